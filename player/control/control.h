@@ -142,6 +142,9 @@ public:
     // After every change of the view.
     void NotifyViewChanged();
     HRESULT STDMETHODCALLTYPE ShowAll() override;
+    // Writes each host overlay's rectangle for a client of width x height (0: the client size),
+    // supersampled s times (s below 2 counts as 1).
+    void LayoutOverlays(int supersampling, int width, int height);
 
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
@@ -383,6 +386,7 @@ private:
     bool holdsCapture_ = false;
     LONG hostValue_ = 0;
     std::string textureFallbackBase_;
+    std::vector<HostOverlay> overlays_;
 };
 
 } // namespace player

@@ -201,6 +201,20 @@ HRESULT HostInterface::SetViewVectors(const HostViewVectors* vectors) {
     return S_OK;
 }
 
+HRESULT HostInterface::SetOverlays(const std::vector<HostOverlay>* overlays) {
+    control_.overlays_.clear();
+    if (overlays) control_.overlays_ = *overlays;
+    return S_OK;
+}
+
+HRESULT HostInterface::GetOverlayRect(LONG index, HostOverlayRect* rect) {
+    if (index < 0 || static_cast<size_t>(index) >= control_.overlays_.size() || !rect) return E_FAIL;
+    control_.LayoutOverlays(0, 0, 0);
+    if (const HostOverlayRect* output = control_.overlays_[static_cast<size_t>(index)].output)
+        *rect = *output;
+    return S_OK;
+}
+
 HRESULT HostInterface::HasLightSets(BYTE* has) {
     if (has) *has = control_.lightSets_.empty() ? 0 : 1;
     return S_OK;

@@ -52,8 +52,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetPredefinedViewings(const std::vector<HostViewing>*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE SetOverlays(const std::vector<HostOverlay>*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetOverlayRect(LONG, HostOverlayRect*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetOverlays(const std::vector<HostOverlay>* overlays) override;
+    HRESULT STDMETHODCALLTYPE GetOverlayRect(LONG index, HostOverlayRect* rect) override;
     HRESULT STDMETHODCALLTYPE SetShadowUpdateFlags(BYTE, BYTE) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE HasLightSets(BYTE* has) override;
     HRESULT STDMETHODCALLTYPE GetEngineStartError(const char** text) override;

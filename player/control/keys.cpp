@@ -166,4 +166,81 @@ void CPreviewCtrl::FitView(bool reset) {
     NotifyViewChanged();
 }
 
+void CPreviewCtrl::LayoutOverlays(int supersampling, int width, int height) {
+    if (width == 0 || height == 0) {
+        RECT client{};
+        if (m_hWnd) GetClientRect(m_hWnd, &client);
+        width = client.right - client.left;
+        height = client.bottom - client.top;
+    }
+    const float s = supersampling >= 2 ? static_cast<float>(supersampling) : 1.0f;
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
+    D3DXMATRIX viewProjection, inverse;
+    bool projects = false;
+    if (engineView_)
+        projects = SUCCEEDED(GetViewViewProjection(engineView_, &viewProjection)) &&
+                   SUCCEEDED(GetViewInverseViewProjection(engineView_, &inverse));
+    for (const HostOverlay& o : overlays_) {
+        HostOverlayRect* out = o.output;
+        if (!out) continue;
+        if (o.anchored) {
+            if (!projects) continue;
+            const D3DXVECTOR3 anchor(o.base[0] + o.w * o.direction[0], o.base[1] + o.w * o.direction[1],
+                                     o.base[2] + o.w * o.direction[2]);
+            D3DXVECTOR3 p;
+            D3DXVec3TransformCoord(&p, &anchor, &viewProjection);
+            float k = 1;
+            if (o.scaleWithDistance) {
+                const D3DXVECTOR3 beside(p.x + 0.01f, p.y, p.z);
+                D3DXVECTOR3 back;
+                D3DXVec3TransformCoord(&back, &beside, &inverse);
+                const float distance = Length(back - anchor);
+                k = distance > kNearZero ? o.referenceSize / distance : 1;
+            }
+            float x = (p.x + 1) * W / 2, y = (p.y + 1) * H / 2;
+            if (o.fractions) x /= W, y /= H;
+            const float w = o.scaleWithDistance ? W * o.relativeWidth * k : o.x1 - o.x0;
+            const float h = o.scaleWithDistance ? H * o.relativeHeight * k : o.y1 - o.y0;
+            out->left = (x - o.offsetX / (o.referenceWidth / w)) * s;
+            out->right = w * s + out->left;
+            out->top = (y - o.offsetY / (o.referenceHeight / h)) * s;
+            out->bottom = h * s + out->top;
+        } else if (o.fractions) {
+            const float u = (o.x1 - o.x0) * W;
+            // Measured from the right (bottom) edge, x0 (y0) is the distance of the near side.
+            if (o.fromRight) {
+                out->right = (W - o.x0 * W) * s;
+                out->left = out->right - u * s;
+            } else {
+                out->left = o.x0 * W * s;
+                out->right = u * s + out->left;
+            }
+            const float v =
+                o.heightFollowsWidth ? u / o.referenceWidth * o.referenceHeight : (o.y1 - o.y0) * H;
+            if (o.fromBottom) {
+                out->bottom = (H - o.y0 * H) * s;
+                out->top = out->bottom - v * s;
+            } else {
+                out->top = o.y0 * H * s;
+                out->bottom = v * s + out->top;
+            }
+        } else {
+            if (o.fromRight) {
+                out->right = (W - o.x0) * s;
+                out->left = out->right - (o.x1 - o.x0) * s;
+            } else {
+                out->left = o.x0 * s;
+                out->right = o.x1 * s;
+            }
+            if (o.fromBottom) {
+                out->bottom = (H - o.y0) * s;
+                out->top = out->bottom - (o.y1 - o.y0) * s;
+            } else {
+                out->top = o.y0 * s;
+                out->bottom = o.y1 * s;
+            }
+        }
+    }
+}
+
 } // namespace player

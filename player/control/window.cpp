@@ -306,6 +306,7 @@ void CPreviewCtrl::RenderFrame(HDC) {
     if (FAILED(CreateBackBuffer(m_hWnd, &backBuffer_, nullptr))) return;
     ApplyViewToEngine();
     if (!engineView_) return;
+    LayoutOverlays(0, 0, 0);
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;
     request_->flags = static_cast<uint32_t>(renderMode_);

@@ -373,4 +373,55 @@ TEST_F(ControlWindowTest, TheHostClearsItsSinkBeforeTheControlWindowGoes) {
     EXPECT_EQ(std::find(log.begin(), log.end(), static_cast<UINT>(WM_DESTROY)), log.end());
 }
 
+TEST_F(ControlWindowTest, OverlaysAreLaidOutForTheClient) {
+    TestHost host(200, 100);
+    struct Case {
+        const char* name;
+        player::HostOverlay overlay;
+        player::HostOverlayRect expected;
+    };
+    auto pixels = [](float x0, float x1, float y0, float y1, bool right, bool bottom) {
+        player::HostOverlay o{};
+        o.x0 = x0, o.x1 = x1, o.y0 = y0, o.y1 = y1;
+        o.fromRight = right, o.fromBottom = bottom;
+        return o;
+    };
+    player::HostOverlay fractions = pixels(0.1f, 0.3f, 0.2f, 0.5f, false, false);
+    fractions.fractions = 1;
+    player::HostOverlay following = pixels(0.1f, 0.3f, 0.2f, 0.5f, true, true);
+    following.fractions = 1, following.heightFollowsWidth = 1;
+    following.referenceWidth = 4, following.referenceHeight = 1;
+    std::vector<Case> cases = {
+        {"pixels from the right", pixels(10, 30, 5, 25, true, false), {170, 190, 5, 25, 0}},
+        {"pixels from the bottom", pixels(10, 30, 5, 25, false, true), {10, 30, 75, 95, 0}},
+        {"fractions", fractions, {20, 60, 20, 50, 0}},
+        {"fractions, height from the width, from the corner", following, {140, 180, 70, 80, 0}},
+    };
+    std::vector<player::HostOverlayRect> outputs(cases.size());
+    std::vector<player::HostOverlay> overlays;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        cases[i].overlay.output = &outputs[i];
+        overlays.push_back(cases[i].overlay);
+    }
+    overlays.push_back(pixels(0, 1, 0, 1, false, false)); // no output: left alone
+    ASSERT_EQ(host.Private()->SetOverlays(&overlays), S_OK);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        player::HostOverlayRect got{};
+        ASSERT_EQ(host.Private()->GetOverlayRect(static_cast<LONG>(i), &got), S_OK);
+        const player::HostOverlayRect& e = cases[i].expected;
+        EXPECT_NEAR(got.left, e.left, 1e-4) << cases[i].name;
+        EXPECT_NEAR(got.right, e.right, 1e-4) << cases[i].name;
+        EXPECT_NEAR(got.top, e.top, 1e-4) << cases[i].name;
+        EXPECT_NEAR(got.bottom, e.bottom, 1e-4) << cases[i].name;
+    }
+    player::HostOverlayRect untouched{1, 2, 3, 4, 5};
+    EXPECT_EQ(host.Private()->GetOverlayRect(static_cast<LONG>(cases.size()), &untouched), S_OK);
+    EXPECT_EQ(untouched.left, 1);
+    EXPECT_EQ(host.Private()->GetOverlayRect(static_cast<LONG>(overlays.size()), &untouched), E_FAIL);
+    EXPECT_EQ(host.Private()->GetOverlayRect(-1, &untouched), E_FAIL);
+    EXPECT_EQ(host.Private()->GetOverlayRect(0, nullptr), E_FAIL);
+    ASSERT_EQ(host.Private()->SetOverlays(nullptr), S_OK);
+    EXPECT_EQ(host.Private()->GetOverlayRect(0, &untouched), E_FAIL);
+}
+
 } // namespace
