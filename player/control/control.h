@@ -142,6 +142,10 @@ public:
     // After every change of the view.
     void NotifyViewChanged();
     HRESULT STDMETHODCALLTYPE ShowAll() override;
+    HRESULT STDMETHODCALLTYPE SetCursorMode(wq5CursorTypes newCursorMode) override;
+    // Sets the cursor the mode and the navigation state ask for; false when none was set. With
+    // insideKnown the caller found the pointer inside the client area.
+    bool ChooseCursor(bool insideKnown);
     // Writes each host overlay's rectangle for a client of width x height (0: the client size),
     // supersampled s times (s below 2 counts as 1).
     void LayoutOverlays(int supersampling, int width, int height);
@@ -387,6 +391,8 @@ private:
     LONG hostValue_ = 0;
     std::string textureFallbackBase_;
     std::vector<HostOverlay> overlays_;
+    LONG cursorMode_ = 1; // context
+    HCURSOR customCursor_ = nullptr;
 };
 
 } // namespace player

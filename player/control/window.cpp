@@ -35,7 +35,43 @@ void Fill(HDC dc, const RECT& bounds, COLORREF colour) {
     DeleteObject(brush);
 }
 
+// The system cursors of cursor types 2 to 15, in type order.
+constexpr WORD kSystemCursors[] = {32650, 32512, 32515, 32649, 32651, 32513, 32648,
+                                   32646, 32643, 32645, 32642, 32644, 32516, 32514};
+constexpr int kTypeArrow = 3, kTypeRotate = 17, kTypeZoom = 18, kTypePan = 19;
+
+HCURSOR SystemCursor(WORD id) {
+    return LoadCursorA(nullptr, MakeIntResource(id));
+}
+
 } // namespace
+
+HRESULT CPreviewCtrl::SetCursorMode(wq5CursorTypes newCursorMode) {
+    cursorMode_ = newCursorMode;
+    return S_OK;
+}
+
+bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
+    auto set = [this](int type) {
+        HCURSOR cursor =
+            type >= 2 && type <= 15 ? SystemCursor(kSystemCursors[type - 2]) : ModuleCursor(type);
+        if (!cursor) return false;
+        SetCursor(cursor);
+        return true;
+    };
+    if (cursorMode_ == 0) return false;
+    if (cursorMode_ == -1) {
+        SetCursor(customCursor_);
+        return customCursor_ != nullptr;
+    }
+    if (cursorMode_ >= 2 && cursorMode_ <= 36) return set(cursorMode_);
+    // The context cursor: what a press would do here. Walking, dragging and the parts' click
+    // animations come with the mouse work.
+    if (drawingSuspended_) return false;
+    if (GetKeyState(VK_CONTROL) & 0x8000) return set(kTypeZoom);
+    if (GetKeyState(VK_SHIFT) & 0x8000) return set(kTypePan);
+    return set(userMovementMask_ & 0x2 ? kTypeArrow : kTypeRotate);
+}
 
 bool CPreviewCtrl::StartUp() {
     if (!HasWindow()) return false;
@@ -109,6 +145,12 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
+            result = TRUE;
+            return true;
+        }
+        return false;
     case WM_KEYDOWN:
         if (!KeyDown(static_cast<UINT>(wParam))) return false;
         result = 0;

@@ -424,4 +424,24 @@ TEST_F(ControlWindowTest, OverlaysAreLaidOutForTheClient) {
     EXPECT_EQ(host.Private()->GetOverlayRect(0, &untouched), E_FAIL);
 }
 
+TEST_F(ControlWindowTest, TheCursorFollowsTheModeAndTheNavigation) {
+    TestHost host(100, 100);
+    player::CPreviewCtrl* control = host.Control();
+    auto cursorAfter = [&](wq5CursorTypes mode) {
+        SetCursor(nullptr);
+        EXPECT_EQ(control->SetCursorMode(mode), S_OK);
+        SendMessageA(host.Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(host.Window()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(36)), control->ModuleCursor(36)); // erase
+    EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(3)), LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(15)), LoadCursorA(nullptr, IDC_WAIT));
+    EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(0)), nullptr);
+    EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(1)), control->ModuleCursor(17)); // rotate
+    LONG previous = 0;
+    host.Player()->DisableUserMovements(0x2, &previous);
+    EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(1)), LoadCursorA(nullptr, IDC_ARROW));
+}
+
 } // namespace
