@@ -142,6 +142,11 @@ public:
     // After every change of the view.
     void NotifyViewChanged();
     HRESULT STDMETHODCALLTYPE ShowAll() override;
+    // Moves eye and target across the view by fractions of the view window.
+    void PanView(float dx, float dy);
+    // Scales the view window by the factor (below 1 zooms in); with a point (client pixels) that
+    // point stays under the pointer.
+    void ZoomView(float factor, bool notify, const POINT* point);
     HRESULT STDMETHODCALLTYPE SetCursorMode(wq5CursorTypes newCursorMode) override;
     // Sets the cursor the mode and the navigation state ask for; false when none was set. With
     // insideKnown the caller found the pointer inside the client area.

@@ -166,6 +166,51 @@ void CPreviewCtrl::FitView(bool reset) {
     NotifyViewChanged();
 }
 
+void CPreviewCtrl::PanView(float dx, float dy) {
+    const D3DXVECTOR3 direction = view_.target - view_.camera;
+    D3DXVECTOR3 right(view_.up.y * direction.z - view_.up.z * direction.y,
+                      view_.up.z * direction.x - view_.up.x * direction.z,
+                      view_.up.x * direction.y - view_.up.y * direction.x);
+    right /= std::max(Length(right), kNearZero);
+    D3DXVECTOR3 up(direction.y * right.z - direction.z * right.y,
+                   direction.z * right.x - direction.x * right.z,
+                   direction.x * right.y - direction.y * right.x);
+    up /= std::max(Length(up), kNearZero);
+    const D3DXVECTOR3 shift =
+        right * (dx * (view_.right - view_.left)) + up * (dy * (view_.top - view_.bottom));
+    view_.camera += shift;
+    view_.target += shift;
+}
+
+void CPreviewCtrl::ZoomView(float factor, bool notify, const POINT* point) {
+    const float zoom = view_.Zoom();
+    if ((factor < 1 && zoom > 200) || (factor >= 1 && zoom < 0.01f)) return;
+    factor = std::clamp(factor, 0.1f, 10.0f);
+    float fx = 0, fy = 0;
+    if (point) {
+        RECT client{};
+        if (m_hWnd) GetClientRect(m_hWnd, &client);
+        float width = static_cast<float>(client.right - client.left);
+        float height = static_cast<float>(client.bottom - client.top);
+        if (width <= 0 || height <= 0) width = height = 100;
+        fx = static_cast<float>(point->x) / width - 0.5f;
+        fy = 0.5f - static_cast<float>(point->y) / height;
+        PanView(fx, fy);
+    }
+    view_.camera = view_.target + (view_.camera - view_.target) * factor;
+    const float cx = (view_.left + view_.right) / 2, cy = (view_.top + view_.bottom) / 2;
+    view_.left = cx + (view_.left - cx) * factor, view_.right = cx + (view_.right - cx) * factor;
+    view_.top = cy + (view_.top - cy) * factor, view_.bottom = cy + (view_.bottom - cy) * factor;
+    if (point) PanView(-fx, -fy);
+    viewChanged_ = true;
+    ApplyViewToEngine();
+    NotifyViewChanged();
+    if (!notify) return;
+    Notify(kDispZoom);
+    MarkDirty();
+    if (!drawingSuspended_) RequestViewChange();
+}
+
 void CPreviewCtrl::LayoutOverlays(int supersampling, int width, int height) {
     if (width == 0 || height == 0) {
         RECT client{};

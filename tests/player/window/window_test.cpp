@@ -444,4 +444,36 @@ TEST_F(ControlWindowTest, TheCursorFollowsTheModeAndTheNavigation) {
     EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(1)), LoadCursorA(nullptr, IDC_ARROW));
 }
 
+TEST_F(ControlWindowTest, AZoomAboutAPointKeepsThatPointUnderThePointer) {
+    TestHost host(200, 100);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    player::CPreviewCtrl* control = host.Control();
+    // The point of the target plane under a client pixel.
+    auto under = [&](POINT p) {
+        const player::ViewDescription& v = control->View();
+        const D3DXVECTOR3 d = v.target - v.camera;
+        D3DXVECTOR3 right(v.up.y * d.z - v.up.z * d.y, v.up.z * d.x - v.up.x * d.z,
+                          v.up.x * d.y - v.up.y * d.x);
+        right /= std::sqrt(right.x * right.x + right.y * right.y + right.z * right.z);
+        const float cx = (v.left + v.right) / 2, cy = (v.top + v.bottom) / 2;
+        return v.target + right * (cx + (p.x / 200.0f - 0.5f) * (v.right - v.left)) +
+               v.up * (cy + (0.5f - p.y / 100.0f) * (v.top - v.bottom));
+    };
+    const POINT pointer{150, 30};
+    const D3DXVECTOR3 before = under(pointer), centre = under(POINT{100, 50});
+    const float width = control->View().right - control->View().left;
+    control->ZoomView(0.5f, true, &pointer);
+    const D3DXVECTOR3 after = under(pointer);
+    EXPECT_NEAR(after.x, before.x, 1e-4);
+    EXPECT_NEAR(after.y, before.y, 1e-4);
+    EXPECT_NEAR(after.z, before.z, 1e-4);
+    EXPECT_NEAR(control->View().right - control->View().left, width / 2, 1e-5);
+    // The view's centre moved towards the pointer.
+    const D3DXVECTOR3 moved = under(POINT{100, 50}) - centre;
+    EXPECT_GT(std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z), 0.1f);
+    Release(house);
+}
+
 } // namespace
