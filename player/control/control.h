@@ -281,6 +281,9 @@ private:
     // psi 30 degrees (or the pending viewing), the box filling the view window.
     void SetUpHostScene();
     void ReleaseWindowResources();
+    // The window's commands (WM_COMMAND); true when handled.
+    bool OnCommand(WORD command, WORD code, LRESULT& result);
+    static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
     // An arrow key's turn: one property change, the view notification, the container told.
     void TurnByKey(float phi, float psi, DISPID dispid);
     void ReadLanguage();

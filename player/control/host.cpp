@@ -4,6 +4,7 @@
 #include "engine/render/engine_api.h"
 #include "engine/scene/light.h"
 #include "engine/scene/object.h"
+#include "engine/scene/texture.h"
 #include "engine/scene/view.h"
 #include "player/control/control.h"
 
@@ -199,6 +200,24 @@ HRESULT HostInterface::SetViewVectors(const HostViewVectors* vectors) {
         if (control_.m_hWnd) InvalidateRect(control_.m_hWnd, nullptr, TRUE);
     }
     return S_OK;
+}
+
+HRESULT HostInterface::SyncViewFromEngine() {
+    if (!control_.engineView_) return S_OK;
+    ViewDesc desc{};
+    if (FAILED(GetViewDesc(control_.engineView_, &desc))) return S_OK;
+    ViewDescription& view = control_.view_;
+    view.camera = desc.eye, view.target = desc.target, view.up = desc.up;
+    view.left = desc.extents.left, view.right = desc.extents.right;
+    view.top = desc.extents.top, view.bottom = desc.extents.bottom;
+    control_.viewChanged_ = false;
+    control_.viewSetByHost_ = true;
+    if (control_.m_hWnd) InvalidateRect(control_.m_hWnd, nullptr, TRUE);
+    return S_OK;
+}
+
+HRESULT HostInterface::ReleaseTexture(Texture_* texture) {
+    return QVReleaseTexture(&texture);
 }
 
 HRESULT HostInterface::SetOverlays(const std::vector<HostOverlay>* overlays) {

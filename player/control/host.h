@@ -43,7 +43,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetBackground(HostBackground*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetRenderHook(IWQ5PlayerRenderHook* hook) override;
     HRESULT STDMETHODCALLTYPE GetRenderRequest(RenderRequest** request) override;
-    HRESULT STDMETHODCALLTYPE SyncViewFromEngine() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SyncViewFromEngine() override;
     HRESULT STDMETHODCALLTYPE RenderIntoImage(HostImageTarget*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ActivateControl() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetViewVectors(HostViewVectors* vectors) override;
@@ -59,7 +59,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetEngineStartError(const char** text) override;
     HRESULT STDMETHODCALLTYPE SetInputHook(IWQ5PlayerInputHook* hook) override;
     HRESULT STDMETHODCALLTYPE RenderToBitmap(GpBitmap**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ReleaseTexture(Texture_*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ReleaseTexture(Texture_* texture) override;
     HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_*, GpBitmap**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ShowToolTip() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetHostValue(LONG value) override;

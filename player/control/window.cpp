@@ -145,6 +145,8 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    case WM_COMMAND:
+        return OnCommand(LOWORD(wParam), HIWORD(wParam), result);
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
             result = TRUE;
@@ -160,6 +162,29 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         started_ = false;
         viewChanged_ = true;
         return false;
+    default:
+        return false;
+    }
+}
+
+// Commands of the window's own buttons count only as clicks (notification code 0).
+bool CPreviewCtrl::OnCommand(WORD command, WORD code, LRESULT& result) {
+    switch (command) {
+    case kCommandStartAnimation:
+        if (code != 0) return true;
+        if (!m_hWnd) {
+            autoplayRequest_ = true;
+            return true;
+        }
+        // Starting the current object's animation comes with the animation work.
+        SetFocus(m_hWnd);
+        result = 0;
+        return true;
+    case kCommandStopAnimation:
+        if (code != 0) return true;
+        SetFocus(m_hWnd);
+        result = 0;
+        return true;
     default:
         return false;
     }

@@ -4,6 +4,7 @@
 #include "engine/render/engine_api.h"
 #include "engine/scene/light.h"
 #include "engine/scene/object.h"
+#include "engine/scene/view.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
 #include "tests/player/control/support.h"
@@ -473,6 +474,34 @@ TEST_F(ControlWindowTest, AZoomAboutAPointKeepsThatPointUnderThePointer) {
     // The view's centre moved towards the pointer.
     const D3DXVECTOR3 moved = under(POINT{100, 50}) - centre;
     EXPECT_GT(std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z), 0.1f);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, TheAnimationButtonsCountOnlyAsClicks) {
+    TestHost host(100, 100);
+    for (WORD command : {58006, 58007}) {
+        SetFocus(nullptr);
+        SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(command, 1), 0);
+        EXPECT_NE(GetFocus(), host.Window()) << command;
+        SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        EXPECT_EQ(GetFocus(), host.Window()) << command;
+    }
+}
+
+TEST_F(ControlWindowTest, TheHostTakesTheEnginesViewOver) {
+    TestHost host(200, 150);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    View_* view = host.Control()->EngineView();
+    ASSERT_NE(view, nullptr);
+    const D3DXVECTOR3 eye(20, 0, 5), target(0, 0, 0), up(0, 0, 1);
+    ASSERT_EQ(SetViewCamera(view, &eye, &target, &up), S_OK);
+    ASSERT_EQ(host.Private()->SyncViewFromEngine(), S_OK);
+    EXPECT_FLOAT_EQ(host.Control()->View().camera.x, 20);
+    player::HostViewVectors got{};
+    ASSERT_EQ(host.Private()->GetViewVectors(&got), S_OK);
+    EXPECT_FLOAT_EQ(got.eye[0], 20); // the host's view stays until Home
     Release(house);
 }
 
