@@ -206,13 +206,14 @@ void SessionState::processPending() {
         freeing = std::move(refs);
     };
     if (!L) return keep();
-    lua_getfield(L, LUA_REGISTRYINDEX, "wq5.dispatchObjects");
+    // The table stays marked; its entry no longer names the freed object.
+    lua_getfield(L, LUA_REGISTRYINDEX, "wq5.dispatchTables");
     for (const auto& [ref, object] : refs) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_pushvalue(L, -1);
         if (lua_rawget(L, -3) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == object) {
             lua_pop(L, 1);
-            lua_pushnil(L);
+            lua_pushboolean(L, 1);
             lua_rawset(L, -3);
         } else {
             lua_pop(L, 2);
