@@ -25,8 +25,9 @@ constexpr char kNullValue[] = "wq5.nullValue";
 constexpr char kArrayMeta[] = "wq5.array";
 constexpr char kExceptionMeta[] = "wq5.exception";
 // The tables marked by Dispatch(t), weak by key: true, or the object that stands for the table
-// while native code holds one. One table, so that making an object adds no entry.
-constexpr char kDispatchTables[] = "wq5.dispatchTables";
+// while native code holds one. One table, so that making an object adds no entry; registered
+// under this variable's address, which is found without a text lookup.
+const char kDispatchTablesKey = 0;
 constexpr size_t kRecordedCalls = 4096;
 
 const mzComStringC& AsString(const mzStringHandle& h) {
@@ -209,6 +210,10 @@ void PushNative(lua_State* L, mzVariantHandle value) {
 
 } // namespace
 
+void PushDispatchTables(lua_State* L) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kDispatchTablesKey);
+}
+
 void PushVariant(lua_State* L, mzVariantHandle value, int depth) {
     SessionState& s = StateOf(L);
     mzIVariantService* v = s.services.variants;
@@ -377,7 +382,21 @@ mzVariantHandle TableToVariant(lua_State* L, int idx, int depth) {
     SessionState& s = StateOf(L);
     mzIVariantService* v = s.services.variants;
     Variant out{v};
-    if (HasMeta(L, idx, kArrayMeta)) {
+    // The two marks that travel in a metatable, read through one look at the table's metatable.
+    bool isArray = false;
+    bool isException = false;
+    if (lua_getmetatable(L, idx)) {
+        luaL_getmetatable(L, kArrayMeta);
+        isArray = lua_rawequal(L, -1, -2);
+        lua_pop(L, 1);
+        if (!isArray) {
+            luaL_getmetatable(L, kExceptionMeta);
+            isException = lua_rawequal(L, -1, -2);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    if (isArray) {
         if (depth >= kMaxArrayDepth) luaL_error(L, "arrays nest deeper than %d levels", kMaxArrayDepth);
         luaL_checkstack(L, 4, "values nest too deep");
         lua_getfield(L, idx, "n");
@@ -397,12 +416,12 @@ mzVariantHandle TableToVariant(lua_State* L, int idx, int depth) {
         v->fromArray(AsArray(items.h), &out.h);
         return out.take();
     }
-    if (HasMeta(L, idx, kExceptionMeta)) {
+    if (isException) {
         mzComPtrT<mzIException> exception = ExceptionOf(L, idx);
         v->fromObject(exception.get(), &out.h);
         return out.take();
     }
-    lua_getfield(L, LUA_REGISTRYINDEX, kDispatchTables);
+    PushDispatchTables(L);
     lua_pushvalue(L, idx);
     const int entry = lua_rawget(L, -2);
     lua_pop(L, 1);
@@ -744,7 +763,7 @@ int ArrayMark(lua_State* L) {
 int DispatchMark(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 1);
-    lua_getfield(L, LUA_REGISTRYINDEX, kDispatchTables);
+    PushDispatchTables(L);
     lua_pushvalue(L, 1);
     // A table already marked keeps its entry, which may name its object.
     if (lua_rawget(L, -2) == LUA_TNIL) {
@@ -920,7 +939,7 @@ void OpenBridge(lua_State* L) {
     lua_pushliteral(L, "k");
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
-    lua_setfield(L, LUA_REGISTRYINDEX, kDispatchTables);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kDispatchTablesKey);
 
     const luaL_Reg globals[] = {{"Array", ArrayMark},         {"Dispatch", DispatchMark},
                                 {"Exception", ExceptionMark}, {"Ref", RefOf},

@@ -207,7 +207,7 @@ void SessionState::processPending() {
     };
     if (!L) return keep();
     // The table stays marked; its entry no longer names the freed object.
-    lua_getfield(L, LUA_REGISTRYINDEX, "wq5.dispatchTables");
+    PushDispatchTables(L);
     for (const auto& [ref, object] : refs) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_pushvalue(L, -1);
