@@ -190,15 +190,14 @@ void Entry::lift() {
 }
 
 void SessionState::processPending() {
+    // Taken out for the loop, so that an entry nested in it (a finalizer's call) has its own batch.
+    // One lock: this runs on every entry and most often finds nothing.
+    std::vector<std::pair<int, const void*>> refs;
     {
         std::lock_guard lock(pendingMutex);
         if (pending.empty()) return;
-    }
-    // Taken out for the loop, so that an entry nested in it (a finalizer's call) has its own batch.
-    std::vector<std::pair<int, const void*>> refs = std::move(freeing);
-    refs.clear();
-    {
-        std::lock_guard lock(pendingMutex);
+        refs = std::move(freeing);
+        refs.clear();
         refs.swap(pending);
     }
     const auto keep = [&] {
