@@ -3,9 +3,17 @@
 // target at most 40 ms) and warm (at most 8 ms); one step of a resize drag (the cache is dropped on
 // every size change); and the same controls on a page inside the dialog, whose background comes
 // through its parent. Each reports "chain_depth", the deepest chain of background requests.
+//
+// Dialog containers: one band layout (RecalcLayout with PositionPages) over 200 pages in a
+// container of 400 x 800 (at most 2 ms; "shown" counts the page windows left visible, the others
+// are hidden rather than moved), and a 1920 x 1080 container of 20 framework pages under their
+// caption bars repainted cold (every cached background and caption bitmap dropped, at most 40 ms)
+// and warm (at most 8 ms).
 #include "framework/app/qf_winapp.h"
+#include "framework/controls/dlg_expand_button.h"
 #include "framework/controls/qf_button.h"
 #include "framework/controls/qf_static.h"
+#include "framework/dialogs/dialog_container.h"
 #include "framework/dialogs/qf_dialog.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fdt = framework::dialogs::testing;
 
@@ -157,5 +166,107 @@ void BM_ResizeStep(benchmark::State& state) {
     Report(state, builds);
 }
 BENCHMARK(BM_ResizeStep)->Unit(benchmark::kMillisecond);
+
+// --- Dialog containers
+
+struct Bands {
+    std::unique_ptr<CQFDialogImpl> dialog;
+    std::unique_ptr<CQFDialogContainer> container;
+    std::vector<CQFDialogImpl*> pages;
+
+    Bands(int width, int height) {
+        App();
+        dialog = std::make_unique<CQFDialogImpl>(kPopupTemplate);
+        dialog->m_placementMode = CQFDialogBase::kPlaceTemplate;
+        dialog->Create(kPopupTemplate);
+        RECT frame{0, 0, width, height};
+        ::AdjustWindowRectEx(&frame, dialog->GetStyle(), FALSE, dialog->GetExStyle());
+        dialog->SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+        container = std::make_unique<CQFDialogContainer>(false);
+        const CRect area(0, 0, width, height);
+        container->Create(dialog.get(), &area, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0);
+        container->SetAccordion(false);
+    }
+    ~Bands() {
+        container->DestroyWindow();
+        dialog->DestroyWindow();
+    }
+    void Repaint() const {
+        dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+};
+
+void BM_ContainerLayout200(benchmark::State& state) {
+    Bands bands(400, 800);
+    bands.container->EnableLayout(false);
+    for (int i = 0; i < 200; ++i) {
+        auto* page = new CWnd;
+        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 380, 40, bands.container->m_hWnd,
+                       nullptr);
+        bands.container->AddDialog(1000 + i, page, 0, nullptr, 0);
+    }
+    bands.container->EnableLayout(true);
+    bands.dialog->ShowWindow(SW_SHOW);
+    int scroll = 0;
+    for (auto _ : state) {
+        // A different stretch of the pages in view each time.
+        scroll = (scroll + 400) % 10000;
+        bands.container->m_nScrollPos = scroll;
+        bands.container->RecalcLayout();
+    }
+    int shown = 0;
+    for (int i = 0; i < bands.container->GetPageCount(); ++i)
+        shown += ::IsWindowVisible(bands.container->GetPageWnd(i)->m_hWnd) ? 1 : 0;
+    state.counters["shown"] = shown;
+}
+BENCHMARK(BM_ContainerLayout200)->Unit(benchmark::kMillisecond);
+
+// Twenty framework pages under their captions, on screen and painted once.
+void AddTwentyPages(Bands& bands) {
+    for (int i = 0; i < 20; ++i) {
+        auto* page = new CQFDialogImpl(kPageTemplate);
+        page->Create(kPageTemplate, bands.container.get());
+        page->SetWindowPos(nullptr, 0, 0, 1900, 1080 / 20 - 22, SWP_NOZORDER | SWP_NOMOVE);
+        bands.container->AddDialog(1000 + i, page, 0, nullptr, 0);
+        bands.pages.push_back(page);
+    }
+    bands.dialog->ShowWindow(SW_SHOW);
+    bands.Repaint();
+}
+
+void BM_ContainerRepaintCold(benchmark::State& state) {
+    Bands bands(1920, 1080);
+    AddTwentyPages(bands);
+    const int builds = fdt::BackgroundBuilds();
+    CRect client;
+    bands.container->GetClientRect(&client);
+    bool raised = false;
+    for (auto _ : state) {
+        raised = !raised;
+        // A size message drops the container's background; an overlay change each page's.
+        bands.container->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+        for (CQFDialogImpl* page : bands.pages) {
+            page->SetOverlayImage(1);
+            page->SetOverlayImage(0);
+        }
+        for (int i = 0; i < bands.container->GetPageCount(); ++i)
+            if (CQFDlgExpandButton* caption = bands.container->GetPage(i)->header)
+                caption->SetStateBit(CQFDlgExpandButton::kRaisedTop, raised);
+        bands.Repaint();
+    }
+    state.counters["background_builds"] =
+        benchmark::Counter(fdt::BackgroundBuilds() - builds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ContainerRepaintCold)->Unit(benchmark::kMillisecond);
+
+void BM_ContainerRepaintWarm(benchmark::State& state) {
+    Bands bands(1920, 1080);
+    AddTwentyPages(bands);
+    const int builds = fdt::BackgroundBuilds();
+    for (auto _ : state)
+        bands.Repaint();
+    state.counters["background_builds"] = fdt::BackgroundBuilds() - builds;
+}
+BENCHMARK(BM_ContainerRepaintWarm)->Unit(benchmark::kMillisecond);
 
 } // namespace

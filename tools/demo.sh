@@ -24,7 +24,8 @@ echo "wq5render $out/house.z3q $out/house.png"
 
 # The NX plug-in in the CAD host: the first start writes NX's menu files from the sample
 # installation's framework menu; NX started again reads them, shows the plug-in's buttons, and a
-# pressed button runs its framework entry. The listing window is printed at the end of each run.
+# pressed button runs its framework entry; the Weigh button weighs the sample block. The listing
+# window is printed at the end of each run.
 # The installation variables must name absolute folders.
 mkdir -p "$out/cadlink/inst/bin/x86/64" "$out/cadlink/user"
 plugin=$(cd "$out/cadlink" && pwd)
@@ -40,3 +41,13 @@ echo
 echo "nxhost --menus $plugin/user/menus --library cadlink1872_64.so --buttons --new demo.prt --press VLT_BTN5"
 "$nxhost" --menus "$plugin/user/menus" --library "$library" --buttons --new "$plugin/demo.prt" --press VLT_BTN5 \
   --module 40 --context Assemblies.Component
+
+# The Weigh entry (key 9) is a framework script: it calls the proxy's mass calculation for the
+# sample block, whose weight the dump shows as MT_WEIGHT; the mass exit writes to the system log.
+cp "$root/samples/cadlink/parts/block.prt" "$plugin/block.prt"
+echo
+echo "nxhost --menus $plugin/user/menus --library cadlink1872_64.so --open block.prt --press VLT_BTN9 --dump"
+"$nxhost" --menus "$plugin/user/menus" --variable "MT_MASS_ALLOWED_TYPES=STD;NORM" \
+  --variable MT_VELTRA_PART_TYPE=std --variable "MT_MASS_REFSET=Entire Part" \
+  --variable "MT_VELTRA_DENSITY_FILE=$plugin/setup/density.txt" --library "$library" \
+  --open "$plugin/block.prt" --press VLT_BTN9 --dump

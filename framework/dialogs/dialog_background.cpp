@@ -5,7 +5,9 @@
 #include "engine/scene/imaging/colour_helpers.h"
 #include "engine/scene/imaging/drawing_helpers.h"
 #include "framework/app/qf_winapp.h"
+#include "framework/dialogs/dialog_container.h"
 #include "framework/dialogs/qf_dialog.h"
+#include "framework/messages/registered_messages.h"
 #include "framework/resources/resource_ids.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -17,6 +19,18 @@
 #include <vector>
 
 namespace {
+
+const UINT kIsDialogContainer = framework::messages::Register(framework::messages::kIsDialogContainer);
+const UINT kCastToDialogContainer =
+    framework::messages::Register(framework::messages::kCastToDialogContainer);
+const UINT kDrawChildBackgroundMessage =
+    framework::messages::Register(framework::messages::kDrawChildBackground);
+
+// The container object of a window that is a dialog container; null otherwise.
+CQFDialogContainer* ContainerOf(HWND window) {
+    if (!window || ::SendMessageA(window, kIsDialogContainer, 0, 0) == 0) return nullptr;
+    return reinterpret_cast<CQFDialogContainer*>(::SendMessageA(window, kCastToDialogContainer, 0, 0));
+}
 
 // Toolbars drop their cached backgrounds on it.
 constexpr UINT kDropCachedBackground = WM_USER + 282;
@@ -111,14 +125,14 @@ uint32_t Over(uint32_t src, uint32_t dst) {
 // over the button face (own backgrounds; an inherited one keeps what the parent drew), the strip
 // repeated down the left edge, and the overlay stretched over everything (nearest pixel). One pass
 // instead of one drawing per layer, since a background is composed again on every size change.
-void ComposeLayers(Gdiplus::Bitmap& target, bool own, uint32_t face, const Pixels& tile, const Pixels& strip,
-                   const Pixels& overlay) {
+void ComposeLayers(Gdiplus::Bitmap& target, bool own, bool opaque, uint32_t face, const Pixels& tile,
+                   const Pixels& strip, const Pixels& overlay) {
     const INT width = static_cast<INT>(target.GetWidth()), height = static_cast<INT>(target.GetHeight());
     Gdiplus::Rect all(0, 0, width, height);
     Gdiplus::BitmapData data{};
     // In the bitmap's own format, so that nothing is converted; an own background is opaque.
     if (target.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
-                        own ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB,
+                        opaque ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB,
                         &data) != Gdiplus::Ok)
         return;
     std::vector<INT> overlayColumn(static_cast<size_t>(width));
@@ -137,7 +151,7 @@ void ComposeLayers(Gdiplus::Bitmap& target, bool own, uint32_t face, const Pixel
             if (own && tile.width > 0) p = Over(tile.At(x % tile.width, y % tile.height), p);
             if (x < stripWidth) p = Over(strip.At(x, y % strip.height), p);
             if (overlay.width > 0) p = Over(overlay.At(overlayColumn[static_cast<size_t>(x)], overlayRow), p);
-            row[x] = own ? p | 0xFF000000u : p;
+            row[x] = opaque ? p | 0xFF000000u : p;
         }
     }
     target.UnlockBits(&data);
@@ -172,6 +186,13 @@ bool CQFDialogImpl::GetSolidBackgroundColor(DWORD* argb) {
         CQFDialogImpl* outer = nullptr;
         for (HWND h = d->m_hWnd; h && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD) && !outer;) {
             h = ::GetParent(h);
+            // A container answers for everything above it.
+            if (CQFDialogContainer* container = ContainerOf(h)) {
+                DWORD colour = 0;
+                const bool solid = container->GetBackgroundColour(&colour);
+                if (argb) *argb = colour;
+                return solid;
+            }
             outer = dynamic_cast<CQFDialogImpl*>(GetDialogImplFromWnd(h));
         }
         if (!outer) break;
@@ -192,7 +213,11 @@ bool CQFDialogImpl::GetSolidBackgroundColor(DWORD* argb) {
 int CQFDialogImpl::GetBackgroundHeight() {
     CRect client;
     GetClientRect(&client);
-    return client.Height();
+    int height = client.Height();
+    // A scrolling container inside needs the background of its whole content.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (CQFDialogContainer* container = ContainerOf(child)) height += container->GetTotalHeight();
+    return height;
 }
 
 void CQFDialogImpl::SetOverlayImage(UINT overlayId) {
@@ -218,19 +243,27 @@ void CQFDialogImpl::BuildCachedBackground(int width, int height) {
                       : nullptr;
     // A background of its own is opaque (it starts as the button face): kept without alpha, it is
     // copied as it is into window surfaces and children's bitmaps. A parent's may leave holes.
+    // A page of a dialog container shows the container's background through it; that background
+    // covers everything, so the page's copy is opaque as an own one is.
+    const bool inContainer = !outer && (GetStyle() & WS_CHILD) && templateId_ != 0 && ContainerOf(parent);
     cachedOpaque_ = outer == nullptr;
     cachedBackground_ = new Gdiplus::Bitmap(
         width, height, cachedOpaque_ ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB);
-    if (outer) {
+    if (outer || inContainer) {
         Gdiplus::Graphics graphics(cachedBackground_);
         ChildBackgroundTransform moved(graphics, m_hWnd, parent);
         CRect screen(0, 0, width, height);
         ClientToScreen(&screen);
-        outer->DrawChildBackground(&graphics, &screen);
+        if (outer)
+            outer->DrawChildBackground(&graphics, &screen);
+        else
+            ::SendMessageA(parent, kDrawChildBackgroundMessage, reinterpret_cast<WPARAM>(&graphics),
+                           reinterpret_cast<LPARAM>(&screen));
     }
     const Pixels none;
-    ComposeLayers(*cachedBackground_, outer == nullptr, ColorRefToArgb(::GetSysColor(COLOR_BTNFACE)),
-                  outer || !backgroundImage_ ? none : ReadPixels(backgroundImage_),
+    const bool own = !outer && !inContainer;
+    ComposeLayers(*cachedBackground_, own, cachedOpaque_, ColorRefToArgb(::GetSysColor(COLOR_BTNFACE)),
+                  !own || !backgroundImage_ ? none : ReadPixels(backgroundImage_),
                   leftStripImage_ ? ReadPixels(leftStripImage_) : none,
                   overlayImage_ ? ReadPixels(overlayImage_) : none);
 }

@@ -1,6 +1,7 @@
 // CQFDialogImpl: bound controls, their exchange and defaults, initial control states, keys, mouse
 // forwarding and the registered messages. The background is in dialog_background.cpp.
 #include "framework/app/qf_winapp.h"
+#include "framework/dialogs/container_dialog.h"
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/resource_ids.h"
@@ -34,6 +35,7 @@ const UINT kNoDialogSpecialKey = fm::Register(fm::kNoDialogSpecialKey);
 const UINT kDialogSpecialKey = fm::Register(fm::kDialogSpecialKey);
 const UINT kParentIsDlgCont = fm::Register(fm::kParentIsDlgCont);
 const UINT kUpdateWizard = fm::Register(fm::kUpdateWizard);
+const UINT kSetBandVisible = fm::Register(fm::kSetBandVisible);
 
 constexpr UINT kExtraCommand = 2134;
 // WinHelp's command for a context id.
@@ -467,7 +469,18 @@ CWnd* CQFDialogImpl::CreateBigAlternateVersion(bool) {
 }
 
 int CQFDialogImpl::ShowBigAlternateVersion() {
-    return 0; // shown in a temporary container dialog, which comes with the container dialogs
+    CWnd* variant = CreateBigAlternateVersion(true);
+    if (!variant) return 0;
+    HWND parent = ::GetParent(m_hWnd);
+    // The container hides the page while its variant is open and names its title.
+    const UINT titleId = static_cast<UINT>(
+        parent ? ::SendMessageA(parent, kSetBandVisible, 0, reinterpret_cast<LPARAM>(m_hWnd)) : 0);
+    CTempContainerDlg::PageList pages{{variant, 0}};
+    const INT_PTR result =
+        RunTempContainerDialog(titleId, &pages, parent ? CWnd::FromHandle(parent) : nullptr);
+    if (parent) ::SendMessageA(parent, kSetBandVisible, 1, reinterpret_cast<LPARAM>(m_hWnd));
+    UpdateControls(false, true);
+    return static_cast<int>(result);
 }
 
 void CQFDialogImpl::RequestWizardUpdate(bool update) {

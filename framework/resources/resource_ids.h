@@ -16,9 +16,9 @@
 
 // Images of the skin library.
 #define IDB_SPLASH 100
-#define IDB_PANEL 3200
-#define IDB_HTML_ONLY 3201
-#define IDB_SMALL 3202
+#define IDB_PANEL 3190
+#define IDB_HTML_ONLY 3191
+#define IDB_SMALL 3192
 
 // --- Framework dialogs: the stored-defaults buttons (their captions, up to the first line feed),
 // the complaint of a list without a choice and the background pictures.
@@ -68,3 +68,42 @@
 #define IDB_SPIN_UP_HOT 65108
 #define IDB_SPIN_DOWN_HOT 65109
 // --- end of numeric input
+// --- Framework toolbars
+// The face name toolbars and the caption bars of dialog containers fall back on.
+#define IDS_DEFAULT_FACE_NAME 2124
+#define IDS_TOOLBAR_DEFAULT_FACE IDS_DEFAULT_FACE_NAME
+#define IDS_TOOLBAR_EMPTY_TITLE 2172
+#define IDS_TOOLBAR_EMPTY_TEXT 2173
+#define IDS_TOOLBAR_SCROLL_TIP 2177
+#define IDS_TOOLBAR_DROP_DOWN_TIP 2406
+#define IDB_TOOLBAR_UP 3347
+#define IDB_TOOLBAR_DOWN 3348
+#define IDB_TOOLBAR_RIGHT 3349
+#define IDB_TOOLBAR_LEFT 3350
+#define IDB_TOOLBAR_DROP_DOWN 3464
+// --- end of framework toolbars
+
+// --- Dialog containers: the placeholder text, the caption fonts (face, "size;weight") and text
+// colours, the caption margins, the older font form (face, "size;x margin;y margin"), the wizard's
+// position text, the templates of the temporary container dialog and of the wizard, the icon of
+// container dialogs and the caption bar pictures 3200-3244, 3560 and 3561 (docs/framework-dialogs.md
+// names the state each serves).
+#define IDS_CONTAINER_PLACEHOLDER 2056
+#define IDS_CAPTION_OLD_FACE IDS_DEFAULT_FACE_NAME
+#define IDS_CAPTION_OLD_SPEC 2125
+#define IDS_CAPTION_BOLD_SPEC 2192
+#define IDS_CAPTION_BOLD_FACE 2193
+#define IDS_CAPTION_TEXT_COLOUR 2194
+#define IDS_CAPTION_THIN_SPEC 2195
+#define IDS_CAPTION_THIN_FACE 2196
+#define IDS_CAPTION_COLLAPSED_COLOUR 2197
+#define IDS_CAPTION_MARGINS 2198
+#define IDS_WIZARD_POSITION 2400
+#define IDD_TEMP_CONTAINER 2005
+#define IDD_WIZARD 2401
+#define IDI_CONTAINER_DIALOG 2008
+#define IDC_WIZARD_SHOW_AGAIN 2402
+#define IDC_WIZARD_BACK 12323
+#define IDC_WIZARD_NEXT 12324
+#define IDC_WIZARD_FINISH 12325
+// --- end of dialog containers

@@ -15,6 +15,9 @@
 namespace NXOpen {
 class BasePart;
 class Part;
+namespace Features {
+class Feature;
+}
 } // namespace NXOpen
 
 // The status of a part whose file does not exist.
@@ -120,6 +123,20 @@ public:
     // out's tags emptied.
     int findBuiltFeature(const mzComStringC& name, featureLookupC& out) const;
     int findBuiltSketch(const mzComStringC& name, featureLookupC& out) const;
+
+    // Symbolic threads for the thread annotations of the built feature of the feature's NAME (the
+    // name argument is not read), one per annotation; the last thread's tag, 0 when none was made
+    // (warnings say why). ugthreads.cpp.
+    unsigned int createNativeThread(const mzComStringC& name, const m3dFeatGenC& feature);
+    // One yellow, thin, solid cylindrical B-spline sheet per record of threadSurfaces.
+    void buildThreads();
+
+    // Rebuilds the BASE and CUT features of this (negative) part in the target part on the planar
+    // face that is the target object or lies beside the circular edge it is, at the point, and makes
+    // the face's body this part's target body. The last feature made, null when none was (or the
+    // target has no planar face or direction; warned). The catalog sketches keep their matrices,
+    // also when an item throws. ugnegfeature.cpp.
+    NXOpen::Features::Feature* createNegFeature(unsigned int targetObject, vectorC3d<double> point);
 
     // The facet models of the part's bodies that are shown: on layers 1 to 256 and not blanked.
     // A partly loaded part is loaded fully first.

@@ -62,6 +62,28 @@ typedef struct UF_MODL_ray_hit_point_info_s {
     double hit_normal[3];
 } UF_MODL_ray_hit_point_info_t;
 
+// The record of a symbolic thread (UF_MODL_create_symb_thread); texts are UTF-8 numbers or names.
+typedef struct UF_MODL_symb_thread_data_s {
+    tag_t cyl_face;           // the cylindrical face threaded
+    tag_t start_face;         // a planar face or datum plane where it starts
+    double axis_direction[3]; // into the face from the start
+    int include_instances;
+    int rotation;    // 1 right hand, 2 left hand
+    int length_flag; // 1: the whole face
+    int tapered;
+    int num_starts;
+    char* length;
+    char* form;
+    char* method;
+    char* callout;
+    char* major_dia;
+    char* minor_dia;
+    char* tapped_dia;
+    char* pitch;
+    char* angle;
+    logical internal_thread;
+} UF_MODL_symb_thread_data_t, *UF_MODL_symb_thread_data_p_t;
+
 extern "C" {
 
 // Lists.
@@ -165,6 +187,12 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
                               tag_t** intersections);
 // Hits of the ray with the bodies after transforming origin and direction by the 4×4 matrix
 // (row-major, translation at [3], [7], [11]); nearest first, at most n_desired; allocated.
+// A symbolic thread on the record's cylindrical face: a feature that changes no geometry.
+int UF_MODL_create_symb_thread(UF_MODL_symb_thread_data_t* thread, tag_t* feature);
+// A sheet body of one B-spline surface: poles num_u × num_v, u fastest, each (w·x, w·y, w·z, w);
+// full knot vectors. The fix-up flags come back 0 (nothing was changed).
+int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v, double* knots_u,
+                         double* knots_v, double* poles, tag_t* bsurf, int* knot_fixup, int* pole_fixup);
 int UF_MODL_trace_a_ray(int num_bodies, tag_t* bodies, double origin[3], double direction[3],
                         double transform[16], int num_desired, int* num_results,
                         UF_MODL_ray_hit_point_info_t** hit_list);

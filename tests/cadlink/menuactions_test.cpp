@@ -4,6 +4,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/cadlink/plugin_fixture.h"
 
@@ -122,6 +123,44 @@ TEST_F(MenuActions, ARunRestoresTheTextModeAndAFailedOneSaysSo) {
     EXPECT_EQ(cadlink::menuEntryFromName("VLT_BTN22"), 22);
     EXPECT_EQ(nxopen::ui::Press("UG_APP_GATEWAY"), -1);
     EXPECT_EQ(Count("call menu ExecuteMenu"), runs);
+}
+
+// The sample's Weigh entry is script text: the framework runs it, it calls the proxy's
+// "PELLIKMassCalc" for the sample block, and the mass exit writes the block's weight (100 x 50 x 20
+// of steel at 7.85 from the sample's density file).
+TEST_F(MenuActions, TheWeighButtonWeighsTheSampleBlockThroughTheProxy) {
+    StartWithMenus();
+    nxopen::test::SetVariable("MT_MASS_ALLOWED_TYPES", "STD;NORM");
+    nxopen::test::SetVariable("MT_VELTRA_PART_TYPE", "std");
+    nxopen::test::SetVariable("MT_MASS_REFSET", "Entire Part");
+    nxopen::test::SetVariable("MT_VELTRA_DENSITY_FILE", (setupFolder / "density.txt").string());
+    const auto weight = [](tag_t part) {
+        UF_ATTR_value_t v{};
+        if (UF_ATTR_read_value(part, "MT_WEIGHT", UF_ATTR_string, &v) != 0 || v.type != UF_ATTR_string)
+            return std::string("(none)");
+        std::string text = v.value.string;
+        UF_free(v.value.string);
+        return text;
+    };
+    // Without a work part the entry is refused; with another part than the block the exit answers 0
+    // and the entry reports its failure.
+    EXPECT_EQ(nxopen::ui::Press("VLT_BTN9"), 1);
+    NewPart();
+    const size_t from = JournalSize();
+    EXPECT_EQ(nxopen::ui::Press("VLT_BTN9"), 0);
+    EXPECT_EQ(Journal(from, {"shown message "}), Lines{"shown message Fehler in der Ausführung"});
+    tag_t part = NULL_TAG;
+    UF_PART_load_status_t status{};
+    ASSERT_EQ(
+        UF_PART_open((cadlinktest::fs::path(WQ5_SAMPLES_DIR) / "cadlink" / "parts" / "block.prt").c_str(),
+                     &part, &status),
+        0);
+    UF_PART_free_load_status(&status);
+    const size_t again = JournalSize();
+    EXPECT_EQ(nxopen::ui::Press("VLT_BTN9"), 0);
+    EXPECT_EQ(weight(part), "0.8");
+    EXPECT_EQ(Journal(again, {"shown message "}), Lines{});
+    EXPECT_NE(nxopen::test::Syslog().find("rounded to 0.8"), std::string::npos) << nxopen::test::Syslog();
 }
 
 TEST_F(MenuActions, TheAssemblyContextMenuGetsTheContextEntriesInModules40And48) {

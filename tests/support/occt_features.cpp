@@ -15,6 +15,7 @@
 #include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GProp_GProps.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -51,7 +52,9 @@ TopoDS_Wire LoopWire(const m3dLoopC& loop, const matrixC4x4<double>& mat) {
         if (shape.isNamed("LINE")) {
             const mBaseLine2dC line(shape.getNode(), 0);
             const gp_Pnt a = At(mat, line.getStartPoint()), b = At(mat, line.getEndPoint());
-            if (a.Distance(b) < 1e-12) continue;
+            // Lines shorter than the modelling tolerance (a closing line between ends that
+            // meet) make no edge.
+            if (a.Distance(b) < Precision::Confusion()) continue;
             edge = BRepBuilderAPI_MakeEdge(a, b);
         } else if (shape.isNamed("ARC")) {
             const mBaseArc2dC arc(shape.getNode(), 0);
@@ -127,6 +130,12 @@ TopoDS_Shape BodySolid(const m3dFeatGenC& feature, gp_Ax1* axis) {
         return BRepPrimAPI_MakeRevol(face, ax, mode == 1 ? -angle : angle).Shape();
     }
     return TopoDS_Shape();
+}
+
+double FaceArea(const TopoDS_Face& face) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-13);
+    return std::fabs(props.Mass());
 }
 
 std::string FaceSketchText(const TopoDS_Face& face, bool split) {

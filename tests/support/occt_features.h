@@ -31,5 +31,7 @@ TopoDS_Shape BodySolid(const m3dFeatGenC& feature, gp_Ax1* axis = nullptr);
 // the face's plane with a right-handed MAT; "" for other faces. Lines are given in two pieces when
 // split is set.
 std::string FaceSketchText(const TopoDS_Face& face, bool split);
+// The area of a face (its magnitude, whichever way the face is oriented).
+double FaceArea(const TopoDS_Face& face);
 
 } // namespace wq5test

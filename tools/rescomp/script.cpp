@@ -1,6 +1,8 @@
 // Lexer, preprocessor, parser and the binary forms of the resources.
 #include "tools/rescomp/script.h"
 
+#include "tools/rescomp/toolbar_text.h"
+
 #include "platform/win32/utf16.h"
 
 #include <png.h>
@@ -962,27 +964,59 @@ private:
                 data.assign(content.begin(), content.end());
             } else {
                 ExpectBegin();
-                while (!End()) {
-                    if (tok_.kind == Kind::End) Fail(tok_, "END missing");
-                    if (tok_.kind == Kind::String) {
-                        const std::string s = Text();
-                        data.insert(data.end(), s.begin(), s.end());
-                    } else {
-                        const bool isLong = tok_.kind == Kind::Number && tok_.isLong;
-                        const Token at = tok_;
-                        const long long v = Expression();
-                        if (isLong)
-                            Put32(data, v);
-                        else if (v < -32768 || v > 0xFFFF)
-                            Fail(at, "a value of a data block fits in 16 bits unless written with L");
-                        else
-                            Put16(data, v);
+                if (type == "QFTOOLBAR" && tok_.kind == Kind::Name && IsToolbarKeyword(Upper(tok_.text))) {
+                    data = ToolbarBody();
+                } else {
+                    while (!End()) {
+                        if (tok_.kind == Kind::End) Fail(tok_, "END missing");
+                        if (tok_.kind == Kind::String) {
+                            const std::string s = Text();
+                            data.insert(data.end(), s.begin(), s.end());
+                        } else {
+                            const bool isLong = tok_.kind == Kind::Number && tok_.isLong;
+                            const Token at = tok_;
+                            const long long v = Expression();
+                            if (isLong)
+                                Put32(data, v);
+                            else if (v < -32768 || v > 0xFFFF)
+                                Fail(at, "a value of a data block fits in 16 bits unless written with L");
+                            else
+                                Put16(data, v);
+                        }
+                        SkipComma();
                     }
-                    SkipComma();
                 }
             }
             Add(t, name, language, std::move(data), &start);
         }
+    }
+
+    // The statements of a toolbar description up to END, as its words.
+    std::vector<uint8_t> ToolbarBody() {
+        std::vector<ToolbarStatement> statements;
+        std::vector<Token> at;
+        auto isKeyword = [&] { return tok_.kind == Kind::Name && IsToolbarKeyword(Upper(tok_.text)); };
+        while (!End()) {
+            if (tok_.kind == Kind::End) Fail(tok_, "END missing");
+            if (!isKeyword()) Fail(tok_, "expected a keyword of a toolbar description");
+            at.push_back(tok_);
+            statements.push_back({Upper(tok_.text), {}});
+            Advance();
+            if (isKeyword() || IsWord("END") || IsPunct("}")) continue;
+            for (;;) {
+                statements.back().values.push_back(Expression());
+                if (!IsPunct(",")) break;
+                Advance();
+            }
+        }
+        std::vector<uint16_t> words;
+        std::string error;
+        size_t failed = 0;
+        if (!EncodeToolbar(statements, &words, &error, &failed)) Fail(at.empty() ? tok_ : at[failed], error);
+        std::vector<uint8_t> data;
+        for (uint16_t w : words)
+            Put16(data, w);
+        return data;
     }
 
     void StringTable() {

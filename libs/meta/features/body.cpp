@@ -88,6 +88,19 @@ int32_t m3dFeatBodyC::scale(double factor) {
     return 1;
 }
 
+int32_t m3dFeatBodyC::transform(const matrixC4x4<double>& m) {
+    m3dFeatGenC::transform(m);
+    // A mirror carries the profile and its centre line over point by point, so the same turn would
+    // run the other way round the mirrored axis: a part turn is reversed to stay the mirror image (a
+    // full turn and one to both sides are the same either way).
+    if (isRotate() && isMirroring(m)) {
+        const m3dFeatParamFieldC param = getParamField(*this);
+        const int32_t mode = param.getMode();
+        if (mode != 2 && std::fabs(param.getTriple().x) < 360.0) param.setDirectionMode(1 - mode);
+    }
+    return 1;
+}
+
 uint32_t m3dFeatBodyC::collectItemRecords(pageMemC<axisRecordS>& records) {
     if (isRotate()) {
         vectorC3d<double> start, end;

@@ -15,6 +15,8 @@ public:
 
     // The base's scale; an extrusion's depth times the factor (angles stay); 1.
     int32_t scale(double factor) override;
+    // The generic transform; a mirror also reverses a revolution of less than a full turn.
+    int32_t transform(const matrixC4x4<double>& m) override;
     // A revolution's axis record, or one record per circular loop of an extrusion; the list's count.
     uint32_t collectItemRecords(pageMemC<axisRecordS>& records) override;
     // USED; 1.

@@ -247,10 +247,11 @@ bool drillingRecognizerC::recognizeRotate(const m3dFeatRotateC& body, const m3dS
     if (!(axisLength > 0.0) || !std::isfinite(axisLength)) return false;
     const vectorC2d<double> d = (e - s) * (1.0 / axisLength);
 
-    // The loops are read from copies: the sketch itself never changes. The copies are released
-    // with the container.
+    // The loop's lines as merged, the sketch itself unchanged: read directly when they are all
+    // plain lines, otherwise from a merged copy (released with its container).
     std::vector<profileLineT> lines;
-    {
+    if (sketch.getLoopCount() != 1) return false;
+    if (!sketch.getLoop(0).getMergedLines(lines)) {
         const metaObjectC copies = metaObjectC::createNamed("LOOP", 1);
         for (int32_t i = 0; i < sketch.getLoopCount(); ++i)
             if (const metaTreePtrT copy = sketch.getLoop(i).copyNode(1); copy && !copies.appendNode(copy, 0))
@@ -355,7 +356,7 @@ bool drillingRecognizerC::recognizeExtrude(const m3dFeatExtrudeC& body, const m3
 }
 
 m3dFeatDrillingC drillingRecognizerC::createDrilling(int32_t number, const m3dSketchC& sketch,
-                                                     const m3dFeatGenC& body) {
+                                                     const m3dFeatGenC& body, metaTreePtrT* history) {
     const drillingDescriptionS& d = description_;
     m3dFeatDrillingC drilling(metaObjectC::createNamed(m3dFeatDrillingC::tag(), 0).getNode(), 1);
     if (!drilling.getNode()) return drilling;
@@ -386,30 +387,20 @@ m3dFeatDrillingC drillingRecognizerC::createDrilling(int32_t number, const m3dSk
     real("ENDCOUNTERBOREDEPTH", d.endCounterbore ? d.endCounterboreDepth : 0.0);
     real("ENDCOUNTERBOREDIAMETER", d.endCounterbore ? 2.0 * d.endCounterboreRadius : 0.0);
 
-    // The history keeps the features the drilling replaces.
-    m3dFeatureBaseCollectionC history;
-    drilling.getHistory(history);
-    const metaObjectC historyNode(history.getNode(), 0);
-    // Single copies: the node and its subtree, not the siblings after it.
-    const auto append = [&](metaTreePtrT node) -> metaTreePtrT {
-        const metaTreePtrT copy = node ? metaObjectC(node, 0).copyNode(1) : nullptr;
-        if (!copy) return nullptr;
-        if (historyNode.appendNode(copy, 0)) return copy;
-        metaObjectC(copy, 1).reset();
-        return nullptr;
-    };
-    const metaTreePtrT sketchCopy = append(sketch.getNode());
-    const metaTreePtrT bodyCopy = append(body.getNode());
+    // The history keeps the features the drilling replaces; convertPart fills it once the drilling
+    // stands in the items.
+    const metaTreePtrT historyNode = drilling.addChild("HISTORY", nullptr, 0);
+    if (history) *history = historyNode;
 
-    const metaObjectC sets(drilling.getChild("ANNOTATIONSETS"), 0);
-    if (bodyCopy) {
-        const metaObjectC bodySets(metaObjectC(bodyCopy, 0).findChild("ANNOTATIONSETS"), 0);
+    const metaObjectC sets(drilling.addChild("ANNOTATIONSETS", nullptr, 0), 0);
+    if (body.getNode()) {
+        const metaObjectC bodySets(body.findChild("ANNOTATIONSETS"), 0);
         if (const metaTreePtrT threads =
                 bodySets.getNode() ? bodySets.findChild("ANNOTATIONSETTHREAD") : nullptr)
             metaObjectC(sets.addChild("ANNOTATIONSETTHREAD", nullptr, 0), 0).copyFrom(threads, 0);
     }
-    if (sketchCopy) {
-        const metaObjectC sketchSets(metaObjectC(sketchCopy, 0).findChild("ANNOTATIONSETS"), 0);
+    if (sketch.getNode()) {
+        const metaObjectC sketchSets(sketch.findChild("ANNOTATIONSETS"), 0);
         // The cosmetic drawings keep the tag of their set, so look-ups and scaling still find them.
         if (const metaTreePtrT draws =
                 sketchSets.getNode() ? sketchSets.findChild("ANNOTATIONSETCOSDRAWS") : nullptr)
@@ -429,22 +420,47 @@ void drillingRecognizerC::updateDetailLevels(const m3dDocumentC& part) {
     const m3dPartC view(part.getNode(), 0);
     const m3dPartItemsC items = view.getItems();
     const m3dPartDetailLevelEntriesC entries = view.getDetailLevel().getEntries();
+    // The exclusion lists are read once, at the first drilling, and kept as they are written; a
+    // drilling none of whose history names any list holds changes nothing.
+    struct List {
+        m3dPartDetailLevelExcludeFeatureListC view;
+        std::vector<mzComStringC> values;
+    };
+    std::vector<List> lists;
+    std::unordered_set<std::u16string> listed;
+    bool read = false;
     for (metaTreePtrT node : ChildNodes(items.getNode())) {
         m3dFeatGenC item(node, 0);
         if (!item.isDrilling()) continue;
-        m3dFeatureBaseCollectionC history;
-        item.getHistory(history);
+        metaTreePtrT history = nullptr;
+        if (const auto made = histories_.find(node); made != histories_.end()) {
+            history = made->second;
+        } else {
+            m3dFeatureBaseCollectionC view;
+            history = item.getHistory(view).getNode();
+        }
         std::vector<mzComStringC> names;
-        for (int32_t k = 0; k < history.elementCount(); ++k)
-            names.push_back(history.element(k).getNameValue());
+        for (metaTreePtrT element : ChildNodes(history))
+            names.push_back(metaObjectC(element, 0).getNameValue());
         const mzComStringC drillingName = item.getNameValue();
-        for (int32_t e = 0; e < entries.count(); ++e) {
-            const m3dPartDetailLevelExcludeFeatureListC list = entries.getEntry(e).getExcludeFeatureList();
-            pageMemC<mzComStringC> stored;
-            list.getAll(stored);
-            std::vector<mzComStringC> values;
-            for (int64_t k = 0; k < stored.count(); ++k)
-                values.push_back(stored[k]);
+        if (!read) {
+            read = true;
+            for (int32_t e = 0; e < entries.count(); ++e) {
+                List list{entries.getEntry(e).getExcludeFeatureList(), {}};
+                pageMemC<mzComStringC> stored;
+                list.view.getAll(stored);
+                for (int64_t k = 0; k < stored.count(); ++k) {
+                    list.values.push_back(stored[k]);
+                    listed.insert(stored[k].toStdWString());
+                }
+                lists.push_back(std::move(list));
+            }
+        }
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const mzComStringC& n) { return listed.count(n.toStdWString()) != 0; }))
+            continue;
+        for (List& list : lists) {
+            std::vector<mzComStringC>& values = list.values;
             const auto find = [&](const mzComStringC& name) {
                 for (size_t k = 0; k < values.size(); ++k)
                     if (values[k] == name) return static_cast<int64_t>(k);
@@ -467,10 +483,11 @@ void drillingRecognizerC::updateDetailLevels(const m3dDocumentC& part) {
                 else
                     values.erase(values.begin() + at);
             }
+            listed.insert(drillingName.toStdWString());
             pageMemC<mzComStringC> written;
             for (const mzComStringC& v : values)
                 written.push(v);
-            list.setAll(written);
+            list.view.setAll(written);
         }
     }
 }
@@ -545,6 +562,7 @@ void drillingRecognizerC::convertPart(const m3dDocumentC& part) {
     const m3dPartItemsC items = view.getItems();
     const char* candidate = part.isNegativeModel() ? "BASE" : "CUT";
     ItemIndex index(items);
+    histories_.clear();
     // The candidates in item order: the drillings inserted behind them are none, and nodes that
     // leave the items on the way (a "sketch" that was another feature) are passed over.
     std::vector<metaTreePtrT> candidates;
@@ -588,9 +606,11 @@ void drillingRecognizerC::convertPart(const m3dDocumentC& part) {
             if (index.refersTo(body.getNode(), sketchName)) --others;
             if (pattern.getNode() && index.refersTo(pattern.getNode(), sketchName)) --others;
         }
-        m3dFeatDrillingC drilling = createDrilling(number, sketch, body);
+        metaTreePtrT history = nullptr;
+        m3dFeatDrillingC drilling = createDrilling(number, sketch, body, &history);
         const m3dFeatGenC inserted = items.insertItem(drilling, 0, nullptr, body.getNode());
         if (!inserted.getNode()) continue; // the owned view releases the drilling
+        histories_[inserted.getNode()] = history;
         drilling.disown();
         ++number;
         index.byName.emplace(NameOf(inserted), inserted.getNode());
@@ -603,16 +623,32 @@ void drillingRecognizerC::convertPart(const m3dDocumentC& part) {
         }
         const bool sketchIsItem =
             sketch.getNode() && metaObjectC(sketch.getNode(), 0).getParent() == items.getNode();
-        index.removed(body.getNode(), bodyName);
-        gone.insert(body.getNode());
-        metaObjectC(body.getNode(), 0).unlink(1);
-        if (sketchIsItem && others <= 0) {
+        // The features that leave the items move into the history as they are; a sketch that
+        // stays is copied.
+        const auto made = histories_.find(inserted.getNode());
+        const metaObjectC historyNode(made != histories_.end() ? made->second : nullptr, 0);
+        const auto keep = [&](metaTreePtrT node, bool move) {
+            if (!node) return;
+            if (move) {
+                metaObjectC(node, 0).unlink(0);
+                if (!historyNode.appendNode(node, 0)) metaObjectC(node, 1).reset();
+                return;
+            }
+            const metaTreePtrT copy = metaObjectC(node, 0).copyNode(1);
+            if (copy && !historyNode.appendNode(copy, 0)) metaObjectC(copy, 1).reset();
+        };
+        const bool sketchGoes = sketchIsItem && others <= 0;
+        if (sketchGoes) {
             index.removed(sketch.getNode(), sketchName);
             gone.insert(sketch.getNode());
-            metaObjectC(sketch.getNode(), 0).unlink(1);
         }
+        keep(sketch.getNode(), sketchGoes);
+        index.removed(body.getNode(), bodyName);
+        gone.insert(body.getNode());
+        keep(body.getNode(), true);
     }
     updateDetailLevels(part);
+    histories_.clear();
 }
 
 void drillingRecognizerC::convertAssembly(const m3dDocumentC& assembly) {

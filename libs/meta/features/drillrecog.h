@@ -11,6 +11,7 @@
 #include "libs/meta/m3d/drilling.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,9 +105,11 @@ public:
                       const double radii[10], const double angles[10]);
     void invertDescription();
     void resetDescription() { description_ = drillingDescriptionS(); }
-    // A new detached DRILLING (owned by the view) from the description, with copies of the sketch and
-    // the body feature in its HISTORY.
-    m3dFeatDrillingC createDrilling(int32_t number, const m3dSketchC& sketch, const m3dFeatGenC& body);
+    // A new detached DRILLING (owned by the view) from the description, with an empty HISTORY (for
+    // the sketch and the body feature it replaces) and their thread and cosmetic-drawing sets.
+    // history, when given, receives the HISTORY node.
+    m3dFeatDrillingC createDrilling(int32_t number, const m3dSketchC& sketch, const m3dFeatGenC& body,
+                                    metaTreePtrT* history = nullptr);
     // Every exclusion list that names features of a drilling's history names the drilling instead,
     // once, where the first of them stood.
     void updateDetailLevels(const m3dDocumentC& part);
@@ -115,4 +118,7 @@ public:
 
 private:
     drillingDescriptionS description_;
+    // The HISTORY of every drilling the running convertPart made, by drilling, for
+    // updateDetailLevels (which would look each up among the drilling's members).
+    std::unordered_map<metaTreePtrT, metaTreePtrT> histories_;
 };

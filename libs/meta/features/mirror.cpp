@@ -1,6 +1,7 @@
 // Mirror features: every look-up first, then the mirrored planes, sketches and features.
 #include "libs/meta/features/mirror.h"
 
+#include "libs/meta/features/body.h"
 #include "libs/meta/features/plane.h"
 #include "libs/meta/features/sketch/sketch.h"
 
@@ -74,7 +75,7 @@ bool m3dFeatGenC::mirrorFeatures() {
             sketch.getSketchOn().setPlane(mirrored.getNameValue());
         }
         if (items.insertItem(sketch, 0, nullptr, nullptr).getNode()) sketch.disown();
-        m3dFeatGenC feature(b.feature.copyNode(1), 1);
+        m3dFeatBodyC feature(b.feature.copyNode(1), 1);
         feature.transform(rf);
         feature.setNameValue(suffixed(b.feature));
         metaObjStrC(feature.getChild("USED"), 0).setValue(sketch.getNameValue());

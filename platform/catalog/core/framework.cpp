@@ -755,6 +755,11 @@ std::u16string RegisteredApplicationName() {
     return App().name;
 }
 
+mzComPtrT<mzIDispatch> RegisteredApplicationObject() {
+    std::lock_guard lock(g_appMutex);
+    return App().application;
+}
+
 std::optional<std::filesystem::path> SetupFolder() {
     const char* setup = std::getenv("VELTRA_SETUP");
     if (!setup || !*setup) return std::nullopt;

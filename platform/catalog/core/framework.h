@@ -6,6 +6,7 @@
 // ("app op3 ...", "call config1 GetGlobalOption(...)"), and a test can make any of them fail.
 #pragma once
 
+#include "platform/catalog/api/dispatch.h"
 #include "platform/catalog/api/mz_unknown.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ mzIUnknown* ApplicationObject();
 FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out);
 // The name under which the application registered (engine application operation 3); empty before.
 std::u16string RegisteredApplicationName();
+// The object the application registered with it (engine application operation 4); empty before.
+mzComPtrT<mzIDispatch> RegisteredApplicationObject();
 // The installation's setup folder (VELTRA_SETUP); nullopt when it is not set.
 std::optional<std::filesystem::path> SetupFolder();
 // The setup folder's file "<name><extension>" for a name that comes from a caller, who names what

@@ -107,6 +107,14 @@ script::Services FrameworkServices() {
         return ObjectOfClass(name, false, out);
     };
     s.getObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
+        // The registered application runs under its name: scripts reach the CAD's proxy so.
+        const std::u16string application = RegisteredApplicationName();
+        if (!application.empty() && name == application) {
+            const mzComPtrT<mzIDispatch> object = RegisteredApplicationObject();
+            if (!object) return mzStatusFailed;
+            out = mzComPtrT<mzIUnknown>::queryFrom(object.get());
+            return out ? mzStatusOk : mzStatusFailed;
+        }
         return ObjectOfClass(name, true, out);
     };
     s.registerClass = RegisterScriptClass;
@@ -268,10 +276,12 @@ public:
             return Answered(result);
         }
         if (kind == kScriptLoad) return LoadModule(*session, code, arguments);
-        // A callback code that is a name is the configuration's; anything else is script text.
-        if (kind == kScriptCallback && !IsName(code)) {
-            Journal("script callback");
-            return RunLua(*session, U8(code), "callback", arguments);
+        // A callback code that is a name is the configuration's; anything else is script text. A
+        // menu entry's callback is read the same way (the entry's key is the argument).
+        if ((kind == kScriptCallback || kind == kScriptMenu) && !IsName(code)) {
+            const std::string chunk = kind == kScriptMenu ? "menu" : "callback";
+            Journal("script " + chunk);
+            return RunLua(*session, U8(code), chunk, arguments);
         }
         return {};
     }

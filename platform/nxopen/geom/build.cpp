@@ -372,17 +372,18 @@ Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& to
                          std::vector<Origin>& origins, Origin::From from) {
             for (int i = 1; i <= sources.Extent(); ++i) {
                 const TopoDS_Shape& s = sources(i);
-                auto claim = [&](const TopoDS_Shape& r) {
+                auto claim = [&](const TopoDS_Shape& r, bool modified) {
                     const int k = results.FindIndex(r);
-                    if (k > 0 && origins[k - 1].from == Origin::From::kNew) origins[k - 1] = {from, i - 1};
+                    if (k > 0 && origins[k - 1].from == Origin::From::kNew)
+                        origins[k - 1] = {from, i - 1, modified};
                 };
                 if (algo->IsDeleted(s)) continue;
                 const TopTools_ListOfShape& mod = algo->Modified(s);
                 if (mod.IsEmpty())
-                    claim(s);
+                    claim(s, false);
                 else
                     for (const TopoDS_Shape& r : mod)
-                        claim(r);
+                        claim(r, true);
             }
         };
         const detail::Topology& a = detail::Topo(target);

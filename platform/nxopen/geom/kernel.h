@@ -114,6 +114,7 @@ struct Origin {
     enum class From : uint8_t { kNew, kTarget, kTool };
     From from = From::kNew;
     int index = -1;
+    bool modified = false; // changed by the operation (not kept as it was)
 };
 struct BooleanResult {
     Shape shape;
@@ -126,6 +127,13 @@ Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& to
 // intersections with curves that are not edges of a body.
 Result<Shape> CurveShape(const Curve& curve);
 Shape PointShape(const Vec3& point);
+
+// A sheet of one B-spline face: poles numU × numV with the u index running fastest, each given as
+// (w·x, w·y, w·z, w); the knot vectors in full (numU + orderU and numV + orderV values, multiple
+// knots repeated).
+Result<Shape> BSplineSheet(int numU, int numV, int orderU, int orderV, const std::vector<double>& uKnots,
+                           const std::vector<double>& vKnots,
+                           const std::vector<std::array<double, 4>>& poles);
 
 // The shape moved by a rigid transform; faces and edges keep their order.
 Shape Transformed(const Shape& shape, const Matrix4& transform);

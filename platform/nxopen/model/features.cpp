@@ -428,7 +428,7 @@ int Reorder(Tag feature, Tag reference, int method) {
     return Update(part);
 }
 
-std::vector<Tag> FeaturesOf(Tag object) {
+std::vector<Tag> FeaturesOf(Tag object, bool modifiers) {
     std::vector<Tag> out;
     const Object* o = M().Alive(object);
     if (!o) return out;
@@ -441,7 +441,7 @@ std::vector<Tag> FeaturesOf(Tag object) {
     }
     if (!o->Is<FaceEdgeData>()) return out;
     const FaceEdgeData& d = o->As<FaceEdgeData>();
-    if (d.prototype != kNullTag) return FeaturesOf(d.prototype);
+    if (d.prototype != kNullTag) return FeaturesOf(d.prototype, modifiers);
     // Follow the face or edge back through the body's history to the feature that made it.
     const bool face = o->subtype == kSubFace;
     std::vector<Tag> chain = FeaturesOf(d.body);
@@ -456,8 +456,10 @@ std::vector<Tag> FeaturesOf(Tag object) {
             out.push_back(*it);
             break;
         }
+        if (modifiers && origin.modified) out.push_back(*it);
         index = origin.index;
     }
+    std::reverse(out.begin(), out.end());
     return out;
 }
 

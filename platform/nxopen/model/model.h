@@ -252,6 +252,19 @@ struct FeatureRecipe {
     std::string importedFrom;
 };
 
+// A symbolic thread (feature "SYMBOLIC_THREAD"): the record it was made from, and where it is
+// drawn: circles of the major and minor diameter at the start and the end of its length on the
+// cylindrical face.
+struct SymbThreadData {
+    Tag face = kNullTag, startFace = kNullTag;
+    Vec3 axis{0, 0, 1};
+    int includeInstances = 1, rotation = 1, lengthFlag = 0, tapered = 0, starts = 1;
+    std::string length, form, method, callout, major, minor, tapped, pitch, angle;
+    bool internal = false;
+    Vec3 start{}; // the centre of the thread's start circle
+    double drawnLength = 0, majorDiameter = 0, minorDiameter = 0;
+};
+
 // NX's boolean signs of features.
 enum Boolean : int { kBoolCreate = 0, kBoolUnite = 1, kBoolSubtract = 2, kBoolIntersect = 3, kBoolNone = 4 };
 
@@ -269,6 +282,7 @@ struct FeatureData {
     std::vector<Tag> members; // a group's features
     std::vector<std::string> errors, warnings;
     FeatureRecipe recipe;
+    std::optional<SymbThreadData> thread;
     // Where each face and edge of the result came from (target: the body before this feature).
     std::vector<geom::Origin> faceOrigins, edgeOrigins;
     // Evaluation: the body's shape after this feature; empty while not evaluated.

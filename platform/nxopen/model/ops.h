@@ -58,8 +58,9 @@ int DeleteFeatures(const std::vector<Tag>& features);
 // Moves the feature before (method 1) or after (method 2) the reference feature.
 int Reorder(Tag feature, Tag reference, int method);
 std::string FeatureDisplayName(const FeatureData& f);
-// The features whose result includes the object (a body, face or edge), oldest first.
-std::vector<Tag> FeaturesOf(Tag object);
+// The features whose result includes the object (a body, face or edge), oldest first; for a face
+// or edge the one that made it, and with modifiers also every later one that changed it.
+std::vector<Tag> FeaturesOf(Tag object, bool modifiers = false);
 // Bodies of the part in creation order; faces and edges of a body after its topology is tagged.
 std::vector<Tag> Bodies(Tag part);
 void TagTopology(Tag body);

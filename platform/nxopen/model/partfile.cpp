@@ -176,6 +176,14 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("xdir", d.recipe.xDirection);
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
                 w.Str("from", d.recipe.importedFrom);
+                if (d.thread) {
+                    const SymbThreadData& t = *d.thread;
+                    w.Nums("thaxis", t.axis).Nums("thstart", t.start);
+                    w.Num("thlen", t.drawnLength)
+                        .Num("thmajor", t.majorDiameter)
+                        .Num("thminor", t.minorDiameter);
+                    w.Str("thform", t.form).Str("thpitch", t.pitch).Int("thinternal", t.internal);
+                }
             } else if constexpr (std::is_same_v<T, BodyData>) {
                 w.Str("kind", "body").Int("sheet", d.sheet);
                 if (d.density) w.Num("density", *d.density);
@@ -738,6 +746,28 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.recipe.section = ref(f, "section", "section");
                     d.recipe.expressions = tags(f, "exprs", "expression");
                     d.recipe.importedFrom = f.Str("from");
+                    if (f.Has("thaxis")) {
+                        SymbThreadData t;
+                        t.axis = f.Nums<3>("thaxis");
+                        t.start = f.Nums<3>("thstart");
+                        t.drawnLength = f.Num("thlen");
+                        t.majorDiameter = f.Num("thmajor");
+                        t.minorDiameter = f.Num("thminor");
+                        t.form = f.Str("thform");
+                        t.pitch = f.Str("thpitch");
+                        t.internal = f.Bool("thinternal");
+                        // A drawing needs a direction and sizes; a thread without them is dropped.
+                        const double axis = std::hypot(t.axis[0], t.axis[1], t.axis[2]);
+                        bool drawable = axis > 1e-9 && std::isfinite(axis);
+                        for (double v : {t.start[0], t.start[1], t.start[2], t.drawnLength, t.majorDiameter,
+                                         t.minorDiameter})
+                            drawable = drawable && std::isfinite(v) && std::abs(v) < 1e9;
+                        if (drawable && t.drawnLength > 0 && t.majorDiameter > 0 && t.minorDiameter > 0) {
+                            for (double& c : t.axis)
+                                c /= axis;
+                            d.thread = t;
+                        }
+                    }
                     o.data = d;
                 } else if (kind == "body") {
                     BodyData b;

@@ -397,7 +397,7 @@ Feature* FeatureCollection::FindObject(const NXString& id) {
 std::vector<Feature*> FeatureCollection::GetAssociatedFeaturesOfFace(Face* face) {
     std::vector<Feature*> out;
     if (!face) Throw(core::kErrBadArgument);
-    for (tag_t t : FeaturesOf(face->Tag()))
+    for (tag_t t : FeaturesOf(face->Tag(), true))
         out.push_back(As<Feature>(t));
     return out;
 }
@@ -405,7 +405,7 @@ std::vector<Feature*> FeatureCollection::GetAssociatedFeaturesOfFace(Face* face)
 std::vector<Feature*> FeatureCollection::GetAssociatedFeaturesOfEdge(Edge* edge) {
     std::vector<Feature*> out;
     if (!edge) Throw(core::kErrBadArgument);
-    for (tag_t t : FeaturesOf(edge->Tag()))
+    for (tag_t t : FeaturesOf(edge->Tag(), true))
         out.push_back(As<Feature>(t));
     return out;
 }

@@ -289,6 +289,8 @@ private:
     CartesianCoordinateSystem* csys_ = nullptr;
 };
 
+class HolePackageBuilder;
+
 class FeatureCollection {
 public:
     explicit FeatureCollection(tag_t part) : part_(part) {}
@@ -307,6 +309,7 @@ public:
     DatumPlaneBuilder* CreateDatumPlaneBuilder(Feature* feature);
     DatumAxisBuilder* CreateDatumAxisBuilder(Feature* feature);
     DatumCsysBuilder* CreateDatumCsysBuilder(Feature* feature);
+    HolePackageBuilder* CreateHolePackageBuilder(Feature* feature); // holes.h
 
 private:
     tag_t part_;

@@ -581,6 +581,11 @@ CurveDumbRule* ScRuleFactory::CreateRuleCurveDumbFromPoints(const std::vector<NX
     NX_ENTER_CXX("ScRuleFactory::CreateRuleCurveDumbFromPoints", points.size());
     CheckPart(part_);
     auto* r = Keep(new CurveDumbRule);
+    // One point is a position (a hole's), not a polyline.
+    if (points.size() == 1) {
+        if (!points[0]) Throw(core::kErrBadArgument);
+        r->objects.push_back(points[0]->Tag());
+    }
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         if (!points[i] || !points[i + 1]) Throw(core::kErrBadArgument);
         CurveData c;
@@ -658,7 +663,8 @@ void Section::AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObj
         for (tag_t t : r->objects) {
             Throw(nxopen::model::Check(t));
             const Object& o = Get(t);
-            if (o.Is<CurveData>() && o.type != kTypePoint) {
+            // Points enter too (a hole's positions); the sweeps skip them.
+            if (o.Is<CurveData>()) {
                 add.push_back(t);
                 continue;
             }

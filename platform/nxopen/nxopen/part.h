@@ -51,6 +51,8 @@ class Instance;
 class TemplateManager;
 } // namespace PartFamily
 
+struct UpdateStatusEntry;
+
 class BasePart : public DisplayableObject {
 public:
     enum Units { UnitsInches = 0, UnitsMillimeters = 1 };
@@ -123,6 +125,8 @@ public:
     PartFamily::TemplateManager* NewPartFamilyTemplateManager();
     // The instance side of a family instance (throws for another part).
     PartFamily::Instance* FamilyInstance();
+    // What the last update of the part could not do, in the order it met it (holes.h).
+    std::vector<UpdateStatusEntry> GetUpdateStatusReport();
 };
 
 class PartModelingPreferences {

@@ -111,7 +111,7 @@ bool AttributePropertiesBuilder::CreateAttribute() {
         if (auto* logical = dynamic_cast<PDM::LogicalObject*>(object))
             logical->attributes_[title_.str()] = {category_.str(), value_.str()};
         else
-            object->SetUserAttribute(title_, -1, value_, 0);
+            object->SetUserAttribute(title_, array_ ? arrayIndex_ : -1, value_, 0);
     }
     return true;
 }

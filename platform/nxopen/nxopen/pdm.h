@@ -58,6 +58,9 @@ public:
     void SetTitle(const NXString& title) { title_ = title; }
     void SetCategory(const NXString& category) { category_ = category; }
     void SetStringValue(const NXString& value) { value_ = value; }
+    // An array attribute: CreateAttribute writes the element of the index.
+    void SetArray(bool array) { array_ = array; }
+    void SetArrayIndex(int index) { arrayIndex_ = index; }
     // Sets the attribute of the title and value on every object; false when the title is empty.
     bool CreateAttribute();
     NXObject* Commit();
@@ -67,6 +70,8 @@ public:
 
 private:
     NXString title_, category_, value_;
+    bool array_ = false;
+    int arrayIndex_ = 0;
 };
 
 class AttributeManager {

@@ -17,7 +17,7 @@ using dlgtest::TextControl;
 
 namespace {
 
-// Template 2005 with a text, a check box and a refusing control bound to the test's variables.
+// A template with a text, a check box and a refusing control bound to the test's variables.
 class ExchangeDialog : public CQFDialogImpl {
 public:
     ExchangeDialog(std::string* text, int* check, std::string* other)
@@ -165,7 +165,7 @@ TEST_F(Exchange, StoredDefaultsGoToTheTemplatesSectionAndANewInstanceRestoresThe
         ExchangeDialog dialog(&text, &check, &other);
         CString section;
         dialog.GetDefaultsSection(section);
-        EXPECT_EQ(section, "Defaul Dlg Contents 7d5");
+        EXPECT_EQ(section, "Defaul Dlg Contents fa0");
         CString loadCaption, storeCaption;
         Run(dialog, [&](HWND window) {
             dialog.GetDlgItem(2126)->GetWindowText(loadCaption);
@@ -178,8 +178,8 @@ TEST_F(Exchange, StoredDefaultsGoToTheTemplatesSectionAndANewInstanceRestoresThe
         EXPECT_EQ(loadCaption, "Load defaults");
         EXPECT_EQ(storeCaption, "Store as defaults");
     }
-    EXPECT_EQ(app_.GetProfileString("Defaul Dlg Contents 7d5", "CV3e9", ""), "stored text");
-    EXPECT_EQ(app_.GetProfileString("Defaul Dlg Contents 7d5", "CV3eb", "none"), "none"); // flag bit 0
+    EXPECT_EQ(app_.GetProfileString("Defaul Dlg Contents fa0", "CV3e9", ""), "stored text");
+    EXPECT_EQ(app_.GetProfileString("Defaul Dlg Contents fa0", "CV3eb", "none"), "none"); // flag bit 0
     ExchangeDialog again(&text, &check, &other);
     CString restored;
     Run(again, [&](HWND window) {

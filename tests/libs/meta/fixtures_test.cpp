@@ -57,7 +57,7 @@ TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
          {kDrawingDims, kPartAnnotations, kRuntimeClasses, kParamFlange, kSamples / "module_options.mtt",
           kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt",
           kSamples / "doc_classify.mtt", kSamples / "assembly_mates.mtt", kSamples / "mesh_assembly.mtt",
-          kSamples / "part_drillings.mtt"}) {
+          kSamples / "part_drillings.mtt", kSamples / "part_mirror.mtt"}) {
         SCOPED_TRACE(sample.filename().string());
         const std::string file = ReadFile(sample);
         ASSERT_FALSE(file.empty());

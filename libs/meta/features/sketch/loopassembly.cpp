@@ -12,6 +12,9 @@ bool Same(const vectorC2d<double>& a, const vectorC2d<double>& b) {
     return std::fabs(a.x - b.x) <= 1e-8 && std::fabs(a.y - b.y) <= 1e-8;
 }
 
+// Chain ends this close touch: a gap no drawing shows, as real edges leave between them.
+constexpr double kTouching = 1e-6;
+
 struct Ends {
     vectorC2d<double> start, end;
 };
@@ -66,10 +69,11 @@ int32_t m3dShapesC::assembleLoop() const {
         if (!taken) chains.push_back({y});
     }
 
-    // Phase 2: each chain takes the nearest later one, through a new line. With an odd number of
-    // chains the last one left has no later chain and stays as it is.
-    for (size_t i = 0; i < chains.size(); ++i) {
-        if (i + 1 >= chains.size()) break;
+    // Phase 2: each chain takes the nearest later one, through a new line. A chain that the taken
+    // one touched goes on taking the nearest: phase 1 leaves one closed outline in as many chains as
+    // the order of its shapes makes, and they belong together. With an odd number of chains the last
+    // one left has no later chain and stays as it is.
+    for (size_t i = 0; i + 1 < chains.size();) {
         const vectorC2d<double> e = ends(chains[i].back()).end;
         double best = 1e10;
         size_t bestIndex = chains.size();
@@ -87,7 +91,10 @@ int32_t m3dShapesC::assembleLoop() const {
             }
         }
         // Distances that are no numbers (or all beyond 1e10) leave no nearest chain.
-        if (bestIndex == chains.size()) continue;
+        if (bestIndex == chains.size()) {
+            ++i;
+            continue;
+        }
         chains[i].push_back(addLine(e, near));
         if (atStart) {
             for (int32_t index : chains[bestIndex])
@@ -99,6 +106,7 @@ int32_t m3dShapesC::assembleLoop() const {
             }
         }
         chains.erase(chains.begin() + static_cast<std::ptrdiff_t>(bestIndex));
+        if (best > kTouching) ++i;
     }
 
     // Phase 3: every chain of more than one shape is closed, whatever the gap.

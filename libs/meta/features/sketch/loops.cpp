@@ -4,6 +4,7 @@
 #include "libs/meta/features/sketch/sketch.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace features_detail;
@@ -54,18 +55,13 @@ void Release(metaTreeApi* api, metaTreePtrT node) {
 
 } // namespace
 
-void m3dLoopC::mergeCollinearLines() const {
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (!api) return;
-    std::vector<EntryS> entries;
-    for (metaTreePtrT c = meta_detail::firstChild(api, getNode()); c; c = meta_detail::nextSibling(api, c)) {
-        EntryS e;
-        e.node = c;
-        // A line whose points cannot be read is not merged, like any other shape.
-        e.line = tagOf(api, c) == u"LINE" && ReadLine(api, c, e);
-        entries.push_back(e);
-    }
-    if (entries.size() < 2) return;
+namespace {
+
+// The merge on a loop's entries: the entries that stay, in order, a line that took over the one
+// before it with that one's start. With write set the tree follows: the dropped nodes are released
+// and the new starts written.
+std::vector<EntryS> MergeEntries(metaTreeApi* api, const std::vector<EntryS>& entries, bool write) {
+    if (entries.size() < 2) return entries;
 
     // Lines without length have no direction; they go, as long as something else stays.
     std::vector<EntryS> kept;
@@ -74,12 +70,13 @@ void m3dLoopC::mergeCollinearLines() const {
         const EntryS& e = entries[i];
         const bool zero = e.line && length(e.end - e.start) <= kSharedPointEps;
         const bool lastChance = kept.empty() && i + 1 == entries.size();
-        if (zero && !lastChance)
-            Release(api, e.node);
-        else
+        if (zero && !lastChance) {
+            if (write) Release(api, e.node);
+        } else {
             kept.push_back(e);
+        }
     }
-    if (kept.size() < 2) return;
+    if (kept.size() < 2) return kept;
 
     // One pass along the loop and one step across its end: a line merges into the line after it when
     // they are parallel and meet; the later node stays with the earlier one's start.
@@ -107,15 +104,54 @@ void m3dLoopC::mergeCollinearLines() const {
         if (previous != n && Parallel(previousDirection, v) &&
             length(kept[previous].end - x.start) <= kSharedPointEps) {
             x.start = previousStart;
-            const double values[2] = {x.start.x, x.start.y};
-            mObjPoint2dC(x.startPoint, 0).writeInPlace(x.startValues, values, 2);
-            Release(api, kept[previous].node);
+            if (write) {
+                const double values[2] = {x.start.x, x.start.y};
+                mObjPoint2dC(x.startPoint, 0).writeInPlace(x.startValues, values, 2);
+                Release(api, kept[previous].node);
+            }
             removed[previous] = true;
         }
         previous = i;
         previousDirection = v;
         previousStart = x.start;
     }
+    std::vector<EntryS> out;
+    for (size_t i = 0; i < n; ++i)
+        if (!removed[i]) out.push_back(kept[i]);
+    return out;
+}
+
+} // namespace
+
+void m3dLoopC::mergeCollinearLines() const {
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return;
+    std::vector<EntryS> entries;
+    for (metaTreePtrT c = meta_detail::firstChild(api, getNode()); c; c = meta_detail::nextSibling(api, c)) {
+        EntryS e;
+        e.node = c;
+        // A line whose points cannot be read is not merged, like any other shape.
+        e.line = tagOf(api, c) == u"LINE" && ReadLine(api, c, e);
+        entries.push_back(e);
+    }
+    MergeEntries(api, entries, true);
+}
+
+bool m3dLoopC::getMergedLines(std::vector<std::pair<vectorC2d<double>, vectorC2d<double>>>& out) const {
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return false;
+    std::vector<EntryS> entries;
+    for (metaTreePtrT c = meta_detail::firstChild(api, getNode()); c; c = meta_detail::nextSibling(api, c)) {
+        EntryS e;
+        e.node = c;
+        if (tagOf(api, c) != u"LINE" || !ReadLine(api, c, e)) return false;
+        e.line = true;
+        entries.push_back(e);
+    }
+    out.clear();
+    for (const EntryS& e : MergeEntries(api, entries, false))
+        out.emplace_back(e.start, e.end);
+    return true;
 }
 
 void m3dSketchBaseC::mergeCollinearLines() const {

@@ -12,6 +12,9 @@
 #include "libs/meta/m2d/shapes2d.h"
 #include "libs/meta/m3d/annotations.h"
 
+#include <utility>
+#include <vector>
+
 class m3dFeatBodyC;
 class m3dShapesC;
 
@@ -91,6 +94,9 @@ public:
     // second's start) become one: the later node stays with the earlier one's start. Lines of zero
     // length (within 1e-9) are dropped first, as long as another shape remains. Linear in the loop.
     void mergeCollinearLines() const;
+    // The loop's lines (start, end) as mergeCollinearLines would leave them, the loop unchanged;
+    // false unless every shape is a LINE of two readable points.
+    bool getMergedLines(std::vector<std::pair<vectorC2d<double>, vectorC2d<double>>>& out) const;
     // A loop whose only shape is a circle gets two half arcs instead; 1.
     int32_t splitFullCircle() const;
 };

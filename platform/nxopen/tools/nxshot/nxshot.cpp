@@ -11,6 +11,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/tools/nxshot/raster.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,10 +53,43 @@ nxshot::Rgb ColourOf(Tag body) {
     return {0.6, 0.6, 0.6};
 }
 
-// The part's own bodies, then those of its components, moved into place.
+// A symbolic thread as NX draws it: circles of the major and minor diameter at both ends and
+// lines along the length between the major ones.
+void AddThread(nxshot::Scene& scene, const SymbThreadData& t) {
+    const geom::Vec3 a = t.axis;
+    geom::Vec3 u = std::abs(a[0]) < 0.9 ? geom::Vec3{1, 0, 0} : geom::Vec3{0, 1, 0};
+    const double d = u[0] * a[0] + u[1] * a[1] + u[2] * a[2];
+    u = {u[0] - d * a[0], u[1] - d * a[1], u[2] - d * a[2]};
+    const double n = std::hypot(u[0], u[1], u[2]);
+    u = {u[0] / n, u[1] / n, u[2] / n};
+    const geom::Vec3 v{a[1] * u[2] - a[2] * u[1], a[2] * u[0] - a[0] * u[2], a[0] * u[1] - a[1] * u[0]};
+    auto at = [&](double radius, double angle, double along) {
+        geom::Vec3 p;
+        for (int i = 0; i < 3; ++i)
+            p[i] = t.start[i] + radius * (std::cos(angle) * u[i] + std::sin(angle) * v[i]) + along * a[i];
+        return p;
+    };
+    for (double along : {0.0, t.drawnLength})
+        for (double radius : {t.majorDiameter / 2, t.minorDiameter / 2}) {
+            std::vector<geom::Vec3> circle;
+            for (int k = 0; k <= 64; ++k)
+                circle.push_back(at(radius, 2 * M_PI * k / 64, along));
+            scene.edges.push_back({circle});
+        }
+    for (int k = 0; k < 4; ++k)
+        scene.edges.push_back({{at(t.majorDiameter / 2, M_PI / 2 * k, 0),
+                                at(t.majorDiameter / 2, M_PI / 2 * k, t.drawnLength)}});
+}
+
+// The part's own bodies and threads, then the bodies of its components, moved into place.
 void AddPart(nxshot::Scene& scene, Tag part) {
     for (Tag b : Bodies(part))
         if (!Get(b).display.blank) AddShape(scene, BodyShape(b), ColourOf(b));
+    for (Tag f : Get(part).As<PartData>().features) {
+        const Object* o = M().Alive(f);
+        if (o && o->Is<FeatureData>() && o->As<FeatureData>().thread && !o->As<FeatureData>().suppressed)
+            AddThread(scene, *o->As<FeatureData>().thread);
+    }
     // An opened assembly gets its occurrence tree when first asked for it.
     if (Members(part, kTypeInstance).empty()) return;
     const Tag root = RootOccurrence(part);

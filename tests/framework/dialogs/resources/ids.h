@@ -1,8 +1,8 @@
 // Numbers of the framework dialog tests' own templates and items.
 #pragma once
 
-// Template 2005: bound controls and stored defaults.
-#define IDD_EXCHANGE 2005
+// Bound controls and stored defaults.
+#define IDD_EXCHANGE 4000
 #define IDC_TEXT 1001
 #define IDC_CHECK 1002
 #define IDC_REFUSING 1003
@@ -35,3 +35,17 @@
 // A prompt of the button, without a string.
 #define IDC_NO_STRING 4504
 #define IDS_BG_BUTTON 4503
+
+// Pages of the container tests: their ids are also their title strings ("title\nwindow title").
+#define IDD_CPAGE 4010
+#define IDD_CPAGE_TALL 4011
+#define IDD_CPAGE_LIGHT 4012
+#define IDD_CPAGE_EXPORT 4013
+#define IDC_CPAGE_EDIT 4020
+#define IDC_CPAGE_CHECK 4021
+// A container dialog with OK and Cancel under the container.
+#define IDD_CDIALOG 4014
+// A resizable dialog with a placeholder, a list and buttons in the lower right.
+#define IDD_ANCHORED 4015
+#define IDC_ANCHORED_PLACEHOLDER 4030
+#define IDC_ANCHORED_GROW 4031

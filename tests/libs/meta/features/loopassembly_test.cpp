@@ -1,5 +1,6 @@
 // Assembly of loops from loose shapes: the rectangle and two-line examples, a shape reversed before
-// it goes in front, lists too short to change, and three separate chains.
+// it goes in front, lists too short to change, one outline in three chains and three separate
+// chains.
 #include "tests/libs/meta/model_fixture.h"
 
 #include "libs/meta/features/sketch/sketch.h"
@@ -40,6 +41,16 @@ TEST_F(LoopAssemblyTest, Examples) {
          "LOOP{LINE{POINT{0.0 5.0} POINT{0.0 0.0}} LINE{POINT{0.0 0.0} POINT{2.0 0.0}} LINE{POINT{2.0 0.0} "
          "POINT{0.0 "
          "5.0}}}"},
+        // A hexagon whose order makes three chains: the first takes the second, which touches it,
+        // and goes on with the third; one loop, joined and closed by lines of length zero.
+        {"one outline in three chains",
+         "LOOP{LINE{POINT{0.0 0.0} POINT{2.0 0.0}} LINE{POINT{3.0 1.0} POINT{2.0 2.0}} LINE{POINT{0.0 2.0} "
+         "POINT{-1.0 1.0}} LINE{POINT{2.0 0.0} POINT{3.0 1.0}} LINE{POINT{2.0 2.0} POINT{0.0 2.0}} "
+         "LINE{POINT{-1.0 1.0} POINT{0.0 0.0}}}",
+         "LOOP{LINE{POINT{-1.0 1.0} POINT{0.0 0.0}} LINE{POINT{0.0 0.0} POINT{2.0 0.0}} LINE{POINT{2.0 0.0} "
+         "POINT{3.0 1.0}} LINE{POINT{3.0 1.0} POINT{3.0 1.0}} LINE{POINT{3.0 1.0} POINT{2.0 2.0}} "
+         "LINE{POINT{2.0 2.0} POINT{0.0 2.0}} LINE{POINT{0.0 2.0} POINT{0.0 2.0}} LINE{POINT{0.0 2.0} "
+         "POINT{-1.0 1.0}} LINE{POINT{-1.0 1.0} POINT{-1.0 1.0}}}"},
         // Three chains: the first takes the nearest; the last has none after it and stays apart,
         // so the children keep their order and each chain of one shape gets no closing line.
         {"three chains",

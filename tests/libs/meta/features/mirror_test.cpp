@@ -6,7 +6,10 @@
 #include "libs/meta/features/mirror.h"
 #include "libs/meta/features/sketch/sketch.h"
 #include "libs/meta/m3d/matrix.h"
+#include "tests/support/temp_dir.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,51 @@ TEST_F(MirrorTest, FailuresFacesAndSharedPlanes) {
     ASSERT_EQ(names.size(), 12u);
     EXPECT_EQ(names[6], "PLANE:Q_MIOP7");
     EXPECT_EQ(names[9], "PLANE:Q_MIOP7");
+}
+
+// A mirroring transform of the items reverses a revolution of less than a full turn, so that it
+// stays the mirror image; full turns, turns to both sides, extrusions and plain turns stay.
+TEST_F(MirrorTest, MirroringTransformsReversePartTurns) {
+    struct Case {
+        const char* feature;
+        bool mirror;
+        const char* param;
+    } cases[] = {
+        {"TYP{ROTATE} PARAM{90.0 0.0 0.0}", true, "PARAM{90.0 1.0 0.0}"},
+        {"TYP{ROTATE} PARAM{90.0 1.0 0.0}", true, "PARAM{90.0 0.0 0.0}"},
+        {"TYP{ROTATE} PARAM{360.0 0.0 0.0}", true, "PARAM{360.0 0.0 0.0}"},
+        {"TYP{ROTATE} PARAM{90.0 0.0 1.0}", true, "PARAM{90.0 0.0 1.0}"},
+        {"TYP{EXTRUDE} PARAM{90.0 0.0 0.0}", true, "PARAM{90.0 0.0 0.0}"},
+        {"TYP{ROTATE} PARAM{90.0 0.0 0.0}", false, "PARAM{90.0 0.0 0.0}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.feature) + (c.mirror ? " mirrored" : " turned"));
+        metaTreePtrT items = Find(Doc("PART{ITEMS{SKETCH{NAME{\"S\"} LOOP{CIRCLE{POINT{3.0 0.0} RAD{1.0}}} "
+                                      "CENTER{POINT{0.0 0.0} POINT{0.0 1.0}}} CUT{NAME{\"C\"} USED{\"S\"} " +
+                                      std::string(c.feature) + "}}}"),
+                                  "ITEMS");
+        matrixC4x4<double> m = c.mirror ? mirrorMatrix({0, 0, 1}, {0, 0, 5}) : matrixC4x4<double>();
+        if (!c.mirror) m[0] = m[5] = -1; // a half turn about z
+        m3dPartItemsC(items, 0).transform(m);
+        EXPECT_EQ(Text(Find(Child(items, 1), "PARAM")), c.param);
+    }
+}
+
+// The verb on the sample: the mirrors about z = 0 and z = 5 are replaced, the one naming a missing
+// base feature stays.
+TEST_F(MirrorTest, VerbOnTheSample) {
+    wq5test::TempDir dir;
+    const std::string out = (dir.path() / "o.mtt").string(), err = (dir.path() / "e.txt").string();
+    const std::string in = (std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "part_mirror.mtt").string();
+    ASSERT_EQ(std::system((std::string(WQ5_METATOOL) + " mirror " + in + " -o " + out + " 2>" + err).c_str()),
+              0);
+    EXPECT_EQ(wq5test::ReadFileBytes(err), "mirror: 2 replaced\n");
+    const std::vector<std::string> names = ChildNames(Find(Doc(wq5test::ReadFileBytes(out)), "ITEMS"));
+    EXPECT_EQ(names, (std::vector<std::string>{"PLANE:XY", "PLANE:Z5", "PLANE:Side", "SKETCH:SB", "BASE:Body",
+                                               "SKETCH:SR", "BASE:Boss", "SKETCH:SF", "CUT:Hole", "MIRROR:MX",
+                                               "PLANE:XY_MIOP12", "SKETCH:SB_MIOP12", "BASE:Body_MIOP12",
+                                               "PLANE:Side_MIOP12", "SKETCH:SR_MIOP12", "BASE:Boss_MIOP12",
+                                               "SKETCH:SF_MIOP17", "CUT:Hole_MIOP17"}));
 }
 
 } // namespace

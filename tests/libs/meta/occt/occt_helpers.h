@@ -1,9 +1,14 @@
-// Shared by the Open CASCADE tests of the 3D and the feature model: row matrices of gp_Trsf and
-// seeded rigid motions.
+// Shared by the Open CASCADE tests of the 3D and the feature model: row matrices of gp_Trsf, seeded
+// rigid motions and the real parts' files read.
 #pragma once
 
 #include "libs/meta/common/vectors.h"
 
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <IGESControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <gp_GTrsf.hxx>
@@ -12,6 +17,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <filesystem>
 #include <random>
 
 namespace wq5test {
@@ -56,6 +62,22 @@ inline gp_Trsf RandomRigid(std::mt19937_64& random, bool mirror) {
         t = plane * t;
     }
     return t;
+}
+
+// A BRep, IGES (.iges) or STEP (.step) file as one shape; null when it cannot be read.
+inline TopoDS_Shape ReadShapeFile(const std::filesystem::path& file) {
+    TopoDS_Shape shape;
+    if (file.extension() == ".step" || file.extension() == ".iges") {
+        STEPControl_Reader step;
+        IGESControl_Reader iges;
+        XSControl_Reader& reader = file.extension() == ".step" ? static_cast<XSControl_Reader&>(step) : iges;
+        if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone) return shape;
+        reader.TransferRoots();
+        return reader.OneShape();
+    }
+    BRep_Builder builder;
+    BRepTools::Read(shape, file.string().c_str(), builder);
+    return shape;
 }
 
 } // namespace wq5test

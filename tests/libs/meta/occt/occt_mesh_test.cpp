@@ -16,11 +16,8 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
@@ -97,19 +94,6 @@ std::string MeshPartText(const TopoDS_Shape& shape, const char* name, int& facet
            normals + "} MESHPATCHES{" + patches + "}}";
 }
 
-TopoDS_Shape ReadShape(const std::filesystem::path& file) {
-    TopoDS_Shape shape;
-    if (file.extension() == ".step") {
-        STEPControl_Reader reader;
-        if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone) return shape;
-        reader.TransferRoots();
-        return reader.OneShape();
-    }
-    BRep_Builder builder;
-    BRepTools::Read(shape, file.string().c_str(), builder);
-    return shape;
-}
-
 std::vector<vectorC3d<double>> Values(const mMeshPartPointsC& list) {
     pageMemC<vectorC3d<double>> values;
     list.getPoints(values);
@@ -131,7 +115,7 @@ TEST_F(OcctMeshTest, RealMeshesUnderSeededTransforms) {
     for (const char* file : files) {
         if (!std::filesystem::exists(kData / file))
             GTEST_SKIP() << kData / file << " is missing: occt-misc installs it";
-        const TopoDS_Shape shape = ReadShape(kData / file);
+        const TopoDS_Shape shape = wq5test::ReadShapeFile(kData / file);
         ASSERT_FALSE(shape.IsNull()) << file;
         members += "MESHMEM{POOLID{" + std::to_string(id++) + "}} ";
         pool += MeshPartText(shape, file, facets) + " ";
@@ -329,7 +313,7 @@ std::string RealAssemblyText() {
     double widths[5], depth = 0, scales[5], lows[5];
     for (int i = 0; i < 5; ++i) {
         if (!std::filesystem::exists(kData / files[i])) return {};
-        const TopoDS_Shape shape = ReadShape(kData / files[i]);
+        const TopoDS_Shape shape = wq5test::ReadShapeFile(kData / files[i]);
         if (shape.IsNull()) return {};
         int facets = 0;
         parts[i] = MeshPartText(shape, files[i], facets);

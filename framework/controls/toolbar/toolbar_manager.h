@@ -1,0 +1,63 @@
+// What the framework toolbars ask of the application's toolbar manager: the current mode, the
+// feature selection of commands, the image sets of its toolbar descriptions and the stored user
+// layout. The manager itself belongs to the application shell; until it is there, a program or a
+// test installs its own.
+#pragma once
+
+#include "framework/controls/toolbar/toolbar_resource.h"
+
+#include <cstdint>
+
+namespace Gdiplus {
+class Image;
+}
+
+class IQFToolBarManager {
+public:
+    // The mask toolbar elements are shown for.
+    virtual uint32_t GetMode() = 0;
+    // Checks the command of the feature set in every registered bar; whether any bar had the key.
+    virtual bool SelectFeatureCommand(uint32_t featureKey, uint32_t command) = 0;
+    // The feature key of the command in the manager's descriptions, 0 for none.
+    virtual uint32_t GetFeatureKey(uint32_t command) = 0;
+    // The state image set of a toolbar resource with its eight images (the manager keeps them).
+    virtual bool FindStateImageSet(uint32_t resourceId, uint32_t setId, QFToolbarResource::StateImageSet* set,
+                                   Gdiplus::Image* images[8]) = 0;
+    virtual bool FindPlacedImageSet(uint32_t resourceId, uint32_t setId,
+                                    QFToolbarResource::PlacedImageSet* set, Gdiplus::Image* images[8]) = 0;
+    // The arrangement block of the current configuration: a copy is kept; Get answers true when
+    // there is a non-empty one; Free drops it.
+    virtual void StoreUserLayout(const uint8_t* data, size_t size) = 0;
+    virtual bool GetUserLayout(const uint8_t** data, size_t* size) = 0;
+    virtual void FreeUserLayout() = 0;
+
+protected:
+    ~IQFToolBarManager() = default;
+};
+
+// A manager that knows no toolbar descriptions: it answers the mode it is given and nothing else
+// (tools that show bars, tests).
+class CQFModeOnlyToolBarManager : public IQFToolBarManager {
+public:
+    explicit CQFModeOnlyToolBarManager(uint32_t mode = 0xFFFFFFFF) : mode(mode) {}
+    uint32_t GetMode() override { return mode; }
+    bool SelectFeatureCommand(uint32_t, uint32_t) override { return false; }
+    uint32_t GetFeatureKey(uint32_t) override { return 0; }
+    bool FindStateImageSet(uint32_t, uint32_t, QFToolbarResource::StateImageSet*,
+                           Gdiplus::Image* [8]) override {
+        return false;
+    }
+    bool FindPlacedImageSet(uint32_t, uint32_t, QFToolbarResource::PlacedImageSet*,
+                            Gdiplus::Image* [8]) override {
+        return false;
+    }
+    void StoreUserLayout(const uint8_t*, size_t) override {}
+    bool GetUserLayout(const uint8_t**, size_t*) override { return false; }
+    void FreeUserLayout() override {}
+
+    uint32_t mode;
+};
+
+// The installed manager, or null; toolbars without one use all modes and their own image sets.
+IQFToolBarManager* GetToolBarManager();
+void SetToolBarManager(IQFToolBarManager* manager);

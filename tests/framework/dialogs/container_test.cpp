@@ -1,0 +1,617 @@
+// The dialog container: pages, the state block, band layout and scrolling, the messages between
+// container, caption bars and pages, the caption bar itself, and the shared images and trackers.
+#include "framework/controls/dlg_expand_button.h"
+#include "framework/dialogs/dialog_container.h"
+#include "framework/dialogs/qf_dialog.h"
+#include "framework/messages/registered_messages.h"
+#include "platform/base/little_endian.h"
+#include "platform/comctl32/commctrl.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/testing/driver/driver.h"
+#include "tests/framework/dialogs/dialog_fixture.h"
+#include "tests/framework/dialogs/resources/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace fm = framework::messages;
+namespace pt = platform::testing;
+
+namespace {
+
+const UINT kLayoutEnabled = fm::Register(fm::kLayoutEnabled);
+const UINT kSizeChanged = fm::Register(fm::kSizeChanged);
+const UINT kRecvPropsChanged = fm::Register(fm::kRecvPropsChanged);
+const UINT kIsDialogContainer = fm::Register(fm::kIsDialogContainer);
+const UINT kSetBandVisible = fm::Register(fm::kSetBandVisible);
+
+using B = CQFDlgExpandButton;
+
+// A window that logs what it is sent or posted.
+class Recorder : public CWnd {
+public:
+    struct Entry {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Entry> log;
+    int Count(UINT message) const {
+        int n = 0;
+        for (const Entry& e : log)
+            n += e.message == message;
+        return n;
+    }
+    const Entry* Last(UINT message) const {
+        for (auto e = log.rbegin(); e != log.rend(); ++e)
+            if (e->message == message) return &*e;
+        return nullptr;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= 1210 && message <= 1226) log.push_back({message, wParam, lParam});
+        if (message == kLayoutEnabled || message == kSizeChanged || message == kRecvPropsChanged)
+            log.push_back({message, wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A page window of a given size that logs its messages; the container deletes it.
+class Page : public Recorder {};
+
+class Container : public dlgtest::RunningApp {
+protected:
+    Container() {
+        host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr);
+    }
+    ~Container() override {
+        if (container) {
+            container->DestroyWindow();
+            container.reset();
+        }
+        host.DestroyWindow();
+    }
+    void Make(int width, int height, bool accordion = false) {
+        container = std::make_unique<CQFDialogContainer>(false);
+        const CRect rect(0, 0, width, height);
+        ASSERT_TRUE(container->Create(&host, &rect, WS_CHILD | WS_VISIBLE, 7));
+        container->SetAccordion(accordion);
+    }
+    Page* AddPage(int id, int height, uint32_t flags = 0, int width = 200) {
+        auto* page = new Page;
+        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 5, 7, width, height, container->m_hWnd,
+                       nullptr);
+        EXPECT_TRUE(container->AddDialog(id, page, flags, nullptr, 0));
+        return page;
+    }
+    void Resize(int width, int height) {
+        container->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    }
+    int Caption() const { return container->CaptionHeight(); }
+
+    Recorder host;
+    std::unique_ptr<CQFDialogContainer> container;
+};
+
+TEST_F(Container, PagesAreShownHiddenExpandedAndRemoved) {
+    Make(300, 400, true);
+    EXPECT_EQ(Caption(), 22); // the height of the caption band picture
+    EXPECT_EQ(host.SendMessage(kIsDialogContainer, 0, 0), 0);
+    EXPECT_EQ(container->SendMessage(kIsDialogContainer, 0, 0), 42);
+
+    Page* first = AddPage(1, 60);
+    Page* hidden = AddPage(2, 40, qfpage::kAddHidden);
+    EXPECT_FALSE(container->IsDialogShown(2, true));
+    EXPECT_EQ(container->GetPageFlags(1) & qfpage::kAddHidden, 0u); // the bit itself is not kept
+    EXPECT_FALSE(::IsWindowVisible(hidden->m_hWnd));
+    EXPECT_TRUE(container->ShowDialog(2, true));
+    EXPECT_TRUE(container->IsDialogShown(2, true));
+
+    // Accordion: the first page is open, so the next one arrives collapsed; opening it closes the
+    // first.
+    Page* third = AddPage(3, 50);
+    EXPECT_TRUE(container->IsPageExpanded(0));
+    EXPECT_FALSE(container->IsPageExpanded(2));
+    EXPECT_TRUE(container->ExpandDialog(3, true));
+    EXPECT_TRUE(container->IsPageExpanded(2));
+    EXPECT_FALSE(container->IsPageExpanded(0));
+    EXPECT_FALSE(container->GetPage(0)->header->IsExpanded());
+
+    // Heights never go below the page's own.
+    container->SetDialogHeight(3, 10);
+    EXPECT_EQ(container->GetPage(2)->height, container->GetMinHeight(3));
+    EXPECT_EQ(container->GetMinHeight(3), 50);
+
+    // A window the container does not hold: nothing changes.
+    Page stranger;
+    stranger.CreateEx(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host.m_hWnd, nullptr);
+    EXPECT_EQ(container->SendMessage(kSetBandVisible, 0, reinterpret_cast<LPARAM>(stranger.m_hWnd)), 0);
+    EXPECT_FALSE(container->RemoveDialog(&stranger));
+    EXPECT_EQ(container->GetPageCount(), 3);
+
+    // Removing gives the window back, still a child of the container.
+    EXPECT_TRUE(container->RemoveDialog(first));
+    EXPECT_EQ(container->IndexOfWnd(first), -1);
+    EXPECT_TRUE(::IsWindow(first->m_hWnd));
+    EXPECT_EQ(::GetParent(first->m_hWnd), container->m_hWnd);
+    EXPECT_EQ(container->IndexOfWnd(third), 1);
+    first->DestroyWindow();
+    delete first;
+    stranger.DestroyWindow();
+}
+
+TEST_F(Container, StateBlockSavesAndRestoresWhatItKnows) {
+    Make(300, 400);
+    AddPage(10, 60, qfpage::kResizable);
+    AddPage(20, 40);
+    AddPage(30, 50, qfpage::kResizable);
+    EXPECT_EQ(container->GetStateSize(), 52);
+    std::vector<uint8_t> block(52);
+    EXPECT_FALSE(container->SaveState(block.data(), 51));
+    EXPECT_TRUE(container->SaveState(block.data(), 52));
+    EXPECT_EQ(platform::base::LoadU32(block.data()), 1u);
+    EXPECT_EQ(platform::base::LoadU32(block.data() + 4 + 16), 20u);
+
+    // A hand-made block: page 10 collapsed with heights, an id the container lacks, page 30 with
+    // a height below its minimum.
+    auto entry = [](std::vector<uint8_t>& b, uint32_t id, uint32_t expanded, uint32_t height, uint32_t open) {
+        const size_t at = b.size();
+        b.resize(at + 16);
+        platform::base::StoreU32(b.data() + at, id);
+        platform::base::StoreU32(b.data() + at + 4, expanded);
+        platform::base::StoreU32(b.data() + at + 8, height);
+        platform::base::StoreU32(b.data() + at + 12, open);
+    };
+    std::vector<uint8_t> made(4);
+    platform::base::StoreU32(made.data(), 1);
+    entry(made, 10, 0, 90, 95);
+    entry(made, 99, 0, 5, 5);
+    entry(made, 30, 0, 0xFFFFFFF0u, 20);
+    ASSERT_TRUE(container->RestoreState(made.data(), static_cast<int>(made.size())));
+    const QFPageRecord* ten = container->GetPage(0);
+    EXPECT_FALSE(ten->expanded);
+    EXPECT_EQ(ten->height, 90);
+    EXPECT_EQ(ten->expandedHeight, 95);
+    EXPECT_FALSE(ten->header->IsExpanded());
+    EXPECT_EQ(container->GetPage(2)->height, 50); // never below the minimum
+    EXPECT_EQ(container->GetPage(2)->expandedHeight, 50);
+    EXPECT_TRUE(container->IsPageExpanded(1)); // not in the block
+
+    // Another version or a block too short: nothing changes.
+    const int before = ten->height;
+    std::vector<uint8_t> other = made;
+    platform::base::StoreU32(other.data(), 2);
+    platform::base::StoreU32(other.data() + 8, 1);
+    EXPECT_FALSE(container->RestoreState(other.data(), static_cast<int>(other.size())));
+    EXPECT_FALSE(container->RestoreState(made.data(), 3));
+    EXPECT_FALSE(container->IsPageExpanded(0));
+    EXPECT_EQ(ten->height, before);
+}
+
+TEST_F(Container, SpareHeightGoesToResizablePages) {
+    Make(300, 0);
+    AddPage(1, 100, qfpage::kResizable);
+    AddPage(2, 100, qfpage::kResizable);
+    Resize(300, 2 * Caption() + 200 + 101);
+    EXPECT_EQ(container->GetPage(0)->height, 151);
+    EXPECT_EQ(container->GetPage(1)->height, 150);
+    EXPECT_FALSE(container->IsScrollBarShown());
+}
+
+TEST_F(Container, ShrinkingLeavesAPageAtItsMinimumAlone) {
+    Make(300, 0);
+    AddPage(1, 100, qfpage::kResizable);
+    AddPage(2, 50, qfpage::kResizable);
+    container->SetDialogHeight(2, 150);
+    Resize(300, 2 * Caption() + 250);
+    ASSERT_EQ(container->GetPage(1)->height, 150);
+    Resize(300, 2 * Caption() + 220);
+    EXPECT_EQ(container->GetPage(0)->height, 100);
+    EXPECT_EQ(container->GetPage(1)->height, 120);
+}
+
+TEST_F(Container, ContentTallerThanTheClientScrolls) {
+    Make(300, 200);
+    AddPage(1, 250 - Caption());
+    AddPage(2, 250 - Caption());
+    EXPECT_EQ(container->ContentHeight(), 500);
+    EXPECT_TRUE(container->IsScrollBarShown());
+    EXPECT_TRUE(::IsWindowVisible(container->ScrollBar().m_hWnd));
+    container->SendMessage(WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(container->ScrollBar().m_hWnd));
+    EXPECT_EQ(container->ScrollPos(), 300);
+    container->SendMessage(WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(container->ScrollBar().m_hWnd));
+    EXPECT_EQ(container->ScrollPos(), 300 - Caption());
+    // Another sender's scroll is not the container's.
+    container->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(container->ScrollPos(), 300 - Caption());
+    // The second page's dialog sits under its caption, moved up by the scroll position.
+    CRect r;
+    container->GetPage(1)->wnd->GetWindowRect(&r);
+    container->ScreenToClient(&r);
+    EXPECT_EQ(r.top, 250 + Caption() - container->ScrollPos());
+    // Growing past the content brings the position back to 0 and the bar goes.
+    Resize(300, 600);
+    EXPECT_EQ(container->ScrollPos(), 0);
+    EXPECT_FALSE(container->IsScrollBarShown());
+}
+
+TEST_F(Container, AClientWithoutWidthOrTooTallMovesNothing) {
+    for (const CSize size : {CSize(0, 300), CSize(300, 32761)}) {
+        Make(size.cx, size.cy);
+        Page* page = AddPage(1, 60);
+        CRect r;
+        page->GetWindowRect(&r);
+        container->ScreenToClient(&r);
+        EXPECT_EQ(r.TopLeft(), CPoint(5, 7)) << size.cx;
+        container->DestroyWindow();
+        container.reset();
+    }
+}
+
+TEST_F(Container, ASingleVisiblePageHasNoExpandButton) {
+    Make(300, 400);
+    AddPage(1, 60);
+    EXPECT_EQ(container->GetPage(0)->header->VisibleButtons() & B::kExpand, 0u);
+    AddPage(2, 60);
+    EXPECT_NE(container->GetPage(0)->header->VisibleButtons() & B::kExpand, 0u);
+    EXPECT_NE(container->GetPage(1)->header->VisibleButtons() & B::kExpand, 0u);
+    // Frozen captions never get it.
+    AddPage(3, 60, qfpage::kFrozenCaption);
+    EXPECT_EQ(container->GetPage(2)->header->VisibleButtons() & B::kExpand, 0u);
+    EXPECT_TRUE(container->GetPage(2)->header->IsFrozen());
+}
+
+TEST_F(Container, BandDragStopsAtTheMinimumAndEndsWithTheCapture) {
+    Make(300, 200);
+    AddPage(1, 60, qfpage::kResizable);
+    AddPage(2, 100);
+    QFPageRecord* page = container->GetPage(0);
+    // The tracker under a layout lock shows the height it asks for.
+    container->EnableLayout(false);
+    {
+        CMouseScrollTrackerSizeBand tracker(container.get(), 0, page->top + Caption() + page->height, page);
+        EXPECT_EQ(::GetCapture(), container->m_hWnd);
+        EXPECT_TRUE(tracker.Track(0, page->top + Caption() + 140));
+        EXPECT_EQ(page->height, 140);
+        EXPECT_EQ(container->GetPage(1)->top, Caption() + 140);
+        tracker.Track(0, 10);
+        EXPECT_EQ(page->height, 60);
+        EXPECT_EQ(page->expandedHeight, 60);
+    }
+    EXPECT_EQ(::GetCapture(), nullptr);
+    container->EnableLayout(true);
+
+    // A press on the band starts a drag; the capture going to another window ends it.
+    const int band = page->top + Caption() + page->height - container->ScrollPos();
+    container->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, band));
+    ASSERT_NE(container->Tracker(), nullptr);
+    EXPECT_EQ(::GetCapture(), container->m_hWnd);
+    ::SetCapture(host.m_hWnd);
+    EXPECT_EQ(container->Tracker(), nullptr);
+    ::ReleaseCapture();
+
+    // Destroying the container mid-drag gives the capture back.
+    container->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, band));
+    ASSERT_NE(container->Tracker(), nullptr);
+    container->DestroyWindow();
+    EXPECT_EQ(::GetCapture(), nullptr);
+    container.reset();
+}
+
+TEST_F(Container, LayoutLocksNestAndCatchUpOnce) {
+    Make(300, 400);
+    AddPage(1, 60);
+    pt::PumpUntilIdle();
+    host.log.clear();
+    container->EnableLayout(false);
+    container->EnableLayout(false);
+    AddPage(2, 60);
+    container->EnableLayout(true);
+    pt::PumpUntilIdle();
+    EXPECT_EQ(host.Count(kSizeChanged), 0);
+    container->EnableLayout(true);
+    container->EnableLayout(true); // never below 0
+    pt::PumpUntilIdle();
+    EXPECT_EQ(host.Count(kSizeChanged), 1);
+    EXPECT_EQ(host.Count(kLayoutEnabled), 1);
+}
+
+TEST_F(Container, ToggleBFollowsTheFlagsAndTheCaption) {
+    Make(300, 400);
+    Page* page = AddPage(1, 60, qfpage::kToggleBOn);
+    const CQFDlgExpandButton* caption = container->GetPage(0)->header;
+    EXPECT_NE(caption->VisibleButtons() & B::kToggleB, 0u);
+    EXPECT_TRUE(caption->ToggleBState());
+    container->SendMessage(1215, 0, 0);
+    EXPECT_EQ(container->GetPageFlags(0) & (qfpage::kToggleBOn | qfpage::kToggleBOff), qfpage::kToggleBOff);
+    pt::PumpUntilIdle();
+    ASSERT_NE(page->Last(kRecvPropsChanged), nullptr);
+    EXPECT_EQ(page->Last(kRecvPropsChanged)->wParam, 0u);
+    // An index out of range changes nothing.
+    container->SendMessage(1215, 1, 5);
+    EXPECT_EQ(container->GetPageFlags(0) & qfpage::kToggleBOn, 0u);
+}
+
+TEST_F(Container, CaptionClicksCollapseAndExpandTheirPages) {
+    Make(300, 400);
+    AddPage(1, 60);
+    AddPage(2, 60);
+    CQFDlgExpandButton* caption = container->GetPage(0)->header;
+    pt::PumpUntilIdle();
+    const CRect button = caption->ButtonRect(B::kExpand);
+    ASSERT_FALSE(button.IsRectEmpty());
+    pt::Click(caption->m_hWnd, button.CenterPoint());
+    EXPECT_FALSE(container->IsPageExpanded(0));
+    EXPECT_FALSE(::IsWindowVisible(container->GetPage(0)->wnd->m_hWnd));
+    EXPECT_EQ(container->GetPage(1)->top, Caption());
+    pt::Click(caption->m_hWnd, CPoint(40, Caption() / 2));
+    EXPECT_TRUE(container->IsPageExpanded(0));
+}
+
+TEST_F(Container, WarmRepaintsBuildNothingAgain) {
+    host.SetWindowPos(nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
+    Make(1920, 1080);
+    std::vector<CQFDialogImpl*> pages;
+    for (int i = 0; i < 20; ++i) {
+        auto* page = new CQFDialogImpl(IDD_CPAGE);
+        page->Create(IDD_CPAGE, container.get());
+        ASSERT_TRUE(container->AddDialog(IDD_CPAGE, page, 0, nullptr, 0));
+        pages.push_back(page);
+    }
+    auto repaint = [&] {
+        host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        pt::PumpUntilIdle();
+    };
+    auto captionBuilds = [&] {
+        int sum = 0;
+        for (int i = 0; i < container->GetPageCount(); ++i)
+            sum += container->GetPage(i)->header->BitmapBuilds();
+        return sum;
+    };
+    repaint();
+    const int captions = captionBuilds(), backgrounds = framework::dialogs::testing::BackgroundBuilds();
+    const int own = container->BackgroundBuilds();
+    EXPECT_GE(captions, 10); // the captions in view
+    for (int i = 0; i < 3; ++i)
+        repaint();
+    EXPECT_EQ(captionBuilds(), captions);
+    EXPECT_EQ(framework::dialogs::testing::BackgroundBuilds(), backgrounds);
+    EXPECT_EQ(container->BackgroundBuilds(), own);
+    // A resize builds the container's background once more.
+    Resize(1900, 1080);
+    repaint();
+    repaint();
+    EXPECT_EQ(container->BackgroundBuilds(), own + 1);
+}
+
+// --- The caption bar on its own
+
+class CaptionBar : public dlgtest::RunningApp {
+protected:
+    CaptionBar() {
+        parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 400, 100, nullptr, nullptr);
+        set = ContainerImageSet::Acquire();
+        bar.SetImages(ImagesOf(set).data());
+        font = std::make_unique<Gdiplus::Font>(u"Tahoma", 8.0f);
+        bold = std::make_unique<Gdiplus::Font>(u"Tahoma", 8.0f, Gdiplus::FontStyleBold);
+        bar.SetFonts(font.get(), bold.get());
+        bar.SetCookie(7);
+    }
+    ~CaptionBar() override {
+        bar.DestroyWindow();
+        parent.DestroyWindow();
+        ContainerImageSet::Release();
+    }
+    static std::vector<Gdiplus::Image*> ImagesOf(ContainerImageSet* s) {
+        std::vector<Gdiplus::Image*> images;
+        for (int i = 0; i < 41; ++i)
+            images.push_back(s->Slot(i));
+        return images;
+    }
+    void Create(int width) {
+        bar.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, width, 22), &parent, 52004);
+    }
+    Recorder parent;
+    ContainerImageSet* set = nullptr;
+    std::unique_ptr<Gdiplus::Font> font, bold;
+    CQFDlgExpandButton bar;
+};
+
+TEST_F(CaptionBar, ClicksOnTheBarAndItsButtonsTellTheParent) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    EXPECT_EQ(bar.Caption(), "Surface");
+    // Collapse: 1210 with 0 and the cookie.
+    pt::Click(bar.m_hWnd, bar.ButtonRect(B::kExpand).CenterPoint());
+    ASSERT_NE(parent.Last(1210), nullptr);
+    EXPECT_EQ(parent.Last(1210)->wParam, 0u);
+    EXPECT_EQ(parent.Last(1210)->lParam, 7);
+    EXPECT_FALSE(bar.IsExpanded());
+    // A click elsewhere on a collapsed bar expands it.
+    parent.log.clear();
+    pt::Click(bar.m_hWnd, CPoint(60, 11));
+    EXPECT_TRUE(bar.IsExpanded());
+    ASSERT_NE(parent.Last(1210), nullptr);
+    EXPECT_EQ(parent.Last(1210)->wParam, 1u);
+    EXPECT_EQ(parent.Count(1211), 1);
+    // ... and on an expanded one does nothing.
+    parent.log.clear();
+    pt::Click(bar.m_hWnd, CPoint(60, 11));
+    EXPECT_TRUE(parent.log.empty());
+    // A frozen bar takes no clicks.
+    bar.Freeze();
+    pt::Click(bar.m_hWnd, CPoint(60, 11));
+    EXPECT_TRUE(parent.log.empty());
+    EXPECT_TRUE(bar.ButtonRect(B::kExpand).IsRectEmpty());
+}
+
+TEST_F(CaptionBar, TooltipsAndHelpNameTheButtonUnderThePoint) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    const CRect expand = bar.ButtonRect(B::kExpand);
+    TOOLINFO info{};
+    EXPECT_EQ(bar.OnToolHitTest(expand.CenterPoint(), &info), 6); // the sixth in the press order
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "Closes the page"); // the second line
+    EXPECT_EQ(CRect(info.rect), expand);
+    std::free(info.lpszText);
+    EXPECT_EQ(bar.OnToolHitTest(CPoint(40, 11), nullptr), -1); // no button there
+    EXPECT_EQ(bar.HelpIdAt(expand.CenterPoint()), 3205u);
+    EXPECT_EQ(bar.HelpIdAt(CPoint(40, 11)), static_cast<UINT>(IDD_CPAGE));
+    bar.SetExpanded(false);
+    EXPECT_EQ(bar.OnToolHitTest(expand.CenterPoint(), nullptr), -1); // 3205 has no string here
+    bar.Freeze();
+    TOOLINFO frozen{};
+    EXPECT_EQ(bar.OnToolHitTest(CPoint(40, 11), &frozen), 1);
+    ASSERT_NE(frozen.lpszText, nullptr);
+    EXPECT_STREQ(frozen.lpszText, "This page always stays open"); // no second line: the whole
+    CRect client;
+    bar.GetClientRect(&client);
+    EXPECT_EQ(CRect(frozen.rect), client);
+    std::free(frozen.lpszText);
+}
+
+TEST_F(CaptionBar, TabsScrollWithinTheStripAndClearDownToPageZero) {
+    Create(160);
+    for (const char* text : {"First page", "Second page", "Third page", "Fourth page"})
+        bar.AddTextTab(text, 100);
+    bar.SelectTab(0);
+    ::SendMessageA(bar.m_hWnd, WM_SIZE, 0, MAKELPARAM(160, 22));
+    pt::PumpUntilIdle();
+    ASSERT_FALSE(bar.ButtonRect(B::kScrollLeft).IsRectEmpty());
+    parent.log.clear();
+    pt::Click(bar.m_hWnd, bar.ButtonRect(B::kScrollLeft).CenterPoint());
+    EXPECT_EQ(bar.SelectedTab(), 0);
+    EXPECT_EQ(parent.Count(1211), 0);
+    pt::Click(bar.m_hWnd, bar.ButtonRect(B::kScrollRight).CenterPoint());
+    EXPECT_EQ(bar.SelectedTab(), 1);
+    EXPECT_EQ(parent.Count(1211), 1);
+    for (int i = 0; i < 5; ++i)
+        pt::Click(bar.m_hWnd, bar.ButtonRect(B::kScrollRight).CenterPoint());
+    EXPECT_EQ(bar.SelectedTab(), 3);
+    EXPECT_GT(bar.FirstVisibleTab(), 0);
+
+    CQFDlgExpandButton strip;
+    strip.AddTextTab("none", 0);
+    strip.AddTextTab("page", 12);
+    strip.RemoveLastTab();
+    EXPECT_TRUE(strip.Tabs().empty());
+    EXPECT_EQ(strip.SelectedTab(), -1);
+    strip.AddTextTab("one", 5);
+    strip.AddTextTab("two", 6);
+    strip.RemoveLastTab();
+    ASSERT_EQ(strip.Tabs().size(), 1u); // a real page stays
+    EXPECT_EQ(strip.SelectedTab(), 0);
+}
+
+TEST_F(CaptionBar, PaintsIntoItsCachedBitmapOnceUntilSomethingChanges) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    pt::PumpUntilIdle();
+    const int first = bar.BitmapBuilds();
+    EXPECT_GE(first, 1);
+    for (int i = 0; i < 3; ++i) {
+        bar.InvalidateRect(nullptr, TRUE);
+        pt::PumpUntilIdle();
+    }
+    EXPECT_EQ(bar.BitmapBuilds(), first);
+    bar.SetExpanded(false);
+    pt::PumpUntilIdle();
+    EXPECT_EQ(bar.BitmapBuilds(), first + 1);
+    bar.SetExpanded(false); // no change
+    pt::PumpUntilIdle();
+    EXPECT_EQ(bar.BitmapBuilds(), first + 1);
+}
+
+TEST_F(CaptionBar, StatesAsPictures) {
+    parent.SetWindowPos(nullptr, 0, 0, 320, 5 * 26, SWP_NOZORDER | SWP_NOMOVE);
+    std::vector<std::unique_ptr<CQFDlgExpandButton>> bars;
+    auto add = [&](int row, auto setup) {
+        auto b = std::make_unique<CQFDlgExpandButton>();
+        b->SetImages(ImagesOf(set).data());
+        b->SetFonts(font.get(), bold.get());
+        b->SetTitleId(IDD_CPAGE_LIGHT);
+        setup(*b);
+        b->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(4, 4 + row * 26, 316, 26 + row * 26),
+                  &parent, 52004);
+        bars.push_back(std::move(b));
+    };
+    add(0, [](CQFDlgExpandButton&) {});
+    add(1, [](CQFDlgExpandButton& b) { b.SetExpanded(false); });
+    add(2, [](CQFDlgExpandButton& b) {
+        b.SetVisibleButtons(B::kHelp | B::kExpand | B::kToggleB | B::kProps | B::kDefaults);
+        b.SetToggleBState(true);
+    });
+    add(3, [](CQFDlgExpandButton& b) {
+        for (const char* t : {"Surface", "Lighting", "Geometry", "Export", "Textures"})
+            b.AddTextTab(t, 1);
+        b.SelectTab(1);
+    });
+    add(4, [](CQFDlgExpandButton& b) { b.Freeze(); });
+    const pt::Image shot = pt::Snapshot(parent.m_hWnd);
+    pt::SaveImage(shot, "caption_bar_states");
+    // Expanded and collapsed bands differ; the frozen one is grey.
+    EXPECT_NE(shot.ColorAt(100, 4 + 11), shot.ColorAt(100, 30 + 11));
+    const COLORREF frozen = shot.ColorAt(100, 4 + 4 * 26 + 11);
+    EXPECT_EQ(GetRValue(frozen), GetGValue(frozen));
+    for (auto& b : bars)
+        b->DestroyWindow();
+}
+
+// --- Shared images and trackers
+
+TEST_F(Container, ContainersShareOneImageSet) {
+    ASSERT_EQ(ContainerImageSet::Current(), nullptr);
+    {
+        CQFDialogContainer one(false), two(true);
+        ASSERT_NE(ContainerImageSet::Current(), nullptr);
+        EXPECT_EQ(ContainerImageSet::Current()->References(), 2);
+        EXPECT_EQ(one.HeaderImage(0), two.HeaderImage(0));
+        EXPECT_NE(one.HeaderImage(0), nullptr);
+        EXPECT_TRUE(two.IsTabbed());
+        EXPECT_EQ(one.DropTargetMode(), 1);
+        EXPECT_EQ(one.CaptionMargins().x, 3);
+        EXPECT_EQ(one.ScrollBar().m_hWnd, nullptr);
+        EXPECT_EQ(one.GetPageCount(), 0);
+        for (int i = 0; i < 41; ++i)
+            EXPECT_NE(one.HeaderImage(i), nullptr) << i;
+        EXPECT_NE(one.BackgroundTile(), nullptr);
+    }
+    EXPECT_EQ(ContainerImageSet::Current(), nullptr);
+    CQFDialogContainer third(false);
+    EXPECT_EQ(ContainerImageSet::Current()->References(), 1);
+}
+
+TEST_F(Container, SizeBandTrackerGrabsBelowThePageEdge) {
+    CQFDialogContainer detached(false);
+    QFPageRecord page;
+    page.top = 100;
+    page.height = 40;
+    CMouseScrollTrackerSizeBand tracker(&detached, 0, 150, &page);
+    EXPECT_EQ(tracker.GrabOffset(), 10);
+}
+
+class UniformSkin : public dlgtest::RunningApp {
+protected:
+    UniformSkin() : RunningApp(WQ5_UNIFORM_SKIN) {}
+};
+
+TEST_F(UniformSkin, AMissingCollapsedBandFallsBackToItsOwnCopyOfTheBand) {
+    {
+        CQFDialogContainer container(false);
+        Gdiplus::Image* band = container.HeaderImage(0);
+        Gdiplus::Image* collapsed = container.HeaderImage(1);
+        ASSERT_NE(band, nullptr);
+        ASSERT_NE(collapsed, nullptr);
+        EXPECT_NE(band, collapsed);
+        EXPECT_EQ(band->GetWidth(), collapsed->GetWidth());
+        EXPECT_EQ(container.HeaderImage(2), nullptr); // 3201 is missing, and so is its fallback
+    }
+    EXPECT_EQ(ContainerImageSet::Current(), nullptr); // both deleted, once each
+}
+
+} // namespace
