@@ -7,6 +7,8 @@
 #include "persistence/db/record_set.h"
 #include "persistence/db/schema.h"
 
+#include "bench/raw_database.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -45,14 +47,7 @@ Gdiplus::Bitmap* Preview(uint32_t seed) {
     return bitmap;
 }
 
-void Exec(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql.c_str(), error ? error : "?");
-        sqlite3_free(error);
-        std::abort();
-    }
-}
+using benchdb::Exec;
 
 // The synthetic database, made once: the schema through the DAO layer, the rows in one raw
 // transaction (filling it through the interface would cost one durable commit per row), and one
@@ -69,13 +64,7 @@ struct Synthetic {
             persistence::db::CreateObjectDatabaseTables(raw);
             raw.Execute("INSERT INTO tInfo (DBID, Name, Icon, Flags) VALUES (1, 1, 0, 31);");
         }
-        sqlite3* raw = nullptr;
-        sqlite3_open(path.c_str(), &raw);
-        sqlite3_create_collation(raw, "JETTEXT", SQLITE_UTF8, nullptr,
-                                 [](void*, int an, const void* a, int bn, const void* b) {
-                                     const int c = std::memcmp(a, b, static_cast<size_t>(std::min(an, bn)));
-                                     return c ? c : an - bn;
-                                 });
+        sqlite3* raw = benchdb::OpenRaw(path);
         Exec(raw, "BEGIN;");
         // Strings: 1 the catalogue, 2..1001 the folders, 1002.. the objects. Nodes: 1 the root,
         // 2..1001 the folders.

@@ -17,6 +17,15 @@ function(wq5_compile_resources script bundle)
   # The script's folder holds what it includes and the images it names.
   get_filename_component(folder "${script}" DIRECTORY)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*.rc" "${folder}/*.h" "${folder}/*.png" "${folder}/*.bin" "${folder}/*.rgs")
+  # A script naming the template of new object databases (the language libraries) finds it where
+  # the build makes it from the schema (persistence/db/tools/dbtemplate).
+  file(STRINGS "${script}" template REGEX "db_template\\.mdb")
+  set(wq5_uses_db_template FALSE PARENT_SCOPE)
+  if(template AND WQ5_DB_TEMPLATE_DIR)
+    list(APPEND flags -I "${WQ5_DB_TEMPLATE_DIR}")
+    list(APPEND inputs "${WQ5_DB_TEMPLATE_DIR}/db_template.mdb")
+    set(wq5_uses_db_template TRUE PARENT_SCOPE)
+  endif()
   add_custom_command(OUTPUT "${bundle}"
     COMMAND rescomp ${flags} -o "${bundle}" "${script}"
     DEPENDS rescomp "${script}" ${inputs}
@@ -34,6 +43,9 @@ function(wq5_resources target script)
     DEPENDS rescomp "${bundle}"
     COMMENT "Embedding resources ${bundle}" VERBATIM)
   target_sources(${target} PRIVATE "${source}")
+  if(wq5_uses_db_template)
+    add_dependencies(${target} db_template)
+  endif()
 endfunction()
 
 function(wq5_resource_library name)
@@ -41,5 +53,8 @@ function(wq5_resource_library name)
   set(bundle "${CMAKE_BINARY_DIR}/bin/${A_OUTPUT}")
   wq5_compile_resources("${A_SOURCE}" "${bundle}" INCLUDE ${A_INCLUDE})
   add_custom_target(${name} ALL DEPENDS "${bundle}")
+  if(wq5_uses_db_template)
+    add_dependencies(${name} db_template)
+  endif()
   set_property(TARGET ${name} PROPERTY WQ5_BUNDLE "${bundle}")
 endfunction()

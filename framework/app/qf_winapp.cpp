@@ -195,6 +195,7 @@ CQFWinAppImpl::CQFWinAppImpl() {
 }
 
 CQFWinAppImpl::~CQFWinAppImpl() {
+    ReleaseServices();
     delete pluginManager_;
     pluginManager_ = nullptr;
     if (callWndHook_) UnhookWindowsHookEx(callWndHook_);
@@ -271,6 +272,7 @@ int CQFWinAppImpl::ExitInstance() {
     CallPluginHooks(1, reinterpret_cast<uintptr_t>(static_cast<CQFWinApp*>(this)));
     for (CQFCleaner* cleaner : std::vector<CQFCleaner*>(cleaners_))
         cleaner->Cleanup();
+    ReleaseServices();
     if (dialogCaptureLibrary_) FreeLibrary(dialogCaptureLibrary_);
     dialogCaptureLibrary_ = nullptr;
     HtmlHelpA(nullptr, nullptr, HH_UNINITIALIZE, htmlHelpCookie_);

@@ -18,6 +18,13 @@
 #include <vector>
 
 class CPluginMgrImpl;
+class CQBScope;
+class CQDBManager;
+class Material_;
+class Model_;
+namespace qornvis {
+class qvhMaterialWrapper;
+}
 
 // An object the application tells to release what it holds at ExitInstance (its first virtual
 // operation). The application never deletes a cleaner.
@@ -85,6 +92,33 @@ public:
     virtual CString& GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId,
                                        UINT appStringId) = 0;
     virtual CString& GetSkinLibraryFileName(CString& out) = 0;
+
+    // Services held until ExitInstance: three default materials (each answered with one added
+    // reference), engine materials and models named by string resources (optionally cached by
+    // id), the check of database references, the expression scope with its built-in names and
+    // the database manager.
+    virtual Material_* GetDefaultMaterial() = 0;
+    virtual Material_* GetTranslucentMaterial() = 0;
+    virtual Material_* GetRedMaterial() = 0;
+    virtual bool HasMaterialSupport() = 0;
+    virtual bool CachesResourceMaterials() = 0;
+    virtual void ClearMaterialCache() = 0;
+    virtual uint32_t MaterialStringIdFor(uint32_t id) = 0;
+    virtual bool UsesAlternateMaterialIds() = 0;
+    virtual bool LoadMaterialFromStringId(uint32_t id, Material_** material) = 0;
+    virtual bool LoadMaterialResource(uint32_t id, Material_** material) = 0;
+    virtual bool UsesAlternateModelIds() = 0;
+    virtual bool LoadModelFromStringId(uint32_t id, Model_** model) = 0;
+    virtual bool LoadModelResource(uint32_t id, Model_** model) = 0;
+    // True for a plain file name; a "*0;" reference is true when it names a row of the primary or
+    // of a read-only database.
+    virtual bool CheckDatabaseReference(const char* name) = 0;
+    // The application's scope, with one added reference.
+    virtual CQBScope* GetExpressionScope() = 0;
+    virtual void RegisterExpressionNames(CQBScope* scope) = 0;
+    virtual void SetDatabaseManager(CQDBManager* manager) = 0;
+    virtual CQDBManager* GetDatabaseManager() = 0;
+    virtual bool WantsWritableListing() = 0;
 };
 
 class CQFWinAppImpl : public CQFWinApp {
@@ -132,6 +166,26 @@ public:
     CString& GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId, UINT appStringId) override;
     CString& GetSkinLibraryFileName(CString& out) override;
 
+    Material_* GetDefaultMaterial() override;
+    Material_* GetTranslucentMaterial() override;
+    Material_* GetRedMaterial() override;
+    bool HasMaterialSupport() override { return true; }
+    bool CachesResourceMaterials() override { return false; }
+    void ClearMaterialCache() override;
+    uint32_t MaterialStringIdFor(uint32_t id) override { return id; }
+    bool UsesAlternateMaterialIds() override { return false; }
+    bool LoadMaterialFromStringId(uint32_t id, Material_** material) override;
+    bool LoadMaterialResource(uint32_t id, Material_** material) override;
+    bool UsesAlternateModelIds() override { return false; }
+    bool LoadModelFromStringId(uint32_t id, Model_** model) override;
+    bool LoadModelResource(uint32_t id, Model_** model) override;
+    bool CheckDatabaseReference(const char* name) override;
+    CQBScope* GetExpressionScope() override;
+    void RegisterExpressionNames(CQBScope* scope) override;
+    void SetDatabaseManager(CQDBManager* manager) override;
+    CQDBManager* GetDatabaseManager() override { return databaseManager_; }
+    bool WantsWritableListing() override { return false; }
+
     // State the tests and later parts read.
     int32_t LanguageIndex() const { return languageIndex_; }
     bool LanguageIsAutomatic() const { return languageIsAutomatic_; }
@@ -159,6 +213,9 @@ private:
     std::string LocalFile(const char* ext, bool withLanguage);
     bool TryLoadLanguage(size_t index, std::string* tried);
     void AskForRestart();
+    Material_* DefaultMaterial(int index);
+    // What the services hold, released by ExitInstance.
+    void ReleaseServices();
 
     CPluginMgrImpl* pluginManager_ = nullptr;
     int32_t languageIndex_ = -1;
@@ -179,6 +236,11 @@ private:
     HHOOK callWndHook_ = nullptr;
     int colorCursors_ = -1; // -1 not asked yet
     char baseName_[260] = {};
+    qornvis::qvhMaterialWrapper* defaultMaterials_[3] = {};
+    std::map<uint32_t, qornvis::qvhMaterialWrapper*>* materialCache_ =
+        nullptr; // an empty wrapper: a failed load
+    CQBScope* expressionScope_ = nullptr;
+    CQDBManager* databaseManager_ = nullptr;
 };
 
 // The running framework application, or null (AfxGetApp is not a CQFWinApp).

@@ -1,6 +1,11 @@
 #include "framework/controls/check_box.h"
 
+#include "framework/app/qf_winapp.h"
 #include "framework/messages/registered_messages.h"
+#include "framework/resources/resource_ids.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/mfc/winapp.h"
+#include "platform/win32/modules.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +22,8 @@ const UINT kChildChangingEnable = fm::Register(fm::kChildChangingEnable);
 
 constexpr WPARAM kSave = 1;
 constexpr WPARAM kCheckOnly = 4;
+// Checked, then not checked.
+constexpr UINT kCheckPictures[2] = {IDB_CHECK_ON, IDB_CHECK_OFF};
 
 bool EmptyList(const UINT* list) {
     return !list || *list == 0;
@@ -84,6 +91,12 @@ CQFCheckBox::CQFCheckBox(void* bound, int width, int, uint32_t mask, const UINT*
     : checkedList_(checkedList), uncheckedList_(uncheckedList), bound_(bound), width_(width), mask_(mask),
       hide_(hide), followEnable_(followEnable), inverted_(inverted) {}
 
+CQFCheckBox::~CQFCheckBox() {
+    if (CQFWinApp* app = GetQFApp())
+        for (int i = 0; i < 2; ++i)
+            if (pictures_[i]) app->ReleaseImageResource(nullptr, kCheckPictures[i]);
+}
+
 int CQFCheckBox::GetState() const {
     const int raw = m_hWnd ? GetCheck() : 0;
     return (raw & ~0xFF) | (((raw != 0) != inverted_) ? 1 : 0);
@@ -109,6 +122,10 @@ LRESULT CQFCheckBox::OnUpdateData(WPARAM mode, LPARAM) {
     return 1;
 }
 
+void CQFCheckBox::OnCreateConnector(CQFTBConnectorFactory* factory) {
+    if (factory) connector_ = factory->CreateCheckBoxConnector(this);
+}
+
 void CQFCheckBox::OnEnableChanged(BOOL enable) {
     CQFButton::OnEnableChanged(enable);
     if (followEnable_) ApplyDependents(GetState());
@@ -117,6 +134,7 @@ void CQFCheckBox::OnEnableChanged(BOOL enable) {
 void CQFCheckBox::OnClicked() {
     const int state = GetState();
     ApplyDependents(state);
+    if (connector_ && connector_->OnControlChanged(true)) return;
     if (CWnd* parent = GetParent()) {
         parent->SendMessage(kUpdateDisplay, reinterpret_cast<WPARAM>(m_hWnd), 0);
         parent->PostMessage(kCheckBoxStatusChanged, reinterpret_cast<WPARAM>(m_hWnd), state);
@@ -143,8 +161,10 @@ void CQFCheckBox::ApplyDependents(int state) {
 }
 
 void CQFCheckBox::SetDependents(bool on, const UINT* list) {
+    if (EmptyList(list)) return;
+    if (connector_ && connector_->SwitchDependents(on, list)) return;
     CWnd* parent = GetParent();
-    if (!parent || EmptyList(list)) return;
+    if (!parent) return;
     for (; *list; ++list) {
         HWND control = ::GetDlgItem(parent->m_hWnd, static_cast<int>(*list));
         if (!control) continue;
@@ -158,6 +178,36 @@ void CQFCheckBox::SetDependents(bool on, const UINT* list) {
         }
         parent->PostMessage(kChildChangingEnable, on ? 1 : 0, reinterpret_cast<LPARAM>(control));
     }
+}
+
+bool CQFCheckBox::CreateEditor(CWnd* parent, DWORD style, const RECT& rect, UINT controlId) {
+    return Create("      ", style | BS_AUTOCHECKBOX, rect, parent, controlId) != FALSE;
+}
+
+bool CQFCheckBox::GetEditorText(CString&) {
+    return false;
+}
+
+bool CQFCheckBox::GetEditorImage(int width, int height, int, Gdiplus::Bitmap** bitmap) {
+    if (!bitmap) return false;
+    *bitmap = nullptr;
+    if (width <= 0 || height <= 0) return false;
+    const bool checked = m_hWnd && GetCheck() != BST_UNCHECKED;
+    const int which = checked ? 0 : 1;
+    Gdiplus::Image*& picture = pictures_[which];
+    if (!picture)
+        if (CQFWinApp* app = GetQFApp())
+            picture = app->LoadImageResourceEx(kCheckPictures[which], nullptr, 0);
+    auto* cell = new Gdiplus::Bitmap(width, height, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(cell);
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        if (picture)
+            graphics.DrawImage(picture, 0, 0, static_cast<INT>(picture->GetWidth()),
+                               static_cast<INT>(picture->GetHeight()));
+    }
+    *bitmap = cell;
+    return true;
 }
 
 // --- CQFRadioBtn
@@ -214,4 +264,16 @@ LRESULT CQFRadioBtn::OnSaveOrLoad(WPARAM save, LPARAM text) {
 
 LRESULT CQFRadioBtn::OnRadioStatus(WPARAM, LPARAM) {
     return kQFRadioButtonAnswer;
+}
+
+bool CQFRadioBtn::CreateEditor(CWnd* parent, DWORD style, const RECT& rect, UINT controlId) {
+    char caption[1024] = {};
+    ::LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA(controlId / 16 + 1), RT_STRING), controlId, caption,
+                  sizeof caption);
+    return Create(caption, style | BS_AUTORADIOBUTTON, rect, parent, controlId) != FALSE;
+}
+
+bool CQFRadioBtn::GetEditorText(CString& text) {
+    text = m_hWnd && GetCheck() == BST_CHECKED ? "X" : " ";
+    return true;
 }

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace Gdiplus {
+class Image;
+} // namespace Gdiplus
+
 class CQFCheckBox;
 
 // Told of every state a check box applies to its dependants.
@@ -34,13 +38,21 @@ public:
     CQFCheckBox(void* bound, int width, int reserved, uint32_t mask, const UINT* uncheckedList,
                 const UINT* checkedList, bool hide = false, bool followEnable = false, bool inverted = false);
 
+    ~CQFCheckBox() override;
+
     void SetStateListener(IQFCheckBoxListener* listener) { listener_ = listener; }
     // The check state as the bits see it (inversion applied).
     int GetState() const;
     void SetState(bool checked);
 
     LRESULT OnUpdateData(WPARAM mode, LPARAM scope) override;
+    void OnCreateConnector(CQFTBConnectorFactory* factory) override;
     void OnEnableChanged(BOOL enable) override;
+
+    bool CreateEditor(CWnd* parent, DWORD style, const RECT& rect, UINT controlId) override;
+    bool GetEditorText(CString& text) override;
+    // Opaque white with the check picture of the raw state at its own size in the top left corner.
+    bool GetEditorImage(int width, int height, int unused, Gdiplus::Bitmap** bitmap) override;
 
 protected:
     void OnClicked();
@@ -60,6 +72,8 @@ private:
     bool followEnable_;
     bool inverted_;
     IQFCheckBoxListener* listener_ = nullptr;
+    // Checked and not checked, loaded from the application on first use.
+    Gdiplus::Image* pictures_[2] = {};
 };
 
 class CQFRadioBtn : public CQFButton {
@@ -70,6 +84,11 @@ public:
     CQFRadioBtn(void* bound, int width, int32_t value, const UINT* disabledList, const UINT* enabledList);
 
     LRESULT OnUpdateData(WPARAM mode, LPARAM scope) override;
+
+    // The caption is the string of the control id.
+    bool CreateEditor(CWnd* parent, DWORD style, const RECT& rect, UINT controlId) override;
+    // "X" when checked, else " ".
+    bool GetEditorText(CString& text) override;
 
 protected:
     LRESULT OnSetCheck(WPARAM state, LPARAM);

@@ -38,15 +38,39 @@ protected:
 };
 
 class CQFButton;
+class CQFCheckBox;
+class CQFComboBox;
+class CQFEdit;
+class CQFEditWithScope;
 class CQFStatic;
 
+// The toolbar's side of one hosted control. A control offers it its changes and the switching of
+// its dependent controls first; an answer of true means the toolbar took them over and the control
+// does nothing more (no message to its parent, no window of the parent touched). Every operation
+// answers false here, so a connector takes over only what it overrides.
+class CQFTBConnector {
+public:
+    virtual ~CQFTBConnector() = default;
+    // byUser: false for an edit's change made by a spin step or a slider, true otherwise.
+    virtual bool OnControlChanged(bool /*byUser*/) { return false; }
+    // A check box switches the controls of a zero-ended id list on or off.
+    virtual bool SwitchDependents(bool /*on*/, const UINT* /*list*/) { return false; }
+    // A combo box switches one list of its dependency table: at most QFComboDependency::kListLength
+    // ids, ended by 0 when shorter; a negative id also shows and hides the control.
+    virtual bool SwitchDependencyList(bool /*enable*/, const int32_t* /*list*/) { return false; }
+};
+
 // What a toolbar hands to the controls it hosts ("QF_WM_TB_CREATE_CONNECTOR", wParam): it makes one
-// connector per control and keeps it; the controls only hold the pointer.
-class CQFTBConnector;
+// connector per control, of the control's kind, and keeps it; the controls only hold the pointer.
+// Numeric fields (every CQFEditWithScope) ask for their own kind, not the edit's.
 class CQFTBConnectorFactory {
 public:
     virtual CQFTBConnector* CreateButtonConnector(CQFButton* button) = 0;
     virtual CQFTBConnector* CreateStaticConnector(CQFStatic* text) = 0;
+    virtual CQFTBConnector* CreateCheckBoxConnector(CQFCheckBox* box) = 0;
+    virtual CQFTBConnector* CreateEditConnector(CQFEdit* edit) = 0;
+    virtual CQFTBConnector* CreateNumericConnector(CQFEditWithScope* field) = 0;
+    virtual CQFTBConnector* CreateComboBoxConnector(CQFComboBox* box) = 0;
 
 protected:
     ~CQFTBConnectorFactory() = default;

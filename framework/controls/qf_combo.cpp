@@ -23,6 +23,7 @@ const UINT kCmdUI = fm::Register(fm::kCmdUI);
 const UINT kChildChangingEnable = fm::Register(fm::kChildChangingEnable);
 const UINT kWasSubclassed = fm::Register(fm::kWasSubclassed);
 const UINT kMoveWithBuddy = fm::Register(fm::kMoveWithBuddy);
+const UINT kCreateConnector = fm::Register(fm::kToolbarCreateConnector);
 
 constexpr DWORD kListFrame = 0xFFFF0000;
 constexpr int kEditorListRoom = 200;
@@ -117,6 +118,7 @@ LRESULT CQFComboBox::OnUpdateData(WPARAM mode, LPARAM) {
 void CQFComboBox::SwitchList(bool enable, const int32_t* list) {
     if (!list || EmptyList(list) || !m_hWnd) return;
     if (enable && followEnable_ && !IsWindowEnabled()) return;
+    if (connector_ && connector_->SwitchDependencyList(enable, list)) return;
     CWnd* parent = GetParent();
     if (!parent) return;
     for (int i = 0; i < QFComboDependency::kListLength && list[i] != 0; ++i) {
@@ -127,6 +129,10 @@ void CQFComboBox::SwitchList(bool enable, const int32_t* list) {
         if (id < 0) ::ShowWindow(control, enable ? SW_SHOWNA : SW_HIDE);
         parent->PostMessage(kChildChangingEnable, enable ? 1 : 0, reinterpret_cast<LPARAM>(control));
     }
+}
+
+void CQFComboBox::OnCreateConnector(CQFTBConnectorFactory* factory) {
+    if (factory) connector_ = factory->CreateComboBoxConnector(this);
 }
 
 void CQFComboBox::ApplyDependents() {
@@ -150,6 +156,7 @@ void CQFComboBox::ApplyDependents() {
 
 void CQFComboBox::NotifyChange() {
     if (listener_) listener_->OnComboChanged(this);
+    if (connector_ && connector_->OnControlChanged(true)) return;
     if (CWnd* parent = GetParent()) parent->SendMessage(kUpdateDisplay, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
@@ -324,6 +331,10 @@ LRESULT CQFComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     if (message == kWasSubclassed) return OnWasSubclassed();
+    if (message == kCreateConnector) {
+        OnCreateConnector(reinterpret_cast<CQFTBConnectorFactory*>(wParam));
+        return 0;
+    }
     if (message == kMoveWithBuddy) return MoveWithBuddy(reinterpret_cast<const RECT*>(wParam), lParam != 0);
     switch (message) {
     case WM_CREATE: {

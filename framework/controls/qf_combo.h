@@ -46,6 +46,8 @@ public:
     virtual void Reload();
     virtual void ResetContent();
     virtual LRESULT OnUpdateData(WPARAM mode, LPARAM scope);
+    // Keeps the factory's combo-box connector (not owned).
+    virtual void OnCreateConnector(CQFTBConnectorFactory* factory);
     virtual void SetChangeListener(IQFComboChangeListener* listener) { listener_ = listener; }
     virtual void SetEditorStyle(DWORD style) { editorStyle_ = style; }
     virtual void ApplyDependents();
@@ -83,6 +85,7 @@ public:
     void SetCurSelIfChanged(int index);
     void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
     bool IsFilled() const { return filled_; }
+    CQFTBConnector* Connector() const { return connector_; }
     // True while an exchange only checks: SaveValue must not write.
     bool IsCheckOnly() const { return checkOnly_; }
 
@@ -113,6 +116,7 @@ protected:
     bool mouseInside_ = false;
     IQFComboChangeListener* listener_ = nullptr;
     int followEnable_;
+    CQFTBConnector* connector_ = nullptr;
     bool adding_ = false;
     const char* addingText_ = nullptr;
     DWORD_PTR addingData_ = 0;

@@ -23,6 +23,7 @@ const UINT kIgnoreAccels = fm::Register(fm::kIgnoreAccels);
 const UINT kCmdUI = fm::Register(fm::kCmdUI);
 const UINT kChildChangingEnable = fm::Register(fm::kChildChangingEnable);
 const UINT kSpinUpDown = fm::Register(fm::kSpinButtonUpDown);
+const UINT kCreateConnector = fm::Register(fm::kToolbarCreateConnector);
 
 // What a field answers to "KELVORA::WM_IGNORE_ACCELS": do not translate accelerators for it.
 constexpr LRESULT kIgnoreAccelsAnswer = 123;
@@ -96,10 +97,18 @@ LRESULT CQFEdit::OnChange() {
 
 void CQFEdit::NotifyChange(bool force) {
     if (!(flags_ & kChangePending) && !force) return;
+    if (connector_ && connector_->OnControlChanged(IsTypedChange())) {
+        flags_ &= ~kChangePending;
+        return;
+    }
     CWnd* parent = m_hWnd ? GetParent() : nullptr;
     if (!parent) return;
     flags_ &= ~kChangePending;
     SendUpdateDisplay(parent, IsTypedChange() ? 0 : 1);
+}
+
+void CQFEdit::OnCreateConnector(CQFTBConnectorFactory* factory) {
+    if (factory) connector_ = factory->CreateEditConnector(this);
 }
 
 LRESULT CQFEdit::SendUpdateDisplay(CWnd* parent, LPARAM lParam) {
@@ -158,6 +167,10 @@ LRESULT CQFEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     if (message == kIgnoreAccels) return kIgnoreAccelsAnswer;
+    if (message == kCreateConnector) {
+        OnCreateConnector(reinterpret_cast<CQFTBConnectorFactory*>(wParam));
+        return 0;
+    }
     CWnd* parent = nullptr;
     switch (message) {
     case WM_SETFOCUS: {
@@ -325,6 +338,10 @@ void CQFEditWithScope::UpdateSpinRange() {
     GetRange(minimum, maximum);
     ::SendMessageA(spin_, UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
     ::InvalidateRect(spin_, nullptr, TRUE);
+}
+
+void CQFEditWithScope::OnCreateConnector(CQFTBConnectorFactory* factory) {
+    if (factory) connector_ = factory->CreateNumericConnector(this);
 }
 
 LRESULT CQFEditWithScope::OnUpdateDataMessage(WPARAM wParam, LPARAM lParam) {

@@ -51,6 +51,8 @@ public:
     virtual LRESULT DoUpdate(bool save, bool silent);
     virtual LRESULT OnUpdateDataMessage(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnChange();
+    // Keeps the factory's edit connector (not owned).
+    virtual void OnCreateConnector(CQFTBConnectorFactory* factory);
     virtual LRESULT PrintClient(HDC dc, LPARAM flags);
 
     // True while a check-only exchange runs: OnExchange checks as a save would, writes nothing.
@@ -65,6 +67,7 @@ public:
     void SetCommandId(UINT id) { commandId_ = id; }
     void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
     CString GetText() const;
+    CQFTBConnector* Connector() const { return connector_; }
 
     bool CreateEditor(CWnd* parent, DWORD style, const RECT& rect, UINT controlId) override;
     bool GetEditorText(CString& text) override;
@@ -88,6 +91,7 @@ protected:
     int32_t commitDelay_ = kDefaultCommitDelay;
     UINT promptId_ = 0;
     UINT commandId_ = 0;
+    CQFTBConnector* connector_ = nullptr;
     bool autoDelete_ = true;
     bool checkOnly_ = false;
     uint32_t changes_ = 0; // runs of OnChange
@@ -112,6 +116,8 @@ public:
 
     bool IsTypedChange() const override { return CQFEdit::IsTypedChange() && !inSpinStep_; }
     LRESULT OnUpdateDataMessage(WPARAM wParam, LPARAM lParam) override;
+    // Numeric fields keep the factory's numeric connector instead of the edit's.
+    void OnCreateConnector(CQFTBConnectorFactory* factory) override;
     bool AdjustEditorRect(RECT& rect, int unused) override;
 
     CQBScope* Scope() const { return scope_; }

@@ -107,3 +107,11 @@
 #define IDC_WIZARD_NEXT 12324
 #define IDC_WIZARD_FINISH 12325
 // --- end of dialog containers
+
+// --- Object databases: registration errors (56091 takes the error code, 56092 the database id,
+// 56093 no number) and the template of new databases.
+#define IDS_DB_REGISTRATION_ERROR 56091
+#define IDS_DB_DUPLICATE_ID 56092
+#define IDS_DB_NAME_UNREADABLE 56093
+#define IDR_DB_TEMPLATE 4901
+// --- end of object databases

@@ -2,6 +2,8 @@
 
 #include "libs/TviaCore/mzcomstring.h"
 
+#include <utility>
+
 mzStatus mzIByteReceiverImpl::receive(const char* data, int32_t count) {
     if (data && count > 0) collected.append(data, static_cast<size_t>(count));
     return mzStatusOk;
@@ -19,7 +21,8 @@ template <class Receiver, class Deliver> auto Collect(Deliver deliver) {
     Receiver* receiver = new Receiver;
     mzComPtrT<mzIUnknown> held(static_cast<mzComBaseC*>(receiver));
     deliver(receiver);
-    return receiver->collected;
+    // Moved out: the receiver goes with held, and a copy would allocate once more for a long text.
+    return std::move(receiver->collected);
 }
 
 } // namespace

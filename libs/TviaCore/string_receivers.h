@@ -1,5 +1,5 @@
 // The receivers to which the string service delivers a text in 8-bit or UTF-16 form. A conversion
-// of mzComStringC makes one, hands its interface to the service and copies what it collected.
+// of mzComStringC makes one, hands its interface to the service and takes what it collected.
 #pragma once
 
 #include "libs/TviaCore/mzcombase.h"

@@ -1,5 +1,6 @@
 #include "persistence/db/database_impl.h"
 
+#include "persistence/db/node_ref.h"
 #include "persistence/db/record_set.h"
 #include "persistence/db/schema.h"
 #include "platform/com/objbase.h"
@@ -32,15 +33,8 @@ std::string Sql(const char* format, ...) {
     return std::string(buffer, n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1) : 0);
 }
 
-// A Jet text literal: the DAO layer takes it out of the statement and binds it, so the text never
-// reaches the SQL parser.
 std::string Quote(const char* text) {
-    std::string out = "\"";
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == '"') out += '"';
-        out += *p;
-    }
-    return out + "\"";
+    return JetLiteral(text);
 }
 
 void Drop(CDaoException* e) {
@@ -1670,24 +1664,7 @@ bool CQDBDatabaseImpl::GetNameLanguages(IqornVector<NameLanguageItem>& languages
 }
 
 bool CQDBDatabaseImpl::ParseObjectReference(LPCSTR reference, HierObjInfoItem& item) {
-    if (!reference || std::strncmp(reference, "*0;", 3) != 0) return false;
-    const char* p = reference + 3;
-    uint32_t numbers[2] = {};
-    for (uint32_t& number : numbers) {
-        if (*p < '0' || *p > '9') return false;
-        uint64_t value = 0;
-        for (; *p >= '0' && *p <= '9'; ++p)
-            if ((value = value * 10 + static_cast<uint64_t>(*p - '0')) > 0xFFFFFFFFu) return false;
-        if (*p++ != ';') return false;
-        number = static_cast<uint32_t>(value);
-    }
-    const char* end = std::strchr(p, ';');
-    GUID guid{};
-    if (!end || !platform::win32::ParseGuid(std::string_view(p, static_cast<size_t>(end - p)), &guid))
-        return false;
-    item.id = DBObjID{numbers[0], numbers[1], kObject};
-    item.guid = guid;
-    return true;
+    return QDBNodeRef::Parse(reference, item);
 }
 
 bool CQDBDatabaseImpl::ParseObjectReference(const CString& reference, HierObjInfoItem& item) {

@@ -268,3 +268,12 @@ std::pair<size_t, WCHAR*> AnsiToWide(const char* text) {
     out[wide.size()] = 0;
     return {wide.size(), out};
 }
+
+std::string JetLiteral(const char* text) {
+    std::string out = "\"";
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '"') out += '"';
+        out += *p;
+    }
+    return out + "\"";
+}

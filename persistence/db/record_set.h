@@ -8,6 +8,7 @@
 #include "platform/gdiplus/gdiplus.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 class CQDBRecordSet : public CDaoRecordset {
@@ -60,6 +61,10 @@ private:
     using CDaoRecordset::Open;
     bool opened = false;
 };
+
+// A Jet text literal of the text: the DAO layer takes literals out of the statement and binds
+// them, so a text never reaches the SQL parser.
+std::string JetLiteral(const char* text);
 
 // Single-byte text (UTF-8, the system code page here) as new[] wide text and its length without
 // the terminator; empty text gives (0, null).

@@ -736,6 +736,7 @@ bool ControlCore::AmbientUIDead() {
 
 bool ControlCore::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        LRESULT& result) {
+    if (FilterWindowMessage(window, message, wParam, lParam, result)) return true;
     if (message == WM_PAINT) {
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window, &paint);

@@ -207,6 +207,11 @@ protected:
     virtual HRESULT OnVerb(LONG verb) { return OLEOBJ_S_INVALIDVERB; }
     // Whether the options may be set for this interface (the control may refuse some).
     virtual HRESULT CanSetSafety(REFIID riid, DWORD mask, DWORD enabled) { return S_OK; }
+    // Every message of the control window, before anything else; true ends the dispatch.
+    virtual bool FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     LRESULT& result) {
+        return false;
+    }
     // Messages of the control window other than WM_PAINT.
     virtual bool OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         return false;

@@ -1,5 +1,6 @@
 #include "player/control/control.h"
 
+#include "engine/scene/light.h"
 #include "engine/scene/loader_api.h"
 #include "formats/collada/collada_loader.h"
 #include "platform/gdi/gdi.h"
@@ -48,12 +49,35 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
 
 CPreviewCtrl::~CPreviewCtrl() {
     UnloadAll(); // the engine objects go while the engine still runs
+    if (attachedToHost_) host_.AttachHostEngine(nullptr, 0, 0, 0, 0, 0);
+    ReleaseWindowResources();
+    ReleaseHostObjects();
+    ReleaseLights();
+    for (auto& set : lightSets_)
+        for (Light_*& light : set)
+            QVReleaseLight(&light);
+    for (Light_*& light : hostLights_)
+        QVReleaseLight(&light);
     ControlGlobals& globals = Globals();
     __atomic_sub_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     // The last engine user keeps the engine until the library unloads (DllCanUnloadNow).
     if (engineUser_ && !noDirect3D_ && __atomic_load_n(&globals.engineUsers, __ATOMIC_SEQ_CST) > 1) {
         __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
         ExitEngine();
+    }
+}
+
+void ReleaseModuleEngine() {
+    ControlGlobals& globals = Globals();
+    // The engine's COLLADA loader is released only when a control holds a reference of its own.
+    if (globals.holdsColladaLoader) {
+        IQVColladaLoader* loader = nullptr;
+        if (SUCCEEDED(GetColladaLoader(&loader)) && loader) loader->Release();
+        globals.holdsColladaLoader = false;
+    }
+    if (globals.engineUsers > 0) {
+        ExitEngine();
+        globals.engineUsers = 0;
     }
 }
 
@@ -98,6 +122,7 @@ void* CPreviewCtrl::FindInterfacePointer(REFIID riid) {
     if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IWQ5Player2)
         return static_cast<IWQ5Player2*>(this);
     if (riid == IID_IWQ5Player) return static_cast<IWQ5Player*>(this);
+    if (riid == IID_IWQ5PlayerPrivate4) return static_cast<IWQ5PlayerPrivate4*>(&host_);
     return FindCoreInterface(riid);
 }
 
@@ -130,19 +155,6 @@ HRESULT CPreviewCtrl::CreateLabel(IWQ5Label** result) {
     if (!result) return E_POINTER;
     *result = nullptr;
     return S_OK;
-}
-
-// The scene comes with the drawing work; until then the control shows its background.
-void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
-    // The host learns once in the control's life that it is up, at its first drawing.
-    if (!firstTimeInitFired_) {
-        firstTimeInitFired_ = true;
-        events_.Fire_wq5ActiveXFirstTimeInit();
-        events_.Fire_ActivationStateChanged();
-    }
-    HBRUSH back = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &bounds, back);
-    DeleteObject(back);
 }
 
 } // namespace player

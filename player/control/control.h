@@ -6,6 +6,7 @@
 #include "platform/atl/control.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
+#include "player/control/host.h"
 #include "player/control/objects.h"
 #include "player/control/strings.h"
 #include "player/control/view.h"
@@ -13,6 +14,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
+
+class BackBuffer_;
+class View_;
 
 namespace player {
 
@@ -25,7 +30,21 @@ struct ControlGlobals {
     LONG multiSampleRequest = 0;     // the MultiSample request of any control; 0 when none was made
     std::string engineError;         // why the engine did not start; empty when it did
 };
+// What GetVersion of the host interface reports.
+inline constexpr LONG kHostInterfaceVersion[4] = {2, 0, 0, 82};
+// The default light rig: the camera-frame position (right, up, forward) and grey level of each
+// of the four lights the Lights bits 0 to 3 switch.
+struct RigLight {
+    float x, y, z, level;
+};
+inline constexpr RigLight kDefaultRig[4] = {{1.3322f, -1.4963f, -1.7990f, 1.0f},
+                                            {2.5569f, -0.2715f, -0.7990f, 0.8f},
+                                            {-0.9659f, 1.8625f, -3.0981f, 0.6f},
+                                            {-1.0796f, -0.7968f, 2.6981f, 0.6f}};
 ControlGlobals& Globals();
+// What the module gives back when it unloads: the COLLADA loader a control made and the engine
+// start the last control left.
+void ReleaseModuleEngine();
 
 // The engine's start-up block for a control: the second flag byte set, and the sample count of
 // the multisample request (at most 16, none below 2), else 9 with antialiasing, else none.
@@ -90,6 +109,51 @@ public:
     void StartObjectLoad() {}
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
+
+    // The window's part (window.cpp).
+    // Renders the scene into the control window through the engine.
+    void RenderFrame(HDC dc);
+    // The 3D area: the client rectangle less the scroll bars that are shown.
+    void SetViewArea(const RECT& client);
+    // A new back buffer for the window and the view's vertical extent brought to its aspect.
+    void ResizeView(const RECT& client);
+    // The box of the host's objects; false when they have none.
+    bool ComputeHostSceneBounds();
+    // The light list for the next frame, when it is empty: a light set, else the default rig.
+    void BuildLights();
+    void ReleaseLights();
+    const std::vector<Light_*>& LightList() const { return lights_; }
+    const std::vector<Object_*>& HostObjects() const { return hostObjects_; }
+    // Releases the host object list.
+    void ReleaseHostObjects();
+    BackBuffer_* WindowBackBuffer() const { return backBuffer_; }
+    View_* EngineView() const { return engineView_; }
+    bool Started() const { return started_; }
+    LONG LightsMask() const { return lightsMask_; }
+    void SetLightsMask(LONG mask) { lightsMask_ = mask; }
+
+    // Keyboard navigation and view fitting (keys.cpp).
+    // WM_KEYDOWN: true when the key is one of the control's.
+    bool KeyDown(UINT key);
+    // Keys 0 to 5: -1 all lights on or off, 0 to 3 one rig light, 4 the objects' own lights.
+    void ToggleLights(int which);
+    // Fits the view to the scene; reset starts from the initial viewing.
+    void FitView(bool reset);
+    // After every change of the view.
+    void NotifyViewChanged();
+    HRESULT STDMETHODCALLTYPE ShowAll() override;
+    // Moves eye and target across the view by fractions of the view window.
+    void PanView(float dx, float dy);
+    // Scales the view window by the factor (below 1 zooms in); with a point (client pixels) that
+    // point stays under the pointer.
+    void ZoomView(float factor, bool notify, const POINT* point);
+    HRESULT STDMETHODCALLTYPE SetCursorMode(wq5CursorTypes newCursorMode) override;
+    // Sets the cursor the mode and the navigation state ask for; false when none was set. With
+    // insideKnown the caller found the pointer inside the client area.
+    bool ChooseCursor(bool insideKnown);
+    // Writes each host overlay's rectangle for a client of width x height (0: the client size),
+    // supersampled s times (s below 2 counts as 1).
+    void LayoutOverlays(int supersampling, int width, int height);
 
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
@@ -201,12 +265,27 @@ public:
 
 protected:
     void* FindInterfacePointer(REFIID riid) override;
+    bool FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                             LRESULT& result) override;
+    bool OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     IUnknown* Identity() override { return static_cast<IWQ5Player2*>(this); }
     IDispatch* ControlDispatch() override { return static_cast<IWQ5Player2*>(this); }
     void OnDraw(HDC dc, const RECT& bounds) override;
     void OnAmbientChanged(DISPID dispid) override;
 
 private:
+    friend class HostInterface;
+    // Brings the engine view to the control's view description (making the view when needed).
+    void ApplyViewToEngine();
+    // The first viewing of the host's scene: looking at the centre of its box from phi 225 and
+    // psi 30 degrees (or the pending viewing), the box filling the view window.
+    void SetUpHostScene();
+    void ReleaseWindowResources();
+    // The window's commands (WM_COMMAND); true when handled.
+    bool OnCommand(WORD command, WORD code, LRESULT& result);
+    static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
+    // An arrow key's turn: one property change, the view notification, the container told.
+    void TurnByKey(float phi, float psi, DISPID dispid);
     void ReadLanguage();
     bool HasWindow() const { return m_hWnd != nullptr; }
     // A property-change notification unless the host froze events.
@@ -291,6 +370,37 @@ private:
     bool antialiasing_ = false;
     bool saveFilesWithDocument_ = false;
     std::string objectFolder_;
+
+    // The window and the host's scene.
+    HostInterface host_{*this};
+    bool started_ = false;
+    bool startFailed_ = false;
+    bool sceneSetUp_ = false;
+    ViewDescription initialView_; // restored by Home and ShowAll
+    bool initialViewSet_ = false;
+    bool viewSetByHost_ = false;
+    bool attachedToHost_ = false;
+    BackBuffer_* backBuffer_ = nullptr;
+    View_* engineView_ = nullptr;
+    RenderRequest* request_ = nullptr; // owned; allocated with the first frame
+    RECT viewArea_{};
+    std::vector<Object_*> hostObjects_; // one reference each
+    std::vector<Light_*> lights_;       // the light list of the next frame
+    std::vector<std::vector<Light_*>> lightSets_;
+    size_t lightSetIndex_ = 0;
+    std::vector<Light_*> hostLights_;
+    bool hostLightsGiven_ = false;
+    LONG lightsMask_ = 31;
+    IWQ5PlayerPrivate4Events* sink_ = nullptr; // host hooks: not reference-counted
+    IWQ5PlayerMouseHook* mouseHook_ = nullptr;
+    IWQ5PlayerRenderHook* renderHook_ = nullptr;
+    IWQ5PlayerInputHook* inputHook_ = nullptr;
+    bool holdsCapture_ = false;
+    LONG hostValue_ = 0;
+    std::string textureFallbackBase_;
+    std::vector<HostOverlay> overlays_;
+    LONG cursorMode_ = 1; // context
+    HCURSOR customCursor_ = nullptr;
 };
 
 } // namespace player

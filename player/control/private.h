@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/com/objbase.h"
+#include "platform/com/unknown.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <cstdint>
@@ -66,10 +67,31 @@ struct HostOverlayRect {
 };
 static_assert(sizeof(HostOverlayRect) == 20);
 
+// Where the host wants an overlay; the control lays it out before every frame and writes the
+// rectangle into the host's record. Lengths are pixels, or fractions of the client size.
+struct HostOverlay {
+    float x0, x1, y0, y1; // left, right, top, bottom
+    float w;              // distance along the direction for the 3D anchor
+    float direction[3];
+    float base[3]; // anchor = base + w x direction
+    float offsetX, offsetY;
+    float relativeWidth, relativeHeight; // for distance scaling
+    float referenceWidth, referenceHeight;
+    float referenceSize; // for distance scaling
+    BYTE fractions;      // lengths are fractions of the client size
+    BYTE heightFollowsWidth;
+    BYTE anchored; // at a 3D point
+    BYTE scaleWithDistance;
+    BYTE unused1;
+    BYTE fromRight;
+    BYTE fromBottom;
+    BYTE unused2;
+    HostOverlayRect* output; // the host's; null for none
+};
+
 // Records whose layout the host interface work defines.
 struct HostBackground;  // the background as an engine texture group (152 bytes)
 struct HostViewing;     // a predefined viewing (64 bytes)
-struct HostOverlay;     // an overlay placement (84 bytes)
 struct HostImageTarget; // a GDI+ image and a result word
 
 class IWQ5PlayerMouseHook;

@@ -285,12 +285,6 @@ AnimationState* CPreviewCtrl::CurrentAnimation() {
     return nullptr; // no render list yet: nothing animated is displayed
 }
 
-bool CPreviewCtrl::StartUp() {
-    if (!HasWindow()) return false;
-    if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
-    return EnsureEngineStarted(false);
-}
-
 void CPreviewCtrl::UnloadAll() {
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
     objects_.Reset();

@@ -78,16 +78,7 @@ WQ5_EXPORT HRESULT DllCanUnloadNow() {
     // GDI+ was started by the first control and goes with the last one.
     ULONG_PTR& token = player::Globals().gdiplusToken;
     if (token == 0) return S_OK;
-    // The engine's COLLADA loader is released only when a control holds a reference of its own.
-    if (player::Globals().holdsColladaLoader) {
-        IQVColladaLoader* loader = nullptr;
-        if (SUCCEEDED(GetColladaLoader(&loader)) && loader) loader->Release();
-        player::Globals().holdsColladaLoader = false;
-    }
-    if (player::Globals().engineUsers > 0) {
-        ExitEngine();
-        player::Globals().engineUsers = 0;
-    }
+    player::ReleaseModuleEngine();
     Gdiplus::GdiplusShutdown(token);
     token = 0;
     return S_OK;

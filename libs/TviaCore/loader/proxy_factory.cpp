@@ -9,6 +9,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -63,7 +64,7 @@ public:
     uint32_t engineCookie = 0;
     std::atomic<int32_t*> changeCounter{nullptr};
     std::map<std::string, const proxyTypeDescriptorC*> types;
-    std::map<std::string, const proxyTypeDescriptorC*> aliases;
+    std::map<std::string, const proxyTypeDescriptorC*, std::less<>> aliases;
     std::map<std::string, mzComPtrT<mzIDispatch>> instances;
     std::map<std::string, std::set<std::string>> ancestors;
 };
@@ -115,7 +116,12 @@ const proxyTypeDescriptorC* proxyFactoryCPrivate::findAlias(const mzComStringC& 
 mzStatus proxyFactoryCPrivate::createInstance(mzIUnknown* outer, const mzIIDS& classId,
                                               mzComPtrT<mzIUnknown>& out) {
     if (outer || classId.len != 0) return mzStatusFailed;
-    const std::string key = Lower(std::string(classId.data, strnlen(classId.data, sizeof classId.data)));
+    // Folded on the stack: the engine asks this factory of every name that reaches its factories.
+    char folded[sizeof classId.data];
+    const size_t length = strnlen(classId.data, sizeof classId.data);
+    for (size_t i = 0; i < length; ++i)
+        folded[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(classId.data[i])));
+    const std::string_view key(folded, length);
     const proxyTypeDescriptorC* descriptor = nullptr;
     {
         mzSpinLockHolderC hold(lock, true);
@@ -127,9 +133,10 @@ mzStatus proxyFactoryCPrivate::createInstance(mzIUnknown* outer, const mzIIDS& c
         out = mzComPtrT<mzIUnknown>::queryFrom(descriptor->create());
         return mzStatusOk;
     }
+    const std::string name(key);
     {
         mzSpinLockHolderC hold(lock, true);
-        auto it = instances.find(key);
+        auto it = instances.find(name);
         if (it != instances.end()) {
             out = mzComPtrT<mzIUnknown>::queryFrom(it->second.get());
             return mzStatusOk;
@@ -139,9 +146,9 @@ mzStatus proxyFactoryCPrivate::createInstance(mzIUnknown* outer, const mzIIDS& c
     mzComPtrT<mzIDispatch> kept;
     {
         mzSpinLockHolderC hold(lock, false);
-        auto it = instances.find(key);
+        auto it = instances.find(name);
         if (it == instances.end())
-            instances.emplace(key, mzComPtrT<mzIDispatch>::queryFrom(made.get()));
+            instances.emplace(name, mzComPtrT<mzIDispatch>::queryFrom(made.get()));
         else
             kept = it->second; // another thread was first; the new object goes
     }
@@ -151,7 +158,7 @@ mzStatus proxyFactoryCPrivate::createInstance(mzIUnknown* outer, const mzIIDS& c
 
 mzStatus proxyFactoryCPrivate::enumerateClasses(mzIUnknown* receiver, int32_t* counter) {
     auto registrar = mzComPtrT<mzIClassRegistrar>::queryFrom(receiver);
-    std::map<std::string, const proxyTypeDescriptorC*> copy;
+    decltype(aliases) copy;
     {
         mzSpinLockHolderC hold(lock, true);
         changeCounter.store(counter);

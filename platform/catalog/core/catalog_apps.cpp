@@ -441,6 +441,10 @@ void Fire(const Event& event) {
 
 } // namespace
 
+std::span<const char* const> CatalogAppClassNames() {
+    return kAppClasses;
+}
+
 const char* CatalogAppClassName(const mzIIDS& classId) {
     for (const char* name : kAppClasses)
         if (classId.isNamed(name)) return name;

@@ -18,6 +18,7 @@
 #include "platform/catalog/api/mz_unknown.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace platform::catalog::core {
@@ -28,6 +29,8 @@ inline constexpr char kScriptServerApp[] = "serverapp";
 
 // The class name of one of these classes, or null.
 const char* CatalogAppClassName(const mzIIDS& classId);
+// All the names CatalogAppClassName knows.
+std::span<const char* const> CatalogAppClassNames();
 // A new object of the class (one CatalogAppClassName gave).
 mzIUnknown* CreateCatalogAppObject(std::string_view className);
 

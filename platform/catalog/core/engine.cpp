@@ -19,6 +19,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::catalog::core {
@@ -29,15 +30,24 @@ std::string U8(const std::u16string& s) {
     return platform::win32::Utf16ToUtf8(s);
 }
 
-std::string IdText(const mzIIDS& id) {
-    if (id.len == 0) return std::string("0000:") + std::string(id.data, strnlen(id.data, 31));
+void AppendIdText(std::string& out, const mzIIDS& id) {
+    if (id.len == 0) {
+        out += "0000:";
+        out.append(id.data, strnlen(id.data, 31));
+        return;
+    }
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04x:", id.len);
-    std::string out = buffer;
+    out += buffer;
     for (uint32_t i = 0; i < id.len && i < 32; ++i) {
         std::snprintf(buffer, sizeof buffer, "%02x", static_cast<unsigned char>(id.data[i]));
         out += buffer;
     }
+}
+
+std::string IdText(const mzIIDS& id) {
+    std::string out;
+    AppendIdText(out, id);
     return out;
 }
 
@@ -410,7 +420,16 @@ public:
     }
     mzStatus createInstanceEx(mzIUnknown* outer, const mzIIDS& classId, int32_t argument, uintptr_t extra,
                               mzComPtrT<mzIUnknown>& out) override {
-        Journal("createex " + IdText(classId) + " " + std::to_string(argument) + " " + std::to_string(extra));
+        // Every creation by name passes here: the line is built in a buffer of the thread, not from
+        // temporaries.
+        thread_local std::string line;
+        line.assign("createex ");
+        AppendIdText(line, classId);
+        line += ' ';
+        line += std::to_string(argument);
+        line += ' ';
+        line += std::to_string(extra);
+        Journal(line);
         return Create(outer, classId, out);
     }
     mzStatus Create(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) {

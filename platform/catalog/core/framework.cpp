@@ -21,8 +21,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::catalog::core {
@@ -675,14 +679,46 @@ mzIUnknown* ApplicationObject() {
     return static_cast<mzIComApplication*>(&TheApplication());
 }
 
+namespace {
+
+constexpr const char* kFrameworkClasses[] = {"iface.contextservice", "iface.configservice",
+                                             "scripting.dictionary", "vuredoru.metaobjectfactory"};
+
+std::string Folded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = mz_detail::Lower(c);
+    return out;
+}
+
+// Whether a named class is one of the framework's, folded as the lookups compare. Most names that
+// reach the engine are script classes: one look-up here spares them a comparison with every name.
+bool FrameworkNameKnown(const mzIIDS& classId) {
+    static const std::set<std::string, std::less<>> known = [] {
+        std::set<std::string, std::less<>> names;
+        for (const auto& table : {std::span<const char* const>(kFrameworkClasses), UiClassNames(),
+                                  HelperClassNames(), CatalogAppClassNames()})
+            for (const char* name : table)
+                names.insert(Folded(name));
+        return names;
+    }();
+    char folded[sizeof classId.data];
+    const size_t length = strnlen(classId.data, sizeof classId.data);
+    for (size_t i = 0; i < length; ++i)
+        folded[i] = mz_detail::Lower(classId.data[i]);
+    return known.contains(std::string_view(folded, length));
+}
+
+} // namespace
+
 FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) {
     mzIUnknown* made = nullptr;
     const char* name = nullptr;
     if (classId == mzICharsetFactory::iid()) {
         name = "mzICharsetFactory";
     } else if (classId.len == 0) {
-        for (const char* known : {"iface.contextservice", "iface.configservice", "scripting.dictionary",
-                                  "vuredoru.metaobjectfactory"})
+        if (!FrameworkNameKnown(classId)) return FrameworkCreation::unknown;
+        for (const char* known : kFrameworkClasses)
             if (classId.isNamed(known)) name = known;
     }
     const char* ui = name ? nullptr : UiClassName(classId);

@@ -505,6 +505,10 @@ constexpr const char* kUiClasses[] = {
 
 } // namespace
 
+std::span<const char* const> UiClassNames() {
+    return kUiClasses;
+}
+
 const char* UiClassName(const mzIIDS& classId) {
     for (const char* name : kUiClasses)
         if (classId.isNamed(name)) return name;

@@ -12,12 +12,15 @@
 #include "platform/catalog/api/mz_unknown.h"
 #include "platform/catalog/core/framework.h"
 
+#include <span>
 #include <string_view>
 
 namespace platform::catalog::core {
 
 // The class name of one of these services, or null.
 const char* UiClassName(const mzIIDS& classId);
+// All the names UiClassName knows.
+std::span<const char* const> UiClassNames();
 // A new object of the class (one UiClassName gave).
 mzIUnknown* CreateUiObject(std::string_view className);
 

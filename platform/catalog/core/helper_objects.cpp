@@ -212,6 +212,10 @@ private:
 
 } // namespace
 
+std::span<const char* const> HelperClassNames() {
+    return kHelperClasses;
+}
+
 const char* HelperClassName(const mzIIDS& classId) {
     std::lock_guard lock(g_mutex);
     for (const char* name : kHelperClasses)

@@ -9,6 +9,7 @@
 
 #include "platform/catalog/api/mz_unknown.h"
 
+#include <span>
 #include <string_view>
 
 namespace platform::catalog::core {
@@ -20,6 +21,8 @@ inline constexpr char kScriptGeoFormat[] = "geoformatmgr";
 
 // The class name of a registered helper class, or null.
 const char* HelperClassName(const mzIIDS& classId);
+// All the names of helper classes, registered or not.
+std::span<const char* const> HelperClassNames();
 // A new object of the class (one HelperClassName gave).
 mzIUnknown* CreateHelperObject(std::string_view className);
 // Whether the class is offered; every helper class is at first and after a reset. False for a name

@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform::catalog::core {
 
-void Journal(std::string line);
+void Journal(std::string_view line);
 size_t JournalCount();
 const char* JournalEntry(size_t index);
 void ResetJournal();

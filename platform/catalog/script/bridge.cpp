@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -23,8 +24,10 @@ constexpr char kNullMeta[] = "wq5.null";
 constexpr char kNullValue[] = "wq5.nullValue";
 constexpr char kArrayMeta[] = "wq5.array";
 constexpr char kExceptionMeta[] = "wq5.exception";
-constexpr char kDispatchMarks[] = "wq5.dispatchMarks";
-constexpr char kDispatchObjects[] = "wq5.dispatchObjects";
+// The tables marked by Dispatch(t), weak by key: true, or the object that stands for the table
+// while native code holds one. One table, so that making an object adds no entry; registered
+// under this variable's address, which is found without a text lookup.
+const char kDispatchTablesKey = 0;
 constexpr size_t kRecordedCalls = 4096;
 
 const mzComStringC& AsString(const mzStringHandle& h) {
@@ -147,7 +150,10 @@ public:
     int tableRef() override { return ref_; }
     void calls(std::vector<RecordedCall>& out) override {
         std::lock_guard lock(callsMutex_);
-        out.assign(calls_.begin(), calls_.end());
+        if (calls_)
+            out.assign(calls_->begin(), calls_->end());
+        else
+            out.clear();
     }
 
 private:
@@ -157,7 +163,9 @@ private:
     int ref_;
     std::atomic<int32_t> count_{0};
     std::mutex callsMutex_;
-    std::deque<RecordedCall> calls_;
+    // Made by the first call: most objects (each one a script makes and native code only holds)
+    // are never called, and an empty deque already allocates.
+    std::unique_ptr<std::deque<RecordedCall>> calls_;
 };
 
 // --- Pushing and reading values
@@ -201,6 +209,10 @@ void PushNative(lua_State* L, mzVariantHandle value) {
 }
 
 } // namespace
+
+void PushDispatchTables(lua_State* L) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kDispatchTablesKey);
+}
 
 void PushVariant(lua_State* L, mzVariantHandle value, int depth) {
     SessionState& s = StateOf(L);
@@ -370,7 +382,21 @@ mzVariantHandle TableToVariant(lua_State* L, int idx, int depth) {
     SessionState& s = StateOf(L);
     mzIVariantService* v = s.services.variants;
     Variant out{v};
-    if (HasMeta(L, idx, kArrayMeta)) {
+    // The two marks that travel in a metatable, read through one look at the table's metatable.
+    bool isArray = false;
+    bool isException = false;
+    if (lua_getmetatable(L, idx)) {
+        luaL_getmetatable(L, kArrayMeta);
+        isArray = lua_rawequal(L, -1, -2);
+        lua_pop(L, 1);
+        if (!isArray) {
+            luaL_getmetatable(L, kExceptionMeta);
+            isException = lua_rawequal(L, -1, -2);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    if (isArray) {
         if (depth >= kMaxArrayDepth) luaL_error(L, "arrays nest deeper than %d levels", kMaxArrayDepth);
         luaL_checkstack(L, 4, "values nest too deep");
         lua_getfield(L, idx, "n");
@@ -390,30 +416,35 @@ mzVariantHandle TableToVariant(lua_State* L, int idx, int depth) {
         v->fromArray(AsArray(items.h), &out.h);
         return out.take();
     }
-    if (HasMeta(L, idx, kExceptionMeta)) {
+    if (isException) {
         mzComPtrT<mzIException> exception = ExceptionOf(L, idx);
         v->fromObject(exception.get(), &out.h);
         return out.take();
     }
-    lua_getfield(L, LUA_REGISTRYINDEX, kDispatchMarks);
+    PushDispatchTables(L);
     lua_pushvalue(L, idx);
-    const bool marked = lua_rawget(L, -2) != LUA_TNIL;
-    lua_pop(L, 2);
-    if (!marked) luaL_error(L, "a table crosses to native code only as Array{...} or Dispatch(t)");
+    const int entry = lua_rawget(L, -2);
+    lua_pop(L, 1);
+    if (entry == LUA_TNIL) {
+        lua_pop(L, 1);
+        luaL_error(L, "a table crosses to native code only as Array{...} or Dispatch(t)");
+    }
 
     // One object per table while native code holds it. An object released since the last call may
-    // still have its entry: drop those first, so that no entry names a freed object.
+    // still have its entry: drop those first, so that no entry names a freed object. Only an entry
+    // that named an object can have changed.
     StateOf(L).processPending();
-    lua_getfield(L, LUA_REGISTRYINDEX, kDispatchObjects);
-    lua_pushvalue(L, idx);
     mzComPtrT<mzIUnknown> object;
-    if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
-        auto* existing = static_cast<LuaTableObject*>(lua_touserdata(L, -1));
-        if (existing->tryAddRef()) {
-            object.attach(static_cast<mzIDispatch*>(existing));
+    if (entry == LUA_TLIGHTUSERDATA) {
+        lua_pushvalue(L, idx);
+        if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
+            auto* existing = static_cast<LuaTableObject*>(lua_touserdata(L, -1));
+            if (existing->tryAddRef()) {
+                object.attach(static_cast<mzIDispatch*>(existing));
+            }
         }
+        lua_pop(L, 1);
     }
-    lua_pop(L, 1);
     if (!object) {
         lua_pushvalue(L, idx);
         const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -732,11 +763,15 @@ int ArrayMark(lua_State* L) {
 int DispatchMark(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 1);
-    lua_getfield(L, LUA_REGISTRYINDEX, kDispatchMarks);
+    PushDispatchTables(L);
     lua_pushvalue(L, 1);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    // A table already marked keeps its entry, which may name its object.
+    if (lua_rawget(L, -2) == LUA_TNIL) {
+        lua_pushvalue(L, 1);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
     return 1;
 }
 
@@ -899,14 +934,12 @@ void OpenBridge(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, kNullValue);
     lua_setglobal(L, "Null");
 
-    for (const char* weak : {kDispatchMarks, kDispatchObjects}) {
-        lua_newtable(L);
-        lua_createtable(L, 0, 1);
-        lua_pushliteral(L, "k");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-        lua_setfield(L, LUA_REGISTRYINDEX, weak);
-    }
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kDispatchTablesKey);
 
     const luaL_Reg globals[] = {{"Array", ArrayMark},         {"Dispatch", DispatchMark},
                                 {"Exception", ExceptionMark}, {"Ref", RefOf},
@@ -1130,8 +1163,9 @@ mzStatus LuaTableObject::invokeByName(const mzComStringC& name, uint32_t flags,
             record.arguments.push_back(Describe(s, item.h));
         }
         std::lock_guard lock(callsMutex_);
-        if (calls_.size() == kRecordedCalls) calls_.pop_front();
-        calls_.push_back(std::move(record));
+        if (!calls_) calls_ = std::make_unique<std::deque<RecordedCall>>();
+        if (calls_->size() == kRecordedCalls) calls_->pop_front();
+        calls_->push_back(std::move(record));
     }
 
     std::lock_guard lock(s.mutex);

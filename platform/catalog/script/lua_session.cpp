@@ -190,15 +190,14 @@ void Entry::lift() {
 }
 
 void SessionState::processPending() {
+    // Taken out for the loop, so that an entry nested in it (a finalizer's call) has its own batch.
+    // One lock: this runs on every entry and most often finds nothing.
+    std::vector<std::pair<int, const void*>> refs;
     {
         std::lock_guard lock(pendingMutex);
         if (pending.empty()) return;
-    }
-    // Taken out for the loop, so that an entry nested in it (a finalizer's call) has its own batch.
-    std::vector<std::pair<int, const void*>> refs = std::move(freeing);
-    refs.clear();
-    {
-        std::lock_guard lock(pendingMutex);
+        refs = std::move(freeing);
+        refs.clear();
         refs.swap(pending);
     }
     const auto keep = [&] {
@@ -206,13 +205,14 @@ void SessionState::processPending() {
         freeing = std::move(refs);
     };
     if (!L) return keep();
-    lua_getfield(L, LUA_REGISTRYINDEX, "wq5.dispatchObjects");
+    // The table stays marked; its entry no longer names the freed object.
+    PushDispatchTables(L);
     for (const auto& [ref, object] : refs) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_pushvalue(L, -1);
         if (lua_rawget(L, -3) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == object) {
             lua_pop(L, 1);
-            lua_pushnil(L);
+            lua_pushboolean(L, 1);
             lua_rawset(L, -3);
         } else {
             lua_pop(L, 2);

@@ -69,6 +69,10 @@ void OpenBridge(lua_State* L);
 
 SessionState& StateOf(lua_State* L);
 
+// Pushes the registry's table of the tables marked by Dispatch(t) (weak by key: true, or the object
+// that stands for the table).
+void PushDispatchTables(lua_State* L);
+
 // A new variant holding the Lua value at idx (members are read first). Raises a Lua error for a
 // value that does not cross.
 mzVariantHandle ToVariant(lua_State* L, int idx, int depth = 0);

@@ -25,6 +25,12 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// A field with nothing to exchange: plain fields are always ready to commit.
+class CPlainEdit : public CQFEdit {
+public:
+    LRESULT OnExchange(bool, bool) override { return 1; }
+};
+
 class CFieldApp : public CQFWinAppImpl {
 public:
     const char* GetCompanyName() override { return "Halvik"; }

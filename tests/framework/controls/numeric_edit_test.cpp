@@ -19,15 +19,10 @@ namespace fm = framework::messages;
 
 namespace {
 
+using fieldtest::CPlainEdit;
 using fieldtest::FieldTest;
 
 const UINT kSetTimeout = fm::Register(fm::kSetTimeout);
-
-// A field with nothing to exchange: plain fields are always ready to commit.
-class CPlainEdit : public CQFEdit {
-public:
-    LRESULT OnExchange(bool, bool) override { return 1; }
-};
 
 class EditField : public FieldTest {};
 

@@ -740,7 +740,7 @@ TEST_F(Database, WalksListingsAndReferences) {
     EXPECT_EQ(item.guid.Data1, 0x00112233u);
     for (const char* bad :
          {"*1;7;12;{00112233-4455-6677-8899-AABBCCDDEEFF};", "*0;7;;{00112233-4455-6677-8899-AABBCCDDEEFF};",
-          "*0;7;4294967296;{00112233-4455-6677-8899-AABBCCDDEEFF};", "*0;7;12;{0011};", "*0;7;12;"})
+          "*0;7;4294967296;{00112233-4455-6677-8899-AABBCCDDEEFF};", "*0;7;12;{0011};", "*0;7;12"})
         EXPECT_FALSE(db->ParseObjectReference(CString(bad), item)) << bad;
 }
 

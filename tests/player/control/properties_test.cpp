@@ -140,6 +140,9 @@ protected:
         CoRevokeClassObject(cookie_);
         CoUninitialize();
         player::Globals().multiSampleRequest = 0;
+        // The page's controls started the engine on their first paint; the module gives it back
+        // when it unloads.
+        player::ReleaseModuleEngine();
     }
     // Runs the page and gives what its scripts printed; live tells the controls alive while the
     // page stood.

@@ -1,0 +1,258 @@
+#include "player/control/host.h"
+
+#include "engine/render/all_globals.h"
+#include "engine/render/engine_api.h"
+#include "engine/scene/light.h"
+#include "engine/scene/object.h"
+#include "engine/scene/texture.h"
+#include "engine/scene/view.h"
+#include "player/control/control.h"
+
+#include <cstring>
+
+namespace player {
+
+HRESULT HostInterface::QueryInterface(REFIID riid, void** ppv) {
+    return control_.Identity()->QueryInterface(riid, ppv);
+}
+
+ULONG HostInterface::AddRef() {
+    return control_.Identity()->AddRef();
+}
+
+ULONG HostInterface::Release() {
+    return control_.Identity()->Release();
+}
+
+// A failed attach leaves the engine flag and the user count as they were, so a host that drops
+// the control after the failure cannot take another control's start away.
+HRESULT HostInterface::AttachHostEngine(AllGlobals_* globals, LONG layout1, LONG layout2, LONG layout3,
+                                        LONG layout4, LONG layout5) {
+    ControlGlobals& shared = Globals();
+    if (globals) {
+        if (!MatchesHostLayout(layout1, layout2, layout3, layout4, layout5)) return E_FAIL;
+        const HRESULT result = InitEngineCore(nullptr, globals);
+        if (result == E_FAIL) return E_FAIL;
+        control_.engineUser_ = true;
+        control_.attachedToHost_ = true;
+        __atomic_add_fetch(&shared.engineUsers, 1, __ATOMIC_SEQ_CST);
+        return result;
+    }
+    if (!control_.attachedToHost_) return E_FAIL;
+    control_.ReleaseWindowResources();
+    control_.ReleaseHostObjects();
+    control_.ReleaseLights();
+    const HRESULT result = ExitEngine();
+    control_.engineUser_ = false;
+    control_.attachedToHost_ = false;
+    __atomic_sub_fetch(&shared.engineUsers, 1, __ATOMIC_SEQ_CST);
+    return result;
+}
+
+HRESULT HostInterface::ReleaseScene() {
+    control_.UnloadAll();
+    control_.ReleaseHostObjects();
+    return S_OK;
+}
+
+HRESULT HostInterface::SetObjects(Object_* const* objects, LONG count, BOOL* done) {
+    return SetObjectsEx(objects, count, 0, done);
+}
+
+HRESULT HostInterface::Invalidate() {
+    if (control_.m_hWnd && !control_.drawingSuspended_) InvalidateRect(control_.m_hWnd, nullptr, FALSE);
+    return S_OK;
+}
+
+HRESULT HostInterface::SetEventSink(IWQ5PlayerPrivate4Events* sink) {
+    control_.sink_ = sink;
+    return S_OK;
+}
+
+HRESULT HostInterface::SetMouseHook(IWQ5PlayerMouseHook* hook) {
+    control_.mouseHook_ = hook;
+    return S_OK;
+}
+
+HRESULT HostInterface::SetRenderHook(IWQ5PlayerRenderHook* hook) {
+    control_.renderHook_ = hook;
+    return S_OK;
+}
+
+HRESULT HostInterface::SetInputHook(IWQ5PlayerInputHook* hook) {
+    control_.inputHook_ = hook;
+    return S_OK;
+}
+
+HRESULT HostInterface::SetMouseCapture(BOOL capture) {
+    if (capture) {
+        SetCapture(control_.m_hWnd);
+        control_.holdsCapture_ = true;
+    } else {
+        ReleaseCapture();
+        control_.holdsCapture_ = false;
+    }
+    return S_OK;
+}
+
+HRESULT HostInterface::GetViewProjection(D3DXMATRIX* matrix) {
+    if (!matrix) return E_INVALIDARG;
+    control_.ApplyViewToEngine();
+    return GetViewViewProjection(control_.engineView_, matrix);
+}
+
+// The y axis keeps the window's direction (down is positive).
+HRESULT HostInterface::ScreenToViewport(LONG x, LONG y, float* viewport) {
+    if (!viewport) return E_INVALIDARG;
+    POINT point{x, y};
+    RECT client{};
+    if (control_.m_hWnd) {
+        ScreenToClient(control_.m_hWnd, &point);
+        GetClientRect(control_.m_hWnd, &client);
+    }
+    const float width = static_cast<float>(client.right - client.left);
+    const float height = static_cast<float>(client.bottom - client.top);
+    viewport[0] = width > 0 ? static_cast<float>(point.x) / width * 2 - 1 : -1;
+    viewport[1] = height > 0 ? static_cast<float>(point.y) / height * 2 - 1 : -1;
+    viewport[2] = 0;
+    return S_OK;
+}
+
+HRESULT HostInterface::SetLightSets(const std::vector<std::vector<Light_*>>* sets) {
+    control_.ReleaseLights();
+    if (!sets) return S_OK;
+    for (auto& set : control_.lightSets_)
+        for (Light_*& light : set)
+            QVReleaseLight(&light);
+    control_.lightSets_ = *sets;
+    for (auto& set : control_.lightSets_)
+        for (Light_* light : set)
+            QVLightAddRef(light);
+    return S_OK;
+}
+
+HRESULT HostInterface::SetHostLights(const std::vector<Light_*>* lights) {
+    control_.ReleaseLights();
+    control_.hostLightsGiven_ = true;
+    if (!lights) return S_OK;
+    for (Light_*& light : control_.hostLights_)
+        QVReleaseLight(&light);
+    control_.hostLights_ = *lights;
+    for (Light_* light : control_.hostLights_)
+        QVLightAddRef(light);
+    if (control_.m_hWnd) InvalidateRect(control_.m_hWnd, nullptr, TRUE);
+    return S_OK;
+}
+
+HRESULT HostInterface::GetVersion(LONG* major, LONG* minor, LONG* revision, LONG* build) {
+    LONG* out[4] = {major, minor, revision, build};
+    for (int i = 0; i < 4; ++i)
+        if (out[i]) *out[i] = kHostInterfaceVersion[i];
+    return S_OK;
+}
+
+HRESULT HostInterface::SetObjectsEx(Object_* const* objects, LONG count, BYTE keep, BOOL* done) {
+    if (!keep) control_.UnloadAll();
+    control_.ReleaseHostObjects();
+    if (count <= 0 || !objects) return S_OK;
+    control_.hostObjects_.assign(objects, objects + count);
+    for (Object_* object : control_.hostObjects_)
+        QVObjectAddRef(object);
+    control_.sceneSetUp_ = false;
+    if (done) *done = TRUE;
+    return S_OK;
+}
+
+HRESULT HostInterface::GetRenderRequest(RenderRequest** request) {
+    if (!request) return E_INVALIDARG;
+    control_.ApplyViewToEngine();
+    *request = control_.request_;
+    return S_OK;
+}
+
+HRESULT HostInterface::GetViewVectors(HostViewVectors* vectors) {
+    if (!vectors) return E_INVALIDARG;
+    if (!control_.viewSetByHost_) control_.ApplyViewToEngine();
+    const ViewDescription& view = control_.view_;
+    *vectors = HostViewVectors{};
+    std::memcpy(vectors->eye, &view.camera, sizeof vectors->eye);
+    std::memcpy(vectors->target, &view.target, sizeof vectors->target);
+    std::memcpy(vectors->up, &view.up, sizeof vectors->up);
+    for (auto& extents : vectors->extents) {
+        extents[0] = view.left, extents[1] = view.right;
+        extents[2] = view.top, extents[3] = view.bottom;
+    }
+    return S_OK;
+}
+
+HRESULT HostInterface::SetViewVectors(const HostViewVectors* vectors) {
+    if (!vectors) return E_INVALIDARG;
+    ViewDescription& view = control_.view_;
+    std::memcpy(&view.camera, vectors->eye, sizeof vectors->eye);
+    std::memcpy(&view.target, vectors->target, sizeof vectors->target);
+    std::memcpy(&view.up, vectors->up, sizeof vectors->up);
+    view.left = vectors->extents[0][0], view.right = vectors->extents[0][1];
+    view.top = vectors->extents[0][2], view.bottom = vectors->extents[0][3];
+    if (control_.engineView_) {
+        control_.viewChanged_ = true;
+        control_.ApplyViewToEngine();
+        control_.viewSetByHost_ = true;
+        if (control_.m_hWnd) InvalidateRect(control_.m_hWnd, nullptr, TRUE);
+    }
+    return S_OK;
+}
+
+HRESULT HostInterface::SyncViewFromEngine() {
+    if (!control_.engineView_) return S_OK;
+    ViewDesc desc{};
+    if (FAILED(GetViewDesc(control_.engineView_, &desc))) return S_OK;
+    ViewDescription& view = control_.view_;
+    view.camera = desc.eye, view.target = desc.target, view.up = desc.up;
+    view.left = desc.extents.left, view.right = desc.extents.right;
+    view.top = desc.extents.top, view.bottom = desc.extents.bottom;
+    control_.viewChanged_ = false;
+    control_.viewSetByHost_ = true;
+    if (control_.m_hWnd) InvalidateRect(control_.m_hWnd, nullptr, TRUE);
+    return S_OK;
+}
+
+HRESULT HostInterface::ReleaseTexture(Texture_* texture) {
+    return QVReleaseTexture(&texture);
+}
+
+HRESULT HostInterface::SetOverlays(const std::vector<HostOverlay>* overlays) {
+    control_.overlays_.clear();
+    if (overlays) control_.overlays_ = *overlays;
+    return S_OK;
+}
+
+HRESULT HostInterface::GetOverlayRect(LONG index, HostOverlayRect* rect) {
+    if (index < 0 || static_cast<size_t>(index) >= control_.overlays_.size() || !rect) return E_FAIL;
+    control_.LayoutOverlays(0, 0, 0);
+    if (const HostOverlayRect* output = control_.overlays_[static_cast<size_t>(index)].output)
+        *rect = *output;
+    return S_OK;
+}
+
+HRESULT HostInterface::HasLightSets(BYTE* has) {
+    if (has) *has = control_.lightSets_.empty() ? 0 : 1;
+    return S_OK;
+}
+
+HRESULT HostInterface::GetEngineStartError(const char** text) {
+    if (!control_.engineUser_ && !control_.noDirect3D_) control_.EnsureEngineStarted(true);
+    if (text) *text = Globals().engineError.c_str();
+    return S_OK;
+}
+
+HRESULT HostInterface::SetHostValue(LONG value) {
+    control_.hostValue_ = value;
+    return S_OK;
+}
+
+HRESULT HostInterface::SetTextureFallbackBase(const char* base) {
+    control_.textureFallbackBase_ = base ? base : "";
+    return S_OK;
+}
+
+} // namespace player

@@ -1,0 +1,384 @@
+// The control window: start-up on the first paint, painting the host's scene through the engine,
+// resizing, the light rig and the message filter of the host's sink.
+#include "engine/render/back_buffer.h"
+#include "engine/render/model_entries.h"
+#include "engine/render/render_request.h"
+#include "engine/render/render_scene.h"
+#include "engine/scene/light.h"
+#include "engine/scene/object.h"
+#include "engine/scene/view.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user32/user32.h"
+#include "player/control/control.h"
+#include "player/control/settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace player {
+namespace {
+
+constexpr char kNoDirectXText[] = "No DirectX available!";
+
+D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > kNearZero ? v / length : D3DXVECTOR3(0, 0, 0);
+}
+
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+void Fill(HDC dc, const RECT& bounds, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &bounds, brush);
+    DeleteObject(brush);
+}
+
+// The system cursors of cursor types 2 to 15, in type order.
+constexpr WORD kSystemCursors[] = {32650, 32512, 32515, 32649, 32651, 32513, 32648,
+                                   32646, 32643, 32645, 32642, 32644, 32516, 32514};
+constexpr int kTypeArrow = 3, kTypeRotate = 17, kTypeZoom = 18, kTypePan = 19;
+
+HCURSOR SystemCursor(WORD id) {
+    return LoadCursorA(nullptr, MakeIntResource(id));
+}
+
+} // namespace
+
+HRESULT CPreviewCtrl::SetCursorMode(wq5CursorTypes newCursorMode) {
+    cursorMode_ = newCursorMode;
+    return S_OK;
+}
+
+bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
+    auto set = [this](int type) {
+        HCURSOR cursor =
+            type >= 2 && type <= 15 ? SystemCursor(kSystemCursors[type - 2]) : ModuleCursor(type);
+        if (!cursor) return false;
+        SetCursor(cursor);
+        return true;
+    };
+    if (cursorMode_ == 0) return false;
+    if (cursorMode_ == -1) {
+        SetCursor(customCursor_);
+        return customCursor_ != nullptr;
+    }
+    if (cursorMode_ >= 2 && cursorMode_ <= 36) return set(cursorMode_);
+    // The context cursor: what a press would do here. Walking, dragging and the parts' click
+    // animations come with the mouse work.
+    if (drawingSuspended_) return false;
+    if (GetKeyState(VK_CONTROL) & 0x8000) return set(kTypeZoom);
+    if (GetKeyState(VK_SHIFT) & 0x8000) return set(kTypePan);
+    return set(userMovementMask_ & 0x2 ? kTypeArrow : kTypeRotate);
+}
+
+bool CPreviewCtrl::StartUp() {
+    if (!HasWindow()) return false;
+    if (started_) return true;
+    if (!engineUser_) EnsureEngineStarted(false);
+    if (noDirect3D_) startFailed_ = true;
+    if (startFailed_) return false;
+    started_ = true;
+    const LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
+    if (!(style & WS_CLIPCHILDREN)) SetWindowLongA(m_hWnd, GWL_STYLE, style | WS_CLIPCHILDREN);
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    ResizeView(client);
+    if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
+    return true;
+}
+
+void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
+    // The host learns once in the control's life that it is up, at its first drawing.
+    if (!firstTimeInitFired_) {
+        firstTimeInitFired_ = true;
+        events_.Fire_wq5ActiveXFirstTimeInit();
+        events_.Fire_ActivationStateChanged();
+    }
+    HWND window = WindowFromDC(dc);
+    if (window != nullptr && window == m_hWnd) {
+        if (!::IsWindow(m_hWnd)) return;
+        if (!started_) StartUp();
+    } else if (window == nullptr) {
+        // Printing and metafiles come with the printing work; the background stands in.
+        Fill(dc, bounds, RGB(255, 255, 255));
+        return;
+    }
+    if (noDirect3D_) {
+        Fill(dc, bounds, RGB(255, 255, 255));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        ExtTextOutA(dc, bounds.left, bounds.top, ETO_OPAQUE, &bounds, kNoDirectXText,
+                    sizeof kNoDirectXText - 1, nullptr);
+        return;
+    }
+    if (!hostObjects_.empty() && window == m_hWnd) {
+        RenderFrame(dc);
+        return;
+    }
+    Fill(dc, bounds, backColor_ & 0xFFFFFF);
+}
+
+bool CPreviewCtrl::FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       LRESULT& result) {
+    if (!sink_) return false;
+    LRESULT answer = 0;
+    if (!sink_->FilterMessage(message, wParam, lParam, &answer)) return false;
+    // A paint the host takes still has to validate the window, or it would be asked again.
+    if (message == WM_PAINT) ValidateRect(window, nullptr);
+    result = answer;
+    return true;
+}
+
+bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_SIZE: {
+        const int width = LOWORD(lParam), height = HIWORD(lParam);
+        if (wParam != SIZE_MINIMIZED && height != 0 && width != 0) {
+            RECT client{0, 0, width, height};
+            ResizeView(client);
+        }
+        result = 0;
+        return true;
+    }
+    case WM_COMMAND:
+        return OnCommand(LOWORD(wParam), HIWORD(wParam), result);
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
+            result = TRUE;
+            return true;
+        }
+        return false;
+    case WM_KEYDOWN:
+        if (!KeyDown(static_cast<UINT>(wParam))) return false;
+        result = 0;
+        return true;
+    case WM_DESTROY:
+        ReleaseWindowResources();
+        started_ = false;
+        viewChanged_ = true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Commands of the window's own buttons count only as clicks (notification code 0).
+bool CPreviewCtrl::OnCommand(WORD command, WORD code, LRESULT& result) {
+    switch (command) {
+    case kCommandStartAnimation:
+        if (code != 0) return true;
+        if (!m_hWnd) {
+            autoplayRequest_ = true;
+            return true;
+        }
+        // Starting the current object's animation comes with the animation work.
+        SetFocus(m_hWnd);
+        result = 0;
+        return true;
+    case kCommandStopAnimation:
+        if (code != 0) return true;
+        SetFocus(m_hWnd);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CPreviewCtrl::SetViewArea(const RECT& client) {
+    // No control bars yet: the 3D area is the whole client rectangle.
+    viewArea_ = client;
+}
+
+void CPreviewCtrl::ResizeView(const RECT& client) {
+    if (client.right <= client.left || client.bottom <= client.top) return;
+    SetViewArea(client);
+    if (!engineUser_ || noDirect3D_) return;
+    if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
+    if (m_hWnd) CreateBackBuffer(m_hWnd, &backBuffer_, nullptr);
+    if (viewExists_ && backBuffer_) {
+        // The width stays; a taller window shows more above and below.
+        const float width = view_.right - view_.left;
+        int32_t bufferWidth = 0, bufferHeight = 0;
+        if (SUCCEEDED(GetBackBufferSize(backBuffer_, &bufferWidth, &bufferHeight)) && bufferWidth > 0) {
+            const float height = width * static_cast<float>(bufferHeight) / static_cast<float>(bufferWidth);
+            const float centre = (view_.top + view_.bottom) / 2;
+            view_.top = centre + height / 2;
+            view_.bottom = centre - height / 2;
+            viewChanged_ = true;
+            ApplyViewToEngine();
+        }
+    }
+}
+
+void CPreviewCtrl::ReleaseWindowResources() {
+    if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
+    if (engineView_) QVReleaseView(&engineView_);
+    delete request_;
+    request_ = nullptr;
+}
+
+void CPreviewCtrl::ReleaseHostObjects() {
+    for (Object_*& object : hostObjects_)
+        QVReleaseObject(&object);
+    hostObjects_.clear();
+    sceneSetUp_ = false;
+}
+
+void CPreviewCtrl::ReleaseLights() {
+    for (Light_*& light : lights_)
+        QVReleaseLight(&light);
+    lights_.clear();
+}
+
+bool CPreviewCtrl::ComputeHostSceneBounds() {
+    D3DXVECTOR3 lo(1e7f, 1e7f, 1e7f), hi(-1e7f, -1e7f, -1e7f);
+    bool any = false;
+    for (Object_* object : hostObjects_) {
+        D3DXVECTOR3 a, b;
+        if (!object || FAILED(ObjectGetBoundingBox(object, &a, &b))) continue;
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+        any = true;
+    }
+    if (!any) return false;
+    view_.sceneMin = lo;
+    view_.sceneMax = hi;
+    return true;
+}
+
+void CPreviewCtrl::SetUpHostScene() {
+    ViewDescription view = view_;
+    if (!ComputeHostSceneBounds()) return;
+    view.sceneMin = view_.sceneMin;
+    view.sceneMax = view_.sceneMax;
+    const D3DXVECTOR3 diagonal = view.sceneMax - view.sceneMin;
+    const float size = std::max(
+        std::sqrt(diagonal.x * diagonal.x + diagonal.y * diagonal.y + diagonal.z * diagonal.z), 1e-3f);
+    view.target = (view.sceneMin + view.sceneMax) * 0.5f;
+    view.camera = view.target + D3DXVECTOR3(0, 0, 1.5f * size);
+    view.up = {0, 1, 0};
+    // The box's diagonal seen from one and a half diagonals away, with a margin around it.
+    const float width = 1.5f * size;
+    float height = width;
+    int32_t bufferWidth = 0, bufferHeight = 0;
+    if (backBuffer_ && SUCCEEDED(GetBackBufferSize(backBuffer_, &bufferWidth, &bufferHeight)) &&
+        bufferWidth > 0)
+        height = width * static_cast<float>(bufferHeight) / static_cast<float>(bufferWidth);
+    view.left = -width / 2, view.right = width / 2;
+    view.top = height / 2, view.bottom = -height / 2;
+    view.zoomReference = std::fabs(diagonal.x) / width;
+    if (view.zoomReference < kNearZero) view.zoomReference = 1;
+    if (viewExists_) {
+        view_ = view;
+        view_.SetAngles(Radians(225.0f), Radians(30.0f));
+        viewChanged_ = true;
+    } else {
+        CreateView(view);
+    }
+    initialView_ = view_;
+    initialViewSet_ = true;
+    sceneSetUp_ = true;
+}
+
+void CPreviewCtrl::ApplyViewToEngine() {
+    if (!viewExists_ || !engineUser_ || noDirect3D_) return;
+    ViewDesc desc{};
+    desc.eye = view_.camera;
+    desc.target = view_.target;
+    desc.up = view_.up;
+    desc.extents = {view_.left, view_.right, view_.top, view_.bottom};
+    desc.baseExtents = desc.extents;
+    const D3DXVECTOR3 d = view_.camera - view_.target, box = view_.sceneMax - view_.sceneMin;
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float radius = std::sqrt(box.x * box.x + box.y * box.y + box.z * box.z) / 2;
+    desc.nearPlane = std::max(distance - 2 * radius, std::max(distance * 0.01f, 0.05f));
+    desc.farPlane = std::max(distance + 2 * radius, desc.nearPlane + 1.0f);
+    if (!engineView_) {
+        if (FAILED(::CreateView(&desc.eye, &desc.target, &desc.up, 0, 2, 2, desc.nearPlane, desc.farPlane,
+                                &engineView_)))
+            return;
+    }
+    SetViewDesc(engineView_, &desc);
+    viewChanged_ = false;
+}
+
+void CPreviewCtrl::BuildLights() {
+    if (!lights_.empty()) return;
+    if (lightSetIndex_ < lightSets_.size()) {
+        for (Light_* light : lightSets_[lightSetIndex_]) {
+            QVLightAddRef(light);
+            lights_.push_back(light);
+        }
+        return;
+    }
+    const D3DXVECTOR3 forward = Normalised(view_.target - view_.camera);
+    const D3DXVECTOR3 up = Normalised(view_.up);
+    const D3DXVECTOR3 right = Cross(up, forward);
+    LightDesc base{};
+    base.light.Type = D3DLIGHT_DIRECTIONAL;
+    base.light.Ambient = {0.8f, 0.8f, 0.8f, 1.0f};
+    base.useDiffuse = 1;
+    base.useSpecular = 1;
+    base.colorScale = 1.0f;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!(lightsMask_ & (1 << slot))) continue;
+        LightDesc desc = base;
+        if (!lights_.empty()) desc.useSpecular = 0; // only the first light keeps it
+        const RigLight& rig = kDefaultRig[slot];
+        desc.light.Diffuse = desc.light.Specular = {rig.level, rig.level, rig.level, 1.0f};
+        // The rig follows the camera: its positions are in the camera's frame.
+        const D3DXVECTOR3 position = right * rig.x + up * rig.y + forward * rig.z;
+        const D3DXVECTOR3 direction = -position;
+        Light_* light = nullptr;
+        if (FAILED(CreateLight(&desc, &light))) continue;
+        D3DXMATRIX matrix;
+        MatrixFromDirection(&position, &direction, &matrix);
+        SetLightTransform(light, &matrix);
+        lights_.push_back(light);
+    }
+    if (lights_.empty()) {
+        // The list is never empty: with every slot off the scene gets one light that is off.
+        LightDesc desc = base;
+        desc.useDiffuse = 0;
+        Light_* light = nullptr;
+        if (SUCCEEDED(CreateLight(&desc, &light))) lights_.push_back(light);
+    }
+    if (hostLightsGiven_ && (lightsMask_ & 0x10))
+        for (Light_* light : hostLights_) {
+            QVLightAddRef(light);
+            lights_.push_back(light);
+        }
+}
+
+void CPreviewCtrl::RenderFrame(HDC) {
+    if (!EnsureEngineStarted(false) || drawingSuspended_) return;
+    if (!request_) {
+        request_ = new RenderRequest{};
+        request_->mirrorLevel = 3;
+        request_->minMirrorReflectivity = 0.05f;
+        request_->minTranslucentMirrorReflectivity = 0.2f;
+        request_->tintColour = 0xFFFFFFFF;
+        request_->edgeColour = 0xFF000000;
+        request_->lineAmbient = 0xFFFFFFFF;
+    }
+    if (!sceneSetUp_) SetUpHostScene();
+    BuildLights();
+    if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
+    if (FAILED(CreateBackBuffer(m_hWnd, &backBuffer_, nullptr))) return;
+    ApplyViewToEngine();
+    if (!engineView_) return;
+    LayoutOverlays(0, 0, 0);
+    request_->backBuffer = backBuffer_;
+    request_->view = engineView_;
+    request_->flags = static_cast<uint32_t>(renderMode_);
+    RenderScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(),
+                static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
+}
+
+} // namespace player
