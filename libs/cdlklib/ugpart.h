@@ -11,6 +11,7 @@
 #include "libs/meta/features/sketch/sketch.h"
 #include "libs/meta/m3d/document.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/uf_modl.h"
 
 namespace NXOpen {
 class BasePart;
@@ -141,6 +142,16 @@ public:
     // The facet models of the part's bodies that are shown: on layers 1 to 256 and not blanked.
     // A partly loaded part is loaded fully first.
     static pageMemC<unsigned int> facetSolidsOfPart(unsigned int partTag);
+
+    // Sets the density (NX's default for the units when below 1e-12) on every body of the part
+    // and answers the volume of all its solid bodies in the units. ugmaterial.cpp.
+    double calculateVolume(UF_MODL_density_units_e units, double density);
+    // The density (in the part's units) on every body of the work part: 1, or 0 when it is not above
+    // 1e-8 (nothing set).
+    int setBodiesDensity(double density);
+    // Links the NX material of the text ("name", "name@legacy.dat", "name@library.xml") to the
+    // part's solid bodies: 1, or 0 for an empty text, no NX part or a material nobody knows.
+    int setMaterial(const mzComStringC& material);
 
     pageMemC<unsigned int> paramsToRemove;
     mzComStringC firstText;

@@ -40,4 +40,11 @@ int UF_FACET_ask_vertices_of_facet(tag_t model, int facet, int* count, double ve
 int UF_FACET_ask_normals_of_facet(tag_t model, int facet, int* count, double normals[][3]);
 int UF_FACET_ask_face_id_of_solid_face(tag_t model, tag_t face, int* face_id);
 int UF_FACET_cycle_facets_in_face(tag_t model, int face_id, int* facet);
+// A faceted model of no solid in the part, filled facet by facet: a facet has 3 or 4 vertices (a
+// quadrilateral is kept as two triangles and makes the model answer 4 as its largest facet); the
+// normals may be NULL (the facet's plane normal), the adjacency is not kept.
+int UF_FACET_create_model(tag_t part, tag_t* model);
+int UF_FACET_add_facet_to_model(tag_t model, int num_vertices, double vertices[][3], double normals[][3],
+                                int adjacent_facets[], int* facet_id);
+int UF_FACET_model_edits_done(tag_t model);
 }

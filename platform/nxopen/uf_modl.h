@@ -45,13 +45,13 @@ typedef enum {
 #define UF_MODL_pounds_feet 2
 #define UF_MODL_grams_centimeters 3
 #define UF_MODL_kilograms_meters 4
-// Density units (UF_MODL_set_body_density).
-typedef enum {
-    UF_MODL_grams_cm = 0,
+// Density units (UF_MODL_set_body_density), numbered as the mass property units they go with.
+typedef enum UF_MODL_density_units_e {
     UF_MODL_pounds_in = 1,
-    UF_MODL_kilograms_m = 2,
-    UF_MODL_pounds_ft = 3,
-    UF_MODL_kilograms_mm = 4,
+    UF_MODL_pounds_ft = 2,
+    UF_MODL_grams_cm = 3,
+    UF_MODL_kilograms_m = 4,
+    UF_MODL_kilograms_mm = 5,
 } UF_MODL_density_units_t;
 
 // A hit of UF_MODL_trace_a_ray.
@@ -168,6 +168,8 @@ int UF_MODL_ask_edge_verts(tag_t edge, double point1[3], double point2[3], int* 
 int UF_MODL_ask_bounding_box(tag_t object, double box[6]);
 int UF_MODL_set_body_density(tag_t body, UF_MODL_density_units_t units, double density);
 int UF_MODL_ask_body_density(tag_t body, UF_MODL_density_units_t units, double* density);
+// The density of a body without one of its own, in the units.
+int UF_MODL_ask_default_density(UF_MODL_density_units_t units, double* density);
 // Mass properties of solid (type 1) or sheet (type 2) bodies in the units (1 to 4); a body's own
 // density wins over the density argument. Results: [0] area, [1] volume, [2] mass,
 // [3..5] centre of mass, [6..8] first moments, [9..11] moments of inertia about the WCS axes,

@@ -51,6 +51,7 @@ enum Type : int {
     kTypeXform = 76,
     kTypeUnit = 77,
     kTypeSketch = 134,
+    kTypeMaterial = 165, // a physical material loaded into the part
     kTypeFacetedModel = 139,
     kTypeDatumAxis = 196,
     kTypeDatumPlane = 197,
@@ -126,6 +127,18 @@ struct PositionOverride {
     Matrix4 transform = geom::Identity4();
 };
 
+// The weight properties a part asserts (UF_WEIGHT_assert_part_props), its enumerations as numbers.
+struct WeightData {
+    int units = 0, cacheState = 0;
+    double accuracy = 0;
+    double density = 0, volume = 0, mass = 0, area = 0;
+    int densityState = 0, volumeState = 0, massState = 0, areaState = 0;
+    Vec3 centre{};
+    int centreState = 0;
+    Vec3 moments{}, products{};
+    int momentsState = 0;
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -156,6 +169,7 @@ struct PartData {
     std::vector<std::pair<int, std::string>> familyAttributes;
     std::vector<std::string> chosenAttributes;
     std::string templateFile; // "" for a part that is no family instance
+    std::optional<WeightData> weight;
 };
 
 enum class CurveKind : uint8_t { kPoint, kLine, kArc, kEllipse };
@@ -299,6 +313,14 @@ struct BodyData {
     bool topologyTagged = false;
     std::optional<double> density; // kg/m³, when set on the body
     bool sheet = false;            // what the features make when the kernel is off
+    Tag material = kNullTag;       // the linked physical material
+};
+
+// A physical material of a part: its name, the library it came from and its mass density.
+struct MaterialData {
+    std::string name;
+    std::string library; // "" for NX's own list
+    double density = 0;  // kg/m³
 };
 
 struct FaceEdgeData {
@@ -356,6 +378,7 @@ struct FacetData {
     std::vector<std::array<Vec3, 3>> triangles;
     std::vector<std::array<Vec3, 3>> normals;
     std::vector<int> faceOf; // the solid's face index of each triangle
+    int maxVerts = 3;        // 4 once a facet of four vertices was added (kept as two triangles)
 };
 
 struct DrawingData {
@@ -367,10 +390,10 @@ struct DrawingData {
     int projection = 1;
 };
 
-using Payload =
-    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
-                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
-                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData>;
+using Payload = std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData,
+                             MatrixData, CsysData, ViewData, DatumData, SketchData, SectionData,
+                             ExpressionData, ReferenceSetData, OccurrenceData, InstanceData, NoteData,
+                             GroupData, DrawingData, LayerCategory, FacetData, MaterialData>;
 
 struct Object {
     Tag tag = kNullTag;

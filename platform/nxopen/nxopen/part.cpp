@@ -8,6 +8,7 @@
 #include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/material.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
@@ -26,7 +27,7 @@ struct BasePart::Collections {
     explicit Collections(tag_t p)
         : expressions(p), units(p), measure(p), assembly(p), views(p), bodies(p), features(p), points(p),
           directions(p), axes(p), xforms(p), csys(p), matrices(p), curves(p), sections(p), sketches(p),
-          rules(p), collectors(p), preferences(p), drawings(p) {}
+          rules(p), collectors(p), preferences(p), drawings(p), materials(p) {}
     ExpressionCollection expressions;
     class UnitCollection units;
     class MeasureManager measure;
@@ -47,6 +48,7 @@ struct BasePart::Collections {
     ScCollectorCollection collectors;
     PartPreferences preferences;
     Drawings::DrawingSheetCollection drawings;
+    class MaterialManager materials;
 };
 
 BasePart::BasePart(tag_t tag) : DisplayableObject(tag), c_(std::make_unique<Collections>(tag)) {}
@@ -150,6 +152,9 @@ UnitCollection* BasePart::UnitCollection() {
 }
 MeasureManager* BasePart::MeasureManager() {
     return &c_->measure;
+}
+MaterialManager* BasePart::MaterialManager() {
+    return &c_->materials;
 }
 Assemblies::ComponentAssembly* BasePart::ComponentAssembly() {
     return &c_->assembly;

@@ -20,6 +20,7 @@ class UnitCollection;
 class BodyCollection;
 class ReferenceSet;
 class MeasureManager;
+class MaterialManager;
 class View;
 class ViewCollection;
 class PointCollection;
@@ -89,6 +90,7 @@ public:
     ExpressionCollection* Expressions();
     NXOpen::UnitCollection* UnitCollection();
     NXOpen::MeasureManager* MeasureManager();
+    NXOpen::MaterialManager* MaterialManager();
     Assemblies::ComponentAssembly* ComponentAssembly();
     ViewCollection* Views();
 

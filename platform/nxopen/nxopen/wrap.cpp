@@ -5,6 +5,7 @@
 #include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/material.h"
 #include "platform/nxopen/nxopen/part.h"
 
 #include <memory>
@@ -98,6 +99,8 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Drawings::DrawingSheet>(t);
     case kTypeUnit:
         return std::make_unique<Unit>(t);
+    case kTypeMaterial:
+        return std::make_unique<PhysicalMaterial>(t);
     default:
         return std::make_unique<Generic>(t);
     }

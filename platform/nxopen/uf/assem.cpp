@@ -130,7 +130,11 @@ tag_t UF_ASSEM_ask_prototype_of_occ(tag_t occurrence) {
     NX_ENTER_OR(NULL_TAG, "UF_ASSEM_ask_prototype_of_occ", occurrence);
     const Object* o = M().Alive(occurrence);
     if (!o) return NULL_TAG;
-    if (o->Is<OccurrenceData>()) return o->As<OccurrenceData>().prototype;
+    // A component whose part is closed has no prototype until the part is loaded again.
+    if (o->Is<OccurrenceData>()) {
+        const Tag prototype = o->As<OccurrenceData>().prototype;
+        return M().Alive(prototype) ? prototype : NULL_TAG;
+    }
     if (o->Is<FaceEdgeData>() && o->As<FaceEdgeData>().prototype != kNullTag)
         return o->As<FaceEdgeData>().prototype;
     return occurrence;

@@ -3,6 +3,7 @@
 #include "platform/nxopen/uf_facet.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace nxopen::uf;
 
@@ -92,7 +93,7 @@ int UF_FACET_ask_max_facet_verts(tag_t model, int* max_verts) {
     int rc;
     if (!Faceted(model, &rc)) return rc;
     if (!max_verts) return nxopen::core::kErrBadArgument;
-    *max_verts = 3;
+    *max_verts = Get(model).As<FacetData>().maxVerts;
     return 0;
 }
 
@@ -180,6 +181,50 @@ int UF_FACET_cycle_facets_in_face(tag_t model, int face_id, int* facet) {
         }
     *facet = UF_FACET_NULL_FACET_ID;
     return 0;
+}
+
+int UF_FACET_create_model(tag_t part, tag_t* model) {
+    NX_ENTER("UF_FACET_create_model", part);
+    if (int rc = Check(part, kTypePart)) return rc;
+    if (!model) return nxopen::core::kErrBadArgument;
+    *model = M().Create(kTypeFacetedModel, 0, part, FacetData{}, true).tag;
+    return 0;
+}
+
+int UF_FACET_add_facet_to_model(tag_t model, int num_vertices, double vertices[][3], double normals[][3],
+                                int adjacent_facets[], int* facet_id) {
+    NX_ENTER("UF_FACET_add_facet_to_model", model, num_vertices);
+    int rc;
+    if (!Faceted(model, &rc)) return rc;
+    if (!vertices || (num_vertices != 3 && num_vertices != 4)) return nxopen::core::kErrBadArgument;
+    FacetData& d = M().Edit(model).As<FacetData>();
+    if (facet_id) *facet_id = static_cast<int>(d.triangles.size());
+    auto add = [&](int a, int b, int c) {
+        const std::array<Vec3, 3> t{In3(vertices[a]), In3(vertices[b]), In3(vertices[c])};
+        const Vec3 u{t[1][0] - t[0][0], t[1][1] - t[0][1], t[1][2] - t[0][2]};
+        const Vec3 v{t[2][0] - t[0][0], t[2][1] - t[0][1], t[2][2] - t[0][2]};
+        Vec3 n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0) n = {n[0] / length, n[1] / length, n[2] / length};
+        d.triangles.push_back(t);
+        if (normals)
+            d.normals.push_back({In3(normals[a]), In3(normals[b]), In3(normals[c])});
+        else
+            d.normals.push_back({n, n, n});
+        d.faceOf.push_back(-1);
+    };
+    add(0, 1, 2);
+    if (num_vertices == 4) {
+        add(0, 2, 3);
+        d.maxVerts = 4;
+    }
+    return 0;
+}
+
+int UF_FACET_model_edits_done(tag_t model) {
+    NX_ENTER("UF_FACET_model_edits_done", model);
+    int rc;
+    return Faceted(model, &rc) ? 0 : rc;
 }
 
 } // extern "C"

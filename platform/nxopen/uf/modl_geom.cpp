@@ -348,30 +348,44 @@ int UF_MODL_set_body_density(tag_t body, UF_MODL_density_units_t units, double d
     return 0;
 }
 
-int UF_MODL_ask_body_density(tag_t body, UF_MODL_density_units_t units, double* density) {
-    NX_ENTER("UF_MODL_ask_body_density", body, static_cast<int>(units));
-    if (int rc = Check(body, kTypeSolid)) return rc;
-    if (!density) return nxopen::core::kErrBadArgument;
-    const double perM3 = OwnDensity(body).value_or(kDefaultDensity);
+namespace {
+// A density of kg/m³ in the units; false for units outside the enumeration.
+bool DensityIn(double perM3, int units, double* density) {
     constexpr double lb = 0.45359237;
     switch (units) {
     case UF_MODL_grams_cm:
         *density = perM3 / 1000;
-        return 0;
+        return true;
     case UF_MODL_pounds_in:
         *density = perM3 * std::pow(0.0254, 3) / lb;
-        return 0;
+        return true;
     case UF_MODL_kilograms_m:
         *density = perM3;
-        return 0;
+        return true;
     case UF_MODL_pounds_ft:
         *density = perM3 * std::pow(0.3048, 3) / lb;
-        return 0;
+        return true;
     case UF_MODL_kilograms_mm:
         *density = perM3 * 1e-9;
-        return 0;
+        return true;
     }
-    return nxopen::core::kErrBadArgument;
+    return false;
+}
+} // namespace
+
+int UF_MODL_ask_body_density(tag_t body, UF_MODL_density_units_t units, double* density) {
+    NX_ENTER("UF_MODL_ask_body_density", body, static_cast<int>(units));
+    if (int rc = Check(body, kTypeSolid)) return rc;
+    if (!density) return nxopen::core::kErrBadArgument;
+    return DensityIn(OwnDensity(body).value_or(kDefaultDensity), units, density)
+               ? 0
+               : nxopen::core::kErrBadArgument;
+}
+
+int UF_MODL_ask_default_density(UF_MODL_density_units_t units, double* density) {
+    NX_ENTER("UF_MODL_ask_default_density", static_cast<int>(units));
+    if (!density) return nxopen::core::kErrBadArgument;
+    return DensityIn(kDefaultDensity, units, density) ? 0 : nxopen::core::kErrBadArgument;
 }
 
 int UF_MODL_ask_mass_props_3d(tag_t* objects, int count, int type, int units, double density, int accuracy,
