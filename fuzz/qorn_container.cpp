@@ -1,7 +1,8 @@
-// Any bytes as a "QORN" container in memory: header, directory, strings, then every chunk id of
-// the table kinds (and a few others) read as a data chunk. Every text and payload handed out must
-// be readable to its end.
+// Any bytes as a "QORN" container in memory: header, directory, strings, every chunk id of the
+// table kinds (and a few others) read as a data chunk, then the blob table. Every text, payload and
+// blob handed out must be readable to its end.
 #include "persistence/container/loader.h"
+#include "persistence/tables/blob_table.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::free(payload);
         } else if (payload != nullptr) {
             __builtin_trap();
+        }
+    }
+    // The blob table from its chunk: every blob handed out lies in a block of its size.
+    persistence::CBlobID blobs;
+    blobs.LoadFromChunk(&loader, 19);
+    for (unsigned long id = 1; id <= blobs.GetCount(); ++id) {
+        const persistence::BlobObjTyp& blob = blobs.GetEntry(id);
+        if ((blob.data == nullptr) != (blob.size == 0) || blob.size >= size) __builtin_trap();
+        if (blob.size) {
+            volatile BYTE last = blob.data[blob.size - 1];
+            (void)last;
         }
     }
     return 0;
