@@ -93,8 +93,8 @@ bool CqpLoaderDirectory::ReadDirectory() {
     if (entriesOffset < kLocatorSize) return false;
     if (count != 0) {
         if (stride < kEntrySize) return false;
-        const ULONGLONG last = start + entriesOffset + ULONGLONG{count - 1} * stride + kEntrySize;
-        if (last > length) return false;
+        const ULONGLONG first = start + entriesOffset + kEntrySize;
+        if (first > length || ULONGLONG{count - 1} > (length - first) / stride) return false;
     }
     SkipForward(m_pStorage, entriesOffset - kLocatorSize);
     m_pDirectory = std::make_unique<std::map<uint32_t, QornChunkEntry>>();
