@@ -10,12 +10,6 @@ namespace {
 
 #define TRACE(level, message) TVIA_TRACE(kTraceFileXchg, level, message)
 
-// Runs one operation between its call records; an escaping exception is logged and goes on.
-template <class Body> unsigned int Traced(const char* signature, int line, const char* text, Body&& body) {
-    const traceSiteS site{kTraceFileXchg, signature, line, text, kTraceLevelInfo};
-    return traceReportedRoutine(site, [&] { return static_cast<unsigned int>(body()); });
-}
-
 // One method call by name; 0, or 1 after a failed call (its exception stays the thread's).
 template <class... A>
 unsigned int Call(const mzComPtrT<mzIDispatch>& object, const char* method, mzComVariantC& answer,
@@ -70,7 +64,7 @@ template <class Record> mzIDispatchC ArgumentOf(Record& record) {
 
 } // namespace
 
-#define TRACED(text, body) Traced(__PRETTY_FUNCTION__, __LINE__, text, [&] { return body; })
+#define TRACED(text, body) placementTraced(__PRETTY_FUNCTION__, __LINE__, text, [&] { return body; })
 
 // --- cadPlacementParameterC
 

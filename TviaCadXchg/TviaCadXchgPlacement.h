@@ -7,9 +7,19 @@
 // text, 0, an empty variant or a record with an empty reference.
 #pragma once
 
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/loader/mzcomdsp.h"
+#include "libs/TviaCore/trace.h"
 
 namespace TviaCadXchg {
+
+// Runs one operation of the placement interfaces between its call records; an escaping exception
+// is logged and goes on.
+template <class Body>
+unsigned int placementTraced(const char* signature, int line, const char* text, Body&& body) {
+    const traceSiteS site{kTraceFileXchg, signature, line, text, kTraceLevelInfo};
+    return traceReportedRoutine(site, [&] { return static_cast<unsigned int>(body()); });
+}
 
 class cadPlacementParameterC {
 public:
