@@ -10,6 +10,7 @@
 #include "platform/catalog/core/framework_ui.h"
 #include "platform/catalog/core/helper_objects.h"
 #include "platform/catalog/core/journal.h"
+#include "platform/catalog/core/placement_objects.h"
 #include "platform/catalog/core/script_objects.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
@@ -697,7 +698,7 @@ bool FrameworkNameKnown(const mzIIDS& classId) {
     static const std::set<std::string, std::less<>> known = [] {
         std::set<std::string, std::less<>> names;
         for (const auto& table : {std::span<const char* const>(kFrameworkClasses), UiClassNames(),
-                                  HelperClassNames(), CatalogAppClassNames()})
+                                  HelperClassNames(), CatalogAppClassNames(), PlacementClassNames()})
             for (const char* name : table)
                 names.insert(Folded(name));
         return names;
@@ -727,6 +728,8 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
     if (helper) name = helper;
     const char* app = name ? nullptr : CatalogAppClassName(classId);
     if (app) name = app;
+    const char* placement = name ? nullptr : PlacementClassName(classId);
+    if (placement) name = placement;
     if (!name) return FrameworkCreation::unknown;
     if (Recorded(std::string("create ") + name)) return FrameworkCreation::refused;
     const std::string_view which = name;
@@ -736,6 +739,8 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
         made = CreateHelperObject(which);
     else if (app)
         made = CreateCatalogAppObject(which);
+    else if (placement)
+        made = CreatePlacementObject(which);
     else if (which == "mzICharsetFactory")
         made = static_cast<mzICharsetFactory*>(new CharsetFactory);
     else if (which == "iface.contextservice")
