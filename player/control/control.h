@@ -272,7 +272,15 @@ protected:
     IDispatch* ControlDispatch() override { return static_cast<IWQ5Player2*>(this); }
     void OnDraw(HDC dc, const RECT& bounds) override;
     void OnAmbientChanged(DISPID dispid) override;
+    // The OLE members the control changes (ole.cpp).
+    HRESULT CanSetSafety(REFIID riid, DWORD mask, DWORD enabled) override;
+    DWORD ViewStatus() override;
 
+public:
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message) override;
+    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
+
+protected:
 private:
     friend class HostInterface;
     // Brings the engine view to the control's view description (making the view when needed).
@@ -287,6 +295,7 @@ private:
     // An arrow key's turn: one property change, the view notification, the container told.
     void TurnByKey(float phi, float psi, DISPID dispid);
     void ReadLanguage();
+    static constexpr DISPID kAmbientLocale = -705;
     bool HasWindow() const { return m_hWnd != nullptr; }
     // A property-change notification unless the host froze events.
     void Notify(DISPID dispid);
