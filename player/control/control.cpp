@@ -50,6 +50,7 @@ CPreviewCtrl::~CPreviewCtrl() {
     UnloadAll(); // the engine objects go while the engine still runs
     if (attachedToHost_) host_.AttachHostEngine(nullptr, 0, 0, 0, 0, 0);
     ReleaseWindowResources();
+    ReleaseCommandTarget();
     ReleaseHostObjects();
     ReleaseLights();
     for (auto& set : lightSets_)

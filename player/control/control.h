@@ -8,6 +8,7 @@
 #include "player/control/events.h"
 #include "player/control/host.h"
 #include "player/control/objects.h"
+#include "player/control/progress.h"
 #include "player/control/strings.h"
 #include "player/control/view.h"
 
@@ -154,6 +155,20 @@ public:
     // Writes each host overlay's rectangle for a client of width x height (0: the client size),
     // supersampled s times (s below 2 counts as 1).
     void LayoutOverlays(int supersampling, int width, int height);
+
+    // Progress and status display (progress.cpp).
+    HRESULT STDMETHODCALLTYPE SetProgressDisplayMode(LONG mode) override;
+    // The host's progress callback with its user data; null removes it.
+    void SetProgressCallback(void* userData, HostProgressCallback callback);
+    // Sets the record up: its operation, the title and progress format from the string table.
+    void InitStatus(StatusRecord& record, UINT formatString, UINT titleString, LONG identifier);
+    // The operation starts: ProgressUpdate phase 0 and a repaint with erasing.
+    void ShowStatus(StatusRecord& record);
+    void ShowStatusText(StatusRecord& record, const std::string& text);
+    // Shows the percentage and keeps the window alive; false once the operation was cancelled.
+    bool UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2);
+    void RemoveStatus(StatusRecord& record, bool finished);
+    const StatusRecord* CurrentStatus() const { return currentStatus_; }
 
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
@@ -319,7 +334,22 @@ private:
     int32_t FirstAnimatedPart() const { return -1; }
     HRESULT ReportLanguageError();
 
+    bool HoldCommandTarget();
+    void ReleaseCommandTarget();
+    // Sends the browser a command without prompting; the argument is cleared.
+    void ExecBrowser(DWORD command, VARIANT& argument);
+    void PumpMessages(const StatusRecord& record);
+
     std::string language_ = "XX";
+    StatusRecord* currentStatus_ = nullptr;
+    enum class BrowserProgress {
+        NotAsked,
+        Available,
+        NotAvailable
+    } browserProgress_ = BrowserProgress::NotAsked;
+    IOleCommandTarget* commandTarget_ = nullptr; // the container's, one reference while held
+    void* progressUserData_ = nullptr;
+    HostProgressCallback progressCallback_ = nullptr;
     CProxy_WQ5PlayerEvents events_{EventPoint()};
     ObjectTable objects_;
     ViewDescription view_;
