@@ -11,6 +11,7 @@
 #include "player/control/progress.h"
 #include "player/control/strings.h"
 #include "player/control/view.h"
+#include "player/control/walk.h"
 
 #include <memory>
 #include <span>
@@ -155,6 +156,14 @@ public:
     // Writes each host overlay's rectangle for a client of width x height (0: the client size),
     // supersampled s times (s below 2 counts as 1).
     void LayoutOverlays(int supersampling, int width, int height);
+
+    // Walk-through steering (walk.cpp): the pointer's zone sets the cursor; with move, one step
+    // of the zone's walk over the time since the last step.
+    void SteerWalk(POINT point, bool move);
+    int WalkZoneShown() const { return walkZone_; }
+    // The near and far distances that hold the scene after a camera move.
+    void UpdateClipPlanes();
+    ClipDistances ClipPlanes() const { return clipDistances_; }
 
     // Progress and status display (progress.cpp).
     HRESULT STDMETHODCALLTYPE SetProgressDisplayMode(LONG mode) override;
@@ -341,6 +350,9 @@ private:
     void PumpMessages(const StatusRecord& record);
 
     std::string language_ = "XX";
+    int walkZone_ = 4;
+    DWORD lastWalkTick_ = 0;
+    ClipDistances clipDistances_{0.05f, 1.0f};
     StatusRecord* currentStatus_ = nullptr;
     enum class BrowserProgress {
         NotAsked,

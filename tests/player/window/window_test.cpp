@@ -505,4 +505,34 @@ TEST_F(ControlWindowTest, TheHostTakesTheEnginesViewOver) {
     Release(house);
 }
 
+TEST_F(ControlWindowTest, WalkingSteersByThePointersZoneAndTheClipPlanesFollow) {
+    TestHost host(400, 300);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_EQ(host.Player()->put_Walkthrough(VARIANT_TRUE), S_OK);
+    const player::ViewDescription start = control->View();
+    control->SteerWalk(POINT{200, 160}, true); // the middle: standing still
+    EXPECT_EQ(control->WalkZoneShown(), 4);
+    EXPECT_EQ(GetCursor(), control->ModuleCursor(wq5CursorFlyNOMOVE));
+    EXPECT_EQ(control->View().camera, start.camera);
+    control->SteerWalk(POINT{10, 10}, false); // only the zone and the cursor
+    EXPECT_EQ(control->WalkZoneShown(), 0);
+    EXPECT_EQ(GetCursor(), control->ModuleCursor(wq5CursorFlyLEFTUP));
+    EXPECT_EQ(control->View().camera, start.camera);
+    control->SteerWalk(POINT{200, 10}, true); // straight ahead
+    const player::ViewDescription& walked = control->View();
+    const D3DXVECTOR3 heading = start.target - start.camera, moved = walked.camera - start.camera;
+    EXPECT_GT(heading.x * moved.x + heading.y * moved.y, 0);
+    EXPECT_FLOAT_EQ(moved.z, 0);
+    const player::ClipDistances clip = control->ClipPlanes();
+    EXPECT_GT(clip.farDistance, clip.nearDistance);
+    EXPECT_GT(clip.nearDistance, 0);
+    const platform::testing::Image shot = host.Paint();
+    platform::testing::SaveImage(shot, "player_house_walked");
+    EXPECT_GT(Covered(shot), 0.05);
+    Release(house);
+}
+
 } // namespace
