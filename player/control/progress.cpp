@@ -101,10 +101,7 @@ void CPreviewCtrl::ShowStatusText(StatusRecord& record, const std::string& text)
     if ((events_.progressMode & kShownInBrowser) && commandTarget_) {
         VARIANT message = TextVariant(record.text);
         ExecBrowser(OLECMDID_SETPROGRESSTEXT, message);
-        VARIANT maximum;
-        VariantInit(&maximum);
-        maximum.vt = VT_I4;
-        maximum.lVal = 100;
+        VARIANT maximum = LongVariant(100);
         ExecBrowser(OLECMDID_SETPROGRESSMAX, maximum);
     }
 }
@@ -130,10 +127,7 @@ bool CPreviewCtrl::UpdateProgress(StatusRecord& record, LONG percent, LONG value
         record.position = percent;
         if (value2 != 0) ShowStatusText(record, FormatProgress(record.format, value1, value2));
         if (!hostObjects_.empty() && (events_.progressMode & kShownInBrowser) && commandTarget_) {
-            VARIANT position;
-            VariantInit(&position);
-            position.vt = VT_I4;
-            position.lVal = percent;
+            VARIANT position = LongVariant(percent);
             ExecBrowser(OLECMDID_SETPROGRESSPOS, position);
         } else {
             InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -171,10 +165,7 @@ void CPreviewCtrl::RemoveStatus(StatusRecord& record, bool finished) {
         if (finished && commandTarget_ && (events_.progressMode & kShownInBrowser)) {
             VARIANT empty = TextVariant("");
             ExecBrowser(OLECMDID_SETPROGRESSTEXT, empty);
-            VARIANT maximum;
-            VariantInit(&maximum);
-            maximum.vt = VT_I4;
-            maximum.lVal = 0;
+            VARIANT maximum = LongVariant(0);
             ExecBrowser(OLECMDID_SETPROGRESSMAX, maximum);
             ReleaseCommandTarget();
         }

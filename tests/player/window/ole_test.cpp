@@ -6,6 +6,7 @@
 #include "engine/scene/object.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,19 +18,8 @@ namespace {
 
 using playertest::TestHost;
 
-class ControlOleTest : public ::testing::Test {
+class ControlOleTest : public playertest::HostTest {
 protected:
-    void SetUp() override {
-        std::string reason;
-        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        CoUninitialize();
-        for (int i = 0; i < 100 && CurrentEngine(); ++i)
-            ExitEngine();
-    }
     template <class Interface> static platform::com::ComPtr<Interface> Ask(IUnknown* from, REFIID iid) {
         platform::com::ComPtr<Interface> result;
         EXPECT_EQ(from->QueryInterface(iid, reinterpret_cast<void**>(result.GetAddressOf())), S_OK);
@@ -126,14 +116,7 @@ TEST_F(ControlOleTest, ViewStatusFollowsTheBackStyleAndHitsAreTheBounds) {
 
 TEST_F(ControlOleTest, ArrowKeysFromTheContainersLoopTurnTheViewOnlyWithTheFocus) {
     TestHost host(200, 150);
-    wq5test::TempDir dir;
-    std::vector<Object_*> house =
-        playertest::DecodeObjectFile(playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir.path()));
-    ASSERT_FALSE(house.empty());
-    host.SetObjects(house);
-    for (Object_*& object : house)
-        QVReleaseObject(&object);
-    host.Paint();
+    ShowHouse(host);
     auto active = Ask<IOleInPlaceActiveObject>(host.Player(), IID_IOleInPlaceActiveObject);
     ASSERT_TRUE(active);
     float phi0 = 0;

@@ -7,6 +7,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/win32/text.h"
 #include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,59 +47,7 @@ public:
     std::vector<std::string> texts;
 };
 
-// Records the phase of every ProgressUpdate.
-class ProgressSink final : public platform::com::Object<IDispatch> {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == DIID__WQ5PlayerEvents) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
-                                     EXCEPINFO*, UINT*) override {
-        // downloadID, msgID, phase, ...: the arguments arrive last first.
-        if (dispid == 18 && params->cArgs == 7) phases.push_back(params->rgvarg[4].lVal);
-        return S_OK;
-    }
-    std::vector<LONG> phases;
-};
-
-class ControlProgressTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string reason;
-        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        CoUninitialize();
-        for (int i = 0; i < 100 && CurrentEngine(); ++i)
-            ExitEngine();
-    }
-    // Hands the host's house to the control, so objects are shown.
-    void ShowHouse(TestHost& host) {
-        std::vector<Object_*> house =
-            playertest::DecodeObjectFile(playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path()));
-        ASSERT_FALSE(house.empty());
-        host.SetObjects(house);
-        for (Object_*& object : house)
-            QVReleaseObject(&object);
-        host.Paint();
-    }
-    wq5test::TempDir dir_;
-};
+using ControlProgressTest = playertest::HostTest;
 
 // Puts the browser site in place of the host's for the test's lifetime.
 class SiteSwap {
@@ -137,8 +86,9 @@ TEST_F(ControlProgressTest, TheModesChooseWhereTheProgressShows) {
         SCOPED_TRACE(c.mode);
         TestHost host(200, 150);
         ShowHouse(host);
-        platform::com::ComPtr<ProgressSink> events;
-        events.Attach(new ProgressSink);
+        std::vector<playertest::Received> log;
+        platform::com::ComPtr<playertest::EventSink> events;
+        events.Attach(new playertest::EventSink("page", &log));
         ASSERT_NE(playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, events.Get()), 0u);
         SiteSwap swap(host.Player());
         player::CPreviewCtrl& control = *host.Control();
@@ -158,7 +108,7 @@ TEST_F(ControlProgressTest, TheModesChooseWhereTheProgressShows) {
             EXPECT_EQ(swap.Site().texts, (std::vector<std::string>{"Loading", ""}));
         }
         std::vector<LONG> phases;
-        for (LONG phase : events->phases)
+        for (LONG phase : events->progressPhases)
             if (phases.empty() || phases.back() != phase) phases.push_back(phase);
         EXPECT_EQ(phases, c.phases);
     }

@@ -8,6 +8,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
 #include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,33 +33,7 @@ double Covered(const platform::testing::Image& image) {
     return static_cast<double>(drawn) / static_cast<double>(image.pixels.size());
 }
 
-class ControlWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string reason;
-        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        CoUninitialize();
-        for (int i = 0; i < 100 && CurrentEngine(); ++i)
-            ExitEngine();
-    }
-    // The house's objects, decoded from the object file the host wrote (host's engine running).
-    std::vector<Object_*> House(TestHost& host) {
-        const std::filesystem::path file = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path());
-        EXPECT_FALSE(file.empty());
-        std::vector<Object_*> objects = playertest::DecodeObjectFile(file);
-        EXPECT_EQ(objects.size(), 1u);
-        return objects;
-    }
-    static void Release(std::vector<Object_*>& objects) {
-        for (Object_*& object : objects)
-            QVReleaseObject(&object);
-    }
-    wq5test::TempDir dir_;
-};
+using ControlWindowTest = playertest::HostTest;
 
 TEST_F(ControlWindowTest, TheHostsHouseShowsUnderTheDefaultRig) {
     TestHost host(400, 300);
