@@ -482,9 +482,7 @@ TEST_F(ControlWindowTest, TheHostTakesTheEnginesViewOver) {
 
 TEST_F(ControlWindowTest, WalkingSteersByThePointersZoneAndTheClipPlanesFollow) {
     TestHost host(400, 300);
-    std::vector<Object_*> house = House(host);
-    host.SetObjects(house);
-    host.Paint();
+    ShowHouse(host);
     player::CPreviewCtrl* control = host.Control();
     ASSERT_EQ(host.Player()->put_Walkthrough(VARIANT_TRUE), S_OK);
     const player::ViewDescription start = control->View();
@@ -507,7 +505,6 @@ TEST_F(ControlWindowTest, WalkingSteersByThePointersZoneAndTheClipPlanesFollow) 
     const platform::testing::Image shot = host.Paint();
     platform::testing::SaveImage(shot, "player_house_walked");
     EXPECT_GT(Covered(shot), 0.05);
-    Release(house);
 }
 
 } // namespace
