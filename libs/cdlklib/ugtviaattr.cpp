@@ -82,8 +82,11 @@ int getTviaAttr(unsigned int partTag, ugPartAttrC& attr) {
                 arrayMode = false;
             }
             const mzComStringC v = NXStr2Str(part->GetStringUserAttribute(title, arrayMode ? i : -1));
-            // NX answers every index of a single attribute with its one value.
-            if (arrayMode && i > 0 && NXStr2Str(part->GetStringUserAttribute(title, 0)) == v) break;
+            // NX answers every index of a single attribute with its one value; in a real array a
+            // chunk may well repeat the first.
+            if (arrayMode && i > 0 && !part->GetUserAttribute(title, kString, 0).Array &&
+                NXStr2Str(part->GetStringUserAttribute(title, 0)) == v)
+                break;
             text += v;
         }
         if (text.length() == 0) return 0;

@@ -107,11 +107,41 @@ AttributeManager::CreateAttributePropertiesBuilder(BasePart* part, const std::ve
 bool AttributePropertiesBuilder::CreateAttribute() {
     NX_ENTER_CXX("AttributePropertiesBuilder::CreateAttribute", title_.str(), value_.str());
     if (title_.str().empty()) return false;
+    const int index = array_ ? arrayIndex_ : -1;
     for (NXObject* object : objects_) {
-        if (auto* logical = dynamic_cast<PDM::LogicalObject*>(object))
+        if (auto* logical = dynamic_cast<PDM::LogicalObject*>(object)) {
             logical->attributes_[title_.str()] = {category_.str(), value_.str()};
-        else
-            object->SetUserAttribute(title_, array_ ? arrayIndex_ : -1, value_, 0);
+            continue;
+        }
+        if (dataType_ == DataTypeOptionsNotSet && !expression_ && category_.str().empty()) {
+            object->SetUserAttribute(title_, index, value_, 0);
+            continue;
+        }
+        Attribute a;
+        a.title = title_.str();
+        a.index = index;
+        a.category = category_.str();
+        switch (dataType_) {
+        case DataTypeOptionsBoolean:
+            a.type = kAttrBoolean;
+            a.boolean = boolean_;
+            break;
+        case DataTypeOptionsInteger:
+            a.type = kAttrInteger;
+            a.integer = integer_;
+            break;
+        case DataTypeOptionsNumber:
+            a.type = kAttrReal;
+            a.real = number_;
+            a.unit = units_.str();
+            break;
+        default:
+            a.type = kAttrString;
+            a.text = value_.str();
+            break;
+        }
+        if (expression_) a.expression = expression_->Name().str();
+        Throw(SetAttribute(object->Tag(), a));
     }
     return true;
 }

@@ -52,16 +52,35 @@ private:
 
 } // namespace Preferences
 
-// Sets text attributes on objects: NX objects, or the logical objects of a create operation.
+class Expression;
+
+// Sets attributes on objects: NX objects, or the logical objects of a create operation (text
+// only). Without a data type the value is a string.
 class AttributePropertiesBuilder {
 public:
+    enum DataTypeOptions {
+        DataTypeOptionsNotSet = 0,
+        DataTypeOptionsBoolean = 1,
+        DataTypeOptionsInteger = 2,
+        DataTypeOptionsNumber = 3,
+        DataTypeOptionsString = 4,
+    };
     void SetTitle(const NXString& title) { title_ = title; }
     void SetCategory(const NXString& category) { category_ = category; }
+    void SetDataType(DataTypeOptions type) { dataType_ = type; }
     void SetStringValue(const NXString& value) { value_ = value; }
+    void SetBooleanValue(bool value) { boolean_ = value; }
+    void SetIntegerValue(int value) { integer_ = value; }
+    void SetNumberValue(double value) { number_ = value; }
+    // The unit of a number attribute, by the unit's name ("MilliMeter", "KiloGram", ...).
+    void SetUnits(const NXString& unit) { units_ = unit; }
+    // The attribute takes its value from the expression of the part (null: no link).
+    void SetExpression(Expression* expression) { expression_ = expression; }
     // An array attribute: CreateAttribute writes the element of the index.
     void SetArray(bool array) { array_ = array; }
     void SetArrayIndex(int index) { arrayIndex_ = index; }
     // Sets the attribute of the title and value on every object; false when the title is empty.
+    // Throws NX's refusal (512006 for a locked attribute, 512044 for a title NX does not take).
     bool CreateAttribute();
     NXObject* Commit();
     void Destroy();
@@ -69,7 +88,12 @@ public:
     std::vector<NXObject*> objects_;
 
 private:
-    NXString title_, category_, value_;
+    NXString title_, category_, value_, units_;
+    DataTypeOptions dataType_ = DataTypeOptionsNotSet;
+    bool boolean_ = false;
+    int integer_ = 0;
+    double number_ = 0;
+    Expression* expression_ = nullptr;
     bool array_ = false;
     int arrayIndex_ = 0;
 };

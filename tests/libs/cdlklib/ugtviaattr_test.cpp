@@ -45,7 +45,7 @@ TEST_F(TviaAttr, TheIdentityIsWrittenInChunksOf100AndReadBack) {
     struct Case {
         size_t length;
         std::vector<size_t> chunks;
-    } cases[] = {{250, {100, 100, 50}}, {200, {100, 100, 0}}, {40, {40}}};
+    } cases[] = {{250, {100, 100, 50}}, {200, {100, 100, 0}}, {199, {100, 99}}, {40, {40}}};
     NXOpen::Part* part = nxtest::NewPart("p");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -66,6 +66,27 @@ TEST_F(TviaAttr, TheIdentityIsWrittenInChunksOf100AndReadBack) {
         EXPECT_TRUE(read.isNamed("UGPARTATTR"));
         EXPECT_EQ(Ident(read), Ident(written));
     }
+}
+
+TEST_F(TviaAttr, AnEmptyIdentityAndOneWhoseSecondChunkRepeatsTheFirst) {
+    NXOpen::Part* part = nxtest::NewPart("p");
+    // No text: one empty element, read back as no identity.
+    ugPartAttrC none;
+    setTviaAttr(part->Tag(), none);
+    EXPECT_EQ(Elements(part), std::vector<std::string>{""});
+    EXPECT_EQ(getTviaAttr(part->Tag(), none), 0);
+
+    // A real array whose element 1 equals element 0 is read whole.
+    const std::string half = "UGPARTATTR{" + std::string(88, 'A') + "{";
+    const std::string text = half + half + "B}}}}";
+    ugPartAttrC attr(metaObjectC(mzComStringC(text.c_str()), 0, 0).getNode(), 1);
+    ASSERT_EQ(attr.toText().toUtf8(), text);
+    setTviaAttr(part->Tag(), attr);
+    ASSERT_EQ(Elements(part).size(), 3u);
+    EXPECT_EQ(Elements(part)[0], Elements(part)[1]);
+    ugPartAttrC read;
+    ASSERT_EQ(getTviaAttr(part->Tag(), read), 1);
+    EXPECT_EQ(read.toText().toUtf8(), text);
 }
 
 TEST_F(TviaAttr, ReadingTheOlderFormsAndWhatIsNoIdentity) {
