@@ -20,7 +20,6 @@ const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player,     &DIID
                                                      &kWQ5Player2Table,    &kWQ5PlayerEventsTable};
 
 // The ambient locale of the container (DISPID_AMBIENT_LOCALEID).
-constexpr DISPID kAmbientLocale = -705;
 
 } // namespace
 
@@ -51,6 +50,7 @@ CPreviewCtrl::~CPreviewCtrl() {
     UnloadAll(); // the engine objects go while the engine still runs
     if (attachedToHost_) host_.AttachHostEngine(nullptr, 0, 0, 0, 0, 0);
     ReleaseWindowResources();
+    ReleaseCommandTarget();
     ReleaseHostObjects();
     ReleaseLights();
     for (auto& set : lightSets_)
@@ -145,10 +145,6 @@ void CPreviewCtrl::ReadLanguage() {
     } else {
         language_ = "XX";
     }
-}
-
-void CPreviewCtrl::OnAmbientChanged(DISPID dispid) {
-    if (dispid == kAmbientLocale) ReadLanguage();
 }
 
 HRESULT CPreviewCtrl::CreateLabel(IWQ5Label** result) {

@@ -8,8 +8,10 @@
 #include "player/control/events.h"
 #include "player/control/host.h"
 #include "player/control/objects.h"
+#include "player/control/progress.h"
 #include "player/control/strings.h"
 #include "player/control/view.h"
+#include "player/control/walk.h"
 
 #include <memory>
 #include <span>
@@ -155,6 +157,28 @@ public:
     // supersampled s times (s below 2 counts as 1).
     void LayoutOverlays(int supersampling, int width, int height);
 
+    // Walk-through steering (walk.cpp): the pointer's zone sets the cursor; with move, one step
+    // of the zone's walk over the time since the last step.
+    void SteerWalk(POINT point, bool move);
+    int WalkZoneShown() const { return walkZone_; }
+    // The near and far distances that hold the scene after a camera move.
+    void UpdateClipPlanes();
+    ClipDistances ClipPlanes() const { return clipDistances_; }
+
+    // Progress and status display (progress.cpp).
+    HRESULT STDMETHODCALLTYPE SetProgressDisplayMode(LONG mode) override;
+    // The host's progress callback with its user data; null removes it.
+    void SetProgressCallback(void* userData, HostProgressCallback callback);
+    // Sets the record up: its operation, the title and progress format from the string table.
+    void InitStatus(StatusRecord& record, UINT formatString, UINT titleString, LONG identifier);
+    // The operation starts: ProgressUpdate phase 0 and a repaint with erasing.
+    void ShowStatus(StatusRecord& record);
+    void ShowStatusText(StatusRecord& record, const std::string& text);
+    // Shows the percentage and keeps the window alive; false once the operation was cancelled.
+    bool UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2);
+    void RemoveStatus(StatusRecord& record, bool finished);
+    const StatusRecord* CurrentStatus() const { return currentStatus_; }
+
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
     HRESULT STDMETHODCALLTYPE put_Appearance(wq5Appearance value) override;
@@ -272,7 +296,15 @@ protected:
     IDispatch* ControlDispatch() override { return static_cast<IWQ5Player2*>(this); }
     void OnDraw(HDC dc, const RECT& bounds) override;
     void OnAmbientChanged(DISPID dispid) override;
+    // The OLE members the control changes (ole.cpp).
+    HRESULT CanSetSafety(REFIID riid, DWORD mask, DWORD enabled) override;
+    DWORD ViewStatus() override;
 
+public:
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message) override;
+    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
+
+protected:
 private:
     friend class HostInterface;
     // Brings the engine view to the control's view description (making the view when needed).
@@ -287,6 +319,7 @@ private:
     // An arrow key's turn: one property change, the view notification, the container told.
     void TurnByKey(float phi, float psi, DISPID dispid);
     void ReadLanguage();
+    static constexpr DISPID kAmbientLocale = -705;
     bool HasWindow() const { return m_hWnd != nullptr; }
     // A property-change notification unless the host froze events.
     void Notify(DISPID dispid);
@@ -310,7 +343,25 @@ private:
     int32_t FirstAnimatedPart() const { return -1; }
     HRESULT ReportLanguageError();
 
+    bool HoldCommandTarget();
+    void ReleaseCommandTarget();
+    // Sends the browser a command without prompting; the argument is cleared.
+    void ExecBrowser(DWORD command, VARIANT& argument);
+    void PumpMessages(const StatusRecord& record);
+
     std::string language_ = "XX";
+    int walkZone_ = 4;
+    DWORD lastWalkTick_ = 0;
+    ClipDistances clipDistances_{0.05f, 1.0f};
+    StatusRecord* currentStatus_ = nullptr;
+    enum class BrowserProgress {
+        NotAsked,
+        Available,
+        NotAvailable
+    } browserProgress_ = BrowserProgress::NotAsked;
+    IOleCommandTarget* commandTarget_ = nullptr; // the container's, one reference while held
+    void* progressUserData_ = nullptr;
+    HostProgressCallback progressCallback_ = nullptr;
     CProxy_WQ5PlayerEvents events_{EventPoint()};
     ObjectTable objects_;
     ViewDescription view_;

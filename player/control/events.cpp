@@ -107,6 +107,14 @@ VARIANT LongRef(LONG* value) {
 
 } // namespace
 
+VARIANT TextVariant(const std::string& text) {
+    return Text(text);
+}
+
+VARIANT LongVariant(LONG value) {
+    return Long(value);
+}
+
 const platform::com::DispatchTable kWQ5PlayerEventsTable(DIID__WQ5PlayerEvents, u"_WQ5PlayerEvents",
                                                          kEventMembers, TYPEFLAG_FDISPATCHABLE);
 

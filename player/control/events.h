@@ -9,6 +9,10 @@
 
 namespace player {
 
+// A BSTR variant of the text, read in the thread code page.
+VARIANT TextVariant(const std::string& text);
+VARIANT LongVariant(LONG value);
+
 // The events interface's members (names, dispatch ids, argument types), for the class
 // information hosts read the event names from.
 extern const platform::com::DispatchTable kWQ5PlayerEventsTable;

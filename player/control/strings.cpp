@@ -21,6 +21,8 @@ constexpr WORD kCursorResources[kModuleCursorCount] = {214, 204, 218, 219, 226, 
 
 const char* English(unsigned id) {
     switch (id) {
+    case kStringProcessAborted:
+        return "Process aborted...";
     case kStringMenuForPreview:
         return "Switch to 2D/preview display";
     case kStringMenuFor3D:

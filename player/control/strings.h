@@ -9,6 +9,7 @@
 namespace player {
 
 enum ControlStringId : unsigned {
+    kStringProcessAborted = 149, // "Process aborted..."
     kStringMenuForPreview = 154, // "Switch to 2D/preview display"
     kStringMenuFor3D = 155,      // "Switch to 3D/object display"
     kStringLanguageLength = 1280,

@@ -65,9 +65,16 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
         return customCursor_ != nullptr;
     }
     if (cursorMode_ >= 2 && cursorMode_ <= 36) return set(cursorMode_);
-    // The context cursor: what a press would do here. Walking, dragging and the parts' click
-    // animations come with the mouse work.
+    // The context cursor: what a press would do here. Turning the head while walking, dragging
+    // and the parts' click animations come with the mouse work.
     if (drawingSuspended_) return false;
+    if (walkthrough_) {
+        static constexpr int kZoneCursors[11] = {
+            wq5CursorFlyLEFTUP, wq5CursorFlyUP,        wq5CursorFlyRIGHTUP, wq5CursorFlyTURNLEFT,
+            wq5CursorFlyNOMOVE, wq5CursorFlyTURNRIGHT, wq5CursorFlyLEFT,    wq5CursorFlyDOWN,
+            wq5CursorFlyRIGHT,  wq5CursorFlyLIFTUP,    wq5CursorFlyLIFTDOWN};
+        return walkZone_ >= 0 && walkZone_ <= 10 && set(kZoneCursors[walkZone_]);
+    }
     if (GetKeyState(VK_CONTROL) & 0x8000) return set(kTypeZoom);
     if (GetKeyState(VK_SHIFT) & 0x8000) return set(kTypePan);
     return set(userMovementMask_ & 0x2 ? kTypeArrow : kTypeRotate);

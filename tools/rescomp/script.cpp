@@ -1,6 +1,7 @@
 // Lexer, preprocessor, parser and the binary forms of the resources.
 #include "tools/rescomp/script.h"
 
+#include "tools/rescomp/feature_text.h"
 #include "tools/rescomp/toolbar_text.h"
 
 #include "platform/win32/utf16.h"
@@ -966,6 +967,8 @@ private:
                 ExpectBegin();
                 if (type == "QFTOOLBAR" && tok_.kind == Kind::Name && IsToolbarKeyword(Upper(tok_.text))) {
                     data = ToolbarBody();
+                } else if (type == "JPEG" && IsWord("FEATURES")) {
+                    data = FeatureBody();
                 } else {
                     while (!End()) {
                         if (tok_.kind == Kind::End) Fail(tok_, "END missing");
@@ -1017,6 +1020,59 @@ private:
         for (uint16_t w : words)
             Put16(data, w);
         return data;
+    }
+
+    // A feature resource: FEATURES starts a masks record, MASK and RUN add to it, the layout
+    // statements store a file as it is; the records are packed as the feature manager reads them.
+    std::vector<uint8_t> FeatureBody() {
+        std::vector<FeatureRecord> records;
+        std::unique_ptr<MaskPayload> masks;
+        auto flush = [&] {
+            if (masks) records.push_back({0x5A, std::move(masks->bytes)});
+            masks.reset();
+        };
+        auto value = [&](long long low, long long high, const char* what) {
+            const Token at = tok_;
+            const long long v = Expression();
+            if (v < low || v > high) Fail(at, std::string(what) + " is out of range");
+            return v;
+        };
+        while (!End()) {
+            if (tok_.kind == Kind::End) Fail(tok_, "END missing");
+            const Token at = tok_;
+            if (IsWord("FEATURES")) {
+                Advance();
+                flush();
+                masks = std::make_unique<MaskPayload>(
+                    static_cast<int32_t>(value(0, 0x7FFFFFFF, "the highest feature number")));
+            } else if (IsWord("MASK") || IsWord("RUN")) {
+                const bool run = IsWord("RUN");
+                Advance();
+                if (!masks) Fail(at, "MASK and RUN follow FEATURES");
+                const auto first = static_cast<uint32_t>(value(0, 0x7FFFFFFF, "a feature number"));
+                std::vector<int32_t> list;
+                while (IsPunct(",")) {
+                    Advance();
+                    list.push_back(static_cast<int32_t>(value(-0x80000000LL, 0xFFFFFFFFLL, "a mask")));
+                }
+                if (!run && list.size() != 1) Fail(at, "MASK takes a feature number and one mask");
+                if (run)
+                    masks->Run(first, list);
+                else
+                    masks->Single(first, list[0]);
+            } else if (IsWord("MENULAYOUT") || IsWord("TOOLBARLAYOUT")) {
+                const int32_t kind = IsWord("MENULAYOUT") ? 0x5B : 0x5C;
+                Advance();
+                flush();
+                const Token fileToken = tok_;
+                const std::string content = ReadFile(FilePath(fileToken, Text()));
+                records.push_back({kind, std::vector<uint8_t>(content.begin(), content.end())});
+            } else {
+                Fail(tok_, "expected FEATURES, MASK, RUN, MENULAYOUT or TOOLBARLAYOUT");
+            }
+        }
+        flush();
+        return PackFeatureStream(FeatureStream(records));
     }
 
     void StringTable() {

@@ -11,6 +11,7 @@
 namespace Gdiplus {
 class Image;
 }
+class CQFTBCUserChunkClient;
 
 class IQFToolBarManager {
 public:
@@ -30,6 +31,10 @@ public:
     virtual void StoreUserLayout(const uint8_t* data, size_t size) = 0;
     virtual bool GetUserLayout(const uint8_t** data, size_t* size) = 0;
     virtual void FreeUserLayout() = 0;
+    // The clients of user chunks, asked in registration order when a configuration is written
+    // and loaded (user_chunk_clients.h).
+    virtual void RegisterUserChunkClient(intptr_t group, int32_t id, CQFTBCUserChunkClient* client) = 0;
+    virtual void UnregisterUserChunkClient(intptr_t group, int32_t id, CQFTBCUserChunkClient* client) = 0;
 
 protected:
     ~IQFToolBarManager() = default;
@@ -54,6 +59,8 @@ public:
     void StoreUserLayout(const uint8_t*, size_t) override {}
     bool GetUserLayout(const uint8_t**, size_t*) override { return false; }
     void FreeUserLayout() override {}
+    void RegisterUserChunkClient(intptr_t, int32_t, CQFTBCUserChunkClient*) override {}
+    void UnregisterUserChunkClient(intptr_t, int32_t, CQFTBCUserChunkClient*) override {}
 
     uint32_t mode;
 };

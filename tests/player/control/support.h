@@ -85,6 +85,9 @@ public:
         for (UINT i = params->cArgs; i-- > 0;)
             event.types.push_back(params->rgvarg[i].vt);
         log_->push_back(event);
+        // ProgressUpdate (downloadID, msgID, phase, ...; the arguments arrive last first).
+        if (dispid == 18 && params->cArgs == 7 && params->rgvarg[4].vt == VT_I4)
+            progressPhases.push_back(params->rgvarg[4].lVal);
         // A sink of SubObjectPicked may name the subobject itself.
         if (dispid == 1 && !reply.empty() && params->cArgs == 4 &&
             params->rgvarg[0].vt == (VT_BSTR | VT_BYREF)) {
@@ -94,6 +97,7 @@ public:
         return S_OK;
     }
     std::u16string reply;
+    std::vector<LONG> progressPhases;
 
 private:
     std::string name_;

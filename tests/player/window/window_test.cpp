@@ -8,6 +8,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
 #include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,33 +33,7 @@ double Covered(const platform::testing::Image& image) {
     return static_cast<double>(drawn) / static_cast<double>(image.pixels.size());
 }
 
-class ControlWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string reason;
-        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        CoUninitialize();
-        for (int i = 0; i < 100 && CurrentEngine(); ++i)
-            ExitEngine();
-    }
-    // The house's objects, decoded from the object file the host wrote (host's engine running).
-    std::vector<Object_*> House(TestHost& host) {
-        const std::filesystem::path file = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path());
-        EXPECT_FALSE(file.empty());
-        std::vector<Object_*> objects = playertest::DecodeObjectFile(file);
-        EXPECT_EQ(objects.size(), 1u);
-        return objects;
-    }
-    static void Release(std::vector<Object_*>& objects) {
-        for (Object_*& object : objects)
-            QVReleaseObject(&object);
-    }
-    wq5test::TempDir dir_;
-};
+using ControlWindowTest = playertest::HostTest;
 
 TEST_F(ControlWindowTest, TheHostsHouseShowsUnderTheDefaultRig) {
     TestHost host(400, 300);
@@ -503,6 +478,33 @@ TEST_F(ControlWindowTest, TheHostTakesTheEnginesViewOver) {
     ASSERT_EQ(host.Private()->GetViewVectors(&got), S_OK);
     EXPECT_FLOAT_EQ(got.eye[0], 20); // the host's view stays until Home
     Release(house);
+}
+
+TEST_F(ControlWindowTest, WalkingSteersByThePointersZoneAndTheClipPlanesFollow) {
+    TestHost host(400, 300);
+    ShowHouse(host);
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_EQ(host.Player()->put_Walkthrough(VARIANT_TRUE), S_OK);
+    const player::ViewDescription start = control->View();
+    control->SteerWalk(POINT{200, 160}, true); // the middle: standing still
+    EXPECT_EQ(control->WalkZoneShown(), 4);
+    EXPECT_EQ(GetCursor(), control->ModuleCursor(wq5CursorFlyNOMOVE));
+    EXPECT_EQ(control->View().camera, start.camera);
+    control->SteerWalk(POINT{10, 10}, false); // only the zone and the cursor
+    EXPECT_EQ(control->WalkZoneShown(), 0);
+    EXPECT_EQ(GetCursor(), control->ModuleCursor(wq5CursorFlyLEFTUP));
+    EXPECT_EQ(control->View().camera, start.camera);
+    control->SteerWalk(POINT{200, 10}, true); // straight ahead
+    const player::ViewDescription& walked = control->View();
+    const D3DXVECTOR3 heading = start.target - start.camera, moved = walked.camera - start.camera;
+    EXPECT_GT(heading.x * moved.x + heading.y * moved.y, 0);
+    EXPECT_FLOAT_EQ(moved.z, 0);
+    const player::ClipDistances clip = control->ClipPlanes();
+    EXPECT_GT(clip.farDistance, clip.nearDistance);
+    EXPECT_GT(clip.nearDistance, 0);
+    const platform::testing::Image shot = host.Paint();
+    platform::testing::SaveImage(shot, "player_house_walked");
+    EXPECT_GT(Covered(shot), 0.05);
 }
 
 } // namespace

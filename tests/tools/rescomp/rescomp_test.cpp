@@ -135,6 +135,9 @@ TEST(Rescomp, ErrorsNameTheFileAndLine) {
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  WIDGET \"x\", 1, 0, 0, 1, 1\nEND\n", 3, "unknown control"},
         {"1 MENU\nBEGIN\n  MENUITEM \"x\", UNDEFINED_ID\nEND\n", 3, "unknown name"},
         {"#if 1\n1 RAW \"a\"\n", 1, "#if without #endif"},
+        {"331 JPEG\nBEGIN\n FEATURES 3\n MASK 1\nEND\n", 4, "one mask"},
+        {"331 JPEG\nBEGIN\n FEATURES 3\n RUN -1, 2\nEND\n", 4, "out of range"},
+        {"331 JPEG\nBEGIN\n FEATURES 3\n LAYOUT 1\nEND\n", 4, "expected FEATURES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
