@@ -1,0 +1,149 @@
+// The object-to-identifier table: while writing, equal values share one identifier and the table
+// keeps the objects in identifier order; while reading, identifiers are the records' positions.
+// Fixed-size records, one chunk per table.
+#pragma once
+
+#include "persistence/container/loader.h"
+#include "platform/base/little_endian.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace persistence {
+
+class IqpSaver;
+
+class CObjToIDBase {
+public:
+    virtual ~CObjToIDBase() = default;
+    virtual bool IsEmpty() const = 0;
+    virtual uint32_t GetChunkSize() const = 0;
+    // Writes into a buffer of at least GetChunkSize bytes; false when the table refused objects
+    // (it holds at most 65536), so that no identifier was ever wrapped.
+    virtual bool WriteChunk(IqpSaver* saver, BYTE* out) = 0;
+    // Reads within the size bytes of the chunk's data only.
+    virtual bool ReadChunk(IqpLoader* loader, const BYTE* data, uint32_t size) = 0;
+
+    bool LoadFromChunk(IqpLoader* loader, uint32_t chunkId);
+    bool LoadAttempted() const { return m_bLoadAttempted; }
+    bool ChunkFound() const { return m_bChunkFound; }
+
+protected:
+    bool m_bLoadAttempted = false;
+    bool m_bChunkFound = false;
+};
+
+class CObjToIDProto : public CObjToIDBase {
+public:
+    virtual uint32_t GetCount() const = 0;
+    virtual uint32_t GetRecordSize() const = 0;
+    uint32_t GetRecordsSize() const { return GetRecordSize() * GetCount(); }
+};
+
+// Most objects a table of 16-bit identifiers holds.
+constexpr uint32_t kMaxTableObjects = 0x10000;
+constexpr uint32_t kTableHeaderSize = 20;
+
+template <class K, class T, class ST> class CObjToID : public CObjToIDProto {
+public:
+    CObjToID() = default;
+    explicit CObjToID(const T& defaultObject) : m_default(defaultObject) {}
+
+    // Appends a copy; an equal value already held is re-pointed to the new identifier. A full
+    // table refuses the object: it answers the default's place (0) and WriteChunk then fails.
+    K Add(const T& object) {
+        if (m_objects.size() >= kMaxTableObjects) {
+            m_bRefused = true;
+            return 0;
+        }
+        const K id = static_cast<K>(m_objects.size());
+        m_objects.push_back(object);
+        m_ids[object] = id;
+        OnAdded(m_objects.back());
+        return id;
+    }
+    K GetID(const T& object) {
+        const auto it = m_ids.find(object);
+        return it != m_ids.end() ? it->second : Add(object);
+    }
+    const T& GetObject(K id) const { return id < m_objects.size() ? m_objects[id] : m_default; }
+    const T& GetDefault() const { return m_default; }
+    bool Refused() const { return m_bRefused; }
+
+    bool IsEmpty() const override { return m_objects.empty(); }
+    uint32_t GetCount() const override { return static_cast<uint32_t>(m_objects.size()); }
+    uint32_t GetChunkSize() const override {
+        return IsEmpty() ? 0 : kTableHeaderSize + this->GetRecordsSize();
+    }
+
+    bool WriteChunk(IqpSaver* saver, BYTE* out) override {
+        if (m_bRefused) return false;
+        const uint32_t size = GetChunkSize();
+        platform::base::StoreU32(out, size ? size : kTableHeaderSize);
+        platform::base::StoreU32(out + 4, kTableHeaderSize);
+        platform::base::StoreU32(out + 8, GetCount());
+        platform::base::StoreU32(out + 12, GetRecordSize());
+        platform::base::StoreU32(out + 16, size);
+        WriteRecords(saver, out + kTableHeaderSize);
+        return true;
+    }
+
+    // A header below 20 bytes or beyond the data fails with nothing added. Records the header
+    // promises but the data does not hold end the read with false; those before stay.
+    bool ReadChunk(IqpLoader* loader, const BYTE* data, uint32_t size) override {
+        if (data == nullptr || size < kTableHeaderSize) return false;
+        const uint32_t headerSize = platform::base::LoadU32(data + 4);
+        if (headerSize < kTableHeaderSize || headerSize > size) return false;
+        const uint32_t count = platform::base::LoadU32(data + 8);
+        const uint32_t recordSize = platform::base::LoadU32(data + 12);
+        return ReadRecords(loader, data + headerSize, size - headerSize, count, recordSize);
+    }
+
+protected:
+    // The stored record of an object and back; out holds GetRecordSize() zero bytes at first.
+    virtual void ToRecord(BYTE* out, IqpSaver* saver, const T& object) = 0;
+    virtual T FromRecord(IqpLoader* loader, const BYTE* record) = 0;
+    // A record of another size than the kind's: a longer one is read by its leading bytes; a
+    // shorter one keeps its place as the default object, so every later identifier stays right.
+    virtual void FromShortRecord(IqpLoader* loader, const BYTE* record, uint32_t size) {
+        if (size > GetRecordSize())
+            Add(FromRecord(loader, record));
+        else
+            Add(m_default);
+    }
+    virtual void OnAdded(const T&) {}
+
+    void WriteRecords(IqpSaver* saver, BYTE* out) {
+        std::vector<BYTE> record(GetRecordSize(), 0);
+        for (const T& object : m_objects) {
+            std::fill(record.begin(), record.end(), BYTE{0});
+            ToRecord(record.data(), saver, object);
+            if (!record.empty()) std::memcpy(out, record.data(), record.size());
+            out += record.size();
+        }
+    }
+
+    bool ReadRecords(IqpLoader* loader, const BYTE* at, uint32_t available, uint32_t count,
+                     uint32_t recordSize) {
+        const uint32_t own = GetRecordSize();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (recordSize > available || GetCount() >= kMaxTableObjects) return false;
+            if (recordSize == own)
+                Add(FromRecord(loader, at));
+            else
+                FromShortRecord(loader, at, recordSize);
+            at += recordSize;
+            available -= recordSize;
+        }
+        return true;
+    }
+
+    std::map<T, K, ST> m_ids;
+    std::vector<T> m_objects;
+    T m_default{};
+    bool m_bRefused = false;
+};
+
+} // namespace persistence
