@@ -28,6 +28,19 @@ struct Tables {
     std::map<DWORD, std::unique_ptr<Queue>> queues;
 };
 
+// A class atom no registered class holds, 0 when all 16 383 are taken. Atoms are handed out in
+// order; once the range is used up, those of unregistered classes are taken again, so a program
+// that registers and unregisters classes for ever never runs out.
+ATOM NewClassAtom(Tables& t) {
+    if (t.nextAtom < 0xFFFF) return t.nextAtom++;
+    std::vector<bool> held(0xFFFF - 0xC000, false);
+    for (const auto& c : t.classes)
+        if (c->atom >= 0xC000 && c->atom < 0xFFFF) held[c->atom - 0xC000] = true;
+    for (size_t i = 0; i < held.size(); ++i)
+        if (!held[i]) return static_cast<ATOM>(0xC000 + i);
+    return 0;
+}
+
 void ResetTables();
 
 Tables& State() {
@@ -114,8 +127,7 @@ void RegisterSystemClasses(Tables& t) {
     for (const char* name : kNames) {
         auto c = std::make_unique<WindowClass>();
         c->name = name;
-        c->atom = t.nextAtom++;
-        if (t.nextAtom == 0xFFFF) t.nextAtom = 0xC000;
+        c->atom = NewClassAtom(t);
         c->info.style = CS_DBLCLKS | CS_GLOBALCLASS;
         c->info.lpfnWndProc = SystemClassProc;
         const std::string_view n = name;
@@ -507,13 +519,14 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass) {
             SetLastError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;
         }
-    if (t.nextAtom == 0xFFFF) {
+    const ATOM newAtom = NewClassAtom(t);
+    if (!newAtom) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
     auto c = std::make_unique<WindowClass>();
     c->name = wndClass->lpszClassName;
-    c->atom = t.nextAtom++;
+    c->atom = newAtom;
     c->info = *wndClass;
     c->info.lpszClassName = c->name.c_str();
     c->extra.assign(static_cast<size_t>(wndClass->cbClsExtra), 0);

@@ -83,6 +83,27 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+TEST_F(WindowsTest, ClassAtomsOfUnregisteredClassesAreTakenAgain) {
+    // More registrations than there are class atoms, each class unregistered again, while one
+    // class stays registered: none may fail, and none may get the kept class's atom.
+    WNDCLASSA kept{};
+    kept.lpfnWndProc = LoggingProc;
+    kept.lpszClassName = "KeptClass";
+    const ATOM keptAtom = RegisterClassA(&kept);
+    ASSERT_NE(keptAtom, 0);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = "Cycle" + std::to_string(i);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = LoggingProc;
+        wc.lpszClassName = name.c_str();
+        const ATOM atom = RegisterClassA(&wc);
+        ASSERT_NE(atom, 0) << "registration " << i;
+        ASSERT_NE(atom, keptAtom) << "registration " << i;
+        ASSERT_TRUE(UnregisterClassA(name.c_str(), nullptr)) << "registration " << i;
+    }
+    EXPECT_TRUE(UnregisterClassA("KeptClass", nullptr));
+}
+
 TEST_F(WindowsTest, RefusedCreationLeavesNoWindow) {
     EXPECT_EQ(Make(WS_POPUP, nullptr, {0, 0, 1, 1}, reinterpret_cast<void*>(1)), nullptr);
     EXPECT_EQ(platform::user32::WindowCount(), 0u);
