@@ -152,16 +152,24 @@ bool CQFToolBarManager::AddToolbar(uint32_t id, const QFToolbarResource& r) {
     for (const auto& s : r.placedImageSets)
         addSet(entry->placedSets, s);
 
+    // A radio group starts at its first button in the description's order, so the numbers are
+    // given in that order; the defaults are then kept from the last button to the first.
+    std::vector<int32_t> groups(r.items.size(), 0);
     int32_t group = 0;
-    for (auto it = r.items.rbegin(); it != r.items.rend(); ++it) {
-        if (!IsFeatureItemAvailable(it->featureKey, it->featureIndex)) continue;
+    for (size_t i = 0; i < r.items.size(); ++i) {
+        const uint32_t flags = r.items[i].flags;
+        if ((flags & (QFTBI_RADIO | QFTBI_GROUP)) == (QFTBI_RADIO | QFTBI_GROUP)) group = ++groupCounter_;
+        groups[i] = (flags & QFTBI_RADIO) ? group : 0;
+    }
+    for (size_t i = r.items.size(); i-- > 0;) {
+        const QFToolbarResource::Item& it = r.items[i];
+        if (!IsFeatureItemAvailable(it.featureKey, it.featureIndex)) continue;
         QFManagedButton b;
-        b.record = ButtonRecord(*it);
+        b.record = ButtonRecord(it);
         b.toolbarId = id;
-        b.featureId = it->featureKey;
-        b.featureBit = it->featureIndex;
-        if ((it->flags & (QFTBI_RADIO | QFTBI_GROUP)) == (QFTBI_RADIO | QFTBI_GROUP)) group = ++groupCounter_;
-        b.group = (it->flags & QFTBI_RADIO) ? group : 0;
+        b.featureId = it.featureKey;
+        b.featureBit = it.featureIndex;
+        b.group = groups[i];
         entry->buttons.push_back(b);
     }
     entry->defaultButtonCount = static_cast<int32_t>(entry->buttons.size());
@@ -728,7 +736,11 @@ void CQFToolBarManager::ShowBar(QFToolbarEntry& e, bool show) {
     if (!bar || !bar->m_hWnd) return;
     bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
     if (bar->IsFloating() && bar->m_pDockBar)
-        if (CWnd* mini = bar->m_pDockBar->GetParent()) mini->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+        if (CWnd* mini = bar->m_pDockBar->GetParent()) {
+            // The mini frame takes the size of what its bar shows now.
+            if (auto* frame = dynamic_cast<CMiniDockFrameWnd*>(mini); frame && show) frame->RecalcLayout();
+            mini->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+        }
     if (bar->m_pDockBar && !bar->IsFloating()) bar->m_pDockBar->LayoutBars();
     if (bar->m_pDockSite) bar->m_pDockSite->RecalcLayout();
 }
