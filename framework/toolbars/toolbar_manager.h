@@ -57,6 +57,10 @@ struct QFAddonCallbackBlock {
     void* data;
     CCmdUI* cmdUI; // code 1 only
 };
+static_assert(sizeof(void*) == 8 ? sizeof(QFPluginContributionItem) == 56
+                                 : sizeof(QFPluginContributionItem) == 32);
+static_assert(sizeof(void*) == 8 ? sizeof(QFPluginContribution) == 16 : sizeof(QFPluginContribution) == 8);
+static_assert(sizeof(void*) == 8 ? sizeof(QFAddonCallbackBlock) == 24 : sizeof(QFAddonCallbackBlock) == 12);
 constexpr int32_t kAddonUpdate = 1;
 constexpr int32_t kAddonExecute = 2;
 
