@@ -45,6 +45,31 @@ Gdiplus::Bitmap* LoadBitmapFile(const std::string& path) {
     return bitmap;
 }
 
+// Item data of the items and separators the add-ons put into menus, so that the next insertion
+// takes them out first instead of adding a second copy.
+constexpr ULONG_PTR kAddonItemData = 0xADD0ADD0;
+
+void MarkItem(HMENU menu, int position) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    info.dwItemData = kAddonItemData;
+    SetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info);
+}
+
+void RemoveMarkedItems(HMENU menu) {
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_SUBMENU;
+        if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        if (info.dwItemData == kAddonItemData)
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        else if (info.hSubMenu)
+            RemoveMarkedItems(info.hSubMenu);
+    }
+}
+
 bool IsPopupAt(HMENU menu, int position) {
     return position >= 0 && GetSubMenu(menu, position) != nullptr;
 }
@@ -190,6 +215,7 @@ void CQFToolBarManager::InsertAddonGroup(HMENU popup, int32_t placement) {
             first = false;
             if (p > 0) {
                 InsertMenuA(popup, static_cast<UINT>(p), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+                MarkItem(popup, p);
                 ++p;
             } else {
                 closeWithSeparator = true;
@@ -197,14 +223,19 @@ void CQFToolBarManager::InsertAddonGroup(HMENU popup, int32_t placement) {
         }
         InsertMenuA(popup, static_cast<UINT>(p), MF_BYPOSITION | MF_STRING, kMenuAddonFirst + index,
                     a.title.c_str());
+        MarkItem(popup, p);
         last = p;
     }
-    if (closeWithSeparator && last >= 0)
+    if (closeWithSeparator && last >= 0) {
         InsertMenuA(popup, static_cast<UINT>(last + 1), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+        MarkItem(popup, last + 1);
+    }
 }
 
 void CQFToolBarManager::InsertMenuAddons(HMENU menuBar) {
-    if (menuAddons_.empty() || !menuBar) return;
+    if (!menuBar) return;
+    RemoveMarkedItems(menuBar);
+    if (menuAddons_.empty()) return;
     int last = GetMenuItemCount(menuBar) - 1;
     auto any = [&](int32_t placement) {
         return std::any_of(menuAddons_.begin(), menuAddons_.end(),

@@ -99,6 +99,9 @@ TEST(Addons, MenuItemsGoWhereTheirPositionSays) {
                                                                                                      : text);
         }
         EXPECT_EQ(items, c.expected) << c.keys;
+        a.manager.RebuildToolbars();
+        EXPECT_EQ(GetMenuItemCount(target), static_cast<int>(c.expected.size()))
+            << "a rebuild inserts no second copy";
         const auto add = std::find(items.begin(), items.end(), "Add") - items.begin();
         EXPECT_EQ(GetMenuItemID(target, static_cast<int>(add)), kMenuAddonFirst) << c.keys;
         DestroyMenu(bar);
