@@ -78,16 +78,29 @@ BENCHMARK(BM_RebuildToolbars)->Unit(benchmark::kMillisecond);
 
 void BM_WriteAndReadConfiguration(benchmark::State& state) {
     Bench b;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("bench_toolbar_manager_" + std::to_string(getpid()) + ".tbc"))
-                                 .string();
+    // A folder of its own, so that looking the file up does not walk a crowded one.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench_toolbar_manager_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "config.tbc").string();
     for (auto _ : state) {
         b.manager.WriteConfiguration(path.c_str());
         b.manager.ReadConfiguration(path.c_str());
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WriteAndReadConfiguration)->Unit(benchmark::kMillisecond);
+
+// The same bytes made and read in memory: the file system's share is the difference.
+void BM_SerializeAndParseConfiguration(benchmark::State& state) {
+    Bench b;
+    for (auto _ : state) {
+        const std::vector<uint8_t> bytes = b.manager.SerializeConfiguration();
+        b.manager.ParseConfiguration(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_SerializeAndParseConfiguration)->Unit(benchmark::kMillisecond);
 
 } // namespace
