@@ -48,49 +48,47 @@ QFToolbarResource Bar(uint32_t first, bool extras) {
     return r;
 }
 
+// A manager with the bars, the menu and the client every run uses.
+struct Setup {
+    CQFToolBarManager manager;
+    HMENU menu = CreateMenu();
+    Client client;
+    Setup() {
+        manager.AddToolbar(1, Bar(100, true));
+        manager.AddToolbar(2, Bar(200, false));
+        HMENU popup = CreatePopupMenu();
+        AppendMenuA(popup, MF_STRING, 11, "One");
+        AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "Menu");
+        manager.RegisterMenu(7000, menu);
+        manager.RegisterUserChunkClient(1, 2, &client);
+    }
+    ~Setup() {
+        manager.UnregisterUserChunkClient(1, 2, &client);
+        DestroyMenu(menu);
+    }
+    void Apply() {
+        manager.ApplyVisibility();
+        manager.ApplyMenuCustomisation();
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CQFToolBarManager manager;
-    manager.AddToolbar(1, Bar(100, true));
-    manager.AddToolbar(2, Bar(200, false));
-    HMENU menu = CreateMenu();
-    HMENU popup = CreatePopupMenu();
-    AppendMenuA(popup, MF_STRING, 11, "One");
-    AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "Menu");
-    manager.RegisterMenu(7000, menu);
-    Client client;
-    manager.RegisterUserChunkClient(1, 2, &client);
-
-    manager.ParseConfiguration(data, size);
-    for (const auto& e : manager.Toolbars())
+    Setup first;
+    first.manager.ParseConfiguration(data, size);
+    for (const auto& e : first.manager.Toolbars())
         for (const auto& list : e->layouts)
             Require(list.size() * 8 <= size);
-    manager.ApplyVisibility();
-    manager.ApplyMenuCustomisation();
-    manager.RebuildToolbars();
+    first.Apply();
+    first.manager.RebuildToolbars();
 
-    const std::vector<uint8_t> written = manager.SerializeConfiguration();
-    CQFToolBarManager again;
-    again.AddToolbar(1, Bar(100, true));
-    again.AddToolbar(2, Bar(200, false));
-    HMENU copy = CreateMenu();
-    HMENU copyPopup = CreatePopupMenu();
-    AppendMenuA(copyPopup, MF_STRING, 11, "One");
-    AppendMenuA(copyPopup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(copy, MF_POPUP, reinterpret_cast<UINT_PTR>(copyPopup), "Menu");
-    again.RegisterMenu(7000, copy);
-    Client copyClient;
-    again.RegisterUserChunkClient(1, 2, &copyClient);
-    Require(again.ParseConfiguration(written.data(), written.size()));
-    again.ApplyVisibility();
-    again.ApplyMenuCustomisation();
-    Require(copyClient.bytes == client.bytes);
-    Require(again.SerializeConfiguration() == written);
-    again.UnregisterUserChunkClient(1, 2, &copyClient);
-    manager.UnregisterUserChunkClient(1, 2, &client);
-    DestroyMenu(copy);
-    DestroyMenu(menu);
+    const std::vector<uint8_t> written = first.manager.SerializeConfiguration();
+    Setup again;
+    Require(again.manager.ParseConfiguration(written.data(), written.size()));
+    again.Apply();
+    Require(again.client.bytes == first.client.bytes);
+    Require(again.manager.SerializeConfiguration() == written);
     return 0;
 }

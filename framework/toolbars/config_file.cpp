@@ -3,6 +3,7 @@
 // count and length read is checked against the bytes left before it is used; a file is written
 // beside its target and renamed over it.
 #include "framework/controls/toolbar/user_chunk_clients.h"
+#include "framework/toolbars/byte_append.h"
 #include "framework/toolbars/toolbar_manager.h"
 #include "platform/mfc/docking.h"
 #include "platform/mfc/frame.h"
@@ -29,14 +30,8 @@ constexpr DWORD kMaxFileSize = 64u << 20;
 // Menus nest a few levels; deeper stored trees are refused.
 constexpr int kMaxMenuDepth = 32;
 
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
+using framework::toolbars::AppendU16;
+using framework::toolbars::AppendU32;
 
 // Reads little-endian values; a short read gives 0 and marks the reader.
 struct Reader {
@@ -82,8 +77,8 @@ const QFMenuItem* FindItem(const std::vector<QFMenuItem>& tree, uint32_t number)
 
 void PutTree(std::vector<uint8_t>& b, const std::vector<QFMenuItem>& tree) {
     for (const auto& item : tree) {
-        Put32(b, item.Key());
-        Put32(b, static_cast<uint32_t>(item.children.size()));
+        AppendU32(b, item.Key());
+        AppendU32(b, static_cast<uint32_t>(item.children.size()));
         PutTree(b, item.children);
     }
 }
@@ -196,25 +191,25 @@ bool CQFToolBarManager::ReloadConfiguration(const char* fileName) {
 
 std::vector<uint8_t> CQFToolBarManager::SerializeConfiguration() {
     std::vector<uint8_t> b;
-    Put32(b, kMagic);
-    Put32(b, kVersion);
+    AppendU32(b, kMagic);
+    AppendU32(b, kVersion);
     std::vector<uint8_t> block;
     GetVisibilityPairs(&block);
-    Put32(b, kTagVisibility);
-    Put32(b, static_cast<uint32_t>(block.size()));
+    AppendU32(b, kTagVisibility);
+    AppendU32(b, static_cast<uint32_t>(block.size()));
     b.insert(b.end(), block.begin(), block.end());
     held_.erase(kTagVisibility);
     if (auto it = held_.find(kTagAppBlock); it != held_.end()) {
         if (!it->second.empty()) {
-            Put32(b, kTagAppBlock);
-            Put32(b, static_cast<uint32_t>(it->second.size()));
+            AppendU32(b, kTagAppBlock);
+            AppendU32(b, static_cast<uint32_t>(it->second.size()));
             b.insert(b.end(), it->second.begin(), it->second.end());
         }
         held_.erase(it);
     }
     block = MenuBlock();
-    Put32(b, kTagMenus);
-    Put32(b, static_cast<uint32_t>(block.size()));
+    AppendU32(b, kTagMenus);
+    AppendU32(b, static_cast<uint32_t>(block.size()));
     b.insert(b.end(), block.begin(), block.end());
     held_.erase(kTagMenus);
 
@@ -222,14 +217,14 @@ std::vector<uint8_t> CQFToolBarManager::SerializeConfiguration() {
     for (const ChunkClient& c : clients_) {
         std::vector<uint8_t> chunk;
         if (!c.client->SaveChunk(c.group, c.id, &chunk) || chunk.empty()) continue;
-        Put32(block, static_cast<uint32_t>(c.group));
-        Put32(block, static_cast<uint32_t>(c.id));
-        Put32(block, static_cast<uint32_t>(chunk.size()));
+        AppendU32(block, static_cast<uint32_t>(c.group));
+        AppendU32(block, static_cast<uint32_t>(c.id));
+        AppendU32(block, static_cast<uint32_t>(chunk.size()));
         block.insert(block.end(), chunk.begin(), chunk.end());
     }
     if (!block.empty()) {
-        Put32(b, kTagUserChunks);
-        Put32(b, static_cast<uint32_t>(block.size()));
+        AppendU32(b, kTagUserChunks);
+        AppendU32(b, static_cast<uint32_t>(block.size()));
         b.insert(b.end(), block.begin(), block.end());
     }
 
@@ -260,22 +255,22 @@ std::vector<uint8_t> CQFToolBarManager::SerializeConfiguration() {
             bar->m_pDockBar->GetWindowRect(&d);
             r.OffsetRect(-d.left, -d.top);
         }
-        Put16(block, e->id);
-        Put32(block, Fingerprint(*e));
-        Put16(block, dock);
+        AppendU16(block, e->id);
+        AppendU32(block, Fingerprint(*e));
+        AppendU16(block, dock);
         for (LONG v : {r.left, r.top, r.right, r.bottom})
-            Put16(block, static_cast<uint32_t>(v));
+            AppendU16(block, static_cast<uint32_t>(v));
         DeriveLayouts(*e);
         for (const auto& list : e->layouts)
-            Put16(block, static_cast<uint32_t>(list.size()));
+            AppendU16(block, static_cast<uint32_t>(list.size()));
         for (const auto& list : e->layouts)
             for (const QFLayoutEntry& l : list)
                 for (int32_t v : {l.sourceToolbar, l.command, l.x, l.y})
-                    Put16(block, static_cast<uint32_t>(v));
+                    AppendU16(block, static_cast<uint32_t>(v));
     }
     if (!block.empty()) {
-        Put32(b, kTagLayouts);
-        Put32(b, kLayoutVersion);
+        AppendU32(b, kTagLayouts);
+        AppendU32(b, kLayoutVersion);
         b.insert(b.end(), block.begin(), block.end());
     }
     return b;
@@ -363,13 +358,13 @@ void CQFToolBarManager::ClearAppBlock() {
 
 bool CQFToolBarManager::GetVisibilityPairs(std::vector<uint8_t>* out) {
     out->clear();
-    Put32(*out, kBarVisibilityMaskPair);
-    Put32(*out, visibilityMask_);
-    Put32(*out, kApplicationBarCommand);
-    Put32(*out, applicationBar_ ? 1 : 0);
+    AppendU32(*out, kBarVisibilityMaskPair);
+    AppendU32(*out, visibilityMask_);
+    AppendU32(*out, kApplicationBarCommand);
+    AppendU32(*out, applicationBar_ ? 1 : 0);
     for (const auto& e : toolbars_) {
-        Put32(*out, e->id);
-        Put32(*out, e->visible ? 1 : 0);
+        AppendU32(*out, e->id);
+        AppendU32(*out, e->visible ? 1 : 0);
     }
     return true;
 }
@@ -449,36 +444,36 @@ std::vector<uint8_t> CQFToolBarManager::MenuBlock() {
     std::vector<uint8_t> strings;
     uint32_t stringCount = 0;
     std::vector<uint8_t> records;
-    Put32(records, static_cast<uint32_t>(menus_.size()));
+    AppendU32(records, static_cast<uint32_t>(menus_.size()));
     for (const QFMenuEntry& m : menus_) {
-        Put32(records, m.id);
-        Put32(records, m.fingerprint);
-        Put32(records, static_cast<uint32_t>(m.overrides.size()));
+        AppendU32(records, m.id);
+        AppendU32(records, m.fingerprint);
+        AppendU32(records, static_cast<uint32_t>(m.overrides.size()));
         for (const QFMenuOverride& o : m.overrides) {
-            Put32(records, o.key);
+            AppendU32(records, o.key);
             if (o.removed) {
-                Put32(records, 0);
-                Put32(records, 1);
+                AppendU32(records, 0);
+                AppendU32(records, 1);
             } else {
                 strings.insert(strings.end(), o.text.begin(), o.text.end());
                 strings.push_back(0);
-                Put32(records, ++stringCount);
-                Put32(records, 0);
+                AppendU32(records, ++stringCount);
+                AppendU32(records, 0);
             }
         }
         if (m.restructured) {
-            Put32(records, static_cast<uint32_t>(m.current.size()));
+            AppendU32(records, static_cast<uint32_t>(m.current.size()));
             PutTree(records, m.current);
         } else {
-            Put32(records, 0);
+            AppendU32(records, 0);
         }
     }
     while (strings.size() % 4 != 0)
         strings.push_back(0);
     std::vector<uint8_t> b;
-    Put32(b, kMenuMagic);
-    Put32(b, stringCount);
-    Put32(b, static_cast<uint32_t>(strings.size()));
+    AppendU32(b, kMenuMagic);
+    AppendU32(b, stringCount);
+    AppendU32(b, static_cast<uint32_t>(strings.size()));
     b.insert(b.end(), strings.begin(), strings.end());
     b.insert(b.end(), records.begin(), records.end());
     return b;

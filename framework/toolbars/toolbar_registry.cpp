@@ -1,6 +1,7 @@
 // The toolbar registry: entries from the descriptions, attaching, docking and floating, the layout
 // lists the content is assembled from, command queries over all bars and the modes.
 #include "framework/features/feature_manager.h"
+#include "framework/toolbars/byte_append.h"
 #include "framework/toolbars/toolbar_manager.h"
 #include "platform/mfc/docking.h"
 #include "platform/mfc/frame.h"
@@ -73,15 +74,13 @@ int ElementIndex(const CQFToolbar* window, int kind, int32_t id) {
 }
 
 // Bytes of the default records, in a fixed little-endian form for the fingerprint.
-void Put(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using framework::toolbars::AppendU32;
+
 void PutRect(std::vector<uint8_t>& b, const RECT& r) {
-    Put(b, static_cast<uint32_t>(r.left));
-    Put(b, static_cast<uint32_t>(r.top));
-    Put(b, static_cast<uint32_t>(r.right));
-    Put(b, static_cast<uint32_t>(r.bottom));
+    AppendU32(b, static_cast<uint32_t>(r.left));
+    AppendU32(b, static_cast<uint32_t>(r.top));
+    AppendU32(b, static_cast<uint32_t>(r.right));
+    AppendU32(b, static_cast<uint32_t>(r.bottom));
 }
 
 } // namespace
@@ -268,40 +267,40 @@ void CQFToolBarManager::DockToolbars(CFrameWnd* frame) {
 
 uint32_t CQFToolBarManager::Fingerprint(const QFToolbarEntry& e) {
     std::vector<uint8_t> b;
-    Put(b, static_cast<uint32_t>(e.buttons.size()));
-    Put(b, static_cast<uint32_t>(e.controls.size()));
-    Put(b, static_cast<uint32_t>(e.items.size()));
+    AppendU32(b, static_cast<uint32_t>(e.buttons.size()));
+    AppendU32(b, static_cast<uint32_t>(e.controls.size()));
+    AppendU32(b, static_cast<uint32_t>(e.items.size()));
     for (const auto& m : e.buttons) {
         const QFToolbarItemRecord& r = m.record;
-        Put(b, r.command);
+        AppendU32(b, r.command);
         for (const auto& s : r.states) {
-            Put(b, s.image);
-            Put(b, s.x);
-            Put(b, s.y);
+            AppendU32(b, s.image);
+            AppendU32(b, s.x);
+            AppendU32(b, s.y);
         }
         for (uint32_t v :
              {r.stateImageSet, r.placedImageSet, static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
               r.modeMask, r.featureKey, r.flags, r.groupBits, m.toolbarId, m.featureId, m.featureBit,
               static_cast<uint32_t>(m.group), 0u /* the run-time parameter */})
-            Put(b, v);
+            AppendU32(b, v);
         PutRect(b, r.hit);
         PutRect(b, r.text);
-        Put(b, static_cast<uint32_t>(r.pressedDx));
-        Put(b, static_cast<uint32_t>(r.pressedDy));
+        AppendU32(b, static_cast<uint32_t>(r.pressedDx));
+        AppendU32(b, static_cast<uint32_t>(r.pressedDy));
     }
     for (const auto& c : e.controls) {
-        Put(b, static_cast<uint32_t>(c.record.id));
-        Put(b, c.record.modeMask);
+        AppendU32(b, static_cast<uint32_t>(c.record.id));
+        AppendU32(b, c.record.modeMask);
         PutRect(b, c.record.rect);
-        Put(b, static_cast<uint32_t>(c.record.minWidth));
-        Put(b, static_cast<uint32_t>(c.record.minHeight));
-        Put(b, c.record.flags);
+        AppendU32(b, static_cast<uint32_t>(c.record.minWidth));
+        AppendU32(b, static_cast<uint32_t>(c.record.minHeight));
+        AppendU32(b, c.record.flags);
     }
     for (const auto& i : e.items) {
-        Put(b, static_cast<uint32_t>(i.record.id));
-        Put(b, i.record.modeMask);
+        AppendU32(b, static_cast<uint32_t>(i.record.id));
+        AppendU32(b, i.record.modeMask);
         PutRect(b, i.record.rect);
-        Put(b, static_cast<uint32_t>(i.record.imageFlags));
+        AppendU32(b, static_cast<uint32_t>(i.record.imageFlags));
     }
     return static_cast<uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size())));
 }
@@ -343,30 +342,24 @@ void CQFToolBarManager::Assemble(QFToolbarEntry& e) {
         if (allModes) r.modeMask = 0xFFFFFFFF;
         buttons.push_back(r);
     }
-    for (const QFLayoutEntry& l : e.Layout(kLayoutControls)) {
-        const QFToolbarEntry* source = FindToolbar(static_cast<uint32_t>(l.sourceToolbar));
-        if (!source) continue;
-        auto it = std::find_if(source->controls.begin(), source->controls.end(),
-                               [&](const QFManagedControl& c) { return c.record.id == l.command; });
-        if (it == source->controls.end()) continue;
-        QFToolbarControlRecord r = it->record;
-        const LONG w = r.rect.right - r.rect.left, h = r.rect.bottom - r.rect.top;
-        r.rect = {l.x, l.y, l.x + w, l.y + h};
-        if (allModes) r.modeMask = 0xFFFFFFFF;
-        controls.push_back(r);
-    }
-    for (const QFLayoutEntry& l : e.Layout(kLayoutItems)) {
-        const QFToolbarEntry* source = FindToolbar(static_cast<uint32_t>(l.sourceToolbar));
-        if (!source) continue;
-        auto it = std::find_if(source->items.begin(), source->items.end(),
-                               [&](const QFManagedItem& i) { return i.record.id == l.command; });
-        if (it == source->items.end()) continue;
-        QFToolbarImageRecord r = it->record;
-        const LONG w = r.rect.right - r.rect.left, h = r.rect.bottom - r.rect.top;
-        r.rect = {l.x, l.y, l.x + w, l.y + h};
-        if (allModes) r.modeMask = 0xFFFFFFFF;
-        items.push_back(r);
-    }
+    // Controls and pictures keep their default size at the layout's place.
+    auto placed = [&](int kind, auto member, auto* out) {
+        for (const QFLayoutEntry& l : e.Layout(kind)) {
+            QFToolbarEntry* source = FindToolbar(static_cast<uint32_t>(l.sourceToolbar));
+            if (!source) continue;
+            auto& defaults = source->*member;
+            auto it = std::find_if(defaults.begin(), defaults.end(),
+                                   [&](const auto& d) { return d.record.id == l.command; });
+            if (it == defaults.end()) continue;
+            auto r = it->record;
+            const LONG w = r.rect.right - r.rect.left, h = r.rect.bottom - r.rect.top;
+            r.rect = {l.x, l.y, l.x + w, l.y + h};
+            if (allModes) r.modeMask = 0xFFFFFFFF;
+            out->push_back(r);
+        }
+    };
+    placed(kLayoutControls, &QFToolbarEntry::controls, &controls);
+    placed(kLayoutItems, &QFToolbarEntry::items, &items);
     e.window->LoadFromLists(e.id, e.options, buttons, controls, items, e.variants, e.face1, e.colour1,
                             e.weight1, e.face2, e.colour2, e.weight2);
     e.window->SetMode(mode_);

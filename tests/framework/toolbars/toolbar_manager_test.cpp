@@ -110,6 +110,49 @@ TEST(ToolbarManager, TheFirstRebuildShowsTheDefaultsAndAMovedButtonShowsOnlyAtIt
     EXPECT_EQ(Fixture::Commands(one), (std::vector<uint32_t>{1, 2, 3}));
 }
 
+bool HasControl(const CQFToolbar* bar, int32_t id) {
+    for (int i = 0; i < bar->GetControlCount(); ++i)
+        if (bar->Control(i).id == id) return true;
+    return false;
+}
+
+TEST(ToolbarManager, ControlsKeepTheirSizeAtTheirLayoutPlace) {
+    Fixture f;
+    QFToolbarResource r = Description({Button(1, 0)});
+    r.controls.push_back({});
+    r.controls.back().id = 500;
+    r.controls.back().rect = {30, 2, 80, 22};
+    r.controls.back().modeMask = 0xFFFFFFFF;
+    f.manager.AddToolbar(6101, r);
+    f.manager.AddToolbar(6102, Description({Button(2, 0)}));
+    CQFToolbar* one = f.Attach(6101);
+    CQFToolbar* two = f.Attach(6102);
+    f.manager.RebuildToolbars();
+    RECT rect{};
+    CWnd* owner = nullptr;
+    ASSERT_TRUE(f.manager.GetControlPlacement(500, &rect, &owner));
+    EXPECT_EQ(owner, one);
+    EXPECT_EQ(CRect(rect), CRect(30, 2, 80, 22));
+    EXPECT_TRUE(HasControl(one, 500));
+
+    f.manager.MoveLayoutItem(6101, 0, 6102, 0, kLayoutControls, POINT{100, 4});
+    f.manager.RebuildToolbars();
+    ASSERT_TRUE(f.manager.GetControlPlacement(500, &rect, &owner));
+    EXPECT_EQ(owner, two);
+    EXPECT_EQ(CRect(rect), CRect(100, 4, 150, 24));
+    EXPECT_FALSE(HasControl(one, 500));
+    EXPECT_TRUE(HasControl(two, 500));
+
+    // Taken off every bar: the holder toolbar keeps it at its default place.
+    f.manager.RemoveLayoutItem(6102, 0, kLayoutControls, nullptr);
+    ASSERT_TRUE(f.manager.GetControlPlacement(500, &rect, &owner));
+    EXPECT_NE(owner, nullptr);
+    EXPECT_NE(owner, one);
+    EXPECT_NE(owner, two);
+    EXPECT_EQ(CRect(rect), CRect(30, 2, 80, 22));
+    EXPECT_FALSE(f.manager.GetControlPlacement(501, &rect, &owner));
+}
+
 TEST(ToolbarManager, ModesShowTheBarsWhoseMaskHoldsEveryBitOfTheMode) {
     Fixture f;
     f.manager.AddToolbar(6101, Description({Button(1, 0)}, 1));
