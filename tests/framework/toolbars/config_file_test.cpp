@@ -145,6 +145,15 @@ TEST(ConfigFile, TheFileHasItsLayoutAndReadsBackByteExact) {
     const std::string second = a.Path("second.tbc");
     ASSERT_TRUE(b.manager.WriteConfiguration(second.c_str()));
     EXPECT_EQ(wq5test::ReadFileBytes(second), bytesText);
+
+    // Reloading a file without layouts or menus puts both back to their defaults.
+    const std::string empty = a.Path("empty.tbc");
+    a.dir.write("empty.tbc", std::string(head.begin(), head.begin() + 8));
+    ASSERT_TRUE(b.manager.ReloadConfiguration(empty.c_str()));
+    EXPECT_EQ(Fixture::Commands(b.manager.FindToolbar(6102)->window), (std::vector<uint32_t>{11}));
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(b.menu, 0)), 5);
+    GetMenuStringA(GetSubMenu(b.menu, 0), 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Open\tCtrl+O");
 }
 
 TEST(ConfigFile, AStaleFingerprintSkipsOnlyThatToolbar) {

@@ -153,6 +153,45 @@ TEST(ToolbarManager, ControlsKeepTheirSizeAtTheirLayoutPlace) {
     EXPECT_FALSE(f.manager.GetControlPlacement(501, &rect, &owner));
 }
 
+TEST(ToolbarManager, CustomisedLayoutsInsertPlaceAndTakeBackPositions) {
+    Fixture f;
+    QFToolbarResource r = Description({Button(1, 0), Button(2, 30)});
+    r.stateImageSets.push_back({7, {3910, 3911, 0, 0, 3912, 0, 0, 0}});
+    f.manager.AddToolbar(6101, r);
+    f.manager.AddToolbar(6102, Description({Button(11, 0)}));
+    f.Attach(6101);
+    CQFToolbar* two = f.Attach(6102);
+    f.manager.RebuildToolbars();
+    // A copy of button 1 goes first into toolbar 2; toolbar 1 keeps its own.
+    f.manager.InsertLayoutItem(6101, 1, 6102, 0, kLayoutButtons, POINT{200, 2});
+    f.manager.SetLayoutItemPosition(6102, 1, kLayoutButtons, POINT{240, 2});
+    f.manager.RebuildToolbars();
+    EXPECT_GE(two->FindCommandIndex(1), 0);
+    EXPECT_EQ(two->Item(two->FindCommandIndex(1)).x, 200);
+    EXPECT_EQ(two->Item(two->FindCommandIndex(11)).x, 240);
+    EXPECT_TRUE(f.manager.FindToolbar(6102)->restoredOrChanged);
+    EXPECT_TRUE(f.manager.SetCommandText(11, kLayoutButtons, "Eleven"));
+    EXPECT_STREQ(two->Item(two->FindCommandIndex(11)).text, "Eleven");
+    EXPECT_FALSE(f.manager.SetCommandText(99, kLayoutButtons, "none"));
+    // The bar's own places go back into the layout.
+    two->Item(two->FindCommandIndex(11)).x = 260;
+    f.manager.CaptureLayoutPositions(6102);
+    EXPECT_EQ(f.manager.FindToolbar(6102)->layouts[0][1].x, 260);
+
+    // Image sets of a description come with their images, loaded once and kept by the manager.
+    QFToolbarResource::StateImageSet set;
+    Gdiplus::Image* images[8] = {};
+    ASSERT_TRUE(f.manager.GetImageSet(6101, 7, &set, images));
+    EXPECT_EQ(set.images[1], 3911u);
+    ASSERT_NE(images[0], nullptr);
+    EXPECT_EQ(images[2], nullptr);
+    Gdiplus::Image* again[8] = {};
+    ASSERT_TRUE(f.manager.FindStateImageSet(6101, 7, &set, again));
+    EXPECT_EQ(again[0], images[0]);
+    EXPECT_FALSE(f.manager.GetImageSet(6101, 8, &set, images));
+    EXPECT_FALSE(f.manager.GetImageSet2(6101, 7, nullptr, images)) << "not a placed set";
+}
+
 TEST(ToolbarManager, ModesShowTheBarsWhoseMaskHoldsEveryBitOfTheMode) {
     Fixture f;
     f.manager.AddToolbar(6101, Description({Button(1, 0)}, 1));
