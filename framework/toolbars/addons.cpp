@@ -232,6 +232,10 @@ void CQFToolBarManager::InsertAddonGroup(HMENU popup, int32_t placement) {
     }
 }
 
+void CQFToolBarManager::RemoveMenuAddons(HMENU menuBar) {
+    RemoveMarkedItems(menuBar);
+}
+
 void CQFToolBarManager::InsertMenuAddons(HMENU menuBar) {
     if (!menuBar) return;
     RemoveMarkedItems(menuBar);

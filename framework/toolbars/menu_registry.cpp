@@ -88,6 +88,8 @@ void CQFToolBarManager::NumberHandle(HMENU menu, uint32_t menuIndex, uint32_t* n
 
 void CQFToolBarManager::RegisterMenu(uint32_t id, HMENU menu) {
     if (!menu) return;
+    // Numbering a handle registered again would overwrite the marks of its add-on items.
+    RemoveMenuAddons(menu);
     auto known = std::find_if(menus_.begin(), menus_.end(), [&](const QFMenuEntry& m) { return m.id == id; });
     uint32_t number = 0;
     if (known != menus_.end()) {
@@ -111,7 +113,10 @@ void CQFToolBarManager::RegisterMenu(uint32_t id, HMENU menu) {
     info.fMask = MIM_MENUDATA;
     info.dwMenuData = id;
     SetMenuInfo(menu, &info);
-    if (GetFeatureManager()->IsConfigManagerAvailable())
+    // A handle registered again keeps its one item.
+    const int count = GetMenuItemCount(menu);
+    if (GetFeatureManager()->IsConfigManagerAvailable() &&
+        (count == 0 || GetMenuItemID(menu, count - 1) != kConfigManagerCommand))
         AppendMenuA(menu, MF_STRING, kConfigManagerCommand, kConfigManagerItem);
     InsertMenuAddons(menu);
 }

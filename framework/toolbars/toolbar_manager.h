@@ -315,6 +315,8 @@ private:
     void RebuildHandle(HMENU menu, const std::vector<QFMenuItem>& tree);
     void ApplyMenuBlock(const uint8_t* data, size_t size);
     void InsertAddonGroup(HMENU popup, int32_t placement);
+    // Takes out the items and separators the add-ons put into a menu bar.
+    static void RemoveMenuAddons(HMENU menuBar);
     std::vector<uint8_t> MenuBlock();
     // Add-ons.
     std::string AddonsFile();

@@ -154,6 +154,7 @@ TEST(MenuRegistry, WithTheConfigurationManagerEveryHandleEndsWithItsItem) {
     HMENU first = m.Load(), second = m.Load();
     m.manager.RegisterMenu(7000, first);
     m.manager.RegisterMenu(7000, second);
+    m.manager.RegisterMenu(7000, second);
     for (HMENU h : {first, second}) {
         ASSERT_EQ(GetMenuItemCount(h), 3);
         EXPECT_EQ(Text(h, 2), "Konfig-Mgr...");
