@@ -1,7 +1,7 @@
 // Any bytes as a "QORN" container in memory: header, directory, strings, every chunk id of the
 // table kinds (and a few others) read as a data chunk, then the blob table. Every text, payload and
 // blob handed out must be readable to its end.
-#include "persistence/container/loader.h"
+#include "persistence/container/reader/reader.h"
 #include "persistence/tables/blob_table.h"
 
 #include <cstdint>

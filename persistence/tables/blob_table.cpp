@@ -26,7 +26,10 @@ BlobObjTyp::~BlobObjTyp() {
 }
 
 unsigned long CBlobID::Add(BlobObjTyp& blob) {
-    if (m_entries.size() >= kMaxIdentifiers) return 0;
+    if (m_entries.size() >= kMaxIdentifiers) {
+        m_bRefused = true;
+        return 0;
+    }
     m_entries.push_back(std::move(blob));
     const auto id = static_cast<unsigned long>(m_entries.size());
     m_ids[++g_blobSerial] = id;

@@ -31,7 +31,10 @@ public:
         return size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
     }
 
+    // False, with nothing written, when the table refused an object (a full table) or its chunk
+    // would not fit 32 bits.
     bool WriteChunk(IqpSaver* saver, BYTE* out) override {
+        if (m_bRefused) return false;
         if (IsEmpty()) return true;
         const uint32_t size = GetChunkSize();
         if (size == 0) return false; // more than a chunk can hold
@@ -68,7 +71,7 @@ public:
             if (entryHeader > size - pos || blobSize > size - pos - entryHeader) return false;
             if (m_entries.size() >= kMaxIdentifiers) return false;
             pos += entryHeader;
-            T object{};
+            T object = EmptyObject();
             Add(CreateFromBlob(object, loader, data + pos, blobSize));
             pos += blobSize;
         }
@@ -86,9 +89,12 @@ protected:
     virtual const Ref& GetDefaultReference() const = 0;
     virtual void OnAdded(const T&) {}
     virtual K Add(T& object) = 0;
+    // The object CreateFromBlob fills.
+    virtual T EmptyObject() const { return T{}; }
 
     std::map<Key, K> m_ids;
     std::vector<Ref> m_entries;
+    bool m_bRefused = false;
 };
 
 // A blob of bytes. An owned blob frees its data when destroyed; moving it hands the data on.

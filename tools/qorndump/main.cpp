@@ -1,6 +1,6 @@
 // qorndump <file>: how a developer looks inside a "QORN" chunk container. Lists the header, the
 // directory with each chunk's size and whether its data verifies, and the strings of chunk 1.
-#include "persistence/container/loader.h"
+#include "persistence/container/reader/reader.h"
 
 #include <cstdio>
 #include <cstring>

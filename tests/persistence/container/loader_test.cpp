@@ -1,4 +1,4 @@
-#include "persistence/container/loader.h"
+#include "persistence/container/reader/reader.h"
 
 #include "tests/support/qorn_writer.h"
 

@@ -1,3 +1,4 @@
+#include "persistence/container/reader/reader.h"
 #include "persistence/tables/obj_to_id.h"
 
 #include "tests/support/qorn_writer.h"
