@@ -50,6 +50,7 @@ public:
             platform::base::StoreU32(at + 8, blobSize);
             at += kBlobEntryHeaderSize;
             CopyBlob(saver, entry, at, blobSize);
+            at += blobSize;
             ReleaseBlob(entry);
         }
         return true;

@@ -57,7 +57,16 @@ unsigned short CQVHCMaterialID::GetID(const qornvis::qvhMaterialWrapper& materia
 
 bool CQVHCMaterialID::Find(const MaterialRecord& record, qornvis::qvhMaterialWrapper& out) {
     for (const qvhcMatRef& entry : m_entries) {
-        if (entry.material.EqualsRecord(record)) {
+        MaterialRecord* own = entry.material.GetRecord();
+        if (own == nullptr) continue;
+        // A layer the material does not have counts as equal whatever it holds: a material keeps
+        // other defaults in an absent fourth layer than a decoded blob does.
+        for (int i = 0; i < kTextureLayerCount; ++i)
+            if (!own->hasLayer[i] && !record.hasLayer[i]) own->layers[i] = record.layers[i];
+        BYTE equal = 0;
+        MaterialRecordsEqual(own, &record, &equal);
+        FreeMaterialRecord(&own);
+        if (equal) {
             out = entry.material;
             return true;
         }
