@@ -5,7 +5,9 @@
 #include "persistence/tables/obj_to_id.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace persistence {
@@ -120,8 +122,13 @@ using BlobKeyTyp = uint32_t;
 
 class CBlobID : public CObjToIDWithBlobsBase<unsigned long, BlobObjTyp, BlobKeyTyp, BlobObjTyp> {
 public:
-    // Takes the blob over (its data when it owns it); answers its identifier, 0 when full.
+    // Takes the blob over (its data when it owns it); answers its identifier, 0 when full. Blobs
+    // are never looked up by value, so no key is kept.
     unsigned long Add(BlobObjTyp& blob) override;
+    // Keeps one copy of the chunk's data; the blobs read from it point into that copy.
+    bool ReadChunk(IqpLoader* loader, const BYTE* data, uint32_t size) override;
+    // Takes the chunk's data over instead of copying it.
+    bool ReadVerifiedChunk(IqpLoader* loader, CqpChunkLoader& chunk) override;
 
 protected:
     uint32_t GetBlobSize(const BlobObjTyp& entry) const override { return entry.size; }
@@ -130,6 +137,16 @@ protected:
     BlobObjTyp& CreateFromBlob(BlobObjTyp& object, IqpLoader* loader, const BYTE* blob,
                                uint32_t size) override;
     const BlobObjTyp& GetDefaultReference() const override;
+
+private:
+    struct FreeBlock {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    bool ReadHeld(IqpLoader* loader, std::unique_ptr<BYTE, FreeBlock> held, uint32_t size);
+
+    std::vector<std::unique_ptr<BYTE, FreeBlock>> m_chunkCopies;
+    const BYTE* m_pHeldBegin = nullptr;
+    const BYTE* m_pHeldEnd = nullptr;
 };
 
 } // namespace persistence

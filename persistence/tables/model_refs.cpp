@@ -6,6 +6,8 @@
 
 #include <compare>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <tuple>
 
 namespace qornvis {
@@ -60,6 +62,23 @@ BYTE Flags(const qornvis::ModelLoadRefEx& reference) {
 
 bool ModelLoadRefST::operator()(const qornvis::ModelLoadRef& a, const qornvis::ModelLoadRef& b) const {
     return std::strcmp(a.name, b.name) < 0;
+}
+
+size_t ModelLoadRefST::Hash(const qornvis::ModelLoadRef& reference) {
+    return std::hash<std::string_view>()(
+        std::string_view(reference.name.GetString(), reference.name.GetLength()));
+}
+
+bool ModelLoadRefST::Equal(const qornvis::ModelLoadRef& a, const qornvis::ModelLoadRef& b) {
+    return a.name.GetLength() == b.name.GetLength() && std::strcmp(a.name, b.name) == 0;
+}
+
+size_t ModelLoadRefExST::Hash(const qornvis::ModelLoadRefEx& reference) {
+    return ModelLoadRefST::Hash(reference.ref);
+}
+
+bool ModelLoadRefExST::Equal(const qornvis::ModelLoadRefEx& a, const qornvis::ModelLoadRefEx& b) {
+    return !ModelLoadRefExST()(a, b) && !ModelLoadRefExST()(b, a);
 }
 
 bool ModelLoadRefExST::operator()(const qornvis::ModelLoadRefEx& a, const qornvis::ModelLoadRefEx& b) const {

@@ -43,12 +43,16 @@ namespace persistence {
 // Equal names are one entry, whatever the other fields.
 struct ModelLoadRefST {
     bool operator()(const qornvis::ModelLoadRef& a, const qornvis::ModelLoadRef& b) const;
+    static size_t Hash(const qornvis::ModelLoadRef& reference);
+    static bool Equal(const qornvis::ModelLoadRef& a, const qornvis::ModelLoadRef& b);
 };
 
 // By name, then by extent and the first, third and second flag: equal names with another
 // placement are entries of their own.
 struct ModelLoadRefExST {
     bool operator()(const qornvis::ModelLoadRefEx& a, const qornvis::ModelLoadRefEx& b) const;
+    static size_t Hash(const qornvis::ModelLoadRefEx& reference);
+    static bool Equal(const qornvis::ModelLoadRefEx& a, const qornvis::ModelLoadRefEx& b);
 };
 
 constexpr uint32_t kModelLoadRefRecordSize = 12;

@@ -5,11 +5,19 @@
 #include "engine/wrappers/qvh_wrappers.h"
 #include "persistence/tables/obj_to_id.h"
 
+#include <functional>
+
 namespace persistence {
 
 struct QVHCTextureST {
     bool operator()(const qornvis::qvhTextureWrapper& a, const qornvis::qvhTextureWrapper& b) const {
         return std::less<const Texture_*>()(a.Get(), b.Get());
+    }
+    static size_t Hash(const qornvis::qvhTextureWrapper& texture) {
+        return std::hash<const Texture_*>()(texture.Get());
+    }
+    static bool Equal(const qornvis::qvhTextureWrapper& a, const qornvis::qvhTextureWrapper& b) {
+        return a.Get() == b.Get();
     }
 };
 

@@ -66,7 +66,9 @@ const char* CqpLoader::GetStringText(uint32_t stringId) {
     if (stringId == 2) return " ";
     if (stringId < kFirstStoredString) return nullptr;
     const uint32_t n = stringId - kFirstStoredString;
-    return n < m_strings.size() ? m_strings[n].GetString() : nullptr;
+    return n < m_stringOffsets.size()
+               ? reinterpret_cast<const char*>(m_stringChunk.get()) + m_stringOffsets[n]
+               : nullptr;
 }
 
 void* CqpLoader::GetSharedObject(uint32_t index) {
@@ -139,14 +141,16 @@ bool CqpLoader::ReadStringChunk() {
     const uint32_t count = platform::base::LoadU32(sub + 8);
     // Each string takes at least its NUL, so a count beyond the bytes left is damage at once.
     if (count > cursor.Remaining()) return false;
-    std::vector<CString> strings;
-    strings.reserve(count);
+    // The texts stay in the chunk's data, which the loader takes over; each string's offset in it.
+    std::vector<uint32_t> offsets;
+    offsets.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const char* text = nullptr;
         if (!cursor.ReadText(text)) return false;
-        strings.emplace_back(text);
+        offsets.push_back(static_cast<uint32_t>(reinterpret_cast<const BYTE*>(text) - chunk.Data()));
     }
-    m_strings = std::move(strings);
+    m_stringChunk.reset(chunk.Detach());
+    m_stringOffsets = std::move(offsets);
     return true;
 }
 

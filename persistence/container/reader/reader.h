@@ -8,6 +8,9 @@
 #include "persistence/tables/model_refs.h"
 #include "persistence/tables/texture_table.h"
 
+#include <cstdlib>
+#include <memory>
+
 namespace persistence {
 
 // Chunk ids of the tables.
@@ -61,7 +64,12 @@ public:
 private:
     IqpFormatCallback* m_pCallback;
     uint32_t m_context;
-    std::vector<CString> m_strings;
+    struct FreeBlock {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    // The data of chunk 1, whose texts each end in their NUL, and where each string begins.
+    std::unique_ptr<BYTE, FreeBlock> m_stringChunk;
+    std::vector<uint32_t> m_stringOffsets;
     std::vector<void*> m_sharedObjects;
     CString m_strName;
     CQVHCMaterialID m_materials;

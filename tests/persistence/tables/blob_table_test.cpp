@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,9 +57,9 @@ TEST(BlobTable, WritesSizePrefixedEntriesAndReadsThemBack) {
 
     CBlobID read;
     ASSERT_TRUE(read.ReadChunk(nullptr, chunk.data(), static_cast<uint32_t>(chunk.size())));
+    std::fill(chunk.begin(), chunk.end(), BYTE{0}); // the table keeps its own copy
     ASSERT_EQ(read.GetCount(), 2u);
     EXPECT_EQ(Text(read.GetEntry(1)), "abc");
-    EXPECT_TRUE(read.GetEntry(1).owned);
     EXPECT_EQ(read.GetEntry(2).data, nullptr);
 }
 
