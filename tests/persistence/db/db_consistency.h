@@ -12,16 +12,24 @@
 namespace wq5test {
 
 // Runs one SQLite query on its own connection and returns the first column of every row as text.
+// A read-only connection of its own to a database file; false when it cannot be opened (db is
+// then still to be closed). The text columns name the layer's collation; plain byte order is enough
+// for the checks.
+inline bool OpenForChecks(const std::string& file, sqlite3*& db) {
+    db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
+    sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr,
+                             [](void*, int an, const void* a, int bn, const void* b) {
+                                 const int c = std::memcmp(a, b, static_cast<size_t>(std::min(an, bn)));
+                                 return c ? c : an - bn;
+                             });
+    return true;
+}
+
 inline std::vector<std::string> Rows(const std::string& file, const std::string& sql) {
     sqlite3* db = nullptr;
     std::vector<std::string> rows;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        // The text columns name the layer's collation; plain byte order is enough for the checks.
-        sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr,
-                                 [](void*, int an, const void* a, int bn, const void* b) {
-                                     const int c = std::memcmp(a, b, static_cast<size_t>(std::min(an, bn)));
-                                     return c ? c : an - bn;
-                                 });
+    if (OpenForChecks(file, db)) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
