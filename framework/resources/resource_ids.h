@@ -106,6 +106,10 @@
 #define IDC_WIZARD_BACK 12323
 #define IDC_WIZARD_NEXT 12324
 #define IDC_WIZARD_FINISH 12325
+// The caption bar's menu (its first submenu) and the texts of its expand item.
+#define IDR_CAPTION_MENU 2142
+#define IDS_CAPTION_COLLAPSE 2146
+#define IDS_CAPTION_EXPAND 2147
 // --- end of dialog containers
 
 // --- Object databases: registration errors (56091 takes the error code, 56092 the database id,
