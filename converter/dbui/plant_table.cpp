@@ -1,6 +1,8 @@
 // The plant table's value lists and text helpers, and the plant database an object database names.
 #include "converter/dbui/plant_table.h"
 
+#include "framework/app/qf_winapp.h"
+#include "persistence/db/manager.h"
 #include "persistence/db/record_set.h"
 #include "platform/dao/dao.h"
 #include "platform/mfc/std_controls.h"
@@ -11,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -196,4 +199,16 @@ CDaoDatabase* OpenEncyclopaediaDatabase(CDaoDatabase* objectDatabase) {
         return nullptr;
     }
     return plants;
+}
+
+CDaoDatabase* FindManagedEncyclopaedia(CQDBDatabase** cache, CString& folder) {
+    CQFWinApp* app = GetQFApp();
+    CQDBManager* manager = app ? app->GetDatabaseManager() : nullptr;
+    if (!manager) return nullptr;
+    if (cache) *cache = manager->GetCache();
+    std::vector<CQDBManager::DBDescription> databases;
+    manager->EnumerateDatabases(databases);
+    for (const CQDBManager::DBDescription& d : databases)
+        if (d.dbFlags & 2) return manager->GetEncyclopaediaDatabase(d.dbId, folder);
+    return nullptr;
 }

@@ -9,6 +9,7 @@
 
 class CComboBox;
 class CDaoDatabase;
+class CQDBDatabase;
 
 // Positions of "SELECT * FROM Tabelle1" that the dialogs read.
 namespace plantcol {
@@ -104,3 +105,7 @@ CString LoadPlantString(uint32_t id);
 // when it names none, names anything but a plain file beside the database, or does not open (a
 // DAO error is shown to the user). The caller deletes it.
 CDaoDatabase* OpenEncyclopaediaDatabase(CDaoDatabase* objectDatabase);
+
+// Through the application's database manager: its cache (one added reference, into *cache) and
+// the plant database of the first database linked to one, with its media folder; null without.
+CDaoDatabase* FindManagedEncyclopaedia(CQDBDatabase** cache, CString& folder);
