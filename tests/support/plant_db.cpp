@@ -1,7 +1,9 @@
 // The plant database writer of the plant dialog tests.
 #include "tests/support/plant_db.h"
 
+#include "persistence/db/database_impl.h"
 #include "persistence/db/record_set.h"
+#include "persistence/db/schema.h"
 #include "platform/dao/dao.h"
 #include "platform/mfc/variant.h"
 
@@ -153,6 +155,47 @@ bool WritePlantDatabase(const std::string& path, const PlantDatabase& database) 
         e->Delete();
         return false;
     }
+}
+
+namespace {
+
+struct NoOwner : CQDBDatabaseOwner {
+    void AddOwnerRef() override {}
+    void ReleaseOwnerRef() override {}
+    void DatabaseClosed(uint32_t) override {}
+};
+
+} // namespace
+
+bool WriteObjectDatabase(const std::string& path, uint32_t dbId, const std::string& plantFile,
+                         const std::vector<int>& plantNumbers) {
+    try {
+        CDaoDatabase raw;
+        raw.Create(path.c_str());
+        persistence::db::CreateObjectDatabaseTables(raw);
+        raw.Execute(("INSERT INTO tInfo (DBID, Name, Icon, Flags, Encyclopaedia) VALUES (" +
+                     std::to_string(dbId) + ", 1, 0, 31, " + JetLiteral(plantFile.c_str()) + ");")
+                        .c_str());
+        raw.Execute("INSERT INTO tStrings (ID, use, en) VALUES (1, 1, 'Plants');");
+        raw.Close();
+    } catch (CDaoException* e) {
+        e->Delete();
+        return false;
+    }
+    NoOwner owner;
+    CQDBDatabaseImpl* db = CQDBDatabaseImpl::Open(dbId, &owner, path.c_str(), 0x0409, false, 31);
+    if (!db) return false;
+    bool ok = true;
+    CQDBDatabase::DBObjID root;
+    ok = db->AddRoot(root, 1, "Garden", nullptr, nullptr);
+    for (int number : plantNumbers) {
+        CQDBDatabase::DBObjID object;
+        const std::string name = "Object of plant " + std::to_string(number);
+        ok = ok && db->AddObject(object, root, name.c_str(), nullptr, nullptr) &&
+             db->SetEncyclopaediaRef(object, static_cast<uint32_t>(number));
+    }
+    db->Release();
+    return ok;
 }
 
 } // namespace wq5test

@@ -40,4 +40,9 @@ const std::vector<std::string>& PlantColumnNames();
 // Writes the database as a new file; false when it cannot be made.
 bool WritePlantDatabase(const std::string& path, const PlantDatabase& database);
 
+// An object database (id dbId, every feature) whose tInfo names the plant database file (a
+// plain name beside it) and whose objects under one root refer to the given plant numbers.
+bool WriteObjectDatabase(const std::string& path, uint32_t dbId, const std::string& plantFile,
+                         const std::vector<int>& plantNumbers);
+
 } // namespace wq5test

@@ -3,6 +3,7 @@
 #include "converter/dbui/plant_search_dialog.h"
 #include "converter/dbui/plant_table.h"
 #include "framework/resources/resource_ids.h"
+#include "persistence/db/database_impl.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/dao/dao.h"
 #include "platform/mfc/std_controls.h"
@@ -336,6 +337,65 @@ TEST_F(PlantSearch, WithoutPlantsOrPicturesTheDialogEndsAtOnce) {
     db.Open(barePath.c_str());
     CPflanzenDBDlg filtered(&host, nullptr, nullptr, nullptr, &db, 0, 1);
     EXPECT_EQ(filtered.DoModal(), IDCANCEL);
+}
+
+struct NoOwner : CQDBDatabaseOwner {
+    void AddOwnerRef() override {}
+    void ReleaseOwnerRef() override {}
+    void DatabaseClosed(uint32_t) override {}
+};
+
+TEST_F(PlantSearch, PlantsWithAnObjectAreMarkedAndTheIconColumnPutsThemFirst) {
+    const std::string objectsPath = (dir_.path() / "objects.mdb").string();
+    ASSERT_TRUE(wq5test::WriteObjectDatabase(objectsPath, 7, "plants.mdb", {3, 5}));
+    NoOwner owner;
+    CQDBDatabaseImpl* objects = CQDBDatabaseImpl::Open(7, &owner, objectsPath.c_str(), 0x0409, false, 31);
+    ASSERT_NE(objects, nullptr);
+    // The dialog opens the plant database the object database names, and keeps its own reference.
+    dialog = std::make_unique<CPflanzenDBDlg>(&host, objects, &taken, "Take over", nullptr, 0, 0);
+    objects->Release();
+    ASSERT_TRUE(dialog->Create(IDD_PLANT_SEARCH, &host));
+    dialog->ShowWindow(SW_SHOW);
+    Search();
+    ASSERT_EQ(dialog->ResultList().GetItemCount(), 6);
+    CListCtrl& list = dialog->ResultList();
+    auto marked = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            LVITEMA item{};
+            item.mask = LVIF_IMAGE | LVIF_PARAM;
+            item.iItem = i;
+            list.GetItem(&item);
+            const auto& result = dialog->Results().at(static_cast<size_t>(item.lParam));
+            EXPECT_EQ(item.iImage == 0, result.id.id != 0) << i;
+            if (result.id.id != 0) {
+                EXPECT_EQ(result.id.dbId, 7u);
+                names.push_back(Text(list.GetItemText(i, 2)));
+            }
+        }
+        return names;
+    };
+    EXPECT_EQ(marked(), (std::vector<std::string>{"Lavendel", "Tulpe"}));
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = list.m_hWnd;
+    click.hdr.idFrom = IDC_PLANT_RESULTS;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = 0;
+    ::SendMessageA(dialog->m_hWnd, WM_NOTIFY, IDC_PLANT_RESULTS, reinterpret_cast<LPARAM>(&click));
+    const std::vector<std::string> order = GermanNames();
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 2), marked());
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    pt::PumpUntilIdle();
+    pt::SaveImage(pt::Snapshot(dialog->m_hWnd), "plant_search_objects");
+    // Taking over a plant with an object names the object.
+    ::SendMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PLANT_TAKE_OVER, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(Item(IDC_PLANT_TAKE_OVER)));
+    ASSERT_EQ(taken.Size(), 2u);
+    EXPECT_EQ(Text(taken.At(0)).rfind("*0;7;", 0), 0u);
+    EXPECT_NE(Text(taken.At(0)), "*0;7;0;{00000000-0000-0000-0000-000000000000};");
+    dialog->DestroyWindow();
 }
 
 TEST_F(PlantSearch, TheDialogWithResultsAsAPicture) {
