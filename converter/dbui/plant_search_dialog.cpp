@@ -2,6 +2,7 @@
 // look-up, sorting, names, yes/no pairs, reset and take-over.
 #include "converter/dbui/plant_search_dialog.h"
 
+#include "converter/dbui/plant_media.h"
 #include "converter/dbui/plant_table.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/check_box.h"
@@ -14,6 +15,7 @@
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/std_controls.h"
 #include "platform/mfc/winapp.h"
+#include "platform/user32/menus.h"
 #include "platform/win32/time.h"
 
 #include <charconv>
@@ -27,6 +29,8 @@
 namespace {
 
 constexpr UINT kAnyValue = 4100;
+constexpr UINT kMenuDetails = 4390, kMenuPictureFromFile = 4391, kMenuShowPickedPicture = 4392,
+               kMenuGivePicture = 4393, kMenuDeleteSound = 4394, kMenuImportSound = 4395;
 constexpr UINT kColumnHeaders[] = {4154, 4101, 4103, 4104, 4105};
 // Repaints of the list while it fills: each of the first rows, then at most every 250 ms.
 constexpr int kEagerRows = 10;
@@ -190,6 +194,7 @@ ON_BN_CLICKED(IDC_PLANT_RESET, OnReset)
 ON_BN_CLICKED(IDC_PLANT_TAKE_OVER, OnTakeOver)
 ON_BN_CLICKED(IDC_PLANT_DETAILS, OnDetails)
 ON_NOTIFY(NM_DBLCLK, IDC_PLANT_RESULTS, OnResultDblClk)
+ON_NOTIFY(NM_RCLICK, IDC_PLANT_RESULTS, OnResultContextMenu)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_PLANT_RESULTS, OnResultChanged)
 ON_NOTIFY(LVN_COLUMNCLICK, IDC_PLANT_RESULTS, OnColumnClick)
 ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_PLANT_GERMAN_NAME, IDC_PLANT_LATIN_NAME, OnNameEdited)
@@ -547,6 +552,40 @@ void CPflanzenDBDlg::OnColumnClick(NMHDR* header, LRESULT* result) {
 void CPflanzenDBDlg::OnResultDblClk(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     OnDetails();
+}
+
+void CPflanzenDBDlg::OnResultContextMenu(NMHDR* header, LRESULT* result) {
+    if (result) *result = 0;
+    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    if (!click || click->iItem < 0 || !plantDatabase_ || !plantDatabase_->CanUpdate()) return;
+    const auto index = static_cast<size_t>(list_.GetItemData(click->iItem));
+    if (index >= results_.size()) return;
+    const uint32_t plant = results_[index].encycRef;
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu) return;
+    auto add = [&](UINT id) { ::AppendMenuA(menu, MF_STRING, id, LoadPlantString(id).GetString()); };
+    add(kMenuDetails);
+    if (HasImagesTable(plantDatabase_))
+        for (UINT id : {kMenuPictureFromFile, kMenuShowPickedPicture, kMenuGivePicture})
+            add(id);
+    if (HasAudioTable(plantDatabase_))
+        for (UINT id : {kMenuDeleteSound, kMenuImportSound})
+            add(id);
+    POINT at = click->ptAction;
+    ::ClientToScreen(list_.m_hWnd, &at);
+    const UINT command = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(menu);
+    // The menu's commands by operation of the media entry.
+    const UINT operations[] = {kMenuDeleteSound, kMenuImportSound, kMenuPictureFromFile,
+                               kMenuShowPickedPicture, kMenuGivePicture};
+    if (command == kMenuDetails) {
+        OnDetails();
+        return;
+    }
+    for (int operation = 0; operation < 5; ++operation)
+        if (command == operations[operation])
+            RunPlantMediaOperation(this, operation, objectDatabase_, plantDatabase_, plant);
 }
 
 void CPflanzenDBDlg::OnDetails() {

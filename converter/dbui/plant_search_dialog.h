@@ -69,6 +69,8 @@ protected:
     void OnTakeOver();
     void OnDetails();
     void OnResultDblClk(NMHDR* header, LRESULT* result);
+    // Right click on a row of a database that can be changed: details, pictures and sounds.
+    void OnResultContextMenu(NMHDR* header, LRESULT* result);
     void OnResultChanged(NMHDR* header, LRESULT* result);
     void OnColumnClick(NMHDR* header, LRESULT* result);
     void OnNameEdited(UINT id);

@@ -4,6 +4,7 @@
 #include "converter/dbui/plant_table.h"
 #include "framework/resources/resource_ids.h"
 #include "persistence/db/database_impl.h"
+#include "persistence/db/record_set.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/dao/dao.h"
 #include "platform/mfc/std_controls.h"
@@ -318,6 +319,62 @@ TEST_F(PlantSearch, TakingAPlantOverHandsItsReferenceAndNumberBack) {
     ASSERT_EQ(taken.Size(), 2u);
     EXPECT_EQ(taken.At(0), "*0;0;0;{00000000-0000-0000-0000-000000000000};");
     EXPECT_EQ(taken.At(1), "5");
+}
+
+TEST_F(PlantSearch, TheRowMenuOffersThePictureOperationsAndRunsThem) {
+    Open();
+    Search();
+    CListCtrl& list = dialog->ResultList();
+    auto rowOf = [&](const char* german) {
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (Text(list.GetItemText(i, 2)) == german) return i;
+        return -1;
+    };
+    const int lavender = rowOf("Lavendel");
+    ASSERT_GE(lavender, 0);
+    CRect row;
+    list.GetItemRect(lavender, &row, LVIR_BOUNDS);
+    std::vector<UINT> offered;
+    pt::OnMenu([&](const platform::user32::MenuTrack& t) {
+        for (int i = 0; i < ::GetMenuItemCount(t.menu); ++i)
+            offered.push_back(::GetMenuItemID(t.menu, i));
+        return 4393u; // give this plant's picture to another
+    });
+    // The picker lists the plants without a picture of their own; Minze is taken over.
+    bool picked = false;
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX || picked) return;
+        picked = true;
+        ::SetDlgItemTextA(loop.window, IDC_PLANT_GERMAN_NAME, "Minze");
+        ::SendMessageA(loop.window, WM_COMMAND, MAKEWPARAM(IDC_PLANT_SEARCH, BN_CLICKED), 0);
+        ::SendMessageA(loop.window, WM_COMMAND, MAKEWPARAM(IDC_PLANT_TAKE_OVER, BN_CLICKED), 0);
+    });
+    pt::Click(list.m_hWnd, row.CenterPoint(), pt::Button::Right);
+    pt::PumpUntilIdle();
+    pt::OnMenu(nullptr);
+    pt::OnModalLoop(nullptr);
+    EXPECT_EQ(offered, (std::vector<UINT>{4390, 4391, 4392, 4393})); // no sounds in this database
+    EXPECT_TRUE(picked);
+    CQDBRecordSet minze(plants.get(), "SELECT [rep 2DBild] FROM Tabelle1 WHERE NR=6;", true);
+    ASSERT_TRUE(minze.HasCurrentRecord());
+    EXPECT_EQ(minze.GetFieldDouble(0, false), 3.0);
+
+    // A database that cannot be changed offers no menu.
+    dialog->DestroyWindow();
+    plants->Close();
+    plants->Open(path.c_str(), FALSE, TRUE);
+    Open();
+    Search();
+    bool menu = false;
+    pt::OnMenu([&](const platform::user32::MenuTrack&) {
+        menu = true;
+        return 0u;
+    });
+    dialog->ResultList().GetItemRect(0, &row, LVIR_BOUNDS);
+    pt::Click(dialog->ResultList().m_hWnd, row.CenterPoint(), pt::Button::Right);
+    pt::PumpUntilIdle();
+    pt::OnMenu(nullptr);
+    EXPECT_FALSE(menu);
 }
 
 TEST_F(PlantSearch, WithoutACaptionTheTakeOverButtonIsHidden) {
