@@ -87,41 +87,42 @@ void PlantValueList::FillComboBox(CComboBox* combo) {
     }
 }
 
-PlantValueList& ColourList() {
-    static PlantValueList list(kColourIds, 1);
+namespace {
+
+// One list object per program and list; the two need lists share texts, not objects.
+template <const uint32_t* Ids, int Slot = 0> PlantValueList& ListOf() {
+    static PlantValueList list(Ids, 1);
     return list;
+}
+
+} // namespace
+
+PlantValueList& ColourList() {
+    return ListOf<kColourIds>();
 }
 PlantValueList& GroupList() {
-    static PlantValueList list(kGroupIds, 1);
-    return list;
+    return ListOf<kGroupIds>();
 }
 PlantValueList& LifeFormList() {
-    static PlantValueList list(kLifeFormIds, 1);
-    return list;
+    return ListOf<kLifeFormIds>();
 }
 PlantValueList& SoilList() {
-    static PlantValueList list(kSoilIds, 1);
-    return list;
+    return ListOf<kSoilIds>();
 }
 PlantValueList& LightList() {
-    static PlantValueList list(kLightIds, 1);
-    return list;
+    return ListOf<kLightIds>();
 }
 PlantValueList& WaterList() {
-    static PlantValueList list(kNeedIds, 1);
-    return list;
+    return ListOf<kNeedIds>();
 }
 PlantValueList& NutrientList() {
-    static PlantValueList list(kNeedIds, 1);
-    return list;
+    return ListOf<kNeedIds, 1>();
 }
 PlantValueList& ClimateZoneList() {
-    static PlantValueList list(kClimateIds, 1);
-    return list;
+    return ListOf<kClimateIds>();
 }
 PlantValueList& ClassificationList() {
-    static PlantValueList list(kClassificationIds, 1);
-    return list;
+    return ListOf<kClassificationIds>();
 }
 
 bool GetMonthName(uint32_t month, CString& text) {
