@@ -102,8 +102,8 @@ bool ShowWorkPartIfTarget(const mDocumentCreationOptionsC& options, nxCreation3d
     Parts()->SetActiveDisplay(work, NXOpen::PartCollection::DisplayPartOptionAllowAdditional, 0, &status);
     if (status) status->Dispose();
     build.resultFile = workPath;
-    const mzComStringC prompt = TviaCadComm::translateResourceText(mzComStringC("Msg_placement_014")) +
-                                ". " + zTR("Es wurde als Anzeigeteil festgelegt.");
+    const mzComStringC prompt = TviaCadComm::translateResourceText(mzComStringC("Msg_placement_014")) + ". " +
+                                zTR("Es wurde als Anzeigeteil festgelegt.");
     UF_CALL(UF_UI_set_prompt(prompt.toUtf8().c_str()));
     return true;
 }
@@ -133,8 +133,8 @@ void TeamcenterFollowUp(const mDocumentCreationOptionsC& options, nxCreation3dS&
     } else {
         options.getSetting(mzComStringC("TC_ItemAltRepName"), 1).setValue("");
     }
-    for (char* text : {info.encoded_name, info.part_number, info.part_revision, info.dataset_name, info.cli_name,
-                       info.vault_file, info.dataset_type, info.kind})
+    for (char* text : {info.encoded_name, info.part_number, info.part_revision, info.dataset_name,
+                       info.cli_name, info.vault_file, info.dataset_type, info.kind})
         UF_free(text);
     UF_free(infos);
 }
@@ -282,7 +282,8 @@ bool mapAttributes(mExtAttrListC attributeList, unsigned int ugObject) {
     return traceRoutine(site, [&]() -> bool {
         int codeset = 0;
         UF_CALL(UF_ask_codeset(&codeset));
-        TRACE(kTraceLevelInfo, mzComStringC("codeset is ") + mzComStringC::number(static_cast<int64_t>(codeset), 10));
+        TRACE(kTraceLevelInfo,
+              mzComStringC("codeset is ") + mzComStringC::number(static_cast<int64_t>(codeset), 10));
         bool result = true;
         const int32_t count = attributeList.isValid() ? attributeList.elementCount() : 0;
         for (int32_t i = 0; i < count; ++i) {
@@ -320,7 +321,8 @@ mzComStringC scriptExceptionText(const mzComPtrT<mzIException>& exception) {
 }
 
 mzComStringC targetPartName(const mzComStringC& fileName) {
-    const int32_t slash = std::max(fileName.lastIndexOf(mzComStringC("/")), fileName.lastIndexOf(mzComStringC("\\")));
+    const int32_t slash =
+        std::max(fileName.lastIndexOf(mzComStringC("/")), fileName.lastIndexOf(mzComStringC("\\")));
     const mzComStringC file = slash >= 0 ? fileName.mid(slash + 1) : fileName;
     const int32_t dot = file.lastIndexOf(mzComStringC("."));
     if (dot < 0) return trimRight(file);

@@ -1,8 +1,8 @@
 #include "libs/geomcore/build3d/buildcommon3d.h"
 
-#include "libs/meta/auxiliary/objnames.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/meta/auxiliary/objnames.h"
 
 metaTreePtrT commandNodeOf(metaTreePtrT content) {
     if (!content) return nullptr;

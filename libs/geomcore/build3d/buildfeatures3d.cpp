@@ -20,21 +20,22 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_disp.h"
 
+#include <vector>
+
 namespace {
 
 constexpr char kTraceFile[] = "buildfeatures3d";
 constexpr char kExecuteText[] = "execute(reader,node,data)";
 
 // The feature items the walk runs, in the order they are tested.
-constexpr const char* kWalkedItems[] = {"CUT", "BASE", "SWEEP", "FEATPATTERN", "FOEFEAT", "DRILLING", "HISTORY",
-                                        "BLEND"};
+constexpr const char* kWalkedItems[] = {"CUT",     "BASE",     "SWEEP",   "FEATPATTERN",
+                                        "FOEFEAT", "DRILLING", "HISTORY", "BLEND"};
 
-void Warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC& message, const char* function,
-          int line) {
-    TviaCadXchg::displayCreationWarningI(level,
-                                         mzComStringC("Geometry engine; part '") + partDocumentName(part) + "'",
-                                         message, mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__,
-                                         function, line);
+void Warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC& message,
+          const char* function, int line) {
+    TviaCadXchg::displayCreationWarningI(
+        level, mzComStringC("Geometry engine; part '") + partDocumentName(part) + "'", message,
+        mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, function, line);
 }
 
 [[noreturn]] void Fail(const mzComStringC& message, unsigned line) {
@@ -42,12 +43,29 @@ void Warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC&
     throw errorC(formatErrorText(message, __FILE__, line));
 }
 
+// Drillings that resolved into their history. The reader still reads a node after its command
+// returns, so the drilling is replaced once its run is over, by the walk that ran it.
+std::vector<metaTreePtrT>& ResolvedDrillings() {
+    static std::vector<metaTreePtrT> pending;
+    return pending;
+}
+
+void ReplaceResolvedDrillings() {
+    std::vector<metaTreePtrT> pending;
+    pending.swap(ResolvedDrillings());
+    for (metaTreePtrT node : pending)
+        m3dFeatGenC(node, 0).replaceWithAlternateHistory();
+}
+
 // Runs each node from the first on, once each, also when the tree changes underway.
 template <class Run> void WalkOnce(metaTreePtrT first, Run&& run) {
     if (!first) return;
     metaObjEnumC items(first, 0);
     for (bool more = items.isValid() != 0; more; more = items.next() != 0)
-        if (metaTreePtrT item = items.current()) run(item);
+        if (metaTreePtrT item = items.current()) {
+            run(item);
+            ReplaceResolvedDrillings();
+        }
 }
 
 // The body feature of BASE (cut false) or CUT.
@@ -96,7 +114,8 @@ void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool c
         made->SetName(nxValidObjectName(name));
     } catch (const NXOpen::NXException& e) {
         Warn(TviaCadXchg::warnValueReplaced, part,
-             mzComStringC("Failed to set feature name '") + name + "': " + mzComStringC::fromUtf8(e.Message()),
+             mzComStringC("Failed to set feature name '") + name +
+                 "': " + mzComStringC::fromUtf8(e.Message()),
              __PRETTY_FUNCTION__, __LINE__);
     }
     ugSaveLayerC thread(mzComStringC("thread"), settings);
@@ -161,12 +180,12 @@ void meta3dComFeatDrillingC::execute(metaReaderC&, metaTreePtrT node, void* data
             return;
         }
         if (status != 2)
-            throw errorC(mzComStringC("Unable to create drilling '") + drilling.getNameValue() + "' in part '" +
-                         partDocumentName(part) + ".");
+            throw errorC(mzComStringC("Unable to create drilling '") + drilling.getNameValue() +
+                         "' in part '" + partDocumentName(part) + ".");
         // The model keeps a drilling it resolves as it is; its simple features are its history,
         // which takes its place under "_ALT_" names. The walk meets them next.
         drilling.resolveIntoItems();
-        drilling.replaceWithAlternateHistory();
+        ResolvedDrillings().push_back(drilling.getNode());
     });
 }
 

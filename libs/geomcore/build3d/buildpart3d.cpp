@@ -47,8 +47,8 @@ namespace {
 constexpr char kTraceFile[] = "buildpart3d";
 
 // The item tags that stay as they are; every other item is resolved into these first.
-constexpr const char* kKeptItems[] = {"SKETCH",   "PLANE",   "BASE",  "CUT", "FEATPATTERN",
-                                      "SWEEP",    "DRILLING", "HISTORY", "BLEND"};
+constexpr const char* kKeptItems[] = {"SKETCH", "PLANE",    "BASE",    "CUT",  "FEATPATTERN",
+                                      "SWEEP",  "DRILLING", "HISTORY", "BLEND"};
 
 // Grams per cubic centimetre in kilograms per cubic metre.
 constexpr double kDensityScale = 1000;
@@ -69,8 +69,8 @@ mzComStringC WorkPartPath() {
 
 void Warn(TviaCadXchg::warnLevel level, const mzComStringC& source, const mzComStringC& message,
           const char* function, int line) {
-    TviaCadXchg::displayCreationWarningI(level, source, message, mzComStringC::fromUtf8(moduleTranslationDomain()),
-                                         __FILE__, function, line);
+    TviaCadXchg::displayCreationWarningI(
+        level, source, message, mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, function, line);
 }
 
 mzComStringC JoinPath(const mzComStringC& folder, const mzComStringC& name) {
@@ -86,8 +86,8 @@ mzComStringC PartName(tag_t part) {
 }
 
 // Fires the document event of the setting; a false answer stops the command.
-void Fire(const char* event, const mDocumentCreationOptionSettingsC& settings, metaTreePtrT partNode, tag_t part,
-          unsigned line) {
+void Fire(const char* event, const mDocumentCreationOptionSettingsC& settings, metaTreePtrT partNode,
+          tag_t part, unsigned line) {
     mzComPtrT<mzIException> holder;
     if (fireCreationEvent(settingText(settings, event), partNode, part, holder)) return;
     if (holder) throw holder;
@@ -100,7 +100,8 @@ void Fire(const char* event, const mDocumentCreationOptionSettingsC& settings, m
 double DesignUnitBase(const m3dPartC& document) {
     if (document.hasChild("PARTPREFS")) {
         const metaObjectC prefs(document.getChild("PARTPREFS"), 0);
-        if (prefs.hasChild("DESIGNUNITBASE")) return metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
+        if (prefs.hasChild("DESIGNUNITBASE"))
+            return metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
     }
     if (document.hasChild("DESIGNUNITBASE"))
         return metaObjDoubleC(document.getChild("DESIGNUNITBASE"), 0).getValue();
@@ -121,8 +122,9 @@ struct partStateS {
 };
 
 // Physical properties from the catalog's "vlt" classification.
-void PhysicalProperties(ugPartC& context, const m3dPartC& document, const mDocumentCreationOptionSettingsC& settings,
-                        const mDocClassifyInfoC& vlt, int materialResult) {
+void PhysicalProperties(ugPartC& context, const m3dPartC& document,
+                        const mDocumentCreationOptionSettingsC& settings, const mDocClassifyInfoC& vlt,
+                        int materialResult) {
     const mDocClassifyIdInfoC entry = getDocClassifyIdInfo(vlt, mzComStringC("VLTPHYPROP"), 0);
     if (!entry.isIdInfo()) return;
     const int32_t mode = settingInt(settings, "PhysicalPropertiesMode", 0);
@@ -131,9 +133,9 @@ void PhysicalProperties(ugPartC& context, const m3dPartC& document, const mDocum
             NXOpen::Part* work = Parts()->Work();
             const mzComStringC source = mzComStringC("Attribute creation; document '") +
                                         (work ? NXStr2Str(work->Leaf()) : mzComStringC()) + "'";
-            mzComStringC message(
-                "Failed to assert physical properties due to missing key parameters.\nEither the mass or both "
-                "volume and density must be provided for a successful assertion.");
+            mzComStringC message("Failed to assert physical properties due to missing key "
+                                 "parameters.\nEither the mass or both "
+                                 "volume and density must be provided for a successful assertion.");
             if (mode == 1)
                 Warn(TviaCadXchg::warnCreationFailed, source,
                      message + "\nIf only the density is available, please select a different physical "
@@ -145,9 +147,11 @@ void PhysicalProperties(ugPartC& context, const m3dPartC& document, const mDocum
         }
     }
     if (mode & 2) {
-        const double mass = getDocClassifyVarValue(entry, mzComStringC("VLTMASSEXACT"), mzComStringC("0")).toDouble();
+        const double mass =
+            getDocClassifyVarValue(entry, mzComStringC("VLTMASSEXACT"), mzComStringC("0")).toDouble();
         const double density =
-            getDocClassifyVarValue(entry, mzComStringC("VLTDENSITY"), mzComStringC("0")).toDouble() * kDensityScale;
+            getDocClassifyVarValue(entry, mzComStringC("VLTDENSITY"), mzComStringC("0")).toDouble() *
+            kDensityScale;
         if (mass > kMassEpsilon) {
             const double volume = context.calculateVolume(UF_MODL_kilograms_m, density);
             // A part without solid volume would get an infinite density.
@@ -188,12 +192,14 @@ void CheckIn(const partStateS& state) {
              __PRETTY_FUNCTION__, __LINE__);
         return;
     }
-    master->Close(NXOpen::BasePart::CloseWholeTreeTrue, NXOpen::BasePart::CloseModifiedDontCloseModified, nullptr);
+    master->Close(NXOpen::BasePart::CloseWholeTreeTrue, NXOpen::BasePart::CloseModifiedDontCloseModified,
+                  nullptr);
 }
 
 // Steps from the part context to the save; the part's name comes back as NX reports it.
-mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT partNode, mzComStringC partName,
-                       const mzComStringC& templateName, bool altRepRequested, partStateS& state) {
+mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT partNode,
+                       mzComStringC partName, const mzComStringC& templateName, bool altRepRequested,
+                       partStateS& state) {
     const m3dPartC document(partNode, 0);
     const mDocumentCreationOptionsC options = getCreationOptions(metaObjectC(partNode, 0));
     mDocumentCreationOptionSettingsC settings = options.getSettings();
@@ -210,13 +216,15 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
     } else {
         UF_CALL(UF_DISP_set_display(UF_DISP_SUPPRESS_DISPLAY));
         mzComStringC error;
-        context.ugActivePart = createPartFromTemplate(m3dDocumentC(partNode, 0), templateName, partName, error);
+        context.ugActivePart =
+            createPartFromTemplate(m3dDocumentC(partNode, 0), templateName, partName, error);
         if (!context.ugActivePart) Fail(error, __LINE__);
         const bool hadMaster = state.master != 0;
         if (!hadMaster) state.master = context.ugActivePart;
         if (isTCActive() && altRepRequested && !hadMaster &&
             settingInt(settings, "TC_CreateGeometryInAltRepMasterPart", 1) == 0) {
-            context.ugActivePart = createPartFromTemplate(m3dDocumentC(partNode, 0), templateName, partName, error);
+            context.ugActivePart =
+                createPartFromTemplate(m3dDocumentC(partNode, 0), templateName, partName, error);
             if (!context.ugActivePart) Fail(error, __LINE__);
         }
     }
@@ -238,7 +246,8 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
     reader.exeNode(document.getItems().getNode(), &context, 0);
 
     if (settingFlag(settings, "createNamedFacesAndEdges")) {
-        createFaceAndEdgeNames(dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(context.ugActivePart)));
+        createFaceAndEdgeNames(
+            dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(context.ugActivePart)));
     } else if (settingFlag(settings, "createNamedFaces")) {
         tag_t part = context.ugActivePart;
         createFaceNames(part);
@@ -249,17 +258,18 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
     const mzComStringC material = settingText(settings, "material");
     const int materialResult = context.setMaterial(material);
     if (materialResult == 0 && material.length() > 0) {
-        mzComStringC message("Could not auto-select material \"%1\" for part \"%2\". Please assign the material "
-                             "manually.");
+        mzComStringC message(
+            "Could not auto-select material \"%1\" for part \"%2\". Please assign the material "
+            "manually.");
         message.replace(mzComStringC("%1"), material);
         message.replace(mzComStringC("%2"), document.getNameValue());
         Warn(TviaCadXchg::warnSecondaryFailure,
-             mzComStringC("Geometry engine; part '") + partDocumentName(context) + "'", message, __PRETTY_FUNCTION__,
-             __LINE__);
+             mzComStringC("Geometry engine; part '") + partDocumentName(context) + "'", message,
+             __PRETTY_FUNCTION__, __LINE__);
     }
 
-    const mDocClassifyListC classes =
-        mDocClassifyListC::fromClassificationInfo(document.getPartAttributes().findChild("CLASSIFICATIONINFO"));
+    const mDocClassifyListC classes = mDocClassifyListC::fromClassificationInfo(
+        document.getPartAttributes().findChild("CLASSIFICATIONINFO"));
     const mDocClassifyInfoC vlt = classes.findByName(mzComStringC("vlt"));
     if (vlt.getNode()) PhysicalProperties(context, document, settings, vlt, materialResult);
 
@@ -314,14 +324,17 @@ void meta3dComPartC::execute(metaReaderC& reader, metaTreePtrT node, void*) {
         const metaTreePtrT partNode = commandNodeOf(node);
         if (!partNode) return;
         const mUGDocumentC document(partNode, 0);
-        mDocumentCreationOptionSettingsC settings = getCreationOptions(metaObjectC(partNode, 0)).getSettings();
+        mDocumentCreationOptionSettingsC settings =
+            getCreationOptions(metaObjectC(partNode, 0)).getSettings();
 
-        mzComStringC templateName = TviaCadSystem::resolveEnvironment(settingText(settings, "TemplateName")).trimmed();
+        mzComStringC templateName =
+            TviaCadSystem::resolveEnvironment(settingText(settings, "TemplateName")).trimmed();
         mzComStringC partName = settingText(settings, "FileName");
         const bool tc = isTCActive() != 0;
         if (!tc) partName = targetPartName(partName);
         const mzComStringC pool = TviaCadSystem::resolveEnvironment(settingText(settings, "poolpath"));
-        if (partName.length() < 2) Fail(TviaCadComm::translateResourceText(mzComStringC("Msg_offline_005")), __LINE__);
+        if (partName.length() < 2)
+            Fail(TviaCadComm::translateResourceText(mzComStringC("Msg_offline_005")), __LINE__);
         if (!tc) {
             if (pool.length() > 0) {
                 std::error_code error;
@@ -367,8 +380,8 @@ void meta3dComPartC::execute(metaReaderC& reader, metaTreePtrT node, void*) {
             document.setPartTag(Parts()->FindObject(Str2NXStr(partName))->Tag());
         } catch (const NXOpen::NXException& e) {
             Warn(TviaCadXchg::warnFailure, mzComStringC("Geometry engine"),
-                 mzComStringC("'") + partName + "':" + mzComStringC::fromUtf8(e.Message()), __PRETTY_FUNCTION__,
-                 __LINE__);
+                 mzComStringC("'") + partName + "':" + mzComStringC::fromUtf8(e.Message()),
+                 __PRETTY_FUNCTION__, __LINE__);
         }
         build.resultFile = partName;
     });

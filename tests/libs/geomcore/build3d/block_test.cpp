@@ -22,7 +22,8 @@ double OcctBoxVolume(double dx, double dy, double dz) {
 }
 
 std::vector<std::pair<std::string, std::string>> BlockSettings(const std::string& pool) {
-    std::vector<std::pair<std::string, std::string>> settings = {{"FileName", "block.prt"}, {"poolpath", pool}};
+    std::vector<std::pair<std::string, std::string>> settings = {{"FileName", "block.prt"},
+                                                                 {"poolpath", pool}};
     for (const auto& [event, code] : kEventCodes)
         settings.emplace_back(event, code);
     return settings;
@@ -58,7 +59,8 @@ TEST_F(Block, BuildsSavesAndRecordsThePartWithItsEventsInOrder) {
     for (NXOpen::Features::Feature* f : part->Features()->ToArray())
         tree.push_back(f->FeatureType().GetUTF8Text() + std::string(":") + f->Name().GetUTF8Text());
     EXPECT_NE(std::find(tree.begin(), tree.end(), "SKETCH:"), tree.end()) << ::testing::PrintToString(tree);
-    EXPECT_NE(std::find(tree.begin(), tree.end(), "EXTRUDE:B1"), tree.end()) << ::testing::PrintToString(tree);
+    EXPECT_NE(std::find(tree.begin(), tree.end(), "EXTRUDE:B1"), tree.end())
+        << ::testing::PrintToString(tree);
     ASSERT_EQ(part->Bodies()->ToArray().size(), 1u);
     EXPECT_NEAR(BodiesVolume(part) / OcctBoxVolume(10, 20, 30), 1, 1e-9);
 
@@ -67,8 +69,8 @@ TEST_F(Block, BuildsSavesAndRecordsThePartWithItsEventsInOrder) {
     EXPECT_EQ(identity.getMIdent().toUtf8(), "block-ident");
 
     EXPECT_EQ(EventsFrom(from),
-              (std::vector<std::string>{"AppBeforeCreate", "DocBeforeCreate", "DocAfterCreate", "DocBeforeSave",
-                                        "DocOnSave", "DocAfterSave", "AppAfterCreate"}));
+              (std::vector<std::string>{"AppBeforeCreate", "DocBeforeCreate", "DocAfterCreate",
+                                        "DocBeforeSave", "DocOnSave", "DocAfterSave", "AppAfterCreate"}));
 }
 
 } // namespace

@@ -31,10 +31,12 @@ std::string Settings(const std::vector<std::pair<std::string, std::string>>& set
     return out;
 }
 
-std::string PartText(const std::string& name, const std::vector<std::pair<std::string, std::string>>& settings,
+std::string PartText(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& settings,
                      const std::string& items, const std::string& members, double unitBase) {
-    return "PART{NAME{\"" + name + "\"} MIDENT{\"" + name + "-ident\"} DESIGNUNITBASE{" + std::to_string(unitBase) +
-           "} CREAOPTS{CREAOPTSETS{" + Settings(settings) + "}} ITEMS{" + items + "} " + members + "}";
+    return "PART{NAME{\"" + name + "\"} MIDENT{\"" + name + "-ident\"} DESIGNUNITBASE{" +
+           std::to_string(unitBase) + "} CREAOPTS{CREAOPTSETS{" + Settings(settings) + "}} ITEMS{" + items +
+           "} " + members + "}";
 }
 
 Session::Session() {
@@ -81,12 +83,6 @@ std::vector<std::string> Session::EventsFrom(size_t from) const {
 Items::Items() {
     part = nxtest::NewPart((dir.path() / "items.prt").string());
     NXOpen::Session::GetSession()->Parts()->SetWork(part);
-}
-
-void Items::Run(const std::string& items, const std::vector<std::pair<std::string, std::string>>& settings) {
-    metaObjectC& document = Document(PartText("P", settings, items));
-    context = std::make_unique<ugPartC>(document.getNode(), 0);
-    context->ugActivePart = part->Tag();
     reader.addCommand(new meta3dComPartItemsC);
     reader.addCommand(new meta3dComPlaneC);
     reader.addCommand(new meta3dComSketchC);
@@ -94,6 +90,12 @@ void Items::Run(const std::string& items, const std::vector<std::pair<std::strin
     reader.addCommand(new meta3dComFeatCutC);
     reader.addCommand(new meta3dComFeatDrillingC);
     reader.addCommand(new meta3dComFeatDrillingHistoryC);
+}
+
+void Items::Run(const std::string& items, const std::vector<std::pair<std::string, std::string>>& settings) {
+    metaObjectC& document = Document(PartText("P", settings, items));
+    context = std::make_unique<ugPartC>(document.getNode(), 0);
+    context->ugActivePart = part->Tag();
     reader.exeNode(document.getChild("ITEMS"), context.get(), 0);
 }
 

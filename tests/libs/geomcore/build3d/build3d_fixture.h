@@ -19,9 +19,10 @@ namespace buildtest {
 
 // The codes of the events, each a callback of the configuration answering true.
 inline const std::vector<std::pair<std::string, std::string>> kEventCodes = {
-    {"AppBeforeCreate", "evAppBefore"}, {"DocBeforeCreate", "evDocBeforeCreate"},
+    {"AppBeforeCreate", "evAppBefore"},     {"DocBeforeCreate", "evDocBeforeCreate"},
     {"DocAfterCreate", "evDocAfterCreate"}, {"DocBeforeSave", "evDocBeforeSave"},
-    {"DocOnSave", "evDocOnSave"}, {"DocAfterSave", "evDocAfterSave"}, {"AppAfterCreate", "evAppAfter"}};
+    {"DocOnSave", "evDocOnSave"},           {"DocAfterSave", "evDocAfterSave"},
+    {"AppAfterCreate", "evAppAfter"}};
 
 // "LOOP{...}" of the rectangle [x0, x1] × [y0, y1].
 std::string Rectangle(double x0, double x1, double y0, double y1);
@@ -30,7 +31,8 @@ std::string SketchXY(const std::string& name, double x0, double x1, double y0, d
 // A SETTING list for CREAOPTSETS.
 std::string Settings(const std::vector<std::pair<std::string, std::string>>& settings);
 // A part document: NAME, MIDENT, the design unit (millimetres), the settings and the items.
-std::string PartText(const std::string& name, const std::vector<std::pair<std::string, std::string>>& settings,
+std::string PartText(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& settings,
                      const std::string& items, const std::string& members = "", double unitBase = 1.0);
 
 class Session : public cdlktest::Session {
