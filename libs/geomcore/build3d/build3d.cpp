@@ -10,6 +10,7 @@
 #include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/build3d/buildfeatures3d.h"
 #include "libs/geomcore/build3d/buildpart3d.h"
 #include "libs/geomcore/build3d/buildpending3d.h"
@@ -48,19 +49,13 @@ mzComStringC Setting(const mDocumentCreationOptionsC& options, const char* name)
 mzComStringC PoolFolder(const mDocumentCreationOptionsC& options) {
     const mzComStringC pool = TviaCadSystem::resolveEnvironment(Setting(options, "poolPath"));
     if (pool.length() == 0) return pool;
-    return mzComPathC(pool).absolutePath().toString();
+    return normalisePath(pool);
 }
 
 // FileName as the walk names the target: rebuilt outside Teamcenter.
 mzComStringC TargetName(const mDocumentCreationOptionsC& options) {
     const mzComStringC fileName = Setting(options, "FileName");
     return isTCActive() ? fileName : targetPartName(fileName);
-}
-
-mzComStringC JoinPath(const mzComStringC& folder, const mzComStringC& name) {
-    if (folder.length() == 0) return name;
-    if (folder.endsWith('/') || folder.endsWith('\\')) return folder + name;
-    return folder + "/" + name;
 }
 
 void RaiseStop(const char* text, const mzComPtrT<mzIException>& holder) {
@@ -95,7 +90,7 @@ void RegisterCommands(ugReader3dC& reader) {
 bool ShowWorkPartIfTarget(const mDocumentCreationOptionsC& options, nxCreation3dS& build) {
     NXOpen::Part* work = Parts()->Work();
     if (!work) return false;
-    const mzComStringC target = JoinPath(PoolFolder(options), targetPartName(Setting(options, "FileName")));
+    const mzComStringC target = joinPath(PoolFolder(options), targetPartName(Setting(options, "FileName")));
     const mzComStringC workPath = trimRight(NXStr2Str(work->FullPath()));
     if (!samePartPath(target, workPath)) return false;
     NXOpen::PartLoadStatus* status = nullptr;
@@ -179,7 +174,7 @@ int Build(metaTreePtrT node, localData3dC& readerLocalData, ugReader3dC& reader)
     const mzComStringC pool = PoolFolder(options);
     if (pool != poolBefore || name != nameBefore) {
         TRACE(kTraceLevelInfo, mzComStringC("pname=") + name + "  pool = " + pool);
-        build.resultFile = JoinPath(pool, name);
+        build.resultFile = joinPath(pool, name);
         UF_CALL(UF_PART_close(document.getPartTag(), 1, 1));
         int status = 1;
         const tag_t tag = loadPart(build.resultFile, status);

@@ -2,7 +2,10 @@
 
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
+
 #include "libs/meta/auxiliary/objnames.h"
+#include <filesystem>
+#include <string>
 
 metaTreePtrT commandNodeOf(metaTreePtrT content) {
     if (!content) return nullptr;
@@ -32,4 +35,18 @@ mDocumentCreationOptionSettingsC partSettings(const ugPartC& part) {
 
 mzComStringC partDocumentName(const ugPartC& part) {
     return getNameLimited(part, -1);
+}
+
+mzComStringC joinPath(const mzComStringC& folder, const mzComStringC& name) {
+    if (folder.length() == 0) return name;
+    if (folder.endsWith('/') || folder.endsWith('\\')) return folder + name;
+    return folder + "/" + name;
+}
+
+mzComStringC normalisePath(const mzComStringC& path) {
+    if (path.length() == 0) return path;
+    std::string text = std::filesystem::path(path.toUtf8()).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return mzComStringC::fromUtf8(text.c_str());
 }

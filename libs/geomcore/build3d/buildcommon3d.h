@@ -18,3 +18,8 @@ mzComStringC settingText(const mDocumentCreationOptionSettingsC& settings, const
 mDocumentCreationOptionSettingsC partSettings(const ugPartC& part);
 // The part document's NAME, not limited.
 mzComStringC partDocumentName(const ugPartC& part);
+
+// The folder and the name with one separator between them; the name alone without a folder.
+mzComStringC joinPath(const mzComStringC& folder, const mzComStringC& name);
+// The path without "." and ".." steps, doubled separators or a separator at its end.
+mzComStringC normalisePath(const mzComStringC& path);

@@ -73,12 +73,6 @@ void Warn(TviaCadXchg::warnLevel level, const mzComStringC& source, const mzComS
         level, source, message, mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, function, line);
 }
 
-mzComStringC JoinPath(const mzComStringC& folder, const mzComStringC& name) {
-    if (folder.length() == 0) return name;
-    if (folder.endsWith('/') || folder.endsWith('\\')) return folder + name;
-    return folder + "/" + name;
-}
-
 mzComStringC PartName(tag_t part) {
     char name[257] = {};
     UF_CALL(UF_PART_ask_part_name(part, name));
@@ -114,6 +108,16 @@ void AnnounceToScriptingRoot(const mzComStringC& partName) {
     if (getRunningObjectByName("iface.rivu", mzIDispatch::iid(), 0, root, 0) != mzStatusOk || !root) return;
     const mzIDispatchC dispatch(mzComPtrT<mzIDispatch>::queryFrom(root.get()));
     if (dispatch) TviaCadXchg::dispatchInvoke(dispatch, mzComStringC("GetDocumentByName"), partName);
+}
+
+// A density in kilograms per cubic metre in the units NX sets bodies' densities in: kilograms per
+// cubic millimetre, or pounds per cubic inch in an inch part.
+double InPartUnits(tag_t part, double density) {
+    int units = UF_PART_METRIC;
+    UF_CALL(UF_PART_ask_units(part, &units));
+    if (units == UF_PART_METRIC) return density * 1e-9;
+    constexpr double kInch = 0.0254, kPound = 0.45359237;
+    return density * kInch * kInch * kInch / kPound;
 }
 
 struct partStateS {
@@ -156,14 +160,14 @@ void PhysicalProperties(ugPartC& context, const m3dPartC& document,
             const double volume = context.calculateVolume(UF_MODL_kilograms_m, density);
             // A part without solid volume would get an infinite density.
             if (volume > 0)
-                context.setBodiesDensity(mass / volume);
+                context.setBodiesDensity(InPartUnits(context.ugActivePart, mass / volume));
             else
                 Warn(TviaCadXchg::warnValueReplaced,
                      mzComStringC("Geometry engine; part '") + partDocumentName(context) + "'",
                      mzComStringC("The part has no volume: the density of its mass is not set."),
                      __PRETTY_FUNCTION__, __LINE__);
         } else if (materialResult == 0) {
-            context.setBodiesDensity(density);
+            context.setBodiesDensity(InPartUnits(context.ugActivePart, density));
         }
     }
 }
@@ -340,8 +344,8 @@ void meta3dComPartC::execute(metaReaderC& reader, metaTreePtrT node, void*) {
                 std::error_code error;
                 std::filesystem::create_directories(std::filesystem::path(pool.toUtf8()), error);
             }
-            partName = JoinPath(pool, partName);
-            if (templateName.length() > 0) templateName = mzComPathC(templateName).absolutePath().toString();
+            partName = joinPath(pool, partName);
+            if (templateName.length() > 0) templateName = normalisePath(templateName);
         }
 
         const mzComStringC onOpen = settingText(settings, "DocOnOpen");

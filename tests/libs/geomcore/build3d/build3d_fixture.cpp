@@ -45,8 +45,7 @@ Session::Session() {
         callbacks += code + " = on" + event + "\n";
         core.control()->setScriptAnswer("callback", code.c_str(), "bool:true");
     }
-    callbacks += "evFalse = onRefuse\nevRaise = onRaise\n\n[CreationOptions]\nConfigured = 1\n";
-    core.control()->setScriptAnswer("callback", "evFalse", "bool:false");
+    callbacks += "evRaise = onRaise\n\n[CreationOptions]\nConfigured = 1\n";
     core.control()->setScriptAnswer("callback", "evRaise", "raise:boom");
     WriteSetupFile("cadlink.cfg", callbacks);
 }
