@@ -68,7 +68,9 @@ void RestoreDisplay() {
     UF_CALL(UF_DISP_regenerate_display());
 }
 
-void RegisterCommands(ugReader3dC& reader) {
+} // namespace
+
+void registerBuild3dCommands(metaReaderC& reader) {
     reader.addCommand(new meta3dComAsmC);
     reader.addCommand(new meta3dComPartC);
     reader.addCommand(new meta3dComPartItemsC);
@@ -85,6 +87,8 @@ void RegisterCommands(ugReader3dC& reader) {
     reader.addCommand(new meta3dComFeatDrillingHistoryC);
     reader.addCommand(new meta3dComFeatBlendC);
 }
+
+namespace {
 
 // The display-part shortcut: the work part is the target already. True when it was taken.
 bool ShowWorkPartIfTarget(const mDocumentCreationOptionsC& options, nxCreation3dS& build) {
@@ -154,7 +158,7 @@ int Build(metaTreePtrT node, localData3dC& readerLocalData, ugReader3dC& reader)
             int mode = 1;
             existedBefore = ugFileExists(target, mode);
         }
-        RegisterCommands(reader);
+        registerBuild3dCommands(reader);
         reader.execute(node, nullptr);
         NXOpen::BasePart* created = nullptr;
         try {

@@ -64,6 +64,9 @@ int startCreation3D(const m3dDocumentC& metaDoc, mzComStringC& resultFile, nxCre
 // cadExceptionC, or the script's exception again, with the message in the options' errorText.
 int build3d(metaTreePtrT node, localData3dC& readerLocalData);
 
+// Registers the fifteen node commands of the 3D build, in their order.
+void registerBuild3dCommands(metaReaderC& reader);
+
 // Writes the attributes as NX attributes of the object; true when every one was written.
 bool mapAttributes(mExtAttrListC attributeList, unsigned int ugObject);
 
