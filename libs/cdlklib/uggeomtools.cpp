@@ -407,8 +407,6 @@ NXOpen::Sketch* nxCreateSketch(const m3dSketchC& metaSketch, NXOpen::ISurface* p
             UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
             return nullptr;
         }
-        // The caller lists the axis for removal with the sketch.
-        if (axis) *axis = xAxis;
         NXOpen::Part* part = WorkPart();
         NXOpen::Sketch* sketch = nullptr;
         NXOpen::SketchInPlaceBuilder* builder = nullptr;

@@ -1,18 +1,17 @@
 // cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes]: builds the neutral part document DOC (its
-// text form) in a fresh CAD host session through the 3D build's commands, which save the part,
-// then prints the result file, the feature tree, the volume of each body and the creation
-// warnings, and with --png draws the saved part with nxshot. --pool sets the document's pool
-// folder; --no-shapes records the features without evaluating their shapes. The application's
-// creation events and configured creation options are not part of this run: the document's own
-// settings are used as they stand. Exit status 0, or 1 with the failure on standard error.
+// text form) in a fresh CAD host session through the 3D build, which saves the part, then prints the result
+// file, the feature tree, the volume of each body and the creation warnings, and with --png draws the saved
+// part with nxshot. --pool sets the document's pool folder; --no-shapes records the features without
+// evaluating their shapes. Without the framework no configured creation options are added and no event script
+// runs: the document's own settings are used as they stand. Exit status 0, or 1 with the failure on standard
+// error.
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/TviaCore/mzcomstring.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
-#include "libs/TviaMetaApi/metaread/reader.h"
 #include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
@@ -145,19 +144,13 @@ int main(int argc, char** argv) {
         TviaCadXchg::creationWarningRecorderC warnings;
         nxCreation3dS options;
         localData3dC local(options);
-        ugReader3dC reader(local);
-        registerBuild3dCommands(reader);
         try {
-            reader.execute(document.getNode(), nullptr);
+            build3dPrepared(document.getNode(), local);
             Report(options.resultFile);
-        } catch (const errorC& e) {
-            status = Fail(e.getMessage().toUtf8());
-        } catch (const NXOpen::NXException& e) {
-            status = Fail(std::string("NXOpen: ") + e.Message());
-        } catch (const std::exception& e) {
-            status = Fail(e.what());
-        } catch (...) {
-            status = Fail("the build failed");
+        } catch (const cadExceptionC& e) {
+            status = Fail(e.getCategory().toUtf8() + ": " + e.getText().toUtf8());
+        } catch (const mzComPtrT<mzIException>&) {
+            status = Fail(options.errorText.toUtf8());
         }
         for (const TviaCadXchg::creationWarningS& w : warnings.warnings())
             std::cout << "warning " << w.level << " " << w.source << ": " << w.message << "\n";

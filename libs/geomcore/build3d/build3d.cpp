@@ -141,10 +141,10 @@ void TeamcenterFollowUp(const mDocumentCreationOptionsC& options, nxCreation3dS&
 // The failed reload ends the build as an unknown failure.
 struct reloadFailedS {};
 
-int Build(metaTreePtrT node, localData3dC& readerLocalData, ugReader3dC& reader) {
+int Build(metaTreePtrT node, localData3dC& readerLocalData, ugReader3dC& reader, bool setUp) {
     nxCreation3dS& build = readerLocalData.options;
     const mUGDocumentC document(node, 0);
-    if (!TviaCadXchg::setupMetaCreationOptions(node)) return 0;
+    if (setUp && !TviaCadXchg::setupMetaCreationOptions(node)) return 0;
     const mDocumentCreationOptionsC options = getCreationOptions(metaObjectC(node, 0));
     mzComPtrT<mzIException> holder;
     if (!fireCreationEvent(Setting(options, "AppBeforeCreate"), node, 0, holder))
@@ -247,14 +247,15 @@ int startCreation3D(const m3dDocumentC& metaDoc, mzComStringC& resultFile, nxCre
     });
 }
 
-int build3d(metaTreePtrT node, localData3dC& readerLocalData) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "build3d(node, readerLocalData)"};
-    return traceRoutine(site, [&]() -> int {
+namespace {
+
+int RunBuild(metaTreePtrT node, localData3dC& readerLocalData, bool setUp) {
+    {
         nxCreation3dS& build = readerLocalData.options;
         ugReader3dC reader(readerLocalData);
         try {
             build.ping();
-            return Build(node, readerLocalData, reader);
+            return Build(node, readerLocalData, reader, setUp);
         } catch (const errorC& e) {
             build.errorText = e.getMessage();
             RestoreDisplay();
@@ -272,7 +273,20 @@ int build3d(metaTreePtrT node, localData3dC& readerLocalData) {
             RestoreDisplay();
             throw cadExceptionC(-1, mzComStringC("Unknown"), build.errorText);
         }
-    });
+    }
+}
+
+} // namespace
+
+int build3d(metaTreePtrT node, localData3dC& readerLocalData) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "build3d(node, readerLocalData)"};
+    return traceRoutine(site, [&]() -> int { return RunBuild(node, readerLocalData, true); });
+}
+
+int build3dPrepared(metaTreePtrT node, localData3dC& readerLocalData) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "build3dPrepared(node, readerLocalData)"};
+    return traceRoutine(site, [&]() -> int { return RunBuild(node, readerLocalData, false); });
 }
 
 bool mapAttributes(mExtAttrListC attributeList, unsigned int ugObject) {
@@ -324,8 +338,10 @@ mzComStringC targetPartName(const mzComStringC& fileName) {
         std::max(fileName.lastIndexOf(mzComStringC("/")), fileName.lastIndexOf(mzComStringC("\\")));
     const mzComStringC file = slash >= 0 ? fileName.mid(slash + 1) : fileName;
     const int32_t dot = file.lastIndexOf(mzComStringC("."));
-    if (dot < 0) return trimRight(file);
-    return trimRight(file.left(dot)) + "." + file.mid(dot + 1);
+    const mzComStringC name = dot < 0 ? trimRight(file) : trimRight(file.left(dot)) + "." + file.mid(dot + 1);
+    // A name that steps out of the pool folder names no part file.
+    if (name == mzComStringC(".") || name == mzComStringC("..")) return mzComStringC();
+    return name;
 }
 
 bool samePartPath(const mzComStringC& a, const mzComStringC& b) {

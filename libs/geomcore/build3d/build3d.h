@@ -63,6 +63,9 @@ int startCreation3D(const m3dDocumentC& metaDoc, mzComStringC& resultFile, nxCre
 // 1 on success, 0 when the creation options could not be set up; every other failure raises
 // cadExceptionC, or the script's exception again, with the message in the options' errorText.
 int build3d(metaTreePtrT node, localData3dC& readerLocalData);
+// build3d of a document whose creation options stand as they are: the framework's option service is
+// not asked (tools and tests that run without the framework).
+int build3dPrepared(metaTreePtrT node, localData3dC& readerLocalData);
 
 // Registers the fifteen node commands of the 3D build, in their order.
 void registerBuild3dCommands(metaReaderC& reader);

@@ -120,9 +120,15 @@ TEST_F(Driver, TargetNamesDropFolderAndTrailingBlanks) {
     struct Case {
         const char* fileName;
         const char* target;
-    } cases[] = {{"block.prt", "block.prt"}, {"block  .prt", "block.prt"}, {"C:\\a b\\x .prt", "x.prt"},
-                 {"/pool/y\t.prt", "y.prt"}, {"noext ", "noext"},          {"a.b .prt", "a.b.prt"},
-                 {" lead.prt", " lead.prt"}};
+    } cases[] = {{"block.prt", "block.prt"},
+                 {"block  .prt", "block.prt"},
+                 {"C:\\a b\\x .prt", "x.prt"},
+                 {"/pool/y\t.prt", "y.prt"},
+                 {"noext ", "noext"},
+                 {"a.b .prt", "a.b.prt"},
+                 {" lead.prt", " lead.prt"},
+                 {"C:\\x\\..", ""},
+                 {"/a/.", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(targetPartName(mzComStringC::fromUtf8(c.fileName)).toUtf8(), c.target) << c.fileName;
     EXPECT_FALSE(samePartPath(mzComStringC("/x/a.prt"), mzComStringC("/x/A.prt")));
@@ -283,6 +289,62 @@ TEST_F(PartCommand, PhysicalPropertiesNeedTheCatalogClassification) {
             ASSERT_EQ(warnings.size(), 1u);
             EXPECT_EQ(warnings[0].level, c.warning);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace buildtest;
+
+class TeamcenterParts : public Session {
+public:
+    // The seed item "SEED": a part without features in the vault.
+    void WithSeed() {
+        const std::string path = (dir.path() / "seed.prt").string();
+        NXOpen::Part* seed = nxtest::NewPart(path);
+        seed->SaveAs(path)->Dispose();
+        seed->Close(NXOpen::BasePart::CloseWholeTreeTrue, NXOpen::BasePart::CloseModifiedCloseModified,
+                    nullptr);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ConnectTeamcenter();
+        ASSERT_EQ(admin->CreateItem({"SEED", "Item", "A", "", "", 0, true, "seed.prt", 1}),
+                  nxopen::pdm::Status::kOk);
+        ASSERT_EQ(admin->StoreBytes("@DB/SEED/A", bytes, 1), nxopen::pdm::Status::kOk);
+    }
+};
+
+TEST_F(TeamcenterParts, TheLockingPolicyIgnoringCaseChecksTheWorkPartInToo) {
+    struct Case {
+        const char* policy;
+        const char* number;
+        size_t checkIns; // the driver checks the new part in after the walk in any case
+    } cases[] = {
+        {"manualplusplus", "000123", 2}, {"AutoCheckinClose", "000124", 2}, {"Automatic", "000125", 1}};
+    WithSeed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy);
+        nxopen::test::SetCustomerDefault("UGMGR_LockingPolicy", c.policy);
+        std::vector<nxopen::pdm::CheckIn> before;
+        ASSERT_EQ(admin->CheckIns(&before), nxopen::pdm::Status::kOk);
+        const std::string name = std::string("@DB/") + c.number + "/A";
+        metaObjectC& document =
+            Document(PartText("tc", {{"FileName", name}, {"TemplateName", "@DB/SEED/A"}}, kBlockItems));
+        options = nxCreation3dS::createForLocal();
+        localData3dC local(options);
+        try {
+            ASSERT_EQ(build3d(document.getNode(), local), 1);
+        } catch (...) {
+            FAIL() << options.errorText.toUtf8();
+        }
+        EXPECT_EQ(options.resultFile.toUtf8(), name);
+        std::vector<nxopen::pdm::CheckIn> after;
+        ASSERT_EQ(admin->CheckIns(&after), nxopen::pdm::Status::kOk);
+        EXPECT_EQ(after.size() - before.size(), c.checkIns);
+        for (size_t i = before.size(); i < after.size(); ++i)
+            EXPECT_EQ(after[i].number, c.number);
     }
 }
 

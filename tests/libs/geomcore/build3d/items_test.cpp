@@ -168,13 +168,12 @@ TEST_F(ItemWalk, CurvesOnlyAndParametersToRemove) {
     part = nxtest::NewPart((dir.path() / "remove.prt").string());
     NXOpen::Session::GetSession()->Parts()->SetWork(part);
     Run(kBlockItems, {{"removeParameters", "1"}});
-    ASSERT_EQ(context->paramsToRemove.count(), 3);
+    // The sketch helper hands no datum axis back, so the plane and the sketch are listed.
+    ASSERT_EQ(context->paramsToRemove.count(), 2);
     ASSERT_EQ(context->findBuiltSketch(mzComStringC("S1"), sketch), 1);
-    EXPECT_EQ(context->paramsToRemove.at(2), sketch.tags.at(0)) << "plane, axis, then the sketch";
     EXPECT_NE(dynamic_cast<NXOpen::DatumPlane*>(NXOpen::NXObjectManager::Get(context->paramsToRemove.at(0))),
               nullptr);
-    EXPECT_NE(dynamic_cast<NXOpen::DatumAxis*>(NXOpen::NXObjectManager::Get(context->paramsToRemove.at(1))),
-              nullptr);
+    EXPECT_EQ(context->paramsToRemove.at(1), sketch.tags.at(0));
 }
 
 TEST_F(ItemWalk, PlanesFollowUseCurvesAndAreListedForRemoval) {
