@@ -1,6 +1,7 @@
 // The build driver's events, failure forms, shortcuts and attribute mapping, and what the PART
 // command does with the settings of a part document.
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/nxopen/features.h"
@@ -114,6 +115,26 @@ TEST_F(Driver, TheWorkPartThatIsTheTargetBecomesTheDisplayedPart) {
     EXPECT_NE(nxopen::test::Prompt().find("Es wurde als Anzeigeteil festgelegt."), std::string::npos)
         << nxopen::test::Prompt();
     EXPECT_EQ(EventsFrom(from), (std::vector<std::string>{"AppBeforeCreate", "AppAfterCreate"}));
+}
+
+TEST_F(Driver, TheEntriesStartFromFreshOptionsAndShowTheDisplayAgain) {
+    metaObjectC& document = Document(
+        PartText("block", WithEvents({{"FileName", "block.prt"}, {"poolpath", Pool()}}), kBlockItems));
+    nxCreation3dS given;
+    given.callerName = mzComStringC("cadlink");
+    given.errorText = mzComStringC("old");
+    given.monitor = mzIDispatchC::create("scripting.dictionary");
+    mzComStringC result;
+    const int regenerations = nxopen::core::H().regenerations;
+    ASSERT_EQ(createInternal3D(m3dDocumentC(document.getNode(), 0), result, given), 1)
+        << given.errorText.toUtf8();
+    EXPECT_EQ(result.toUtf8(), Pool() + "/block.prt");
+    EXPECT_EQ(given.callerName.toUtf8(), "");
+    EXPECT_EQ(given.errorText.toUtf8(), "");
+    EXPECT_FALSE(given.monitor);
+    EXPECT_FALSE(nxopen::core::H().displaySuppressed) << "no work part at the start: suppressed, then shown";
+    EXPECT_GT(nxopen::core::H().regenerations, regenerations);
+    EXPECT_EQ(nxopen::core::H().stoplight, 0);
 }
 
 TEST_F(Driver, TargetNamesDropFolderAndTrailingBlanks) {
