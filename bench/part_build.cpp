@@ -106,6 +106,9 @@ void Build(benchmark::State& state, bool shapes) {
         state.PauseTiming();
         nxopen::test::Reset();
         nxopen::test::SetShapeEvaluation(shapes);
+        // An existing part would be opened, not built.
+        std::error_code ignored;
+        std::filesystem::remove(Pool() + "/plate.prt", ignored);
         metaObjectC document(text.c_str(), 1, 0);
         nxCreation3dS options;
         localData3dC local(options);

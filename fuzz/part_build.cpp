@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     localData3dC local(options);
     try {
         Check(build3dPrepared(doc.getNode(), local) == 1);
+        // Whatever the document names, its parts stay in the run's folder.
+        Check(options.resultFile.length() == 0 ||
+              options.resultFile.startsWith(mzComStringC::fromUtf8((PoolFolder() + "/").c_str())));
     } catch (const cadExceptionC& e) {
         Check(e.getCategory() == mzComStringC("NXOpen") || e.getCategory() == mzComStringC("Unknown"));
         Check(e.getText() == options.errorText);

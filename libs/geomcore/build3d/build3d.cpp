@@ -2,7 +2,6 @@
 
 #include "TviaCadComm/TviaCadCommUI.h"
 #include "TviaCadXchg/TviaCadXchgServices.h"
-#include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/TviaCore/trace.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
@@ -47,7 +46,7 @@ mzComStringC Setting(const mDocumentCreationOptionsC& options, const char* name)
 
 // The expanded "poolPath" as the path service writes it.
 mzComStringC PoolFolder(const mDocumentCreationOptionsC& options) {
-    const mzComStringC pool = TviaCadSystem::resolveEnvironment(Setting(options, "poolPath"));
+    const mzComStringC pool = expandEnvironment(Setting(options, "poolPath"));
     if (pool.length() == 0) return pool;
     return normalisePath(pool);
 }

@@ -3,6 +3,7 @@
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 
+#include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "libs/meta/auxiliary/objnames.h"
 #include <filesystem>
 #include <string>
@@ -49,4 +50,10 @@ mzComStringC normalisePath(const mzComStringC& path) {
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return mzComStringC::fromUtf8(text.c_str());
+}
+
+mzComStringC expandEnvironment(const mzComStringC& text) {
+    if (text.length() == 0) return text;
+    const mzComStringC expanded = TviaCadSystem::resolveEnvironment(text);
+    return expanded.length() > 0 ? expanded : text;
 }

@@ -23,3 +23,6 @@ mzComStringC partDocumentName(const ugPartC& part);
 mzComStringC joinPath(const mzComStringC& folder, const mzComStringC& name);
 // The path without "." and ".." steps, doubled separators or a separator at its end.
 mzComStringC normalisePath(const mzComStringC& path);
+// The text with its environment references expanded; the text as it is when no resolver answers
+// (an empty answer would drop a folder and put parts into the current one).
+mzComStringC expandEnvironment(const mzComStringC& text);

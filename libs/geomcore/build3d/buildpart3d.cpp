@@ -4,7 +4,6 @@
 #include "TviaCadComm/TviaCadCommUI.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "TviaCadXchg/base/TviaCadXchg.h"
-#include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/TviaCore/trace.h"
@@ -331,12 +330,11 @@ void meta3dComPartC::execute(metaReaderC& reader, metaTreePtrT node, void*) {
         mDocumentCreationOptionSettingsC settings =
             getCreationOptions(metaObjectC(partNode, 0)).getSettings();
 
-        mzComStringC templateName =
-            TviaCadSystem::resolveEnvironment(settingText(settings, "TemplateName")).trimmed();
+        mzComStringC templateName = expandEnvironment(settingText(settings, "TemplateName")).trimmed();
         mzComStringC partName = settingText(settings, "FileName");
         const bool tc = isTCActive() != 0;
         if (!tc) partName = targetPartName(partName);
-        const mzComStringC pool = TviaCadSystem::resolveEnvironment(settingText(settings, "poolpath"));
+        const mzComStringC pool = expandEnvironment(settingText(settings, "poolpath"));
         if (partName.length() < 2)
             Fail(TviaCadComm::translateResourceText(mzComStringC("Msg_offline_005")), __LINE__);
         if (!tc) {
