@@ -40,23 +40,26 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// A fresh catalog installation with the core and meta-tree modules, named by VELTRA; it goes when
-// the program ends.
+// A fresh catalog installation holding the core and meta-tree modules, named by VELTRA; it goes
+// when the program ends.
 bool Install() {
-    static char pattern[] = "/tmp/cadbuild-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
+    static char root[] = "/tmp/cadbuild-XXXXXX";
+    if (!mkdtemp(root)) return false;
     std::atexit([] {
         std::error_code ignored;
-        fs::remove_all(pattern, ignored);
+        fs::remove_all(root, ignored);
     });
-    const fs::path bin = fs::path(pattern) / "bin" / "x86" / "64";
+    const struct {
+        const char* built;
+        const char* installed;
+    } modules[] = {{WQ5_CORE_MODULE, "TviaCore.dll"}, {WQ5_METATREE_MODULE, "TviaMetaApi.dll"}};
+    const fs::path bin = fs::path(root) / "bin" / "x86" / "64";
     std::error_code error;
     fs::create_directories(bin, error);
-    fs::copy_file(WQ5_CORE_MODULE, bin / "TviaCore.dll", error);
+    for (const auto& module : modules)
+        if (!error) fs::copy_file(module.built, bin / module.installed, error);
     if (error) return false;
-    fs::copy_file(WQ5_METATREE_MODULE, bin / "TviaMetaApi.dll", error);
-    if (error) return false;
-    setenv("VELTRA", pattern, 1);
+    setenv("VELTRA", root, 1);
     setenv("VELTRA_NOSTARTENV", "1", 1);
     return true;
 }

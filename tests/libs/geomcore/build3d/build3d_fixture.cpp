@@ -91,6 +91,13 @@ Items::Items() {
     reader.addCommand(new meta3dComFeatDrillingHistoryC);
 }
 
+void Items::FreshPart(const std::string& name, bool cube) {
+    nxopen::test::Reset();
+    part = nxtest::NewPart((dir.path() / (name + ".prt")).string());
+    NXOpen::Session::GetSession()->Parts()->SetWork(part);
+    if (cube) nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+}
+
 void Items::Run(const std::string& items, const std::vector<std::pair<std::string, std::string>>& settings) {
     metaObjectC& document = Document(PartText("P", settings, items));
     context = std::make_unique<ugPartC>(document.getNode(), 0);

@@ -61,6 +61,8 @@ private:
 class Items : public Session {
 public:
     Items();
+    // A new session whose work part is a new part of the name, holding a 10 mm cube when asked.
+    void FreshPart(const std::string& name, bool cube);
     // Runs the document's ITEMS through the reader.
     void Run(const std::string& items, const std::vector<std::pair<std::string, std::string>>& settings = {});
     // The NAMEs of the recorded features, in recording order.

@@ -88,10 +88,7 @@ TEST_F(ItemWalk, OnlyACutExtrusionEndsTheWaitForTheFirstBody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nxopen::test::Reset();
-        part = nxtest::NewPart((dir.path() / (std::string(c.name).substr(0, 3) + ".prt")).string());
-        NXOpen::Session::GetSession()->Parts()->SetWork(part);
-        nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+        FreshPart(std::string(c.name).substr(0, 3), true);
         Run(c.cut + " " + SketchXY("T", 20, 30, 0, 10) + " " + Extrude("BASE", "B", "T", 10, false));
         EXPECT_EQ(part->Bodies()->ToArray().size(), c.bodies);
     }
@@ -140,10 +137,7 @@ TEST_F(ItemWalk, ASketchLiesOnTheFaceItNamesOnAPlaneBuiltForItOrOnAPlaneOfItsOwn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nxopen::test::Reset();
-        part = nxtest::NewPart((dir.path() / (std::string(c.name).substr(0, 4) + ".prt")).string());
-        NXOpen::Session::GetSession()->Parts()->SetWork(part);
-        nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+        FreshPart(std::string(c.name).substr(0, 4), true);
         const std::string sketch =
             "SKETCH{NAME{\"S\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 "
             "10.0 1.0} " +
@@ -164,9 +158,7 @@ TEST_F(ItemWalk, CurvesOnlyAndParametersToRemove) {
     EXPECT_EQ(Count(FeatureTypes(part), "SKETCH"), 0u);
     EXPECT_NEAR(Volume(), 6000, 1e-6);
 
-    nxopen::test::Reset();
-    part = nxtest::NewPart((dir.path() / "remove.prt").string());
-    NXOpen::Session::GetSession()->Parts()->SetWork(part);
+    FreshPart("remove", false);
     Run(kBlockItems, {{"removeParameters", "1"}});
     // The sketch helper hands no datum axis back, so the plane and the sketch are listed.
     ASSERT_EQ(context->paramsToRemove.count(), 2);
@@ -189,9 +181,7 @@ TEST_F(ItemWalk, PlanesFollowUseCurvesAndAreListedForRemoval) {
     Run(planes + users, {{"useCurves", "1"}});
     EXPECT_EQ(Count(FeatureTypes(part), "DATUM_PLANE"), 0u) << "with curves only, no sketch asks for a plane";
 
-    nxopen::test::Reset();
-    part = nxtest::NewPart((dir.path() / "planes.prt").string());
-    NXOpen::Session::GetSession()->Parts()->SetWork(part);
+    FreshPart("planes", false);
     Run(planes + users, {{"removeParameters", "1"}});
     EXPECT_EQ(Built(), (std::vector<std::string>{"A", "BA", "O", "BO"}));
     featureLookupC a, o;
