@@ -292,6 +292,7 @@ private:
 };
 
 class HolePackageBuilder;
+class ExtractFaceBuilder;
 
 class FeatureCollection {
 public:
@@ -312,6 +313,7 @@ public:
     DatumAxisBuilder* CreateDatumAxisBuilder(Feature* feature);
     DatumCsysBuilder* CreateDatumCsysBuilder(Feature* feature);
     HolePackageBuilder* CreateHolePackageBuilder(Feature* feature); // holes.h
+    ExtractFaceBuilder* CreateExtractFaceBuilder(Feature* feature); // extract.h
 
 private:
     tag_t part_;
