@@ -278,6 +278,11 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
 
     auto* nxPart = dynamic_cast<NXOpen::BasePart*>(NXOpen::NXObjectManager::Get(context.ugActivePart));
     nxRefSetC(nxPart).createRefSets(settings);
+    // Detail levels are made from the features, which a part without parameters no longer has.
+    if (settingFlag(settings, "createLOD") && !settingFlag(settings, "removeParameters"))
+        context.createDetailLevels(settingText(settings, "LOD_REFSET_HI"),
+                                   settingText(settings, "LOD_REFSET_MED"),
+                                   settingText(settings, "LOD_REFSET_LO"));
 
     build.ping();
     mapAttributes(options.getAttributeList(), context.ugActivePart);

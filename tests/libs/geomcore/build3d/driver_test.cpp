@@ -2,6 +2,7 @@
 // command does with the settings of a part document.
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/loader/mzcomdsp.h"
+#include "libs/cdlklib/ugrefset.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/nxopen/features.h"
@@ -243,6 +244,28 @@ TEST_F(PartCommand, TheDescriptionKeepsItsFirst131Characters) {
     ASSERT_EQ(UF_PART_ask_description(Built()->Tag(), &text), 0);
     EXPECT_EQ(std::string(text), description.substr(0, 131));
     UF_free(text);
+}
+
+TEST_F(PartCommand, DetailLevelsAreMadeOnlyForAPartThatKeepsItsParameters) {
+    struct Case {
+        const char* removeParameters;
+        bool made;
+    } cases[] = {{"0", true}, {"1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removeParameters);
+        nxopen::test::Reset();
+        const std::string pool = Pool() + c.removeParameters;
+        metaObjectC& document = Document(
+            PartText("block",
+                     {{"FileName", "block.prt"},
+                      {"poolpath", pool},
+                      {"createLOD", "1"},
+                      {"removeParameters", c.removeParameters},
+                      {"LOD_REFSET_HI", "LOD_HI:5"}},
+                     kBlockItems, "PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"HI\"} PARTLODEXCFEATLST{}}}}"));
+        ASSERT_EQ(Raised(document), "");
+        EXPECT_EQ(findReferenceSet(Built(), mzComStringC("LOD_HI")) != nullptr, c.made);
+    }
 }
 
 // A "vlt" classification (or another) of the part attributes with one VLTPHYPROP entry.
