@@ -1,5 +1,7 @@
 #include "formats/p3d/bzip2_block.h"
 
+#include "engine/scene/util/parallel_slots.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -16,6 +18,9 @@ constexpr unsigned kFastBits = 10;
 // Undoing the block sorting: segments of the text and how many are walked at once.
 constexpr size_t kSegments = 512;
 constexpr size_t kLanes = 16;
+// Large blocks share their segments out to threads in this many groups.
+constexpr size_t kGroups = 4;
+constexpr size_t kMinGroupedBlock = 200000;
 
 // Bits [pos, end) of a byte string, first bit highest.
 class BitReader {
@@ -283,14 +288,16 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
     const size_t count = starts.size();
     std::vector<std::vector<BYTE>> pieces(count);
     std::vector<uint32_t> leadsTo(count);
-    {
+    // Groups of segments, each walked by one thread: a group's segments are its own to write.
+    const auto walkGroup = [&](size_t group) {
         struct Lane {
             uint32_t row;
             uint32_t segment;
             std::vector<BYTE>* out;
         };
         std::array<Lane, kLanes> lanes{};
-        size_t open = 0, taken = 0;
+        size_t open = 0, taken = group * count / kGroups;
+        const size_t last = (group + 1) * count / kGroups;
         const auto begin = [&](Lane& lane) {
             const uint32_t s = static_cast<uint32_t>(taken++);
             std::vector<BYTE>& out = pieces[s];
@@ -299,7 +306,7 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
             out.push_back(static_cast<BYTE>(e));
             lane = {(e >> 8) & kRow, s, &out};
         };
-        for (; open < kLanes && taken < count; ++open)
+        for (; open < kLanes && taken < last; ++open)
             begin(lanes[open]);
         while (open > 0) {
             for (size_t l = 0; l < open;) {
@@ -312,7 +319,7 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
                     continue;
                 }
                 leadsTo[lane.segment] = static_cast<uint32_t>(segmentOf(lane.row));
-                if (taken < count) {
+                if (taken < last) {
                     begin(lane);
                     ++l;
                 } else {
@@ -320,7 +327,12 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
                 }
             }
         }
-    }
+    };
+    if (n >= kMinGroupedBlock)
+        engine::util::RunSlotsInParallel(kGroups, walkGroup, engine::util::kMaxLoadThreads);
+    else
+        for (size_t group = 0; group < kGroups; ++group)
+            walkGroup(group);
     std::vector<uint32_t>().swap(forward);
     // The text runs along the cycle through the first byte's row, from that segment through those
     // it leads into and back; a text that repeats one piece throughout (its rows on several equal

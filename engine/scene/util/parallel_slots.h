@@ -18,7 +18,7 @@ namespace engine::util {
 // is serial.
 inline constexpr size_t kMaxSlotThreads = 4;
 // Loading holds less per slot than building, and a user waits on it: it may take more threads.
-inline constexpr size_t kMaxLoadThreads = 8;
+inline constexpr size_t kMaxLoadThreads = 12;
 
 // work(i) for i in [0, count) on at most `maxThreads` threads. Below two slots, or when no second thread can
 // be had, everything runs on the calling thread. An exception of a slot stops the slots not yet started; the
