@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <unordered_map>
 
 namespace platform::d3dx9 {
@@ -165,17 +164,8 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
 
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency) {
-    std::vector<DWORD> parent(positions.size());
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto find = [&](DWORD v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
-    const auto unite = [&](DWORD a, DWORD b) {
-        a = find(a), b = find(b);
-        if (a != b) parent[std::max(a, b)] = std::min(a, b);
-    };
+    JoinedSets sets(positions.size());
+    const auto unite = [&](DWORD a, DWORD b) { sets.Join(a, b); };
     const auto distance = [&](DWORD a, DWORD b) { return LengthSq(positions[a] - positions[b]); };
     const size_t faces = indices.size() / 3;
     for (size_t f = 0; f < faces; ++f)
@@ -196,9 +186,10 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
                 unite(a, c), unite(b, d);
             }
         }
-    for (size_t v = 0; v < parent.size(); ++v)
-        parent[v] = find(static_cast<DWORD>(v));
-    return parent;
+    std::vector<DWORD> reps(positions.size());
+    for (size_t v = 0; v < reps.size(); ++v)
+        reps[v] = sets.Find(static_cast<DWORD>(v));
+    return reps;
 }
 
 HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {

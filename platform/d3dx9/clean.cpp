@@ -11,7 +11,6 @@
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 namespace platform::d3dx9 {
@@ -60,18 +59,12 @@ std::vector<Fan> FansOf(const std::vector<DWORD>& indices, const std::vector<DWO
             if (list.empty() || list.back() != f) list.push_back(f);
         }
     std::vector<Fan> extra;
-    std::vector<DWORD> parent;
     for (size_t s = 0; s < split.size(); ++s) {
         const DWORD v = split[s];
         const DWORD* list = lists[s].data();
         const DWORD n = static_cast<DWORD>(lists[s].size());
-        parent.resize(n);
-        std::iota(parent.begin(), parent.end(), 0u);
-        const auto find = [&](DWORD i) {
-            while (parent[i] != i)
-                i = parent[i] = parent[parent[i]];
-            return i;
-        };
+        JoinedSets sets(n);
+        const auto find = [&](DWORD i) { return sets.Find(i); };
         for (DWORD i = 0; i < n; ++i) {
             const DWORD f = list[i];
             for (int k = 0; k < 3; ++k) {
@@ -81,8 +74,7 @@ std::vector<Fan> FansOf(const std::vector<DWORD>& indices, const std::vector<DWO
                     if (g == D3DX_ADJACENCY_NONE) continue;
                     const DWORD* at = std::lower_bound(list, list + n, g);
                     if (at == list + n || *at != g) continue;
-                    const DWORD a = find(i), b = find(static_cast<DWORD>(at - list));
-                    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+                    sets.Join(i, static_cast<DWORD>(at - list));
                 }
             }
         }
@@ -111,13 +103,7 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
             if (indices[f * 3 + k] == v) return f * 3 + k;
         return kNone;
     };
-    std::vector<DWORD> parent(indices.size());
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto find = [&](DWORD c) {
-        while (parent[c] != c)
-            c = parent[c] = parent[parent[c]];
-        return c;
-    };
+    JoinedSets sets(indices.size());
     for (DWORD f = 0; f < faces; ++f)
         for (DWORD k = 0; k < 3; ++k) {
             const DWORD v = indices[f * 3 + k];
@@ -125,9 +111,7 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
             for (DWORD g : {adjacency[f * 3 + k], adjacency[f * 3 + (k + 2) % 3]}) {
                 if (g == D3DX_ADJACENCY_NONE || g >= faces) continue;
                 const DWORD d = corner(g, v);
-                if (d == kNone) continue;
-                const DWORD a = find(c), b = find(d);
-                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+                if (d != kNone) sets.Join(c, d);
             }
         }
     std::vector<DWORD> first(vertices, kNone);
@@ -136,7 +120,7 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
         for (DWORD k = 0; k < 3; ++k) {
             const DWORD v = indices[f * 3 + k];
             if (corner(f, v) != f * 3 + k) continue;
-            const DWORD root = find(f * 3 + k);
+            const DWORD root = sets.Find(f * 3 + k);
             if (first[v] == kNone)
                 first[v] = root;
             else if (first[v] != root && first[v] != kNone - 1) {
