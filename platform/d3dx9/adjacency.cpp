@@ -142,6 +142,17 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
         size_t end = begin + 1;
         while (end < edges.size() && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi)
             ++end;
+        const auto pair = [&](const HalfEdge& a, const HalfEdge& b) {
+            adjacency[static_cast<size_t>(a.face) * 3 + a.edge] = b.face;
+            adjacency[static_cast<size_t>(b.face) * 3 + b.edge] = a.face;
+        };
+        // Most edges are shared by two faces, which pair whichever way they run.
+        if (end - begin <= 2) {
+            if (end - begin == 2 && edges[begin].face != edges[begin + 1].face)
+                pair(edges[begin], edges[begin + 1]);
+            begin = end;
+            continue;
+        }
         // Consistently wound neighbours (opposite directions) pair first, in face order; whatever
         // is left pairs regardless of direction. Every face edge gets at most one neighbour.
         paired.assign(end - begin, false);
@@ -152,8 +163,7 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
                     if (paired[j - begin] || edges[j].face == edges[i].face) continue;
                     if (pass == 0 && edges[j].forward == edges[i].forward) continue;
                     paired[i - begin] = paired[j - begin] = true;
-                    adjacency[static_cast<size_t>(edges[i].face) * 3 + edges[i].edge] = edges[j].face;
-                    adjacency[static_cast<size_t>(edges[j].face) * 3 + edges[j].edge] = edges[i].face;
+                    pair(edges[i], edges[j]);
                     break;
                 }
             }
