@@ -44,10 +44,12 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
         cursors_[i] = LoadModuleCursor(kFirstModuleCursor + i);
     menuNameFor3D_ = ControlString(kStringMenuFor3D);
     menuNameForPreview_ = ControlString(kStringMenuForPreview);
+    ResetBackground();
 }
 
 CPreviewCtrl::~CPreviewCtrl() {
     UnloadAll(); // the engine objects go while the engine still runs
+    ResetBackground();
     if (attachedToHost_) host_.AttachHostEngine(nullptr, 0, 0, 0, 0, 0);
     ReleaseWindowResources();
     ReleaseCommandTarget();

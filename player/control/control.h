@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/render/engine_api.h"
+#include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
@@ -20,6 +21,8 @@
 
 class BackBuffer_;
 class View_;
+class Texture_;
+struct ModelDataRecord;
 
 namespace player {
 
@@ -111,6 +114,13 @@ public:
     void StartObjectLoad() {}
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
+    // An object-stream record of a host object (the object-stream work reads it); index is the
+    // object's place in the host list.
+    void HandleChunk(const ModelDataRecord& record, int32_t index) {}
+    // The animation set-up of a host object (animation work).
+    void SetUpObjectAnimation(int32_t index) {}
+    // The shadow calculation (shadow work); false when it failed.
+    bool CalculateShadows(bool force) { return true; }
 
     // The window's part (window.cpp).
     // Renders the scene into the control window through the engine.
@@ -124,12 +134,22 @@ public:
     // The light list for the next frame, when it is empty: a light set, else the default rig.
     void BuildLights();
     void ReleaseLights();
+    // The background: BackColor unless a host gave one; its textures and group released.
+    void ResetBackground();
+    void ReleaseBackgroundGroup();
+    // Whether a host object has a part of the special material kinds.
+    bool ComputeSpecialMaterial() const;
+    // What SetObjectsEx does for new host objects: the lighting set up again and each object's
+    // stream records and animation taken.
+    void ApplyHostObjectRecords();
     const std::vector<Light_*>& LightList() const { return lights_; }
     const std::vector<Object_*>& HostObjects() const { return hostObjects_; }
     // Releases the host object list.
     void ReleaseHostObjects();
     BackBuffer_* WindowBackBuffer() const { return backBuffer_; }
     View_* EngineView() const { return engineView_; }
+    bool ObjectsReady() const { return objectsReady_; }
+    size_t HostRecordCount() const { return hostRecords_.size(); }
     bool Started() const { return started_; }
     LONG LightsMask() const { return lightsMask_; }
     void SetLightsMask(LONG mask) { lightsMask_ = mask; }
@@ -450,6 +470,25 @@ private:
     LONG hostValue_ = 0;
     std::string textureFallbackBase_;
     std::vector<HostOverlay> overlays_;
+    // The host's per-object records (44 bytes; the float at byte 16 starts at 1), parallel to
+    // hostObjects_.
+    struct HostObjectRecord {
+        int32_t words[4] = {};
+        float scale = 1.0f;
+        int32_t rest[6] = {};
+    };
+    std::vector<HostObjectRecord> hostRecords_;
+    bool objectsReady_ = false;
+    int32_t currentPick_[2] = {-1, -1};
+    bool specialMaterial_ = false;
+    HostBackground background_;
+    std::vector<Texture_*> backgroundTextures_; // one reference each
+    TextureGroup* backgroundGroup_ = nullptr;   // made from background_ for the frames
+    std::vector<HostViewing> viewings_;
+    bool showShadows_ = false;
+    bool autoShadowUpdate_ = false, secondShadowFlag_ = false;
+    bool shadowsDirty_ = false, savedShadowsDirty_ = false;
+    D3DXVECTOR4 shadowPlane_[2] = {};
     LONG cursorMode_ = 1; // context
     HCURSOR customCursor_ = nullptr;
 };

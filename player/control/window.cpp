@@ -5,7 +5,9 @@
 #include "engine/render/render_request.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/light.h"
+#include "engine/scene/model.h"
 #include "engine/scene/object.h"
+#include "engine/scene/texture.h"
 #include "engine/scene/view.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user32/user32.h"
@@ -93,6 +95,7 @@ bool CPreviewCtrl::StartUp() {
     GetClientRect(m_hWnd, &client);
     ResizeView(client);
     if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
+    if (background_.mode != kHostBackgroundMode) ResetBackground();
     return true;
 }
 
@@ -226,6 +229,7 @@ void CPreviewCtrl::ResizeView(const RECT& client) {
 void CPreviewCtrl::ReleaseWindowResources() {
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
     if (engineView_) QVReleaseView(&engineView_);
+    ReleaseBackgroundGroup();
     delete request_;
     request_ = nullptr;
 }
@@ -234,7 +238,59 @@ void CPreviewCtrl::ReleaseHostObjects() {
     for (Object_*& object : hostObjects_)
         QVReleaseObject(&object);
     hostObjects_.clear();
+    hostRecords_.clear();
+    objectsReady_ = false;
     sceneSetUp_ = false;
+}
+
+void CPreviewCtrl::ReleaseBackgroundGroup() {
+    if (backgroundGroup_) ReleaseTextureGroup(&backgroundGroup_);
+}
+
+void CPreviewCtrl::ResetBackground() {
+    ReleaseBackgroundGroup();
+    for (Texture_*& texture : backgroundTextures_)
+        QVReleaseTexture(&texture);
+    backgroundTextures_.clear();
+    background_ = HostBackground{};
+    background_.desc.kind = kBackgroundColor;
+    background_.desc.colorA = {backColorFloat_[0], backColorFloat_[1], backColorFloat_[2], 1.0f};
+}
+
+bool CPreviewCtrl::ComputeSpecialMaterial() const {
+    static constexpr uint32_t kKinds[] = {0x2000, 0x3000, 0x5000, 0x6000,  0x8000,
+                                          0x9000, 0xA000, 0xB000, 0x11000, 0x13000};
+    for (Object_* object : hostObjects_) {
+        Model_* model = nullptr;
+        if (!object || FAILED(ObjectGetModel(object, &model)) || !model) continue;
+        bool special = false;
+        for (const ModelPartEntry& part : model->parts) {
+            const uint32_t kind = part.typeWord & ~0xFFFu;
+            special = static_cast<int32_t>(part.typeWord) < -0x7FFFF000 ||
+                      std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+            if (special) break;
+        }
+        QVReleaseModel(&model);
+        if (special) return true;
+    }
+    return false;
+}
+
+void CPreviewCtrl::ApplyHostObjectRecords() {
+    ReleaseLights();
+    for (size_t index = 0; index < hostObjects_.size(); ++index) {
+        Model_* model = nullptr;
+        if (!hostObjects_[index] || FAILED(ObjectGetModel(hostObjects_[index], &model)) || !model) continue;
+        const ModelDataRecord* records = nullptr;
+        UINT count = 0;
+        if (SUCCEEDED(GetModelDataRecords(model, &records, &count)) && records)
+            for (UINT i = 0; i < count; ++i)
+                if (const uint32_t type = records[i].type;
+                    type == 280 || type == 21 || type == 273 || type == 65538)
+                    HandleChunk(records[i], static_cast<int32_t>(index));
+        QVReleaseModel(&model);
+        SetUpObjectAnimation(static_cast<int32_t>(index));
+    }
 }
 
 void CPreviewCtrl::ReleaseLights() {
@@ -381,6 +437,8 @@ void CPreviewCtrl::RenderFrame(HDC) {
     ApplyViewToEngine();
     if (!engineView_) return;
     LayoutOverlays(0, 0, 0);
+    if (!backgroundGroup_) CreateTextureGroup(&background_.desc, &backgroundGroup_);
+    request_->background = backgroundGroup_;
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;
     request_->flags = static_cast<uint32_t>(renderMode_);

@@ -22,14 +22,14 @@ namespace {
 
 using playertest::TestHost;
 
-constexpr uint32_t kDefaultBackground = 0xFF3A6EA5;
+constexpr uint32_t kBackColour = 0xFFC0C0C0; // the BackColor the control paints behind
 
-// The share of pixels that are not the engine's default background.
+// The share of pixels that are not the control's back colour.
 double Covered(const platform::testing::Image& image) {
     if (image.pixels.empty()) return 0;
     size_t drawn = 0;
     for (uint32_t pixel : image.pixels)
-        drawn += (pixel | 0xFF000000) != kDefaultBackground;
+        drawn += (pixel | 0xFF000000) != kBackColour;
     return static_cast<double>(drawn) / static_cast<double>(image.pixels.size());
 }
 
@@ -49,8 +49,8 @@ TEST_F(ControlWindowTest, TheHostsHouseShowsUnderTheDefaultRig) {
     const double covered = Covered(shot);
     EXPECT_GT(covered, 0.08);
     EXPECT_LT(covered, 0.8);
-    EXPECT_NE(shot.At(200, 150) | 0xFF000000, kDefaultBackground);
-    EXPECT_EQ(shot.At(2, 2) | 0xFF000000, kDefaultBackground);
+    EXPECT_NE(shot.At(200, 150) | 0xFF000000, kBackColour);
+    EXPECT_EQ(shot.At(2, 2) | 0xFF000000, kBackColour);
     // Four rig lights, each with its own grey level.
     ASSERT_EQ(host.Control()->LightList().size(), 4u);
     LightDesc desc{};

@@ -1,0 +1,138 @@
+// The private host interface beyond the handshake: the host's background, picking at a point,
+// the predefined viewings, the per-object records and the focus.
+#include "engine/scene/material.h"
+#include "engine/scene/object.h"
+#include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
+#include "tests/player/support/host.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using playertest::TestHost;
+using HostInterfaceTest = playertest::HostTest;
+
+TEST_F(HostInterfaceTest, TheHostsBackgroundShowsUntilItIsTakenBack) {
+    TestHost host(160, 120);
+    ShowHouse(host);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    // Until a host gives one, the background is the control's BackColor.
+    EXPECT_EQ(host.Paint().ColorAt(2, 2), 0xC0C0C0u);
+
+    player::HostBackground background;
+    background.desc.kind = kBackgroundColor;
+    background.desc.colorA = {1.0f, 0.0f, 0.0f, 1.0f};
+    const std::string brick = std::string(WQ5_SAMPLES_DIR) + "/house/brick.png";
+    background.textureNames = {"", "no such picture.png", brick};
+    ASSERT_EQ(priv->SetBackground(&background), S_OK);
+    const platform::testing::Image shot = host.Paint();
+    platform::testing::SaveImage(shot, "player_host_background");
+    EXPECT_EQ(shot.ColorAt(2, 2), static_cast<uint32_t>(RGB(255, 0, 0)));
+    player::HostBackground got;
+    ASSERT_EQ(priv->GetBackground(&got), S_OK);
+    EXPECT_EQ(got.mode, player::kHostBackgroundMode);
+    // Only the picture that loaded is in the list.
+    ASSERT_EQ(got.desc.textureCount, 1u);
+    ASSERT_NE(got.desc.textures, nullptr);
+    EXPECT_NE(got.desc.textures[0], nullptr);
+
+    ASSERT_EQ(priv->SetBackground(nullptr), S_OK);
+    ASSERT_EQ(priv->GetBackground(&got), S_OK);
+    EXPECT_EQ(got.mode, 0u);
+    EXPECT_EQ(got.desc.textureCount, 0u);
+    EXPECT_EQ(host.Paint().ColorAt(2, 2), 0xC0C0C0u);
+}
+
+TEST_F(HostInterfaceTest, APickAtThePointFindsTheHostsObject) {
+    TestHost host(200, 150);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    POINT centre{100, 75}, corner{1, 1};
+    ClientToScreen(host.Window(), &centre);
+    ClientToScreen(host.Window(), &corner);
+    // Before the first frame there is nothing to pick against: the result stays as it was.
+    player::PickResult untouched{};
+    untouched.hit = 7;
+    ASSERT_EQ(priv->PickAt(&centre, 0, &untouched), S_OK);
+    EXPECT_EQ(untouched.hit, 7);
+
+    host.Paint();
+    Material_* material = nullptr;
+    player::PickResult hit{};
+    hit.materialOut = &material;
+    ASSERT_EQ(priv->PickAt(&centre, 0, &hit), S_OK);
+    EXPECT_NE(hit.hit, 0);
+    EXPECT_EQ(hit.objectIndex, 0);
+    EXPECT_EQ(hit.object, house[0]);
+    EXPECT_NE(material, nullptr);
+    if (material) QVReleaseMaterial(&material);
+
+    player::PickResult miss{};
+    miss.object = house[0];
+    ASSERT_EQ(priv->PickAt(&corner, 0, &miss), S_OK);
+    EXPECT_EQ(miss.hit, 0);
+    EXPECT_EQ(miss.object, nullptr);
+    Release(house);
+}
+
+TEST_F(HostInterfaceTest, PredefinedViewingsAreCopiedInAndHandedOut) {
+    TestHost host(100, 100);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    const player::HostViewing* first = reinterpret_cast<const player::HostViewing*>(1);
+    LONG count = -1;
+    EXPECT_EQ(priv->GetPredefinedViewings(&first, nullptr), E_FAIL);
+    ASSERT_EQ(priv->GetPredefinedViewings(&first, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, nullptr);
+
+    std::vector<player::HostViewing> viewings(2);
+    viewings[0].camera[0] = 5, viewings[0].name = "Front";
+    viewings[1].farDistance = 80, viewings[1].name = "Garden";
+    ASSERT_EQ(priv->SetPredefinedViewings(&viewings), S_OK);
+    viewings.clear(); // the control keeps its own copy
+    ASSERT_EQ(priv->GetPredefinedViewings(&first, &count), S_OK);
+    ASSERT_EQ(count, 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[0].name, "Front");
+    EXPECT_FLOAT_EQ(first[0].camera[0], 5);
+    EXPECT_EQ(first[1].name, "Garden");
+    EXPECT_FLOAT_EQ(first[1].farDistance, 80);
+    ASSERT_EQ(priv->GetPredefinedViewings(nullptr, &count), S_OK); // the address may be skipped
+    EXPECT_EQ(count, 2);
+
+    ASSERT_EQ(priv->SetPredefinedViewings(nullptr), S_OK);
+    ASSERT_EQ(priv->GetPredefinedViewings(&first, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, nullptr);
+}
+
+TEST_F(HostInterfaceTest, HandedOverObjectsGetTheirRecordsAndAreReady) {
+    TestHost host(100, 100);
+    std::vector<Object_*> house = House(host);
+    EXPECT_FALSE(host.Control()->ObjectsReady());
+    const int32_t references = house[0]->refCount;
+    BOOL done = FALSE;
+    ASSERT_EQ(host.Private()->SetObjectsEx(house.data(), 1, 1, &done), S_OK);
+    EXPECT_EQ(done, TRUE);
+    EXPECT_TRUE(host.Control()->ObjectsReady());
+    EXPECT_EQ(host.Control()->HostRecordCount(), 1u);
+    EXPECT_EQ(house[0]->refCount, references + 1);
+    ASSERT_EQ(host.Private()->ReleaseScene(), S_OK);
+    EXPECT_FALSE(host.Control()->ObjectsReady());
+    EXPECT_EQ(host.Control()->HostRecordCount(), 0u);
+    EXPECT_EQ(house[0]->refCount, references);
+    Release(house);
+}
+
+TEST_F(HostInterfaceTest, ActivatingTheControlGivesItTheFocus) {
+    TestHost host(100, 100);
+    SetFocus(nullptr);
+    ASSERT_EQ(host.Private()->ActivateControl(), S_OK);
+    EXPECT_TRUE(host.Control()->UIActive());
+    ASSERT_EQ(host.Private()->ActivateControl(), S_OK); // already active: the focus only
+    EXPECT_EQ(GetFocus(), host.Window());
+}
+
+} // namespace
