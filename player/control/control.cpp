@@ -1,11 +1,14 @@
 #include "player/control/control.h"
 
+#include "platform/win32/message_box.h"
+
 #include "engine/scene/light.h"
 #include "engine/scene/loader_api.h"
 #include "formats/collada/collada_loader.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/locale.h"
+#include "platform/win32/message_box.h"
 #include "player/control/settings.h"
 #include "player/control/strings.h"
 
@@ -104,6 +107,9 @@ bool CPreviewCtrl::EnsureEngineStarted(bool quiet) {
         noDirect3D_ = true;
         __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
         globals.engineError = ControlString(kStringNoDirect3D);
+        // A host that watches the input reads the text instead (GetEngineStartError).
+        if (!quiet && !inputHook_)
+            ShowMessageBox(globals.engineError, ControlString(kStringErrorCaption), MB_OK | MB_ICONERROR);
         return false;
     }
     globals.engineError.clear();

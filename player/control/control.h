@@ -198,6 +198,13 @@ public:
     bool UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2);
     void RemoveStatus(StatusRecord& record, bool finished);
     const StatusRecord* CurrentStatus() const { return currentStatus_; }
+    // An error message box: the string with the argument in its text placeholder, the control's
+    // caption, the container's modeless dialogs disabled meanwhile; nothing while the host's
+    // input hook is set.
+    void ShowError(unsigned stringNumber, const std::string& argument);
+    // A message box owned by the control window, else by the window of the in-place site.
+    int ShowMessageBox(const std::string& text, const std::string& caption, UINT type);
+    HWND MessageBoxOwner();
 
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;

@@ -7,6 +7,7 @@
 #include "engine/scene/view.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
+#include "platform/win32/message_box.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
@@ -302,9 +303,15 @@ TEST_F(ControlWindowTest, WithoutDirect3DThePaintShowsTheNotice) {
         platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, 240, 80}, {});
     ASSERT_NE(window, nullptr);
     auto control = playertest::NewControl();
+    const size_t boxes = platform::testing::MessageBoxCalls().size();
     ASSERT_EQ(window->AttachControl(control.Get(), nullptr, true), S_OK);
     const platform::testing::Image shot = platform::testing::Snapshot(window->ControlWindow());
     platform::d3d9::SetDirect3DAvailable(true);
+    // The start-up tells once why there is no picture.
+    const auto calls = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), boxes + 1);
+    EXPECT_EQ(calls.back().text, "There is no Direct3D Version 9 available on this machine!");
+    EXPECT_EQ(calls.back().type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     platform::testing::SaveImage(shot, "player_no_directx");
     EXPECT_TRUE(playertest::Ctrl(control)->NoDirect3D());
     ASSERT_FALSE(shot.pixels.empty());
