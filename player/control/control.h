@@ -114,9 +114,12 @@ public:
     void StartObjectLoad() {}
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
-    // An object-stream record of a host object (the object-stream work reads it); index is the
-    // object's place in the host list.
-    void HandleChunk(const ModelDataRecord& record, int32_t index) {}
+    // An object-stream record of a host object; index is the object's place in the host list.
+    // The host's record keeps the click-animation table; the other records are the object-stream
+    // work's.
+    void HandleChunk(const ModelDataRecord& record, int32_t index);
+    // The click-animation word of the host part under the pointer; -1 for none.
+    int32_t ClickAnimationUnderPointer();
     // The animation set-up of a host object (animation work).
     void SetUpObjectAnimation(int32_t index) {}
     // The shadow calculation (shadow work); false when it failed.
@@ -483,6 +486,7 @@ private:
         int32_t words[4] = {};
         float scale = 1.0f;
         int32_t rest[6] = {};
+        std::vector<int32_t> clickAnimation; // per part: the sub-animation a click starts, or < 0
     };
     std::vector<HostObjectRecord> hostRecords_;
     bool objectsReady_ = false;

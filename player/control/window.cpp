@@ -5,6 +5,7 @@
 #include "engine/render/render_request.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/light.h"
+#include "engine/scene/material.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
 #include "engine/scene/texture.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace player {
 namespace {
@@ -40,7 +42,7 @@ void Fill(HDC dc, const RECT& bounds, COLORREF colour) {
 // The system cursors of cursor types 2 to 15, in type order.
 constexpr WORD kSystemCursors[] = {32650, 32512, 32515, 32649, 32651, 32513, 32648,
                                    32646, 32643, 32645, 32642, 32644, 32516, 32514};
-constexpr int kTypeArrow = 3, kTypeRotate = 17, kTypeZoom = 18, kTypePan = 19;
+constexpr int kTypeArrow = 3, kTypeRotate = 17, kTypeZoom = 18, kTypePan = 19, kTypeAutoAnimation = 20;
 
 HCURSOR SystemCursor(WORD id) {
     return LoadCursorA(nullptr, MakeIntResource(id));
@@ -79,6 +81,17 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
     }
     if (GetKeyState(VK_CONTROL) & 0x8000) return set(kTypeZoom);
     if (GetKeyState(VK_SHIFT) & 0x8000) return set(kTypePan);
+    // Over a part that starts an animation when clicked.
+    if (ClickAnimationUnderPointer() >= 0) return set(kTypeAutoAnimation);
+    if (!insideKnown && m_hWnd) {
+        POINT point{};
+        RECT client{};
+        GetCursorPos(&point);
+        ScreenToClient(m_hWnd, &point);
+        GetClientRect(m_hWnd, &client);
+        if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom)
+            return false;
+    }
     return set(userMovementMask_ & 0x2 ? kTypeArrow : kTypeRotate);
 }
 
@@ -291,6 +304,33 @@ void CPreviewCtrl::ApplyHostObjectRecords() {
         QVReleaseModel(&model);
         SetUpObjectAnimation(static_cast<int32_t>(index));
     }
+}
+
+void CPreviewCtrl::HandleChunk(const ModelDataRecord& record, int32_t index) {
+    constexpr uint32_t kClickAnimationTable = 21;
+    if (record.type != kClickAnimationTable || index < 0 || static_cast<size_t>(index) >= hostRecords_.size())
+        return;
+    std::vector<int32_t>& table = hostRecords_[static_cast<size_t>(index)].clickAnimation;
+    table.assign(record.size / 4, 0);
+    if (record.data && !table.empty()) std::memcpy(table.data(), record.data, table.size() * 4);
+}
+
+int32_t CPreviewCtrl::ClickAnimationUnderPointer() {
+    if (!request_ || !request_->backBuffer || !request_->view || hostObjects_.empty()) return -1;
+    POINT point{};
+    if (!GetCursorPos(&point)) return -1;
+    BYTE hit = 0;
+    int32_t objectIndex = 0, part = 0, face = 0, info = 0;
+    float barycentrics[2] = {}, texCoords[2] = {};
+    Material_* material = nullptr;
+    D3DXVECTOR3 hitPoint;
+    if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &point, 0, &hit,
+                         &objectIndex, &part, &face, barycentrics, texCoords, &material, &info, &hitPoint)))
+        return -1;
+    if (material) QVReleaseMaterial(&material);
+    if (!hit || objectIndex < 0 || static_cast<size_t>(objectIndex) >= hostRecords_.size() || part < 0) return -1;
+    const std::vector<int32_t>& table = hostRecords_[static_cast<size_t>(objectIndex)].clickAnimation;
+    return static_cast<size_t>(part) < table.size() ? table[static_cast<size_t>(part)] : -1;
 }
 
 void CPreviewCtrl::ReleaseLights() {

@@ -1,12 +1,15 @@
 // The private host interface beyond the handshake: the host's background, picking at a point,
 // the predefined viewings, the per-object records and the focus.
 #include "engine/scene/material.h"
+#include "engine/scene/model.h"
 #include "engine/scene/object.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -124,6 +127,38 @@ TEST_F(HostInterfaceTest, HandedOverObjectsGetTheirRecordsAndAreReady) {
     EXPECT_EQ(host.Control()->HostRecordCount(), 0u);
     EXPECT_EQ(house[0]->refCount, references);
     Release(house);
+}
+
+// The context cursor over the house whose parts all carry one click-animation word.
+TEST_F(HostInterfaceTest, TheContextCursorShowsTheClickAnimationOfThePartUnderThePointer) {
+    for (const int32_t word : {0, -1}) {
+        TestHost host(200, 150);
+        std::vector<Object_*> house = House(host);
+        Model_* model = nullptr;
+        ASSERT_EQ(ObjectGetModel(house[0], &model), S_OK);
+        const size_t parts = model->parts.size();
+        ASSERT_GT(parts, 0u);
+        auto* table = new BYTE[parts * 4];
+        for (size_t p = 0; p < parts; ++p)
+            std::memcpy(table + p * 4, &word, 4);
+        model->dataRecords.push_back(ModelDataRecord{21, table, static_cast<DWORD>(parts * 4)});
+        QVReleaseModel(&model);
+        host.SetObjects(house);
+        host.Paint();
+        player::CPreviewCtrl* control = host.Control();
+        auto cursorAt = [&](POINT client) {
+            ClientToScreen(host.Window(), &client);
+            SetCursorPos(client.x, client.y);
+            SetCursor(nullptr);
+            SendMessageA(host.Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(host.Window()),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            return GetCursor();
+        };
+        EXPECT_EQ(cursorAt(POINT{100, 75}), control->ModuleCursor(word >= 0 ? wq5CursorAUTOANIM : wq5CursorROT))
+            << word;
+        EXPECT_EQ(cursorAt(POINT{2, 2}), control->ModuleCursor(wq5CursorROT)) << word; // nothing there
+        Release(house);
+    }
 }
 
 TEST_F(HostInterfaceTest, ActivatingTheControlGivesItTheFocus) {
