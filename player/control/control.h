@@ -128,6 +128,11 @@ public:
     // The window's part (window.cpp).
     // Renders the scene into the control window through the engine.
     void RenderFrame(HDC dc);
+    // Drawing into another context (printing.cpp): a printer, a metafile or a context without a
+    // window. The picture needs stretching and large bitmaps, else the page says it cannot print.
+    void DrawForPrinting(HDC dc, const RECT& bounds);
+    static bool CanPrintPicture(HDC dc);
+    bool Printing() const { return printing_; }
     // The 3D area: the client rectangle less the scroll bars that are shown.
     void SetViewArea(const RECT& client);
     // A new back buffer for the window and the view's vertical extent brought to its aspect.
@@ -343,6 +348,10 @@ private:
     // psi 30 degrees (or the pending viewing), the box filling the view window.
     void SetUpHostScene();
     void ReleaseWindowResources();
+    // The render request of the frames, made once.
+    void PrepareRequest();
+    // Renders the host's scene tile by tile into the bounds; false when it could not.
+    bool PrintScene(HDC dc, const RECT& bounds);
     // The window's commands (WM_COMMAND); true when handled.
     bool OnCommand(WORD command, WORD code, LRESULT& result);
     static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
@@ -497,6 +506,7 @@ private:
     TextureGroup* backgroundGroup_ = nullptr;   // made from background_ for the frames
     std::vector<HostViewing> viewings_;
     bool showShadows_ = false;
+    bool printing_ = false;
     bool autoShadowUpdate_ = false, secondShadowFlag_ = false;
     bool shadowsDirty_ = false, savedShadowsDirty_ = false;
     D3DXVECTOR4 shadowPlane_[2] = {};

@@ -89,7 +89,8 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
         GetCursorPos(&point);
         ScreenToClient(m_hWnd, &point);
         GetClientRect(m_hWnd, &client);
-        if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom)
+        if (point.x < client.left || point.x >= client.right || point.y < client.top ||
+            point.y >= client.bottom)
             return false;
     }
     return set(userMovementMask_ & 0x2 ? kTypeArrow : kTypeRotate);
@@ -120,12 +121,15 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
         events_.Fire_ActivationStateChanged();
     }
     HWND window = WindowFromDC(dc);
-    if (window != nullptr && window == m_hWnd) {
+    if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || window == nullptr) {
+        DrawForPrinting(dc, bounds);
+        return;
+    }
+    if (window == m_hWnd) {
         if (!::IsWindow(m_hWnd)) return;
         if (!started_) StartUp();
-    } else if (window == nullptr) {
-        // Printing and metafiles come with the printing work; the background stands in.
-        Fill(dc, bounds, RGB(255, 255, 255));
+    } else if (!m_hWnd) {
+        // Before the control has its own window there is nothing to draw with.
         return;
     }
     if (noDirect3D_) {
@@ -324,11 +328,13 @@ int32_t CPreviewCtrl::ClickAnimationUnderPointer() {
     float barycentrics[2] = {}, texCoords[2] = {};
     Material_* material = nullptr;
     D3DXVECTOR3 hitPoint;
-    if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &point, 0, &hit,
-                         &objectIndex, &part, &face, barycentrics, texCoords, &material, &info, &hitPoint)))
+    if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &point, 0,
+                         &hit, &objectIndex, &part, &face, barycentrics, texCoords, &material, &info,
+                         &hitPoint)))
         return -1;
     if (material) QVReleaseMaterial(&material);
-    if (!hit || objectIndex < 0 || static_cast<size_t>(objectIndex) >= hostRecords_.size() || part < 0) return -1;
+    if (!hit || objectIndex < 0 || static_cast<size_t>(objectIndex) >= hostRecords_.size() || part < 0)
+        return -1;
     const std::vector<int32_t>& table = hostRecords_[static_cast<size_t>(objectIndex)].clickAnimation;
     return static_cast<size_t>(part) < table.size() ? table[static_cast<size_t>(part)] : -1;
 }
@@ -459,17 +465,20 @@ void CPreviewCtrl::BuildLights() {
         }
 }
 
+void CPreviewCtrl::PrepareRequest() {
+    if (request_) return;
+    request_ = new RenderRequest{};
+    request_->mirrorLevel = 3;
+    request_->minMirrorReflectivity = 0.05f;
+    request_->minTranslucentMirrorReflectivity = 0.2f;
+    request_->tintColour = 0xFFFFFFFF;
+    request_->edgeColour = 0xFF000000;
+    request_->lineAmbient = 0xFFFFFFFF;
+}
+
 void CPreviewCtrl::RenderFrame(HDC) {
     if (!EnsureEngineStarted(false) || drawingSuspended_) return;
-    if (!request_) {
-        request_ = new RenderRequest{};
-        request_->mirrorLevel = 3;
-        request_->minMirrorReflectivity = 0.05f;
-        request_->minTranslucentMirrorReflectivity = 0.2f;
-        request_->tintColour = 0xFFFFFFFF;
-        request_->edgeColour = 0xFF000000;
-        request_->lineAmbient = 0xFFFFFFFF;
-    }
+    if (!request_) PrepareRequest();
     if (!sceneSetUp_) SetUpHostScene();
     BuildLights();
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);

@@ -154,7 +154,8 @@ TEST_F(HostInterfaceTest, TheContextCursorShowsTheClickAnimationOfThePartUnderTh
                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
             return GetCursor();
         };
-        EXPECT_EQ(cursorAt(POINT{100, 75}), control->ModuleCursor(word >= 0 ? wq5CursorAUTOANIM : wq5CursorROT))
+        EXPECT_EQ(cursorAt(POINT{100, 75}),
+                  control->ModuleCursor(word >= 0 ? wq5CursorAUTOANIM : wq5CursorROT))
             << word;
         EXPECT_EQ(cursorAt(POINT{2, 2}), control->ModuleCursor(wq5CursorROT)) << word; // nothing there
         Release(house);
