@@ -192,6 +192,24 @@ public:
     // The near and far distances that hold the scene after a camera move.
     void UpdateClipPlanes();
     ClipDistances ClipPlanes() const { return clipDistances_; }
+    // The wq5KeyState bits of the keys held now.
+    LONG GetModifierKeys() const;
+    // The pointer in screen coordinates.
+    void GetPointerPosition(POINT* point) const;
+    // The mouse capture of the navigation; ending it posts the capture-ended message.
+    void BeginMouseCapture();
+    void EndMouseCapture();
+    bool MouseCaptured() const { return mouseCaptured_; }
+    static constexpr UINT kMessageCaptureEnded = 1278;
+    // Brings the engine view up to date when it changed (or always with force); false before the
+    // view exists or when the engine view could not be updated.
+    bool ApplyViewIfChanged(bool force);
+    // Moves the target onto the surface under the window's centre, keeping the apparent size,
+    // when that surface is within 0.3 scene diagonals of the camera.
+    void PullTargetToSurface();
+    // Scales the view window about its centre so the projected boxes of the objects fill it
+    // (nothing after an explicit viewing).
+    void FitViewToScene();
 
     // Progress and status display (progress.cpp).
     HRESULT STDMETHODCALLTYPE SetProgressDisplayMode(LONG mode) override;
@@ -507,6 +525,7 @@ private:
     std::vector<HostViewing> viewings_;
     bool showShadows_ = false;
     bool printing_ = false;
+    bool mouseCaptured_ = false;
     bool autoShadowUpdate_ = false, secondShadowFlag_ = false;
     bool shadowsDirty_ = false, savedShadowsDirty_ = false;
     D3DXVECTOR4 shadowPlane_[2] = {};
