@@ -63,6 +63,7 @@ CPreviewCtrl::~CPreviewCtrl() {
             QVReleaseLight(&light);
     for (Light_*& light : hostLights_)
         QVReleaseLight(&light);
+    if (degradedMark_) DeleteObject(degradedMark_);
     ControlGlobals& globals = Globals();
     __atomic_sub_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     // The last engine user keeps the engine until the library unloads (DllCanUnloadNow).

@@ -133,6 +133,10 @@ public:
     void DrawForPrinting(HDC dc, const RECT& bounds);
     static bool CanPrintPicture(HDC dc);
     bool Printing() const { return printing_; }
+    // Whether the last frame left something out (a light that did not fit, an object drawn with
+    // features dropped); the window is told with message 1101 when a frame becomes degraded.
+    bool LastFrameDegraded() const { return lastFrameDegraded_; }
+    static constexpr UINT kMessageDegradedDisplay = 1101;
     // The 3D area: the client rectangle less the scroll bars that are shown.
     void SetViewArea(const RECT& client);
     // A new back buffer for the window and the view's vertical extent brought to its aspect.
@@ -370,6 +374,8 @@ private:
     void PrepareRequest();
     // Renders the host's scene tile by tile into the bounds; false when it could not.
     bool PrintScene(HDC dc, const RECT& bounds);
+    // The degraded mark at the client's top right, 3 pixels in.
+    void DrawDegradedMark(HDC dc);
     // The window's commands (WM_COMMAND); true when handled.
     bool OnCommand(WORD command, WORD code, LRESULT& result);
     static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
@@ -525,6 +531,8 @@ private:
     std::vector<HostViewing> viewings_;
     bool showShadows_ = false;
     bool printing_ = false;
+    bool lastFrameDegraded_ = false;
+    HBITMAP degradedMark_ = nullptr; // loaded on first use, kept
     bool mouseCaptured_ = false;
     bool autoShadowUpdate_ = false, secondShadowFlag_ = false;
     bool shadowsDirty_ = false, savedShadowsDirty_ = false;

@@ -66,4 +66,9 @@ HCURSOR LoadModuleCursor(int cursorType) {
     return module ? LoadCursorA(module, MAKEINTRESOURCEA(kCursorResources[index])) : nullptr;
 }
 
+HBITMAP LoadModuleBitmap(WORD id) {
+    HMODULE module = ControlModule();
+    return module ? LoadBitmapA(module, MakeIntResource(id)) : nullptr;
+}
+
 } // namespace player

@@ -29,5 +29,8 @@ inline constexpr int kModuleCursorCount = 21;
 // The cursor of that type from the library's resources; null for another type or when the
 // library carries none.
 HCURSOR LoadModuleCursor(int cursorType);
+// The mark a degraded frame shows (bitmap 1314); null when the library carries none.
+inline constexpr WORD kDegradedMarkBitmap = 1314;
+HBITMAP LoadModuleBitmap(WORD id);
 
 } // namespace player

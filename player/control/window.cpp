@@ -11,6 +11,7 @@
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat.h"
 #include "platform/user32/user32.h"
 #include "player/control/control.h"
 #include "player/control/settings.h"
@@ -476,7 +477,7 @@ void CPreviewCtrl::PrepareRequest() {
     request_->lineAmbient = 0xFFFFFFFF;
 }
 
-void CPreviewCtrl::RenderFrame(HDC) {
+void CPreviewCtrl::RenderFrame(HDC dc) {
     if (!EnsureEngineStarted(false) || drawingSuspended_) return;
     if (!request_) PrepareRequest();
     if (!sceneSetUp_) SetUpHostScene();
@@ -491,8 +492,43 @@ void CPreviewCtrl::RenderFrame(HDC) {
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;
     request_->flags = static_cast<uint32_t>(renderMode_);
-    RenderScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(),
-                static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
+    BYTE lightsFit = 1;
+    request_->outLightsFit = &lightsFit;
+    const HRESULT rendered =
+        RenderScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(),
+                    static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
+    request_->outLightsFit = nullptr;
+    if (FAILED(rendered)) return;
+    // Full quality unless a light was left off or an object was drawn with features dropped.
+    bool degraded = !lightsFit;
+    for (Object_* object : hostObjects_) {
+        BYTE drawn = 1;
+        if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) degraded = true;
+    }
+    if (degraded && !lastFrameDegraded_) PostMessageA(m_hWnd, kMessageDegradedDisplay, 0, 0);
+    if (degraded != lastFrameDegraded_ && GetSettingIndicateDegradedDisplay())
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+    lastFrameDegraded_ = degraded;
+    if (degraded && GetSettingIndicateDegradedDisplay()) DrawDegradedMark(dc);
+}
+
+void CPreviewCtrl::DrawDegradedMark(HDC dc) {
+    if (!degradedMark_) degradedMark_ = LoadModuleBitmap(kDegradedMarkBitmap);
+    if (!degradedMark_ || !dc || !m_hWnd) return;
+    using namespace Gdiplus::DllExports;
+    Gdiplus::GpBitmap* mark = nullptr;
+    Gdiplus::GpGraphics* graphics = nullptr;
+    if (GdipCreateBitmapFromHBITMAP(degradedMark_, nullptr, &mark) == Gdiplus::Ok &&
+        GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok) {
+        auto* image = reinterpret_cast<Gdiplus::GpImage*>(mark);
+        UINT width = 0;
+        GdipGetImageWidth(image, &width);
+        RECT client{};
+        GetClientRect(m_hWnd, &client);
+        GdipDrawImageI(graphics, image, client.right - static_cast<INT>(width) - 3, 3);
+    }
+    if (graphics) GdipDeleteGraphics(graphics);
+    if (mark) GdipDisposeImage(reinterpret_cast<Gdiplus::GpImage*>(mark));
 }
 
 } // namespace player

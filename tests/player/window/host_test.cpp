@@ -1,15 +1,19 @@
 // The private host interface beyond the handshake: the host's background, picking at a point,
 // the predefined viewings, the per-object records and the focus.
+#include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
+#include "player/control/settings.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -160,6 +164,56 @@ TEST_F(HostInterfaceTest, TheContextCursorShowsTheClickAnimationOfThePartUnderTh
         EXPECT_EQ(cursorAt(POINT{2, 2}), control->ModuleCursor(wq5CursorROT)) << word; // nothing there
         Release(house);
     }
+}
+
+// Lights beyond what the device can switch on leave the frame degraded.
+TEST_F(HostInterfaceTest, ADegradedFramePostsTheNoticeOnceAndWithoutTheSettingDrawsNoMark) {
+    const DWORD indicate = player::GetSettingIndicateDegradedDisplay();
+    player::SetSettingIndicateDegradedDisplay(0);
+    TestHost host(160, 120);
+    std::vector<Light_*> many, few;
+    for (int i = 0; i < 12; ++i) {
+        LightDesc desc{};
+        desc.light.Type = D3DLIGHT_DIRECTIONAL;
+        desc.light.Direction = {0, 0, -1};
+        desc.light.Diffuse = {0.1f, 0.1f, 0.1f, 1};
+        desc.useDiffuse = 1;
+        Light_* light = nullptr;
+        ASSERT_EQ(CreateLight(&desc, &light), S_OK);
+        many.push_back(light);
+        if (i < 2) few.push_back(light);
+    }
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    auto paintCountingNotices = [&](const std::vector<Light_*>& lights) {
+        const std::vector<std::vector<Light_*>> sets{lights};
+        host.Private()->SetLightSets(&sets);
+        // The window's messages all pass the host's sink.
+        std::vector<UINT>& seen = host.Sink().filtered;
+        seen.clear();
+        const platform::testing::Image shot = host.Paint();
+        MSG message;
+        while (PeekMessageA(&message, host.Window(), player::CPreviewCtrl::kMessageDegradedDisplay,
+                            player::CPreviewCtrl::kMessageDegradedDisplay, PM_REMOVE))
+            DispatchMessageA(&message);
+        const auto notices =
+            std::count(seen.begin(), seen.end(), player::CPreviewCtrl::kMessageDegradedDisplay);
+        return std::make_pair(static_cast<int>(notices), shot);
+    };
+    const auto [first, shot] = paintCountingNotices(many);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(host.Control()->LastFrameDegraded());
+    // No mark at the top right: the back colour there.
+    EXPECT_EQ(shot.ColorAt(160 - 3 - 8, 3 + 8), 0xC0C0C0u);
+    EXPECT_EQ(paintCountingNotices(many).first, 0); // still degraded: no second notice
+    EXPECT_EQ(paintCountingNotices(few).first, 0);
+    EXPECT_FALSE(host.Control()->LastFrameDegraded());
+    EXPECT_EQ(paintCountingNotices(many).first, 1); // degraded again
+    host.Private()->SetLightSets(nullptr);
+    Release(house);
+    for (Light_*& light : many)
+        QVReleaseLight(&light);
+    player::SetSettingIndicateDegradedDisplay(indicate);
 }
 
 TEST_F(HostInterfaceTest, ActivatingTheControlGivesItTheFocus) {
