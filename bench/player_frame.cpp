@@ -5,6 +5,7 @@
 // buffer made anew, the view applied, the degraded check) and drawn by the renderer alone with
 // the same view and lights; the control should stay within 5 % of the renderer's frame rate.
 // "allocs" counts the heap allocations per frame.
+#include "bench/allocation_count.h"
 #include "bench/scene_window.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
@@ -25,22 +26,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<size_t> g_allocations{0};
-} // namespace
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -90,20 +75,22 @@ struct HostedControl {
     }
 };
 
-// A grid of n by n quads (2 n^2 triangles) in the x-y plane, side 1.
-Model_* Grid(int n, Material_* material) {
+// A grid of width by rows quads (2 x width x rows triangles) in the x-y plane, width 1, its
+// vertices a little up and down.
+Model_* Grid(int width, int rows, Material_* material) {
     std::vector<ShortVertex> vertices;
     std::vector<uint32_t> triangles;
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x)
-            vertices.push_back({{static_cast<float>(x) / n - 0.5f, static_cast<float>(y) / n - 0.5f,
-                                 0.05f * static_cast<float>((x + y) % 2)},
+    const float w = static_cast<float>(width);
+    for (int y = 0; y <= rows; ++y)
+        for (int x = 0; x <= width; ++x)
+            vertices.push_back({{static_cast<float>(x) / w - 0.5f, static_cast<float>(y - rows / 2) / w,
+                                 0.01f * static_cast<float>((x * 7 + y * 3) % 5)},
                                 0,
                                 0});
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const uint32_t a = static_cast<uint32_t>(y * (n + 1) + x), b = a + 1,
-                           c = a + static_cast<uint32_t>(n + 1), d = c + 1;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t a = static_cast<uint32_t>(y * (width + 1) + x), b = a + 1,
+                           c = a + static_cast<uint32_t>(width + 1), d = c + 1;
             triangles.insert(triangles.end(), {a, b, d, a, d, c});
         }
     return bench::OnePartModel(vertices, triangles, material);
@@ -135,7 +122,7 @@ void ControlWork(benchmark::State& state) {
     }
     {
         Material_* material = new Material_(0.5f, 0.5f, 0.5f, 1, 0);
-        Model_* model = Grid(2, material);
+        Model_* model = Grid(2, 2, material);
         std::vector<Object_*> objects = Objects(model, static_cast<int>(state.range(0)));
         HostedControl hosted;
         BOOL done = FALSE;
@@ -152,14 +139,14 @@ void ControlWork(benchmark::State& state) {
         hosted.priv->SetOverlays(&overlays);
         hosted.Paint();
         player::CPreviewCtrl& control = hosted.Control();
-        size_t allocations = 0;
+        uint64_t allocations = 0;
         for (auto _ : state) {
-            const size_t before = g_allocations.load(std::memory_order_relaxed);
+            const uint64_t before = bench::Allocations();
             control.ComputeHostSceneBounds();
             control.ReleaseLights();
             control.BuildLights();
             control.LayoutOverlays(0, 0, 0);
-            allocations += g_allocations.load(std::memory_order_relaxed) - before;
+            allocations += bench::Allocations() - before;
         }
         state.counters["allocs"] = benchmark::Counter(
             static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
@@ -174,25 +161,6 @@ BENCHMARK(ControlWork)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecon
 
 // 1,000 x 500 quads: one million triangles.
 constexpr int kGridWidth = 1000, kGridRows = 500;
-
-Model_* MillionTriangles(Material_* material) {
-    std::vector<ShortVertex> vertices;
-    std::vector<uint32_t> triangles;
-    for (int y = 0; y <= kGridRows; ++y)
-        for (int x = 0; x <= kGridWidth; ++x)
-            vertices.push_back(
-                {{static_cast<float>(x) / kGridWidth - 0.5f, static_cast<float>(y) / kGridWidth - 0.25f,
-                  0.01f * static_cast<float>((x * 7 + y * 3) % 5)},
-                 0,
-                 0});
-    for (int y = 0; y < kGridRows; ++y)
-        for (int x = 0; x < kGridWidth; ++x) {
-            const uint32_t a = static_cast<uint32_t>(y * (kGridWidth + 1) + x), b = a + 1,
-                           c = a + static_cast<uint32_t>(kGridWidth + 1), d = c + 1;
-            triangles.insert(triangles.end(), {a, b, d, a, d, c});
-        }
-    return bench::OnePartModel(vertices, triangles, material);
-}
 
 // Shared by both sides: the OpenGL engine, the hosted control and the scene handed to it.
 struct MillionScene {
@@ -214,7 +182,7 @@ struct MillionScene {
             return;
         }
         material = new Material_(0.6f, 0.5f, 0.4f, 1, 0);
-        model = MillionTriangles(material);
+        model = Grid(kGridWidth, kGridRows, material);
         object = new Object_(model, nullptr, nullptr, 0);
         hosted = new HostedControl;
         BOOL done = FALSE;
@@ -243,11 +211,11 @@ void ThroughTheControl(benchmark::State& state) {
         return;
     }
     player::CPreviewCtrl& control = scene.hosted->Control();
-    size_t allocations = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        const size_t before = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::Allocations();
         control.RenderFrame(nullptr);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
     }
     state.counters["allocs"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
@@ -272,11 +240,11 @@ void RendererAlone(benchmark::State& state) {
     request.mirrorLevel = 3;
     request.tintColour = 0xFFFFFFFF;
     const std::vector<Light_*>& lights = control.LightList();
-    size_t allocations = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        const size_t before = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::Allocations();
         RenderScene(&request, 1, &scene.object, static_cast<UINT>(lights.size()), lights.data());
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
     }
     state.counters["allocs"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
