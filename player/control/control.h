@@ -22,6 +22,7 @@
 class BackBuffer_;
 class View_;
 class Texture_;
+class Model_;
 struct ModelDataRecord;
 
 namespace player {
@@ -133,6 +134,12 @@ public:
     void DrawForPrinting(HDC dc, const RECT& bounds);
     static bool CanPrintPicture(HDC dc);
     bool Printing() const { return printing_; }
+    // The magnifier (magnifier.cpp): a lens over the scene around the pointer, the scene under it
+    // enlarged by the zoom (2 after construction).
+    HRESULT STDMETHODCALLTYPE ShowMagnifier(VARIANT_BOOL showIt) override;
+    HRESULT STDMETHODCALLTYPE IsShowingMagnifier(VARIANT_BOOL* res) override;
+    HRESULT STDMETHODCALLTYPE SetMagnifierZoom(FLOAT newZoom) override;
+    HRESULT STDMETHODCALLTYPE GetMagnifierZoom(FLOAT* result) override;
     // Whether the last frame left something out (a light that did not fit, an object drawn with
     // features dropped); the window is told with message 1101 when a frame becomes degraded.
     bool LastFrameDegraded() const { return lastFrameDegraded_; }
@@ -376,6 +383,10 @@ private:
     bool PrintScene(HDC dc, const RECT& bounds);
     // The degraded mark at the client's top right, 3 pixels in.
     void DrawDegradedMark(HDC dc);
+    // This frame's lens (one reference for the caller); null when the magnifier is off, the
+    // pointer is outside the client or the picture could not be made.
+    Object_* MakeMagnifierLens();
+    void ReleaseMagnifier();
     // The window's commands (WM_COMMAND); true when handled.
     bool OnCommand(WORD command, WORD code, LRESULT& result);
     static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
@@ -532,6 +543,12 @@ private:
     bool showShadows_ = false;
     bool printing_ = false;
     bool lastFrameDegraded_ = false;
+    bool magnifierShown_ = false;
+    float magnifierZoom_ = 2.0f;
+    HWND magnifierWindow_ = nullptr; // the 256 x 256 target's window, made on first use
+    BackBuffer_* magnifierBuffer_ = nullptr;
+    Model_* lensModel_ = nullptr;
+    std::vector<Object_*> drawList_; // the host's objects and the lens, during a frame
     HBITMAP degradedMark_ = nullptr; // loaded on first use, kept
     bool mouseCaptured_ = false;
     bool autoShadowUpdate_ = false, secondShadowFlag_ = false;

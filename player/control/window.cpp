@@ -248,6 +248,7 @@ void CPreviewCtrl::ReleaseWindowResources() {
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
     if (engineView_) QVReleaseView(&engineView_);
     ReleaseBackgroundGroup();
+    ReleaseMagnifier();
     delete request_;
     request_ = nullptr;
 }
@@ -492,12 +493,22 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;
     request_->flags = static_cast<uint32_t>(renderMode_);
+    Object_* lens = MakeMagnifierLens();
+    if (lens) {
+        drawList_.assign(hostObjects_.begin(), hostObjects_.end());
+        drawList_.push_back(lens);
+    }
+    const std::vector<Object_*>& drawn = lens ? drawList_ : hostObjects_;
     BYTE lightsFit = 1;
     request_->outLightsFit = &lightsFit;
     const HRESULT rendered =
-        RenderScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(),
+        RenderScene(request_, static_cast<UINT>(drawn.size()), drawn.data(),
                     static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
     request_->outLightsFit = nullptr;
+    if (lens) {
+        drawList_.clear();
+        QVReleaseObject(&lens);
+    }
     if (FAILED(rendered)) return;
     // Full quality unless a light was left off or an object was drawn with features dropped.
     bool degraded = !lightsFit;

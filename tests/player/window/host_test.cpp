@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -214,6 +215,53 @@ TEST_F(HostInterfaceTest, ADegradedFramePostsTheNoticeOnceAndWithoutTheSettingDr
     for (Light_*& light : many)
         QVReleaseLight(&light);
     player::SetSettingIndicateDegradedDisplay(indicate);
+}
+
+TEST_F(HostInterfaceTest, TheMagnifierShowsTheSceneUnderThePointerEnlarged) {
+    TestHost host(400, 300);
+    ShowHouse(host);
+    IWQ5Player2* player = host.Player();
+    VARIANT_BOOL shown = VARIANT_TRUE;
+    FLOAT zoom = 0;
+    ASSERT_EQ(player->IsShowingMagnifier(&shown), S_OK);
+    EXPECT_EQ(shown, VARIANT_FALSE);
+    ASSERT_EQ(player->GetMagnifierZoom(&zoom), S_OK);
+    EXPECT_FLOAT_EQ(zoom, 2);
+    EXPECT_EQ(player->SetMagnifierZoom(0), E_INVALIDARG);
+    POINT pointer{210, 140}; // off the centre, so a lens upside down or off would show
+    ClientToScreen(host.Window(), &pointer);
+    SetCursorPos(pointer.x, pointer.y);
+    const platform::testing::Image plain = host.Paint();
+    ASSERT_EQ(player->ShowMagnifier(VARIANT_TRUE), S_OK);
+    const platform::testing::Image lens = host.Paint();
+    platform::testing::SaveImage(lens, "player_magnifier");
+    ASSERT_FALSE(lens.pixels.empty());
+    // Outside the lens nothing changes; inside, what lay d pixels from the pointer lies 2 d away.
+    EXPECT_EQ(lens.ColorAt(10, 10), plain.ColorAt(10, 10));
+    EXPECT_EQ(lens.ColorAt(395, 295), plain.ColorAt(395, 295));
+    int same = 0, changed = 0, total = 0;
+    for (int dy = -90; dy <= 90; dy += 6)
+        for (int dx = -90; dx <= 90; dx += 6) {
+            if (dx * dx + dy * dy > 85 * 85) continue;
+            ++total;
+            const uint32_t a = lens.ColorAt(210 + dx, 140 + dy),
+                           b = plain.ColorAt(210 + dx / 2, 140 + dy / 2);
+            auto near = [](uint32_t x, uint32_t y) {
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(static_cast<int>((x >> shift) & 0xFF) -
+                                 static_cast<int>((y >> shift) & 0xFF)) > 40)
+                        return false;
+                return true;
+            };
+            same += near(a, b);
+            changed += a != plain.ColorAt(210 + dx, 140 + dy);
+        }
+    EXPECT_GT(same, total * 7 / 10);
+    EXPECT_GT(changed, total / 3);
+    // Outside the client the lens goes.
+    SetCursorPos(pointer.x + 1000, pointer.y);
+    EXPECT_EQ(host.Paint().pixels, plain.pixels);
+    ASSERT_EQ(player->ShowMagnifier(VARIANT_FALSE), S_OK);
 }
 
 TEST_F(HostInterfaceTest, ActivatingTheControlGivesItTheFocus) {
