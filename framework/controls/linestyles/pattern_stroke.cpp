@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -133,22 +134,34 @@ public:
                 }
             }
         }
+        ReadPens();
     }
 
     void Polyline(std::vector<Vec> pts, double period);
 
 private:
+    void ReadPens() {
+        colors_.clear();
+        widths_.clear();
+        for (Gdiplus::Pen* pen : pens_) {
+            colors_.push_back(pen ? PenColor(pen) : 0xFF000000);
+            widths_.push_back(pen ? pen->GetWidth() : 0.0f);
+        }
+    }
+
     void Complete(std::vector<Vec>& points, double factor);
     void Flush(bool last);
     void DrawPiece(const std::vector<Vec>& points, double factor, bool useStartNormal, bool useEndNormal,
                    bool first, bool last);
     bool Locate(const std::vector<PieceVertex>& v, const PatternStroke& s, double factor, Located* out) const;
-    void DrawLine(Gdiplus::Pen* pen, Vec a, Vec b, uint32_t color);
-    void DrawMarker(Gdiplus::Pen* pen, const PatternStroke& s, Vec c, Vec n);
-    Gdiplus::Pen* PenFor(const PatternStroke& s) const {
-        if (singlePen_) return pens_[0];
-        if (s.pen < 0 || static_cast<size_t>(s.pen) >= pens_.size()) return nullptr;
-        return pens_[static_cast<size_t>(s.pen)];
+    void DrawLine(size_t pen, Vec a, Vec b);
+    void DrawMarker(size_t pen, const PatternStroke& s, Vec c, Vec n);
+    // The entry of the pen list a stroke uses; none for an empty entry.
+    std::optional<size_t> PenFor(const PatternStroke& s) const {
+        if (singlePen_) return 0;
+        if (s.pen < 0 || static_cast<size_t>(s.pen) >= pens_.size() || !pens_[static_cast<size_t>(s.pen)])
+            return std::nullopt;
+        return static_cast<size_t>(s.pen);
     }
 
     Gdiplus::Graphics* graphics_;
@@ -156,6 +169,9 @@ private:
     const LineStyle& style_;
     const std::vector<PatternStroke>& strokes_;
     std::vector<Gdiplus::Pen*> pens_;
+    // Colour and width of each entry, read once: they do not change while a path is stroked.
+    std::vector<uint32_t> colors_;
+    std::vector<float> widths_;
     std::vector<std::unique_ptr<Gdiplus::Pen>> owned_;
     bool singlePen_ = true;
 
@@ -198,7 +214,7 @@ void Stroker::Polyline(std::vector<Vec> pts, double period) {
             // Drawn plainly so that the rest of the polyline still follows.
             if (piece.size() >= 2) Complete(piece, acc / period);
             Flush(false);
-            DrawLine(pens_[0], cur, target, PenColor(pens_[0]));
+            DrawLine(0, cur, target);
             cur = target;
             piece.assign(1, cur);
             acc = 0;
@@ -277,25 +293,27 @@ void Stroker::DrawPiece(const std::vector<Vec>& points, double factor, bool useS
             v[i].n = Mitre(points[i - 1], points[i], points[i + 1]);
     }
 
+    // Caps matter only on a graphics; a sink receives plain lines.
     Gdiplus::Pen* pen0 = pens_[0];
-    const Gdiplus::LineCap startCap = pen0->GetStartCap();
-    const Gdiplus::LineCap endCap = pen0->GetEndCap();
+    const Gdiplus::LineCap startCap = graphics_ ? pen0->GetStartCap() : Gdiplus::LineCapFlat;
+    const Gdiplus::LineCap endCap = graphics_ ? pen0->GetEndCap() : Gdiplus::LineCapFlat;
     for (const PatternStroke& s : strokes_) {
-        Gdiplus::Pen* pen = PenFor(s);
+        const std::optional<size_t> pen = PenFor(s);
         if (!pen) continue;
-        const uint32_t color = PenColor(pen);
         Located at;
         if (!Locate(v, s, factor, &at)) continue;
         if (s.IsMarker()) {
-            DrawMarker(pen, s, at.start, SegmentNormal(v[at.startSegment].p, v[at.startSegment + 1].p));
+            DrawMarker(*pen, s, at.start, SegmentNormal(v[at.startSegment].p, v[at.startSegment + 1].p));
             continue;
         }
-        pen->SetStartCap(at.startLength <= 0 && first ? startCap : Gdiplus::LineCapFlat);
-        pen->SetEndCap(at.endLength >= factor && last ? endCap : Gdiplus::LineCapFlat);
+        if (graphics_) {
+            pens_[*pen]->SetStartCap(at.startLength <= 0 && first ? startCap : Gdiplus::LineCapFlat);
+            pens_[*pen]->SetEndCap(at.endLength >= factor && last ? endCap : Gdiplus::LineCapFlat);
+        }
         const Vec a = at.start + at.startNormal * at.offsetStart;
         const Vec b = at.end + at.endNormal * at.offsetEnd;
         if (at.endVertex <= at.startSegment + 1) {
-            DrawLine(pen, a, b, color);
+            DrawLine(*pen, a, b);
             continue;
         }
         const double span = at.endLength - at.startLength;
@@ -304,13 +322,15 @@ void Stroker::DrawPiece(const std::vector<Vec>& points, double factor, bool useS
             const double f = span > 0 ? (v[k].norm - at.startLength) / span : 0;
             const double offset = at.offsetStart + (at.offsetEnd - at.offsetStart) * f;
             const Vec to = v[k].p + v[k].n * offset;
-            DrawLine(pen, from, to, color);
+            DrawLine(*pen, from, to);
             from = to;
         }
-        DrawLine(pen, from, b, color);
+        DrawLine(*pen, from, b);
     }
-    pen0->SetStartCap(startCap);
-    pen0->SetEndCap(endCap);
+    if (graphics_) {
+        pen0->SetStartCap(startCap);
+        pen0->SetEndCap(endCap);
+    }
 }
 
 bool Stroker::Locate(const std::vector<PieceVertex>& v, const PatternStroke& s, double factor,
@@ -371,16 +391,18 @@ bool Stroker::Locate(const std::vector<PieceVertex>& v, const PatternStroke& s, 
     return true;
 }
 
-void Stroker::DrawLine(Gdiplus::Pen* pen, Vec a, Vec b, uint32_t color) {
+void Stroker::DrawLine(size_t pen, Vec a, Vec b) {
     const PointF p = ToPoint(a), q = ToPoint(b);
-    if (graphics_) graphics_->DrawLine(pen, p, q);
-    if (sink_) sink_->Line(p, q, pen->GetWidth(), color);
+    if (graphics_) graphics_->DrawLine(pens_[pen], p, q);
+    if (sink_) sink_->Line(p, q, widths_[pen], colors_[pen]);
 }
 
-void Stroker::DrawMarker(Gdiplus::Pen* pen, const PatternStroke& s, Vec c, Vec n) {
+void Stroker::DrawMarker(size_t index, const PatternStroke& s, Vec c, Vec n) {
+    Gdiplus::Pen* pen = pens_[index];
     const double A = s.offsetStart, B = s.offsetEnd;
     const Vec t{n.y, -n.x};
-    const uint32_t color = PenColor(pen);
+    const uint32_t color = colors_[index];
+    const float width = widths_[index];
     const int code = static_cast<int>(std::lround(s.end));
     const auto polygon = [&](std::initializer_list<Vec> corners, bool filled) {
         PointF pts[4];
@@ -399,7 +421,7 @@ void Stroker::DrawMarker(Gdiplus::Pen* pen, const PatternStroke& s, Vec c, Vec n
             if (filled)
                 sink_->FilledPolygon(pts, count, color);
             else
-                sink_->PolygonOutline(pts, count, pen->GetWidth(), color);
+                sink_->PolygonOutline(pts, count, width, color);
         }
     };
     const auto rectangle = [&](Vec centre) {
@@ -422,7 +444,7 @@ void Stroker::DrawMarker(Gdiplus::Pen* pen, const PatternStroke& s, Vec c, Vec n
             if (sink_) sink_->FilledArc(ToPoint(corner), ToPoint(c), sweep, color);
         } else {
             if (graphics_) graphics_->DrawEllipse(pen, box);
-            if (sink_) sink_->ArcOutline(ToPoint(corner), ToPoint(c), sweep, pen->GetWidth(), color);
+            if (sink_) sink_->ArcOutline(ToPoint(corner), ToPoint(c), sweep, width, color);
         }
         break;
     }
@@ -456,8 +478,8 @@ void Stroker::DrawMarker(Gdiplus::Pen* pen, const PatternStroke& s, Vec c, Vec n
             const Vec centre = (lo + hi) * 0.5;
             const double rad = startDeg * std::numbers::pi / 180.0;
             const Vec start = centre + Vec{std::cos(rad), std::sin(rad)} * B;
-            sink_->ArcOutline(ToPoint(start), ToPoint(centre), code == -7 ? 4.537856f : 3.3161256f,
-                              pen->GetWidth(), color);
+            sink_->ArcOutline(ToPoint(start), ToPoint(centre), code == -7 ? 4.537856f : 3.3161256f, width,
+                              color);
         }
         break;
     }
