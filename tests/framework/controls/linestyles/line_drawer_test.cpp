@@ -1,7 +1,7 @@
 // The line-style drawers: drawing scale, the choice between a plain pen and pattern stroking,
 // sketch parameters handed on, extended lines, and the sink outputs.
 #include "framework/controls/linestyles/line_drawer.h"
-#include "tests/framework/controls/linestyles/recording_sink.h"
+#include "tests/framework/controls/linestyles/stroke_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,6 @@
 #include <optional>
 
 namespace {
-
-LineStyle Style(int32_t type, float width) {
-    LineStyle style;
-    style.lineType = type;
-    style.width = width;
-    FillLineStyleDefinition(type, &style.definition);
-    return style;
-}
 
 TEST(LineDrawer, ScaleMapsMetresToMillimetresOnPaper) {
     struct Case {

@@ -1,20 +1,13 @@
 // Line type definitions: the built-in values, dash arrays of the dash types and the stroke lists
 // of the composite types, checked against values worked out by hand.
 #include "framework/controls/linestyles/line_pattern.h"
+#include "tests/framework/controls/linestyles/stroke_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-LineStyle Style(int32_t type, float width) {
-    LineStyle style;
-    style.lineType = type;
-    style.width = width;
-    FillLineStyleDefinition(type, &style.definition);
-    return style;
-}
 
 void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
     ASSERT_EQ(actual.size(), expected.size());

@@ -3,7 +3,7 @@
 // sub-pens, the sketch jitter, hairlines, long segments and a period of 0.
 #include "framework/controls/linestyles/pattern_stroke.h"
 #include "platform/win32/crt.h"
-#include "tests/framework/controls/linestyles/recording_sink.h"
+#include "tests/framework/controls/linestyles/stroke_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,6 @@
 using Gdiplus::PointF;
 
 namespace {
-
-LineStyle Style(int32_t type, float width) {
-    LineStyle style;
-    style.lineType = type;
-    style.width = width;
-    FillLineStyleDefinition(type, &style.definition);
-    return style;
-}
 
 void Polyline(Gdiplus::GraphicsPath& path, std::initializer_list<PointF> points, bool close = false) {
     const std::vector<PointF> v(points);

@@ -1,9 +1,18 @@
-// A line-drawer sink that keeps every record it is given, in order.
+// A line style of a type with its definition filled, and a line-drawer sink that keeps every
+// record it is given, in order.
 #pragma once
 
 #include "framework/controls/linestyles/pattern_stroke.h"
 
 #include <vector>
+
+inline LineStyle Style(int32_t type, float width) {
+    LineStyle style;
+    style.lineType = type;
+    style.width = width;
+    FillLineStyleDefinition(type, &style.definition);
+    return style;
+}
 
 struct SinkRecord {
     enum Kind { kLine, kArcOutline, kFilledArc, kPolygonOutline, kFilledPolygon } kind;
