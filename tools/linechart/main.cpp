@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
         g.Clear(Gdiplus::Color(0xFFFFFFFF));
         g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         g.ScaleTransform(kPixelsPerMm, kPixelsPerMm);
-        Gdiplus::Font font(Gdiplus::FontFamily::GenericSansSerif(), 3, Gdiplus::FontStyleRegular,
+        Gdiplus::Font font(Gdiplus::FontFamily::GenericSansSerif(), 3.5f, Gdiplus::FontStyleRegular,
                            Gdiplus::UnitWorld);
-        Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF404040));
+        Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF000000));
         for (size_t c = 0; c < columns; ++c) {
             const float w = widths[c % widths.size()], scale = scales[c / widths.size()];
             char header[64];
