@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace hierarchy {
 
@@ -36,18 +37,21 @@ CString LineOf(const CString& text, int index, bool* found = nullptr) {
     return line;
 }
 
-bool NameLess(CHierNodeBase* a, CHierNodeBase* b) {
-    const CString left = a->GetData()->GetName();
-    const CString right = b->GetData()->GetName();
-    return _mbsicoll(reinterpret_cast<const unsigned char*>(left.GetString()),
-                     reinterpret_cast<const unsigned char*>(right.GetString())) < 0;
-}
-
+// Each name is read once: asking the node data inside the comparison would copy two names for
+// every comparison.
 void SortByName(NodeList& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const CRef<CHierNodeBase>& a, const CRef<CHierNodeBase>& b) {
-                         return NameLess(a.Get(), b.Get());
-                     });
+    std::vector<std::pair<CString, CRef<CHierNodeBase>>> keyed;
+    keyed.reserve(list.size());
+    for (auto& node : list) {
+        keyed.emplace_back(node->GetData()->GetName(), std::move(node));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return _mbsicoll(reinterpret_cast<const unsigned char*>(a.first.GetString()),
+                         reinterpret_cast<const unsigned char*>(b.first.GetString())) < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        list[i] = std::move(keyed[i].second);
+    }
 }
 
 bool Contains(const NodeList& list, const CHierNodeBase* node) {
