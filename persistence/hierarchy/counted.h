@@ -27,6 +27,15 @@ template <class T> void SafeRelease(T* object) {
     }
 }
 
+// The Release of every counted class here: at zero the object deletes itself through DeleteThis.
+template <class T> long ReleaseCounted(T* self, long& refs) {
+    const long left = --refs;
+    if (left == 0) {
+        self->DeleteThis();
+    }
+    return left;
+}
+
 template <class T> class CRef {
 public:
     CRef() = default;

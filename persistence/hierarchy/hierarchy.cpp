@@ -54,6 +54,15 @@ void SortByName(NodeList& list) {
     }
 }
 
+// Depth-first walks take children in list order from a stack: pushed in reverse.
+void PushChildrenReversed(CHierNodeBase* node, std::vector<CHierNodeBase*>& pending) {
+    const size_t at = pending.size();
+    for (auto it = node->GetChildrenBegin(); it != node->GetChildrenEnd(); ++it) {
+        pending.push_back(it->Get());
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(at), pending.end());
+}
+
 bool Contains(const NodeList& list, const CHierNodeBase* node) {
     return std::any_of(list.begin(), list.end(),
                        [node](const CRef<CHierNodeBase>& held) { return held == node; });
@@ -73,22 +82,6 @@ CHierarchy::CHierarchy(CHierNodeConstructorInterface* constructor) : constructor
 CHierarchy::~CHierarchy() {
     root_.Reset();
     constructor_.Reset();
-}
-
-long CHierarchy::AddRef() {
-    return ++refs_;
-}
-
-long CHierarchy::Release() {
-    const long left = --refs_;
-    if (left == 0) {
-        DeleteThis();
-    }
-    return left;
-}
-
-void CHierarchy::DeleteThis() {
-    delete this;
 }
 
 bool CHierarchy::AddObserver(CHierarchyObserverInterface* observer) {
@@ -164,13 +157,7 @@ CHierNodeBase* CHierarchy::FindByReference(CHierNodeBase* start, LPCSTR referenc
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             pending.push_back(it->Get());
         }
-        std::vector<CHierNodeBase*> children;
-        for (auto it = node->GetChildrenBegin(); it != node->GetChildrenEnd(); ++it) {
-            children.push_back(it->Get());
-        }
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            pending.push_back(*it);
-        }
+        PushChildrenReversed(node, pending);
     }
     return nullptr;
 }
@@ -249,13 +236,7 @@ CHierNodeBase* CHierarchy::FindByGUID(CHierNodeBase* start, const GUID& guid, bo
                 }
             }
         }
-        std::vector<CHierNodeBase*> children;
-        for (auto it = node->GetChildrenBegin(); it != node->GetChildrenEnd(); ++it) {
-            children.push_back(it->Get());
-        }
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            pending.push_back(*it);
-        }
+        PushChildrenReversed(node, pending);
     }
     return nullptr;
 }
@@ -302,22 +283,6 @@ CHierNodeBase::~CHierNodeBase() {
     objects_.clear();
     children_.clear();
     data_.Reset();
-}
-
-long CHierNodeBase::AddRef() {
-    return ++refs_;
-}
-
-long CHierNodeBase::Release() {
-    const long left = --refs_;
-    if (left == 0) {
-        DeleteThis();
-    }
-    return left;
-}
-
-void CHierNodeBase::DeleteThis() {
-    delete this;
 }
 
 bool CHierNodeBase::SortsChildren() {
@@ -406,13 +371,7 @@ CHierNodeBase* CHierNodeBase::FindFirstObject() {
         if (node->GetObjects(objects) && !objects.empty()) {
             return objects.front().Get();
         }
-        std::vector<CHierNodeBase*> children;
-        for (auto it = node->GetChildrenBegin(); it != node->GetChildrenEnd(); ++it) {
-            children.push_back(it->Get());
-        }
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            pending.push_back(*it);
-        }
+        PushChildrenReversed(node, pending);
     }
     return nullptr;
 }
@@ -547,22 +506,6 @@ CHierNodeImpl::~CHierNodeImpl() {
     DropThumbnail();
 }
 
-long CHierNodeImpl::AddRef() {
-    return ++refs_;
-}
-
-long CHierNodeImpl::Release() {
-    const long left = --refs_;
-    if (left == 0) {
-        DeleteThis();
-    }
-    return left;
-}
-
-void CHierNodeImpl::DeleteThis() {
-    delete this;
-}
-
 CHierNodeBase* CHierNodeImpl::FindNode(CHierNodeBase* node, LPCSTR text) {
     return node != nullptr ? node->GetHierarchy()->FindByReference(node, text) : nullptr;
 }
@@ -653,21 +596,5 @@ bool CHierNodeImpl::RemoveView(CHierNodeBase* node) {
 
 // ---------------------------------------------------------------------------------------------
 // CHierNodeConstrImpl
-
-long CHierNodeConstrImpl::AddRef() {
-    return ++refs_;
-}
-
-long CHierNodeConstrImpl::Release() {
-    const long left = --refs_;
-    if (left == 0) {
-        DeleteThis();
-    }
-    return left;
-}
-
-void CHierNodeConstrImpl::DeleteThis() {
-    delete this;
-}
 
 } // namespace hierarchy

@@ -180,9 +180,9 @@ struct CHierNodeConstructorInterface::SearchRequest {
 class CHierarchy : public CViewedObject<CHierarchyObserverInterface> {
 public:
     virtual ~CHierarchy();
-    virtual long AddRef();
-    virtual long Release();
-    virtual void DeleteThis();
+    virtual long AddRef() { return ++refs_; }
+    virtual long Release() { return ReleaseCounted(this, refs_); }
+    virtual void DeleteThis() { delete this; }
     virtual bool AddObserver(CHierarchyObserverInterface* observer);
     virtual bool RemoveObserver(CHierarchyObserverInterface* observer);
 
@@ -218,9 +218,9 @@ public:
     CHierNodeBase(const CHierNodeBase&) = delete;
     CHierNodeBase& operator=(const CHierNodeBase&) = delete;
     virtual ~CHierNodeBase();
-    virtual long AddRef();
-    virtual long Release();
-    virtual void DeleteThis();
+    virtual long AddRef() { return ++refs_; }
+    virtual long Release() { return ReleaseCounted(this, refs_); }
+    virtual void DeleteThis() { delete this; }
 
     CHierNodeInterface* GetData() const { return data_.Get(); }
     CHierNodeBase* GetParent() const { return parent_; }
@@ -281,9 +281,9 @@ public:
     CHierNodeImpl& operator=(const CHierNodeImpl&) = delete;
     ~CHierNodeImpl() override;
 
-    long AddRef() override;
-    long Release() override;
-    void DeleteThis() override;
+    long AddRef() override { return ++refs_; }
+    long Release() override { return ReleaseCounted(this, refs_); }
+    void DeleteThis() override { delete this; }
     CHierNodeBase* CreateObjectFromModel(CHierNodeBase*, CModelSourceInterface*, bool, uint32_t) override {
         return nullptr;
     }
@@ -349,9 +349,9 @@ private:
 // The default node constructor.
 class CHierNodeConstrImpl : public CHierNodeConstructorInterface {
 public:
-    long AddRef() override;
-    long Release() override;
-    void DeleteThis() override;
+    long AddRef() override { return ++refs_; }
+    long Release() override { return ReleaseCounted(this, refs_); }
+    void DeleteThis() override { delete this; }
     bool GetRootReference(CString&) override { return false; }
     bool AcceptsRootType(uint32_t) override { return true; }
     bool SortsChildren() override { return false; }
