@@ -1,6 +1,7 @@
 // The placed document's negative parts and how far they reach beyond the part's connection point.
 #include "TviaCadXchg/TviaCadXchgPlacementConnection.h"
 #include "TviaCadXchg/TviaCadXchgPlacementManager.h"
+#include "libs/TviaMetaApi/metaread/metaobjenum.h"
 #include "libs/meta/m3d/assembly/assembly.h"
 #include "libs/meta/m3d/geombase.h"
 
@@ -18,27 +19,36 @@ bool IsAssembly(const m3dDocumentC& document) {
     return document.getNode() && document.isNamed("ASSEMBLY");
 }
 
-// Visits the parts of the document depth first in member order (the member count read again at
-// every step) until the visitor answers true. A stack of its own: assemblies may nest deeper than
-// the call stack.
+// Visits the parts of the document depth first in member order until the visitor answers true. The
+// members are enumerated live, so a member list that changes under the walk is followed as it is; a
+// stack of its own, since assemblies may nest deeper than the call stack.
 template <class Visit> void ForEachPart(const m3dDocumentC& document, Visit&& visit) {
     if (!IsAssembly(document)) {
         visit(m3dPartC(document.getNode(), 0));
         return;
     }
-    std::vector<std::pair<m3dMembersC, int32_t>> pending;
-    pending.emplace_back(m3dAsmC(document.getNode(), 0).getMembers(), 0);
+    // Each level: its enumerator, and whether it still stands on a child.
+    std::vector<std::pair<metaObjEnumC, bool>> pending;
+    auto enter = [&](metaObjEnumC children) {
+        const bool any = children.isValid() != 0;
+        pending.emplace_back(std::move(children), any);
+    };
+    enter(document.enumChildren());
     while (!pending.empty()) {
-        auto& [members, next] = pending.back();
-        if (next >= members.countMembers()) {
+        auto& [children, onChild] = pending.back();
+        if (!onChild) {
             pending.pop_back();
             continue;
         }
-        const m3dMemberC member = members.getMember(next++);
+        const metaTreePtrT node = children.current();
+        const bool isMember = children.isNamed("MEMBER") != 0;
+        onChild = children.next() != 0;
+        if (!isMember) continue;
+        const m3dMemberC member(node, 0);
         if (member.hasPart()) {
             if (visit(member.getPart())) return;
         } else if (member.hasAssembly()) {
-            pending.emplace_back(member.getAssembly().getMembers(), 0);
+            enter(member.getAssembly().enumChildren());
         }
     }
 }

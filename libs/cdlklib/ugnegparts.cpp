@@ -189,7 +189,8 @@ int createNegativeParts(m3dDocumentC partDoc, unsigned int insInstance, vectorC3
                     targetPart = UF_ASSEM_ask_work_part();
                     Wt = matrixProduct(W, matrixInvertRigid(OccurrenceTransform(target)));
                 } else {
-                    UF_ASSEM_set_work_part(candidate);
+                    // The body's own part: a body tag can never be the work part.
+                    UF_CALL(UF_ASSEM_set_work_part(bodyPart));
                 }
 
                 vectorC3d<double> creationPoint;

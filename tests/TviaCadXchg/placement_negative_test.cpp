@@ -142,6 +142,9 @@ TEST_F(NegativePlacement, NegativePartsOfPartsAndAssemblies) {
     EXPECT_EQ(manager->HasModelNegativeParts(has), 0u);
     EXPECT_FALSE(has);
     const std::string inner = "ASSEMBLY{" + Member(Part("N2", "NEG")) + "}";
+    std::string deep = Member(Part("DEEP", "NEG"));
+    for (int i = 0; i < 300; ++i)
+        deep = Member("ASSEMBLY{" + deep + "}");
     struct Case {
         const char* name;
         std::string document;
@@ -158,6 +161,7 @@ TEST_F(NegativePlacement, NegativePartsOfPartsAndAssemblies) {
          false,
          {"N1", "N2", "N1"}},
         {"an assembly without", "ASSEMBLY{" + Member(Part("P", "STD")) + "}", false, false, {}},
+        {"nested deeper than the call stack likes", "ASSEMBLY{" + deep + "}", true, false, {"DEEP"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
