@@ -153,6 +153,14 @@ public:
     // part's solid bodies: 1, or 0 for an empty text, no NX part or a material nobody knows.
     int setMaterial(const mzComStringC& material);
 
+    // The detail levels "HI", "MED" and "LO" of the part as reference sets of the texts
+    // ("name:layer"; an empty text skips its level): each holds a blanked detail body of the part's
+    // first solid without the level's excluded features, in the detail colour. The features
+    // suppressed before stay so, also when NX raises. ugdetaillevels.cpp.
+    void createDetailLevels(const mzComStringC& hi, const mzComStringC& med, const mzComStringC& lo);
+    // The detail body of the body as it is now, filed under the reference set of the text.
+    void createDetailedRefSet(const unsigned int& body, const mzComStringC& refSetText);
+
     pageMemC<unsigned int> paramsToRemove;
     mzComStringC firstText;
     int reverseLoops = 0;

@@ -20,6 +20,7 @@
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -32,8 +33,6 @@ namespace {
 constexpr char kTraceFile[] = "ugstl";
 constexpr int kComponentType = 63, kSolidType = 70, kFacetedModelType = 139;
 constexpr char kHeader[] = "Created by NXOpen";
-// Facets are written through a buffer of this many.
-constexpr size_t kFacetsPerWrite = 4096;
 
 void Warn(const mzComStringC& message, const char* function, int line) {
     displayCreationWarningI(warnCreationFailed, mzComStringC("STL engine"), message,
@@ -361,26 +360,30 @@ int putFacetsStl(mzComStringC fileName, unsigned int partTag) {
         for (int i = 0; i < 4; ++i)
             head[80 + i] = static_cast<unsigned char>(count >> (8 * i));
         if (std::fwrite(head, 1, sizeof head, file) != sizeof head) return failed(file);
-        std::vector<unsigned char> buffer;
-        buffer.reserve(kFacetsPerWrite * 50);
-        auto put = [&](double value) {
-            const float f = static_cast<float>(value);
-            uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            for (int i = 0; i < 4; ++i)
-                buffer.push_back(static_cast<unsigned char>(bits >> (8 * i)));
-        };
-        for (uint64_t k = 0; k < facets.count(); ++k) {
-            const stlFace& f = facets[k];
-            for (const double* v : {f.normal, f.v1, f.v2, f.v3})
-                for (int i = 0; i < 3; ++i)
-                    put(v[i]);
-            buffer.push_back(0);
-            buffer.push_back(0);
-            if (buffer.size() >= kFacetsPerWrite * 50 || k + 1 == facets.count()) {
-                if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) return failed(file);
-                buffer.clear();
+        // Each page is turned into its file records in place (a record of 50 bytes never reaches
+        // the facets of 96 after it), written and freed: the pages are the only buffer, so writing
+        // needs no memory beyond the collection's.
+        for (uint64_t p = 0; p < facets.pageCount(); ++p) {
+            const uint64_t first = p * stlFacetsT::kPage;
+            const uint64_t n = std::min<uint64_t>(stlFacetsT::kPage, facets.count() - first);
+            stlFace* page = facets.page(p);
+            unsigned char* out = reinterpret_cast<unsigned char*>(page);
+            for (uint64_t k = 0; k < n; ++k) {
+                const stlFace f = page[k];
+                unsigned char* record = out + 50 * k;
+                for (const double* v : {f.normal, f.v1, f.v2, f.v3})
+                    for (int i = 0; i < 3; ++i) {
+                        const float value = static_cast<float>(v[i]);
+                        uint32_t bits;
+                        std::memcpy(&bits, &value, 4);
+                        for (int b = 0; b < 4; ++b)
+                            *record++ = static_cast<unsigned char>(bits >> (8 * b));
+                    }
+                *record++ = 0;
+                *record = 0;
             }
+            if (std::fwrite(out, 1, 50 * n, file) != 50 * n) return failed(file);
+            facets.releasePage(p);
         }
         facets.clear();
         if (std::fclose(file) != 0) return failed(nullptr);

@@ -37,6 +37,11 @@ public:
     }
     uint64_t count() const { return count_; }
     const T& operator[](uint64_t i) const { return pages_[i / kPage][i % kPage]; }
+    uint64_t pageCount() const { return pages_.size(); }
+    // The memory of page i, for a reader that takes the page over; released frees it early (its
+    // elements are no longer read).
+    T* page(uint64_t i) { return pages_[i].get(); }
+    void releasePage(uint64_t i) { pages_[i].reset(); }
     void clear() {
         pages_.clear();
         count_ = 0;

@@ -46,6 +46,9 @@ void DisconnectPdm();
 void MakeFamilyTemplate(model::Tag part, const std::vector<std::pair<int, std::string>>& attributes,
                         const std::vector<std::string>& chosen);
 void MakeFamilyInstance(model::Tag part, const std::string& templateFile);
+// An instance set of the type ("CIRCULAR_ISET", "LINEAR_ISET") whose instances are the features.
+model::Tag MakeInstanceSet(model::Tag part, const std::string& type,
+                           const std::vector<model::Tag>& instances);
 
 // Output.
 const std::string& Listing();

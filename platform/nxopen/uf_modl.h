@@ -117,6 +117,8 @@ int UF_MODL_ask_time_stamp_of_feature(tag_t feature, int* time_stamp);
 int UF_MODL_ask_feature_boolean(tag_t feature, UF_FEATURE_SIGN* sign);
 int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
 int UF_MODL_ask_suppress_list(uf_list_p_t* features);
+// The instances of an instance set ("CIRCULAR_ISET", "LINEAR_ISET"), a list the caller deletes.
+int UF_MODL_ask_instance(tag_t feature, uf_list_p_t* instances);
 int UF_MODL_suppress_feature(uf_list_p_t features);
 int UF_MODL_unsuppress_feature(uf_list_p_t features);
 int UF_MODL_delete_feature(uf_list_p_t features);

@@ -290,6 +290,7 @@ private:
 };
 
 class HolePackageBuilder;
+class ExtractFaceBuilder;
 
 class FeatureCollection {
 public:
@@ -310,6 +311,7 @@ public:
     DatumAxisBuilder* CreateDatumAxisBuilder(Feature* feature);
     DatumCsysBuilder* CreateDatumCsysBuilder(Feature* feature);
     HolePackageBuilder* CreateHolePackageBuilder(Feature* feature); // holes.h
+    ExtractFaceBuilder* CreateExtractFaceBuilder(Feature* feature); // extract.h
 
 private:
     tag_t part_;

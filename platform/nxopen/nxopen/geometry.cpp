@@ -605,7 +605,7 @@ FaceDumbRule* ScRuleFactory::CreateRuleFaceDumb(const std::vector<Face*>& faces)
     NX_ENTER_CXX("ScRuleFactory::CreateRuleFaceDumb", faces.size());
     return Rule<FaceDumbRule>(faces, 2);
 }
-BodyDumbRule* ScRuleFactory::CreateRuleBodyDumb(const std::vector<Body*>& bodies) {
+BodyDumbRule* ScRuleFactory::CreateRuleBodyDumb(const std::vector<Body*>& bodies, bool) {
     NX_ENTER_CXX("ScRuleFactory::CreateRuleBodyDumb", bodies.size());
     return Rule<BodyDumbRule>(bodies, 3);
 }

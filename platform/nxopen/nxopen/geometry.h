@@ -214,7 +214,8 @@ public:
     CurveDumbRule* CreateRuleCurveDumbFromPoints(const std::vector<Point*>& points);
     EdgeDumbRule* CreateRuleEdgeDumb(const std::vector<Edge*>& edges);
     FaceDumbRule* CreateRuleFaceDumb(const std::vector<Face*>& faces);
-    BodyDumbRule* CreateRuleBodyDumb(const std::vector<Body*>& bodies);
+    // Sheet bodies count as any body does; the flag is NX's.
+    BodyDumbRule* CreateRuleBodyDumb(const std::vector<Body*>& bodies, bool includeSheetBodies = true);
     // The curves of the features: a sketch feature's curves (other features have none here).
     CurveFeatureRule* CreateRuleCurveFeature(const std::vector<Features::Feature*>& features);
     explicit ScRuleFactory(tag_t part) : part_(part) {}

@@ -1,5 +1,6 @@
 #include "platform/nxopen/nxopen/material.h"
 
+#include "platform/nxopen/model/legacy_materials.h"
 #include "platform/nxopen/model/materials.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/wrap.h"
@@ -17,6 +18,19 @@ namespace core = nxopen::core;
 namespace {
 // A library file larger than this is refused unread.
 constexpr std::streamoff kMaxLibraryBytes = 64 << 20;
+
+std::string ReadLibrary(const std::string& library) {
+    std::ifstream in(library, std::ios::binary | std::ios::ate);
+    if (!in) throw NXException(core::kErrFileNotFound, "Material library '" + library + "' not found");
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxLibraryBytes)
+        throw NXException(core::kErrFileRefused, "Material library '" + library + "' is too large");
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size))
+        throw NXException(core::kErrFileRefused, "Material library '" + library + "' cannot be read");
+    return text;
+}
 } // namespace
 
 double PhysicalMaterial::Density() const {
@@ -42,22 +56,22 @@ PhysicalMaterial* PhysicalMaterialCollection::LoadFromNxlibrary(const NXString& 
 PhysicalMaterial* PhysicalMaterialCollection::LoadFromLegacynxlibrary(const NXString& name) {
     NX_ENTER_CXX("PhysicalMaterialCollection::LoadFromLegacynxlibrary", part_, name.str());
     Throw(Check(part_, kTypePart));
-    throw NXException(core::kErrNotFound, "No legacy material library holds '" + name.str() + "'");
+    const auto variable = core::H().variables.find(kLegacyLibraryVariable);
+    if (variable == core::H().variables.end() || variable->second.empty())
+        throw NXException(core::kErrNotFound, "No legacy material library holds '" + name.str() + "'");
+    const std::string& library = variable->second;
+    const std::string bytes = ReadLibrary(library);
+    std::string error;
+    const std::optional<double> density = LegacyDensity(bytes, name.str(), &error);
+    if (!density) throw NXException(core::kErrNotFound, "Material library '" + library + "': " + error);
+    return As<PhysicalMaterial>(PartMaterial(part_, name.str(), library, *density));
 }
 
 PhysicalMaterial* PhysicalMaterialCollection::LoadFromMatmlLibrary(const NXString& library,
                                                                    const NXString& name) {
     NX_ENTER_CXX("PhysicalMaterialCollection::LoadFromMatmlLibrary", part_, library.str(), name.str());
     Throw(Check(part_, kTypePart));
-    std::ifstream in(library.str(), std::ios::binary | std::ios::ate);
-    if (!in) throw NXException(core::kErrFileNotFound, "Material library '" + library.str() + "' not found");
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxLibraryBytes)
-        throw NXException(core::kErrFileRefused, "Material library '" + library.str() + "' is too large");
-    std::string text(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), size))
-        throw NXException(core::kErrFileRefused, "Material library '" + library.str() + "' cannot be read");
+    const std::string text = ReadLibrary(library.str());
     std::string error;
     const std::optional<double> density = MatmlDensity(text, name.str(), &error);
     if (!density) throw NXException(core::kErrNotFound, "Material library '" + library.str() + "': " + error);

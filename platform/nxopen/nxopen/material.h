@@ -21,7 +21,8 @@ public:
     explicit PhysicalMaterialCollection(tag_t part) : part_(part) {}
     // Each loads the material into the part (or finds it loaded); an unknown material throws.
     PhysicalMaterial* LoadFromNxlibrary(const NXString& name);
-    // The session has no legacy material library: every name throws (not found).
+    // From the legacy library file the session variable UGII_LEGACY_MATERIAL_LIBRARY names; without
+    // one, or a material it lacks, throws (not found).
     PhysicalMaterial* LoadFromLegacynxlibrary(const NXString& name);
     // Reads the MatML file; a missing or unreadable file, or a material it lacks, throws.
     PhysicalMaterial* LoadFromMatmlLibrary(const NXString& library, const NXString& name);

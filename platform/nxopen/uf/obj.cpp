@@ -8,6 +8,20 @@ using namespace nxopen::uf;
 
 namespace {
 
+// A body all of whose features are suppressed is gone, as in NX, until one of them is back.
+bool AllFeaturesSuppressed(Tag object) {
+    const Object& o = Get(object);
+    if (!o.Is<BodyData>()) return false;
+    bool any = false;
+    for (Tag f : Get(o.part).As<PartData>().features) {
+        const Object* feature = M().Alive(f);
+        if (!feature || feature->As<FeatureData>().body != object) continue;
+        if (!feature->As<FeatureData>().suppressed) return false;
+        any = true;
+    }
+    return any;
+}
+
 int EditDisplay(tag_t object, void (*change)(Display&, int), int value) {
     if (int rc = Check(object)) return rc;
     if (!Get(object).displayable) return nxopen::core::kErrWrongType;
@@ -71,7 +85,7 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
 
 int UF_OBJ_ask_status(tag_t object) {
     NX_ENTER_OR(UF_OBJ_DELETED, "UF_OBJ_ask_status", object);
-    return M().Alive(object) ? UF_OBJ_ALIVE : UF_OBJ_DELETED;
+    return M().Alive(object) && !AllFeaturesSuppressed(object) ? UF_OBJ_ALIVE : UF_OBJ_DELETED;
 }
 
 int UF_OBJ_ask_owning_part(tag_t object, tag_t* owning_part) {

@@ -100,6 +100,10 @@ TEST_F(Materials, SetMaterialRouting) {
            " </BulkDetails></Material>\n"
            " <Metadata><PropertyDetails id=\"pr1\"><Name>Mass Density (RHO)</Name>"
            "<Units name=\"g/cm^3\"/></PropertyDetails></Metadata>\n</MatML_Doc>\n";
+    // NX's legacy library holds Lead; Copper is only in NX's own list.
+    const std::string legacy = (dir.path() / "legacy.dat").string();
+    std::ofstream(legacy, std::ios::binary) << nxtest::LegacyLibrary({{"Lead", 11340}});
+    nxopen::test::SetVariable("UGII_LEGACY_MATERIAL_LIBRARY", legacy);
     struct Case {
         std::string material;
         const char* loader; // the NXOpen load called, "" for none
@@ -108,7 +112,7 @@ TEST_F(Materials, SetMaterialRouting) {
         double density; // of the bodies afterwards, kg/m³; 0: none set
     } cases[] = {
         {"Brass", "PhysicalMaterialCollection::LoadFromNxlibrary", 1, {}, 8470},
-        {"Copper@lib.DAT", "PhysicalMaterialCollection::LoadFromLegacynxlibrary", 1, {75}, 8940},
+        {"Lead@lib.DAT", "PhysicalMaterialCollection::LoadFromLegacynxlibrary", 1, {}, 11340},
         {"Copper@lib.dat", "PhysicalMaterialCollection::LoadFromLegacynxlibrary", 1, {75}, 8940},
         {"Alu@" + matml, "PhysicalMaterialCollection::LoadFromMatmlLibrary", 1, {}, 2700},
         {"Steel@" + matml, "PhysicalMaterialCollection::LoadFromMatmlLibrary", 1, {75}, 7829},

@@ -1,6 +1,8 @@
 // Binary STL files from faceted models of a part and its components, and the visible layers.
 #include "libs/cdlklib/ugstl.h"
 
+#include "platform/nxopen/geom/shape_data.h"
+#include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -14,10 +16,21 @@
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/platform/nxopen/occt_reference.h"
 
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -138,6 +151,105 @@ TEST_F(Stl, NothingToWriteAndFailedWrites) {
         EXPECT_EQ(w.source, "STL engine");
         EXPECT_EQ(w.message.rfind("Failed to write to file '", 0), 0u);
     }
+}
+
+// A file system that takes no more bytes part way through a regular file (the process's file size
+// limit, as a full disk would): 0, a warning and no partial file. In a child, so the limit and the
+// ignored signal stay there.
+TEST_F(Stl, AWriteCutShortLeavesNoPartialFile) {
+    NXOpen::Part* plate = nxtest::NewPart(File("cut.prt"));
+    NXOpen::Session::GetSession()->Parts()->SetWork(plate);
+    nxtest::Block(plate, 0, 0, 0, 10, 10, 10);
+    const std::string path = File("cut.stl");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200}; // the header and about two facets
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        TviaCadXchg::creationWarningRecorderC warnings;
+        const int result = putFacetsStl(mzComStringC::fromUtf8(path.c_str()), plate->Tag());
+        _exit(result == 0 && warnings.warnings().size() == 1 ? 0 : 1 + result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not warned once, 2: reported written, 3: no limit";
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the partial file is removed";
+    // Without the limit the same part is written whole.
+    EXPECT_EQ(putFacetsStl(mzComStringC::fromUtf8(path.c_str()), plate->Tag()), 1);
+    EXPECT_GT(std::filesystem::file_size(path), 200u);
+}
+
+// The STL of the 400-hole plate as a real reader takes it: Debian's assimp counts the facets
+// written, and the mesh it gives back (exported as OBJ) encloses Open CASCADE's volume of the plate.
+TEST_F(Stl, AssimpReadsThe400HolePlateBack) {
+    if (std::system("command -v assimp > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "assimp is missing (Debian's assimp-utils)";
+    NXOpen::Part* part = nxtest::NewPart(File("plate400.prt"));
+    NXOpen::Session::GetSession()->Parts()->SetWork(part);
+    // One extrusion of the outline with its 400 circles: the same solid as 400 hole features, made
+    // in one step.
+    NXOpen::Section* section = part->Sections()->CreateSection(0.0095, 0.01, 0.5);
+    std::vector<NXOpen::IBaseCurve*> curves = {part->Curves()->CreateLine({0, 0, 0}, {200, 0, 0}),
+                                               part->Curves()->CreateLine({200, 0, 0}, {200, 200, 0}),
+                                               part->Curves()->CreateLine({200, 200, 0}, {0, 200, 0}),
+                                               part->Curves()->CreateLine({0, 200, 0}, {0, 0, 0})};
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            curves.push_back(part->Curves()->CreateArc({5.0 + 10 * i, 5.0 + 10 * j, 0}, {1, 0, 0}, {0, 1, 0},
+                                                       2, 0, 2 * 3.14159265358979323846));
+    section->AddToSection({part->ScRuleFactory()->CreateRuleCurveDumb(curves)}, nullptr, nullptr, nullptr, {},
+                          NXOpen::Section::ModeCreate, false);
+    auto* extrude = part->Features()->CreateExtrudeBuilder(nullptr);
+    extrude->SetSection(section);
+    extrude->SetDirection(part->Directions()->CreateDirection(
+        {0, 0, 0}, {0, 0, 1}, NXOpen::SmartObject::UpdateOptionWithinModeling));
+    extrude->Limits()->StartExtend()->Value()->SetRightHandSide("0");
+    extrude->Limits()->EndExtend()->Value()->SetRightHandSide("10");
+    NXOpen::Body* plate = extrude->CommitFeature()->GetBodies().front();
+    extrude->Destroy();
+    const std::string stl = File("plate400.stl"), obj = File("plate400.obj"), info = File("info.txt");
+    ASSERT_EQ(putFacetsStl(mzComStringC::fromUtf8(stl.c_str()), part->Tag()), 1);
+    const uint32_t written = U32(Bytes(stl), 80);
+    ASSERT_GT(written, 400u * 20);
+
+    ASSERT_EQ(std::system(("assimp info " + stl + " > " + info + " 2>&1").c_str()), 0);
+    std::ifstream report(info);
+    uint32_t faces = 0;
+    for (std::string line; std::getline(report, line);)
+        if (line.rfind("Faces:", 0) == 0) faces = static_cast<uint32_t>(std::stoul(line.substr(6)));
+    EXPECT_EQ(faces, written);
+
+    ASSERT_EQ(std::system(("assimp export " + stl + " " + obj + " > /dev/null 2>&1").c_str()), 0);
+    std::vector<std::array<double, 3>> vertices;
+    double volume = 0;
+    std::ifstream in(obj);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "v") {
+            std::array<double, 3> v{};
+            fields >> v[0] >> v[1] >> v[2];
+            vertices.push_back(v);
+        } else if (kind == "f") {
+            std::vector<size_t> corner;
+            for (std::string item; fields >> item;)
+                corner.push_back(std::stoul(item.substr(0, item.find('/'))) - 1);
+            ASSERT_EQ(corner.size(), 3u);
+            ASSERT_LT(std::max({corner[0], corner[1], corner[2]}), vertices.size());
+            const auto &a = vertices[corner[0]], &b = vertices[corner[1]], &c = vertices[corner[2]];
+            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                       a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                      6;
+        }
+    }
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(nxopen::geom::detail::Occ(nxopen::model::BodyShape(plate->Tag())), props);
+    EXPECT_NEAR(props.Mass(), 200.0 * 200 * 10 - 400 * 3.14159265358979 * 4 * 10, 1e-3);
+    EXPECT_NEAR(volume, props.Mass(), 0.005 * props.Mass());
 }
 
 // A visible VLT_LOD_ model alone is written; with "ForceCreateNew3DPreviews" the bodies are

@@ -3,6 +3,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace nxtest {
@@ -78,6 +79,31 @@ void Holes(Part* part, Body* plate, int n, int m, double x0, double y0, double p
 Body* FirstBody(Part* part) {
     const auto bodies = part->Bodies()->ToArray();
     return bodies.empty() ? nullptr : bodies.front();
+}
+
+namespace {
+void Put32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
+}
+} // namespace
+
+// Header, records, then the names one after another.
+std::string LegacyLibrary(const std::vector<std::pair<std::string, double>>& materials) {
+    std::string names;
+    std::string b(24 + 16 * materials.size(), '\0');
+    std::memcpy(b.data(), "NXMATDAT", 8);
+    Put32(b, 8, 1);
+    Put32(b, 12, static_cast<uint32_t>(materials.size()));
+    Put32(b, 16, static_cast<uint32_t>(b.size()));
+    for (size_t i = 0; i < materials.size(); ++i) {
+        Put32(b, 24 + 16 * i, static_cast<uint32_t>(names.size()));
+        Put32(b, 28 + 16 * i, static_cast<uint32_t>(materials[i].first.size()));
+        std::memcpy(b.data() + 32 + 16 * i, &materials[i].second, 8);
+        names += materials[i].first;
+    }
+    Put32(b, 20, static_cast<uint32_t>(names.size()));
+    return b + names;
 }
 
 std::string TempDir(const std::string& name) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nxtest {
 
@@ -37,6 +39,8 @@ NXOpen::Features::Feature* Plate(NXOpen::Part* part, double w, double h, double 
 void Holes(NXOpen::Part* part, NXOpen::Body* plate, int n, int m, double x0, double y0, double pitch,
            double diameter, double thickness);
 NXOpen::Body* FirstBody(NXOpen::Part* part);
+// The bytes of a legacy material library of the materials (name, density in kg/m³), in order.
+std::string LegacyLibrary(const std::vector<std::pair<std::string, double>>& materials);
 
 // A folder of its own below the test folder, emptied.
 std::string TempDir(const std::string& name);
