@@ -1,1 +1,1 @@
-wq5_fuzz(fuzz_qorn_container SOURCES "${CMAKE_CURRENT_LIST_DIR}/qorn_container.cpp" DEPS persistence_container persistence_tables)
+wq5_fuzz(fuzz_qorn_container SOURCES "${CMAKE_CURRENT_LIST_DIR}/qorn_container.cpp" DEPS persistence_container_reader persistence_tables persistence_container engine_render)

@@ -36,6 +36,12 @@ public:
     const BYTE* Data() const { return m_pData; }
     uint32_t Size() const { return m_pData ? m_entry.dataSize : 0; }
     const QornChunkEntry& Entry() const { return m_entry; }
+    // Hands the verified data over (a block of the C heap the caller frees); the loader keeps none.
+    BYTE* Detach() {
+        BYTE* data = m_pData;
+        m_pData = nullptr;
+        return data;
+    }
 
 private:
     IqpLoader* m_pLoader;

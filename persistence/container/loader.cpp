@@ -2,22 +2,15 @@
 
 #include "platform/base/little_endian.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace persistence {
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 28;
 constexpr uint32_t kLocatorSize = 12;
 constexpr uint32_t kEntrySize = 20;
-constexpr uint32_t kStringChunk = 1;
-// Shared-object indices come from object data; one beyond this is damage, not a reason to reserve
-// gigabytes.
-constexpr uint32_t kMaxSharedIndex = 0xFFFFF;
 
-// Moves the storage by a forward distance that may not fit a signed 32-bit offset.
+} // namespace
+
 void SkipForward(IqpStorage* storage, uint32_t bytes) {
     while (bytes > 0x7FFFFFFFu) {
         storage->Seek(0x7FFFFFFF, 1);
@@ -25,8 +18,6 @@ void SkipForward(IqpStorage* storage, uint32_t bytes) {
     }
     if (bytes) storage->Seek(static_cast<LONG>(bytes), 1);
 }
-
-} // namespace
 
 bool CqpLoaderDirectory::GetString(uint32_t stringId, CString& text) {
     const char* found = GetStringText(stringId);
@@ -110,108 +101,6 @@ bool CqpLoaderDirectory::ReadDirectory() {
         entry.offset = platform::base::LoadU32(raw + 16);
         m_pDirectory->emplace(entry.id, entry); // the first entry of an id wins
     }
-    return true;
-}
-
-CqpLoader::CqpLoader(IqpStorage* storage, IqpFormatCallback* callback, uint32_t context, const char* name)
-    : CqpLoaderDirectory(storage), m_pCallback(callback), m_context(context), m_strName(name) {}
-
-bool CqpLoader::GetChunkData(uint32_t chunkId, uint32_t& kind, void*& data, uint32_t& size) {
-    QornChunkEntry entry;
-    if (!GetChunkEntry(entry, chunkId)) return false;
-    CqpChunkLoader chunk(this, entry);
-    if (!chunk.IsValid()) return false;
-    CqpChunkCursor cursor(chunk.Data(), chunk.Size());
-    BYTE sub[16];
-    if (!cursor.ReadSubHeader(16, sub, 16)) return false;
-    const uint32_t payload = platform::base::LoadU32(sub + 12);
-    if (payload > cursor.Remaining()) return false; // a payload beyond the chunk is damage
-    void* block = std::malloc(payload ? payload : 1);
-    if (block == nullptr) return false;
-    if (payload) std::memcpy(block, cursor.Here(), payload);
-    kind = platform::base::LoadU32(sub + 8);
-    data = block;
-    size = payload;
-    return true;
-}
-
-const char* CqpLoader::GetStringText(uint32_t stringId) {
-    if (stringId == 1) return "";
-    if (stringId == 2) return " ";
-    if (stringId < kFirstStoredString) return nullptr;
-    const uint32_t n = stringId - kFirstStoredString;
-    return n < m_strings.size() ? m_strings[n].GetString() : nullptr;
-}
-
-void* CqpLoader::GetSharedObject(uint32_t index) {
-    return index != 0 && index < m_sharedObjects.size() ? m_sharedObjects[index] : nullptr;
-}
-
-bool CqpLoader::SetSharedObject(uint32_t index, void* object) {
-    if (index < m_sharedObjects.size() && m_sharedObjects[index] != nullptr)
-        return m_sharedObjects[index] == object;
-    if (index > kMaxSharedIndex) return false;
-    if (index >= m_sharedObjects.capacity()) m_sharedObjects.reserve(index + m_sharedObjects.size() + 1000);
-    if (m_sharedObjects.size() < index + 1) m_sharedObjects.resize(index + 1, nullptr);
-    m_sharedObjects[index] = object;
-    return true;
-}
-
-bool CqpLoader::LoadAll(bool skipTables) {
-    if (m_bLoadAttempted) return m_bLoaded;
-    m_bLoadAttempted = true;
-    m_pStorage->SeekToBegin();
-    if (!CheckHeader()) return false;
-    if (!ReadDirectory()) return false;
-    ReadStringChunk(); // a container without strings still loads
-    if (!skipTables) {
-        for (IqpLoaderHandler* handler : m_handlers)
-            handler->OnLoad(this);
-    }
-    m_bLoaded = true;
-    return true;
-}
-
-bool CqpLoader::ReadHeader(BYTE (&header)[28]) {
-    return m_pStorage->Read(header, sizeof header);
-}
-
-bool CqpLoader::CheckHeader() {
-    BYTE header[kHeaderSize];
-    if (!ReadHeader(header)) return false;
-    if (std::memcmp(header, "QORN", 4) != 0) return false;
-    GUID format;
-    std::memcpy(&format, header + 4, sizeof format);
-    if (!IsEqualGUID(format, GUID_NULL) && m_pCallback != nullptr &&
-        !m_pCallback->AcceptFormat(format, m_context))
-        return false;
-    const uint32_t headerSize = platform::base::LoadU32(header + 24);
-    if (headerSize > kHeaderSize) {
-        if (headerSize > m_pStorage->GetLength()) return false;
-        SkipForward(m_pStorage, headerSize - kHeaderSize);
-    }
-    return true;
-}
-
-bool CqpLoader::ReadStringChunk() {
-    QornChunkEntry entry;
-    if (!GetChunkEntry(entry, kStringChunk)) return false;
-    CqpChunkLoader chunk(this, entry);
-    if (!chunk.IsValid()) return false;
-    CqpChunkCursor cursor(chunk.Data(), chunk.Size());
-    BYTE sub[12];
-    if (!cursor.ReadSubHeader(12, sub, 12)) return false;
-    const uint32_t count = platform::base::LoadU32(sub + 8);
-    // Each string takes at least its NUL, so a count beyond the bytes left is damage at once.
-    if (count > cursor.Remaining()) return false;
-    std::vector<CString> strings;
-    strings.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const char* text = nullptr;
-        if (!cursor.ReadText(text)) return false;
-        strings.emplace_back(text);
-    }
-    m_strings = std::move(strings);
     return true;
 }
 

@@ -11,11 +11,23 @@
 #include <memory>
 #include <vector>
 
+class Material_;
+
+namespace qornvis {
+class qvhMaterialWrapper;
+class qvhTextureWrapper;
+struct ModelLoadRef;
+struct ModelLoadRefEx;
+} // namespace qornvis
+
 // What a decoder needs of wherever its object came from (a container or a database).
 class CQORNLoaderInterface {
 public:
     // False, and text untouched, when the id has no text.
     virtual bool GetString(uint32_t stringId, CString& text) = 0;
+    // The material of a material id (ids count from 1) with one reference for the caller; false
+    // and null for id 0 or an id without material.
+    virtual bool GetMaterial(uint16_t materialId, Material_** material) = 0;
     // Offers the reference's text, data and size to the handlers in turn; the first that resolves
     // it ends the walk.
     virtual bool LoadReference(uint32_t stringId, CString& text, void** data, uint32_t* size) = 0;
@@ -28,6 +40,7 @@ protected:
 namespace persistence {
 
 class IqpLoader;
+struct qvhcMatRef;
 
 class IqpFormatCallback {
 public:
@@ -48,6 +61,9 @@ protected:
     ~IqpLoaderHandler() = default;
 };
 
+// Moves the storage forward by a distance that may not fit a signed 32-bit offset.
+void SkipForward(IqpStorage* storage, uint32_t bytes);
+
 // String ids: 0 none, 1 "", 2 " ", 3 to 99 none, 100 + n the string n of the string chunk.
 constexpr uint32_t kFirstStoredString = 100;
 
@@ -58,7 +74,17 @@ public:
     virtual bool HasChunk(uint32_t chunkId) = 0;
     virtual bool GetChunkEntry(QornChunkEntry& entry, uint32_t chunkId) = 0;
     virtual const char* GetStringText(uint32_t stringId) = 0;
+    // The blob of an id (ids count from 1); true when it has data. The bytes live as long as the
+    // loader.
+    virtual bool GetBlob(uint32_t blobId, const BYTE*& data, uint32_t& size) = 0;
     virtual void* GetSharedObject(uint32_t index) = 0;
+    // Records of the tables by identifier: the table's default record for an identifier outside
+    // it; null from loaders that hold no tables.
+    virtual bool GetMaterialWrapper(uint16_t materialId, qornvis::qvhMaterialWrapper& material) = 0;
+    virtual const qvhcMatRef* GetMaterialRecord(uint16_t materialId) = 0;
+    virtual const qornvis::qvhTextureWrapper* GetTextureRecord(uint16_t textureId) = 0;
+    virtual const qornvis::ModelLoadRefEx* GetModelLoadRefExRecord(uint16_t id) = 0;
+    virtual const qornvis::ModelLoadRef* GetModelLoadRefRecord(uint16_t id) = 0;
     virtual bool SetSharedObject(uint32_t index, void* object) = 0;
     virtual bool LoadAll(bool skipTables) = 0;
     virtual bool IsLoaded() = 0;
@@ -102,33 +128,6 @@ protected:
     IqpStorage* m_pStorage;
     std::unique_ptr<std::map<uint32_t, QornChunkEntry>> m_pDirectory;
     std::vector<IqpLoaderHandler*> m_handlers;
-};
-
-class CqpLoader : public CqpLoaderDirectory {
-public:
-    CqpLoader(IqpStorage* storage, IqpFormatCallback* callback, uint32_t context, const char* name);
-
-    bool GetChunkData(uint32_t chunkId, uint32_t& kind, void*& data, uint32_t& size) override;
-    const char* GetStringText(uint32_t stringId) override;
-    void* GetSharedObject(uint32_t index) override;
-    bool SetSharedObject(uint32_t index, void* object) override;
-    bool LoadAll(bool skipTables) override;
-    const char* GetName() override { return m_strName; }
-
-    virtual bool CheckHeader();
-    // The 28 header bytes; true only when all were read.
-    virtual bool ReadHeader(BYTE (&header)[28]);
-    // The strings of chunk 1. A string count or sub-header running past the chunk is damage:
-    // the chunk then counts as absent and no string is kept.
-    virtual bool ReadStringChunk();
-    bool Load() { return LoadAll(false); }
-
-private:
-    IqpFormatCallback* m_pCallback;
-    uint32_t m_context;
-    std::vector<CString> m_strings;
-    std::vector<void*> m_sharedObjects;
-    CString m_strName;
 };
 
 } // namespace persistence

@@ -5,7 +5,9 @@
 #include "persistence/tables/obj_to_id.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace persistence {
@@ -31,7 +33,10 @@ public:
         return size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
     }
 
+    // False, with nothing written, when the table refused an object (a full table) or its chunk
+    // would not fit 32 bits.
     bool WriteChunk(IqpSaver* saver, BYTE* out) override {
+        if (m_bRefused) return false;
         if (IsEmpty()) return true;
         const uint32_t size = GetChunkSize();
         if (size == 0) return false; // more than a chunk can hold
@@ -47,6 +52,7 @@ public:
             platform::base::StoreU32(at + 8, blobSize);
             at += kBlobEntryHeaderSize;
             CopyBlob(saver, entry, at, blobSize);
+            at += blobSize;
             ReleaseBlob(entry);
         }
         return true;
@@ -68,7 +74,7 @@ public:
             if (entryHeader > size - pos || blobSize > size - pos - entryHeader) return false;
             if (m_entries.size() >= kMaxIdentifiers) return false;
             pos += entryHeader;
-            T object{};
+            T object = EmptyObject();
             Add(CreateFromBlob(object, loader, data + pos, blobSize));
             pos += blobSize;
         }
@@ -86,9 +92,12 @@ protected:
     virtual const Ref& GetDefaultReference() const = 0;
     virtual void OnAdded(const T&) {}
     virtual K Add(T& object) = 0;
+    // The object CreateFromBlob fills.
+    virtual T EmptyObject() const { return T{}; }
 
     std::map<Key, K> m_ids;
     std::vector<Ref> m_entries;
+    bool m_bRefused = false;
 };
 
 // A blob of bytes. An owned blob frees its data when destroyed; moving it hands the data on.
@@ -113,8 +122,13 @@ using BlobKeyTyp = uint32_t;
 
 class CBlobID : public CObjToIDWithBlobsBase<unsigned long, BlobObjTyp, BlobKeyTyp, BlobObjTyp> {
 public:
-    // Takes the blob over (its data when it owns it); answers its identifier, 0 when full.
+    // Takes the blob over (its data when it owns it); answers its identifier, 0 when full. Blobs
+    // are never looked up by value, so no key is kept.
     unsigned long Add(BlobObjTyp& blob) override;
+    // Keeps one copy of the chunk's data; the blobs read from it point into that copy.
+    bool ReadChunk(IqpLoader* loader, const BYTE* data, uint32_t size) override;
+    // Takes the chunk's data over instead of copying it.
+    bool ReadVerifiedChunk(IqpLoader* loader, CqpChunkLoader& chunk) override;
 
 protected:
     uint32_t GetBlobSize(const BlobObjTyp& entry) const override { return entry.size; }
@@ -123,6 +137,16 @@ protected:
     BlobObjTyp& CreateFromBlob(BlobObjTyp& object, IqpLoader* loader, const BYTE* blob,
                                uint32_t size) override;
     const BlobObjTyp& GetDefaultReference() const override;
+
+private:
+    struct FreeBlock {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    bool ReadHeld(IqpLoader* loader, std::unique_ptr<BYTE, FreeBlock> held, uint32_t size);
+
+    std::vector<std::unique_ptr<BYTE, FreeBlock>> m_chunkCopies;
+    const BYTE* m_pHeldBegin = nullptr;
+    const BYTE* m_pHeldEnd = nullptr;
 };
 
 } // namespace persistence

@@ -9,7 +9,7 @@ bool CObjToIDBase::LoadFromChunk(IqpLoader* loader, uint32_t chunkId) {
     m_bChunkFound = true;
     CqpChunkLoader chunk(loader, entry);
     if (!chunk.IsValid()) return false;
-    return ReadChunk(loader, chunk.Data(), chunk.Size());
+    return ReadVerifiedChunk(loader, chunk);
 }
 
 } // namespace persistence

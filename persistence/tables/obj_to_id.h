@@ -6,9 +6,12 @@
 #include "persistence/container/loader.h"
 #include "platform/base/little_endian.h"
 
+#include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace persistence {
@@ -27,6 +30,10 @@ public:
     virtual bool ReadChunk(IqpLoader* loader, const BYTE* data, uint32_t size) = 0;
 
     bool LoadFromChunk(IqpLoader* loader, uint32_t chunkId);
+    // Reads a verified chunk; a table that keeps the chunk's bytes may take them over.
+    virtual bool ReadVerifiedChunk(IqpLoader* loader, CqpChunkLoader& chunk) {
+        return ReadChunk(loader, chunk.Data(), chunk.Size());
+    }
     bool LoadAttempted() const { return m_bLoadAttempted; }
     bool ChunkFound() const { return m_bChunkFound; }
 
@@ -46,27 +53,38 @@ public:
 constexpr uint32_t kMaxTableObjects = 0x10000;
 constexpr uint32_t kTableHeaderSize = 20;
 
+// Traits that also hash their kind, consistently with their order: such tables look values up
+// through a hash index instead of an ordered map.
+template <class ST, class T>
+concept HashedTraits = requires(const T& a, const T& b) {
+    { ST::Hash(a) } -> std::convertible_to<size_t>;
+    { ST::Equal(a, b) } -> std::convertible_to<bool>;
+};
+
 template <class K, class T, class ST> class CObjToID : public CObjToIDProto {
 public:
     CObjToID() = default;
     explicit CObjToID(const T& defaultObject) : m_default(defaultObject) {}
 
-    // Appends a copy; an equal value already held is re-pointed to the new identifier. A full
+    // Appends the object; an equal value already held is re-pointed to the new identifier. A full
     // table refuses the object: it answers the default's place (0) and WriteChunk then fails.
-    K Add(const T& object) {
+    K Add(T object) {
         if (m_objects.size() >= kMaxTableObjects) {
             m_bRefused = true;
             return 0;
         }
         const K id = static_cast<K>(m_objects.size());
-        m_objects.push_back(object);
-        m_ids[object] = id;
+        m_objects.push_back(std::move(object));
+        if (m_bIndexed) IndexInsert(static_cast<uint32_t>(m_objects.size() - 1));
         OnAdded(m_objects.back());
         return id;
     }
+    // The identifier of an equal value, the object added when there is none. The value index is
+    // built on the first call, so readers, which only add, never pay for it.
     K GetID(const T& object) {
-        const auto it = m_ids.find(object);
-        return it != m_ids.end() ? it->second : Add(object);
+        if (!m_bIndexed) BuildIndex();
+        const uint32_t found = IndexFind(object);
+        return found != kNone ? static_cast<K>(found) : Add(object);
     }
     const T& GetObject(K id) const { return id < m_objects.size() ? m_objects[id] : m_default; }
     const T& GetDefault() const { return m_default; }
@@ -128,6 +146,9 @@ protected:
     bool ReadRecords(IqpLoader* loader, const BYTE* at, uint32_t available, uint32_t count,
                      uint32_t recordSize) {
         const uint32_t own = GetRecordSize();
+        // Only as many records as the data can hold are reserved for.
+        const uint64_t fits = recordSize ? available / recordSize : count;
+        m_objects.reserve(std::min<uint64_t>({count, fits, uint64_t{kMaxTableObjects}}));
         for (uint32_t i = 0; i < count; ++i) {
             if (recordSize > available || GetCount() >= kMaxTableObjects) return false;
             if (recordSize == own)
@@ -140,10 +161,82 @@ protected:
         return true;
     }
 
-    std::map<T, K, ST> m_ids;
     std::vector<T> m_objects;
     T m_default{};
     bool m_bRefused = false;
+
+private:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    // Hash index: open addressing over identifiers, with each slot's hash to skip most compares.
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t id = kNone;
+    };
+
+    // Spreads hashes whose low bits vary little (aligned pointers) over the slots.
+    static uint32_t Mix(size_t hash) {
+        return static_cast<uint32_t>((uint64_t{hash} * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
+    void BuildIndex() {
+        m_bIndexed = true;
+        for (uint32_t id = 0; id < m_objects.size(); ++id)
+            IndexInsert(id);
+    }
+    uint32_t IndexFind(const T& object) const {
+        if constexpr (HashedTraits<ST, T>) {
+            if (m_slots.empty()) return kNone;
+            const uint32_t hash = Mix(ST::Hash(object));
+            for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                const Slot& slot = m_slots[i];
+                if (slot.id == kNone) return kNone;
+                if (slot.hash == hash && ST::Equal(m_objects[slot.id], object)) return slot.id;
+            }
+        } else {
+            const auto it = m_ids.find(object);
+            return it != m_ids.end() ? it->second : kNone;
+        }
+    }
+    void IndexInsert(uint32_t id) {
+        if constexpr (HashedTraits<ST, T>) {
+            if ((m_used + 1) * 2 > m_slots.size()) Grow();
+            const uint32_t hash = Mix(ST::Hash(m_objects[id]));
+            for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                Slot& slot = m_slots[i];
+                if (slot.id == kNone) {
+                    slot = Slot{hash, id};
+                    ++m_used;
+                    return;
+                }
+                if (slot.hash == hash && ST::Equal(m_objects[slot.id], m_objects[id])) {
+                    slot.id = id; // the later identifier wins
+                    return;
+                }
+            }
+        } else {
+            m_ids.insert_or_assign(m_objects[id], static_cast<K>(id));
+        }
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        m_used = 0;
+        for (const Slot& slot : old) {
+            if (slot.id == kNone) continue;
+            for (size_t i = slot.hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                if (m_slots[i].id == kNone) {
+                    m_slots[i] = slot;
+                    ++m_used;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool m_bIndexed = false;
+    std::map<T, K, ST> m_ids;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
 };
 
 } // namespace persistence

@@ -1,4 +1,4 @@
-#include "persistence/container/loader.h"
+#include "persistence/container/reader/reader.h"
 
 #include "tests/support/qorn_writer.h"
 
@@ -130,6 +130,48 @@ TEST(QornLoader, AChunkHeaderThatDiffersFromItsEntryIsAbsent) {
     uint32_t kind = 0, size = 0;
     void* data = nullptr;
     EXPECT_FALSE(c.loader.GetChunkData(29, kind, data, size));
+}
+
+// The data of a blob table chunk with one entry per text.
+Bytes BlobChunk(const std::vector<std::string>& blobs) {
+    Bytes out;
+    uint32_t payload = 0;
+    for (const std::string& b : blobs)
+        payload += 12 + static_cast<uint32_t>(b.size());
+    for (uint32_t v : {16 + payload, 16u, static_cast<uint32_t>(blobs.size()), payload})
+        wq5test::PutU32(out, v);
+    for (const std::string& b : blobs) {
+        for (uint32_t v : {12 + static_cast<uint32_t>(b.size()), 12u, static_cast<uint32_t>(b.size())})
+            wq5test::PutU32(out, v);
+        wq5test::PutText(out, b, false);
+    }
+    return out;
+}
+
+TEST(QornLoader, TablesLoadFromVerifiedChunksOnly) {
+    // A record naming string 100; no engine runs, so the model stays unloaded.
+    Bytes models;
+    for (uint32_t v : {32u, 20u, 1u, 12u, 32u, 100u, 100u, 100u})
+        wq5test::PutU32(models, v);
+    QornChunk damagedBlobs{19, BlobChunk({"abc"})};
+    damagedBlobs.checksumDelta = 1;
+    Container c(WriteQorn({{1, StringChunkData({"m.x"})}, {16, {}}, damagedBlobs, {21, models}}));
+    ASSERT_TRUE(c.loader.LoadAll(false));
+    EXPECT_TRUE(c.loader.HasChunk(16));
+    EXPECT_TRUE(c.loader.Materials().IsEmpty());
+    EXPECT_TRUE(c.loader.Blobs().IsEmpty());
+    ASSERT_EQ(c.loader.ModelLoadRefs().GetCount(), 1u);
+    EXPECT_STREQ(c.loader.GetModelLoadRefRecord(0)->name, "m.x");
+    EXPECT_STREQ(c.loader.GetModelLoadRefRecord(1)->name, ""); // the default record
+
+    Container blobs(WriteQorn({{19, BlobChunk({"abc", ""})}}));
+    ASSERT_TRUE(blobs.loader.LoadAll(true)); // the blob table loads even when tables are skipped
+    const BYTE* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(blobs.loader.GetBlob(1, data, size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "abc");
+    for (uint32_t id : {0u, 2u, 3u})
+        EXPECT_FALSE(blobs.loader.GetBlob(id, data, size)) << id;
 }
 
 // Damage inside a chunk: the chunk counts as absent, the container still loads.

@@ -4,6 +4,7 @@
 #include "persistence/db/node_ref.h"
 #include "platform/dao/statement_log.h"
 #include "platform/mfc/winapp.h"
+#include "tests/persistence/db/db_consistency.h"
 #include "tests/persistence/db/db_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -276,12 +277,7 @@ TEST_F(Cache, WriteTargetsByCategory) {
 std::string QueryPlan(const std::string& file, const platform::dao::LoggedStatement& statement) {
     sqlite3* db = nullptr;
     std::string plan;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr,
-                                 [](void*, int an, const void* a, int bn, const void* b) {
-                                     const int c = std::memcmp(a, b, static_cast<size_t>(std::min(an, bn)));
-                                     return c ? c : an - bn;
-                                 });
+    if (wq5test::OpenForChecks(file, db)) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &stmt, nullptr) ==
             SQLITE_OK) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,22 +43,24 @@ TEST(BlobTable, IdentifiersCountFromOneAndBlobsAreNeverShared) {
 TEST(BlobTable, WritesSizePrefixedEntriesAndReadsThemBack) {
     CBlobID written;
     BlobObjTyp empty, abc = Owned("abc");
-    written.Add(empty);
     written.Add(abc);
+    written.Add(empty);
     Bytes chunk(written.GetChunkSize());
-    ASSERT_EQ(chunk.size(), 16u + 12 + 12 + 3);
+    ASSERT_EQ(chunk.size(), 16u + 12 + 3 + 12);
     ASSERT_TRUE(written.WriteChunk(nullptr, chunk.data()));
-    const uint32_t expected[] = {43, 16, 2, 27, 12, 12, 0, 15, 12, 3};
-    for (size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_EQ(platform::base::LoadU32(chunk.data() + 4 * i), expected[i]) << "word " << i;
-    EXPECT_EQ(std::string(chunk.end() - 3, chunk.end()), "abc");
+    // Each entry follows the blob of the one before.
+    const std::pair<size_t, uint32_t> expected[] = {{0, 43},  {4, 16}, {8, 2},   {12, 27}, {16, 15},
+                                                    {20, 12}, {24, 3}, {31, 12}, {35, 12}, {39, 0}};
+    for (const auto& [at, value] : expected)
+        EXPECT_EQ(platform::base::LoadU32(chunk.data() + at), value) << "at " << at;
+    EXPECT_EQ(std::string(chunk.begin() + 28, chunk.begin() + 31), "abc");
 
     CBlobID read;
     ASSERT_TRUE(read.ReadChunk(nullptr, chunk.data(), static_cast<uint32_t>(chunk.size())));
+    std::fill(chunk.begin(), chunk.end(), BYTE{0}); // the table keeps its own copy
     ASSERT_EQ(read.GetCount(), 2u);
-    EXPECT_EQ(read.GetEntry(1).data, nullptr);
-    EXPECT_EQ(Text(read.GetEntry(2)), "abc");
-    EXPECT_TRUE(read.GetEntry(2).owned);
+    EXPECT_EQ(Text(read.GetEntry(1)), "abc");
+    EXPECT_EQ(read.GetEntry(2).data, nullptr);
 }
 
 // A chunk of count entries: each given as (entry header size, blob bytes).

@@ -1,3 +1,5 @@
+#include "persistence/container/reader/reader.h"
+#include "persistence/tables/model_refs.h"
 #include "persistence/tables/obj_to_id.h"
 
 #include "tests/support/qorn_writer.h"
@@ -75,6 +77,28 @@ TEST(ObjToID, GetIDSharesAndAddDoesNot) {
     EXPECT_EQ(table.GetObject(0).tag, 1u);
     EXPECT_EQ(table.GetObject(2).tag, 3u);
     EXPECT_EQ(table.GetObject(3).value, 7u); // the count itself gives the default object
+}
+
+// Tables whose traits hash (model references by name) index lazily: values added before the first
+// GetID, values added after it, and a table large enough to grow its index several times.
+TEST(ObjToID, HashedIndexKeepsTheRulesOfTheOrderedOne) {
+    auto ref = [](const std::string& name) {
+        qornvis::ModelLoadRef reference;
+        reference.name = name.c_str();
+        return reference;
+    };
+    persistence::CModelLoadRefIDQuery table;
+    EXPECT_EQ(table.Add(ref("a.x")), 0);
+    EXPECT_EQ(table.Add(ref("a.x")), 1);
+    EXPECT_EQ(table.GetID(ref("a.x")), 1); // the later Add wins, also when the index comes later
+    EXPECT_EQ(table.Add(ref("a.x")), 2);
+    EXPECT_EQ(table.GetID(ref("a.x")), 2);
+    for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(table.GetID(ref("part" + std::to_string(i))), i + 3);
+    for (int i = 0; i < 3000; i += 7)
+        EXPECT_EQ(table.GetID(ref("part" + std::to_string(i))), i + 3);
+    EXPECT_EQ(table.GetID(ref("A.X")), 3003); // names compare case by case
+    EXPECT_EQ(table.GetCount(), 3004u);
 }
 
 TEST(ObjToID, WrittenChunkReadsBackInIdentifierOrder) {
