@@ -72,6 +72,11 @@ public:
     virtual void RegisterCursor(int32_t id, HCURSOR cursor) = 0;
     virtual bool HasBehaviour(const int32_t* behaviourId) = 0;
     virtual bool IsFeatureEnabled(const int32_t* featureId) = 0;
+    // Options that tune framework details; the framework answers none (context_help.cpp).
+    virtual bool HasAppOption(const int32_t* optionId);
+    // The first line of the context id's string as a help text popup at (x, y) for the item;
+    // false when there is no such string.
+    virtual bool ShowContextHelp(HWND item, UINT contextId, int x, int y);
     virtual int32_t GetToolTipTiming() = 0;
     virtual void SetToolTipTiming(int32_t timing) = 0;
     virtual void RegisterCleaner(CQFCleaner* cleaner) = 0;
@@ -251,6 +256,8 @@ Gdiplus::Image* LoadApplicationImage(uint32_t id, const char* type);
 Gdiplus::Image* LoadAppBitmap(uint32_t id);
 bool IsFeatureEnabled(const int32_t* id);
 bool HasBehaviour(const int32_t* id);
+bool HasAppOption(const int32_t* id);
+bool ShowContextHelp(HWND item, UINT contextId, int x, int y);
 
 namespace framework::app::testing {
 // The program path the application works from instead of the test program's own (empty: the

@@ -5,12 +5,16 @@
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/qf_button.h"
 #include "framework/messages/registered_messages.h"
+#include "framework/resources/checked_format.h"
+#include "framework/resources/resource_ids.h"
 #include "platform/base/utf.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/gdi_objects.h"
+#include "platform/mfc/menu.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
 
 #include <algorithm>
@@ -39,6 +43,9 @@ struct MousePoint {
 constexpr UINT kToolTextIsCopy = 0x40000000;
 // The frozen bar's tooltip.
 constexpr UINT kFrozenTip = 2217;
+// MFC's help hit test: lParam the point in client coordinates, answer the help id.
+constexpr UINT kHelpHitTest = 0x0366;
+constexpr UINT kHelpContext = 1;
 
 CString LoadText(UINT id) {
     if (id == 0) return CString();
@@ -119,6 +126,9 @@ ON_WM_MOUSEMOVE()
 ON_WM_SIZE()
 ON_WM_CAPTURECHANGED()
 ON_WM_CREATE()
+ON_WM_CONTEXTMENU()
+ON_MESSAGE(WM_HELP, OnHelpMessage)
+ON_MESSAGE(kHelpHitTest, OnHelpHitTest)
 END_MESSAGE_MAP()
 
 CQFDlgExpandButton::CQFDlgExpandButton(void* owner, void* secondOwner, int option1, int option2)
@@ -142,6 +152,15 @@ void CQFDlgExpandButton::Invalidate() {
     delete cached_;
     cached_ = nullptr;
     if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CQFDlgExpandButton::Redraw() {
+    Invalidate();
+    if (m_hWnd) ::UpdateWindow(m_hWnd);
+}
+
+void CQFDlgExpandButton::Help(UINT helpId) const {
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(helpId, kHelpContext);
 }
 
 void CQFDlgExpandButton::SetTitleId(UINT titleId) {
@@ -543,7 +562,7 @@ void CQFDlgExpandButton::RunButton(uint32_t button) {
     ResetStatusPrompt(m_hWnd);
     switch (button) {
     case kHelp:
-        if (CWinApp* app = AfxGetApp()) app->WinHelp(LOWORD(titleId_), 1);
+        Help(LOWORD(titleId_));
         break;
     case kExpand: {
         const bool expand = !IsExpanded();
@@ -635,7 +654,7 @@ void CQFDlgExpandButton::OnLButtonDown(UINT nFlags, CPoint point) {
     if (frozen_ && !pressed_) return;
     SetCapture();
     state_ |= kCaptured;
-    Invalidate();
+    Redraw();
 }
 
 void CQFDlgExpandButton::OnMouseMove(UINT nFlags, CPoint point) {
@@ -670,7 +689,10 @@ void CQFDlgExpandButton::OnLButtonUp(UINT nFlags, CPoint point) {
     pressed_ = 0;
     const bool ignore = (state_ & kIgnoreRelease) != 0;
     state_ &= ~static_cast<uint32_t>(kIgnoreRelease);
-    Invalidate();
+    if (pressed)
+        Redraw(); // the pressed picture goes before the action runs
+    else
+        Invalidate();
     if (!captured) {
         ForwardMouse(WM_LBUTTONUP, nFlags, point);
         return;
@@ -802,4 +824,197 @@ UINT CQFDlgExpandButton::HelpIdAt(CPoint point) const {
     default:
         return ButtonStringId(button);
     }
+}
+
+LRESULT CQFDlgExpandButton::OnHelpHitTest(WPARAM, LPARAM lParam) {
+    return static_cast<LRESULT>(HelpIdAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
+}
+
+LRESULT CQFDlgExpandButton::OnHelpMessage(WPARAM, LPARAM lParam) {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    POINT point{0, 0};
+    if (info) {
+        point = info->MousePos;
+        ::ScreenToClient(m_hWnd, &point);
+    }
+    const UINT helpId = info ? HelpIdAt(point) : LOWORD(titleId_);
+    if (helpId) Help(helpId);
+    return TRUE;
+}
+
+// --- The caption menu
+
+namespace {
+
+// Menu items of the buttons; a button the bar does not show loses its items.
+struct ButtonItem {
+    uint32_t button;
+    UINT command;
+};
+constexpr ButtonItem kButtonItems[] = {
+    {CQFDlgExpandButton::kHelp, 3204},      {CQFDlgExpandButton::kExpand, 3206},
+    {CQFDlgExpandButton::kButton4, 3207},   {CQFDlgExpandButton::kToggleA, 3202},
+    {CQFDlgExpandButton::kToggleB, 3212},   {CQFDlgExpandButton::kProps, 3211},
+    {CQFDlgExpandButton::kButton40, 3214},  {CQFDlgExpandButton::kDefaults, 3232},
+    {CQFDlgExpandButton::kDefaults, 3234},  {CQFDlgExpandButton::kButton200, 3236},
+    {CQFDlgExpandButton::kAlternate, 3560},
+};
+
+bool HasItem(HMENU menu, UINT command) {
+    return ::GetMenuState(menu, command, MF_BYCOMMAND) != static_cast<UINT>(-1);
+}
+
+void RemoveItem(HMENU menu, UINT command) {
+    while (HasItem(menu, command))
+        ::DeleteMenu(menu, command, MF_BYCOMMAND);
+}
+
+void SetItemText(HMENU menu, UINT command, const CString& text) {
+    if (HasItem(menu, command))
+        ::ModifyMenuA(menu, command, MF_BYCOMMAND | MF_STRING, command, text.GetString());
+}
+
+// The item's text is a format taking the argument; without an argument the quoted placeholder
+// goes and the rest stays.
+void FillItem(HMENU menu, UINT command, const CString& argument) {
+    char own[512] = {};
+    if (!HasItem(menu, command) || ::GetMenuStringA(menu, command, own, sizeof own, MF_BYCOMMAND) <= 0)
+        return;
+    std::string text = own, bare = text;
+    if (const size_t at = bare.find("\"%s\""); at != std::string::npos) bare.erase(at, 4);
+    while (!bare.empty() && bare.back() == ' ')
+        bare.pop_back();
+    if (argument.IsEmpty()) {
+        SetItemText(menu, command, CString(bare.c_str()));
+        return;
+    }
+    const std::string filled = framework::resources::FormatChecked(
+        text, bare, {framework::resources::Arg(std::string_view(argument.GetString()))});
+    SetItemText(menu, command, CString(filled.c_str()));
+}
+
+// No separator at either end or twice in a row.
+void TidySeparators(HMENU menu) {
+    bool previousSeparator = true;
+    for (int i = 0; i < ::GetMenuItemCount(menu);) {
+        const bool separator =
+            (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        if (separator && previousSeparator) {
+            ::DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            continue;
+        }
+        previousSeparator = separator;
+        ++i;
+    }
+    const int count = ::GetMenuItemCount(menu);
+    if (count > 0 && (::GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR))
+        ::DeleteMenu(menu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+}
+
+} // namespace
+
+HMENU CQFDlgExpandButton::BuildContextMenu() {
+    HMENU bar = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCEA(IDR_CAPTION_MENU), RT_MENU),
+                            MAKEINTRESOURCEA(IDR_CAPTION_MENU));
+    if (!bar) return nullptr;
+    HMENU menu = ::GetSubMenu(bar, 0);
+    if (!menu) {
+        ::DestroyMenu(bar);
+        return nullptr;
+    }
+    ::RemoveMenu(bar, 0, MF_BYPOSITION); // the popup outlives its bar
+    ::DestroyMenu(bar);
+
+    const bool tabMode = tabs_.size() >= 2;
+    CString frameTitle;
+    const LRESULT query =
+        Notify(kNotifyMenuQuery, LOWORD(titleId_), reinterpret_cast<LPARAM>(&frameTitle), false);
+
+    const CString expandText = LoadText(IsExpanded() ? IDS_CAPTION_COLLAPSE : IDS_CAPTION_EXPAND);
+    if (!expandText.IsEmpty()) SetItemText(menu, 3206, expandText);
+    CString caption = FirstLine(Caption());
+    if (caption.IsEmpty()) caption = FirstLine(LoadText(LOWORD(titleId_)));
+    FillItem(menu, tabMode ? static_cast<UINT>(kCmdFrameHelp) : 3204u, caption);
+    if (!tabMode)
+        FillItem(menu, kCmdFrameHelp, frameTitle);
+    else
+        FillItem(menu, 3204, CString());
+
+    if (!(query & kOfferFrameHelp)) RemoveItem(menu, kCmdFrameHelp);
+    if (!(query & kOfferArrange)) RemoveItem(menu, kCmdArrange);
+    ::CheckMenuItem(menu, kCmdAccordion,
+                    MF_BYCOMMAND | ((query & kCheckAccordion) ? MF_CHECKED : MF_UNCHECKED));
+    for (const ButtonItem& item : kButtonItems)
+        if (!(visible_ & item.button)) RemoveItem(menu, item.command);
+    ::CheckMenuItem(menu, 3202, MF_BYCOMMAND | (toggleA_ ? MF_CHECKED : MF_UNCHECKED));
+    ::CheckMenuItem(menu, 3212, MF_BYCOMMAND | (toggleB_ ? MF_CHECKED : MF_UNCHECKED));
+    if (LOWORD(titleId_) == 0) RemoveItem(menu, 3204);
+    if (frozen_)
+        for (UINT command : {kCmdExpandAll, kCmdAccordion, kCmdArrange})
+            RemoveItem(menu, command);
+    TidySeparators(menu);
+    return menu;
+}
+
+void CQFDlgExpandButton::RunMenuCommand(UINT command) {
+    const bool tabMode = tabs_.size() >= 2;
+    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    switch (command) {
+    case 0:
+        return;
+    case kCmdHelpTopic:
+        Help(kMenuHelpTopic);
+        return;
+    case kCmdAccordion:
+        Notify(kNotifyToggleAccordion, 0, cookie_, false);
+        return;
+    case kCmdFrameHelp:
+        if (tabMode) {
+            if (parent) ::PostMessageA(parent, WM_COMMAND, kCmdArrange, 0);
+        } else {
+            Notify(kNotifyFrameHelp, 0, 0, false);
+        }
+        return;
+    case kCmdExpandAll:
+        Notify(kNotifyExpandAll, 0, 0, false);
+        return;
+    case kCmdArrange:
+        if (parent) ::PostMessageA(parent, WM_COMMAND, kCmdArrange, 0);
+        return;
+    case 3209:
+        RunButton(kToggleA);
+        return;
+    case 3213:
+        RunButton(kToggleB);
+        return;
+    case 3234:
+        RunButton(kDefaultsSecond);
+        return;
+    default:
+        break;
+    }
+    for (const ButtonItem& item : kButtonItems)
+        if (item.command == command && item.button != kDefaults) {
+            RunButton(item.button);
+            return;
+        }
+    if (command == 3232) RunButton(kDefaults);
+}
+
+void CQFDlgExpandButton::OnContextMenu(CWnd*, CPoint pos) {
+    if (!m_hWnd) return;
+    HMENU menu = BuildContextMenu();
+    if (!menu) return;
+    if (pos.x == -1 && pos.y == -1) { // from the keyboard: under the bar's left end
+        CRect client;
+        GetClientRect(&client);
+        POINT corner{client.left, client.bottom};
+        ::ClientToScreen(m_hWnd, &corner);
+        pos = corner;
+    }
+    const UINT command = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, pos.x, pos.y,
+                         0, m_hWnd, nullptr));
+    ::DestroyMenu(menu);
+    RunMenuCommand(command);
 }

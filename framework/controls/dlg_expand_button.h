@@ -55,8 +55,24 @@ public:
         kNotifyStoreDefaults = 1218,
         kNotifyLoadDefaults = 1219,
         kNotifyButton200 = 1220,
+        kNotifyMenuQuery = 1221,
+        kNotifyToggleAccordion = 1222,
+        kNotifyFrameHelp = 1223,
+        kNotifyExpandAll = 1224,
         kNotifyAlternate = 1226,
     };
+    // Answer bits of the menu query 1221.
+    enum MenuQuery : LRESULT { kOfferFrameHelp = 0x2, kCheckAccordion = 0x4, kOfferArrange = 0x8 };
+    // Commands of the caption menu beyond the buttons' own.
+    enum MenuCommand : UINT {
+        kCmdHelpTopic = 9,
+        kCmdAccordion = 3238,
+        kCmdFrameHelp = 3239,
+        kCmdExpandAll = 3241,
+        kCmdArrange = 3245,
+    };
+    // The help topic of the menu's general help item.
+    static constexpr UINT kMenuHelpTopic = 3240;
     static constexpr int kImageCount = 41;
     // Slots of the image set, in the order the owner hands it over (docs/framework-dialogs.md).
     enum Slot : int {
@@ -165,6 +181,10 @@ public:
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     // The string of the button under the point (its tooltip's number), else the title id.
     UINT HelpIdAt(CPoint point) const;
+    // The caption menu as it would open now, ready to track (null without menu 2142); the caller
+    // destroys it. RunMenuCommand carries out a command chosen from it.
+    HMENU BuildContextMenu();
+    void RunMenuCommand(UINT command);
 
 protected:
     void OnPaint();
@@ -176,6 +196,9 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnCaptureChanged(CWnd* pWnd);
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    void OnContextMenu(CWnd* pWnd, CPoint pos);
+    LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -184,6 +207,9 @@ private:
         CRect rect;
     };
     void Invalidate();
+    // Invalidate and paint at once: a press or release shows before the next input is handled.
+    void Redraw();
+    void Help(UINT helpId) const;
     // The visible buttons from left to right with their rectangles, and the arrows while the tabs
     // scroll; also the right end of the tab area.
     std::vector<Placed> Layout(int* tabAreaEnd);

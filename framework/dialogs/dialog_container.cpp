@@ -51,10 +51,25 @@ constexpr int32_t kFeatureNoCaptionButtons = 117;
 constexpr LRESULT kSpecialKeyTaken = 12;
 constexpr int kStateVersion = 1;
 
-// The converter's application answers no option 325 (the big-alternate caption button).
+// Application option 325 shows the big-version button on pages that have a big version.
 bool HasAlternateOption() {
-    return false;
+    static const bool on = [] {
+        const int32_t option = 325;
+        return HasAppOption(&option);
+    }();
+    return on;
 }
+
+} // namespace
+
+// A framework page that has a big version and is not one itself gets the framed look (0x800).
+uint32_t FramedLookFlag(CWnd* window) {
+    auto* page = dynamic_cast<CQFDialogImpl*>(window);
+    if (!page || page->IsAlternateVersion() || !page->HasBigAlternateVersion()) return 0;
+    return qfpage::kFramedLook;
+}
+
+namespace {
 
 bool FeatureOn(int32_t id) {
     return IsFeatureEnabled(&id);
@@ -483,6 +498,7 @@ bool CQFDialogContainer::OtherExpanded(const QFPageRecord* except) const {
 
 bool CQFDialogContainer::InsertDialogEx(CQFDialogFactoryIF* factory, int position, int id, CWnd* window,
                                         uint32_t flags, void* /*placement*/, int titleId) {
+    flags |= FramedLookFlag(window);
     tabLayoutWidth_ = tabLayoutHeight_ = 0;
     const bool direct = window && !factory;
     if (direct && (flags & qfpage::kStandardBand) && window->m_hWnd)

@@ -317,3 +317,6 @@ protected:
 // "wmQFDC_IsDialogContainer"; a top-level window is never asked.
 bool FindDialogContainer(CWnd* window, CWnd** containerWnd, CQFDialogContainerIF** container);
 int GetBandId(CWnd* window);
+// Flag 0x800 for a page window that is a framework dialog with a big version and not one itself,
+// else 0; every holder of pages adds it.
+uint32_t FramedLookFlag(CWnd* window);

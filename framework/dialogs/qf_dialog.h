@@ -223,6 +223,8 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnHelpCommand();
+    // WM_HELP: the application's context help for the item, else the default handling.
+    LRESULT OnHelpInfo(WPARAM wParam, LPARAM lParam);
     void OnLoadDefaults();
     void OnStoreDefaults();
     void OnExtraCommandMessage();

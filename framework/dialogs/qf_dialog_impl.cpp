@@ -7,6 +7,7 @@
 #include "framework/resources/resource_ids.h"
 #include "platform/gdi/draw.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_COMMAND(IDHELP, OnHelpCommand)
+ON_MESSAGE(WM_HELP, OnHelpInfo)
 ON_COMMAND(IDS_LOAD_DEFAULTS, OnLoadDefaults)
 ON_COMMAND(IDS_STORE_DEFAULTS, OnStoreDefaults)
 ON_COMMAND(kExtraCommand, OnExtraCommandMessage)
@@ -282,6 +284,15 @@ void CQFDialogImpl::OnExtraCommandMessage() {
 
 void CQFDialogImpl::OnHelpCommand() {
     if (CWinApp* app = AfxGetApp()) app->WinHelp(m_nIDHelp, kHelpContext);
+}
+
+LRESULT CQFDialogImpl::OnHelpInfo(WPARAM, LPARAM lParam) {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    if (info && info->iContextType == HELPINFO_WINDOW && info->dwContextId != 0 &&
+        ShowContextHelp(static_cast<HWND>(info->hItemHandle), static_cast<UINT>(info->dwContextId),
+                        info->MousePos.x, info->MousePos.y))
+        return TRUE;
+    return Default();
 }
 
 // --- Initial control states

@@ -106,6 +106,10 @@
 #define IDC_WIZARD_BACK 12323
 #define IDC_WIZARD_NEXT 12324
 #define IDC_WIZARD_FINISH 12325
+// The caption bar's menu (its first submenu) and the texts of its expand item.
+#define IDR_CAPTION_MENU 2142
+#define IDS_CAPTION_COLLAPSE 2146
+#define IDS_CAPTION_EXPAND 2147
 // --- end of dialog containers
 
 // --- Object databases: registration errors (56091 takes the error code, 56092 the database id,
@@ -115,3 +119,46 @@
 #define IDS_DB_NAME_UNREADABLE 56093
 #define IDR_DB_TEMPLATE 4901
 // --- end of object databases
+
+// --- Plant database: the search dialog (template 4102) and its items, the object icon of its
+// result list (4187).
+#define IDD_PLANT_SEARCH 4102
+#define IDC_PLANT_GERMAN_NAME 4194
+#define IDC_PLANT_LATIN_NAME 4196
+#define IDC_PLANT_HEIGHT_FROM 4229
+#define IDC_PLANT_HEIGHT_TO 4232
+#define IDC_PLANT_DIAMETER_FROM 4230
+#define IDC_PLANT_DIAMETER_TO 4231
+#define IDC_PLANT_FROST_YES 4210
+#define IDC_PLANT_FROST_NO 4211
+#define IDC_PLANT_FROST_THIRD 4388
+#define IDC_PLANT_CUT_YES 4212
+#define IDC_PLANT_CUT_NO 4213
+#define IDC_PLANT_POISON_YES 4214
+#define IDC_PLANT_POISON_NO 4215
+#define IDC_PLANT_SCENT_YES 4216
+#define IDC_PLANT_SCENT_NO 4217
+#define IDC_PLANT_EASY_YES 4218
+#define IDC_PLANT_EASY_NO 4219
+#define IDC_PLANT_BLOOM_FROM 4201
+#define IDC_PLANT_BLOOM_TO 4203
+#define IDC_PLANT_SOW_FROM 4204
+#define IDC_PLANT_SOW_TO 4205
+#define IDC_PLANT_HARVEST_FROM 4206
+#define IDC_PLANT_HARVEST_TO 4207
+#define IDC_PLANT_COLOUR 4221
+#define IDC_PLANT_GROUP 4222
+#define IDC_PLANT_LIFE_FORM 4223
+#define IDC_PLANT_SOIL 4224
+#define IDC_PLANT_LIGHT 4225
+#define IDC_PLANT_WATER 4226
+#define IDC_PLANT_NUTRIENTS 4227
+#define IDC_PLANT_CLIMATE 4228
+#define IDC_PLANT_SEARCH 4209
+#define IDC_PLANT_RESET 4208
+#define IDC_PLANT_RESULTS 4220
+#define IDC_PLANT_DETAILS 4198
+#define IDC_PLANT_TAKE_OVER 4158
+#define IDC_PLANT_MATCHES 4270
+#define IDB_PLANT_OBJECT 4187
+// --- end of plant database

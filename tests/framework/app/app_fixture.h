@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace apptest {
@@ -27,8 +28,12 @@ public:
     bool MayInitialize() override { return mayInitialize; }
     void ExitSystem() override;
 
+    // WinHelp calls: help id and command.
+    void WinHelp(DWORD_PTR data, UINT command) override { helpCalls.emplace_back(data, command); }
+
     bool mayInitialize = true;
     std::vector<std::string> log;
+    std::vector<std::pair<DWORD_PTR, UINT>> helpCalls;
 };
 
 class ProgramFolder : public ::testing::Test {

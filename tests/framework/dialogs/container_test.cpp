@@ -7,6 +7,7 @@
 #include "platform/base/little_endian.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/system_modules/htmlhelp.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
 #include "tests/framework/dialogs/resources/ids.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fm = framework::messages;
@@ -54,10 +57,19 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= 1210 && message <= 1226) log.push_back({message, wParam, lParam});
-        if (message == kLayoutEnabled || message == kSizeChanged || message == kRecvPropsChanged)
+        if (message == kLayoutEnabled || message == kSizeChanged || message == kRecvPropsChanged ||
+            message == WM_COMMAND)
             log.push_back({message, wParam, lParam});
+        if (message == 1221) { // the caption menu's query
+            if (lParam && !menuTitle.IsEmpty()) *reinterpret_cast<CString*>(lParam) = menuTitle;
+            return menuAnswer;
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
+
+public:
+    LRESULT menuAnswer = 0;
+    CString menuTitle;
 };
 
 // A page window of a given size that logs its messages; the container deletes it.
@@ -388,6 +400,77 @@ TEST_F(Container, WarmRepaintsBuildNothingAgain) {
     EXPECT_EQ(container->BackgroundBuilds(), own + 1);
 }
 
+// A framework page with or without a big version, or itself one.
+class FramedPage : public CQFDialogImpl {
+public:
+    FramedPage(bool big, bool alternate) : CQFDialogImpl(IDD_CPAGE), big_(big) {
+        SetAlternateVersion(alternate);
+    }
+    bool HasBigAlternateVersion() override { return big_; }
+
+private:
+    bool big_;
+};
+
+TEST_F(Container, PagesWithABigVersionGetTheFramedLook) {
+    Make(300, 400);
+    struct Case {
+        bool big, alternate;
+        uint32_t flag;
+    };
+    int id = 100;
+    for (const Case& c : {Case{true, false, 0x800}, Case{true, true, 0}, Case{false, false, 0}}) {
+        SCOPED_TRACE(id);
+        auto* page = new FramedPage(c.big, c.alternate);
+        ASSERT_TRUE(page->Create(IDD_CPAGE, container.get()));
+        ASSERT_TRUE(container->AddDialog(id, page, 0, nullptr, 0));
+        EXPECT_EQ(container->GetDialogFlagsByWnd(page) & 0x800, c.flag);
+        // Application option 325 is off: no big-version button either way.
+        QFPageRecord* record = container->GetPage(id - 100);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->header, nullptr);
+        EXPECT_EQ(record->header->VisibleButtons() & B::kAlternate, 0u);
+        ++id;
+    }
+    Page* plain = AddPage(id, 40);
+    EXPECT_EQ(container->GetDialogFlagsByWnd(plain) & 0x800, 0u);
+}
+
+TEST_F(Container, HelpOnAPageItemShowsTheFirstLineOfItsString) {
+    Make(300, 400);
+    auto* page = new FramedPage(false, false);
+    ASSERT_TRUE(page->Create(IDD_CPAGE, container.get()));
+    ASSERT_TRUE(container->AddDialog(1, page, 0, nullptr, 0));
+    HWND item = ::GetWindow(page->m_hWnd, GW_CHILD);
+    ASSERT_NE(item, nullptr);
+    namespace sm = platform::system_modules;
+    struct Case {
+        DWORD_PTR contextId;
+        int type;
+        LRESULT handled;
+        const char* text;
+    };
+    for (const Case& c : {Case{IDD_CPAGE_LIGHT, HELPINFO_WINDOW, TRUE, "Lighting"},
+                          Case{4999, HELPINFO_WINDOW, FALSE, nullptr}, // no such string
+                          Case{0, HELPINFO_WINDOW, FALSE, nullptr},
+                          Case{IDD_CPAGE_LIGHT, HELPINFO_MENUITEM, FALSE, nullptr}}) {
+        SCOPED_TRACE(c.contextId);
+        const size_t calls = sm::HtmlHelpCalls().size();
+        HELPINFO info{sizeof(HELPINFO), c.type, 0, item, c.contextId, POINT{120, 80}};
+        EXPECT_EQ(::SendMessageA(page->m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), c.handled);
+        const std::vector<sm::HelpCall> after = sm::HtmlHelpCalls();
+        if (!c.text) {
+            EXPECT_EQ(after.size(), calls);
+            continue;
+        }
+        ASSERT_EQ(after.size(), calls + 1);
+        EXPECT_EQ(after.back().command, HH_DISPLAY_TEXT_POPUP);
+        EXPECT_EQ(after.back().popupText, c.text);
+        EXPECT_EQ(after.back().popupPoint.x, 120);
+        EXPECT_EQ(after.back().popupPoint.y, 80);
+    }
+}
+
 // --- The caption bar on its own
 
 class CaptionBar : public dlgtest::RunningApp {
@@ -560,6 +643,170 @@ TEST_F(CaptionBar, StatesAsPictures) {
     EXPECT_EQ(GetRValue(frozen), GetGValue(frozen));
     for (auto& b : bars)
         b->DestroyWindow();
+}
+
+// The caption menu as the user sees it: item texts by command, with a star for a check mark.
+std::map<UINT, std::string> MenuItems(HMENU menu) {
+    std::map<UINT, std::string> items;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        char text[256] = {};
+        ::GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        const bool checked = (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0;
+        if (id != 0 && id != static_cast<UINT>(-1)) items[id] = std::string(checked ? "*" : "") + text;
+    }
+    return items;
+}
+
+TEST_F(CaptionBar, TheMenuOffersWhatTheBarShowsAndRunsItsCommands) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    bar.SetVisibleButtons(B::kHelp | B::kExpand | B::kToggleB);
+    bar.SetToggleBState(true);
+    bool pictured = false;
+    auto open = [&](UINT choose) {
+        std::map<UINT, std::string> seen;
+        pt::OnMenu([&](const platform::user32::MenuTrack& t) {
+            seen = MenuItems(t.menu);
+            if (!pictured) pt::SaveImage(pt::Snapshot(t.popup), "caption_bar_menu");
+            pictured = true;
+            return choose;
+        });
+        POINT screen{20, 10};
+        ::ClientToScreen(bar.m_hWnd, &screen);
+        ::SendMessageA(bar.m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar.m_hWnd),
+                       MAKELPARAM(screen.x, screen.y));
+        pt::OnMenu(nullptr);
+        pt::PumpUntilIdle();
+        return seen;
+    };
+    using Items = std::map<UINT, std::string>;
+    // The parent offers nothing: no frame help, no arrangement, one-open unchecked; toggle A,
+    // properties and the other buttons are not on the bar, so their items go.
+    EXPECT_EQ(open(0), (Items{{3206, "Collapse this page"},
+                              {3212, "*Apply changes at once"},
+                              {3238, "Only one page open at a time"},
+                              {3241, "Expand all pages"},
+                              {3204, "Help on \"Surface\""},
+                              {9, "Help on dialog containers"}}));
+    ASSERT_NE(parent.Last(1221), nullptr); // asked with the title id, nothing else happened
+    EXPECT_EQ(parent.Last(1221)->wParam, static_cast<WPARAM>(IDD_CPAGE));
+    EXPECT_EQ(parent.log.size(), 1u);
+
+    // The collapse item collapses, and then reads as expand.
+    open(3206);
+    ASSERT_NE(parent.Last(1210), nullptr);
+    EXPECT_EQ(parent.Last(1210)->wParam, 0u);
+    EXPECT_EQ(parent.Last(1210)->lParam, 7);
+    EXPECT_EQ(open(0).at(3206), "Expand this page");
+
+    // The parent's answer: frame help with its title, one-open checked, arrangement offered.
+    parent.menuAnswer = B::kOfferFrameHelp | B::kCheckAccordion | B::kOfferArrange;
+    parent.menuTitle = "Tools";
+    const Items offered = open(0);
+    EXPECT_EQ(offered.at(3239), "Help on \"Tools\"");
+    EXPECT_EQ(offered.at(3238), "*Only one page open at a time");
+    EXPECT_EQ(offered.count(3245), 1u);
+    struct Case {
+        UINT command;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    for (const Case& c : {Case{3238, 1222, 0, 7}, Case{3239, 1223, 0, 0}, Case{3241, 1224, 0, 0},
+                          Case{3245, WM_COMMAND, 3245, 0}, Case{3212, 1215, 0, 7}}) {
+        SCOPED_TRACE(c.command);
+        parent.log.clear();
+        open(c.command);
+        ASSERT_NE(parent.Last(c.message), nullptr);
+        EXPECT_EQ(parent.Last(c.message)->wParam, c.wParam);
+        EXPECT_EQ(parent.Last(c.message)->lParam, c.lParam);
+    }
+    EXPECT_FALSE(bar.ToggleBState());
+
+    // Help items: the page's help from its item, topic 3240 from the general one.
+    app_.helpCalls.clear();
+    open(3204);
+    open(9);
+    using Calls = std::vector<std::pair<DWORD_PTR, UINT>>;
+    EXPECT_EQ(app_.helpCalls, (Calls{{IDD_CPAGE, 1}, {3240, 1}}));
+
+    // A frozen bar keeps no page commands; a bar without title has no page help.
+    bar.Freeze();
+    const Items frozen = open(0);
+    for (UINT gone : {3238u, 3241u, 3245u, 3206u})
+        EXPECT_EQ(frozen.count(gone), 0u) << gone;
+    bar.SetTitleId(0);
+    EXPECT_EQ(open(0).count(3204), 0u);
+}
+
+TEST_F(CaptionBar, InTabModeTheFrameHelpItemNamesTheCaptionAndAsksForTheArrangement) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    for (const char* t : {"Surface", "Lighting"})
+        bar.AddTextTab(t, 1);
+    parent.menuAnswer = B::kOfferFrameHelp;
+    std::map<UINT, std::string> seen;
+    pt::OnMenu([&](const platform::user32::MenuTrack& t) {
+        seen = MenuItems(t.menu);
+        return 3239u;
+    });
+    ::SendMessageA(bar.m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar.m_hWnd), MAKELPARAM(-1, -1));
+    pt::OnMenu(nullptr);
+    pt::PumpUntilIdle();
+    EXPECT_EQ(seen.at(3239), "Help on \"Surface\"");
+    EXPECT_EQ(seen.at(3204), "Help on"); // no argument: the quoted placeholder goes
+    ASSERT_NE(parent.Last(WM_COMMAND), nullptr);
+    EXPECT_EQ(parent.Last(WM_COMMAND)->wParam, 3245u);
+    EXPECT_EQ(parent.Count(1223), 0);
+}
+
+TEST_F(CaptionBar, HelpRequestsNameTheButtonUnderThePointer) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    const CRect expand = bar.ButtonRect(B::kExpand);
+    struct Case {
+        CPoint at;
+        UINT helpId;
+    };
+    for (const Case& c : {Case{expand.CenterPoint(), 3205}, Case{CPoint(40, 11), IDD_CPAGE}}) {
+        SCOPED_TRACE(c.helpId);
+        EXPECT_EQ(static_cast<UINT>(::SendMessageA(bar.m_hWnd, 0x0366, 0, MAKELPARAM(c.at.x, c.at.y))),
+                  c.helpId);
+        POINT screen = c.at;
+        ::ClientToScreen(bar.m_hWnd, &screen);
+        HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 52004, bar.m_hWnd, 0, screen};
+        app_.helpCalls.clear();
+        EXPECT_EQ(::SendMessageA(bar.m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+        using Calls = std::vector<std::pair<DWORD_PTR, UINT>>;
+        EXPECT_EQ(app_.helpCalls, (Calls{{c.helpId, 1}}));
+    }
+}
+
+TEST_F(CaptionBar, APressShowsThePressedPictureAtOnceAndTheReleaseTakesItBack) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    pt::PumpUntilIdle();
+    const CRect help = bar.ButtonRect(B::kHelp);
+    const pt::Image before = pt::Snapshot(parent.m_hWnd);
+    const int builds = bar.BitmapBuilds();
+    // Painted while the message is handled, before any queue is pumped.
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM(help.CenterPoint().x, help.CenterPoint().y));
+    EXPECT_EQ(bar.BitmapBuilds(), builds + 1);
+    EXPECT_EQ(bar.PressedButton(), static_cast<uint32_t>(B::kHelp));
+    const pt::Image pressed = pt::Snapshot(parent.m_hWnd);
+    int differing = 0;
+    for (int y = help.top; y < help.bottom; ++y)
+        for (int x = help.left; x < help.right; ++x)
+            differing += before.At(x, y) != pressed.At(x, y);
+    EXPECT_GT(differing, 0);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(help.CenterPoint().x, help.CenterPoint().y));
+    EXPECT_EQ(bar.BitmapBuilds(), builds + 2);
+    const pt::Image after = pt::Snapshot(parent.m_hWnd);
+    for (int y = help.top; y < help.bottom; ++y)
+        for (int x = help.left; x < help.right; ++x)
+            ASSERT_EQ(before.At(x, y), after.At(x, y)) << x << "," << y;
 }
 
 // --- Shared images and trackers
