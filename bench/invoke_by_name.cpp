@@ -3,6 +3,7 @@
 // on a framework object of the core module, the cost of trace records, frames and call records:
 // disabled (with the number of allocations they make) and enabled, and appends to a paged array.
 #include "TviaCadXchg/base/TviaCadXchg.h"
+#include "bench/allocation_count.h"
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/loader/proxyobj.h"
 #include "libs/TviaCore/mzcomengine.h"
@@ -15,28 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <thread>
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-} // namespace
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -146,14 +127,14 @@ void TraceRecord(benchmark::State& state, int32_t threshold) {
     control->setLoggerLevel(kTraceLoggerDefault, threshold);
     g_traceDefault.level.store(kTraceLevelUnread);
     traceAdmits(g_traceDefault, kTraceLevelInfo); // the threshold is read once, before the records
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::Allocations();
     for (auto _ : state) {
         if (traceAdmits(g_traceDefault, kTraceLevelInfo))
             traceWrite(g_traceDefault, kTraceLevelInfo, "bench", "void __cdecl bench(void)", 1,
                        mzComStringC("record ") + mzComStringC::number(int32_t{42}, 10));
     }
     state.counters["allocations_per_record"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
     control->setLoggerLevel(kTraceLoggerDefault, kTraceLevelSilent);
     g_traceDefault.level.store(kTraceLevelUnread);
 }
@@ -173,7 +154,7 @@ void TraceFrameAndCallsDisabled(benchmark::State& state) {
     control->setLoggerLevel(kTraceLoggerDefault, kTraceLevelSilent);
     g_traceDefault.level.store(kTraceLevelUnread);
     traceAdmits(g_traceDefault, kTraceLevelInfo);
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::Allocations();
     for (auto _ : state) {
         traceFrameC frame("bench", "void __cdecl bench(void)", 1, "routine", kTraceLevelInfo);
         traceCall("bench", "void __cdecl bench(void)", 2, false, "UF_call(tag)", kTraceLevelInfo);
@@ -182,7 +163,7 @@ void TraceFrameAndCallsDisabled(benchmark::State& state) {
                                                       "UF_call(tag)", kTraceLevelInfo));
     }
     state.counters["allocations_per_routine"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 
 // invokeDispatchMethod with a string argument and an int answer on the core's "scripting.dictionary".

@@ -31,3 +31,9 @@ int EndPage(HDC hdc);
 // Finishes the document (the PDF is complete once EndDoc answers).
 int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
+
+namespace platform::testing {
+// The raster capabilities printer DCs answer (default: those of a page bitmap, stretching
+// included), for callers that must handle a device without some of them; ResetAll restores them.
+void SetPrinterRasterCaps(int caps);
+} // namespace platform::testing

@@ -4,13 +4,32 @@
 #include "platform/base/utf.h"
 #include "platform/gdi/bitmap_access.h"
 #include "platform/gdi/objects_internal.h"
+#include "platform/testing/seams.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+
+namespace {
+// Pages are bitmaps: blits and stretches work as on the screen.
+constexpr int kPageRasterCaps =
+    RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT | RC_STRETCHBLT | RC_STRETCHDIB;
+std::atomic<int> g_rasterCaps{kPageRasterCaps};
+void ResetRasterCaps() {
+    g_rasterCaps = kPageRasterCaps;
+}
+} // namespace
+
+namespace platform::testing {
+void SetPrinterRasterCaps(int caps) {
+    RegisterReset(&ResetRasterCaps);
+    g_rasterCaps = caps;
+}
+} // namespace platform::testing
 
 namespace platform::gdi::detail {
 
@@ -59,9 +78,7 @@ int PrinterCaps(const PrintJob& job, int index) {
     case PLANES:
         return 1;
     case RASTERCAPS:
-        // Pages are bitmaps: blits and stretches work as on the screen.
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT | RC_STRETCHBLT |
-               RC_STRETCHDIB;
+        return g_rasterCaps;
     default:
         return 0;
     }

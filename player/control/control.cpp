@@ -1,11 +1,14 @@
 #include "player/control/control.h"
 
+#include "platform/win32/message_box.h"
+
 #include "engine/scene/light.h"
 #include "engine/scene/loader_api.h"
 #include "formats/collada/collada_loader.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/locale.h"
+#include "platform/win32/message_box.h"
 #include "player/control/settings.h"
 #include "player/control/strings.h"
 
@@ -44,10 +47,12 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
         cursors_[i] = LoadModuleCursor(kFirstModuleCursor + i);
     menuNameFor3D_ = ControlString(kStringMenuFor3D);
     menuNameForPreview_ = ControlString(kStringMenuForPreview);
+    ResetBackground();
 }
 
 CPreviewCtrl::~CPreviewCtrl() {
     UnloadAll(); // the engine objects go while the engine still runs
+    ResetBackground();
     if (attachedToHost_) host_.AttachHostEngine(nullptr, 0, 0, 0, 0, 0);
     ReleaseWindowResources();
     ReleaseCommandTarget();
@@ -58,6 +63,7 @@ CPreviewCtrl::~CPreviewCtrl() {
             QVReleaseLight(&light);
     for (Light_*& light : hostLights_)
         QVReleaseLight(&light);
+    if (degradedMark_) DeleteObject(degradedMark_);
     ControlGlobals& globals = Globals();
     __atomic_sub_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     // The last engine user keeps the engine until the library unloads (DllCanUnloadNow).
@@ -102,6 +108,9 @@ bool CPreviewCtrl::EnsureEngineStarted(bool quiet) {
         noDirect3D_ = true;
         __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
         globals.engineError = ControlString(kStringNoDirect3D);
+        // A host that watches the input reads the text instead (GetEngineStartError).
+        if (!quiet && !inputHook_)
+            ShowMessageBox(globals.engineError, ControlString(kStringErrorCaption), MB_OK | MB_ICONERROR);
         return false;
     }
     globals.engineError.clear();

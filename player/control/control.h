@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/render/engine_api.h"
+#include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
@@ -20,6 +21,9 @@
 
 class BackBuffer_;
 class View_;
+class Texture_;
+class Model_;
+struct ModelDataRecord;
 
 namespace player {
 
@@ -111,10 +115,35 @@ public:
     void StartObjectLoad() {}
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
+    // An object-stream record of a host object; index is the object's place in the host list.
+    // The host's record keeps the click-animation table; the other records are the object-stream
+    // work's.
+    void HandleChunk(const ModelDataRecord& record, int32_t index);
+    // The click-animation word of the host part under the pointer; -1 for none.
+    int32_t ClickAnimationUnderPointer();
+    // The animation set-up of a host object (animation work).
+    void SetUpObjectAnimation(int32_t index) {}
+    // The shadow calculation (shadow work); false when it failed.
+    bool CalculateShadows(bool force) { return true; }
 
     // The window's part (window.cpp).
     // Renders the scene into the control window through the engine.
     void RenderFrame(HDC dc);
+    // Drawing into another context (printing.cpp): a printer, a metafile or a context without a
+    // window. The picture needs stretching and large bitmaps, else the page says it cannot print.
+    void DrawForPrinting(HDC dc, const RECT& bounds);
+    static bool CanPrintPicture(HDC dc);
+    bool Printing() const { return printing_; }
+    // The magnifier (magnifier.cpp): a lens over the scene around the pointer, the scene under it
+    // enlarged by the zoom (2 after construction).
+    HRESULT STDMETHODCALLTYPE ShowMagnifier(VARIANT_BOOL showIt) override;
+    HRESULT STDMETHODCALLTYPE IsShowingMagnifier(VARIANT_BOOL* res) override;
+    HRESULT STDMETHODCALLTYPE SetMagnifierZoom(FLOAT newZoom) override;
+    HRESULT STDMETHODCALLTYPE GetMagnifierZoom(FLOAT* result) override;
+    // Whether the last frame left something out (a light that did not fit, an object drawn with
+    // features dropped); the window is told with message 1101 when a frame becomes degraded.
+    bool LastFrameDegraded() const { return lastFrameDegraded_; }
+    static constexpr UINT kMessageDegradedDisplay = 1101;
     // The 3D area: the client rectangle less the scroll bars that are shown.
     void SetViewArea(const RECT& client);
     // A new back buffer for the window and the view's vertical extent brought to its aspect.
@@ -124,12 +153,22 @@ public:
     // The light list for the next frame, when it is empty: a light set, else the default rig.
     void BuildLights();
     void ReleaseLights();
+    // The background: BackColor unless a host gave one; its textures and group released.
+    void ResetBackground();
+    void ReleaseBackgroundGroup();
+    // Whether a host object has a part of the special material kinds.
+    bool ComputeSpecialMaterial() const;
+    // What SetObjectsEx does for new host objects: the lighting set up again and each object's
+    // stream records and animation taken.
+    void ApplyHostObjectRecords();
     const std::vector<Light_*>& LightList() const { return lights_; }
     const std::vector<Object_*>& HostObjects() const { return hostObjects_; }
     // Releases the host object list.
     void ReleaseHostObjects();
     BackBuffer_* WindowBackBuffer() const { return backBuffer_; }
     View_* EngineView() const { return engineView_; }
+    bool ObjectsReady() const { return objectsReady_; }
+    size_t HostRecordCount() const { return hostRecords_.size(); }
     bool Started() const { return started_; }
     LONG LightsMask() const { return lightsMask_; }
     void SetLightsMask(LONG mask) { lightsMask_ = mask; }
@@ -164,6 +203,24 @@ public:
     // The near and far distances that hold the scene after a camera move.
     void UpdateClipPlanes();
     ClipDistances ClipPlanes() const { return clipDistances_; }
+    // The wq5KeyState bits of the keys held now.
+    LONG GetModifierKeys() const;
+    // The pointer in screen coordinates.
+    void GetPointerPosition(POINT* point) const;
+    // The mouse capture of the navigation; ending it posts the capture-ended message.
+    void BeginMouseCapture();
+    void EndMouseCapture();
+    bool MouseCaptured() const { return mouseCaptured_; }
+    static constexpr UINT kMessageCaptureEnded = 1278;
+    // Brings the engine view up to date when it changed (or always with force); false before the
+    // view exists or when the engine view could not be updated.
+    bool ApplyViewIfChanged(bool force);
+    // Moves the target onto the surface under the window's centre, keeping the apparent size,
+    // when that surface is within 0.3 scene diagonals of the camera.
+    void PullTargetToSurface();
+    // Scales the view window about its centre so the projected boxes of the objects fill it
+    // (nothing after an explicit viewing).
+    void FitViewToScene();
 
     // Progress and status display (progress.cpp).
     HRESULT STDMETHODCALLTYPE SetProgressDisplayMode(LONG mode) override;
@@ -178,6 +235,13 @@ public:
     bool UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2);
     void RemoveStatus(StatusRecord& record, bool finished);
     const StatusRecord* CurrentStatus() const { return currentStatus_; }
+    // An error message box: the string with the argument in its text placeholder, the control's
+    // caption, the container's modeless dialogs disabled meanwhile; nothing while the host's
+    // input hook is set.
+    void ShowError(unsigned stringNumber, const std::string& argument);
+    // A message box owned by the control window, else by the window of the in-place site.
+    int ShowMessageBox(const std::string& text, const std::string& caption, UINT type);
+    HWND MessageBoxOwner();
 
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
@@ -313,6 +377,16 @@ private:
     // psi 30 degrees (or the pending viewing), the box filling the view window.
     void SetUpHostScene();
     void ReleaseWindowResources();
+    // The render request of the frames, made once.
+    void PrepareRequest();
+    // Renders the host's scene tile by tile into the bounds; false when it could not.
+    bool PrintScene(HDC dc, const RECT& bounds);
+    // The degraded mark at the client's top right, 3 pixels in.
+    void DrawDegradedMark(HDC dc);
+    // This frame's lens (one reference for the caller); null when the magnifier is off, the
+    // pointer is outside the client or the picture could not be made.
+    Object_* MakeMagnifierLens();
+    void ReleaseMagnifier();
     // The window's commands (WM_COMMAND); true when handled.
     bool OnCommand(WORD command, WORD code, LRESULT& result);
     static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
@@ -450,6 +524,36 @@ private:
     LONG hostValue_ = 0;
     std::string textureFallbackBase_;
     std::vector<HostOverlay> overlays_;
+    // The host's per-object records (44 bytes; the float at byte 16 starts at 1), parallel to
+    // hostObjects_.
+    struct HostObjectRecord {
+        int32_t words[4] = {};
+        float scale = 1.0f;
+        int32_t rest[6] = {};
+        std::vector<int32_t> clickAnimation; // per part: the sub-animation a click starts, or < 0
+    };
+    std::vector<HostObjectRecord> hostRecords_;
+    bool objectsReady_ = false;
+    int32_t currentPick_[2] = {-1, -1};
+    bool specialMaterial_ = false;
+    HostBackground background_;
+    std::vector<Texture_*> backgroundTextures_; // one reference each
+    TextureGroup* backgroundGroup_ = nullptr;   // made from background_ for the frames
+    std::vector<HostViewing> viewings_;
+    bool showShadows_ = false;
+    bool printing_ = false;
+    bool lastFrameDegraded_ = false;
+    bool magnifierShown_ = false;
+    float magnifierZoom_ = 2.0f;
+    HWND magnifierWindow_ = nullptr; // the 256 x 256 target's window, made on first use
+    BackBuffer_* magnifierBuffer_ = nullptr;
+    Model_* lensModel_ = nullptr;
+    std::vector<Object_*> drawList_; // the host's objects and the lens, during a frame
+    HBITMAP degradedMark_ = nullptr; // loaded on first use, kept
+    bool mouseCaptured_ = false;
+    bool autoShadowUpdate_ = false, secondShadowFlag_ = false;
+    bool shadowsDirty_ = false, savedShadowsDirty_ = false;
+    D3DXVECTOR4 shadowPlane_[2] = {};
     LONG cursorMode_ = 1; // context
     HCURSOR customCursor_ = nullptr;
 };

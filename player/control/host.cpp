@@ -2,7 +2,10 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
+#include "engine/render/render_request.h"
+#include "engine/render/render_scene.h"
 #include "engine/scene/light.h"
+#include "engine/scene/material.h"
 #include "engine/scene/object.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
@@ -42,6 +45,7 @@ HRESULT HostInterface::AttachHostEngine(AllGlobals_* globals, LONG layout1, LONG
     control_.ReleaseWindowResources();
     control_.ReleaseHostObjects();
     control_.ReleaseLights();
+    control_.ResetBackground();
     const HRESULT result = ExitEngine();
     control_.engineUser_ = false;
     control_.attachedToHost_ = false;
@@ -158,8 +162,117 @@ HRESULT HostInterface::SetObjectsEx(Object_* const* objects, LONG count, BYTE ke
     control_.hostObjects_.assign(objects, objects + count);
     for (Object_* object : control_.hostObjects_)
         QVObjectAddRef(object);
+    control_.hostRecords_.assign(static_cast<size_t>(count), CPreviewCtrl::HostObjectRecord{});
+    control_.currentPick_[0] = control_.currentPick_[1] = -1;
+    control_.objectsReady_ = true;
     control_.sceneSetUp_ = false;
+    if (!keep) control_.ApplyHostObjectRecords();
+    control_.specialMaterial_ = control_.ComputeSpecialMaterial();
     if (done) *done = TRUE;
+    return S_OK;
+}
+
+// The engine's pick answers parts; the flag word's whole-object byte has no counterpart in it.
+HRESULT HostInterface::PickAt(const POINT* point, DWORD, PickResult* result) {
+    RenderRequest* request = control_.request_;
+    if (!point || !result || !request || !request->backBuffer || !request->view) return S_OK;
+    BYTE hit = 0;
+    int32_t objectIndex = 0, part = 0, face = 0, info = 0;
+    float barycentrics[2] = {}, texCoords[2] = {};
+    Material_* material = nullptr;
+    D3DXVECTOR3 hitPoint(0, 0, 0);
+    const HRESULT hr = PickScene(request, static_cast<UINT>(control_.hostObjects_.size()),
+                                 control_.hostObjects_.data(), point, 0, &hit, &objectIndex, &part, &face,
+                                 barycentrics, texCoords, &material, &info, &hitPoint);
+    if (FAILED(hr)) return hr;
+    result->hit = hit;
+    result->objectIndex = objectIndex;
+    result->partIndex = part;
+    result->pickValue = face;
+    if (auto* out = static_cast<Material_**>(result->materialOut))
+        *out = material;
+    else if (material)
+        QVReleaseMaterial(&material);
+    if (auto* out = static_cast<float*>(result->textureOut)) out[0] = texCoords[0], out[1] = texCoords[1];
+    if (result->twoResults) result->twoResults[0] = info, result->twoResults[1] = 0;
+    result->object = nullptr;
+    if (hit) {
+        std::memcpy(result->point, &hitPoint, sizeof result->point);
+        if (objectIndex >= 0 && static_cast<size_t>(objectIndex) < control_.hostObjects_.size())
+            result->object = control_.hostObjects_[static_cast<size_t>(objectIndex)];
+    }
+    return S_OK;
+}
+
+// The shadow calculation itself belongs to the shadow work; here the plane and the flags that
+// drive it are kept.
+HRESULT HostInterface::SetShadowPlane(const D3DXVECTOR4* plane) {
+    control_.RemoveShadows();
+    if (control_.autoShadowUpdate_) control_.shadowsDirty_ = control_.savedShadowsDirty_;
+    if (plane) control_.shadowPlane_[0] = plane[0], control_.shadowPlane_[1] = plane[1];
+    return S_OK;
+}
+
+HRESULT HostInterface::RefreshScene() {
+    control_.specialMaterial_ = control_.ComputeSpecialMaterial();
+    control_.CalculateShadows(true);
+    return S_OK;
+}
+
+HRESULT HostInterface::SetShadowUpdateFlags(BYTE automatic, BYTE second) {
+    control_.autoShadowUpdate_ = automatic != 0;
+    control_.secondShadowFlag_ = second != 0;
+    return S_OK;
+}
+
+HRESULT HostInterface::SetBackground(const HostBackground* background) {
+    if (!control_.engineUser_) control_.EnsureEngineStarted(false);
+    control_.ResetBackground();
+    if (!background) return S_OK;
+    control_.background_ = *background;
+    control_.background_.desc.textures = nullptr;
+    control_.background_.desc.textureCount = 0;
+    for (const std::string& name : background->textureNames) {
+        if (name.empty()) continue;
+        Texture_* texture = nullptr;
+        if (SUCCEEDED(LoadTexture(name.c_str(), nullptr, &texture)) && texture)
+            control_.backgroundTextures_.push_back(texture);
+    }
+    if (!control_.backgroundTextures_.empty()) {
+        control_.background_.desc.textures = control_.backgroundTextures_.data();
+        control_.background_.desc.textureCount = static_cast<uint32_t>(control_.backgroundTextures_.size());
+    }
+    control_.background_.mode = kHostBackgroundMode;
+    return S_OK;
+}
+
+HRESULT HostInterface::GetBackground(HostBackground* background) {
+    if (background) *background = control_.background_;
+    return S_OK;
+}
+
+HRESULT HostInterface::ActivateControl() {
+    if (!control_.UIActive())
+        control_.DoVerb(OLEIVERB_UIACTIVATE, nullptr, nullptr, 0, nullptr, nullptr);
+    else if (HWND window = control_.m_hWnd) {
+        HWND focus = GetFocus();
+        if (focus != window && !IsChild(window, focus)) SetFocus(window);
+    }
+    return S_OK;
+}
+
+HRESULT HostInterface::GetPredefinedViewings(const HostViewing** first, LONG* count) {
+    if (!count) return E_FAIL;
+    *count = static_cast<LONG>(control_.viewings_.size());
+    if (first) *first = control_.viewings_.empty() ? nullptr : control_.viewings_.data();
+    return S_OK;
+}
+
+HRESULT HostInterface::SetPredefinedViewings(const std::vector<HostViewing>* viewings) {
+    if (viewings)
+        control_.viewings_ = *viewings;
+    else
+        control_.viewings_.clear();
     return S_OK;
 }
 

@@ -30,31 +30,29 @@ public:
     HRESULT STDMETHODCALLTYPE ScreenToViewport(LONG x, LONG y, float* viewport) override;
     HRESULT STDMETHODCALLTYPE SetLightSets(const std::vector<std::vector<Light_*>>* sets) override;
     HRESULT STDMETHODCALLTYPE SetHostLights(const std::vector<Light_*>* lights) override;
-    HRESULT STDMETHODCALLTYPE PickAt(const POINT*, DWORD, PickResult*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PickAt(const POINT* point, DWORD flags, PickResult* result) override;
     HRESULT STDMETHODCALLTYPE SetEngineSwitch(LONG, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetShadowPlane(const D3DXVECTOR4*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RefreshScene() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetShadowPlane(const D3DXVECTOR4* plane) override;
+    HRESULT STDMETHODCALLTYPE RefreshScene() override;
     HRESULT STDMETHODCALLTYPE GetVersion(LONG* major, LONG* minor, LONG* revision, LONG* build) override;
     HRESULT STDMETHODCALLTYPE ObjectChanged(Object_*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RemoveObjectRecord(Object_*, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetObjectsEx(Object_* const* objects, LONG count, BYTE keep,
                                            BOOL* done) override;
-    HRESULT STDMETHODCALLTYPE SetBackground(const HostBackground*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetBackground(HostBackground*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetBackground(const HostBackground* background) override;
+    HRESULT STDMETHODCALLTYPE GetBackground(HostBackground* background) override;
     HRESULT STDMETHODCALLTYPE SetRenderHook(IWQ5PlayerRenderHook* hook) override;
     HRESULT STDMETHODCALLTYPE GetRenderRequest(RenderRequest** request) override;
     HRESULT STDMETHODCALLTYPE SyncViewFromEngine() override;
     HRESULT STDMETHODCALLTYPE RenderIntoImage(HostImageTarget*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ActivateControl() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ActivateControl() override;
     HRESULT STDMETHODCALLTYPE GetViewVectors(HostViewVectors* vectors) override;
     HRESULT STDMETHODCALLTYPE SetViewVectors(const HostViewVectors* vectors) override;
-    HRESULT STDMETHODCALLTYPE GetPredefinedViewings(const HostViewing**, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetPredefinedViewings(const std::vector<HostViewing>*) override {
-        return E_NOTIMPL;
-    }
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewings(const HostViewing** first, LONG* count) override;
+    HRESULT STDMETHODCALLTYPE SetPredefinedViewings(const std::vector<HostViewing>* viewings) override;
     HRESULT STDMETHODCALLTYPE SetOverlays(const std::vector<HostOverlay>* overlays) override;
     HRESULT STDMETHODCALLTYPE GetOverlayRect(LONG index, HostOverlayRect* rect) override;
-    HRESULT STDMETHODCALLTYPE SetShadowUpdateFlags(BYTE, BYTE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetShadowUpdateFlags(BYTE automatic, BYTE second) override;
     HRESULT STDMETHODCALLTYPE HasLightSets(BYTE* has) override;
     HRESULT STDMETHODCALLTYPE GetEngineStartError(const char** text) override;
     HRESULT STDMETHODCALLTYPE SetInputHook(IWQ5PlayerInputHook* hook) override;

@@ -4,11 +4,13 @@
 // C++; only the engine layout numbers of the handshake are a protocol both sides check.
 #pragma once
 
+#include "engine/scene/records/background_record.h"
 #include "platform/com/objbase.h"
 #include "platform/com/unknown.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class AllGlobals_;
@@ -89,9 +91,26 @@ struct HostOverlay {
     HostOverlayRect* output; // the host's; null for none
 };
 
-// Records whose layout the host interface work defines.
-struct HostBackground;  // the background as an engine texture group (152 bytes)
-struct HostViewing;     // a predefined viewing (64 bytes)
+// The background a host gives: an engine texture group description whose textures the control
+// loads by name (the description's own texture list is replaced by what loaded), and the mode
+// word, 256 once a host set the background.
+inline constexpr uint32_t kHostBackgroundMode = 256;
+struct HostBackground {
+    BackgroundDesc desc{};
+    std::vector<std::string> textureNames; // empty names are skipped
+    uint32_t mode = 0;
+};
+
+// A predefined viewing: fifteen words of viewing data and the viewing's name.
+struct HostViewing {
+    float camera[3];
+    float target[3];
+    float up[3];
+    float left, right, top, bottom;
+    float nearDistance, farDistance;
+    std::string name;
+};
+
 struct HostImageTarget; // a GDI+ image and a result word
 
 class IWQ5PlayerMouseHook;

@@ -3,6 +3,7 @@
 // their own progress, and the host's progress callback, which can cancel.
 #include "player/control/progress.h"
 #include "platform/com/control.h"
+#include "platform/win32/message_box.h"
 #include "player/control/control.h"
 #include "player/control/events.h"
 
@@ -13,34 +14,102 @@ constexpr size_t kMaxProgressText = 1023;
 constexpr LONG kShownInBrowser = wq5ProgressModeAuto | wq5ProgressModeBrowser;
 } // namespace
 
-// Our own format strings hold number placeholders only; they are substituted here rather than
-// handed to printf, so a translated string can never read arguments that are not there.
-std::string FormatProgress(const std::string& format, LONG value1, LONG value2) {
+// Our own format strings hold placeholders of one kind only; they are substituted here rather
+// than handed to printf, so a translated string can never read arguments that are not there.
+// number(i, j) answers the text of the placeholder at i whose letter is at j, or false when that
+// is not a placeholder of the kind.
+template <class Placeholder> std::string Substitute(const std::string& format, Placeholder placeholder) {
     std::string out;
-    const LONG values[2] = {value1, value2};
-    int used = 0;
     for (size_t i = 0; i < format.size() && out.size() < kMaxProgressText; ++i) {
         if (format[i] != '%' || i + 1 >= format.size()) {
             out += format[i];
             continue;
         }
-        size_t j = i + 1;
-        if (format[j] == '%') {
+        if (format[i + 1] == '%') {
             out += '%';
-            i = j;
+            ++i;
             continue;
         }
-        if (format[j] == 'l') ++j;
-        if (j < format.size() && (format[j] == 'd' || format[j] == 'i' || format[j] == 'u')) {
-            out += used < 2 ? std::to_string(values[used]) : std::string();
-            ++used;
-            i = j;
+        std::string text;
+        if (const size_t end = placeholder(format, i + 1, text)) {
+            out += text;
+            i = end;
             continue;
         }
         out += format[i];
     }
     if (out.size() > kMaxProgressText) out.resize(kMaxProgressText);
     return out;
+}
+
+std::string FormatProgress(const std::string& format, LONG value1, LONG value2) {
+    const LONG values[2] = {value1, value2};
+    int used = 0;
+    return Substitute(format, [&](const std::string& f, size_t j, std::string& text) -> size_t {
+        if (f[j] == 'l') ++j;
+        if (j >= f.size() || (f[j] != 'd' && f[j] != 'i' && f[j] != 'u')) return 0;
+        if (used < 2) text = std::to_string(values[used]);
+        ++used;
+        return j;
+    });
+}
+
+std::string FormatErrorText(const std::string& format, const std::string& argument) {
+    return Substitute(format, [&](const std::string& f, size_t j, std::string& text) -> size_t {
+        if (f[j] != 's') return 0;
+        text = argument;
+        return j;
+    });
+}
+
+HWND CPreviewCtrl::MessageBoxOwner() {
+    if (m_hWnd) return m_hWnd;
+    HWND owner = nullptr;
+    IOleClientSite* site = nullptr;
+    IOleInPlaceSite* inPlace = nullptr;
+    if (SUCCEEDED(GetClientSite(&site)) && site &&
+        SUCCEEDED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace))) && inPlace) {
+        inPlace->GetWindow(&owner);
+        inPlace->Release();
+    }
+    if (site) site->Release();
+    return owner;
+}
+
+int CPreviewCtrl::ShowMessageBox(const std::string& text, const std::string& caption, UINT type) {
+    return MessageBoxA(MessageBoxOwner(), text.c_str(), caption.c_str(), type);
+}
+
+// The container's frame, one reference; null when the control is not in place.
+static IOleInPlaceFrame* InPlaceFrameOf(IOleClientSite* site) {
+    IOleInPlaceSite* inPlace = nullptr;
+    if (!site || FAILED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace))) ||
+        !inPlace)
+        return nullptr;
+    IOleInPlaceFrame* frame = nullptr;
+    IOleInPlaceUIWindow* document = nullptr;
+    RECT position{}, clip{};
+    OLEINPLACEFRAMEINFO info{};
+    info.cb = sizeof info;
+    inPlace->GetWindowContext(&frame, &document, &position, &clip, &info);
+    if (document) document->Release();
+    inPlace->Release();
+    return frame;
+}
+
+void CPreviewCtrl::ShowError(unsigned stringNumber, const std::string& argument) {
+    if (inputHook_) return;
+    const std::string text = FormatErrorText(ControlString(stringNumber), argument);
+    IOleClientSite* site = nullptr;
+    GetClientSite(&site);
+    IOleInPlaceFrame* frame = InPlaceFrameOf(site);
+    if (site) site->Release();
+    if (frame) frame->EnableModeless(FALSE);
+    ShowMessageBox(text, ControlString(kStringErrorCaption), MB_OK);
+    if (frame) {
+        frame->EnableModeless(TRUE);
+        frame->Release();
+    }
 }
 
 HRESULT CPreviewCtrl::SetProgressDisplayMode(LONG mode) {

@@ -24,5 +24,8 @@ using HostProgressCallback = bool (*)(void* userData, const char* text);
 
 // The format applied to the two values ("%d" placeholders, at most 1023 characters).
 std::string FormatProgress(const std::string& format, LONG value1, LONG value2);
+// An error text: the format's text placeholders ("%s") take the argument (at most 1023
+// characters).
+std::string FormatErrorText(const std::string& format, const std::string& argument);
 
 } // namespace player

@@ -21,6 +21,14 @@ constexpr WORD kCursorResources[kModuleCursorCount] = {214, 204, 218, 219, 226, 
 
 const char* English(unsigned id) {
     switch (id) {
+    case kStringErrorCaption:
+        return "wq5 player";
+    case kStringCannotPrint:
+        return "The 3D graphics can not be printed on this device.";
+    case kStringPrintingImage:
+        return "Printing image";
+    case kStringPrintingFormat:
+        return "(%d%%)";
     case kStringProcessAborted:
         return "Process aborted...";
     case kStringMenuForPreview:
@@ -56,6 +64,11 @@ HCURSOR LoadModuleCursor(int cursorType) {
     if (index < 0 || index >= kModuleCursorCount) return nullptr;
     HMODULE module = ControlModule();
     return module ? LoadCursorA(module, MAKEINTRESOURCEA(kCursorResources[index])) : nullptr;
+}
+
+HBITMAP LoadModuleBitmap(WORD id) {
+    HMODULE module = ControlModule();
+    return module ? LoadBitmapA(module, MakeIntResource(id)) : nullptr;
 }
 
 } // namespace player

@@ -9,11 +9,15 @@
 namespace player {
 
 enum ControlStringId : unsigned {
+    kStringErrorCaption = 123,   // "wq5 player"
+    kStringCannotPrint = 132,    // "The 3D graphics can not be printed on this device."
     kStringProcessAborted = 149, // "Process aborted..."
     kStringMenuForPreview = 154, // "Switch to 2D/preview display"
     kStringMenuFor3D = 155,      // "Switch to 3D/object display"
     kStringLanguageLength = 1280,
     kStringNoDirect3D = 1326,
+    kStringPrintingImage = 32806,
+    kStringPrintingFormat = 32807, // "(%d%%)"
 };
 
 // The text in the thread code page; empty for a number the control does not know.
@@ -25,5 +29,8 @@ inline constexpr int kModuleCursorCount = 21;
 // The cursor of that type from the library's resources; null for another type or when the
 // library carries none.
 HCURSOR LoadModuleCursor(int cursorType);
+// The mark a degraded frame shows (bitmap 1314); null when the library carries none.
+inline constexpr WORD kDegradedMarkBitmap = 1314;
+HBITMAP LoadModuleBitmap(WORD id);
 
 } // namespace player

@@ -1,4 +1,10 @@
 #include "player/control/walk.h"
+#include "engine/render/model_entries.h"
+#include "engine/render/render_request.h"
+#include "engine/render/render_scene.h"
+#include "engine/scene/material.h"
+#include "engine/scene/object.h"
+#include "engine/scene/view.h"
 #include "platform/win32/time.h"
 #include "player/control/control.h"
 
@@ -194,6 +200,105 @@ void CPreviewCtrl::SteerWalk(POINT point, bool move) {
     lastWalkTick_ = now;
     UpdateClipPlanes();
     Redraw();
+}
+
+LONG CPreviewCtrl::GetModifierKeys() const {
+    static constexpr struct {
+        int key;
+        LONG bit;
+    } kKeys[] = {{VK_SHIFT, wq5KeyShift},      {VK_CONTROL, wq5KeyControl}, {VK_MENU, wq5KeyMenu},
+                 {VK_LSHIFT, wq5KeyLShift},    {VK_RSHIFT, wq5KeyRShift},   {VK_LCONTROL, wq5KeyLControl},
+                 {VK_RCONTROL, wq5KeyRControl}};
+    LONG bits = 0;
+    for (const auto& k : kKeys)
+        if (GetAsyncKeyState(k.key) & 0x8000) bits |= k.bit;
+    return bits;
+}
+
+void CPreviewCtrl::GetPointerPosition(POINT* point) const {
+    if (point && !GetCursorPos(point)) *point = POINT{};
+}
+
+void CPreviewCtrl::BeginMouseCapture() {
+    if (mouseCaptured_ || !m_hWnd) return;
+    mouseCaptured_ = true;
+    SetCapture(m_hWnd);
+}
+
+void CPreviewCtrl::EndMouseCapture() {
+    if (!mouseCaptured_) return;
+    ReleaseCapture();
+    mouseCaptured_ = false;
+    // The tooltip goes with the tooltip work; the mouse handling takes message 1278.
+    if (m_hWnd) PostMessageA(m_hWnd, kMessageCaptureEnded, 0, 0);
+}
+
+bool CPreviewCtrl::ApplyViewIfChanged(bool force) {
+    if (!viewExists_) return false;
+    const bool changed = viewChanged_;
+    viewChanged_ = false;
+    if (!force && !changed) return true;
+    viewChanged_ = true;
+    ApplyViewToEngine();
+    return engineView_ != nullptr && !viewChanged_;
+}
+
+void CPreviewCtrl::PullTargetToSurface() {
+    const D3DXVECTOR3& t = view_.target;
+    if (std::fabs(t.x) < 1e-5f && std::fabs(t.y) < 1e-5f && std::fabs(t.z) < 1e-5f) return;
+    if (!request_ || !request_->backBuffer || !request_->view || !m_hWnd || hostObjects_.empty()) return;
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    POINT centre{(client.right - client.left) / 2, (client.bottom - client.top) / 2};
+    ClientToScreen(m_hWnd, &centre);
+    BYTE hit = 0;
+    int32_t objectIndex = 0, part = 0, face = 0, info = 0;
+    float barycentrics[2] = {}, texCoords[2] = {};
+    Material_* material = nullptr;
+    D3DXVECTOR3 p(0, 0, 0);
+    if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &centre, 0,
+                         &hit, &objectIndex, &part, &face, barycentrics, texCoords, &material, &info, &p)))
+        return;
+    if (material) QVReleaseMaterial(&material);
+    if (!hit) return;
+    const D3DXVECTOR3 toHit = p - view_.camera, toTarget = view_.target - view_.camera;
+    const float hitDistance = std::sqrt(toHit.x * toHit.x + toHit.y * toHit.y + toHit.z * toHit.z);
+    const float targetDistance =
+        std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y + toTarget.z * toTarget.z);
+    if (hitDistance <= 0.3f * SceneDiagonal(view_) && targetDistance > kNearZero) {
+        // The apparent size stays: the view window scales with the distance.
+        const float scale = hitDistance / targetDistance;
+        view_.left *= scale, view_.right *= scale, view_.top *= scale, view_.bottom *= scale;
+        view_.target = p;
+    }
+    viewChanged_ = true;
+}
+
+void CPreviewCtrl::FitViewToScene() {
+    ApplyViewToEngine();
+    if (explicitViewing_ || !engineView_) return;
+    D3DXMATRIX viewProjection;
+    if (FAILED(GetViewViewProjection(engineView_, &viewProjection))) return;
+    float minX = 1e10f, maxX = -1e10f, minY = 1e10f, maxY = -1e10f;
+    for (Object_* object : hostObjects_) {
+        D3DXVECTOR3 lo, hi;
+        if (!object || FAILED(ObjectGetBoundingBox(object, &lo, &hi))) continue;
+        for (int i = 0; i < 8; ++i) {
+            const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+            D3DXVECTOR4 p;
+            D3DXVec3Transform(&p, &corner, &viewProjection);
+            if (std::fabs(p.w) <= kNearZero) continue;
+            minX = std::min(minX, p.x / p.w), maxX = std::max(maxX, p.x / p.w);
+            minY = std::min(minY, p.y / p.w), maxY = std::max(maxY, p.y / p.w);
+        }
+    }
+    if (minX > maxX) return; // nothing projected
+    const float f = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+    if (f == 0) return;
+    const float mx = (view_.left + view_.right) / 2, my = (view_.top + view_.bottom) / 2;
+    view_.right = mx + (view_.right - mx) * f, view_.left = mx - (mx - view_.left) * f;
+    view_.top = my + (view_.top - my) * f, view_.bottom = my - (my - view_.bottom) * f;
+    viewChanged_ = true;
 }
 
 void CPreviewCtrl::UpdateClipPlanes() {

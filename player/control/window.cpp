@@ -5,15 +5,20 @@
 #include "engine/render/render_request.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/light.h"
+#include "engine/scene/material.h"
+#include "engine/scene/model.h"
 #include "engine/scene/object.h"
+#include "engine/scene/texture.h"
 #include "engine/scene/view.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat.h"
 #include "platform/user32/user32.h"
 #include "player/control/control.h"
 #include "player/control/settings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace player {
 namespace {
@@ -38,7 +43,7 @@ void Fill(HDC dc, const RECT& bounds, COLORREF colour) {
 // The system cursors of cursor types 2 to 15, in type order.
 constexpr WORD kSystemCursors[] = {32650, 32512, 32515, 32649, 32651, 32513, 32648,
                                    32646, 32643, 32645, 32642, 32644, 32516, 32514};
-constexpr int kTypeArrow = 3, kTypeRotate = 17, kTypeZoom = 18, kTypePan = 19;
+constexpr int kTypeArrow = 3, kTypeRotate = 17, kTypeZoom = 18, kTypePan = 19, kTypeAutoAnimation = 20;
 
 HCURSOR SystemCursor(WORD id) {
     return LoadCursorA(nullptr, MakeIntResource(id));
@@ -77,6 +82,18 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
     }
     if (GetKeyState(VK_CONTROL) & 0x8000) return set(kTypeZoom);
     if (GetKeyState(VK_SHIFT) & 0x8000) return set(kTypePan);
+    // Over a part that starts an animation when clicked.
+    if (ClickAnimationUnderPointer() >= 0) return set(kTypeAutoAnimation);
+    if (!insideKnown && m_hWnd) {
+        POINT point{};
+        RECT client{};
+        GetCursorPos(&point);
+        ScreenToClient(m_hWnd, &point);
+        GetClientRect(m_hWnd, &client);
+        if (point.x < client.left || point.x >= client.right || point.y < client.top ||
+            point.y >= client.bottom)
+            return false;
+    }
     return set(userMovementMask_ & 0x2 ? kTypeArrow : kTypeRotate);
 }
 
@@ -93,6 +110,7 @@ bool CPreviewCtrl::StartUp() {
     GetClientRect(m_hWnd, &client);
     ResizeView(client);
     if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
+    if (background_.mode != kHostBackgroundMode) ResetBackground();
     return true;
 }
 
@@ -104,12 +122,15 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
         events_.Fire_ActivationStateChanged();
     }
     HWND window = WindowFromDC(dc);
-    if (window != nullptr && window == m_hWnd) {
+    if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || window == nullptr) {
+        DrawForPrinting(dc, bounds);
+        return;
+    }
+    if (window == m_hWnd) {
         if (!::IsWindow(m_hWnd)) return;
         if (!started_) StartUp();
-    } else if (window == nullptr) {
-        // Printing and metafiles come with the printing work; the background stands in.
-        Fill(dc, bounds, RGB(255, 255, 255));
+    } else if (!m_hWnd) {
+        // Before the control has its own window there is nothing to draw with.
         return;
     }
     if (noDirect3D_) {
@@ -226,6 +247,8 @@ void CPreviewCtrl::ResizeView(const RECT& client) {
 void CPreviewCtrl::ReleaseWindowResources() {
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
     if (engineView_) QVReleaseView(&engineView_);
+    ReleaseBackgroundGroup();
+    ReleaseMagnifier();
     delete request_;
     request_ = nullptr;
 }
@@ -234,7 +257,88 @@ void CPreviewCtrl::ReleaseHostObjects() {
     for (Object_*& object : hostObjects_)
         QVReleaseObject(&object);
     hostObjects_.clear();
+    hostRecords_.clear();
+    objectsReady_ = false;
     sceneSetUp_ = false;
+}
+
+void CPreviewCtrl::ReleaseBackgroundGroup() {
+    if (backgroundGroup_) ReleaseTextureGroup(&backgroundGroup_);
+}
+
+void CPreviewCtrl::ResetBackground() {
+    ReleaseBackgroundGroup();
+    for (Texture_*& texture : backgroundTextures_)
+        QVReleaseTexture(&texture);
+    backgroundTextures_.clear();
+    background_ = HostBackground{};
+    background_.desc.kind = kBackgroundColor;
+    background_.desc.colorA = {backColorFloat_[0], backColorFloat_[1], backColorFloat_[2], 1.0f};
+}
+
+bool CPreviewCtrl::ComputeSpecialMaterial() const {
+    static constexpr uint32_t kKinds[] = {0x2000, 0x3000, 0x5000, 0x6000,  0x8000,
+                                          0x9000, 0xA000, 0xB000, 0x11000, 0x13000};
+    for (Object_* object : hostObjects_) {
+        Model_* model = nullptr;
+        if (!object || FAILED(ObjectGetModel(object, &model)) || !model) continue;
+        bool special = false;
+        for (const ModelPartEntry& part : model->parts) {
+            const uint32_t kind = part.typeWord & ~0xFFFu;
+            special = static_cast<int32_t>(part.typeWord) < -0x7FFFF000 ||
+                      std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+            if (special) break;
+        }
+        QVReleaseModel(&model);
+        if (special) return true;
+    }
+    return false;
+}
+
+void CPreviewCtrl::ApplyHostObjectRecords() {
+    ReleaseLights();
+    for (size_t index = 0; index < hostObjects_.size(); ++index) {
+        Model_* model = nullptr;
+        if (!hostObjects_[index] || FAILED(ObjectGetModel(hostObjects_[index], &model)) || !model) continue;
+        const ModelDataRecord* records = nullptr;
+        UINT count = 0;
+        if (SUCCEEDED(GetModelDataRecords(model, &records, &count)) && records)
+            for (UINT i = 0; i < count; ++i)
+                if (const uint32_t type = records[i].type;
+                    type == 280 || type == 21 || type == 273 || type == 65538)
+                    HandleChunk(records[i], static_cast<int32_t>(index));
+        QVReleaseModel(&model);
+        SetUpObjectAnimation(static_cast<int32_t>(index));
+    }
+}
+
+void CPreviewCtrl::HandleChunk(const ModelDataRecord& record, int32_t index) {
+    constexpr uint32_t kClickAnimationTable = 21;
+    if (record.type != kClickAnimationTable || index < 0 || static_cast<size_t>(index) >= hostRecords_.size())
+        return;
+    std::vector<int32_t>& table = hostRecords_[static_cast<size_t>(index)].clickAnimation;
+    table.assign(record.size / 4, 0);
+    if (record.data && !table.empty()) std::memcpy(table.data(), record.data, table.size() * 4);
+}
+
+int32_t CPreviewCtrl::ClickAnimationUnderPointer() {
+    if (!request_ || !request_->backBuffer || !request_->view || hostObjects_.empty()) return -1;
+    POINT point{};
+    if (!GetCursorPos(&point)) return -1;
+    BYTE hit = 0;
+    int32_t objectIndex = 0, part = 0, face = 0, info = 0;
+    float barycentrics[2] = {}, texCoords[2] = {};
+    Material_* material = nullptr;
+    D3DXVECTOR3 hitPoint;
+    if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &point, 0,
+                         &hit, &objectIndex, &part, &face, barycentrics, texCoords, &material, &info,
+                         &hitPoint)))
+        return -1;
+    if (material) QVReleaseMaterial(&material);
+    if (!hit || objectIndex < 0 || static_cast<size_t>(objectIndex) >= hostRecords_.size() || part < 0)
+        return -1;
+    const std::vector<int32_t>& table = hostRecords_[static_cast<size_t>(objectIndex)].clickAnimation;
+    return static_cast<size_t>(part) < table.size() ? table[static_cast<size_t>(part)] : -1;
 }
 
 void CPreviewCtrl::ReleaseLights() {
@@ -363,17 +467,20 @@ void CPreviewCtrl::BuildLights() {
         }
 }
 
-void CPreviewCtrl::RenderFrame(HDC) {
+void CPreviewCtrl::PrepareRequest() {
+    if (request_) return;
+    request_ = new RenderRequest{};
+    request_->mirrorLevel = 3;
+    request_->minMirrorReflectivity = 0.05f;
+    request_->minTranslucentMirrorReflectivity = 0.2f;
+    request_->tintColour = 0xFFFFFFFF;
+    request_->edgeColour = 0xFF000000;
+    request_->lineAmbient = 0xFFFFFFFF;
+}
+
+void CPreviewCtrl::RenderFrame(HDC dc) {
     if (!EnsureEngineStarted(false) || drawingSuspended_) return;
-    if (!request_) {
-        request_ = new RenderRequest{};
-        request_->mirrorLevel = 3;
-        request_->minMirrorReflectivity = 0.05f;
-        request_->minTranslucentMirrorReflectivity = 0.2f;
-        request_->tintColour = 0xFFFFFFFF;
-        request_->edgeColour = 0xFF000000;
-        request_->lineAmbient = 0xFFFFFFFF;
-    }
+    if (!request_) PrepareRequest();
     if (!sceneSetUp_) SetUpHostScene();
     BuildLights();
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
@@ -381,11 +488,58 @@ void CPreviewCtrl::RenderFrame(HDC) {
     ApplyViewToEngine();
     if (!engineView_) return;
     LayoutOverlays(0, 0, 0);
+    if (!backgroundGroup_) CreateTextureGroup(&background_.desc, &backgroundGroup_);
+    request_->background = backgroundGroup_;
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;
     request_->flags = static_cast<uint32_t>(renderMode_);
-    RenderScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(),
-                static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
+    Object_* lens = MakeMagnifierLens();
+    if (lens) {
+        drawList_.assign(hostObjects_.begin(), hostObjects_.end());
+        drawList_.push_back(lens);
+    }
+    const std::vector<Object_*>& drawn = lens ? drawList_ : hostObjects_;
+    BYTE lightsFit = 1;
+    request_->outLightsFit = &lightsFit;
+    const HRESULT rendered =
+        RenderScene(request_, static_cast<UINT>(drawn.size()), drawn.data(),
+                    static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
+    request_->outLightsFit = nullptr;
+    if (lens) {
+        drawList_.clear();
+        QVReleaseObject(&lens);
+    }
+    if (FAILED(rendered)) return;
+    // Full quality unless a light was left off or an object was drawn with features dropped.
+    bool degraded = !lightsFit;
+    for (Object_* object : hostObjects_) {
+        BYTE drawn = 1;
+        if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) degraded = true;
+    }
+    if (degraded && !lastFrameDegraded_) PostMessageA(m_hWnd, kMessageDegradedDisplay, 0, 0);
+    if (degraded != lastFrameDegraded_ && GetSettingIndicateDegradedDisplay())
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+    lastFrameDegraded_ = degraded;
+    if (degraded && GetSettingIndicateDegradedDisplay()) DrawDegradedMark(dc);
+}
+
+void CPreviewCtrl::DrawDegradedMark(HDC dc) {
+    if (!degradedMark_) degradedMark_ = LoadModuleBitmap(kDegradedMarkBitmap);
+    if (!degradedMark_ || !dc || !m_hWnd) return;
+    using namespace Gdiplus::DllExports;
+    Gdiplus::GpBitmap* mark = nullptr;
+    Gdiplus::GpGraphics* graphics = nullptr;
+    if (GdipCreateBitmapFromHBITMAP(degradedMark_, nullptr, &mark) == Gdiplus::Ok &&
+        GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok) {
+        auto* image = reinterpret_cast<Gdiplus::GpImage*>(mark);
+        UINT width = 0;
+        GdipGetImageWidth(image, &width);
+        RECT client{};
+        GetClientRect(m_hWnd, &client);
+        GdipDrawImageI(graphics, image, client.right - static_cast<INT>(width) - 3, 3);
+    }
+    if (graphics) GdipDeleteGraphics(graphics);
+    if (mark) GdipDisposeImage(reinterpret_cast<Gdiplus::GpImage*>(mark));
 }
 
 } // namespace player

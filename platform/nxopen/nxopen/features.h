@@ -89,6 +89,8 @@ public:
     std::vector<NXString> GetFeatureErrorMessages();
     std::vector<NXString> GetFeatureWarningMessages();
     void MakeCurrentFeature();
+    // A feature NX made inside another one (a sketch's datum plane, a hole's sketch).
+    bool IsInternal();
 };
 
 // What every feature builder shares.

@@ -60,6 +60,7 @@ public:
     HWND Window() const;
     HRESULT AttachResult() const { return attach_; }
     RecordingSink& Sink() { return sink_; }
+    platform::axhost::HostWindow* Site() const { return host_; }
 
     // Hands the objects over (the control adds its references; the host keeps its own).
     void SetObjects(const std::vector<Object_*>& objects);

@@ -5,6 +5,7 @@
 #include "engine/render/engine_api.h"
 #include "engine/scene/object.h"
 #include "platform/d3d9/gl/opengl.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
@@ -176,6 +177,33 @@ TEST(ProgressFormat, NumbersTakeThePlaceholdersAndNothingElseIsRead) {
     for (const Case& c : {Case{"%d of %d bytes", 3, 40, "3 of 40 bytes"}, Case{"%ld%% %lu", 5, 6, "5% 6"},
                           Case{"%d %d %d %s", 1, 2, "1 2  %s"}, Case{"100%", 1, 2, "100%"}})
         EXPECT_EQ(player::FormatProgress(c.format, c.a, c.b), c.expected) << c.format;
+    for (const Case& c :
+         {Case{"Cannot load %s.", 0, 0, "Cannot load a%d.z3q."},
+          Case{"%d%% %s %s", 0, 0, "%d% a%d.z3q a%d.z3q"}, Case{"no placeholder", 0, 0, "no placeholder"}})
+        EXPECT_EQ(player::FormatErrorText(c.format, "a%d.z3q"), c.expected) << c.format;
+    EXPECT_EQ(player::FormatErrorText("%s", std::string(2000, 'x')).size(), 1023u);
+}
+
+TEST_F(ControlProgressTest, AnErrorBoxDisablesTheFramesDialogsMeanwhileAndIsSilentUnderAnInputHook) {
+    TestHost host(120, 90);
+    player::CPreviewCtrl& control = *host.Control();
+    const size_t boxes = platform::testing::MessageBoxCalls().size();
+    control.ShowError(player::kStringProcessAborted, "ignored");
+    const auto calls = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), boxes + 1);
+    EXPECT_EQ(calls.back().text, "Process aborted...");
+    EXPECT_EQ(calls.back().caption, "wq5 player");
+    EXPECT_EQ(calls.back().type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(calls.back().owner, host.Window());
+    EXPECT_EQ(host.Site()->ModelessCalls(), (std::vector<BOOL>{FALSE, TRUE}));
+
+    // The control never calls the hook here: any non-null hook silences the box.
+    int token = 0;
+    host.Private()->SetInputHook(reinterpret_cast<player::IWQ5PlayerInputHook*>(&token));
+    control.ShowError(player::kStringProcessAborted, "");
+    host.Private()->SetInputHook(nullptr);
+    EXPECT_EQ(platform::testing::MessageBoxCalls().size(), boxes + 1);
+    EXPECT_EQ(host.Site()->ModelessCalls().size(), 2u);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // the engine, the private host interface, and the window's own cases.
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
+#include "engine/render/model_entries.h"
 #include "engine/scene/light.h"
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
+#include "platform/win32/message_box.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
@@ -22,14 +24,14 @@ namespace {
 
 using playertest::TestHost;
 
-constexpr uint32_t kDefaultBackground = 0xFF3A6EA5;
+constexpr uint32_t kBackColour = 0xFFC0C0C0; // the BackColor the control paints behind
 
-// The share of pixels that are not the engine's default background.
+// The share of pixels that are not the control's back colour.
 double Covered(const platform::testing::Image& image) {
     if (image.pixels.empty()) return 0;
     size_t drawn = 0;
     for (uint32_t pixel : image.pixels)
-        drawn += (pixel | 0xFF000000) != kDefaultBackground;
+        drawn += (pixel | 0xFF000000) != kBackColour;
     return static_cast<double>(drawn) / static_cast<double>(image.pixels.size());
 }
 
@@ -49,8 +51,8 @@ TEST_F(ControlWindowTest, TheHostsHouseShowsUnderTheDefaultRig) {
     const double covered = Covered(shot);
     EXPECT_GT(covered, 0.08);
     EXPECT_LT(covered, 0.8);
-    EXPECT_NE(shot.At(200, 150) | 0xFF000000, kDefaultBackground);
-    EXPECT_EQ(shot.At(2, 2) | 0xFF000000, kDefaultBackground);
+    EXPECT_NE(shot.At(200, 150) | 0xFF000000, kBackColour);
+    EXPECT_EQ(shot.At(2, 2) | 0xFF000000, kBackColour);
     // Four rig lights, each with its own grey level.
     ASSERT_EQ(host.Control()->LightList().size(), 4u);
     LightDesc desc{};
@@ -302,9 +304,15 @@ TEST_F(ControlWindowTest, WithoutDirect3DThePaintShowsTheNotice) {
         platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, 240, 80}, {});
     ASSERT_NE(window, nullptr);
     auto control = playertest::NewControl();
+    const size_t boxes = platform::testing::MessageBoxCalls().size();
     ASSERT_EQ(window->AttachControl(control.Get(), nullptr, true), S_OK);
     const platform::testing::Image shot = platform::testing::Snapshot(window->ControlWindow());
     platform::d3d9::SetDirect3DAvailable(true);
+    // The start-up tells once why there is no picture.
+    const auto calls = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), boxes + 1);
+    EXPECT_EQ(calls.back().text, "There is no Direct3D Version 9 available on this machine!");
+    EXPECT_EQ(calls.back().type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     platform::testing::SaveImage(shot, "player_no_directx");
     EXPECT_TRUE(playertest::Ctrl(control)->NoDirect3D());
     ASSERT_FALSE(shot.pixels.empty());
@@ -505,6 +513,94 @@ TEST_F(ControlWindowTest, WalkingSteersByThePointersZoneAndTheClipPlanesFollow) 
     const platform::testing::Image shot = host.Paint();
     platform::testing::SaveImage(shot, "player_house_walked");
     EXPECT_GT(Covered(shot), 0.05);
+}
+
+// Projects the house's box corners through the engine view: the largest |x| or |y|.
+float ProjectedExtent(player::CPreviewCtrl& control, Object_* object) {
+    D3DXMATRIX viewProjection;
+    EXPECT_EQ(GetViewViewProjection(control.EngineView(), &viewProjection), S_OK);
+    D3DXVECTOR3 lo, hi;
+    EXPECT_EQ(ObjectGetBoundingBox(object, &lo, &hi), S_OK);
+    float extent = 0;
+    for (int i = 0; i < 8; ++i) {
+        const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        D3DXVECTOR4 p;
+        D3DXVec3Transform(&p, &corner, &viewProjection);
+        extent = std::max({extent, std::fabs(p.x / p.w), std::fabs(p.y / p.w)});
+    }
+    return extent;
+}
+
+TEST_F(ControlWindowTest, FittingTheViewToTheSceneMakesTheProjectedBoxFillIt) {
+    TestHost host(300, 200);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    player::CPreviewCtrl& control = *host.Control();
+    control.ZoomView(2.0f, false, nullptr); // the house small in the middle
+    ASSERT_TRUE(control.ApplyViewIfChanged(true));
+    const float before = ProjectedExtent(control, house[0]);
+    EXPECT_GT(before, 0.05f);
+    EXPECT_LT(before, 0.95f);
+    control.FitViewToScene();
+    ASSERT_TRUE(control.ApplyViewIfChanged(false));
+    EXPECT_NEAR(ProjectedExtent(control, house[0]), 1.0f, 1e-3);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, TheTargetMovesOntoANearSurfaceKeepingTheApparentSize) {
+    TestHost host(200, 200);
+    ShowHouse(host);
+    player::CPreviewCtrl& control = *host.Control();
+    const player::ViewDescription shown = control.View();
+    const D3DXVECTOR3 lo = shown.sceneMin, hi = shown.sceneMax, centre = (lo + hi) * 0.5f;
+    const D3DXVECTOR3 box = hi - lo;
+    const float diagonal = std::sqrt(box.x * box.x + box.y * box.y + box.z * box.z);
+    struct Case {
+        float away; // the camera's distance in front of the wall at the box's near side
+        bool moves;
+    };
+    for (const Case c : {Case{0.1f, true}, Case{0.6f, false}}) {
+        const float eyeY = lo.y - c.away * diagonal;
+        const player::HostViewVectors set{{centre.x, eyeY, centre.z},
+                                          {centre.x, centre.y, centre.z},
+                                          {0, 0, 1},
+                                          {{-2, 2, 2, -2}, {-2, 2, 2, -2}},
+                                          {}};
+        ASSERT_EQ(host.Private()->SetViewVectors(&set), S_OK);
+        host.Paint();
+        control.PullTargetToSurface();
+        const player::ViewDescription& v = control.View();
+        if (!c.moves) {
+            EXPECT_FLOAT_EQ(v.target.y, centre.y) << c.away;
+            EXPECT_FLOAT_EQ(v.right, 2) << c.away;
+            continue;
+        }
+        // The wall of the near side, seen straight on: its distance over the target's.
+        EXPECT_NEAR(v.target.y, lo.y, 0.02f * diagonal);
+        const float scale = (v.target.y - eyeY) / (centre.y - eyeY);
+        EXPECT_NEAR(v.right, 2 * scale, 1e-3);
+        EXPECT_NEAR(v.top, 2 * scale, 1e-3);
+    }
+}
+
+TEST_F(ControlWindowTest, EndingTheMouseCaptureReleasesItAndPostsTheCaptureMessage) {
+    TestHost host(100, 100);
+    player::CPreviewCtrl& control = *host.Control();
+    control.EndMouseCapture(); // not captured: nothing
+    control.BeginMouseCapture();
+    EXPECT_TRUE(control.MouseCaptured());
+    EXPECT_EQ(GetCapture(), host.Window());
+    control.EndMouseCapture();
+    EXPECT_FALSE(control.MouseCaptured());
+    EXPECT_EQ(GetCapture(), nullptr);
+    MSG message;
+    int posted = 0;
+    while (PeekMessageA(&message, host.Window(), player::CPreviewCtrl::kMessageCaptureEnded,
+                        player::CPreviewCtrl::kMessageCaptureEnded, PM_REMOVE))
+        ++posted;
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(control.GetModifierKeys(), 0); // no key is held
 }
 
 } // namespace

@@ -1,0 +1,257 @@
+// The viewer control per frame. ControlWork: what the control itself does around a frame of N
+// host objects at 1024 x 768 (the scene box, the default light rig rebuilt, eight overlays laid
+// out); the target is under 1 ms for 1,000 objects. ThroughTheControl against RenderScene: one
+// frame of a 1-million-triangle scene on the OpenGL back end, painted by the control (its back
+// buffer made anew, the view applied, the degraded check) and drawn by the renderer alone with
+// the same view and lights; the control should stay within 5 % of the renderer's frame rate.
+// "allocs" counts the heap allocations per frame.
+#include "bench/allocation_count.h"
+#include "bench/scene_window.h"
+#include "engine/render/all_globals.h"
+#include "engine/render/engine_api.h"
+#include "engine/render/render_scene.h"
+#include "engine/scene/material.h"
+#include "engine/scene/object.h"
+#include "platform/axhost/axhost.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "player/control/control.h"
+#include "player/control/private.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+// The control in a host window, attached to the host's running engine.
+struct HostedControl {
+    platform::axhost::HostWindow* host = nullptr;
+    IWQ5Player2* player = nullptr;
+    player::IWQ5PlayerPrivate4* priv = nullptr;
+
+    HostedControl() {
+        CoInitialize(nullptr);
+        host = platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, kWidth, kHeight}, {});
+        IUnknown* control = nullptr;
+        platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IUnknown,
+                                                            reinterpret_cast<void**>(&control));
+        if (!host || !control) return;
+        host->AttachControl(control, nullptr, true);
+        control->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&player));
+        control->QueryInterface(player::IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(&priv));
+        control->Release();
+        if (priv)
+            priv->AttachHostEngine(CurrentEngine(), player::kHostLayoutGlobalsSize,
+                                   player::kHostLayoutSecondSize, player::kHostLayoutThirdSize,
+                                   player::kHostLayoutVersion, player::kHostLayoutFifth);
+    }
+    ~HostedControl() {
+        if (priv) {
+            priv->SetOverlays(nullptr);
+            priv->ReleaseScene();
+            priv->AttachHostEngine(nullptr, 0, 0, 0, 0, 0);
+            priv->Release();
+        }
+        if (player) player->Release();
+        if (host) {
+            host->ReleaseControl();
+            DestroyWindow(host->Window());
+        }
+        CoUninitialize();
+    }
+    player::CPreviewCtrl& Control() const { return *static_cast<player::CPreviewCtrl*>(player); }
+    void Paint() const {
+        HWND window = host->ControlWindow();
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+    }
+};
+
+// A grid of width by rows quads (2 x width x rows triangles) in the x-y plane, width 1, its
+// vertices a little up and down.
+Model_* Grid(int width, int rows, Material_* material) {
+    std::vector<ShortVertex> vertices;
+    std::vector<uint32_t> triangles;
+    const float w = static_cast<float>(width);
+    for (int y = 0; y <= rows; ++y)
+        for (int x = 0; x <= width; ++x)
+            vertices.push_back({{static_cast<float>(x) / w - 0.5f, static_cast<float>(y - rows / 2) / w,
+                                 0.01f * static_cast<float>((x * 7 + y * 3) % 5)},
+                                0,
+                                0});
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t a = static_cast<uint32_t>(y * (width + 1) + x), b = a + 1,
+                           c = a + static_cast<uint32_t>(width + 1), d = c + 1;
+            triangles.insert(triangles.end(), {a, b, d, a, d, c});
+        }
+    return bench::OnePartModel(vertices, triangles, material);
+}
+
+std::vector<Object_*> Objects(Model_* model, int count) {
+    std::vector<Object_*> objects;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int i = 0; i < count; ++i) {
+        D3DXMATRIX m;
+        D3DXMatrixTranslation(&m, static_cast<float>(i % side) * 1.5f, static_cast<float>(i / side) * 1.5f,
+                              0);
+        objects.push_back(new Object_(model, &m, nullptr, 0));
+    }
+    return objects;
+}
+
+void Release(std::vector<Object_*>& objects) {
+    for (Object_*& object : objects)
+        QVReleaseObject(&object);
+}
+
+void ControlWork(benchmark::State& state) {
+    EngineStartParams params{};
+    params.createTinyBackBuffers = 1;
+    if (InitEngine(&params) != S_OK) {
+        state.SkipWithError("the engine does not start");
+        return;
+    }
+    {
+        Material_* material = new Material_(0.5f, 0.5f, 0.5f, 1, 0);
+        Model_* model = Grid(2, 2, material);
+        std::vector<Object_*> objects = Objects(model, static_cast<int>(state.range(0)));
+        HostedControl hosted;
+        BOOL done = FALSE;
+        hosted.priv->SetObjectsEx(objects.data(), static_cast<LONG>(objects.size()), 0, &done);
+        std::vector<player::HostOverlay> overlays(8);
+        std::vector<player::HostOverlayRect> rects(overlays.size());
+        for (size_t i = 0; i < overlays.size(); ++i) {
+            overlays[i] = player::HostOverlay{};
+            overlays[i].x0 = 10.0f * static_cast<float>(i), overlays[i].x1 = overlays[i].x0 + 40;
+            overlays[i].y0 = 10, overlays[i].y1 = 30;
+            overlays[i].fromRight = i % 2;
+            overlays[i].output = &rects[i];
+        }
+        hosted.priv->SetOverlays(&overlays);
+        hosted.Paint();
+        player::CPreviewCtrl& control = hosted.Control();
+        uint64_t allocations = 0;
+        for (auto _ : state) {
+            const uint64_t before = bench::Allocations();
+            control.ComputeHostSceneBounds();
+            control.ReleaseLights();
+            control.BuildLights();
+            control.LayoutOverlays(0, 0, 0);
+            allocations += bench::Allocations() - before;
+        }
+        state.counters["allocs"] = benchmark::Counter(
+            static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+        hosted.priv->SetOverlays(nullptr);
+        Release(objects);
+        QVReleaseModel(&model);
+        QVReleaseMaterial(&material);
+    }
+    ExitEngine();
+}
+BENCHMARK(ControlWork)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// 1,000 x 500 quads: one million triangles.
+constexpr int kGridWidth = 1000, kGridRows = 500;
+
+// Shared by both sides: the OpenGL engine, the hosted control and the scene handed to it.
+struct MillionScene {
+    std::string error;
+    Material_* material = nullptr;
+    Model_* model = nullptr;
+    Object_* object = nullptr;
+    HostedControl* hosted = nullptr;
+
+    MillionScene() {
+        std::string reason;
+        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) {
+            error = "no OpenGL: " + reason;
+            return;
+        }
+        platform::d3d9::gl::UseOpenGlBackend();
+        if (InitEngine(nullptr) != S_OK) {
+            error = "the engine does not start";
+            return;
+        }
+        material = new Material_(0.6f, 0.5f, 0.4f, 1, 0);
+        model = Grid(kGridWidth, kGridRows, material);
+        object = new Object_(model, nullptr, nullptr, 0);
+        hosted = new HostedControl;
+        BOOL done = FALSE;
+        hosted->priv->SetObjectsEx(&object, 1, 0, &done);
+        hosted->Paint(); // the first viewing, the lights and the device's size
+    }
+    ~MillionScene() {
+        delete hosted;
+        if (object) QVReleaseObject(&object);
+        if (model) QVReleaseModel(&model);
+        if (material) QVReleaseMaterial(&material);
+        if (!error.empty()) return;
+        ExitEngine();
+    }
+};
+
+MillionScene& Scene() {
+    static MillionScene scene;
+    return scene;
+}
+
+void ThroughTheControl(benchmark::State& state) {
+    MillionScene& scene = Scene();
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    player::CPreviewCtrl& control = scene.hosted->Control();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        control.RenderFrame(nullptr);
+        allocations += bench::Allocations() - before;
+    }
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ThroughTheControl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void RendererAlone(benchmark::State& state) {
+    MillionScene& scene = Scene();
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    player::CPreviewCtrl& control = scene.hosted->Control();
+    BackBuffer_* backBuffer = nullptr;
+    CreateBackBuffer(scene.hosted->host->ControlWindow(), &backBuffer, nullptr);
+    RenderRequest request{};
+    request.backBuffer = backBuffer;
+    request.view = control.EngineView();
+    request.flags = static_cast<uint32_t>(control.RenderMode());
+    request.mirrorLevel = 3;
+    request.tintColour = 0xFFFFFFFF;
+    const std::vector<Light_*>& lights = control.LightList();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        RenderScene(&request, 1, &scene.object, static_cast<UINT>(lights.size()), lights.data());
+        allocations += bench::Allocations() - before;
+    }
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    QVReleaseBackBuffer(&backBuffer);
+}
+BENCHMARK(RendererAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+} // namespace

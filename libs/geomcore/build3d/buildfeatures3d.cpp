@@ -1,0 +1,195 @@
+#include "libs/geomcore/build3d/buildfeatures3d.h"
+
+#include "TviaCadComm/TviaCadComm.h"
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/TviaCore/trace.h"
+#include "libs/TviaMetaApi/metaread/metaobjenum.h"
+#include "libs/cdlklib/ugdrilling.h"
+#include "libs/cdlklib/uggeomtools.h"
+#include "libs/cdlklib/uglayer.h"
+#include "libs/cdlklib/ugnames.h"
+#include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/build3d/buildcommon3d.h"
+#include "libs/geomcore/errors.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/geomcore/resources/module_resources.h"
+#include "libs/meta/features/body.h"
+#include "libs/meta/features/plane.h"
+#include "libs/meta/m3d/drilling.h"
+#include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/uf_disp.h"
+
+#include <vector>
+
+namespace {
+
+constexpr char kTraceFile[] = "buildfeatures3d";
+constexpr char kExecuteText[] = "execute(reader,node,data)";
+
+// The feature items the walk runs, in the order they are tested.
+constexpr const char* kWalkedItems[] = {"CUT",     "BASE",     "SWEEP",   "FEATPATTERN",
+                                        "FOEFEAT", "DRILLING", "HISTORY", "BLEND"};
+
+void Warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC& message,
+          const char* function, int line) {
+    TviaCadXchg::displayCreationWarningI(
+        level, mzComStringC("Geometry engine; part '") + partDocumentName(part) + "'", message,
+        mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, function, line);
+}
+
+[[noreturn]] void Fail(const mzComStringC& message, unsigned line) {
+    UF_CALL(UF_DISP_set_display(UF_DISP_UNSUPPRESS_DISPLAY));
+    throw errorC(formatErrorText(message, __FILE__, line));
+}
+
+// Drillings that resolved into their history. The reader still reads a node after its command
+// returns, so the drilling is replaced once its run is over, by the walk that ran it.
+std::vector<metaTreePtrT>& ResolvedDrillings() {
+    static std::vector<metaTreePtrT> pending;
+    return pending;
+}
+
+void ReplaceResolvedDrillings() {
+    std::vector<metaTreePtrT> pending;
+    pending.swap(ResolvedDrillings());
+    for (metaTreePtrT node : pending)
+        m3dFeatGenC(node, 0).replaceWithAlternateHistory();
+}
+
+// Runs each node from the first on, once each, also when the tree changes underway.
+template <class Run> void WalkOnce(metaTreePtrT first, Run&& run) {
+    if (!first) return;
+    metaObjEnumC items(first, 0);
+    for (bool more = items.isValid() != 0; more; more = items.next() != 0)
+        if (metaTreePtrT item = items.current()) {
+            run(item);
+            ReplaceResolvedDrillings();
+        }
+}
+
+// The body feature of BASE (cut false) or CUT.
+void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool cut) {
+    ugPartC& part = partContextOf(data);
+    const metaTreePtrT featureNode = commandNodeOf(node);
+    const m3dFeatGenC feature(featureNode, 0);
+    if (!feature.isValid()) return;
+    const mzComStringC name = feature.getNameValue();
+    const mzComStringC used = feature.getUsedName();
+    mDocumentCreationOptionSettingsC settings = partSettings(part);
+    ugSaveLayerC solid(mzComStringC("solid"), settings);
+
+    featureLookupC lookup;
+    if (!part.findBuiltSketch(used, lookup)) {
+        reader.exeNode(feature.getOwnerCollection().findFeature(used).getNode(), data, 0);
+        if (!part.findBuiltSketch(used, lookup)) {
+            if (!cut) Fail(used + " " + zTR("Kein gültiger Sketch") + "!", __LINE__);
+            Warn(TviaCadXchg::warnFailure, part, mzComStringC("Error on creating cut feature '") + name + "'",
+                 __PRETTY_FUNCTION__, __LINE__);
+            // Without a profile there is nothing to cut: the walk goes on with the next item.
+            return;
+        }
+    }
+
+    const m3dSketchC sketch(lookup.feature.getNode(), 0);
+    const int mode = cut ? 2 : (part.firstBodyPending ? 0 : 1);
+    NXOpen::Features::Feature* made = nullptr;
+    if (feature.getType() == mzComStringC("EXTRUDE")) {
+        made = ugFeatureExtrude(m3dFeatExtrudeC(featureNode, 0), sketch, lookup.tags, &part, mode);
+        if (!made) Fail(TviaCadComm::translateVorOruText("Extrusion fehlgeschlagen"), __LINE__);
+        part.firstBodyPending = 0;
+    } else {
+        const m3dFeatRotateC rotation(featureNode, 0);
+        {
+            ugSaveLayerC centerline(mzComStringC("centerline"), settings);
+            ugCreateCenterLine(rotation, lookup);
+        }
+        made = ugFeatureRevolve(rotation, sketch, lookup.tags, &part, mode);
+        if (!made) Fail(zTR(cut ? "Revolve fehlgeschlagen" : "Rotation fehlgeschlagen"), __LINE__);
+        // A cut revolution leaves the part waiting for its first body.
+        if (!cut) part.firstBodyPending = 0;
+    }
+
+    try {
+        made->SetName(nxValidObjectName(name));
+    } catch (const NXOpen::NXException& e) {
+        Warn(TviaCadXchg::warnValueReplaced, part,
+             mzComStringC("Failed to set feature name '") + name +
+                 "': " + mzComStringC::fromUtf8(e.Message()),
+             __PRETTY_FUNCTION__, __LINE__);
+    }
+    ugSaveLayerC thread(mzComStringC("thread"), settings);
+    part.addFeatureTag(made->Tag(), feature);
+    part.createNativeThread(used, feature);
+}
+
+} // namespace
+
+void meta3dComPartItemsC::execute(metaReaderC& reader, metaTreePtrT node, void* data) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
+    traceRoutine(site, [&] {
+        WalkOnce(node, [&](metaTreePtrT item) {
+            const metaObjectC view(item, 0);
+            for (const char* name : kWalkedItems)
+                if (view.isNamed(name)) {
+                    reader.exeNode(item, data, 0);
+                    return;
+                }
+        });
+    });
+}
+
+void meta3dComPlaneC::execute(metaReaderC&, metaTreePtrT node, void* data) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
+    traceRoutine(site, [&] {
+        ugPartC& part = partContextOf(data);
+        mDocumentCreationOptionSettingsC settings = partSettings(part);
+        ugSaveLayerC layer(mzComStringC("plane"), settings);
+        const m3dPlaneC plane(commandNodeOf(node), 0);
+        if (!plane.isValid()) return;
+        if (settingFlag(settings, "useCurves") && !plane.isBasicPlane()) return;
+        const matrixC4x4<double> m = plane.getMatrix();
+        NXOpen::DatumPlane* made =
+            createNXDatumPlane(plane.getNameValue(), {m.m[12], m.m[13], m.m[14]}, {m.m[8], m.m[9], m.m[10]});
+        if (!made) Fail(mzComStringC("Error while creating fixed plane."), __LINE__);
+        part.addFeatureTag(made->Tag(), plane);
+        if (settingFlag(settings, "removeParameters")) part.addRemoveParamsTag(static_cast<int>(made->Tag()));
+    });
+}
+
+void meta3dComFeatBaseC::execute(metaReaderC& reader, metaTreePtrT node, void* data) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
+    traceRoutine(site, [&] { BuildBodyFeature(reader, node, data, false); });
+}
+
+void meta3dComFeatCutC::execute(metaReaderC& reader, metaTreePtrT node, void* data) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
+    traceRoutine(site, [&] { BuildBodyFeature(reader, node, data, true); });
+}
+
+void meta3dComFeatDrillingC::execute(metaReaderC&, metaTreePtrT node, void* data) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
+    traceRoutine(site, [&] {
+        ugPartC& part = partContextOf(data);
+        m3dFeatDrillingC drilling(commandNodeOf(node), 0);
+        if (!drilling.isValid()) return;
+        int status = 0;
+        NXOpen::Features::Feature* made = createDrilling(part, drilling, nullptr, status);
+        if (made) {
+            part.addFeatureTag(made->Tag(), drilling);
+            return;
+        }
+        if (status != 2)
+            throw errorC(mzComStringC("Unable to create drilling '") + drilling.getNameValue() +
+                         "' in part '" + partDocumentName(part) + ".");
+        // The model keeps a drilling it resolves as it is; its simple features are its history,
+        // which takes its place under "_ALT_" names. The walk meets them next.
+        drilling.resolveIntoItems();
+        ResolvedDrillings().push_back(drilling.getNode());
+    });
+}
+
+void meta3dComFeatDrillingHistoryC::execute(metaReaderC& reader, metaTreePtrT node, void* data) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
+    traceRoutine(site, [&] { WalkOnce(node, [&](metaTreePtrT item) { reader.exeNode(item, data, 0); }); });
+}

@@ -1,0 +1,173 @@
+// The magnifier: the scene around the pointer rendered into a 256 x 256 target and shown on a
+// lens, a disc facing the camera just behind the near plane, that covers 256 pixels around the
+// pointer.
+#include "engine/render/back_buffer.h"
+#include "engine/render/render_request.h"
+#include "engine/render/render_scene.h"
+#include "engine/scene/material.h"
+#include "engine/scene/model.h"
+#include "engine/scene/object.h"
+#include "engine/scene/texture.h"
+#include "engine/scene/view.h"
+#include "platform/user32/user32.h"
+#include "player/control/control.h"
+
+#include <cmath>
+#include <vector>
+
+namespace player {
+namespace {
+
+constexpr int kLensPixels = 256;
+constexpr int kDiscSegments = 64;
+
+// A disc of radius 1 in the x-y plane, seen from both sides; texture coordinates map the
+// picture's square onto it (a rendered picture's rows run upwards).
+Model_* BuildDiscModel() {
+    std::vector<ShortVertex> vertices{{{0, 0, 0}, 0.5f, 0.5f}};
+    for (int i = 0; i <= kDiscSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kDiscSegments;
+        vertices.push_back(
+            {{std::cos(a), std::sin(a), 0}, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+    }
+    std::vector<uint32_t> triangles;
+    for (uint32_t i = 1; i <= kDiscSegments; ++i)
+        triangles.insert(triangles.end(), {0, i, i + 1, 0, i + 1, i});
+    ModelPartEntry part;
+    part.triangleCount = static_cast<uint32_t>(triangles.size() / 3);
+    HRESULT result = E_FAIL;
+    ModelBuildDesc desc;
+    desc.shortVertices = vertices.data();
+    desc.vertexCount = static_cast<UINT>(vertices.size());
+    desc.indices = triangles.data();
+    desc.faceCount = part.triangleCount;
+    desc.parts = &part;
+    desc.partCount = 1;
+    desc.result = &result;
+    auto* model = new Model_(desc, nullptr);
+    if (FAILED(result)) QVReleaseModel(&model);
+    return model;
+}
+
+D3DXVECTOR3 Unproject(const D3DXMATRIX& inverse, float x, float y, float z) {
+    D3DXVECTOR3 out;
+    const D3DXVECTOR3 in(x, y, z);
+    D3DXVec3TransformCoord(&out, &in, &inverse);
+    return out;
+}
+
+} // namespace
+
+HRESULT CPreviewCtrl::ShowMagnifier(VARIANT_BOOL showIt) {
+    magnifierShown_ = showIt != VARIANT_FALSE;
+    Redraw();
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::IsShowingMagnifier(VARIANT_BOOL* res) {
+    if (!res) return E_POINTER;
+    *res = magnifierShown_ ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+// A zoom that does not enlarge or shrink anything (0, negative, not a number) is not taken.
+HRESULT CPreviewCtrl::SetMagnifierZoom(FLOAT newZoom) {
+    if (!(newZoom > 0) || !std::isfinite(newZoom)) return E_INVALIDARG;
+    magnifierZoom_ = newZoom;
+    Redraw();
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::GetMagnifierZoom(FLOAT* result) {
+    if (!result) return E_POINTER;
+    *result = magnifierZoom_;
+    return S_OK;
+}
+
+void CPreviewCtrl::ReleaseMagnifier() {
+    if (magnifierBuffer_) QVReleaseBackBuffer(&magnifierBuffer_);
+    if (magnifierWindow_) ::DestroyWindow(magnifierWindow_);
+    magnifierWindow_ = nullptr;
+    if (lensModel_) QVReleaseModel(&lensModel_);
+}
+
+Object_* CPreviewCtrl::MakeMagnifierLens() {
+    if (!magnifierShown_ || !engineView_ || !m_hWnd || !request_) return nullptr;
+    POINT pointer{};
+    RECT client{};
+    GetCursorPos(&pointer);
+    ScreenToClient(m_hWnd, &pointer);
+    GetClientRect(m_hWnd, &client);
+    const float width = static_cast<float>(client.right), height = static_cast<float>(client.bottom);
+    if (pointer.x < 0 || pointer.y < 0 || pointer.x >= client.right || pointer.y >= client.bottom)
+        return nullptr;
+    if (!magnifierWindow_) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "WQ5PlayerMagnifier";
+        RegisterClassA(&wc);
+        magnifierWindow_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, kLensPixels, kLensPixels,
+                                           nullptr, nullptr, nullptr, nullptr);
+        if (magnifierWindow_) CreateBackBuffer(magnifierWindow_, &magnifierBuffer_, nullptr);
+    }
+    if (!magnifierBuffer_) return nullptr;
+
+    // The scene around the pointer into the lens's picture: the view window centred on the point
+    // under the pointer, 256 pixels of the window wide divided by the zoom.
+    ViewDesc saved{};
+    if (FAILED(GetViewDesc(engineView_, &saved))) return nullptr;
+    const ViewExtents& e = saved.extents;
+    const float fx = (static_cast<float>(pointer.x) + 0.5f) / width,
+                fy = (static_cast<float>(pointer.y) + 0.5f) / height;
+    const float cx = e.left + fx * (e.right - e.left), cy = e.top + fy * (e.bottom - e.top);
+    const float half = kLensPixels / width * (e.right - e.left) / magnifierZoom_ * 0.5f;
+    const float halfY = half * (e.top > e.bottom ? 1.0f : -1.0f);
+    ViewDesc lensView = saved;
+    lensView.extents = {cx - half, cx + half, cy + halfY, cy - halfY};
+    SetViewDesc(engineView_, &lensView);
+    RenderRequest request = *request_;
+    request.backBuffer = magnifierBuffer_;
+    request.view = engineView_;
+    request.background = backgroundGroup_;
+    request.flags = static_cast<uint32_t>(renderMode_);
+    Texture_* picture = nullptr;
+    request.outTexture = &picture;
+    RenderScene(&request, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(),
+                static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
+    SetViewDesc(engineView_, &saved);
+    if (!picture) return nullptr;
+
+    if (!lensModel_) lensModel_ = BuildDiscModel();
+    D3DXMATRIX viewProjection, inverse;
+    if (!lensModel_ || FAILED(GetViewViewProjection(engineView_, &viewProjection)) ||
+        !D3DXMatrixInverse(&inverse, nullptr, &viewProjection)) {
+        QVReleaseTexture(&picture);
+        return nullptr;
+    }
+    // Where the pointer's ray meets the near plane, and what 128 pixels across and up are there;
+    // the lens sits a hair behind it.
+    const float nx = fx * 2 - 1, ny = 1 - fy * 2;
+    const D3DXVECTOR3 eye = saved.eye;
+    const D3DXVECTOR3 onNear = Unproject(inverse, nx, ny, 0);
+    const D3DXVECTOR3 across = Unproject(inverse, nx + kLensPixels / width, ny, 0) - onNear;
+    const D3DXVECTOR3 up = Unproject(inverse, nx, ny + kLensPixels / height, 0) - onNear;
+    constexpr float kBehind = 1.0001f;
+    const D3DXVECTOR3 centre = eye + (onNear - eye) * kBehind;
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    const D3DXVECTOR3 rows[3] = {across * kBehind, up * kBehind, (onNear - eye) * 1e-3f};
+    for (int r = 0; r < 3; ++r)
+        world.m[r][0] = rows[r].x, world.m[r][1] = rows[r].y, world.m[r][2] = rows[r].z;
+    world.m[3][0] = centre.x, world.m[3][1] = centre.y, world.m[3][2] = centre.z;
+    // Lit or not, the picture shows as rendered.
+    D3DMATERIAL9 colours{};
+    colours.Diffuse = colours.Ambient = {0, 0, 0, 1};
+    colours.Emissive = {1, 1, 1, 1};
+    auto* material = new Material_(&colours, picture, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0);
+    QVReleaseTexture(&picture);
+    auto* lens = new Object_(lensModel_, &world, material, 0);
+    QVReleaseMaterial(&material);
+    return lens;
+}
+
+} // namespace player

@@ -1,0 +1,76 @@
+// The fixture "block": a sketch and its extrusion built into a new part in a pool folder that does
+// not exist yet, with the creation events in their order.
+#include "libs/cdlklib/ugtviaattr.h"
+#include "libs/proxy/bindings/cadException.h"
+#include "platform/nxopen/nxopen/features.h"
+#include "tests/libs/geomcore/build3d/build3d_fixture.h"
+
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <GProp_GProps.hxx>
+
+#include <filesystem>
+
+namespace {
+
+using namespace buildtest;
+
+double OcctBoxVolume(double dx, double dy, double dz) {
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(BRepPrimAPI_MakeBox(dx, dy, dz).Shape(), properties);
+    return properties.Mass();
+}
+
+std::vector<std::pair<std::string, std::string>> BlockSettings(const std::string& pool) {
+    std::vector<std::pair<std::string, std::string>> settings = {{"FileName", "block.prt"},
+                                                                 {"poolpath", pool}};
+    for (const auto& [event, code] : kEventCodes)
+        settings.emplace_back(event, code);
+    return settings;
+}
+
+const std::string kBlockItems =
+    SketchXY("S1", 0, 10, 0, 20) + " BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{30.0 0.0 0.0}}";
+
+class Block : public Session {};
+
+TEST_F(Block, BuildsSavesAndRecordsThePartWithItsEventsInOrder) {
+    ASSERT_FALSE(std::filesystem::exists(Pool()));
+    metaObjectC& document = Document(PartText("block", BlockSettings(Pool()), kBlockItems));
+    const size_t from = JournalSize();
+    int built = 0;
+    try {
+        built = Build(document);
+    } catch (...) {
+        FAIL() << failure;
+    }
+    ASSERT_EQ(built, 1) << options.errorText.toUtf8();
+    EXPECT_EQ(options.errorText.toUtf8(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(Pool()));
+    const std::string file = Pool() + "/block.prt";
+    EXPECT_EQ(options.resultFile.toUtf8(), file);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "saved";
+
+    NXOpen::BasePart* saved = NXOpen::Session::GetSession()->Parts()->FindObject(file.c_str());
+    EXPECT_EQ(mUGDocumentC(document.getNode(), 0).getPartTag(), saved->Tag());
+    auto* part = dynamic_cast<NXOpen::Part*>(saved);
+    ASSERT_NE(part, nullptr);
+    std::vector<std::string> tree;
+    for (NXOpen::Features::Feature* f : part->Features()->ToArray())
+        tree.push_back(f->FeatureType().GetUTF8Text() + std::string(":") + f->Name().GetUTF8Text());
+    EXPECT_NE(std::find(tree.begin(), tree.end(), "SKETCH:"), tree.end()) << ::testing::PrintToString(tree);
+    EXPECT_NE(std::find(tree.begin(), tree.end(), "EXTRUDE:B1"), tree.end())
+        << ::testing::PrintToString(tree);
+    ASSERT_EQ(part->Bodies()->ToArray().size(), 1u);
+    EXPECT_NEAR(BodiesVolume(part) / OcctBoxVolume(10, 20, 30), 1, 1e-9);
+
+    ugPartAttrC identity;
+    ASSERT_EQ(getTviaAttr(saved->Tag(), identity), 1);
+    EXPECT_EQ(identity.getMIdent().toUtf8(), "block-ident");
+
+    EXPECT_EQ(EventsFrom(from),
+              (std::vector<std::string>{"AppBeforeCreate", "DocBeforeCreate", "DocAfterCreate",
+                                        "DocBeforeSave", "DocOnSave", "DocAfterSave", "AppAfterCreate"}));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// The sample part documents built by cadbuild: the lines it prints and the picture it draws.
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome CadBuild(const std::string& arguments) {
+    Outcome run;
+    FILE* pipe = popen((std::string(WQ5_CADBUILD) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    run.status = pclose(pipe);
+    return run;
+}
+
+bool IsPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    return std::string(head + 1, 3) == "PNG";
+}
+
+TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
+    wq5test::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* volume; // of the one body, as printed
+        const char* feature;
+    } cases[] = {{"block", "6000.000000", "feature EXTRUDE B1"},
+                 {"cutblock", "5880.000000", "feature EXTRUDE C1"},
+                 {"revolved", "785.398163", "feature REVOLVED B1"},
+                 {"drilledplate", "38303.539967", "feature HOLE PACKAGE D6"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path png = dir.path() / (std::string(c.name) + ".png");
+        const Outcome run = CadBuild(std::string(WQ5_SAMPLES_DIR) + "/parts/" + c.name + ".part --pool " +
+                                     (dir.path() / "pool").string() + " --png " + png.string());
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("result: " + (dir.path() / "pool").string() + "/" + c.name + ".prt\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(std::string(c.feature) + "\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(std::string(" volume ") + c.volume + "\n"), std::string::npos)
+            << run.output;
+        EXPECT_TRUE(IsPng(png));
+        if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+            std::filesystem::copy_file(png, std::string(snapshots) + "/cadbuild_" + c.name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+TEST(CadBuild, WithoutShapesTheFeaturesAreRecordedAndBadInputFails) {
+    wq5test::TempDir dir;
+    const Outcome run = CadBuild(std::string(WQ5_SAMPLES_DIR) + "/parts/cutblock.part --no-shapes --pool " +
+                                 (dir.path() / "pool").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("feature EXTRUDE C1\n"), std::string::npos) << run.output;
+    EXPECT_NE(CadBuild((dir.path() / "missing.part").string()).status, 0);
+    std::ofstream(dir.path() / "bad.part") << "NOPART{";
+    const Outcome bad = CadBuild((dir.path() / "bad.part").string());
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.output.find("holds no part document"), std::string::npos) << bad.output;
+}
+
+} // namespace

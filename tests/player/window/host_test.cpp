@@ -1,0 +1,276 @@
+// The private host interface beyond the handshake: the host's background, picking at a point,
+// the predefined viewings, the per-object records and the focus.
+#include "engine/scene/light.h"
+#include "engine/scene/material.h"
+#include "engine/scene/model.h"
+#include "engine/scene/object.h"
+#include "player/control/settings.h"
+#include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
+#include "tests/player/support/host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+using playertest::TestHost;
+using HostInterfaceTest = playertest::HostTest;
+
+TEST_F(HostInterfaceTest, TheHostsBackgroundShowsUntilItIsTakenBack) {
+    TestHost host(160, 120);
+    ShowHouse(host);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    // Until a host gives one, the background is the control's BackColor.
+    EXPECT_EQ(host.Paint().ColorAt(2, 2), 0xC0C0C0u);
+
+    player::HostBackground background;
+    background.desc.kind = kBackgroundColor;
+    background.desc.colorA = {1.0f, 0.0f, 0.0f, 1.0f};
+    const std::string brick = std::string(WQ5_SAMPLES_DIR) + "/house/brick.png";
+    background.textureNames = {"", "no such picture.png", brick};
+    ASSERT_EQ(priv->SetBackground(&background), S_OK);
+    const platform::testing::Image shot = host.Paint();
+    platform::testing::SaveImage(shot, "player_host_background");
+    EXPECT_EQ(shot.ColorAt(2, 2), static_cast<uint32_t>(RGB(255, 0, 0)));
+    player::HostBackground got;
+    ASSERT_EQ(priv->GetBackground(&got), S_OK);
+    EXPECT_EQ(got.mode, player::kHostBackgroundMode);
+    // Only the picture that loaded is in the list.
+    ASSERT_EQ(got.desc.textureCount, 1u);
+    ASSERT_NE(got.desc.textures, nullptr);
+    EXPECT_NE(got.desc.textures[0], nullptr);
+
+    ASSERT_EQ(priv->SetBackground(nullptr), S_OK);
+    ASSERT_EQ(priv->GetBackground(&got), S_OK);
+    EXPECT_EQ(got.mode, 0u);
+    EXPECT_EQ(got.desc.textureCount, 0u);
+    EXPECT_EQ(host.Paint().ColorAt(2, 2), 0xC0C0C0u);
+}
+
+TEST_F(HostInterfaceTest, APickAtThePointFindsTheHostsObject) {
+    TestHost host(200, 150);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    POINT centre{100, 75}, corner{1, 1};
+    ClientToScreen(host.Window(), &centre);
+    ClientToScreen(host.Window(), &corner);
+    // Before the first frame there is nothing to pick against: the result stays as it was.
+    player::PickResult untouched{};
+    untouched.hit = 7;
+    ASSERT_EQ(priv->PickAt(&centre, 0, &untouched), S_OK);
+    EXPECT_EQ(untouched.hit, 7);
+
+    host.Paint();
+    Material_* material = nullptr;
+    player::PickResult hit{};
+    hit.materialOut = &material;
+    ASSERT_EQ(priv->PickAt(&centre, 0, &hit), S_OK);
+    EXPECT_NE(hit.hit, 0);
+    EXPECT_EQ(hit.objectIndex, 0);
+    EXPECT_EQ(hit.object, house[0]);
+    EXPECT_NE(material, nullptr);
+    if (material) QVReleaseMaterial(&material);
+
+    player::PickResult miss{};
+    miss.object = house[0];
+    ASSERT_EQ(priv->PickAt(&corner, 0, &miss), S_OK);
+    EXPECT_EQ(miss.hit, 0);
+    EXPECT_EQ(miss.object, nullptr);
+    Release(house);
+}
+
+TEST_F(HostInterfaceTest, PredefinedViewingsAreCopiedInAndHandedOut) {
+    TestHost host(100, 100);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    const player::HostViewing* first = reinterpret_cast<const player::HostViewing*>(1);
+    LONG count = -1;
+    EXPECT_EQ(priv->GetPredefinedViewings(&first, nullptr), E_FAIL);
+    ASSERT_EQ(priv->GetPredefinedViewings(&first, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, nullptr);
+
+    std::vector<player::HostViewing> viewings(2);
+    viewings[0].camera[0] = 5, viewings[0].name = "Front";
+    viewings[1].farDistance = 80, viewings[1].name = "Garden";
+    ASSERT_EQ(priv->SetPredefinedViewings(&viewings), S_OK);
+    viewings.clear(); // the control keeps its own copy
+    ASSERT_EQ(priv->GetPredefinedViewings(&first, &count), S_OK);
+    ASSERT_EQ(count, 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[0].name, "Front");
+    EXPECT_FLOAT_EQ(first[0].camera[0], 5);
+    EXPECT_EQ(first[1].name, "Garden");
+    EXPECT_FLOAT_EQ(first[1].farDistance, 80);
+    ASSERT_EQ(priv->GetPredefinedViewings(nullptr, &count), S_OK); // the address may be skipped
+    EXPECT_EQ(count, 2);
+
+    ASSERT_EQ(priv->SetPredefinedViewings(nullptr), S_OK);
+    ASSERT_EQ(priv->GetPredefinedViewings(&first, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, nullptr);
+}
+
+TEST_F(HostInterfaceTest, HandedOverObjectsGetTheirRecordsAndAreReady) {
+    TestHost host(100, 100);
+    std::vector<Object_*> house = House(host);
+    EXPECT_FALSE(host.Control()->ObjectsReady());
+    const int32_t references = house[0]->refCount;
+    BOOL done = FALSE;
+    ASSERT_EQ(host.Private()->SetObjectsEx(house.data(), 1, 1, &done), S_OK);
+    EXPECT_EQ(done, TRUE);
+    EXPECT_TRUE(host.Control()->ObjectsReady());
+    EXPECT_EQ(host.Control()->HostRecordCount(), 1u);
+    EXPECT_EQ(house[0]->refCount, references + 1);
+    ASSERT_EQ(host.Private()->ReleaseScene(), S_OK);
+    EXPECT_FALSE(host.Control()->ObjectsReady());
+    EXPECT_EQ(host.Control()->HostRecordCount(), 0u);
+    EXPECT_EQ(house[0]->refCount, references);
+    Release(house);
+}
+
+// The context cursor over the house whose parts all carry one click-animation word.
+TEST_F(HostInterfaceTest, TheContextCursorShowsTheClickAnimationOfThePartUnderThePointer) {
+    for (const int32_t word : {0, -1}) {
+        TestHost host(200, 150);
+        std::vector<Object_*> house = House(host);
+        Model_* model = nullptr;
+        ASSERT_EQ(ObjectGetModel(house[0], &model), S_OK);
+        const size_t parts = model->parts.size();
+        ASSERT_GT(parts, 0u);
+        auto* table = new BYTE[parts * 4];
+        for (size_t p = 0; p < parts; ++p)
+            std::memcpy(table + p * 4, &word, 4);
+        model->dataRecords.push_back(ModelDataRecord{21, table, static_cast<DWORD>(parts * 4)});
+        QVReleaseModel(&model);
+        host.SetObjects(house);
+        host.Paint();
+        player::CPreviewCtrl* control = host.Control();
+        auto cursorAt = [&](POINT client) {
+            ClientToScreen(host.Window(), &client);
+            SetCursorPos(client.x, client.y);
+            SetCursor(nullptr);
+            SendMessageA(host.Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(host.Window()),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            return GetCursor();
+        };
+        EXPECT_EQ(cursorAt(POINT{100, 75}),
+                  control->ModuleCursor(word >= 0 ? wq5CursorAUTOANIM : wq5CursorROT))
+            << word;
+        EXPECT_EQ(cursorAt(POINT{2, 2}), control->ModuleCursor(wq5CursorROT)) << word; // nothing there
+        Release(house);
+    }
+}
+
+// Lights beyond what the device can switch on leave the frame degraded.
+TEST_F(HostInterfaceTest, ADegradedFramePostsTheNoticeOnceAndWithoutTheSettingDrawsNoMark) {
+    const DWORD indicate = player::GetSettingIndicateDegradedDisplay();
+    player::SetSettingIndicateDegradedDisplay(0);
+    TestHost host(160, 120);
+    std::vector<Light_*> many, few;
+    for (int i = 0; i < 12; ++i) {
+        LightDesc desc{};
+        desc.light.Type = D3DLIGHT_DIRECTIONAL;
+        desc.light.Direction = {0, 0, -1};
+        desc.light.Diffuse = {0.1f, 0.1f, 0.1f, 1};
+        desc.useDiffuse = 1;
+        Light_* light = nullptr;
+        ASSERT_EQ(CreateLight(&desc, &light), S_OK);
+        many.push_back(light);
+        if (i < 2) few.push_back(light);
+    }
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    auto paintCountingNotices = [&](const std::vector<Light_*>& lights) {
+        const std::vector<std::vector<Light_*>> sets{lights};
+        host.Private()->SetLightSets(&sets);
+        // The window's messages all pass the host's sink.
+        std::vector<UINT>& seen = host.Sink().filtered;
+        seen.clear();
+        const platform::testing::Image shot = host.Paint();
+        MSG message;
+        while (PeekMessageA(&message, host.Window(), player::CPreviewCtrl::kMessageDegradedDisplay,
+                            player::CPreviewCtrl::kMessageDegradedDisplay, PM_REMOVE))
+            DispatchMessageA(&message);
+        const auto notices =
+            std::count(seen.begin(), seen.end(), player::CPreviewCtrl::kMessageDegradedDisplay);
+        return std::make_pair(static_cast<int>(notices), shot);
+    };
+    const auto [first, shot] = paintCountingNotices(many);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(host.Control()->LastFrameDegraded());
+    // No mark at the top right: the back colour there.
+    EXPECT_EQ(shot.ColorAt(160 - 3 - 8, 3 + 8), 0xC0C0C0u);
+    EXPECT_EQ(paintCountingNotices(many).first, 0); // still degraded: no second notice
+    EXPECT_EQ(paintCountingNotices(few).first, 0);
+    EXPECT_FALSE(host.Control()->LastFrameDegraded());
+    EXPECT_EQ(paintCountingNotices(many).first, 1); // degraded again
+    host.Private()->SetLightSets(nullptr);
+    Release(house);
+    for (Light_*& light : many)
+        QVReleaseLight(&light);
+    player::SetSettingIndicateDegradedDisplay(indicate);
+}
+
+TEST_F(HostInterfaceTest, TheMagnifierShowsTheSceneUnderThePointerEnlarged) {
+    TestHost host(400, 300);
+    ShowHouse(host);
+    IWQ5Player2* player = host.Player();
+    VARIANT_BOOL shown = VARIANT_TRUE;
+    FLOAT zoom = 0;
+    ASSERT_EQ(player->IsShowingMagnifier(&shown), S_OK);
+    EXPECT_EQ(shown, VARIANT_FALSE);
+    ASSERT_EQ(player->GetMagnifierZoom(&zoom), S_OK);
+    EXPECT_FLOAT_EQ(zoom, 2);
+    EXPECT_EQ(player->SetMagnifierZoom(0), E_INVALIDARG);
+    POINT pointer{210, 140}; // off the centre, so a lens upside down or off would show
+    ClientToScreen(host.Window(), &pointer);
+    SetCursorPos(pointer.x, pointer.y);
+    const platform::testing::Image plain = host.Paint();
+    ASSERT_EQ(player->ShowMagnifier(VARIANT_TRUE), S_OK);
+    const platform::testing::Image lens = host.Paint();
+    platform::testing::SaveImage(lens, "player_magnifier");
+    ASSERT_FALSE(lens.pixels.empty());
+    // Outside the lens nothing changes; inside, what lay d pixels from the pointer lies 2 d away.
+    EXPECT_EQ(lens.ColorAt(10, 10), plain.ColorAt(10, 10));
+    EXPECT_EQ(lens.ColorAt(395, 295), plain.ColorAt(395, 295));
+    int same = 0, changed = 0, total = 0;
+    for (int dy = -90; dy <= 90; dy += 6)
+        for (int dx = -90; dx <= 90; dx += 6) {
+            if (dx * dx + dy * dy > 85 * 85) continue;
+            ++total;
+            const uint32_t a = lens.ColorAt(210 + dx, 140 + dy),
+                           b = plain.ColorAt(210 + dx / 2, 140 + dy / 2);
+            auto near = [](uint32_t x, uint32_t y) {
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(static_cast<int>((x >> shift) & 0xFF) -
+                                 static_cast<int>((y >> shift) & 0xFF)) > 40)
+                        return false;
+                return true;
+            };
+            same += near(a, b);
+            changed += a != plain.ColorAt(210 + dx, 140 + dy);
+        }
+    EXPECT_GT(same, total * 7 / 10);
+    EXPECT_GT(changed, total / 3);
+    // Outside the client the lens goes.
+    SetCursorPos(pointer.x + 1000, pointer.y);
+    EXPECT_EQ(host.Paint().pixels, plain.pixels);
+    ASSERT_EQ(player->ShowMagnifier(VARIANT_FALSE), S_OK);
+}
+
+TEST_F(HostInterfaceTest, ActivatingTheControlGivesItTheFocus) {
+    TestHost host(100, 100);
+    SetFocus(nullptr);
+    ASSERT_EQ(host.Private()->ActivateControl(), S_OK);
+    EXPECT_TRUE(host.Control()->UIActive());
+    ASSERT_EQ(host.Private()->ActivateControl(), S_OK); // already active: the focus only
+    EXPECT_EQ(GetFocus(), host.Window());
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes]: builds the neutral part document DOC (its
+// text form) in a fresh CAD host session through the 3D build, which saves the part, then prints the result
+// file, the feature tree, the volume of each body and the creation warnings, and with --png draws the saved
+// part with nxshot. --pool sets the document's pool folder; --no-shapes records the features without
+// evaluating their shapes. Without the framework no configured creation options are added and no event script
+// runs: the document's own settings are used as they stand. Exit status 0, or 1 with the failure on standard
+// error.
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/TviaCore/mzcomengine.h"
+#include "libs/TviaCore/mzcomstring.h"
+#include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/geomcore/build3d/build3d.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/proxy/bindings/cadException.h"
+#include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/measure.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/testing.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::cerr << "cadbuild: " << message << "\n";
+    return 1;
+}
+
+// A fresh catalog installation holding the core and meta-tree modules, named by VELTRA; it goes
+// when the program ends.
+bool Install() {
+    static char root[] = "/tmp/cadbuild-XXXXXX";
+    if (!mkdtemp(root)) return false;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    });
+    const struct {
+        const char* built;
+        const char* installed;
+    } modules[] = {{WQ5_CORE_MODULE, "TviaCore.dll"}, {WQ5_METATREE_MODULE, "TviaMetaApi.dll"}};
+    const fs::path bin = fs::path(root) / "bin" / "x86" / "64";
+    std::error_code error;
+    fs::create_directories(bin, error);
+    for (const auto& module : modules)
+        if (!error) fs::copy_file(module.built, bin / module.installed, error);
+    if (error) return false;
+    setenv("VELTRA", root, 1);
+    setenv("VELTRA_NOSTARTENV", "1", 1);
+    return true;
+}
+
+// nxshot PART PNG, without a shell between.
+bool Shoot(const std::string& part, const std::string& png) {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        execl(WQ5_NXSHOT, WQ5_NXSHOT, part.c_str(), png.c_str(), "--size", "640x480",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Report(const mzComStringC& resultFile) {
+    std::cout << "result: " << resultFile.toUtf8() << "\n";
+    NXOpen::Part* part = nullptr;
+    try {
+        part = dynamic_cast<NXOpen::Part*>(
+            NXOpen::Session::GetSession()->Parts()->FindObject(resultFile.toUtf8().c_str()));
+    } catch (const NXOpen::NXException&) {
+        part = nullptr;
+    }
+    if (!part) return;
+    for (NXOpen::Features::Feature* feature : part->Features()->ToArray()) {
+        const std::string name = feature->Name().GetUTF8Text();
+        std::cout << "feature " << feature->FeatureType().GetUTF8Text() << (name.empty() ? "" : " " + name)
+                  << "\n";
+    }
+    for (NXOpen::Body* body : part->Bodies()->ToArray()) {
+        double volume = 0;
+        try {
+            volume = part->MeasureManager()->NewMassProperties({}, 0.99, {body})->Volume();
+        } catch (const NXOpen::NXException&) {
+            volume = 0;
+        }
+        std::printf("body %u volume %.6f\n", body->Tag(), volume);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string documentFile, pool, png;
+    bool shapes = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--pool" && i + 1 < args.size()) {
+            pool = args[++i];
+        } else if (args[i] == "--png" && i + 1 < args.size()) {
+            png = args[++i];
+        } else if (args[i] == "--no-shapes") {
+            shapes = false;
+        } else if (documentFile.empty() && !args[i].starts_with("--")) {
+            documentFile = args[i];
+        } else {
+            return Fail("usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes]");
+        }
+    }
+    if (documentFile.empty()) return Fail("usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes]");
+    std::ifstream in(documentFile, std::ios::binary);
+    if (!in) return Fail("cannot read " + documentFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!Install()) return Fail("cannot install the catalog modules");
+    if (mzComEngineStartup() != mzStatusOk) return Fail("the catalog engine did not start");
+    nxopen::test::SetShapeEvaluation(shapes);
+
+    int status = 0;
+    {
+        metaObjectC document(mzComStringC::fromUtf8(text.str().c_str()), 1, 0);
+        if (!document.isValid() || !document.isNamed("PART")) {
+            mzComEngineShutdown();
+            return Fail(documentFile + " holds no part document");
+        }
+        if (!pool.empty())
+            getCreationOptions(document)
+                .getSettings()
+                .getSetting(mzComStringC("poolpath"), 1)
+                .setValue(mzComStringC::fromUtf8(pool.c_str()));
+        TviaCadXchg::creationWarningRecorderC warnings;
+        nxCreation3dS options;
+        localData3dC local(options);
+        try {
+            build3dPrepared(document.getNode(), local);
+            Report(options.resultFile);
+        } catch (const cadExceptionC& e) {
+            status = Fail(e.getCategory().toUtf8() + ": " + e.getText().toUtf8());
+        } catch (const mzComPtrT<mzIException>&) {
+            status = Fail(options.errorText.toUtf8());
+        }
+        for (const TviaCadXchg::creationWarningS& w : warnings.warnings())
+            std::cout << "warning " << w.level << " " << w.source << ": " << w.message << "\n";
+        if (status == 0 && !png.empty() && !Shoot(options.resultFile.toUtf8(), png))
+            status = Fail("nxshot could not draw " + options.resultFile.toUtf8());
+    }
+    mzComEngineShutdown();
+    return status;
+}
