@@ -7,6 +7,14 @@ uint32_t PeekBitsUnchecked(const BYTE* data, size_t size, size_t position, uint3
     const uint32_t shift = static_cast<uint32_t>(position & 7);
     const size_t bytes = (shift + count + 7) >> 3;
     uint64_t window = 0;
+    if (first < size && size - first >= 8) {
+        // Eight bytes at once (a fixed count the compiler reads as one load); the mask below
+        // keeps only the field's bits.
+        for (size_t i = 0; i < 8; ++i)
+            window |= static_cast<uint64_t>(data[first + i]) << (8 * i);
+        window >>= shift;
+        return static_cast<uint32_t>(window & ((uint64_t{1} << count) - 1));
+    }
     for (size_t i = 0; i < bytes && first + i < size; ++i)
         window |= static_cast<uint64_t>(data[first + i]) << (8 * i);
     window >>= shift;

@@ -44,7 +44,7 @@ HRESULT DecodeContainer(const BYTE* data, DWORD size, const BYTE* dropOut, DWORD
         kGeometryBlockVersion, data, size, dropOut, dropOutSize, kModelMeshOptions, device, &d->partCount,
         &d->meshes, &decoded, d->flags, &d->value, &d->pointCount, &d->points, &d->modelByte, &d->subsets,
         &d->creaseAngle, &d->bindingMode, [](size_t count, const std::function<void(size_t)>& work) {
-            engine::util::RunSlotsInParallel(count, work);
+            engine::util::RunSlotsInParallel(count, work, engine::util::kMaxLoadThreads);
         });
     d->meshCount = decoded;
     if (FAILED(hr)) return hr;
@@ -90,18 +90,21 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         // Each mesh becomes its section on its own (slots m of sections and adjacency only); the
         // meshes not taken are released by the decode's result.
         std::vector<HRESULT> clones(decoded.meshCount, S_OK);
-        engine::util::RunSlotsInParallel(decoded.meshCount, [&](size_t m) {
-            ID3DXMesh* own = std::exchange(decoded.meshes[m], nullptr);
-            if (!own) return;
-            if (own->GetFVF() != kModelFVF) {
-                ID3DXMesh* clone = nullptr;
-                clones[m] = own->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
-                own->Release();
-                own = clone;
-                if (FAILED(clones[m])) return;
-            }
-            sections[m] = CleanMesh(this, own, &adjacency[m], true, nullptr, 0, 0, false); // takes own
-        });
+        engine::util::RunSlotsInParallel(
+            decoded.meshCount,
+            [&](size_t m) {
+                ID3DXMesh* own = std::exchange(decoded.meshes[m], nullptr);
+                if (!own) return;
+                if (own->GetFVF() != kModelFVF) {
+                    ID3DXMesh* clone = nullptr;
+                    clones[m] = own->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
+                    own->Release();
+                    own = clone;
+                    if (FAILED(clones[m])) return;
+                }
+                sections[m] = CleanMesh(this, own, &adjacency[m], true, nullptr, 0, 0, false); // takes own
+            },
+            engine::util::kMaxLoadThreads);
         for (const HRESULT cloned : clones)
             if (FAILED(cloned)) return cloned;
         for (size_t m = 0; m < decoded.meshCount; ++m) {

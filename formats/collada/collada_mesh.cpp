@@ -109,14 +109,27 @@ void ApplyInput(const ResolvedInput& in, int64_t index, ColladaVertex& v) {
 }
 
 // Distinct index tuples, numbered in the order of their first occurrence. The keys lie one after
-// another in one array; the table holds key numbers plus one.
+// another in one array; the table holds key numbers plus one. When every number of a key is the
+// same one (all inputs at one offset, as exporters mostly write them), keys below `directLimit`
+// are looked up by that number in a plain array instead: the same numbering, without hashing.
 class TupleSet {
 public:
-    explicit TupleSet(size_t width) : width_(width) { Grow(64); }
+    TupleSet(size_t width, bool oneNumber, size_t directLimit) : width_(width) {
+        if (oneNumber) direct_.assign(directLimit, 0);
+        Grow(64);
+    }
 
     // The number of the tuple, new or found.
     uint32_t Insert(const int32_t* key) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.size() * 2);
+        if (!direct_.empty() && static_cast<uint32_t>(key[0]) < direct_.size()) {
+            uint32_t& entry = direct_[static_cast<uint32_t>(key[0])];
+            if (!entry) {
+                keys_.insert(keys_.end(), key, key + width_);
+                entry = static_cast<uint32_t>(++count_);
+            }
+            return entry - 1;
+        }
+        if ((hashed_ + 1) * 2 > slots_.size()) Grow(slots_.size() * 2);
         size_t slot = Hash(key) & (slots_.size() - 1);
         while (const uint32_t entry = slots_[slot]) {
             if (Same(key, keys_.data() + (entry - 1) * width_)) return entry - 1;
@@ -124,6 +137,7 @@ public:
         }
         keys_.insert(keys_.end(), key, key + width_);
         slots_[slot] = static_cast<uint32_t>(++count_);
+        ++hashed_;
         return static_cast<uint32_t>(count_ - 1);
     }
     size_t Count() const { return count_; }
@@ -145,9 +159,13 @@ private:
         }
         return static_cast<size_t>(h);
     }
+    bool Hashed(size_t number) const {
+        return direct_.empty() || static_cast<uint32_t>(Key(number)[0]) >= direct_.size();
+    }
     void Grow(size_t size) {
         slots_.assign(size, 0);
         for (size_t n = 0; n < count_; ++n) {
+            if (!Hashed(n)) continue;
             size_t slot = Hash(Key(n)) & (size - 1);
             while (slots_[slot])
                 slot = (slot + 1) & (size - 1);
@@ -157,8 +175,10 @@ private:
 
     size_t width_;
     size_t count_ = 0;
+    size_t hashed_ = 0; // keys in the table
     std::vector<int32_t> keys_;
     std::vector<uint32_t> slots_;
+    std::vector<uint32_t> direct_; // key number plus one, by the key's one number
 };
 
 size_t NumbersOf(const ColladaMeshPrimitives& element) {
@@ -211,8 +231,16 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
     for (const ColladaInput& in : mesh.vertices.inputs)
         vertexInputs.push_back({SemanticOf(in.semantic), FindSource(mesh, in.source), 0});
 
-    // One pass over the numbers: each complete tuple is looked up or added.
-    TupleSet tuples(width);
+    // One pass over the numbers: each complete tuple is looked up or added. Keys of one number
+    // mostly stay below the largest source, which bounds the plain array.
+    bool oneNumber = width > 0;
+    for (const ResolvedInput& in : inputs)
+        oneNumber = oneNumber && in.offset == inputs.front().offset;
+    int64_t largest = 0;
+    for (const ColladaSource& source : mesh.sources)
+        largest = std::max<int64_t>(largest, source.accessor.count);
+    TupleSet tuples(width, oneNumber,
+                    static_cast<size_t>(std::min<int64_t>(largest, static_cast<int64_t>(tupleCount))));
     std::vector<int32_t> tuple(static_cast<size_t>(stride));
     std::vector<int32_t> key(width);
     ReserveMore(indices, tupleCount);

@@ -1,5 +1,7 @@
 #include "formats/p3d/bzip2_block.h"
 
+#include "engine/scene/util/parallel_slots.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -13,6 +15,12 @@ constexpr unsigned kMaxSelectors = 18002;
 constexpr unsigned kGroupSize = 50;
 constexpr unsigned kRunA = 0, kRunB = 1;
 constexpr unsigned kFastBits = 10;
+// Undoing the block sorting: segments of the text and how many are walked at once.
+constexpr size_t kSegments = 512;
+constexpr size_t kLanes = 16;
+// Large blocks share their segments out to threads in this many groups.
+constexpr size_t kGroups = 4;
+constexpr size_t kMinGroupedBlock = 200000;
 
 // Bits [pos, end) of a byte string, first bit highest.
 class BitReader {
@@ -241,9 +249,11 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
     // The block ends where the next mark begins.
     if (!bits.AtEnd() || n == 0 || origin >= n) return std::nullopt;
 
-    // Undoing the sort: forward[j] = the row after j in the text, and its byte; backward[i] = the
-    // row before i, and the byte of i. Both walks are independent; each gives half the text.
-    std::vector<uint32_t> forward(n), backward(n);
+    // Undoing the sort: forward[j] = the row after j in the text (bits 8 to 27) and the byte of
+    // j. The text is one cycle through all rows; walking it row by row waits on memory at every
+    // step, so it is cut at marked rows into segments walked side by side (kLanes loads in flight
+    // at once) and joined afterwards in the order the segments lead into each other.
+    std::vector<uint32_t> forward(n);
     {
         std::array<uint32_t, 256> start{};
         uint32_t sum = 0;
@@ -253,30 +263,94 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
         }
         for (size_t i = 0; i < n; ++i)
             forward[i] = last[i];
-        for (size_t i = 0; i < n; ++i) {
-            const BYTE b = last[i];
-            const uint32_t j = start[b]++;
-            forward[j] |= static_cast<uint32_t>(i) << 8;
-            backward[i] = j | (static_cast<uint32_t>(b) << 24);
-        }
+        for (size_t i = 0; i < n; ++i)
+            forward[start[last[i]]++] |= static_cast<uint32_t>(i) << 8;
     }
+    constexpr uint32_t kMark = 1u << 31, kRow = 0xFFFFFu;
+    // Segment starts: the row of the first byte and evenly spaced rows, in row order.
+    const uint32_t first = (forward[origin] >> 8) & kRow;
+    std::vector<uint32_t> starts;
+    const size_t segments = std::min<size_t>(n, kSegments);
+    starts.reserve(segments + 1);
+    for (size_t k = 0; k < segments; ++k)
+        starts.push_back(static_cast<uint32_t>(k * n / segments));
+    starts.push_back(first);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (const uint32_t row : starts)
+        forward[row] |= kMark;
+    const auto segmentOf = [&](uint32_t row) {
+        return static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), row) - starts.begin());
+    };
+    // Each row lies on one cycle, and each segment starts at a marked row and ends before the next
+    // marked row of its cycle: the segments never overlap, every walk ends, and the segments lead
+    // into each other one to one, so following them from any one comes back to it.
+    const size_t count = starts.size();
+    std::vector<std::vector<BYTE>> pieces(count);
+    std::vector<uint32_t> leadsTo(count);
+    // Groups of segments, each walked by one thread: a group's segments are its own to write.
+    const auto walkGroup = [&](size_t group) {
+        struct Lane {
+            uint32_t row;
+            uint32_t segment;
+            std::vector<BYTE>* out;
+        };
+        std::array<Lane, kLanes> lanes{};
+        size_t open = 0, taken = group * count / kGroups;
+        const size_t last = (group + 1) * count / kGroups;
+        const auto begin = [&](Lane& lane) {
+            const uint32_t s = static_cast<uint32_t>(taken++);
+            std::vector<BYTE>& out = pieces[s];
+            out.reserve(2 * n / count + 64);
+            const uint32_t e = forward[starts[s]];
+            out.push_back(static_cast<BYTE>(e));
+            lane = {(e >> 8) & kRow, s, &out};
+        };
+        for (; open < kLanes && taken < last; ++open)
+            begin(lanes[open]);
+        while (open > 0) {
+            for (size_t l = 0; l < open;) {
+                Lane& lane = lanes[l];
+                const uint32_t e = forward[lane.row];
+                if (!(e & kMark)) {
+                    lane.out->push_back(static_cast<BYTE>(e));
+                    lane.row = (e >> 8) & kRow;
+                    ++l;
+                    continue;
+                }
+                leadsTo[lane.segment] = static_cast<uint32_t>(segmentOf(lane.row));
+                if (taken < last) {
+                    begin(lane);
+                    ++l;
+                } else {
+                    lane = lanes[--open];
+                }
+            }
+        }
+    };
+    if (n >= kMinGroupedBlock)
+        engine::util::RunSlotsInParallel(kGroups, walkGroup, engine::util::kMaxLoadThreads);
+    else
+        for (size_t group = 0; group < kGroups; ++group)
+            walkGroup(group);
+    std::vector<uint32_t>().swap(forward);
+    // The text runs along the cycle through the first byte's row, from that segment through those
+    // it leads into and back; a text that repeats one piece throughout (its rows on several equal
+    // cycles) is that cycle's bytes over and over.
     std::vector<BYTE>& text = last; // the last column is no longer needed
     {
-        const size_t half = n / 2;
-        uint32_t f = forward[origin] >> 8, b = origin;
-        size_t k = 0;
-        for (; k < half; ++k) {
-            const uint32_t ft = forward[f];
-            const uint32_t bt = backward[b];
-            text[k] = static_cast<BYTE>(ft);
-            text[n - 1 - k] = static_cast<BYTE>(bt >> 24);
-            f = ft >> 8;
-            b = bt & 0xFFFFFFu;
-        }
-        if (n - half > half) text[k] = static_cast<BYTE>(forward[f]);
+        const size_t from = segmentOf(first);
+        size_t at = 0, s = from, steps = 0;
+        do {
+            const std::vector<BYTE>& piece = pieces[s];
+            if (++steps > count || piece.size() > n - at) return std::nullopt;
+            std::memcpy(text.data() + at, piece.data(), piece.size());
+            at += piece.size();
+            s = leadsTo[s];
+        } while (s != from);
+        for (const size_t cycle = at; at < n; ++at)
+            text[at] = text[at - cycle];
     }
-    std::vector<uint32_t>().swap(forward);
-    std::vector<uint32_t>().swap(backward);
 
     // Every run of four equal bytes is followed by a count of further copies.
     std::vector<BYTE> out;

@@ -1,6 +1,6 @@
 // One bzip2 block unpacked on its own, faster than the library: the block sorting is undone along
-// two independent chains at once (from the start forwards and from the end backwards), which
-// halves the waiting on memory that dominates large blocks.
+// many segments of the text walked side by side and joined afterwards, which keeps several loads
+// in flight instead of waiting on memory at every byte of a large block.
 #pragma once
 
 #include "platform/win32/base.h"

@@ -223,13 +223,16 @@ bool UnpackInParallel(const BYTE* stored, size_t size, size_t target, std::vecto
     // Blocks that unpack to more than the declared size together stop early: what the pieces hold
     // stays within the declared size and one piece in work per thread.
     std::atomic<size_t> done{0};
-    engine::util::RunSlotsInParallel(blocks.size(), [&](size_t i) {
-        const size_t before = done.load();
-        if (before > target) return;
-        const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
-        pieces[i] = UnpackBlock(source, stored[3], blocks[i], next, crcs[i], target - before);
-        if (pieces[i]) done += pieces[i]->size();
-    });
+    engine::util::RunSlotsInParallel(
+        blocks.size(),
+        [&](size_t i) {
+            const size_t before = done.load();
+            if (before > target) return;
+            const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
+            pieces[i] = UnpackBlock(source, stored[3], blocks[i], next, crcs[i], target - before);
+            if (pieces[i]) done += pieces[i]->size();
+        },
+        engine::util::kMaxLoadThreads);
     size_t total = 0;
     for (const auto& piece : pieces) {
         if (!piece) return false;

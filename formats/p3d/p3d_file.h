@@ -33,7 +33,10 @@ struct P3DChunkPacking {
 };
 constexpr int kP3DBzip2BlockSize = 9;      // x 100 kB
 constexpr int kP3DBzip2SmallBlockSize = 1; // x 100 kB, the geometry chunk's rule
-constexpr int kP3DBzip2WorkFactor = 0;     // the library's default
+// The library gives the same bytes for every work factor; the lowest sends blocks of long repeats
+// (meshes of regular grids) to its robust sort at once, where the default first spends a long
+// time in the quick one. The slowest block sets the time of a chunk packed on several threads.
+constexpr int kP3DBzip2WorkFactor = 1;
 
 // Appends one chunk (header and stored bytes) of these records to out. A compression that fails
 // falls back to a stored chunk. E_INVALIDARG for records of 4 GiB or more.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <unordered_map>
 
 namespace platform::d3dx9 {
@@ -143,6 +142,17 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
         size_t end = begin + 1;
         while (end < edges.size() && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi)
             ++end;
+        const auto pair = [&](const HalfEdge& a, const HalfEdge& b) {
+            adjacency[static_cast<size_t>(a.face) * 3 + a.edge] = b.face;
+            adjacency[static_cast<size_t>(b.face) * 3 + b.edge] = a.face;
+        };
+        // Most edges are shared by two faces, which pair whichever way they run.
+        if (end - begin <= 2) {
+            if (end - begin == 2 && edges[begin].face != edges[begin + 1].face)
+                pair(edges[begin], edges[begin + 1]);
+            begin = end;
+            continue;
+        }
         // Consistently wound neighbours (opposite directions) pair first, in face order; whatever
         // is left pairs regardless of direction. Every face edge gets at most one neighbour.
         paired.assign(end - begin, false);
@@ -153,8 +163,7 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
                     if (paired[j - begin] || edges[j].face == edges[i].face) continue;
                     if (pass == 0 && edges[j].forward == edges[i].forward) continue;
                     paired[i - begin] = paired[j - begin] = true;
-                    adjacency[static_cast<size_t>(edges[i].face) * 3 + edges[i].edge] = edges[j].face;
-                    adjacency[static_cast<size_t>(edges[j].face) * 3 + edges[j].edge] = edges[i].face;
+                    pair(edges[i], edges[j]);
                     break;
                 }
             }
@@ -165,17 +174,8 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
 
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency) {
-    std::vector<DWORD> parent(positions.size());
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto find = [&](DWORD v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
-    const auto unite = [&](DWORD a, DWORD b) {
-        a = find(a), b = find(b);
-        if (a != b) parent[std::max(a, b)] = std::min(a, b);
-    };
+    JoinedSets sets(positions.size());
+    const auto unite = [&](DWORD a, DWORD b) { sets.Join(a, b); };
     const auto distance = [&](DWORD a, DWORD b) { return LengthSq(positions[a] - positions[b]); };
     const size_t faces = indices.size() / 3;
     for (size_t f = 0; f < faces; ++f)
@@ -196,9 +196,10 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
                 unite(a, c), unite(b, d);
             }
         }
-    for (size_t v = 0; v < parent.size(); ++v)
-        parent[v] = find(static_cast<DWORD>(v));
-    return parent;
+    std::vector<DWORD> reps(positions.size());
+    for (size_t v = 0; v < reps.size(); ++v)
+        reps[v] = sets.Find(static_cast<DWORD>(v));
+    return reps;
 }
 
 HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {

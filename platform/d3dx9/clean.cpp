@@ -11,7 +11,6 @@
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 namespace platform::d3dx9 {
@@ -44,34 +43,28 @@ struct Fan {
     std::vector<DWORD> faces; // in face order
 };
 
-// Fans around each vertex that has more than one; the first fan of a vertex holds its lowest face.
-std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<DWORD>& adjacency,
-                           DWORD vertices) {
+// The fans of the vertices whose faces, joined through the edges at the vertex, fall apart into
+// more than one (those in `split`): each but the one holding the vertex's lowest face.
+std::vector<Fan> FansOf(const std::vector<DWORD>& indices, const std::vector<DWORD>& adjacency,
+                        const std::vector<DWORD>& split) {
     const DWORD faces = static_cast<DWORD>(indices.size() / 3);
-    std::vector<DWORD> start(vertices + 1, 0);
-    for (DWORD i : indices)
-        ++start[i + 1];
-    for (DWORD v = 0; v < vertices; ++v)
-        start[v + 1] += start[v];
-    std::vector<DWORD> incident(indices.size()), fill(start.begin(), start.end() - 1);
+    // Each split vertex's faces, in face order and once each.
+    std::vector<std::vector<DWORD>> lists(split.size());
     for (DWORD f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {
             const DWORD v = indices[f * 3 + k];
-            if (start[v] == fill[v] || incident[fill[v] - 1] != f) incident[fill[v]++] = f;
+            const auto at = std::lower_bound(split.begin(), split.end(), v);
+            if (at == split.end() || *at != v) continue;
+            std::vector<DWORD>& list = lists[static_cast<size_t>(at - split.begin())];
+            if (list.empty() || list.back() != f) list.push_back(f);
         }
     std::vector<Fan> extra;
-    std::vector<DWORD> parent;
-    for (DWORD v = 0; v < vertices; ++v) {
-        const DWORD* list = incident.data() + start[v];
-        const DWORD n = fill[v] - start[v];
-        if (n < 2) continue;
-        parent.resize(n);
-        std::iota(parent.begin(), parent.end(), 0u);
-        const auto find = [&](DWORD i) {
-            while (parent[i] != i)
-                i = parent[i] = parent[parent[i]];
-            return i;
-        };
+    for (size_t s = 0; s < split.size(); ++s) {
+        const DWORD v = split[s];
+        const DWORD* list = lists[s].data();
+        const DWORD n = static_cast<DWORD>(lists[s].size());
+        JoinedSets sets(n);
+        const auto find = [&](DWORD i) { return sets.Find(i); };
         for (DWORD i = 0; i < n; ++i) {
             const DWORD f = list[i];
             for (int k = 0; k < 3; ++k) {
@@ -81,8 +74,7 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
                     if (g == D3DX_ADJACENCY_NONE) continue;
                     const DWORD* at = std::lower_bound(list, list + n, g);
                     if (at == list + n || *at != g) continue;
-                    const DWORD a = find(i), b = find(static_cast<DWORD>(at - list));
-                    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+                    sets.Join(i, static_cast<DWORD>(at - list));
                 }
             }
         }
@@ -95,6 +87,50 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
         }
     }
     return extra;
+}
+
+// Fans around each vertex that has more than one; the first fan of a vertex holds its lowest face.
+// One pass joins the corners of all vertices at once (a face's corner at a vertex with the corner
+// of each neighbour across the two edges there that also has the vertex); only the vertices left
+// in more than one piece are then taken apart fan by fan, which most meshes have none of.
+std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<DWORD>& adjacency,
+                           DWORD vertices) {
+    const DWORD faces = static_cast<DWORD>(indices.size() / 3);
+    constexpr DWORD kNone = 0xFFFFFFFF;
+    // A face's corner for a vertex: its first corner there (a face may hold a vertex twice).
+    const auto corner = [&](DWORD f, DWORD v) {
+        for (DWORD k = 0; k < 3; ++k)
+            if (indices[f * 3 + k] == v) return f * 3 + k;
+        return kNone;
+    };
+    JoinedSets sets(indices.size());
+    for (DWORD f = 0; f < faces; ++f)
+        for (DWORD k = 0; k < 3; ++k) {
+            const DWORD v = indices[f * 3 + k];
+            const DWORD c = corner(f, v);
+            for (DWORD g : {adjacency[f * 3 + k], adjacency[f * 3 + (k + 2) % 3]}) {
+                if (g == D3DX_ADJACENCY_NONE || g >= faces) continue;
+                const DWORD d = corner(g, v);
+                if (d != kNone) sets.Join(c, d);
+            }
+        }
+    std::vector<DWORD> first(vertices, kNone);
+    std::vector<DWORD> split;
+    for (DWORD f = 0; f < faces; ++f)
+        for (DWORD k = 0; k < 3; ++k) {
+            const DWORD v = indices[f * 3 + k];
+            if (corner(f, v) != f * 3 + k) continue;
+            const DWORD root = sets.Find(f * 3 + k);
+            if (first[v] == kNone)
+                first[v] = root;
+            else if (first[v] != root && first[v] != kNone - 1) {
+                first[v] = kNone - 1; // split: listed once
+                split.push_back(v);
+            }
+        }
+    if (split.empty()) return {};
+    std::sort(split.begin(), split.end());
+    return FansOf(indices, adjacency, split);
 }
 
 void Append(std::string& text, const std::string& line) {

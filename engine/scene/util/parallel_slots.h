@@ -17,13 +17,16 @@ namespace engine::util {
 // allocator arena, so more threads cost peak memory for little time once the rest of the load
 // is serial.
 inline constexpr size_t kMaxSlotThreads = 4;
+// Loading holds less per slot than building, and a user waits on it: it may take more threads.
+inline constexpr size_t kMaxLoadThreads = 12;
 
-// work(i) for i in [0, count). Below two slots, or when no second thread can be had, everything
-// runs on the calling thread. An exception of a slot stops the slots not yet started; the one of
-// the lowest slot is rethrown after every thread has ended.
-template <class Work> void RunSlotsInParallel(size_t count, Work&& work) {
+// work(i) for i in [0, count) on at most `maxThreads` threads. Below two slots, or when no second thread can
+// be had, everything runs on the calling thread. An exception of a slot stops the slots not yet started; the
+// one of the lowest slot is rethrown after every thread has ended.
+template <class Work>
+void RunSlotsInParallel(size_t count, Work&& work, size_t maxThreads = kMaxSlotThreads) {
     const size_t threads =
-        std::min<size_t>({count, kMaxSlotThreads, std::max<size_t>(1, std::thread::hardware_concurrency())});
+        std::min<size_t>({count, maxThreads, std::max<size_t>(1, std::thread::hardware_concurrency())});
     if (threads < 2) {
         for (size_t i = 0; i < count; ++i)
             work(i);

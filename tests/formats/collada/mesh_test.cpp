@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -176,6 +178,29 @@ TEST(ColladaMesh, TuplesAreDeduplicatedWithinAnElement) {
     q.polygons.push_back(Element(1, {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 0)}, {"0 1 2 3"}));
     BuildColladaMesh(q, "G");
     EXPECT_EQ(Triangles(q), (std::vector<std::array<int, 3>>{{0, 1, 2}, {0, 2, 3}}));
+}
+
+// Inputs at one offset look small numbers up directly and the rest by hashing: the vertices are
+// numbered in the order of first occurrence across both, also while the hashed ones grow.
+TEST(ColladaMesh, OneOffsetTuplesKeepTheirFirstOccurrenceOrder) {
+    ColladaMesh m = LineMesh();
+    m.sources.push_back(Source("n", "0 0 1", 3, 3));
+    std::string p;
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < 600; ++i)
+        values.push_back(i % 3 == 0 ? 2147483647 - (i * 7919) % 500 : (i * 13) % 5);
+    for (int32_t v : values)
+        p += std::to_string(v) + " ";
+    m.triangles.push_back(Element(200, {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 0)}, {p}));
+    BuildColladaMesh(m, "G");
+    std::map<int32_t, uint32_t> first;
+    std::vector<uint32_t> expected;
+    for (int32_t v : values)
+        expected.push_back(first.emplace(v, static_cast<uint32_t>(first.size())).first->second);
+    EXPECT_EQ(m.builtIndices, expected);
+    ASSERT_EQ(m.builtVertices.size(), first.size());
+    for (const auto& [value, number] : first)
+        EXPECT_EQ(m.builtVertices[number].position[0], value < 5 ? static_cast<float>(value) : 0.0f);
 }
 
 TEST(ColladaMesh, IndicesOutsideTheirSourceReadDefaults) {

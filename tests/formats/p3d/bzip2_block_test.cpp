@@ -20,21 +20,21 @@ uint64_t BitsAt(const Bytes& b, size_t at, unsigned count) {
     return v;
 }
 
-// A stream of one block (block size 1, so under 100 000 bytes), with where its block ends.
+// A stream of one block (under 100 000 bytes per step of the block size), with where its block ends.
 struct OneBlock {
     Bytes stream;
     size_t end = 0; // bit of the end mark
     uint32_t crc = 0;
 };
 
-OneBlock Pack(const Bytes& content) {
+OneBlock Pack(const Bytes& content, int blockSize = 1) {
     OneBlock b;
     b.stream.resize(content.size() + content.size() / 50 + 600);
     unsigned int size = static_cast<unsigned int>(b.stream.size());
     Bytes in = content;
     EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(b.stream.data()), &size,
                                        reinterpret_cast<char*>(in.data()),
-                                       static_cast<unsigned int>(in.size()), 1, 0, 0),
+                                       static_cast<unsigned int>(in.size()), blockSize, 0, 0),
               BZ_OK);
     b.stream.resize(size);
     for (size_t at = b.stream.size() * 8 - 80; at > 32; --at)
@@ -85,6 +85,23 @@ TEST(Bzip2Block, GivesTheBytesOfEveryKindOfContent) {
         ASSERT_TRUE(out);
         EXPECT_TRUE(*out == c.content);
         EXPECT_TRUE(Unpack(b, c.content.size())); // exactly the limit
+    }
+}
+
+// Large blocks are undone by several threads at once, each taking its own share of the text.
+TEST(Bzip2Block, LargeBlocksGiveTheBytesToo) {
+    Bytes mixed = Noise(300000, 5);
+    for (size_t i = 0; i < 200000; ++i)
+        mixed.push_back(static_cast<BYTE>("abcabd"[i % 6]));
+    Bytes repeated;
+    const std::string line = "one line repeated throughout a large block\n";
+    while (repeated.size() < 600000)
+        repeated.insert(repeated.end(), line.begin(), line.end());
+    for (const Bytes* content : {&mixed, &repeated}) {
+        const OneBlock b = Pack(*content, 9);
+        const auto out = Unpack(b);
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(*out == *content);
     }
 }
 

@@ -80,6 +80,31 @@ TEST_F(D3dxTopology, AdjacencyOfACube) {
     EXPECT_EQ(mesh->GenerateAdjacency(-1.f, nullptr), D3DERR_INVALIDCALL);
 }
 
+// Three fans meet at vertex 0, their faces interleaved: the fan of the lowest face keeps the
+// vertex, the others get a copy each in the order of their lowest faces.
+TEST_F(D3dxTopology, CleanSplitsEveryFanButTheFirstInFaceOrder) {
+    const std::vector<D3DXVECTOR3> positions = {{0, 0, 0},   {1, 0, 0},  {1, 1, 0},  {0, 1, 0}, {-1, 0, 0},
+                                                {-1, -1, 0}, {0, -1, 1}, {1, -1, 1}, {1, -2, 1}};
+    const std::vector<DWORD> indices = {0, 4, 5, 0, 1, 2, 0, 6, 7, 0, 2, 3, 0, 7, 8};
+    Com<ID3DXMesh> mesh(MakeMesh(device_, positions, indices));
+    std::vector<DWORD> adjacency = Adjacency(mesh.get());
+    Com<ID3DXMesh> cleaned;
+    Com<ID3DXBuffer> report;
+    ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), adjacency.data(), cleaned.out(), nullptr,
+                            report.out()),
+              D3D_OK);
+    EXPECT_EQ(Text(report.get()),
+              "Bowtie at vertex 0 split into vertex 9.\nBowtie at vertex 0 split into vertex 10.\n");
+    const std::vector<DWORD> out = Indices(cleaned.get());
+    EXPECT_EQ(out, (std::vector<DWORD>{0, 4, 5, 9, 1, 2, 10, 6, 7, 9, 2, 3, 10, 7, 8}));
+    EXPECT_EQ(D3DXValidMesh(cleaned.get(), adjacency.data(), nullptr), D3D_OK);
+    // Two faces joined across an edge at vertex 0 are one fan there: no bowtie.
+    const std::vector<DWORD> joined = {0, 1, 2, 0, 2, 3};
+    Com<ID3DXMesh> sound(MakeMesh(device_, positions, joined));
+    std::vector<DWORD> soundAdjacency = Adjacency(sound.get());
+    EXPECT_EQ(D3DXValidMesh(sound.get(), soundAdjacency.data(), nullptr), D3D_OK);
+}
+
 TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
     // Faces 0 and 1 are one triangle seen from both sides; faces 2 and 3 touch at vertex 3 only.
     const std::vector<D3DXVECTOR3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 0},

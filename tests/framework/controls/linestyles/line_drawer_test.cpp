@@ -1,0 +1,186 @@
+// The line-style drawers: drawing scale, the choice between a plain pen and pattern stroking,
+// sketch parameters handed on, extended lines, and the sink outputs.
+#include "framework/controls/linestyles/line_drawer.h"
+#include "tests/framework/controls/linestyles/stroke_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+TEST(LineDrawer, ScaleMapsMetresToMillimetresOnPaper) {
+    struct Case {
+        float scale;
+        D3DXVECTOR2 end;
+        float drawnX;
+    };
+    const Case cases[] = {{0, {100, 0}, 100}, {50, {1, 0}, 20}, {500, {10, 0}, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        CLineDrawerEx drawer;
+        RecordingSink sink;
+        drawer.OutputSegment(&sink, nullptr, Style(0, 0.0001f), c.scale, D3DXVECTOR2(0, 0), c.end);
+        ASSERT_EQ(sink.records.size(), 1u);
+        EXPECT_FLOAT_EQ(sink.records[0].points[1].X, c.drawnX);
+        EXPECT_FLOAT_EQ(sink.records[0].width, 0.0001f); // the sink's pen keeps metres
+    }
+    EXPECT_FLOAT_EQ(MakeScaledPoint(D3DXVECTOR2(1, 2), 50).Y, 40);
+}
+
+TEST(LineDrawer, UsesPatternStrokingCases) {
+    Gdiplus::Bitmap bitmap(8, 8, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    SketchParams inactive;
+    SketchParams active;
+    active.sketch = 1;
+    struct Case {
+        const char* name;
+        Gdiplus::SmoothingMode smoothing;
+        const SketchParams* sketch;
+        int32_t type;
+        bool singlePen;
+        bool stroked;
+        Gdiplus::DashStyle penDash; // after ApplyStyleToPen
+    };
+    const Case cases[] = {
+        {"sketch record with both flags clear", Gdiplus::SmoothingModeNone, &inactive, 0, true, true,
+         Gdiplus::DashStyleSolid},
+        {"active sketch", Gdiplus::SmoothingModeNone, &active, 1, true, true, Gdiplus::DashStyleCustom},
+        {"type 0 antialiased", Gdiplus::SmoothingModeAntiAlias, nullptr, 0, true, false,
+         Gdiplus::DashStyleSolid},
+        {"type 0 several pens", Gdiplus::SmoothingModeNone, nullptr, 0, false, false,
+         Gdiplus::DashStyleSolid},
+        {"type 3 antialiased", Gdiplus::SmoothingModeAntiAlias, nullptr, 3, true, true,
+         Gdiplus::DashStyleSolid},
+        {"type 3 no smoothing", Gdiplus::SmoothingModeNone, nullptr, 3, true, false,
+         Gdiplus::DashStyleCustom},
+        {"type 3 several pens", Gdiplus::SmoothingModeNone, nullptr, 3, false, true, Gdiplus::DashStyleSolid},
+        {"type 8 high speed", Gdiplus::SmoothingModeHighSpeed, nullptr, 8, true, false,
+         Gdiplus::DashStyleCustom},
+        {"type 8 high quality", Gdiplus::SmoothingModeHighQuality, nullptr, 8, true, true,
+         Gdiplus::DashStyleSolid},
+        {"type 9", Gdiplus::SmoothingModeDefault, nullptr, 9, true, true, Gdiplus::DashStyleSolid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphics.SetSmoothingMode(c.smoothing);
+        CLineDrawerEx drawer;
+        LineStyle style = Style(c.type, 0.0005f);
+        style.definition.singlePen = c.singlePen ? 1 : 0;
+        EXPECT_EQ(drawer.UsesPatternStroking(&graphics, c.sketch, style), c.stroked);
+        Gdiplus::Pen pen(Gdiplus::Color(0xFF000000), 0.5f);
+        drawer.ApplyStyleToPen(&pen, style, 1);
+        // Custom dashes only where the plain pen draws the pattern.
+        EXPECT_EQ(pen.GetDashStyle(), c.penDash);
+    }
+
+    // Type 0 leaves the mode byte as the last decision left it.
+    CLineDrawerEx drawer;
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    drawer.UsesPatternStroking(&graphics, nullptr, Style(3, 0.0005f));
+    EXPECT_EQ(drawer.GetMode(), 1);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    drawer.UsesPatternStroking(&graphics, nullptr, Style(0, 0.0005f));
+    EXPECT_EQ(drawer.GetMode(), 1);
+}
+
+// Type 9's crosses reach 1.25 mm off the line; a plain pen stays on it.
+int PixelsOffTheLine(CLineDrawer& drawer, const SketchParams* sketch, int32_t type) {
+    Gdiplus::Bitmap bitmap(200, 60, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    graphics.ScaleTransform(10, 10);
+    drawer.DrawSegment(&graphics, sketch, Style(type, 0.0003f), 0, D3DXVECTOR2(1, 3), D3DXVECTOR2(19, 3));
+    int off = 0;
+    for (int y = 0; y < 60; ++y) {
+        if (y > 24 && y < 36) continue;
+        for (int x = 0; x < 200; ++x) {
+            Gdiplus::Color c;
+            bitmap.GetPixel(x, y, &c);
+            off += c.GetA() > 64 ? 1 : 0;
+        }
+    }
+    return off;
+}
+
+TEST(LineDrawer, SketchRecordRoutesOnlyTheExtendedDrawer) {
+    SketchParams inactive;
+    CLineDrawer plain;
+    CLineDrawerEx extended;
+    EXPECT_EQ(PixelsOffTheLine(plain, &inactive, 9), 0);
+    EXPECT_GT(PixelsOffTheLine(extended, &inactive, 9), 0);
+    EXPECT_GT(PixelsOffTheLine(extended, nullptr, 9), 0);
+
+    // Active parameters send the plain drawer's call to a sketchy drawer: the hand-drawn outline
+    // of a 4 mm wide sketch leaves the line.
+    SketchParams active;
+    active.sketch = 1;
+    active.period = 0.02f;
+    active.width = 0.004f;
+    active.jitter = 0.5f;
+    EXPECT_GT(PixelsOffTheLine(plain, &active, 0), 0);
+}
+
+TEST(LineDrawer, ExtendedLineReachesTheRegionOrDrawsNothing) {
+    const auto draw = [](CLineDrawer& drawer, D3DXVECTOR2 a, D3DXVECTOR2 b, int probeX) {
+        Gdiplus::Bitmap bitmap(200, 60, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        graphics.ScaleTransform(10, 10);
+        Gdiplus::Region region(Gdiplus::RectF(0, 0, 20, 6));
+        drawer.DrawExtendedLine(&graphics, nullptr, Style(0, 0.0005f), 0, a, b, &region, true, true);
+        int drawn = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                Gdiplus::Color c;
+                bitmap.GetPixel(x, y, &c);
+                drawn += c.GetA() > 64 ? 1 : 0;
+            }
+        }
+        Gdiplus::Color probe;
+        bitmap.GetPixel(probeX, 30, &probe);
+        return std::make_pair(drawn, probe.GetA() > 64);
+    };
+    CLineDrawer plain;
+    CLineDrawerEx extended;
+    for (CLineDrawer* drawer : {static_cast<CLineDrawer*>(&plain), static_cast<CLineDrawer*>(&extended)}) {
+        EXPECT_EQ(draw(*drawer, {30, 30}, {40, 30}, 100).first, 0);
+        // A short line in the middle reaches both edges of the region.
+        EXPECT_TRUE(draw(*drawer, {9, 3}, {11, 3}, 5).second);
+        EXPECT_TRUE(draw(*drawer, {9, 3}, {11, 3}, 195).second);
+    }
+    // Without flags the line stays as given.
+    Gdiplus::Bitmap bitmap(200, 60, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.ScaleTransform(10, 10);
+    Gdiplus::Region region(Gdiplus::RectF(0, 0, 20, 6));
+    plain.DrawExtendedLine(&graphics, nullptr, Style(0, 0.0005f), 0, {9, 3}, {11, 3}, &region, false, false);
+    Gdiplus::Color probe;
+    bitmap.GetPixel(50, 30, &probe);
+    EXPECT_EQ(probe.GetA(), 0);
+}
+
+TEST(LineDrawer, OutputsStrokeThePatternWhateverTheType) {
+    CLineDrawerEx drawer;
+    RecordingSink sink;
+    // Type 1 at 0.1 mm on a 20 mm line: eight dashes, as the sink receives every stroke.
+    drawer.OutputSegmentCoords(&sink, nullptr, Style(1, 0.0001f), 0, 0, 0, 20, 0);
+    EXPECT_EQ(sink.records.size(), 8u);
+    sink.records.clear();
+    const D3DXVECTOR2 bezier[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    drawer.OutputBezier(&sink, nullptr, Style(0, 0.0001f), 0, bezier, true);
+    ASSERT_FALSE(sink.records.empty());
+    EXPECT_NEAR(sink.records.back().points[1].X, 0, 1e-4);
+}
+
+TEST(LineDrawer, ReleaseDeletesAtTheLastReference) {
+    auto* drawer = new CSketchyDrawer;
+    EXPECT_EQ(drawer->AddRef(), 1);
+    EXPECT_EQ(drawer->AddRef(), 2);
+    EXPECT_EQ(drawer->Release(), 1);
+    EXPECT_EQ(drawer->Release(), 0); // deleted; the sanitizer reports a leak otherwise
+}
+
+} // namespace
