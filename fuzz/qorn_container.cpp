@@ -115,11 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t id = 0; id <= loader.Fills().GetCount() && id <= 0xFFFF; ++id)
         Touch(loader.Fills().GetObject(static_cast<uint16_t>(id)).name.c_str());
     for (uint32_t id = 0; id <= loader.PartLists().GetCount() && id <= 0xFFFF; ++id) {
-        const qppPartList& entry = loader.PartLists().GetObject(static_cast<uint16_t>(id));
-        for (const std::string& text : entry.texts)
-            Touch(text.c_str());
-        Touch(entry.text7.c_str());
-        Touch(entry.text8.c_str());
+        const qornvis::qppPartList& entry = loader.PartLists().GetObject(static_cast<uint16_t>(id));
+        for (const CString* text : {&entry.text1, &entry.text2, &entry.text3, &entry.text4, &entry.text5,
+                                    &entry.text6, &entry.text7, &entry.text8})
+            Touch(*text);
     }
     for (uint32_t id = 0; id <= loader.Fonts().GetCount() && id <= 0xFFFF; ++id)
         if (strnlen(loader.Fonts().GetObject(static_cast<uint16_t>(id)).description.lfFaceName,

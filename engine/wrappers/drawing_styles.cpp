@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string Text(const char* text) {
-    return text ? std::string(text) : std::string();
-}
-
 // The font as flat bytes, field by field, without the padding the compiler may leave.
 std::array<BYTE, 96> FontBytes(const qppFont& font) {
     std::array<BYTE, 96> out{};
@@ -50,26 +46,6 @@ bool qppSnap::operator()(const qppSnap& a, const qppSnap& b) const {
 
 bool operator==(const qppSnap& a, const qppSnap& b) {
     return !a(a, b) && !a(b, a);
-}
-
-qppPartList::qppPartList(BYTE first, BYTE second, const char* name, const char* text2, const char* text3,
-                         const char* text4, const char* text5, const char* text6, BYTE third, BYTE valueFlag,
-                         double value, const char* text7, const char* text8, BYTE fourth, BYTE last)
-    : first(first), second(second), third(third),
-      fourth(fourth), texts{Text(name), Text(text2), Text(text3), Text(text4), Text(text5), Text(text6)},
-      valueFlag(valueFlag), value(value), text7(Text(text7)), text8(Text(text8)), last(last) {}
-
-std::weak_ordering Compare(const qppPartList& a, const qppPartList& b) {
-    const auto key = [](const qppPartList& p) {
-        return std::tie(p.valueFlag, p.third, p.first, p.second, p.texts[0], p.texts[1], p.texts[3],
-                        p.texts[4], p.texts[5], p.texts[2], p.last, p.fourth);
-    };
-    if (const auto c = key(a) <=> key(b); c != 0) return c;
-    if (a.valueFlag) {
-        if (a.value < b.value) return std::weak_ordering::less;
-        if (b.value < a.value) return std::weak_ordering::greater;
-    }
-    return std::tie(a.text7, a.text8) <=> std::tie(b.text7, b.text8);
 }
 
 qppFont::qppFont(float fourth, int32_t value, float third) : value(value) {

@@ -1,5 +1,5 @@
-// The 2D drawing styles beside the pens and fills: snap settings (qppSnap), part-list entries
-// (qppPartList) and text fonts (qppFont). Like the other style records they start with a defined
+// The 2D drawing styles beside the pens, fills and part-list entries: snap settings (qppSnap) and
+// text fonts (qppFont). Like the other style records they start with a defined
 // flag that their constructors set to 1.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include <array>
 #include <compare>
 #include <cstdint>
-#include <string>
 
 struct qppSnap {
     BYTE version = kStyleRecordVersion;
@@ -23,31 +22,6 @@ struct qppSnap {
     bool operator()(const qppSnap& a, const qppSnap& b) const;
 };
 bool operator==(const qppSnap& a, const qppSnap& b);
-
-class qppPartList {
-public:
-    qppPartList() = default;
-    // Null texts become empty.
-    qppPartList(BYTE first, BYTE second, const char* name, const char* text2, const char* text3,
-                const char* text4, const char* text5, const char* text6, BYTE third, BYTE valueFlag,
-                double value, const char* text7, const char* text8, BYTE fourth, BYTE last);
-    virtual ~qppPartList() = default;
-    qppPartList(const qppPartList&) = default;
-    qppPartList& operator=(const qppPartList&) = default;
-
-    BYTE version = kStyleRecordVersion;
-    BYTE first = 0;
-    BYTE second = 0;
-    BYTE third = 0;
-    BYTE fourth = 0;
-    std::string texts[6];
-    BYTE valueFlag = 0;
-    double value = 0.0;
-    std::string text7;
-    std::string text8;
-    BYTE last = 0;
-};
-std::weak_ordering Compare(const qppPartList& a, const qppPartList& b);
 
 struct qppFont {
     // The process-wide default description, the two given floats and the integer.

@@ -19,8 +19,14 @@ using platform::base::StoreU32;
 
 namespace {
 
+uint32_t TextId(IqpSaver* saver, const char* text) {
+    return saver ? saver->AddStringText(text) : 0;
+}
 uint32_t TextId(IqpSaver* saver, const std::string& text) {
-    return saver ? saver->AddStringText(text.c_str()) : 0;
+    return TextId(saver, text.c_str());
+}
+uint32_t TextId(IqpSaver* saver, const CString& text) {
+    return TextId(saver, static_cast<const char*>(text));
 }
 
 std::string TextOf(IqpLoader* loader, const BYTE* at) {
@@ -351,33 +357,36 @@ double PartListValueFromText(const char* text) {
     return std::strtod(text, nullptr);
 }
 
-void CqppPartListID::ToRecord(BYTE* out, IqpSaver* saver, const qppPartList& entry) {
-    out[0] = entry.first;
-    out[1] = entry.second;
+CqppPartListID::CqppPartListID() : CStyleTable(qornvis::qppPartList(0, 0)) {}
+
+void CqppPartListID::ToRecord(BYTE* out, IqpSaver* saver, const qornvis::qppPartList& entry) {
+    out[0] = entry.codeA;
+    out[1] = entry.codeB;
+    const CString* texts[] = {&entry.text1, &entry.text2, &entry.text3,
+                              &entry.text4, &entry.text5, &entry.text6};
     for (int i = 0; i < 6; ++i)
-        StoreU32(out + 4 + 4 * i, TextId(saver, entry.texts[i]));
-    out[28] = entry.third;
-    out[29] = entry.last;
-    out[30] = entry.fourth == 0 ? 1 : 0;
+        StoreU32(out + 4 + 4 * i, TextId(saver, *texts[i]));
+    out[28] = entry.codeC;
+    out[29] = entry.finalCode;
+    out[30] = entry.codeD == 0 ? 1 : 0;
     out[32] = entry.valueFlag;
     StoreU32(out + 36, TextId(saver, PartListValueText(entry.value)));
     StoreU32(out + 40, TextId(saver, entry.text7));
     StoreU32(out + 44, TextId(saver, entry.text8));
 }
 
-qppPartList CqppPartListID::FromRecord(IqpLoader* loader, const BYTE* record) {
-    qppPartList entry;
-    entry.first = record[0];
-    entry.second = record[1];
+qornvis::qppPartList CqppPartListID::FromRecord(IqpLoader* loader, const BYTE* record) {
+    qornvis::qppPartList entry(record[0], record[1]);
+    CString* texts[] = {&entry.text1, &entry.text2, &entry.text3, &entry.text4, &entry.text5, &entry.text6};
     for (int i = 0; i < 6; ++i)
-        entry.texts[i] = TextOf(loader, record + 4 + 4 * i);
-    entry.third = record[28];
-    entry.last = record[29];
-    entry.fourth = record[30] == 0 ? 1 : 0;
+        *texts[i] = TextOf(loader, record + 4 + 4 * i).c_str();
+    entry.codeC = record[28];
+    entry.finalCode = record[29];
+    entry.codeD = record[30] == 0 ? 1 : 0;
     entry.valueFlag = record[32];
     entry.value = PartListValueFromText(TextOf(loader, record + 36).c_str());
-    entry.text7 = TextOf(loader, record + 40);
-    entry.text8 = TextOf(loader, record + 44);
+    entry.text7 = TextOf(loader, record + 40).c_str();
+    entry.text8 = TextOf(loader, record + 44).c_str();
     return entry;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/wrappers/drawing_styles.h"
 #include "engine/wrappers/line_styles.h"
+#include "engine/wrappers/part_list.h"
 #include "persistence/tables/obj_to_id.h"
 
 namespace persistence {
@@ -44,7 +45,7 @@ struct qppPolyST {
     bool operator()(const qppPoly& a, const qppPoly& b) const { return a < b; }
 };
 struct qppPartListST {
-    bool operator()(const qppPartList& a, const qppPartList& b) const { return Compare(a, b) < 0; }
+    bool operator()(const qornvis::qppPartList& a, const qornvis::qppPartList& b) const { return a < b; }
 };
 struct qppFontST {
     bool operator()(const qppFont& a, const qppFont& b) const { return CompareBytes(a, b) < 0; }
@@ -139,13 +140,14 @@ protected:
     qppSnap FromRecord(IqpLoader* loader, const BYTE* record) override;
 };
 
-class CqppPartListID : public CStyleTable<qppPartList, qppPartListST> {
+class CqppPartListID : public CStyleTable<qornvis::qppPartList, qppPartListST> {
 public:
+    CqppPartListID();
     uint32_t GetRecordSize() const override { return kPartListRecordSize; }
 
 protected:
-    void ToRecord(BYTE* out, IqpSaver* saver, const qppPartList& entry) override;
-    qppPartList FromRecord(IqpLoader* loader, const BYTE* record) override;
+    void ToRecord(BYTE* out, IqpSaver* saver, const qornvis::qppPartList& entry) override;
+    qornvis::qppPartList FromRecord(IqpLoader* loader, const BYTE* record) override;
     void DefaultRecord(BYTE*) override {} // all zero
 };
 

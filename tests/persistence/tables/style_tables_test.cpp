@@ -93,7 +93,8 @@ TEST(PartListTable, ValuesAreStoredAsCText) {
     // A locale whose decimal mark is a comma must not leak into the stored text.
     const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     CqppPartListID entries;
-    const qppPartList half(1, 2, "name", "b", nullptr, "d", "e", "f", 3, 1, 2.5, "g", "h", 1, 1);
+    using qornvis::qppPartList;
+    const qppPartList half(1, 2, "name", "b", "", "d", "e", "f", 3, 1, 2.5, "g", "h", 1, 1);
     const qppPartList zero(0, 0, "n", "", "", "", "", "", 0, 1, 0.0, "", "", 0, 0);
     entries.GetID(half);
     entries.GetID(zero);
@@ -112,10 +113,12 @@ TEST(PartListTable, ValuesAreStoredAsCText) {
     const CqppPartListID& read = container.loader->PartLists();
     ASSERT_EQ(read.GetCount(), 2u);
     EXPECT_EQ(read.GetObject(0).value, 2.5);
-    EXPECT_EQ(read.GetObject(0).fourth, 1);
-    EXPECT_TRUE(Compare(read.GetObject(0), half) == 0);
+    EXPECT_EQ(read.GetObject(0).codeD, 1);
+    const qppPartListST less;
+    EXPECT_FALSE(less(read.GetObject(0), half) || less(half, read.GetObject(0)));
     EXPECT_EQ(read.GetObject(1).value, 0.0);
-    EXPECT_TRUE(Compare(read.GetObject(1), zero) == 0);
+    EXPECT_FALSE(less(read.GetObject(1), zero) || less(zero, read.GetObject(1)));
+    EXPECT_EQ(read.GetObject(1).codeD, 0);
     EXPECT_EQ(PartListValueFromText("1,5"), 1.0); // "C" conventions on reading too
 }
 
