@@ -649,7 +649,7 @@ bool IsIdentifier(const mzComStringC& name) {
 
 } // namespace
 
-mzComStringC addPartExpression(ugPartC part, metaTreePtrT node) {
+mzComStringC addPartExpression(const ugPartC& part, metaTreePtrT node) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "addPartExpression(part, node)"};
     return traceRoutine(site, [&]() -> mzComStringC {
         int32_t ok = 0;

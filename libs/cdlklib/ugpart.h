@@ -189,4 +189,4 @@ bool featureNameEquals(const featureLookupC& record, const mzComStringC& name);
 // The name of the part expression that drives the value of the node, made in the NX part when the
 // creation options declare it ("DM"); empty when the value is not tied to one, when the name is a
 // system expression's (p0, p12, ...; warning) or no identifier (warning).
-mzComStringC addPartExpression(ugPartC part, metaTreePtrT node);
+mzComStringC addPartExpression(const ugPartC& part, metaTreePtrT node);

@@ -4,6 +4,7 @@
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/trace.h"
 #include "libs/TviaMetaApi/metaread/metaobjenum.h"
+#include "libs/TviaMetaApi/metaread/metatreeapi.h"
 #include "libs/cdlklib/ugdrilling.h"
 #include "libs/cdlklib/uggeomtools.h"
 #include "libs/cdlklib/uglayer.h"
@@ -14,12 +15,15 @@
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
 #include "libs/meta/features/body.h"
+#include "libs/meta/features/features_detail.h"
 #include "libs/meta/features/plane.h"
 #include "libs/meta/m3d/drilling.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_disp.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -50,9 +54,47 @@ std::vector<metaTreePtrT>& ResolvedDrillings() {
     return pending;
 }
 
+// A used sketch is built when its feature is, found by name in the feature's collection. Each
+// walk of ITEMS keeps, per collection, the first node of each name in the collection's walk order
+// (what findFeature answers), so that a plate of many cuts is not searched once per cut. The walk
+// drops them whenever it changes the tree.
+class FirstByNameC {
+public:
+    FirstByNameC() { Scopes().push_back(this); }
+    ~FirstByNameC() { Scopes().pop_back(); }
+    FirstByNameC(const FirstByNameC&) = delete;
+    FirstByNameC& operator=(const FirstByNameC&) = delete;
+
+    static void DropAll() {
+        for (FirstByNameC* scope : Scopes())
+            scope->collections_.clear();
+    }
+    // The first feature of the name in the collection; findFeature's answer outside a walk.
+    static m3dFeatGenC Find(const m3dFeatureBaseCollectionC& collection, const mzComStringC& name) {
+        metaTreeApi* api = collection.getNode() ? getMetaTreeApi() : nullptr;
+        if (Scopes().empty() || !api) return collection.findFeature(name);
+        auto& first = Scopes().back()->collections_[collection.getNode()];
+        if (first.empty())
+            features_detail::walkFeatures(api, collection.getNode(), [&](metaTreePtrT node) {
+                first.emplace(std::u16string(features_detail::nameOf(api, node)), node);
+                return false;
+            });
+        const auto it = first.find(name.toStdWString());
+        return m3dFeatGenC(it == first.end() ? nullptr : it->second, 0);
+    }
+
+private:
+    static std::vector<FirstByNameC*>& Scopes() {
+        static std::vector<FirstByNameC*> scopes;
+        return scopes;
+    }
+    std::unordered_map<metaTreePtrT, std::unordered_map<std::u16string, metaTreePtrT>> collections_;
+};
+
 void ReplaceResolvedDrillings() {
     std::vector<metaTreePtrT> pending;
     pending.swap(ResolvedDrillings());
+    if (!pending.empty()) FirstByNameC::DropAll();
     for (metaTreePtrT node : pending)
         m3dFeatGenC(node, 0).replaceWithAlternateHistory();
 }
@@ -81,7 +123,7 @@ void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool c
 
     featureLookupC lookup;
     if (!part.findBuiltSketch(used, lookup)) {
-        reader.exeNode(feature.getOwnerCollection().findFeature(used).getNode(), data, 0);
+        reader.exeNode(FirstByNameC::Find(feature.getOwnerCollection(), used).getNode(), data, 0);
         if (!part.findBuiltSketch(used, lookup)) {
             if (!cut) Fail(used + " " + zTR("Kein gültiger Sketch") + "!", __LINE__);
             Warn(TviaCadXchg::warnFailure, part, mzComStringC("Error on creating cut feature '") + name + "'",
@@ -128,6 +170,7 @@ void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool c
 void meta3dComPartItemsC::execute(metaReaderC& reader, metaTreePtrT node, void* data) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
     traceRoutine(site, [&] {
+        FirstByNameC firstByName;
         WalkOnce(node, [&](metaTreePtrT item) {
             const metaObjectC view(item, 0);
             for (const char* name : kWalkedItems)

@@ -88,14 +88,33 @@ bool ValidName(const std::string& name, std::string* stored) {
     return true;
 }
 
+const std::vector<Tag>& Model::MembersOfType(Tag part, int type) const {
+    static const std::vector<Tag> none;
+    const Object* p = Find(part);
+    if (!p || !p->Is<PartData>()) return none;
+    const std::vector<Tag>& members = p->As<PartData>().members;
+    TypeIndex& index = index_.parts[part];
+    // Tags are handed out once, so a list that still holds the first and the last tag seen at the
+    // same places extends what was indexed.
+    const bool extends =
+        index.covered <= members.size() &&
+        (index.covered == 0 || (members.front() == index.first && members[index.covered - 1] == index.last));
+    if (!extends) index = TypeIndex{};
+    for (size_t i = index.covered; i < members.size(); ++i)
+        if (const Object* o = Find(members[i])) index.byType[o->type].push_back(members[i]);
+    index.covered = members.size();
+    if (!members.empty()) index.first = members.front(), index.last = members.back();
+    const auto it = index.byType.find(type);
+    return it == index.byType.end() ? none : it->second;
+}
+
 std::vector<Tag> Members(Tag part, int type) {
     std::vector<Tag> out;
     const Object* p = M().Alive(part);
     if (!p || !p->Is<PartData>()) return out;
-    for (Tag t : p->As<PartData>().members) {
-        const Object* o = M().Alive(t);
-        if (o && (type < 0 || o->type == type)) out.push_back(t);
-    }
+    const std::vector<Tag>& candidates = type < 0 ? p->As<PartData>().members : M().MembersOfType(part, type);
+    for (Tag t : candidates)
+        if (M().Alive(t)) out.push_back(t);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -455,8 +456,28 @@ public:
     // Tags are never handed out twice, also across undo: the counter lives outside the copies.
     static Tag& Counter();
 
+    // The part's members of one type (alive or not), in creation order. Kept in step with the
+    // part's list, which only grows: an index that no longer starts that list is built anew.
+    const std::vector<Tag>& MembersOfType(Tag part, int type) const;
+
 private:
     std::vector<std::shared_ptr<Object>> objects_;
+    struct TypeIndex {
+        size_t covered = 0;
+        Tag first = kNullTag, last = kNullTag;
+        std::unordered_map<int, std::vector<Tag>> byType;
+    };
+    // Undo copies are many and rarely read: a copy starts without an index.
+    struct IndexCache {
+        std::unordered_map<Tag, TypeIndex> parts;
+        IndexCache() = default;
+        IndexCache(const IndexCache&) {}
+        IndexCache& operator=(const IndexCache&) {
+            parts.clear();
+            return *this;
+        }
+    };
+    mutable IndexCache index_;
 };
 
 } // namespace nxopen::model

@@ -346,7 +346,7 @@ namespace {
 // The datum object a datum feature made.
 tag_t DatumOf(tag_t feature, int type) {
     Throw(nxopen::model::Check(feature, kTypeFeature));
-    for (Tag t : Get(Get(feature).part).As<PartData>().members) {
+    for (Tag t : M().MembersOfType(Get(feature).part, type)) {
         const Object* o = M().Alive(t);
         if (o && o->type == type && o->As<DatumData>().feature == feature) return t;
     }

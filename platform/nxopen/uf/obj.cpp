@@ -31,8 +31,7 @@ int EditDisplay(tag_t object, void (*change)(Display&, int), int value) {
 
 // The next alive member of the part after *object (members are in creation order, so tags
 // ascend) that the test accepts; NULL_TAG when there is none.
-template <class Accept> int CycleMembers(Tag part, tag_t* object, Accept accept) {
-    const std::vector<Tag>& members = Get(part).As<PartData>().members;
+template <class Accept> int CycleMembers(const std::vector<Tag>& members, tag_t* object, Accept accept) {
     auto it =
         *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
     for (; it != members.end(); ++it) {
@@ -44,6 +43,15 @@ template <class Accept> int CycleMembers(Tag part, tag_t* object, Accept accept)
     }
     *object = NULL_TAG;
     return 0;
+}
+
+template <class Accept> int CycleMembers(Tag part, tag_t* object, Accept accept) {
+    return CycleMembers(Get(part).As<PartData>().members, object, accept);
+}
+
+// Members of one type come from the part's index, in the same creation order.
+template <class Accept> int CycleMembersOfType(Tag part, int type, tag_t* object, Accept accept) {
+    return CycleMembers(M().MembersOfType(part, type), object, accept);
 }
 
 // The part occurrences of the part's assembly below its root, depth first: what NX cycles as the
@@ -101,7 +109,7 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
     if (int rc = Check(part, kTypePart)) return rc;
     if (!object) return nxopen::core::kErrBadArgument;
     if (type == kTypeComponent) return CycleComponents(part, object);
-    return CycleMembers(part, object, [&](const Object& o) { return o.type == type; });
+    return CycleMembersOfType(part, type, object, [](const Object&) { return true; });
 }
 
 int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical fully_qualified,
@@ -114,7 +122,7 @@ int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logica
         *object = NULL_TAG;
         return 0;
     }
-    return CycleMembers(part, object, [&](const Object& o) { return o.type == type && o.name == wanted; });
+    return CycleMembersOfType(part, type, object, [&](const Object& o) { return o.name == wanted; });
 }
 
 int UF_OBJ_cycle_by_name(const char* name, tag_t* object) {

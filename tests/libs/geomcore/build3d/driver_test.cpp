@@ -294,6 +294,7 @@ TEST_F(PartCommand, PhysicalPropertiesNeedTheCatalogClassification) {
         bool asserted;
         std::optional<double> density; // kg/m³ on the body
         int warning;                   // the level of the one warning, -1 for none
+        const char* material = "";
     } cases[] = {
         {"mode 3: asserted, and the mass over the volume", Classified("vlt", "0.12", "0", "0"), kBlockItems,
          "3", true, 0.12 / 6e-6, -1},
@@ -303,15 +304,21 @@ TEST_F(PartCommand, PhysicalPropertiesNeedTheCatalogClassification) {
          50},
         {"no mass and no material: the density given", Classified("vlt", "0", "7.85", "0"), kBlockItems, "2",
          false, 7850, -1},
+        // The linked material's density stays: the classification's density is not set over it.
+        {"no mass with a material: the material's density", Classified("vlt", "0", "7.85", "0"), kBlockItems,
+         "2", false, 8470, -1, "Brass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nxopen::test::Reset();
         TviaCadXchg::creationWarningRecorderC recorder;
         const std::string pool = Pool() + std::to_string(&c - cases);
-        metaObjectC& document = Document(PartText(
-            "block", {{"FileName", "block.prt"}, {"poolpath", pool}, {"PhysicalPropertiesMode", c.mode}},
-            c.items, c.members));
+        metaObjectC& document = Document(PartText("block",
+                                                  {{"FileName", "block.prt"},
+                                                   {"poolpath", pool},
+                                                   {"PhysicalPropertiesMode", c.mode},
+                                                   {"material", c.material}},
+                                                  c.items, c.members));
         ASSERT_EQ(Raised(document), "");
         NXOpen::Part* part = Built();
         UF_WEIGHT_properties_t props{};
