@@ -408,27 +408,29 @@ TEST(CHierNodeBase, RefusesMissingDataOrHierarchy) {
 
 namespace {
 
-// The walk FindByGUID answers as: the node itself, then its objects in listed order, then its
-// children depth first.
-CHierNodeBase* WalkForGUID(CHierNodeBase* node, const GUID& guid, bool foldersOnly) {
-    GUID own{};
-    node->GetData()->GetGUID(own);
-    if (own == guid) {
-        return node;
-    }
-    if (!foldersOnly) {
-        NodeList objects;
-        node->GetObjects(objects);
+// The order FindByGUID looks at nodes in: the node itself, then its objects in listed order,
+// then its children depth first. Listing everything loads what the walk would load.
+void WalkOrder(CHierNodeBase* node, bool foldersOnly, std::vector<CHierNodeBase*>& order) {
+    order.push_back(node);
+    NodeList objects;
+    if (!foldersOnly && node->GetObjects(objects)) {
         for (const auto& object : objects) {
-            object->GetData()->GetGUID(own);
-            if (own == guid) {
-                return object.Get();
-            }
+            order.push_back(object.Get());
         }
     }
     for (auto it = node->GetChildrenBegin(); it != node->GetChildrenEnd(); ++it) {
-        if (CHierNodeBase* found = WalkForGUID(it->Get(), guid, foldersOnly)) {
-            return found;
+        WalkOrder(it->Get(), foldersOnly, order);
+    }
+}
+
+CHierNodeBase* WalkForGUID(CHierNodeBase* start, const GUID& guid, bool foldersOnly) {
+    std::vector<CHierNodeBase*> order;
+    WalkOrder(start, foldersOnly, order);
+    for (CHierNodeBase* node : order) {
+        GUID own{};
+        node->GetData()->GetGUID(own);
+        if (own == guid) {
+            return node;
         }
     }
     return nullptr;
