@@ -20,6 +20,11 @@ unsigned int placementTraced(const char* signature, int line, const char* text, 
     const traceSiteS site{kTraceFileXchg, signature, line, text, kTraceLevelInfo};
     return traceReportedRoutine(site, [&] { return static_cast<unsigned int>(body()); });
 }
+// The same for an operation that answers a value other than a status.
+template <class Body> auto placementReported(const char* signature, int line, const char* text, Body&& body) {
+    const traceSiteS site{kTraceFileXchg, signature, line, text, kTraceLevelInfo};
+    return traceReportedRoutine(site, body);
+}
 
 class cadPlacementParameterC {
 public:

@@ -184,6 +184,14 @@ unsigned int cadPlacementStrategyC::SetIconPreviewNameKey(const mzComStringC& va
     return TRACED("SetIconPreviewNameKey(value)", (iconPreviewNameKey = value, 0u));
 }
 
+unsigned int
+cadPlacementStrategyC::GetPreselections(pageMemC<ProxyPtrT<TviaCadProxies::cadSelectionC>>& out) const {
+    out.resize(preselections.count());
+    for (int32_t i = 0; i < preselections.count(); ++i)
+        out[i] = TviaCadProxies::variantToProxy<TviaCadProxies::cadSelectionC>(preselections.at(i));
+    return 0;
+}
+
 int cadPlacementStrategyC::HasPreselections() const {
     return preselections.count();
 }

@@ -6,6 +6,8 @@
 
 #include "TviaCadXchg/TviaCadXchgPlacement.h"
 #include "libs/TviaCore/loader/proxyobj.h"
+#include "libs/meta/common/pagemem.h"
+#include "libs/proxy/bindings/TviaCadProxiesCPP.h"
 
 namespace TviaCadXchg {
 
@@ -36,6 +38,8 @@ public:
     unsigned int SetCadKey(const mzComStringC& value);
     unsigned int SetIconNameKey(const mzComStringC& value);
     unsigned int SetIconPreviewNameKey(const mzComStringC& value);
+    // The preselections as selection proxies, element i at index i (the array sized first).
+    unsigned int GetPreselections(pageMemC<ProxyPtrT<TviaCadProxies::cadSelectionC>>& out) const;
     int HasPreselections() const;
     int SetPreselections(const mzComVariantArrayC& preselections);
     // A copy, element by element.

@@ -1,8 +1,8 @@
-// Any bytes as a "QORN" container in memory: header, directory, strings and every table (blobs,
-// materials, textures, model load references and their query forms), then every chunk id of the
-// table kinds (and a few others) read as a data chunk. Every text, payload, blob and record handed
-// out must be readable to its end. Texture and model names resolve to one small texture and one
-// triangle, so that reloading runs without touching the disk.
+// Any bytes as a "QORN" container in memory: header, directory, strings and every table (drawing
+// styles, blobs, materials, textures, model load references and their query forms), then every chunk id of
+// the table kinds (and a few others) read as a data chunk. Every text, payload, blob and record handed out
+// must be readable to its end. Texture and model names resolve to one small texture and one triangle, so that
+// reloading runs without touching the disk.
 #include "engine/render/engine_api.h"
 #include "engine/scene/loader_api.h"
 #include "persistence/container/reader/reader.h"
@@ -110,6 +110,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Touch(loader.GetModelLoadRefRecord(static_cast<uint16_t>(id))->name);
     for (uint32_t id = 0; id <= loader.ModelLoadRefsEx().GetCount() && id <= 0xFFFF; ++id)
         Touch(loader.GetModelLoadRefExRecord(static_cast<uint16_t>(id))->ref.name);
+    // Every style read, one beyond each table for its default; texts are whole strings and face
+    // names stay terminated within their 32 bytes.
+    for (uint32_t id = 0; id <= loader.Fills().GetCount() && id <= 0xFFFF; ++id)
+        Touch(loader.Fills().GetObject(static_cast<uint16_t>(id)).name.c_str());
+    for (uint32_t id = 0; id <= loader.PartLists().GetCount() && id <= 0xFFFF; ++id) {
+        const qornvis::qppPartList& entry = loader.PartLists().GetObject(static_cast<uint16_t>(id));
+        for (const CString* text : {&entry.text1, &entry.text2, &entry.text3, &entry.text4, &entry.text5,
+                                    &entry.text6, &entry.text7, &entry.text8})
+            Touch(*text);
+    }
+    for (uint32_t id = 0; id <= loader.Fonts().GetCount() && id <= 0xFFFF; ++id)
+        if (strnlen(loader.Fonts().GetObject(static_cast<uint16_t>(id)).description.lfFaceName,
+                    LF_FACESIZE) >= LF_FACESIZE)
+            __builtin_trap();
+    for (uint32_t id = 0; id <= loader.Polys().GetCount() && id <= 0xFFFF; ++id)
+        Touch(loader.Polys().GetObject(static_cast<uint16_t>(id)).style.fill.name.c_str());
+    if (loader.Lines().GetCount() > 0x10000 || loader.Hatches().GetCount() > 0x10000 ||
+        loader.LineNFills().GetCount() > 0x10000 || loader.Snaps().GetCount() > 0x10000)
+        __builtin_trap();
     // The names-only tables over the same chunks.
     persistence::CModelLoadRefIDQuery names;
     persistence::CModelLoadRefExIDQuery namesEx;

@@ -45,7 +45,8 @@ void ResetProgramPath() {
     ProgramPathOverride().clear();
 }
 
-// The text of a string resource along MFC's resource chain; false when it is missing.
+} // namespace
+
 bool LoadAppString(UINT id, std::string* out) {
     char buffer[1024];
     HMODULE module = AfxFindResourceHandle(MAKEINTRESOURCEA(static_cast<WORD>(id / 16 + 1)), RT_STRING);
@@ -54,6 +55,8 @@ bool LoadAppString(UINT id, std::string* out) {
     out->assign(buffer, static_cast<size_t>(length));
     return true;
 }
+
+namespace {
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
@@ -617,4 +620,16 @@ HCURSOR CQFWinAppImpl::LoadAppCursor(int32_t id) {
 
 void CQFWinAppImpl::RegisterCursor(int32_t id, HCURSOR cursor) {
     cursorCache_[id] = cursor;
+}
+
+const int32_t* CQFWinAppImpl::GetToolbarIdList(int32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
+
+bool CQFWinAppImpl::IsEasyModeOn() {
+    static const int32_t kEasyModeBehaviour = 232;
+    if (!HasBehaviour(&kEasyModeBehaviour)) return false;
+    if (easyMode_ < 0) easyMode_ = static_cast<int32_t>(GetProfileInt("EasyMode", "UseEasyMode", 1));
+    return easyMode_ == 1;
 }

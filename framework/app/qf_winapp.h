@@ -124,6 +124,11 @@ public:
     virtual void SetDatabaseManager(CQDBManager* manager) = 0;
     virtual CQDBManager* GetDatabaseManager() = 0;
     virtual bool WantsWritableListing() = 0;
+    // The toolbar ids of the application: the first names the add-on toolbar; *count gets the
+    // number below which an add-on's position wish is refused. Null (and 0): no list.
+    virtual const int32_t* GetToolbarIdList(int32_t* count) = 0;
+    // Behaviour 232 and the profile's "EasyMode"/"UseEasyMode" (1 by default), read once.
+    virtual bool IsEasyModeOn() = 0;
 };
 
 class CQFWinAppImpl : public CQFWinApp {
@@ -170,6 +175,8 @@ public:
     bool LoadSkinLibrary() override;
     CString& GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId, UINT appStringId) override;
     CString& GetSkinLibraryFileName(CString& out) override;
+    const int32_t* GetToolbarIdList(int32_t* count) override;
+    bool IsEasyModeOn() override;
 
     Material_* GetDefaultMaterial() override;
     Material_* GetTranslucentMaterial() override;
@@ -258,6 +265,8 @@ bool IsFeatureEnabled(const int32_t* id);
 bool HasBehaviour(const int32_t* id);
 bool HasAppOption(const int32_t* id);
 bool ShowContextHelp(HWND item, UINT contextId, int x, int y);
+// The text of a string resource along MFC's resource chain; false when it is missing.
+bool LoadAppString(UINT id, std::string* out);
 
 namespace framework::app::testing {
 // The program path the application works from instead of the test program's own (empty: the

@@ -3,7 +3,7 @@
 #include "framework/app/image_cache.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/toolbar/qf_toolbar.h"
-#include "framework/controls/toolbar/toolbar_manager.h"
+#include "framework/toolbars/toolbar_manager.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/modules.h"
@@ -37,7 +37,10 @@ Result RenderToolbar(const std::string& bundle, uint32_t toolbarId, const Option
     }
     CViewApp app;
     AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(module));
-    CQFModeOnlyToolBarManager manager(options.mode);
+    // The application's manager without descriptions of its own: it gives the mode, and the bar
+    // keeps its own image sets.
+    CQFToolBarManager manager;
+    manager.SetMode(options.mode);
     SetToolBarManager(&manager);
     if (!HasToolbarResource(toolbarId)) {
         result.error = "the bundle has no toolbar " + std::to_string(toolbarId);

@@ -223,6 +223,8 @@ public:
                        COLORREF colour1, uint32_t weight1, uint32_t face2, COLORREF colour2,
                        uint32_t weight2);
     void UpdateLayout() { Arrange(false); }
+    // The colour records of the bar's description (kept across loads from lists).
+    void SetGradients(const std::vector<QFToolbarGradient>& gradients) { gradients_ = gradients; }
     bool SetMode(uint32_t mask);
 
     // --- Virtual operations of the bar

@@ -1,7 +1,6 @@
 // What the framework toolbars ask of the application's toolbar manager: the current mode, the
 // feature selection of commands, the image sets of its toolbar descriptions and the stored user
-// layout. The manager itself belongs to the application shell; until it is there, a program or a
-// test installs its own.
+// layout. The manager itself is the application shell's (framework/toolbars).
 #pragma once
 
 #include "framework/controls/toolbar/toolbar_resource.h"
@@ -38,31 +37,6 @@ public:
 
 protected:
     ~IQFToolBarManager() = default;
-};
-
-// A manager that knows no toolbar descriptions: it answers the mode it is given and nothing else
-// (tools that show bars, tests).
-class CQFModeOnlyToolBarManager : public IQFToolBarManager {
-public:
-    explicit CQFModeOnlyToolBarManager(uint32_t mode = 0xFFFFFFFF) : mode(mode) {}
-    uint32_t GetMode() override { return mode; }
-    bool SelectFeatureCommand(uint32_t, uint32_t) override { return false; }
-    uint32_t GetFeatureKey(uint32_t) override { return 0; }
-    bool FindStateImageSet(uint32_t, uint32_t, QFToolbarResource::StateImageSet*,
-                           Gdiplus::Image* [8]) override {
-        return false;
-    }
-    bool FindPlacedImageSet(uint32_t, uint32_t, QFToolbarResource::PlacedImageSet*,
-                            Gdiplus::Image* [8]) override {
-        return false;
-    }
-    void StoreUserLayout(const uint8_t*, size_t) override {}
-    bool GetUserLayout(const uint8_t**, size_t*) override { return false; }
-    void FreeUserLayout() override {}
-    void RegisterUserChunkClient(intptr_t, int32_t, CQFTBCUserChunkClient*) override {}
-    void UnregisterUserChunkClient(intptr_t, int32_t, CQFTBCUserChunkClient*) override {}
-
-    uint32_t mode;
 };
 
 // The installed manager, or null; toolbars without one use all modes and their own image sets.

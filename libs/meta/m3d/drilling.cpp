@@ -2,6 +2,7 @@
 #include "libs/meta/m3d/drilling.h"
 
 #include "libs/meta/features/body.h"
+#include "libs/meta/m3d/annotationsets.h"
 
 #include <cmath>
 #include <utility>
@@ -85,6 +86,20 @@ void m3dFeatDrillingC::invert() const {
         Set(start, b);
         Set(end, a);
     }
+}
+
+int m3dFeatDrillingC::canBuildAsHole() const {
+    constexpr double kPresent = 1e-6;
+    int mask = 32 * getConic();
+    if (getCountersinkDepth() > kPresent) mask += 1;
+    if (getEndCountersinkDepth() > kPresent) mask += 2;
+    if (getCounterboreDepth() > kPresent) mask += 4;
+    if (getEndCounterboreDepth() > kPresent) mask += 8;
+    if (hasChild("ANNOTATIONSETS")) {
+        const m3dAnnotationSetThreadC threads = getThreadAnnotationSet();
+        if (threads.isValid() && threads.count() > 0) mask += 16;
+    }
+    return mask > 32 || (mask & 12) == 12 ? 0 : 1;
 }
 
 matrixC4x4<double> m3dFeatDrillingC::getPlacementMatrix() const {

@@ -54,6 +54,9 @@ public:
     // Rows ORIENTATION, DIRECTION x ORIENTATION, ORIENTATION x (DIRECTION x ORIENTATION), STARTPOINT;
     // nothing is normalised.
     matrixC4x4<double> getPlacementMatrix() const;
+    // 1 when one NX hole can make the drilling: not a taper (CONIC) with any sink, counterbore or
+    // thread, nor counterbores at both ends; else 0.
+    int canBuildAsHole() const;
 
     double getDepth(int32_t* ok = nullptr) const { return Get("DEPTH", ok); }
     void setDepth(double v) const { Set("DEPTH", v); }

@@ -99,6 +99,14 @@ bool CqpLoader::LoadAll(bool skipTables) {
         // Every table that refers to another is loaded after it; a missing or damaged chunk
         // leaves its table empty.
         NotifyLoadersBatchBegin();
+        m_lines.LoadFromChunk(this, kLineChunk);
+        m_fills.LoadFromChunk(this, kFillChunk);
+        m_hatches.LoadFromChunk(this, kHatchChunk);
+        m_lineNFills.LoadFromChunk(this, kLineNFillChunk);
+        m_polys.LoadFromChunk(this, kPolyChunk);
+        m_snaps.LoadFromChunk(this, kSnapChunk);
+        m_partLists.LoadFromChunk(this, kPartListChunk);
+        m_fonts.LoadFromChunk(this, kFontChunk);
         m_textures.LoadFromChunk(this, kTextureChunk);
         m_materials.LoadFromChunk(this, kMaterialChunk);
         m_modelRefsEx.LoadFromChunk(this, kModelLoadRefExChunk);

@@ -6,6 +6,7 @@
 #include "persistence/tables/blob_table.h"
 #include "persistence/tables/material_table.h"
 #include "persistence/tables/model_refs.h"
+#include "persistence/tables/style_tables.h"
 #include "persistence/tables/texture_table.h"
 
 #include <cstdlib>
@@ -60,6 +61,14 @@ public:
     const CQVHCTextureID& Textures() const { return m_textures; }
     const CModelLoadRefExID& ModelLoadRefsEx() const { return m_modelRefsEx; }
     const CModelLoadRefID& ModelLoadRefs() const { return m_modelRefs; }
+    const CqppSnapID& Snaps() const { return m_snaps; }
+    const CqppPartListID& PartLists() const { return m_partLists; }
+    const CqppLineID& Lines() const { return m_lines; }
+    const CqppFillID& Fills() const { return m_fills; }
+    const CqppHatchID& Hatches() const { return m_hatches; }
+    const CqppFontID& Fonts() const { return m_fonts; }
+    const CqppLineNFillID& LineNFills() const { return m_lineNFills; }
+    const CqppPolyID& Polys() const { return m_polys; }
 
 private:
     IqpFormatCallback* m_pCallback;
@@ -72,11 +81,20 @@ private:
     std::vector<uint32_t> m_stringOffsets;
     std::vector<void*> m_sharedObjects;
     CString m_strName;
+    // The style tables, each built after the tables it links to.
+    CqppSnapID m_snaps;
+    CqppPartListID m_partLists;
+    CqppLineID m_lines;
+    CqppFillID m_fills;
+    CqppHatchID m_hatches{&m_lines};
+    CqppFontID m_fonts;
+    CqppLineNFillID m_lineNFills{&m_lines, &m_fills, &m_hatches};
     CQVHCMaterialID m_materials;
     CQVHCTextureID m_textures;
     CBlobID m_blobs;
     CModelLoadRefExID m_modelRefsEx;
     CModelLoadRefID m_modelRefs;
+    CqppPolyID m_polys{&m_lineNFills};
 };
 
 } // namespace persistence

@@ -4,6 +4,7 @@
 #include "persistence/container/reader/reader.h"
 #include "persistence/container/saver.h"
 #include "tests/engine/scene/texture_fixture.h"
+#include "tests/persistence/tables/table_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/qorn_writer.h"
 
@@ -22,44 +23,9 @@ using persistence::CqpLoader;
 using qornvis::qvhMaterialWrapper;
 using qornvis::qvhTextureWrapper;
 using wq5test::Bytes;
-
-// Texts become ids 100 + n in the order first met, as the string chunk of a container numbers them.
-struct ListSaver : persistence::IqpSaver {
-    std::vector<std::string> strings;
-    uint32_t GetStringID(const char* text) override { return AddStringText(text); }
-    uint16_t AddMaterial(Material_*) override { return 0; }
-    bool Finish() override { return true; }
-    uint32_t AddStringText(const char* text) override {
-        const auto it = std::find(strings.begin(), strings.end(), text);
-        if (it != strings.end()) return 100 + static_cast<uint32_t>(it - strings.begin());
-        strings.emplace_back(text);
-        return 100 + static_cast<uint32_t>(strings.size() - 1);
-    }
-    uint16_t AddMaterialWrapper(const qvhMaterialWrapper&) override { return 0; }
-};
-
-Bytes ChunkOf(persistence::CObjToIDBase& table, persistence::IqpSaver* saver) {
-    Bytes chunk(table.GetChunkSize());
-    EXPECT_TRUE(table.WriteChunk(saver, chunk.data()));
-    return chunk;
-}
-
-// A container of the saver's strings and the given table chunks, loaded by the reader.
-struct Container {
-    Container(const std::vector<std::string>& strings, std::vector<wq5test::QornChunk> chunks,
-              bool skipTables = false) {
-        chunks.insert(chunks.begin(), wq5test::QornChunk{1, wq5test::StringChunkData(strings)});
-        bytes = wq5test::WriteQorn(chunks);
-        storage =
-            std::make_unique<persistence::CqpStorageMem>(bytes.data(), static_cast<UINT>(bytes.size()), 0);
-        loader = std::make_unique<CqpLoader>(storage.get(), nullptr, 0, "stored");
-        loaded = loader->LoadAll(skipTables);
-    }
-    Bytes bytes;
-    std::unique_ptr<persistence::CqpStorageMem> storage;
-    std::unique_ptr<CqpLoader> loader;
-    bool loaded = false;
-};
+using wq5test::ChunkOf;
+using wq5test::Container;
+using wq5test::ListSaver;
 
 // A loader of one engine kind over named byte strings; counts the names asked for.
 struct NamedFiles {

@@ -12,6 +12,31 @@
 
 namespace tbtest {
 
+// A manager double that knows no toolbar descriptions: it answers the mode it is given and
+// nothing else.
+class CQFModeOnlyToolBarManager : public IQFToolBarManager {
+public:
+    explicit CQFModeOnlyToolBarManager(uint32_t mode = 0xFFFFFFFF) : mode(mode) {}
+    uint32_t GetMode() override { return mode; }
+    bool SelectFeatureCommand(uint32_t, uint32_t) override { return false; }
+    uint32_t GetFeatureKey(uint32_t) override { return 0; }
+    bool FindStateImageSet(uint32_t, uint32_t, QFToolbarResource::StateImageSet*,
+                           Gdiplus::Image* [8]) override {
+        return false;
+    }
+    bool FindPlacedImageSet(uint32_t, uint32_t, QFToolbarResource::PlacedImageSet*,
+                            Gdiplus::Image* [8]) override {
+        return false;
+    }
+    void StoreUserLayout(const uint8_t*, size_t) override {}
+    bool GetUserLayout(const uint8_t**, size_t*) override { return false; }
+    void FreeUserLayout() override {}
+    void RegisterUserChunkClient(intptr_t, int32_t, CQFTBCUserChunkClient*) override {}
+    void UnregisterUserChunkClient(intptr_t, int32_t, CQFTBCUserChunkClient*) override {}
+
+    uint32_t mode;
+};
+
 class CToolbarApp : public CQFWinAppImpl {
 public:
     const char* GetCompanyName() override { return "Halvik"; }

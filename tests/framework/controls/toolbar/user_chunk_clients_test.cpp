@@ -3,6 +3,7 @@
 #include "framework/controls/toolbar/toolbar_manager.h"
 #include "platform/mfc/winapp.h"
 #include "platform/mfc/wnd.h"
+#include "tests/framework/controls/toolbar/toolbar_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ ON_UPDATE_COMMAND_UI(kCommand, OnUpdate)
 ON_COMMAND(kCommand, OnToggle)
 END_MESSAGE_MAP()
 
-class CRecordingManager : public CQFModeOnlyToolBarManager {
+class CRecordingManager : public tbtest::CQFModeOnlyToolBarManager {
 public:
     void RegisterUserChunkClient(intptr_t group, int32_t id, CQFTBCUserChunkClient* client) override {
         log.push_back("+" + std::to_string(group) + "/" + std::to_string(id));

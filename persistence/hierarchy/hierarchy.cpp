@@ -1,0 +1,600 @@
+#include "persistence/hierarchy/hierarchy.h"
+
+#include "engine/wrappers/wrapper_helpers.h"
+#include "framework/app/qf_winapp.h"
+#include "platform/win32/text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace hierarchy {
+
+namespace {
+
+// Line `index` of a text split at line feeds (a carriage return before one is dropped); the
+// whole text when it has fewer lines.
+CString LineOf(const CString& text, int index, bool* found = nullptr) {
+    int start = 0;
+    for (int line = 0; line < index; ++line) {
+        const int feed = text.Find('\n', start);
+        if (feed < 0) {
+            if (found != nullptr) {
+                *found = false;
+            }
+            return {};
+        }
+        start = feed + 1;
+    }
+    if (found != nullptr) {
+        *found = true;
+    }
+    const int feed = text.Find('\n', start);
+    CString line = feed < 0 ? text.Mid(start) : text.Mid(start, feed - start);
+    if (line.GetLength() > 0 && line.GetString()[line.GetLength() - 1] == '\r') {
+        line = line.Left(line.GetLength() - 1);
+    }
+    return line;
+}
+
+// Each name is read once: asking the node data inside the comparison would copy two names for
+// every comparison.
+void SortByName(NodeList& list) {
+    std::vector<std::pair<CString, CRef<CHierNodeBase>>> keyed;
+    keyed.reserve(list.size());
+    for (auto& node : list) {
+        keyed.emplace_back(node->GetData()->GetName(), std::move(node));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return _mbsicoll(reinterpret_cast<const unsigned char*>(a.first.GetString()),
+                         reinterpret_cast<const unsigned char*>(b.first.GetString())) < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        list[i] = std::move(keyed[i].second);
+    }
+}
+
+// Depth-first walks take children in list order from a stack: pushed in reverse.
+void PushChildrenReversed(CHierNodeBase* node, std::vector<CHierNodeBase*>& pending) {
+    const size_t at = pending.size();
+    for (auto it = node->GetChildrenBegin(); it != node->GetChildrenEnd(); ++it) {
+        pending.push_back(it->Get());
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(at), pending.end());
+}
+
+bool Contains(const NodeList& list, const CHierNodeBase* node) {
+    return std::any_of(list.begin(), list.end(),
+                       [node](const CRef<CHierNodeBase>& held) { return held == node; });
+}
+
+} // namespace
+
+bool CStringEquals(const CString& a, const CString& b) {
+    return std::strcmp(a.GetString(), b.GetString()) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CHierarchy
+
+CHierarchy::CHierarchy(CHierNodeConstructorInterface* constructor) : constructor_(constructor) {}
+
+CHierarchy::~CHierarchy() {
+    root_.Reset();
+    constructor_.Reset();
+}
+
+bool CHierarchy::AddObserver(CHierarchyObserverInterface* observer) {
+    return CViewedObject::AddObserver(observer);
+}
+
+bool CHierarchy::RemoveObserver(CHierarchyObserverInterface* observer) {
+    return CViewedObject::RemoveObserver(observer);
+}
+
+bool CHierarchy::EnsureRoot() {
+    if (root_) {
+        return true;
+    }
+    CHierNodeInterface* data = constructor_ ? constructor_->CreateRootData() : nullptr;
+    if (data == nullptr) {
+        return false;
+    }
+    root_ = new CHierNodeBase(this, nullptr, data);
+    root_->EnsureChildren();
+    return static_cast<bool>(root_);
+}
+
+CHierarchy* CreateHierarchy(CHierNodeConstructorInterface* constructor) {
+    if (constructor == nullptr) {
+        return nullptr;
+    }
+    CHierarchy* hierarchy = nullptr;
+    try {
+        hierarchy = new CHierarchy(constructor);
+        hierarchy->AddRef();
+        if (!hierarchy->EnsureRoot()) {
+            hierarchy->Release();
+            return nullptr;
+        }
+    } catch (...) {
+        SafeRelease(hierarchy);
+        return nullptr;
+    }
+    // The caller takes over the reference without a count of its own, as every object starts at 0.
+    --hierarchy->refs_;
+    return hierarchy;
+}
+
+CQDBDatabase* CHierarchy::GetDatabase() {
+    return EnsureRoot() ? root_->GetData()->GetDatabase() : nullptr;
+}
+
+CHierNodeBase* CHierarchy::FindNode(LPCSTR text) {
+    return root_ ? root_->GetData()->FindNode(root_.Get(), text) : nullptr;
+}
+
+CHierNodeBase* CHierarchy::FindByReference(CHierNodeBase* start, LPCSTR reference) {
+    if (start == nullptr || reference == nullptr) {
+        return nullptr;
+    }
+    // An explicit stack: damaged data must not exhaust the call stack.
+    std::vector<CHierNodeBase*> pending{start};
+    while (!pending.empty()) {
+        CHierNodeBase* node = pending.back();
+        pending.pop_back();
+        CHierNodeInterface* data = node->GetData();
+        CString own;
+        if (data->GetReference(own) && std::strcmp(own.GetString(), reference) == 0) {
+            return node;
+        }
+        if (!data->IsReference(reference)) {
+            continue;
+        }
+        // Children before objects, children in list order: pushed in reverse.
+        NodeList objects;
+        node->GetObjects(objects);
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            pending.push_back(it->Get());
+        }
+        PushChildrenReversed(node, pending);
+    }
+    return nullptr;
+}
+
+CHierNodeBase* CHierarchy::FindByPath(CHierNodeBase* start, const NodeKey& wanted,
+                                      const IqornVector<NodeKey>& path) {
+    if (start == nullptr) {
+        return nullptr;
+    }
+    const size_t length = path.Size();
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Step {
+        CHierNodeBase* node;
+        size_t position;
+    };
+    std::vector<Step> pending{{start, kNone}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        NodeKey key;
+        const bool hasKey = step.node->GetKey(key);
+        if (hasKey && key == wanted) {
+            return step.node;
+        }
+        size_t position = step.position;
+        if (position == kNone) {
+            if (hasKey) {
+                size_t index = 0;
+                while (index < length && !(path.At(index) == key)) {
+                    ++index;
+                }
+                if (index == length) {
+                    continue;
+                }
+                position = length - index - 1;
+            }
+        } else {
+            if (!hasKey || position >= length || !(path.At(length - 1 - position) == key)) {
+                continue;
+            }
+        }
+        const size_t next = position == kNone ? kNone : position + 1;
+        // Each level advances the position, so a walk with a position ends within the path's length.
+        std::vector<CHierNodeBase*> children;
+        for (auto it = step.node->GetChildrenBegin(); it != step.node->GetChildrenEnd(); ++it) {
+            children.push_back(it->Get());
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            pending.push_back({*it, next});
+        }
+    }
+    return nullptr;
+}
+
+CHierNodeBase* CHierarchy::FindByGUID(CHierNodeBase* start, const GUID& guid, bool foldersOnly) {
+    if (start == nullptr) {
+        return nullptr;
+    }
+    std::vector<CHierNodeBase*> pending{start};
+    while (!pending.empty()) {
+        CHierNodeBase* node = pending.back();
+        pending.pop_back();
+        GUID own{};
+        node->GetData()->GetGUID(own);
+        if (own == guid) {
+            return node;
+        }
+        if (!foldersOnly) {
+            NodeList objects;
+            node->GetObjects(objects);
+            for (const auto& object : objects) {
+                GUID objectGuid{};
+                object->GetData()->GetGUID(objectGuid);
+                if (objectGuid == guid) {
+                    return object.Get();
+                }
+            }
+        }
+        PushChildrenReversed(node, pending);
+    }
+    return nullptr;
+}
+
+void CHierarchy::NotifyAdded(CHierNodeBase* node) {
+    for (CHierarchyObserverInterface* observer : Observers()) {
+        observer->OnNodeAdded(node);
+    }
+}
+
+void CHierarchy::NotifyMoved(CHierNodeBase* node, CHierNodeBase* oldParent, CHierNodeBase* newParent) {
+    for (CHierarchyObserverInterface* observer : Observers()) {
+        observer->OnNodeMoved(node, oldParent, newParent);
+    }
+}
+
+void CHierarchy::NotifyRemoved(CHierNodeBase* node, CHierNodeBase* parent) {
+    for (CHierarchyObserverInterface* observer : Observers()) {
+        observer->OnNodeRemoved(node, parent);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CHierNodeBase
+
+CHierNodeBase::CHierNodeBase(CHierarchy* hierarchy, CHierNodeBase* parent, CHierNodeInterface* data)
+    : hierarchy_(hierarchy), parent_(parent) {
+    if (hierarchy == nullptr || data == nullptr) {
+        throw 0;
+    }
+    data_ = data;
+    data_->AddView(this);
+    if (parent_ != nullptr && data_->IsObject() && parent_->objectsApart_ && parent_->objectsLoaded_) {
+        parent_->objects_.emplace_back(this);
+        parent_->hasObjects_ = true;
+    }
+}
+
+CHierNodeBase::~CHierNodeBase() {
+    try {
+        data_->RemoveView(this);
+    } catch (...) {
+    }
+    objects_.clear();
+    children_.clear();
+    data_.Reset();
+}
+
+bool CHierNodeBase::SortsChildren() {
+    CHierNodeConstructorInterface* constructor = hierarchy_->GetConstructor();
+    return constructor != nullptr && constructor->SortsChildren();
+}
+
+void CHierNodeBase::EnsureChildren() {
+    if (childrenLoaded_) {
+        return;
+    }
+    childrenLoaded_ = true;
+    data_->LoadChildren(this, hierarchy_->GetConstructor());
+    if (SortsChildren()) {
+        SortByName(children_);
+    }
+}
+
+size_t CHierNodeBase::GetChildCount() {
+    EnsureChildren();
+    return children_.size();
+}
+
+CHierNodeBase* CHierNodeBase::GetFirstChild() {
+    EnsureChildren();
+    return children_.empty() ? nullptr : children_.front().Get();
+}
+
+NodeList::const_iterator CHierNodeBase::GetChildrenBegin() {
+    EnsureChildren();
+    return children_.cbegin();
+}
+
+NodeList::const_iterator CHierNodeBase::GetChildrenEnd() {
+    EnsureChildren();
+    return children_.cend();
+}
+
+bool CHierNodeBase::HasChildren() {
+    return childrenLoaded_ ? !children_.empty() : data_->MayHaveChildren();
+}
+
+bool CHierNodeBase::GetObjects(NodeList& out) {
+    if (!objectsApart_) {
+        return data_->LoadObjects(this, out);
+    }
+    if (!objectsLoaded_) {
+        objects_.clear();
+        hasObjects_ = data_->LoadObjects(this, objects_);
+        objectsLoaded_ = true;
+    }
+    if (hasObjects_) {
+        out.insert(out.end(), objects_.begin(), objects_.end());
+        if (SortsChildren()) {
+            SortByName(out);
+        }
+    }
+    return hasObjects_;
+}
+
+size_t CHierNodeBase::GetObjectCount() {
+    NodeList objects;
+    return GetObjects(objects) ? objects.size() : 0;
+}
+
+void CHierNodeBase::CollectObjects(NodeList& out) {
+    std::vector<CHierNodeBase*> pending{this};
+    while (!pending.empty()) {
+        CHierNodeBase* node = pending.back();
+        pending.pop_back();
+        node->GetObjects(out);
+        if (node->childrenLoaded_) {
+            for (auto it = node->children_.rbegin(); it != node->children_.rend(); ++it) {
+                pending.push_back(it->Get());
+            }
+        }
+    }
+}
+
+CHierNodeBase* CHierNodeBase::FindFirstObject() {
+    std::vector<CHierNodeBase*> pending{this};
+    while (!pending.empty()) {
+        CHierNodeBase* node = pending.back();
+        pending.pop_back();
+        NodeList objects;
+        if (node->GetObjects(objects) && !objects.empty()) {
+            return objects.front().Get();
+        }
+        PushChildrenReversed(node, pending);
+    }
+    return nullptr;
+}
+
+CHierNodeBase* CHierNodeBase::AddChildNode(CHierNodeInterface* data) {
+    auto* node = new CHierNodeBase(hierarchy_, this, data);
+    children_.emplace_back(node);
+    return node;
+}
+
+CHierNodeBase* CHierNodeBase::CreateFolder(LPCSTR name, Gdiplus::Bitmap* image) {
+    CHierNodeBase* node = data_->CreateFolder(this, name, image);
+    if (node != nullptr) {
+        hierarchy_->NotifyAdded(node);
+    }
+    return node;
+}
+
+CHierNodeBase* CHierNodeBase::CreateObject(LPCSTR name, LPCSTR text, Gdiplus::Bitmap* preview,
+                                           const GUID* guid, const uint8_t* data, uint32_t size,
+                                           bool notify) {
+    CHierNodeBase* node = data_->CreateObject(this, name, text, preview, guid, data, size);
+    if (node != nullptr && notify) {
+        hierarchy_->NotifyAdded(node);
+    }
+    return node;
+}
+
+CHierNodeBase* CHierNodeBase::CreateObjectFromModel(CModelSourceInterface* source, bool storeModel,
+                                                    uint32_t previewOptions) {
+    CHierNodeBase* node = data_->CreateObjectFromModel(this, source, storeModel, previewOptions);
+    if (node != nullptr) {
+        hierarchy_->NotifyAdded(node);
+    }
+    return node;
+}
+
+CHierNodeBase* CHierNodeBase::Duplicate(LPCSTR nameFormat, CHierNodeBase* targetParent) {
+    CHierNodeBase* node = data_->Duplicate(this, nameFormat, targetParent);
+    if (node != nullptr) {
+        hierarchy_->NotifyAdded(node);
+    }
+    return node;
+}
+
+void CHierNodeBase::RemoveFrom(NodeList& list, const CHierNodeBase* node) {
+    auto it = std::find_if(list.begin(), list.end(),
+                           [node](const CRef<CHierNodeBase>& held) { return held == node; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+bool CHierNodeBase::MoveTo(CHierNodeBase* newParent, bool moveStored) {
+    if (newParent == nullptr || parent_ == nullptr || newParent == this) {
+        return false;
+    }
+    if (newParent == parent_) {
+        return true;
+    }
+    for (CHierNodeBase* above = newParent->parent_; above != nullptr; above = above->parent_) {
+        if (above == this) {
+            return false;
+        }
+    }
+    CHierNodeBase* oldParent = parent_;
+    if (!data_->MoveStored(moveStored, oldParent->data_.Get(), newParent->data_.Get())) {
+        return false;
+    }
+    CRef<CHierNodeBase> hold(this);
+    RemoveFrom(oldParent->children_, this);
+    if (oldParent->objectsApart_) {
+        RemoveFrom(oldParent->objects_, this);
+    }
+    parent_ = newParent;
+    if (data_->IsObject()) {
+        if (newParent->objectsApart_ && !Contains(newParent->objects_, this)) {
+            newParent->objects_.emplace_back(this);
+            // A listed parent that had no objects must now answer that it has one.
+            newParent->hasObjects_ = newParent->hasObjects_ || newParent->objectsLoaded_;
+        }
+    } else if (newParent->childrenLoaded_ && !Contains(newParent->children_, this)) {
+        newParent->children_.emplace_back(this);
+    }
+    hierarchy_->NotifyMoved(this, oldParent, newParent);
+    return true;
+}
+
+bool CHierNodeBase::Delete(bool deleteStored) {
+    CRef<CHierNodeBase> hold(this);
+    CHierNodeBase* parent = parent_;
+    if (!data_->DeleteStored(deleteStored, parent != nullptr ? parent->data_.Get() : nullptr)) {
+        return false;
+    }
+    if (parent != nullptr) {
+        RemoveFrom(parent->children_, this);
+        if (parent->objectsApart_) {
+            RemoveFrom(parent->objects_, this);
+        }
+    }
+    hierarchy_->NotifyRemoved(this, parent);
+    return true;
+}
+
+int32_t CHierNodeBase::GetInheritedContext() {
+    for (CHierNodeBase* node = this; node != nullptr; node = node->parent_) {
+        const int32_t value = node->data_->GetContext();
+        if (value != 0) {
+            return value;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CHierNodeImpl
+
+CHierNodeImpl::CHierNodeImpl(LPCSTR nameText, LPCSTR secondText, bool isObject) : isObject_(isObject) {
+    const CString name(nameText != nullptr ? nameText : "");
+    const CString second(secondText != nullptr ? secondText : "");
+    name_ = LineOf(name, 0);
+    if (CStringEquals(name, second)) {
+        bool hasSecond = false;
+        const CString line = LineOf(second, 1, &hasSecond);
+        text_ = hasSecond ? line : name_;
+    } else {
+        text_ = LineOf(second, 0);
+    }
+}
+
+CHierNodeImpl::~CHierNodeImpl() {
+    DropThumbnail();
+}
+
+CHierNodeBase* CHierNodeImpl::FindNode(CHierNodeBase* node, LPCSTR text) {
+    return node != nullptr ? node->GetHierarchy()->FindByReference(node, text) : nullptr;
+}
+
+bool CHierNodeImpl::GetKey(NodeKey& key) {
+    key = NodeKey{0, 0, 1};
+    return false;
+}
+
+Gdiplus::Image* CHierNodeImpl::GetImage() {
+    if (resourceId_ == 0) {
+        return nullptr;
+    }
+    CQFWinApp* app = GetQFApp();
+    return app != nullptr ? app->LoadImageResource(resourceId_) : nullptr;
+}
+
+void CHierNodeImpl::ReleaseImage(Gdiplus::Image** image) {
+    if (image != nullptr) {
+        delete *image;
+        *image = nullptr;
+    }
+}
+
+bool CHierNodeImpl::SetPreview(Gdiplus::Bitmap** preview) {
+    if (preview != nullptr) {
+        delete *preview;
+        *preview = nullptr;
+    }
+    return false;
+}
+
+void CHierNodeImpl::SetResourceID(uint32_t id) {
+    resourceId_ = id;
+    if (id != 0) {
+        const CString text(::LoadResourceString(static_cast<int>(id)).c_str());
+        name_ = text;
+        text_ = text;
+    }
+}
+
+void CHierNodeImpl::SetContext(int32_t value, bool alsoSecond) {
+    context_ = value;
+    if (alsoSecond) {
+        secondContext_ = value;
+    }
+}
+
+void CHierNodeImpl::DropThumbnail() {
+    delete thumbnail_;
+    thumbnail_ = nullptr;
+    thumbnailEdge_ = 0;
+}
+
+Gdiplus::Image* CHierNodeImpl::GetThumbnail(uint32_t edge) {
+    if (thumbnail_ != nullptr && thumbnailEdge_ == edge) {
+        return thumbnail_;
+    }
+    DropThumbnail();
+    Gdiplus::Image* image = GetImage();
+    if (image == nullptr) {
+        return nullptr;
+    }
+    thumbnail_ = image->GetThumbnailImage(edge, edge);
+    if (thumbnail_ != nullptr) {
+        thumbnailEdge_ = edge;
+    }
+    ReleaseImage(&image);
+    return thumbnail_;
+}
+
+bool CHierNodeImpl::AddView(CHierNodeBase* node) {
+    if (node == nullptr || std::find(views_.begin(), views_.end(), node) != views_.end()) {
+        return false;
+    }
+    views_.push_back(node);
+    return true;
+}
+
+bool CHierNodeImpl::RemoveView(CHierNodeBase* node) {
+    auto it = std::find(views_.begin(), views_.end(), node);
+    if (node == nullptr || it == views_.end()) {
+        return false;
+    }
+    views_.erase(it);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CHierNodeConstrImpl
+
+} // namespace hierarchy
