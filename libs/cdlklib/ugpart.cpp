@@ -513,25 +513,37 @@ bool isPartFamilyAttribute(NXOpen::Part* part, const mzComStringC& name) {
 
 namespace {
 
-void AddTag(pageMemC<featureLookupC>& records, unsigned int tag, const m3dFeatGenC& feature) {
-    for (int64_t i = 0; i < records.count(); ++i)
-        if (records.at(i).feature.getNode() == feature.getNode()) {
-            records.at(i).tags.push(tag);
-            return;
-        }
+// Brings the index up to the records' end; the first record of a name or node keeps its place.
+template <class Index> void Catch(const pageMemC<featureLookupC>& records, Index& index) {
+    for (int64_t i = index.covered; i < records.count(); ++i) {
+        index.byName.emplace(records.at(i).feature.getNameValue().toStdWString(), i);
+        index.byNode.emplace(records.at(i).feature.getNode(), i);
+    }
+    index.covered = records.count();
+}
+
+template <class Index>
+void AddTag(pageMemC<featureLookupC>& records, Index& index, unsigned int tag, const m3dFeatGenC& feature) {
+    Catch(records, index);
+    if (auto it = index.byNode.find(feature.getNode()); it != index.byNode.end()) {
+        records.at(it->second).tags.push(tag);
+        return;
+    }
     featureLookupC record;
     record.tags.push(tag);
     record.feature = feature;
     records.push(std::move(record));
 }
 
-int Find(const pageMemC<featureLookupC>& records, const mzComStringC& name, featureLookupC& out) {
-    for (int64_t i = 0; i < records.count(); ++i)
-        if (featureNameEquals(records.at(i), name)) {
-            out.tags = records.at(i).tags;
-            out.feature = records.at(i).feature;
-            return 1;
-        }
+template <class Index>
+int Find(const pageMemC<featureLookupC>& records, Index& index, const mzComStringC& name,
+         featureLookupC& out) {
+    Catch(records, index);
+    if (auto it = index.byName.find(name.toStdWString()); it != index.byName.end()) {
+        out.tags = records.at(it->second).tags;
+        out.feature = records.at(it->second).feature;
+        return 1;
+    }
     out.tags.dropAll();
     return 0;
 }
@@ -575,6 +587,8 @@ void ugPartC::copyState(const ugPartC& other) {
     sketchItems = other.sketchItems;
     CopyRecords(other.builtFeatures, builtFeatures);
     CopyRecords(other.builtSketches, builtSketches);
+    featureIndex_ = {};
+    sketchIndex_ = {};
     threadSurfaces = other.threadSurfaces;
     threadSurfaceCount = other.threadSurfaceCount;
     sketchCount = other.sketchCount;
@@ -584,11 +598,11 @@ void ugPartC::copyState(const ugPartC& other) {
 }
 
 void ugPartC::addFeatureTag(const unsigned int& tag, const m3dFeatGenC& feature) {
-    AddTag(builtFeatures, tag, feature);
+    AddTag(builtFeatures, featureIndex_, tag, feature);
 }
 
 void ugPartC::addSketchTag(const unsigned int& tag, const m3dFeatGenC& sketch) {
-    AddTag(builtSketches, tag, sketch);
+    AddTag(builtSketches, sketchIndex_, tag, sketch);
 }
 
 void ugPartC::addRemoveParamsTag(int tag) {
@@ -596,11 +610,11 @@ void ugPartC::addRemoveParamsTag(int tag) {
 }
 
 int ugPartC::findBuiltFeature(const mzComStringC& name, featureLookupC& out) const {
-    return Find(builtFeatures, name, out);
+    return Find(builtFeatures, featureIndex_, name, out);
 }
 
 int ugPartC::findBuiltSketch(const mzComStringC& name, featureLookupC& out) const {
-    return Find(builtSketches, name, out);
+    return Find(builtSketches, sketchIndex_, name, out);
 }
 
 pageMemC<unsigned int> ugPartC::facetSolidsOfPart(unsigned int partTag) {

@@ -13,6 +13,9 @@
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_modl.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace NXOpen {
 class BasePart;
 class Part;
@@ -179,6 +182,15 @@ public:
 
 private:
     void copyState(const ugPartC& other);
+
+    // Where the records stand by first NAME and by node, brought up to date on use: the lists only
+    // grow, and a copy refills them whole and starts the index anew.
+    struct recordIndexS {
+        int64_t covered = 0;
+        std::unordered_map<std::u16string, int64_t> byName;
+        std::unordered_map<metaTreePtrT, int64_t> byNode;
+    };
+    mutable recordIndexS featureIndex_, sketchIndex_;
 };
 
 // Appends every tag of source to target, in order.

@@ -515,8 +515,10 @@ std::optional<double> OwnDensity(Tag body) {
 // ---- expressions -------------------------------------------------------------------------------
 
 Tag FindExpression(Tag part, const std::string& name) {
-    for (Tag t : Members(part, kTypeExpression))
-        if (Get(t).As<ExpressionData>().name == name) return t;
+    const Object* p = M().Alive(part);
+    if (!p || !p->Is<PartData>()) return kNullTag;
+    for (Tag t : M().ExpressionsNamed(part, name))
+        if (M().Alive(t)) return t;
     return kNullTag;
 }
 
@@ -587,10 +589,15 @@ int CreateExpression(Tag part, ExprKind kind, const std::string& text, const std
     return 0;
 }
 
+namespace {
+void EvaluateDependants(Tag part, Tag edited);
+} // namespace
+
 int EditExpression(Tag expression, const std::string& rhs) {
     if (int rc = Check(expression, kTypeExpression)) return rc;
     const Tag part = Get(expression).part;
     ExpressionData e = Get(expression).As<ExpressionData>();
+    const std::string before = e.rhs;
     e.rhs = rhs;
     std::set<std::string> active;
     std::string error;
@@ -598,13 +605,14 @@ int EditExpression(Tag expression, const std::string& rhs) {
     if (!v) return core::kErrExpression;
     const bool changed = Store(e, *v);
     M().Edit(expression).As<ExpressionData>() = e;
+    M().RightSideReplaced(expression, before);
     if (changed) {
         // Its features and, through the other expressions, theirs change at the next update.
         for (Tag f : ReadPart(part).features) {
             const auto& used = Get(f).As<FeatureData>().recipe.expressions;
             if (std::find(used.begin(), used.end(), expression) != used.end()) MarkDirty(f);
         }
-        EvaluateExpressions(part);
+        EvaluateDependants(part, expression);
     }
     return 0;
 }
@@ -626,9 +634,12 @@ int DeleteExpression(Tag expression) {
     return 0;
 }
 
-int EvaluateExpressions(Tag part) {
+namespace {
+
+// Evaluates the given expressions again and marks the features of those whose values changed.
+void Reevaluate(Tag part, const std::vector<Tag>& expressions) {
     std::set<Tag> changed;
-    for (Tag t : Members(part, kTypeExpression)) {
+    for (Tag t : expressions) {
         ExpressionData e = Get(t).As<ExpressionData>();
         std::set<std::string> active;
         std::string error;
@@ -642,7 +653,7 @@ int EvaluateExpressions(Tag part) {
             changed.insert(t);
         }
     }
-    if (changed.empty()) return 0;
+    if (changed.empty()) return;
     for (Tag f : ReadPart(part).features) {
         const auto& used = Get(f).As<FeatureData>().recipe.expressions;
         for (Tag e : used)
@@ -651,6 +662,29 @@ int EvaluateExpressions(Tag part) {
                 break;
             }
     }
+}
+
+// An edit can change only the expressions that name the edited one, directly or through others,
+// and those in error, whose missing names may have been created since.
+void EvaluateDependants(Tag part, Tag edited) {
+    std::set<Tag> chosen;
+    std::vector<Tag> pending{edited};
+    for (Tag t : M().MembersOfType(part, kTypeExpression))
+        if (const Object* o = M().Alive(t); o && o->As<ExpressionData>().error) pending.push_back(t);
+    while (!pending.empty()) {
+        const Tag t = pending.back();
+        pending.pop_back();
+        if (!M().Alive(t) || !chosen.insert(t).second) continue;
+        for (Tag user : M().ExpressionsUsing(part, Get(t).As<ExpressionData>().name))
+            pending.push_back(user);
+    }
+    Reevaluate(part, std::vector<Tag>(chosen.begin(), chosen.end()));
+}
+
+} // namespace
+
+int EvaluateExpressions(Tag part) {
+    Reevaluate(part, Members(part, kTypeExpression));
     return 0;
 }
 

@@ -15,8 +15,14 @@ Tag& Model::Counter() {
     return counter;
 }
 
+std::shared_ptr<Object>& Model::Slot(size_t index) {
+    std::shared_ptr<Chunk>& chunk = objects_[index / kChunk];
+    if (chunk.use_count() > 1) chunk = std::make_shared<Chunk>(*chunk);
+    return (*chunk)[index % kChunk];
+}
+
 Object& Model::Edit(Tag tag, bool quiet) {
-    std::shared_ptr<Object>& p = objects_[tag - kFirstTag];
+    std::shared_ptr<Object>& p = Slot(tag - kFirstTag);
     if (p.use_count() > 1) p = std::make_shared<Object>(*p);
     if (!quiet) {
         if (p->type == kTypePart) {
@@ -33,7 +39,9 @@ Object& Model::Edit(Tag tag, bool quiet) {
 Object& Model::Create(int type, int subtype, Tag part, Payload data, bool displayable, bool member) {
     const Tag tag = Counter()++;
     const size_t index = tag - kFirstTag;
-    if (objects_.size() <= index) objects_.resize(index + 1);
+    if (size_ <= index) size_ = index + 1;
+    while (objects_.size() * kChunk < size_)
+        objects_.push_back(std::make_shared<Chunk>());
     auto o = std::make_shared<Object>();
     o->tag = tag;
     o->type = type;
@@ -41,7 +49,7 @@ Object& Model::Create(int type, int subtype, Tag part, Payload data, bool displa
     o->part = type == kTypePart ? tag : part;
     o->data = std::move(data);
     o->displayable = displayable;
-    objects_[index] = o;
+    Slot(index) = o;
     if (type != kTypePart && part != kNullTag && member) {
         Object& p = Edit(part);
         PartData& pd = p.As<PartData>();

@@ -420,8 +420,9 @@ class Model {
 public:
     // The object of a tag, alive or not; null for a tag that names nothing.
     const Object* Find(Tag tag) const {
-        if (tag < kFirstTag || tag - kFirstTag >= objects_.size()) return nullptr;
-        return objects_[tag - kFirstTag].get();
+        if (tag < kFirstTag || tag - kFirstTag >= size_) return nullptr;
+        const size_t index = tag - kFirstTag;
+        return (*objects_[index / kChunk])[index % kChunk].get();
     }
     const Object* Alive(Tag tag) const {
         const Object* o = Find(tag);
@@ -437,12 +438,12 @@ public:
     // Marks the object and what only it holds as deleted; it stays a member of its part.
     void Delete(Tag tag);
 
-    Tag next() const { return static_cast<Tag>(kFirstTag + objects_.size()); }
-    size_t size() const { return objects_.size(); }
+    Tag next() const { return static_cast<Tag>(kFirstTag + size_); }
+    size_t size() const { return size_; }
     // Visits every object slot in tag order (nulls skipped).
     template <class F> void ForEach(F&& f) const {
-        for (const auto& o : objects_)
-            if (o) f(*o);
+        for (size_t i = 0; i < size_; ++i)
+            if (const auto& o = (*objects_[i / kChunk])[i % kChunk]) f(*o);
     }
 
     // Loaded parts in load order; display, work part and work occurrence.
@@ -459,14 +460,28 @@ public:
     // The part's members of one type (alive or not), in creation order. Kept in step with the
     // part's list, which only grows: an index that no longer starts that list is built anew.
     const std::vector<Tag>& MembersOfType(Tag part, int type) const;
+    // The part's expressions (alive or not) of a name, and those whose right-hand side names it,
+    // kept in step the same way; EditExpression reports a right-hand side it replaced.
+    const std::vector<Tag>& ExpressionsNamed(Tag part, const std::string& name) const;
+    const std::vector<Tag>& ExpressionsUsing(Tag part, const std::string& name) const;
+    void RightSideReplaced(Tag expression, const std::string& before) const;
 
 private:
-    std::vector<std::shared_ptr<Object>> objects_;
+    // The slots in chunks shared with the undo copies: a mark copies one pointer per chunk, and
+    // a change copies the chunk it falls in first.
+    static constexpr size_t kChunk = 128;
+    using Chunk = std::array<std::shared_ptr<Object>, kChunk>;
+    std::shared_ptr<Object>& Slot(size_t index);
+    std::vector<std::shared_ptr<Chunk>> objects_;
+    size_t size_ = 0;
     struct TypeIndex {
         size_t covered = 0;
         Tag first = kNullTag, last = kNullTag;
         std::unordered_map<int, std::vector<Tag>> byType;
+        size_t expressionsCovered = 0;
+        std::unordered_map<std::string, std::vector<Tag>> named, users;
     };
+    TypeIndex& ExpressionIndex(Tag part) const;
     // Undo copies are many and rarely read: a copy starts without an index.
     struct IndexCache {
         std::unordered_map<Tag, TypeIndex> parts;

@@ -151,6 +151,27 @@ TEST_F(Expressions, PartExpressionsReferEachOtherAndRefuseCycles) {
     EXPECT_STREQ(text, "half=length/2");
 }
 
+// An edit stores new values in the expressions that use the edited one, directly or through
+// others, and follows a right-hand side that was replaced.
+TEST_F(Expressions, AnEditReachesTheStoredValuesOfItsUsersOnly) {
+    NXOpen::Part* part = nxtest::NewPart("users");
+    NXOpen::ExpressionCollection* e = part->Expressions();
+    NXOpen::Expression* length = e->CreateExpression("Number", "length=100");
+    NXOpen::Expression* half = e->CreateExpression("Number", "half=length/2");
+    NXOpen::Expression* quarter = e->CreateExpression("Number", "quarter=half/2");
+    NXOpen::Expression* other = e->CreateExpression("Number", "other=7");
+    length->SetRightHandSide("200");
+    EXPECT_DOUBLE_EQ(quarter->Value(), 50);
+    half->SetRightHandSide("other*2");
+    EXPECT_DOUBLE_EQ(quarter->Value(), 7);
+    length->SetRightHandSide("300");
+    EXPECT_DOUBLE_EQ(half->Value(), 14) << "half no longer uses length";
+    other->SetRightHandSide("1");
+    EXPECT_DOUBLE_EQ(half->Value(), 2);
+    EXPECT_DOUBLE_EQ(quarter->Value(), 1);
+    EXPECT_EQ(e->FindObject("quarter"), quarter);
+}
+
 // An attribute linked to an expression reads the expression's current value through both faces;
 // once the expression is gone it keeps the value last written.
 TEST_F(Expressions, ALinkedAttributeReadsTheExpressionsValue) {
