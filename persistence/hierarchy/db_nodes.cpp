@@ -307,9 +307,16 @@ void CHierNodeDB::Refresh() {
     }
     Row fresh;
     if (database->GetEntryInfoWithPreview(row_.id, fresh)) {
+        const GUID old = row_.guid;
         row_.name = fresh.name;
         row_.guid = fresh.guid;
         row_.preview = fresh.preview;
+        if (!(old == row_.guid)) {
+            const std::vector<CHierNodeBase*> views = GetViews();
+            for (CHierNodeBase* view : views) {
+                view->GetHierarchy()->GUIDChanged(view, old);
+            }
+        }
     }
     SetNameField(row_.name);
     ReadSecondText();

@@ -37,18 +37,18 @@ CString LineOf(const CString& text, int index, bool* found = nullptr) {
     return line;
 }
 
-// Each name is read once: asking the node data inside the comparison would copy two names for
-// every comparison.
+// Each name is read and folded once: _mbsicoll inside the comparison would fold both names at
+// every comparison. Its folded keys give the same order.
 void SortByName(NodeList& list) {
-    std::vector<std::pair<CString, CRef<CHierNodeBase>>> keyed;
+    std::vector<std::pair<std::u32string, CRef<CHierNodeBase>>> keyed;
     keyed.reserve(list.size());
     for (auto& node : list) {
-        keyed.emplace_back(node->GetData()->GetName(), std::move(node));
+        const CString name = node->GetData()->GetName();
+        keyed.emplace_back(MbsFoldedKey(reinterpret_cast<const unsigned char*>(name.GetString())),
+                           std::move(node));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return _mbsicoll(reinterpret_cast<const unsigned char*>(a.first.GetString()),
-                         reinterpret_cast<const unsigned char*>(b.first.GetString())) < 0;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size(); ++i) {
         list[i] = std::move(keyed[i].second);
     }
@@ -80,6 +80,9 @@ bool CStringEquals(const CString& a, const CString& b) {
 CHierarchy::CHierarchy(CHierNodeConstructorInterface* constructor) : constructor_(constructor) {}
 
 CHierarchy::~CHierarchy() {
+    if (root_) {
+        Unindex(root_.Get());
+    }
     root_.Reset();
     constructor_.Reset();
 }
@@ -101,6 +104,7 @@ bool CHierarchy::EnsureRoot() {
         return false;
     }
     root_ = new CHierNodeBase(this, nullptr, data);
+    Index(root_.Get(), CHierNodeBase::kIndexedFolder);
     root_->EnsureChildren();
     return static_cast<bool>(root_);
 }
@@ -216,6 +220,11 @@ CHierNodeBase* CHierarchy::FindByGUID(CHierNodeBase* start, const GUID& guid, bo
     if (start == nullptr) {
         return nullptr;
     }
+    bool answered = false;
+    CHierNodeBase* indexed = FindIndexed(start, guid, foldersOnly, answered);
+    if (answered) {
+        return indexed;
+    }
     std::vector<CHierNodeBase*> pending{start};
     while (!pending.empty()) {
         CHierNodeBase* node = pending.back();
@@ -239,6 +248,200 @@ CHierNodeBase* CHierarchy::FindByGUID(CHierNodeBase* start, const GUID& guid, bo
         PushChildrenReversed(node, pending);
     }
     return nullptr;
+}
+
+// The index answers only when the walk would load nothing (every indexed folder has its levels
+// loaded) and exactly one indexed node below `start` has the GUID; otherwise the walk decides,
+// which also keeps its order among several nodes of one GUID.
+CHierNodeBase* CHierarchy::FindIndexed(CHierNodeBase* start, const GUID& guid, bool foldersOnly,
+                                       bool& answered) {
+    answered = false;
+    if (indexBroken_ || start->hierarchy_ != this || start->indexed_ != CHierNodeBase::kIndexedFolder) {
+        return nullptr;
+    }
+    CHierNodeBase* found = nullptr;
+    auto it = byGUID_.find(guid);
+    if (it != byGUID_.end()) {
+        for (CHierNodeBase* candidate : it->second) {
+            if (foldersOnly && candidate != start && candidate->indexed_ == CHierNodeBase::kIndexedObject) {
+                continue;
+            }
+            const CHierNodeBase* above = candidate;
+            while (above != nullptr && above != start) {
+                above = above->parent_;
+            }
+            if (above == nullptr) {
+                continue;
+            }
+            GUID now{};
+            candidate->GetData()->GetGUID(now);
+            if (found != nullptr || !(now == guid)) {
+                return nullptr;
+            }
+            found = candidate;
+        }
+    }
+    answered =
+        found != nullptr ? ReachedWithoutLoading(start, found, foldersOnly) : start->unloadedBelow_ == 0;
+    return answered ? found : nullptr;
+}
+
+// Whether the walk from `start` reaches `found` before any level it would still load: every
+// folder on the way has its objects listed, and the other children of each folder passed
+// through are loaded all the way down.
+bool CHierarchy::ReachedWithoutLoading(CHierNodeBase* start, CHierNodeBase* found, bool foldersOnly) {
+    CHierNodeBase* branch = found;
+    bool objectEntry = found->indexed_ == CHierNodeBase::kIndexedObject;
+    for (CHierNodeBase* node = found; node != start;) {
+        CHierNodeBase* parent = node->parent_;
+        if (!foldersOnly && !(parent->objectsApart_ && parent->objectsLoaded_ &&
+                              (parent->hasObjects_ || parent->objects_.empty()))) {
+            return false;
+        }
+        if (!objectEntry) {
+            const uint32_t own = parent->LevelsLoaded() ? 0 : 1;
+            if (!parent->childrenLoaded_ || parent->unloadedBelow_ - own - branch->unloadedBelow_ != 0) {
+                return false;
+            }
+        }
+        objectEntry = false;
+        branch = parent;
+        node = parent;
+    }
+    return true;
+}
+
+void CHierarchy::AddUnloaded(CHierNodeBase* from, int delta) {
+    for (CHierNodeBase* node = from; node != nullptr && node->indexed_ == CHierNodeBase::kIndexedFolder;
+         node = node->parent_) {
+        node->unloadedBelow_ = static_cast<uint32_t>(static_cast<int64_t>(node->unloadedBelow_) + delta);
+    }
+}
+
+size_t CHierarchy::GUIDHash::operator()(const GUID& guid) const noexcept {
+    uint64_t tail = 0;
+    std::memcpy(&tail, guid.Data4, sizeof tail);
+    const uint64_t head = (uint64_t{guid.Data1} << 32) | (uint64_t{guid.Data2} << 16) | guid.Data3;
+    return std::hash<uint64_t>{}(head ^ (tail * 0x9E3779B97F4A7C15ull));
+}
+
+void CHierarchy::Index(CHierNodeBase* node, uint8_t entry) {
+    if (indexBroken_) {
+        return;
+    }
+    try {
+        std::vector<std::pair<CHierNodeBase*, uint8_t>> pending{{node, entry}};
+        while (!pending.empty()) {
+            const auto [next, kind] = pending.back();
+            pending.pop_back();
+            if (next->indexed_ != CHierNodeBase::kNotIndexed) {
+                // Listed twice: the walk no longer sees a tree.
+                indexBroken_ = true;
+                return;
+            }
+            GUID guid{};
+            next->GetData()->GetGUID(guid);
+            byGUID_[guid].push_back(next);
+            next->indexed_ = kind;
+            if (kind != CHierNodeBase::kIndexedFolder) {
+                continue;
+            }
+            next->unloadedBelow_ = 0;
+            if (!next->LevelsLoaded()) {
+                AddUnloaded(next, 1);
+            }
+            const size_t listed = pending.size();
+            for (const auto& child : next->children_) {
+                pending.emplace_back(child.Get(), CHierNodeBase::kIndexedFolder);
+            }
+            if (next->objectsApart_ && next->objectsLoaded_) {
+                for (const auto& object : next->objects_) {
+                    pending.emplace_back(object.Get(), CHierNodeBase::kIndexedObject);
+                }
+            }
+            for (size_t i = listed; i < pending.size(); ++i) {
+                if (pending[i].first->parent_ != next) {
+                    // Listed under another parent than its own: parent chains would mislead.
+                    indexBroken_ = true;
+                    return;
+                }
+            }
+        }
+    } catch (...) {
+        indexBroken_ = true;
+    }
+}
+
+void CHierarchy::Unindex(CHierNodeBase* node) {
+    if (node->indexed_ == CHierNodeBase::kIndexedFolder) {
+        AddUnloaded(node->parent_, -static_cast<int>(node->unloadedBelow_));
+    }
+    try {
+        std::vector<CHierNodeBase*> pending{node};
+        while (!pending.empty()) {
+            CHierNodeBase* next = pending.back();
+            pending.pop_back();
+            if (next->indexed_ == CHierNodeBase::kNotIndexed) {
+                continue;
+            }
+            const bool folder = next->indexed_ == CHierNodeBase::kIndexedFolder;
+            next->indexed_ = CHierNodeBase::kNotIndexed;
+            GUID guid{};
+            next->GetData()->GetGUID(guid);
+            Forget(next, guid);
+            if (!folder) {
+                continue;
+            }
+            next->unloadedBelow_ = 0;
+            for (const auto& child : next->children_) {
+                pending.push_back(child.Get());
+            }
+            for (const auto& object : next->objects_) {
+                pending.push_back(object.Get());
+            }
+        }
+    } catch (...) {
+        indexBroken_ = true;
+    }
+}
+
+void CHierarchy::Forget(CHierNodeBase* node, const GUID& guid) {
+    auto erase = [&](decltype(byGUID_)::iterator it) {
+        auto& nodes = it->second;
+        auto at = std::find(nodes.begin(), nodes.end(), node);
+        if (at == nodes.end()) {
+            return false;
+        }
+        nodes.erase(at);
+        if (nodes.empty()) {
+            byGUID_.erase(it);
+        }
+        return true;
+    };
+    auto it = byGUID_.find(guid);
+    if (it != byGUID_.end() && erase(it)) {
+        return;
+    }
+    // Its GUID changed without word: look everywhere.
+    for (auto any = byGUID_.begin(); any != byGUID_.end(); ++any) {
+        if (erase(any)) {
+            return;
+        }
+    }
+}
+
+void CHierarchy::GUIDChanged(CHierNodeBase* node, const GUID& old) {
+    if (node == nullptr || node->hierarchy_ != this || node->indexed_ == CHierNodeBase::kNotIndexed) {
+        return;
+    }
+    Forget(node, old);
+    try {
+        GUID now{};
+        node->GetData()->GetGUID(now);
+        byGUID_[now].push_back(node);
+    } catch (...) {
+        indexBroken_ = true;
+    }
 }
 
 void CHierarchy::NotifyAdded(CHierNodeBase* node) {
@@ -270,12 +473,20 @@ CHierNodeBase::CHierNodeBase(CHierarchy* hierarchy, CHierNodeBase* parent, CHier
     data_ = data;
     data_->AddView(this);
     if (parent_ != nullptr && data_->IsObject() && parent_->objectsApart_ && parent_->objectsLoaded_) {
+        const bool wereLoaded = parent_->LevelsLoaded();
         parent_->objects_.emplace_back(this);
         parent_->hasObjects_ = true;
+        parent_->LevelsChanged(wereLoaded);
+        if (parent_->indexed_ == kIndexedFolder) {
+            hierarchy_->Index(this, kIndexedObject);
+        }
     }
 }
 
 CHierNodeBase::~CHierNodeBase() {
+    if (indexed_ != kNotIndexed) {
+        hierarchy_->Unindex(this);
+    }
     try {
         data_->RemoveView(this);
     } catch (...) {
@@ -290,11 +501,19 @@ bool CHierNodeBase::SortsChildren() {
     return constructor != nullptr && constructor->SortsChildren();
 }
 
+void CHierNodeBase::LevelsChanged(bool wereLoaded) {
+    if (indexed_ == kIndexedFolder && wereLoaded != LevelsLoaded()) {
+        CHierarchy::AddUnloaded(this, wereLoaded ? 1 : -1);
+    }
+}
+
 void CHierNodeBase::EnsureChildren() {
     if (childrenLoaded_) {
         return;
     }
+    const bool wereLoaded = LevelsLoaded();
     childrenLoaded_ = true;
+    LevelsChanged(wereLoaded);
     data_->LoadChildren(this, hierarchy_->GetConstructor());
     if (SortsChildren()) {
         SortByName(children_);
@@ -330,9 +549,19 @@ bool CHierNodeBase::GetObjects(NodeList& out) {
         return data_->LoadObjects(this, out);
     }
     if (!objectsLoaded_) {
+        const bool wereLoaded = LevelsLoaded();
         objects_.clear();
         hasObjects_ = data_->LoadObjects(this, objects_);
         objectsLoaded_ = true;
+        LevelsChanged(wereLoaded);
+        if (indexed_ == kIndexedFolder) {
+            for (const auto& object : objects_) {
+                if (object->parent_ != this) {
+                    hierarchy_->indexBroken_ = true; // parent chains would mislead
+                }
+                hierarchy_->Index(object.Get(), kIndexedObject);
+            }
+        }
     }
     if (hasObjects_) {
         out.insert(out.end(), objects_.begin(), objects_.end());
@@ -379,6 +608,9 @@ CHierNodeBase* CHierNodeBase::FindFirstObject() {
 CHierNodeBase* CHierNodeBase::AddChildNode(CHierNodeInterface* data) {
     auto* node = new CHierNodeBase(hierarchy_, this, data);
     children_.emplace_back(node);
+    if (indexed_ == kIndexedFolder) {
+        hierarchy_->Index(node, kIndexedFolder);
+    }
     return node;
 }
 
@@ -442,19 +674,30 @@ bool CHierNodeBase::MoveTo(CHierNodeBase* newParent, bool moveStored) {
         return false;
     }
     CRef<CHierNodeBase> hold(this);
+    hierarchy_->Unindex(this);
+    const bool oldWereLoaded = oldParent->LevelsLoaded();
     RemoveFrom(oldParent->children_, this);
     if (oldParent->objectsApart_) {
         RemoveFrom(oldParent->objects_, this);
     }
+    oldParent->LevelsChanged(oldWereLoaded);
     parent_ = newParent;
+    const bool newWereLoaded = newParent->LevelsLoaded();
+    uint8_t entry = kNotIndexed;
     if (data_->IsObject()) {
         if (newParent->objectsApart_ && !Contains(newParent->objects_, this)) {
             newParent->objects_.emplace_back(this);
             // A listed parent that had no objects must now answer that it has one.
             newParent->hasObjects_ = newParent->hasObjects_ || newParent->objectsLoaded_;
+            entry = newParent->objectsLoaded_ ? kIndexedObject : kNotIndexed;
         }
     } else if (newParent->childrenLoaded_ && !Contains(newParent->children_, this)) {
         newParent->children_.emplace_back(this);
+        entry = kIndexedFolder;
+    }
+    newParent->LevelsChanged(newWereLoaded);
+    if (entry != kNotIndexed && newParent->indexed_ == kIndexedFolder) {
+        hierarchy_->Index(this, entry);
     }
     hierarchy_->NotifyMoved(this, oldParent, newParent);
     return true;
@@ -467,10 +710,13 @@ bool CHierNodeBase::Delete(bool deleteStored) {
         return false;
     }
     if (parent != nullptr) {
+        hierarchy_->Unindex(this);
+        const bool wereLoaded = parent->LevelsLoaded();
         RemoveFrom(parent->children_, this);
         if (parent->objectsApart_) {
             RemoveFrom(parent->objects_, this);
         }
+        parent->LevelsChanged(wereLoaded);
     }
     hierarchy_->NotifyRemoved(this, parent);
     return true;

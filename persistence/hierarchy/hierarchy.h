@@ -11,6 +11,7 @@
 #include "platform/mfc/cstring.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CQORNLoaderInterface;
@@ -198,14 +199,32 @@ public:
     void NotifyAdded(CHierNodeBase* node);
     void NotifyMoved(CHierNodeBase* node, CHierNodeBase* oldParent, CHierNodeBase* newParent);
     void NotifyRemoved(CHierNodeBase* node, CHierNodeBase* parent);
+    // Node data whose GUID changes tells each of its nodes here, so FindByGUID keeps finding it.
+    void GUIDChanged(CHierNodeBase* node, const GUID& old);
 
 private:
     friend CHierarchy* CreateHierarchy(CHierNodeConstructorInterface* constructor);
+    friend class CHierNodeBase;
     explicit CHierarchy(CHierNodeConstructorInterface* constructor);
+
+    struct GUIDHash {
+        size_t operator()(const GUID& guid) const noexcept;
+    };
+    // The GUID index: every node the FindByGUID walk from the root can reach without loading
+    // anything, by the GUID it had when it was indexed.
+    void Index(CHierNodeBase* node, uint8_t entry);
+    void Unindex(CHierNodeBase* node);
+    void Forget(CHierNodeBase* node, const GUID& guid);
+    CHierNodeBase* FindIndexed(CHierNodeBase* start, const GUID& guid, bool foldersOnly, bool& answered);
+    static bool ReachedWithoutLoading(CHierNodeBase* start, CHierNodeBase* found, bool foldersOnly);
+    static void AddUnloaded(CHierNodeBase* from, int delta);
 
     long refs_ = 0;
     CRef<CHierNodeConstructorInterface> constructor_;
     CRef<CHierNodeBase> root_;
+    std::unordered_map<GUID, std::vector<CHierNodeBase*>, GUIDHash> byGUID_;
+    // Set when the index could not be kept exact; FindByGUID then always walks.
+    bool indexBroken_ = false;
 };
 
 // Null without a constructor or when the root cannot be made; never throws.
@@ -251,12 +270,24 @@ public:
     int32_t GetInheritedContext();
     uint8_t GetPermission() { return data_->GetPermission(); }
     // Object nodes listed with the children instead of cached apart (set before the first listing).
-    void SetObjectsApart(bool apart) { objectsApart_ = apart; }
+    void SetObjectsApart(bool apart) {
+        const bool wereLoaded = LevelsLoaded();
+        objectsApart_ = apart;
+        LevelsChanged(wereLoaded);
+    }
     bool ObjectsApart() const { return objectsApart_; }
 
 private:
+    friend class CHierarchy;
+    enum : uint8_t { kNotIndexed, kIndexedFolder, kIndexedObject };
+
     bool SortsChildren();
     static void RemoveFrom(NodeList& list, const CHierNodeBase* node);
+    // Whether a FindByGUID walk reaching this node would load nothing more here.
+    bool LevelsLoaded() const {
+        return childrenLoaded_ && objectsApart_ && objectsLoaded_ && (hasObjects_ || objects_.empty());
+    }
+    void LevelsChanged(bool wereLoaded);
 
     long refs_ = 0;
     CRef<CHierNodeInterface> data_;
@@ -269,6 +300,9 @@ private:
     bool objectsLoaded_ = false;
     bool hasObjects_ = false;
     bool mark_ = false;
+    uint8_t indexed_ = kNotIndexed;
+    // Indexed folders in this subtree (this one too) whose levels a walk would still load.
+    uint32_t unloadedBelow_ = 0;
 };
 
 // The default node data.

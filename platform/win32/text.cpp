@@ -312,6 +312,10 @@ int _mbsicoll(const unsigned char* a, const unsigned char* b) {
     return CompareFolded(a, b);
 }
 
+std::u32string MbsFoldedKey(const unsigned char* text) {
+    return FoldedCodePoints(text);
+}
+
 size_t u16len(const char16_t* text) {
     size_t n = 0;
     while (text[n])

@@ -70,6 +70,9 @@ int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, size_t count);
 // Case-insensitive order of UTF-8 text by code point after simple case folding.
 int _mbsicoll(const unsigned char* a, const unsigned char* b);
+// The key _mbsicoll compares: keys ordered by operator< give its order, so a sort folds each
+// text once instead of at every comparison.
+std::u32string MbsFoldedKey(const unsigned char* text);
 
 // 16-bit wide text helpers in the "C" locale, standing in for the wchar_t functions of the C run
 // time (wchar_t is 32 bits here).

@@ -405,3 +405,89 @@ TEST(CHierNodeBase, RefusesMissingDataOrHierarchy) {
 }
 
 } // namespace
+
+namespace {
+
+// The order FindByGUID looks at nodes in: the node itself, then its objects in listed order,
+// then its children depth first. Listing everything loads what the walk would load.
+void WalkOrder(CHierNodeBase* node, bool foldersOnly, std::vector<CHierNodeBase*>& order) {
+    order.push_back(node);
+    NodeList objects;
+    if (!foldersOnly && node->GetObjects(objects)) {
+        for (const auto& object : objects) {
+            order.push_back(object.Get());
+        }
+    }
+    for (auto it = node->GetChildrenBegin(); it != node->GetChildrenEnd(); ++it) {
+        WalkOrder(it->Get(), foldersOnly, order);
+    }
+}
+
+CHierNodeBase* WalkForGUID(CHierNodeBase* start, const GUID& guid, bool foldersOnly) {
+    std::vector<CHierNodeBase*> order;
+    WalkOrder(start, foldersOnly, order);
+    for (CHierNodeBase* node : order) {
+        GUID own{};
+        node->GetData()->GetGUID(own);
+        if (own == guid) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+GUID GUIDOf(const std::string& name) {
+    GUID guid{};
+    guid.Data1 = static_cast<unsigned long>(std::hash<std::string>{}(name));
+    return guid;
+}
+
+} // namespace
+
+// The GUID index answers as the walk does, through loads, moves, deletes and additions, with
+// names (so GUIDs) listed twice and levels still unloaded.
+TEST_F(Hierarchy, FindByGUIDAnswersAsTheWalkThroughChanges) {
+    store.objects["c"] = {"z", "x"};   // "z" also in A: the walk's first one wins
+    store.folders["c"] = {"A2", "C1"}; // "A2" also under A
+    store.objects["C1"] = {"w"};
+    Build(true);
+    const std::vector<std::string> names{"root", "A", "A1", "A11", "A2", "b",  "c",
+                                         "C1",   "z", "y",  "x",   "w",  "new"};
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        std::vector<CHierNodeBase*> starts{root};
+        for (const char* folder : {"A", "c"}) {
+            if (CHierNodeBase* node = Child(root, folder)) {
+                starts.push_back(node);
+            }
+        }
+        for (CHierNodeBase* start : starts) {
+            for (const auto& name : names) {
+                for (bool foldersOnly : {false, true}) {
+                    CHierNodeBase* found = tree->FindByGUID(start, GUIDOf(name), foldersOnly);
+                    EXPECT_EQ(found, WalkForGUID(start, GUIDOf(name), foldersOnly))
+                        << name << " from " << Recorder::Name(start) << (foldersOnly ? " folders" : "");
+                }
+            }
+        }
+    };
+    // Before anything below the root is listed, then once it all is.
+    EXPECT_EQ(tree->FindByGUID(root, GUIDOf("x"), false), WalkForGUID(root, GUIDOf("x"), false));
+    check("loaded");
+    check("loaded again");
+
+    CHierNodeBase* a = Child(root, "A");
+    CHierNodeBase* c = Child(root, "c");
+    ASSERT_TRUE(Child(c, "C1")->MoveTo(Child(a, "A1"), true));
+    check("folder moved");
+    NodeList objects;
+    a->GetObjects(objects);
+    ASSERT_TRUE(objects.front()->MoveTo(Child(root, "b"), true)); // "y", sorted first
+    check("object moved");
+    ASSERT_TRUE(Child(a, "A2")->Delete(true));
+    check("folder deleted");
+    ASSERT_TRUE(c->MoveTo(a, true));
+    check("folder with a duplicate moved");
+    ASSERT_NE(Child(root, "b")->CreateObject("new", nullptr, nullptr, nullptr, nullptr, 0, true), nullptr);
+    check("object added");
+}
