@@ -221,6 +221,10 @@ public:
     // Scales the view window about its centre so the projected boxes of the objects fill it
     // (nothing after an explicit viewing).
     void FitViewToScene();
+    // The host objects' boxes projected by the engine view: the extremes of their corners in
+    // normalised device coordinates; false when no corner projected. Corners behind the camera
+    // count only with behindCamera (their mirrored coordinates still bound the scene's extent).
+    bool ProjectObjectBoxes(bool behindCamera, float& x0, float& x1, float& y0, float& y1) const;
 
     // Progress and status display (progress.cpp).
     HRESULT STDMETHODCALLTYPE SetProgressDisplayMode(LONG mode) override;

@@ -95,6 +95,25 @@ HRESULT CPreviewCtrl::ShowAll() {
     return S_OK;
 }
 
+bool CPreviewCtrl::ProjectObjectBoxes(bool behindCamera, float& x0, float& x1, float& y0, float& y1) const {
+    D3DXMATRIX viewProjection;
+    if (FAILED(GetViewViewProjection(engineView_, &viewProjection))) return false;
+    x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (Object_* object : hostObjects_) {
+        D3DXVECTOR3 lo, hi;
+        if (!object || FAILED(ObjectGetBoundingBox(object, &lo, &hi))) continue;
+        for (int i = 0; i < 8; ++i) {
+            const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+            D3DXVECTOR4 p;
+            D3DXVec3Transform(&p, &corner, &viewProjection);
+            if ((behindCamera ? std::fabs(p.w) : p.w) <= kNearZero) continue;
+            x0 = std::min(x0, p.x / p.w), x1 = std::max(x1, p.x / p.w);
+            y0 = std::min(y0, p.y / p.w), y1 = std::max(y1, p.y / p.w);
+        }
+    }
+    return x0 <= x1 && y0 <= y1;
+}
+
 void CPreviewCtrl::FitView(bool reset) {
     if (!HasWindow()) return;
     if (reset && initialViewSet_) view_ = initialView_;
@@ -114,22 +133,8 @@ void CPreviewCtrl::FitView(bool reset) {
     ApplyViewToEngine();
 
     // The objects' boxes as the view projects them.
-    D3DXMATRIX viewProjection;
-    if (FAILED(GetViewViewProjection(engineView_, &viewProjection))) return;
-    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
-    for (Object_* object : hostObjects_) {
-        D3DXVECTOR3 lo, hi;
-        if (!object || FAILED(ObjectGetBoundingBox(object, &lo, &hi))) continue;
-        for (int i = 0; i < 8; ++i) {
-            const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-            D3DXVECTOR4 p;
-            D3DXVec3Transform(&p, &corner, &viewProjection);
-            if (p.w <= kNearZero) continue;
-            x0 = std::min(x0, p.x / p.w), x1 = std::max(x1, p.x / p.w);
-            y0 = std::min(y0, p.y / p.w), y1 = std::max(y1, p.y / p.w);
-        }
-    }
-    if (x0 > x1 || y0 > y1) return;
+    float x0, x1, y0, y1;
+    if (!ProjectObjectBoxes(false, x0, x1, y0, y1)) return;
     // The target moves to the centre of the projected box (in the view window's units).
     const float ex = view_.right - view_.left, ey = view_.top - view_.bottom;
     const D3DXVECTOR3 forward = -direction;

@@ -277,22 +277,8 @@ void CPreviewCtrl::PullTargetToSurface() {
 void CPreviewCtrl::FitViewToScene() {
     ApplyViewToEngine();
     if (explicitViewing_ || !engineView_) return;
-    D3DXMATRIX viewProjection;
-    if (FAILED(GetViewViewProjection(engineView_, &viewProjection))) return;
-    float minX = 1e10f, maxX = -1e10f, minY = 1e10f, maxY = -1e10f;
-    for (Object_* object : hostObjects_) {
-        D3DXVECTOR3 lo, hi;
-        if (!object || FAILED(ObjectGetBoundingBox(object, &lo, &hi))) continue;
-        for (int i = 0; i < 8; ++i) {
-            const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-            D3DXVECTOR4 p;
-            D3DXVec3Transform(&p, &corner, &viewProjection);
-            if (std::fabs(p.w) <= kNearZero) continue;
-            minX = std::min(minX, p.x / p.w), maxX = std::max(maxX, p.x / p.w);
-            minY = std::min(minY, p.y / p.w), maxY = std::max(maxY, p.y / p.w);
-        }
-    }
-    if (minX > maxX) return; // nothing projected
+    float minX, maxX, minY, maxY;
+    if (!ProjectObjectBoxes(true, minX, maxX, minY, maxY)) return; // nothing projected
     const float f = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
     if (f == 0) return;
     const float mx = (view_.left + view_.right) / 2, my = (view_.top + view_.bottom) / 2;
