@@ -265,9 +265,9 @@ BOOL CQFDialogContainer::Create(CWnd* parent, const RECT* rect, DWORD style, UIN
     }
     // From the face name (2124) and "size;x margin;y margin" (2125).
     const CString face = LoadText(2124);
-    const CString spec = LoadText(2125);
+    const CString sizeText = LoadText(2125);
     int size = 8, mx = captionMargins_.x, my = captionMargins_.y;
-    const int read = std::sscanf(spec.GetString(), "%d;%d;%d", &size, &mx, &my);
+    const int read = std::sscanf(sizeText.GetString(), "%d;%d;%d", &size, &mx, &my);
     if (read >= 2) captionMargins_.x = mx;
     if (read >= 3) captionMargins_.y = my;
     if (read < 1) size = 8;

@@ -200,10 +200,11 @@ unsigned int ugPartC::createNativeThread(const mzComStringC&, const m3dFeatGenC&
         const int32_t n = set.isValid() ? set.count() : 0;
         for (int32_t i = 0; i < n; ++i) {
             const m3dAnnotationThreadC annotation(set.getAnnotation(i).getNode(), 0);
-            const m3dAnnotationThreadSpecificationC spec = annotation.getThreadSpecification();
-            const vectorC3d<double> TS = spec.getDiameterStartPoint(), TE = spec.getDiameterEndPoint();
-            const vectorC3d<double> FS = spec.getFeatureDiameterStartPoint(),
-                                    FE = spec.getFeatureDiameterEndPoint();
+            const m3dAnnotationThreadSpecificationC threadSpec = annotation.getThreadSpecification();
+            const vectorC3d<double> TS = threadSpec.getDiameterStartPoint(),
+                                    TE = threadSpec.getDiameterEndPoint();
+            const vectorC3d<double> FS = threadSpec.getFeatureDiameterStartPoint(),
+                                    FE = threadSpec.getFeatureDiameterEndPoint();
             const vectorC3d<double> gap = TS - FS;
             double d1 = 2 * std::sqrt(dot(gap, gap)), d2 = d1;
             tag_t e1 = findClosestEdge(featureTag, FS, d1), e2 = findClosestEdge(featureTag, FE, d2);
@@ -211,11 +212,11 @@ unsigned int ugPartC::createNativeThread(const mzComStringC&, const m3dFeatGenC&
                 e1 = findClosestEdge(featureTag, TS, d1);
                 e2 = findClosestEdge(featureTag, TE, d2);
             }
-            double length = spec.getLength(), featDia = spec.getFeatureDiameter(),
-                   threadDia = spec.getDiameter();
+            double length = threadSpec.getLength(), featDia = threadSpec.getFeatureDiameter(),
+                   threadDia = threadSpec.getDiameter();
             int inner = threadDia > featDia ? 1 : 0;
-            const int direction = metaObjIntC(spec.getChild("THDIR"), 0).getValue();
-            const mzComStringC pitch = Number(spec.getPitch());
+            const int direction = metaObjIntC(threadSpec.getChild("THDIR"), 0).getValue();
+            const mzComStringC pitch = Number(threadSpec.getPitch());
             const mzComStringC type = metaObjStrC(annotation.getChild("THTYPE"), 0).getValue();
             result = 0;
             int rc = 0;
@@ -227,7 +228,7 @@ unsigned int ugPartC::createNativeThread(const mzComStringC&, const m3dFeatGenC&
                                        ugActivePart, direction, TS, options, result);
             }
             if (result == 0 && e2 != 0)
-                rc = buildNativeThread(e2, -spec.getAxisDirection(), length, threadDia, featDia, inner,
+                rc = buildNativeThread(e2, -threadSpec.getAxisDirection(), length, threadDia, featDia, inner,
                                        unitBase, pitch, type, ugActivePart, direction, TE, options, result);
             if (result == 0) {
                 const mzComStringC text =

@@ -33,20 +33,7 @@ Model_* BuildDiscModel() {
     std::vector<uint32_t> triangles;
     for (uint32_t i = 1; i <= kDiscSegments; ++i)
         triangles.insert(triangles.end(), {0, i, i + 1, 0, i + 1, i});
-    ModelPartEntry part;
-    part.triangleCount = static_cast<uint32_t>(triangles.size() / 3);
-    HRESULT result = E_FAIL;
-    ModelBuildDesc desc;
-    desc.shortVertices = vertices.data();
-    desc.vertexCount = static_cast<UINT>(vertices.size());
-    desc.indices = triangles.data();
-    desc.faceCount = part.triangleCount;
-    desc.parts = &part;
-    desc.partCount = 1;
-    desc.result = &result;
-    auto* model = new Model_(desc, nullptr);
-    if (FAILED(result)) QVReleaseModel(&model);
-    return model;
+    return BuildOnePartModel(vertices, triangles, ModelPartEntry{});
 }
 
 D3DXVECTOR3 Unproject(const D3DXMATRIX& inverse, float x, float y, float z) {

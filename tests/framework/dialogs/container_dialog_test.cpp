@@ -34,7 +34,7 @@ private:
     std::string text_;
 };
 
-struct PageSpec {
+struct PageEntry {
     UINT templateId;
     uint32_t flags = 0;
 };
@@ -43,13 +43,13 @@ struct PageSpec {
 template <class Base> class WithPages : public Base {
 public:
     using Base::Base;
-    std::vector<PageSpec> specs;
+    std::vector<PageEntry> entries;
     std::vector<PageDialog*> pages;
     void AddPages() override {
-        for (const PageSpec& spec : specs) {
-            auto* page = new PageDialog(spec.templateId);
-            page->Create(spec.templateId, &this->container_);
-            this->container_.AddDialog(static_cast<int>(spec.templateId), page, spec.flags, nullptr, 0);
+        for (const PageEntry& entry : entries) {
+            auto* page = new PageDialog(entry.templateId);
+            page->Create(entry.templateId, &this->container_);
+            this->container_.AddDialog(static_cast<int>(entry.templateId), page, entry.flags, nullptr, 0);
             pages.push_back(page);
         }
     }
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ContainerDialogs, ASinglePageShowsWithoutCaptionAndNamesTheDialog) {
     OptionsDialog dialog;
-    dialog.specs = {{IDD_CPAGE}};
+    dialog.entries = {{IDD_CPAGE}};
     CString title;
     bool captionShown = true, focusInPage = false;
     Run(dialog, [&](HWND window) {
@@ -106,7 +106,7 @@ TEST_F(ContainerDialogs, ASinglePageShowsWithoutCaptionAndNamesTheDialog) {
 
 TEST_F(ContainerDialogs, TwoPagesShowTheirCaptionsAndTheButtonsStayCentred) {
     OptionsDialog dialog;
-    dialog.specs = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
+    dialog.entries = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
     Run(dialog, [&](HWND window) {
         pt::PumpUntilIdle();
         for (int i = 0; i < 2; ++i) {
@@ -136,7 +136,7 @@ TEST_F(ContainerDialogs, TwoPagesShowTheirCaptionsAndTheButtonsStayCentred) {
 
 TEST_F(ContainerDialogs, ReturnInAPageEditPressesOk) {
     OptionsDialog dialog;
-    dialog.specs = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
+    dialog.entries = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
     const INT_PTR result = Run(dialog, [&](HWND) {
         pt::PumpUntilIdle();
         ::SetFocus(::GetDlgItem(dialog.pages[0]->m_hWnd, IDC_CPAGE_EDIT));
@@ -147,7 +147,7 @@ TEST_F(ContainerDialogs, ReturnInAPageEditPressesOk) {
 
 TEST_F(ContainerDialogs, APageRefusingKeepsTheDialogOpen) {
     OptionsDialog dialog;
-    dialog.specs = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
+    dialog.entries = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
     bool open = false;
     const INT_PTR result = Run(dialog, [&](HWND window) {
         dialog.pages[1]->control->refuse = true;
@@ -162,7 +162,8 @@ TEST_F(ContainerDialogs, APageRefusingKeepsTheDialogOpen) {
 
 TEST_F(ContainerDialogs, FourPagesOneOpenAndScrolledAsAPicture) {
     OptionsDialog dialog;
-    dialog.specs = {{IDD_CPAGE}, {IDD_CPAGE_TALL, qfpage::kToggleBOn}, {IDD_CPAGE_LIGHT}, {IDD_CPAGE_EXPORT}};
+    dialog.entries = {
+        {IDD_CPAGE}, {IDD_CPAGE_TALL, qfpage::kToggleBOn}, {IDD_CPAGE_LIGHT}, {IDD_CPAGE_EXPORT}};
     int scrolled = 0;
     Run(dialog, [&](HWND window) {
         pt::PumpUntilIdle();
@@ -266,7 +267,7 @@ protected:
 
 TEST_F(Wizards, StepThroughThePagesOfTheSequence) {
     Wizard wizard;
-    wizard.specs = {{IDD_CPAGE}, {IDD_CPAGE_EXPORT}, {IDD_CPAGE_TALL}, {IDD_CPAGE_LIGHT}};
+    wizard.entries = {{IDD_CPAGE}, {IDD_CPAGE_EXPORT}, {IDD_CPAGE_TALL}, {IDD_CPAGE_LIGHT}};
     std::vector<CString> titles;
     std::vector<bool> back, next;
     Run(wizard, [&](HWND window) {
@@ -307,7 +308,7 @@ TEST_F(Wizards, FinishWaitsForEveryControlAndStoresTheShowAgainFlag) {
     Wizard wizard;
     bool showAgain = true;
     wizard.flag = &showAgain;
-    wizard.specs = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
+    wizard.entries = {{IDD_CPAGE}, {IDD_CPAGE_TALL}};
     bool uncheckedAtStart = false, disabledWhileRefusing = false, openAfterRefusedFinish = false;
     const INT_PTR result = Run(wizard, [&](HWND window) {
         pt::PumpUntilIdle();
@@ -335,7 +336,7 @@ TEST_F(Wizards, FinishWaitsForEveryControlAndStoresTheShowAgainFlag) {
 
 TEST_F(Wizards, WithoutAFlagTheCheckBoxGoes) {
     Wizard wizard;
-    wizard.specs = {{IDD_CPAGE}};
+    wizard.entries = {{IDD_CPAGE}};
     bool hasBox = true;
     Run(wizard, [&](HWND window) {
         hasBox = ::GetDlgItem(window, CQFWizardDlg::kShowAgain) != nullptr;
