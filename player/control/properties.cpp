@@ -287,6 +287,7 @@ AnimationState* CPreviewCtrl::CurrentAnimation() {
 
 void CPreviewCtrl::UnloadAll() {
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
+    ReleaseEntryResources();
     objects_.Reset();
     hasAnimation_ = false;
 }
