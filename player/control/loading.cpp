@@ -62,6 +62,7 @@ struct LoadRecord {
     bool failed = false;
     bool completedWhileWaiting = false;
     bool started = false;
+    bool ended = false;
     DWORD previewTime = 0;
     size_t total = 0;
     size_t received = 0;
@@ -197,6 +198,7 @@ public:
             c_.keptSource_.clear();
             if (load_.reader->Compressed()) c_.keptSource_ = std::move(load_.source);
         }
+        load_.ended = true;
         c_.Redraw();
         if (!load_.loaded) c_.FireObjectLoaded(load_);
     }
@@ -389,7 +391,10 @@ bool CPreviewCtrl::OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes,
     }
     load->received += bytes.size();
     // The main object's bytes are kept as they came, for saving a compressed container.
-    if (load->mainObject && load->source.size() + bytes.size() <= kContainerBodyCap)
+    // (The zlib stream's end may come after the body is whole and kept.)
+    if (load->mainObject && load->ended && load->reader->Compressed())
+        keptSource_.insert(keptSource_.end(), bytes.begin(), bytes.end());
+    else if (load->mainObject && load->source.size() + bytes.size() <= kContainerBodyCap)
         load->source.insert(load->source.end(), bytes.begin(), bytes.end());
     const ContainerReader::Result r = load->reader->Feed(bytes);
     if (r == ContainerReader::Result::Damaged) {
