@@ -23,7 +23,7 @@ public:
     virtual bool Append(const BYTE* bytes, size_t count);
     uint32_t Crc() const { return crc_; }
     // Whether the stream holds everything the header announced (and, compressed, the stream ended).
-    virtual bool Complete() const { return stream_.size() == unpackedSize_; }
+    virtual bool Complete() const { return dropped_ + stream_.size() == unpackedSize_; }
     bool Failed() const { return failed_; }
 
     // The stream and its read position.

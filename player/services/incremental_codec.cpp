@@ -384,6 +384,7 @@ bool CP3DReadIncrementalCodec::ReadMeshSoFar(bool* progressed) {
     lastBuilt_ = static_cast<DWORD>(present);
     Model_* model = nullptr;
     ++rebuilds_;
+    lastBuildSize_ = static_cast<DWORD>(present);
     const BYTE* geometry = p + head + entries;
     const HRESULT built = CreateModelFromBuffers(geometry, static_cast<DWORD>(present),
                                                  dropOutSoFar_.empty() ? nullptr : dropOutSoFar_.data(),
@@ -412,6 +413,7 @@ void CP3DReadIncrementalCodec::HandleCompleteRecord(DWORD type, const BYTE* payl
     if (IsMeshRecord(type)) {
         // The mesh is complete: the file reader builds it once from all its bytes.
         if (size > 0) ++rebuilds_;
+        if (size >= 8) lastBuildSize_ = LoadU32(payload);
         HandleRecord(record);
         const DWORD number = partIndex_++;
         auto it = Models().find(number);

@@ -85,6 +85,8 @@ public:
     DWORD CompleteMeshCount() const { return completeMeshes_; }
     // How often a model was built from geometry bytes (each CreateModelFromBuffers call).
     DWORD RebuildCount() const { return rebuilds_; }
+    // The geometry byte count of the latest build.
+    DWORD LastBuildSize() const { return lastBuildSize_; }
 
     // True when some part has a model and queued records.
     bool HasPendingRecords() const;
@@ -135,6 +137,7 @@ private:
     std::map<DWORD, Part> parts_;
     DWORD completeMeshes_ = 0;
     DWORD rebuilds_ = 0;
+    DWORD lastBuildSize_ = 0;
     bool damaged_ = false;
     bool abort_ = false;
     std::unique_ptr<DigestState> digest_;
