@@ -18,9 +18,10 @@
 class Object_;
 class Texture_;
 class Material_;
-class CP3DReadIncrementalCodec;
 
 namespace player {
+
+class CP3DReadIncrementalCodec;
 
 // How a cache holds a thing: one reference per holder. Specialised for the engine's kinds; tests
 // give their own counted things.

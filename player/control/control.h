@@ -613,6 +613,12 @@ private:
     // Loading (loading.cpp).
     friend class LoadSink;
     void FireObjectLoaded(LoadRecord& load);
+    bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
+    bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);
+    // Hands the decoder's pending records to the dispatcher, the others to their model.
+    void DrainChunks(LoadRecord& load);
+    // The decoded objects into the load's entry (a group for several), ObjectLoaded once complete.
+    void TakeDecodedModels(LoadRecord& load, bool complete);
     void ReleasePreviewPictures();
     void ReleaseEntryResources();
     std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>> loads_;

@@ -10,6 +10,7 @@
 #include "formats/importers/geometry_model.h"
 #include "formats/importers/model_loader.h"
 #include "formats/importers/records/object_body.h"
+#include "formats/p3d/p3d_format.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 #include "platform/win32/time.h"
@@ -18,6 +19,7 @@
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
 #include "player/control/texture_names.h"
+#include "player/services/incremental_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,6 +74,11 @@ struct LoadRecord {
     bool hasDeferredClickTable = false;
     std::unique_ptr<LoadSink> sink;
     std::unique_ptr<ContainerReader> reader;
+    // An object stream: its first 40 bytes while they arrive, then the decoder.
+    std::vector<BYTE> header;
+    std::shared_ptr<CP3DReadIncrementalCodec> decoder;
+    bool containerChosen = false;
+    bool modelsFinal = false;
     ~LoadRecord() {
         if (model) QVReleaseModel(&model);
     }
@@ -384,29 +391,185 @@ bool CPreviewCtrl::OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes,
         load->started = true;
         // Everything in one block without a preview delay shows nothing in between.
         if (bytes.size() >= total && delayAfterPreview_ == 0 && (previewMode_ & 2)) load->quiet = true;
-        if (bytes.size() >= 4 && !ContainerReader::LooksLikeContainer(bytes)) {
+    }
+    if (!load->containerChosen && !load->decoder) {
+        // The first 40 bytes tell an object stream from a container.
+        const size_t take = std::min(bytes.size(), kContainerHeaderSize - load->header.size());
+        load->header.insert(load->header.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(take));
+        if (load->header.size() < kContainerHeaderSize && load->received + bytes.size() < total) {
+            load->received += bytes.size();
+            return true;
+        }
+        if (CP3DReadIncrementalCodec::PreCheckP3DHeader(load->header.data(), load->header.size(), nullptr,
+                                                        nullptr)) {
+            load->decoder = std::make_shared<CP3DReadIncrementalCodec>();
+            std::vector<BYTE> first = std::move(load->header);
+            load->header.clear();
+            load->received += bytes.size();
+            if (load->mainObject) keptSource_.clear();
+            return FeedStream(*load, first, total) && FeedStream(*load, bytes.subspan(take), total);
+        }
+        if (!ContainerReader::LooksLikeContainer(load->header)) {
             load->failed = true;
             return false;
         }
+        load->containerChosen = true;
+        std::vector<BYTE> first = std::move(load->header);
+        load->header.clear();
+        // The header bytes of earlier blocks go first.
+        const size_t earlier = first.size() - take;
+        if (earlier) {
+            std::vector<BYTE> joined(first.begin(), first.begin() + static_cast<ptrdiff_t>(earlier));
+            joined.insert(joined.end(), bytes.begin(), bytes.end());
+            load->received -= earlier;
+            return FeedContainer(*load, joined);
+        }
     }
-    load->received += bytes.size();
+    if (load->decoder) {
+        load->received += bytes.size();
+        return FeedStream(*load, bytes, total);
+    }
+    return FeedContainer(*load, bytes);
+}
+
+bool CPreviewCtrl::FeedContainer(LoadRecord& load, std::span<const BYTE> bytes) {
+    load.received += bytes.size();
     // The main object's bytes are kept as they came, for saving a compressed container.
     // (The zlib stream's end may come after the body is whole and kept.)
-    if (load->mainObject && load->ended && load->reader->Compressed())
+    if (load.mainObject && load.ended && load.reader->Compressed())
         keptSource_.insert(keptSource_.end(), bytes.begin(), bytes.end());
-    else if (load->mainObject && load->source.size() + bytes.size() <= kContainerBodyCap)
-        load->source.insert(load->source.end(), bytes.begin(), bytes.end());
-    const ContainerReader::Result r = load->reader->Feed(bytes);
+    else if (load.mainObject && load.source.size() + bytes.size() <= kContainerBodyCap)
+        load.source.insert(load.source.end(), bytes.begin(), bytes.end());
+    const ContainerReader::Result r = load.reader->Feed(bytes);
     if (r == ContainerReader::Result::Damaged) {
-        load->failed = true;
+        load.failed = true;
         return false;
     }
     return true;
 }
 
+bool CPreviewCtrl::FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total) {
+    CP3DReadIncrementalCodec& d = *load.decoder;
+    DWORD low = 0, high = 0;
+    if (!bytes.empty())
+        d.FeedIncrementalData(bytes.data(), bytes.size(),
+                              static_cast<DWORD>(std::min<size_t>(total, 0xFFFFFFFFu)), &low, &high,
+                              kP3DSystemFormats);
+    if (low || high) saveTime_ = FILETIME{low, high};
+    if (d.IsHeaderRejected() || d.IsDamaged()) {
+        load.failed = true;
+        DrainChunks(load);
+        return false;
+    }
+    DrainChunks(load);
+    if (d.IsFinished())
+        TakeDecodedModels(load, true);
+    else if (incrementalDisplay_)
+        TakeDecodedModels(load, false);
+    DrainChunks(load);
+    return true;
+}
+
+void CPreviewCtrl::DrainChunks(LoadRecord& load) {
+    Model_* model = nullptr;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    while (load.decoder && load.decoder->PopPendingRecord(&model, &type, &data)) {
+        const ObjectEntry* e = objects_.Find(load.entry);
+        if (!DispatchRecord(*load.sink, e ? e->object : nullptr, load.entry, type, data) && model) {
+            ModelDataRecord record{type, data.data(), static_cast<DWORD>(data.size())};
+            ApplyModelDataRecord(model, &record);
+        }
+        if (model) QVReleaseModel(&model);
+        data.clear();
+    }
+}
+
+void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
+    if (load.modelsFinal) return;
+    std::vector<Object_*> objects;
+    CP3DReadIncrementalCodec& d = *load.decoder;
+    if (complete) {
+        if (!d.CreateFinalObjects(&objects, false)) objects.clear();
+        load.modelsFinal = true;
+        if (load.mainObject) d.CopyReceivedData(&keptSource_);
+    } else if (!d.CreateProgressObjects(&objects)) {
+        objects.clear();
+    }
+    std::erase(objects, nullptr);
+    ObjectEntry* entry = objects_.Find(load.entry);
+    if (objects.empty() || !entry) {
+        for (Object_*& o : objects)
+            QVReleaseObject(&o);
+        return;
+    }
+    if (!load.model) {
+        Model_* model = nullptr;
+        if (SUCCEEDED(ObjectGetModel(objects.front(), &model))) load.model = model;
+    }
+    auto place = [](ObjectEntry& e, Object_* object) {
+        if (e.object) QVReleaseObject(&e.object);
+        e.object = object;
+        // The decoded object brings its placement.
+        object->GetTransform(&e.placement);
+        e.loadState = 0;
+        e.visible = true;
+    };
+    if (objects.size() == 1 && !entry->group) {
+        place(*entry, objects.front());
+    } else {
+        // Several objects make the entry a group with one child each, in order.
+        entry->group = true;
+        entry->visible = true;
+        entry->loadState = 0;
+        if (entry->object) QVReleaseObject(&entry->object);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (i >= entry->children.size()) {
+                const int32_t child = objects_.Allocate();
+                entry = objects_.Find(load.entry); // the table may have grown
+                entry->children.push_back(child);
+                ObjectEntry* c = objects_.Find(child);
+                c->parent = load.entry;
+            }
+            place(*objects_.Find(entry->children[i]), objects[i]);
+            entry = objects_.Find(load.entry);
+        }
+    }
+    objects_.renderListStale = true;
+    objectDisplayed_ = true;
+    if (load.entry == 0 && objects_.current < 0) objects_.current = 0;
+    if (complete && !load.loaded) {
+        load.loaded = true;
+        const int32_t saved = objects_.eventObject;
+        entry = objects_.Find(load.entry);
+        std::vector<int32_t> targets = entry->group ? entry->children : std::vector<int32_t>{load.entry};
+        for (int32_t id : targets) {
+            const ObjectEntry* e = objects_.Find(id);
+            if (!e || !e->object) continue;
+            objects_.eventObject = id;
+            events_.Fire_ObjectLoaded();
+        }
+        objects_.eventObject = saved;
+    }
+}
+
 void CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
     auto it = std::find_if(loads_.begin(), loads_.end(), [&](const auto& p) { return p.get() == load; });
     if (it == loads_.end()) return;
+    if (load->decoder) {
+        // The transfer stopped: a stream that had not ended cleanly is damaged; what was built stays.
+        if (!load->decoder->IsFinished()) {
+            load->decoder->EndOfData();
+            load->failed = true;
+            if (!load->modelsFinal && load->decoder->PartCount() > 0) TakeDecodedModels(*load, true);
+            DrainChunks(*load);
+        }
+        if (!load->address.empty()) Caches().objects.AddDecoder(load->address, load->decoder);
+        if (ObjectEntry* e = objects_.Find(load->entry)) e->loadState = 0;
+        if (mainLoad_ == load) mainLoad_ = nullptr;
+        loads_.erase(it);
+        return;
+    }
     if (success && load->reader->CurrentState() == ContainerReader::State::Waiting) {
         load->completedWhileWaiting = true;
         return;
@@ -433,7 +596,8 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
     std::vector<BYTE> bytes;
     if (!ReadWholeFile(file, &bytes)) return -1;
     const std::string& key = sourceName.empty() ? file : sourceName;
-    if (ContainerReader::LooksLikeContainer(bytes)) {
+    if (ContainerReader::LooksLikeContainer(bytes) ||
+        CP3DReadIncrementalCodec::PreCheckP3DHeader(bytes.data(), bytes.size(), nullptr, nullptr)) {
         LoadRecord* load = BeginLoad(entry, key, true);
         if (!load) return -1;
         const int32_t id = load->entry;

@@ -6,7 +6,9 @@
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
 #include "player/control/texture_names.h"
+#include "tests/engine/scene/texture_fixture.h"
 #include "tests/player/control/support.h"
+#include "tests/player/services/p3d_stream_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
@@ -648,4 +650,63 @@ TEST_F(ControlLoading, SafeForScriptingLimitsLoadObjectToTheAllowedFolders) {
     EXPECT_TRUE(IsInsideFolders(file, {dir.path().string()}));
     EXPECT_FALSE(IsInsideFolders(file, {dir.path().string() + "x"}));
     EXPECT_FALSE(IsInsideFolders(dir.path().string() + "/../obj.wq5", {dir.path().string()}));
+}
+
+TEST_F(ControlLoading, ThreeStreamObjectsMakeAGroupAndThreeObjectLoaded) {
+    std::vector<uint32_t> pixels(16, 0xFF336699u);
+    const servicestest::Fixture f = servicestest::MakeFixture(wq5test::PngBytes(4, 4, pixels));
+    for (size_t block : {f.file.size(), size_t{1}, size_t{4096}}) {
+        ctrl->UnloadAll();
+        ReleaseCaches();
+        std::vector<Received> log;
+        auto* sink = new EventSink("s", &log);
+        const DWORD cookie = Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
+        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/three.z3q", true);
+        for (size_t at = 0; at < f.file.size(); at += block)
+            ASSERT_TRUE(ctrl->OnLoadComplete(
+                load, std::span<const BYTE>(f.file).subspan(at, std::min(block, f.file.size() - at)),
+                f.file.size()))
+                << block;
+        ctrl->OnDownloadFinished(load, true);
+        const ObjectEntry* group = ctrl->Objects().Find(0);
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->group);
+        ASSERT_EQ(group->children.size(), 3u) << block;
+        for (int32_t child : group->children)
+            EXPECT_NE(ctrl->Objects().Find(child)->object, nullptr);
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const Received& r) { return r.dispid == 5; }), 3)
+            << block;
+        // The decoder stays with the object cache.
+        CachedObject cached;
+        ASSERT_TRUE(Caches().objects.Lookup("http://host/three.z3q", &cached));
+        EXPECT_TRUE(cached.decoder);
+        IConnectionPointContainer* container = nullptr;
+        control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+        IConnectionPoint* point = nullptr;
+        container->FindConnectionPoint(DIID__WQ5PlayerEvents, &point);
+        point->Unadvise(cookie);
+        point->Release();
+        container->Release();
+        sink->Release();
+    }
+}
+
+TEST_F(ControlLoading, ADamagedOrCutStreamEndsTheLoadAsDamaged) {
+    std::vector<uint32_t> pixels(16, 0xFF336699u);
+    const servicestest::Fixture f = servicestest::MakeFixture(wq5test::PngBytes(4, 4, pixels));
+    // Neither a stream nor a container.
+    LoadRecord* junk = ctrl->BeginLoad(-1, "http://host/junk.z3q", true);
+    const Bytes text(64, 'x');
+    EXPECT_FALSE(ctrl->OnLoadComplete(junk, text, text.size()));
+    ctrl->OnDownloadFinished(junk, false);
+    // A flipped byte in the stored chunk: damaged.
+    Bytes bad = f.file;
+    bad[f.chunk2 + 8] ^= 0xFF;
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/bad.z3q", true);
+    bool fed = true;
+    for (size_t at = 0; at < bad.size() && fed; at += 512)
+        fed = ctrl->OnLoadComplete(
+            load, std::span<const BYTE>(bad).subspan(at, std::min<size_t>(512, bad.size() - at)), bad.size());
+    EXPECT_FALSE(fed);
+    ctrl->OnDownloadFinished(load, false);
 }
