@@ -10,6 +10,7 @@
 
 #include "platform/com/object.h"
 #include "platform/urlmon/urlmon.h"
+#include "player/services/messages.h"
 
 #include <string>
 #include <vector>
@@ -18,10 +19,6 @@ namespace player {
 
 struct LoadRecord; // the control's loading record of one object or picture load
 class CAsyncDownload;
-
-// Private messages of the control window.
-constexpr UINT kMsgRestartDownload = 1099; // lParam: the CAsyncDownload to start again
-constexpr UINT kMsgThumbnailRead = 1100;
 
 // The texts of the part record under which a download's progress is shown.
 struct DownloadStatus {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/windows_types.h"
+#include "player/services/messages.h"
 
 #include <cstddef>
 
