@@ -31,6 +31,10 @@ namespace player {
 
 struct LoadRecord;
 class LoadSink;
+class ControlDownloads;
+struct ControlDownloadsDeleter {
+    void operator()(ControlDownloads* downloads) const;
+};
 struct LoadRecordDeleter {
     void operator()(LoadRecord* load) const;
 };
@@ -119,8 +123,14 @@ public:
     // Whether an object download still fills the entry (DeleteAllObjects keeps it); the loading
     // work answers for its downloads.
     bool EntryBeingLoaded(int32_t id) const { return false; }
-    // Starts loading the stored object URL (loading work); until then it stays stored.
-    void StartObjectLoad() {}
+    // Starts the download of the stored object URL into the current entry.
+    void StartObjectLoad();
+    bool DownloadsRunning() const;
+    // Message 1099 restarts a download at its next address; true when handled.
+    bool OnDownloadMessage(UINT message, LPARAM lParam);
+    // Whether the load's bytes were refused or found damaged.
+    bool LoadFailed(const LoadRecord* load) const;
+    bool OwnsLoad(const LoadRecord* load) const;
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
     // An object-stream record of a host object; index is the object's place in the host list.
@@ -610,8 +620,14 @@ private:
     LONG cursorMode_ = 1; // context
     HCURSOR customCursor_ = nullptr;
 
-    // Loading (loading.cpp).
+    // Loading (loading.cpp, control_downloads.cpp).
     friend class LoadSink;
+    friend class ControlDownloads;
+    std::unique_ptr<ControlDownloads, ControlDownloadsDeleter> downloads_;
+    DWORD lastDownloadTick_ = 0;
+    // The render list: without a host, the object table's shown objects (one reference each)
+    // take the host list's place.
+    void RebuildRenderList();
     void FireObjectLoaded(LoadRecord& load);
     bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
     bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);

@@ -340,10 +340,6 @@ void CPreviewCtrl::ReleaseEntryResources() {
             if (texture) QVReleaseTexture(&texture);
     entryExtras_.clear();
     ReleasePreviewPictures();
-    for (auto& set : lightSets_)
-        for (Light_*& light : set)
-            QVReleaseLight(&light);
-    lightSets_.clear();
     currentViewings_.reset();
     mainLoad_ = nullptr;
     loads_.clear();
@@ -380,12 +376,44 @@ LoadRecord* CPreviewCtrl::BeginLoad(int32_t entry, const std::string& address, b
     return raw;
 }
 
+bool CPreviewCtrl::OwnsLoad(const LoadRecord* load) const {
+    return load && std::any_of(loads_.begin(), loads_.end(), [&](const auto& p) { return p.get() == load; });
+}
+
+bool CPreviewCtrl::LoadFailed(const LoadRecord* load) const {
+    return !OwnsLoad(load) || load->failed;
+}
+
+void CPreviewCtrl::RebuildRenderList() {
+    if (attachedToHost_ || !objects_.renderListStale) return;
+    objects_.renderListStale = false;
+    const bool wasEmpty = hostObjects_.empty();
+    ReleaseHostObjects();
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    for (int32_t id = 0; id < objects_.Count(); ++id) {
+        const ObjectEntry* e = objects_.Find(id);
+        if (!e || e->parent >= 0 || !e->visible) continue;
+        if (e->group) {
+            objects_.CollectGroupObjectsPlaced(id, identity, hostObjects_, nullptr);
+        } else if (e->object) {
+            hostObjects_.push_back(e->object);
+        }
+    }
+    for (Object_* object : hostObjects_)
+        QVObjectAddRef(object);
+    hostRecords_.assign(hostObjects_.size(), HostObjectRecord{});
+    // The first geometry sets the scene up.
+    if (wasEmpty && !hostObjects_.empty()) sceneSetUp_ = false;
+}
+
 int CPreviewCtrl::LoadState(const LoadRecord* load) const {
     return load && load->reader ? static_cast<int>(load->reader->CurrentState()) : -1;
 }
 
 bool CPreviewCtrl::OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes, size_t total) {
-    if (!load || load->failed) return false;
+    // A record the control no longer has (everything was unloaded meanwhile) takes nothing.
+    if (!OwnsLoad(load) || load->failed) return false;
     load->total = total;
     if (!load->started) {
         load->started = true;

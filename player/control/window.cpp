@@ -160,6 +160,10 @@ bool CPreviewCtrl::FilterWindowMessage(HWND window, UINT message, WPARAM wParam,
 }
 
 bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (OnDownloadMessage(message, lParam)) {
+        result = 0;
+        return true;
+    }
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;
@@ -481,6 +485,7 @@ void CPreviewCtrl::PrepareRequest() {
 void CPreviewCtrl::RenderFrame(HDC dc) {
     if (!EnsureEngineStarted(false) || drawingSuspended_) return;
     if (!request_) PrepareRequest();
+    RebuildRenderList();
     if (!sceneSetUp_) SetUpHostScene();
     BuildLights();
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);

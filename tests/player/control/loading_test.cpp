@@ -12,6 +12,9 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
+#include "tools/pagehost/host.h"
+
+#include <sstream>
 
 #include <cstring>
 #include <map>
@@ -646,10 +649,60 @@ TEST_F(ControlLoading, SafeForScriptingLimitsLoadObjectToTheAllowedFolders) {
     EXPECT_EQ(control->LoadObject(missing, &ok), E_ACCESSDENIED);
     SysFreeString(missing);
     SysFreeString(name);
-    // Inside an allowed folder (the site's answer) it is allowed.
-    EXPECT_TRUE(IsInsideFolders(file, {dir.path().string()}));
-    EXPECT_FALSE(IsInsideFolders(file, {dir.path().string() + "x"}));
-    EXPECT_FALSE(IsInsideFolders(dir.path().string() + "/../obj.wq5", {dir.path().string()}));
+}
+
+namespace {
+class Factory final : public platform::com::StaticObject<IClassFactory> {
+public:
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        return platform::atl::CreateInstance<CPreviewCtrl>(outer, riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+} // namespace
+
+// A page declares the control safe: LoadObject reaches only the folders the host allows, and a
+// refusal reads nothing, the same for a file that exists and one that does not.
+TEST_F(ControlLoading, APageLoadsOnlyInsideTheAllowedFolders) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    static Factory factory;
+    DWORD cookie = 0;
+    ASSERT_EQ(
+        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
+    wq5test::TempDir allowed, other;
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string inside = allowed.write("in.wq5", std::string(bytes.begin(), bytes.end())).string();
+    const std::string outside = other.write("out.wq5", std::string(bytes.begin(), bytes.end())).string();
+    const std::string climbing =
+        allowed.path().string() + "/../" + other.path().filename().string() + "/out.wq5";
+    const std::string page = R"(<html><body>
+<object id="p" classid="clsid:B1953AD6-C50E-11D3-B020-00A0C9251384" width="80" height="60"></object>
+<script>
+var files = [")" + inside + R"(", ")" +
+                             outside + R"(", ")" + climbing + R"(", "/no/such/file.wq5"];
+for (var i = 0; i < files.length; i++) {
+  try { print(p.LoadObject(files[i])); }
+  catch (e) { print((e.number >>> 0).toString(16)); }
+}
+</script></body></html>)";
+    pagehost::Page parsed;
+    std::string error;
+    ASSERT_TRUE(pagehost::ParsePage(page, &parsed, &error)) << error;
+    std::ostringstream out, errors;
+    pagehost::HostSettings settings;
+    const std::string folder = allowed.path().string();
+    settings.safeFolders.push_back(std::u16string(folder.begin(), folder.end()));
+    {
+        pagehost::PageHost host(settings, out, errors);
+        EXPECT_TRUE(host.Run(parsed)) << errors.str();
+        host.Close();
+    }
+    EXPECT_EQ(out.str(), "true\n80070005\n80070005\n80070005\n");
+    // The page's control started the engine on its paint; the module gives it back.
+    ReleaseModuleEngine();
+    CoRevokeClassObject(cookie);
+    CoUninitialize();
 }
 
 TEST_F(ControlLoading, ThreeStreamObjectsMakeAGroupAndThreeObjectLoaded) {
