@@ -125,6 +125,8 @@ public:
     bool EntryBeingLoaded(int32_t id) const { return false; }
     // Starts the download of the stored object URL into the current entry.
     void StartObjectLoad();
+    // The pending ObjectURL load: a new entry for it and its download started.
+    void StartPendingLoad();
     bool DownloadsRunning() const;
     // Message 1099 restarts a download at its next address; true when handled.
     bool OnDownloadMessage(UINT message, LPARAM lParam);
@@ -395,6 +397,8 @@ public:
     // The object part of the stream persistence: a 32-bit length and the kept object bytes.
     HRESULT SaveObjectToStream(IStream* stream);
     HRESULT LoadObjectFromStream(IStream* stream);
+    // The bytes the main object's load has taken so far; 0 without one.
+    size_t MainLoadReceived() const;
     // The reader state of a load (0 header ... 5 waiting after the preview ... 11 done).
     int LoadState(const LoadRecord* load) const;
     // The clock of the preview delay; tests give their own.

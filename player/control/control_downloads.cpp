@@ -13,7 +13,7 @@ class ControlDownloads final : public IDownloadHost {
 public:
     explicit ControlDownloads(CPreviewCtrl& control) : c_(&control) {}
     // The control goes: bindings still running finish against nobody (their data is refused, so
-    // they abort), and the last one to end deletes this.
+    // they abort), and the last one to end deletes this (after its final notification).
     void Orphan() {
         c_ = nullptr;
         if (running_.empty()) delete this;
@@ -28,10 +28,7 @@ public:
             running_.push_back(download);
         return BindDownloadAddress(this, download, nullptr, false);
     }
-    void ForgetDownload(CAsyncDownload* download) override {
-        std::erase(running_, download);
-        if (!c_ && running_.empty()) delete this;
-    }
+    void ForgetDownload(CAsyncDownload* download) override { std::erase(running_, download); }
     LoadRecord* CreateLoadRecord(CAsyncDownload* download, const std::string& address, int kind) override {
         if (!c_ || (kind != kDownloadMainObject && kind != kDownloadObject)) return nullptr;
         const int32_t entry = download->items.empty() ? -1 : download->items.front().index;
@@ -51,7 +48,7 @@ public:
                             CAsyncDownload* download) override {
         download->partRecord = nullptr;
         if (!c_) {
-            delete download; // may delete this
+            delete download;
             return true;
         }
         const bool failed = !success || c_->LoadFailed(record);
@@ -67,10 +64,13 @@ public:
     }
     bool OnFileDownloaded(CAsyncDownload* download, const char*, bool success) override {
         if (c_ && RetryWithNextAddress(download, !success, false)) return true;
-        delete download; // may delete this
+        delete download;
         return true;
     }
-    void EndDownloadStatus(const DownloadStatus&) override {}
+    // The last call a binding makes: an orphaned host goes with its last binding.
+    void EndDownloadStatus(const DownloadStatus&) override {
+        if (!c_ && running_.empty()) delete this;
+    }
     HWND DownloadWindow() override { return c_ ? c_->m_hWnd : nullptr; }
     bool Running() const { return !running_.empty(); }
 

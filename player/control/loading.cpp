@@ -376,6 +376,10 @@ LoadRecord* CPreviewCtrl::BeginLoad(int32_t entry, const std::string& address, b
     return raw;
 }
 
+size_t CPreviewCtrl::MainLoadReceived() const {
+    return mainLoad_ ? mainLoad_->received : 0;
+}
+
 bool CPreviewCtrl::OwnsLoad(const LoadRecord* load) const {
     return load && std::any_of(loads_.begin(), loads_.end(), [&](const auto& p) { return p.get() == load; });
 }

@@ -129,6 +129,8 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     if (window == m_hWnd) {
         if (!::IsWindow(m_hWnd)) return;
         if (!started_) StartUp();
+        // The paint after ObjectURL was set starts its load.
+        if (started_ && loadPending_) StartPendingLoad();
     } else if (!m_hWnd) {
         // Before the control has its own window there is nothing to draw with.
         return;
@@ -141,6 +143,7 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
                     sizeof kNoDirectXText - 1, nullptr);
         return;
     }
+    RebuildRenderList();
     if (!hostObjects_.empty() && window == m_hWnd) {
         RenderFrame(dc);
         return;
