@@ -19,13 +19,12 @@ void IncrementalChunkData::AddCrc(const BYTE* bytes, size_t count) {
 }
 
 bool IncrementalChunkData::Put(const BYTE* bytes, size_t count) {
-    // The header's unpacked size bounds the stream: a chunk that would give more is damaged.
-    if (count > unpackedSize_ - (dropped_ + stream_.size())) {
-        failed_ = true;
-        return false;
-    }
-    stream_.insert(stream_.end(), bytes, bytes + count);
-    return true;
+    // The header's unpacked size bounds the stream: a chunk that would give more is damaged, and
+    // keeps only what fits (whatever the blocks its bytes came in).
+    const size_t room = unpackedSize_ - (dropped_ + stream_.size());
+    stream_.insert(stream_.end(), bytes, bytes + std::min(count, room));
+    if (count > room) failed_ = true;
+    return !failed_;
 }
 
 bool IncrementalChunkData::Append(const BYTE* bytes, size_t count) {
@@ -75,11 +74,13 @@ bool IncrementalDecompressingData::Append(const BYTE* bytes, size_t count) {
             bz->avail_out = kWindow;
             const int result = BZ2_bzDecompress(bz);
             const size_t made = kWindow - bz->avail_out;
+            // What a failing round still gave is kept, so the bytes read do not depend on how the
+            // input was split.
+            if (made > 0 && !Put(window, made)) return false;
             if (result != BZ_OK && result != BZ_STREAM_END) {
                 failed_ = true;
                 return false;
             }
-            if (made > 0 && !Put(window, made)) return false;
             if (result == BZ_STREAM_END) {
                 ended_ = true;
                 break;

@@ -249,7 +249,8 @@ bool CP3DReadIncrementalCodec::Step(bool* progressed, DWORD* timeLow, DWORD* tim
             readPos_ += pass;
             chunkRemaining_ -= static_cast<DWORD>(pass);
         }
-        if (!chunkData_->Failed()) ReadRecords(progressed);
+        // Records are read from what the chunk gave, also after its stream failed.
+        ReadRecords(progressed);
         chunkData_->Compact();
         if (chunkRemaining_ > 0) return pass > 0;
         if (chunkData_->Crc() != chunkCheck_) {

@@ -151,12 +151,14 @@ inline Fixture MakeFixture(const std::string& png, DWORD version = kP3DFormatVer
     return f;
 }
 
-// One mesh of at least `bytes` geometry bytes in one chunk.
-inline Bytes SingleMeshFile(size_t bytes, P3DChunkPacking packing = P3DChunkPacking::Compressed()) {
-    UINT n = 16;
+// One mesh of at least `bytes` geometry bytes in one chunk (a grid of n x n quads, n growing from
+// `start`).
+inline Bytes SingleMeshFile(size_t bytes, P3DChunkPacking packing = P3DChunkPacking::Compressed(),
+                            UINT start = 16) {
+    UINT n = start;
     Bytes container = GridContainer(n);
-    while (container.size() < bytes && n < 4096) {
-        n = static_cast<UINT>(n * 1.4) + 1;
+    while (container.size() < bytes && n < 8192) {
+        n = static_cast<UINT>(n * 1.1) + 1;
         container = GridContainer(n);
     }
     StreamWriter w;
