@@ -43,14 +43,6 @@ bool ConfigureCacheLimits(LONG objects, LONG textures, LONG materials, LONG pict
     return true;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string FileUrlForm(const std::string& name) {
     std::string out = "file://";
     out.reserve(out.size() + name.size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/win32/base.h"
+#include "platform/win32/names.h"
 
 #include <cstdint>
 #include <memory>
@@ -158,7 +159,7 @@ private:
 // The "file://" form a plain name is also found under: the prefix and the name with every "/"
 // turned into "\".
 std::string FileUrlForm(const std::string& name);
-bool EqualNoCase(std::string_view a, std::string_view b);
+using platform::win32::EqualNoCase;
 // Whether a key answers a look-up of name: equal, or (for a name that is not itself a "file://"
 // address) a "file://" key equal without case to the name's "file://" form.
 bool CacheKeyMatches(const std::string& key, const std::string& name);

@@ -392,6 +392,7 @@ public:
     // Lets the main load leave the wait after its preview for a PreviewMode reason (2: the
     // automatic switch once DelayAfterPreview has passed).
     void ContinueAfterPreview(LONG reason);
+    static constexpr UINT kTimerPreviewDelay = 55;
     // A local object file into an entry (-1: a new one); the entry, -1 on failure.
     int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
     // The object part of the stream persistence: a 32-bit length and the kept object bytes.

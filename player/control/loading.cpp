@@ -27,7 +27,6 @@
 namespace player {
 
 namespace {
-constexpr UINT kTimerPreviewDelay = 55;
 constexpr DISPID kDispObjectUrl = 9, kDispObjectUid = 0xC;
 constexpr size_t kObjectUrlLimit = 2047;
 // A local object file larger than this is not read.
@@ -107,7 +106,8 @@ public:
         if (wait && c_.delayAfterPreview_ != 0) {
             load_.previewTime = c_.Now();
             if (c_.delayAfterPreview_ != -1 && c_.HasWindow())
-                SetTimer(c_.m_hWnd, kTimerPreviewDelay, static_cast<UINT>(c_.delayAfterPreview_), nullptr);
+                SetTimer(c_.m_hWnd, CPreviewCtrl::kTimerPreviewDelay,
+                         static_cast<UINT>(c_.delayAfterPreview_), nullptr);
         }
         return wait;
     }

@@ -167,6 +167,13 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    // The preview delay's timer asks the waiting load again (it goes on once the delay passed).
+    if (message == WM_TIMER && wParam == kTimerPreviewDelay) {
+        KillTimer(m_hWnd, kTimerPreviewDelay);
+        ContinueAfterPreview(2);
+        result = 0;
+        return true;
+    }
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;

@@ -539,36 +539,6 @@ TEST_F(ControlLoading, ThePreviewStaysForTheDelayOnTheClock) {
     EXPECT_FALSE(ctrl->PreviewDisplayed());
 }
 
-namespace {
-// Counts ObjectLoaded and notes how many textures the entry had then.
-class LoadedSink final : public platform::com::Object<IDispatch> {
-public:
-    explicit LoadedSink(CPreviewCtrl* c) : c_(c) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == DIID__WQ5PlayerEvents) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        if (id == 5) texturesWhenLoaded.push_back(c_->EntryTextures(0).size());
-        return S_OK;
-    }
-    std::vector<size_t> texturesWhenLoaded;
-
-private:
-    CPreviewCtrl* c_;
-};
-} // namespace
-
 TEST_F(ControlLoading, ObjectLoadedAtTheAnimationOrAfterTheTextures) {
     // Embedded images as tiny BMP files, so the textures exist.
     Bytes bmp = {'B', 'M'};
@@ -589,21 +559,20 @@ TEST_F(ControlLoading, ObjectLoadedAtTheAnimationOrAfterTheTextures) {
     for (LONG mode : {0, 1}) {
         ReleaseCaches();
         ctrl->UnloadAll();
-        LoadedSink* sink = new LoadedSink(ctrl);
+        std::vector<Received> log;
+        std::vector<size_t> texturesWhenLoaded;
+        auto* sink = new EventSink("s", &log);
+        sink->onEvent = [&](DISPID id) {
+            if (id == 5) texturesWhenLoaded.push_back(ctrl->EntryTextures(0).size());
+        };
         const DWORD cookie = Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
         ASSERT_NE(cookie, 0u);
         ASSERT_EQ(control->SetObjectLoadedMode(mode), S_OK);
         LoadRecord* load = ctrl->BeginLoad(-1, "http://host/m" + std::to_string(mode) + ".wq5", true);
         ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
         ctrl->OnDownloadFinished(load, true);
-        EXPECT_EQ(sink->texturesWhenLoaded, std::vector<size_t>{mode == 0 ? 0u : 1u}) << mode;
-        IConnectionPointContainer* container = nullptr;
-        control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-        IConnectionPoint* point = nullptr;
-        container->FindConnectionPoint(DIID__WQ5PlayerEvents, &point);
-        point->Unadvise(cookie);
-        point->Release();
-        container->Release();
+        EXPECT_EQ(texturesWhenLoaded, std::vector<size_t>{mode == 0 ? 0u : 1u}) << mode;
+        Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
         sink->Release();
     }
     ReleaseCaches();
@@ -733,13 +702,7 @@ TEST_F(ControlLoading, ThreeStreamObjectsMakeAGroupAndThreeObjectLoaded) {
         CachedObject cached;
         ASSERT_TRUE(Caches().objects.Lookup("http://host/three.z3q", &cached));
         EXPECT_TRUE(cached.decoder);
-        IConnectionPointContainer* container = nullptr;
-        control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-        IConnectionPoint* point = nullptr;
-        container->FindConnectionPoint(DIID__WQ5PlayerEvents, &point);
-        point->Unadvise(cookie);
-        point->Release();
-        container->Release();
+        Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
         sink->Release();
     }
 }

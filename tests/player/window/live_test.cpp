@@ -8,6 +8,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
 #include "player/control/control.h"
+#include "tests/player/control/support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
@@ -40,44 +41,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };
-
-// Counts ObjectLoaded.
-class LoadedCounter final : public platform::com::Object<IDispatch> {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == DIID__WQ5PlayerEvents) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        if (id == 5) ++loaded;
-        return S_OK;
-    }
-    int loaded = 0;
-};
-
-DWORD Advise(player::CPreviewCtrl* control, IUnknown* sink) {
-    IConnectionPointContainer* container = nullptr;
-    static_cast<IWQ5Player2*>(control)->QueryInterface(IID_IConnectionPointContainer,
-                                                       reinterpret_cast<void**>(&container));
-    IConnectionPoint* point = nullptr;
-    DWORD cookie = 0;
-    if (container && SUCCEEDED(container->FindConnectionPoint(DIID__WQ5PlayerEvents, &point))) {
-        point->Advise(sink, &cookie);
-        point->Release();
-    }
-    if (container) container->Release();
-    return cookie;
-}
 
 const fs::path kTestModels = "/usr/share/assimp/models/Collada";
 
@@ -158,12 +121,15 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
         ASSERT_TRUE(runPage("", host)) << errors.str();
         player::CPreviewCtrl* control = gLastControl;
         ASSERT_NE(control, nullptr);
-        auto* counter = new LoadedCounter;
-        ASSERT_NE(Advise(control, counter), 0u);
+        std::vector<playertest::Received> log;
+        auto* counter = new playertest::EventSink("live", &log);
+        counter->onEvent = [&](DISPID id) { loaded += id == 5; };
+        const DWORD cookie = playertest::Connect(control, DIID__WQ5PlayerEvents, counter);
+        ASSERT_NE(cookie, 0u);
         std::string error;
         ASSERT_TRUE(host.RunScript("p.ObjectURL = \"" + server.Url("/duck.z3q") + "\";", &error)) << error;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline && counter->loaded == 0) {
+        while (std::chrono::steady_clock::now() < deadline && loaded == 0) {
             host.Pump();
             const size_t received = control->MainLoadReceived();
             if (received * 4 < bytes.size() * 3 && !control->HostObjects().empty()) drawnBefore75 = true;
@@ -177,7 +143,7 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
         for (int i = 0; i < 20; ++i)
             host.Pump();
         end = platform::testing::Snapshot(host.Window());
-        loaded = counter->loaded;
+        playertest::Disconnect(control, DIID__WQ5PlayerEvents, cookie);
         host.Close();
         counter->Release();
     }
