@@ -21,6 +21,7 @@ class Image;
 } // namespace Gdiplus
 
 class CQFDialogContainer;
+class CTabCtrl;
 
 // The process-wide images of all containers: 41 caption images and the background tile, loaded
 // by the first container and deleted with the last reference.
@@ -234,6 +235,14 @@ public:
     CQFDlgExpandButton* DropMarkCaption() const { return markCaption_; }
     CQFDlgExpandButton* DropMarkTemporaryCaption() const { return markTemporary_; }
 
+    // --- Tabbed mode (dialog_container_tabbed.cpp)
+    // The index n of a tab control taken into use (control id 100 + n): a spare one, else a new one.
+    int AcquireTabCtrl();
+    void LayoutTabbed();
+    const std::vector<CTabCtrl*>& TabCtrlsInUse() const { return tabsInUse_; }
+    int TabCtrlsCreated() const { return tabsCreated_; }
+    SIZE TabLayoutSize() const { return SIZE{tabLayoutWidth_, tabLayoutHeight_}; }
+
     // Page tests.
     bool HasCaption(const QFPageRecord& page) const;
     bool IsVisible(const QFPageRecord& page) const;
@@ -279,6 +288,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void RemoveDropMark(bool layout);
+    // One horizontal strip of the tabbed layout per group key.
+    struct TabStrip {
+        CWnd* wnd;
+        RECT rect;
+        bool fixed;
+    };
+    bool CollectTabGroups(std::vector<int>* keys, std::vector<TabStrip>* strips);
+    bool MeasureTabGroup(int key, int* width, int* height, bool* fixed, CWnd** window);
+    void SelectGroupDefault(int key);
+    void BuildTabGroup(int key, const RECT& strip);
+    void PlaceTabGroups(std::vector<TabStrip>& strips);
+    int TabIndexOf(HWND window) const;
+    void OnTabClick(int index);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnDestroy();
     // A dropped or transferred page (or tab page) becomes the container's: window and caption bar.
     void AdoptPage(QFPageRecord& page, int index, bool withCaption);
     void CreateGroupWindow(QFPageRecord& group);
@@ -335,6 +359,9 @@ protected:
     bool layoutPending_ = false;
     int captionWidth_ = 0, captionHeight_ = 0;
     int backgroundBuilds_ = 0;
+    std::vector<CTabCtrl*> tabsInUse_, tabsSpare_;
+    CFont* tabFont_ = nullptr;
+    int tabsCreated_ = 0;
     // The drop mark of a floating frame over the container.
     CQFDlgExpandButton* markCaption_ = nullptr;
     CQFDlgExpandButton* markTemporary_ = nullptr;

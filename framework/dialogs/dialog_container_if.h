@@ -59,6 +59,16 @@ struct QFPageRecord {
 
     // Title id's high word, else the title id, else the id's high word, else the id.
     int GetHelpId() const;
+    // A tab group's dialog fields follow its active tab page: always these six.
+    void Mirror(const QFPageRecord& tab) {
+        wnd = tab.wnd;
+        factory = tab.factory;
+        titleId = tab.titleId;
+        flags = tab.flags;
+        groupKey = tab.groupKey;
+        expandedHeight = tab.expandedHeight;
+    }
+    void ClearMirror() { Mirror(QFPageRecord{}); }
 };
 
 // Page flags.

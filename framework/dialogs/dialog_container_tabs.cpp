@@ -29,25 +29,6 @@ struct DragStart {
     int32_t tab;
 };
 
-// The group's dialog fields follow its active tab page: always these six.
-void Mirror(QFPageRecord& group, const QFPageRecord& tab) {
-    group.wnd = tab.wnd;
-    group.factory = tab.factory;
-    group.titleId = tab.titleId;
-    group.flags = tab.flags;
-    group.groupKey = tab.groupKey;
-    group.expandedHeight = tab.expandedHeight;
-}
-
-void ClearMirror(QFPageRecord& group) {
-    group.wnd = nullptr;
-    group.factory = nullptr;
-    group.titleId = 0;
-    group.flags = 0;
-    group.groupKey = 0;
-    group.expandedHeight = 0;
-}
-
 void DestroyCaption(CQFDlgExpandButton*& caption) {
     if (!caption) return;
     if (caption->m_hWnd) caption->DestroyWindow();
@@ -96,7 +77,7 @@ void CQFDialogContainer::MoveIntoTabGroup(int target, int moved) {
         }
         group.tabs.push_back(std::move(first));
         group.tabs.push_back(std::move(page));
-        ClearMirror(group);
+        group.ClearMirror();
     } else {
         if (!m_bTabbed && !page.header) CreatePageHeader(target, page);
         group.tabs.push_back(std::move(page));
@@ -120,14 +101,14 @@ void CQFDialogContainer::CreateGroupWindow(QFPageRecord& group) {
 bool CQFDialogContainer::RebuildTabbedGroup(QFPageRecord& group) {
     for (const QFPageRecord& tab : group.tabs)
         if (group.wnd && tab.wnd == group.wnd && tab.hidden) {
-            ClearMirror(group);
+            group.ClearMirror();
             break;
         }
     if (!group.wnd)
         for (QFPageRecord& tab : group.tabs) {
             if (tab.hidden) continue;
             CreatePageWindow(tab);
-            Mirror(group, tab);
+            group.Mirror(tab);
             return true;
         }
     return group.wnd != nullptr;
@@ -185,7 +166,7 @@ LRESULT CQFDialogContainer::OnCaptionSelectPage(WPARAM wParam, LPARAM lParam) {
     if (Has(group->wnd) && group->wnd != chosen->wnd) group->wnd->ShowWindow(SW_HIDE);
     CreateGroupWindow(*group);
     CreatePageWindow(*chosen);
-    Mirror(*group, *chosen);
+    group->Mirror(*chosen);
     if (group->width == 0) group->width = chosen->width;
     if (group->height == 0) group->height = chosen->height;
     if (!group->header && !m_bTabbed) CreatePageHeader(index, *group);
@@ -244,7 +225,7 @@ LRESULT CQFDialogContainer::OnCaptionStartDrag(WPARAM, LPARAM lParam) {
         if (at < 0) return 0;
         QFPageRecord& tab = page.tabs[static_cast<size_t>(at)];
         tab.expanded = 1;
-        if (page.wnd && page.wnd == tab.wnd) ClearMirror(page);
+        if (page.wnd && page.wnd == tab.wnd) page.ClearMirror();
         outgoing.push_back(std::move(tab));
         page.tabs.erase(page.tabs.begin() + at);
         DissolveSingleTabGroup(index);
@@ -455,7 +436,7 @@ void CQFDialogContainer::InsertDroppedPages(POINT screen, std::vector<QFPageReco
             first.header = nullptr;
             CreatePageHeader(target, first);
             group.tabs.push_back(std::move(first));
-            ClearMirror(group);
+            group.ClearMirror();
         }
         for (QFPageRecord& page : pages) {
             if (page.tabs.empty()) {

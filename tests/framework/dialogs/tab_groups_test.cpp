@@ -4,8 +4,11 @@
 #include "framework/dialogs/dialog_container.h"
 #include "framework/dialogs/float_drop.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/comctl32/commctrl.h"
+#include "platform/mfc/commctrl_wrappers.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
+#include "tests/framework/dialogs/resources/ids.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +90,7 @@ public:
 
 class TabGroups : public dlgtest::RunningApp {
 protected:
-    TabGroups() {
+    explicit TabGroups(bool tabbed = false) : tabbed_(tabbed) {
         host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr);
         container = Make(host, 0);
     }
@@ -100,7 +103,7 @@ protected:
         host.DestroyWindow();
     }
     std::unique_ptr<CQFDialogContainer> Make(CWnd& parent, int x) {
-        auto made = std::make_unique<CQFDialogContainer>(false);
+        auto made = std::make_unique<CQFDialogContainer>(tabbed_);
         const CRect rect(x, 0, x + 300, 400);
         EXPECT_TRUE(made->Create(&parent, &rect, WS_CHILD | WS_VISIBLE, 7));
         made->SetAccordion(false);
@@ -132,9 +135,131 @@ protected:
         return ids;
     }
 
+    bool tabbed_;
     Notified host;
     std::unique_ptr<CQFDialogContainer> container, other;
 };
+
+class Tabbed : public TabGroups {
+protected:
+    Tabbed() : TabGroups(true) {}
+    // Pages of the given ids, all added before one layout runs.
+    std::vector<CWnd*> AddPages(std::initializer_list<std::pair<int, int>> idsAndKeys, uint32_t flags = 0) {
+        std::vector<CWnd*> windows;
+        container->EnableLayout(false);
+        for (const auto& [id, key] : idsAndKeys) {
+            auto* page = new CWnd;
+            page->CreateEx(0, "STATIC", "", WS_CHILD, 0, 0, 200, 80, container->m_hWnd, nullptr);
+            EXPECT_TRUE(container->AddDialog(id, page, flags, nullptr, 0));
+            container->SetDialogGroupKey(id, key);
+            windows.push_back(page);
+        }
+        container->EnableLayout(true);
+        container->RecalcLayout();
+        return windows;
+    }
+    CTabCtrl* Tabs(size_t index) { return container->TabCtrlsInUse().at(index); }
+    void ClickTab(CTabCtrl* control, int item) {
+        CRect r;
+        ASSERT_TRUE(control->GetItemRect(item, &r));
+        pt::Click(control->m_hWnd, r.CenterPoint());
+    }
+    std::vector<int> Ids() {
+        std::vector<int> ids;
+        for (CTabCtrl* c : container->TabCtrlsInUse())
+            ids.push_back(c->GetDlgCtrlID());
+        return ids;
+    }
+};
+
+TEST_F(Tabbed, EveryKeyGetsAStripAndOnlySeveralPagesGetTabs) {
+    const auto w =
+        AddPages({{IDD_CPAGE, 0}, {IDD_CPAGE_TALL, 0}, {IDD_CPAGE_LIGHT, 0}, {IDD_CPAGE_EXPORT, 5}});
+    CTabCtrl* strip = Tabs(0);
+    EXPECT_TRUE(strip->IsWindowVisible());
+    EXPECT_EQ(strip->GetItemCount(), 3);
+    EXPECT_EQ(strip->GetDlgCtrlID(), 100);
+    EXPECT_EQ(w[0]->GetParent(), strip);
+    EXPECT_TRUE(w[0]->IsWindowVisible());
+    EXPECT_FALSE(w[1]->IsWindowVisible());
+    EXPECT_EQ(w[3]->GetParent(), container.get()); // alone with its key: no tab control
+    EXPECT_TRUE(w[3]->IsWindowVisible());
+    CRect tabs, below;
+    strip->GetWindowRect(&tabs);
+    w[3]->GetWindowRect(&below);
+    EXPECT_EQ(below.top, tabs.bottom);
+    for (CTabCtrl* c : container->TabCtrlsInUse()) {
+        if (c != strip) {
+            EXPECT_FALSE(c->IsWindowVisible());
+        }
+    }
+    EXPECT_EQ(container->m_pages[1].header, nullptr); // no caption bars in tabbed mode
+
+    // Resizing and laying out again keep the tab controls and their ids.
+    const std::vector<int> ids = Ids();
+    const int created = container->TabCtrlsCreated();
+    container->SetWindowPos(nullptr, 0, 0, 340, 500, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    container->RecalcLayout();
+    EXPECT_EQ(Ids(), ids);
+    EXPECT_EQ(container->TabCtrlsCreated(), created);
+    strip->GetWindowRect(&tabs);
+    EXPECT_EQ(tabs.Width(), 340);
+}
+
+TEST_F(Tabbed, AnOuterTabClickCollapsesTheOtherKeysUntilTheNextLayout) {
+    const auto w =
+        AddPages({{IDD_CPAGE, 0}, {IDD_CPAGE_TALL, 0}, {IDD_CPAGE_LIGHT, 5}, {IDD_CPAGE_EXPORT, 5}});
+    ClickTab(Tabs(0), 1);
+    EXPECT_TRUE(w[1]->IsWindowVisible());
+    EXPECT_FALSE(w[0]->IsWindowVisible());
+    for (int i : {0, 3})
+        EXPECT_EQ(container->m_pages[static_cast<size_t>(i)].expanded, 0) << i;
+    // Key 5 was left without an expanded page: the layout shows its first page that is not hidden.
+    EXPECT_TRUE(w[2]->IsWindowVisible());
+    EXPECT_EQ(container->m_pages[2].expanded, 1);
+    container->ShowDialog(IDD_CPAGE_LIGHT, false);
+    EXPECT_TRUE(w[3]->IsWindowVisible());
+}
+
+TEST_F(Tabbed, ASoleHeaderlessPageFillsTheClientAreaAndUntitledPagesGetNoTab) {
+    const auto w = AddPages({{IDD_CPAGE, 0}}, qfpage::kSoleWithoutCaption);
+    CRect client, page;
+    container->GetClientRect(&client);
+    w[0]->GetWindowRect(&page);
+    container->ScreenToClient(&page);
+    EXPECT_EQ(page, client);
+    for (CTabCtrl* c : container->TabCtrlsInUse())
+        EXPECT_FALSE(c->IsWindowVisible());
+
+    // A page without title string has no tab but is the one shown while it is expanded.
+    auto* untitled = new CWnd;
+    untitled->CreateEx(0, "STATIC", "", WS_CHILD, 0, 0, 200, 80, container->m_hWnd, nullptr);
+    container->SetDialogFlags(IDD_CPAGE, qfpage::kSoleWithoutCaption, 0);
+    container->ExpandDialog(IDD_CPAGE, false);
+    container->InsertDialog(0, 4099, untitled, 0, nullptr, 0);
+    EXPECT_EQ(Tabs(0)->GetItemCount(), 1);
+    EXPECT_TRUE(untitled->IsWindowVisible());
+    EXPECT_FALSE(w[0]->IsWindowVisible());
+}
+
+TEST_F(Tabbed, ATabGroupGetsATabControlInsideTheStrip) {
+    const auto w = AddPages({{IDD_CPAGE, 0}, {IDD_CPAGE_TALL, 0}});
+    auto* tab = new CWnd;
+    tab->CreateEx(0, "STATIC", "", WS_CHILD, 0, 0, 200, 80, container->m_hWnd, nullptr);
+    ASSERT_TRUE(container->AddDialogAsTab(IDD_CPAGE_TALL, IDD_CPAGE_LIGHT, tab, 0, nullptr, 0));
+    ClickTab(Tabs(0), 1);
+    ASSERT_GE(container->TabCtrlsInUse().size(), 2u);
+    CTabCtrl* inner = Tabs(1);
+    EXPECT_TRUE(inner->IsWindowVisible());
+    EXPECT_EQ(inner->GetParent(), Tabs(0));
+    EXPECT_EQ(inner->GetItemCount(), 2);
+    EXPECT_EQ(w[1]->GetParent(), inner);
+    EXPECT_TRUE(w[1]->IsWindowVisible());
+    ClickTab(inner, 1);
+    EXPECT_TRUE(tab->IsWindowVisible());
+    EXPECT_FALSE(w[1]->IsWindowVisible());
+    EXPECT_EQ(container->m_pages[1].wnd, tab);
+}
 
 TEST_F(TabGroups, AddingAsTabAppendsJoinsOrRefusesAnUnknownAnchor) {
     CWnd* first = AddPage(*container, 1);
