@@ -177,7 +177,7 @@ void CQFDlgContFloatFrmBase::CalcContentRect(RECT* rect) {
 }
 
 void CQFDlgContFloatFrmBase::PlaceChildren() {
-    if (!m_hWnd) return;
+    if (!m_hWnd || !container_.m_hWnd || !titleBar_.m_hWnd) return;
     if (!laidOut_) {
         container_.InitHeaderImages(&titleBar_);
         titleBar_.SetFonts(container_.ThinCaptionFont(), container_.BoldCaptionFont());

@@ -207,4 +207,36 @@ TEST_F(Floaters, DraggingTheOnlyPageOutOfAFloaterKeepsIt) {
     EXPECT_EQ(frame->Container().GetPageCount(), 1);
 }
 
+TEST_F(Floaters, APictureOfTabGroupsDockedAndFloating) {
+    auto labelled = [](CQFDialogContainer& in, const char* text) {
+        auto* page = new CWnd;
+        page->CreateEx(0, "STATIC", text, WS_CHILD, 0, 0, 220, 90, in.m_hWnd, nullptr);
+        return page;
+    };
+    ASSERT_TRUE(
+        docked.AddDialogAsTab(IDD_CPAGE, IDD_CPAGE_TALL, labelled(docked, "Geometry page"), 0, nullptr, 0));
+    docked.AddDialog(IDD_CPAGE_EXPORT, labelled(docked, "Export page"), 0, nullptr, 0);
+    MakeFloater({IDD_CPAGE_LIGHT}, {430, 60});
+    CQFDialogContainer& floating = frame->Container();
+    ASSERT_TRUE(floating.AddDialogAsTab(IDD_CPAGE_LIGHT, IDD_CPAGE_VIEW, labelled(floating, "View page"), 0,
+                                        nullptr, 0));
+    frame->UpdateLayout(false);
+    ASSERT_EQ(docked.m_pages[0].header->Tabs().size(), 2u);
+    ASSERT_EQ(floating.m_pages[0].header->Tabs().size(), 2u);
+    docked.m_pages[0].header->SelectTab(1);
+    floating.m_pages[0].header->SelectTab(1);
+    pt::PumpUntilIdle();
+    EXPECT_EQ(floating.m_pages[0].id, IDD_CPAGE_LIGHT); // the group keeps its first page's id
+    EXPECT_EQ(floating.m_pages[0].tabs[1].wnd, floating.m_pages[0].wnd);
+    pt::SaveSnapshot(nullptr, "floating_frames_tab_groups");
+    // The floater's title bar and its group's caption are painted over the desktop.
+    const pt::Image screen = pt::Snapshot(nullptr);
+    const CRect bar = [&] {
+        CRect r;
+        floating.m_pages[0].header->GetWindowRect(&r);
+        return r;
+    }();
+    EXPECT_NE(screen.At(bar.left + 5, bar.top + 5), screen.At(bar.left + 5, bar.bottom + 200));
+}
+
 } // namespace
