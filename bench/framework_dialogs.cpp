@@ -201,16 +201,21 @@ struct Bands {
     }
 };
 
+// Plain page windows of the given size, added with one layout at the end.
+void AddPlainPages(CQFDialogContainer& container, int count, int firstId, int width, int height) {
+    container.EnableLayout(false);
+    for (int i = 0; i < count; ++i) {
+        auto* page = new CWnd;
+        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, container.m_hWnd,
+                       nullptr);
+        container.AddDialog(firstId + i, page, 0, nullptr, 0);
+    }
+    container.EnableLayout(true);
+}
+
 void BM_ContainerLayout200(benchmark::State& state) {
     Bands bands(400, 800);
-    bands.container->EnableLayout(false);
-    for (int i = 0; i < 200; ++i) {
-        auto* page = new CWnd;
-        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 380, 40, bands.container->m_hWnd,
-                       nullptr);
-        bands.container->AddDialog(1000 + i, page, 0, nullptr, 0);
-    }
-    bands.container->EnableLayout(true);
+    AddPlainPages(*bands.container, 200, 1000, 380, 40);
     bands.dialog->ShowWindow(SW_SHOW);
     int scroll = 0;
     for (auto _ : state) {
@@ -279,26 +284,14 @@ BENCHMARK(BM_ContainerRepaintWarm)->Unit(benchmark::kMillisecond);
 void BM_FloaterDropProbe(benchmark::State& state) {
     Bands bands(400, 1000);
     bands.container->SetDropTargetMode(2);
-    bands.container->EnableLayout(false);
-    for (int i = 0; i < 50; ++i) {
-        auto* page = new CWnd;
-        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 380, 40, bands.container->m_hWnd,
-                       nullptr);
-        bands.container->AddDialog(1000 + i, page, 0, nullptr, 0);
-    }
-    bands.container->EnableLayout(true);
+    AddPlainPages(*bands.container, 50, 1000, 380, 40);
     bands.dialog->ShowWindow(SW_SHOW);
     CRect area;
     bands.container->GetWindowRect(&area);
 
     auto* frame = new CQFDlgContFloatFrame; // deletes itself when its pages are docked
     frame->Create(bands.dialog.get(), nullptr, CRect(area.right + 100, 100, area.right + 360, 300), true);
-    for (int i = 0; i < 2; ++i) {
-        auto* page = new CWnd;
-        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 240, 60, frame->Container().m_hWnd,
-                       nullptr);
-        frame->Container().AddDialog(2000 + i, page, 0, nullptr, 0);
-    }
+    AddPlainPages(frame->Container(), 2, 2000, 240, 60);
     frame->UpdateLayout(false);
     frame->ShowWindow(SW_SHOWNA);
     CRect start;

@@ -1,6 +1,7 @@
 // Floating container frames: titles, closing, moving within the monitors, docking by drag and drop.
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
+#include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/float_frame.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/mfc/winapp.h"
@@ -136,9 +137,19 @@ TEST_F(Floaters, AnUntitledFloaterShowsItsNumber) {
     frame->GetWindowText(text);
     EXPECT_EQ(text, numbered);
     EXPECT_EQ(frame->TitleBar().Caption(), numbered);
-    frame->SetTitle("Materials");
+    // Renamed through the title editor, then to nothing.
+    const char* typed = "Materials";
+    pu::SetModalScript([&](const pu::ModalLoop& loop) {
+        ::SetDlgItemTextA(loop.window, 2211, typed);
+        ::PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    frame->SendMessage(WM_COMMAND, 3245, 0);
+    EXPECT_EQ(frame->UserTitle(), "Materials");
     EXPECT_EQ(frame->TitleBar().Caption(), "Materials");
-    frame->SetTitle("");
+    typed = "";
+    frame->SendMessage(WM_COMMAND, 3245, 0);
+    pu::SetModalScript(nullptr);
+    EXPECT_EQ(frame->UserTitle(), "");
     frame->GetWindowText(text);
     EXPECT_EQ(text, numbered);
     EXPECT_EQ(frame->TitleBar().Caption(), numbered);
@@ -169,6 +180,71 @@ TEST_F(Floaters, TheCloseButtonHidesAtOnceWithoutTheHint) {
     EXPECT_EQ(dialogs, 0);
     pu::SetModalScript(nullptr);
     framework::dialogs::testing::ForgetCloseHintSetting();
+}
+
+TEST_F(Floaters, TheCloseHintCanStopTheCloseOrBeSwitchedOff) {
+    AfxGetApp()->WriteProfileInt("Container", "NoCloseHint", 0);
+    framework::dialogs::testing::ForgetCloseHintSetting();
+    MakeFloater({IDD_CPAGE_TALL});
+    struct Answer {
+        bool tick;
+        UINT button;
+    } answer{false, IDCANCEL};
+    int dialogs = 0;
+    pu::SetModalScript([&](const pu::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        ++dialogs;
+        if (answer.tick) ::SendDlgItemMessageA(loop.window, 2101, BM_SETCHECK, BST_CHECKED, 0);
+        ::PostMessageA(loop.window, WM_COMMAND, answer.button, 0);
+    });
+    frame->SendMessage(1213, 0, 0);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(frame->IsWindowVisible()); // cancelled
+
+    answer = {true, IDOK};
+    frame->SendMessage(1213, 0, 0);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_EQ(AfxGetApp()->GetProfileInt("Container", "NoCloseHint", 0), 1u);
+
+    frame->ShowFloater(true);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    frame->SendMessage(1213, 0, 0);
+    EXPECT_EQ(dialogs, 2); // not asked again
+    EXPECT_FALSE(frame->IsWindowVisible());
+    pu::SetModalScript(nullptr);
+    framework::dialogs::testing::ForgetCloseHintSetting();
+}
+
+TEST_F(Floaters, AFrameOverAFloaterMarksItsTitleBarOrItsContainer) {
+    MakeFloater({IDD_CPAGE_TALL});
+    const UINT mark = framework::messages::Register(framework::messages::kFloatDropMark);
+    const UINT unmark = framework::messages::Register(framework::messages::kFloatDropUnmark);
+    CRect bar, inside;
+    frame->TitleBar().GetWindowRect(&bar);
+    frame->Container().GetWindowRect(&inside);
+    struct Case {
+        POINT probe;
+        LRESULT answer;
+        size_t titleTabs;
+        int containerMode;
+    };
+    const Case cases[] = {
+        {{bar.left + 30, bar.top + 5}, 2018, 1, 0},        // the only page has no caption: join it
+        {{inside.left + 30, inside.top + 30}, 2024, 0, 1}, // inside: the container marks
+        {{bar.left - 30, bar.top + 5}, 0, 0, 0},           // outside both
+    };
+    for (const Case& c : cases) {
+        RECT r{c.probe.x, c.probe.y, 0, 0};
+        EXPECT_EQ(framework::dialogs::SendWithAddresses(frame->m_hWnd, mark, reinterpret_cast<WPARAM>(&r),
+                                                        reinterpret_cast<LPARAM>("Other")),
+                  c.answer);
+        EXPECT_EQ(frame->TitleBar().Tabs().size(), c.titleTabs);
+        EXPECT_EQ(frame->Container().DropMarkMode(), c.containerMode);
+        frame->SendMessage(unmark, 0, 0);
+        EXPECT_TRUE(frame->TitleBar().Tabs().empty());
+        EXPECT_EQ(frame->Container().DropMarkMode(), 0);
+    }
 }
 
 TEST_F(Floaters, MovingStaysWithinTheMonitorsOfTheLayout) {
