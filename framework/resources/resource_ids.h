@@ -92,6 +92,8 @@
 #define IDS_SELECTOR_FONT_FACE 2202
 #define IDS_SELECTOR_TEXT_COLOUR 2203
 #define IDS_SELECTOR_UNTITLED_GROUP 2212
+// In the same string block: the tooltip of a frozen caption bar.
+#define IDS_CAPTION_FROZEN_TIP 2217
 #define IDB_SELECTOR_BACKGROUND 3247
 #define IDB_SELECTOR_STANDARD_BUTTON 3250
 // --- end of selector bar
