@@ -639,32 +639,13 @@ template <class TBase> bool CQFDialogContainerSelectorImpl<TBase>::IsFrameBusy()
     return m_pFrame && m_pFrame->m_hWnd && m_pFrame->IsWindowVisible() && m_pFrame->HasTemplate();
 }
 
-template <class TBase> void CQFDialogContainerSelectorImpl<TBase>::MovePagesToFrame(QFSelectorGroup& group) {
-    CQFDialogContainer& c = m_pFrame->Container();
-    c.EnableLayout(false);
-    c.m_pages = group.pages;
-    for (size_t i = 0; i < c.m_pages.size(); ++i) {
-        QFPageRecord& p = c.m_pages[i];
-        if (!p.header) c.CreatePageHeader(static_cast<int>(i), p);
-        if (p.header && p.header->m_hWnd) p.header->SetParent(&c);
-        if (p.wnd && p.wnd->m_hWnd) p.wnd->SetParent(&c);
-    }
-    c.UpdateHeaders(true);
-    c.EnableLayout(true);
-    c.ForceLayout();
+template <class TBase> bool CQFDialogContainerSelectorImpl<TBase>::MovePagesToFrame(QFSelectorGroup& group) {
+    return m_pFrame->Container().SetPages(group.pages);
 }
 
 template <class TBase>
 void CQFDialogContainerSelectorImpl<TBase>::TakePagesFromFrame(QFSelectorGroup& group) {
-    CQFDialogContainer& c = m_pFrame->Container();
-    group.pages = std::move(c.m_pages);
-    c.m_pages.clear();
-    for (QFPageRecord& p : group.pages) {
-        if (p.header && p.header->m_hWnd) p.header->ShowWindow(SW_HIDE);
-        if (p.wnd && p.wnd->m_hWnd) p.wnd->ShowWindow(SW_HIDE);
-        for (QFPageRecord& t : p.tabs)
-            if (t.wnd && t.wnd->m_hWnd) t.wnd->ShowWindow(SW_HIDE);
-    }
+    m_pFrame->Container().TakePages(&group.pages);
 }
 
 template <class TBase>
@@ -677,8 +658,7 @@ void CQFDialogContainerSelectorImpl<TBase>::ShowGroup(int index, bool immediate,
     CQFSelectorFrame* frame = EnsureSelectorFrame();
     if (!frame || !frame->m_hWnd) return;
     QFSelectorGroup& g = m_groups[static_cast<size_t>(index)];
-    MovePagesToFrame(g);
-    const bool changed = false; // pages go into an empty container: nothing laid out before changes
+    const bool changed = MovePagesToFrame(g);
     CRect rc;
     const bool sizeNotSet = GetGroupFrameRect(index, &rc);
     const bool keepPlace = IsHorizontal() && m_bKeepFramePos;

@@ -198,7 +198,8 @@ protected:
     }
     QFSelectorSavedSize* FindSaved(int id);
     void StorePage(QFPageRecord& page, CWnd* window);
-    void MovePagesToFrame(QFSelectorGroup& group);
+    // Whether the pages' sizes changed on the way in.
+    bool MovePagesToFrame(QFSelectorGroup& group);
     void TakePagesFromFrame(QFSelectorGroup& group);
     void RecolourFromStrings();
     void LoadImages();

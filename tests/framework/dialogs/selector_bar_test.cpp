@@ -1,6 +1,7 @@
 // The selector bar with its frame: opening and closing groups, the quick reopening of a group
 // whose dialog came back, remembered sizes and their chunk, the drop marks of floaters, the
 // buttons and arrows in a window, and the frame's edges, time-out and Escape.
+#include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/testing/driver/driver.h"
@@ -220,9 +221,11 @@ TEST_F(SelectorBar, DropMarkThenUnmarkLeavesTheGroups) {
     EXPECT_EQ(bar->SendMessage(kFloatDropTarget, 1, 0), 1);
     EXPECT_EQ(bar->SendMessage(kFloatDropTarget, 0, 0), 0);
     RECT mark{5, 5, 5, 5};
-    EXPECT_EQ(bar->SendMessage(kFloatDropMark, reinterpret_cast<WPARAM>(&mark),
-                               reinterpret_cast<LPARAM>("Floating pages")),
-              2014);
+    const auto markParam = reinterpret_cast<WPARAM>(&mark);
+    const auto caption = reinterpret_cast<LPARAM>("Floating pages");
+    EXPECT_EQ(bar->SendMessage(kFloatDropMark, markParam, caption), 0); // not sent with its addresses
+    EXPECT_EQ(bar->GetGroupCount(), 2);
+    EXPECT_EQ(framework::dialogs::SendWithAddresses(bar->m_hWnd, kFloatDropMark, markParam, caption), 2014);
     CRect window;
     bar->GetWindowRect(&window);
     EXPECT_EQ(CRect(mark), window);
