@@ -275,6 +275,7 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnSize(UINT nType, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* pDC);
+    void OnPaint();
     int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     void OnNcDestroy();
     void OnWindowPosChanged(WINDOWPOS* lpwndpos);

@@ -43,6 +43,7 @@ ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
+ON_WM_PAINT()
 ON_WM_CREATE()
 ON_WM_NCDESTROY()
 ON_WM_WINDOWPOSCHANGED()
@@ -96,6 +97,8 @@ void CQFDialogContainerSelectorBar::RepositionFloating() {
 
 bool CQFDialogContainerSelectorBar::GetGroupFrameRect(int index, RECT* rect) {
     if (index < 0 || index >= static_cast<int>(m_groups.size()) || !rect) return false;
+    // A group opened before the next paint (a dialog coming back, an activation) needs its button.
+    if (m_bNeedMeasure) MeasureAndPlace();
     const QFSelectorGroup& g = m_groups[static_cast<size_t>(index)];
     const RECT& b = g.rcButton;
     POINT p{0, 0};
@@ -127,6 +130,11 @@ bool CQFDialogContainerSelectorBar::GetGroupFrameRect(int index, RECT* rect) {
 BOOL CQFDialogContainerSelectorBar::OnEraseBkgnd(CDC* pDC) {
     Paint(pDC);
     return TRUE;
+}
+
+void CQFDialogContainerSelectorBar::OnPaint() {
+    // Everything is painted with the background; the control bar's own fill must not follow.
+    CPaintDC dc(this);
 }
 
 void CQFDialogContainerSelectorBar::Paint(CDC* dc) {

@@ -26,6 +26,19 @@ constexpr uint32_t kButtonFloatOut = 0x040;
 
 int tabsTimeoutOverride = -1;
 
+// The second line of a title string, else the whole string.
+CString TitleOf(UINT id) {
+    char text[1024] = {};
+    if (id != 0)
+        ::LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA(id / 16 + 1), RT_STRING), id, text, sizeof text);
+    CString whole(text);
+    const int lf = whole.Find('\n');
+    if (lf < 0) return whole;
+    CString second = whole.Mid(lf + 1);
+    const int next = second.Find('\n');
+    return next >= 0 ? second.Left(next) : second;
+}
+
 bool CursorIn(HWND window) {
     POINT cursor;
     CRect r;
@@ -163,6 +176,31 @@ void CQFSelectorFrame::CalcContentRect(RECT* rect) {
 
 int CQFSelectorFrame::UpdateLayout(bool keepSize) {
     if (!m_hWnd) return -1;
+    // A single page that is no tab group goes without its own caption: the title bar names it.
+    const int count = m_container.GetPageCount();
+    const bool sole = count == 1 && m_container.GetPage(0)->tabs.empty();
+    for (int i = 0; i < count; ++i) {
+        QFPageRecord* page = m_container.GetPage(i);
+        if (sole)
+            page->flags |= qfpage::kSoleWithoutCaption;
+        else
+            page->flags &= ~qfpage::kSoleWithoutCaption;
+    }
+    CString title;
+    for (int i = 0; i < count; ++i) {
+        const QFPageRecord* page = m_container.GetPage(i);
+        const int id = page->titleId ? page->titleId : page->id;
+        const CString text = TitleOf(static_cast<UINT>(LOWORD(static_cast<DWORD>(id))));
+        if (i == 0) {
+            title = text;
+        } else if (text != title) {
+            title.Empty();
+            break;
+        }
+    }
+    m_titleBar.SetOverrideCaption(title);
+    SetWindowText(title);
+    m_container.ForceLayout();
     UpdateFrameStyle();
     if (!keepSize) {
         CRect content;

@@ -1,6 +1,7 @@
 // The selector bar with its frame: opening and closing groups, the quick reopening of a group
 // whose dialog came back, remembered sizes and their chunk, the drop marks of floaters, the
 // buttons and arrows in a window, and the frame's edges, time-out and Escape.
+#include "framework/dialogs/dialog_container_bar.h"
 #include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
@@ -361,6 +362,44 @@ TEST_F(SelectorBar, EscapeInsideTheFrameAsksTheBarToClose) {
     EXPECT_TRUE(Frame()->PreTranslateMessage(&msg));
     EXPECT_EQ(bar->GetCurrentGroup(), -1);
     EXPECT_FALSE(FrameShown());
+}
+
+// The main frame with the docked container bar at the right holding two pages, the selector bar
+// of six groups at the left and the frame of one group open next to its button.
+TEST_F(SelectorBar, TheMainFrameWithBothBarsIsDrawn) {
+    Make();
+    for (int id : {IDS_SEL_MATERIALS, IDS_SEL_LIGHTS, IDS_SEL_VIEWS, IDS_SEL_EXPORT, IDS_SEL_LAYERS,
+                   IDS_SEL_CAMERAS}) {
+        seltest::Page* page = MakePage(frame_, 240, 150);
+        page->SetWindowText("Page contents");
+        EXPECT_TRUE(bar->AddDialog(id, page, id == IDS_SEL_VIEWS ? qfpage::kStandardBand : 0, 0));
+    }
+    auto* docked = new CQFDlgContBar(2090);
+    ASSERT_TRUE(docked->Create(frame_, 7, 0x56000000));
+    for (int id : {IDS_SEL_SURFACES, IDS_SEL_EXPORT}) {
+        seltest::Page* page = MakePage(docked->Container(), 200, 90);
+        page->SetWindowText("Docked page");
+        EXPECT_TRUE(docked->AddDialog(id, page, 0, nullptr, 0));
+    }
+    frame_->RecalcLayout();
+    bar->ShowGroup(1, true, true);
+    pt::PumpUntilIdle();
+    ASSERT_TRUE(FrameShown());
+    ASSERT_TRUE(docked->IsBarVisible());
+
+    const pt::Image screen = pt::Snapshot(nullptr);
+    pt::SaveImage(screen, "selector_bar_and_frame");
+    // A button's fill (string 2199) just inside its outline, and the frame beside the second button.
+    CRect button(bar->Groups()[0].rcButton);
+    bar->ClientToScreen(&button);
+    EXPECT_EQ(screen.ColorAt(button.left + 2, button.top + 2), RGB(226, 230, 238));
+    CRect frameRect, second(bar->Groups()[1].rcButton);
+    Frame()->GetWindowRect(&frameRect);
+    bar->ClientToScreen(&second);
+    EXPECT_EQ(frameRect.left, second.right + 2);
+    EXPECT_EQ(frameRect.top, second.top + 2);
+    docked->DestroyWindow();
+    delete docked;
 }
 
 } // namespace
