@@ -2,52 +2,20 @@
 // need more room than the bar has: one measure and place of every button (captions measured with
 // the bar's font, lengths shrunk to fit; at most 1 ms), and one cold paint of the bar with it.
 #include "framework/dialogs/selector_bar.h"
-#include "framework/app/qf_winapp.h"
+#include "bench/framework_bench_app.h"
 #include "platform/mfc/frame.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
 namespace {
-
-class BenchApp : public CQFWinAppImpl {
-public:
-    const char* GetCompanyName() override { return "Halvik"; }
-};
-
-// The application runs from the build's framework folder, where the language and skin libraries
-// are; its per-user folder is a temporary one, taken away when the program ends.
-BenchApp& App() {
-    struct DataFolder {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("wq5_bench_selector_" + std::to_string(getpid()));
-        ~DataFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static DataFolder data;
-    static BenchApp* app = [] {
-        std::filesystem::create_directories(data.path);
-        setenv("WQ5_APPDATA_DIR", data.path.c_str(), 1);
-        framework::app::testing::SetProgramPath(std::string(WQ5_FRAMEWORK_BUNDLES) + "/WQ5Converter.exe");
-        auto* made = new BenchApp; // lives as long as the program
-        made->InitInstance();
-        return made;
-    }();
-    return *app;
-}
 
 struct Bar {
     CFrameWnd* frame = new CFrameWnd;
     CQFDialogContainerSelectorBar bar;
     Bar() {
-        App();
+        framework_bench::App("selector");
         frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 1000));
         bar.Create(frame, 0xE81B);
         frame->RecalcLayout();

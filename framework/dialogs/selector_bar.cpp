@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace fm = framework::messages;
 using persistence::util::CreateGdiplusFontFromSpec;
@@ -47,12 +48,9 @@ constexpr uint32_t kImageArrowRight = 3349;
 constexpr uint32_t kImageArrowLeft = 3350;
 
 CString FirstLine(UINT id) {
-    char text[1024] = {};
-    if (id != 0)
-        ::LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA(id / 16 + 1), RT_STRING), id, text, sizeof text);
-    CString line(text);
-    const int lf = line.Find('\n');
-    return lf >= 0 ? line.Left(lf) : line;
+    std::string text;
+    if (id != 0) persistence::util::LoadResourceText(id, text);
+    return CString(text.substr(0, text.find('\n')).c_str());
 }
 
 bool IsStandard(const QFPageRecord& p) {

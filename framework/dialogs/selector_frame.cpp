@@ -7,6 +7,7 @@
 #include "platform/mfc/winapp.h"
 
 #include <algorithm>
+#include <string>
 
 namespace fm = framework::messages;
 using persistence::util::GetAppMainWnd;
@@ -28,15 +29,11 @@ int tabsTimeoutOverride = -1;
 
 // The second line of a title string, else the whole string.
 CString TitleOf(UINT id) {
-    char text[1024] = {};
-    if (id != 0)
-        ::LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA(id / 16 + 1), RT_STRING), id, text, sizeof text);
-    CString whole(text);
-    const int lf = whole.Find('\n');
-    if (lf < 0) return whole;
-    CString second = whole.Mid(lf + 1);
-    const int next = second.Find('\n');
-    return next >= 0 ? second.Left(next) : second;
+    std::string text;
+    if (id != 0) persistence::util::LoadResourceText(id, text);
+    const size_t lf = text.find('\n');
+    if (lf == std::string::npos) return CString(text.c_str());
+    return CString(text.substr(lf + 1, text.find('\n', lf + 1) - lf - 1).c_str());
 }
 
 bool CursorIn(HWND window) {
