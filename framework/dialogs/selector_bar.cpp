@@ -610,7 +610,7 @@ template <class TBase> void CQFDialogContainerSelectorImpl<TBase>::LockLayout(bo
 
 template <class TBase>
 CQFSelectorFrame* CQFDialogContainerSelectorImpl<TBase>::CreateSelectorFrame(bool containerFlag) {
-    return new CQFSelectorFrame(containerFlag ? 1 : 0, 0);
+    return new CQFSelectorFrame(containerFlag, 0);
 }
 
 template <class TBase> CQFSelectorFrame* CQFDialogContainerSelectorImpl<TBase>::EnsureSelectorFrame() {

@@ -21,8 +21,6 @@ class Pen;
 class SolidBrush;
 } // namespace Gdiplus
 
-class CQFMultiDlgContainer;
-
 class CQFDialogContainerSelectorBarBase {
 public:
     virtual void Destroy() = 0;
@@ -55,7 +53,7 @@ public:
     virtual bool RemoveDialog(CWnd* window) = 0;
     virtual bool ReplaceDialogWindow(CWnd* oldWindow, CWnd* newWindow) = 0;
     virtual bool RemoveGroup(int index) = 0;
-    virtual void SetOwner(CQFMultiDlgContainer* owner) = 0;
+    virtual void SetOwner(CQFFloaterOwnerIF* owner) = 0;
     virtual int CloseFrame(bool noSave, int closedForId, bool immediate) = 0;
     virtual void StartFrameTimeout() = 0;
     virtual bool GetGroupFrameRect(int index, RECT* rect) = 0;
@@ -122,7 +120,7 @@ public:
     bool RemoveDialog(CWnd* window) override;
     bool ReplaceDialogWindow(CWnd* oldWindow, CWnd* newWindow) override;
     bool RemoveGroup(int index) override;
-    void SetOwner(CQFMultiDlgContainer* owner) override { m_pOwner = owner; }
+    void SetOwner(CQFFloaterOwnerIF* owner) override { m_pOwner = owner; }
     int CloseFrame(bool noSave, int closedForId, bool immediate) override;
     void StartFrameTimeout() override;
     int GetCurrentGroup() override { return m_nCurrentGroup; }
@@ -229,7 +227,7 @@ public:
     POINT m_ptPress{0, 0};
     int m_nPressedGroup = -1;
     int m_nLayoutLock = 0;
-    CQFMultiDlgContainer* m_pOwner = nullptr;
+    CQFFloaterOwnerIF* m_pOwner = nullptr;
     CQFSelectorFrame* m_pFrame = nullptr;
     DWORD m_dwBarStyle = kDefaultBarStyle;
     POINT m_ptFrame{0, 0};
@@ -247,10 +245,13 @@ private:
     bool imagesLoaded_ = false;
 };
 
-class CQFDialogContainerSelectorBar : public CQFDialogContainerSelectorImpl<CControlBar> {
+class CQFDialogContainerSelectorBar : public CQFDialogContainerSelectorImpl<CControlBar>,
+                                      public CQFFramePagesTargetIF {
     DECLARE_DYNAMIC(CQFDialogContainerSelectorBar)
 
 public:
+    // A floating frame dropped on the bar: its pages become one group, with the frame's size.
+    void TakeFramePages(std::vector<QFPageRecord>& pages, const CString& title, SIZE size) override;
     CQFDialogContainerSelectorBar() = default;
     // Docked: a child of the frame; floating: a small popup.
     BOOL Create(CWnd* parent, UINT id);

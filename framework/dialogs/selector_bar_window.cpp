@@ -386,6 +386,12 @@ LRESULT CQFDialogContainerSelectorBar::OnDropMark(WPARAM wParam, LPARAM lParam) 
     return kDropPrompt;
 }
 
+void CQFDialogContainerSelectorBar::TakeFramePages(std::vector<QFPageRecord>& pages, const CString& title,
+                                                   SIZE size) {
+    AddGroupFromPages(title.IsEmpty() ? nullptr : title.GetString(), pages, size.cx, size.cy);
+    pages.clear();
+}
+
 LRESULT CQFDialogContainerSelectorBar::OnDropUnmark(WPARAM, LPARAM) {
     if (!m_groups.empty()) m_groups.pop_back();
     if (m_nCurrentGroup >= static_cast<int>(m_groups.size())) m_nCurrentGroup = -1;

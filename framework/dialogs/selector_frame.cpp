@@ -27,15 +27,6 @@ constexpr uint32_t kButtonFloatOut = 0x040;
 
 int tabsTimeoutOverride = -1;
 
-// The second line of a title string, else the whole string.
-CString TitleOf(UINT id) {
-    std::string text;
-    if (id != 0) persistence::util::LoadResourceText(id, text);
-    const size_t lf = text.find('\n');
-    if (lf == std::string::npos) return CString(text.c_str());
-    return CString(text.substr(lf + 1, text.find('\n', lf + 1) - lf - 1).c_str());
-}
-
 bool CursorIn(HWND window) {
     POINT cursor;
     CRect r;
@@ -65,9 +56,9 @@ void SetTabsTimeoutEnabled(int enabled) {
 }
 } // namespace framework::dialogs::testing
 
-IMPLEMENT_DYNAMIC(CQFSelectorFrame, CWnd)
+IMPLEMENT_DYNAMIC(CQFSelectorFrame, CQFDlgContFloatFrmBase)
 
-BEGIN_MESSAGE_MAP(CQFSelectorFrame, CWnd)
+BEGIN_MESSAGE_MAP(CQFSelectorFrame, CQFDlgContFloatFrmBase)
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
@@ -76,41 +67,15 @@ ON_WM_TIMER()
 ON_MESSAGE(kTitleClose, OnTitleClose)
 ON_MESSAGE(kTitleFloatOut, OnTitleFloatOut)
 ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_GETMINMAXINFO()
 ON_REGISTERED_MESSAGE(kDialogSpecialKey, OnSpecialKey)
 END_MESSAGE_MAP()
 
-CQFSelectorFrame::CQFSelectorFrame(int containerParam, UINT)
-    : m_titleBar(nullptr, nullptr, 2, 2), m_container(containerParam != 0) {}
-
-CQFSelectorFrame::~CQFSelectorFrame() {
-    if (m_hWnd) DestroyWindow();
-}
-
-BOOL CQFSelectorFrame::Create(CWnd* parent, CQFMultiDlgContainer* owner, const RECT& rect, bool visible) {
-    DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_DLGFRAME;
-    if (visible && parent && parent->IsWindowVisible()) style |= WS_VISIBLE;
-    if (!CreateEx(0, nullptr, "", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                  parent ? parent->m_hWnd : nullptr, nullptr))
-        return FALSE;
-    const CRect empty(0, 0, 0, 0);
-    if (!m_titleBar.Create("", 0x5000000B, empty, this, kTitleBarId)) return FALSE;
-    if (!m_container.Create(this, &empty, 0x56000000, 0)) return FALSE;
-    m_container.SetNotificationOwner(this);
-    std::array<Gdiplus::Image*, 41> images{};
-    for (int i = 0; i < 41; ++i)
-        images[static_cast<size_t>(i)] = m_container.HeaderImage(i);
-    m_titleBar.SetImages(images.data());
-    m_pParentWnd = parent;
-    m_pOwner = owner;
-    UpdateFrameStyle();
-    return TRUE;
-}
+CQFSelectorFrame::CQFSelectorFrame(bool tabbedContainer, UINT templateId)
+    : CQFDlgContFloatFrmBase(tabbedContainer, templateId) {}
 
 void CQFSelectorFrame::SetupTitleBar(Gdiplus::Font* bold, Gdiplus::Font* thin) {
-    m_titleBar.SetVisibleButtons(m_pOwner && CanFloatOut() ? kButtonClose | kButtonFloatOut : kButtonClose);
-    m_titleBar.SetFonts(thin, bold);
+    titleBar_.SetVisibleButtons(owner_ && CanFloatOut() ? kButtonClose | kButtonFloatOut : kButtonClose);
+    titleBar_.SetFonts(thin, bold);
 }
 
 void CQFSelectorFrame::StartCloseTimer(bool fast) {
@@ -140,11 +105,13 @@ int CQFSelectorFrame::Close(bool byTimeout) {
 }
 
 void CQFSelectorFrame::UpdateFrameStyle() {
-    m_bSizableSideways = m_container.m_hWnd && m_container.HasStretchedResizablePage();
-    m_bSizableDownwards = m_container.m_hWnd && m_container.HasResizablePage();
+    m_bSizableSideways = container_.m_hWnd && container_.HasStretchedResizablePage();
+    m_bSizableDownwards = container_.m_hWnd && container_.HasResizablePage();
+    // The frame keeps its dialog frame: its own edges are sized below.
+    if (m_hWnd) ModifyStyle(WS_THICKFRAME, WS_DLGFRAME, SWP_FRAMECHANGED);
     m_nEdgesHeld = 0;
-    m_nMinHeight = m_container.m_hWnd ? m_container.GetMinHeightSum() : -1;
-    m_nMinWidth = m_container.m_hWnd ? m_container.GetMinWidthSum() : -1;
+    m_nMinHeight = container_.m_hWnd ? container_.GetMinHeightSum() : -1;
+    m_nMinWidth = container_.m_hWnd ? container_.GetMinWidthSum() : -1;
 }
 
 void CQFSelectorFrame::OnDragFinished() {
@@ -157,65 +124,13 @@ void CQFSelectorFrame::PlaceContainer(int x, int y, int width, int height) {
         width -= 2 * kEdge;
     }
     if (m_bSizableDownwards) height -= kEdge;
-    if (m_container.m_hWnd)
-        m_container.SetWindowPos(nullptr, x, y, std::max(0, width), std::max(0, height),
-                                 SWP_NOZORDER | SWP_NOACTIVATE);
+    CQFDlgContFloatFrmBase::PlaceContainer(x, y, std::max(0, width), std::max(0, height));
 }
 
 void CQFSelectorFrame::CalcContentRect(RECT* rect) {
-    const int header = m_container.CaptionHeight();
-    *rect = {0, 0, std::max(m_container.GetContentWidth(true, true), 0),
-             header + m_container.GetContentHeight()};
-    ::AdjustWindowRectEx(rect, static_cast<DWORD>(GetStyle()), FALSE, static_cast<DWORD>(GetExStyle()));
+    CQFDlgContFloatFrmBase::CalcContentRect(rect);
     if (m_bSizableSideways) rect->right += 2 * kEdge;
     if (m_bSizableDownwards) rect->bottom += kEdge;
-}
-
-int CQFSelectorFrame::UpdateLayout(bool keepSize) {
-    if (!m_hWnd) return -1;
-    // A single page that is no tab group goes without its own caption: the title bar names it.
-    const int count = m_container.GetPageCount();
-    const bool sole = count == 1 && m_container.GetPage(0)->tabs.empty();
-    for (int i = 0; i < count; ++i) {
-        QFPageRecord* page = m_container.GetPage(i);
-        if (sole)
-            page->flags |= qfpage::kSoleWithoutCaption;
-        else
-            page->flags &= ~qfpage::kSoleWithoutCaption;
-    }
-    CString title;
-    for (int i = 0; i < count; ++i) {
-        const QFPageRecord* page = m_container.GetPage(i);
-        const int id = page->titleId ? page->titleId : page->id;
-        const CString text = TitleOf(static_cast<UINT>(LOWORD(static_cast<DWORD>(id))));
-        if (i == 0) {
-            title = text;
-        } else if (text != title) {
-            title.Empty();
-            break;
-        }
-    }
-    m_titleBar.SetOverrideCaption(title);
-    SetWindowText(title);
-    m_container.ForceLayout();
-    UpdateFrameStyle();
-    if (!keepSize) {
-        CRect content;
-        CalcContentRect(&content);
-        SetWindowPos(nullptr, 0, 0, content.Width(), content.Height(),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    CRect client;
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
-    return m_container.GetPageCount() ? 0 : -1;
-}
-
-void CQFSelectorFrame::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    const int header = m_container.CaptionHeight();
-    if (m_titleBar.m_hWnd) m_titleBar.SetWindowPos(nullptr, 0, 0, cx, header, SWP_NOZORDER | SWP_NOACTIVATE);
-    PlaceContainer(0, header, cx, cy - header);
 }
 
 void CQFSelectorFrame::OnOK() {
@@ -231,7 +146,7 @@ BOOL CQFSelectorFrame::PreTranslateMessage(MSG* pMsg) {
         Close(false);
         return TRUE;
     }
-    return CWnd::PreTranslateMessage(pMsg);
+    return CQFDlgContFloatFrmBase::PreTranslateMessage(pMsg);
 }
 
 int CQFSelectorFrame::EdgesAt(CPoint point) const {
@@ -267,7 +182,7 @@ void CQFSelectorFrame::ResizeToPoint(CPoint point) {
                        ClientToScreen(&p);
                        return p.y;
                    }());
-        const int least = m_container.CaptionHeight() + m_nMinHeight + ncHeight + 4;
+        const int least = container_.CaptionHeight() + m_nMinHeight + ncHeight + 4;
         if (m_nMinHeight > 0 && r.Height() < least) r.bottom = r.top + least;
     }
     if (m_nEdgesHeld & kRight) {
@@ -280,7 +195,7 @@ void CQFSelectorFrame::ResizeToPoint(CPoint point) {
 }
 
 void CQFSelectorFrame::OnMouseMove(UINT nFlags, CPoint point) {
-    CWnd::OnMouseMove(nFlags, point);
+    CQFDlgContFloatFrmBase::OnMouseMove(nFlags, point);
     const int edges = m_nEdgesHeld ? m_nEdgesHeld : EdgesAt(point);
     LPCSTR cursor = nullptr;
     if ((edges & kBottom) && (edges & kLeft))
@@ -296,7 +211,7 @@ void CQFSelectorFrame::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CQFSelectorFrame::OnLButtonDown(UINT nFlags, CPoint point) {
-    CWnd::OnLButtonDown(nFlags, point);
+    CQFDialogImpl::OnLButtonDown(nFlags, point);
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     const int edges = EdgesAt(point);
     if (edges) {
@@ -306,7 +221,7 @@ void CQFSelectorFrame::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CQFSelectorFrame::OnLButtonUp(UINT nFlags, CPoint point) {
-    CWnd::OnLButtonUp(nFlags, point);
+    CQFDlgContFloatFrmBase::OnLButtonUp(nFlags, point);
     if (!m_nEdgesHeld) return;
     ResizeToPoint(point);
     m_nEdgesHeld = 0;
@@ -348,7 +263,7 @@ bool CQFSelectorFrame::IsFrameInUse(CWnd* frame) {
 
 void CQFSelectorFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != kCloseTimer && nIDEvent != kLeaveTimer) {
-        CWnd::OnTimer(nIDEvent);
+        CQFDlgContFloatFrmBase::OnTimer(nIDEvent);
         return;
     }
     if ((nIDEvent == kCloseTimer && !GetTabsTimeoutEnabled()) || IsFrameInUse(this)) {
@@ -378,11 +293,7 @@ void CQFSelectorFrame::OnDestroy() {
         m_bClosing = true;
         Close(false);
     }
-    CWnd::OnDestroy();
-}
-
-void CQFSelectorFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
-    CWnd::OnGetMinMaxInfo(info);
+    CQFDlgContFloatFrmBase::OnDestroy();
 }
 
 LRESULT CQFSelectorFrame::OnSpecialKey(WPARAM wParam, LPARAM) {

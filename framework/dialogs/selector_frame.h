@@ -4,13 +4,11 @@
 // eight ticks of its timers. The bar creates it without a template and stays its owner.
 #pragma once
 
-#include "framework/controls/dlg_expand_button.h"
-#include "framework/dialogs/dialog_container.h"
+#include "framework/dialogs/float_frame.h"
 
 class CQFDialogContainerSelectorBarBase;
-class CQFMultiDlgContainer;
 
-class CQFSelectorFrame : public CWnd {
+class CQFSelectorFrame : public CQFDlgContFloatFrmBase {
     DECLARE_DYNAMIC(CQFSelectorFrame)
 
 public:
@@ -20,18 +18,15 @@ public:
     static constexpr int kEdge = 3;
     enum Edge : int { kLeft = 1, kBottom = 2, kRight = 4 };
 
-    CQFSelectorFrame(int containerParam, UINT templateId);
-    ~CQFSelectorFrame() override;
+    CQFSelectorFrame(bool tabbedContainer, UINT templateId);
 
-    // A popup (not shown unless visible and the parent is) with the title bar and the container.
-    BOOL Create(CWnd* parent, CQFMultiDlgContainer* owner, const RECT& rect, bool visible);
-
-    // --- Operations of the frame, in slot order
-    virtual void UpdateFrameStyle();
-    virtual void OnDragFinished();
-    virtual bool CanDock() { return false; }
-    virtual void PlaceContainer(int x, int y, int width, int height);
-    virtual void CalcContentRect(RECT* rect);
+    // --- The frame base's operations
+    void UpdateFrameStyle() override;
+    void OnDragFinished() override;
+    bool CanDock() override { return false; }
+    void PlaceContainer(int x, int y, int width, int height) override;
+    void CalcContentRect(RECT* rect) override;
+    // --- Added, in slot order
     virtual int Close(bool byTimeout);
     virtual bool CanFloatOut() { return m_bCanFloatOut; }
     virtual void SetOpenFlag(BYTE flag) { m_nOpenFlag = flag; }
@@ -42,16 +37,12 @@ public:
     void DisableDrag() { m_bDragAllowed = false; }
     void StartCloseTimer(bool fast);
     void PrepareClose();
-    // Lays the container out and, unless keepSize, sizes the frame to its content.
-    int UpdateLayout(bool keepSize);
-    virtual void OnOK();
-    virtual void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void SetOwnerBar(CQFDialogContainerSelectorBarBase* bar) { m_pOwnerBar = bar; }
     CQFDialogContainerSelectorBarBase* OwnerBar() const { return m_pOwnerBar; }
-    CQFDialogContainer& Container() { return m_container; }
-    CQFDlgExpandButton& TitleBar() { return m_titleBar; }
     int IdleTicks() const { return m_nIdleTicks; }
     int EdgesHeld() const { return m_nEdgesHeld; }
     bool SizableSideways() const { return m_bSizableSideways; }
@@ -70,17 +61,11 @@ protected:
     void OnClose();
     void OnTimer(UINT_PTR nIDEvent);
     void OnDestroy();
-    void OnSize(UINT nType, int cx, int cy);
-    void OnGetMinMaxInfo(MINMAXINFO* info);
     LRESULT OnTitleClose(WPARAM wParam, LPARAM lParam);
     LRESULT OnTitleFloatOut(WPARAM wParam, LPARAM lParam);
     LRESULT OnSpecialKey(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    CQFDlgExpandButton m_titleBar;
-    CQFDialogContainer m_container;
-    CWnd* m_pParentWnd = nullptr;
-    CQFMultiDlgContainer* m_pOwner = nullptr;
     CQFDialogContainerSelectorBarBase* m_pOwnerBar = nullptr;
     int m_nIdleTicks = 0;
     bool m_bSizableSideways = false;

@@ -3,6 +3,7 @@
 // buttons and arrows in a window, and the frame's edges, time-out and Escape.
 #include "framework/dialogs/dialog_container_bar.h"
 #include "framework/dialogs/float_drop.h"
+#include "framework/dialogs/float_frame.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/testing/driver/driver.h"
@@ -364,9 +365,20 @@ TEST_F(SelectorBar, EscapeInsideTheFrameAsksTheBarToClose) {
     EXPECT_FALSE(FrameShown());
 }
 
-// The main frame with the docked container bar at the right holding two pages, the selector bar
-// of six groups at the left and the frame of one group open next to its button.
-TEST_F(SelectorBar, TheMainFrameWithBothBarsIsDrawn) {
+// Floaters of the picture below; nothing is asked of their owner there.
+class QuietOwner : public CQFFloaterOwnerIF {
+public:
+    void RemoveFloater(CQFDlgContFloatFrmBase*) override {}
+    void AddFloater(CQFDlgContFloatFrmBase*) override {}
+    void ReturnPages(CQFDlgContFloatFrmBase*, std::vector<QFPageRecord>&, bool, POINT) override {}
+    void HideOtherFramesOfGroup(CQFDlgContFloatFrmBase*) override {}
+    bool FindCommandButton(UINT, RECT*, DWORD*, RECT*) override { return false; }
+};
+
+// The main frame with the docked container bar at the right holding two pages, two floaters (the
+// second holding a tab group), the selector bar of six groups at the left and the frame of one
+// group open next to its button.
+TEST_F(SelectorBar, TheMainFrameWithBothBarsFloatersAndAnOpenGroupIsDrawn) {
     Make();
     for (int id : {IDS_SEL_MATERIALS, IDS_SEL_LIGHTS, IDS_SEL_VIEWS, IDS_SEL_EXPORT, IDS_SEL_LAYERS,
                    IDS_SEL_CAMERAS}) {
@@ -381,6 +393,30 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsIsDrawn) {
         page->SetWindowText("Docked page");
         EXPECT_TRUE(docked->AddDialog(id, page, 0, nullptr, 0));
     }
+    QuietOwner owner;
+    std::vector<CQFDlgContFloatFrame*> floaters;
+    for (const POINT at : {POINT{330, 90}, POINT{330, 330}}) {
+        auto* floater = new CQFDlgContFloatFrame;
+        ASSERT_TRUE(floater->Create(frame_, &owner, CRect(at.x, at.y, at.x + 240, at.y + 200), true));
+        CQFDialogContainer& c = floater->Container();
+        c.SetAccordion(false);
+        seltest::Page* first = MakePage(&c, 220, 70);
+        first->SetWindowText(floaters.empty() ? "Floating page" : "First tab");
+        c.AddDialog(floaters.empty() ? IDS_SEL_LAYERS : IDS_SEL_LIGHTS, first, 0, nullptr, 0);
+        seltest::Page* second = MakePage(&c, 220, 70);
+        second->SetWindowText(floaters.empty() ? "Second floating page" : "Second tab");
+        if (floaters.empty())
+            c.AddDialog(IDS_SEL_CAMERAS, second, 0, nullptr, 0);
+        else
+            EXPECT_TRUE(c.AddDialogAsTab(IDS_SEL_LIGHTS, IDS_SEL_VIEWS, second, 0, nullptr, 0));
+        floater->UpdateLayout(false);
+        floater->ShowWindow(SW_SHOWNA);
+        floaters.push_back(floater);
+    }
+    ASSERT_EQ(floaters[1]->Container().m_pages.size(), 1u);
+    ASSERT_EQ(floaters[1]->Container().m_pages[0].tabs.size(), 2u);
+    ASSERT_NE(floaters[1]->Container().m_pages[0].header, nullptr);
+    floaters[1]->Container().m_pages[0].header->SelectTab(1);
     frame_->RecalcLayout();
     bar->ShowGroup(1, true, true);
     pt::PumpUntilIdle();
@@ -388,7 +424,7 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsIsDrawn) {
     ASSERT_TRUE(docked->IsBarVisible());
 
     const pt::Image screen = pt::Snapshot(nullptr);
-    pt::SaveImage(screen, "selector_bar_and_frame");
+    pt::SaveImage(screen, "selector_bar_floaters_and_frame");
     // A button's fill (string 2199) just inside its outline, and the frame beside the second button.
     CRect button(bar->Groups()[0].rcButton);
     bar->ClientToScreen(&button);
@@ -398,6 +434,10 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsIsDrawn) {
     bar->ClientToScreen(&second);
     EXPECT_EQ(frameRect.left, second.right + 2);
     EXPECT_EQ(frameRect.top, second.top + 2);
+    for (CQFDlgContFloatFrame* floater : floaters) {
+        floater->DestroyWindow();
+        delete floater;
+    }
     docked->DestroyWindow();
     delete docked;
 }
