@@ -243,9 +243,10 @@ bool CQFDialogContainerSelectorImpl<TBase>::AddDialogAsTab(int anchorId, int id,
         QFPageRecord copy = *a;
         copy.tabs.clear();
         a->tabs.push_back(copy);
+        // The group keeps its first page's id and its layout values; its dialog fields follow
+        // the active tab once a container shows it.
         a->header = nullptr;
-        a->wnd = nullptr;
-        a->id = 0;
+        a->ClearMirror();
     }
     QFPageRecord page;
     page.flags = flags | FramedLookFlag(window);
@@ -508,12 +509,21 @@ template <class TBase> bool CQFDialogContainerSelectorImpl<TBase>::RemoveDialog(
     const int group = f.group;
     QFSelectorGroup& g = m_groups[static_cast<size_t>(group)];
     const bool current = group == m_nCurrentGroup && m_pFrame;
+    // Outside the frame the bar owns the caption bars of its pages; the window goes to the caller.
+    auto dropHeader = [](QFPageRecord& page) {
+        if (!page.header) return;
+        if (page.header->m_hWnd) page.header->DestroyWindow();
+        delete page.header;
+        page.header = nullptr;
+    };
     if (f.owner) {
         if (current) m_pFrame->Container().RemoveDialog(window);
         auto& tabs = f.owner->tabs;
+        if (!current) dropHeader(*f.page);
         tabs.erase(tabs.begin() + (f.page - tabs.data()));
         if (tabs.size() == 1) {
             QFPageRecord only = tabs.front();
+            if (!current) dropHeader(*f.owner);
             *f.owner = only;
         }
     } else if (current) {
@@ -521,6 +531,7 @@ template <class TBase> bool CQFDialogContainerSelectorImpl<TBase>::RemoveDialog(
         g.pages.erase(g.pages.begin() + (f.page - g.pages.data()));
         if (g.pages.empty()) CloseFrame(true, 0, true);
     } else {
+        dropHeader(*f.page);
         g.pages.erase(g.pages.begin() + (f.page - g.pages.data()));
     }
     if (m_groups[static_cast<size_t>(group)].pages.empty()) {

@@ -216,6 +216,60 @@ TEST_F(SelectorBar, ClickingTheOpenGroupsButtonClosesItAndOpensNothing) {
     EXPECT_EQ(bar->GetCurrentGroup(), 1);
 }
 
+TEST_F(SelectorBar, TabsJoinTheirAnchorsPageAndARemovedTabDissolvesTheGroup) {
+    Make();
+    seltest::Page* materials = Add(IDS_SEL_MATERIALS);
+    Add(IDS_SEL_VIEWS);
+    EXPECT_FALSE(bar->AddDialogAsTab(4999, IDS_SEL_LAYERS, nullptr, 0, 0));
+    seltest::Page* layers = MakePage(frame_, 220, 120);
+    ASSERT_TRUE(bar->AddDialogAsTab(IDS_SEL_MATERIALS, IDS_SEL_LAYERS, layers, 0, 0));
+    ASSERT_EQ(bar->GetGroupCount(), 2);
+    const QFPageRecord& group = bar->Groups()[0].pages[0];
+    ASSERT_EQ(group.tabs.size(), 2u);
+    EXPECT_EQ(group.tabs[0].id, IDS_SEL_MATERIALS); // the old page first
+    EXPECT_EQ(group.tabs[1].id, IDS_SEL_LAYERS);
+    EXPECT_EQ(bar->Groups()[0].caption, CString("Materials"));
+    EXPECT_TRUE(bar->ContainsDialog(layers));
+
+    bar->ShowGroup(0, true, true);
+    ASSERT_EQ(Frame()->Container().GetPageCount(), 1);
+    EXPECT_EQ(Frame()->Container().GetPage(0)->tabs.size(), 2u);
+    bar->CloseFrame(false, 0, true);
+
+    EXPECT_TRUE(bar->RemoveDialog(layers));
+    EXPECT_TRUE(bar->Groups()[0].pages[0].tabs.empty());
+    EXPECT_EQ(bar->Groups()[0].pages[0].wnd, materials);
+    EXPECT_TRUE(bar->RemoveDialog(materials));
+    EXPECT_EQ(bar->GetGroupCount(), 1); // the emptied group goes
+    layers->DestroyWindow();
+    delete layers;
+    materials->DestroyWindow();
+    delete materials;
+}
+
+TEST_F(SelectorBar, AFrameDroppedOnTheBarBecomesOneGroup) {
+    Make();
+    std::vector<QFPageRecord> pages(2);
+    pages[0].id = IDS_SEL_LAYERS;
+    pages[1].id = IDS_SEL_CAMERAS;
+    pages[0].flags = pages[1].flags = qfpage::kStandardBand;
+    bar->TakeFramePages(pages, "Dropped frame", SIZE{300, 200});
+    EXPECT_TRUE(pages.empty());
+    ASSERT_EQ(bar->GetGroupCount(), 1);
+    const QFSelectorGroup& g = bar->Groups()[0];
+    EXPECT_EQ(g.caption, CString("Dropped frame"));
+    EXPECT_TRUE(g.fixedCaption);
+    EXPECT_TRUE(g.standard);
+    EXPECT_EQ(g.cx, 300);
+    EXPECT_EQ(g.cy, 200);
+    std::vector<QFPageRecord> copied;
+    CString caption;
+    EXPECT_TRUE(bar->GetGroup(0, &copied, &caption));
+    EXPECT_EQ(copied.size(), 2u);
+    EXPECT_EQ(caption, CString("Dropped frame"));
+    EXPECT_FALSE(bar->GetGroup(1, &copied, &caption));
+}
+
 TEST_F(SelectorBar, DropMarkThenUnmarkLeavesTheGroups) {
     Make();
     Add(IDS_SEL_MATERIALS);
@@ -265,7 +319,7 @@ TEST_F(SelectorBar, ButtonsFollowTheirPagesAndTooManyScrollByWholeButtons) {
     CRect client;
     bar->GetClientRect(&client);
     pt::Click(bar->m_hWnd, {client.CenterPoint().x, client.bottom - 2});
-    EXPECT_GT(bar->Scroll(), 0);
+    EXPECT_EQ(bar->Scroll(), bar->Groups()[2].rcButton.top); // the second button drawn comes first
     bar->Paint(nullptr);
 }
 
