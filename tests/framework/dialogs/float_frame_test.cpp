@@ -4,6 +4,7 @@
 #include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/float_frame.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/mfc/bars.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
@@ -26,8 +27,17 @@ public:
     void AddFloater(CQFDlgContFloatFrmBase*) override { ++added; }
     void ReturnPages(CQFDlgContFloatFrmBase*, std::vector<QFPageRecord>&, bool, POINT) override {}
     void HideOtherFramesOfGroup(CQFDlgContFloatFrmBase*) override {}
-    bool FindCommandButton(UINT, RECT*, DWORD*, RECT*) override { return false; }
+    bool FindCommandButton(UINT command, RECT* button, DWORD* alignment, RECT* frameClient) override {
+        if (command != buttonCommand) return false;
+        *button = buttonRect;
+        *alignment = buttonAlignment;
+        *frameClient = RECT{0, 0, 400, 700};
+        return true;
+    }
     int removed = 0, added = 0;
+    UINT buttonCommand = 0;
+    RECT buttonRect{};
+    DWORD buttonAlignment = 0;
 };
 
 // Takes dragged-out pages; nothing should reach it in these tests.
@@ -244,6 +254,42 @@ TEST_F(Floaters, AFrameOverAFloaterMarksItsTitleBarOrItsContainer) {
         frame->SendMessage(unmark, 0, 0);
         EXPECT_TRUE(frame->TitleBar().Tabs().empty());
         EXPECT_EQ(frame->Container().DropMarkMode(), 0);
+    }
+}
+
+TEST_F(Floaters, ShownAfterTheTimerNextToTheButtonOfItsCommand) {
+    MakeFloater({IDD_CPAGE_TALL, IDD_CPAGE_LIGHT});
+    owner.buttonCommand = 2800;
+    owner.buttonRect = RECT{100, 30, 124, 54};
+    struct Case {
+        DWORD alignment;
+        CPoint expected; // from the frame's size w, h: filled in below
+    };
+    frame->ShowForCommand(2800, false);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_EQ(frame->PendingCommand(), 2800u);
+    const CRect size = FrameRect();
+    const int w = size.Width(), h = size.Height();
+    const Case cases[] = {
+        {CBRS_ALIGN_TOP, {400 - w - 2, 56}},
+        {CBRS_ALIGN_BOTTOM, {400 - w - 2, 30 - h - 2}},
+        {CBRS_ALIGN_LEFT, {126, 2}},
+        {CBRS_ALIGN_RIGHT, {100 - w - 2, 2}},
+    };
+    for (const Case& c : cases) {
+        owner.buttonAlignment = c.alignment;
+        frame->ShowForCommand(2800, true);
+        frame->ShowWindow(SW_HIDE);
+        frame->RequestShow(&owner);
+        pt::AdvanceClock(200);
+        pt::PumpUntilIdle();
+        EXPECT_FALSE(frame->IsWindowVisible()); // not before 250 ms
+        pt::AdvanceClock(60);
+        pt::PumpUntilIdle();
+        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_EQ(FrameRect().TopLeft(), c.expected) << c.alignment;
+        EXPECT_EQ(FrameRect().Width(), w);
+        EXPECT_EQ(frame->PendingCommand(), 0u);
     }
 }
 
