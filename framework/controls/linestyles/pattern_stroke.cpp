@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -124,6 +125,23 @@ struct PathBuffers {
     std::vector<Vec> segmentNormals;
     std::vector<BYTE> known;
     bool busy = false;
+
+    // Buffers grown beyond this many points by an unusually long path are given back rather than
+    // kept for the thread's lifetime.
+    static constexpr size_t kKeptPoints = size_t{1} << 15;
+    void Trim() {
+        const auto trim = [](auto& buffer) {
+            if (buffer.capacity() > kKeptPoints) std::decay_t<decltype(buffer)>().swap(buffer);
+        };
+        trim(points);
+        trim(types);
+        trim(polyline);
+        trim(piece);
+        trim(pending);
+        trim(normals);
+        trim(segmentNormals);
+        trim(known);
+    }
 };
 
 class BusyScope {
@@ -131,7 +149,10 @@ public:
     explicit BusyScope(PathBuffers& buffers) : buffers_(buffers) { buffers_.busy = true; }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
-    ~BusyScope() { buffers_.busy = false; }
+    ~BusyScope() {
+        buffers_.Trim();
+        buffers_.busy = false;
+    }
 
 private:
     PathBuffers& buffers_;
