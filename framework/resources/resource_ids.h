@@ -161,6 +161,8 @@
 #define IDC_PLANT_TAKE_OVER 4158
 #define IDC_PLANT_MATCHES 4270
 #define IDB_PLANT_OBJECT 4187
+// The details dialog (template 4156).
+#define IDD_PLANT_DETAILS 4156
 // The care calendar (template 4183): its print button, the five legend texts (4264 to 4267 name
 // the bar kinds, 4268 heads them), the font face (4152), the printed legend's heading (4153) and
 // the background picture (4184).
