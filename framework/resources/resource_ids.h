@@ -162,3 +162,23 @@
 #define IDC_PLANT_MATCHES 4270
 #define IDB_PLANT_OBJECT 4187
 // --- end of plant database
+
+// --- View items: the commands of the items' context menus (the menu text is the string of the
+// command's number), the message of a refused delete, the name format of copies, the reference
+// message and the delete prompt.
+#define IDS_ITEM_RENAME 2204
+#define IDS_ITEM_DELETE_FAILED 2205
+#define IDS_ITEM_DELETE 2206
+#define IDS_ITEM_PROPERTIES 2218
+#define IDS_ITEM_PICTURE_FROM_CONTENT 2219
+#define IDS_ITEM_DUPLICATE 2220
+#define IDS_ITEM_PICTURE_FROM_FILE 2221
+#define IDS_ITEM_EXPORT 2222
+#define IDS_ITEM_EXTRA_A 2223
+#define IDS_ITEM_EXTRA_B 2227
+#define IDS_ITEM_COPY_NAME 2228
+#define IDS_ITEM_SHOW_REFERENCE 2232
+#define IDS_ITEM_COPY_REFERENCE 2234
+#define IDS_ITEM_REFERENCE 2235
+#define IDS_ITEM_DELETE_PROMPT 52007
+// --- end of the view items

@@ -96,8 +96,14 @@ public:
     virtual bool GetKey(NodeKey& key) = 0;
     virtual CQDBDatabase* GetDatabase() = 0;
     virtual void Refresh() = 0;
+    // Whether a view may leave the node now (save: its changes are to be kept; select out: the
+    // view selects the row again).
+    virtual bool UpdateData(bool save, bool keepGoing, bool& select) = 0;
+    virtual void OnActivated() = 0;
     virtual CString GetName() = 0;
     virtual CString GetText() = 0;
+    // A third text line of tree rows, null when there is none.
+    virtual LPCSTR GetThirdText() = 0;
     virtual CString GetReferenceText() = 0;
     virtual bool SetName(LPCSTR text) = 0;
     virtual bool SetText(LPCSTR text) = 0;
@@ -110,6 +116,8 @@ public:
     virtual void ReleaseImage(Gdiplus::Image** image) = 0;
     // Takes the picture (the caller's pointer is cleared) when it answers true or false alike.
     virtual bool SetPreview(Gdiplus::Bitmap** preview) = 0;
+    // The picture is not final yet: views keep asking for it.
+    virtual bool IsPreviewProvisional() = 0;
     virtual bool GetObjectData(uint8_t*& data, uint32_t& size, uint32_t chunkId, uint32_t reserved) = 0;
     virtual void FreeObjectData(uint8_t** data, uint32_t* size) = 0;
     virtual void GetGUID(GUID& guid) = 0;
@@ -334,12 +342,16 @@ public:
     bool GetKey(NodeKey& key) override;
     CQDBDatabase* GetDatabase() override { return nullptr; }
     void Refresh() override {}
+    bool UpdateData(bool, bool, bool&) override { return true; }
+    void OnActivated() override {}
     CString GetName() override { return name_; }
     CString GetText() override { return text_; }
+    LPCSTR GetThirdText() override { return nullptr; }
     bool IsReference(LPCSTR) override { return true; }
     Gdiplus::Image* GetImage() override;
     void ReleaseImage(Gdiplus::Image** image) override;
     bool SetPreview(Gdiplus::Bitmap** preview) override;
+    bool IsPreviewProvisional() override { return false; }
     void SetResourceID(uint32_t id) override;
     void SetContext(int32_t value, bool alsoSecond) override;
     int32_t GetContext() override { return context_; }
