@@ -176,6 +176,9 @@ CHierNodeBase* CHierNodeDB::CreateFolder(CHierNodeBase* node, LPCSTR name, Gdipl
     if (database == nullptr || node == nullptr || image == nullptr || name == nullptr) {
         return nullptr;
     }
+    // The parent's level is listed first: listing it after the add would read the new folder a
+    // second time.
+    node->EnsureChildren();
     CQDBDatabase::DBObjID added;
     Row row;
     if (!database->AddHierNode(added, row_.id, name, image, nullptr) ||

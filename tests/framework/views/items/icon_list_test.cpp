@@ -72,10 +72,13 @@ TEST_F(IconList, TexturesOfTheAssimpModelsShowWithThumbnailsAndFolderOverlays) {
         CHierNodeBase* folder = top->CreateFolder(name, set->front().second.get());
         ASSERT_NE(folder, nullptr);
         for (auto& [file, picture] : *set) {
-            ASSERT_NE(folder->CreateObject(file.c_str(), nullptr, picture.get(), nullptr, nullptr, 0, true),
-                      nullptr);
-            ASSERT_NE(top->CreateObject(file.c_str(), nullptr, picture.get(), nullptr, nullptr, 0, true),
-                      nullptr);
+            // Objects made under a level that was never listed are the caller's to hold.
+            CRef<CHierNodeBase> inFolder(
+                folder->CreateObject(file.c_str(), nullptr, picture.get(), nullptr, nullptr, 0, true));
+            CRef<CHierNodeBase> inRoot(
+                top->CreateObject(file.c_str(), nullptr, picture.get(), nullptr, nullptr, 0, true));
+            ASSERT_TRUE(inFolder);
+            ASSERT_TRUE(inRoot);
         }
     }
 
