@@ -17,6 +17,7 @@
 class CQORNLoaderInterface;
 class CQORNSaverInterface;
 class CQFHierarchyViewer;
+class Model_;
 
 namespace hierarchy {
 
@@ -24,9 +25,27 @@ class CHierarchy;
 class CHierNodeBase;
 class CHierNodeInterface;
 class CHierNodeConstructorInterface;
-class CModelSourceInterface;
 
 using NodeKey = CQDBDatabase::DBObjID;
+
+// What a caller hands to CreateObjectFromModel: the object's name, a picture of the model, the
+// engine model and extra data of the model's source.
+class CModelSourceInterface {
+public:
+    virtual CString GetName() = 0;
+    // A new picture of width x height on the background colour (0xRRGGBB), or null.
+    virtual Gdiplus::Bitmap* RenderPreview(uint32_t width, uint32_t height, uint32_t background,
+                                           bool storeModel, uint32_t options) = 0;
+    // The engine model with one reference for the caller, or null.
+    virtual Model_* GetModel() = 0;
+    // The source's own bytes, valid while the source lives; false when there are none.
+    virtual bool GetExtraData(const uint8_t*& data, uint32_t& size) = 0;
+    // Whether the extra data is stored also when the model is.
+    virtual bool ExtraDataFollowsModel() = 0;
+
+protected:
+    ~CModelSourceInterface() = default;
+};
 using NodeList = std::vector<CRef<CHierNodeBase>>;
 
 // Equal under a case-sensitive comparison.

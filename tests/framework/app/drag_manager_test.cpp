@@ -54,10 +54,23 @@ HWND Popup(int x, int y) {
                            nullptr, nullptr);
 }
 
-TEST(DragManager, AsksTheWindowUnderTheCursorInItsClientCoordinates) {
-    HWND target = Popup(200, 100);
+// A manager and a recording client; target, when a test makes one, is a plain window at (200, 100).
+class DragManager : public ::testing::Test {
+protected:
+    ~DragManager() override {
+        if (target != nullptr) {
+            DestroyWindow(target);
+        }
+    }
+    void MakeTarget() { target = Popup(200, 100); }
+
     CQFDragManager manager;
     RecordingClient client;
+    HWND target = nullptr;
+};
+
+TEST_F(DragManager, AsksTheWindowUnderTheCursorInItsClientCoordinates) {
+    MakeTarget();
     manager.BeginDrag(&client);
 
     EXPECT_TRUE(manager.QueryTarget(CPoint(230, 140)));
@@ -81,14 +94,11 @@ TEST(DragManager, AsksTheWindowUnderTheCursorInItsClientCoordinates) {
     ASSERT_EQ(client.calls.size(), 1u); // a refused target is not asked for the drag-over
     EXPECT_FALSE(manager.DropAt(CPoint(210, 110)));
     EXPECT_EQ(client.calls.size(), 2u);
-    DestroyWindow(target);
 }
 
-TEST(DragManager, AWindowOfAnotherProcessIsNoTarget) {
-    HWND foreign = Popup(200, 100);
-    platform::user32::SetWindowProcessId(foreign, GetCurrentProcessId() + 1);
-    CQFDragManager manager;
-    RecordingClient client;
+TEST_F(DragManager, AWindowOfAnotherProcessIsNoTarget) {
+    MakeTarget();
+    platform::user32::SetWindowProcessId(target, GetCurrentProcessId() + 1);
     manager.BeginDrag(&client);
 
     EXPECT_FALSE(manager.QueryTarget(CPoint(230, 140)));
@@ -96,10 +106,9 @@ TEST(DragManager, AWindowOfAnotherProcessIsNoTarget) {
     EXPECT_TRUE(client.calls.empty());
     EXPECT_FALSE(manager.DropAt(CPoint(230, 140)));
     EXPECT_TRUE(client.calls.empty());
-    DestroyWindow(foreign);
 }
 
-TEST(DragManager, AWindowOfAnotherThreadIsNoTarget) {
+TEST_F(DragManager, AWindowOfAnotherThreadIsNoTarget) {
     std::promise<HWND> made;
     std::promise<void> done;
     std::thread owner([&] {
@@ -110,8 +119,6 @@ TEST(DragManager, AWindowOfAnotherThreadIsNoTarget) {
     });
     HWND other = made.get_future().get();
     ASSERT_NE(other, nullptr);
-    CQFDragManager manager;
-    RecordingClient client;
     manager.BeginDrag(&client);
     EXPECT_FALSE(manager.QueryTarget(CPoint(230, 140)));
     EXPECT_EQ(manager.GetTargetWindow(), nullptr);
@@ -120,10 +127,8 @@ TEST(DragManager, AWindowOfAnotherThreadIsNoTarget) {
     owner.join();
 }
 
-TEST(DragManager, WithoutADragNothingIsAsked) {
-    HWND target = Popup(200, 100);
-    CQFDragManager manager;
-    RecordingClient client;
+TEST_F(DragManager, WithoutADragNothingIsAsked) {
+    MakeTarget();
     EXPECT_FALSE(manager.DropAt(CPoint(230, 140)));
     EXPECT_FALSE(manager.QueryTarget(CPoint(230, 140)));
     manager.UpdateCursor();
@@ -134,13 +139,10 @@ TEST(DragManager, WithoutADragNothingIsAsked) {
     EXPECT_EQ(manager.GetClient(), nullptr);
     EXPECT_FALSE(manager.DropAt(CPoint(230, 140)));
     EXPECT_TRUE(client.calls.empty());
-    DestroyWindow(target);
 }
 
-TEST(DragManager, CursorAfterLeavingEveryTargetGetsANullWindow) {
-    HWND target = Popup(200, 100);
-    CQFDragManager manager;
-    RecordingClient client;
+TEST_F(DragManager, CursorAfterLeavingEveryTargetGetsANullWindow) {
+    MakeTarget();
     manager.BeginDrag(&client);
     ASSERT_TRUE(manager.QueryTarget(CPoint(230, 140)));
     manager.UpdateCursor();
@@ -158,7 +160,6 @@ TEST(DragManager, CursorAfterLeavingEveryTargetGetsANullWindow) {
     manager.OnRightButtonUp(4, CPoint(5, 6));
     EXPECT_EQ(client.calls.back().what, "rup");
     EXPECT_EQ(client.calls.size(), 5u);
-    DestroyWindow(target);
 }
 
 } // namespace

@@ -4,29 +4,23 @@
 // for the item list view (two image lists, the folder overlay, rows filled by their items).
 #pragma once
 
-#include "framework/app/qf_winapp.h"
 #include "framework/views/items/node_constructors.h"
 #include "persistence/db/database_impl.h"
 #include "persistence/hierarchy/db_nodes.h"
 #include "platform/mfc/frame.h"
+#include "tests/framework/dialogs/files/file_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace itemstest {
 
-class CItemsTestApp : public CQFWinAppImpl {
-public:
-    const char* GetCompanyName() override { return "Halvik"; }
-    bool IsFeatureEnabled(const int32_t* id) override { return id && features.count(*id); }
-    bool HasBehaviour(const int32_t* id) override { return id && behaviours.count(*id); }
-    std::set<int32_t> features, behaviours;
-};
+// The application whose features and behaviours the test sets.
+using CItemsTestApp = wq5test::CFileDialogTestApp;
 
 // A list control with large and small image lists of the thumbnail sizes; overlay 1 is a folder
 // mark. Rows are inserted with their item's FillItem, as the item list view does.
