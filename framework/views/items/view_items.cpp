@@ -6,6 +6,7 @@
 #include "framework/resources/checked_format.h"
 #include "framework/resources/resource_ids.h"
 #include "persistence/db/node_ref.h"
+#include "persistence/sessions/dll_handles.h"
 #include "persistence/util/drawing_helpers.h"
 #include "platform/base/utf.h"
 #include "platform/com/hglobal.h"
@@ -631,7 +632,33 @@ void CNodeLVItemHier::Open() {
 }
 
 bool CNodeLVItemHier::EditProperties() {
-    return false;
+    if (!node_ || !HasProperties()) {
+        return false;
+    }
+    CqornDBUIDLL library(0);
+    if (!library.IsLoaded()) {
+        return false;
+    }
+    std::string name = Data()->GetName().GetString();
+    Gdiplus::Bitmap* picture = nullptr; // a copy: the dialog takes it
+    if (Gdiplus::Image* image = Data()->GetImage()) {
+        picture =
+            ScaledBitmap(image, static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()));
+        Data()->ReleaseImage(&image);
+    }
+    const bool ok = library.RunImageSoundDialog(nullptr, 3, name, picture) == IDOK;
+    if (ok) {
+        const int edge = GetThumbnailSize(true).cy;
+        Gdiplus::Bitmap* thumbnail = picture != nullptr ? ScaledBitmap(picture, edge, edge) : nullptr;
+        Data()->SetName(name.c_str());
+        if (thumbnail != nullptr) {
+            Data()->SetPreview(&thumbnail);
+            delete thumbnail; // null when the node data took it
+        }
+        UpdateView();
+    }
+    delete picture;
+    return ok;
 }
 
 // --- CNodeTVItem

@@ -2,6 +2,7 @@
 // what the commands do to the node, the database and the frames around the list.
 #include "engine/wrappers/part_list.h"
 #include "framework/views/items/node_constructors.h"
+#include "persistence/sessions/dll_handles.h"
 #include "platform/com/hglobal.h"
 #include "platform/comdlg32/commdlg.h"
 #include "platform/dao/statement_log.h"
@@ -448,6 +449,61 @@ TEST_F(ItemsTest, NodeConstructorsMakeItemsForThePairTheyServe) {
     }
     EXPECT_EQ(db_->AddRef() - 1, before);
     db_->Release();
+}
+
+} // namespace
+
+namespace {
+
+// The database user interface's name-and-picture dialog as a test answers it.
+struct ImageSoundScript {
+    static INT_PTR Run(HWND parent, int32_t itemType, std::string& text, Gdiplus::Bitmap*& picture) {
+        seenParent = parent;
+        seenType = itemType;
+        seenText = text;
+        seenWidth = picture != nullptr ? static_cast<int>(picture->GetWidth()) : -1;
+        if (answer == IDOK) {
+            text = "Renamed";
+            delete picture;
+            picture = new Gdiplus::Bitmap(200, 100, Gdiplus::PixelFormat32bppARGB);
+        }
+        return answer;
+    }
+    static inline INT_PTR answer = IDOK;
+    static inline HWND seenParent = nullptr;
+    static inline int32_t seenType = 0;
+    static inline std::string seenText;
+    static inline int seenWidth = 0;
+};
+
+TEST_F(ItemsTest, FolderPropertiesRunTheNameAndPictureDialog) {
+    Populate();
+    Build();
+    ListHost list(*frame_, LVS_ICON, 400, 300);
+    CHierNodeBase* folder = Child(tree_->GetRoot(), "A");
+    auto* item = new CNodeLVItemHier(folder, nullptr, nullptr);
+    list.Insert(item);
+    EXPECT_FALSE(item->ExecuteCommand(cmd::kProperties)); // no dialog registered
+
+    persistence::testing::SetDBUIEntries(DBUIEntries{&ImageSoundScript::Run});
+    ImageSoundScript::answer = IDCANCEL;
+    EXPECT_FALSE(item->ExecuteCommand(cmd::kProperties));
+    EXPECT_EQ(ImageSoundScript::seenType, 3);
+    EXPECT_EQ(ImageSoundScript::seenParent, nullptr);
+    EXPECT_EQ(ImageSoundScript::seenText, "A");
+    EXPECT_EQ(ImageSoundScript::seenWidth, 4); // a copy of the folder's picture
+    EXPECT_STREQ(folder->GetData()->GetName(), "A");
+
+    ImageSoundScript::answer = IDOK;
+    EXPECT_TRUE(item->ExecuteCommand(cmd::kProperties));
+    folder->GetData()->Refresh(); // what the database holds
+    EXPECT_STREQ(folder->GetData()->GetName(), "Renamed");
+    Gdiplus::Image* stored = folder->GetData()->GetImage();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetWidth(), 64u);
+    EXPECT_EQ(stored->GetHeight(), 64u);
+    folder->GetData()->ReleaseImage(&stored);
+    EXPECT_EQ(list.updates, 1);
 }
 
 } // namespace
