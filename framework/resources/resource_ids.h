@@ -185,3 +185,13 @@
 // block the library holds hides the same block of the program.
 #define IDS_CAPTION_FROZEN_TIP 2217
 // --- end of the view items
+// --- Floating container frames: the prompts while a frame hovers over a container, the default
+// title, the first-time hint on closing and the title editor.
+#define IDS_FLOAT_PROMPT_JOIN 2018
+#define IDS_FLOAT_PROMPT_INSERT 2024
+#define IDS_FLOAT_DEFAULT_TITLE 2028
+#define IDD_FLOAT_CLOSE_HINT 2107
+#define IDC_FLOAT_CLOSE_HINT_NEVER 2101
+#define IDD_FLOAT_TITLE_EDIT 2210
+#define IDC_FLOAT_TITLE_EDIT 2211
+// --- end of floating container frames

@@ -41,6 +41,7 @@
 #define IDD_CPAGE_TALL 4011
 #define IDD_CPAGE_LIGHT 4012
 #define IDD_CPAGE_EXPORT 4013
+#define IDD_CPAGE_VIEW 4016
 #define IDC_CPAGE_EDIT 4020
 #define IDC_CPAGE_CHECK 4021
 // A container dialog with OK and Cancel under the container.
