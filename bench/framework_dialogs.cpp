@@ -13,7 +13,7 @@
 // Floating frames: a frame dragged over a container of 50 pages, each mouse move taking the old
 // drop mark away, probing the windows under the frame's corner and marking the page there (at most
 // 0.5 ms a move; "marks" counts the moves that left a mark).
-#include "framework/app/qf_winapp.h"
+#include "bench/framework_bench_app.h"
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/controls/qf_button.h"
 #include "framework/controls/qf_static.h"
@@ -37,32 +37,8 @@ namespace {
 constexpr UINT kPopupTemplate = 100, kPageTemplate = 101;
 constexpr int kControls = 50;
 
-class BenchApp : public CQFWinAppImpl {
-public:
-    const char* GetCompanyName() override { return "Halvik"; }
-};
-
-// The application runs from the build's framework folder, where the language and skin libraries
-// are; its per-user folder is a temporary one, taken away when the program ends.
-BenchApp& App() {
-    struct DataFolder {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("wq5_bench_dialogs_" + std::to_string(getpid()));
-        ~DataFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static DataFolder data;
-    static BenchApp* app = [] {
-        std::filesystem::create_directories(data.path);
-        setenv("WQ5_APPDATA_DIR", data.path.c_str(), 1);
-        framework::app::testing::SetProgramPath(std::string(WQ5_FRAMEWORK_BUNDLES) + "/WQ5Converter.exe");
-        auto* made = new BenchApp; // lives as long as the program
-        made->InitInstance();
-        return made;
-    }();
-    return *app;
+framework_bench::BenchApp& App() {
+    return framework_bench::App("dialogs");
 }
 
 // A grid of transparent controls over the whole client area of parent.

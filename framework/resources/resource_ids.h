@@ -82,6 +82,21 @@
 #define IDB_TOOLBAR_LEFT 3350
 #define IDB_TOOLBAR_DROP_DOWN 3464
 // --- end of framework toolbars
+// --- Selector bar: the drop prompt, the button and outline colours ("red;green;blue"), the caption
+// font ("size;weight" and face), the caption colour, the caption of a group without one, the
+// bar's background tile and the picture over buttons of standard groups.
+#define IDS_SELECTOR_DROP_PROMPT 2014
+#define IDS_SELECTOR_BUTTON_COLOUR 2199
+#define IDS_SELECTOR_OUTLINE_COLOUR 2200
+#define IDS_SELECTOR_FONT_SPEC 2201
+#define IDS_SELECTOR_FONT_FACE 2202
+#define IDS_SELECTOR_TEXT_COLOUR 2203
+#define IDS_SELECTOR_UNTITLED_GROUP 2212
+// In the same string block: the tooltip of a frozen caption bar.
+#define IDS_CAPTION_FROZEN_TIP 2217
+#define IDB_SELECTOR_BACKGROUND 3247
+#define IDB_SELECTOR_STANDARD_BUTTON 3250
+// --- end of selector bar
 
 // --- Dialog containers: the placeholder text, the caption fonts (face, "size;weight") and text
 // colours, the caption margins, the older font form (face, "size;x margin;y margin"), the wizard's

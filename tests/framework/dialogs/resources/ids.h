@@ -50,3 +50,11 @@
 #define IDD_ANCHORED 4015
 #define IDC_ANCHORED_PLACEHOLDER 4030
 #define IDC_ANCHORED_GROW 4031
+// Selector bar groups: captions of single pages and a group value's caption.
+#define IDS_SEL_MATERIALS 4601
+#define IDS_SEL_LIGHTS 4602
+#define IDS_SEL_VIEWS 4603
+#define IDS_SEL_EXPORT 4604
+#define IDS_SEL_LAYERS 4605
+#define IDS_SEL_CAMERAS 4606
+#define IDS_SEL_SURFACES 4607
