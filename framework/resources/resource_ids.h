@@ -196,9 +196,6 @@
 #define IDS_ITEM_COPY_REFERENCE 2234
 #define IDS_ITEM_REFERENCE 2235
 #define IDS_ITEM_DELETE_PROMPT 52007
-// The tooltip of a frozen caption bar: it shares the string block of the item commands, and a
-// block the library holds hides the same block of the program.
-#define IDS_CAPTION_FROZEN_TIP 2217
 // --- end of the view items
 // --- Floating container frames: the prompts while a frame hovers over a container, the default
 // title, the first-time hint on closing and the title editor.
