@@ -43,15 +43,30 @@ void Model::NoteChange(Tag tag) const {
 void Model::Learn(ChangeIndex& index, Tag part, Tag tag) const {
     const Object* o = Find(tag);
     if (!o || o->part != part || o->type == kTypePart) return;
+    static const std::vector<Tag> noExpressions;
+    Tag feature = kNullTag;
+    if (o->Is<DatumData>()) feature = o->As<DatumData>().feature;
+    if (o->Is<SketchData>()) feature = o->As<SketchData>().feature;
+    const std::vector<Tag>& expressions =
+        o->Is<FeatureData>() ? o->As<FeatureData>().recipe.expressions : noExpressions;
+    const bool failed = o->alive && o->Is<ExpressionData>() && o->As<ExpressionData>().error;
+    const bool active = o->alive && o->Is<SketchData>() && o->As<SketchData>().active;
+    // Most changes are of something no index holds (a flag, a shape): nothing is copied for them.
+    if (const auto it = index.objects.find(tag); it != index.objects.end()) {
+        const Seen& seen = it->second;
+        if (seen.type == o->type && seen.alive == o->alive && seen.feature == feature &&
+            seen.failed == failed && seen.active == active && seen.name == o->name &&
+            seen.expressions == expressions)
+            return;
+    }
     Seen now;
     now.type = o->type;
     now.alive = o->alive;
     now.name = o->name;
-    if (o->Is<DatumData>()) now.feature = o->As<DatumData>().feature;
-    if (o->Is<SketchData>()) now.feature = o->As<SketchData>().feature;
-    if (o->Is<FeatureData>()) now.expressions = o->As<FeatureData>().recipe.expressions;
-    if (o->Is<ExpressionData>()) now.failed = o->alive && o->As<ExpressionData>().error;
-    if (o->Is<SketchData>()) now.active = o->alive && o->As<SketchData>().active;
+    now.feature = feature;
+    now.expressions = expressions;
+    now.failed = failed;
+    now.active = active;
     Seen& was = index.objects[tag];
     const bool known = was.type != 0;
     const bool wasLive = known && was.alive;
