@@ -9,11 +9,16 @@
 // are hidden rather than moved), and a 1920 x 1080 container of 20 framework pages under their
 // caption bars repainted cold (every cached background and caption bitmap dropped, at most 40 ms)
 // and warm (at most 8 ms).
-#include "framework/app/qf_winapp.h"
+//
+// Floating frames: a frame dragged over a container of 50 pages, each mouse move taking the old
+// drop mark away, probing the windows under the frame's corner and marking the page there (at most
+// 0.5 ms a move; "marks" counts the moves that left a mark).
+#include "bench/framework_bench_app.h"
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/controls/qf_button.h"
 #include "framework/controls/qf_static.h"
 #include "framework/dialogs/dialog_container.h"
+#include "framework/dialogs/float_frame.h"
 #include "framework/dialogs/qf_dialog.h"
 
 #include <benchmark/benchmark.h>
@@ -32,32 +37,8 @@ namespace {
 constexpr UINT kPopupTemplate = 100, kPageTemplate = 101;
 constexpr int kControls = 50;
 
-class BenchApp : public CQFWinAppImpl {
-public:
-    const char* GetCompanyName() override { return "Halvik"; }
-};
-
-// The application runs from the build's framework folder, where the language and skin libraries
-// are; its per-user folder is a temporary one, taken away when the program ends.
-BenchApp& App() {
-    struct DataFolder {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("wq5_bench_dialogs_" + std::to_string(getpid()));
-        ~DataFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static DataFolder data;
-    static BenchApp* app = [] {
-        std::filesystem::create_directories(data.path);
-        setenv("WQ5_APPDATA_DIR", data.path.c_str(), 1);
-        framework::app::testing::SetProgramPath(std::string(WQ5_FRAMEWORK_BUNDLES) + "/WQ5Converter.exe");
-        auto* made = new BenchApp; // lives as long as the program
-        made->InitInstance();
-        return made;
-    }();
-    return *app;
+framework_bench::BenchApp& App() {
+    return framework_bench::App("dialogs");
 }
 
 // A grid of transparent controls over the whole client area of parent.
@@ -196,16 +177,21 @@ struct Bands {
     }
 };
 
+// Plain page windows of the given size, added with one layout at the end.
+void AddPlainPages(CQFDialogContainer& container, int count, int firstId, int width, int height) {
+    container.EnableLayout(false);
+    for (int i = 0; i < count; ++i) {
+        auto* page = new CWnd;
+        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, container.m_hWnd,
+                       nullptr);
+        container.AddDialog(firstId + i, page, 0, nullptr, 0);
+    }
+    container.EnableLayout(true);
+}
+
 void BM_ContainerLayout200(benchmark::State& state) {
     Bands bands(400, 800);
-    bands.container->EnableLayout(false);
-    for (int i = 0; i < 200; ++i) {
-        auto* page = new CWnd;
-        page->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 380, 40, bands.container->m_hWnd,
-                       nullptr);
-        bands.container->AddDialog(1000 + i, page, 0, nullptr, 0);
-    }
-    bands.container->EnableLayout(true);
+    AddPlainPages(*bands.container, 200, 1000, 380, 40);
     bands.dialog->ShowWindow(SW_SHOW);
     int scroll = 0;
     for (auto _ : state) {
@@ -268,5 +254,40 @@ void BM_ContainerRepaintWarm(benchmark::State& state) {
     state.counters["background_builds"] = fdt::BackgroundBuilds() - builds;
 }
 BENCHMARK(BM_ContainerRepaintWarm)->Unit(benchmark::kMillisecond);
+
+// --- Floating frames
+
+void BM_FloaterDropProbe(benchmark::State& state) {
+    Bands bands(400, 1000);
+    bands.container->SetDropTargetMode(2);
+    AddPlainPages(*bands.container, 50, 1000, 380, 40);
+    bands.dialog->ShowWindow(SW_SHOW);
+    CRect area;
+    bands.container->GetWindowRect(&area);
+
+    auto* frame = new CQFDlgContFloatFrame; // deletes itself when its pages are docked
+    frame->Create(bands.dialog.get(), nullptr, CRect(area.right + 100, 100, area.right + 360, 300), true);
+    AddPlainPages(frame->Container(), 2, 2000, 240, 60);
+    frame->UpdateLayout(false);
+    frame->ShowWindow(SW_SHOWNA);
+    CRect start;
+    frame->GetWindowRect(&start);
+    const POINT grab{start.left + 40, start.top + 10};
+    frame->StartDrag(grab.x, grab.y, false, reinterpret_cast<LPARAM>(frame->Container().m_hWnd), true);
+
+    int step = 0, marks = 0, moves = 0;
+    for (auto _ : state) {
+        // The frame's corner over a different part of the pages each time.
+        step = (step + 7) % 40;
+        POINT cursor{area.left + 60 + 40, area.top + 10 + step * 23 + 10};
+        frame->ScreenToClient(&cursor);
+        frame->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
+        marks += frame->DropTarget() ? 1 : 0;
+        ++moves;
+    }
+    state.counters["marks"] = moves ? static_cast<double>(marks) / moves : 0.0;
+    frame->SendMessage(WM_LBUTTONUP, 0, 0);
+}
+BENCHMARK(BM_FloaterDropProbe)->Unit(benchmark::kMicrosecond);
 
 } // namespace

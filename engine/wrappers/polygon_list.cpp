@@ -102,51 +102,58 @@ void CQVPolHolList::Clear() {
     DropCached();
 }
 
+void AddPolygonWithHolesToPath(const PolygonWithHoles& record, Gdiplus::GraphicsPath* path, float scale) {
+    if (!path || !HasContours(record)) return;
+    const PolygonPoint* contour = record.points;
+    for (uint32_t c = 0; c < record.loopCount; ++c) {
+        const uint32_t size = record.loopSizes[c];
+        Gdiplus::ScopedPointArray points(contour, size, scale);
+        path->AddPolygon(points.Get(), points.Count());
+        contour += size;
+    }
+}
+
+void DrawPolygonWithHoles(Gdiplus::Graphics* graphics, const PolygonWithHoles& record, float scale,
+                          const Gdiplus::Pen* outlinePen, const Gdiplus::Pen* holePen, uintptr_t edgeValue) {
+    if (!graphics || !HasContours(record)) return;
+    const PolygonPoint* contour = record.points;
+    const uintptr_t* values = record.edgeValues;
+    for (uint32_t c = 0; c < record.loopCount; ++c) {
+        const uint32_t size = record.loopSizes[c];
+        const Gdiplus::Pen* pen = c == 0 ? outlinePen : holePen;
+        if (edgeValue == 0) {
+            Gdiplus::ScopedPointArray points(contour, size, scale);
+            graphics->DrawPolygon(pen, points.Get(), points.Count());
+        } else if (values && size > 0) {
+            // Edges by their end points, the closing edge first; a point's value belongs to
+            // the edge that leaves it.
+            for (uint32_t end = 0; end < size; ++end) {
+                const uint32_t start = end == 0 ? size - 1 : end - 1;
+                if (values[start] != edgeValue) continue;
+                const PolygonPoint ends[2] = {contour[start], contour[end]};
+                Gdiplus::ScopedPointArray points(ends, 2, scale);
+                graphics->DrawLine(pen, points.Get()[0], points.Get()[1]);
+            }
+        }
+        contour += size;
+        if (values) values += size;
+    }
+}
+
 void CQVPolHolList::AddToPath(Gdiplus::GraphicsPath* path, float scale, uintptr_t polygonId) const {
     if (!path) return;
     for (uint32_t e = 0; e < count; ++e) {
         const PolygonWithHoles& record = entries[e];
         if (!HasContours(record)) continue;
         if (polygonId != 0 && (!record.loopValues || record.loopValues[0] != polygonId)) continue;
-        const PolygonPoint* contour = record.points;
-        for (uint32_t c = 0; c < record.loopCount; ++c) {
-            const uint32_t size = record.loopSizes[c];
-            Gdiplus::ScopedPointArray points(contour, size, scale);
-            path->AddPolygon(points.Get(), points.Count());
-            contour += size;
-        }
+        AddPolygonWithHolesToPath(record, path, scale);
     }
 }
 
 void CQVPolHolList::Draw(Gdiplus::Graphics* graphics, float scale, const Gdiplus::Pen* outlinePen,
                          const Gdiplus::Pen* holePen, uintptr_t edgeValue) const {
-    if (!graphics) return;
-    for (uint32_t e = 0; e < count; ++e) {
-        const PolygonWithHoles& record = entries[e];
-        if (!HasContours(record)) continue;
-        const PolygonPoint* contour = record.points;
-        const uintptr_t* values = record.edgeValues;
-        for (uint32_t c = 0; c < record.loopCount; ++c) {
-            const uint32_t size = record.loopSizes[c];
-            const Gdiplus::Pen* pen = c == 0 ? outlinePen : holePen;
-            if (edgeValue == 0) {
-                Gdiplus::ScopedPointArray points(contour, size, scale);
-                graphics->DrawPolygon(pen, points.Get(), points.Count());
-            } else if (values && size > 0) {
-                // Edges by their end points, the closing edge first; a point's value belongs to
-                // the edge that leaves it.
-                for (uint32_t end = 0; end < size; ++end) {
-                    const uint32_t start = end == 0 ? size - 1 : end - 1;
-                    if (values[start] != edgeValue) continue;
-                    const PolygonPoint ends[2] = {contour[start], contour[end]};
-                    Gdiplus::ScopedPointArray points(ends, 2, scale);
-                    graphics->DrawLine(pen, points.Get()[0], points.Get()[1]);
-                }
-            }
-            contour += size;
-            if (values) values += size;
-        }
-    }
+    for (uint32_t e = 0; e < count; ++e)
+        DrawPolygonWithHoles(graphics, entries[e], scale, outlinePen, holePen, edgeValue);
 }
 
 } // namespace qornvis

@@ -16,6 +16,13 @@ public:
     virtual ~CQVPolHolCached() = default;
 };
 
+// One record's contours as closed polygons; nothing for a record without readable contours.
+void AddPolygonWithHolesToPath(const PolygonWithHoles& record, Gdiplus::GraphicsPath* path, float scale);
+// One record's contours, closed (outline pen for contour 0, hole pen for the others); with an edge
+// value other than 0 only the edges whose start point carries it, as lines.
+void DrawPolygonWithHoles(Gdiplus::Graphics* graphics, const PolygonWithHoles& record, float scale,
+                          const Gdiplus::Pen* outlinePen, const Gdiplus::Pen* holePen, uintptr_t edgeValue);
+
 class CQVPolHolList {
 public:
     CQVPolHolList() = default;

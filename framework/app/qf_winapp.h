@@ -20,6 +20,7 @@
 class CPluginMgrImpl;
 class CQBScope;
 class CQDBManager;
+class CQFDialogContainer;
 class Material_;
 class Model_;
 namespace qornvis {
@@ -129,6 +130,9 @@ public:
     virtual const int32_t* GetToolbarIdList(int32_t* count) = 0;
     // Behaviour 232 and the profile's "EasyMode"/"UseEasyMode" (1 by default), read once.
     virtual bool IsEasyModeOn() = 0;
+    // The application's own container for the docked container bar; null lets the bar make a
+    // plain one.
+    virtual CQFDialogContainer* CreateDockedDialogContainer() { return nullptr; }
 };
 
 class CQFWinAppImpl : public CQFWinApp {

@@ -253,6 +253,14 @@ void CQFDlgExpandButton::SelectTab(int index) {
     Notify(kNotifySelectPage, static_cast<WPARAM>(selectedPageId_), cookie_, false);
 }
 
+void CQFDlgExpandButton::SetSelection(int index) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size()) || index == selected_) return;
+    previous_ = selected_;
+    selected_ = index;
+    selectedPageId_ = tabs_[static_cast<size_t>(index)].pageId;
+    Invalidate();
+}
+
 void CQFDlgExpandButton::AddTextTab(const char* text, int pageId) {
     Tab tab;
     tab.text = text ? text : "";

@@ -151,6 +151,8 @@ public:
     void SetPages(const std::vector<int>& pageIds);
     // Sets expanded and sends 1210 then 1211 with the page id.
     void SelectTab(int index);
+    // Marks a tab as selected without telling the parent.
+    void SetSelection(int index);
     void AddTextTab(const char* text, int pageId);
     void RemoveLastTab();
     const std::vector<Tab>& Tabs() const { return tabs_; }

@@ -45,6 +45,9 @@ const UINT kDoBigAlternateVersion = fm::Register(fm::kDoBigAlternateVersion);
 const UINT kIsDialogImpl = fm::Register(fm::kIsDialogImpl);
 const UINT kGetMinHeight = fm::Register(fm::kDialogBandGetMinHeight);
 const UINT kGetMinWidth = fm::Register(fm::kDialogBandGetMinWidth);
+const UINT kFloatDropTarget = fm::Register(fm::kFloatDropTarget);
+const UINT kFloatDropMark = fm::Register(fm::kFloatDropMark);
+const UINT kFloatDropUnmark = fm::Register(fm::kFloatDropUnmark);
 
 constexpr int32_t kFeatureSingleOpen = 61;
 constexpr int32_t kFeatureNoCaptionButtons = 117;
@@ -191,12 +194,16 @@ ON_WM_SETCURSOR()
 ON_WM_CAPTURECHANGED()
 ON_WM_VSCROLL()
 ON_WM_PAINT()
+ON_WM_DESTROY()
 ON_REGISTERED_MESSAGE(kParentIsDlgCont, OnParentIsDlgCont)
 ON_REGISTERED_MESSAGE(kDialogSpecialKey, OnDialogSpecialKey)
 ON_REGISTERED_MESSAGE(kIsDialogContainer, OnIsDialogContainer)
 ON_REGISTERED_MESSAGE(kCastToDialogContainer, OnCastToDialogContainer)
 ON_REGISTERED_MESSAGE(kDrawChildBackground, OnDrawChildBackground)
 ON_REGISTERED_MESSAGE(kSetBandVisible, OnSetBandVisible)
+ON_REGISTERED_MESSAGE(kFloatDropTarget, OnFloatDropTarget)
+ON_REGISTERED_MESSAGE(kFloatDropMark, OnFloatDropMark)
+ON_REGISTERED_MESSAGE(kFloatDropUnmark, OnFloatDropUnmark)
 END_MESSAGE_MAP()
 
 CQFDialogContainer::CQFDialogContainer(bool tabbed) : m_bTabbed(tabbed) {
@@ -313,7 +320,9 @@ void CQFDialogContainer::DeletePages() {
     };
     for (QFPageRecord& page : m_pages) {
         for (QFPageRecord& tab : page.tabs) {
+            // The group's dialog fields mirror one of its tab pages.
             if (tab.wnd == page.wnd) page.wnd = nullptr;
+            if (tab.factory == page.factory) page.factory = nullptr;
             drop(tab);
         }
         drop(page);
@@ -481,16 +490,6 @@ bool CQFDialogContainer::AddDialogEx(CQFDialogFactoryIF* factory, int id, CWnd* 
     return InsertDialogEx(factory, GetPageCount(), id, window, flags, placement, titleId);
 }
 
-bool CQFDialogContainer::AddDialogAsTabEx(CQFDialogFactoryIF* factory, int anchorId, int id, CWnd* window,
-                                          uint32_t flags, void* placement, int titleId) {
-    // Tab groups come with page transfer; until then the page stands as a band after its anchor.
-    int anchor = -1;
-    for (size_t i = 0; i < m_pages.size() && anchor < 0; ++i)
-        if (m_pages[i].id == anchorId) anchor = static_cast<int>(i);
-    if (anchor < 0) return false;
-    return InsertDialogEx(factory, anchor + 1, id, window, flags, placement, titleId);
-}
-
 bool CQFDialogContainer::OtherExpanded(const QFPageRecord* except) const {
     return std::any_of(m_pages.begin(), m_pages.end(),
                        [&](const QFPageRecord& p) { return &p != except && !p.hidden && p.expanded; });
@@ -531,7 +530,7 @@ bool CQFDialogContainer::InsertDialogEx(CQFDialogFactoryIF* factory, int positio
     }
     page.titleId = titleId ? titleId : LOWORD(id);
     const int before = std::clamp(position, 0, GetPageCount());
-    if (!(page.flags & qfpage::kNoCaption)) CreatePageHeader(before, page);
+    if (!m_bTabbed && !(page.flags & qfpage::kNoCaption)) CreatePageHeader(before, page);
     if (direct && window->m_hWnd) {
         if (!(page.flags & qfpage::kOwnWidth)) {
             CRect r;
@@ -701,13 +700,23 @@ bool CQFDialogContainer::RemoveDialog(CWnd* window) {
                 delete tab.header;
             }
             page.tabs.erase(page.tabs.begin() + static_cast<ptrdiff_t>(t));
-            if (page.wnd == window) page.wnd = page.tabs.empty() ? nullptr : page.tabs.front().wnd;
+            if (page.wnd == window) {
+                page.wnd = nullptr;
+                page.factory = nullptr;
+            }
             if (page.tabs.empty()) {
                 if (page.header) {
                     page.header->DestroyWindow();
                     delete page.header;
                 }
                 m_pages.erase(m_pages.begin() + static_cast<ptrdiff_t>(i));
+            } else if (page.tabs.size() == 1) {
+                DissolveSingleTabGroup(static_cast<int>(i));
+                UpdateHeaders(false);
+                RecalcLayout();
+            } else {
+                RebuildTabGroup(static_cast<int>(i), true, -1, false);
+                RecalcLayout();
             }
             if (CWnd* target = NotificationWnd()) target->PostMessage(kSizeChanged, 0, 0);
             return true;
@@ -1338,10 +1347,6 @@ LRESULT CQFDialogContainer::OnCaptionExpanded(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CQFDialogContainer::OnCaptionSelectPage(WPARAM, LPARAM) {
-    return 0; // tab groups come with page transfer
-}
-
 LRESULT CQFDialogContainer::OnCaptionAlternate(WPARAM wParam, LPARAM lParam) {
     QFPageRecord* p = GetPage(static_cast<int>(lParam));
     if (!p) return 0;
@@ -1365,10 +1370,6 @@ LRESULT CQFDialogContainer::OnCaptionToggleB(WPARAM wParam, LPARAM lParam) {
     p->flags &= ~(qfpage::kToggleBOn | qfpage::kToggleBOff);
     p->flags |= wParam ? qfpage::kToggleBOn : qfpage::kToggleBOff;
     return 0;
-}
-
-LRESULT CQFDialogContainer::OnCaptionStartDrag(WPARAM, LPARAM) {
-    return 0; // dragging pages out comes with page transfer
 }
 
 LRESULT CQFDialogContainer::OnCaptionStoreDefaults(WPARAM wParam, LPARAM) {

@@ -21,6 +21,7 @@ class Image;
 } // namespace Gdiplus
 
 class CQFDialogContainer;
+class CTabCtrl;
 
 // The process-wide images of all containers: 41 caption images and the background tile, loaded
 // by the first container and deleted with the last reference.
@@ -219,6 +220,29 @@ public:
     int RestackFrom(size_t index);
     int BackgroundBuilds() const { return backgroundBuilds_; }
 
+    // --- Tab groups, dropped pages and page transfer (dialog_container_tabs.cpp)
+    void MoveIntoTabGroup(int target, int moved);
+    bool RebuildTabGroup(int index, bool showActiveOnly, int activeTab, bool force);
+    void DissolveSingleTabGroup(int index);
+    // Pages a floating frame drops at the screen point; the container owns them from now on.
+    void InsertDroppedPages(POINT screen, std::vector<QFPageRecord>& pages);
+    bool SetPages(const std::vector<QFPageRecord>& pages);
+    void TakePages(std::vector<QFPageRecord>* pages);
+    bool ReplaceDialog(int id, CWnd* window, uint32_t flags, int titleId, bool hidden);
+    CWnd* DetachDialog(int id, bool hidePage);
+    int DropMarkMode() const { return markMode_; }
+    int DropMarkIndex() const { return markIndex_; }
+    CQFDlgExpandButton* DropMarkCaption() const { return markCaption_; }
+    CQFDlgExpandButton* DropMarkTemporaryCaption() const { return markTemporary_; }
+
+    // --- Tabbed mode (dialog_container_tabbed.cpp)
+    // The index n of a tab control taken into use (control id 100 + n): a spare one, else a new one.
+    int AcquireTabCtrl();
+    void LayoutTabbed();
+    const std::vector<CTabCtrl*>& TabCtrlsInUse() const { return tabsInUse_; }
+    int TabCtrlsCreated() const { return tabsCreated_; }
+    SIZE TabLayoutSize() const { return SIZE{tabLayoutWidth_, tabLayoutHeight_}; }
+
     // Page tests.
     bool HasCaption(const QFPageRecord& page) const;
     bool IsVisible(const QFPageRecord& page) const;
@@ -258,7 +282,31 @@ protected:
     LRESULT OnCastToDialogContainer(WPARAM wParam, LPARAM lParam);
     LRESULT OnDrawChildBackground(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetBandVisible(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFloatDropTarget(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFloatDropMark(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFloatDropUnmark(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    void RemoveDropMark(bool layout);
+    // One horizontal strip of the tabbed layout per group key.
+    struct TabStrip {
+        CWnd* wnd;
+        RECT rect;
+        bool fixed;
+    };
+    bool CollectTabGroups(std::vector<int>* keys, std::vector<TabStrip>* strips);
+    bool MeasureTabGroup(int key, int* width, int* height, bool* fixed, CWnd** window);
+    void SelectGroupDefault(int key);
+    void BuildTabGroup(int key, const RECT& strip);
+    void PlaceTabGroups(std::vector<TabStrip>& strips);
+    int TabIndexOf(HWND window) const;
+    void OnTabClick(int index);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnDestroy();
+    // A dropped or transferred page (or tab page) becomes the container's: window and caption bar.
+    void AdoptPage(QFPageRecord& page, int index, bool withCaption);
+    void CreateGroupWindow(QFPageRecord& group);
+    bool RebuildTabbedGroup(QFPageRecord& group);
 
     void UpdateHeaderStyle(CQFDlgExpandButton* caption, uint32_t flags, int titleId);
     void CreatePageWindow(QFPageRecord& page);
@@ -311,6 +359,16 @@ protected:
     bool layoutPending_ = false;
     int captionWidth_ = 0, captionHeight_ = 0;
     int backgroundBuilds_ = 0;
+    std::vector<CTabCtrl*> tabsInUse_, tabsSpare_;
+    CFont* tabFont_ = nullptr;
+    int tabsCreated_ = 0;
+    // The drop mark of a floating frame over the container.
+    CQFDlgExpandButton* markCaption_ = nullptr;
+    CQFDlgExpandButton* markTemporary_ = nullptr;
+    int markMode_ = 0;
+    int markIndex_ = -1;
+    HWND markShortened_ = nullptr;
+    SIZE markShortenedSize_{0, 0};
 };
 
 // The container at or above the window: the first ancestor (or the window itself) that answers

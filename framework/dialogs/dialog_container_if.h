@@ -59,6 +59,16 @@ struct QFPageRecord {
 
     // Title id's high word, else the title id, else the id's high word, else the id.
     int GetHelpId() const;
+    // A tab group's dialog fields follow its active tab page: always these six.
+    void Mirror(const QFPageRecord& tab) {
+        wnd = tab.wnd;
+        factory = tab.factory;
+        titleId = tab.titleId;
+        flags = tab.flags;
+        groupKey = tab.groupKey;
+        expandedHeight = tab.expandedHeight;
+    }
+    void ClearMirror() { Mirror(QFPageRecord{}); }
 };
 
 // Page flags.
@@ -141,10 +151,13 @@ protected:
     ~CQFDialogContainerIF() = default;
 };
 
-// Takes pages dragged out of a container; the layout store of the second and third slots.
+// Takes pages dragged out of a container (the records and everything in them belong to the
+// handler from then on) into a floating frame at the screen rectangle, which the user drags on from
+// the screen point; the layout store of the second and third slots.
 class CQFDialogContainerFloatIF {
 public:
-    virtual void FloatPages(CQFDialogContainerIF* from, int index) = 0;
+    virtual void FloatPages(CQFDialogContainerIF* from, std::vector<QFPageRecord>& pages, int x, int y,
+                            const RECT& rect, int dropTargetMode) = 0;
     virtual bool StoreExternalLayout(CQFDialogContainerIF* container, int key) = 0;
     virtual bool RestoreExternalLayout(CQFDialogContainerIF* container, int key) = 0;
 

@@ -166,13 +166,17 @@ void CQFDialogContainer::RecalcLayout() {
         m_nScrollPos = std::max(0, contentHeight_ - available);
         if (m_nScrollPos > 0) break;
     }
-    scrollBarShown_ = needBar;
-    if (scrollBar_.m_hWnd) scrollBar_.ShowWindow(needBar ? SW_SHOW : SW_HIDE);
+    scrollBarShown_ = needBar && !m_bTabbed;
+    if (scrollBar_.m_hWnd) scrollBar_.ShowWindow(scrollBarShown_ ? SW_SHOW : SW_HIDE);
     PositionPages();
 }
 
 void CQFDialogContainer::PositionPages() {
     if (lockCount_ > 0 || m_pages.empty() || !m_hWnd) return;
+    if (m_bTabbed) {
+        LayoutTabbed();
+        return;
+    }
     CreatePendingWindows();
     CRect area;
     GetClientRect(&area);
@@ -322,6 +326,16 @@ void CQFDialogContainer::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
     delete backgroundCache_;
     backgroundCache_ = nullptr;
+    if (m_bTabbed) {
+        // The tab controls stay: only their places change while the layout is known.
+        std::vector<int> keys;
+        std::vector<TabStrip> strips;
+        if (tabLayoutWidth_ == 0 && tabLayoutHeight_ == 0)
+            LayoutTabbed();
+        else if (CollectTabGroups(&keys, &strips))
+            PlaceTabGroups(strips);
+        return;
+    }
     OnBeforeSize();
     if (nType != SIZE_MINIMIZED) {
         CRect client;

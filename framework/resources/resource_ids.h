@@ -82,6 +82,21 @@
 #define IDB_TOOLBAR_LEFT 3350
 #define IDB_TOOLBAR_DROP_DOWN 3464
 // --- end of framework toolbars
+// --- Selector bar: the drop prompt, the button and outline colours ("red;green;blue"), the caption
+// font ("size;weight" and face), the caption colour, the caption of a group without one, the
+// bar's background tile and the picture over buttons of standard groups.
+#define IDS_SELECTOR_DROP_PROMPT 2014
+#define IDS_SELECTOR_BUTTON_COLOUR 2199
+#define IDS_SELECTOR_OUTLINE_COLOUR 2200
+#define IDS_SELECTOR_FONT_SPEC 2201
+#define IDS_SELECTOR_FONT_FACE 2202
+#define IDS_SELECTOR_TEXT_COLOUR 2203
+#define IDS_SELECTOR_UNTITLED_GROUP 2212
+// In the same string block: the tooltip of a frozen caption bar.
+#define IDS_CAPTION_FROZEN_TIP 2217
+#define IDB_SELECTOR_BACKGROUND 3247
+#define IDB_SELECTOR_STANDARD_BUTTON 3250
+// --- end of selector bar
 
 // --- Dialog containers: the placeholder text, the caption fonts (face, "size;weight") and text
 // colours, the caption margins, the older font form (face, "size;x margin;y margin"), the wizard's
@@ -162,3 +177,13 @@
 #define IDC_PLANT_MATCHES 4270
 #define IDB_PLANT_OBJECT 4187
 // --- end of plant database
+// --- Floating container frames: the prompts while a frame hovers over a container, the default
+// title, the first-time hint on closing and the title editor.
+#define IDS_FLOAT_PROMPT_JOIN 2018
+#define IDS_FLOAT_PROMPT_INSERT 2024
+#define IDS_FLOAT_DEFAULT_TITLE 2028
+#define IDD_FLOAT_CLOSE_HINT 2107
+#define IDC_FLOAT_CLOSE_HINT_NEVER 2101
+#define IDD_FLOAT_TITLE_EDIT 2210
+#define IDC_FLOAT_TITLE_EDIT 2211
+// --- end of floating container frames

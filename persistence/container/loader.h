@@ -4,6 +4,7 @@
 
 #include "persistence/container/chunk.h"
 #include "persistence/container/storage.h"
+#include "persistence/container/stored_text.h"
 #include "platform/mfc/cstring.h"
 
 #include <cstdint>
@@ -74,6 +75,9 @@ public:
     virtual bool HasChunk(uint32_t chunkId) = 0;
     virtual bool GetChunkEntry(QornChunkEntry& entry, uint32_t chunkId) = 0;
     virtual const char* GetStringText(uint32_t stringId) = 0;
+    // The text of a string id for a table to keep (the empty text when the id has none); a loader
+    // that keeps its strings in one block shares it instead of copying.
+    virtual StoredText GetStoredText(uint32_t stringId) { return StoredText(GetStringText(stringId)); }
     // The blob of an id (ids count from 1); true when it has data. The bytes live as long as the
     // loader.
     virtual bool GetBlob(uint32_t blobId, const BYTE*& data, uint32_t& size) = 0;

@@ -65,6 +65,9 @@ public:
         const uint32_t headerSize = platform::base::LoadU32(data + 4);
         if (headerSize < kBlobTableHeaderSize || headerSize > size) return false;
         const uint32_t count = platform::base::LoadU32(data + 8);
+        // Only as many entries as the data can hold headers for are reserved for.
+        const uint64_t fits = (size - headerSize) / kBlobEntryHeaderSize;
+        m_entries.reserve(m_entries.size() + std::min<uint64_t>({count, fits, kMaxIdentifiers}));
         uint32_t pos = headerSize;
         for (uint32_t i = 0; i < count; ++i) {
             if (size - pos < kBlobEntryHeaderSize) return false;

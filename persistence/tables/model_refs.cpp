@@ -65,12 +65,11 @@ bool ModelLoadRefST::operator()(const qornvis::ModelLoadRef& a, const qornvis::M
 }
 
 size_t ModelLoadRefST::Hash(const qornvis::ModelLoadRef& reference) {
-    return std::hash<std::string_view>()(
-        std::string_view(reference.name.GetString(), reference.name.GetLength()));
+    return std::hash<std::string_view>()(std::string_view(reference.name.GetString()));
 }
 
 bool ModelLoadRefST::Equal(const qornvis::ModelLoadRef& a, const qornvis::ModelLoadRef& b) {
-    return a.name.GetLength() == b.name.GetLength() && std::strcmp(a.name, b.name) == 0;
+    return a.name == b.name;
 }
 
 size_t ModelLoadRefExST::Hash(const qornvis::ModelLoadRefEx& reference) {
@@ -122,13 +121,13 @@ qornvis::ModelLoadRefEx CModelLoadRefExID::FromRecord(IqpLoader* loader, const B
 
 qornvis::ModelLoadRef CModelLoadRefIDQuery::FromRecord(IqpLoader* loader, const BYTE* record) {
     qornvis::ModelLoadRef reference;
-    reference.name = TextOf(loader, platform::base::LoadU32(record));
+    reference.name = loader->GetStoredText(platform::base::LoadU32(record));
     return reference;
 }
 
 qornvis::ModelLoadRefEx CModelLoadRefExIDQuery::FromRecord(IqpLoader* loader, const BYTE* record) {
     qornvis::ModelLoadRefEx reference;
-    reference.ref.name = TextOf(loader, platform::base::LoadU32(record));
+    reference.ref.name = loader->GetStoredText(platform::base::LoadU32(record));
     return reference;
 }
 

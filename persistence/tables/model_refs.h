@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/wrappers/object_wrappers.h"
+#include "persistence/container/stored_text.h"
 #include "persistence/tables/obj_to_id.h"
-#include "platform/mfc/cstring.h"
 
 namespace qornvis {
 
@@ -15,8 +15,9 @@ struct ModelLoadRef {
     // empty when it does not load.
     ModelLoadRef(const char* name, BYTE loadFlag1, BYTE loadFlag2, const char* secondName);
 
-    CString name;
-    CString secondName;
+    // Read like CStrings; names read from a container share its string chunk.
+    persistence::StoredText name;
+    persistence::StoredText secondName;
     BYTE loadFlag1 = 1;
     BYTE loadFlag2 = 1;
     qvhModelWrapper model;
@@ -45,6 +46,8 @@ struct ModelLoadRefST {
     bool operator()(const qornvis::ModelLoadRef& a, const qornvis::ModelLoadRef& b) const;
     static size_t Hash(const qornvis::ModelLoadRef& reference);
     static bool Equal(const qornvis::ModelLoadRef& a, const qornvis::ModelLoadRef& b);
+    // The name's text stays where it is while the reference moves.
+    static const char* Key(const qornvis::ModelLoadRef& reference) { return reference.name.GetString(); }
 };
 
 // By name, then by extent and the first, third and second flag: equal names with another

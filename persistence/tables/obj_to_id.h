@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,14 @@ template <class ST, class T>
 concept HashedTraits = requires(const T& a, const T& b) {
     { ST::Hash(a) } -> std::convertible_to<size_t>;
     { ST::Equal(a, b) } -> std::convertible_to<bool>;
+};
+
+// Hashed traits whose equality is that of a text the object holds at an address that stays put
+// while the table holds the object: the index keeps the text in its slot and compares it without
+// reading the object.
+template <class ST, class T>
+concept TextKeyedTraits = HashedTraits<ST, T> && requires(const T& a) {
+    { ST::Key(a) } -> std::convertible_to<const char*>;
 };
 
 template <class K, class T, class ST> class CObjToID : public CObjToIDProto {
@@ -167,11 +176,32 @@ protected:
 
 private:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
-    // Hash index: open addressing over identifiers, with each slot's hash to skip most compares.
-    struct Slot {
+    // Hash index: open addressing over identifiers, with each slot's hash to skip most compares
+    // (and the key of text-keyed kinds, so that a probe reads no object).
+    struct HashSlot {
         uint32_t hash = 0;
         uint32_t id = kNone;
     };
+    struct KeyedSlot {
+        uint32_t hash = 0;
+        uint32_t id = kNone;
+        const char* key = nullptr;
+    };
+    using Slot = std::conditional_t<TextKeyedTraits<ST, T>, KeyedSlot, HashSlot>;
+
+    static bool Matches(const Slot& slot, uint32_t hash, const T& held, const T& object) {
+        if (slot.hash != hash) return false;
+        if constexpr (TextKeyedTraits<ST, T>)
+            return std::strcmp(slot.key, ST::Key(object)) == 0;
+        else
+            return ST::Equal(held, object);
+    }
+    Slot MakeSlot(uint32_t hash, uint32_t id) const {
+        if constexpr (TextKeyedTraits<ST, T>)
+            return Slot{hash, id, ST::Key(m_objects[id])};
+        else
+            return Slot{hash, id};
+    }
 
     // Spreads hashes whose low bits vary little (aligned pointers) over the slots.
     static uint32_t Mix(size_t hash) {
@@ -190,7 +220,7 @@ private:
             for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
                 const Slot& slot = m_slots[i];
                 if (slot.id == kNone) return kNone;
-                if (slot.hash == hash && ST::Equal(m_objects[slot.id], object)) return slot.id;
+                if (Matches(slot, hash, m_objects[slot.id], object)) return slot.id;
             }
         } else {
             const auto it = m_ids.find(object);
@@ -204,12 +234,12 @@ private:
             for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
                 Slot& slot = m_slots[i];
                 if (slot.id == kNone) {
-                    slot = Slot{hash, id};
+                    slot = MakeSlot(hash, id);
                     ++m_used;
                     return;
                 }
-                if (slot.hash == hash && ST::Equal(m_objects[slot.id], m_objects[id])) {
-                    slot.id = id; // the later identifier wins
+                if (Matches(slot, hash, m_objects[slot.id], m_objects[id])) {
+                    slot = MakeSlot(hash, id); // the later identifier wins
                     return;
                 }
             }

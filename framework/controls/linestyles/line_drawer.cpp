@@ -145,6 +145,18 @@ Status CLineDrawer::DrawSegment(Gdiplus::Graphics* graphics, const SketchParams*
     });
 }
 
+Status CLineDrawer::DrawPolygonWithHoles(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                         const LineStyle& style, float scale,
+                                         const PolygonWithHoles& polygon) {
+    if (sketch && sketch->IsActive()) {
+        CSketchyDrawer sketchy;
+        return sketchy.DrawPolygonWithHoles(graphics, sketch, style, scale, polygon);
+    }
+    return WithStylePen(*this, graphics, style, scale, [&](Gdiplus::Pen* pen) {
+        qornvis::DrawPolygonWithHoles(graphics, polygon, scale, pen, pen, 0);
+    });
+}
+
 Status CLineDrawer::DrawPolygonList(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                     const LineStyle& style, float scale, const qornvis::CQVPolHolList& list) {
     if (sketch && sketch->IsActive()) {
@@ -268,6 +280,16 @@ Status CLineDrawerEx::DrawSegment(Gdiplus::Graphics* graphics, const SketchParam
     return StrokePathToGraphics(graphics, sketch, style, scale, path);
 }
 
+Status CLineDrawerEx::DrawPolygonWithHoles(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                           const LineStyle& style, float scale,
+                                           const PolygonWithHoles& polygon) {
+    if (!UsesPatternStroking(graphics, sketch, style))
+        return CLineDrawer::DrawPolygonWithHoles(graphics, sketch, style, scale, polygon);
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    qornvis::AddPolygonWithHolesToPath(polygon, &path, scale);
+    return StrokePathToGraphics(graphics, sketch, style, scale, path);
+}
+
 Status CLineDrawerEx::DrawPolygonList(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                       const LineStyle& style, float scale,
                                       const qornvis::CQVPolHolList& list) {
@@ -328,6 +350,14 @@ Status CLineDrawerEx::DrawSegmentCoords(Gdiplus::Graphics* graphics, const Sketc
                                         const LineStyle& style, float scale, float x1, float y1, float x2,
                                         float y2) {
     return DrawSegment(graphics, sketch, style, scale, D3DXVECTOR2(x1, y1), D3DXVECTOR2(x2, y2));
+}
+
+Status CLineDrawerEx::OutputPolygonWithHoles(ILineDrawerSink* sink, const SketchParams* sketch,
+                                             const LineStyle& style, float scale,
+                                             const PolygonWithHoles& polygon) {
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    qornvis::AddPolygonWithHolesToPath(polygon, &path, scale);
+    return StrokePathToSink(sink, sketch, style, scale, path);
 }
 
 Status CLineDrawerEx::OutputPolygonList(ILineDrawerSink* sink, const SketchParams* sketch,

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CPoly2DBase;
+struct PolygonWithHoles;
 namespace qornvis {
 class CQVPolHolList;
 }
@@ -55,6 +56,10 @@ public:
     virtual Gdiplus::Status DrawSegment(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                         const LineStyle& style, float scale, const D3DXVECTOR2& first,
                                         const D3DXVECTOR2& second);
+    // One element of a polygon list: the outline and the holes, each closed, with the style's pen.
+    virtual Gdiplus::Status DrawPolygonWithHoles(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                                 const LineStyle& style, float scale,
+                                                 const PolygonWithHoles& polygon);
     virtual Gdiplus::Status DrawPolygonList(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                             const LineStyle& style, float scale,
                                             const qornvis::CQVPolHolList& list);
@@ -85,6 +90,9 @@ public:
     Gdiplus::Status DrawSegment(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                 const LineStyle& style, float scale, const D3DXVECTOR2& first,
                                 const D3DXVECTOR2& second) override;
+    Gdiplus::Status DrawPolygonWithHoles(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                         const LineStyle& style, float scale,
+                                         const PolygonWithHoles& polygon) override;
     Gdiplus::Status DrawPolygonList(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                     const LineStyle& style, float scale,
                                     const qornvis::CQVPolHolList& list) override;
@@ -115,6 +123,9 @@ public:
     virtual Gdiplus::Status DrawSegmentCoords(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                               const LineStyle& style, float scale, float x1, float y1,
                                               float x2, float y2);
+    virtual Gdiplus::Status OutputPolygonWithHoles(ILineDrawerSink* sink, const SketchParams* sketch,
+                                                   const LineStyle& style, float scale,
+                                                   const PolygonWithHoles& polygon);
     virtual Gdiplus::Status OutputPolygonList(ILineDrawerSink* sink, const SketchParams* sketch,
                                               const LineStyle& style, float scale,
                                               const qornvis::CQVPolHolList& list);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -43,12 +44,10 @@ constexpr double kMitreLimit = 100.0;
 constexpr double kParallel = 1e-10;
 constexpr double kSliver = 1e-5; // of a period
 
-// The offset vector at p for a unit distance from both segments a->p and p->b: where the two
-// segments shifted by their unit normals meet. The incoming normal when they are parallel or the
-// mitre grows beyond the limit.
-Vec Mitre(Vec a, Vec p, Vec b) {
-    const Vec n1 = SegmentNormal(a, p);
-    const Vec n2 = SegmentNormal(p, b);
+// The offset vector at p for a unit distance from both segments a->p and p->b, whose unit normals
+// are n1 and n2: where the two segments shifted by their normals meet. The incoming normal when
+// they are parallel or the mitre grows beyond the limit.
+Vec Mitre(Vec a, Vec p, Vec b, Vec n1, Vec n2) {
     const Vec a1 = a + n1, p1 = p + n1, p2 = p + n2, b2 = b + n2;
     const Vec d1 = p1 - a1, d2 = b2 - p2;
     const double det = d1.x * d2.y - d1.y * d2.x;
@@ -56,6 +55,9 @@ Vec Mitre(Vec a, Vec p, Vec b) {
     const double t = ((p2.x - a1.x) * d2.y - (p2.y - a1.y) * d2.x) / det;
     const Vec m = a1 + d1 * t - p;
     return Length(m) > kMitreLimit ? n1 : m;
+}
+Vec Mitre(Vec a, Vec p, Vec b) {
+    return Mitre(a, p, b, SegmentNormal(a, p), SegmentNormal(p, b));
 }
 
 // The 15-bit generator of the Windows run time, with its own state, so repainting gives the same
@@ -94,11 +96,12 @@ uint32_t PenColor(const Gdiplus::Pen* pen) {
     return color.GetValue();
 }
 
-struct PieceVertex {
+// A point of a piece. While the walk builds the piece, length is that of the segment reaching the
+// point when the walk measured it (negative when not); once drawn, the length from the start.
+struct PiecePoint {
     Vec p;
-    Vec n;
-    double length = 0;
-    double norm = 0; // length normalised to [0, factor]
+    double length = -1;
+    double norm = 0; // the length from the start normalised to [0, factor]; never decreases
 };
 
 struct Located {
@@ -110,11 +113,58 @@ struct Located {
     float offsetStart = 0, offsetEnd = 0;
 };
 
+// The working storage of stroking, kept by each thread from call to call so that long paths do not
+// map and unmap fresh memory each time.
+struct PathBuffers {
+    std::vector<PointF> points;
+    std::vector<BYTE> types;
+    std::vector<Vec> polyline;
+    std::vector<PiecePoint> piece;
+    std::vector<PiecePoint> pending;
+    std::vector<Vec> normals;
+    std::vector<Vec> segmentNormals;
+    std::vector<BYTE> known;
+    bool busy = false;
+
+    // Buffers grown beyond this many points by an unusually long path are given back rather than
+    // kept for the thread's lifetime.
+    static constexpr size_t kKeptPoints = size_t{1} << 15;
+    void Trim() {
+        const auto trim = [](auto& buffer) {
+            if (buffer.capacity() > kKeptPoints) std::decay_t<decltype(buffer)>().swap(buffer);
+        };
+        trim(points);
+        trim(types);
+        trim(polyline);
+        trim(piece);
+        trim(pending);
+        trim(normals);
+        trim(segmentNormals);
+        trim(known);
+    }
+};
+
+class BusyScope {
+public:
+    explicit BusyScope(PathBuffers& buffers) : buffers_(buffers) { buffers_.busy = true; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+        buffers_.Trim();
+        buffers_.busy = false;
+    }
+
+private:
+    PathBuffers& buffers_;
+};
+
 class Stroker {
 public:
     Stroker(Gdiplus::Graphics* graphics, ILineDrawerSink* sink, const LineStyle& style, Gdiplus::Pen* pen,
-            const std::vector<PatternStroke>& strokes)
-        : graphics_(graphics), sink_(sink), style_(style), strokes_(strokes) {
+            const std::vector<PatternStroke>& strokes, PathBuffers& buffers)
+        : graphics_(graphics), sink_(sink), style_(style), strokes_(strokes), piece_(buffers.piece),
+          pending_(buffers.pending), normals_(buffers.normals), segmentNormals_(buffers.segmentNormals),
+          known_(buffers.known) {
         pens_.push_back(pen);
         singlePen_ = style.definition.singlePen != 0;
         if (!singlePen_) {
@@ -137,7 +187,8 @@ public:
         ReadPens();
     }
 
-    void Polyline(std::vector<Vec> pts, double period);
+    // Walks the points (the hand-drawn types jitter its ends in place).
+    void Polyline(std::vector<Vec>& pts, double period);
 
 private:
     void ReadPens() {
@@ -149,11 +200,36 @@ private:
         }
     }
 
-    void Complete(std::vector<Vec>& points, double factor);
+    void Complete(std::vector<PiecePoint>& points, double factor);
     void Flush(bool last);
-    void DrawPiece(const std::vector<Vec>& points, double factor, bool useStartNormal, bool useEndNormal,
+    void DrawPiece(std::vector<PiecePoint>& points, double factor, bool useStartNormal, bool useEndNormal,
                    bool first, bool last);
-    bool Locate(const std::vector<PieceVertex>& v, const PatternStroke& s, double factor, Located* out) const;
+    bool Locate(const PatternStroke& s, double factor, Located* out);
+    // Normals are worked out only where a stroke reaches: a piece of a marker or tick type spans
+    // many path vertices at small scales but its strokes touch few of them.
+    const Vec& SegmentNormalAt(size_t i) {
+        if (!(known_[i] & kSegmentNormalKnown)) {
+            segmentNormals_[i] = SegmentNormal((*drawn_)[i].p, (*drawn_)[i + 1].p);
+            known_[i] |= kSegmentNormalKnown;
+        }
+        return segmentNormals_[i];
+    }
+    double NormAt(size_t i) const { return (*drawn_)[i].norm; }
+    const Vec& NormalAt(size_t i) {
+        if (!(known_[i] & kNormalKnown)) {
+            const std::vector<PiecePoint>& v = *drawn_;
+            const size_t last = v.size() - 1;
+            if (i == 0)
+                normals_[i] = useStartNormal_ ? startNormal_ : SegmentNormalAt(0);
+            else if (i == last)
+                normals_[i] = useEndNormal_ ? startNormal_ : SegmentNormalAt(last - 1);
+            else
+                normals_[i] =
+                    Mitre(v[i - 1].p, v[i].p, v[i + 1].p, SegmentNormalAt(i - 1), SegmentNormalAt(i));
+            known_[i] |= kNormalKnown;
+        }
+        return normals_[i];
+    }
     void DrawLine(size_t pen, Vec a, Vec b);
     void DrawMarker(size_t pen, const PatternStroke& s, Vec c, Vec n);
     // The entry of the pen list a stroke uses; none for an empty entry.
@@ -179,15 +255,25 @@ private:
     // the last.
     bool closed_ = false;
     Vec startNormal_;
-    std::vector<Vec> pending_;
+    std::vector<PiecePoint>& piece_; // the piece being walked
+    std::vector<PiecePoint>& pending_;
     double pendingFactor_ = 0;
     bool pendingFirst_ = false;
     bool havePending_ = false;
     size_t pieces_ = 0;
-    std::vector<PieceVertex> vertices_;
+    // The piece being drawn, its offset directions and segment normals as far as worked out, and
+    // whether its ends take the closing normal.
+    static constexpr BYTE kNormalKnown = 1;
+    static constexpr BYTE kSegmentNormalKnown = 2;
+    const std::vector<PiecePoint>* drawn_ = nullptr;
+    std::vector<Vec>& normals_;
+    std::vector<Vec>& segmentNormals_;
+    std::vector<BYTE>& known_;
+    bool useStartNormal_ = false;
+    bool useEndNormal_ = false;
 };
 
-void Stroker::Polyline(std::vector<Vec> pts, double period) {
+void Stroker::Polyline(std::vector<Vec>& pts, double period) {
     const size_t n = pts.size();
     if (n < 2) return;
     const int32_t type = style_.lineType;
@@ -204,7 +290,8 @@ void Stroker::Polyline(std::vector<Vec> pts, double period) {
     pieces_ = 0;
     havePending_ = false;
 
-    std::vector<Vec> piece{pts[0]};
+    std::vector<PiecePoint>& piece = piece_;
+    piece.assign(1, {pts[0]});
     double acc = 0;
     Vec cur = pts[0];
     for (size_t i = 1; i < n; ++i) {
@@ -216,7 +303,7 @@ void Stroker::Polyline(std::vector<Vec> pts, double period) {
             Flush(false);
             DrawLine(0, cur, target);
             cur = target;
-            piece.assign(1, cur);
+            piece.assign(1, {cur});
             acc = 0;
             continue;
         }
@@ -227,15 +314,17 @@ void Stroker::Polyline(std::vector<Vec> pts, double period) {
             if (!(next > s)) break; // the period is too small to advance here
             s = next;
             const Vec q = cur + (target - cur) * (s / d);
-            piece.push_back(q);
+            piece.push_back({q});
             Complete(piece, 1.0);
-            piece.assign(1, q);
+            piece.assign(1, {q});
             acc = 0;
         }
         const double rest = d - s;
         if (rest >= static_cast<double>(FLT_MIN)) {
             acc += rest;
-            piece.push_back(target);
+            // The whole segment from the piece's last point: its length is the one measured.
+            const Vec last = piece.back().p;
+            piece.push_back({target, s == 0 && last.x == cur.x && last.y == cur.y ? d : -1});
         }
         cur = target;
     }
@@ -245,7 +334,7 @@ void Stroker::Polyline(std::vector<Vec> pts, double period) {
             // 32-bit floats): it belongs to the last full piece, which keeps the end cap or the
             // closing normal.
             if (piece.size() == 2)
-                pending_.back() = piece.back();
+                pending_.back() = {piece.back().p};
             else
                 pending_.insert(pending_.end(), piece.begin() + 1, piece.end());
         } else {
@@ -255,7 +344,7 @@ void Stroker::Polyline(std::vector<Vec> pts, double period) {
     Flush(true);
 }
 
-void Stroker::Complete(std::vector<Vec>& points, double factor) {
+void Stroker::Complete(std::vector<PiecePoint>& points, double factor) {
     Flush(false);
     pending_.swap(points);
     pendingFactor_ = factor;
@@ -271,27 +360,24 @@ void Stroker::Flush(bool last) {
               !closed_ && last);
 }
 
-void Stroker::DrawPiece(const std::vector<Vec>& points, double factor, bool useStartNormal, bool useEndNormal,
-                        bool first, bool last) {
+void Stroker::DrawPiece(std::vector<PiecePoint>& points, double factor, bool useStartNormal,
+                        bool useEndNormal, bool first, bool last) {
     if (factor < 0.01 || points.size() < 2) return;
     const size_t n = points.size();
-    std::vector<PieceVertex>& v = vertices_;
-    v.assign(n, {});
+    std::vector<PiecePoint>& v = points;
     double total = 0;
     for (size_t i = 0; i < n; ++i) {
-        v[i].p = points[i];
-        if (i > 0) total += Length(points[i] - points[i - 1]);
+        if (i > 0) total += v[i].length >= 0 ? v[i].length : Length(v[i].p - v[i - 1].p);
         v[i].length = total;
     }
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
         v[i].norm = total > 0 ? v[i].length / total * factor : 0;
-        if (i == 0)
-            v[i].n = useStartNormal ? startNormal_ : SegmentNormal(points[0], points[1]);
-        else if (i == n - 1)
-            v[i].n = useEndNormal ? startNormal_ : SegmentNormal(points[n - 2], points[n - 1]);
-        else
-            v[i].n = Mitre(points[i - 1], points[i], points[i + 1]);
-    }
+    drawn_ = &points;
+    normals_.resize(n);
+    segmentNormals_.resize(n);
+    known_.assign(n, 0);
+    useStartNormal_ = useStartNormal;
+    useEndNormal_ = useEndNormal;
 
     // Caps matter only on a graphics; a sink receives plain lines.
     Gdiplus::Pen* pen0 = pens_[0];
@@ -301,9 +387,9 @@ void Stroker::DrawPiece(const std::vector<Vec>& points, double factor, bool useS
         const std::optional<size_t> pen = PenFor(s);
         if (!pen) continue;
         Located at;
-        if (!Locate(v, s, factor, &at)) continue;
+        if (!Locate(s, factor, &at)) continue;
         if (s.IsMarker()) {
-            DrawMarker(*pen, s, at.start, SegmentNormal(v[at.startSegment].p, v[at.startSegment + 1].p));
+            DrawMarker(*pen, s, at.start, SegmentNormalAt(at.startSegment));
             continue;
         }
         if (graphics_) {
@@ -319,9 +405,9 @@ void Stroker::DrawPiece(const std::vector<Vec>& points, double factor, bool useS
         const double span = at.endLength - at.startLength;
         Vec from = a;
         for (size_t k = at.startSegment + 1; k < at.endVertex; ++k) {
-            const double f = span > 0 ? (v[k].norm - at.startLength) / span : 0;
+            const double f = span > 0 ? (NormAt(k) - at.startLength) / span : 0;
             const double offset = at.offsetStart + (at.offsetEnd - at.offsetStart) * f;
-            const Vec to = v[k].p + v[k].n * offset;
+            const Vec to = v[k].p + NormalAt(k) * offset;
             DrawLine(*pen, from, to);
             from = to;
         }
@@ -333,8 +419,8 @@ void Stroker::DrawPiece(const std::vector<Vec>& points, double factor, bool useS
     }
 }
 
-bool Stroker::Locate(const std::vector<PieceVertex>& v, const PatternStroke& s, double factor,
-                     Located* out) const {
+bool Stroker::Locate(const PatternStroke& s, double factor, Located* out) {
+    const std::vector<PiecePoint>& v = *drawn_;
     const bool marker = s.IsMarker();
     double start = s.start;
     double end = marker ? s.start : s.end;
@@ -353,32 +439,43 @@ bool Stroker::Locate(const std::vector<PieceVertex>& v, const PatternStroke& s, 
     const size_t n = v.size();
     const double startKey = std::min(start, 0.999);
     const double endKey = std::max(end, 0.001);
-    size_t i = n;
-    for (size_t k = 0; k < n && v[k].norm <= startKey; ++k)
-        i = k;
-    size_t j = n;
-    for (size_t k = 0; k < n; ++k) {
-        if (v[k].norm >= endKey) {
-            j = k;
-            break;
-        }
+    // The last vertex at or before the start and the first at or after the end.
+    size_t below = 0, above = n; // the first vertex past the start lies in [below, above]
+    while (below < above) {
+        const size_t mid = below + (above - below) / 2;
+        if (NormAt(mid) <= startKey)
+            below = mid + 1;
+        else
+            above = mid;
     }
+    const size_t i = below == 0 ? n : below - 1;
+    below = 0;
+    above = n; // the first vertex at or past the end
+    while (below < above) {
+        const size_t mid = below + (above - below) / 2;
+        if (NormAt(mid) < endKey)
+            below = mid + 1;
+        else
+            above = mid;
+    }
+    const size_t j = below;
     if (i == n || j == n || j < i || i == n - 1 || j == 0) return false;
 
     const auto place = [&](size_t seg, double at, Vec* p, Vec* normal) {
-        const PieceVertex& a = v[seg];
-        const PieceVertex& b = v[seg + 1];
-        const double span = b.norm - a.norm;
-        const double t = span > 0 ? std::clamp((at - a.norm) / span, 0.0, 1.0) : 0;
+        const PiecePoint& a = v[seg];
+        const PiecePoint& b = v[seg + 1];
+        const double aNorm = NormAt(seg);
+        const double span = NormAt(seg + 1) - aNorm;
+        const double t = span > 0 ? std::clamp((at - aNorm) / span, 0.0, 1.0) : 0;
         *p = a.p + (b.p - a.p) * t;
         if (marker)
-            *normal = SegmentNormal(a.p, b.p);
+            *normal = SegmentNormalAt(seg);
         else if (t <= 0)
-            *normal = a.n;
+            *normal = NormalAt(seg);
         else if (t >= 1)
-            *normal = b.n;
+            *normal = NormalAt(seg + 1);
         else
-            *normal = Unit(a.n * (1 - t) + b.n * t);
+            *normal = Unit(NormalAt(seg) * (1 - t) + NormalAt(seg + 1) * t);
     };
     place(i, start, &out->start, &out->startNormal);
     place(j - 1, end, &out->end, &out->endNormal);
@@ -529,16 +626,34 @@ Gdiplus::Status StrokePathWithPattern(Gdiplus::Graphics* graphics, ILineDrawerSi
             style.definition.params[0] = sketch->jitter;
         }
     }
-    std::unique_ptr<Gdiplus::GraphicsPath> flat(path->Clone());
-    if (!flat) return Gdiplus::OutOfMemory;
-    flat->Flatten(nullptr, 0.01f);
-    const INT count = flat->GetPointCount();
+    // A sink that strokes again while called takes buffers of its own.
+    thread_local PathBuffers threadBuffers;
+    PathBuffers ownBuffers;
+    PathBuffers& buffers = threadBuffers.busy ? ownBuffers : threadBuffers;
+    const BusyScope busy(buffers);
+    std::vector<PointF>& points = buffers.points;
+    std::vector<BYTE>& types = buffers.types;
+    std::vector<Vec>& polyline = buffers.polyline;
+
+    // Curves are flattened in a copy; a path of lines is read as it is, as flattening keeps it.
+    const Gdiplus::GraphicsPath* source = path;
+    std::unique_ptr<Gdiplus::GraphicsPath> flat;
+    INT count = path->GetPointCount();
+    types.resize(static_cast<size_t>(std::max(count, 0)));
+    if (count > 0 && path->GetPathTypes(types.data(), count) != Gdiplus::Ok) return path->GetLastStatus();
+    if (std::any_of(types.begin(), types.end(),
+                    [](BYTE t) { return (t & 0x07) == Gdiplus::PathPointTypeBezier; })) {
+        flat.reset(path->Clone());
+        if (!flat) return Gdiplus::OutOfMemory;
+        flat->Flatten(nullptr, 0.01f);
+        source = flat.get();
+        count = flat->GetPointCount();
+        types.resize(static_cast<size_t>(std::max(count, 0)));
+        if (count > 0 && flat->GetPathTypes(types.data(), count) != Gdiplus::Ok) return flat->GetLastStatus();
+    }
     if (count <= 0) return pen->GetLastStatus();
-    std::vector<PointF> points(static_cast<size_t>(count));
-    std::vector<BYTE> types(static_cast<size_t>(count));
-    if (flat->GetPathPoints(points.data(), count) != Gdiplus::Ok ||
-        flat->GetPathTypes(types.data(), count) != Gdiplus::Ok)
-        return flat->GetLastStatus();
+    points.resize(static_cast<size_t>(count));
+    if (source->GetPathPoints(points.data(), count) != Gdiplus::Ok) return source->GetLastStatus();
 
     const std::vector<PatternStroke>& strokes = CachedPatternStrokes(style);
     if (strokes.empty()) return pen->GetLastStatus();
@@ -562,8 +677,9 @@ Gdiplus::Status StrokePathWithPattern(Gdiplus::Graphics* graphics, ILineDrawerSi
     if (!(period > 0) || !std::isfinite(period)) period = 2 * (deviceUnit > 0 ? deviceUnit : 1);
     if (deviceUnit > 0 && period / deviceUnit < 2) period = 2 * deviceUnit;
 
-    Stroker stroker(graphics, sink, style, pen, strokes);
-    std::vector<Vec> polyline;
+    Stroker stroker(graphics, sink, style, pen, strokes, buffers);
+    polyline.clear();
+    polyline.reserve(points.size() + 1);
     const auto finish = [&] {
         if (polyline.size() >= 2) stroker.Polyline(polyline, period);
         polyline.clear();

@@ -67,8 +67,14 @@ const char* CqpLoader::GetStringText(uint32_t stringId) {
     if (stringId < kFirstStoredString) return nullptr;
     const uint32_t n = stringId - kFirstStoredString;
     return n < m_stringOffsets.size()
-               ? reinterpret_cast<const char*>(m_stringChunk.get()) + m_stringOffsets[n]
+               ? reinterpret_cast<const char*>(m_stringChunk->Data()) + m_stringOffsets[n]
                : nullptr;
+}
+
+StoredText CqpLoader::GetStoredText(uint32_t stringId) {
+    if (stringId >= kFirstStoredString && stringId - kFirstStoredString < m_stringOffsets.size())
+        return StoredText(GetStringText(stringId), m_stringChunk.get());
+    return StoredText(GetStringText(stringId));
 }
 
 void* CqpLoader::GetSharedObject(uint32_t index) {
@@ -157,7 +163,8 @@ bool CqpLoader::ReadStringChunk() {
         if (!cursor.ReadText(text)) return false;
         offsets.push_back(static_cast<uint32_t>(reinterpret_cast<const BYTE*>(text) - chunk.Data()));
     }
-    m_stringChunk.reset(chunk.Detach());
+    m_stringChunk.reset(TextBlock::Adopt(chunk.Detach()));
+    if (!m_stringChunk) return false;
     m_stringOffsets = std::move(offsets);
     return true;
 }

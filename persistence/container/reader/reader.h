@@ -28,6 +28,7 @@ public:
     bool GetMaterial(uint16_t materialId, Material_** material) override;
     bool GetChunkData(uint32_t chunkId, uint32_t& kind, void*& data, uint32_t& size) override;
     const char* GetStringText(uint32_t stringId) override;
+    StoredText GetStoredText(uint32_t stringId) override;
     bool GetBlob(uint32_t blobId, const BYTE*& data, uint32_t& size) override;
     void* GetSharedObject(uint32_t index) override;
     bool GetMaterialWrapper(uint16_t materialId, qornvis::qvhMaterialWrapper& material) override;
@@ -73,11 +74,9 @@ public:
 private:
     IqpFormatCallback* m_pCallback;
     uint32_t m_context;
-    struct FreeBlock {
-        void operator()(BYTE* block) const { std::free(block); }
-    };
-    // The data of chunk 1, whose texts each end in their NUL, and where each string begins.
-    std::unique_ptr<BYTE, FreeBlock> m_stringChunk;
+    // The data of chunk 1, whose texts each end in their NUL (shared with the texts tables keep),
+    // and where each string begins.
+    std::unique_ptr<TextBlock, TextBlock::Releaser> m_stringChunk;
     std::vector<uint32_t> m_stringOffsets;
     std::vector<void*> m_sharedObjects;
     CString m_strName;

@@ -101,6 +101,41 @@ TEST(ObjToID, HashedIndexKeepsTheRulesOfTheOrderedOne) {
     EXPECT_EQ(table.GetCount(), 3004u);
 }
 
+// Names read from a container share the loader's string chunk: they must outlive the loader and
+// its storage, keep comparing by text, and survive assignment from their own text.
+TEST(ObjToID, ModelNamesReadFromAContainerOutliveTheLoader) {
+    Bytes records;
+    for (uint32_t v : {0u, 20u, 3u, 12u, 0u})
+        wq5test::PutU32(records, v);
+    for (uint32_t id : {100u, 101u, 1u})
+        for (uint32_t v : {id, 0u, 0u})
+            wq5test::PutU32(records, v);
+    persistence::CModelLoadRefIDQuery table;
+    qornvis::ModelLoadRef copy;
+    {
+        Bytes bytes = wq5test::WriteQorn({{1, wq5test::StringChunkData({"chair.x", "table.x"})},
+                                          {persistence::kModelLoadRefChunk, records}});
+        persistence::CqpStorageMem storage(bytes.data(), static_cast<UINT>(bytes.size()), 0);
+        persistence::CqpLoader loader(&storage, nullptr, 0, "names");
+        ASSERT_TRUE(loader.LoadAll(true));
+        ASSERT_TRUE(table.LoadFromChunk(&loader, persistence::kModelLoadRefChunk));
+        copy = table.GetObject(1);
+        std::memset(bytes.data(), 0, bytes.size());
+    }
+    ASSERT_EQ(table.GetCount(), 3u);
+    EXPECT_EQ(table.GetObject(0).name, CString("chair.x"));
+    EXPECT_STREQ(copy.name, "table.x");
+    EXPECT_TRUE(table.GetObject(2).name.IsEmpty());
+    EXPECT_EQ(table.GetID(copy), 1);
+    qornvis::ModelLoadRef other;
+    other.name = CString("table.x");
+    EXPECT_EQ(other.name, copy.name); // equal texts at different addresses
+    EXPECT_EQ(table.GetID(other), 1);
+    other.name = other.name.GetString() + 2; // from its own block
+    EXPECT_STREQ(other.name, "ble.x");
+    EXPECT_EQ(other.name.GetLength(), 5);
+}
+
 TEST(ObjToID, WrittenChunkReadsBackInIdentifierOrder) {
     PairID written;
     written.GetID({10, 1});

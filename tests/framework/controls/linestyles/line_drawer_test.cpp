@@ -1,12 +1,19 @@
 // The line-style drawers: drawing scale, the choice between a plain pen and pattern stroking,
 // sketch parameters handed on, extended lines, and the sink outputs.
 #include "framework/controls/linestyles/line_drawer.h"
+
+#include "engine/scene/polygon_with_holes.h"
+#include "engine/scene/texture.h"
 #include "tests/framework/controls/linestyles/stroke_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -173,6 +180,81 @@ TEST(LineDrawer, OutputsStrokeThePatternWhateverTheType) {
     drawer.OutputBezier(&sink, nullptr, Style(0, 0.0001f), 0, bezier, true);
     ASSERT_FALSE(sink.records.empty());
     EXPECT_NEAR(sink.records.back().points[1].X, 0, 1e-4);
+}
+
+// One element of a polygon list: a 20 mm square with a 10 mm square hole (scale 0 keeps
+// millimetres). Both rings are drawn closed, by the plain pen and by the stroked pattern, into a
+// graphics and into a sink; a record without contours draws nothing.
+TEST(LineDrawer, PolygonWithHolesDrawsTheOutlineAndEveryHole) {
+    PolygonPoint points[8] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {5, 5}, {15, 5}, {15, 15}, {5, 15}};
+    uint32_t sizes[2] = {4, 4};
+    PolygonWithHoles polygon;
+    polygon.points = points;
+    polygon.loopCount = 2;
+    polygon.loopSizes = sizes;
+    PolygonWithHoles empty;
+
+    // Sketch parameters, even inactive ones, make the extended drawer stroke the pattern.
+    SketchParams inactive;
+    const auto inked = [](CLineDrawer& drawer, const PolygonWithHoles& record, const SketchParams* sketch) {
+        Gdiplus::Bitmap bitmap(240, 240, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        graphics.TranslateTransform(2, 2);
+        graphics.ScaleTransform(10, 10);
+        drawer.DrawPolygonWithHoles(&graphics, sketch, Style(0, 0.0003f), 0, record);
+        const auto at = [&](int x, int y) {
+            Gdiplus::Color c;
+            bitmap.GetPixel(x, y, &c);
+            return c.GetA() > 64;
+        };
+        // Outline and hole edges at their middles, the ring between them and the hole's inside.
+        return std::vector<bool>{at(122, 2),   at(202, 122), at(122, 52),
+                                 at(152, 122), at(30, 122),  at(102, 102)};
+    };
+    CLineDrawer plain;
+    CLineDrawerEx extended;
+    const std::vector<bool> rings{true, true, true, true, false, false};
+    EXPECT_EQ(inked(plain, polygon, nullptr), rings);
+    EXPECT_EQ(inked(extended, polygon, &inactive), rings);
+    EXPECT_EQ(inked(plain, empty, nullptr), std::vector<bool>(6, false));
+    EXPECT_EQ(inked(extended, empty, &inactive), std::vector<bool>(6, false));
+
+    RecordingSink sink;
+    extended.OutputPolygonWithHoles(&sink, nullptr, Style(0, 0.0003f), 0, polygon);
+    bool onOutline = false, onHole = false;
+    for (const SinkRecord& record : sink.records) {
+        ASSERT_EQ(record.kind, SinkRecord::kLine);
+        for (const Gdiplus::PointF& p : record.points) {
+            const bool outer = p.X < 0.01f || p.X > 19.99f || p.Y < 0.01f || p.Y > 19.99f;
+            const bool hole = std::abs(p.X - 5) < 0.01f || std::abs(p.X - 15) < 0.01f ||
+                              std::abs(p.Y - 5) < 0.01f || std::abs(p.Y - 15) < 0.01f;
+            EXPECT_TRUE(outer || hole) << p.X << ", " << p.Y;
+            onOutline |= outer;
+            onHole |= hole && !outer;
+        }
+    }
+    EXPECT_TRUE(onOutline);
+    EXPECT_TRUE(onHole);
+    sink.records.clear();
+    extended.OutputPolygonWithHoles(&sink, nullptr, Style(0, 0.0003f), 0, empty);
+    EXPECT_TRUE(sink.records.empty());
+
+    // The element with a composite type, to be looked at.
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR")) {
+        Gdiplus::Bitmap bitmap(240, 240, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.TranslateTransform(20, 20);
+        graphics.ScaleTransform(10, 10);
+        extended.DrawPolygonWithHoles(&graphics, nullptr, Style(20, 0.0003f), 0, polygon);
+        std::filesystem::create_directories(snapshots);
+        const std::u16string path = (std::filesystem::path(snapshots) / "polygon_with_holes.png").u16string();
+        CLSID png;
+        ASSERT_GE(FindImageEncoder(u"image/png", &png), 0);
+        EXPECT_EQ(bitmap.Save(reinterpret_cast<const WCHAR*>(path.c_str()), &png), Gdiplus::Ok);
+    }
 }
 
 TEST(LineDrawer, ReleaseDeletesAtTheLastReference) {

@@ -41,6 +41,7 @@
 #define IDD_CPAGE_TALL 4011
 #define IDD_CPAGE_LIGHT 4012
 #define IDD_CPAGE_EXPORT 4013
+#define IDD_CPAGE_VIEW 4016
 #define IDC_CPAGE_EDIT 4020
 #define IDC_CPAGE_CHECK 4021
 // A container dialog with OK and Cancel under the container.
@@ -49,3 +50,11 @@
 #define IDD_ANCHORED 4015
 #define IDC_ANCHORED_PLACEHOLDER 4030
 #define IDC_ANCHORED_GROW 4031
+// Selector bar groups: captions of single pages and a group value's caption.
+#define IDS_SEL_MATERIALS 4601
+#define IDS_SEL_LIGHTS 4602
+#define IDS_SEL_VIEWS 4603
+#define IDS_SEL_EXPORT 4604
+#define IDS_SEL_LAYERS 4605
+#define IDS_SEL_CAMERAS 4606
+#define IDS_SEL_SURFACES 4607
