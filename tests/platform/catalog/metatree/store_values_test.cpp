@@ -358,10 +358,9 @@ TEST_F(Stamp, EveryChangeMovesItAndNoReadDoes) {
 // nothing else: child walks rely on both halves.
 TEST_F(Stamp, ChildChangesCountOnlyTheNodesOwnChain) {
     metaTreePtrT root = parse(u"ROOT{A{X Y} B{Z} 1 \"s\"}");
-    metaTreePtrT a = child(root, 0);
-    metaTreePtrT b = child(root, 1);
-    metaTreePtrT num = child(root, 2);
-    metaTreePtrT str = child(root, 3);
+    metaTreePtrT a = first(root);
+    metaTreePtrT b = next(a), num = next(b);
+    metaTreePtrT str = next(num);
     metaTreePtrT detached = parse(u"D{E}");
     metaTreePtrT out = nullptr;
     auto count = [&](metaTreePtrT n) {
