@@ -2,6 +2,7 @@
 // look-up, sorting, names, yes/no pairs, reset and take-over.
 #include "converter/dbui/plant_search_dialog.h"
 
+#include "converter/dbui/plant_details_dialog.h"
 #include "converter/dbui/plant_media.h"
 #include "converter/dbui/plant_table.h"
 #include "framework/app/qf_winapp.h"
@@ -593,6 +594,12 @@ void CPflanzenDBDlg::OnDetails() {
     if (mark < 0) return;
     const auto index = static_cast<size_t>(list_.GetItemData(mark));
     if (index < results_.size()) ShowDetails(results_[index]);
+}
+
+void CPflanzenDBDlg::ShowDetails(const CQDBDatabase::DBEncyID& row) {
+    CPflanzenDetailsDlg details(plantDatabase_, row, row.encycRef, this, resultList_, takeOverCaption_,
+                                mediaFolder_, true);
+    details.DoModal();
 }
 
 void CPflanzenDBDlg::OnTakeOver() {

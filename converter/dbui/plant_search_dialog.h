@@ -76,8 +76,8 @@ protected:
     void OnNameEdited(UINT id);
     void OnNameChosen(UINT id);
     void OnYesNoBox(UINT id);
-    // The details of a row; the details dialog takes it over.
-    virtual void ShowDetails(const CQDBDatabase::DBEncyID&) {}
+    // The details of a row, in the modal details dialog (which may take the plant over).
+    virtual void ShowDetails(const CQDBDatabase::DBEncyID& row);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/win32/modules.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,20 +134,28 @@ bool GetShortMonthName(uint32_t month, CString& text) {
     return LocaleMonth(month, LOCALE_SABBREVMONTHNAME1, text);
 }
 
-void FormatNumberList(const char* cellText, PlantValueList& list, CString& out) {
-    out.Empty();
-    if (!cellText) return;
+std::vector<int> ReadNumberList(const char* cellText, int lowest, int highest, size_t limit) {
+    std::vector<int> numbers;
+    if (!cellText) return numbers;
     const char* p = cellText;
-    for (;;) {
+    while (numbers.size() < limit) {
         while (*p == ',' || std::isspace(static_cast<unsigned char>(*p)))
             ++p;
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) break;
         int value = 0;
         while (std::isdigit(static_cast<unsigned char>(*p))) {
-            if (value < 1000) value = value * 10 + (*p - '0'); // past 99 the size no longer matters
+            if (value < 1000) value = value * 10 + (*p - '0'); // past 999 the size no longer matters
             ++p;
         }
-        if (value < 1 || value > 99) return;
+        if (value < lowest || value > highest) break;
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+void FormatNumberList(const char* cellText, PlantValueList& list, CString& out) {
+    out.Empty();
+    for (const int value : ReadNumberList(cellText, 1, 99, SIZE_MAX)) {
         const char* text = list.Text(value);
         if (!text || !*text) continue;
         if (!out.IsEmpty()) out += ", ";

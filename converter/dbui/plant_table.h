@@ -5,7 +5,9 @@
 
 #include "platform/mfc/cstring.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CComboBox;
 class CDaoDatabase;
@@ -89,6 +91,9 @@ bool GetMonthName(uint32_t month, CString& text);
 // The locale's abbreviated name of month 1 to 12, else false.
 bool GetShortMonthName(uint32_t month, CString& text);
 
+// The numbers of a number-list cell ("2, 5,7") in order, up to the first that lies outside
+// lowest..highest or is no number, at most limit of them.
+std::vector<int> ReadNumberList(const char* cellText, int lowest, int highest, size_t limit);
 // The texts of the numbers of a number-list cell ("2, 5,7"), joined by ", ". Numbers without text
 // are left out; the first number outside 1 to 99, or anything that is no number, ends the list.
 void FormatNumberList(const char* cellText, PlantValueList& list, CString& out);

@@ -176,6 +176,17 @@
 #define IDC_PLANT_TAKE_OVER 4158
 #define IDC_PLANT_MATCHES 4270
 #define IDB_PLANT_OBJECT 4187
+// The details dialog (template 4156).
+#define IDD_PLANT_DETAILS 4156
+// The care calendar (template 4183): its print button, the five legend texts (4264 to 4267 name
+// the bar kinds, 4268 heads them), the font face (4152), the printed legend's heading (4153) and
+// the background picture (4184).
+#define IDD_PLANT_CARE 4183
+#define IDC_PLANT_CARE_PRINT 4269
+#define IDC_PLANT_CARE_LEGEND 4264
+#define IDS_PLANT_CARE_FACE 4152
+#define IDS_PLANT_CARE_LEGEND 4153
+#define IDB_PLANT_CARE_BACKGROUND 4184
 // --- end of plant database
 // --- Floating container frames: the prompts while a frame hovers over a container, the default
 // title, the first-time hint on closing and the title editor.

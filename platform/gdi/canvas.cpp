@@ -204,6 +204,50 @@ bool BrushColor(const DcObject* dc, HBRUSH brush, uint32_t* rgb) {
     return true;
 }
 
+namespace {
+
+// Whether the hatch draws device pixel (x, y).
+bool OnHatch(int hatch, LONG x, LONG y) {
+    const LONG u = x & 7, v = y & 7;
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return v == 0;
+    case HS_VERTICAL:
+        return u == 0;
+    case HS_FDIAGONAL:
+        return u == v;
+    case HS_BDIAGONAL:
+        return u + v == 7;
+    case HS_CROSS:
+        return u == 0 || v == 0;
+    default: // HS_DIAGCROSS
+        return u == v || u + v == 7;
+    }
+}
+
+} // namespace
+
+void FillBrushBox(const Canvas& canvas, const DcObject& dc, HBRUSH brush, RECT r, uint32_t rgb, int rop2) {
+    const auto* b = FindAs<BrushObject>(brush, OBJ_BRUSH);
+    if (!b || b->style != BS_HATCHED) {
+        FillBox(canvas, r, rgb, rop2);
+        return;
+    }
+    const bool opaque = dc.bkMode == OPAQUE;
+    const uint32_t back = RgbOf(dc.bkColor);
+    for (const RECT& c : canvas.clip) {
+        const LONG l = std::max(r.left, c.left), t = std::max(r.top, c.top);
+        const LONG rr = std::min(r.right, c.right), bb = std::min(r.bottom, c.bottom);
+        for (LONG y = t; y < bb; ++y)
+            for (LONG x = l; x < rr; ++x) {
+                if (OnHatch(b->hatch, x - canvas.devX, y - canvas.devY))
+                    Put(*canvas.bitmap, x, y, rgb, rop2);
+                else if (opaque)
+                    Put(*canvas.bitmap, x, y, back, rop2);
+            }
+    }
+}
+
 bool BrushOrSysColor(const DcObject* dc, HBRUSH brush, uint32_t* rgb) {
     const auto value = reinterpret_cast<uintptr_t>(brush);
     if (value >= 1 && value <= 31) {

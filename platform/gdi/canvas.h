@@ -89,5 +89,8 @@ template <class F> BOOL WithCanvas(HDC hdc, F&& f) {
 bool BrushColor(const DcObject* dc, HBRUSH brush, uint32_t* rgb);
 // A brush handle may be a system colour index + 1.
 bool BrushOrSysColor(const DcObject* dc, HBRUSH brush, uint32_t* rgb);
+// Fills the bitmap rectangle with the brush: a hatched brush draws its lines in its colour and,
+// in OPAQUE mode, the DC's background colour between them; any other brush its colour (rgb).
+void FillBrushBox(const Canvas& canvas, const DcObject& dc, HBRUSH brush, RECT rect, uint32_t rgb, int rop2);
 
 } // namespace platform::gdi::detail

@@ -79,8 +79,19 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (!brush) return nullptr;
     if (brush->lbStyle == BS_NULL) return detail::StockBrush(NULL_BRUSH);
-    if (brush->lbStyle != BS_SOLID) return nullptr; // hatched and pattern brushes are not offered
+    if (brush->lbStyle == BS_HATCHED)
+        return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
+    if (brush->lbStyle != BS_SOLID) return nullptr; // pattern brushes are not offered
     return CreateSolidBrush(brush->lbColor);
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
+    auto brush = std::make_unique<BrushObject>();
+    brush->style = BS_HATCHED;
+    brush->hatch = hatch;
+    brush->color = color & 0xFFFFFF;
+    return static_cast<HBRUSH>(detail::Register(std::move(brush)));
 }
 
 namespace {

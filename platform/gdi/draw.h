@@ -28,6 +28,16 @@ constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = BS_NULL;
 constexpr UINT BS_HATCHED = 2;
 
+// Hatches of 8 x 8 pixels, aligned to the device's origin; between the lines a hatched brush
+// shows the DC's background colour in OPAQUE mode and leaves the pixels alone in TRANSPARENT mode.
+// HS_FDIAGONAL runs from the top left down to the right, HS_BDIAGONAL up to the right.
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+
 struct LOGPEN {
     UINT lopnStyle;
     POINT lopnWidth; // x is the width
@@ -42,6 +52,8 @@ struct LOGBRUSH {
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
+// Hatched brushes fill rectangles (Rectangle, FillRect); other shapes take their colour solid.
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 // The colour of DC_BRUSH and DC_PEN while they are selected.
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color);

@@ -81,6 +81,7 @@ struct MetaFile {
         } else if (o->type == OBJ_BRUSH) {
             const auto* b = static_cast<const BrushObject*>(o);
             m.style = static_cast<int>(b->style), m.color = b->color;
+            if (b->style == BS_HATCHED) m.width = b->hatch;
         } else if (o->type == OBJ_FONT) {
             m.font = static_cast<const FontObject*>(o)->logW;
         } else {
@@ -326,7 +327,7 @@ HGDIOBJ Player::Object(int index) {
     if (m.type == OBJ_PEN) {
         made = CreatePen(m.style, Width(m.width), m.color);
     } else if (m.type == OBJ_BRUSH) {
-        const LOGBRUSH b{static_cast<UINT>(m.style), m.color, 0};
+        const LOGBRUSH b{static_cast<UINT>(m.style), m.color, static_cast<ULONG_PTR>(m.width)};
         made = CreateBrushIndirect(&b);
     } else if (m.type == OBJ_FONT) {
         LOGFONTW lf = m.font;

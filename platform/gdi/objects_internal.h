@@ -76,6 +76,7 @@ struct BrushObject : Object {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     bool dcBrush = false; // DC_BRUSH: the DC's brush colour
+    int hatch = -1;       // HS_* of a hatched brush
 };
 
 // Icons and cursors live in the table too, under a kind of their own that GetObjectType does not

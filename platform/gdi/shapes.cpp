@@ -303,7 +303,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
             // Without a pen the filled area is one pixel smaller on the right and at the bottom.
             const RECT inside = pen.visible ? RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
                                             : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
-            detail::FillBox(canvas, inside, rgb, dc.rop2);
+            detail::FillBrushBox(canvas, dc, dc.brush, inside, rgb, dc.rop2);
         }
         if (!pen.visible || r.right - r.left < 1 || r.bottom - r.top < 1) return;
         if (pen.width > 1) {

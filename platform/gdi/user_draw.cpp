@@ -97,7 +97,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         uint32_t rgb;
         if (detail::BrushOrSysColor(&dc, brush, &rgb))
-            detail::FillBox(canvas, ToBitmap(canvas, *rect), rgb, R2_COPYPEN);
+            detail::FillBrushBox(canvas, dc, brush, ToBitmap(canvas, *rect), rgb, R2_COPYPEN);
     });
 }
 

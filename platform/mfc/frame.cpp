@@ -246,7 +246,9 @@ void CView::OnDestroy() {
 void CView::OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
-    OnDraw(CDC::FromHandle(dc));
+    CDC* cdc = CDC::FromHandle(dc);
+    OnPrepareDC(cdc);
+    OnDraw(cdc);
     EndPaint(m_hWnd, &ps);
 }
 

@@ -18,6 +18,7 @@ class CDocument;
 class CView;
 class CFrameWnd;
 class CControlBar;
+struct CPrintInfo;
 
 constexpr UINT WM_SIZEPARENT = 0x0361;
 
@@ -126,8 +127,18 @@ public:
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnDraw(CDC* pDC);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    // Before OnDraw, for the screen (pInfo null) and for every printed page (view_print.h).
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    // The print command (ID_FILE_PRINT) and its steps (view_print.h).
+    void OnFilePrint();
 
 protected:
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+
     CDocument* m_pDocument = nullptr;
     friend class CDocument;
 

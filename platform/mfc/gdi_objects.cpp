@@ -111,6 +111,9 @@ BOOL CBrush::CreateSolidBrush(COLORREF crColor) {
 BOOL CBrush::CreateSysColorBrush(int nIndex) {
     return Attach(::CreateSolidBrush(::GetSysColor(nIndex)));
 }
+BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor) {
+    return Attach(::CreateHatchBrush(nIndex, crColor));
+}
 
 CFont* CFont::FromHandle(HFONT hFont) {
     return FromGdiHandle<CFont>(hFont);
@@ -125,11 +128,16 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
                                 cStrikeOut, nCharSet, nOutPrecision, nClipPrecision, nQuality,
                                 nPitchAndFamily, lpszFacename));
 }
-BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName) {
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC) {
     LOGFONTA lf{};
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
+    int dpi = 0;
+    if (pDC && pDC->m_hDC) {
+        dpi = ::GetDeviceCaps(pDC->m_hDC, LOGPIXELSY);
+    } else {
+        HDC screen = ::GetDC(nullptr);
+        dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+    }
     lf.lfHeight = -((nPointSize * dpi + 360) / 720);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;

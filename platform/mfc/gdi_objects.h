@@ -56,6 +56,7 @@ public:
     static CBrush* FromHandle(HBRUSH hBrush);
     BOOL CreateSolidBrush(COLORREF crColor);
     BOOL CreateSysColorBrush(int nIndex);
+    BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
 };
 
 class CFont : public CGdiObject {
@@ -68,8 +69,8 @@ public:
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
                     BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
                     BYTE nQuality, BYTE nPitchAndFamily, LPCSTR lpszFacename);
-    // nPointSize in tenths of a point, for the screen's resolution.
-    BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName);
+    // nPointSize in tenths of a point, for the resolution of pDC (null: the screen).
+    BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName, class CDC* pDC = nullptr);
     int GetLogFont(LOGFONTA* pLogFont) const;
 };
 
@@ -108,6 +109,8 @@ public:
 
     HDC m_hDC = nullptr;
     HDC m_hAttribDC = nullptr;
+    BOOL m_bPrinting = FALSE; // set by the print command for the printer DC
+    BOOL IsPrinting() const { return m_bPrinting; }
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
 

@@ -75,6 +75,8 @@ CPreviewCtrl::~CPreviewCtrl() {
 
 void ReleaseModuleEngine() {
     ControlGlobals& globals = Globals();
+    // The caches hold engine objects, textures and materials: they go before the engine.
+    ReleaseCaches();
     // The engine's COLLADA loader is released only when a control holds a reference of its own.
     if (globals.holdsColladaLoader) {
         IQVColladaLoader* loader = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/render/engine_api.h"
 #include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
+#include "player/control/caches.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
 #include "player/control/host.h"
@@ -14,6 +15,7 @@
 #include "player/control/view.h"
 #include "player/control/walk.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,6 +28,16 @@ class Model_;
 struct ModelDataRecord;
 
 namespace player {
+
+struct LoadRecord;
+class LoadSink;
+class ControlDownloads;
+struct ControlDownloadsDeleter {
+    void operator()(ControlDownloads* downloads) const;
+};
+struct LoadRecordDeleter {
+    void operator()(LoadRecord* load) const;
+};
 
 // The process-wide state of the control's instances.
 struct ControlGlobals {
@@ -111,8 +123,16 @@ public:
     // Whether an object download still fills the entry (DeleteAllObjects keeps it); the loading
     // work answers for its downloads.
     bool EntryBeingLoaded(int32_t id) const { return false; }
-    // Starts loading the stored object URL (loading work); until then it stays stored.
-    void StartObjectLoad() {}
+    // Starts the download of the stored object URL into the current entry.
+    void StartObjectLoad();
+    // The pending ObjectURL load: a new entry for it and its download started.
+    void StartPendingLoad();
+    bool DownloadsRunning() const;
+    // Message 1099 restarts a download at its next address; true when handled.
+    bool OnDownloadMessage(UINT message, LPARAM lParam);
+    // Whether the load's bytes were refused or found damaged.
+    bool LoadFailed(const LoadRecord* load) const;
+    bool OwnsLoad(const LoadRecord* load) const;
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
     // An object-stream record of a host object; index is the object's place in the host list.
@@ -355,6 +375,50 @@ public:
     HRESULT STDMETHODCALLTYPE DeleteAllObjects() override;
     HRESULT STDMETHODCALLTYPE DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) override;
 
+    // Loading objects (loading.cpp).
+    HRESULT STDMETHODCALLTYPE LoadObject(BSTR FileName, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ConfigureCache(LONG cachedObjects, LONG cachedTextures,
+                                             LONG cachedBackgroundPictures, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ConfigureCache2(LONG cachedObjects, LONG cachedTextures, LONG cachedMaterials,
+                                              LONG cachedBackgroundPictures, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SetObjectLoadedMode(LONG mode) override;
+    // A load of an object into an entry (-1: a new one) from an address; fed with its bytes as they
+    // arrive and ended with the download's outcome. The control owns the record.
+    LoadRecord* BeginLoad(int32_t entry, const std::string& address, bool mainObject);
+    // False when the bytes are no object or are damaged (the caller aborts the download).
+    bool OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes, size_t total);
+    // The download ended; the record goes unless its reader waits after the preview.
+    void OnDownloadFinished(LoadRecord* load, bool success);
+    // Lets the main load leave the wait after its preview for a PreviewMode reason (2: the
+    // automatic switch once DelayAfterPreview has passed).
+    void ContinueAfterPreview(LONG reason);
+    static constexpr UINT kTimerPreviewDelay = 55;
+    // A local object file into an entry (-1: a new one); the entry, -1 on failure.
+    int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
+    // The object part of the stream persistence: a 32-bit length and the kept object bytes.
+    HRESULT SaveObjectToStream(IStream* stream);
+    HRESULT LoadObjectFromStream(IStream* stream);
+    // The bytes the main object's load has taken so far; 0 without one.
+    size_t MainLoadReceived() const;
+    // The reader state of a load (0 header ... 5 waiting after the preview ... 11 done).
+    int LoadState(const LoadRecord* load) const;
+    // The clock of the preview delay; tests give their own.
+    void SetTickSource(std::function<DWORD()> ticks) { tickSource_ = std::move(ticks); }
+    DWORD Now() const;
+    bool PreviewDisplayed() const { return previewDisplayed_; }
+    bool ObjectDisplayed() const { return objectDisplayed_; }
+    const std::vector<Texture_*>& EntryTextures(int32_t entry) const;
+    const std::vector<int32_t>* EntryClickTable(int32_t entry) const;
+    const ViewingSetRef& CurrentViewings() const { return currentViewings_; }
+    int ViewingNotifications() const { return viewingNotifications_; }
+    const std::vector<std::vector<Light_*>>& LightSets() const { return lightSets_; }
+    // Texture files tried for a name, in order (tests watch the search).
+    void SetTextureProbe(std::function<void(const std::string&)> probe) { textureProbe_ = std::move(probe); }
+    // The names of the texture downloads asked for (the download machinery takes them).
+    const std::vector<std::string>& TextureDownloadNames() const { return textureDownloads_; }
+    // Finds a texture for an entry: cached, a local candidate, else a download is asked for.
+    Texture_* ResolveTexture(int32_t entry, const std::string& name, const std::string& baseDirectory);
+
 protected:
     void* FindInterfacePointer(REFIID riid) override;
     bool FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -560,6 +624,46 @@ private:
     D3DXVECTOR4 shadowPlane_[2] = {};
     LONG cursorMode_ = 1; // context
     HCURSOR customCursor_ = nullptr;
+
+    // Loading (loading.cpp, control_downloads.cpp).
+    friend class LoadSink;
+    friend class ControlDownloads;
+    std::unique_ptr<ControlDownloads, ControlDownloadsDeleter> downloads_;
+    DWORD lastDownloadTick_ = 0;
+    // The render list: without a host, the object table's shown objects (one reference each)
+    // take the host list's place.
+    void RebuildRenderList();
+    void FireObjectLoaded(LoadRecord& load);
+    bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
+    bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);
+    // Hands the decoder's pending records to the dispatcher, the others to their model.
+    void DrainChunks(LoadRecord& load);
+    // The decoded objects into the load's entry (a group for several), ObjectLoaded once complete.
+    void TakeDecodedModels(LoadRecord& load, bool complete);
+    void ReleasePreviewPictures();
+    void ReleaseEntryResources();
+    std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>> loads_;
+    LoadRecord* mainLoad_ = nullptr;
+    std::function<DWORD()> tickSource_;
+    LONG objectLoadedMode_ = 1;
+    bool previewDisplayed_ = false;
+    bool objectDisplayed_ = false;
+    std::vector<Texture_*> previewPictures_; // one reference each
+    FILETIME saveTime_{};
+    // The kept source of the main object: the container header, its unpacked body and the
+    // compressed bytes as they came (none for a stored container).
+    std::vector<BYTE> keptHeader_, keptBody_, keptSource_;
+    struct EntryExtras {
+        std::vector<Texture_*> textures; // one reference each, by texture index
+        std::vector<int32_t> clickTable;
+        bool hasClickTable = false;
+    };
+    std::vector<std::pair<int32_t, EntryExtras>> entryExtras_;
+    EntryExtras& Extras(int32_t entry);
+    ViewingSetRef currentViewings_;
+    int viewingNotifications_ = 0;
+    std::function<void(const std::string&)> textureProbe_;
+    std::vector<std::string> textureDownloads_;
 };
 
 } // namespace player

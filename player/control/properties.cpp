@@ -287,6 +287,7 @@ AnimationState* CPreviewCtrl::CurrentAnimation() {
 
 void CPreviewCtrl::UnloadAll() {
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
+    ReleaseEntryResources();
     objects_.Reset();
     hasAnimation_ = false;
 }
@@ -460,17 +461,19 @@ HRESULT CPreviewCtrl::put_ObjectURL(BSTR value) {
         Notify(kObjectURL);
         Notify(kObjectUID);
     }
-    if (viewExists_ && loadPending_) {
-        loadPending_ = false;
-        const int32_t id = objects_.Allocate();
-        ObjectEntry* entry = objects_.Find(id);
-        entry->visible = true;
-        entry->wanted = true;
-        entry->url = url;
-        if (!objects_.Find(objects_.current)) objects_.current = id;
-        StartObjectLoad();
-    }
+    if (viewExists_ && loadPending_) StartPendingLoad();
     return S_OK;
+}
+
+void CPreviewCtrl::StartPendingLoad() {
+    loadPending_ = false;
+    const int32_t id = objects_.Allocate();
+    ObjectEntry* entry = objects_.Find(id);
+    entry->visible = true;
+    entry->wanted = true;
+    entry->url = objectUrl_;
+    if (!objects_.Find(objects_.current)) objects_.current = id;
+    StartObjectLoad();
 }
 
 HRESULT CPreviewCtrl::get_BackPictureURL(BSTR* result) {

@@ -129,6 +129,8 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     if (window == m_hWnd) {
         if (!::IsWindow(m_hWnd)) return;
         if (!started_) StartUp();
+        // The paint after ObjectURL was set starts its load.
+        if (started_ && loadPending_) StartPendingLoad();
     } else if (!m_hWnd) {
         // Before the control has its own window there is nothing to draw with.
         return;
@@ -141,6 +143,7 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
                     sizeof kNoDirectXText - 1, nullptr);
         return;
     }
+    RebuildRenderList();
     if (!hostObjects_.empty() && window == m_hWnd) {
         RenderFrame(dc);
         return;
@@ -160,6 +163,17 @@ bool CPreviewCtrl::FilterWindowMessage(HWND window, UINT message, WPARAM wParam,
 }
 
 bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (OnDownloadMessage(message, lParam)) {
+        result = 0;
+        return true;
+    }
+    // The preview delay's timer asks the waiting load again (it goes on once the delay passed).
+    if (message == WM_TIMER && wParam == kTimerPreviewDelay) {
+        KillTimer(m_hWnd, kTimerPreviewDelay);
+        ContinueAfterPreview(2);
+        result = 0;
+        return true;
+    }
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;
@@ -481,6 +495,7 @@ void CPreviewCtrl::PrepareRequest() {
 void CPreviewCtrl::RenderFrame(HDC dc) {
     if (!EnsureEngineStarted(false) || drawingSuspended_) return;
     if (!request_) PrepareRequest();
+    RebuildRenderList();
     if (!sceneSetUp_) SetUpHostScene();
     BuildLights();
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);

@@ -312,23 +312,45 @@ Bytes WriteObjectBody(const BodyLayout& layout) {
     PutU32(records, 0);
     PutU32(records, 0);
 
+    Bytes area;
+    if (!layout.preview.empty() || !layout.secondPreview.empty()) {
+        PutU32(area, static_cast<uint32_t>(layout.preview.size()));
+        area.insert(area.end(), layout.preview.begin(), layout.preview.end());
+        area.insert(area.end(), layout.secondPreview.begin(), layout.secondPreview.end());
+    }
     Bytes body;
     body.insert(body.end(), kObjectBodyMagic, kObjectBodyMagic + 4);
-    const uint32_t objectOffset = kObjectBodyHeaderSize;
+    const uint32_t objectOffset = kObjectBodyHeaderSize + static_cast<uint32_t>(area.size());
     const uint32_t recordOffset = objectOffset + static_cast<uint32_t>(data.size());
     const uint32_t total = recordOffset + static_cast<uint32_t>(records.size());
     PutU32(body, total);
     PutU32(body, kObjectBodyVersion);
-    PutU32(body, 0);
-    PutU32(body, 0);
+    PutU32(body, area.empty() ? 0 : static_cast<uint32_t>(kObjectBodyHeaderSize));
+    PutU32(body, static_cast<uint32_t>(area.size()));
     PutU32(body, objectOffset);
     PutU32(body, static_cast<uint32_t>(data.size()));
     PutU32(body, recordOffset);
     PutU32(body, static_cast<uint32_t>(records.size()));
     PutU32(body, 0);
+    body.insert(body.end(), area.begin(), area.end());
     body.insert(body.end(), data.begin(), data.end());
     body.insert(body.end(), records.begin(), records.end());
     return body;
+}
+
+Bytes WriteTextureList(const std::vector<TextureListEntry>& entries) {
+    Bytes out;
+    PutU16(out, static_cast<uint32_t>(entries.size()));
+    for (const TextureListEntry& e : entries) {
+        PutU16(out, static_cast<uint32_t>(e.textureIndex | (e.external ? 0x8000u : 0u)));
+        if (e.sharedWith >= 0)
+            PutU32(out, 0x80000000u | static_cast<uint32_t>(e.sharedWith));
+        else
+            PutU32(out, e.external ? e.options : static_cast<uint32_t>(e.image.size()));
+    }
+    for (const TextureListEntry& e : entries)
+        if (!e.external && e.sharedWith < 0) out.insert(out.end(), e.image.begin(), e.image.end());
+    return out;
 }
 
 Bytes WriteObjectContainer(const Bytes& body, bool compressed) {

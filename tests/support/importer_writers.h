@@ -67,8 +67,19 @@ struct BodyLayout {
         Bytes data;
     };
     std::vector<Record> records;
+    // The preview area (before the object data): the first picture and, when not empty, a second.
+    Bytes preview, secondPreview;
 };
 Bytes WriteObjectBody(const BodyLayout& layout);
+// A texture list record's payload (type 256): the entries, then the embedded images in entry order.
+struct TextureListEntry {
+    uint16_t textureIndex = 0; // a name number of the object's texture-name list
+    bool external = false;     // loaded by name; options is its word
+    int sharedWith = -1;       // the earlier entry whose texture it takes
+    uint32_t options = 0;
+    Bytes image; // embedded (neither external nor shared)
+};
+Bytes WriteTextureList(const std::vector<TextureListEntry>& entries);
 // The 40-byte container header and the body, zlib-compressed or stored.
 Bytes WriteObjectContainer(const Bytes& body, bool compressed);
 

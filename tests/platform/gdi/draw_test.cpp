@@ -433,4 +433,53 @@ TEST(Objects, SelectedPensAndBrushesAreNotDeleted) {
     EXPECT_EQ(GetObjectType(GetSysColorBrush(COLOR_WINDOW)), OBJ_BRUSH);
 }
 
+TEST(Objects, HatchedBrushesDrawTheirLinesAndTheBackgroundOnlyWhenOpaque) {
+    struct Case {
+        int hatch;
+        bool (*on)(int x, int y);
+    };
+    const Case cases[] = {
+        {HS_HORIZONTAL, [](int, int y) { return y % 8 == 0; }},
+        {HS_VERTICAL, [](int x, int) { return x % 8 == 0; }},
+        {HS_FDIAGONAL, [](int x, int y) { return x % 8 == y % 8; }},
+        {HS_BDIAGONAL, [](int x, int y) { return x % 8 + y % 8 == 7; }},
+        {HS_CROSS, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
+        {HS_DIAGCROSS, [](int x, int y) { return x % 8 == y % 8 || x % 8 + y % 8 == 7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        Canvas canvas(Target::TopDown32);
+        HDC dc = canvas.dc();
+        const RECT all{0, 0, 16, 16};
+        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        FillRect(dc, &all, white);
+        HBRUSH hatch = CreateHatchBrush(c.hatch, kRed);
+        ASSERT_NE(hatch, nullptr);
+        SetBkMode(dc, TRANSPARENT);
+        FillRect(dc, &all, hatch);
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, kBlue);
+        // Rectangle fills inside its one-pixel black outline.
+        HGDIOBJ old = SelectObject(dc, hatch);
+        Rectangle(dc, 7, 7, 16, 16);
+        SelectObject(dc, old);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool inside = x >= 8 && y >= 8 && x < 15 && y < 15, edge = !inside && x >= 7 && y >= 7;
+                const COLORREF expected = edge         ? RGB(0, 0, 0)
+                                          : c.on(x, y) ? kRed
+                                          : inside     ? kBlue
+                                                       : RGB(255, 255, 255);
+                ASSERT_EQ(GetPixel(dc, x, y), expected) << x << "," << y;
+            }
+        DeleteObject(hatch);
+        DeleteObject(white);
+    }
+    EXPECT_EQ(CreateHatchBrush(6, kRed), nullptr);
+    const LOGBRUSH logical{BS_HATCHED, kRed, HS_CROSS};
+    HBRUSH indirect = CreateBrushIndirect(&logical);
+    EXPECT_NE(indirect, nullptr);
+    DeleteObject(indirect);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ inline DWORD Connect(IWQ5Player2* control, REFIID iid, IUnknown* sink) {
     }
     container->Release();
     return cookie;
+}
+
+// Unadvises the cookie from the control's connection point for iid.
+inline void Disconnect(IWQ5Player2* control, REFIID iid, DWORD cookie) {
+    IConnectionPointContainer* container = nullptr;
+    if (FAILED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
+        return;
+    IConnectionPoint* point = nullptr;
+    if (SUCCEEDED(container->FindConnectionPoint(iid, &point))) {
+        point->Unadvise(cookie);
+        point->Release();
+    }
+    container->Release();
 }
 
 class NotifySink final : public platform::com::Object<IPropertyNotifySink> {
@@ -85,6 +99,7 @@ public:
         for (UINT i = params->cArgs; i-- > 0;)
             event.types.push_back(params->rgvarg[i].vt);
         log_->push_back(event);
+        if (onEvent) onEvent(dispid);
         // ProgressUpdate (downloadID, msgID, phase, ...; the arguments arrive last first).
         if (dispid == 18 && params->cArgs == 7 && params->rgvarg[4].vt == VT_I4)
             progressPhases.push_back(params->rgvarg[4].lVal);
@@ -98,6 +113,7 @@ public:
     }
     std::u16string reply;
     std::vector<LONG> progressPhases;
+    std::function<void(DISPID)> onEvent; // called after each event was logged
 
 private:
     std::string name_;

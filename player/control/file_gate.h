@@ -1,0 +1,23 @@
+// The one gate every member passes that reads or writes a local file for a script. While a
+// container has told the control it is safe for scripting, such members reach local files only
+// inside the folders the host allows through its site's safe-folders service (ISafeFolders; none
+// when it offers none) and are refused with E_ACCESSDENIED otherwise: nothing is opened, so the answer says
+// nothing about whether the file exists. Hosts that never ask for safety (the converter, the
+// stand-alone viewer) are not limited; LocalSaveAllowed can only narrow this, for writes.
+#pragma once
+
+#include "platform/axhost/axhost.h"
+#include "platform/com/control.h"
+#include "platform/com/oleembed.h"
+
+#include <string>
+
+namespace player {
+
+enum class FileAccess { Read, Write };
+
+// S_OK when the file may be used; E_ACCESSDENIED when not. site may be null.
+HRESULT CheckScriptFileAccess(const std::string& file, FileAccess access, DWORD safetyOptions,
+                              IOleClientSite* site, bool localSaveAllowed);
+
+} // namespace player

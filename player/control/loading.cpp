@@ -1,0 +1,800 @@
+// Loading objects into the control: the bytes of a container as they arrive (from a download, a
+// local file or a stream), what the container reader finds turned into the entry's object, its
+// textures, pictures and records, and the end of the load.
+#include "engine/render/model_entries.h"
+#include "engine/scene/light.h"
+#include "engine/scene/material_slots.h"
+#include "engine/scene/model.h"
+#include "engine/scene/model_api.h"
+#include "engine/scene/texture.h"
+#include "formats/importers/geometry_model.h"
+#include "formats/importers/model_loader.h"
+#include "formats/importers/records/object_body.h"
+#include "formats/p3d/p3d_format.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+#include "platform/win32/time.h"
+#include "player/control/container_reader.h"
+#include "player/control/control.h"
+#include "player/control/file_gate.h"
+#include "player/control/records.h"
+#include "player/control/texture_names.h"
+#include "player/services/incremental_codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace player {
+
+namespace {
+constexpr DISPID kDispObjectUrl = 9, kDispObjectUid = 0xC;
+constexpr size_t kObjectUrlLimit = 2047;
+// A local object file larger than this is not read.
+constexpr DWORD kLocalFileCap = 1u << 30;
+
+std::string DirectoryOf(const std::string& name) {
+    const size_t cut = name.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : name.substr(0, cut);
+}
+
+bool ReadWholeFile(const std::string& file, std::vector<BYTE>* bytes) {
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(h, &high);
+    bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= kLocalFileCap;
+    if (ok) {
+        bytes->resize(size);
+        DWORD read = 0;
+        ok = size == 0 || (ReadFile(h, bytes->data(), size, &read, nullptr) && read == size);
+    }
+    CloseHandle(h);
+    return ok;
+}
+} // namespace
+
+struct LoadRecord {
+    int32_t entry = -1;
+    std::string address;
+    std::string baseDirectory;
+    bool mainObject = false;
+    bool quiet = false;
+    bool loaded = false;
+    bool failed = false;
+    bool completedWhileWaiting = false;
+    bool started = false;
+    bool ended = false;
+    DWORD previewTime = 0;
+    size_t total = 0;
+    size_t received = 0;
+    Model_* model = nullptr; // one reference
+    std::vector<BYTE> source;
+    std::vector<int32_t> deferredClickTable;
+    bool hasDeferredClickTable = false;
+    std::unique_ptr<LoadSink> sink;
+    std::unique_ptr<ContainerReader> reader;
+    // An object stream: its first 40 bytes while they arrive, then the decoder.
+    std::vector<BYTE> header;
+    std::shared_ptr<CP3DReadIncrementalCodec> decoder;
+    bool containerChosen = false;
+    bool modelsFinal = false;
+    ~LoadRecord() {
+        if (model) QVReleaseModel(&model);
+    }
+};
+
+// What the container reader and the record dispatcher change in the control for one load.
+class LoadSink final : public ContainerEvents, public RecordTarget {
+public:
+    LoadSink(CPreviewCtrl& control, LoadRecord& load) : c_(control), load_(load) {}
+
+    // ContainerEvents
+    void SaveTime(const FILETIME& time) override { c_.saveTime_ = time; }
+    bool PreviewPicture(std::span<const BYTE> picture, bool) override {
+        if (!c_.objectDisplayed_) {
+            c_.ReleasePreviewPictures();
+            Texture_* texture = nullptr;
+            if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
+                                                  &texture, nullptr)) &&
+                texture)
+                c_.previewPictures_.push_back(texture);
+            c_.previewDisplayed_ = true;
+            c_.events_.Fire_ThumbnailDone();
+            if (!load_.quiet) c_.Redraw();
+        }
+        const bool wait = c_.delayAfterPreview_ != 0 || !(c_.previewMode_ & 2);
+        if (wait && c_.delayAfterPreview_ != 0) {
+            load_.previewTime = c_.Now();
+            if (c_.delayAfterPreview_ != -1 && c_.HasWindow())
+                SetTimer(c_.m_hWnd, CPreviewCtrl::kTimerPreviewDelay,
+                         static_cast<UINT>(c_.delayAfterPreview_), nullptr);
+        }
+        return wait;
+    }
+    bool MayGoOn() override { return DelayPassed(2); }
+    void ObjectData(std::span<const BYTE> body, size_t objectEnd, bool complete) override {
+        // The object is built once its data is whole.
+        if (!complete || load_.model) return;
+        std::vector<BYTE> copy(body.begin(), body.begin() + static_cast<ptrdiff_t>(objectEnd));
+        const uint32_t total = static_cast<uint32_t>(objectEnd), none = 0;
+        std::memcpy(copy.data() + 4, &total, 4);
+        std::memcpy(copy.data() + 28, &none, 4);
+        std::memcpy(copy.data() + 32, &none, 4);
+        ObjectBody parsed;
+        Model_* model = nullptr;
+        if (!ReadObjectBody(copy.data(), copy.size(), &parsed) ||
+            FAILED(BuildModelFromObjectBody(parsed, 0, {}, nullptr, &model)) || !model)
+            return;
+        Object_* object = nullptr;
+        if (FAILED(CreateObject(model, &object, nullptr)) || !object) {
+            QVReleaseModel(&model);
+            return;
+        }
+        load_.model = model;
+        ObjectEntry* entry = c_.objects_.Find(load_.entry);
+        if (!entry) {
+            QVReleaseObject(&object);
+            return;
+        }
+        if (entry->object) QVReleaseObject(&entry->object);
+        entry->object = object;
+        entry->loadState = 0;
+        entry->visible = true;
+        c_.objects_.renderListStale = true;
+        if (c_.previewDisplayed_) {
+            c_.ReleasePreviewPictures();
+            c_.previewDisplayed_ = false;
+        }
+        c_.objectDisplayed_ = true;
+        if (c_.objects_.current < 0) c_.objects_.current = 0;
+        if (!load_.address.empty()) {
+            QVObjectAddRef(object);
+            Caches().objects.Add(load_.address, object);
+            if (load_.hasDeferredClickTable) Caches().objects.SetClickTable(object, load_.deferredClickTable);
+        }
+    }
+    void ExternalTexture(uint16_t index, const std::string& name, uint32_t,
+                         const std::vector<uint16_t>& sharers) override {
+        if (Caches().textures.Find(name)) return;
+        Texture_* texture = c_.ResolveTexture(load_.entry, name, load_.baseDirectory);
+        StoreTexture(index, sharers, texture);
+    }
+    void EmbeddedTexture(uint16_t index, const std::string& name, std::span<const BYTE> image,
+                         const std::vector<uint16_t>& sharers) override {
+        Held<Texture_> texture = Caches().textures.Find(name);
+        if (!texture) {
+            Texture_* made = nullptr;
+            if (SUCCEEDED(CreateTextureFromMemory(image.data(), static_cast<DWORD>(image.size()), nullptr,
+                                                  &made, nullptr)) &&
+                made) {
+                texture = Held<Texture_>::Adopt(made);
+                if (!name.empty()) Caches().textures.Add(name, Held<Texture_>::Share(made).Detach());
+            }
+        }
+        StoreTexture(index, sharers, texture.Get());
+    }
+    void EmbeddedPicture(std::span<const BYTE> picture) override {
+        c_.ReleasePreviewPictures();
+        Texture_* texture = nullptr;
+        if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
+                                              &texture, nullptr)) &&
+            texture)
+            c_.previewPictures_.push_back(texture);
+        c_.Redraw();
+    }
+    void Record(uint32_t type, std::span<const BYTE> payload) override {
+        if (load_.model) {
+            ModelDataRecord record{type, const_cast<BYTE*>(payload.data()),
+                                   static_cast<DWORD>(payload.size())};
+            ApplyModelDataRecord(load_.model, &record);
+        }
+        if (type == record::kKeyFrames && c_.objectLoadedMode_ == 0 && !load_.loaded)
+            c_.FireObjectLoaded(load_);
+        DispatchRecord(*this, EntryObject(), load_.entry, type, payload);
+    }
+    void End() override {
+        if (c_.previewDisplayed_) {
+            c_.ReleasePreviewPictures();
+            c_.previewDisplayed_ = false;
+        }
+        if (load_.mainObject && load_.reader) {
+            c_.keptHeader_ = load_.reader->Header();
+            std::vector<BYTE>& body = load_.reader->Body();
+            body.resize(load_.reader->Unpacked());
+            c_.keptBody_ = std::move(body);
+            c_.keptSource_.clear();
+            if (load_.reader->Compressed()) c_.keptSource_ = std::move(load_.source);
+        }
+        load_.ended = true;
+        c_.Redraw();
+        if (!load_.loaded) c_.FireObjectLoaded(load_);
+    }
+
+    // RecordTarget
+    void StoreClickTable(int32_t entry, std::vector<int32_t> table) override {
+        CPreviewCtrl::EntryExtras& extras = c_.Extras(entry);
+        extras.clickTable = std::move(table);
+        extras.hasClickTable = true;
+    }
+    bool DeferClickTable(std::vector<int32_t> table) override {
+        load_.deferredClickTable = std::move(table);
+        load_.hasDeferredClickTable = true;
+        return true;
+    }
+    bool HasLoad() const override { return true; }
+    Object_* CacheObject(Object_* recordObject) const override {
+        const ObjectEntry* entry = c_.objects_.Find(load_.entry);
+        return entry && entry->object ? entry->object : recordObject;
+    }
+    ViewingSetRef CurrentViewings() const override { return c_.currentViewings_; }
+    void SetCurrentViewings(ViewingSetRef set) override { c_.currentViewings_ = std::move(set); }
+    void PostViewingsChanged() override {
+        ++c_.viewingNotifications_;
+        if (c_.HasWindow()) PostMessageA(c_.m_hWnd, WM_COMMAND, kCommandViewings, 0);
+    }
+    void FireChunkData(int32_t entry, int32_t id, std::span<const BYTE> data) override {
+        c_.events_.Fire_ChunkDataAvailable(entry, id, data.data(), static_cast<LONG>(data.size()));
+    }
+    uint32_t MaterialSlotCount(Object_* object) override {
+        Model_* model = nullptr;
+        if (!object || FAILED(ObjectGetModel(object, &model)) || !model) return 0;
+        DWORD count = 0;
+        GetModelMaterialCount(model, &count);
+        QVReleaseModel(&model);
+        return count;
+    }
+    void SetPartParams(Object_* object, uint32_t slot, int32_t value, const BYTE* settings34) override {
+        Model_* model = nullptr;
+        if (!object || FAILED(ObjectGetModel(object, &model)) || !model) return;
+        PartSettings settings{};
+        static_assert(sizeof(PartSettings) >= kProjectionSettingsSize);
+        std::memcpy(&settings, settings34, kProjectionSettingsSize);
+        ModelSetPartParams(model, static_cast<int32_t>(slot), static_cast<uint32_t>(value), &settings);
+        QVReleaseModel(&model);
+    }
+    void ReplaceLightSets(std::vector<std::vector<Light_*>> sets) override {
+        for (auto& set : c_.lightSets_)
+            for (Light_*& light : set)
+                QVReleaseLight(&light);
+        c_.lightSets_ = std::move(sets);
+        c_.lightSetIndex_ = 0;
+        c_.ReleaseLights();
+    }
+    void ReadBackgroundRecord(std::span<const BYTE>) override { c_.ResetBackground(); }
+    std::optional<size_t> BackgroundDescriptionSize(std::span<const BYTE>) override { return std::nullopt; }
+    void SetBackgroundWithPictures(std::span<const BYTE>, const std::string&,
+                                   const std::vector<std::string>&) override {}
+    const std::string& Language() const override { return c_.language_; }
+    void SetLinkAddress(int32_t entry, Object_* object, const std::string& address) override {
+        if (ObjectEntry* e = c_.objects_.Find(entry)) e->linkUrl = address;
+        Caches().objects.SetLinkAddress(object, address.c_str());
+    }
+    ObjectCache& Cache() override { return Caches().objects; }
+
+    bool DelayPassed(LONG reason) const {
+        if (c_.delayAfterPreview_ != 0 && (reason & 2))
+            return c_.delayAfterPreview_ != -1 &&
+                   c_.Now() - load_.previewTime >= static_cast<DWORD>(c_.delayAfterPreview_);
+        return (reason & c_.previewMode_) != 0;
+    }
+
+private:
+    Object_* EntryObject() const {
+        const ObjectEntry* entry = c_.objects_.Find(load_.entry);
+        return entry ? entry->object : nullptr;
+    }
+    void StoreTexture(uint16_t index, const std::vector<uint16_t>& sharers, Texture_* texture) {
+        if (!texture) return;
+        auto& slots = c_.Extras(load_.entry).textures;
+        auto put = [&](uint16_t i) {
+            if (slots.size() <= i) slots.resize(size_t{i} + 1, nullptr);
+            if (slots[i]) QVReleaseTexture(&slots[i]);
+            QVTextureAddRef(texture);
+            slots[i] = texture;
+        };
+        put(index);
+        for (uint16_t s : sharers)
+            put(s);
+    }
+
+    CPreviewCtrl& c_;
+    LoadRecord& load_;
+};
+
+void LoadRecordDeleter::operator()(LoadRecord* load) const {
+    delete load;
+}
+
+DWORD CPreviewCtrl::Now() const {
+    return tickSource_ ? tickSource_() : GetTickCount();
+}
+
+CPreviewCtrl::EntryExtras& CPreviewCtrl::Extras(int32_t entry) {
+    for (auto& [id, extras] : entryExtras_)
+        if (id == entry) return extras;
+    return entryExtras_.emplace_back(entry, EntryExtras{}).second;
+}
+
+const std::vector<Texture_*>& CPreviewCtrl::EntryTextures(int32_t entry) const {
+    static const std::vector<Texture_*> none;
+    for (const auto& [id, extras] : entryExtras_)
+        if (id == entry) return extras.textures;
+    return none;
+}
+
+const std::vector<int32_t>* CPreviewCtrl::EntryClickTable(int32_t entry) const {
+    for (const auto& [id, extras] : entryExtras_)
+        if (id == entry && extras.hasClickTable) return &extras.clickTable;
+    return nullptr;
+}
+
+void CPreviewCtrl::ReleasePreviewPictures() {
+    for (Texture_*& texture : previewPictures_)
+        QVReleaseTexture(&texture);
+    previewPictures_.clear();
+}
+
+void CPreviewCtrl::ReleaseEntryResources() {
+    for (auto& [id, extras] : entryExtras_)
+        for (Texture_*& texture : extras.textures)
+            if (texture) QVReleaseTexture(&texture);
+    entryExtras_.clear();
+    ReleasePreviewPictures();
+    currentViewings_.reset();
+    mainLoad_ = nullptr;
+    loads_.clear();
+    previewDisplayed_ = objectDisplayed_ = false;
+}
+
+void CPreviewCtrl::FireObjectLoaded(LoadRecord& load) {
+    load.loaded = true;
+    const int32_t saved = objects_.eventObject;
+    objects_.eventObject = load.entry;
+    events_.Fire_ObjectLoaded();
+    objects_.eventObject = saved;
+}
+
+LoadRecord* CPreviewCtrl::BeginLoad(int32_t entry, const std::string& address, bool mainObject) {
+    if (entry < 0) entry = objects_.Allocate();
+    if (ObjectEntry* e = objects_.Find(entry)) {
+        e->loadState = 1;
+        e->url = address;
+    } else {
+        return nullptr;
+    }
+    std::unique_ptr<LoadRecord, LoadRecordDeleter> load(new LoadRecord);
+    load->entry = entry;
+    load->address = address;
+    load->mainObject = mainObject;
+    load->baseDirectory = DirectoryOf(address);
+    load->quiet = entry > 0;
+    load->sink = std::make_unique<LoadSink>(*this, *load);
+    load->reader = std::make_unique<ContainerReader>(*load->sink);
+    LoadRecord* raw = load.get();
+    loads_.push_back(std::move(load));
+    if (mainObject) mainLoad_ = raw;
+    return raw;
+}
+
+size_t CPreviewCtrl::MainLoadReceived() const {
+    return mainLoad_ ? mainLoad_->received : 0;
+}
+
+bool CPreviewCtrl::OwnsLoad(const LoadRecord* load) const {
+    return load && std::any_of(loads_.begin(), loads_.end(), [&](const auto& p) { return p.get() == load; });
+}
+
+bool CPreviewCtrl::LoadFailed(const LoadRecord* load) const {
+    return !OwnsLoad(load) || load->failed;
+}
+
+void CPreviewCtrl::RebuildRenderList() {
+    if (attachedToHost_ || !objects_.renderListStale) return;
+    objects_.renderListStale = false;
+    const bool wasEmpty = hostObjects_.empty();
+    ReleaseHostObjects();
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    for (int32_t id = 0; id < objects_.Count(); ++id) {
+        const ObjectEntry* e = objects_.Find(id);
+        if (!e || e->parent >= 0 || !e->visible) continue;
+        if (e->group) {
+            objects_.CollectGroupObjectsPlaced(id, identity, hostObjects_, nullptr);
+        } else if (e->object) {
+            hostObjects_.push_back(e->object);
+        }
+    }
+    for (Object_* object : hostObjects_)
+        QVObjectAddRef(object);
+    hostRecords_.assign(hostObjects_.size(), HostObjectRecord{});
+    // The first geometry sets the scene up.
+    if (wasEmpty && !hostObjects_.empty()) sceneSetUp_ = false;
+}
+
+int CPreviewCtrl::LoadState(const LoadRecord* load) const {
+    return load && load->reader ? static_cast<int>(load->reader->CurrentState()) : -1;
+}
+
+bool CPreviewCtrl::OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes, size_t total) {
+    // A record the control no longer has (everything was unloaded meanwhile) takes nothing.
+    if (!OwnsLoad(load) || load->failed) return false;
+    load->total = total;
+    if (!load->started) {
+        load->started = true;
+        // Everything in one block without a preview delay shows nothing in between.
+        if (bytes.size() >= total && delayAfterPreview_ == 0 && (previewMode_ & 2)) load->quiet = true;
+    }
+    if (!load->containerChosen && !load->decoder) {
+        // The first 40 bytes tell an object stream from a container.
+        const size_t take = std::min(bytes.size(), kContainerHeaderSize - load->header.size());
+        load->header.insert(load->header.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(take));
+        if (load->header.size() < kContainerHeaderSize && load->received + bytes.size() < total) {
+            load->received += bytes.size();
+            return true;
+        }
+        if (CP3DReadIncrementalCodec::PreCheckP3DHeader(load->header.data(), load->header.size(), nullptr,
+                                                        nullptr)) {
+            load->decoder = std::make_shared<CP3DReadIncrementalCodec>();
+            std::vector<BYTE> first = std::move(load->header);
+            load->header.clear();
+            load->received += bytes.size();
+            if (load->mainObject) keptSource_.clear();
+            return FeedStream(*load, first, total) && FeedStream(*load, bytes.subspan(take), total);
+        }
+        if (!ContainerReader::LooksLikeContainer(load->header)) {
+            load->failed = true;
+            return false;
+        }
+        load->containerChosen = true;
+        std::vector<BYTE> first = std::move(load->header);
+        load->header.clear();
+        // The header bytes of earlier blocks go first.
+        const size_t earlier = first.size() - take;
+        if (earlier) {
+            std::vector<BYTE> joined(first.begin(), first.begin() + static_cast<ptrdiff_t>(earlier));
+            joined.insert(joined.end(), bytes.begin(), bytes.end());
+            load->received -= earlier;
+            return FeedContainer(*load, joined);
+        }
+    }
+    if (load->decoder) {
+        load->received += bytes.size();
+        return FeedStream(*load, bytes, total);
+    }
+    return FeedContainer(*load, bytes);
+}
+
+bool CPreviewCtrl::FeedContainer(LoadRecord& load, std::span<const BYTE> bytes) {
+    load.received += bytes.size();
+    // The main object's bytes are kept as they came, for saving a compressed container.
+    // (The zlib stream's end may come after the body is whole and kept.)
+    if (load.mainObject && load.ended && load.reader->Compressed())
+        keptSource_.insert(keptSource_.end(), bytes.begin(), bytes.end());
+    else if (load.mainObject && load.source.size() + bytes.size() <= kContainerBodyCap)
+        load.source.insert(load.source.end(), bytes.begin(), bytes.end());
+    const ContainerReader::Result r = load.reader->Feed(bytes);
+    if (r == ContainerReader::Result::Damaged) {
+        load.failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool CPreviewCtrl::FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total) {
+    CP3DReadIncrementalCodec& d = *load.decoder;
+    DWORD low = 0, high = 0;
+    if (!bytes.empty())
+        d.FeedIncrementalData(bytes.data(), bytes.size(),
+                              static_cast<DWORD>(std::min<size_t>(total, 0xFFFFFFFFu)), &low, &high,
+                              kP3DSystemFormats);
+    if (low || high) saveTime_ = FILETIME{low, high};
+    if (d.IsHeaderRejected() || d.IsDamaged()) {
+        load.failed = true;
+        DrainChunks(load);
+        return false;
+    }
+    DrainChunks(load);
+    if (d.IsFinished())
+        TakeDecodedModels(load, true);
+    else if (incrementalDisplay_)
+        TakeDecodedModels(load, false);
+    DrainChunks(load);
+    return true;
+}
+
+void CPreviewCtrl::DrainChunks(LoadRecord& load) {
+    Model_* model = nullptr;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    while (load.decoder && load.decoder->PopPendingRecord(&model, &type, &data)) {
+        const ObjectEntry* e = objects_.Find(load.entry);
+        if (!DispatchRecord(*load.sink, e ? e->object : nullptr, load.entry, type, data) && model) {
+            ModelDataRecord record{type, data.data(), static_cast<DWORD>(data.size())};
+            ApplyModelDataRecord(model, &record);
+        }
+        if (model) QVReleaseModel(&model);
+        data.clear();
+    }
+}
+
+void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
+    if (load.modelsFinal) return;
+    std::vector<Object_*> objects;
+    CP3DReadIncrementalCodec& d = *load.decoder;
+    if (complete) {
+        if (!d.CreateFinalObjects(&objects, false)) objects.clear();
+        load.modelsFinal = true;
+        if (load.mainObject) d.CopyReceivedData(&keptSource_);
+    } else if (!d.CreateProgressObjects(&objects)) {
+        objects.clear();
+    }
+    std::erase(objects, nullptr);
+    ObjectEntry* entry = objects_.Find(load.entry);
+    if (objects.empty() || !entry) {
+        for (Object_*& o : objects)
+            QVReleaseObject(&o);
+        return;
+    }
+    if (!load.model) {
+        Model_* model = nullptr;
+        if (SUCCEEDED(ObjectGetModel(objects.front(), &model))) load.model = model;
+    }
+    auto place = [](ObjectEntry& e, Object_* object) {
+        if (e.object) QVReleaseObject(&e.object);
+        e.object = object;
+        // The decoded object brings its placement.
+        object->GetTransform(&e.placement);
+        e.loadState = 0;
+        e.visible = true;
+    };
+    if (objects.size() == 1 && !entry->group) {
+        place(*entry, objects.front());
+    } else {
+        // Several objects make the entry a group with one child each, in order.
+        entry->group = true;
+        entry->visible = true;
+        entry->loadState = 0;
+        if (entry->object) QVReleaseObject(&entry->object);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (i >= entry->children.size()) {
+                const int32_t child = objects_.Allocate();
+                entry = objects_.Find(load.entry); // the table may have grown
+                entry->children.push_back(child);
+                ObjectEntry* c = objects_.Find(child);
+                c->parent = load.entry;
+            }
+            place(*objects_.Find(entry->children[i]), objects[i]);
+            entry = objects_.Find(load.entry);
+        }
+    }
+    objects_.renderListStale = true;
+    objectDisplayed_ = true;
+    if (load.entry == 0 && objects_.current < 0) objects_.current = 0;
+    if (complete && !load.loaded) {
+        load.loaded = true;
+        const int32_t saved = objects_.eventObject;
+        entry = objects_.Find(load.entry);
+        std::vector<int32_t> targets = entry->group ? entry->children : std::vector<int32_t>{load.entry};
+        for (int32_t id : targets) {
+            const ObjectEntry* e = objects_.Find(id);
+            if (!e || !e->object) continue;
+            objects_.eventObject = id;
+            events_.Fire_ObjectLoaded();
+        }
+        objects_.eventObject = saved;
+    }
+}
+
+void CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
+    auto it = std::find_if(loads_.begin(), loads_.end(), [&](const auto& p) { return p.get() == load; });
+    if (it == loads_.end()) return;
+    if (load->decoder) {
+        // The transfer stopped: a stream that had not ended cleanly is damaged; what was built stays.
+        if (!load->decoder->IsFinished()) {
+            load->decoder->EndOfData();
+            load->failed = true;
+            if (!load->modelsFinal && load->decoder->PartCount() > 0) TakeDecodedModels(*load, true);
+            DrainChunks(*load);
+        }
+        if (!load->address.empty()) Caches().objects.AddDecoder(load->address, load->decoder);
+        if (ObjectEntry* e = objects_.Find(load->entry)) e->loadState = 0;
+        if (mainLoad_ == load) mainLoad_ = nullptr;
+        loads_.erase(it);
+        return;
+    }
+    if (success && load->reader->CurrentState() == ContainerReader::State::Waiting) {
+        load->completedWhileWaiting = true;
+        return;
+    }
+    // A download cut before the body was whole is damaged, not finished.
+    if (load->reader->CurrentState() != ContainerReader::State::Done) load->failed = true;
+    if (ObjectEntry* e = objects_.Find(load->entry)) e->loadState = 0;
+    if (mainLoad_ == load) mainLoad_ = nullptr;
+    loads_.erase(it);
+}
+
+void CPreviewCtrl::ContinueAfterPreview(LONG reason) {
+    LoadRecord* load = mainLoad_;
+    if (!load || load->reader->CurrentState() != ContainerReader::State::Waiting || !(reason & previewMode_))
+        return;
+    if (delayAfterPreview_ != 0 && (reason & 2) && !load->sink->DelayPassed(reason)) return;
+    load->reader->GoOn();
+    OnLoadComplete(load, {}, load->total);
+    if (load->completedWhileWaiting) OnDownloadFinished(load, true);
+}
+
+int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry,
+                                          const std::string& sourceName) {
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(file, &bytes)) return -1;
+    const std::string& key = sourceName.empty() ? file : sourceName;
+    if (ContainerReader::LooksLikeContainer(bytes) ||
+        CP3DReadIncrementalCodec::PreCheckP3DHeader(bytes.data(), bytes.size(), nullptr, nullptr)) {
+        LoadRecord* load = BeginLoad(entry, key, true);
+        if (!load) return -1;
+        const int32_t id = load->entry;
+        load->quiet = true;
+        load->baseDirectory = DirectoryOf(sourceName.empty() ? file : sourceName);
+        const bool fed = OnLoadComplete(load, bytes, bytes.size());
+        const bool loaded = fed && load->model != nullptr;
+        if (load->hasDeferredClickTable) {
+            EntryExtras& extras = Extras(id);
+            extras.clickTable = load->deferredClickTable;
+            extras.hasClickTable = true;
+        }
+        const bool waiting = load->reader->CurrentState() == ContainerReader::State::Waiting;
+        if (!waiting) OnDownloadFinished(load, fed);
+        if (!loaded && !waiting) {
+            objects_.Free(id);
+            return -1;
+        }
+        return id;
+    }
+    // The engine's importers read the other formats.
+    Model_* model = nullptr;
+    if (FAILED(LoadModelWithOptions(file.c_str(), 1, 1, &model)) || !model) return -1;
+    Object_* object = nullptr;
+    const HRESULT hr = CreateObject(model, &object, nullptr);
+    QVReleaseModel(&model);
+    if (FAILED(hr) || !object) return -1;
+    if (entry < 0) entry = objects_.Allocate();
+    ObjectEntry* e = objects_.Find(entry);
+    if (!e) {
+        QVReleaseObject(&object);
+        return -1;
+    }
+    if (e->object) QVReleaseObject(&e->object);
+    e->object = object;
+    e->visible = true;
+    e->url = key;
+    objects_.renderListStale = true;
+    objectDisplayed_ = true;
+    if (objects_.current < 0) objects_.current = 0;
+    LoadRecord record;
+    record.entry = entry;
+    FireObjectLoaded(record);
+    return entry;
+}
+
+HRESULT CPreviewCtrl::LoadObject(BSTR FileName, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    *result = VARIANT_FALSE;
+    const std::string name =
+        FileName ? platform::win32::Utf16ToCodePage(CP_THREAD_ACP,
+                                                    std::u16string_view(FileName, SysStringLen(FileName)))
+                 : std::string();
+    // The file dialog of an empty name comes with the control bars.
+    if (name.empty()) return S_OK;
+    IOleClientSite* site = nullptr;
+    GetClientSite(&site);
+    const HRESULT allowed = CheckScriptFileAccess(name, FileAccess::Read, SafetyOptions(), site, localSave_);
+    if (site) site->Release();
+    if (FAILED(allowed)) return allowed;
+    UnloadAll();
+    const int32_t entry = LoadLocalObjectFile(name, -1, name);
+    objectsReady_ = entry >= 0;
+    if (objectsReady_) objectUrl_ = ("file://" + name).substr(0, kObjectUrlLimit);
+    Notify(kDispObjectUrl);
+    Notify(kDispObjectUid);
+    MarkDirty();
+    RequestViewChange();
+    *result = objectsReady_ ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::ConfigureCache2(LONG cachedObjects, LONG cachedTextures, LONG cachedMaterials,
+                                      LONG cachedBackgroundPictures, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    *result = ConfigureCacheLimits(cachedObjects, cachedTextures, cachedMaterials, cachedBackgroundPictures)
+                  ? VARIANT_TRUE
+                  : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::ConfigureCache(LONG cachedObjects, LONG cachedTextures, LONG cachedBackgroundPictures,
+                                     VARIANT_BOOL* result) {
+    return ConfigureCache2(cachedObjects, cachedTextures, 100, cachedBackgroundPictures, result);
+}
+
+HRESULT CPreviewCtrl::SetObjectLoadedMode(LONG mode) {
+    objectLoadedMode_ = mode;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::SaveObjectToStream(IStream* stream) {
+    if (!stream) return E_POINTER;
+    std::vector<BYTE> data;
+    if (!keptSource_.empty()) {
+        data = keptSource_;
+    } else if (keptHeader_.size() >= kContainerHeaderSize && !keptBody_.empty()) {
+        data.assign(keptHeader_.begin(), keptHeader_.begin() + kContainerHeaderSize);
+        const uint32_t headerSize = kContainerHeaderSize;
+        std::memcpy(data.data() + 8, &headerSize, 4);
+        data.insert(data.end(), keptBody_.begin(), keptBody_.end());
+    } else {
+        return E_FAIL;
+    }
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    ULONG written = 0;
+    HRESULT hr = stream->Write(&length, 4, &written);
+    if (SUCCEEDED(hr)) hr = stream->Write(data.data(), length, &written);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CPreviewCtrl::LoadObjectFromStream(IStream* stream) {
+    if (!stream) return E_POINTER;
+    auto readAll = [&](void* into, ULONG size) -> HRESULT {
+        ULONG done = 0;
+        while (done < size) {
+            ULONG got = 0;
+            const HRESULT hr = stream->Read(static_cast<BYTE*>(into) + done, size - done, &got);
+            if (FAILED(hr)) return hr;
+            if (got == 0) return E_FAIL;
+            done += got;
+        }
+        return S_OK;
+    };
+    uint32_t length = 0;
+    if (HRESULT hr = readAll(&length, 4); FAILED(hr)) return hr;
+    // The length comes from the stream: no more than a container may hold.
+    if (length > kContainerBodyCap) return E_FAIL;
+    std::vector<BYTE> bytes(length);
+    if (HRESULT hr = readAll(bytes.data(), length); FAILED(hr)) return hr;
+    LoadRecord* load = BeginLoad(-1, std::string(kInlineLastKey), true);
+    if (!load) return E_FAIL;
+    load->quiet = true;
+    const int32_t id = load->entry;
+    const bool ok = OnLoadComplete(load, bytes, bytes.size()) && load->model;
+    OnDownloadFinished(load, ok);
+    if (!ok) {
+        objects_.Free(id);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
+                                       const std::string& baseDirectory) {
+    if (name.empty() || name == " ") return nullptr;
+    if (Held<Texture_> cached = Caches().textures.Find(name)) return cached.Get();
+    const std::vector<std::string> files =
+        TextureFileCandidates(name, baseDirectory, texturePath_, {}, false);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        if (textureProbe_) textureProbe_(file);
+        if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        // The ".bms" form is a compressed picture; its expansion comes with the downloads.
+        if (i % 3 == 2) continue;
+        Texture_* texture = nullptr;
+        if (SUCCEEDED(LoadTexture(file.c_str(), nullptr, &texture)) && texture) {
+            Caches().textures.Add(name, texture);
+            return texture;
+        }
+    }
+    const TextureDownload download =
+        TextureDownloadCandidates(name, baseDirectory, textureBaseUrl_, flatTexturePath_);
+    if (!download.candidates.empty()) textureDownloads_.push_back(download.relativePath);
+    return nullptr;
+}
+
+} // namespace player

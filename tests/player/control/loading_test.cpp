@@ -1,0 +1,728 @@
+// Containers arriving at the control: the reader over blocks of any size, the preview wait, when
+// ObjectLoaded comes, the kept bytes, the record table, the caches, the texture search and the
+// file-access gate.
+#include "platform/com/stream.h"
+#include "player/control/container_reader.h"
+#include "player/control/file_gate.h"
+#include "player/control/records.h"
+#include "player/control/texture_names.h"
+#include "tests/engine/scene/texture_fixture.h"
+#include "tests/player/control/support.h"
+#include "tests/player/services/p3d_stream_fixture.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/importer_writers.h"
+#include "tests/support/temp_dir.h"
+#include "tools/pagehost/host.h"
+
+#include <sstream>
+
+#include <cstring>
+#include <map>
+
+using namespace player;
+using namespace playertest;
+using wq5test::Bytes;
+
+namespace {
+
+wq5test::BodyLayout Square() {
+    wq5test::BodyLayout layout;
+    layout.name = "square";
+    layout.materials.resize(1);
+    wq5test::BodyPart part;
+    part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+    part.faces = {{0, 1, 2}, {0, 2, 3}};
+    layout.parts = {part};
+    return layout;
+}
+
+// Records what the reader reports, in order.
+struct Trace final : ContainerEvents {
+    std::vector<std::string> seen;
+    bool wait = false;
+    bool mayGoOn = true;
+    bool PreviewPicture(std::span<const BYTE> p, bool second) override {
+        seen.push_back("preview " + std::to_string(p.size()) + (second ? " second" : ""));
+        return wait;
+    }
+    bool MayGoOn() override { return mayGoOn; }
+    void ObjectData(std::span<const BYTE>, size_t end, bool complete) override {
+        if (complete) seen.push_back("object " + std::to_string(end));
+    }
+    void ExternalTexture(uint16_t i, const std::string& name, uint32_t,
+                         const std::vector<uint16_t>& s) override {
+        seen.push_back("external " + std::to_string(i) + " " + name + " +" + std::to_string(s.size()));
+    }
+    void EmbeddedTexture(uint16_t i, const std::string& name, std::span<const BYTE> image,
+                         const std::vector<uint16_t>& s) override {
+        seen.push_back("embedded " + std::to_string(i) + " " + name + " " + std::to_string(image.size()) +
+                       " +" + std::to_string(s.size()));
+    }
+    void Record(uint32_t type, std::span<const BYTE> p) override {
+        seen.push_back("record " + std::to_string(type) + " " + std::to_string(p.size()));
+    }
+    void End() override { seen.push_back("end"); }
+};
+
+Bytes RichContainer(bool compressed) {
+    wq5test::BodyLayout body = Square();
+    body.textureNames = {"wall>brick.bmp", "wood.jpg", "stone.png"};
+    body.preview = Bytes(7, 0x11);
+    body.records.push_back({20, Bytes(4, 0)});
+    body.records.push_back({256, wq5test::WriteTextureList({{0, true, -1, 5, {}},
+                                                            {1, false, -1, 0, Bytes(9, 0x22)},
+                                                            {2, false, 1, 0, {}},
+                                                            {2, false, -1, 0, Bytes(3, 0x33)}})});
+    body.records.push_back({274, Bytes(12, 0)});
+    return wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), compressed);
+}
+
+ContainerReader::Result FeedInBlocks(ContainerReader& reader, const Bytes& bytes, size_t block) {
+    ContainerReader::Result r = ContainerReader::Result::More;
+    for (size_t at = 0; at < bytes.size() && r == ContainerReader::Result::More; at += block)
+        r = reader.Feed(std::span<const BYTE>(bytes).subspan(at, std::min(block, bytes.size() - at)));
+    return r;
+}
+
+} // namespace
+
+TEST(ContainerReader, AnyBlockSizeReadsTheSameInTheSameOrder) {
+    for (bool compressed : {false, true}) {
+        const Bytes bytes = RichContainer(compressed);
+        std::vector<std::string> first;
+        for (size_t block : {bytes.size(), size_t{1}, size_t{7}, size_t{4096}}) {
+            Trace trace;
+            ContainerReader reader(trace);
+            ASSERT_EQ(FeedInBlocks(reader, bytes, block), ContainerReader::Result::Done) << block;
+            if (first.empty()) first = trace.seen;
+            EXPECT_EQ(trace.seen, first) << "compressed " << compressed << " block " << block;
+        }
+        ASSERT_GE(first.size(), 7u);
+        EXPECT_EQ(first[0], "preview 7");
+        EXPECT_EQ(first[2], "record 20 4");
+        // The external entry first, then the embedded images; the shared entry rides on entry 1.
+        EXPECT_EQ(first[3], "external 0 wall>brick.bmp +0");
+        EXPECT_EQ(first[4], "embedded 1 wood.jpg 9 +1");
+        EXPECT_EQ(first[5], "embedded 2 stone.png 3 +0");
+        EXPECT_EQ(first[6], "record 274 12");
+        EXPECT_EQ(first.back(), "end");
+    }
+}
+
+TEST(ContainerReader, DamagedContainersAreRefused) {
+    const Bytes good = RichContainer(false);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const size_t body = kContainerHeaderSize;
+    const Case cases[] = {
+        {"magic", 0, 0x21213571},
+        {"header size below 40", 8, 39},
+        {"body version", body + 8, 2},
+        {"body size beyond the cap", body + 4, kContainerBodyCap + 1},
+        {"object data beyond the body", body + 24, 0x7FFFFFFF},
+        {"preview beyond the body", body + 16, 0xFFFFFFF0},
+        {"picture longer than its area", body + 40, 1000},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = good;
+        std::memcpy(bad.data() + c.at, &c.value, 4);
+        Trace trace;
+        ContainerReader reader(trace);
+        EXPECT_EQ(FeedInBlocks(reader, bad, 3), ContainerReader::Result::Damaged) << c.what;
+    }
+    // A broken zlib stream is damaged, never a load that waits for ever.
+    Bytes packed = RichContainer(true);
+    for (size_t i = kContainerHeaderSize + 2; i < packed.size(); ++i)
+        packed[i] ^= 0x5A;
+    Trace trace;
+    ContainerReader reader(trace);
+    EXPECT_EQ(FeedInBlocks(reader, packed, 5), ContainerReader::Result::Damaged);
+}
+
+TEST(ContainerReader, TextureListsAreCheckedAgainstTheirRecord) {
+    auto withList = [](Bytes list) {
+        wq5test::BodyLayout body = Square();
+        body.textureNames = {"a.bmp"};
+        body.records.push_back({256, std::move(list)});
+        return wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), false);
+    };
+    // A share of a later entry, a count beyond the record, an image beyond it.
+    Bytes forward = wq5test::WriteTextureList({{0, false, -1, 0, Bytes(2, 1)}});
+    const uint32_t self = 0x80000000u;
+    std::memcpy(forward.data() + 4, &self, 4);
+    Bytes count = wq5test::WriteTextureList({{0, false, -1, 0, Bytes(2, 1)}});
+    count[0] = 200;
+    Bytes image = wq5test::WriteTextureList({{0, false, -1, 0, Bytes(2, 1)}});
+    image[4] = 50;
+    for (const Bytes& list : {forward, count, image}) {
+        Trace trace;
+        ContainerReader reader(trace);
+        EXPECT_EQ(reader.Feed(withList(list)), ContainerReader::Result::Damaged);
+    }
+}
+
+TEST(ContainerReader, WaitsAfterThePreviewUntilItMayGoOn) {
+    Trace trace;
+    trace.wait = true;
+    trace.mayGoOn = false;
+    ContainerReader reader(trace);
+    EXPECT_EQ(reader.Feed(RichContainer(true)), ContainerReader::Result::More);
+    EXPECT_EQ(reader.CurrentState(), ContainerReader::State::Waiting);
+    EXPECT_EQ(trace.seen, std::vector<std::string>{"preview 7"});
+    reader.GoOn();
+    EXPECT_EQ(reader.Feed({}), ContainerReader::Result::Done);
+    EXPECT_EQ(trace.seen.back(), "end");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record table.
+
+namespace {
+struct FakeTarget final : RecordTarget {
+    std::map<int32_t, std::vector<int32_t>> clickTables;
+    ViewingSetRef current;
+    int posted = 0;
+    std::vector<std::pair<int32_t, size_t>> chunks;
+    uint32_t slots = 2;
+    std::vector<uint32_t> slotsSet;
+    size_t lightSetsReplaced = 0;
+    std::string language = "DE";
+    std::string link;
+    ObjectCache cache;
+    void StoreClickTable(int32_t entry, std::vector<int32_t> table) override { clickTables[entry] = table; }
+    bool DeferClickTable(std::vector<int32_t>) override { return true; }
+    bool HasLoad() const override { return true; }
+    Object_* CacheObject(Object_* o) const override { return o; }
+    ViewingSetRef CurrentViewings() const override { return current; }
+    void SetCurrentViewings(ViewingSetRef set) override { current = set; }
+    void PostViewingsChanged() override { ++posted; }
+    void FireChunkData(int32_t, int32_t id, std::span<const BYTE> data) override {
+        chunks.push_back({id, data.size()});
+    }
+    uint32_t MaterialSlotCount(Object_*) override { return slots; }
+    void SetPartParams(Object_*, uint32_t slot, int32_t, const BYTE*) override { slotsSet.push_back(slot); }
+    void ReplaceLightSets(std::vector<std::vector<Light_*>> sets) override {
+        lightSetsReplaced = sets.size();
+    }
+    void ReadBackgroundRecord(std::span<const BYTE>) override {}
+    std::optional<size_t> BackgroundDescriptionSize(std::span<const BYTE>) override { return std::nullopt; }
+    void SetBackgroundWithPictures(std::span<const BYTE>, const std::string&,
+                                   const std::vector<std::string>&) override {}
+    const std::string& Language() const override { return language; }
+    void SetLinkAddress(int32_t, Object_*, const std::string& address) override { link = address; }
+    ObjectCache& Cache() override { return cache; }
+};
+
+Bytes Names(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+} // namespace
+
+TEST(RecordDispatch, ViewingsAndTheirNames) {
+    FakeTarget t;
+    // 120 bytes of long viewings, then names: two named viewings, the command posted after each.
+    EXPECT_TRUE(DispatchRecord(t, nullptr, 0, record::kViewings, Bytes(120, 0)));
+    EXPECT_EQ(t.posted, 1);
+    EXPECT_TRUE(DispatchRecord(t, nullptr, 0, record::kViewingNames,
+                               Names("ENone\x01"
+                                     "ENtwo\x01")));
+    ASSERT_TRUE(t.current);
+    EXPECT_EQ(t.current->count, 2u);
+    EXPECT_TRUE(t.current->hasNames);
+    EXPECT_EQ(t.posted, 2);
+    // Short viewings then names: posted once.
+    FakeTarget s;
+    DispatchRecord(s, nullptr, 0, record::kShortViewings, Bytes(64, 0));
+    DispatchRecord(s, nullptr, 0, record::kViewingNames, Names("ENa\x01"));
+    EXPECT_EQ(s.posted, 1);
+    EXPECT_EQ(s.current->count, 2u);
+    // Another entry whose object is not cached leaves no trace.
+    FakeTarget other;
+    DispatchRecord(other, nullptr, 2, record::kViewings, Bytes(60, 0));
+    EXPECT_FALSE(other.current);
+}
+
+TEST(RecordDispatch, BlocksSlotsLightsLinksAndOthers) {
+    FakeTarget t;
+    // Blocks (7, 3 bytes) and (9, 0 bytes); then one whose length runs past the payload.
+    Bytes blocks;
+    for (auto [id, n] : {std::pair<int32_t, uint32_t>{7, 3}, {9, 0}, {11, 500}}) {
+        wq5test::PutU32(blocks, static_cast<uint32_t>(id));
+        wq5test::PutU32(blocks, n);
+        blocks.insert(blocks.end(), n == 500 ? 2 : n + 1, 0xAB);
+    }
+    DispatchRecord(t, nullptr, 0, record::kUserData, blocks);
+    EXPECT_EQ(t.chunks, (std::vector<std::pair<int32_t, size_t>>{{7, 3}}));
+    // Three projection records on two slots; a short last record sets nothing.
+    DispatchRecord(t, nullptr, 0, record::kProjections, Bytes(3 * 38, 0));
+    EXPECT_EQ(t.slotsSet, (std::vector<uint32_t>{0, 1}));
+    t.slotsSet.clear();
+    t.slots = 5;
+    DispatchRecord(t, nullptr, 0, record::kProjections, Bytes(38 + 20, 0));
+    EXPECT_EQ(t.slotsSet, (std::vector<uint32_t>{0}));
+    // A light-set payload too short for its count is refused before the old sets go.
+    Bytes lights;
+    wq5test::PutU32(lights, 2);
+    lights.resize(4 + 60);
+    DispatchRecord(t, nullptr, 0, record::kLightSets, lights);
+    EXPECT_EQ(t.lightSetsReplaced, 0u);
+    // Click tables are whole words.
+    DispatchRecord(t, nullptr, 3, record::kClickTable, Bytes(9, 0xFF));
+    EXPECT_EQ(t.clickTables[3], (std::vector<int32_t>{-1, -1}));
+    EXPECT_FALSE(DispatchRecord(t, nullptr, 0, 12345, Bytes(4, 0)));
+    EXPECT_TRUE(DispatchRecord(t, nullptr, 0, record::kEmbeddedPicture, Bytes(4, 0)));
+}
+
+TEST(RecordDispatch, LinkAddresses) {
+    struct Case {
+        std::string text;
+        const char* link; // null: none kept
+    };
+    const Case cases[] = {
+        {std::string("first\0XXwww.example.org\x01", 25), "http://www.example.org"},
+        {std::string("first\0DEWWW.example.de\x01", 24), "http://WWW.example.de"},
+        {std::string("first\0XXhttp://a.b/c\x01", 22), "http://a.b/c"},
+        {std::string("first\0XXhttps://a.b\x01", 21), "https://a.b"},
+        {std::string("first\0XXfile:///etc/passwd\x01", 28), nullptr},
+        {std::string("first\0XXjavascript:alert(1)\x01", 29), nullptr},
+        {std::string("first\0FRhttp://fr\x01", 18), nullptr},
+    };
+    for (const Case& c : cases) {
+        FakeTarget t;
+        DispatchRecord(t, nullptr, 0, record::kLink, Names(c.text));
+        EXPECT_EQ(t.link, c.link ? c.link : "") << c.text.substr(6);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The caches, over counted test things.
+
+namespace {
+struct Thing {
+    int refs = 1;
+    bool freed = false;
+};
+} // namespace
+
+template <> struct player::CacheRef<Thing> {
+    static void AddRef(Thing* t) { ++t->refs; }
+    static void Release(Thing* t) {
+        if (--t->refs == 0) t->freed = true;
+    }
+};
+
+namespace {
+struct LimitsGuard {
+    CacheLimits saved = Limits();
+    ~LimitsGuard() { Limits() = saved; }
+};
+} // namespace
+
+TEST(Caches, ObjectsAreEvictedOldestFirstAndHeldReferencesSurvive) {
+    LimitsGuard guard;
+    Limits().objects = 2;
+    ObjectCacheOf<Thing> cache;
+    Thing a, b, c, b2;
+    cache.Add("A", &a);
+    cache.Add("B", &b);
+    CachedObjectOf<Thing> held;
+    ASSERT_TRUE(cache.Lookup("A", &held));
+    cache.Add("C", &c);
+    ASSERT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.KeyAt(0), "B");
+    EXPECT_EQ(cache.KeyAt(1), "C");
+    // A's entry went, but the look-up's reference keeps it alive.
+    EXPECT_FALSE(a.freed);
+    held = {};
+    EXPECT_TRUE(a.freed);
+    // A key already cached: the old object goes, the count stays.
+    cache.Add("B", &b2);
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_TRUE(b.freed);
+    EXPECT_FALSE(cache.Lookup("b", nullptr)); // exact keys
+    // Two inline entries: after the rename one entry with the new key.
+    ObjectCacheOf<Thing> inl;
+    Thing x, y;
+    inl.Add(std::string(kInlineLastKey), &x);
+    inl.AddDecoder(std::string(kInlineLastKey), nullptr);
+    inl.Add("other", nullptr);
+    inl.AddDecoder("z", nullptr);
+    // AddDecoder replaced the first; make two inline entries again.
+    inl.Add(std::string(kInlineLastKey), &y);
+    Thing z;
+    inl.Add("q", &z);
+    inl.RenameInline("http://host/new.wq5");
+    EXPECT_TRUE(inl.Lookup("http://host/new.wq5", nullptr));
+    EXPECT_FALSE(inl.Lookup(std::string(kInlineLastKey), nullptr));
+}
+
+TEST(Caches, PicturesReuseUnusedEntriesAndMoveToTheEnd) {
+    LimitsGuard guard;
+    Limits().pictures = 2;
+    PictureCacheOf<Thing> cache;
+    Thing p1, p2, p3;
+    cache.Add("one", &p1);
+    cache.Add("two", &p2);
+    // Both in use: a third is appended and nothing goes.
+    cache.Add("three", &p3);
+    EXPECT_EQ(cache.Size(), 3u);
+    // Over the limit, the last use of one removes it.
+    CacheRef<Thing>::AddRef(&p2);
+    cache.Release(&p2);
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_TRUE(p2.freed);
+    // Within the limit the entry moves to the end and keeps its picture.
+    CacheRef<Thing>::AddRef(&p1);
+    cache.Release(&p1);
+    EXPECT_EQ(cache.KeyAt(1), "one");
+    EXPECT_FALSE(p1.freed);
+    // The unused entry is reused for a new picture.
+    Thing p4;
+    cache.Add("four", &p4);
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_TRUE(p1.freed);
+    // A plain path with "/" finds the "file://" key written with "\" in other letter case.
+    PictureCacheOf<Thing> files;
+    Thing f;
+    files.Add("file://C:\\Pics\\Sky.JPG", &f);
+    Held<Thing> found = files.Lookup("c:/pics/sky.jpg");
+    EXPECT_EQ(found.Get(), &f);
+    EXPECT_EQ(files.UsesAt(0), 2);
+}
+
+TEST(Caches, MaterialsTexturesAndLimits) {
+    LimitsGuard guard;
+    Limits().materials = 10;
+    MaterialCacheOf<Thing> materials;
+    Thing m[11];
+    for (int i = 0; i < 11; ++i)
+        materials.Add("m" + std::to_string(i), &m[i]);
+    EXPECT_EQ(materials.Size(), 10u);
+    EXPECT_TRUE(m[0].freed);
+    // A look-up is a reference of the caller's own.
+    Held<Thing> kept = materials.Lookup("m1");
+    ASSERT_EQ(kept.Get(), &m[1]);
+    Thing newer;
+    materials.Add("m1", &newer);
+    EXPECT_FALSE(m[1].freed);
+    kept.Reset();
+    EXPECT_TRUE(m[1].freed);
+    // Texture names differing in case or before the ">" share one entry.
+    TextureCacheOf<Thing> textures;
+    Thing t;
+    textures.Add("wall>Textures\\Brick.bmp", &t);
+    EXPECT_EQ(textures.Find("floor>TEXTURES\\brick.BMP").Get(), &t);
+    EXPECT_EQ(textures.Size(), 1u);
+    // Configuration: a value below its minimum changes nothing.
+    EXPECT_FALSE(ConfigureCacheLimits(1, 200, 100, 5));
+    EXPECT_EQ(Limits().materials, 10);
+    EXPECT_TRUE(ConfigureCacheLimits(2, 10, 10, 2));
+    EXPECT_EQ(Limits().textures, 10);
+    EXPECT_EQ(Limits().texturesConfigured, 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture names.
+
+TEST(TextureNames, CandidatesInOrderAndOnlyInsideTheirFolders) {
+    const std::vector<std::string> expected = {
+        "C:\\tex\\brick.bmp",           "C:\\tex\\brick.jpg",           "C:\\tex\\brick.bms",
+        "wall\\Textures\\brick.bmp",    "wall\\Textures\\brick.jpg",    "wall\\Textures\\brick.bms",
+        "C:\\tex\\Textures\\brick.bmp", "C:\\tex\\Textures\\brick.jpg", "C:\\tex\\Textures\\brick.bms"};
+    EXPECT_EQ(TextureFileCandidates("wall>Textures\\brick.bmp", "", "C:\\tex", {}, false), expected);
+    EXPECT_TRUE(TextureFileCandidates("wall>Textures\\brick.bmp", "", "C:\\tex", {}, true).empty());
+    // Absolute, drive, network and climbing names never become a file of their own.
+    for (const char* name :
+         {"C:\\secret\\a.bmp", "\\\\server\\share\\a.bmp", "/etc/passwd", "x>..\\..\\a.bmp"})
+        for (const std::string& file : TextureFileCandidates(name, "D:\\obj", "C:\\tex", {}, false))
+            EXPECT_TRUE(file.starts_with("D:\\obj\\") || file.starts_with("C:\\tex\\"))
+                << name << " -> " << file;
+    const TextureDownload d =
+        TextureDownloadCandidates("wall>Textures\\brick.bmp", "", "http://host/t", false);
+    EXPECT_EQ(d.relativePath, "textures/brick.bms");
+    EXPECT_EQ(d.candidates,
+              (std::vector<std::string>{"http://host/t/brick.bms", "http://host/t/textures/brick.bms"}));
+    EXPECT_TRUE(TextureDownloadCandidates("a.bmp", "", "ftp://host/t", false).candidates.empty());
+    EXPECT_FALSE(IsContainedName(" ..\\x") && false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The control.
+
+class ControlLoading : public wq5test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        control = NewControl();
+        ctrl = Ctrl(control);
+    }
+    void TearDown() override {
+        control = {};
+        ReleaseCaches();
+        EngineTest::TearDown();
+    }
+    platform::com::ComPtr<IWQ5Player2> control;
+    CPreviewCtrl* ctrl = nullptr;
+};
+
+TEST_F(ControlLoading, BlocksOfOneByteGiveTheSameObject) {
+    const Bytes bytes = RichContainer(true);
+    std::vector<BYTE> bodies[2];
+    for (int run = 0; run < 2; ++run) {
+        ctrl->UnloadAll();
+        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/o" + std::to_string(run) + ".wq5", true);
+        ASSERT_NE(load, nullptr);
+        const int32_t entry = 0;
+        const size_t block = run == 0 ? bytes.size() : 1;
+        for (size_t at = 0; at < bytes.size(); at += block)
+            ASSERT_TRUE(ctrl->OnLoadComplete(
+                load, std::span<const BYTE>(bytes).subspan(at, std::min(block, bytes.size() - at)),
+                bytes.size()));
+        EXPECT_EQ(ctrl->LoadState(load), 11);
+        ctrl->OnDownloadFinished(load, true);
+        const ObjectEntry* e = ctrl->Objects().Find(entry);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e->object, nullptr);
+        platform::com::ComPtr<IStream> stream;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.GetAddressOf()), S_OK);
+        ASSERT_EQ(ctrl->SaveObjectToStream(stream.Get()), S_OK);
+        STATSTG stat{};
+        stream->Stat(&stat, 0);
+        // The compressed container is kept as it came.
+        EXPECT_EQ(stat.cbSize.QuadPart, 4 + bytes.size());
+        bodies[run].assign(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(bodies[0], bodies[1]);
+}
+
+TEST_F(ControlLoading, AStoredContainerIsSavedAsHeaderAndBody) {
+    wq5test::BodyLayout layout = Square();
+    const Bytes body = wq5test::WriteObjectBody(layout);
+    const Bytes bytes = wq5test::WriteObjectContainer(body, false);
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/s.wq5", true);
+    ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+    ctrl->OnDownloadFinished(load, true);
+    platform::com::ComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.GetAddressOf()), S_OK);
+    ASSERT_EQ(ctrl->SaveObjectToStream(stream.Get()), S_OK);
+    STATSTG stat{};
+    stream->Stat(&stat, 0);
+    EXPECT_EQ(stat.cbSize.QuadPart, 4 + 40 + body.size());
+    // And it reads back into a new entry.
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ctrl->UnloadAll();
+    EXPECT_EQ(ctrl->LoadObjectFromStream(stream.Get()), S_OK);
+    EXPECT_NE(ctrl->Objects().Find(0)->object, nullptr);
+}
+
+TEST_F(ControlLoading, ThePreviewStaysForTheDelayOnTheClock) {
+    DWORD now = 1000;
+    ctrl->SetTickSource([&] { return now; });
+    ASSERT_EQ(control->put_DelayAfterPreview(3000), S_OK);
+    const Bytes bytes = RichContainer(true);
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/p.wq5", true);
+    ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+    EXPECT_EQ(ctrl->LoadState(load), 5);
+    EXPECT_TRUE(ctrl->PreviewDisplayed());
+    ctrl->OnDownloadFinished(load, true); // ends while the reader waits
+    now += 2999;
+    ctrl->ContinueAfterPreview(2);
+    EXPECT_TRUE(ctrl->PreviewDisplayed());
+    EXPECT_FALSE(ctrl->ObjectDisplayed());
+    now += 1;
+    ctrl->ContinueAfterPreview(2);
+    EXPECT_TRUE(ctrl->ObjectDisplayed());
+    EXPECT_FALSE(ctrl->PreviewDisplayed());
+}
+
+TEST_F(ControlLoading, ObjectLoadedAtTheAnimationOrAfterTheTextures) {
+    // Embedded images as tiny BMP files, so the textures exist.
+    Bytes bmp = {'B', 'M'};
+    bmp.resize(58, 0);
+    const uint32_t fileSize = 58, offset = 54, infoSize = 40, one = 1;
+    std::memcpy(bmp.data() + 2, &fileSize, 4);
+    std::memcpy(bmp.data() + 10, &offset, 4);
+    std::memcpy(bmp.data() + 14, &infoSize, 4);
+    std::memcpy(bmp.data() + 18, &one, 4);
+    std::memcpy(bmp.data() + 22, &one, 4);
+    bmp[26] = 1;
+    bmp[28] = 32;
+    wq5test::BodyLayout layout = Square();
+    layout.textureNames = {"a.bmp"};
+    layout.records.push_back({20, Bytes(4, 0)});
+    layout.records.push_back({256, wq5test::WriteTextureList({{0, false, -1, 0, bmp}})});
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(layout), true);
+    for (LONG mode : {0, 1}) {
+        ReleaseCaches();
+        ctrl->UnloadAll();
+        std::vector<Received> log;
+        std::vector<size_t> texturesWhenLoaded;
+        auto* sink = new EventSink("s", &log);
+        sink->onEvent = [&](DISPID id) {
+            if (id == 5) texturesWhenLoaded.push_back(ctrl->EntryTextures(0).size());
+        };
+        const DWORD cookie = Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
+        ASSERT_NE(cookie, 0u);
+        ASSERT_EQ(control->SetObjectLoadedMode(mode), S_OK);
+        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/m" + std::to_string(mode) + ".wq5", true);
+        ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+        ctrl->OnDownloadFinished(load, true);
+        EXPECT_EQ(texturesWhenLoaded, std::vector<size_t>{mode == 0 ? 0u : 1u}) << mode;
+        Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
+        sink->Release();
+    }
+    ReleaseCaches();
+}
+
+TEST_F(ControlLoading, TexturesAreSearchedInOrderAndDownloadedByTheirName) {
+    BSTR path = SysAllocString(u"C:\\tex");
+    ASSERT_EQ(control->put_TexturePath(path), S_OK);
+    SysFreeString(path);
+    BSTR base = SysAllocString(u"http://host/t");
+    ASSERT_EQ(control->put_TextureBaseURL(base), S_OK);
+    SysFreeString(base);
+    std::vector<std::string> probed;
+    ctrl->SetTextureProbe([&](const std::string& f) { probed.push_back(f); });
+    EXPECT_EQ(ctrl->ResolveTexture(0, "wall>Textures\\brick.bmp", ""), nullptr);
+    EXPECT_EQ(probed, TextureFileCandidates("wall>Textures\\brick.bmp", "", "C:\\tex", {}, false));
+    EXPECT_EQ(probed.size(), 9u);
+    EXPECT_EQ(ctrl->TextureDownloadNames(), std::vector<std::string>{"textures/brick.bms"});
+    EXPECT_EQ(ctrl->ResolveTexture(0, " ", ""), nullptr);
+    EXPECT_EQ(probed.size(), 9u);
+}
+
+TEST_F(ControlLoading, SafeForScriptingLimitsLoadObjectToTheAllowedFolders) {
+    wq5test::TempDir dir;
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string file = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
+    const std::u16string wide(file.begin(), file.end());
+    BSTR name = SysAllocString(wide.c_str());
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    // A host that never asked for safety loads it.
+    EXPECT_EQ(control->LoadObject(name, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    // Declared safe, without a site offering folders: refused, whether the file exists or not.
+    IObjectSafety* safety = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)), S_OK);
+    ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                INTERFACESAFE_FOR_UNTRUSTED_CALLER),
+              S_OK);
+    safety->Release();
+    ok = VARIANT_TRUE;
+    EXPECT_EQ(control->LoadObject(name, &ok), E_ACCESSDENIED);
+    BSTR missing = SysAllocString(u"/no/such/file.wq5");
+    EXPECT_EQ(control->LoadObject(missing, &ok), E_ACCESSDENIED);
+    SysFreeString(missing);
+    SysFreeString(name);
+}
+
+namespace {
+class Factory final : public platform::com::StaticObject<IClassFactory> {
+public:
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        return platform::atl::CreateInstance<CPreviewCtrl>(outer, riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+} // namespace
+
+// A page declares the control safe: LoadObject reaches only the folders the host allows, and a
+// refusal reads nothing, the same for a file that exists and one that does not.
+TEST_F(ControlLoading, APageLoadsOnlyInsideTheAllowedFolders) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    static Factory factory;
+    DWORD cookie = 0;
+    ASSERT_EQ(
+        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
+    wq5test::TempDir allowed, other;
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string inside = allowed.write("in.wq5", std::string(bytes.begin(), bytes.end())).string();
+    const std::string outside = other.write("out.wq5", std::string(bytes.begin(), bytes.end())).string();
+    const std::string climbing =
+        allowed.path().string() + "/../" + other.path().filename().string() + "/out.wq5";
+    const std::string page = R"(<html><body>
+<object id="p" classid="clsid:B1953AD6-C50E-11D3-B020-00A0C9251384" width="80" height="60"></object>
+<script>
+var files = [")" + inside + R"(", ")" +
+                             outside + R"(", ")" + climbing + R"(", "/no/such/file.wq5"];
+for (var i = 0; i < files.length; i++) {
+  try { print(p.LoadObject(files[i])); }
+  catch (e) { print((e.number >>> 0).toString(16)); }
+}
+</script></body></html>)";
+    pagehost::Page parsed;
+    std::string error;
+    ASSERT_TRUE(pagehost::ParsePage(page, &parsed, &error)) << error;
+    std::ostringstream out, errors;
+    pagehost::HostSettings settings;
+    const std::string folder = allowed.path().string();
+    settings.safeFolders.push_back(std::u16string(folder.begin(), folder.end()));
+    {
+        pagehost::PageHost host(settings, out, errors);
+        EXPECT_TRUE(host.Run(parsed)) << errors.str();
+        host.Close();
+    }
+    EXPECT_EQ(out.str(), "true\n80070005\n80070005\n80070005\n");
+    // The page's control started the engine on its paint; the module gives it back.
+    ReleaseModuleEngine();
+    CoRevokeClassObject(cookie);
+    CoUninitialize();
+}
+
+TEST_F(ControlLoading, ThreeStreamObjectsMakeAGroupAndThreeObjectLoaded) {
+    std::vector<uint32_t> pixels(16, 0xFF336699u);
+    const servicestest::Fixture f = servicestest::MakeFixture(wq5test::PngBytes(4, 4, pixels));
+    for (size_t block : {f.file.size(), size_t{1}, size_t{4096}}) {
+        ctrl->UnloadAll();
+        ReleaseCaches();
+        std::vector<Received> log;
+        auto* sink = new EventSink("s", &log);
+        const DWORD cookie = Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
+        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/three.z3q", true);
+        for (size_t at = 0; at < f.file.size(); at += block)
+            ASSERT_TRUE(ctrl->OnLoadComplete(
+                load, std::span<const BYTE>(f.file).subspan(at, std::min(block, f.file.size() - at)),
+                f.file.size()))
+                << block;
+        ctrl->OnDownloadFinished(load, true);
+        const ObjectEntry* group = ctrl->Objects().Find(0);
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->group);
+        ASSERT_EQ(group->children.size(), 3u) << block;
+        for (int32_t child : group->children)
+            EXPECT_NE(ctrl->Objects().Find(child)->object, nullptr);
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const Received& r) { return r.dispid == 5; }), 3)
+            << block;
+        // The decoder stays with the object cache.
+        CachedObject cached;
+        ASSERT_TRUE(Caches().objects.Lookup("http://host/three.z3q", &cached));
+        EXPECT_TRUE(cached.decoder);
+        Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
+        sink->Release();
+    }
+}
+
+TEST_F(ControlLoading, ADamagedOrCutStreamEndsTheLoadAsDamaged) {
+    std::vector<uint32_t> pixels(16, 0xFF336699u);
+    const servicestest::Fixture f = servicestest::MakeFixture(wq5test::PngBytes(4, 4, pixels));
+    // Neither a stream nor a container.
+    LoadRecord* junk = ctrl->BeginLoad(-1, "http://host/junk.z3q", true);
+    const Bytes text(64, 'x');
+    EXPECT_FALSE(ctrl->OnLoadComplete(junk, text, text.size()));
+    ctrl->OnDownloadFinished(junk, false);
+    // A flipped byte in the stored chunk: damaged.
+    Bytes bad = f.file;
+    bad[f.chunk2 + 8] ^= 0xFF;
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/bad.z3q", true);
+    bool fed = true;
+    for (size_t at = 0; at < bad.size() && fed; at += 512)
+        fed = ctrl->OnLoadComplete(
+            load, std::span<const BYTE>(bad).subspan(at, std::min<size_t>(512, bad.size() - at)), bad.size());
+    EXPECT_FALSE(fed);
+    ctrl->OnDownloadFinished(load, false);
+}

@@ -1,0 +1,174 @@
+// An object shown while it downloads: a COLLADA model of assimp's test models, converted by
+// WQ5ConvertObject, trickled by the loopback server into a page's control through ObjectURL.
+// Snapshots at a third, two thirds and the end go to snapshots/; the last equals the picture of the
+// same file loaded from disk.
+#include "cli/convert/convert_programs.h"
+#include "engine/render/model_entries.h"
+#include "platform/com/object.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "platform/testing/driver/driver.h"
+#include "player/control/control.h"
+#include "tests/player/control/support.h"
+#include "tests/support/http_server.h"
+#include "tests/support/temp_dir.h"
+#include "tools/pagehost/host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+player::CPreviewCtrl* gLastControl = nullptr;
+
+class Factory final : public platform::com::StaticObject<IClassFactory> {
+public:
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        const HRESULT hr = platform::atl::CreateInstance<player::CPreviewCtrl>(outer, riid, ppv);
+        if (SUCCEEDED(hr)) {
+            IWQ5Player2* player = nullptr;
+            static_cast<IUnknown*>(*ppv)->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&player));
+            gLastControl = static_cast<player::CPreviewCtrl*>(player);
+            player->Release();
+        }
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+const fs::path kTestModels = "/usr/share/assimp/models/Collada";
+
+// The share of pixels that are not the control's BackColor (0xC0C0C0) or the page's frame.
+double Covered(const platform::testing::Image& image) {
+    if (image.pixels.empty()) return 0;
+    const uint32_t frame = image.pixels.front() & 0xFFFFFF;
+    size_t other = 0;
+    for (uint32_t p : image.pixels)
+        if ((p & 0xFFFFFF) != 0xC0C0C0 && (p & 0xFFFFFF) != frame) ++other;
+    return static_cast<double>(other) / image.pixels.size();
+}
+
+class LiveDownload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
+        if (!fs::exists(kTestModels / "duck.dae")) GTEST_SKIP() << "assimp's test models are not installed";
+        // The page's controls start the engine on their first paint: drawing through OpenGL.
+        platform::d3d9::gl::UseOpenGlBackend();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        static Factory factory;
+        ASSERT_EQ(CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                        &cookie_),
+                  S_OK);
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        CoRevokeClassObject(cookie_);
+        player::ReleaseModuleEngine();
+        CoUninitialize();
+    }
+    DWORD cookie_ = 0;
+    wq5test::TempDir dir_;
+};
+
+} // namespace
+
+TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
+    fs::copy_file(kTestModels / "duck.dae", dir_.path() / "duck.dae");
+    fs::copy_file(kTestModels / "duckCM.tga", dir_.path() / "duckCM.tga");
+    const std::string source = (dir_.path() / "duck.dae").string();
+    const char* argv[] = {"WQ5ConvertObject", source.c_str()};
+    std::ostringstream converted;
+    ASSERT_EQ(RunConvertObject(2, argv, "WQ5ConvertObject", converted, &ConvertObjectFromConsole), 0);
+    const fs::path file = dir_.path() / "duck.z3q";
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 1000u);
+
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse answer;
+    answer.body = bytes;
+    answer.bytesPerSecond = std::max<uint64_t>(bytes.size() / 3, 1); // about three seconds
+    server.Route("/duck.z3q", answer);
+
+    auto runPage = [&](const std::string& script, pagehost::PageHost& host) {
+        pagehost::Page page;
+        std::string error;
+        const std::string text = "<html><body>\n<object id=\"p\" classid=\"clsid:B1953AD6-C50E-11D3-B020-"
+                                 "00A0C9251384\" width=\"320\" height=\"240\"></object>\n<script>" +
+                                 script + "</script></body></html>";
+        EXPECT_TRUE(pagehost::ParsePage(text, &page, &error)) << error;
+        return host.Run(page);
+    };
+
+    std::ostringstream out, errors;
+    pagehost::HostSettings settings;
+    const std::string folder = dir_.path().string();
+    settings.safeFolders.push_back(std::u16string(folder.begin(), folder.end()));
+    platform::testing::Image third, twoThirds, end;
+    bool drawnBefore75 = false;
+    int loaded = 0;
+    {
+        pagehost::PageHost host(settings, out, errors);
+        gLastControl = nullptr;
+        ASSERT_TRUE(runPage("", host)) << errors.str();
+        player::CPreviewCtrl* control = gLastControl;
+        ASSERT_NE(control, nullptr);
+        std::vector<playertest::Received> log;
+        auto* counter = new playertest::EventSink("live", &log);
+        counter->onEvent = [&](DISPID id) { loaded += id == 5; };
+        const DWORD cookie = playertest::Connect(control, DIID__WQ5PlayerEvents, counter);
+        ASSERT_NE(cookie, 0u);
+        std::string error;
+        ASSERT_TRUE(host.RunScript("p.ObjectURL = \"" + server.Url("/duck.z3q") + "\";", &error)) << error;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline && loaded == 0) {
+            host.Pump();
+            const size_t received = control->MainLoadReceived();
+            if (received * 4 < bytes.size() * 3 && !control->HostObjects().empty()) drawnBefore75 = true;
+            if (third.pixels.empty() && received * 3 >= bytes.size()) {
+                third = platform::testing::Snapshot(host.Window());
+            } else if (twoThirds.pixels.empty() && received * 3 >= bytes.size() * 2) {
+                twoThirds = platform::testing::Snapshot(host.Window());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int i = 0; i < 20; ++i)
+            host.Pump();
+        end = platform::testing::Snapshot(host.Window());
+        playertest::Disconnect(control, DIID__WQ5PlayerEvents, cookie);
+        host.Close();
+        counter->Release();
+    }
+    platform::testing::SaveImage(third, "live_duck_third");
+    platform::testing::SaveImage(twoThirds, "live_duck_two_thirds");
+    platform::testing::SaveImage(end, "live_duck_end");
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(drawnBefore75);
+    EXPECT_LE(Covered(third), Covered(end));
+    EXPECT_GT(Covered(end), 0.02);
+
+    // The same file from disk gives the same picture.
+    platform::testing::Image fromDisk;
+    {
+        pagehost::PageHost host(settings, out, errors);
+        ASSERT_TRUE(runPage("p.LoadObject(\"" + file.string() + "\");", host)) << errors.str();
+        for (int i = 0; i < 20; ++i)
+            host.Pump();
+        fromDisk = platform::testing::Snapshot(host.Window());
+        host.Close();
+    }
+    platform::testing::SaveImage(fromDisk, "live_duck_from_disk");
+    ASSERT_EQ(fromDisk.pixels.size(), end.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < end.pixels.size(); ++i)
+        if (end.pixels[i] != fromDisk.pixels[i]) ++differing;
+    EXPECT_LT(differing, end.pixels.size() / 100);
+}
