@@ -7,6 +7,7 @@
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/qf_dialog.h"
+#include "framework/dialogs/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
 #include "platform/base/little_endian.h"
@@ -232,19 +233,7 @@ void CQFDialogContainer::DropTracker() {
 }
 
 BOOL CQFDialogContainer::PreCreateWindow(CREATESTRUCTA& cs) {
-    WNDCLASSA known{};
-    if (!::GetClassInfoA(AfxGetInstanceHandle(), "qfDlgContainer", &known)) {
-        WNDCLASSA wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(0x7A02));
-        wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-        wc.lpszClassName = "qfDlgContainer";
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-    }
-    cs.lpszClass = "qfDlgContainer";
+    cs.lpszClass = framework::dialogs::FrameworkWindowClass("qfDlgContainer", CS_DBLCLKS);
     return CWnd::PreCreateWindow(cs);
 }
 

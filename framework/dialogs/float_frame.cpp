@@ -5,6 +5,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/qf_button.h"
 #include "framework/dialogs/float_drop.h"
+#include "framework/dialogs/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
 #include "platform/mfc/bars.h"
@@ -63,22 +64,6 @@ bool Has(CWnd* window) {
     return window && window->m_hWnd;
 }
 
-const char* RegisteredClass() {
-    static const char* name = [] {
-        WNDCLASSA wc{};
-        wc.style = CS_SAVEBITS | CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(0x7A02));
-        wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-        wc.lpszClassName = kClassName;
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-        return kClassName;
-    }();
-    return name;
-}
-
 CRect WorkAreaOf(const RECT& r) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -127,8 +112,9 @@ CQFDlgContFloatFrmBase::~CQFDlgContFloatFrmBase() = default;
 BOOL CQFDlgContFloatFrmBase::Create(CWnd* parent, CQFFloaterOwnerIF* owner, const RECT& rect, bool visible) {
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_THICKFRAME;
     if (visible && parent && parent->m_hWnd && ::IsWindowVisible(parent->m_hWnd)) style |= WS_VISIBLE;
-    if (!CWnd::CreateEx(0, RegisteredClass(), "", style, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, nullptr))
+    if (!CWnd::CreateEx(0, framework::dialogs::FrameworkWindowClass(kClassName, CS_SAVEBITS | CS_DBLCLKS), "",
+                        style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                        parent ? parent->m_hWnd : nullptr, nullptr))
         return FALSE;
     using B = CQFDlgExpandButton;
     if (!titleBar_.Create("", 0x5000000B, CRect(0, 0, 0, 0), this, kTitleBarId)) return FALSE;

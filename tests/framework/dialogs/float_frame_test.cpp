@@ -140,6 +140,21 @@ TEST_F(Floaters, ReleasedOverTheDesktopItStaysOverTheDockedContainerItMerges) {
     EXPECT_EQ(docked.m_pages[0].wnd->GetParent(), &docked);
 }
 
+// The class goes away with the application instance that registered it (as between the tests of
+// one program); the next floater registers it again instead of failing to be created.
+TEST_F(Floaters, AFloaterIsMadeAgainAfterItsWindowClassWentAway) {
+    MakeFloater({IDD_CPAGE_TALL});
+    frame->DestroyWindow();
+    delete frame;
+    frame = nullptr;
+    ASSERT_TRUE(::UnregisterClassA("qfDlgContFloatFrame", AfxGetInstanceHandle()));
+    MakeFloater({IDD_CPAGE_LIGHT});
+    EXPECT_TRUE(::IsWindow(frameWindow));
+    char name[64] = {};
+    ::GetClassNameA(frameWindow, name, sizeof name);
+    EXPECT_STREQ(name, "qfDlgContFloatFrame");
+}
+
 TEST_F(Floaters, AnUntitledFloaterShowsItsNumber) {
     MakeFloater({IDD_CPAGE_TALL, IDD_CPAGE_LIGHT});
     const CString numbered = "Window " + CString(std::to_string(frame->InstanceNumber()).c_str());
