@@ -2,7 +2,6 @@
 // asks for while it hovers, the pages it drops, and whole page lists moved between containers.
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/messages/registered_messages.h"
 
 #include <algorithm>
@@ -246,7 +245,7 @@ LRESULT CQFDialogContainer::OnFloatDropTarget(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CQFDialogContainer::OnFloatDropMark(WPARAM wParam, LPARAM lParam) {
-    if (!wParam || !framework::dialogs::IsSentWithAddresses(kFloatDropMark, wParam, lParam)) return 0;
+    if (!wParam || !framework::messages::IsSentWithAddresses(kFloatDropMark, wParam, lParam)) return 0;
     auto* mark = reinterpret_cast<RECT*>(wParam);
     const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
     if (markMode_) RemoveDropMark(true);

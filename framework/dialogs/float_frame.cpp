@@ -4,7 +4,6 @@
 
 #include "framework/controls/check_box.h"
 #include "framework/controls/qf_button.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
@@ -387,7 +386,7 @@ void CQFDlgContFloatFrmBase::ProbeDropTarget(POINT topLeft, POINT topRight) {
     }
     RECT mark{probe.x, probe.y, probe.x, probe.y};
     const CString title = DragTitle();
-    const LRESULT prompt = framework::dialogs::SendWithAddresses(
+    const LRESULT prompt = framework::messages::SendWithAddresses(
         target, kDropMark, reinterpret_cast<WPARAM>(&mark), reinterpret_cast<LPARAM>(title.GetString()));
     if (prompt) {
         dropTarget_ = target;
@@ -582,7 +581,8 @@ LRESULT CQFDlgContFloatFrmBase::OnParentIsDlgCont(WPARAM wParam, LPARAM lParam) 
     struct MousePoint {
         int32_t x, y, flags;
     };
-    if (wParam != WM_LBUTTONDBLCLK || !lParam) return 0;
+    if (wParam != WM_LBUTTONDBLCLK || !lParam || !fm::IsSentWithAddresses(kParentIsDlgCont, wParam, lParam))
+        return 0;
     const auto* mouse = reinterpret_cast<const MousePoint*>(lParam);
     POINT screen{mouse->x, mouse->y};
     CRect bar;
@@ -715,7 +715,7 @@ LRESULT CQFDlgContFloatFrame::OnLastBandRemoved(WPARAM, LPARAM) {
 }
 
 LRESULT CQFDlgContFloatFrame::OnDropMark(WPARAM wParam, LPARAM lParam) {
-    if (!wParam || !framework::dialogs::IsSentWithAddresses(kDropMark, wParam, lParam)) return 0;
+    if (!wParam || !framework::messages::IsSentWithAddresses(kDropMark, wParam, lParam)) return 0;
     auto* mark = reinterpret_cast<RECT*>(wParam);
     const POINT probe{mark->left, mark->top};
     const std::vector<QFPageRecord>& pages = container_.m_pages;

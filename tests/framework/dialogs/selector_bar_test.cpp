@@ -2,7 +2,6 @@
 // whose dialog came back, remembered sizes and their chunk, the drop marks of floaters, the
 // buttons and arrows in a window, and the frame's edges, time-out and Escape.
 #include "framework/dialogs/dialog_container_bar.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/float_frame.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
@@ -281,7 +280,7 @@ TEST_F(SelectorBar, DropMarkThenUnmarkLeavesTheGroups) {
     const auto caption = reinterpret_cast<LPARAM>("Floating pages");
     EXPECT_EQ(bar->SendMessage(kFloatDropMark, markParam, caption), 0); // not sent with its addresses
     EXPECT_EQ(bar->GetGroupCount(), 2);
-    EXPECT_EQ(framework::dialogs::SendWithAddresses(bar->m_hWnd, kFloatDropMark, markParam, caption), 2014);
+    EXPECT_EQ(framework::messages::SendWithAddresses(bar->m_hWnd, kFloatDropMark, markParam, caption), 2014);
     CRect window;
     bar->GetWindowRect(&window);
     EXPECT_EQ(CRect(mark), window);
