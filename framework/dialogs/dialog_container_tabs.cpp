@@ -162,7 +162,11 @@ LRESULT CQFDialogContainer::OnCaptionSelectPage(WPARAM wParam, LPARAM lParam) {
     if (chosen == group->tabs.end()) return 0;
     for (QFPageRecord& tab : group->tabs)
         if (group->wnd && tab.wnd == group->wnd) tab.height = group->height;
-    if (Has(group->wnd) && group->wnd != chosen->wnd) group->wnd->ShowWindow(SW_HIDE);
+    // Every other tab page goes out of sight, not only the one shown so far: a group just formed
+    // has no page shown yet, and the pages it was made of may still be visible, covering its
+    // caption bar and tab strip.
+    for (QFPageRecord& tab : group->tabs)
+        if (Has(tab.wnd) && tab.wnd != chosen->wnd) tab.wnd->ShowWindow(SW_HIDE);
     CreateGroupWindow(*group);
     CreatePageWindow(*chosen);
     group->Mirror(*chosen);

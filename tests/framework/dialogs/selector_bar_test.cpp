@@ -469,7 +469,6 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsFloatersAndAnOpenGroupIsDrawn) {
     ASSERT_EQ(floaters[1]->Container().m_pages.size(), 1u);
     ASSERT_EQ(floaters[1]->Container().m_pages[0].tabs.size(), 2u);
     ASSERT_NE(floaters[1]->Container().m_pages[0].header, nullptr);
-    floaters[1]->Container().m_pages[0].header->SelectTab(1);
     frame_->RecalcLayout();
     bar->ShowGroup(1, true, true);
     pt::PumpUntilIdle();
@@ -478,6 +477,15 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsFloatersAndAnOpenGroupIsDrawn) {
 
     const pt::Image screen = pt::Snapshot(nullptr);
     pt::SaveImage(screen, "selector_bar_floaters_and_frame");
+    // The tab group, with no tab ever selected, shows its first tab and its tab strip: the other
+    // tab's page is out of sight and does not cover the strip.
+    const QFPageRecord& group = floaters[1]->Container().m_pages[0];
+    EXPECT_EQ(group.wnd, group.tabs[0].wnd);
+    EXPECT_FALSE(group.tabs[1].wnd->IsWindowVisible());
+    CRect strip;
+    group.header->GetWindowRect(&strip);
+    EXPECT_NE(screen.ColorAt(strip.left + 3, strip.top + 3),
+              screen.ColorAt(strip.left + 3, strip.bottom + 40));
     // A button's fill (string 2199) just inside its outline, and the frame beside the second button.
     CRect button(bar->Groups()[0].rcButton);
     bar->ClientToScreen(&button);
