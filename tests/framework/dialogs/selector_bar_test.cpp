@@ -5,6 +5,7 @@
 #include "framework/dialogs/float_frame.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/comctl32/commctrl.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
 #include "tests/framework/dialogs/resources/ids.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -504,3 +507,76 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsFloatersAndAnOpenGroupIsDrawn) {
 }
 
 } // namespace
+
+namespace {
+
+class FloatingSelectorBar : public SelectorBar {
+protected:
+    void MakeFloating() {
+        bar = new CQFDialogContainerSelectorBar;
+        bar->SetFloating(true);
+        ASSERT_TRUE(bar->Create(frame_, 0xE81B));
+    }
+};
+
+// Floating, the bar is a popup that sizes itself to its buttons (never shrinking them), sits at the
+// main window's client corner + (5, 5) and hides while no group has a button.
+TEST_F(FloatingSelectorBar, SizesItselfToItsButtonsAtTheCornerAndHidesWithoutGroups) {
+    MakeFloating();
+    ASSERT_EQ(frame_->GetDlgItem(0xE900), nullptr); // no pane: the main window's client area counts
+    Add(IDS_SEL_MATERIALS);
+    Add(IDS_SEL_LIGHTS);
+    pt::PumpUntilIdle();
+    ASSERT_TRUE(bar->IsWindowVisible());
+    EXPECT_NE(bar->GetStyle() & WS_POPUP, 0u);
+    int total = 1, high = 0;
+    for (const QFSelectorGroup& g : bar->Groups()) {
+        EXPECT_EQ(g.length, SelectorButtonLength(bar->MeasureCaption(g.caption).cx, bar->MinButtonLength()));
+        total += g.length + 4;
+        high = std::max(high, static_cast<int>(bar->MeasureCaption(g.caption).cy));
+    }
+    CRect client;
+    bar->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(high + 4, total)); // a vertical bar: the transposed size
+    CPoint corner(5, 5);
+    frame_->ClientToScreen(&corner);
+    CRect window;
+    bar->GetWindowRect(&window);
+    EXPECT_EQ(window.TopLeft(), corner);
+
+    EXPECT_TRUE(bar->ShowDialog(IDS_SEL_MATERIALS, false));
+    EXPECT_TRUE(bar->ShowDialog(IDS_SEL_LIGHTS, false));
+    pt::PumpUntilIdle();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_TRUE(bar->ShowDialog(IDS_SEL_LIGHTS, true));
+    pt::PumpUntilIdle();
+    EXPECT_TRUE(bar->IsWindowVisible());
+}
+
+} // namespace
+
+// A button's tooltip is its caption over its rectangle; the open group's button and a point beside
+// the buttons give none.
+TEST_F(SelectorBar, TooltipsNameTheButtonUnderThePointer) {
+    Make();
+    Add(IDS_SEL_MATERIALS);
+    Add(IDS_SEL_LIGHTS);
+    const POINT second = ButtonCentre(1);
+    TOOLINFO info{};
+    EXPECT_EQ(bar->OnToolHitTest(second, &info), 2);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(CString(info.lpszText), bar->Groups()[1].caption);
+    EXPECT_EQ(CRect(info.rect), CRect(bar->Groups()[1].rcButton));
+    EXPECT_EQ(info.hwnd, bar->m_hWnd);
+    EXPECT_EQ(info.uFlags, 0x40000000u);
+    free(info.lpszText);
+
+    CRect client;
+    bar->GetClientRect(&client);
+    EXPECT_EQ(bar->OnToolHitTest(CPoint(client.CenterPoint().x, client.bottom - 2), nullptr), -1);
+    bar->ShowGroup(1, true, true);
+    pt::PumpUntilIdle();
+    ASSERT_TRUE(FrameShown());
+    EXPECT_EQ(bar->OnToolHitTest(second, nullptr), -1); // the open group
+    EXPECT_EQ(bar->OnToolHitTest(ButtonCentre(0), nullptr), 1);
+}
