@@ -30,6 +30,7 @@ struct ModelDataRecord;
 namespace player {
 
 struct LoadRecord;
+class CAsyncDownload;
 class LoadSink;
 class ControlDownloads;
 struct ControlDownloadsDeleter {
@@ -132,6 +133,7 @@ public:
     bool OnDownloadMessage(UINT message, LPARAM lParam);
     // Whether the load's bytes were refused or found damaged.
     bool LoadFailed(const LoadRecord* load) const;
+    void SetLoadFailed(LoadRecord* load, bool failed);
     bool OwnsLoad(const LoadRecord* load) const;
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
@@ -395,6 +397,18 @@ public:
     static constexpr UINT kTimerPreviewDelay = 55;
     // A local object file into an entry (-1: a new one); the entry, -1 on failure.
     int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
+    // A finished file download, used by the download's kind (none: the main object from a local
+    // file); localFile is null when the download produced nothing. The file stays the caller's.
+    void TakeDownloadedFile(CAsyncDownload* download, const char* localFile, const std::string& url,
+                            bool notifyByTimer);
+    // The first running download of a kind, or null.
+    const CAsyncDownload* FindRunningDownload(int kind) const;
+    // The update notice message 1102 shows; empty when there is none.
+    const std::string& UpdateNoticeText() const { return updateNotice_; }
+    // The temporary copy of the current object's download; deleted when it is replaced.
+    const std::string& CurrentObjectCopy() const { return currentObjectCopy_; }
+    static constexpr size_t kObjectUrlLimit = 2047;
+    static constexpr UINT kMsgUpdateNotice = 1102;
     // The object part of the stream persistence: a 32-bit length and the kept object bytes.
     HRESULT SaveObjectToStream(IStream* stream);
     HRESULT LoadObjectFromStream(IStream* stream);
@@ -602,6 +616,9 @@ private:
     };
     std::vector<HostObjectRecord> hostRecords_;
     bool objectsReady_ = false;
+    std::string versionText_;       // the version file's first line until the information text came
+    std::string updateNotice_;      // what message 1102 shows
+    std::string currentObjectCopy_; // always deleted when replaced or when the control goes
     int32_t currentPick_[2] = {-1, -1};
     bool specialMaterial_ = false;
     HostBackground background_;

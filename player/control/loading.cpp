@@ -28,7 +28,6 @@ namespace player {
 
 namespace {
 constexpr DISPID kDispObjectUrl = 9, kDispObjectUid = 0xC;
-constexpr size_t kObjectUrlLimit = 2047;
 // A local object file larger than this is not read.
 constexpr DWORD kLocalFileCap = 1u << 30;
 
@@ -386,6 +385,10 @@ bool CPreviewCtrl::OwnsLoad(const LoadRecord* load) const {
 
 bool CPreviewCtrl::LoadFailed(const LoadRecord* load) const {
     return !OwnsLoad(load) || load->failed;
+}
+
+void CPreviewCtrl::SetLoadFailed(LoadRecord* load, bool failed) {
+    if (OwnsLoad(load)) load->failed = failed;
 }
 
 void CPreviewCtrl::RebuildRenderList() {
