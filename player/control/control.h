@@ -431,7 +431,21 @@ public:
     // The names of the texture downloads asked for (the download machinery takes them).
     const std::vector<std::string>& TextureDownloadNames() const { return textureDownloads_; }
     // Finds a texture for an entry: cached, a local candidate, else a download is asked for.
-    Texture_* ResolveTexture(int32_t entry, const std::string& name, const std::string& baseDirectory);
+    // A texture by name from the cache or a local candidate, else null (and, with a texture base
+    // address, a download for the entry's texture `textureIndex` and its sharers is started).
+    Texture_* ResolveTexture(int32_t entry, const std::string& name, const std::string& baseDirectory,
+                             int textureIndex = -1, const std::vector<uint16_t>& sharers = {});
+    // A picture file, expanded first when compressed, entered in the texture cache under `name`;
+    // null when it does not load. The cache holds the reference.
+    Texture_* LoadTextureFileExpanded(const std::string& name, const std::string& file);
+    // The texture of a file (or the cached one of `name`) becomes the entry's texture `index`.
+    bool ReplaceEntryTextureByName(int textureIndex, int32_t entry, const std::string& file,
+                                   const std::string& name);
+    void StoreEntryTexture(int32_t entry, Texture_* texture, int index);
+    // A download of kind 5 for the entry's texture and the indices sharing it, over the candidates.
+    void StartTextureDownload(int32_t entry, const std::string& name,
+                              const std::vector<std::string>& candidates, int textureIndex,
+                              const std::vector<uint16_t>& sharers);
 
 protected:
     void* FindInterfacePointer(REFIID riid) override;

@@ -186,6 +186,10 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
             if (LoadLocalObjectFile(file, objects_.Find(item.index) ? item.index : -1, url) >= 0)
                 objectsReady_ = true;
         objectArrived = true;
+    } else if (kind == kDownloadSlotTexture) {
+        for (const CAsyncDownload::Item& item : download->items)
+            ReplaceEntryTextureByName(item.value, item.index, file, download->fileName);
+        Redraw();
     } else if (kind == kDownloadVersionText) {
         versionText_ = VersionLine(ReadText(file, kVersionLineLimit + 2));
         if (IsNewerVersion(versionText_, OwnVersion())) {
@@ -220,6 +224,21 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
         }
     }
     if (!keep && !copy.empty()) DeleteFileA(copy.c_str());
+}
+
+void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,
+                                        const std::vector<std::string>& candidates, int textureIndex,
+                                        const std::vector<uint16_t>& sharers) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kDownloadSlotTexture;
+    download->fileName = name;
+    for (const std::string& address : candidates)
+        download->AddAddress(address);
+    download->SetItem(entry, nullptr, textureIndex);
+    for (uint16_t s : sharers)
+        download->items.push_back({entry, nullptr, s});
+    download->Start();
 }
 
 const CAsyncDownload* CPreviewCtrl::FindRunningDownload(int kind) const {

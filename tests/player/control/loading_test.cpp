@@ -734,6 +734,24 @@ TEST_F(ControlLoading, ADamagedOrCutStreamEndsTheLoadAsDamaged) {
 // ---------------------------------------------------------------------------------------------
 // Downloaded files by their kind.
 
+namespace {
+// Pumps the thread's messages until no download of the kind runs (at most 30 s); a windowless
+// control's fall-back to the next address arrives as a thread message.
+bool PumpUntilNoDownloadOfKind(CPreviewCtrl* ctrl, int kind) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else if (!msg.hwnd && msg.message == kMsgRestartDownload)
+            RestartDownload(msg.lParam);
+        else
+            DispatchMessageA(&msg);
+    }
+    return ctrl->FindRunningDownload(kind) == nullptr;
+}
+} // namespace
+
 TEST(VersionCheck, TheFirstDifferingNumberDecides) {
     const std::array<unsigned long, 4> own = {2, 0, 0, 82};
     const struct {
@@ -789,16 +807,7 @@ TEST_F(ControlLoading, AVersionFileStartsTheInformationDownloadOnlyForANewerVers
             EXPECT_TRUE(info->Addresses().front().ends_with("/newversion/info.txt"));
         }
         // The update server's name does not resolve: the binding ends by itself.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        MSG msg;
-        while (ctrl->FindRunningDownload(kDownloadVersionInfo) &&
-               std::chrono::steady_clock::now() < deadline) {
-            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_EQ(ctrl->FindRunningDownload(kDownloadVersionInfo), nullptr);
+        EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadVersionInfo));
     }
     // The information text then gives the notice with the version file's line.
     const std::string file = dir.write("info.txt", "EN: New version\r\nXX: Neue Version\r\n").string();
@@ -850,4 +859,55 @@ TEST_F(ControlLoading, AnObjectDownloadKeepsItsCopyUntilReplacedAndAlwaysDeletes
     control = {};
     EXPECT_FALSE(std::filesystem::exists(copies[1]));
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
+    wq5test::TempDir dir;
+    const std::string picture = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    // A ".bms" candidate is loaded (expanded when it is compressed).
+    const std::string bms = dir.write("brick.bms", picture).string();
+    const std::string folderName = dir.path().string();
+    const std::u16string folder(folderName.begin(), folderName.end());
+    BSTR path = SysAllocString(folder.c_str());
+    ASSERT_EQ(control->put_TexturePath(path), S_OK);
+    SysFreeString(path);
+    EXPECT_NE(ctrl->ResolveTexture(0, "brick.bmp", ""), nullptr);
+
+    // Nothing local: a download for the texture index and its sharers over the candidates.
+    BSTR base = SysAllocString(u"http://host.invalid/t");
+    ASSERT_EQ(control->put_TextureBaseURL(base), S_OK);
+    SysFreeString(base);
+    EXPECT_EQ(ctrl->ResolveTexture(0, "wall>Textures\\stone.bmp", "", 3, {5}), nullptr);
+    const CAsyncDownload* started = ctrl->FindRunningDownload(kDownloadSlotTexture);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(
+        started->Addresses(),
+        TextureDownloadCandidates("wall>Textures\\stone.bmp", "", "http://host.invalid/t", false).candidates);
+    ASSERT_EQ(started->items.size(), 2u);
+    EXPECT_EQ(started->items[0].value, 3);
+    EXPECT_EQ(started->items[1].value, 5);
+    EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadSlotTexture));
+
+    // The file arrives: each waiting index of the entry gets the texture, cached under its name.
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string object = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
+    CAsyncDownload objectDownload(nullptr);
+    objectDownload.kind = kDownloadMainObject;
+    objectDownload.SetItem(0, nullptr, 0);
+    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/obj.wq5", true);
+    ASSERT_TRUE(ctrl->ObjectsReady());
+    const std::string arrived = dir.write("download.tmp", picture).string();
+    CAsyncDownload download(nullptr);
+    download.kind = kDownloadSlotTexture;
+    download.fileName = "wall>Textures\\stone.bmp";
+    download.SetItem(0, nullptr, 3);
+    download.items.push_back({0, nullptr, 5});
+    download.items.push_back({7, nullptr, 1}); // an entry that is gone
+    ctrl->TakeDownloadedFile(&download, arrived.c_str(), "http://host.invalid/t/stone.bms", true);
+    const std::vector<Texture_*>& textures = ctrl->EntryTextures(0);
+    ASSERT_GE(textures.size(), 6u);
+    EXPECT_NE(textures[3], nullptr);
+    EXPECT_EQ(textures[3], textures[5]);
+    EXPECT_EQ(ctrl->ResolveTexture(0, "wall>Textures\\stone.bmp", ""), textures[3]);
+    EXPECT_TRUE(std::filesystem::exists(arrived));
 }
