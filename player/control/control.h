@@ -31,6 +31,9 @@ namespace player {
 
 struct LoadRecord;
 class CAsyncDownload;
+
+// A new empty file of that prefix in the temporary folder; empty when none could be made.
+std::string NewTemporaryFile(const char* prefix);
 class LoadSink;
 class ControlDownloads;
 struct ControlDownloadsDeleter {

@@ -117,15 +117,21 @@ void CPreviewCtrl::StartObjectLoad() {
     download->Start();
 }
 
+std::string NewTemporaryFile(const char* prefix) {
+    char folder[MAX_PATH] = {};
+    char name[MAX_PATH] = {};
+    if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, prefix, 0, name) == 0) return {};
+    return name;
+}
+
 namespace {
 
 // A copy of a downloaded file in the temporary folder; empty when none could be made.
 std::string TemporaryCopy(const char* file) {
-    char folder[MAX_PATH] = {};
-    char name[MAX_PATH] = {};
-    if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "JQO", 0, name) == 0) return {};
-    if (!CopyFileA(file, name, FALSE)) {
-        DeleteFileA(name);
+    const std::string name = NewTemporaryFile("JQO");
+    if (name.empty()) return {};
+    if (!CopyFileA(file, name.c_str(), FALSE)) {
+        DeleteFileA(name.c_str());
         return {};
     }
     return name;

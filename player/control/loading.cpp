@@ -688,7 +688,16 @@ HRESULT CPreviewCtrl::LoadObject(BSTR FileName, VARIANT_BOOL* result) {
     if (site) site->Release();
     if (FAILED(allowed)) return allowed;
     UnloadAll();
-    const int32_t entry = LoadLocalObjectFile(name, -1, name);
+    // A compressed file is loaded from its expansion, which stays as the current object's copy
+    // until the next object replaces it (a container or object stream is never SZDD).
+    std::string expanded = NewTemporaryFile("KVZ");
+    if (!expanded.empty() && !ExpandCompressedFile(name.c_str(), expanded.c_str())) {
+        DeleteFileA(expanded.c_str());
+        expanded.clear();
+    }
+    const int32_t entry = LoadLocalObjectFile(expanded.empty() ? name : expanded, -1, name);
+    if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
+    currentObjectCopy_ = expanded;
     objectsReady_ = entry >= 0;
     if (objectsReady_) objectUrl_ = ("file://" + name).substr(0, kObjectUrlLimit);
     Notify(kDispObjectUrl);

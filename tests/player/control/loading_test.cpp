@@ -911,3 +911,38 @@ TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
     EXPECT_EQ(ctrl->ResolveTexture(0, "wall>Textures\\stone.bmp", ""), textures[3]);
     EXPECT_TRUE(std::filesystem::exists(arrived));
 }
+
+TEST_F(ControlLoading, ACompressedObjectFileLoadsFromItsExpansionWhichIsAlwaysDeleted) {
+    wq5test::TempDir dir;
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string plain(bytes.begin(), bytes.end());
+    const std::string files[2] = {dir.write("packed.wq_", wq5test::SzddLiterals(plain)).string(),
+                                  dir.write("plain.wq5", plain).string()};
+    auto load = [&](const std::string& file) {
+        const std::u16string wide(file.begin(), file.end());
+        BSTR name = SysAllocString(wide.c_str());
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        EXPECT_EQ(control->LoadObject(name, &ok), S_OK);
+        SysFreeString(name);
+        return ok == VARIANT_TRUE;
+    };
+    ASSERT_TRUE(load(files[0]));
+    const std::string expansion = ctrl->CurrentObjectCopy();
+    ASSERT_FALSE(expansion.empty());
+    EXPECT_EQ(wq5test::ReadFileBytes(expansion), plain);
+    BSTR shown = nullptr;
+    ASSERT_EQ(ctrl->get_ObjectURL(&shown), S_OK);
+    const std::string url = "file://" + files[0];
+    EXPECT_EQ(std::u16string(shown, SysStringLen(shown)), std::u16string(url.begin(), url.end()));
+    SysFreeString(shown);
+    // The next object replaces the expansion; a plain file leaves no copy.
+    ASSERT_TRUE(load(files[1]));
+    EXPECT_FALSE(std::filesystem::exists(expansion));
+    EXPECT_TRUE(ctrl->CurrentObjectCopy().empty());
+    ASSERT_TRUE(load(files[0]));
+    const std::string second = ctrl->CurrentObjectCopy();
+    ASSERT_FALSE(second.empty());
+    control = {};
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(std::filesystem::exists(files[0]));
+}
