@@ -92,12 +92,7 @@ public:
     void SaveTime(const FILETIME& time) override { c_.saveTime_ = time; }
     bool PreviewPicture(std::span<const BYTE> picture, bool) override {
         if (!c_.objectDisplayed_) {
-            c_.ReleasePreviewPictures();
-            Texture_* texture = nullptr;
-            if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
-                                                  &texture, nullptr)) &&
-                texture)
-                c_.previewPictures_.push_back(texture);
+            ShowOnlyPicture(picture);
             c_.previewDisplayed_ = true;
             c_.events_.Fire_ThumbnailDone();
             if (!load_.quiet) c_.Redraw();
@@ -174,12 +169,7 @@ public:
         StoreTexture(index, sharers, texture.Get());
     }
     void EmbeddedPicture(std::span<const BYTE> picture) override {
-        c_.ReleasePreviewPictures();
-        Texture_* texture = nullptr;
-        if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
-                                              &texture, nullptr)) &&
-            texture)
-            c_.previewPictures_.push_back(texture);
+        ShowOnlyPicture(picture);
         c_.Redraw();
     }
     void Record(uint32_t type, std::span<const BYTE> payload) override {
@@ -279,6 +269,16 @@ public:
     }
 
 private:
+    // The picture, decoded, becomes the only preview picture; one that does not decode leaves none.
+    void ShowOnlyPicture(std::span<const BYTE> picture) {
+        c_.ReleasePreviewPictures();
+        Texture_* texture = nullptr;
+        if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
+                                              &texture, nullptr)) &&
+            texture)
+            c_.previewPictures_.push_back(texture);
+    }
+
     Object_* EntryObject() const {
         const ObjectEntry* entry = c_.objects_.Find(load_.entry);
         return entry ? entry->object : nullptr;
