@@ -10,6 +10,7 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 
+#include "bench/catalog_installation.h"
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"
 
@@ -98,6 +99,10 @@ double Volume(const mzComStringC& file) {
 }
 
 void Build(benchmark::State& state, bool shapes) {
+    // Without the catalog core every value the events pass would report the missing core in a
+    // message box, which is no cost of a build.
+    static const Wq5CoreControl* core = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE);
+    benchmark::DoNotOptimize(core);
     TheStore();
     const int holes = static_cast<int>(state.range(0));
     const std::string text = Plate(holes);

@@ -1,5 +1,6 @@
 #include "framework/app/qf_winapp.h"
 
+#include "framework/app/drag_manager.h"
 #include "framework/app/focus_bar_grips.h"
 #include "framework/app/image_cache.h"
 #include "framework/app/plugin_manager.h"
@@ -30,6 +31,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 namespace {
@@ -197,7 +199,16 @@ CQFWinAppImpl::CQFWinAppImpl() {
     std::setlocale(LC_ALL, "");
 }
 
+CQFDragManager* CQFWinAppImpl::GetDragManager() {
+    if (dragManager_ == nullptr) {
+        dragManager_ = new (std::nothrow) CQFDragManager();
+    }
+    return dragManager_;
+}
+
 CQFWinAppImpl::~CQFWinAppImpl() {
+    delete dragManager_;
+    dragManager_ = nullptr;
     ReleaseServices();
     delete pluginManager_;
     pluginManager_ = nullptr;

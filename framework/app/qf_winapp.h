@@ -18,6 +18,7 @@
 #include <vector>
 
 class CPluginMgrImpl;
+class CQFDragManager;
 class CQBScope;
 class CQDBManager;
 class CQFDialogContainer;
@@ -71,6 +72,8 @@ public:
     virtual HCURSOR LoadAppCursor(int32_t id) = 0;
     virtual bool SupportsColorCursors() = 0;
     virtual void RegisterCursor(int32_t id, HCURSOR cursor) = 0;
+    // Made on first request; null when that fails.
+    virtual CQFDragManager* GetDragManager() = 0;
     virtual bool HasBehaviour(const int32_t* behaviourId) = 0;
     virtual bool IsFeatureEnabled(const int32_t* featureId) = 0;
     // Options that tune framework details; the framework answers none (context_help.cpp).
@@ -158,6 +161,7 @@ public:
     HCURSOR LoadAppCursor(int32_t id) override;
     bool SupportsColorCursors() override;
     void RegisterCursor(int32_t id, HCURSOR cursor) override;
+    CQFDragManager* GetDragManager() override;
     bool HasBehaviour(const int32_t*) override { return false; }
     bool IsFeatureEnabled(const int32_t* featureId) override { return featureId && *featureId == 2; }
     int32_t GetToolTipTiming() override;
@@ -234,6 +238,7 @@ private:
     void ReleaseServices();
 
     CPluginMgrImpl* pluginManager_ = nullptr;
+    CQFDragManager* dragManager_ = nullptr;
     int32_t languageIndex_ = -1;
     bool languageIsAutomatic_ = false;
     std::vector<uint16_t> languageIds_;

@@ -188,6 +188,26 @@
 #define IDS_PLANT_CARE_LEGEND 4153
 #define IDB_PLANT_CARE_BACKGROUND 4184
 // --- end of plant database
+
+// --- View items: the commands of the items' context menus (the menu text is the string of the
+// command's number), the message of a refused delete, the name format of copies, the reference
+// message and the delete prompt.
+#define IDS_ITEM_RENAME 2204
+#define IDS_ITEM_DELETE_FAILED 2205
+#define IDS_ITEM_DELETE 2206
+#define IDS_ITEM_PROPERTIES 2218
+#define IDS_ITEM_PICTURE_FROM_CONTENT 2219
+#define IDS_ITEM_DUPLICATE 2220
+#define IDS_ITEM_PICTURE_FROM_FILE 2221
+#define IDS_ITEM_EXPORT 2222
+#define IDS_ITEM_EXTRA_A 2223
+#define IDS_ITEM_EXTRA_B 2227
+#define IDS_ITEM_COPY_NAME 2228
+#define IDS_ITEM_SHOW_REFERENCE 2232
+#define IDS_ITEM_COPY_REFERENCE 2234
+#define IDS_ITEM_REFERENCE 2235
+#define IDS_ITEM_DELETE_PROMPT 52007
+// --- end of the view items
 // --- Floating container frames: the prompts while a frame hovers over a container, the default
 // title, the first-time hint on closing and the title editor.
 #define IDS_FLOAT_PROMPT_JOIN 2018

@@ -861,14 +861,15 @@ bool CQDBDatabaseImpl::GetHierChildren(const DBObjID& node, IqornVector<HierObjI
         return any;
     };
     return Read([&] {
-        // With previews only children that have one are listed, unless none has.
-        if (!namesOnly &&
-            list("SELECT tHier.ID, " + column +
-                     ", tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier ON "
-                     "tPic.ID = tHier.Preview) ON tStrings.ID = tHier.Name WHERE tHier.Parent = " +
-                     parent + ";",
-                 true))
-            return true;
+        // Every named child, with its preview when it has one: a folder without a picture still
+        // shows beside siblings that have one.
+        if (!namesOnly)
+            return list(
+                "SELECT tHier.ID, " + column +
+                    ", tHier.GUID, tPic.Pic FROM (tStrings INNER JOIN tHier ON tStrings.ID = tHier.Name) "
+                    "LEFT JOIN tPic ON tPic.ID = tHier.Preview WHERE tHier.Parent = " +
+                    parent + ";",
+                true);
         return list("SELECT tHier.ID, " + column +
                         ", tHier.GUID FROM tStrings INNER JOIN tHier ON tStrings.ID = tHier.Name WHERE "
                         "tHier.Parent = " +
@@ -1356,12 +1357,14 @@ bool CQDBDatabaseImpl::GetChunkStrings(const DBObjID& object, uint32_t chunkId,
             }
         }
         if (languageColumn.IsEmpty()) return false;
+        // Only the chunk's own references: a copy of the chunk takes a use of each, so strings of
+        // the object's other chunks would pile up in every generation of copies.
         CQDBRecordSet rs(
             this,
             ("SELECT tChunkStrRef.StringID, tStrings." + Column() +
              " FROM tStrings INNER JOIN tChunkStrRef ON tStrings.ID = tChunkStrRef.StringID WHERE "
              "tChunkStrRef.ObjID=" +
-             std::to_string(object.id) + ";")
+             std::to_string(object.id) + " AND tChunkStrRef.ChunkID=" + std::to_string(chunkId) + ";")
                 .c_str(),
             true);
         for (; !rs.IsEOFOrClosed(); rs.MoveNext()) {

@@ -1,5 +1,8 @@
 #include "persistence/hierarchy/db_nodes.h"
 
+#include "engine/scene/model.h"
+#include "formats/importers/model_blob.h"
+#include "persistence/db/material_import.h"
 #include "persistence/db/node_ref.h"
 #include "persistence/dbio/db_loader.h"
 #include "platform/testing/seams.h"
@@ -7,10 +10,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace hierarchy {
 
@@ -147,6 +152,53 @@ bool CHierNodeDB::LoadObjects(CHierNodeBase* node, NodeList& objects) {
     return listed && rows.Size() > 0;
 }
 
+CHierNodeBase* CHierNodeDB::CreateObjectFromModel(CHierNodeBase* node, CModelSourceInterface* source,
+                                                  bool storeModel, uint32_t previewOptions) {
+    CQDBDatabase* database = GetDatabase();
+    if (database == nullptr || node == nullptr || source == nullptr) {
+        return nullptr;
+    }
+    const CString name = source->GetName();
+    CQDBDatabase::DBObjID added;
+    {
+        std::unique_ptr<Gdiplus::Bitmap> preview(
+            source->RenderPreview(64, 64, 0xFFFFFF, storeModel, previewOptions));
+        if (!database->AddObject(added, row_.id, name, preview.get(), nullptr)) {
+            return nullptr;
+        }
+    }
+    bool stored = false;
+    if (storeModel) {
+        if (Model_* model = source->GetModel()) {
+            // The materials go into the database first; the blob names them by their references.
+            std::vector<CString> references;
+            persistence::CQDBMatImportHelper helper(0, 0);
+            helper.ImportModelMaterials(database, model, name, nullptr, references);
+            uint8_t* list = persistence::db::JoinReferenceList(references);
+            BYTE* blob = nullptr;
+            DWORD size = 0;
+            if (SUCCEEDED(EncodeModelBlobWithOptions(model, reinterpret_cast<const char*>(list), 15, 0, 14, 0,
+                                                     0.0f, &blob, &size))) {
+                stored = database->WriteChunk(added, kChunkObjectData, blob, size);
+            }
+            FreeBufferIfAny(&blob);
+            persistence::db::FreeReferenceList(list);
+            QVReleaseModel(&model);
+        }
+    }
+    const uint8_t* extra = nullptr;
+    uint32_t extraSize = 0;
+    if ((!stored || source->ExtraDataFollowsModel()) && source->GetExtraData(extra, extraSize) &&
+        extra != nullptr && extraSize != 0) {
+        database->WriteChunk(added, kChunkSourceExtra, extra, extraSize);
+    }
+    Row row;
+    if (!database->GetEntryInfoWithPreview(added, row)) {
+        return nullptr;
+    }
+    return new CHierNodeBase(node->GetHierarchy(), node, CreateNodeData(true, row));
+}
+
 CHierNodeBase* CHierNodeDB::CreateObject(CHierNodeBase* node, LPCSTR name, LPCSTR text,
                                          Gdiplus::Bitmap* preview, const GUID* guid, const uint8_t* data,
                                          uint32_t size) {
@@ -176,6 +228,9 @@ CHierNodeBase* CHierNodeDB::CreateFolder(CHierNodeBase* node, LPCSTR name, Gdipl
     if (database == nullptr || node == nullptr || image == nullptr || name == nullptr) {
         return nullptr;
     }
+    // The parent's level is listed first: listing it after the add would read the new folder a
+    // second time.
+    node->EnsureChildren();
     CQDBDatabase::DBObjID added;
     Row row;
     if (!database->AddHierNode(added, row_.id, name, image, nullptr) ||

@@ -31,6 +31,8 @@ public:
     bool LoadChildren(CHierNodeBase* node, CHierNodeConstructorInterface* constructor) override;
     bool LoadObjects(CHierNodeBase* node, NodeList& objects) override;
     bool MayHaveChildren() override { return true; }
+    CHierNodeBase* CreateObjectFromModel(CHierNodeBase* node, CModelSourceInterface* source, bool storeModel,
+                                         uint32_t previewOptions) override;
     CHierNodeBase* CreateObject(CHierNodeBase* node, LPCSTR name, LPCSTR text, Gdiplus::Bitmap* preview,
                                 const GUID* guid, const uint8_t* data, uint32_t size) override;
     CHierNodeBase* CreateFolder(CHierNodeBase* node, LPCSTR name, Gdiplus::Bitmap* image) override;

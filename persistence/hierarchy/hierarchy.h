@@ -17,6 +17,7 @@
 class CQORNLoaderInterface;
 class CQORNSaverInterface;
 class CQFHierarchyViewer;
+class Model_;
 
 namespace hierarchy {
 
@@ -24,9 +25,27 @@ class CHierarchy;
 class CHierNodeBase;
 class CHierNodeInterface;
 class CHierNodeConstructorInterface;
-class CModelSourceInterface;
 
 using NodeKey = CQDBDatabase::DBObjID;
+
+// What a caller hands to CreateObjectFromModel: the object's name, a picture of the model, the
+// engine model and extra data of the model's source.
+class CModelSourceInterface {
+public:
+    virtual CString GetName() = 0;
+    // A new picture of width x height on the background colour (0xRRGGBB), or null.
+    virtual Gdiplus::Bitmap* RenderPreview(uint32_t width, uint32_t height, uint32_t background,
+                                           bool storeModel, uint32_t options) = 0;
+    // The engine model with one reference for the caller, or null.
+    virtual Model_* GetModel() = 0;
+    // The source's own bytes, valid while the source lives; false when there are none.
+    virtual bool GetExtraData(const uint8_t*& data, uint32_t& size) = 0;
+    // Whether the extra data is stored also when the model is.
+    virtual bool ExtraDataFollowsModel() = 0;
+
+protected:
+    ~CModelSourceInterface() = default;
+};
 using NodeList = std::vector<CRef<CHierNodeBase>>;
 
 // Equal under a case-sensitive comparison.
@@ -96,8 +115,14 @@ public:
     virtual bool GetKey(NodeKey& key) = 0;
     virtual CQDBDatabase* GetDatabase() = 0;
     virtual void Refresh() = 0;
+    // Whether a view may leave the node now (save: its changes are to be kept; select out: the
+    // view selects the row again).
+    virtual bool UpdateData(bool save, bool keepGoing, bool& select) = 0;
+    virtual void OnActivated() = 0;
     virtual CString GetName() = 0;
     virtual CString GetText() = 0;
+    // A third text line of tree rows, null when there is none.
+    virtual LPCSTR GetThirdText() = 0;
     virtual CString GetReferenceText() = 0;
     virtual bool SetName(LPCSTR text) = 0;
     virtual bool SetText(LPCSTR text) = 0;
@@ -110,6 +135,8 @@ public:
     virtual void ReleaseImage(Gdiplus::Image** image) = 0;
     // Takes the picture (the caller's pointer is cleared) when it answers true or false alike.
     virtual bool SetPreview(Gdiplus::Bitmap** preview) = 0;
+    // The picture is not final yet: views keep asking for it.
+    virtual bool IsPreviewProvisional() = 0;
     virtual bool GetObjectData(uint8_t*& data, uint32_t& size, uint32_t chunkId, uint32_t reserved) = 0;
     virtual void FreeObjectData(uint8_t** data, uint32_t* size) = 0;
     virtual void GetGUID(GUID& guid) = 0;
@@ -334,12 +361,16 @@ public:
     bool GetKey(NodeKey& key) override;
     CQDBDatabase* GetDatabase() override { return nullptr; }
     void Refresh() override {}
+    bool UpdateData(bool, bool, bool&) override { return true; }
+    void OnActivated() override {}
     CString GetName() override { return name_; }
     CString GetText() override { return text_; }
+    LPCSTR GetThirdText() override { return nullptr; }
     bool IsReference(LPCSTR) override { return true; }
     Gdiplus::Image* GetImage() override;
     void ReleaseImage(Gdiplus::Image** image) override;
     bool SetPreview(Gdiplus::Bitmap** preview) override;
+    bool IsPreviewProvisional() override { return false; }
     void SetResourceID(uint32_t id) override;
     void SetContext(int32_t value, bool alsoSecond) override;
     int32_t GetContext() override { return context_; }

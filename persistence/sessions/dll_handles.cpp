@@ -77,6 +77,34 @@ bool WriteFileReplacing(const char* path, const BYTE* data, DWORD size) {
 
 } // namespace
 
+namespace {
+
+DBUIEntries& UIEntries() {
+    static DBUIEntries entries;
+    return entries;
+}
+
+[[maybe_unused]] const bool kUIResetRegistered = [] {
+    platform::testing::RegisterReset([] { UIEntries() = DBUIEntries(); });
+    return true;
+}();
+
+} // namespace
+
+const DBUIEntries& CurrentDBUIEntries() {
+    return UIEntries();
+}
+
+void persistence::testing::SetDBUIEntries(const DBUIEntries& entries) {
+    UIEntries() = entries;
+}
+
+INT_PTR CqornDBUIDLL::RunImageSoundDialog(HWND parent, int32_t itemType, std::string& text,
+                                          Gdiplus::Bitmap*& picture) {
+    const DBUIEntries& entries = CurrentDBUIEntries();
+    return entries.imageSound ? entries.imageSound(parent, itemType, text, picture) : 0;
+}
+
 const P3DCodecEntries& CurrentP3DCodecEntries() {
     return Entries();
 }

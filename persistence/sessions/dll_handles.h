@@ -81,9 +81,25 @@ public:
     HRESULT FreeStatistics(P3DStatistics* statistics);
 };
 
+namespace Gdiplus {
+class Bitmap;
+}
+
+// The database user interface's entries: its library registers them, tests register doubles.
+// The name-and-picture dialog: parent, item type, the text and the picture in and out (it takes
+// the picture given and hands back the one it holds at the end); the dialog's result.
+using DBUIImageSoundEntry = INT_PTR (*)(HWND parent, int32_t itemType, std::string& text,
+                                        Gdiplus::Bitmap*& picture);
+struct DBUIEntries {
+    DBUIImageSoundEntry imageSound = nullptr;
+};
+const DBUIEntries& CurrentDBUIEntries();
+
 class CqornDBUIDLL : public CDllHandleOrLib {
 public:
     explicit CqornDBUIDLL(int flag = 0) : CDllHandleOrLib(kDBUILibraryName, flag) {}
+    // 0 without a dialog (no entry registered); the picture stays the caller's then.
+    INT_PTR RunImageSoundDialog(HWND parent, int32_t itemType, std::string& text, Gdiplus::Bitmap*& picture);
 };
 
 class CqornMatSelectorDLL : public CDllHandleOrLib {
@@ -110,4 +126,6 @@ const P3DCodecEntries& CurrentP3DCodecEntries();
 namespace persistence::testing {
 // Replaces the codec's entries for one test; the codec's own come back before every test.
 void SetP3DCodecEntries(const P3DCodecEntries& entries);
+// Registers the database user interface's entries for one test; none are left before the next.
+void SetDBUIEntries(const DBUIEntries& entries);
 } // namespace persistence::testing

@@ -1,5 +1,6 @@
 #include "framework/controls/linestyles/line_drawer.h"
 
+#include "engine/wrappers/contour_shape.h"
 #include "engine/wrappers/planar_geometry.h"
 #include "engine/wrappers/poly2d.h"
 #include "engine/wrappers/polygon_list.h"
@@ -88,6 +89,16 @@ Status CLineDrawer::DrawBezier(Gdiplus::Graphics* graphics, const SketchParams* 
         graphics->DrawBezier(pen, p[0], p[1], p[2], p[3]);
         if (closeToFirst) graphics->DrawLine(pen, p[3], p[0]);
     });
+}
+
+Status CLineDrawer::DrawContour(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                const LineStyle& style, float scale, const ContourShape& contour) {
+    if (sketch && sketch->IsActive()) {
+        CSketchyDrawer sketchy;
+        return sketchy.DrawContour(graphics, sketch, style, scale, contour);
+    }
+    return WithStylePen(*this, graphics, style, scale,
+                        [&](Gdiplus::Pen* pen) { contour.Draw(graphics, pen, scale); });
 }
 
 Status CLineDrawer::DrawShape(Gdiplus::Graphics* graphics, const SketchParams* sketch, const LineStyle& style,
@@ -236,6 +247,15 @@ Status CLineDrawerEx::DrawBezier(Gdiplus::Graphics* graphics, const SketchParams
         return CLineDrawer::DrawBezier(graphics, sketch, style, scale, points, closeToFirst);
     Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
     BezierPath(path, points, closeToFirst, scale);
+    return StrokePathToGraphics(graphics, sketch, style, scale, path);
+}
+
+Status CLineDrawerEx::DrawContour(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                  const LineStyle& style, float scale, const ContourShape& contour) {
+    if (!UsesPatternStroking(graphics, sketch, style))
+        return CLineDrawer::DrawContour(graphics, sketch, style, scale, contour);
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    contour.AddToPath(&path, scale);
     return StrokePathToGraphics(graphics, sketch, style, scale, path);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CPoly2DBase;
+class ContourShape;
 struct PolygonWithHoles;
 namespace qornvis {
 class CQVPolHolList;
@@ -39,6 +40,8 @@ public:
     virtual Gdiplus::Status DrawBezier(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                        const LineStyle& style, float scale, const D3DXVECTOR2 (&points)[4],
                                        bool closeToFirst);
+    virtual Gdiplus::Status DrawContour(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                        const LineStyle& style, float scale, const ContourShape& contour);
     virtual Gdiplus::Status DrawShape(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                       const LineStyle& style, float scale, const CPoly2DBase& shape);
     // The points as an open shape, not copied.
@@ -79,6 +82,8 @@ public:
     Gdiplus::Status DrawBezier(Gdiplus::Graphics* graphics, const SketchParams* sketch,
                                const LineStyle& style, float scale, const D3DXVECTOR2 (&points)[4],
                                bool closeToFirst) override;
+    Gdiplus::Status DrawContour(Gdiplus::Graphics* graphics, const SketchParams* sketch,
+                                const LineStyle& style, float scale, const ContourShape& contour) override;
     Gdiplus::Status DrawShape(Gdiplus::Graphics* graphics, const SketchParams* sketch, const LineStyle& style,
                               float scale, const CPoly2DBase& shape) override;
     Gdiplus::Status DrawPath(Gdiplus::Graphics* graphics, const SketchParams* sketch, const LineStyle& style,

@@ -21,9 +21,11 @@ public:
 
     static metaTreeApi* api() { return getMetaTreeApi(); }
 
+    // Only changes of the parent's chain can make a child visited twice or skipped; the store's
+    // other changes, which the commands of a walk make all the time, leave the walk where it is.
     uint32_t stampNow() const {
         uint32_t s = 0;
-        if (metaTreeApi* a = api()) a->changeStamp(&s);
+        if (metaTreeApi* a = api(); a && parent) a->childChanges(parent, &s);
         return s;
     }
 

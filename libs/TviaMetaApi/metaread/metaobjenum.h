@@ -1,6 +1,7 @@
 // metaObjEnumC: walks the children of a node once each, in chain order, while model code removes,
-// inserts and replaces them. Visited children are remembered by their serial; when the store's change
-// stamp moves, the walk goes on with the first child not visited yet. A fixed enumerator ignores
+// inserts and replaces them. Visited children are remembered by their serial; when the parent's
+// chain of children changes (the store's childChanges), the walk goes on with the first child not
+// visited yet. A fixed enumerator ignores
 // changes and simply follows the sibling chain.
 #pragma once
 

@@ -232,6 +232,14 @@ public:
                                      int32_t* count) = 0;
     // The nodes of this store made and not yet released, attached or detached.
     virtual metaStatusT liveNodeCount(int64_t* count) = 0;
+    // Counts the changes of the node's own chain of children: a child linked in or cut out
+    // (attached, inserted, unlinked, released), the children cleared. Changes anywhere else, values
+    // included, leave it, so a walk over the children checks it instead of changeStamp. A store
+    // without a count of its own answers changeStamp, which moves at least as often.
+    virtual metaStatusT childChanges(metaTreePtrT node, uint32_t* count) {
+        (void)node;
+        return changeStamp(count);
+    }
 
 protected:
     ~metaTreeApi() = default; // the store is never deleted through this interface

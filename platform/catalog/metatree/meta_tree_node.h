@@ -26,6 +26,7 @@ struct metaTreeNodeS {
     metaTreeNodeS* next = nullptr;
     uint64_t identity = 0;
     uint32_t location = 0;
+    uint32_t childChanges = 0; // moves whenever a child is linked into or cut out of its chain
     platform::catalog::detail::NodeKind kind = platform::catalog::detail::NodeKind::name;
     metaVariantKindE variantKind = metaVariantKindE::empty; // variant nodes only
     union {

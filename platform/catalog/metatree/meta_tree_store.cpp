@@ -218,6 +218,7 @@ void setParent(Node* head, Node* parent) {
 // Links the chain head..tail between before and after (either may be null), under parent.
 void linkBetween(Node* head, Node* tail, Node* parent, Node* before, Node* after) {
     setParent(head, parent);
+    if (parent) ++parent->childChanges;
     head->prev = before;
     tail->next = after;
     if (before)
@@ -231,6 +232,7 @@ void linkBetween(Node* head, Node* tail, Node* parent, Node* before, Node* after
 }
 
 void cut(Node* n) {
+    if (n->parent) ++n->parent->childChanges;
     if (n->prev)
         n->prev->next = n->next;
     else if (n->parent)
@@ -347,6 +349,15 @@ public:
     }
     metaStatusT parentNode(metaTreePtrT node, metaTreePtrT* parent) override {
         return link(node, parent, &Node::parent);
+    }
+
+    metaStatusT childChanges(metaTreePtrT node, uint32_t* count) override {
+        if (!count) return metaInvalidArgument;
+        *count = 0;
+        if (!node) return metaInvalidArgument;
+        Read lock(lock_);
+        *count = node->childChanges;
+        return metaOk;
     }
 
     metaStatusT chainLength(metaTreePtrT node, int32_t* count) override {
@@ -569,6 +580,7 @@ public:
         Write lock(lock_);
         Node* children = node->first;
         node->first = node->last = nullptr;
+        ++node->childChanges;
         if (children) {
             setParent(children, nullptr);
             detail::freeChain(maker_, children);

@@ -229,8 +229,45 @@ void Retag(Tag body, const geom::Shape& shape, const FeatureData* step) {
     b2.topologyTagged = true;
 }
 
+// Without the kernel a feature's evaluation only clears it: no shape, origins, errors or failure.
+void ClearUnevaluated(FeatureData& f) {
+    f.dirty = false;
+    f.failed = false;
+    f.cached = false;
+    f.errors.clear();
+    f.shape = geom::Shape();
+    f.faceOrigins.clear();
+    f.edgeOrigins.clear();
+}
+
+bool Unevaluated(const FeatureData& f) {
+    return !f.dirty && !f.failed && !f.cached && f.errors.empty() && f.shape.Empty() &&
+           f.faceOrigins.empty() && f.edgeOrigins.empty();
+}
+
+// A settled body (see Model::SettleBody) whose features changed since are still clean and without
+// a result, except the dirty one just added at the end of the history: the replay without the
+// kernel would clear the others again, so the new one alone is cleared. False when the whole
+// replay has to run.
+bool AddedToSettledBody(Tag part, Tag body) {
+    if (Evaluating()) return false;
+    std::vector<Tag> changed;
+    if (!M().ChangedSinceSettled(body, &changed)) return false;
+    const std::vector<Tag>& history = ReadPart(part).features;
+    const Tag added = history.empty() ? kNullTag : history.back();
+    const Object* o = M().Alive(added);
+    if (!o || o->As<FeatureData>().body != body || !o->As<FeatureData>().dirty) return false;
+    for (Tag f : changed)
+        if (const Object* c = M().Alive(f); f != added && c && !Unevaluated(c->As<FeatureData>()))
+            return false;
+    ClearUnevaluated(M().Edit(added, true).As<FeatureData>());
+    M().SettleBody(body);
+    return true;
+}
+
 // Evaluates the part's dirty features of one body, oldest first, from its first dirty one.
 void EvaluateBody(Tag part, Tag body) {
+    if (AddedToSettledBody(part, body)) return;
     const std::vector<Tag>& history = ReadPart(part).features;
     std::vector<Tag> mine;
     for (Tag f : history) {
@@ -290,6 +327,10 @@ void EvaluateBody(Tag part, Tag body) {
     const FeatureData& last = Get(mine.back()).As<FeatureData>();
     const bool oneStep = evaluated == 1 && !last.suppressed && !last.failed && Evaluating();
     if (Evaluating()) Retag(body, shape, oneStep ? &last : nullptr);
+    if (!Evaluating() && first == 0)
+        M().SettleBody(body);
+    else
+        M().UnsettleBody(body);
 }
 
 } // namespace
@@ -608,10 +649,8 @@ int EditExpression(Tag expression, const std::string& rhs) {
     M().RightSideReplaced(expression, before);
     if (changed) {
         // Its features and, through the other expressions, theirs change at the next update.
-        for (Tag f : ReadPart(part).features) {
-            const auto& used = Get(f).As<FeatureData>().recipe.expressions;
-            if (std::find(used.begin(), used.end(), expression) != used.end()) MarkDirty(f);
-        }
+        for (Tag f : M().FeaturesUsing(part, expression))
+            MarkDirty(f);
         EvaluateDependants(part, expression);
     }
     return 0;
@@ -669,8 +708,8 @@ void Reevaluate(Tag part, const std::vector<Tag>& expressions) {
 void EvaluateDependants(Tag part, Tag edited) {
     std::set<Tag> chosen;
     std::vector<Tag> pending{edited};
-    for (Tag t : M().MembersOfType(part, kTypeExpression))
-        if (const Object* o = M().Alive(t); o && o->As<ExpressionData>().error) pending.push_back(t);
+    for (Tag t : M().ExpressionsInError(part))
+        pending.push_back(t);
     while (!pending.empty()) {
         const Tag t = pending.back();
         pending.pop_back();

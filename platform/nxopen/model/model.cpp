@@ -24,6 +24,7 @@ std::shared_ptr<Object>& Model::Slot(size_t index) {
 Object& Model::Edit(Tag tag, bool quiet) {
     std::shared_ptr<Object>& p = Slot(tag - kFirstTag);
     if (p.use_count() > 1) p = std::make_shared<Object>(*p);
+    NoteChange(tag);
     if (!quiet) {
         if (p->type == kTypePart) {
             p->As<PartData>().modified = true;
@@ -50,6 +51,7 @@ Object& Model::Create(int type, int subtype, Tag part, Payload data, bool displa
     o->data = std::move(data);
     o->displayable = displayable;
     Slot(index) = o;
+    NoteChange(tag);
     if (type != kTypePart && part != kNullTag && member) {
         Object& p = Edit(part);
         PartData& pd = p.As<PartData>();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -466,6 +467,26 @@ public:
     const std::vector<Tag>& ExpressionsUsing(Tag part, const std::string& name) const;
     void RightSideReplaced(Tag expression, const std::string& before) const;
 
+    // Indexes kept in step through the change log (see below). The part's live expressions whose
+    // last evaluation failed, by tag.
+    std::vector<Tag> ExpressionsInError(Tag part) const;
+    // The part's features whose recipe names the expression, by tag.
+    std::vector<Tag> FeaturesUsing(Tag part, Tag expression) const;
+    // The part's live sketches that are active, by tag.
+    std::vector<Tag> ActiveSketches(Tag part) const;
+    // The first live member of the type after `after` (by tag, which is creation order) whose
+    // name is the name; kNullTag when there is none.
+    Tag NextNamed(Tag part, int type, const std::string& name, Tag after) const;
+    // The live members of the type whose datum or sketch record names the feature, by tag.
+    std::vector<Tag> ObjectsOfFeature(Tag part, int type, Tag feature) const;
+    // A body whose history was evaluated without the kernel, from its first feature on, leaves
+    // every feature clean and without a result (no shape, origins, errors or failure). SettleBody
+    // records that moment; ChangedSinceSettled hands the features changed since then (repeats
+    // possible) and answers false when there is no such moment or the log no longer reaches back.
+    void SettleBody(Tag body) const;
+    void UnsettleBody(Tag body) const;
+    bool ChangedSinceSettled(Tag body, std::vector<Tag>* changed) const;
+
 private:
     // The slots in chunks shared with the undo copies: a mark copies one pointer per chunk, and
     // a change copies the chunk it falls in first.
@@ -482,13 +503,52 @@ private:
         std::unordered_map<std::string, std::vector<Tag>> named, users;
     };
     TypeIndex& ExpressionIndex(Tag part) const;
+    // Every object made or handed out for a change, in order: what the indexes above catch up
+    // from when they are read, so after the change. Entry i has the number dropped + i; the
+    // oldest half goes when the log is full, and an index that has not read that far is built
+    // again from the part's members.
+    struct ChangeLog {
+        std::vector<Tag> tags;
+        uint64_t dropped = 0;
+        uint64_t read = 0; // the most any index has caught up to
+        uint64_t end() const { return dropped + tags.size(); }
+    };
+    // What one object was last seen as, so that a change is taken out before it is put in.
+    struct Seen {
+        int type = 0;
+        std::string name;
+        Tag feature = kNullTag;       // of a datum or sketch record
+        std::vector<Tag> expressions; // of a feature's recipe
+        bool alive = false, failed = false, active = false;
+    };
+    // Members come in through the part's list (as in TypeIndex), changes through the log; objects
+    // that are no members (faces, edges, occurrences) are never indexed.
+    struct ChangeIndex {
+        uint64_t seen = 0;
+        size_t covered = 0;
+        Tag first = kNullTag, last = kNullTag;
+        std::unordered_map<Tag, Seen> objects;
+        std::unordered_map<Tag, std::set<Tag>> users; // expression -> live features naming it
+        std::set<Tag> failed, active;
+        std::map<std::pair<int, std::string>, std::set<Tag>> named; // live members
+        std::map<std::pair<int, Tag>, std::set<Tag>> ofFeature;     // live members by feature
+    };
+    void NoteChange(Tag tag) const;
+    ChangeIndex& Changes(Tag part) const;
+    void Learn(ChangeIndex& index, Tag part, Tag tag) const;
     // Undo copies are many and rarely read: a copy starts without an index.
     struct IndexCache {
         std::unordered_map<Tag, TypeIndex> parts;
+        ChangeLog log;
+        std::unordered_map<Tag, ChangeIndex> changes; // by part
+        std::unordered_map<Tag, uint64_t> settled;    // body -> log number of its settling
         IndexCache() = default;
         IndexCache(const IndexCache&) {}
         IndexCache& operator=(const IndexCache&) {
             parts.clear();
+            log = {};
+            changes.clear();
+            settled.clear();
             return *this;
         }
     };

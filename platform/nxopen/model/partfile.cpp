@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace nxopen::model {
 
@@ -38,59 +39,66 @@ std::string Hex(uint64_t v) {
 
 // ---- writing -----------------------------------------------------------------------------------
 
+// Appends to one string: a part of many objects writes hundreds of thousands of fields.
 class Writer {
 public:
     Writer& Begin(const char* record) {
-        out_ << record;
+        out_ += record;
         return *this;
     }
     Writer& Str(const char* key, const std::string& v) {
-        out_ << ' ' << key << "=\"";
+        Key(key);
+        out_ += '"';
         for (char c : v) {
-            if (c == '"' || c == '\\')
-                out_ << '\\' << c;
-            else if (c == '\n')
-                out_ << "\\n";
-            else if (c == '\r')
-                out_ << "\\r";
-            else
-                out_ << c;
+            if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += c;
+            } else if (c == '\n') {
+                out_ += "\\n";
+            } else if (c == '\r') {
+                out_ += "\\r";
+            } else {
+                out_ += c;
+            }
         }
-        out_ << '"';
+        out_ += '"';
         return *this;
     }
     Writer& Int(const char* key, int64_t v) {
-        out_ << ' ' << key << '=' << v;
+        Key(key);
+        I(v);
         return *this;
     }
     Writer& Num(const char* key, double v) {
-        out_ << ' ' << key << '=' << D(v);
+        Key(key);
+        D(v);
         return *this;
     }
     template <size_t N> Writer& Nums(const char* key, const std::array<double, N>& v) {
-        out_ << ' ' << key << '=';
-        for (size_t i = 0; i < N; ++i)
-            out_ << (i ? "," : "") << D(v[i]);
+        Key(key);
+        for (size_t i = 0; i < N; ++i) {
+            if (i) out_ += ',';
+            D(v[i]);
+        }
         return *this;
     }
     Writer& Reals(const char* key, const std::vector<double>& v) {
-        out_ << ' ' << key << '=';
-        for (size_t i = 0; i < v.size(); ++i)
-            out_ << (i ? "," : "") << D(v[i]);
+        Key(key);
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) out_ += ',';
+            D(v[i]);
+        }
         return *this;
     }
-    Writer& Ints(const char* key, const std::vector<int>& v) {
-        out_ << ' ' << key << '=';
-        for (size_t i = 0; i < v.size(); ++i)
-            out_ << (i ? "," : "") << v[i];
-        return *this;
-    }
+    Writer& Ints(const char* key, const std::vector<int>& v) { return Ints(key, v.data(), v.size()); }
+    Writer& Ints(const char* key, std::initializer_list<int> v) { return Ints(key, v.begin(), v.size()); }
     Writer& Tags(const char* key, const std::vector<Tag>& v) {
-        out_ << ' ' << key << '=';
+        Key(key);
         bool first = true;
         for (Tag t : v) {
             if (!Saved(t)) continue;
-            out_ << (first ? "" : ",") << Id(t);
+            if (!first) out_ += ',';
+            I(Id(t));
             first = false;
         }
         return *this;
@@ -99,19 +107,36 @@ public:
     // Objects are numbered 1, 2, ... in the order the file holds them, so that a part saved
     // twice gives the same file whatever its tags are.
     Tag Id(Tag t) const { return saved.at(t); }
-    void End() { out_ << '\n'; }
-    void Raw(const std::string& s) { out_ << s; }
-    std::string Text() const { return out_.str(); }
-    std::map<Tag, Tag> saved; // the objects the file holds, with their ids
+    void End() { out_ += '\n'; }
+    void Raw(const std::string& s) { out_ += s; }
+    std::string Take() { return std::move(out_); }
+    std::unordered_map<Tag, Tag> saved; // the objects the file holds, with their ids
 
 private:
     bool Saved(Tag t) const { return saved.count(t) > 0; }
-    static std::string D(double v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", v);
-        return buf;
+    void Key(const char* key) {
+        out_ += ' ';
+        out_ += key;
+        out_ += '=';
     }
-    std::ostringstream out_;
+    Writer& Ints(const char* key, const int* v, size_t n) {
+        Key(key);
+        for (size_t i = 0; i < n; ++i) {
+            if (i) out_ += ',';
+            I(v[i]);
+        }
+        return *this;
+    }
+    void I(int64_t v) {
+        char buf[24];
+        out_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
+    // As printf's "%.17g" writes it.
+    void D(double v) {
+        char buf[32];
+        out_.append(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17).ptr);
+    }
+    std::string out_;
 };
 
 std::vector<int> ToInts(const std::array<int, kLayerCount + 1>& a) {
@@ -235,6 +260,7 @@ std::string WritePart(Tag part) {
     Writer w;
     const Object& po = Get(part);
     const PartData& p = po.As<PartData>();
+    w.saved.reserve(p.members.size());
     for (Tag t : p.members) {
         const Object* o = M().Alive(t);
         if (o && SavedKind(*o)) w.saved.emplace(t, static_cast<Tag>(w.saved.size() + 1));
@@ -308,7 +334,7 @@ std::string WritePart(Tag part) {
             w.Begin("override").Ints("path", path).Nums("transform", o.transform).End();
     }
     w.Raw("end\n");
-    return SealPartText(w.Text());
+    return SealPartText(w.Take());
 }
 
 std::string SealPartText(std::string records) {

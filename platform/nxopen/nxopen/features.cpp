@@ -346,11 +346,8 @@ namespace {
 // The datum object a datum feature made.
 tag_t DatumOf(tag_t feature, int type) {
     Throw(nxopen::model::Check(feature, kTypeFeature));
-    for (Tag t : M().MembersOfType(Get(feature).part, type)) {
-        const Object* o = M().Alive(t);
-        if (o && o->type == type && o->As<DatumData>().feature == feature) return t;
-    }
-    return kNullTag;
+    const std::vector<Tag> made = M().ObjectsOfFeature(Get(feature).part, type, feature);
+    return made.empty() ? kNullTag : made.front();
 }
 } // namespace
 

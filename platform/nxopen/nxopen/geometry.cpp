@@ -569,10 +569,9 @@ CurveFeatureRule* ScRuleFactory::CreateRuleCurveFeature(const std::vector<Featur
     for (Features::Feature* f : features) {
         if (!f) Throw(core::kErrBadArgument);
         Throw(nxopen::model::Check(f->Tag(), kTypeFeature));
-        for (tag_t sketch : Members(Get(f->Tag()).part, kTypeSketch))
-            if (Get(sketch).As<SketchData>().feature == f->Tag())
-                for (tag_t curve : Get(sketch).As<SketchData>().curves)
-                    if (M().Alive(curve)) r->objects.push_back(curve);
+        for (tag_t sketch : M().ObjectsOfFeature(Get(f->Tag()).part, kTypeSketch, f->Tag()))
+            for (tag_t curve : Get(sketch).As<SketchData>().curves)
+                if (M().Alive(curve)) r->objects.push_back(curve);
     }
     return r;
 }
@@ -731,8 +730,8 @@ Section* SectionCollection::CreateSection() {
 void Sketch::Activate(ViewReorient) {
     NX_ENTER_CXX("Sketch::Activate", Tag());
     const tag_t part = Need(Tag(), kTypeSketch).part;
-    for (tag_t t : Members(part, kTypeSketch))
-        if (Get(t).As<SketchData>().active) M().Edit(t, true).As<SketchData>().active = false;
+    for (tag_t t : M().ActiveSketches(part))
+        M().Edit(t, true).As<SketchData>().active = false;
     M().Edit(Tag(), true).As<SketchData>().active = true;
 }
 

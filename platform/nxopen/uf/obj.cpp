@@ -122,7 +122,8 @@ int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logica
         *object = NULL_TAG;
         return 0;
     }
-    return CycleMembersOfType(part, type, object, [&](const Object& o) { return o.name == wanted; });
+    *object = M().NextNamed(part, type, wanted, *object);
+    return 0;
 }
 
 int UF_OBJ_cycle_by_name(const char* name, tag_t* object) {

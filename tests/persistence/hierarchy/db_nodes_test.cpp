@@ -228,12 +228,21 @@ TEST_F(DBNodes, DuplicateCopiesChunksAndTakesAUseOfEachReferencedString) {
     const std::string id = std::to_string(key.id);
     EXPECT_EQ(Rows("SELECT ChunkID FROM tChunks WHERE ID=" + id + " ORDER BY ChunkID;"),
               (std::vector<std::string>{"1", "497", "600"}));
-    // The database lists the strings of all the object's chunks together, so the copy's chunk 600
-    // also records the second text's string; what matters is that every recorded use is counted.
-    const std::vector<std::string> refs =
-        Rows("SELECT StringID FROM tChunkStrRef WHERE ObjID=" + id + " AND ChunkID=600;");
-    EXPECT_NE(std::find(refs.begin(), refs.end(), std::to_string(text)), refs.end());
+    // Chunk 600 records its own string only; the second text's string has a use from each 497.
+    EXPECT_EQ(Rows("SELECT StringID FROM tChunkStrRef WHERE ObjID=" + id + " AND ChunkID=600;"),
+              std::vector<std::string>{std::to_string(text)});
     EXPECT_EQ(Rows(uses), std::vector<std::string>{"2"});
+    const std::string secondText = "SELECT s.use FROM tStrings s WHERE s.en='Fagus';";
+    EXPECT_EQ(Rows(secondText), std::vector<std::string>{"2"});
+    // A copy of the copy records no more than the copy did.
+    CRef<CHierNodeBase> second(copy->Duplicate("%s again", folderB));
+    ASSERT_TRUE(second);
+    second->GetKey(key);
+    EXPECT_EQ(
+        Rows("SELECT StringID FROM tChunkStrRef WHERE ObjID=" + std::to_string(key.id) + " AND ChunkID=600;"),
+        std::vector<std::string>{std::to_string(text)});
+    EXPECT_EQ(Rows(uses), std::vector<std::string>{"3"});
+    EXPECT_EQ(Rows(secondText), std::vector<std::string>{"3"});
     // B's objects were listed: the copy shows there without a reload.
     EXPECT_EQ(Object(folderB, "Copy of Beech (100%)").Get(), copy.Get());
 }
@@ -340,6 +349,34 @@ TEST_F(DBNodes, SortingFollowsTheFrameworkBehaviour) {
         sorted.emplace_back((*it)->GetData()->GetName().GetString());
     }
     EXPECT_EQ(sorted, (std::vector<std::string>{"A", "a0", "B"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DBNodes, FoldersShowOnceAndAlsoWithoutAPreview) {
+    Populate();
+    DBObjID plain;
+    ASSERT_TRUE(db->AddHierNode(plain, root, "Plain", nullptr, nullptr));
+    Build();
+    CHierNodeBase* top = tree->GetRoot();
+    ASSERT_EQ(top->GetChildCount(), 3u);
+    CHierNodeBase* plainNode = Child(top, "Plain");
+    ASSERT_NE(plainNode, nullptr);
+    EXPECT_EQ(plainNode->GetData()->GetImage(), nullptr);
+    Gdiplus::Image* image = Child(top, "A")->GetData()->GetImage();
+    EXPECT_NE(image, nullptr);
+    Child(top, "A")->GetData()->ReleaseImage(&image);
+
+    // A folder made under a parent whose level was never listed is listed once.
+    CHierNodeBase* folderB = Child(top, "B");
+    auto picture = Picture();
+    CRef<CHierNodeBase> made(folderB->CreateFolder("B1", picture.get()));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(folderB->GetChildCount(), 1u);
+    EXPECT_EQ(Child(folderB, "B1"), made.Get());
+    EXPECT_EQ(made->GetParent(), folderB);
 }
 
 } // namespace

@@ -177,18 +177,25 @@ HttpResponse Body(const std::string& body, bool chunked = false) {
     return r;
 }
 
+// Downloads a main object answered with `response`; the download's end as the host saw it.
+const Host::Finished& DownloadObject(Host& host, LoopbackHttpServer& server, const HttpResponse& response) {
+    static const Host::Finished none;
+    server.Route("/object.z3q", response);
+    EXPECT_TRUE(Request(host, kDownloadMainObject, {server.Url("/object.z3q")})->Start());
+    host.PumpUntilFinished(1);
+    EXPECT_EQ(host.finished.size(), 1u);
+    if (host.finished.empty()) return none;
+    EXPECT_TRUE(host.finished[0].success);
+    return host.finished[0];
+}
+
 TEST(Downloads, ObjectDataWithASizeIsFedWhileItArrives) {
     LoopbackHttpServer server;
     const std::string body = wq5::test::GeneratedBody(300000);
     HttpResponse slow = Body(body);
     slow.bytesPerSecond = 3000000; // about 100 ms, so the data comes in many notifications
-    server.Route("/object.z3q", slow);
     Host host;
-    ASSERT_TRUE(Request(host, kDownloadMainObject, {server.Url("/object.z3q")})->Start());
-    host.PumpUntilFinished(1);
-    ASSERT_EQ(host.finished.size(), 1u);
-    const Host::Finished& f = host.finished[0];
-    EXPECT_TRUE(f.success);
+    const Host::Finished& f = DownloadObject(host, server, slow);
     ASSERT_TRUE(f.record);
     EXPECT_EQ(f.record->bytes, body);
     EXPECT_GT(f.record->blocks.size(), 1u);
@@ -204,12 +211,8 @@ TEST(Downloads, ObjectDataWithASizeIsFedWhileItArrives) {
 TEST(Downloads, ObjectDataWithoutASizeComesAsOneBlockAtTheEnd) {
     LoopbackHttpServer server;
     const std::string body = wq5::test::GeneratedBody(50000);
-    server.Route("/object.z3q", Body(body, true));
     Host host;
-    ASSERT_TRUE(Request(host, kDownloadMainObject, {server.Url("/object.z3q")})->Start());
-    host.PumpUntilFinished(1);
-    ASSERT_EQ(host.finished.size(), 1u);
-    const Host::Finished& f = host.finished[0];
+    const Host::Finished& f = DownloadObject(host, server, Body(body, true));
     ASSERT_TRUE(f.record);
     EXPECT_EQ(f.record->bytes, body);
     EXPECT_EQ(f.record->blocks, (std::vector<DWORD>{static_cast<DWORD>(body.size())}));

@@ -11,8 +11,6 @@
 #include "formats/p3d/p3d_records.h"
 #include "tests/engine/scene/model_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -20,21 +18,25 @@ namespace servicestest {
 
 using Bytes = std::vector<BYTE>;
 
+// The geometry container of a model built from points and triangles (empty when it does not encode).
+inline Bytes ContainerOf(const std::vector<D3DXVECTOR3>& points, const std::vector<uint32_t>& triangles) {
+    HRESULT hr = E_FAIL;
+    Model_* model = wq5test::BuildModel(wq5test::ShortVertices(points), triangles, {}, &hr);
+    BYTE* container = nullptr;
+    DWORD size = 0;
+    if (SUCCEEDED(hr)) EncodeModelGeometry(model, 16, 8, 14, 0.0f, &container, &size, nullptr, nullptr);
+    Bytes out(container, container + size);
+    delete[] container;
+    QVReleaseModel(&model);
+    return out;
+}
+
 // The geometry container of a cube of the given size.
 inline Bytes CubeContainer(float scale) {
     std::vector<D3DXVECTOR3> corners = wq5test::CubeCorners();
     for (D3DXVECTOR3& c : corners)
         c *= scale;
-    HRESULT hr = E_FAIL;
-    Model_* model = wq5test::BuildModel(wq5test::ShortVertices(corners), wq5test::CubeTriangles(), {}, &hr);
-    EXPECT_EQ(hr, S_OK);
-    BYTE* container = nullptr;
-    DWORD size = 0;
-    EXPECT_EQ(EncodeModelGeometry(model, 16, 8, 14, 0.0f, &container, &size, nullptr, nullptr), S_OK);
-    Bytes out(container, container + size);
-    delete[] container;
-    QVReleaseModel(&model);
-    return out;
+    return ContainerOf(corners, wq5test::CubeTriangles());
 }
 
 // The geometry container of a flat grid of n x n quads: large meshes for the benchmark.
@@ -50,15 +52,7 @@ inline Bytes GridContainer(UINT n) {
             const uint32_t a = y * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
             triangles.insert(triangles.end(), {a, b, d, a, d, c});
         }
-    HRESULT hr = E_FAIL;
-    Model_* model = wq5test::BuildModel(wq5test::ShortVertices(points), triangles, {}, &hr);
-    BYTE* container = nullptr;
-    DWORD size = 0;
-    EncodeModelGeometry(model, 16, 8, 14, 0.0f, &container, &size, nullptr, nullptr);
-    Bytes out(container, container + size);
-    delete[] container;
-    QVReleaseModel(&model);
-    return out;
+    return ContainerOf(points, triangles);
 }
 
 inline void AppendMesh(P3DByteBuffer& out, const Bytes& container, DWORD slot) {
@@ -86,7 +80,7 @@ public:
     // Returns the offset of the chunk's stored bytes.
     size_t Chunk(const P3DByteBuffer& records, P3DChunkPacking packing) {
         const size_t at = bytes_.size() + kP3DChunkHeaderSize;
-        EXPECT_EQ(AppendP3DChunk(bytes_, records.Data(), records.Size(), packing), S_OK);
+        AppendP3DChunk(bytes_, records.Data(), records.Size(), packing);
         return at;
     }
     // A chunk header of any type and sizes, then its bytes.

@@ -63,11 +63,12 @@ public:
             db_->FreeBuffer(&data);
             std::printf("%*schunk %ld: %s\n", depth * 2 + 2, "", static_cast<long>(chunk),
                         read ? (std::to_string(size) + " bytes").c_str() : "no data (damaged or empty)");
+            qornVector<CQDBDatabase::ObjChunkStrings> strings;
+            db_->GetChunkStrings(row, static_cast<uint32_t>(chunk), strings);
+            for (const auto& s : strings.storage())
+                std::printf("%*sstring %u \"%s\"\n", depth * 2 + 2, "", s.stringId,
+                            static_cast<LPCSTR>(s.text));
         }
-        qornVector<CQDBDatabase::ObjChunkStrings> strings;
-        db_->GetChunkStrings(row, 0, strings);
-        for (const auto& s : strings.storage())
-            std::printf("%*sstring %u \"%s\"\n", depth * 2 + 2, "", s.stringId, static_cast<LPCSTR>(s.text));
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "engine/scene/polygon_with_holes.h"
 #include "engine/scene/texture.h"
+#include "engine/wrappers/contour_shape.h"
 #include "tests/framework/controls/linestyles/stroke_fixture.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,61 @@ TEST(LineDrawer, PolygonWithHolesDrawsTheOutlineAndEveryHole) {
         ASSERT_GE(FindImageEncoder(u"image/png", &png), 0);
         EXPECT_EQ(bitmap.Save(reinterpret_cast<const WCHAR*>(path.c_str()), &png), Gdiplus::Ok);
     }
+}
+
+// A contour draws itself: with the style's pen when a plain pen shows the style, and through the
+// path it adds when the pattern is stroked; either way at the drawer's scale.
+TEST(LineDrawer, ContourDrawsWithThePenOrThroughItsPath) {
+    struct Square : ContourShape {
+        mutable int draws = 0, paths = 0;
+        mutable float scaleSeen = -1;
+        Gdiplus::PointF Corner(int i, float scale) const {
+            const D3DXVECTOR2 corners[4] = {{0, 0}, {0.4f, 0}, {0.4f, 0.4f}, {0, 0.4f}};
+            return MakeScaledPoint(corners[i], scale);
+        }
+        void Draw(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float scale) const override {
+            ++draws;
+            scaleSeen = scale;
+            for (int i = 0; i < 4; ++i)
+                graphics->DrawLine(pen, Corner(i, scale), Corner((i + 1) % 4, scale));
+        }
+        void AddToPath(Gdiplus::GraphicsPath* path, float scale) const override {
+            ++paths;
+            scaleSeen = scale;
+            Gdiplus::PointF corners[4];
+            for (int i = 0; i < 4; ++i)
+                corners[i] = Corner(i, scale);
+            path->AddPolygon(corners, 4);
+        }
+    };
+    // Scale 20: the 0.4 m square is 20 mm on paper, 200 pixels at 10 pixels a millimetre.
+    const auto inked = [](CLineDrawer& drawer, const Square& square, const SketchParams* sketch) {
+        Gdiplus::Bitmap bitmap(240, 240, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        graphics.TranslateTransform(2, 2);
+        graphics.ScaleTransform(10, 10);
+        EXPECT_EQ(drawer.DrawContour(&graphics, sketch, Style(0, 0.0003f), 20, square), Gdiplus::Ok);
+        const auto at = [&](int x, int y) {
+            Gdiplus::Color c;
+            bitmap.GetPixel(x, y, &c);
+            return c.GetA() > 64;
+        };
+        return std::vector<bool>{at(102, 2), at(202, 102), at(102, 202), at(2, 102), at(102, 102)};
+    };
+    const std::vector<bool> outline{true, true, true, true, false};
+    SketchParams inactive; // makes the extended drawer stroke the pattern
+    CLineDrawer plain;
+    CLineDrawerEx extended;
+    Square drawn, stroked;
+    EXPECT_EQ(inked(plain, drawn, nullptr), outline);
+    EXPECT_EQ(inked(extended, stroked, &inactive), outline);
+    EXPECT_EQ(drawn.draws, 1);
+    EXPECT_EQ(drawn.paths, 0);
+    EXPECT_EQ(stroked.draws, 0);
+    EXPECT_EQ(stroked.paths, 1);
+    EXPECT_FLOAT_EQ(drawn.scaleSeen, 20);
+    EXPECT_FLOAT_EQ(stroked.scaleSeen, 20);
 }
 
 TEST(LineDrawer, ReleaseDeletesAtTheLastReference) {

@@ -354,6 +354,56 @@ TEST_F(Stamp, EveryChangeMovesItAndNoReadDoes) {
     }
 }
 
+// A node's count of child changes moves with every change of its own chain of children and with
+// nothing else: child walks rely on both halves.
+TEST_F(Stamp, ChildChangesCountOnlyTheNodesOwnChain) {
+    metaTreePtrT root = parse(u"ROOT{A{X Y} B{Z} 1 \"s\"}");
+    metaTreePtrT a = first(root);
+    metaTreePtrT b = next(a), num = next(b);
+    metaTreePtrT str = next(num);
+    metaTreePtrT detached = parse(u"D{E}");
+    metaTreePtrT out = nullptr;
+    auto count = [&](metaTreePtrT n) {
+        uint32_t c = 0;
+        EXPECT_EQ(api->childChanges(n, &c), metaOk);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool movesA;
+    };
+    const std::vector<Case> cases = {
+        {"createNamedChild", [&] { api->createNamedChild(a, u"K", -1, 1, &out); }, true},
+        {"appendChain", [&] { api->appendChain(a, name(u"L")); }, true},
+        {"insertAfter", [&] { api->insertAfter(name(u"M"), first(a)); }, true},
+        {"insertBefore", [&] { api->insertBefore(name(u"N"), first(a)); }, true},
+        {"attachValue", [&] { api->attachValue(a, integer(0)); }, true},
+        {"unlinkNode", [&] { api->unlinkNode(first(a), &out), keep(out); }, true},
+        {"releaseNode of a child", [&] { api->releaseNode(first(a)); }, true},
+        {"clearChildren", [&] { api->clearChildren(a); }, true},
+        {"a child of another node", [&] { api->appendChain(b, name(u"O")); }, false},
+        {"a grandchild", [&] { api->appendChain(first(b), name(u"P")); }, false},
+        {"values",
+         [&] { api->renameNode(b, u"C", -1), api->setNodeInt(num, 2), api->setNodeString(str, u"t", -1); },
+         false},
+        {"detached nodes",
+         [&] { api->appendChain(detached, name(u"Q")), keep(name(u"R")), api->releaseNode(integer(3)); },
+         false},
+        {"copies and text", [&] { api->copySingle(a, &out), keep(out), parse(u"S{T}"); }, false},
+    };
+    for (const auto& c : cases) {
+        if (c.movesA && !first(a)) api->appendChain(a, name(u"F"));
+        const uint32_t before = count(a);
+        c.change();
+        EXPECT_EQ(count(a) != before, c.movesA) << c.what;
+    }
+    uint32_t none = 7;
+    EXPECT_EQ(api->childChanges(nullptr, &none), metaInvalidArgument);
+    EXPECT_EQ(none, 0u);
+    EXPECT_EQ(api->childChanges(a, nullptr), metaInvalidArgument);
+}
+
 TEST_F(Stamp, ThreadsReadTogetherAndNoChangeIsLost) {
     std::u16string doc = u"ROOT{";
     for (int i = 0; i < 2000; ++i)
