@@ -219,8 +219,9 @@ void qorn3DViewerImpl::UseParentBackground() {
                 HWND dialog = reinterpret_cast<HWND>(::SendMessageA(parent, kIsDialogImpl, 0, 0));
                 if (dialog && CWnd::FromHandlePermanent(dialog)) {
                     const Gdiplus::CqpTransformSaver moved(graphics, m_hWnd, dialog);
-                    ::SendMessageA(dialog, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                                   reinterpret_cast<LPARAM>(&window));
+                    framework::messages::SendWithAddresses(dialog, kDrawChildBackground,
+                                                           reinterpret_cast<WPARAM>(&graphics),
+                                                           reinterpret_cast<LPARAM>(&window));
                 }
             }
         }
