@@ -11,8 +11,9 @@
 
 namespace heap_accounting {
 inline std::atomic<bool> counting{false};
-// Live bytes (as malloc sizes them), their peak, and the number of allocations.
-inline std::atomic<long long> live{0}, peak{0}, allocations{0};
+// Live bytes (as malloc sizes them), their peak, the number of allocations and the bytes they
+// asked for.
+inline std::atomic<long long> live{0}, peak{0}, allocations{0}, requested{0};
 
 // The peak of live bytes above those live at start, counted from start to stopMB (in MB).
 struct PeakS {
@@ -34,6 +35,7 @@ void* operator new(std::size_t size) {
     if (!p) throw std::bad_alloc();
     if (!heap_accounting::counting.load(std::memory_order_relaxed)) return p;
     ++heap_accounting::allocations;
+    heap_accounting::requested += static_cast<long long>(size);
     const long long live = heap_accounting::live += static_cast<long long>(malloc_usable_size(p));
     long long peak = heap_accounting::peak.load();
     while (live > peak && !heap_accounting::peak.compare_exchange_weak(peak, live)) {

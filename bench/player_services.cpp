@@ -6,6 +6,7 @@
 //   through the callback alone and through a real binding to a loopback server. Target: a few
 //   times the download's size at most.
 #include "engine/render/engine_api.h"
+#include "heap_accounting.h"
 #include "platform/com/utf16.h"
 #include "platform/user32/user32.h"
 #include "player/services/downloads.h"
@@ -15,32 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<uint64_t> g_bytes{0}, g_count{0};
-} // namespace
-
-void* operator new(size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_bytes.fetch_add(size, std::memory_order_relaxed);
-        g_count.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 struct player::LoadRecord {
     uint64_t bytes = 0;
@@ -167,9 +146,9 @@ void BM_BindStatusNotifications(benchmark::State& state) {
         STGMEDIUM medium{};
         medium.tymed = TYMED_ISTREAM;
         medium.pstm = stream;
-        g_bytes = 0;
-        g_count = 0;
-        g_counting = true;
+        heap_accounting::requested = 0;
+        heap_accounting::allocations = 0;
+        heap_accounting::counting = true;
         callback->OnProgress(0, static_cast<ULONG>(kDownload), BINDSTATUS_BEGINDOWNLOADDATA,
                              u"http://127.0.0.1/x");
         while (stream->offered < kDownload) {
@@ -179,9 +158,9 @@ void BM_BindStatusNotifications(benchmark::State& state) {
             callback->OnDataAvailable(BSCF_INTERMEDIATEDATANOTIFICATION, static_cast<DWORD>(stream->offered),
                                       nullptr, &medium);
         }
-        g_counting = false;
-        allocated = g_bytes;
-        allocations = g_count;
+        heap_accounting::counting = false;
+        allocated = static_cast<uint64_t>(heap_accounting::requested.load());
+        allocations = static_cast<uint64_t>(heap_accounting::allocations.load());
         if (host.record.bytes != kDownload) state.SkipWithError("bytes were lost");
         callback->Release();
         stream->Release();
@@ -210,14 +189,14 @@ void BM_LoopbackObjectDownload(benchmark::State& state) {
         auto* download = new player::CAsyncDownload(&host);
         download->kind = player::kDownloadMainObject;
         download->AddAddress(server.Url("/big.z3q"));
-        g_bytes = 0;
-        g_counting = true;
+        heap_accounting::requested = 0;
+        heap_accounting::counting = true;
         download->Start();
         MSG msg;
         while (!host.done && GetMessageA(&msg, nullptr, 0, 0))
             DispatchMessageA(&msg);
-        g_counting = false;
-        allocated = g_bytes;
+        heap_accounting::counting = false;
+        allocated = static_cast<uint64_t>(heap_accounting::requested.load());
         blocks = host.blocks;
         if (!host.ok || host.record.bytes != kDownload) state.SkipWithError("the download failed");
         delete download;

@@ -9,7 +9,6 @@
 #include "engine/scene/texture.h"
 #include "engine/wrappers/scene_to_bitmap.h"
 #include "framework/app/qf_winapp.h"
-#include "framework/messages/background_painter.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/base/utf.h"
 #include "platform/gdiplus/graphics.h"
@@ -208,21 +207,20 @@ void qorn3DViewerImpl::UseParentBackground() {
     {
         Gdiplus::Graphics graphics(&picture);
         graphics.Clear(Gdiplus::Color(0xff000000));
-        HWND parent = ::GetParent(m_hWnd);
-        if (parent && kIsDialogContainer) {
-            if (const LRESULT answer = ::SendMessageA(parent, kIsDialogContainer, 0, 0))
-                reinterpret_cast<framework::messages::IBackgroundPainter*>(answer)->DrawBackground(&graphics,
-                                                                                                   window);
-            else if ((CWnd::GetStyle() & WS_CHILD) && kIsDialogImpl && kDrawChildBackground) {
-                // A framework dialog draws in its client coordinates the background under a
-                // screen rectangle.
-                HWND dialog = reinterpret_cast<HWND>(::SendMessageA(parent, kIsDialogImpl, 0, 0));
-                if (dialog && CWnd::FromHandlePermanent(dialog)) {
-                    const Gdiplus::CqpTransformSaver moved(graphics, m_hWnd, dialog);
-                    ::SendMessageA(dialog, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                                   reinterpret_cast<LPARAM>(&window));
-                }
-            }
+        // A dialog container, or a framework dialog that holds the viewer as a child, draws in
+        // its client coordinates the background under a screen rectangle.
+        HWND parent = ::GetParent(m_hWnd), painter = nullptr;
+        if (parent && kIsDialogContainer && ::SendMessageA(parent, kIsDialogContainer, 0, 0))
+            painter = parent;
+        else if (parent && (CWnd::GetStyle() & WS_CHILD) && kIsDialogImpl) {
+            HWND dialog = reinterpret_cast<HWND>(::SendMessageA(parent, kIsDialogImpl, 0, 0));
+            if (dialog && CWnd::FromHandlePermanent(dialog)) painter = dialog;
+        }
+        if (painter && kDrawChildBackground) {
+            const Gdiplus::CqpTransformSaver moved(graphics, m_hWnd, painter);
+            framework::messages::SendWithAddresses(painter, kDrawChildBackground,
+                                                   reinterpret_cast<WPARAM>(&graphics),
+                                                   reinterpret_cast<LPARAM>(&window));
         }
     }
     parentPicture_.assign(static_cast<size_t>(width) * height, 0);

@@ -563,7 +563,7 @@ void CQFDlgExpandButton::ForwardMouse(UINT message, UINT flags, CPoint client) {
     POINT screen = client;
     ::ClientToScreen(m_hWnd, &screen);
     MousePoint point{screen.x, screen.y, static_cast<int32_t>(flags)};
-    ::SendMessageA(parent, kParentIsDlgCont, message, reinterpret_cast<LPARAM>(&point));
+    fm::SendWithAddresses(parent, kParentIsDlgCont, message, reinterpret_cast<LPARAM>(&point));
 }
 
 void CQFDlgExpandButton::RunButton(uint32_t button) {

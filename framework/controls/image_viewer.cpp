@@ -193,8 +193,9 @@ bool CQFImageViewer::PaintParentBackground(Gdiplus::Graphics& graphics) {
     Gdiplus::CqpTransformSaver moved(graphics, m_hWnd, parent->m_hWnd);
     RECT window;
     GetWindowRect(&window);
-    parent->SendMessage(kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                        reinterpret_cast<LPARAM>(&window));
+    framework::messages::SendWithAddresses(parent->m_hWnd, kDrawChildBackground,
+                                           reinterpret_cast<WPARAM>(&graphics),
+                                           reinterpret_cast<LPARAM>(&window));
     return true;
 }
 

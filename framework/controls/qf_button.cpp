@@ -70,8 +70,8 @@ void PaintChildBackground(Gdiplus::Graphics& graphics, HWND child, const Gdiplus
             ::GetClientRect(child, &screen);
             ::ClientToScreen(child, reinterpret_cast<POINT*>(&screen.left));
             ::ClientToScreen(child, reinterpret_cast<POINT*>(&screen.right));
-            drew = ::SendMessageA(parent, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                                  reinterpret_cast<LPARAM>(&screen)) != 0;
+            drew = fm::SendWithAddresses(parent, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
+                                         reinterpret_cast<LPARAM>(&screen)) != 0;
         }
         if (drew) return;
     }

@@ -72,8 +72,8 @@ BOOL CQFStatic::OnEraseBkgnd(CDC* pDC) {
     CRect screen;
     GetClientRect(&screen);
     ClientToScreen(&screen);
-    return ::SendMessageA(parent, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                          reinterpret_cast<LPARAM>(&screen)) != 0;
+    return fm::SendWithAddresses(parent, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
+                                 reinterpret_cast<LPARAM>(&screen)) != 0;
 }
 
 HBRUSH CQFStatic::CtlColor(CDC* pDC, UINT) {

@@ -149,8 +149,8 @@ LRESULT CQFSlider::CustomDraw(NMCUSTOMDRAW& draw) {
     if (parent && parent->SendMessage(kDrawChildBackground, 0, 0) != 0) {
         Gdiplus::Graphics graphics(draw.hdc);
         ChildBackgroundTransform moved(graphics, m_hWnd, parent->m_hWnd);
-        parent->SendMessage(kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                            reinterpret_cast<LPARAM>(&window));
+        fm::SendWithAddresses(parent->m_hWnd, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
+                              reinterpret_cast<LPARAM>(&window));
     }
     RECT channel = draw.rc;
     if (GetStyle() & TBS_VERT) {

@@ -29,7 +29,8 @@ const UINT kDrawChildBackgroundMessage =
 // The container object of a window that is a dialog container; null otherwise.
 CQFDialogContainer* ContainerOf(HWND window) {
     if (!window || ::SendMessageA(window, kIsDialogContainer, 0, 0) == 0) return nullptr;
-    return reinterpret_cast<CQFDialogContainer*>(::SendMessageA(window, kCastToDialogContainer, 0, 0));
+    return reinterpret_cast<CQFDialogContainer*>(
+        framework::messages::SendWithAddresses(window, kCastToDialogContainer, 0, 0));
 }
 
 // Toolbars drop their cached backgrounds on it.
@@ -257,8 +258,9 @@ void CQFDialogImpl::BuildCachedBackground(int width, int height) {
         if (outer)
             outer->DrawChildBackground(&graphics, &screen);
         else
-            ::SendMessageA(parent, kDrawChildBackgroundMessage, reinterpret_cast<WPARAM>(&graphics),
-                           reinterpret_cast<LPARAM>(&screen));
+            framework::messages::SendWithAddresses(parent, kDrawChildBackgroundMessage,
+                                                   reinterpret_cast<WPARAM>(&graphics),
+                                                   reinterpret_cast<LPARAM>(&screen));
     }
     const Pixels none;
     const bool own = !outer && !inContainer;

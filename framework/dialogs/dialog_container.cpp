@@ -7,6 +7,7 @@
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/qf_dialog.h"
+#include "framework/dialogs/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
 #include "platform/base/little_endian.h"
@@ -232,19 +233,7 @@ void CQFDialogContainer::DropTracker() {
 }
 
 BOOL CQFDialogContainer::PreCreateWindow(CREATESTRUCTA& cs) {
-    WNDCLASSA known{};
-    if (!::GetClassInfoA(AfxGetInstanceHandle(), "qfDlgContainer", &known)) {
-        WNDCLASSA wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(0x7A02));
-        wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-        wc.lpszClassName = "qfDlgContainer";
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-    }
-    cs.lpszClass = "qfDlgContainer";
+    cs.lpszClass = framework::dialogs::FrameworkWindowClass("qfDlgContainer", CS_DBLCLKS);
     return CWnd::PreCreateWindow(cs);
 }
 
@@ -1415,6 +1404,7 @@ LRESULT CQFDialogContainer::OnParentIsDlgCont(WPARAM wParam, LPARAM lParam) {
     struct MousePoint {
         int32_t x, y, flags;
     };
+    if (!fm::IsSentWithAddresses(kParentIsDlgCont, wParam, lParam)) return 0;
     if (wParam == WM_SETCURSOR) {
         if (cursor_) ::SetCursor(cursor_);
         return 1;
@@ -1440,11 +1430,14 @@ LRESULT CQFDialogContainer::OnIsDialogContainer(WPARAM, LPARAM) {
     return 42;
 }
 
-LRESULT CQFDialogContainer::OnCastToDialogContainer(WPARAM, LPARAM) {
+LRESULT CQFDialogContainer::OnCastToDialogContainer(WPARAM wParam, LPARAM lParam) {
+    if (!fm::IsSentWithAddresses(kCastToDialogContainer, wParam, lParam)) return 0;
     return reinterpret_cast<LRESULT>(this);
 }
 
 LRESULT CQFDialogContainer::OnDrawChildBackground(WPARAM wParam, LPARAM lParam) {
+    if (!wParam && !lParam) return 1; // only the question whether backgrounds are painted here
+    if (!fm::IsSentWithAddresses(kDrawChildBackground, wParam, lParam)) return 0;
     if (wParam && lParam)
         DrawBackground(reinterpret_cast<Gdiplus::Graphics*>(wParam), reinterpret_cast<const RECT*>(lParam));
     return 1;
@@ -1464,7 +1457,8 @@ bool FindDialogContainer(CWnd* window, CWnd** containerWnd, CQFDialogContainerIF
     if (!window || !window->m_hWnd) return false;
     for (HWND h = window->m_hWnd; h && ::GetParent(h); h = ::GetParent(h)) {
         if (::SendMessageA(h, kIsDialogContainer, 0, 0) == 0) continue;
-        auto* object = reinterpret_cast<CQFDialogContainer*>(::SendMessageA(h, kCastToDialogContainer, 0, 0));
+        auto* object =
+            reinterpret_cast<CQFDialogContainer*>(fm::SendWithAddresses(h, kCastToDialogContainer, 0, 0));
         if (containerWnd) *containerWnd = CWnd::FromHandle(h);
         if (container) *container = object;
         return object != nullptr;

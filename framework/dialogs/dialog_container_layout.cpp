@@ -509,8 +509,8 @@ bool CQFDialogContainer::DrawBackground(Gdiplus::Graphics* graphics, const RECT*
         (::SendMessageA(target->m_hWnd, kIsDialogContainer, 0, 0) != 0 ||
          GetDialogImplFromWnd(target->m_hWnd))) {
         ChildBackgroundTransform moved(*graphics, m_hWnd, target->m_hWnd);
-        ::SendMessageA(target->m_hWnd, kDrawChildBackground, reinterpret_cast<WPARAM>(graphics),
-                       reinterpret_cast<LPARAM>(screenRect));
+        fm::SendWithAddresses(target->m_hWnd, kDrawChildBackground, reinterpret_cast<WPARAM>(graphics),
+                              reinterpret_cast<LPARAM>(screenRect));
         return true;
     }
     CRect window;
@@ -548,7 +548,7 @@ bool CQFDialogContainer::GetBackgroundColour(DWORD* argb) {
     for (HWND h = m_hWnd ? ::GetParent(m_hWnd) : nullptr; h; h = ::GetParent(h)) {
         if (::SendMessageA(h, kIsDialogContainer, 0, 0) != 0) {
             auto* outer =
-                reinterpret_cast<CQFDialogContainer*>(::SendMessageA(h, kCastToDialogContainer, 0, 0));
+                reinterpret_cast<CQFDialogContainer*>(fm::SendWithAddresses(h, kCastToDialogContainer, 0, 0));
             if (outer) return outer->GetBackgroundColour(argb);
             continue;
         }

@@ -2,7 +2,6 @@
 // asks for while it hovers, the pages it drops, and whole page lists moved between containers.
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/messages/registered_messages.h"
 
 #include <algorithm>
@@ -163,7 +162,11 @@ LRESULT CQFDialogContainer::OnCaptionSelectPage(WPARAM wParam, LPARAM lParam) {
     if (chosen == group->tabs.end()) return 0;
     for (QFPageRecord& tab : group->tabs)
         if (group->wnd && tab.wnd == group->wnd) tab.height = group->height;
-    if (Has(group->wnd) && group->wnd != chosen->wnd) group->wnd->ShowWindow(SW_HIDE);
+    // Every other tab page goes out of sight, not only the one shown so far: a group just formed
+    // has no page shown yet, and the pages it was made of may still be visible, covering its
+    // caption bar and tab strip.
+    for (QFPageRecord& tab : group->tabs)
+        if (Has(tab.wnd) && tab.wnd != chosen->wnd) tab.wnd->ShowWindow(SW_HIDE);
     CreateGroupWindow(*group);
     CreatePageWindow(*chosen);
     group->Mirror(*chosen);
@@ -246,7 +249,7 @@ LRESULT CQFDialogContainer::OnFloatDropTarget(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CQFDialogContainer::OnFloatDropMark(WPARAM wParam, LPARAM lParam) {
-    if (!wParam || !framework::dialogs::IsSentWithAddresses(kFloatDropMark, wParam, lParam)) return 0;
+    if (!wParam || !framework::messages::IsSentWithAddresses(kFloatDropMark, wParam, lParam)) return 0;
     auto* mark = reinterpret_cast<RECT*>(wParam);
     const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
     if (markMode_) RemoveDropMark(true);

@@ -4,7 +4,7 @@
 
 #include "framework/controls/check_box.h"
 #include "framework/controls/qf_button.h"
-#include "framework/dialogs/float_drop.h"
+#include "framework/dialogs/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
 #include "platform/mfc/bars.h"
@@ -63,22 +63,6 @@ bool Has(CWnd* window) {
     return window && window->m_hWnd;
 }
 
-const char* RegisteredClass() {
-    static const char* name = [] {
-        WNDCLASSA wc{};
-        wc.style = CS_SAVEBITS | CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(0x7A02));
-        wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-        wc.lpszClassName = kClassName;
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-        return kClassName;
-    }();
-    return name;
-}
-
 CRect WorkAreaOf(const RECT& r) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -127,8 +111,9 @@ CQFDlgContFloatFrmBase::~CQFDlgContFloatFrmBase() = default;
 BOOL CQFDlgContFloatFrmBase::Create(CWnd* parent, CQFFloaterOwnerIF* owner, const RECT& rect, bool visible) {
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_THICKFRAME;
     if (visible && parent && parent->m_hWnd && ::IsWindowVisible(parent->m_hWnd)) style |= WS_VISIBLE;
-    if (!CWnd::CreateEx(0, RegisteredClass(), "", style, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, nullptr))
+    if (!CWnd::CreateEx(0, framework::dialogs::FrameworkWindowClass(kClassName, CS_SAVEBITS | CS_DBLCLKS), "",
+                        style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                        parent ? parent->m_hWnd : nullptr, nullptr))
         return FALSE;
     using B = CQFDlgExpandButton;
     if (!titleBar_.Create("", 0x5000000B, CRect(0, 0, 0, 0), this, kTitleBarId)) return FALSE;
@@ -401,7 +386,7 @@ void CQFDlgContFloatFrmBase::ProbeDropTarget(POINT topLeft, POINT topRight) {
     }
     RECT mark{probe.x, probe.y, probe.x, probe.y};
     const CString title = DragTitle();
-    const LRESULT prompt = framework::dialogs::SendWithAddresses(
+    const LRESULT prompt = framework::messages::SendWithAddresses(
         target, kDropMark, reinterpret_cast<WPARAM>(&mark), reinterpret_cast<LPARAM>(title.GetString()));
     if (prompt) {
         dropTarget_ = target;
@@ -596,7 +581,8 @@ LRESULT CQFDlgContFloatFrmBase::OnParentIsDlgCont(WPARAM wParam, LPARAM lParam) 
     struct MousePoint {
         int32_t x, y, flags;
     };
-    if (wParam != WM_LBUTTONDBLCLK || !lParam) return 0;
+    if (wParam != WM_LBUTTONDBLCLK || !lParam || !fm::IsSentWithAddresses(kParentIsDlgCont, wParam, lParam))
+        return 0;
     const auto* mouse = reinterpret_cast<const MousePoint*>(lParam);
     POINT screen{mouse->x, mouse->y};
     CRect bar;
@@ -729,7 +715,7 @@ LRESULT CQFDlgContFloatFrame::OnLastBandRemoved(WPARAM, LPARAM) {
 }
 
 LRESULT CQFDlgContFloatFrame::OnDropMark(WPARAM wParam, LPARAM lParam) {
-    if (!wParam || !framework::dialogs::IsSentWithAddresses(kDropMark, wParam, lParam)) return 0;
+    if (!wParam || !framework::messages::IsSentWithAddresses(kDropMark, wParam, lParam)) return 0;
     auto* mark = reinterpret_cast<RECT*>(wParam);
     const POINT probe{mark->left, mark->top};
     const std::vector<QFPageRecord>& pages = container_.m_pages;

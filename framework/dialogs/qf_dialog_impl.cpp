@@ -432,14 +432,15 @@ LRESULT CQFDialogImpl::ForwardMouse(UINT message, UINT flags, CPoint client) {
     POINT screen = client;
     ::ClientToScreen(m_hWnd, &screen);
     MousePoint point{screen.x, screen.y, static_cast<int32_t>(flags)};
-    return ::SendMessageA(parent, kParentIsDlgCont, message, reinterpret_cast<LPARAM>(&point));
+    return fm::SendWithAddresses(parent, kParentIsDlgCont, message, reinterpret_cast<LPARAM>(&point));
 }
 
 BOOL CQFDialogImpl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     HWND parent = ::GetParent(m_hWnd);
     if (nHitTest == HTCLIENT && pWnd && pWnd->m_hWnd == m_hWnd && (GetStyle() & WS_CHILD) && parent) {
         MousePoint point{0, 0, 0};
-        if (::SendMessageA(parent, kParentIsDlgCont, WM_SETCURSOR, reinterpret_cast<LPARAM>(&point)) != 0)
+        if (fm::SendWithAddresses(parent, kParentIsDlgCont, WM_SETCURSOR, reinterpret_cast<LPARAM>(&point)) !=
+            0)
             return TRUE;
     }
     return CQFDialogBase::OnSetCursor(pWnd, nHitTest, message);
@@ -508,6 +509,8 @@ LRESULT CQFDialogImpl::OnIsDialogImpl(WPARAM, LPARAM) {
 }
 
 LRESULT CQFDialogImpl::OnDrawChildBackground(WPARAM wParam, LPARAM lParam) {
+    if (!wParam && !lParam) return 1; // only the question whether backgrounds are painted here
+    if (!fm::IsSentWithAddresses(kDrawChildBackground, wParam, lParam)) return 0;
     if (wParam && lParam)
         DrawChildBackground(reinterpret_cast<Gdiplus::Graphics*>(wParam),
                             reinterpret_cast<const RECT*>(lParam));

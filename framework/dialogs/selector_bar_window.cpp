@@ -2,7 +2,6 @@
 // arrows of a bar too short for its buttons, the mouse, and the drop marks of dragged floaters.
 #include "engine/scene/imaging/colour_helpers.h"
 #include "framework/controls/qf_button.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
@@ -374,7 +373,7 @@ LRESULT CQFDialogContainerSelectorBar::OnDropTarget(WPARAM wParam, LPARAM) {
 
 LRESULT CQFDialogContainerSelectorBar::OnDropMark(WPARAM wParam, LPARAM lParam) {
     // The rectangle and the caption are addresses: answered only when a frame of this process sent them.
-    if (!framework::dialogs::IsSentWithAddresses(kFloatDropMark, wParam, lParam)) return 0;
+    if (!framework::messages::IsSentWithAddresses(kFloatDropMark, wParam, lParam)) return 0;
     if (wParam) GetWindowRect(reinterpret_cast<RECT*>(wParam));
     QFSelectorGroup g;
     g.visible = true;

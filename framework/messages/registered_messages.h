@@ -132,6 +132,14 @@ std::string FirstFailedRegistration();
 // send a registered message, and an address from another process is meaningless at best.
 bool IsWindowOfThisProcess(HWND window);
 
+// Registered messages whose parameters are addresses ("qfDlgFloatDropMark", "QFWmParentIsDlgCont",
+// "QF_WM_DRAW_CHILD_BACKGROUND") or whose answer is one ("wmQFDC_CastToDialogContainer") are sent
+// with SendWithAddresses, and their receivers answer only while IsSentWithAddresses confirms that
+// this process is sending exactly that message: the same message sent the ordinary way, as another
+// process would, gets 0.
+LRESULT SendWithAddresses(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
+bool IsSentWithAddresses(UINT message, WPARAM wParam, LPARAM lParam);
+
 namespace testing {
 // The next registrations of name fail (answer 0), as RegisterWindowMessageA can. Reset before each
 // test, together with the remembered failure.

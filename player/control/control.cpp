@@ -7,6 +7,7 @@
 #include "formats/collada/collada_loader.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
+#include "platform/win32/files.h"
 #include "platform/win32/locale.h"
 #include "platform/win32/message_box.h"
 #include "player/control/settings.h"
@@ -51,6 +52,7 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
 }
 
 CPreviewCtrl::~CPreviewCtrl() {
+    if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
     UnloadAll(); // the engine objects go while the engine still runs
     ResetBackground();
     if (attachedToHost_) host_.AttachHostEngine(nullptr, 0, 0, 0, 0, 0);

@@ -30,6 +30,10 @@ struct ModelDataRecord;
 namespace player {
 
 struct LoadRecord;
+class CAsyncDownload;
+
+// A new empty file of that prefix in the temporary folder; empty when none could be made.
+std::string NewTemporaryFile(const char* prefix);
 class LoadSink;
 class ControlDownloads;
 struct ControlDownloadsDeleter {
@@ -132,6 +136,7 @@ public:
     bool OnDownloadMessage(UINT message, LPARAM lParam);
     // Whether the load's bytes were refused or found damaged.
     bool LoadFailed(const LoadRecord* load) const;
+    void SetLoadFailed(LoadRecord* load, bool failed);
     bool OwnsLoad(const LoadRecord* load) const;
     // Starts the download of the stored background picture URL (loading work).
     void StartBackPictureLoad() {}
@@ -395,6 +400,18 @@ public:
     static constexpr UINT kTimerPreviewDelay = 55;
     // A local object file into an entry (-1: a new one); the entry, -1 on failure.
     int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
+    // A finished file download, used by the download's kind (none: the main object from a local
+    // file); localFile is null when the download produced nothing. The file stays the caller's.
+    void TakeDownloadedFile(CAsyncDownload* download, const char* localFile, const std::string& url,
+                            bool notifyByTimer);
+    // The first running download of a kind, or null.
+    const CAsyncDownload* FindRunningDownload(int kind) const;
+    // The update notice message 1102 shows; empty when there is none.
+    const std::string& UpdateNoticeText() const { return updateNotice_; }
+    // The temporary copy of the current object's download; deleted when it is replaced.
+    const std::string& CurrentObjectCopy() const { return currentObjectCopy_; }
+    static constexpr size_t kObjectUrlLimit = 2047;
+    static constexpr UINT kMsgUpdateNotice = 1102;
     // The object part of the stream persistence: a 32-bit length and the kept object bytes.
     HRESULT SaveObjectToStream(IStream* stream);
     HRESULT LoadObjectFromStream(IStream* stream);
@@ -417,7 +434,21 @@ public:
     // The names of the texture downloads asked for (the download machinery takes them).
     const std::vector<std::string>& TextureDownloadNames() const { return textureDownloads_; }
     // Finds a texture for an entry: cached, a local candidate, else a download is asked for.
-    Texture_* ResolveTexture(int32_t entry, const std::string& name, const std::string& baseDirectory);
+    // A texture by name from the cache or a local candidate, else null (and, with a texture base
+    // address, a download for the entry's texture `textureIndex` and its sharers is started).
+    Texture_* ResolveTexture(int32_t entry, const std::string& name, const std::string& baseDirectory,
+                             int textureIndex = -1, const std::vector<uint16_t>& sharers = {});
+    // A picture file, expanded first when compressed, entered in the texture cache under `name`;
+    // null when it does not load. The cache holds the reference.
+    Texture_* LoadTextureFileExpanded(const std::string& name, const std::string& file);
+    // The texture of a file (or the cached one of `name`) becomes the entry's texture `index`.
+    bool ReplaceEntryTextureByName(int textureIndex, int32_t entry, const std::string& file,
+                                   const std::string& name);
+    void StoreEntryTexture(int32_t entry, Texture_* texture, int index);
+    // A download of kind 5 for the entry's texture and the indices sharing it, over the candidates.
+    void StartTextureDownload(int32_t entry, const std::string& name,
+                              const std::vector<std::string>& candidates, int textureIndex,
+                              const std::vector<uint16_t>& sharers);
 
 protected:
     void* FindInterfacePointer(REFIID riid) override;
@@ -602,6 +633,9 @@ private:
     };
     std::vector<HostObjectRecord> hostRecords_;
     bool objectsReady_ = false;
+    std::string versionText_;       // the version file's first line until the information text came
+    std::string updateNotice_;      // what message 1102 shows
+    std::string currentObjectCopy_; // always deleted when replaced or when the control goes
     int32_t currentPick_[2] = {-1, -1};
     bool specialMaterial_ = false;
     HostBackground background_;

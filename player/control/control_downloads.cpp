@@ -1,9 +1,14 @@
 // The control's side of its downloads: the running list, object data fed to the loading while it
 // arrives, the completion step with the fall-back to the next address, and the message that
 // restarts a download.
+#include "platform/win32/files.h"
+#include "platform/win32/temp.h"
 #include "player/control/control.h"
+#include "player/control/strings.h"
+#include "player/control/version_check.h"
 #include "player/services/downloads.h"
 #include "player/services/messages.h"
+#include "player/services/szdd.h"
 
 #include <algorithm>
 
@@ -62,7 +67,18 @@ public:
         delete download;
         return true;
     }
-    bool OnFileDownloaded(CAsyncDownload* download, const char*, bool success) override {
+    bool OnFileDownloaded(CAsyncDownload* download, const char* file, bool success) override {
+        if (c_) {
+            const std::string url =
+                download->Addresses().empty() ? std::string() : download->Addresses().front();
+            if (success && file) {
+                // A compressed download is used expanded; the expansion goes with this call.
+                const ExpandedFile expanded(file);
+                c_->TakeDownloadedFile(download, expanded.Path().c_str(), url, true);
+            } else {
+                c_->TakeDownloadedFile(download, nullptr, url, true);
+            }
+        }
         if (c_ && RetryWithNextAddress(download, !success, false)) return true;
         delete download;
         return true;
@@ -73,6 +89,11 @@ public:
     }
     HWND DownloadWindow() override { return c_ ? c_->m_hWnd : nullptr; }
     bool Running() const { return !running_.empty(); }
+    const CAsyncDownload* Find(int kind) const {
+        for (const CAsyncDownload* d : running_)
+            if (d && d->kind == kind) return d;
+        return nullptr;
+    }
 
 private:
     ~ControlDownloads() = default;
@@ -94,6 +115,140 @@ void CPreviewCtrl::StartObjectLoad() {
     download->AddAddress(objectUrl_);
     download->SetItem(entry, nullptr, 0);
     download->Start();
+}
+
+std::string NewTemporaryFile(const char* prefix) {
+    char folder[MAX_PATH] = {};
+    char name[MAX_PATH] = {};
+    if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, prefix, 0, name) == 0) return {};
+    return name;
+}
+
+namespace {
+
+// A copy of a downloaded file in the temporary folder; empty when none could be made.
+std::string TemporaryCopy(const char* file) {
+    const std::string name = NewTemporaryFile("JQO");
+    if (name.empty()) return {};
+    if (!CopyFileA(file, name.c_str(), FALSE)) {
+        DeleteFileA(name.c_str());
+        return {};
+    }
+    return name;
+}
+
+// The file's text up to `limit` bytes; empty when it cannot be read.
+std::string ReadText(const std::string& file, size_t limit) {
+    std::string text;
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return text;
+    text.resize(limit);
+    DWORD got = 0;
+    if (!ReadFile(h, text.data(), static_cast<DWORD>(limit), &got, nullptr)) got = 0;
+    CloseHandle(h);
+    text.resize(got);
+    return text;
+}
+
+std::array<unsigned long, 4> OwnVersion() {
+    std::array<unsigned long, 4> own{};
+    for (size_t i = 0; i < own.size(); ++i)
+        own[i] = static_cast<unsigned long>(kHostInterfaceVersion[i]);
+    return own;
+}
+
+// "2,0,0,82" for the notice.
+std::string OwnVersionText() {
+    std::string text;
+    for (unsigned long n : OwnVersion())
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
+
+// The information text is read no further than this.
+constexpr size_t kInfoTextCap = 1u << 20;
+
+} // namespace
+
+void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* localFile, const std::string& url,
+                                      bool notifyByTimer) {
+    (void)notifyByTimer; // the kept copy is deleted in every case, timer or not
+    LoadRecord* record = download ? download->partRecord : nullptr;
+    SetLoadFailed(record, !localFile);
+    if (!localFile) return;
+    const std::string copy = TemporaryCopy(localFile);
+    const std::string file = copy.empty() ? std::string(localFile) : copy;
+    const int kind = download ? download->kind : kDownloadMainObject;
+    bool objectArrived = false;
+    if (!download) {
+        if (objectsReady_) {
+            if (!copy.empty()) DeleteFileA(copy.c_str());
+            return;
+        }
+        objectsReady_ = LoadLocalObjectFile(file, objects_.Find(0) ? 0 : -1, url) >= 0;
+        objectArrived = true;
+    } else if (kind == kDownloadMainObject || kind == kDownloadObject) {
+        for (const CAsyncDownload::Item& item : download->items)
+            if (LoadLocalObjectFile(file, objects_.Find(item.index) ? item.index : -1, url) >= 0)
+                objectsReady_ = true;
+        objectArrived = true;
+    } else if (kind == kDownloadSlotTexture) {
+        for (const CAsyncDownload::Item& item : download->items)
+            ReplaceEntryTextureByName(item.value, item.index, file, download->fileName);
+        Redraw();
+    } else if (kind == kDownloadVersionText) {
+        versionText_ = VersionLine(ReadText(file, kVersionLineLimit + 2));
+        if (IsNewerVersion(versionText_, OwnVersion())) {
+            if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+            auto* info = new CAsyncDownload(downloads_.get());
+            info->kind = kDownloadVersionInfo;
+            info->fileName = ControlString(kStringUpdateInfoAddress);
+            info->AddAddress(info->fileName);
+            info->Start();
+        }
+    } else if (kind == kDownloadVersionInfo) {
+        const std::optional<std::string> notice =
+            UpdateNotice(ReadText(file, kInfoTextCap), language_, OwnVersionText(), versionText_);
+        versionText_.clear();
+        if (notice) {
+            updateNotice_ = *notice;
+            if (m_hWnd) PostMessageA(m_hWnd, kMsgUpdateNotice, 0, 0);
+        }
+    }
+    bool keep = false;
+    if (objectArrived && objectsReady_) {
+        if (kind == kDownloadMainObject && download && !copy.empty()) {
+            // The copy stays while it is the current object's and is deleted when replaced.
+            if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
+            currentObjectCopy_ = copy;
+            keep = true;
+        }
+        objectUrl_ = url.substr(0, kObjectUrlLimit);
+        if (autoplayRequest_) {
+            autoplayRequest_ = false;
+            put_AnimPlaying(VARIANT_TRUE);
+        }
+    }
+    if (!keep && !copy.empty()) DeleteFileA(copy.c_str());
+}
+
+void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,
+                                        const std::vector<std::string>& candidates, int textureIndex,
+                                        const std::vector<uint16_t>& sharers) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kDownloadSlotTexture;
+    download->fileName = name;
+    for (const std::string& address : candidates)
+        download->AddAddress(address);
+    download->SetItem(entry, nullptr, textureIndex);
+    for (uint16_t s : sharers)
+        download->items.push_back({entry, nullptr, s});
+    download->Start();
+}
+
+const CAsyncDownload* CPreviewCtrl::FindRunningDownload(int kind) const {
+    return downloads_ ? downloads_->Find(kind) : nullptr;
 }
 
 bool CPreviewCtrl::DownloadsRunning() const {

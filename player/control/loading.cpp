@@ -20,6 +20,7 @@
 #include "player/control/records.h"
 #include "player/control/texture_names.h"
 #include "player/services/incremental_codec.h"
+#include "player/services/szdd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,6 @@ namespace player {
 
 namespace {
 constexpr DISPID kDispObjectUrl = 9, kDispObjectUid = 0xC;
-constexpr size_t kObjectUrlLimit = 2047;
 // A local object file larger than this is not read.
 constexpr DWORD kLocalFileCap = 1u << 30;
 
@@ -92,12 +92,7 @@ public:
     void SaveTime(const FILETIME& time) override { c_.saveTime_ = time; }
     bool PreviewPicture(std::span<const BYTE> picture, bool) override {
         if (!c_.objectDisplayed_) {
-            c_.ReleasePreviewPictures();
-            Texture_* texture = nullptr;
-            if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
-                                                  &texture, nullptr)) &&
-                texture)
-                c_.previewPictures_.push_back(texture);
+            ShowOnlyPicture(picture);
             c_.previewDisplayed_ = true;
             c_.events_.Fire_ThumbnailDone();
             if (!load_.quiet) c_.Redraw();
@@ -156,7 +151,7 @@ public:
     void ExternalTexture(uint16_t index, const std::string& name, uint32_t,
                          const std::vector<uint16_t>& sharers) override {
         if (Caches().textures.Find(name)) return;
-        Texture_* texture = c_.ResolveTexture(load_.entry, name, load_.baseDirectory);
+        Texture_* texture = c_.ResolveTexture(load_.entry, name, load_.baseDirectory, index, sharers);
         StoreTexture(index, sharers, texture);
     }
     void EmbeddedTexture(uint16_t index, const std::string& name, std::span<const BYTE> image,
@@ -174,12 +169,7 @@ public:
         StoreTexture(index, sharers, texture.Get());
     }
     void EmbeddedPicture(std::span<const BYTE> picture) override {
-        c_.ReleasePreviewPictures();
-        Texture_* texture = nullptr;
-        if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
-                                              &texture, nullptr)) &&
-            texture)
-            c_.previewPictures_.push_back(texture);
+        ShowOnlyPicture(picture);
         c_.Redraw();
     }
     void Record(uint32_t type, std::span<const BYTE> payload) override {
@@ -279,22 +269,25 @@ public:
     }
 
 private:
+    // The picture, decoded, becomes the only preview picture; one that does not decode leaves none.
+    void ShowOnlyPicture(std::span<const BYTE> picture) {
+        c_.ReleasePreviewPictures();
+        Texture_* texture = nullptr;
+        if (SUCCEEDED(CreateTextureFromMemory(picture.data(), static_cast<DWORD>(picture.size()), nullptr,
+                                              &texture, nullptr)) &&
+            texture)
+            c_.previewPictures_.push_back(texture);
+    }
+
     Object_* EntryObject() const {
         const ObjectEntry* entry = c_.objects_.Find(load_.entry);
         return entry ? entry->object : nullptr;
     }
     void StoreTexture(uint16_t index, const std::vector<uint16_t>& sharers, Texture_* texture) {
         if (!texture) return;
-        auto& slots = c_.Extras(load_.entry).textures;
-        auto put = [&](uint16_t i) {
-            if (slots.size() <= i) slots.resize(size_t{i} + 1, nullptr);
-            if (slots[i]) QVReleaseTexture(&slots[i]);
-            QVTextureAddRef(texture);
-            slots[i] = texture;
-        };
-        put(index);
+        c_.StoreEntryTexture(load_.entry, texture, index);
         for (uint16_t s : sharers)
-            put(s);
+            c_.StoreEntryTexture(load_.entry, texture, s);
     }
 
     CPreviewCtrl& c_;
@@ -386,6 +379,10 @@ bool CPreviewCtrl::OwnsLoad(const LoadRecord* load) const {
 
 bool CPreviewCtrl::LoadFailed(const LoadRecord* load) const {
     return !OwnsLoad(load) || load->failed;
+}
+
+void CPreviewCtrl::SetLoadFailed(LoadRecord* load, bool failed) {
+    if (OwnsLoad(load)) load->failed = failed;
 }
 
 void CPreviewCtrl::RebuildRenderList() {
@@ -691,7 +688,16 @@ HRESULT CPreviewCtrl::LoadObject(BSTR FileName, VARIANT_BOOL* result) {
     if (site) site->Release();
     if (FAILED(allowed)) return allowed;
     UnloadAll();
-    const int32_t entry = LoadLocalObjectFile(name, -1, name);
+    // A compressed file is loaded from its expansion, which stays as the current object's copy
+    // until the next object replaces it (a container or object stream is never SZDD).
+    std::string expanded = NewTemporaryFile("KVZ");
+    if (!expanded.empty() && !ExpandCompressedFile(name.c_str(), expanded.c_str())) {
+        DeleteFileA(expanded.c_str());
+        expanded.clear();
+    }
+    const int32_t entry = LoadLocalObjectFile(expanded.empty() ? name : expanded, -1, name);
+    if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
+    currentObjectCopy_ = expanded;
     objectsReady_ = entry >= 0;
     if (objectsReady_) objectUrl_ = ("file://" + name).substr(0, kObjectUrlLimit);
     Notify(kDispObjectUrl);
@@ -773,8 +779,37 @@ HRESULT CPreviewCtrl::LoadObjectFromStream(IStream* stream) {
     return S_OK;
 }
 
+void CPreviewCtrl::StoreEntryTexture(int32_t entry, Texture_* texture, int index) {
+    if (!texture || index < 0) return;
+    auto& slots = Extras(entry).textures;
+    const size_t i = static_cast<size_t>(index);
+    if (slots.size() <= i) slots.resize(i + 1, nullptr);
+    if (slots[i]) QVReleaseTexture(&slots[i]);
+    QVTextureAddRef(texture);
+    slots[i] = texture;
+}
+
+Texture_* CPreviewCtrl::LoadTextureFileExpanded(const std::string& name, const std::string& file) {
+    const ExpandedFile expanded(file.c_str());
+    Texture_* texture = nullptr;
+    if (FAILED(LoadTexture(expanded.Path().c_str(), nullptr, &texture)) || !texture) return nullptr;
+    Caches().textures.Add(name, texture);
+    return texture;
+}
+
+bool CPreviewCtrl::ReplaceEntryTextureByName(int textureIndex, int32_t entry, const std::string& file,
+                                             const std::string& name) {
+    if (!objects_.Find(entry) || textureIndex < 0) return false;
+    Texture_* texture = Caches().textures.Find(name).Get();
+    if (!texture) texture = LoadTextureFileExpanded(name, file);
+    if (!texture) return false;
+    StoreEntryTexture(entry, texture, textureIndex);
+    return true;
+}
+
 Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
-                                       const std::string& baseDirectory) {
+                                       const std::string& baseDirectory, int textureIndex,
+                                       const std::vector<uint16_t>& sharers) {
     if (name.empty() || name == " ") return nullptr;
     if (Held<Texture_> cached = Caches().textures.Find(name)) return cached.Get();
     const std::vector<std::string> files =
@@ -783,17 +818,14 @@ Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
         const std::string& file = files[i];
         if (textureProbe_) textureProbe_(file);
         if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-        // The ".bms" form is a compressed picture; its expansion comes with the downloads.
-        if (i % 3 == 2) continue;
-        Texture_* texture = nullptr;
-        if (SUCCEEDED(LoadTexture(file.c_str(), nullptr, &texture)) && texture) {
-            Caches().textures.Add(name, texture);
-            return texture;
-        }
+        // The ".bms" form is a compressed picture: it is loaded expanded.
+        if (Texture_* texture = LoadTextureFileExpanded(name, file)) return texture;
     }
     const TextureDownload download =
         TextureDownloadCandidates(name, baseDirectory, textureBaseUrl_, flatTexturePath_);
-    if (!download.candidates.empty()) textureDownloads_.push_back(download.relativePath);
+    if (download.candidates.empty()) return nullptr;
+    textureDownloads_.push_back(download.relativePath);
+    if (textureIndex >= 0) StartTextureDownload(entry, name, download.candidates, textureIndex, sharers);
     return nullptr;
 }
 

@@ -19,6 +19,9 @@ HMODULE ControlModule() {
 constexpr WORD kCursorResources[kModuleCursorCount] = {214, 204, 218, 219, 226, 232, 233, 234, 235, 236, 237,
                                                        238, 239, 240, 241, 242, 251, 252, 255, 253, 254};
 
+// The host of the update server; the project runs none yet, so the name cannot resolve.
+#define WQ5_UPDATE_SERVER "http://update.wq5.invalid"
+
 const char* English(unsigned id) {
     switch (id) {
     case kStringErrorCaption:
@@ -35,6 +38,8 @@ const char* English(unsigned id) {
         return "Switch to 2D/preview display";
     case kStringMenuFor3D:
         return "Switch to 3D/object display";
+    case kStringUpdateInfoAddress:
+        return WQ5_UPDATE_SERVER "/newversion/info.txt";
     case kStringNoDirect3D:
         return "There is no Direct3D Version 9 available on this machine!";
     case kStringLanguageLength:

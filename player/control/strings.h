@@ -15,6 +15,7 @@ enum ControlStringId : unsigned {
     kStringMenuForPreview = 154, // "Switch to 2D/preview display"
     kStringMenuFor3D = 155,      // "Switch to 3D/object display"
     kStringLanguageLength = 1280,
+    kStringUpdateInfoAddress = 1318, // the update information text on the update server
     kStringNoDirect3D = 1326,
     kStringPrintingImage = 32806,
     kStringPrintingFormat = 32807, // "(%d%%)"

@@ -89,4 +89,18 @@ struct ByteBuilder {
     ByteBuilder& SetU32(size_t at, uint32_t v) { return wq5test::SetU32(bytes, at, v), *this; }
 };
 
+// The SZDD-compressed form of `text` using literals only (a flag byte of all ones before each
+// 8 bytes).
+inline std::string SzddLiterals(const std::string& text) {
+    std::string s("SZDD\x88\xF0\x27\x33", 8);
+    s += 'A';
+    s += '\0';
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((length >> (8 * i)) & 0xFF);
+    for (size_t i = 0; i < text.size(); i += 8)
+        s += '\xFF' + text.substr(i, 8);
+    return s;
+}
+
 } // namespace wq5test

@@ -98,6 +98,8 @@ LRESULT CQFToolbar::OnOverlays(WPARAM wParam, LPARAM) {
 
 LRESULT CQFToolbar::OnDrawChildBackground(WPARAM wParam, LPARAM lParam) {
     auto* graphics = reinterpret_cast<Gdiplus::Graphics*>(wParam);
+    if (!graphics && !lParam) return 1; // only the question whether backgrounds are painted here
+    if (!framework::messages::IsSentWithAddresses(kDrawChildBackgroundMessage, wParam, lParam)) return 0;
     if (!graphics || !lParam) return 1;
     if (!contentCache_) RenderContent(nullptr);
     if (!contentCache_) return 1;

@@ -5,7 +5,6 @@
 #include "engine/render/model_entries.h"
 #include "engine/viewer/viewer_records.h"
 #include "engine/wrappers/wrapper_helpers.h"
-#include "framework/messages/background_painter.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/gdiplus/drawing.h"
 #include "platform/gdiplus/graphics.h"
@@ -182,20 +181,21 @@ TEST_F(ViewerTest, NoRedrawTickDrawsAfterTheLastChangingFrame) {
     EXPECT_EQ(viewer->FramesDrawn(), stopped);
 }
 
-// A dialog container double: it answers the registered message with its painter, which paints
-// its page in one colour.
-class Container : public wq5test::Host, public framework::messages::IBackgroundPainter {
+// A dialog container double: it names itself as the container does and paints its page in one
+// colour for a request that carries addresses from this process.
+class Container : public wq5test::Host {
 public:
     UINT paints = 0;
     RECT painted{};
-    void DrawBackground(Gdiplus::Graphics* graphics, const RECT& screen) override {
-        ++paints;
-        painted = screen;
-        graphics->Clear(Gdiplus::Color(0xff20a040));
-    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == RegisterWindowMessageA(framework::messages::kIsDialogContainer))
-            return reinterpret_cast<LRESULT>(static_cast<framework::messages::IBackgroundPainter*>(this));
+        if (message == RegisterWindowMessageA(framework::messages::kIsDialogContainer)) return 42;
+        if (message == RegisterWindowMessageA(framework::messages::kDrawChildBackground) && wParam &&
+            lParam && framework::messages::IsSentWithAddresses(message, wParam, lParam)) {
+            ++paints;
+            painted = *reinterpret_cast<const RECT*>(lParam);
+            reinterpret_cast<Gdiplus::Graphics*>(wParam)->Clear(Gdiplus::Color(0xff20a040));
+            return 1;
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };

@@ -171,8 +171,8 @@ TEST_F(Background, TheNoBackgroundFlagAnswersButPaintsNothing) {
     graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
     CRect screen(0, 0, 20, 20);
     dialog.ClientToScreen(&screen);
-    EXPECT_EQ(dialog.SendMessage(kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                                 reinterpret_cast<LPARAM>(&screen)),
+    EXPECT_EQ(fm::SendWithAddresses(dialog.m_hWnd, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
+                                    reinterpret_cast<LPARAM>(&screen)),
               1);
     EXPECT_EQ(dialog.SendMessage(kDrawChildBackground, 0, 0), 1);
     Gdiplus::Color c;

@@ -1,9 +1,9 @@
 // Floating container frames: titles, closing, moving within the monitors, docking by drag and drop.
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/float_frame.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/bars.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
@@ -25,7 +25,9 @@ class Owner : public CQFFloaterOwnerIF {
 public:
     void RemoveFloater(CQFDlgContFloatFrmBase*) override { ++removed; }
     void AddFloater(CQFDlgContFloatFrmBase*) override { ++added; }
-    void ReturnPages(CQFDlgContFloatFrmBase*, std::vector<QFPageRecord>&, bool, POINT) override {}
+    void ReturnPages(CQFDlgContFloatFrmBase*, std::vector<QFPageRecord>& pages, bool, POINT at) override {
+        if (giveBackTo) giveBackTo->InsertDroppedPages(at, pages);
+    }
     void HideOtherFramesOfGroup(CQFDlgContFloatFrmBase*) override {}
     bool FindCommandButton(UINT command, RECT* button, DWORD* alignment, RECT* frameClient) override {
         if (command != buttonCommand) return false;
@@ -35,6 +37,7 @@ public:
         return true;
     }
     int removed = 0, added = 0;
+    CQFDialogContainer* giveBackTo = nullptr; // takes returned pages
     UINT buttonCommand = 0;
     RECT buttonRect{};
     DWORD buttonAlignment = 0;
@@ -138,6 +141,90 @@ TEST_F(Floaters, ReleasedOverTheDesktopItStaysOverTheDockedContainerItMerges) {
     EXPECT_EQ(docked.m_pages[0].id, IDD_CPAGE_TALL); // inserted before the page under the point
     EXPECT_EQ(docked.m_pages[1].id, IDD_CPAGE_LIGHT);
     EXPECT_EQ(docked.m_pages[0].wnd->GetParent(), &docked);
+}
+
+// The class goes away with the application instance that registered it (as between the tests of
+// one program); the next floater registers it again instead of failing to be created.
+TEST_F(Floaters, AFloaterIsMadeAgainAfterItsWindowClassWentAway) {
+    MakeFloater({IDD_CPAGE_TALL});
+    frame->DestroyWindow();
+    delete frame;
+    frame = nullptr;
+    ASSERT_TRUE(::UnregisterClassA("qfDlgContFloatFrame", AfxGetInstanceHandle()));
+    MakeFloater({IDD_CPAGE_LIGHT});
+    EXPECT_TRUE(::IsWindow(frameWindow));
+    char name[64] = {};
+    ::GetClassNameA(frameWindow, name, sizeof name);
+    EXPECT_STREQ(name, "qfDlgContFloatFrame");
+}
+
+// Sent the ordinary way, as another process would, the messages whose parameters or answers are
+// addresses get 0 and change nothing; sent with addresses from this process they are answered.
+TEST_F(Floaters, MessagesWithAddressesAreAnsweredOnlyFromThisProcess) {
+    namespace fm = framework::messages;
+    MakeFloater({IDD_CPAGE_TALL});
+    const UINT parentIsDlgCont = fm::Register(fm::kParentIsDlgCont);
+    const UINT castToContainer = fm::Register(fm::kCastToDialogContainer);
+    const UINT drawBackground = fm::Register(fm::kDrawChildBackground);
+    Gdiplus::Bitmap bitmap(20, 20, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    auto painted = [&] {
+        Gdiplus::Color c;
+        bitmap.GetPixel(10, 10, &c);
+        return c.GetAlpha() != 0;
+    };
+    CRect screen(0, 0, 20, 20), overFrame(screen);
+    docked.ClientToScreen(&screen);
+    frame->ClientToScreen(&overFrame);
+    struct {
+        int32_t x, y, flags;
+    } mouse{0, 0, 0};
+    struct Case {
+        const char* what;
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT answer;
+        bool paints;
+    };
+    const Case cases[] = {
+        {"container, cursor over a page", docked.m_hWnd, parentIsDlgCont, WM_SETCURSOR,
+         reinterpret_cast<LPARAM>(&mouse), 1, false},
+        {"container, its object", docked.m_hWnd, castToContainer, 0, 0, reinterpret_cast<LRESULT>(&docked),
+         false},
+        {"container, background", docked.m_hWnd, drawBackground, reinterpret_cast<WPARAM>(&graphics),
+         reinterpret_cast<LPARAM>(&screen), 1, true},
+        {"framework dialog, background", frame->m_hWnd, drawBackground, reinterpret_cast<WPARAM>(&graphics),
+         reinterpret_cast<LPARAM>(&overFrame), 1, true},
+    };
+    for (const Case& c : cases) {
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        EXPECT_EQ(::SendMessageA(c.window, c.message, c.wParam, c.lParam), 0) << c.what;
+        EXPECT_FALSE(painted()) << c.what;
+        EXPECT_EQ(fm::SendWithAddresses(c.window, c.message, c.wParam, c.lParam), c.answer) << c.what;
+        EXPECT_EQ(painted(), c.paints) << c.what;
+    }
+    // The question whether backgrounds are painted carries no address and is answered to anyone.
+    EXPECT_EQ(::SendMessageA(docked.m_hWnd, drawBackground, 0, 0), 1);
+    EXPECT_EQ(::SendMessageA(frame->m_hWnd, drawBackground, 0, 0), 1);
+
+    // A double click on the floater's title bar gives its pages back, but only when sent with
+    // addresses.
+    CRect title;
+    frame->TitleBar().GetWindowRect(&title);
+    mouse = {title.left + 30, title.top + 5, 0};
+    const auto click = reinterpret_cast<LPARAM>(&mouse);
+    owner.giveBackTo = &docked;
+    EXPECT_EQ(::SendMessageA(frameWindow, parentIsDlgCont, WM_LBUTTONDBLCLK, click), 0);
+    EXPECT_TRUE(::IsWindow(frameWindow));
+    EXPECT_EQ(frame->Container().GetPageCount(), 1);
+    EXPECT_EQ(docked.GetPageCount(), 1);
+    EXPECT_EQ(fm::SendWithAddresses(frameWindow, parentIsDlgCont, WM_LBUTTONDBLCLK, click), 1);
+    pt::PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(frameWindow));
+    frame = nullptr;
+    EXPECT_EQ(docked.GetPageCount(), 2);
 }
 
 TEST_F(Floaters, AnUntitledFloaterShowsItsNumber) {
@@ -246,8 +333,8 @@ TEST_F(Floaters, AFrameOverAFloaterMarksItsTitleBarOrItsContainer) {
     };
     for (const Case& c : cases) {
         RECT r{c.probe.x, c.probe.y, 0, 0};
-        EXPECT_EQ(framework::dialogs::SendWithAddresses(frame->m_hWnd, mark, reinterpret_cast<WPARAM>(&r),
-                                                        reinterpret_cast<LPARAM>("Other")),
+        EXPECT_EQ(framework::messages::SendWithAddresses(frame->m_hWnd, mark, reinterpret_cast<WPARAM>(&r),
+                                                         reinterpret_cast<LPARAM>("Other")),
                   c.answer);
         EXPECT_EQ(frame->TitleBar().Tabs().size(), c.titleTabs);
         EXPECT_EQ(frame->Container().DropMarkMode(), c.containerMode);

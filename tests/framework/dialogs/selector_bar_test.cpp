@@ -2,10 +2,10 @@
 // whose dialog came back, remembered sizes and their chunk, the drop marks of floaters, the
 // buttons and arrows in a window, and the frame's edges, time-out and Escape.
 #include "framework/dialogs/dialog_container_bar.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/dialogs/float_frame.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/comctl32/commctrl.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
 #include "tests/framework/dialogs/resources/ids.h"
@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -281,7 +283,7 @@ TEST_F(SelectorBar, DropMarkThenUnmarkLeavesTheGroups) {
     const auto caption = reinterpret_cast<LPARAM>("Floating pages");
     EXPECT_EQ(bar->SendMessage(kFloatDropMark, markParam, caption), 0); // not sent with its addresses
     EXPECT_EQ(bar->GetGroupCount(), 2);
-    EXPECT_EQ(framework::dialogs::SendWithAddresses(bar->m_hWnd, kFloatDropMark, markParam, caption), 2014);
+    EXPECT_EQ(framework::messages::SendWithAddresses(bar->m_hWnd, kFloatDropMark, markParam, caption), 2014);
     CRect window;
     bar->GetWindowRect(&window);
     EXPECT_EQ(CRect(mark), window);
@@ -470,7 +472,6 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsFloatersAndAnOpenGroupIsDrawn) {
     ASSERT_EQ(floaters[1]->Container().m_pages.size(), 1u);
     ASSERT_EQ(floaters[1]->Container().m_pages[0].tabs.size(), 2u);
     ASSERT_NE(floaters[1]->Container().m_pages[0].header, nullptr);
-    floaters[1]->Container().m_pages[0].header->SelectTab(1);
     frame_->RecalcLayout();
     bar->ShowGroup(1, true, true);
     pt::PumpUntilIdle();
@@ -479,6 +480,15 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsFloatersAndAnOpenGroupIsDrawn) {
 
     const pt::Image screen = pt::Snapshot(nullptr);
     pt::SaveImage(screen, "selector_bar_floaters_and_frame");
+    // The tab group, with no tab ever selected, shows its first tab and its tab strip: the other
+    // tab's page is out of sight and does not cover the strip.
+    const QFPageRecord& group = floaters[1]->Container().m_pages[0];
+    EXPECT_EQ(group.wnd, group.tabs[0].wnd);
+    EXPECT_FALSE(group.tabs[1].wnd->IsWindowVisible());
+    CRect strip;
+    group.header->GetWindowRect(&strip);
+    EXPECT_NE(screen.ColorAt(strip.left + 3, strip.top + 3),
+              screen.ColorAt(strip.left + 3, strip.bottom + 40));
     // A button's fill (string 2199) just inside its outline, and the frame beside the second button.
     CRect button(bar->Groups()[0].rcButton);
     bar->ClientToScreen(&button);
@@ -497,3 +507,76 @@ TEST_F(SelectorBar, TheMainFrameWithBothBarsFloatersAndAnOpenGroupIsDrawn) {
 }
 
 } // namespace
+
+namespace {
+
+class FloatingSelectorBar : public SelectorBar {
+protected:
+    void MakeFloating() {
+        bar = new CQFDialogContainerSelectorBar;
+        bar->SetFloating(true);
+        ASSERT_TRUE(bar->Create(frame_, 0xE81B));
+    }
+};
+
+// Floating, the bar is a popup that sizes itself to its buttons (never shrinking them), sits at the
+// main window's client corner + (5, 5) and hides while no group has a button.
+TEST_F(FloatingSelectorBar, SizesItselfToItsButtonsAtTheCornerAndHidesWithoutGroups) {
+    MakeFloating();
+    ASSERT_EQ(frame_->GetDlgItem(0xE900), nullptr); // no pane: the main window's client area counts
+    Add(IDS_SEL_MATERIALS);
+    Add(IDS_SEL_LIGHTS);
+    pt::PumpUntilIdle();
+    ASSERT_TRUE(bar->IsWindowVisible());
+    EXPECT_NE(bar->GetStyle() & WS_POPUP, 0u);
+    int total = 1, high = 0;
+    for (const QFSelectorGroup& g : bar->Groups()) {
+        EXPECT_EQ(g.length, SelectorButtonLength(bar->MeasureCaption(g.caption).cx, bar->MinButtonLength()));
+        total += g.length + 4;
+        high = std::max(high, static_cast<int>(bar->MeasureCaption(g.caption).cy));
+    }
+    CRect client;
+    bar->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(high + 4, total)); // a vertical bar: the transposed size
+    CPoint corner(5, 5);
+    frame_->ClientToScreen(&corner);
+    CRect window;
+    bar->GetWindowRect(&window);
+    EXPECT_EQ(window.TopLeft(), corner);
+
+    EXPECT_TRUE(bar->ShowDialog(IDS_SEL_MATERIALS, false));
+    EXPECT_TRUE(bar->ShowDialog(IDS_SEL_LIGHTS, false));
+    pt::PumpUntilIdle();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_TRUE(bar->ShowDialog(IDS_SEL_LIGHTS, true));
+    pt::PumpUntilIdle();
+    EXPECT_TRUE(bar->IsWindowVisible());
+}
+
+} // namespace
+
+// A button's tooltip is its caption over its rectangle; the open group's button and a point beside
+// the buttons give none.
+TEST_F(SelectorBar, TooltipsNameTheButtonUnderThePointer) {
+    Make();
+    Add(IDS_SEL_MATERIALS);
+    Add(IDS_SEL_LIGHTS);
+    const POINT second = ButtonCentre(1);
+    TOOLINFO info{};
+    EXPECT_EQ(bar->OnToolHitTest(second, &info), 2);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(CString(info.lpszText), bar->Groups()[1].caption);
+    EXPECT_EQ(CRect(info.rect), CRect(bar->Groups()[1].rcButton));
+    EXPECT_EQ(info.hwnd, bar->m_hWnd);
+    EXPECT_EQ(info.uFlags, 0x40000000u);
+    free(info.lpszText);
+
+    CRect client;
+    bar->GetClientRect(&client);
+    EXPECT_EQ(bar->OnToolHitTest(CPoint(client.CenterPoint().x, client.bottom - 2), nullptr), -1);
+    bar->ShowGroup(1, true, true);
+    pt::PumpUntilIdle();
+    ASSERT_TRUE(FrameShown());
+    EXPECT_EQ(bar->OnToolHitTest(second, nullptr), -1); // the open group
+    EXPECT_EQ(bar->OnToolHitTest(ButtonCentre(0), nullptr), 1);
+}

@@ -2,7 +2,6 @@
 // dropped pages and page lists moved between containers.
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
-#include "framework/dialogs/float_drop.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/mfc/commctrl_wrappers.h"
@@ -16,7 +15,6 @@
 #include <vector>
 
 namespace fm = framework::messages;
-namespace fd = framework::dialogs;
 namespace pt = platform::testing;
 
 namespace {
@@ -125,7 +123,7 @@ protected:
     }
     LRESULT Mark(POINT screen, RECT* mark, const char* title = "Floater") {
         *mark = RECT{screen.x, screen.y, 0, 0};
-        return fd::SendWithAddresses(container->m_hWnd, kDropMark, reinterpret_cast<WPARAM>(mark),
+        return fm::SendWithAddresses(container->m_hWnd, kDropMark, reinterpret_cast<WPARAM>(mark),
                                      reinterpret_cast<LPARAM>(title));
     }
     std::vector<int> TabIds(int index) {

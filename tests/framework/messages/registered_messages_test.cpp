@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace fm = framework::messages;
 
 namespace {
@@ -49,4 +51,41 @@ TEST(RegisteredMessages, AddressesAreAnsweredOnlyForWindowsOfThisProcess) {
     EXPECT_FALSE(fm::IsWindowOfThisProcess(nullptr));
     DestroyWindow(window);
     EXPECT_FALSE(fm::IsWindowOfThisProcess(window));
+}
+
+namespace {
+
+// Records, while it handles the message, whether the sender went through SendWithAddresses with
+// exactly these parameters, with another lParam, and with another message.
+LRESULT CALLBACK AddressProbe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT kProbe = fm::Register(fm::kDrawChildBackground);
+    if (message != kProbe) return DefWindowProcA(window, message, wParam, lParam);
+    auto* seen = reinterpret_cast<std::vector<bool>*>(wParam);
+    seen->push_back(fm::IsSentWithAddresses(message, wParam, lParam));
+    seen->push_back(fm::IsSentWithAddresses(message, wParam, lParam + 1));
+    seen->push_back(fm::IsSentWithAddresses(message + 1, wParam, lParam));
+    return 7;
+}
+
+} // namespace
+
+TEST(RegisteredMessages, OnlyTheExactMessageSentWithAddressesIsConfirmed) {
+    const UINT message = fm::Register(fm::kDrawChildBackground);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = AddressProbe;
+    wc.lpszClassName = "AddressProbe";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND window =
+        CreateWindowExA(0, "AddressProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    std::vector<bool> seen;
+    RECT rect{};
+    const auto w = reinterpret_cast<WPARAM>(&seen);
+    const auto l = reinterpret_cast<LPARAM>(&rect);
+    EXPECT_EQ(SendMessageA(window, message, w, l), 7); // the ordinary way, as another process would
+    EXPECT_EQ(fm::SendWithAddresses(window, message, w, l), 7);
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_FALSE(fm::IsSentWithAddresses(message, w, l)); // the send has returned
+    DestroyWindow(window);
+    UnregisterClassA("AddressProbe", nullptr);
 }

@@ -6,6 +6,8 @@
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
 #include "player/control/texture_names.h"
+#include "player/control/version_check.h"
+#include "player/services/downloads.h"
 #include "tests/engine/scene/texture_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/player/services/p3d_stream_fixture.h"
@@ -14,7 +16,9 @@
 #include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include <cstring>
 #include <map>
@@ -725,4 +729,220 @@ TEST_F(ControlLoading, ADamagedOrCutStreamEndsTheLoadAsDamaged) {
             load, std::span<const BYTE>(bad).subspan(at, std::min<size_t>(512, bad.size() - at)), bad.size());
     EXPECT_FALSE(fed);
     ctrl->OnDownloadFinished(load, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Downloaded files by their kind.
+
+namespace {
+// Pumps the thread's messages until no download of the kind runs (at most 30 s); a windowless
+// control's fall-back to the next address arrives as a thread message.
+bool PumpUntilNoDownloadOfKind(CPreviewCtrl* ctrl, int kind) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else if (!msg.hwnd && msg.message == kMsgRestartDownload)
+            RestartDownload(msg.lParam);
+        else
+            DispatchMessageA(&msg);
+    }
+    return ctrl->FindRunningDownload(kind) == nullptr;
+}
+} // namespace
+
+TEST(VersionCheck, TheFirstDifferingNumberDecides) {
+    const std::array<unsigned long, 4> own = {2, 0, 0, 82};
+    const struct {
+        const char* file;
+        const char* line;
+        bool newer;
+    } cases[] = {
+        {"2,0,0,83\r\nrest", "2,0,0,83", true},
+        {"2.1.0.0\n", "2", false}, // cut at the first '.'
+        {"3", "3", true},
+        {"2,0,0,82", "2,0,0,82", false},
+        {"2,0,1", "2,0,1", true},
+        // A smaller number at an earlier place is an older version, whatever follows.
+        {"1,9,9,99", "1,9,9,99", false},
+        {"", "", false},
+        {"x2,1", "", false},
+        {"99999999999999999999,0", "99999999999999999999,0", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VersionLine(c.file), c.line) << c.file;
+        EXPECT_EQ(IsNewerVersion(VersionLine(c.file), own), c.newer) << c.file;
+    }
+    EXPECT_EQ(VersionNumbers("3,,4"), (std::array<unsigned long, 4>{3, 0, 0, 0}));
+    EXPECT_EQ(VersionLine(std::string(kVersionLineLimit + 5, '1')).size(), kVersionLineLimit);
+}
+
+TEST(VersionCheck, TheNoticeComesFromTheLanguageLineOrXX) {
+    const std::string info = "EN: New version\r\nXX:  \tNeue Version\r\nXX: later\n";
+    EXPECT_EQ(UpdateNotice(info, "DE", "2,0,0,82", "2,0,0,83"),
+              std::optional<std::string>("Neue Version\r\n2,0,0,82 --->>> 2,0,0,83"));
+    EXPECT_EQ(UpdateNotice(info, "EN", "2,0,0,82", "3"),
+              std::optional<std::string>("New version\r\n2,0,0,82 --->>> 3"));
+    EXPECT_EQ(UpdateNotice("EN: x\nFR: y", "DE", "2,0,0,82", "3"), std::nullopt);
+    EXPECT_EQ(UpdateNotice("", "DE", "2,0,0,82", "3"), std::nullopt);
+    EXPECT_EQ(UpdateNotice("X", "XX", "2,0,0,82", "3"), std::nullopt);
+}
+
+TEST_F(ControlLoading, AVersionFileStartsTheInformationDownloadOnlyForANewerVersion) {
+    wq5test::TempDir dir;
+    const struct {
+        const char* text;
+        bool starts;
+    } cases[] = {{"2.1.0.0\r\n", false}, {"2,0,0,83\r\n", true}};
+    for (const auto& c : cases) {
+        const std::string file = dir.write("version.txt", c.text).string();
+        CAsyncDownload download(nullptr);
+        download.kind = kDownloadVersionText;
+        ctrl->TakeDownloadedFile(&download, file.c_str(), "http://host/version.txt", true);
+        const CAsyncDownload* info = ctrl->FindRunningDownload(kDownloadVersionInfo);
+        EXPECT_EQ(info != nullptr, c.starts) << c.text;
+        if (info) {
+            ASSERT_FALSE(info->Addresses().empty());
+            EXPECT_TRUE(info->Addresses().front().ends_with("/newversion/info.txt"));
+        }
+        // The update server's name does not resolve: the binding ends by itself.
+        EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadVersionInfo));
+    }
+    // The information text then gives the notice with the version file's line.
+    const std::string file = dir.write("info.txt", "EN: New version\r\nXX: Neue Version\r\n").string();
+    CAsyncDownload download(nullptr);
+    download.kind = kDownloadVersionInfo;
+    BSTR language = SysAllocString(u"DE");
+    ASSERT_EQ(ctrl->put_Language(language), S_OK);
+    SysFreeString(language);
+    ctrl->TakeDownloadedFile(&download, file.c_str(), "http://host/info.txt", true);
+    EXPECT_EQ(ctrl->UpdateNoticeText(), "Neue Version\r\n2,0,0,82 --->>> 2,0,0,83");
+}
+
+TEST_F(ControlLoading, AnObjectDownloadKeepsItsCopyUntilReplacedAndAlwaysDeletesIt) {
+    wq5test::TempDir dir;
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string file = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
+    // Nothing arrived: the load record is marked failed for the fall-back.
+    CAsyncDownload failed(nullptr);
+    failed.kind = kDownloadMainObject;
+    failed.partRecord = ctrl->BeginLoad(-1, "http://host/a.wq5", true);
+    ctrl->TakeDownloadedFile(&failed, nullptr, "http://host/a.wq5", true);
+    EXPECT_TRUE(ctrl->LoadFailed(failed.partRecord));
+    ctrl->OnDownloadFinished(failed.partRecord, false);
+    ctrl->UnloadAll();
+
+    std::string copies[2];
+    for (int run = 0; run < 2; ++run) {
+        CAsyncDownload download(nullptr);
+        download.kind = kDownloadMainObject;
+        download.SetItem(0, nullptr, 0);
+        const std::string url = "http://host/o" + std::to_string(run) + ".wq5";
+        ctrl->TakeDownloadedFile(&download, file.c_str(), url, true);
+        EXPECT_TRUE(ctrl->ObjectsReady());
+        copies[run] = ctrl->CurrentObjectCopy();
+        ASSERT_FALSE(copies[run].empty());
+        EXPECT_NE(copies[run], file);
+        EXPECT_EQ(wq5test::ReadFileBytes(copies[run]), std::string(bytes.begin(), bytes.end()));
+        BSTR shown = nullptr;
+        ASSERT_EQ(ctrl->get_ObjectURL(&shown), S_OK);
+        EXPECT_EQ(std::u16string(shown, SysStringLen(shown)), std::u16string(url.begin(), url.end()));
+        SysFreeString(shown);
+    }
+    // The first copy went with the second object; the local file itself is never touched.
+    EXPECT_FALSE(std::filesystem::exists(copies[0]));
+    EXPECT_TRUE(std::filesystem::exists(copies[1]));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // The control goes: so does the kept copy.
+    ctrl->UnloadAll();
+    control = {};
+    EXPECT_FALSE(std::filesystem::exists(copies[1]));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
+    wq5test::TempDir dir;
+    const std::string picture = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    // A ".bms" candidate is loaded (expanded when it is compressed).
+    const std::string bms = dir.write("brick.bms", picture).string();
+    const std::string folderName = dir.path().string();
+    const std::u16string folder(folderName.begin(), folderName.end());
+    BSTR path = SysAllocString(folder.c_str());
+    ASSERT_EQ(control->put_TexturePath(path), S_OK);
+    SysFreeString(path);
+    EXPECT_NE(ctrl->ResolveTexture(0, "brick.bmp", ""), nullptr);
+
+    // Nothing local: a download for the texture index and its sharers over the candidates.
+    BSTR base = SysAllocString(u"http://host.invalid/t");
+    ASSERT_EQ(control->put_TextureBaseURL(base), S_OK);
+    SysFreeString(base);
+    EXPECT_EQ(ctrl->ResolveTexture(0, "wall>Textures\\stone.bmp", "", 3, {5}), nullptr);
+    const CAsyncDownload* started = ctrl->FindRunningDownload(kDownloadSlotTexture);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(
+        started->Addresses(),
+        TextureDownloadCandidates("wall>Textures\\stone.bmp", "", "http://host.invalid/t", false).candidates);
+    ASSERT_EQ(started->items.size(), 2u);
+    EXPECT_EQ(started->items[0].value, 3);
+    EXPECT_EQ(started->items[1].value, 5);
+    EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadSlotTexture));
+
+    // The file arrives: each waiting index of the entry gets the texture, cached under its name.
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string object = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
+    CAsyncDownload objectDownload(nullptr);
+    objectDownload.kind = kDownloadMainObject;
+    objectDownload.SetItem(0, nullptr, 0);
+    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/obj.wq5", true);
+    ASSERT_TRUE(ctrl->ObjectsReady());
+    const std::string arrived = dir.write("download.tmp", picture).string();
+    CAsyncDownload download(nullptr);
+    download.kind = kDownloadSlotTexture;
+    download.fileName = "wall>Textures\\stone.bmp";
+    download.SetItem(0, nullptr, 3);
+    download.items.push_back({0, nullptr, 5});
+    download.items.push_back({7, nullptr, 1}); // an entry that is gone
+    ctrl->TakeDownloadedFile(&download, arrived.c_str(), "http://host.invalid/t/stone.bms", true);
+    const std::vector<Texture_*>& textures = ctrl->EntryTextures(0);
+    ASSERT_GE(textures.size(), 6u);
+    EXPECT_NE(textures[3], nullptr);
+    EXPECT_EQ(textures[3], textures[5]);
+    EXPECT_EQ(ctrl->ResolveTexture(0, "wall>Textures\\stone.bmp", ""), textures[3]);
+    EXPECT_TRUE(std::filesystem::exists(arrived));
+}
+
+TEST_F(ControlLoading, ACompressedObjectFileLoadsFromItsExpansionWhichIsAlwaysDeleted) {
+    wq5test::TempDir dir;
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const std::string plain(bytes.begin(), bytes.end());
+    const std::string files[2] = {dir.write("packed.wq_", wq5test::SzddLiterals(plain)).string(),
+                                  dir.write("plain.wq5", plain).string()};
+    auto load = [&](const std::string& file) {
+        const std::u16string wide(file.begin(), file.end());
+        BSTR name = SysAllocString(wide.c_str());
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        EXPECT_EQ(control->LoadObject(name, &ok), S_OK);
+        SysFreeString(name);
+        return ok == VARIANT_TRUE;
+    };
+    ASSERT_TRUE(load(files[0]));
+    const std::string expansion = ctrl->CurrentObjectCopy();
+    ASSERT_FALSE(expansion.empty());
+    EXPECT_EQ(wq5test::ReadFileBytes(expansion), plain);
+    BSTR shown = nullptr;
+    ASSERT_EQ(ctrl->get_ObjectURL(&shown), S_OK);
+    const std::string url = "file://" + files[0];
+    EXPECT_EQ(std::u16string(shown, SysStringLen(shown)), std::u16string(url.begin(), url.end()));
+    SysFreeString(shown);
+    // The next object replaces the expansion; a plain file leaves no copy.
+    ASSERT_TRUE(load(files[1]));
+    EXPECT_FALSE(std::filesystem::exists(expansion));
+    EXPECT_TRUE(ctrl->CurrentObjectCopy().empty());
+    ASSERT_TRUE(load(files[0]));
+    const std::string second = ctrl->CurrentObjectCopy();
+    ASSERT_FALSE(second.empty());
+    control = {};
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(std::filesystem::exists(files[0]));
 }

@@ -1,6 +1,8 @@
 // What toolbars show: the drawing order of radio groups, the state image chosen, scrolling back
 // over the end, the text size search, the empty-bar hint, and the bars written as PNG.
 #include "framework/controls/toolbar/qf_toolbar.h"
+#include "framework/messages/registered_messages.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/controls/toolbar/toolbar_fixture.h"
 
@@ -44,6 +46,33 @@ TEST(ToolbarPaint, RadioGroupDrawsItsCheckedMiddleItemLast) {
     bar->SetButtonFlags(1, 0x2);
     EXPECT_EQ(At(bar, 30, 6), kRed);
     EXPECT_EQ(At(bar, 46, 6), kGreen);
+}
+
+// The bar paints its content behind a child only for a request sent with addresses from this
+// process; the same request sent the ordinary way, as another process would, gets 0.
+TEST(ToolbarPaint, ChildBackgroundsAreDrawnOnlyForRequestsWithAddresses) {
+    namespace fm = framework::messages;
+    tbtest::ToolbarWindow w;
+    CQFToolbar* bar = Bar(w, {tbtest::Item(1, 10, 3910)});
+    ASSERT_NE(bar, nullptr);
+    const UINT message = fm::Register(fm::kDrawChildBackground);
+    Gdiplus::Bitmap bitmap(24, 24, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    CRect screen(10, 2, 34, 26); // over the item
+    bar->ClientToScreen(&screen);
+    const auto wParam = reinterpret_cast<WPARAM>(&graphics);
+    const auto lParam = reinterpret_cast<LPARAM>(&screen);
+    auto alpha = [&] {
+        Gdiplus::Color c;
+        bitmap.GetPixel(4, 4, &c);
+        return c.GetAlpha();
+    };
+    EXPECT_EQ(::SendMessageA(bar->m_hWnd, message, wParam, lParam), 0);
+    EXPECT_EQ(alpha(), 0);
+    EXPECT_EQ(fm::SendWithAddresses(bar->m_hWnd, message, wParam, lParam), 1);
+    EXPECT_NE(alpha(), 0);
+    EXPECT_EQ(::SendMessageA(bar->m_hWnd, message, 0, 0), 1); // the question alone carries no address
 }
 
 TEST(ToolbarPaint, EmptySlotsFallBackToTheNormalImage) {
