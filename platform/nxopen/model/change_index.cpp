@@ -87,11 +87,11 @@ void Model::Learn(ChangeIndex& index, Tag part, Tag tag) const {
 }
 
 Model::ChangeIndex& Model::Changes(Tag part) const {
-    static const std::vector<Tag> none;
+    static const TagList none;
     const ChangeLog& log = index_.log;
     ChangeIndex& index = index_.changes[part];
     const Object* p = Find(part);
-    const std::vector<Tag>& members = p && p->Is<PartData>() ? p->As<PartData>().members : none;
+    const TagList& members = p && p->Is<PartData>() ? p->As<PartData>().members : none;
     const bool extends =
         index.covered <= members.size() &&
         (index.covered == 0 || (members.front() == index.first && members[index.covered - 1] == index.last));

@@ -102,7 +102,7 @@ const std::vector<Tag>& Model::MembersOfType(Tag part, int type) const {
     static const std::vector<Tag> none;
     const Object* p = Find(part);
     if (!p || !p->Is<PartData>()) return none;
-    const std::vector<Tag>& members = p->As<PartData>().members;
+    const TagList& members = p->As<PartData>().members;
     TypeIndex& index = index_.parts[part];
     // Tags are handed out once, so a list that still holds the first and the last tag seen at the
     // same places extends what was indexed.
@@ -122,9 +122,14 @@ std::vector<Tag> Members(Tag part, int type) {
     std::vector<Tag> out;
     const Object* p = M().Alive(part);
     if (!p || !p->Is<PartData>()) return out;
-    const std::vector<Tag>& candidates = type < 0 ? p->As<PartData>().members : M().MembersOfType(part, type);
-    for (Tag t : candidates)
-        if (M().Alive(t)) out.push_back(t);
+    auto live = [&](const auto& candidates) {
+        for (Tag t : candidates)
+            if (M().Alive(t)) out.push_back(t);
+    };
+    if (type < 0)
+        live(p->As<PartData>().members);
+    else
+        live(M().MembersOfType(part, type));
     return out;
 }
 
@@ -249,7 +254,8 @@ void ClosePart(Tag part) {
     Model& m = M();
     const Object* p = m.Alive(part);
     if (!p) return;
-    const std::vector<Tag> members = p->As<PartData>().members;
+    const TagList& list = p->As<PartData>().members;
+    const std::vector<Tag> members(list.begin(), list.end());
     for (Tag t : members)
         m.Delete(t);
     m.Delete(part);

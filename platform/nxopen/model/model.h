@@ -11,6 +11,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -141,6 +142,69 @@ struct WeightData {
     int momentsState = 0;
 };
 
+// A part's member tags in chunks shared with the undo copies: a mark's copy of the part record
+// copies one pointer per chunk, and adding a member copies at most the last chunk.
+class TagList {
+public:
+    static constexpr size_t kChunk = 512;
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = Tag;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Tag*;
+        using reference = Tag;
+        const_iterator() = default;
+        const_iterator(const TagList* list, size_t i) : list_(list), i_(i) {}
+        Tag operator*() const { return (*list_)[i_]; }
+        Tag operator[](difference_type n) const { return (*list_)[i_ + static_cast<size_t>(n)]; }
+        const_iterator& operator++() { return ++i_, *this; }
+        const_iterator operator++(int) { return {list_, i_++}; }
+        const_iterator& operator--() { return --i_, *this; }
+        const_iterator operator--(int) { return {list_, i_--}; }
+        const_iterator& operator+=(difference_type n) { return i_ += static_cast<size_t>(n), *this; }
+        const_iterator& operator-=(difference_type n) { return i_ -= static_cast<size_t>(n), *this; }
+        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+    private:
+        const TagList* list_ = nullptr;
+        size_t i_ = 0;
+    };
+    using iterator = const_iterator;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Tag operator[](size_t i) const { return (*chunks_[i / kChunk])[i % kChunk]; }
+    Tag front() const { return (*this)[0]; }
+    Tag back() const { return (*this)[size_ - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+    void push_back(Tag tag) {
+        if (size_ % kChunk == 0) {
+            chunks_.push_back(std::make_shared<std::vector<Tag>>());
+            chunks_.back()->reserve(kChunk);
+        } else if (chunks_.back().use_count() > 1) {
+            auto own = std::make_shared<std::vector<Tag>>();
+            own->reserve(kChunk);
+            own->assign(chunks_.back()->begin(), chunks_.back()->end());
+            chunks_.back() = std::move(own);
+        }
+        chunks_.back()->push_back(tag);
+        ++size_;
+    }
+
+private:
+    std::vector<std::shared_ptr<std::vector<Tag>>> chunks_;
+    size_t size_ = 0;
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -148,7 +212,7 @@ struct PartData {
     std::string description;
     bool modified = false;
     int loadState = 1;         // 1 fully loaded, 2 partially loaded
-    std::vector<Tag> members;  // every object of the part, in creation order
+    TagList members;           // every object of the part, in creation order
     std::vector<Tag> features; // the history, in time-stamp order
     int nextTimestamp = 0;
     int workLayer = 1;

@@ -104,7 +104,7 @@ int UF_LAYER_cycle_by_layer(int layer, tag_t* object) {
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
     if (layer < 1 || layer > kLayerCount || !object) return nxopen::core::kErrBadArgument;
-    const std::vector<Tag>& members = Get(part).As<PartData>().members;
+    const nxopen::model::TagList& members = Get(part).As<PartData>().members;
     auto it =
         *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
     for (; it != members.end(); ++it) {

@@ -31,7 +31,7 @@ int EditDisplay(tag_t object, void (*change)(Display&, int), int value) {
 
 // The next alive member of the part after *object (members are in creation order, so tags
 // ascend) that the test accepts; NULL_TAG when there is none.
-template <class Accept> int CycleMembers(const std::vector<Tag>& members, tag_t* object, Accept accept) {
+template <class List, class Accept> int CycleList(const List& members, tag_t* object, Accept accept) {
     auto it =
         *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
     for (; it != members.end(); ++it) {
@@ -46,12 +46,12 @@ template <class Accept> int CycleMembers(const std::vector<Tag>& members, tag_t*
 }
 
 template <class Accept> int CycleMembers(Tag part, tag_t* object, Accept accept) {
-    return CycleMembers(Get(part).As<PartData>().members, object, accept);
+    return CycleList(Get(part).As<PartData>().members, object, accept);
 }
 
 // Members of one type come from the part's index, in the same creation order.
 template <class Accept> int CycleMembersOfType(Tag part, int type, tag_t* object, Accept accept) {
-    return CycleMembers(M().MembersOfType(part, type), object, accept);
+    return CycleList(M().MembersOfType(part, type), object, accept);
 }
 
 // The part occurrences of the part's assembly below its root, depth first: what NX cycles as the

@@ -4,9 +4,12 @@
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_attr.h"
+#include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_undo.h"
+
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,54 @@ TEST_F(Undo, SessionMarksByNameAndVisibility) {
     EXPECT_TRUE(part->Bodies()->ToArray().empty());
     s->DeleteUndoMark(id, "");
     EXPECT_THROW(s->UndoToMark(id, ""), NXException);
+}
+
+// The member list is shared with the marks in chunks: members added after a mark, whether they fill
+// the chunk the mark shares or start new ones, never show in the mark's list, nor the reverse.
+TEST_F(Undo, MarksKeepTheirMembersAcrossChunkBoundaries) {
+    Part* part = nxtest::NewPart("points");
+    auto points = [&] {
+        std::vector<tag_t> out;
+        tag_t t = NULL_TAG;
+        while (UF_OBJ_cycle_objs_in_part(part->Tag(), UF_point_type, &t) == 0 && t != NULL_TAG)
+            out.push_back(t);
+        return out;
+    };
+    std::vector<tag_t> made;
+    auto add = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            double at[3] = {double(made.size()), 0, 0};
+            tag_t t = NULL_TAG;
+            ASSERT_EQ(UF_CURVE_create_point(at, &t), 0);
+            made.push_back(t);
+        }
+    };
+    // Marks inside a chunk, on its last slot and past the next boundary.
+    struct Mark {
+        UF_UNDO_mark_id_t id;
+        size_t count;
+    };
+    std::vector<Mark> marks;
+    for (int n : {300, 211, 1, 700, 100}) {
+        add(n);
+        Mark m{};
+        ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &m.id), 0);
+        m.count = made.size();
+        marks.push_back(m);
+    }
+    add(50);
+    ASSERT_EQ(points(), made);
+    for (auto m = marks.rbegin(); m != marks.rend(); ++m) {
+        ASSERT_EQ(UF_UNDO_undo_to_mark(m->id, nullptr), 0);
+        const std::vector<tag_t> want(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(m->count));
+        EXPECT_EQ(points(), want) << "at the mark of " << m->count;
+        // New members after the undo leave the mark's list as it was.
+        add(3);
+        EXPECT_EQ(points().size(), m->count + 3);
+        made.resize(m->count);
+        ASSERT_EQ(UF_UNDO_undo_to_mark(m->id, nullptr), 0);
+        EXPECT_EQ(points(), want);
+    }
 }
 
 } // namespace
