@@ -19,13 +19,7 @@ using wq5test::Bytes;
 namespace {
 
 wq5test::BodyLayout Square(std::vector<wq5test::BodyLayout::Record> records = {}) {
-    wq5test::BodyLayout layout;
-    layout.name = "square";
-    layout.materials.resize(1);
-    wq5test::BodyPart part;
-    part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
-    part.faces = {{0, 1, 2}, {0, 2, 3}};
-    layout.parts = {part};
+    wq5test::BodyLayout layout = wq5test::SquareLayout();
     layout.records = std::move(records);
     return layout;
 }
