@@ -8,6 +8,7 @@
 #include "player/control/caches.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
+#include "player/control/file_gate.h"
 #include "player/control/host.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
@@ -415,6 +416,16 @@ public:
     // The object part of the stream persistence: a 32-bit length and the kept object bytes.
     HRESULT SaveObjectToStream(IStream* stream);
     HRESULT LoadObjectFromStream(IStream* stream);
+    // The host's objects as a container with the control's records (click table, viewings)
+    // appended; false when nothing was written or the file gate refused the file.
+    bool WriteObjectFileWithRecords(const std::string& file, const std::string& sourceName,
+                                    bool combineTextures);
+    // The kept source of the main object (the bytes SaveObjectToStream writes after the length),
+    // dated to the container's save time; false without kept bytes, when refused or on failure
+    // (no file then).
+    bool SaveSourceObjectFile(const std::string& file);
+    // The records WriteObjectFileWithRecords appends: type, length, data each.
+    std::vector<BYTE> SaveRecords();
     // The bytes the main object's load has taken so far; 0 without one.
     size_t MainLoadReceived() const;
     // The reader state of a load (0 header ... 5 waiting after the preview ... 11 done).
@@ -687,6 +698,9 @@ private:
     // The kept source of the main object: the container header, its unpacked body and the
     // compressed bytes as they came (none for a stored container).
     std::vector<BYTE> keptHeader_, keptBody_, keptSource_;
+    bool KeptObjectBytes(std::vector<BYTE>& data) const;
+    // The file gate with this control's safety, site and LocalSaveAllowed.
+    HRESULT ScriptFileAccess(const std::string& file, FileAccess access);
     struct EntryExtras {
         std::vector<Texture_*> textures; // one reference each, by texture index
         std::vector<int32_t> clickTable;

@@ -682,10 +682,7 @@ HRESULT CPreviewCtrl::LoadObject(BSTR FileName, VARIANT_BOOL* result) {
                  : std::string();
     // The file dialog of an empty name comes with the control bars.
     if (name.empty()) return S_OK;
-    IOleClientSite* site = nullptr;
-    GetClientSite(&site);
-    const HRESULT allowed = CheckScriptFileAccess(name, FileAccess::Read, SafetyOptions(), site, localSave_);
-    if (site) site->Release();
+    const HRESULT allowed = ScriptFileAccess(name, FileAccess::Read);
     if (FAILED(allowed)) return allowed;
     UnloadAll();
     // A compressed file is loaded from its expansion, which stays as the current object's copy
@@ -730,16 +727,7 @@ HRESULT CPreviewCtrl::SetObjectLoadedMode(LONG mode) {
 HRESULT CPreviewCtrl::SaveObjectToStream(IStream* stream) {
     if (!stream) return E_POINTER;
     std::vector<BYTE> data;
-    if (!keptSource_.empty()) {
-        data = keptSource_;
-    } else if (keptHeader_.size() >= kContainerHeaderSize && !keptBody_.empty()) {
-        data.assign(keptHeader_.begin(), keptHeader_.begin() + kContainerHeaderSize);
-        const uint32_t headerSize = kContainerHeaderSize;
-        std::memcpy(data.data() + 8, &headerSize, 4);
-        data.insert(data.end(), keptBody_.begin(), keptBody_.end());
-    } else {
-        return E_FAIL;
-    }
+    if (!KeptObjectBytes(data)) return E_FAIL;
     const uint32_t length = static_cast<uint32_t>(data.size());
     ULONG written = 0;
     HRESULT hr = stream->Write(&length, 4, &written);

@@ -353,6 +353,17 @@ Bytes WriteTextureList(const std::vector<TextureListEntry>& entries) {
     return out;
 }
 
+BodyLayout SquareLayout() {
+    BodyLayout layout;
+    layout.name = "square";
+    layout.materials.resize(1);
+    BodyPart part;
+    part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+    part.faces = {{0, 1, 2}, {0, 2, 3}};
+    layout.parts = {part};
+    return layout;
+}
+
 Bytes WriteObjectContainer(const Bytes& body, bool compressed) {
     Bytes out;
     out.insert(out.end(), kObjectContainerMagic, kObjectContainerMagic + 4);

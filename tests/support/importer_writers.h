@@ -82,6 +82,8 @@ struct TextureListEntry {
 Bytes WriteTextureList(const std::vector<TextureListEntry>& entries);
 // The 40-byte container header and the body, zlib-compressed or stored.
 Bytes WriteObjectContainer(const Bytes& body, bool compressed);
+// A one-part square of two faces, the smallest object a container carries.
+BodyLayout SquareLayout();
 
 struct Sp3dLayoutPart {
     int32_t texture = -1;

@@ -116,13 +116,8 @@ inline Bytes BramoSquare(int checksumDelta = 0) {
 }
 
 inline BodyLayout SquareBody() {
-    BodyLayout layout;
+    BodyLayout layout = SquareLayout();
     layout.name = "body square";
-    layout.materials.resize(1);
-    BodyPart part;
-    part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
-    part.faces = {{0, 1, 2}, {0, 2, 3}};
-    layout.parts = {part};
     return layout;
 }
 

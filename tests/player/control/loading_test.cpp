@@ -29,17 +29,6 @@ using wq5test::Bytes;
 
 namespace {
 
-wq5test::BodyLayout Square() {
-    wq5test::BodyLayout layout;
-    layout.name = "square";
-    layout.materials.resize(1);
-    wq5test::BodyPart part;
-    part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
-    part.faces = {{0, 1, 2}, {0, 2, 3}};
-    layout.parts = {part};
-    return layout;
-}
-
 // Records what the reader reports, in order.
 struct Trace final : ContainerEvents {
     std::vector<std::string> seen;
@@ -69,7 +58,7 @@ struct Trace final : ContainerEvents {
 };
 
 Bytes RichContainer(bool compressed) {
-    wq5test::BodyLayout body = Square();
+    wq5test::BodyLayout body = wq5test::SquareLayout();
     body.textureNames = {"wall>brick.bmp", "wood.jpg", "stone.png"};
     body.preview = Bytes(7, 0x11);
     body.records.push_back({20, Bytes(4, 0)});
@@ -148,7 +137,7 @@ TEST(ContainerReader, DamagedContainersAreRefused) {
 
 TEST(ContainerReader, TextureListsAreCheckedAgainstTheirRecord) {
     auto withList = [](Bytes list) {
-        wq5test::BodyLayout body = Square();
+        wq5test::BodyLayout body = wq5test::SquareLayout();
         body.textureNames = {"a.bmp"};
         body.records.push_back({256, std::move(list)});
         return wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), false);
@@ -503,7 +492,7 @@ TEST_F(ControlLoading, BlocksOfOneByteGiveTheSameObject) {
 }
 
 TEST_F(ControlLoading, AStoredContainerIsSavedAsHeaderAndBody) {
-    wq5test::BodyLayout layout = Square();
+    wq5test::BodyLayout layout = wq5test::SquareLayout();
     const Bytes body = wq5test::WriteObjectBody(layout);
     const Bytes bytes = wq5test::WriteObjectContainer(body, false);
     LoadRecord* load = ctrl->BeginLoad(-1, "http://host/s.wq5", true);
@@ -555,7 +544,7 @@ TEST_F(ControlLoading, ObjectLoadedAtTheAnimationOrAfterTheTextures) {
     std::memcpy(bmp.data() + 22, &one, 4);
     bmp[26] = 1;
     bmp[28] = 32;
-    wq5test::BodyLayout layout = Square();
+    wq5test::BodyLayout layout = wq5test::SquareLayout();
     layout.textureNames = {"a.bmp"};
     layout.records.push_back({20, Bytes(4, 0)});
     layout.records.push_back({256, wq5test::WriteTextureList({{0, false, -1, 0, bmp}})});
@@ -601,7 +590,8 @@ TEST_F(ControlLoading, TexturesAreSearchedInOrderAndDownloadedByTheirName) {
 
 TEST_F(ControlLoading, SafeForScriptingLimitsLoadObjectToTheAllowedFolders) {
     wq5test::TempDir dir;
-    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
     const std::string file = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
     const std::u16string wide(file.begin(), file.end());
     BSTR name = SysAllocString(wide.c_str());
@@ -644,7 +634,8 @@ TEST_F(ControlLoading, APageLoadsOnlyInsideTheAllowedFolders) {
         CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
         S_OK);
     wq5test::TempDir allowed, other;
-    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
     const std::string inside = allowed.write("in.wq5", std::string(bytes.begin(), bytes.end())).string();
     const std::string outside = other.write("out.wq5", std::string(bytes.begin(), bytes.end())).string();
     const std::string climbing =
@@ -822,7 +813,8 @@ TEST_F(ControlLoading, AVersionFileStartsTheInformationDownloadOnlyForANewerVers
 
 TEST_F(ControlLoading, AnObjectDownloadKeepsItsCopyUntilReplacedAndAlwaysDeletesIt) {
     wq5test::TempDir dir;
-    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
     const std::string file = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
     // Nothing arrived: the load record is marked failed for the fall-back.
     CAsyncDownload failed(nullptr);
@@ -889,7 +881,8 @@ TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
     EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadSlotTexture));
 
     // The file arrives: each waiting index of the entry gets the texture, cached under its name.
-    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
     const std::string object = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
     CAsyncDownload objectDownload(nullptr);
     objectDownload.kind = kDownloadMainObject;
@@ -914,7 +907,8 @@ TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
 
 TEST_F(ControlLoading, ACompressedObjectFileLoadsFromItsExpansionWhichIsAlwaysDeleted) {
     wq5test::TempDir dir;
-    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(Square()), true);
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
     const std::string plain(bytes.begin(), bytes.end());
     const std::string files[2] = {dir.write("packed.wq_", wq5test::SzddLiterals(plain)).string(),
                                   dir.write("plain.wq5", plain).string()};

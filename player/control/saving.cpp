@@ -1,0 +1,129 @@
+// The control's own saving helpers: the host's objects as a container with the control's records
+// appended, and the kept source of the main object as a file.
+#include "engine/scene/model.h"
+#include "formats/wq5/container_writer.h"
+#include "platform/win32/files.h"
+#include "player/control/container_reader.h"
+#include "player/control/control.h"
+#include "player/control/file_gate.h"
+#include "player/control/private.h"
+
+#include <cstring>
+
+namespace player {
+
+namespace {
+
+void AppendRecord(std::vector<BYTE>& out, uint32_t type, const void* data, size_t length) {
+    const uint32_t size = static_cast<uint32_t>(length);
+    const size_t at = out.size();
+    out.resize(at + 8 + length);
+    std::memcpy(out.data() + at, &type, 4);
+    std::memcpy(out.data() + at + 4, &size, 4);
+    if (length) std::memcpy(out.data() + at + 8, data, length);
+}
+
+} // namespace
+
+HRESULT CPreviewCtrl::ScriptFileAccess(const std::string& file, FileAccess access) {
+    IOleClientSite* site = nullptr;
+    GetClientSite(&site);
+    const HRESULT allowed = CheckScriptFileAccess(file, access, SafetyOptions(), site, localSave_);
+    if (site) site->Release();
+    return allowed;
+}
+
+std::vector<BYTE> CPreviewCtrl::SaveRecords() {
+    std::vector<BYTE> out;
+    if (hostObjects_.size() != 1) return out;
+    Object_* shown = hostObjects_[0];
+    // The click table of the object's entry; a host-given object that no entry holds keeps its
+    // table in the host's record, which is saved too so that the table is not lost.
+    const std::vector<int32_t>* table = nullptr;
+    bool inTable = false;
+    for (int32_t id = 0; id < objects_.Count() && !inTable; ++id) {
+        const ObjectEntry* entry = objects_.Find(id);
+        if (!entry || entry->object != shown) continue;
+        inTable = true;
+        if (!entry->animation.hasAnimation) break;
+        for (const auto& [index, extras] : entryExtras_)
+            if (index == id && extras.hasClickTable) table = &extras.clickTable;
+    }
+    if (!inTable && !hostRecords_.empty() && !hostRecords_[0].clickAnimation.empty())
+        table = &hostRecords_[0].clickAnimation;
+    if (table && shown->model) {
+        // One word a part; parts the table does not reach start no sub-animation.
+        std::vector<int32_t> words(static_cast<size_t>(shown->model->PartCount()), -1);
+        std::copy_n(table->begin(), std::min(words.size(), table->size()), words.begin());
+        AppendRecord(out, 21, words.data(), words.size() * 4);
+    }
+    if (currentViewings_ && currentViewings_->count > 0) {
+        const PredefinedViewingSet& set = *currentViewings_;
+        // The record array the set holds; a set filled from 60-byte records is saved as such.
+        if (!set.shortRecords.empty())
+            AppendRecord(out, 273, set.shortRecords.data(), set.shortRecords.size());
+        else if (!set.longRecords.empty())
+            AppendRecord(out, 281, set.longRecords.data(), set.longRecords.size());
+        if (set.hasNames) AppendRecord(out, 65538, set.names.data(), set.names.size());
+    } else if (!currentViewings_ && !viewings_.empty()) {
+        std::vector<BYTE> records(viewings_.size() * 60, 0);
+        std::string names;
+        for (size_t i = 0; i < viewings_.size(); ++i) {
+            const HostViewing& v = viewings_[i];
+            const float words[15] = {v.camera[0], v.camera[1], v.camera[2], v.target[0],    v.target[1],
+                                     v.target[2], v.up[0],     v.up[1],     v.up[2],        v.left,
+                                     v.right,     v.top,       v.bottom,    v.nearDistance, v.farDistance};
+            std::memcpy(records.data() + i * 60, words, 60);
+            names += v.name;
+            names += '\x01';
+        }
+        AppendRecord(out, 281, records.data(), records.size());
+        bool anyName = false;
+        for (const HostViewing& v : viewings_)
+            anyName = anyName || !v.name.empty();
+        if (anyName) AppendRecord(out, 65538, names.c_str(), names.size() + 1);
+    }
+    return out;
+}
+
+bool CPreviewCtrl::WriteObjectFileWithRecords(const std::string& file, const std::string& sourceName,
+                                              bool combineTextures) {
+    if (FAILED(ScriptFileAccess(file, FileAccess::Write)) || hostObjects_.empty()) return false;
+    const std::vector<BYTE> records = SaveRecords();
+    const HRESULT hr = WriteObjectContainer(
+        file.c_str(), sourceName.empty() ? nullptr : sourceName.c_str(), hostObjects_.data(),
+        static_cast<UINT>(hostObjects_.size()), combineTextures ? TRUE : FALSE,
+        records.empty() ? nullptr : records.data(), static_cast<DWORD>(records.size()), nullptr);
+    return hr == S_OK;
+}
+
+bool CPreviewCtrl::KeptObjectBytes(std::vector<BYTE>& data) const {
+    if (!keptSource_.empty()) {
+        data = keptSource_;
+        return true;
+    }
+    if (keptHeader_.size() < kContainerHeaderSize || keptBody_.empty()) return false;
+    data.assign(keptHeader_.begin(), keptHeader_.begin() + kContainerHeaderSize);
+    const uint32_t headerSize = kContainerHeaderSize;
+    std::memcpy(data.data() + 8, &headerSize, 4);
+    data.insert(data.end(), keptBody_.begin(), keptBody_.end());
+    return true;
+}
+
+bool CPreviewCtrl::SaveSourceObjectFile(const std::string& file) {
+    std::vector<BYTE> data;
+    if (!KeptObjectBytes(data)) return false;
+    if (FAILED(ScriptFileAccess(file, FileAccess::Write))) return false;
+    HANDLE handle =
+        CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+              written == data.size();
+    if (ok) SetFileTime(handle, &saveTime_, &saveTime_, &saveTime_);
+    CloseHandle(handle);
+    if (!ok) DeleteFileA(file.c_str());
+    return ok;
+}
+
+} // namespace player
