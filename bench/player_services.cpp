@@ -13,6 +13,7 @@
 #include "player/services/incremental_codec.h"
 #include "tests/player/services/p3d_stream_fixture.h"
 #include "tests/support/http_server.h"
+#include "tests/support/stream_stub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,7 +109,7 @@ public:
 };
 
 // A stream that offers 8 KiB per notification, as a slow transfer does.
-class NotificationStream final : public platform::com::Object<IStream> {
+class NotificationStream final : public wq5::test::StreamStub<platform::com::Object<IStream>> {
 public:
     uint64_t offered = 0, taken = 0;
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
@@ -118,20 +119,6 @@ public:
         *read = n;
         return n ? S_OK : (taken == kDownload ? S_FALSE : E_PENDING);
     }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 };
 
 void BM_BindStatusNotifications(benchmark::State& state) {

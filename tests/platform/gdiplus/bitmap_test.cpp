@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/seams.h"
 
+#include "tests/support/stream_stub.h"
 #include "tests/support/temp_dir.h"
 
 #include <memory>
@@ -218,7 +219,7 @@ TEST(Files, SaveAndLoadByPathWithEitherSeparator) {
 }
 
 // A stream that can only be appended to, as the engine's write stream.
-class AppendOnlyStream final : public IStream {
+class AppendOnlyStream final : public wq5::test::StreamStub<IStream> {
 public:
     std::vector<BYTE> bytes;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
@@ -233,19 +234,6 @@ public:
         if (written) *written = cb;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 };
 
 TEST(Save, NeedsOnlyWriteAndReportsInjectedFailures) {
