@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,16 +108,26 @@ void Build(benchmark::State& state, bool shapes) {
     const int holes = static_cast<int>(state.range(0));
     const std::string text = Plate(holes);
     double peakMB = 0;
+    // What one build reads and writes. It lives past its iteration so that freeing it, like
+    // resetting the host, happens while the timing is paused: the figure is of building only.
+    struct Run {
+        metaObjectC document;
+        nxCreation3dS options;
+        localData3dC local;
+        explicit Run(const std::string& text) : document(text.c_str(), 1, 0), local(options) {}
+    };
+    std::optional<Run> run;
     for (auto _ : state) {
         state.PauseTiming();
+        run.reset();
         nxopen::test::Reset();
         nxopen::test::SetShapeEvaluation(shapes);
         // An existing part would be opened, not built.
         std::error_code ignored;
         std::filesystem::remove(Pool() + "/plate.prt", ignored);
-        metaObjectC document(text.c_str(), 1, 0);
-        nxCreation3dS options;
-        localData3dC local(options);
+        metaObjectC& document = run.emplace(text).document;
+        nxCreation3dS& options = run->options;
+        localData3dC& local = run->local;
         heap_accounting::PeakS peak;
         peak.start();
         state.ResumeTiming();
@@ -132,6 +143,8 @@ void Build(benchmark::State& state, bool shapes) {
         peakMB = peak.stopMB();
         state.ResumeTiming();
     }
+    // The timer stops with the loop: the last build is freed untimed.
+    run.reset();
     state.counters["features_per_s"] =
         benchmark::Counter(static_cast<double>(holes + 1), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_heap_MB"] = peakMB;
