@@ -857,12 +857,12 @@ template <class TBase> void CQFDialogContainerSelectorImpl<TBase>::CreateCaption
     const CString face = FirstLine(kStringDefaultFace);
     std::strncpy(lf.lfFaceName, face.GetString(), LF_FACESIZE - 1);
     int height = 10;
-    CString spec = FirstLine(kStringDefaultFontSpec);
-    for (int field = 0, start = 0; start <= spec.GetLength(); ++field) {
-        int end = spec.Find(';', start);
-        if (end < 0) end = spec.GetLength();
+    CString fontText = FirstLine(kStringDefaultFontSpec);
+    for (int field = 0, start = 0; start <= fontText.GetLength(); ++field) {
+        int end = fontText.Find(';', start);
+        if (end < 0) end = fontText.GetLength();
         if (field == 3) {
-            const int value = atoi(spec.Mid(start, end - start).GetString());
+            const int value = atoi(fontText.Mid(start, end - start).GetString());
             if (value > 0) height = value;
             break;
         }
