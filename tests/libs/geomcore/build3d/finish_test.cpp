@@ -109,9 +109,12 @@ public:
 
 TEST_F(Finish, ConnectionPointsBecomeNamedDatumsOnTheirLayersAndTheBuiltPartKeepsThemAndItsColour) {
     const std::string items =
-        SketchXY("S1", 0, 10, 0, 10) + " BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{10.0 0.0 0.0}}";
-    const std::string members = "CONNECT{" + ConnPoint("P1", Mat(1, 2, 3), {}) + ConnPoint("P2", "", {}) +
-                                "} RGBCOLOR{0.95 0.0 0.0} MATERIAL{MATTRANSPARENCY{0.257}}";
+        SketchXY("S1", -5, 40, -5, 20) + " BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{10.0 0.0 0.0}}";
+    // P3 sits on the right face, its Z axis pointing out: a port and the part's one anchor.
+    const std::string members =
+        "CONNECT{" + ConnPoint("P1", Mat(1, 2, 3), {}) + ConnPoint("P2", "", {}) +
+        ConnPoint("P3", Mat(40, 7.5, 5, "0 1 0 0 0 0 1 0 1 0 0 0"), {{"AnchorConnPoint", "1"}}) +
+        "} RGBCOLOR{0.95 0.0 0.0} MATERIAL{MATTRANSPARENCY{0.257}}";
     auto settings = PartSettings("connected.prt");
     settings.emplace_back("UseDefaultColors", "0");
     metaObjectC& document = Document(PartText("connected", settings, items, members));
@@ -148,9 +151,16 @@ TEST_F(Finish, ConnectionPointsBecomeNamedDatumsOnTheirLayersAndTheBuiltPartKeep
             EXPECT_EQ(Point(o->As<model::DatumData>().direction), Point(e.direction));
         }
     }
-    // No routing marks: no ports, no anchors.
-    EXPECT_TRUE(OfType(model::kTypePort).empty());
-    EXPECT_TRUE(OfType(model::kTypeAnchor).empty());
+    // Only the marked point has a port and an anchor, on the "ports" layer.
+    const auto ports = OfType(model::kTypePort);
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0]->name, "P3");
+    EXPECT_EQ(ports[0]->display.layer, 63);
+    EXPECT_EQ(Point(ports[0]->As<model::RoutingData>().direction), "(1,0,0)");
+    const auto anchors = OfType(model::kTypeAnchor);
+    ASSERT_EQ(anchors.size(), 1u);
+    EXPECT_EQ(anchors[0]->name, "ANCH");
+    EXPECT_EQ(Point(anchors[0]->As<model::RoutingData>().point), "(40,7.5,5)");
 
     // The exact colour redefined the nearest entry of the part's table; the body carries it.
     NXOpen::Part* built = dynamic_cast<NXOpen::Part*>(
