@@ -5,9 +5,6 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
-#include <map>
-#include <memory>
-
 namespace NXOpen {
 
 using namespace nxopen::model;
@@ -39,25 +36,9 @@ void DisplayModification::Apply(const std::vector<DisplayableObject*>& objects) 
     }
 }
 
-namespace {
-
-std::map<tag_t, std::unique_ptr<DisplayManager>>& Managers() {
-    static auto* managers = new std::map<tag_t, std::unique_ptr<DisplayManager>>;
-    return *managers;
-}
-
-const bool g_hooked = [] {
-    core::AddResetHook([] { Managers().clear(); });
-    return true;
-}();
-
-} // namespace
-
 DisplayManager* DisplayManagerOf(tag_t part) {
     Throw(nxopen::model::Check(part, kTypePart));
-    auto& slot = Managers()[part];
-    if (!slot) slot = std::make_unique<DisplayManager>(part);
-    return slot.get();
+    return nxopen::cxx::PerPart<DisplayManager>(part);
 }
 
 NXOpen::DisplayManager* Part::DisplayManager() {

@@ -7,8 +7,6 @@
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <cmath>
-#include <map>
-#include <memory>
 
 namespace NXOpen {
 namespace Routing {
@@ -176,25 +174,9 @@ std::vector<Anchor*> AnchorCollection::ToArray() {
     return OfSubtype<Anchor>(part_, kTypeAnchor, -1);
 }
 
-namespace {
-
-std::map<tag_t, std::unique_ptr<RouteManager>>& Managers() {
-    static auto* managers = new std::map<tag_t, std::unique_ptr<RouteManager>>;
-    return *managers;
-}
-
-const bool g_hooked = [] {
-    core::AddResetHook([] { Managers().clear(); });
-    return true;
-}();
-
-} // namespace
-
 RouteManager* RouteManagerOf(tag_t part) {
     Throw(nxopen::model::Check(part, kTypePart));
-    auto& slot = Managers()[part];
-    if (!slot) slot = std::make_unique<RouteManager>(part);
-    return slot.get();
+    return nxopen::cxx::PerPart<RouteManager>(part);
 }
 
 } // namespace Routing
