@@ -13,6 +13,7 @@
 #include "platform/nxopen/uf_disp.h"
 #include "platform/nxopen/uf_part.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -121,7 +122,9 @@ int meta3dComPartC::setPartColorAndTranslucency(const unsigned int& partTag, con
         modification->SetApplyToAllFaces(true);
         modification->SetApplyToOwningParts(false);
         if (index >= 0) modification->SetNewColor(index);
-        if (translucency >= 0) modification->SetNewTranslucency(static_cast<int>(translucency * 100));
+        // A document's value beyond 1 is full translucency; one that is no number changes nothing.
+        if (translucency >= 0 && std::isfinite(translucency))
+            modification->SetNewTranslucency(static_cast<int>(std::min(translucency, 1.0) * 100));
         std::vector<NXOpen::DisplayableObject*> bodies;
         for (NXOpen::Body* body : part->Bodies()->ToArray())
             bodies.push_back(body);

@@ -342,7 +342,9 @@ TEST_F(Finish, TheColourTableKeepsExactColoursAndMarksWhatItRedefined) {
         int bodyTranslucency;
     };
     const Step steps[] = {
+        {"beyond 1: fully translucent", {-1, -1, -1}, 2.5, false, -1, {}, 100},
         {"no colour, translucency", {-1, -1, -1}, 0.257, false, -1, {}, 25},
+        {"a translucency that is no number changes nothing", {-1, -1, -1}, NAN, false, -1, {}, 25},
         {"no colour, no translucency: nothing changes", {-1, -1, -1}, -1, false, -1, {}, 25},
         {"default colours", {0.95, 0, 0}, 0, true, 186, {}, 0},
         {"exact: the nearest free entry is redefined", {0.95, 0, 0}, 0, false, 186, {{186, "Redused"}}, 0},
