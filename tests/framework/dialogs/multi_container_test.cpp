@@ -361,6 +361,32 @@ TEST_F(MultiContainer, PagesFloatedOutJoinTheFloatersWhenDropped) {
     EXPECT_EQ(held.m_pages[0].expanded, 1);
 }
 
+TEST_F(MultiContainer, OpenSelectorEntryFloatsOutAsAFloaterThatCanGoBack) {
+    CWnd* page = Page();
+    ASSERT_TRUE(Add(kGroupA | 1, page, 2));
+    auto* bar = dynamic_cast<CQFDialogContainerSelectorBar*>(multi->SelectorBar());
+    ASSERT_NE(bar, nullptr);
+    multi->FloatSelectorEntry(CRect(100, 100, 300, 200)); // no entry open: nothing happens
+    EXPECT_EQ(FloaterCount(), 0);
+    bar->ShowGroup(0, true, true);
+    ASSERT_EQ(bar->GetCurrentGroup(), 0);
+    multi->FloatSelectorEntry(CRect(100, 100, 300, 200));
+    EXPECT_EQ(bar->GetGroupCount(), 0);
+    EXPECT_EQ(bar->GetCurrentGroup(), -1);
+    ASSERT_EQ(FloaterCount(), 1);
+    CQFDlgContFloatFrame* floater = multi->GetFloater(0);
+    EXPECT_TRUE(floater->Container().HasDialogWnd(page->m_hWnd));
+    EXPECT_EQ(::GetParent(page->m_hWnd), floater->Container().m_hWnd);
+    EXPECT_EQ(floater->OriginKind(), CQFDlgContFloatFrmBase::kOriginSelectorBar);
+    EXPECT_EQ(Ids(Popup(CQFMultiDlgContainer::kFloaterMenuItem)), (std::vector<UINT>{2800}));
+    // Given back (a double click on its title bar), the pages form an entry of the bar again.
+    std::vector<QFPageRecord> pages;
+    floater->Container().TakePages(&pages);
+    multi->ReturnPages(floater, pages, true, POINT{0, 0});
+    EXPECT_EQ(bar->GetGroupCount(), 1);
+    EXPECT_TRUE(bar->ContainsDialog(kGroupA | 1));
+}
+
 // --- Selector floaters
 
 TEST_F(MultiContainer, SubPropertyListShowsOneDialogAtATime) {
