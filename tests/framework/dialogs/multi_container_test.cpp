@@ -387,6 +387,37 @@ TEST_F(MultiContainer, OpenSelectorEntryFloatsOutAsAFloaterThatCanGoBack) {
     EXPECT_TRUE(bar->ContainsDialog(kGroupA | 1));
 }
 
+TEST_F(MultiContainer, ExternalLayoutsPutNamedPagesBackInTheirOrder) {
+    CQFDialogContainer other;
+    const CRect rect(0, 0, 240, 400);
+    ASSERT_TRUE(other.Create(frame, &rect, WS_CHILD | WS_VISIBLE, 9));
+    other.SetAccordion(false);
+    other.SetFloatHandler(multi.get());
+    CWnd* first = Page();
+    for (int id : {1, 2, 3})
+        ASSERT_TRUE(other.AddDialog(id, id == 1 ? first : Page(), 0, nullptr, 0));
+    ASSERT_TRUE(other.ExpandDialog(2, false));
+    ASSERT_TRUE(other.StoreLayout(7));
+    ASSERT_EQ(multi->ExternalLayouts().size(), 1u);
+    EXPECT_EQ(multi->ExternalLayouts()[0].bands.size(), 3u);
+    EXPECT_FALSE(multi->ExternalLayouts()[0].bands[1].expanded);
+
+    // Page 1 moves to the end, page 2 opens, page 4 is new.
+    ASSERT_TRUE(other.RemoveDialog(first));
+    ASSERT_TRUE(other.AddDialog(1, first, 0, nullptr, 0));
+    ASSERT_TRUE(other.ExpandDialog(2, true));
+    ASSERT_TRUE(other.AddDialog(4, Page(), 0, nullptr, 0));
+    EXPECT_FALSE(other.RestoreLayout(8)); // no layout under that key
+    ASSERT_TRUE(other.RestoreLayout(7));
+    std::vector<int> order;
+    for (const QFPageRecord& page : other.m_pages)
+        order.push_back(page.id);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(other.m_pages[1].expanded, 0);
+    EXPECT_EQ(other.m_pages[0].expanded, 1);
+    other.DestroyWindow();
+}
+
 // --- Selector floaters
 
 TEST_F(MultiContainer, SubPropertyListShowsOneDialogAtATime) {
