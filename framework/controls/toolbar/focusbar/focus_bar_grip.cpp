@@ -44,7 +44,8 @@ CQFFocusbarGrip::CQFFocusbarGrip(CQFDialogImpl* dialog) : dialog_(dialog) {
     SetImages(working_.get());
     SetAutoDelete(false); // the dialog deletes its grip
     SetParentBackground(true);
-    FocusBarGrips().push_back({m_hWnd, dialog_->m_hWnd});
+    window_ = m_hWnd;
+    FocusBarGrips().push_back({window_, dialog_->m_hWnd});
 
     external_ =
         std::make_unique<CQFExternalFocusBarDlg>(IDD_EXTERNAL_FOCUS_BAR, TemplateIdOf(dialog_), dialog_);
@@ -60,9 +61,11 @@ CQFFocusbarGrip::CQFFocusbarGrip(CQFDialogImpl* dialog) : dialog_(dialog) {
 
 CQFFocusbarGrip::~CQFFocusbarGrip() {
     auto& grips = FocusBarGrips();
-    grips.erase(std::remove_if(grips.begin(), grips.end(),
-                               [this](const FocusBarGrip& g) { return g.grip == m_hWnd && m_hWnd; }),
-                grips.end());
+    // By the handle kept at creation: the window is usually gone with the dialog by now.
+    if (window_)
+        grips.erase(std::remove_if(grips.begin(), grips.end(),
+                                   [this](const FocusBarGrip& g) { return g.grip == window_; }),
+                    grips.end());
     if (external_ && external_->m_hWnd) external_->DestroyWindow();
     external_.reset();
     if (m_hWnd) DestroyWindow();

@@ -46,6 +46,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CQFDialogImpl* dialog_;
+    HWND window_ = nullptr;             // the grip's window, for the list of grips
     Gdiplus::Image* picture_ = nullptr; // the application's cache holds it
     std::unique_ptr<Gdiplus::Bitmap> working_;
     int pictureWidth_ = 0, pictureHeight_ = 0;

@@ -3,6 +3,7 @@
 // check states and combo texts, the cursor), the external dialog holds the bar, and the grip
 // opens it and places it beside the host (mirrored at the screen's left edge). The bar beside its
 // dialog is written as "focus_bar_beside_dialog.png".
+#include "framework/app/focus_bar_grips.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/qf_combo.h"
 #include "framework/controls/qf_edit.h"
@@ -355,6 +356,16 @@ TEST_F(FocusBarTest, TheGripPlacesTheBarLeftOfTheHostAndFollowsIt) {
     dialog_->MoveWindow(0, -30, 300, 220);
     drv::PumpUntilIdle();
     EXPECT_FALSE(external->IsWindowVisible());
+
+    // A grip leaves the application's list with its dialog.
+    const HWND window = grip->m_hWnd;
+    const auto listed = [&] {
+        return std::any_of(FocusBarGrips().begin(), FocusBarGrips().end(),
+                           [&](const FocusBarGrip& g) { return g.grip == window; });
+    };
+    EXPECT_TRUE(listed());
+    Close();
+    EXPECT_FALSE(listed());
 }
 
 TEST_F(FocusBarTest, AtTheLeftScreenEdgeTheBarGoesRightAndTheGripIsMirrored) {
