@@ -241,6 +241,9 @@ void WritePayload(Writer& w, const Object& o) {
                     .Num("scale", d.scale)
                     .Int("dunits", d.units)
                     .Int("proj", d.projection);
+            } else if constexpr (std::is_same_v<T, RoutingData>) {
+                w.Str("kind", "routing").Nums("point", d.point).Nums("dir", d.direction).Int("flow", d.flow);
+                w.Ref("feature", d.feature);
             } else if constexpr (std::is_same_v<T, LayerCategory>) {
                 std::string bits;
                 for (int l = 1; l <= kLayerCount; ++l)
@@ -316,6 +319,16 @@ std::string WritePart(Tag part) {
             w.Raw(text);
             w.Raw("\n");
         };
+        if (o.Is<RoutingData>())
+            for (const Characteristic& c : o.As<RoutingData>().characteristics)
+                w.Begin("charac")
+                    .Int("of", w.Id(t))
+                    .Str("title", c.title)
+                    .Int("type", c.type)
+                    .Str("text", c.text)
+                    .Int("int", c.integer)
+                    .Num("real", c.real)
+                    .End();
         if (o.Is<BodyData>()) brep("brep", o.As<BodyData>().shape);
         if (o.Is<FeatureData>()) brep("import", o.As<FeatureData>().recipe.imported);
     }
@@ -675,6 +688,21 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 checkRef(f, of);
                 Attribute a = ReadAttribute(f);
                 attrs.emplace_back(of, std::move(a));
+            } else if (r.kind == "charac") {
+                const int64_t of = f.Int("of", 1, UINT32_MAX);
+                auto it = pendingOf.find(of);
+                if (it == pendingOf.end() || !objects[it->second].object.Is<RoutingData>() ||
+                    objects[it->second].object.type != kTypePort)
+                    f.Fail("a characteristic belongs to no port before it");
+                Characteristic c;
+                c.title = f.Str("title");
+                c.type = static_cast<int>(f.Int("type", kAttrInteger, kAttrString));
+                if (c.type != kAttrInteger && c.type != kAttrReal && c.type != kAttrString)
+                    f.Fail("a characteristic has a bad type");
+                c.text = f.Str("text");
+                c.integer = f.Int("int", INT32_MIN, INT32_MAX);
+                c.real = f.Num("real");
+                objects[it->second].object.As<RoutingData>().characteristics.push_back(std::move(c));
             } else if (r.kind == "brep" || r.kind == "import") {
                 const int64_t of = f.Int("of", 1, UINT32_MAX);
                 auto it = pendingOf.find(of);
@@ -845,6 +873,13 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.units = static_cast<int>(f.Int("dunits", 1, 2));
                     d.projection = static_cast<int>(f.Int("proj", INT32_MIN, INT32_MAX));
                     o.data = d;
+                } else if (kind == "routing") {
+                    RoutingData d;
+                    d.point = f.Nums<3>("point");
+                    d.direction = f.Nums<3>("dir");
+                    d.flow = static_cast<int>(f.Int("flow", 0, 3));
+                    d.feature = ref(f, "feature", "feature");
+                    o.data = d;
                 } else if (kind == "category") {
                     LayerCategory c;
                     c.name = f.Str("cname");
@@ -875,6 +910,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                         for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis})
                             if (o.type == t) return t;
                     if (kind == "csys" && o.type == kTypeXform) return int(kTypeXform);
+                    if (kind == "routing" && o.type == kTypeAnchor) return int(kTypeAnchor);
                     static const std::map<std::string, int> kTypes = {
                         {"matrix", kTypeMatrix},       {"csys", kTypeCsys},
                         {"view", kTypeView},           {"expression", kTypeExpression},
@@ -882,7 +918,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                         {"feature", kTypeFeature},     {"body", kTypeSolid},
                         {"refset", kTypeReferenceSet}, {"instance", kTypeInstance},
                         {"note", kTypeDraftingEntity}, {"group", kTypeGroup},
-                        {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory}};
+                        {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory},
+                        {"routing", kTypePort}};
                     return kTypes.at(kind);
                 }();
                 if (o.type != expected) f.Fail("the object's type does not fit its kind");
@@ -933,6 +970,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     }
                     if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
                     if constexpr (std::is_same_v<T, NoteData>) map1(d.drawing);
+                    if constexpr (std::is_same_v<T, RoutingData>) map1(d.feature);
                     if constexpr (std::is_same_v<T, GroupData>) mapAll(d.members);
                     if constexpr (std::is_same_v<T, InstanceData>) d.parentPart = part;
                 },
