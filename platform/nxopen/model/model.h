@@ -345,6 +345,18 @@ struct SymbThreadData {
     double drawnLength = 0, majorDiameter = 0, minorDiameter = 0;
 };
 
+// A user-defined feature. A definition ("UDF_DEF") names its parents (the objects its features
+// build on) and its expressions, each with a prompt, and the features an instantiation copies; an
+// instantiated UDF ("UDF") keeps the graphics file named and the new parents.
+struct UdfData {
+    std::vector<Tag> parents;
+    std::vector<std::string> parentPrompts;
+    std::vector<Tag> expressions;
+    std::vector<std::string> expressionPrompts;
+    std::vector<Tag> features;
+    std::string cgm;
+};
+
 // NX's boolean signs of features.
 enum Boolean : int { kBoolCreate = 0, kBoolUnite = 1, kBoolSubtract = 2, kBoolIntersect = 3, kBoolNone = 4 };
 
@@ -363,6 +375,7 @@ struct FeatureData {
     std::vector<std::string> errors, warnings;
     FeatureRecipe recipe;
     std::optional<SymbThreadData> thread;
+    std::optional<UdfData> udf;
     // Where each face and edge of the result came from (target: the body before this feature).
     std::vector<geom::Origin> faceOrigins, edgeOrigins;
     // Evaluation: the body's shape after this feature; empty while not evaluated.

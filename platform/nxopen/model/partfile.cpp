@@ -209,6 +209,11 @@ void WritePayload(Writer& w, const Object& o) {
                         .Num("thminor", t.minorDiameter);
                     w.Str("thform", t.form).Str("thpitch", t.pitch).Int("thinternal", t.internal);
                 }
+                if (d.udf) {
+                    const UdfData& u = *d.udf;
+                    w.Tags("udfparents", u.parents).Tags("udfexprs", u.expressions);
+                    w.Tags("udffeats", u.features).Str("udfcgm", u.cgm);
+                }
             } else if constexpr (std::is_same_v<T, BodyData>) {
                 w.Str("kind", "body").Int("sheet", d.sheet);
                 if (d.density) w.Num("density", *d.density);
@@ -309,6 +314,21 @@ std::string WritePart(Tag part) {
         WritePayload(w, o);
         w.End();
         attributes(o, w.Id(t));
+        // A UDF's prompts, numbered as the saved parents and expressions are.
+        if (o.Is<FeatureData>() && o.As<FeatureData>().udf) {
+            const UdfData& u = *o.As<FeatureData>().udf;
+            auto prompts = [&](int list, const std::vector<Tag>& tags,
+                               const std::vector<std::string>& texts) {
+                int64_t index = 0;
+                for (size_t i = 0; i < tags.size(); ++i) {
+                    if (!w.saved.count(tags[i])) continue;
+                    w.Begin("udfprompt").Int("of", w.Id(t)).Int("list", list).Int("index", index++);
+                    w.Str("text", i < texts.size() ? texts[i] : std::string()).End();
+                }
+            };
+            prompts(0, u.parents, u.parentPrompts);
+            prompts(1, u.expressions, u.expressionPrompts);
+        }
         auto brep = [&](const char* record, const geom::Shape& s) {
             if (s.Empty() || !Evaluating()) return;
             const std::string text = geom::ToBrep(s);
@@ -684,6 +704,16 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 if (r.kind == "import" && !p.object.Is<FeatureData>())
                     f.Fail("an import text belongs to no feature");
                 (r.kind == "brep" ? p.brep : p.imported) = r.payload;
+            } else if (r.kind == "udfprompt") {
+                const int64_t of = f.Int("of", 1, UINT32_MAX);
+                auto it = pendingOf.find(of);
+                if (it == pendingOf.end()) f.Fail("a prompt belongs to no object before it");
+                Object& po = objects[it->second].object;
+                if (!po.Is<FeatureData>() || !po.As<FeatureData>().udf) f.Fail("a prompt belongs to no UDF");
+                UdfData& u = *po.As<FeatureData>().udf;
+                std::vector<std::string>& texts = f.Bool("list") ? u.expressionPrompts : u.parentPrompts;
+                const int64_t index = f.Int("index", 0, static_cast<int64_t>(texts.size()) - 1);
+                texts[static_cast<size_t>(index)] = f.Str("text");
             } else if (r.kind == "object") {
                 Pending p;
                 p.id = f.Int("id", 1, UINT32_MAX);
@@ -793,6 +823,16 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                                 c /= axis;
                             d.thread = t;
                         }
+                    }
+                    if (f.Has("udfparents")) {
+                        UdfData u;
+                        u.parents = tags(f, "udfparents");
+                        u.expressions = tags(f, "udfexprs", "expression");
+                        u.features = tags(f, "udffeats", "feature");
+                        u.cgm = f.Str("udfcgm");
+                        u.parentPrompts.resize(u.parents.size());
+                        u.expressionPrompts.resize(u.expressions.size());
+                        d.udf = std::move(u);
                     }
                     o.data = d;
                 } else if (kind == "body") {
@@ -929,6 +969,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     if constexpr (std::is_same_v<T, FeatureData>) {
                         map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
                         map1(d.recipe.section), mapAll(d.recipe.expressions);
+                        if (d.udf)
+                            mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
                         stamped.emplace_back(d.timestamp, t);
                     }
                     if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
