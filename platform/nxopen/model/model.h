@@ -248,6 +248,7 @@ struct CurveData {
     Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};       // the arc's plane (rows x, y, z)
     Tag matrixTag = kNullTag;
     Tag sketch = kNullTag;
+    Tag expression = kNullTag; // a point that follows a point expression
 };
 
 struct MatrixData {
@@ -328,8 +329,13 @@ struct FeatureRecipe {
     Vec3 xDirection{1, 0, 0};
     Tag section = kNullTag;
     std::vector<Tag> expressions; // the driving values, in the order the kind lists them
-    geom::Shape imported;         // kImport: the shape, kept in the part file
+    // Point or vector expressions that point, direction and xDirection follow (null: the value
+    // above stays); empty for a feature placed by fixed values.
+    std::vector<Tag> placement;
+    geom::Shape imported; // kImport: the shape, kept in the part file
     std::string importedFrom;
+    // Every expression the feature reads: its values and its placement.
+    std::vector<Tag> Used() const;
 };
 
 // A symbolic thread (feature "SYMBOLIC_THREAD"): the record it was made from, and where it is

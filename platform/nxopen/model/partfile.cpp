@@ -171,7 +171,8 @@ void WritePayload(Writer& w, const Object& o) {
                 w.Num("a1", d.endAngle)
                     .Nums("matrix", d.matrix)
                     .Ref("mtag", d.matrixTag)
-                    .Ref("sketch", d.sketch);
+                    .Ref("sketch", d.sketch)
+                    .Ref("pexpr", d.expression);
                 if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
             } else if constexpr (std::is_same_v<T, DatumData>) {
                 w.Str("kind", "datum")
@@ -200,6 +201,13 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("dir", d.recipe.direction)
                     .Nums("xdir", d.recipe.xDirection);
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
+                // By position, nulls included: a fixed direction between followed values stays fixed.
+                if (!d.recipe.placement.empty()) {
+                    auto at = [&](size_t i) {
+                        return i < d.recipe.placement.size() ? d.recipe.placement[i] : kNullTag;
+                    };
+                    w.Ref("pe", at(0)).Ref("de", at(1)).Ref("xe", at(2));
+                }
                 w.Str("from", d.recipe.importedFrom);
                 if (d.thread) {
                     const SymbThreadData& t = *d.thread;
@@ -760,6 +768,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     c.matrix = f.Nums<9>("matrix");
                     c.matrixTag = ref(f, "mtag", "matrix");
                     c.sketch = ref(f, "sketch", "sketch");
+                    if (f.Has("pexpr")) c.expression = ref(f, "pexpr", "expression");
                     o.data = c;
                 } else if (kind == "datum") {
                     o.data = DatumData{f.Nums<3>("point"),           f.Nums<3>("dir"),
@@ -801,6 +810,9 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.recipe.xDirection = f.Nums<3>("xdir");
                     d.recipe.section = ref(f, "section", "section");
                     d.recipe.expressions = tags(f, "exprs", "expression");
+                    if (f.Has("pe"))
+                        d.recipe.placement = {ref(f, "pe", "expression"), ref(f, "de", "expression"),
+                                              ref(f, "xe", "expression")};
                     d.recipe.importedFrom = f.Str("from");
                     if (f.Has("thaxis")) {
                         SymbThreadData t;
@@ -961,14 +973,15 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 [&](auto& d) {
                     using T = std::decay_t<decltype(d)>;
                     if constexpr (std::is_same_v<T, CsysData>) map1(d.matrix);
-                    if constexpr (std::is_same_v<T, CurveData>) map1(d.matrixTag), map1(d.sketch);
+                    if constexpr (std::is_same_v<T, CurveData>)
+                        map1(d.matrixTag), map1(d.sketch), map1(d.expression);
                     if constexpr (std::is_same_v<T, DatumData>)
                         map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
                     if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
                     if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves);
                     if constexpr (std::is_same_v<T, FeatureData>) {
                         map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
-                        map1(d.recipe.section), mapAll(d.recipe.expressions);
+                        map1(d.recipe.section), mapAll(d.recipe.expressions), mapAll(d.recipe.placement);
                         if (d.udf)
                             mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
                         stamped.emplace_back(d.timestamp, t);

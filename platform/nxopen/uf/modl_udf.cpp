@@ -203,8 +203,9 @@ int UF_MODL_create_instantiated_udf(tag_t udf_definition, const char* cgm_name, 
     // with a number appended; right-hand sides follow the names. The UDF's take their new sides.
     std::vector<Tag> toCopy(u.expressions.begin(), u.expressions.end());
     for (Tag f : u.features)
-        for (Tag e : Get(f).As<FeatureData>().recipe.expressions)
-            if (std::find(toCopy.begin(), toCopy.end(), e) == toCopy.end()) toCopy.push_back(e);
+        for (Tag e : Get(f).As<FeatureData>().recipe.Used())
+            if (e != kNullTag && std::find(toCopy.begin(), toCopy.end(), e) == toCopy.end())
+                toCopy.push_back(e);
     std::map<std::string, std::string> renamed;
     std::set<std::string> taken;
     for (Tag e : toCopy) {
@@ -241,6 +242,8 @@ int UF_MODL_create_instantiated_udf(tag_t udf_definition, const char* cgm_name, 
         copy.recipe.section = old.recipe.section == kNullTag ? kNullTag : mapped[old.recipe.section];
         for (Tag& e : copy.recipe.expressions)
             e = mapped[e];
+        for (Tag& e : copy.recipe.placement)
+            if (e != kNullTag) e = mapped[e];
         auto target = mapped.find(old.target);
         copy.target = target == mapped.end() ? kNullTag : target->second;
         for (Tag p : old.parents)
