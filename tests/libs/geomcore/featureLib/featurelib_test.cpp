@@ -279,8 +279,10 @@ TEST_F(FeatLib, EachOutcomeLeavesTheSessionAsStated) {
         EXPECT_FALSE(SlotLoaded());
         EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
         EXPECT_TRUE(t::MemoryFaults().empty());
-        if (!c.workPart) {
+        if (!c.workPart) { // before any mark or dialog
             EXPECT_TRUE(t::UserInterface().menus.empty());
+            for (const auto& call : t::Log())
+                EXPECT_NE(call.name, "UF_UNDO_set_mark");
             continue;
         }
         EXPECT_EQ(Features(plate, "UDF"), 0);
@@ -288,7 +290,12 @@ TEST_F(FeatLib, EachOutcomeLeavesTheSessionAsStated) {
             ASSERT_GE(statuses.size(), 2u);
             EXPECT_EQ(statuses[statuses.size() - 2], zTR("NX kann nicht gesperrt werden").toUtf8());
         }
-        if (!c.definition) { // undone to the mark: the work part is as it was
+        // Undone to the mark only without a definition: the work part is as it was.
+        bool undone = false;
+        for (const auto& call : t::Log())
+            undone = undone || call.name == "UF_UNDO_undo_to_mark";
+        EXPECT_EQ(undone, !c.definition);
+        if (!c.definition) {
             EXPECT_EQ(nxopen::model::Members(plate->Tag(), nxopen::model::kTypeSection).size(), sections);
         }
     }
