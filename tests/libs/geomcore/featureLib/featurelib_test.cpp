@@ -301,6 +301,21 @@ TEST_F(FeatLib, EachOutcomeLeavesTheSessionAsStated) {
     }
 }
 
+TEST_F(FeatLib, AUdfPartThatCannotBeOpenedIsACreationWarningAndNothingElse) {
+    WorkPlate();
+    TviaCadXchg::creationWarningRecorderC recorder;
+    featLib lib{mzComPathC(mzComStringC::fromUtf8(Shell({}, "$(FEATLIB_POOL)", "missing.prt").c_str()))};
+    EXPECT_EQ(lib.startFeatLib(), featLib::resultNothing);
+    const auto warnings = recorder.warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].level, TviaCadXchg::warnCreationFailed);
+    EXPECT_EQ(warnings[0].source, "Geometry engine");
+    EXPECT_EQ(warnings[0].message.rfind("Unable to open part file '" + lib.udfPartPath().toUtf8() + "': ", 0),
+              0u);
+    EXPECT_TRUE(t::UserInterface().menus.empty());
+    EXPECT_TRUE(t::UserInterface().offers.empty());
+}
+
 TEST_F(FeatLib, TheMenuCutsItsItemsAndOnlyItsTwoItemsChoose) {
     const std::string forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
     struct Case {
