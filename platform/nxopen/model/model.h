@@ -251,6 +251,7 @@ struct CurveData {
     Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};       // the arc's plane (rows x, y, z)
     Tag matrixTag = kNullTag;
     Tag sketch = kNullTag;
+    Tag expression = kNullTag; // a point that follows a point expression
 };
 
 struct MatrixData {
@@ -331,8 +332,13 @@ struct FeatureRecipe {
     Vec3 xDirection{1, 0, 0};
     Tag section = kNullTag;
     std::vector<Tag> expressions; // the driving values, in the order the kind lists them
-    geom::Shape imported;         // kImport: the shape, kept in the part file
+    // Point or vector expressions that point, direction and xDirection follow (null: the value
+    // above stays); empty for a feature placed by fixed values.
+    std::vector<Tag> placement;
+    geom::Shape imported; // kImport: the shape, kept in the part file
     std::string importedFrom;
+    // Every expression the feature reads: its values and its placement.
+    std::vector<Tag> Used() const;
 };
 
 // A symbolic thread (feature "SYMBOLIC_THREAD"): the record it was made from, and where it is
@@ -346,6 +352,18 @@ struct SymbThreadData {
     bool internal = false;
     Vec3 start{}; // the centre of the thread's start circle
     double drawnLength = 0, majorDiameter = 0, minorDiameter = 0;
+};
+
+// A user-defined feature. A definition ("UDF_DEF") names its parents (the objects its features
+// build on) and its expressions, each with a prompt, and the features an instantiation copies; an
+// instantiated UDF ("UDF") keeps the graphics file named and the new parents.
+struct UdfData {
+    std::vector<Tag> parents;
+    std::vector<std::string> parentPrompts;
+    std::vector<Tag> expressions;
+    std::vector<std::string> expressionPrompts;
+    std::vector<Tag> features;
+    std::string cgm;
 };
 
 // NX's boolean signs of features.
@@ -366,6 +384,7 @@ struct FeatureData {
     std::vector<std::string> errors, warnings;
     FeatureRecipe recipe;
     std::optional<SymbThreadData> thread;
+    std::optional<UdfData> udf;
     // Where each face and edge of the result came from (target: the body before this feature).
     std::vector<geom::Origin> faceOrigins, edgeOrigins;
     // Evaluation: the body's shape after this feature; empty while not evaluated.

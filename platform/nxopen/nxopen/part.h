@@ -203,6 +203,7 @@ public:
     Expression* CreateExpression(const NXString& type, const NXString& text);
     Expression* CreateWithUnits(const NXString& text, Unit* unit);
     Expression* CreateSystemExpression(const NXString& text);
+    Expression* CreateSystemExpression(const NXString& type, const NXString& text);
     // Throws when the part has no expression of the name.
     Expression* FindObject(const NXString& name);
     void Delete(Expression* expression);
