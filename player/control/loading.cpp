@@ -150,7 +150,7 @@ public:
     }
     void ExternalTexture(uint16_t index, const std::string& name, uint32_t,
                          const std::vector<uint16_t>& sharers) override {
-        if (Caches().textures.Find(name)) return;
+        // A texture already cached under the name is stored like one found now.
         Texture_* texture = c_.ResolveTexture(load_.entry, name, load_.baseDirectory, index, sharers);
         StoreTexture(index, sharers, texture);
     }

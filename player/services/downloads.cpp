@@ -35,6 +35,7 @@ std::string Formatted(const char* format, const std::string& argument) {
 CAsyncDownload::CAsyncDownload(IDownloadHost* host) : host_(host) {}
 
 CAsyncDownload::~CAsyncDownload() {
+    if (binding_) binding_->Cancel();
     if (host_) host_->ForgetDownload(this);
     if (kind == kDownloadMaterialTexture || kind == kDownloadCreateMaterial)
         for (Item& item : items)
@@ -123,6 +124,7 @@ bool CBindStatus::BindAddress(const std::string& address, IMoniker* moniker, IBi
     }
     AddRef();
     selfReference_ = true;
+    download_->binding_ = this;
     moniker->AddRef();
     moniker_ = moniker;
     bindContext->AddRef();
@@ -150,6 +152,8 @@ HRESULT CBindStatus::OnStartBinding(DWORD, IBinding* binding) {
     if (binding) binding->AddRef();
     if (binding_) binding_->Release();
     binding_ = binding;
+    // Cancelled before the binding was known: it ends now.
+    if (cancelled_) Abort();
     return S_OK;
 }
 
@@ -165,6 +169,30 @@ HRESULT CBindStatus::OnObjectAvailable(REFIID, IUnknown*) {
 
 void CBindStatus::Abort() {
     if (binding_) binding_->Abort();
+}
+
+void CBindStatus::Cancel() {
+    if (cancelled_ || stopped_) return;
+    cancelled_ = true;
+    Abort();
+    if (tempFile_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(tempFile_);
+        tempFile_ = INVALID_HANDLE_VALUE;
+    }
+    if (!tempFileName_.empty()) {
+        DeleteFileA(tempFileName_.c_str());
+        tempFileName_.clear();
+    }
+    if (download_ && download_->binding_ == this) download_->binding_ = nullptr;
+    download_ = nullptr;
+    host_ = nullptr;
+    collected_.clear();
+    collected_.shrink_to_fit();
+    // The binding keeps this callback until it delivers its stop, which then finds nobody.
+    if (selfReference_) {
+        selfReference_ = false;
+        Release();
+    }
 }
 
 HRESULT CBindStatus::OnProgress(ULONG progress, ULONG progressMax, ULONG status, LPCWSTR text) {
@@ -238,9 +266,10 @@ HRESULT CBindStatus::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium
                                           mainObject);
                 }
                 if (read > announcedSize_) announcedSize_ = read;
-                if (!stop)
+                if (!stop && host_ && download_)
                     host_->FeedObjectData(download_->partRecord, partIndex, address_, buffer.data(), read,
                                           announcedSize_, remote_, &stop, mainObject);
+                if (!host_ || !download_) break; // cancelled while the control took the block
                 if (stop) {
                     Abort();
                     break;
@@ -261,6 +290,7 @@ HRESULT CBindStatus::OnStopBinding(HRESULT result, LPCWSTR) {
     }
     IDownloadHost* host = host_;
     CAsyncDownload* download = download_;
+    if (download && download->binding_ == this) download->binding_ = nullptr;
     DownloadStatus status;
     bool notify = false;
     if (host && download) {
@@ -289,6 +319,8 @@ HRESULT CBindStatus::OnStopBinding(HRESULT result, LPCWSTR) {
                 host->OnDownloadFinished(status, address_, true, remote_, download->partRecord, download);
         }
         if (tookOver) download_ = nullptr;
+        // The host may have gone (and cancelled this) inside its handler.
+        notify = host_ != nullptr;
     }
     address_.clear();
     if (binding_) {

@@ -2,6 +2,7 @@
 // ObjectLoaded comes, the kept bytes, the record table, the caches, the texture search and the
 // file-access gate.
 #include "platform/com/stream.h"
+#include "platform/urlmon/seams.h"
 #include "player/control/container_reader.h"
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
@@ -12,6 +13,7 @@
 #include "tests/player/control/support.h"
 #include "tests/player/services/p3d_stream_fixture.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
@@ -22,6 +24,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 using namespace player;
 using namespace playertest;
@@ -726,21 +729,44 @@ TEST_F(ControlLoading, ADamagedOrCutStreamEndsTheLoadAsDamaged) {
 // Downloaded files by their kind.
 
 namespace {
-// Pumps the thread's messages until no download of the kind runs (at most 30 s); a windowless
-// control's fall-back to the next address arrives as a thread message.
+// Pumps the thread's messages until no download of the kind runs (at most 30 s).
 bool PumpUntilNoDownloadOfKind(CPreviewCtrl* ctrl, int kind) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     MSG msg;
     while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else if (!msg.hwnd && msg.message == kMsgRestartDownload)
-            RestartDownload(msg.lParam);
         else
             DispatchMessageA(&msg);
     }
     return ctrl->FindRunningDownload(kind) == nullptr;
 }
+
+// The names of the files in `folder` that start with `prefix`.
+std::vector<std::string> FilesStartingWith(const std::filesystem::path& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        if (item.path().filename().string().starts_with(prefix)) names.push_back(item.path().string());
+    return names;
+}
+
+// Points the temporary folder at `folder` while it lives.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::filesystem::path& folder) {
+        if (const char* old = std::getenv("WQ5_TEST_TMP")) old_ = old;
+        setenv("WQ5_TEST_TMP", folder.string().c_str(), 1);
+    }
+    ~TemporaryFolder() {
+        if (old_)
+            setenv("WQ5_TEST_TMP", old_->c_str(), 1);
+        else
+            unsetenv("WQ5_TEST_TMP");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
 } // namespace
 
 TEST(VersionCheck, TheFirstDifferingNumberDecides) {
@@ -939,4 +965,95 @@ TEST_F(ControlLoading, ACompressedObjectFileLoadsFromItsExpansionWhichIsAlwaysDe
     control = {};
     EXPECT_FALSE(std::filesystem::exists(second));
     EXPECT_TRUE(std::filesystem::exists(files[0]));
+}
+
+namespace {
+// The square container loaded into entry 0 of the control from a file.
+void LoadSquare(CPreviewCtrl* ctrl, const wq5test::TempDir& dir) {
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string object = dir.write("square.wq5", std::string(bytes.begin(), bytes.end())).string();
+    CAsyncDownload objectDownload(nullptr);
+    objectDownload.kind = kDownloadMainObject;
+    objectDownload.SetItem(0, nullptr, 0);
+    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/square.wq5", true);
+    ASSERT_TRUE(ctrl->ObjectsReady());
+}
+} // namespace
+
+TEST_F(ControlLoading, AWindowlessControlFallsBackToTheNextAddress) {
+    ASSERT_EQ(ctrl->m_hWnd, nullptr);
+    wq5test::TempDir dir;
+    LoadSquare(ctrl, dir);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    server.Route("/a/stone.bms", missing);
+    wq5::test::HttpResponse found;
+    found.body = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    server.Route("/b/stone.bms", found);
+    ctrl->StartTextureDownload(0, "stone.bmp", {server.Url("/a/stone.bms"), server.Url("/b/stone.bms")}, 2,
+                               {});
+    // Message 1099 goes to the control's own restart window and the second address delivers.
+    EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadSlotTexture));
+    const std::vector<Texture_*>& textures = ctrl->EntryTextures(0);
+    ASSERT_GE(textures.size(), 3u);
+    EXPECT_NE(textures[2], nullptr);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(ControlLoading, AControlThatGoesStopsItsBindingsAndDeletesTheirFiles) {
+    wq5test::TempDir dir;
+    const TemporaryFolder temporary(dir.path());
+    LoadSquare(ctrl, dir);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse stalled;
+    stalled.stall = true;
+    server.Route("/t/wood.bms", stalled);
+    ctrl->StartTextureDownload(0, "wood.bmp", {server.Url("/t/wood.bms")}, 1, {});
+    ASSERT_NE(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
+    EXPECT_EQ(FilesStartingWith(dir.path(), "KVZ").size(), 1u);
+    // No message is processed from here on: the control's going alone ends the transfer.
+    ctrl->UnloadAll();
+    control = {};
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "KVZ").empty());
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "JQO").empty());
+    wq5::test::HttpRequestRecord request;
+    ASSERT_TRUE(server.WaitForEnd("/t/wood.bms", std::chrono::seconds(20), &request));
+    EXPECT_TRUE(request.clientClosedEarly);
+    // Messages again: the binding delivers its stop to nobody and ends aborted.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto ended = [] {
+        const auto bindings = platform::urlmon::RecordedBindings();
+        return !bindings.empty() && bindings.back().ended;
+    };
+    MSG msg;
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(platform::urlmon::RecordedBindings().back().result, E_ABORT);
+}
+
+TEST_F(ControlLoading, ACachedExternalTextureIsStoredInTheEntry) {
+    const std::string picture = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    Texture_* cached = nullptr;
+    ASSERT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(picture.data()),
+                                      static_cast<DWORD>(picture.size()), nullptr, &cached, nullptr),
+              S_OK);
+    // Cached under another spelling of the same name.
+    Caches().textures.Add("other>BRICK.bmp", cached);
+    const Bytes bytes = RichContainer(false);
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/rich.wq5", true);
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+    ctrl->OnDownloadFinished(load, true);
+    const std::vector<Texture_*>& textures = ctrl->EntryTextures(0);
+    ASSERT_FALSE(textures.empty());
+    EXPECT_EQ(textures[0], cached);
+    // Nothing was searched or downloaded for it.
+    EXPECT_EQ(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
 }
