@@ -123,6 +123,11 @@ public:
             if (d && d->kind == kind) return d;
         return nullptr;
     }
+    // Running downloads of a kind that a newer request replaces: their data is ignored.
+    void Supersede(int kind) {
+        for (CAsyncDownload* d : running_)
+            if (d && d->kind == kind) d->kind = kDownloadIgnored;
+    }
 
 private:
     ~ControlDownloads() = default;
@@ -222,6 +227,8 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
             if (LoadLocalObjectFile(file, objects_.Find(item.index) ? item.index : -1, url) >= 0)
                 objectsReady_ = true;
         objectArrived = true;
+    } else if (kind == kDownloadBackground) {
+        TakeBackgroundPictureFile(file, url);
     } else if (kind == kDownloadSlotTexture) {
         for (const CAsyncDownload::Item& item : download->items)
             ReplaceEntryTextureByName(item.value, item.index, file, download->fileName);
@@ -258,6 +265,7 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
             autoplayRequest_ = false;
             put_AnimPlaying(VARIANT_TRUE);
         }
+        ShowMissingBackgroundPicture();
     }
     if (!keep && !copy.empty()) DeleteFileA(copy.c_str());
 }
@@ -274,6 +282,17 @@ void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,
     download->SetItem(entry, nullptr, textureIndex);
     for (uint16_t s : sharers)
         download->items.push_back({entry, nullptr, s});
+    download->Start();
+}
+
+void CPreviewCtrl::StartBackgroundDownload(const std::vector<std::string>& candidates) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    downloads_->Supersede(kDownloadBackground);
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kDownloadBackground;
+    download->fileName = backPictureUrl_;
+    for (const std::string& address : candidates)
+        download->AddAddress(address);
     download->Start();
 }
 

@@ -112,12 +112,15 @@ bool CBindStatus::BindAddress(const std::string& address, IMoniker* moniker, IBi
     if (!download_->partRecord) {
         char folder[MAX_PATH] = {};
         char name[MAX_PATH] = {};
-        if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "KVZ", 0, name) == 0)
+        if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "KVZ", 0, name) == 0) {
+            FailStart(E_FAIL);
             return false;
+        }
         tempFile_ =
             CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (tempFile_ == INVALID_HANDLE_VALUE) {
             DeleteFileA(name);
+            FailStart(E_FAIL);
             return false;
         }
         tempFileName_ = name;
@@ -169,6 +172,16 @@ HRESULT CBindStatus::OnObjectAvailable(REFIID, IUnknown*) {
 
 void CBindStatus::Abort() {
     if (binding_) binding_->Abort();
+}
+
+void CBindStatus::FailStart(HRESULT result) {
+    if (stopped_) return;
+    if (download_ && !download_->Addresses().empty()) address_ = download_->Addresses().front();
+    AddRef();
+    selfReference_ = true;
+    // Keeps this alive through the stop, which gives the reference back.
+    platform::com::ComPtr<CBindStatus> self(this);
+    OnStopBinding(result, nullptr);
 }
 
 void CBindStatus::Cancel() {
@@ -355,20 +368,25 @@ HRESULT CBindStatus::OnStopBinding(HRESULT result, LPCWSTR) {
 
 bool BindDownloadAddress(IDownloadHost* host, CAsyncDownload* download, IMoniker* base, bool noNewRecord) {
     if (!host || !download || download->Addresses().empty()) return false;
-    const std::string& address = download->Addresses().front();
-    const std::u16string wide = platform::com::Utf8ToUtf16(address);
-    platform::com::ComPtr<IMoniker> moniker;
-    if (FAILED(CreateURLMoniker(base, reinterpret_cast<LPCWSTR>(wide.c_str()),
-                                moniker.ReleaseAndGetAddressOf())))
-        return false;
-    platform::com::ComPtr<IBindCtx> context;
-    if (FAILED(CreateBindCtx(0, context.ReleaseAndGetAddressOf()))) return false;
+    // The download may go inside the calls below (a failure ends it at once): the address is
+    // copied first.
+    const std::string address = download->Addresses().front();
     platform::com::ComPtr<CBindStatus> callback;
     callback.Attach(new CBindStatus(download, host));
-    if (FAILED(RegisterBindStatusCallback(context.Get(), callback.Get(), nullptr, 0))) return false;
-    // The download may go inside the call (a synchronous failure): the address is copied first.
-    const std::string copy = address;
-    return callback->BindAddress(copy, moniker.Get(), context.Get(), noNewRecord);
+    // An address that cannot be bound fails like a binding that failed at once, so the host
+    // goes on with the next one.
+    const std::u16string wide = platform::com::Utf8ToUtf16(address);
+    platform::com::ComPtr<IMoniker> moniker;
+    HRESULT hr =
+        CreateURLMoniker(base, reinterpret_cast<LPCWSTR>(wide.c_str()), moniker.ReleaseAndGetAddressOf());
+    platform::com::ComPtr<IBindCtx> context;
+    if (SUCCEEDED(hr)) hr = CreateBindCtx(0, context.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr)) hr = RegisterBindStatusCallback(context.Get(), callback.Get(), nullptr, 0);
+    if (FAILED(hr)) {
+        callback->FailStart(hr);
+        return false;
+    }
+    return callback->BindAddress(address, moniker.Get(), context.Get(), noNewRecord);
 }
 
 } // namespace player

@@ -165,6 +165,9 @@ public:
     // temporary file and forgets both, at once, without waiting for the stop to be delivered (a
     // thread that processes no more messages would otherwise keep the binding and its file).
     void Cancel();
+    // The binding could not start (no moniker, no temporary file): the stop runs at once with
+    // this failure, so the host goes on with the next address as after any failed binding.
+    void FailStart(HRESULT result);
 
     static constexpr DWORD kBindFlags = BINDF_ASYNCSTORAGE | BINDF_RESYNCHRONIZE | BINDF_NO_UI |
                                         BINDF_SILENTOPERATION | BINDF_GETFROMCACHE_IF_NET_FAIL;

@@ -2,6 +2,7 @@
 // ObjectLoaded comes, the kept bytes, the record table, the caches, the texture search and the
 // file-access gate.
 #include "platform/com/stream.h"
+#include "platform/com/utf16.h"
 #include "platform/urlmon/seams.h"
 #include "player/control/container_reader.h"
 #include "player/control/file_gate.h"
@@ -1056,4 +1057,122 @@ TEST_F(ControlLoading, ACachedExternalTextureIsStoredInTheEntry) {
     EXPECT_EQ(textures[0], cached);
     // Nothing was searched or downloaded for it.
     EXPECT_EQ(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The background picture.
+
+namespace {
+Texture_* PictureTexture(const std::string& bytes) {
+    Texture_* texture = nullptr;
+    EXPECT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(bytes.data()),
+                                      static_cast<DWORD>(bytes.size()), nullptr, &texture, nullptr),
+              S_OK);
+    return texture;
+}
+void PutText(IWQ5Player2* control, HRESULT (STDMETHODCALLTYPE IWQ5Player2::*put)(BSTR),
+             const std::string& text) {
+    const std::u16string wide = platform::com::Utf8ToUtf16(text);
+    BSTR value = SysAllocString(wide.c_str());
+    EXPECT_EQ((control->*put)(value), S_OK);
+    SysFreeString(value);
+}
+} // namespace
+
+TEST(BackgroundPicture, CandidatesFollowTheNameUnlessItNamesItsOwnPlace) {
+    platform::com::ComPtr<IWQ5Player2> control = NewControl();
+    PutText(control.Get(), &IWQ5Player2::put_TextureBaseURL, "http://host/t");
+    PutText(control.Get(), &IWQ5Player2::put_TexturePath, "/pics");
+    const CPreviewCtrl* ctrl = Ctrl(control);
+    const struct {
+        const char* name;
+        std::vector<std::string> candidates;
+    } cases[] = {
+        {"back.jpg", {"back.jpg", "http://host/t/back.jpg", "file:///pics/back.jpg"}},
+        {"sky/day.jpg", {"sky/day.jpg", "http://host/t/sky/day.jpg", "file:///pics/sky/day.jpg"}},
+        {"http://other/back.jpg", {"http://other/back.jpg"}},
+        {"C:\\pics\\back.jpg", {"C:\\pics\\back.jpg"}},
+        // The colon comes after the first '/': a relative name.
+        {"sky/a:b.jpg", {"sky/a:b.jpg", "http://host/t/sky/a:b.jpg", "file:///pics/sky/a:b.jpg"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ctrl->BackgroundPictureCandidates(c.name), c.candidates) << c.name;
+}
+
+TEST_F(ControlLoading, ABackgroundPictureIsDownloadedOnceAndSharedThroughThePictureCache) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse picture;
+    picture.body = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    server.Route("/t/back.bmp", picture);
+    PutText(control.Get(), &IWQ5Player2::put_TextureBaseURL, server.Url("/t"));
+    PutText(control.Get(), &IWQ5Player2::put_BackPictureURL, "back.bmp");
+    // The bare name cannot be bound without a page: the download goes on at the base address.
+    ctrl->LoadBackgroundPicture();
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadBackground));
+    const std::string url = server.Url("/t/back.bmp");
+    BSTR shown = nullptr;
+    ASSERT_EQ(control->get_BackPictureURL(&shown), S_OK);
+    EXPECT_EQ(platform::com::Utf16ToUtf8(shown), url);
+    SysFreeString(shown);
+    EXPECT_EQ(ctrl->Background().kind, kBackgroundPicture);
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().stretch, 1);
+    ASSERT_EQ(Caches().pictures.Size(), 1u);
+    EXPECT_EQ(Caches().pictures.KeyAt(0), url);
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 1);
+    Texture_* cached = Caches().pictures.PictureAt(0);
+    EXPECT_EQ(ctrl->Background().textures[0], cached);
+
+    // A second control finds it in the cache: no download, one more use while it shows it.
+    platform::com::ComPtr<IWQ5Player2> second = NewControl();
+    PutText(second.Get(), &IWQ5Player2::put_BackPictureURL, url);
+    Ctrl(second)->LoadBackgroundPicture();
+    EXPECT_EQ(Ctrl(second)->FindRunningDownload(kDownloadBackground), nullptr);
+    ASSERT_EQ(Ctrl(second)->Background().textureCount, 1u);
+    EXPECT_EQ(Ctrl(second)->Background().textures[0], cached);
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 2);
+    second = {};
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 1);
+    control = {};
+    ASSERT_EQ(Caches().pictures.Size(), 1u); // within the limit it stays cached, unused
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 0);
+    size_t pictureRequests = 0;
+    for (const auto& request : server.Requests())
+        pictureRequests += request.target == "/t/back.bmp";
+    EXPECT_EQ(pictureRequests, 1u);
+}
+
+TEST_F(ControlLoading, APreviewIsTheBackgroundUntilTheObjectThenTheBackgroundPictureReturns) {
+    const std::string back = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    Caches().pictures.Add("http://host/back.bmp", PictureTexture(back));
+    Texture_* backPicture = Caches().pictures.PictureAt(0);
+    PutText(control.Get(), &IWQ5Player2::put_BackPictureURL, "http://host/back.bmp");
+    ctrl->LoadBackgroundPicture();
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().textures[0], backPicture);
+
+    DWORD now = 1000;
+    ctrl->SetTickSource([&] { return now; });
+    ASSERT_EQ(control->put_DelayAfterPreview(3000), S_OK);
+    wq5test::BodyLayout body = wq5test::SquareLayout();
+    const std::string preview = wq5test::Bmp8Bytes(4, 4, std::vector<BYTE>(16, 1));
+    body.preview.assign(preview.begin(), preview.end());
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), true);
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/p.wq5", true);
+    ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+    ASSERT_EQ(ctrl->LoadState(load), 5);
+    ASSERT_EQ(ctrl->PreviewPictures().size(), 1u);
+    EXPECT_EQ(ctrl->PictureDisplayMode(), 1);
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().textures[0], ctrl->PreviewPictures()[0]);
+    EXPECT_NE(ctrl->Background().textures[0], backPicture);
+
+    now += 3000;
+    ctrl->ContinueAfterPreview(2);
+    ctrl->OnDownloadFinished(load, true);
+    EXPECT_TRUE(ctrl->ObjectDisplayed());
+    EXPECT_FALSE(ctrl->PreviewDisplayed());
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().textures[0], backPicture);
+    EXPECT_EQ(ctrl->FindRunningDownload(kDownloadBackground), nullptr);
 }
