@@ -4,6 +4,8 @@
 #include "player/control/control.h"
 #include "player/services/downloads.h"
 
+#include <algorithm>
+
 namespace player {
 
 namespace {
@@ -40,8 +42,11 @@ void CPreviewCtrl::LoadBackgroundPicture() {
         // The look-up gave this control a use and a reference; the previous use goes.
         ReleaseCachedPicture();
         cachedPicture_ = cached.Detach();
-        QVTextureAddRef(cachedPicture_);
-        previewPictures_.push_back(cachedPicture_);
+        if (std::find(previewPictures_.begin(), previewPictures_.end(), cachedPicture_) ==
+            previewPictures_.end()) {
+            QVTextureAddRef(cachedPicture_);
+            previewPictures_.push_back(cachedPicture_);
+        }
         pictureMode_ = 1;
         ShowPreviewPictures(false);
         backPictureReady_ = true;

@@ -81,10 +81,34 @@ LONG RenderModeWord(LONG displayMode);
 // their order.
 extern const std::span<const platform::atl::PropertyEntry> kPersistedProperties;
 
+// One record of the texture index a document's storage keeps for the object: the texture index
+// and the texture's cache name (NUL-terminated within 260 bytes).
+inline constexpr size_t kStoredTextureRecordSize = 264;
+struct StoredTexture {
+    uint32_t index = 0;
+    std::string name;
+};
+// The records of an index stream's bytes; a record whose name does not end inside its field and a
+// cut last record are left out.
+std::vector<StoredTexture> ReadStoredTextureIndex(std::span<const BYTE> bytes);
+// The file name the automatic saving gives an object address: its last component; empty when
+// that could name anything but a file in the object folder.
+std::string AutoSaveFileName(const std::string& objectUrl);
+
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
     CPreviewCtrl();
     ~CPreviewCtrl() override;
+
+    // IPersistStorage::Load: the properties from "Contents", then the object (inline data, or the
+    // object's file with its textures) and the background picture stored with the document.
+    using ControlCore::Load;
+    HRESULT STDMETHODCALLTYPE Load(IStorage* storage) override;
+    // Message 1102: the update notice in a Yes/No box; Yes opens the new version's page.
+    void ShowUpdateNotice();
+    // Saves a downloaded object into the ObjectPath folder when the AutoSave setting asks for it;
+    // whether a save was attempted.
+    bool AutoSaveObject(const std::string& address);
 
     // The two upper-case letters of the user interface language ("XX" when unknown).
     const std::string& Language() const { return language_; }
@@ -718,6 +742,8 @@ private:
     bool backgroundShowsPreviews_ = false;
     // The picture the control uses from the picture cache: one reference and one use.
     Texture_* cachedPicture_ = nullptr;
+    bool loadedFromStorage_ = false;
+    void LoadStoredTextures(IStorage* storage);
     void ReleaseCachedPicture();
     // The preview display ends: the pictures go, the mode before the load comes back and the
     // background picture is shown again.

@@ -261,6 +261,7 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
             keep = true;
         }
         objectUrl_ = url.substr(0, kObjectUrlLimit);
+        AutoSaveObject(url);
         if (autoplayRequest_) {
             autoplayRequest_ = false;
             put_AnimPlaying(VARIANT_TRUE);

@@ -128,7 +128,11 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     }
     if (window == m_hWnd) {
         if (!::IsWindow(m_hWnd)) return;
-        if (!started_ && StartUp()) ShowMissingBackgroundPicture();
+        if (!started_ && StartUp()) {
+            // The start reset the background: the picture comes again (from the cache).
+            backPictureReady_ = false;
+            ShowMissingBackgroundPicture();
+        }
         // The paint after ObjectURL was set starts its load.
         if (started_ && loadPending_) StartPendingLoad();
     } else if (!m_hWnd) {
@@ -165,6 +169,11 @@ bool CPreviewCtrl::FilterWindowMessage(HWND window, UINT message, WPARAM wParam,
 
 bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (OnDownloadMessage(message, lParam)) {
+        result = 0;
+        return true;
+    }
+    if (message == kMsgUpdateNotice) {
+        ShowUpdateNotice();
         result = 0;
         return true;
     }

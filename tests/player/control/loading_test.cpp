@@ -743,31 +743,6 @@ bool PumpUntilNoDownloadOfKind(CPreviewCtrl* ctrl, int kind) {
     return ctrl->FindRunningDownload(kind) == nullptr;
 }
 
-// The names of the files in `folder` that start with `prefix`.
-std::vector<std::string> FilesStartingWith(const std::filesystem::path& folder, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(folder))
-        if (item.path().filename().string().starts_with(prefix)) names.push_back(item.path().string());
-    return names;
-}
-
-// Points the temporary folder at `folder` while it lives.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::filesystem::path& folder) {
-        if (const char* old = std::getenv("WQ5_TEST_TMP")) old_ = old;
-        setenv("WQ5_TEST_TMP", folder.string().c_str(), 1);
-    }
-    ~TemporaryFolder() {
-        if (old_)
-            setenv("WQ5_TEST_TMP", old_->c_str(), 1);
-        else
-            unsetenv("WQ5_TEST_TMP");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 } // namespace
 
 TEST(VersionCheck, TheFirstDifferingNumberDecides) {
