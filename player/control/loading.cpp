@@ -249,7 +249,15 @@ public:
         c_.lightSetIndex_ = 0;
         c_.ReleaseLights();
     }
-    void ReadBackgroundRecord(std::span<const BYTE>) override { c_.ResetBackground(); }
+    void ReadBackgroundRecord(std::span<const BYTE> payload) override {
+        c_.ResetBackground();
+        c_.backgroundShowsPreviews_ = false;
+        // A payload the engine does not read leaves the plain background.
+        BackgroundDesc desc{};
+        if (SUCCEEDED(ReadBackgroundSettingsRecord(payload.data(), static_cast<DWORD>(payload.size()), &desc,
+                                                   nullptr)))
+            c_.background_.desc = desc;
+    }
     std::optional<size_t> BackgroundDescriptionSize(std::span<const BYTE>) override { return std::nullopt; }
     void SetBackgroundWithPictures(std::span<const BYTE>, const std::string&,
                                    const std::vector<std::string>&) override {}

@@ -1151,3 +1151,24 @@ TEST_F(ControlLoading, APreviewIsTheBackgroundUntilTheObjectThenTheBackgroundPic
     EXPECT_EQ(ctrl->Background().textures[0], backPicture);
     EXPECT_EQ(ctrl->FindRunningDownload(kDownloadBackground), nullptr);
 }
+
+TEST_F(ControlLoading, ABackgroundRecordSetsTheBackgroundAndAShortOneResetsIt) {
+    const struct {
+        size_t size;
+        int32_t kind;
+    } cases[] = {
+        {96, kBackgroundSettingsGradient}, {120, kBackgroundSettingsGradient}, {95, kBackgroundColor}};
+    for (const auto& c : cases) {
+        ctrl->UnloadAll();
+        Bytes payload(c.size, 0);
+        payload[0] = 1; // the gradient kind
+        wq5test::BodyLayout body = wq5test::SquareLayout();
+        body.records.push_back({279, payload});
+        const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), true);
+        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/bg.wq5", true);
+        ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+        ctrl->OnDownloadFinished(load, true);
+        EXPECT_EQ(ctrl->Background().kind, c.kind) << c.size;
+        EXPECT_EQ(ctrl->Background().textureCount, 0u);
+    }
+}
