@@ -855,6 +855,20 @@ TEST_F(ControlLoading, AnObjectDownloadKeepsItsCopyUntilReplacedAndAlwaysDeletes
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+namespace {
+// The square container loaded into entry 0 of the control from a file.
+void LoadSquare(CPreviewCtrl* ctrl, const wq5test::TempDir& dir) {
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string object = dir.write("square.wq5", std::string(bytes.begin(), bytes.end())).string();
+    CAsyncDownload objectDownload(nullptr);
+    objectDownload.kind = kDownloadMainObject;
+    objectDownload.SetItem(0, nullptr, 0);
+    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/square.wq5", true);
+    ASSERT_TRUE(ctrl->ObjectsReady());
+}
+} // namespace
+
 TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
     wq5test::TempDir dir;
     const std::string picture = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
@@ -883,14 +897,7 @@ TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
     EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadSlotTexture));
 
     // The file arrives: each waiting index of the entry gets the texture, cached under its name.
-    const Bytes bytes =
-        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
-    const std::string object = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
-    CAsyncDownload objectDownload(nullptr);
-    objectDownload.kind = kDownloadMainObject;
-    objectDownload.SetItem(0, nullptr, 0);
-    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/obj.wq5", true);
-    ASSERT_TRUE(ctrl->ObjectsReady());
+    LoadSquare(ctrl, dir);
     const std::string arrived = dir.write("download.tmp", picture).string();
     CAsyncDownload download(nullptr);
     download.kind = kDownloadSlotTexture;
@@ -943,19 +950,6 @@ TEST_F(ControlLoading, ACompressedObjectFileLoadsFromItsExpansionWhichIsAlwaysDe
     EXPECT_TRUE(std::filesystem::exists(files[0]));
 }
 
-namespace {
-// The square container loaded into entry 0 of the control from a file.
-void LoadSquare(CPreviewCtrl* ctrl, const wq5test::TempDir& dir) {
-    const Bytes bytes =
-        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
-    const std::string object = dir.write("square.wq5", std::string(bytes.begin(), bytes.end())).string();
-    CAsyncDownload objectDownload(nullptr);
-    objectDownload.kind = kDownloadMainObject;
-    objectDownload.SetItem(0, nullptr, 0);
-    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/square.wq5", true);
-    ASSERT_TRUE(ctrl->ObjectsReady());
-}
-} // namespace
 
 TEST_F(ControlLoading, AWindowlessControlFallsBackToTheNextAddress) {
     ASSERT_EQ(ctrl->m_hWnd, nullptr);
