@@ -950,7 +950,6 @@ TEST_F(ControlLoading, ACompressedObjectFileLoadsFromItsExpansionWhichIsAlwaysDe
     EXPECT_TRUE(std::filesystem::exists(files[0]));
 }
 
-
 TEST_F(ControlLoading, AWindowlessControlFallsBackToTheNextAddress) {
     ASSERT_EQ(ctrl->m_hWnd, nullptr);
     wq5test::TempDir dir;
