@@ -210,8 +210,8 @@ protected:
     };
     // The routing orders of the interface operations.
     enum Order { kOrderA, kOrderB, kOrderC, kOrderD };
-    Host FindHost(Order order, CWnd* window);
-    Host FindHost(Order order, int id);
+    // Key: a dialog id (int) or window (CWnd*).
+    template <class Key> Host FindHost(Order order, Key key);
     CQFDlgContFloatFrame* FloaterHolding(int id);
     CQFDlgContFloatFrame* FloaterHolding(CWnd* window);
 
