@@ -38,6 +38,12 @@ protected:
         Place(field, id);
         ::SendMessageA(field.m_hWnd, kWasSubclassed, 0, 0);
     }
+    // A single-path field over single_ and, under it, a multiple-path field over multiple_.
+    void PlaceBoth() {
+        PlacePath(one_, 1001);
+        PlacePath(many_, 1002);
+        many_.MoveWindow(10, 50, 100, 22);
+    }
     std::string At(const char* name) const { return (dir_.path() / name).string(); }
     static std::string Caption(CWnd* button) {
         CString text;
@@ -61,6 +67,8 @@ protected:
     }
 
     wq5test::TempDir dir_;
+    CString single_, multiple_;
+    CQFPathEdit one_{&single_, false}, many_{&multiple_, true};
 };
 
 TEST_F(PathFieldTest, TheButtonSitsAtTheRightEndAndFollowsTheField) {
@@ -120,13 +128,10 @@ TEST_F(PathFieldTest, AMultiplePathButtonShowsWhetherAClickAdds) {
 }
 
 TEST_F(PathFieldTest, TheFolderBrowserAddsOrReplacesAndACancelChangesNothing) {
-    CString single, multiple;
-    CQFPathEdit one(&single, false), many(&multiple, true);
-    PlacePath(one, 1001);
-    PlacePath(many, 1002);
-    many.MoveWindow(10, 50, 100, 22);
+    PlaceBoth();
+    CQFPathEdit &one = one_, &many = many_;
 
-    single = At("a").c_str();
+    single_ = At("a").c_str();
     Load(one);
     std::string started;
     Browse(one, [&](HWND dialog) {
@@ -156,11 +161,8 @@ TEST_F(PathFieldTest, TheFolderBrowserAddsOrReplacesAndACancelChangesNothing) {
 }
 
 TEST_F(PathFieldTest, DroppedFilesBecomeFolders) {
-    CString single, multiple;
-    CQFPathEdit one(&single, false), many(&multiple, true);
-    PlacePath(one, 1001);
-    PlacePath(many, 1002);
-    many.MoveWindow(10, 50, 100, 22);
+    PlaceBoth();
+    CQFPathEdit &one = one_, &many = many_;
 
     // A file gives its folder; a single-path field takes the first accepted name only.
     ASSERT_TRUE(drv::DropFiles(one.m_hWnd, {5, 5}, {At("x/a.txt"), At("b")}));
