@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr size_t kMaxFloaters = 100;
+
 QFArrangeRef RefOf(const QFPageRecord& page) {
     return QFArrangeRef{page.id, page.height, static_cast<int32_t>(page.modeMask)};
 }
@@ -223,6 +225,9 @@ bool CQFMultiDlgContainer::RestoreArrangement(const uint8_t* block, size_t size,
 
     const size_t first = arrangement.FirstFloater();
     const size_t floaterRecords = arrangement.containers.size() - first;
+    // The main frame reaches floaters by the commands 2800 to 2899: a block of more floaters than
+    // that is no arrangement this program wrote, and would only cost windows.
+    if (floaterRecords > kMaxFloaters) return false;
     auto recordOf = [&](size_t floater) -> const QFArrangeContainer& {
         return arrangement.containers[first + floater];
     };
@@ -258,7 +263,8 @@ bool CQFMultiDlgContainer::RestoreArrangement(const uint8_t* block, size_t size,
         floaterEnds.push_back(pool.size());
     }
     if (dissolve) {
-        const size_t dissolvedFrom = floaterRecords == 0 ? fromFloaters : floaterEnds[floaterRecords - 1];
+        const size_t kept = std::min(floaterRecords, floaterEnds.size());
+        const size_t dissolvedFrom = kept == 0 ? fromFloaters : floaterEnds[kept - 1];
         for (size_t i = 0; i < pool.size(); ++i) {
             QFPageRecord& page = pool[i].page;
             if (i >= dissolvedFrom) {
@@ -268,7 +274,7 @@ bool CQFMultiDlgContainer::RestoreArrangement(const uint8_t* block, size_t size,
             page.flags &= ~qfpage::kSoleWithoutCaption;
             page.modeMask = 0xFFFFFFFFu;
         }
-        while (floaters_.size() > floaterRecords) {
+        while (floaters_.size() > kept) {
             CQFDlgContFloatFrame* floater = floaters_.back();
             floaters_.pop_back();
             for (auto& [key, group] : groups_)

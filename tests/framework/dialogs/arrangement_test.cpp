@@ -250,6 +250,9 @@ TEST_F(Arrangement, RefusedBlocksChangeNothing) {
     // The docked container back to one page, so that any change would show.
     ASSERT_TRUE(multi_->ExpandDialog(kDocked | 2, true));
     const std::vector<uint8_t> now = Save();
+    QFArrangement many;
+    many.containers.resize(1 + 101);
+    const std::vector<uint8_t> manyFloaters = WriteArrangementBlock(many);
     const struct {
         const char* what;
         std::vector<uint8_t> block;
@@ -259,6 +262,7 @@ TEST_F(Arrangement, RefusedBlocksChangeNothing) {
         {"containers past the size", with(3, 0x10000)},
         {"docked bands past the size", with(9, 0x80000000u | 5000)},
         {"cut", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
+        {"more floaters than the frame has commands for", manyFloaters},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Restore(c.block)) << c.what;
