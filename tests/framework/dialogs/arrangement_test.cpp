@@ -200,12 +200,16 @@ TEST_F(Arrangement, TheDockedWidthStaysWithinHalfTheWindow) {
         const std::vector<uint8_t> block = Save();
         EXPECT_EQ(static_cast<int>(Word(block, 7 + 3)), c.saved); // the docked record's width word
 
+        // A frame whose client area is c.window pixels wide.
         OpenFrame(c.window);
         CRect client;
         frame_->GetClientRect(&client);
+        OpenFrame(2 * c.window - client.Width());
+        frame_->GetClientRect(&client);
+        ASSERT_EQ(client.Width(), c.window);
         ASSERT_TRUE(Add(kDocked | 1, "Docked one", 80, 0));
         ASSERT_TRUE(Restore(block));
-        EXPECT_EQ(multi_->DockedBar().RememberedWidth(), std::min(c.restored, client.Width() / 2));
+        EXPECT_EQ(multi_->DockedBar().RememberedWidth(), c.restored);
     }
 }
 
@@ -235,6 +239,33 @@ TEST_F(Arrangement, DialogsTheBlockDoesNotNameGoBackToTheirKindOfHost) {
         ASSERT_EQ(multi_->Floaters().size(), 2u);
         EXPECT_TRUE(multi_->Floaters()[1]->Container().HasDialog(kOther | 1));
     }
+}
+
+TEST_F(Arrangement, AHandMadeVersionTwoBlockApplies) {
+    OpenFrame(1000);
+    ASSERT_TRUE(Add(kDocked | 1, "Docked one", 80, 0));
+    ASSERT_TRUE(Add(kDocked | 2, "Docked two", 60, 0));
+    ASSERT_TRUE(Add(kTools | 1, "Tool one", 100, 0));
+    // Magic, version 2, no external layouts, two containers, no selector-bar records; the docked
+    // container with the two docked dialogs the other way round, the first collapsed; a hidden
+    // floater with the tool. References are id and height only.
+    const uint32_t words[] = {0xFEEF0DD0, 2, 0, 2, 0,
+                              // docked: header style, two bands shown, width 240
+                              0, 0x80000002, 240, 0, 0, 0, 1, kDocked | 2, 60, 0x80000001, kDocked | 1, 80,
+                              // floater: one band, not shown, its rectangle
+                              0, 1, 300, 200, 600, 400, 0x80000001, kTools | 1, 100};
+    std::vector<uint8_t> block;
+    for (uint32_t w : words)
+        for (int k = 0; k < 4; ++k)
+            block.push_back(static_cast<uint8_t>(w >> (8 * k)));
+    ASSERT_TRUE(Restore(block));
+    EXPECT_EQ(Ids(*multi_->Docked()), "2 1");
+    EXPECT_EQ(multi_->Docked()->m_pages[0].expanded, 0);
+    EXPECT_EQ(multi_->Docked()->m_pages[0].modeMask, 0xFFFFFFFFu);
+    ASSERT_EQ(multi_->Floaters().size(), 1u);
+    EXPECT_EQ(Ids(multi_->Floaters()[0]->Container()), "1");
+    EXPECT_FALSE(multi_->Floaters()[0]->IsWindowVisible());
+    EXPECT_FALSE(multi_->Floaters()[0]->IsShownFlag());
 }
 
 TEST_F(Arrangement, RefusedBlocksChangeNothing) {
