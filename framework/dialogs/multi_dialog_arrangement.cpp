@@ -274,14 +274,8 @@ bool CQFMultiDlgContainer::RestoreArrangement(const uint8_t* block, size_t size,
             page.flags &= ~qfpage::kSoleWithoutCaption;
             page.modeMask = 0xFFFFFFFFu;
         }
-        while (floaters_.size() > kept) {
-            CQFDlgContFloatFrame* floater = floaters_.back();
-            floaters_.pop_back();
-            for (auto& [key, group] : groups_)
-                std::erase(group.floaters, floater);
-            if (floater->m_hWnd) floater->DestroyWindow();
-            delete floater;
-        }
+        while (floaters_.size() > kept)
+            DeleteFloaterLater(floaters_.back());
     }
 
     // The named dialogs go where the block puts them.

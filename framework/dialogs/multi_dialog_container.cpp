@@ -939,8 +939,10 @@ void CQFMultiDlgContainer::StartSelectorFrameTimeout() {
 
 void CQFMultiDlgContainer::FloatSelectorEntry(const RECT& rect) {
     if (!selectorBar_) return;
-    selectorBar_->CloseFrame(true, 0, false);
+    // The open entry is known only until its frame closes. The frame gives its pages back on
+    // closing: they are the records with the frame's caption bars, which the floater takes over.
     const int index = selectorBar_->GetCurrentGroup();
+    selectorBar_->CloseFrame(false, 0, true);
     std::vector<QFPageRecord> pages;
     CString title;
     if (index < 0 || !selectorBar_->GetGroup(index, &pages, &title)) return;

@@ -103,9 +103,12 @@ SIZE CQFDialogSelectorFloater::ToggleSize() {
 
 void CQFDialogSelectorFloater::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT* item) {
     if (nIDCtl != static_cast<int>(kToggleId) || !item) return;
-    // Normal, hot and pressed pictures follow one another.
+    // Normal, pressed and disabled pictures follow one another.
     UINT id = ToggleImage();
-    if (item->itemState & ODS_SELECTED) id += 2;
+    if (item->itemState & ODS_DISABLED)
+        id += 2;
+    else if (item->itemState & ODS_SELECTED)
+        id += 1;
     Gdiplus::Graphics graphics(item->hDC);
     const RECT& r = item->rcItem;
     graphics.Clear(Gdiplus::Color(0xFFu << 24 | 0xF0F0F0u));

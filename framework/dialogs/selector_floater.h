@@ -38,7 +38,7 @@ public:
     static constexpr int kListWidth = 150;
     static constexpr int kRowHeight = 20;
     static constexpr int kRowStep = 22;
-    // The toggle's pictures (normal, hot, pressed) with the list closed; 3397 to 3399 open.
+    // The toggle's pictures (normal, pressed, disabled) with the list closed; 3397 to 3399 open.
     static constexpr UINT kClosedImages = 3394;
     static constexpr UINT kOpenImages = 3397;
 

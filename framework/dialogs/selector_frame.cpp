@@ -1,6 +1,7 @@
 #include "framework/dialogs/selector_frame.h"
 
 #include "framework/controls/qf_edit.h"
+#include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
@@ -284,7 +285,12 @@ LRESULT CQFSelectorFrame::OnTitleClose(WPARAM, LPARAM) {
 }
 
 LRESULT CQFSelectorFrame::OnTitleFloatOut(WPARAM, LPARAM) {
-    // Floating the entry out needs the multi-dialog container, which owns the floaters.
+    // The multi-dialog container, which owns the floaters, turns the open entry into one here.
+    auto* multi = dynamic_cast<CQFMultiDlgContainer*>(owner_);
+    if (!multi) return 0;
+    CRect window;
+    GetWindowRect(&window);
+    multi->FloatSelectorEntry(window);
     return 0;
 }
 

@@ -97,15 +97,6 @@
 #define IDB_SELECTOR_BACKGROUND 3247
 #define IDB_SELECTOR_STANDARD_BUTTON 3250
 // --- end of selector bar
-// --- Selector floaters: the list toggle's pictures (normal, hot, pressed) while the list is
-// closed, then while it is open.
-#define IDB_SELECTOR_TOGGLE_CLOSED 3394
-#define IDB_SELECTOR_TOGGLE_CLOSED_HOT 3395
-#define IDB_SELECTOR_TOGGLE_CLOSED_PRESSED 3396
-#define IDB_SELECTOR_TOGGLE_OPEN 3397
-#define IDB_SELECTOR_TOGGLE_OPEN_HOT 3398
-#define IDB_SELECTOR_TOGGLE_OPEN_PRESSED 3399
-// --- end of selector floaters
 
 // --- Dialog containers: the placeholder text, the caption fonts (face, "size;weight") and text
 // colours, the caption margins, the older font form (face, "size;x margin;y margin"), the wizard's

@@ -361,6 +361,63 @@ TEST_F(MultiContainer, PagesFloatedOutJoinTheFloatersWhenDropped) {
     EXPECT_EQ(held.m_pages[0].expanded, 1);
 }
 
+TEST_F(MultiContainer, OpenSelectorEntryFloatsOutAsAFloaterThatCanGoBack) {
+    CWnd* page = Page();
+    ASSERT_TRUE(Add(kGroupA | 1, page, 2));
+    auto* bar = dynamic_cast<CQFDialogContainerSelectorBar*>(multi->SelectorBar());
+    ASSERT_NE(bar, nullptr);
+    multi->FloatSelectorEntry(CRect(100, 100, 300, 200)); // no entry open: nothing happens
+    EXPECT_EQ(FloaterCount(), 0);
+    bar->ShowGroup(0, true, true);
+    ASSERT_EQ(bar->GetCurrentGroup(), 0);
+    multi->FloatSelectorEntry(CRect(100, 100, 300, 200));
+    EXPECT_EQ(bar->GetGroupCount(), 0);
+    EXPECT_EQ(bar->GetCurrentGroup(), -1);
+    ASSERT_EQ(FloaterCount(), 1);
+    CQFDlgContFloatFrame* floater = multi->GetFloater(0);
+    EXPECT_TRUE(floater->Container().HasDialogWnd(page->m_hWnd));
+    EXPECT_EQ(::GetParent(page->m_hWnd), floater->Container().m_hWnd);
+    EXPECT_EQ(floater->OriginKind(), CQFDlgContFloatFrmBase::kOriginSelectorBar);
+    EXPECT_EQ(Ids(Popup(CQFMultiDlgContainer::kFloaterMenuItem)), (std::vector<UINT>{2800}));
+    // Given back (a double click on its title bar), the pages form an entry of the bar again.
+    std::vector<QFPageRecord> pages;
+    floater->Container().TakePages(&pages);
+    multi->ReturnPages(floater, pages, true, POINT{0, 0});
+    EXPECT_EQ(bar->GetGroupCount(), 1);
+    EXPECT_TRUE(bar->ContainsDialog(kGroupA | 1));
+}
+
+TEST_F(MultiContainer, ExternalLayoutsPutNamedPagesBackInTheirOrder) {
+    CQFDialogContainer other;
+    const CRect rect(0, 0, 240, 400);
+    ASSERT_TRUE(other.Create(frame, &rect, WS_CHILD | WS_VISIBLE, 9));
+    other.SetAccordion(false);
+    other.SetFloatHandler(multi.get());
+    CWnd* first = Page();
+    for (int id : {1, 2, 3})
+        ASSERT_TRUE(other.AddDialog(id, id == 1 ? first : Page(), 0, nullptr, 0));
+    ASSERT_TRUE(other.ExpandDialog(2, false));
+    ASSERT_TRUE(other.StoreLayout(7));
+    ASSERT_EQ(multi->ExternalLayouts().size(), 1u);
+    EXPECT_EQ(multi->ExternalLayouts()[0].bands.size(), 3u);
+    EXPECT_FALSE(multi->ExternalLayouts()[0].bands[1].expanded);
+
+    // Page 1 moves to the end, page 2 opens, page 4 is new.
+    ASSERT_TRUE(other.RemoveDialog(first));
+    ASSERT_TRUE(other.AddDialog(1, first, 0, nullptr, 0));
+    ASSERT_TRUE(other.ExpandDialog(2, true));
+    ASSERT_TRUE(other.AddDialog(4, Page(), 0, nullptr, 0));
+    EXPECT_FALSE(other.RestoreLayout(8)); // no layout under that key
+    ASSERT_TRUE(other.RestoreLayout(7));
+    std::vector<int> order;
+    for (const QFPageRecord& page : other.m_pages)
+        order.push_back(page.id);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(other.m_pages[1].expanded, 0);
+    EXPECT_EQ(other.m_pages[0].expanded, 1);
+    other.DestroyWindow();
+}
+
 // --- Selector floaters
 
 TEST_F(MultiContainer, SubPropertyListShowsOneDialogAtATime) {
