@@ -3,6 +3,7 @@
 #include "engine/scene/imaging/colour_helpers.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/base/utf.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdiplus/gdiplus.h"
 
@@ -19,6 +20,15 @@ Gdiplus::Image* LoadCacheImage(UINT id) {
 
 } // namespace
 
+Gdiplus::Bitmap* CopyImageArgb(Gdiplus::Image* image) {
+    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) return nullptr;
+    const auto width = static_cast<INT>(image->GetWidth()), height = static_cast<INT>(image->GetHeight());
+    auto* copy = new Gdiplus::Bitmap(width, height, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(copy);
+    graphics.DrawImage(image, 0, 0, width, height);
+    return copy;
+}
+
 IMPLEMENT_DYNAMIC(CQFImageButton, CQFButton)
 IMPLEMENT_DYNAMIC(CQFCustomImageButton, CQFImageButton)
 IMPLEMENT_DYNAMIC(CQFDimImageButton, CQFImageButton)
@@ -31,7 +41,7 @@ END_MESSAGE_MAP()
 
 CQFImageButton::CQFImageButton() = default;
 
-// The images are the cache's or the caller's: forgotten, never deleted.
+// Images of the cache or the caller are forgotten, never deleted; the own copies go with own_.
 CQFImageButton::~CQFImageButton() {
     normal_ = disabled_ = focus_ = pressed_ = alternate_ = current_ = nullptr;
 }
@@ -113,6 +123,68 @@ void CQFImageButton::SetImages(Gdiplus::Image* normal, Gdiplus::Image* pressed, 
     focus_ = focus ? focus : normal;
     alternate_ = alternate ? alternate : normal;
     current_ = alternateMode_ ? alternate_ : normal_;
+}
+
+Gdiplus::Image* CQFImageButton::Keep(Gdiplus::Image* image) {
+    if (image) own_.emplace_back(image);
+    return image;
+}
+
+bool CQFImageButton::SetOwnCopies(Gdiplus::Image* image) {
+    if (!image) return false;
+    // The previous own images go only after the new ones are in place.
+    std::vector<std::unique_ptr<Gdiplus::Image>> previous;
+    previous.swap(own_);
+    Gdiplus::Image* normal = Keep(CopyImageArgb(image));
+    if (!normal) {
+        own_.swap(previous);
+        return false;
+    }
+    SetImages(normal, Keep(CopyImageArgb(image)), Keep(CopyImageArgb(image)), Keep(CopyImageArgb(image)),
+              Keep(CopyImageArgb(image)));
+    if (m_hWnd) Invalidate(TRUE);
+    return true;
+}
+
+bool CQFImageButton::LoadImageFile(const char* path) {
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    if (path && *path) {
+        const std::u16string wide = platform::base::Utf8ToUtf16(path);
+        bitmap.reset(Gdiplus::Bitmap::FromFile(wide.c_str()));
+        if (bitmap && (bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0)) bitmap.reset();
+    }
+    if (!bitmap) {
+        normal_ = nullptr;
+        current_ = alternateMode_ ? alternate_ : nullptr;
+        if (m_hWnd) Invalidate(TRUE);
+        return false;
+    }
+    return SetOwnCopies(bitmap.get());
+}
+
+bool CQFCustomImageButton::SetImage(Gdiplus::Image* image) {
+    return SetOwnCopies(image);
+}
+
+void CQFDimImageButton::Dim(Gdiplus::Image* image) {
+    if (!image) return;
+    Gdiplus::Graphics graphics(image);
+    Gdiplus::SolidBrush white{Gdiplus::Color(0xC0FFFFFF)};
+    graphics.FillRectangle(&white, 0, 0, static_cast<INT>(image->GetWidth()),
+                           static_cast<INT>(image->GetHeight()));
+}
+
+void CQFDimImageButton::DimStateImages() {
+    Gdiplus::Image** states[] = {&normal_, &pressed_, &disabled_, &focus_, &alternate_};
+    std::vector<std::unique_ptr<Gdiplus::Image>> previous;
+    previous.swap(own_);
+    for (Gdiplus::Image** state : states) {
+        Gdiplus::Image* copy = Keep(CopyImageArgb(*state));
+        Dim(copy);
+        *state = copy;
+    }
+    current_ = alternateMode_ ? alternate_ : normal_;
+    if (m_hWnd) Invalidate(TRUE);
 }
 
 void CQFImageButton::Redraw(bool alternate) {

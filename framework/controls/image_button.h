@@ -1,16 +1,25 @@
 // The framework's owner-drawn picture button: one of five images by state, drawn on the button
 // face colour or on the parent's own background, optionally centred, with an optional focus
-// rectangle. The images belong to the application's image cache (or to the caller): the button
-// never deletes them. The variants are told apart by their class; the text button draws a text
-// over its image.
+// rectangle. Images handed to it belong to the application's image cache (or to the caller): the
+// button never deletes them; only the copies it makes itself (a loaded file, a composed or dimmed
+// picture) are its own. The variants are told apart by their class: the dim button greys its
+// symbol, the custom button shows a picture composed at run time, the text button draws a red
+// text over its image.
 #pragma once
 
 #include "framework/controls/qf_button.h"
 #include "platform/mfc/cstring.h"
 
+#include <memory>
+#include <vector>
+
 namespace Gdiplus {
+class Bitmap;
 class Image;
-}
+} // namespace Gdiplus
+
+// A new 32-bit ARGB copy of the image at its size; null for none or an empty image.
+Gdiplus::Bitmap* CopyImageArgb(Gdiplus::Image* image);
 
 // The answer of every image button to "QF_WM_IAmAnImageButton".
 constexpr LRESULT kQFImageButtonAnswer = 42;
@@ -32,12 +41,17 @@ public:
     void SetImages(Gdiplus::Image* normal, Gdiplus::Image* pressed = nullptr,
                    Gdiplus::Image* disabled = nullptr, Gdiplus::Image* focus = nullptr,
                    Gdiplus::Image* alternate = nullptr);
+    // A picture file (a path of the ANSI code page) as the normal image, with copies of it as the
+    // other four; false, and no normal image, when the file does not load as a picture.
+    bool LoadImageFile(const char* path);
     // Switches the alternate mode and repaints the whole button.
     void Redraw(bool alternate);
     // The window takes the normal image's size, centred on its old centre when asked.
     void SizeToImage(bool centre);
 
     void SetParentBackground(bool on) { parentBackground_ = on; }
+    // The flat look leaves the background to the parent; without it the button fills its face.
+    void SetFlatLook(bool flat) { parentBackground_ = flat; }
     void SetCentred(bool on) { centred_ = on; }
     void SetFocusRectangle(bool on) { focusRectangle_ = on; }
     bool IsAlternateMode() const { return alternateMode_; }
@@ -51,6 +65,10 @@ public:
 
 protected:
     bool HasAnyImage() const { return normal_ || pressed_ || disabled_; }
+    // Makes the image the button's own and answers it.
+    Gdiplus::Image* Keep(Gdiplus::Image* image);
+    // The five state images become copies of the image (the button's own); false without one.
+    bool SetOwnCopies(Gdiplus::Image* image);
     // The current image at its place: on the parent's background or the button face.
     void DrawImage(HDC dc);
     LRESULT OnSetCheck(WPARAM wParam, LPARAM lParam);
@@ -67,15 +85,28 @@ protected:
     bool parentBackground_ = false;
     bool centred_ = false;
     bool focusRectangle_ = true;
+    std::vector<std::unique_ptr<Gdiplus::Image>> own_;
 };
 
 // Picture buttons of the converter's dialogs that the dialogs tell apart by class.
 class CQFCustomImageButton : public CQFImageButton {
     DECLARE_DYNAMIC(CQFCustomImageButton)
+
+public:
+    // The five state images become copies of the image (which stays the caller's); the normal one
+    // is current. False without an image.
+    bool SetImage(Gdiplus::Image* image);
 };
 
 class CQFDimImageButton : public CQFImageButton {
     DECLARE_DYNAMIC(CQFDimImageButton)
+
+public:
+    // Fills the whole image with white at alpha 192.
+    static void Dim(Gdiplus::Image* image);
+    // Greys the symbol: its state images are replaced by dimmed copies, so that pictures of the
+    // application's cache, which other windows show too, stay as they are.
+    void DimStateImages();
 };
 
 // A picture button with a red text centred over its image.

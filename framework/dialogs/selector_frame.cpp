@@ -251,7 +251,7 @@ bool CQFSelectorFrame::IsFrameInUse(CWnd* frame) {
                 continue;
             }
             CWnd* focusOwner = nullptr;
-            if (::SendMessageA(w, kFocusBarGetOwner, reinterpret_cast<WPARAM>(&focusOwner), 0) == 0 &&
+            if (fm::SendWithAddresses(w, kFocusBarGetOwner, reinterpret_cast<WPARAM>(&focusOwner), 0) == 0 &&
                 focusOwner && focusOwner->m_hWnd) {
                 if (CursorIn(focusOwner->m_hWnd) || IsAncestorOrSelf(frame->m_hWnd, focusOwner->m_hWnd))
                     return true;
