@@ -47,6 +47,10 @@ class DrawingSheetCollection;
 namespace PDM {
 class PdmPart;
 }
+namespace Routing {
+class RouteManager;
+}
+class DisplayManager;
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -129,6 +133,8 @@ public:
     PartFamily::Instance* FamilyInstance();
     // What the last update of the part could not do, in the order it met it (holes.h).
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
+    Routing::RouteManager* RouteManager();    // routing.h
+    NXOpen::DisplayManager* DisplayManager(); // display.h
 };
 
 class PartModelingPreferences {
@@ -197,6 +203,7 @@ public:
     Expression* CreateExpression(const NXString& type, const NXString& text);
     Expression* CreateWithUnits(const NXString& text, Unit* unit);
     Expression* CreateSystemExpression(const NXString& text);
+    Expression* CreateSystemExpression(const NXString& type, const NXString& text);
     // Throws when the part has no expression of the name.
     Expression* FindObject(const NXString& name);
     void Delete(Expression* expression);
