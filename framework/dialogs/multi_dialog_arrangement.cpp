@@ -64,13 +64,6 @@ std::vector<QFArrangeBand> ArrangeBandsOf(const std::vector<QFLayoutBand>& bands
     return out;
 }
 
-void DestroyCaption(CQFDlgExpandButton*& caption) {
-    if (!caption) return;
-    if (caption->m_hWnd) caption->DestroyWindow();
-    delete caption;
-    caption = nullptr;
-}
-
 // Where a collected dialog came from, for the dialogs the block does not name.
 enum class Origin { kDocked, kSelectorBar, kFloater };
 
@@ -89,7 +82,7 @@ void Collect(std::vector<QFPageRecord>& pages, Origin origin, std::vector<Collec
         for (QFPageRecord& tab : page.tabs)
             pool->push_back(Collected{std::move(tab), origin});
         page.tabs.clear();
-        DestroyCaption(page.header); // the group's own caption bar
+        CQFDlgExpandButton::DestroyCaption(page.header); // the group's own caption bar
     }
     pages.clear();
 }
@@ -306,11 +299,11 @@ bool CQFMultiDlgContainer::RestoreArrangement(const uint8_t* block, size_t size,
             continue;
         }
         if (!page.wnd && !page.factory) {
-            DestroyCaption(page.header); // a placeholder whose dialog lives elsewhere
+            CQFDlgExpandButton::DestroyCaption(page.header); // a placeholder whose dialog lives elsewhere
             continue;
         }
         if (c.origin == Origin::kSelectorBar) {
-            DestroyCaption(page.header);
+            CQFDlgExpandButton::DestroyCaption(page.header);
             if (page.factory)
                 selectorBar_->AddDialogFromFactory(page.factory, page.id, nullptr, page.flags, page.titleId);
             else
@@ -329,7 +322,7 @@ bool CQFMultiDlgContainer::RestoreArrangement(const uint8_t* block, size_t size,
     }
     for (Collected* c : toFloaters) {
         QFPageRecord& page = c->page;
-        DestroyCaption(page.header);
+        CQFDlgExpandButton::DestroyCaption(page.header);
         PlaceInFloater(page.id, page.wnd, page.flags, page.titleId, page.factory);
     }
     docked->EnableLayout(true);
