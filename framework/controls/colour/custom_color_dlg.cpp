@@ -9,6 +9,7 @@
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/winapp.h"
 #include "platform/user32/menus.h"
@@ -45,9 +46,10 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Registered on first use; asked of the window system each time, which may have let it go.
 bool RegisterOverlayClass() {
-    static bool registered = false;
-    if (registered) return true;
+    WNDCLASSA existing{};
+    if (::GetClassInfoA(AfxGetInstanceHandle(), kOverlayClass, &existing)) return true;
     WNDCLASSA wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = OverlayProc;
@@ -56,8 +58,7 @@ bool RegisterOverlayClass() {
     wc.hIcon = ::LoadIconA(nullptr, IDI_APPLICATION);
     wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kOverlayClass;
-    registered = ::RegisterClassA(&wc) != 0;
-    return registered;
+    return ::RegisterClassA(&wc) != 0;
 }
 
 uint32_t OpaqueFromColorRef(COLORREF c) {
@@ -75,6 +76,7 @@ void ReleaseSharedImage() {
 
 BEGIN_MESSAGE_MAP(CQFCustomColorDlg, CQFDialogImpl)
 ON_WM_CREATE()
+ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_SETCURSOR()
 ON_WM_CAPTURECHANGED()
@@ -167,10 +169,16 @@ void CQFCustomColorDlg::ClosePopup() {
     keepCapture_ = false;
     ReleaseCapture();
     AnimateShowWindow(m_hWnd, false, 3, 200);
+    // The popup has no OK button, which would block OnOK: the run ends with IDOK directly.
     if (modal_)
-        OnOK();
+        EndDialog(IDOK);
     else
         DestroyWindow();
+}
+
+void CQFCustomColorDlg::OnPaint() {
+    CPaintDC dc(this);
+    OnPrintClient(dc.m_hDC, PRF_CLIENT | PRF_CHILDREN | PRF_OWNED);
 }
 
 BOOL CQFCustomColorDlg::OnEraseBkgnd(CDC*) {
@@ -247,12 +255,17 @@ void CQFCustomColorDlg::ForwardToColorButton(UINT message, UINT flags, CPoint cl
     colorButton_->SendMessage(message, flags, MAKELPARAM(at.x, at.y));
 }
 
+// The overlay never paints: it is out of the way while the pixel under it is read, so that the
+// read sees the screen and not the overlay's own surface.
 uint32_t CQFCustomColorDlg::ScreenPixelAtCursor() const {
     POINT cursor{};
     ::GetCursorPos(&cursor);
+    const bool overlayShown = overlay_ && overlay_->m_hWnd && overlay_->IsWindowVisible();
+    if (overlayShown) overlay_->ShowWindow(SW_HIDE);
     HDC screen = ::GetDC(nullptr);
     const COLORREF pixel = screen ? ::GetPixel(screen, cursor.x, cursor.y) : 0;
     if (screen) ::ReleaseDC(nullptr, screen);
+    if (overlayShown) overlay_->ShowWindow(SW_SHOWNA);
     return OpaqueFromColorRef(pixel == CLR_INVALID ? 0 : pixel);
 }
 
@@ -304,10 +317,14 @@ void CQFCustomColorDlg::OnMouseMove(UINT flags, CPoint point) {
 }
 
 // The overlay covers the whole virtual screen, monitors left of or above the primary included.
-void CQFCustomColorDlg::StartPick(int target) {
-    if (!RegisterOverlayClass()) {
+void CQFCustomColorDlg::StartPick(
+    int target) { // A failure is shown, not thrown: this runs inside a message handler.
+    const auto refuse = [] {
         AfxMessageBox("The screen pick could not start: its window could not be made.",
                       MB_OK | MB_ICONEXCLAMATION);
+    };
+    if (!RegisterOverlayClass()) {
+        refuse();
         return;
     }
     pickTarget_ = target;
@@ -322,8 +339,19 @@ void CQFCustomColorDlg::StartPick(int target) {
     if (!overlay_) overlay_ = new CWnd;
     const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    overlay_->CreateEx(WS_EX_NOACTIVATE, kOverlayClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height,
-                       nullptr, nullptr);
+    if (!overlay_->CreateEx(WS_EX_NOACTIVATE, kOverlayClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height,
+                            nullptr, nullptr)) {
+        delete overlay_;
+        overlay_ = nullptr;
+        if (target >= 0 && target < QFCustomColorData::kCells) {
+            cells.colours[target] = pickSavedColour_;
+            cells.set[target] = pickSavedSet_;
+        }
+        keepCapture_ = true;
+        TakeCapture();
+        refuse();
+        return;
+    }
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd && main->m_hWnd != m_hWnd)
         SetWindowPos(main, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
     pickStartColour_ = colour_ ? *colour_ : 0;

@@ -81,6 +81,7 @@ public:
 
 protected:
     int OnCreate(CREATESTRUCTA* create);
+    void OnPaint();
     BOOL OnEraseBkgnd(CDC* dc);
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     void OnCaptureChanged(CWnd* window);
