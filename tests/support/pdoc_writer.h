@@ -16,7 +16,9 @@ struct Primitive {
     double e0 = 0, e1 = 0, e2 = 0;
     int negative = 0;
     double x = 0, y = 0, z = 0;    // the offset
-    double dx = 0, dy = 0, dz = 1; // the Z axis
+    double dx = 0, dy = 0, dz = 1; // the Z axis (location kind 1)
+    // 1 offset and Z axis; 0 offset and the angles about Z, Y and X in degrees (dx, dy, dz).
+    int locationKind = 1;
 };
 
 struct Attribute {
@@ -60,8 +62,9 @@ inline std::string Pdoc(const std::vector<Member>& members, const std::string& s
                          std::to_string(instanceCount) + "}} ";
             vectors += "PFEATVEC{TYPE{\"V\"} PDELS{" + Num(p.e0) + " " + Num(p.e1) + " " + Num(p.e2) +
                        "} PLELS{" + std::to_string(p.negative) + "}} ";
-            locations += "PLOC{TYPE{1} PLOCVALS{" + Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + " " +
-                         Num(p.dx) + " " + Num(p.dy) + " " + Num(p.dz) + "}} ";
+            locations += "PLOC{TYPE{" + std::to_string(p.locationKind) + "} PLOCVALS{" + Num(p.x) + " " +
+                         Num(p.y) + " " + Num(p.z) + " " + Num(p.dx) + " " + Num(p.dy) + " " + Num(p.dz) +
+                         "}} ";
             featureRefs += std::to_string(instanceCount++) + " ";
         }
         for (const Attribute& a : members[m].attributes) {
