@@ -2,6 +2,7 @@
 
 #include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadComm/TviaCadCommUI.h"
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "TviaCadXchg/TviaCadXchgServices.h"
 #include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "libs/TviaCore/trace.h"
@@ -52,11 +53,17 @@ mzComStringC Directive(int32_t type) {
     return mzComStringC();
 }
 
-void Fire(const char* event, const mDocumentCreationOptionSettingsC& settings, metaTreePtrT node, tag_t part,
+void Fire(const char* event, const mDocumentCreationOptionSettingsC& settings, metaTreePtrT node,
           bool withFile, unsigned line) {
-    mzComPtrT<mzIException> holder;
-    if (fireCreationEvent(settingText(settings, event), node, part, holder)) return;
-    if (holder) throw holder;
+    // The script's answer counts: false stops the build, as a script that could not run does.
+    const mzComStringC code = settingText(settings, event);
+    mzComVariantC answer;
+    mzComPtrT<mzIException> raised;
+    const bool ran = TviaCadXchg::executeCallback(code, node, mzIDispatchC(), answer,
+                                                  mzComVariantC(static_cast<mzIUnknown*>(nullptr)), raised);
+    bool value = true;
+    if (ran && (answer.getBool(value) != mzStatusOk || value)) return;
+    if (!ran && raised) throw raised;
     if (!withFile) throw errorC(mzComStringC("Stop in ") + event);
     mzComStringC text = zTR((std::string("Stop in ") + event + ". Datei: %1").c_str());
     text.replace(mzComStringC("%1"), WorkPartPath());
@@ -212,8 +219,8 @@ int Build(nxCreation3dS& ctrl, metaObjectC& obj, bool setUp) {
 
     // A part whose file exists is saved too when the build changed it.
     if (!TviaCadSystem::fileExists(partName) || UF_PART_is_modified(created.tag) == 1) {
-        Fire("DocBeforeSave", settings, node, created.tag, false, __LINE__);
-        Fire("DocOnSave", settings, node, created.tag, false, __LINE__);
+        Fire("DocBeforeSave", settings, node, false, __LINE__);
+        Fire("DocOnSave", settings, node, false, __LINE__);
         UF_CALL(UF_DISP_set_display(UF_DISP_UNSUPPRESS_DISPLAY));
         UF_CALL(UF_DISP_regenerate_display());
         part->Views()->WorkView()->Fit();
@@ -224,7 +231,7 @@ int Build(nxCreation3dS& ctrl, metaObjectC& obj, bool setUp) {
             Fail(text + ": " + ugFailMessage(status), __LINE__);
         }
         UF_CALL(UF_DISP_set_display(UF_DISP_SUPPRESS_DISPLAY));
-        Fire("DocAfterSave", settings, node, created.tag, true, __LINE__);
+        Fire("DocAfterSave", settings, node, true, __LINE__);
     }
     created.finished = true;
     ctrl.resultFile = partName;
