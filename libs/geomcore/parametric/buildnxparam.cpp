@@ -180,7 +180,13 @@ int Build(nxCreation3dS& ctrl, metaObjectC& obj, bool setUp) {
     const mzComStringC pool = expandEnvironment(settingText(settings, "poolpath"));
     const mzComStringC fileName = settingText(settings, "FileName");
     const mzComStringC templateName = expandEnvironment(settingText(settings, "TemplateName"));
-    const mzComStringC partName = isTCActive() ? fileName : joinPath(pool, fileName);
+    // Outside Teamcenter the file goes into the pool folder: its folder parts are dropped, as the
+    // PART command drops them, so that a document cannot name a file elsewhere.
+    const bool tc = isTCActive() != 0;
+    const mzComStringC leaf = tc ? fileName : targetPartName(fileName);
+    if (leaf.length() < 2 || leaf == mzComStringC(".."))
+        Fail(TviaCadComm::translateResourceText(mzComStringC("Msg_offline_005")), __LINE__);
+    const mzComStringC partName = tc ? fileName : joinPath(pool, leaf);
 
     tag_t existing = 0;
     const int opened = condOpenPart(partName, settingText(settings, "DocOnOpen"), node, existing);
@@ -199,7 +205,7 @@ int Build(nxCreation3dS& ctrl, metaObjectC& obj, bool setUp) {
         return 0;
     }
 
-    if (!isTCActive() && pool.length() > 0) {
+    if (!tc && pool.length() > 0) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(pool.toUtf8()), ignored);
     }
