@@ -1,7 +1,10 @@
 // The parametric build of a family of 100 members with 8 primitives each (one of every kind, each
 // member its own sizes): with the host's shape evaluation off, and with the kernel evaluating the
 // applied member. Reports members per second.
+#include "libs/geomcore/errors.h"
 #include "libs/geomcore/parametric/buildnxparam.h"
+#include "libs/proxy/bindings/cadException.h"
+#include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -9,6 +12,7 @@
 #include "tests/support/pdoc_writer.h"
 
 #include "bench/catalog_installation.h"
+#include "bench/meta_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +35,13 @@ const std::string& Pool() {
         return made;
     }();
     return pool;
+}
+
+double Volume(const mzComStringC& file) {
+    auto* part = dynamic_cast<NXOpen::Part*>(
+        NXOpen::Session::GetSession()->Parts()->FindObject(file.toUtf8().c_str()));
+    const std::vector<NXOpen::Body*> bodies = part ? part->Bodies()->ToArray() : std::vector<NXOpen::Body*>();
+    return bodies.empty() ? 0 : part->MeasureManager()->NewMassProperties({}, 0.99, bodies)->Volume();
 }
 
 std::string Family(int members) {
@@ -56,6 +67,7 @@ std::string Family(int members) {
 void Build(benchmark::State& state, bool shapes) {
     static const Wq5CoreControl* core = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE);
     benchmark::DoNotOptimize(core);
+    meta_bench::TheStore();
     const int members = static_cast<int>(state.range(0));
     const std::string text = Family(members);
     struct Run {
@@ -75,6 +87,17 @@ void Build(benchmark::State& state, bool shapes) {
         state.ResumeTiming();
         try {
             nxParametricDocument::CreatePrepared(r.options, r.document);
+            // The kernel's share: the applied member's solid, asked for as a caller would.
+            if (shapes) benchmark::DoNotOptimize(Volume(r.options.resultFile));
+        } catch (const errorC& e) {
+            state.SkipWithError(e.getMessage().toUtf8().c_str());
+            break;
+        } catch (const NXOpen::NXException& e) {
+            state.SkipWithError(e.Message());
+            break;
+        } catch (const cadExceptionC& e) {
+            state.SkipWithError(e.getText().toUtf8().c_str());
+            break;
         } catch (...) {
             state.SkipWithError("the build failed");
             break;
