@@ -10,9 +10,11 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "tests/support/pdoc_writer.h"
+#include "tests/support/run_folder.h"
 
 #include "bench/catalog_installation.h"
 #include "bench/meta_bench.h"
+#include "bench/part_volume.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,23 +27,7 @@
 namespace {
 
 const std::string& Pool() {
-    static const std::string pool = [] {
-        static char pattern[] = "/tmp/bench_parametric_build-XXXXXX";
-        const std::string made = mkdtemp(pattern) ? pattern : "/tmp";
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pattern, ignored);
-        });
-        return made;
-    }();
-    return pool;
-}
-
-double Volume(const mzComStringC& file) {
-    auto* part = dynamic_cast<NXOpen::Part*>(
-        NXOpen::Session::GetSession()->Parts()->FindObject(file.toUtf8().c_str()));
-    const std::vector<NXOpen::Body*> bodies = part ? part->Bodies()->ToArray() : std::vector<NXOpen::Body*>();
-    return bodies.empty() ? 0 : part->MeasureManager()->NewMassProperties({}, 0.99, bodies)->Volume();
+    return wq5test::RunFolder("bench_parametric_build");
 }
 
 std::string Family(int members) {
@@ -88,7 +74,7 @@ void Build(benchmark::State& state, bool shapes) {
         try {
             nxParametricDocument::CreatePrepared(r.options, r.document);
             // The kernel's share: the applied member's solid, asked for as a caller would.
-            if (shapes) benchmark::DoNotOptimize(Volume(r.options.resultFile));
+            if (shapes) benchmark::DoNotOptimize(wq5bench::PartVolume(r.options.resultFile));
         } catch (const errorC& e) {
             state.SkipWithError(e.getMessage().toUtf8().c_str());
             break;

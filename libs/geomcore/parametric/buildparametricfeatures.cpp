@@ -92,6 +92,11 @@ NXOpen::Expression* Make(NXOpen::Part* part, const char* type, const primitiveS&
                  : expressions->CreateSystemExpression(text);
 }
 
+// "_D": twice the radius e0.
+NXOpen::Expression* Diameter(NXOpen::Part* part, const primitiveS& p) {
+    return Make(part, "Number", p, "_D", paramNumber(2 * p.e[0]));
+}
+
 NXOpen::NXString NameOf(NXOpen::Expression* e) {
     return e->Name();
 }
@@ -359,7 +364,7 @@ public:
                 TemplateManager* manager) override {
         const primitiveS p = Read(fi);
         if (PrefixTaken(part, p, "_D")) return;
-        NXOpen::Expression* d = Make(part, "Number", p, "_D", paramNumber(2 * p.e[0]));
+        NXOpen::Expression* d = Diameter(part, p);
         NXOpen::Expression* h = Make(part, "Number", p, "_H", paramNumber(p.e[1]));
         NXOpen::Expression* off = Make(part, "Point", p, "_OFF", Offset(p));
         NXOpen::Expression* rot = Make(part, "Vector", p, "_ROT", Axis(p, 2, false));
@@ -408,7 +413,7 @@ public:
                 TemplateManager* manager) override {
         const primitiveS p = Read(fi);
         if (PrefixTaken(part, p, "_D")) return;
-        NXOpen::Expression* d = Make(part, "Number", p, "_D", paramNumber(2 * p.e[0]));
+        NXOpen::Expression* d = Diameter(part, p);
         NXOpen::Expression* off = Make(part, "Point", p, "_OFF", Offset(p));
         F::SphereBuilder* builder = part->Features()->CreateSphereBuilder(nullptr);
         builder->SetCenterPoint(PointOf(part, off));
@@ -434,7 +439,7 @@ public:
         const primitiveS p = Read(fi);
         double angle = 0;
         if (!HalfAngle(p, &angle) || PrefixTaken(part, p, "_D")) return;
-        NXOpen::Expression* d = Make(part, "Number", p, "_D", paramNumber(2 * p.e[0]));
+        NXOpen::Expression* d = Diameter(part, p);
         NXOpen::Expression* a = Make(part, "Number", p, "_ANGLE", paramNumber(angle));
         NXOpen::Expression* h = Make(part, "Number", p, "_H", paramNumber(p.e[2]));
         NXOpen::Expression* off = Make(part, "Point", p, "_OFF", Offset(p));

@@ -172,7 +172,7 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("matrix", d.matrix)
                     .Ref("mtag", d.matrixTag)
                     .Ref("sketch", d.sketch)
-                    .Ref("pexpr", d.expression);
+                    .Ref("ptexpr", d.expression);
                 if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
             } else if constexpr (std::is_same_v<T, DatumData>) {
                 w.Str("kind", "datum")
@@ -765,7 +765,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     c.matrix = f.Nums<9>("matrix");
                     c.matrixTag = ref(f, "mtag", "matrix");
                     c.sketch = ref(f, "sketch", "sketch");
-                    if (f.Has("pexpr")) c.expression = ref(f, "pexpr", "expression");
+                    if (f.Has("ptexpr")) c.expression = ref(f, "ptexpr", "expression");
                     o.data = c;
                 } else if (kind == "datum") {
                     o.data = DatumData{f.Nums<3>("point"),           f.Nums<3>("dir"),

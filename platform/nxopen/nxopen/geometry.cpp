@@ -822,29 +822,27 @@ void AddConstraint(tag_t sketch, SketchConstraint c) {
     if (c.expression && M().Alive(feature))
         M().Edit(feature).As<FeatureData>().recipe.expressions.push_back(c.expression);
 }
+// A constraint between a line of the sketch and a geometry of the type.
+void AddPair(tag_t sketch, SketchConstraint::Kind kind, NXObject* first, NXObject* second, int secondType) {
+    Need(sketch, kTypeSketch);
+    SketchConstraint c;
+    c.kind = kind;
+    c.first = ConstrainedGeometry(sketch, first);
+    c.second = ConstrainedGeometry(sketch, second);
+    if (Get(c.first).type != kTypeLine || Get(c.second).type != secondType) Throw(core::kErrWrongType);
+    AddConstraint(sketch, c);
+}
 } // namespace
 
 void Sketch::CreatePerpendicularConstraint(const ConstraintGeometry& first,
                                            const ConstraintGeometry& second) {
     NX_ENTER_CXX("Sketch::CreatePerpendicularConstraint", Tag());
-    Need(Tag(), kTypeSketch);
-    SketchConstraint c;
-    c.kind = SketchConstraint::kPerpendicular;
-    c.first = ConstrainedGeometry(Tag(), first.Geometry);
-    c.second = ConstrainedGeometry(Tag(), second.Geometry);
-    if (Get(c.first).type != kTypeLine || Get(c.second).type != kTypeLine) Throw(core::kErrWrongType);
-    AddConstraint(Tag(), c);
+    AddPair(Tag(), SketchConstraint::kPerpendicular, first.Geometry, second.Geometry, kTypeLine);
 }
 
 void Sketch::CreateMidpointConstraint(const ConstraintGeometry& first, const ConstraintGeometry& second) {
     NX_ENTER_CXX("Sketch::CreateMidpointConstraint", Tag());
-    Need(Tag(), kTypeSketch);
-    SketchConstraint c;
-    c.kind = SketchConstraint::kMidpoint;
-    c.first = ConstrainedGeometry(Tag(), first.Geometry);
-    c.second = ConstrainedGeometry(Tag(), second.Geometry);
-    if (Get(c.first).type != kTypeLine || Get(c.second).type != kTypePoint) Throw(core::kErrWrongType);
-    AddConstraint(Tag(), c);
+    AddPair(Tag(), SketchConstraint::kMidpoint, first.Geometry, second.Geometry, kTypePoint);
 }
 
 void Sketch::CreateDimension(ConstraintType, DimensionOption, const DimensionGeometry& first,
