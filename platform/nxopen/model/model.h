@@ -60,11 +60,14 @@ enum Type : int {
     kTypeDatumAxis = 196,
     kTypeDatumPlane = 197,
     kTypeFeature = 205,
+    kTypePort = 221,   // routing ports; subtypes below
+    kTypeAnchor = 225, // routing anchors
     kTypePart = 65537,
 };
 enum SolidSubtype : int { kSubBody = 0, kSubFace = 2, kSubEdge = 3 };
 constexpr int kSubPartOccurrence = 1;
 constexpr int kSubNote = 1; // of kTypeDraftingEntity
+enum PortSubtype : int { kSubFittingPort = 1, kSubMultiPort = 2 };
 
 // NX's status of an object (UF_OBJ_ask_status).
 constexpr int kStatusAlive = 3;
@@ -373,6 +376,18 @@ struct SymbThreadData {
     double drawnLength = 0, majorDiameter = 0, minorDiameter = 0;
 };
 
+// A user-defined feature. A definition ("UDF_DEF") names its parents (the objects its features
+// build on) and its expressions, each with a prompt, and the features an instantiation copies; an
+// instantiated UDF ("UDF") keeps the graphics file named and the new parents.
+struct UdfData {
+    std::vector<Tag> parents;
+    std::vector<std::string> parentPrompts;
+    std::vector<Tag> expressions;
+    std::vector<std::string> expressionPrompts;
+    std::vector<Tag> features;
+    std::string cgm;
+};
+
 // NX's boolean signs of features.
 enum Boolean : int { kBoolCreate = 0, kBoolUnite = 1, kBoolSubtract = 2, kBoolIntersect = 3, kBoolNone = 4 };
 
@@ -391,6 +406,7 @@ struct FeatureData {
     std::vector<std::string> errors, warnings;
     FeatureRecipe recipe;
     std::optional<SymbThreadData> thread;
+    std::optional<UdfData> udf;
     // Where each face and edge of the result came from (target: the body before this feature).
     std::vector<geom::Origin> faceOrigins, edgeOrigins;
     // Evaluation: the body's shape after this feature; empty while not evaluated.
@@ -466,6 +482,24 @@ struct GroupData {
     std::vector<Tag> members;
 };
 
+// A routing characteristic of a port: a real, integer or text value under a title.
+struct Characteristic {
+    std::string title;
+    int type = kAttrString; // kAttrReal, kAttrInteger or kAttrString
+    std::string text;
+    int64_t integer = 0;
+    double real = 0;
+};
+
+// A routing port (with the feature that holds it) or an anchor (position only).
+struct RoutingData {
+    Vec3 point{};
+    Vec3 direction{0, 0, 1};
+    int flow = 0; // 0 either, 1 in, 2 out, 3 other
+    Tag feature = kNullTag;
+    std::vector<Characteristic> characteristics;
+};
+
 // A faceted model of a solid (UF_FACET): its triangles, taken when it was made.
 struct FacetData {
     Tag solid = kNullTag; // none once disassociated
@@ -487,7 +521,7 @@ struct DrawingData {
 using Payload = std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData,
                              MatrixData, CsysData, ViewData, DatumData, SketchData, SectionData,
                              ExpressionData, ReferenceSetData, OccurrenceData, InstanceData, NoteData,
-                             GroupData, DrawingData, LayerCategory, FacetData, MaterialData>;
+                             GroupData, DrawingData, LayerCategory, FacetData, MaterialData, RoutingData>;
 
 struct Object {
     Tag tag = kNullTag;

@@ -51,6 +51,10 @@ class DrawingSheetCollection;
 namespace PDM {
 class PdmPart;
 }
+namespace Routing {
+class RouteManager;
+}
+class DisplayManager;
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -135,6 +139,8 @@ public:
     PartFamily::Instance* FamilyInstance();
     // What the last update of the part could not do, in the order it met it (holes.h).
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
+    Routing::RouteManager* RouteManager();    // routing.h
+    NXOpen::DisplayManager* DisplayManager(); // display.h
 };
 
 class PartModelingPreferences {
