@@ -327,5 +327,29 @@ TEST_F(Frame, TheScriptingRootIsTheRegisteredOneAndEmptyWithoutOne) {
     EXPECT_FALSE(getNXScriptingRoot());
 }
 
+TEST_F(Frame, TypedCallsPassTextAndValueAndLeaveTheResultAloneOnAFailure) {
+    const mzComPtrT<mzIDispatch> script = lua.object(
+        "return Dispatch{Add = function(self, t, v) return #t + v end, "
+        "Text = function(self, t, o) return t end, "
+        "Fail = function(self, t, v) error(Exception{Number = 7, Source = 'S', Description = 'D'}) end}");
+    ASSERT_TRUE(script);
+    const mzIDispatchC dispatch(script);
+    int32_t result = -5;
+    EXPECT_EQ(invokeDispatchMethodTextInt(dispatch, mzComStringC("Add"), kInvokeMethod, result,
+                                          mzComStringC("Success"), 3),
+              mzStatusOk);
+    EXPECT_EQ(result, 10);
+    result = -5;
+    EXPECT_NE(invokeDispatchMethodTextInt(dispatch, mzComStringC("Fail"), kInvokeMethod, result,
+                                          mzComStringC("x"), 1),
+              mzStatusOk);
+    EXPECT_EQ(result, -5);
+    // An answer that is no integer leaves the result too.
+    EXPECT_EQ(invokeDispatchMethodTextObject(dispatch, mzComStringC("Text"), kInvokeMethod, result,
+                                             mzComStringC("OnBegin"), mzComPtrT<mzIUnknown>()),
+              mzStatusOk);
+    EXPECT_EQ(result, -5);
+}
+
 } // namespace
 } // namespace wq5test
