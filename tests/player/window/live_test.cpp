@@ -14,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,6 +116,10 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     wq5::test::HttpResponse answer;
     answer.body = bytes;
     answer.bytesPerSecond = std::max<uint64_t>(bytes.size() / 3, 1); // about three seconds
+    // The server holds just short of three quarters of the file until the model shows, so a slow
+    // machine cannot let the client take the rest in one go before the test looks.
+    answer.holdAfter = (bytes.size() * 3 - 1) / 4;
+    answer.release = std::make_shared<std::atomic<bool>>(false);
     server.Route("/duck.z3q", answer);
 
     std::ostringstream out, errors;
@@ -138,10 +143,18 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
         std::string error;
         ASSERT_TRUE(host.RunScript("p.ObjectURL = \"" + server.Url("/duck.z3q") + "\";", &error)) << error;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto holdDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline && loaded == 0) {
             host.Pump();
             const size_t received = control->MainLoadReceived();
-            if (received * 4 < bytes.size() * 3 && !control->HostObjects().empty()) drawnBefore75 = true;
+            if (!answer.release->load()) {
+                if (!control->HostObjects().empty()) {
+                    drawnBefore75 = received <= answer.holdAfter;
+                    answer.release->store(true);
+                } else if (std::chrono::steady_clock::now() >= holdDeadline) {
+                    answer.release->store(true); // nothing shown from the held part: the check fails
+                }
+            }
             if (third.pixels.empty() && received * 3 >= bytes.size()) {
                 third = platform::testing::Snapshot(host.Window());
             } else if (twoThirds.pixels.empty() && received * 3 >= bytes.size() * 2) {
