@@ -39,7 +39,9 @@ class Documents : public nxtest::Fresh {
 protected:
     void SetUp() override {
         nxtest::Fresh::SetUp();
-        dir = nxtest::TempDir("proxy_documents");
+        // A folder per test: ctest runs the tests of this program side by side.
+        dir = nxtest::TempDir(std::string("proxy_documents_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         NXOpen::Part* child = nxtest::NewPart(Path("child.prt"));
         child->SaveAs(Path("child.prt"))->Dispose();
         assembly = nxtest::NewPart(Path("asm.prt"));
