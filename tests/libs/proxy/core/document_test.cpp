@@ -6,6 +6,7 @@
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
+#include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/support/lua_script_objects.h"
 
@@ -18,22 +19,6 @@ namespace wq5test {
 namespace {
 
 using namespace TviaCadProxies;
-
-// The error a public operation raised, as "number category text"; "none" when it returned.
-template <class Call> std::string ErrorOf(Call&& call) {
-    try {
-        call();
-    } catch (const proxyExecuteComExceptionC& e) {
-        mzComStringC category, text;
-        int32_t number = 0;
-        e.exception->getCategory(category);
-        e.exception->getMessage(text);
-        e.exception->getCode(number);
-        EXPECT_EQ(number, e.code);
-        return std::to_string(number) + " " + category.toUtf8() + " " + text.toUtf8();
-    }
-    return "none";
-}
 
 class Documents : public nxtest::Fresh {
 protected:
@@ -82,9 +67,9 @@ TEST_F(Documents, ADocumentOfNoPartIsInvalidAndNamesNeitherNameNorFile) {
         const ProxyPtrT<cadDocumentC> document = On(tag);
         EXPECT_FALSE(document->IsValid());
         EXPECT_EQ(ErrorOf([&] { document->GetFileName(); }),
-                  "-1 Proxies Couldn't retrieve filename of model.");
-        EXPECT_EQ(ErrorOf([&] { document->GetName(); }), "-1 Proxies Couldn't retrieve name of model");
-        EXPECT_EQ(ErrorOf([&] { document->Save(); }), "-1 Proxies Couldn't retrieve name of model");
+                  "-1 -1 Proxies Couldn't retrieve filename of model.");
+        EXPECT_EQ(ErrorOf([&] { document->GetName(); }), "-1 -1 Proxies Couldn't retrieve name of model");
+        EXPECT_EQ(ErrorOf([&] { document->Save(); }), "-1 -1 Proxies Couldn't retrieve name of model");
     }
 }
 

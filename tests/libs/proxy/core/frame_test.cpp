@@ -8,6 +8,7 @@
 #include "libs/proxy/core/prxImplTemplates.h"
 #include "platform/testing/seams.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
+#include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,6 @@ constexpr char kFile[] = "frame_test";
 
 // Non-contiguous codes, so that a wrong bit test shows.
 constexpr int32_t kCad = 0x1, kTvia = 0x40, kParameter = 0x10, kProperty = 0x200;
-
-// The script error of a call, as "status number category text".
-inline std::string ErrorText(const proxyExecuteComExceptionC& e) {
-    mzComStringC category, text;
-    int32_t number = 0;
-    e.exception->getCategory(category);
-    e.exception->getMessage(text);
-    e.exception->getCode(number);
-    return std::to_string(e.code) + " " + std::to_string(number) + " " + category.toUtf8() + " " +
-           text.toUtf8();
-}
 
 uint32_t References(proxyObjectC* object) {
     object->addRef();
@@ -138,12 +128,11 @@ TEST_F(Frame, AProxyErrorFailsTheScriptsCallWithItsNumberSourceAndTextAndFreesTh
     // The script engine keeps its own references to its values; called natively, the handler's copy
     // is the only one added and it is gone with the error.
     const uint32_t held = References(argument);
-    try {
-        probe->AddAttribute(mzComStringC("n"), 1, 2, mzComVariantC(int32_t{3}), mzIDispatchC(argumentHolder));
-        ADD_FAILURE();
-    } catch (const proxyExecuteComExceptionC& e) {
-        EXPECT_EQ(ErrorText(e), "5 5 Cat Txt");
-    }
+    EXPECT_EQ(ErrorOf([&] {
+                  probe->AddAttribute(mzComStringC("n"), 1, 2, mzComVariantC(int32_t{3}),
+                                      mzIDispatchC(argumentHolder));
+              }),
+              "5 5 Cat Txt");
     EXPECT_GT(probe->referencesInHandler, held);
     EXPECT_EQ(References(argument), held);
     EXPECT_GE(held, before);
@@ -152,12 +141,8 @@ TEST_F(Frame, AProxyErrorFailsTheScriptsCallWithItsNumberSourceAndTextAndFreesTh
 TEST_F(Frame, TheObjectTemplatesOtherDefaultsRaiseTheirTexts) {
     Probe probe;
     probe.addRef();
-    try {
-        probe.AddAttribute(mzComStringC("n"), 1, 2, mzComVariantC(int32_t{3}));
-        ADD_FAILURE();
-    } catch (const proxyExecuteComExceptionC& e) {
-        EXPECT_EQ(ErrorText(e), "-1 -1 Proxies Not Implemented!");
-    }
+    EXPECT_EQ(ErrorOf([&] { probe.AddAttribute(mzComStringC("n"), 1, 2, mzComVariantC(int32_t{3})); }),
+              "-1 -1 Proxies Not Implemented!");
     EXPECT_EQ(probe.GetObjectType().toUtf8(), "cadDocumentC");
     EXPECT_EQ(probe.GetAuxiliaryFileNames().count(), 0);
 }
