@@ -1,0 +1,299 @@
+// The extended and item list views: dragging rows (onto the view itself, onto other windows,
+// outside any window), the drag image, focus that follows the mouse, the Delete key, icon spacing
+// and the routed handlers a derived view replaces.
+#include "engine/wrappers/part_list.h"
+#include "framework/app/drag_manager.h"
+#include "framework/messages/registered_messages.h"
+#include "framework/views/list_views.h"
+#include "tests/framework/views/browser/browser_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fm = framework::messages;
+
+// A row item that records what the view asks of it.
+class Row : public CListViewItem {
+public:
+    Row(std::string text, std::vector<std::string>& log, bool editable = false)
+        : text_(std::move(text)), log_(log), editable_(editable) {}
+    bool GetItemText(char* buffer, int size) override {
+        snprintf(buffer, static_cast<size_t>(size), "%s", text_.c_str());
+        return true;
+    }
+    bool GetItemImage(int& image, CItemListHost*) override {
+        image = 0;
+        return true;
+    }
+    bool IsCommandEnabled(UINT id) override { return id == framework::views::kDeleteItemCommand; }
+    bool ExecuteCommand(UINT id) override {
+        log_.push_back(text_ + " command " + std::to_string(id));
+        return true;
+    }
+    bool CanEditLabel() override { return editable_; }
+    void OnDoubleClick() override { log_.push_back(text_ + " activated"); }
+    void GetText(CString& text) override { text = text_.c_str(); }
+    void GetDescription(CString& text) override { text = ("ref:" + text_).c_str(); }
+
+private:
+    std::string text_;
+    std::vector<std::string>& log_;
+    bool editable_;
+};
+
+class RecordingView : public CItemListView {
+public:
+    void OnDragCancelled() override { ++cancelled; }
+    int cancelled = 0;
+};
+
+// A window that answers the focus request as told.
+class FocusOwner : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == fm::Register(fm::kMayITakeYourKeyboardFocus)) return answer;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    LRESULT answer = 0;
+};
+
+class ListView : public browsertest::BrowserTest {
+protected:
+    template <class View = RecordingView> View* Make(int rows, CRect at = CRect(0, 0, 300, 300)) {
+        auto* view = new View;
+        EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, at, frame_, 101, nullptr));
+        ::SetWindowLongA(view->m_hWnd, GWL_STYLE,
+                         (::GetWindowLongA(view->m_hWnd, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON);
+        Gdiplus::Bitmap picture(16, 16, Gdiplus::PixelFormat32bppARGB);
+        view->AddImage(true, &picture, 0xFFFFFFFF, false, 0, 0);
+        for (int i = 0; i < rows; ++i)
+            view->InsertItem(new Row("row" + std::to_string(i), log_), -1, false);
+        view_ = view;
+        return view;
+    }
+    ~ListView() override {
+        if (view_) view_->DestroyWindow();
+    }
+    LRESULT StartDrag() {
+        NMLISTVIEW start{};
+        start.iItem = 0;
+        return view_->BeginRowDrag(&start);
+    }
+    void MoveTo(POINT client) {
+        POINT screen = client;
+        ::ClientToScreen(view_->m_hWnd, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        ::SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    }
+
+    CItemListView* view_ = nullptr;
+    std::vector<std::string> log_;
+};
+
+TEST_F(ListView, AListOfOneRowCannotBeDraggedOntoItself) {
+    const struct {
+        int rows;
+        bool toOthers;
+        bool can;
+    } cases[] = {{1, false, false}, {2, false, true}, {1, true, true}, {0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + (c.toOthers ? " rows, to others" : " rows"));
+        auto* view = Make(c.rows);
+        view->SetDragToOthers(c.toOthers);
+        EXPECT_EQ(view->CanBeginDrag(), c.can);
+        if (!c.can) {
+            NMLISTVIEW start{};
+            EXPECT_EQ(view->BeginRowDrag(&start), -1);
+            EXPECT_FALSE(view->IsDragging());
+        }
+        view->DestroyWindow();
+        view_ = nullptr;
+    }
+}
+
+TEST_F(ListView, ADropOutsideAnyWindowCancelsAndTheDragManagerStillEnds) {
+    auto* view = Make(2);
+    view->SetDragToOthers(true);
+    CQFDragManager* manager = GetAppDragManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(StartDrag(), 1);
+    EXPECT_TRUE(view->IsDragging());
+    EXPECT_EQ(manager->GetClient(), view->GetDragClient());
+    EXPECT_EQ(::GetCapture(), view->m_hWnd);
+
+    ::SetCursorPos(-5000, -5000);
+    ::SendMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(0, 0));
+    EXPECT_EQ(static_cast<RecordingView*>(view)->cancelled, 1);
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_EQ(manager->GetClient(), nullptr) << "EndDrag ran";
+    EXPECT_NE(::GetCapture(), view->m_hWnd);
+}
+
+TEST_F(ListView, ADropOnItselfPlacesTheRow) {
+    auto* view = Make(2);
+    ASSERT_EQ(StartDrag(), 1);
+    MoveTo({200, 220});
+    ::SendMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(200, 220));
+    POINT at{};
+    view->GetListCtrl().GetItemPosition(0, &at);
+    EXPECT_EQ(at.x, 200);
+    EXPECT_EQ(at.y, 220);
+    EXPECT_EQ(static_cast<RecordingView*>(view)->cancelled, 0);
+}
+
+TEST_F(ListView, TheDragImageFollowsOnlyOverTheSourceView) {
+    auto* view = Make(2);
+    view->SetDragToOthers(true);
+    CWnd other;
+    ASSERT_TRUE(other.Create(nullptr, "other", WS_CHILD | WS_VISIBLE, CRect(320, 0, 500, 300), frame_, 102));
+    ASSERT_EQ(StartDrag(), 1);
+    MoveTo({50, 50});
+    EXPECT_TRUE(view->IsDragImageShown());
+    MoveTo({400, 50}); // over the other window
+    EXPECT_FALSE(view->IsDragImageShown());
+    MoveTo({60, 60});
+    EXPECT_TRUE(view->IsDragImageShown());
+    view->EndRowDrag(false);
+    EXPECT_FALSE(view->IsDragImageShown());
+    other.DestroyWindow();
+}
+
+TEST_F(ListView, TheFocusFollowsTheMouseOnlyWhenItsOwnerAgrees) {
+    for (const LRESULT answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        auto* view = Make(1);
+        FocusOwner owner;
+        ASSERT_TRUE(
+            owner.Create(nullptr, "owner", WS_CHILD | WS_VISIBLE, CRect(320, 0, 400, 40), frame_, 103));
+        owner.answer = answer;
+        ::SetFocus(owner.m_hWnd);
+        ::SendMessageA(view->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 10));
+        EXPECT_EQ(::GetFocus(), owner.m_hWnd) << "a held button never moves the focus";
+        ::SendMessageA(view->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(::GetFocus(), answer == 1 ? view->m_hWnd : owner.m_hWnd);
+        // The view itself refuses to give the focus away only while it drags.
+        EXPECT_EQ(::SendMessageA(view->m_hWnd, fm::Register(fm::kMayITakeYourKeyboardFocus), 0, 0), 1);
+        owner.DestroyWindow();
+        view->DestroyWindow();
+        view_ = nullptr;
+    }
+}
+
+TEST_F(ListView, DeleteRunsTheSelectedItemsCommandAndIsLeftAloneWithoutASelection) {
+    auto* view = Make(2);
+    MSG key{view->m_hWnd, WM_KEYDOWN, VK_DELETE, 0, 0, {}};
+    EXPECT_FALSE(view->PreTranslateMessage(&key));
+    EXPECT_TRUE(log_.empty());
+    view->SelectOnly(1);
+    EXPECT_TRUE(view->PreTranslateMessage(&key));
+    EXPECT_EQ(log_, (std::vector<std::string>{"row1 command 2206"}));
+}
+
+TEST_F(ListView, IconSpacingAddsTwentyToTheLargeWidth) {
+    auto* view =
+        new CItemListView(0, 0, 0, 0, CSize(64, 64), ILC_COLOR32, false, CSize(24, 24), ILC_COLOR32, false);
+    ASSERT_TRUE(
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), frame_, 101, nullptr));
+    view_ = view;
+    int cx = 0, cy = 0;
+    view->GetIconSpacing(cx, cy);
+    EXPECT_EQ(cx, 84);
+    EXPECT_GT(cy, 64 + 5) << "two text lines below the picture";
+}
+
+TEST_F(ListView, RowEventsReachTheRowsItemAndDragClientsName) {
+    auto* view = Make(2);
+    view->SelectOnly(1);
+    NMITEMACTIVATE activate{};
+    activate.hdr = {view->m_hWnd, 101, static_cast<UINT>(LVN_ITEMACTIVATE)};
+    ::SendMessageA(frame_->m_hWnd, WM_NOTIFY, 101, reinterpret_cast<LPARAM>(&activate));
+    EXPECT_EQ(log_, (std::vector<std::string>{"row1 activated"}));
+
+    ASSERT_EQ(StartDrag(), 1);
+    CString name, reference;
+    view->GetDragClient()->DragName(name);
+    view->GetDragClient()->DragReloadID(reference);
+    EXPECT_STREQ(name, "row0");
+    EXPECT_STREQ(reference, "ref:row0");
+    view->EndRowDrag(false);
+}
+
+// Replaces each of the six routed handlers and records which ran.
+class RoutedView : public CItemListView {
+public:
+    void ToggleViewMode() override { heard.push_back("toggle"); }
+    void OnUpdateViewMode(CCmdUI*) override { heard.push_back("update"); }
+    void OnBeginLabelEdit(NMHDR*, LRESULT* result) override {
+        heard.push_back("begin edit");
+        *result = 1;
+    }
+    void OnEndLabelEdit(NMHDR*, LRESULT* result) override {
+        heard.push_back("end edit");
+        *result = 0;
+    }
+    void OnGetDispInfo(NMHDR*, LRESULT* result) override {
+        heard.push_back("display");
+        *result = 0;
+    }
+    LRESULT OnUpdateData(WPARAM mode, LPARAM) override {
+        heard.push_back("exchange " + std::to_string(mode));
+        return 1;
+    }
+    std::vector<std::string> heard;
+};
+
+// The notifications and messages of the six handlers, in their order.
+void SendTheSix(CItemListView* view, HWND frame) {
+    CCmdUI probe;
+    probe.m_nID = framework::views::kToggleViewModeCommand;
+    ::SendMessageA(view->m_hWnd, WM_COMMAND, framework::views::kToggleViewModeCommand, 0);
+    view->OnCmdMsg(framework::views::kToggleViewModeCommand, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+    for (const UINT code : {LVN_BEGINLABELEDITA, LVN_ENDLABELEDITA, LVN_GETDISPINFOA}) {
+        NMLVDISPINFOA info{};
+        info.hdr = {view->m_hWnd, 101, code};
+        info.item.iItem = 0;
+        ::SendMessageA(frame, WM_NOTIFY, 101, reinterpret_cast<LPARAM>(&info));
+    }
+    ::SendMessageA(view->m_hWnd, fm::Register(fm::kUpdateData), 1, 0);
+}
+
+TEST_F(ListView, ADerivedViewReplacesEachOfTheSixRoutedHandlers) {
+    auto* routed = Make<RoutedView>(1);
+    SendTheSix(routed, frame_->m_hWnd);
+    // A command first asks its update handler whether it is enabled.
+    EXPECT_EQ(routed->heard, (std::vector<std::string>{"update", "toggle", "update", "begin edit", "end edit",
+                                                       "display", "exchange 1"}));
+}
+
+TEST_F(ListView, TheBaseHandlersToggleTheModeAndRefuseEditingWhatTheItemDoesNot) {
+    auto* view = Make(1);
+    ::SendMessageA(view->m_hWnd, WM_COMMAND, framework::views::kToggleViewModeCommand, 0);
+    EXPECT_EQ(::GetWindowLongA(view->m_hWnd, GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
+    CCmdUI probe;
+    probe.m_nID = framework::views::kToggleViewModeCommand;
+    struct Check : CCmdUI {
+        void SetCheck(int n) override { check = n; }
+        int check = -1;
+    } check;
+    check.m_nID = framework::views::kToggleViewModeCommand;
+    view->OnCmdMsg(framework::views::kToggleViewModeCommand, CN_UPDATE_COMMAND_UI, &check, nullptr);
+    EXPECT_EQ(check.check, 0);
+    ::SendMessageA(view->m_hWnd, WM_COMMAND, framework::views::kToggleViewModeCommand, 0);
+    view->OnCmdMsg(framework::views::kToggleViewModeCommand, CN_UPDATE_COMMAND_UI, &check, nullptr);
+    EXPECT_EQ(check.check, 1) << "ticked in icon view";
+
+    NMLVDISPINFOA info{};
+    info.hdr = {view->m_hWnd, 101, static_cast<UINT>(LVN_BEGINLABELEDITA)};
+    info.item.iItem = 0;
+    EXPECT_EQ(::SendMessageA(frame_->m_hWnd, WM_NOTIFY, 101, reinterpret_cast<LPARAM>(&info)), 1)
+        << "refused";
+    view->InsertItem(new Row("editable", log_, true), -1, false);
+    info.item.iItem = 1;
+    EXPECT_EQ(::SendMessageA(frame_->m_hWnd, WM_NOTIFY, 101, reinterpret_cast<LPARAM>(&info)), 0);
+}
+
+} // namespace
