@@ -97,7 +97,9 @@ LRESULT CExTreeView::OnEraseBackgroundMessage(WPARAM wParam, LPARAM) {
                       m_hWnd, nullptr, framework::views::ClientOnScreen(m_hWnd), true) != nullptr;
         return painted ? 1 : 0;
     }
-    const COLORREF corner = ::GetPixel(dc, 0, 0);
+    // The control takes the painted colour, so that its rows match the background; a background
+    // nobody painted holds no colour worth reading.
+    const COLORREF corner = painted ? ::GetPixel(dc, 0, 0) : CLR_INVALID;
     if (corner != CLR_INVALID && corner != background_) {
         background_ = corner;
         ::SendMessageA(m_hWnd, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(corner));
