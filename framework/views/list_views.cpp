@@ -106,6 +106,7 @@ ON_MESSAGE(WM_PRINTCLIENT, OnPrintClientMessage)
 ON_MESSAGE(WM_VSCROLL, OnVScrollMessage)
 ON_MESSAGE(WM_SIZE, OnSizeMessage)
 ON_MESSAGE(WM_CONTEXTMENU, OnContextMenuMessage)
+ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
 ON_REGISTERED_MESSAGE(kIgnoreAccels, OnIgnoreAccelsMessage)
 ON_REGISTERED_MESSAGE(kMayITakeFocus, OnMayITakeFocus)
 END_MESSAGE_MAP()
@@ -607,6 +608,18 @@ LRESULT CExListView::OnIgnoreAccelsMessage(WPARAM wParam, LPARAM lParam) {
     const UINT message = GetCurrentMessage()->message;
     if (!lParam || !fm::IsSentWithAddresses(message, wParam, lParam)) return OnIgnoreAccels(nullptr);
     return OnIgnoreAccels(reinterpret_cast<HWND*>(lParam));
+}
+
+// The image lists are shared (LVS_SHAREIMAGELISTS), so the control leaves the check-box list it
+// made itself for the view to free.
+LRESULT CExListView::OnDestroyMessage(WPARAM, LPARAM) {
+    EndRowDrag(false);
+    auto state = reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, LVM_GETIMAGELIST, LVSIL_STATE, 0));
+    if (state) {
+        ::SendMessageA(m_hWnd, LVM_SETIMAGELIST, LVSIL_STATE, 0);
+        ImageList_Destroy(state);
+    }
+    return Default();
 }
 
 LRESULT CExListView::OnMayITakeFocus(WPARAM, LPARAM) {

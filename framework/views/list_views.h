@@ -137,6 +137,7 @@ protected:
     LRESULT OnVScrollMessage(WPARAM, LPARAM);
     LRESULT OnSizeMessage(WPARAM, LPARAM);
     LRESULT OnContextMenuMessage(WPARAM, LPARAM);
+    LRESULT OnDestroyMessage(WPARAM, LPARAM);
     void OnBeginDragReflect(NMHDR* header, LRESULT* result);
     void OnEndDragReflect(NMHDR* header, LRESULT* result);
     void OnItemChangedReflect(NMHDR* header, LRESULT* result);

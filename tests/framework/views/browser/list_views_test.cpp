@@ -3,6 +3,7 @@
 // and the routed handlers a derived view replaces.
 #include "engine/wrappers/part_list.h"
 #include "framework/app/drag_manager.h"
+#include "framework/controls/toolbar/user_chunk_clients.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/views/list_views.h"
 #include "tests/framework/views/browser/browser_fixture.h"
@@ -36,6 +37,13 @@ public:
     }
     bool CanEditLabel() override { return editable_; }
     void OnDoubleClick() override { log_.push_back(text_ + " activated"); }
+    void Activate(bool flag) override { log_.push_back(text_ + (flag ? " opened" : " selected")); }
+    bool UpdateData(bool save, bool keepGoing, bool& select) override {
+        log_.push_back(text_ + (save ? " saved" : " loaded"));
+        if (!save && text_ == wantsSelection) select = true;
+        return !(save && text_ == failsToSave);
+    }
+    static inline std::string wantsSelection, failsToSave;
     void GetText(CString& text) override { text = text_.c_str(); }
     void GetDescription(CString& text) override { text = ("ref:" + text_).c_str(); }
 
@@ -189,6 +197,7 @@ TEST_F(ListView, DeleteRunsTheSelectedItemsCommandAndIsLeftAloneWithoutASelectio
     EXPECT_FALSE(view->PreTranslateMessage(&key));
     EXPECT_TRUE(log_.empty());
     view->SelectOnly(1);
+    log_.clear();
     EXPECT_TRUE(view->PreTranslateMessage(&key));
     EXPECT_EQ(log_, (std::vector<std::string>{"row1 command 2206"}));
 }
@@ -208,6 +217,8 @@ TEST_F(ListView, IconSpacingAddsTwentyToTheLargeWidth) {
 TEST_F(ListView, RowEventsReachTheRowsItemAndDragClientsName) {
     auto* view = Make(2);
     view->SelectOnly(1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"row1 selected"}));
+    log_.clear();
     NMITEMACTIVATE activate{};
     activate.hdr = {view->m_hWnd, 101, static_cast<UINT>(LVN_ITEMACTIVATE)};
     ::SendMessageA(frame_->m_hWnd, WM_NOTIFY, 101, reinterpret_cast<LPARAM>(&activate));
@@ -220,6 +231,66 @@ TEST_F(ListView, RowEventsReachTheRowsItemAndDragClientsName) {
     EXPECT_STREQ(name, "row0");
     EXPECT_STREQ(reference, "ref:row0");
     view->EndRowDrag(false);
+}
+
+TEST_F(ListView, DataExchangeAsksEveryRowAndSelectsTheRowThatAsks) {
+    auto* view = Make(3);
+    const UINT exchange = fm::Register(fm::kUpdateData);
+    Row::wantsSelection = "row2";
+    EXPECT_EQ(::SendMessageA(view->m_hWnd, exchange, 0, 0), 1);
+    EXPECT_EQ(view->GetSelectedItem(), view->GetItemAt(2));
+    log_.clear();
+    // Saving stops at the first failure unless told to keep going.
+    Row::failsToSave = "row0";
+    EXPECT_EQ(::SendMessageA(view->m_hWnd, exchange, 1, 0), 0);
+    EXPECT_EQ(log_, (std::vector<std::string>{"row0 saved"}));
+    log_.clear();
+    EXPECT_EQ(::SendMessageA(view->m_hWnd, exchange, 3, 0), 0);
+    EXPECT_EQ(log_, (std::vector<std::string>{"row0 saved", "row1 saved", "row2 saved"}));
+    Row::wantsSelection.clear();
+    Row::failsToSave.clear();
+}
+
+TEST_F(ListView, WithFeature27ALoadWithoutSelectionSelectsTheDefaultRow) {
+    struct DefaultSecond : RecordingView {
+        int GetDefaultSelection() override { return 1; }
+    };
+    for (const bool feature : {false, true}) {
+        SCOPED_TRACE(feature);
+        if (feature) app_.features.insert(27);
+        auto* view = Make<DefaultSecond>(2);
+        ::SendMessageA(view->m_hWnd, fm::Register(fm::kUpdateData), 0, 0);
+        EXPECT_EQ(view->GetListCtrl().GetNextItem(-1, LVNI_SELECTED), feature ? 1 : -1);
+        view->DestroyWindow();
+        view_ = nullptr;
+    }
+}
+
+TEST_F(ListView, CheckBoxesTickRowsAsInsertedAndReportTicks) {
+    struct Ticks : RecordingView {
+        void OnCheckChanged(NMLISTVIEW*, UINT, UINT, bool ticked) override { heard.push_back(ticked); }
+        std::vector<bool> heard;
+    };
+    auto* view = Make<Ticks>(0);
+    view->GetListCtrl().SetExtendedStyle(view->GetListCtrl().GetExtendedStyle() | LVS_EX_CHECKBOXES);
+    view->InsertItem(new Row("ticked", log_), -1, true);
+    view->InsertItem(new Row("plain", log_), -1, false);
+    EXPECT_EQ(view->GetListCtrl().GetItemState(0, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+    EXPECT_EQ(view->GetListCtrl().GetItemState(1, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+    view->heard.clear();
+    view->GetListCtrl().SetItemState(1, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+    view->GetListCtrl().SetItemState(0, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
+    EXPECT_EQ(view->heard, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ListView, ConnectingTheToolbarKeepsTheViewModeWithTheBand) {
+    auto* view = Make(1);
+    view->ConnectToolbar(0); // no band holds the view
+    EXPECT_EQ(view->GetToolbarClients(), nullptr);
+    view->ConnectToolbar(77);
+    ASSERT_NE(view->GetToolbarClients(), nullptr);
+    EXPECT_EQ(view->GetToolbarClients()->group, 77);
+    EXPECT_EQ(view->GetToolbarClients()->clients.size(), 1u);
 }
 
 // Replaces each of the six routed handlers and records which ran.
