@@ -6,6 +6,7 @@
 #include "framework/controls/toolbar/user_chunk_clients.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/views/list_views.h"
+#include "platform/gdi/draw.h"
 #include "tests/framework/views/browser/browser_fixture.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,52 @@ TEST_F(ListView, IconSpacingAddsTwentyToTheLargeWidth) {
     view->GetIconSpacing(cx, cy);
     EXPECT_EQ(cx, 84);
     EXPECT_GT(cy, 64 + 5) << "two text lines below the picture";
+}
+
+TEST_F(ListView, AddedPicturesKeepTheirAspectInsideTheBoxCentredInTheCell) {
+    const struct {
+        int pictureW, pictureH, boxW, boxH;
+        RECT covered; // in the 64 x 64 cell
+    } cases[] = {
+        {64, 32, 0, 0, {0, 16, 64, 48}},
+        {32, 64, 0, 0, {16, 0, 48, 64}},
+        {40, 40, 0, 0, {0, 0, 64, 64}},
+        {64, 32, 32, 32, {16, 24, 48, 40}},
+    };
+    auto* view =
+        new CItemListView(0, 0, 0, 0, CSize(64, 64), ILC_COLOR32, false, CSize(24, 24), ILC_COLOR32, false);
+    ASSERT_TRUE(
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), frame_, 101, nullptr));
+    view_ = view;
+    EXPECT_EQ(view->AddImage(true, nullptr, 0xFFFFFFFF, false, 0, 0), -1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pictureW) + "x" + std::to_string(c.pictureH) + " in " +
+                     std::to_string(c.boxW));
+        Gdiplus::Bitmap picture(c.pictureW, c.pictureH, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics(&picture).Clear(Gdiplus::Color(0xFFC03020));
+        const int index = view->AddImage(true, &picture, 0xFFFFFFFF, false, c.boxW, c.boxH);
+        ASSERT_GE(index, 0);
+        // Drawn onto white: the picture's red where it lands, white around it.
+        HDC screen = ::GetDC(nullptr);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HBITMAP canvas = ::CreateCompatibleBitmap(screen, 64, 64);
+        HGDIOBJ old = ::SelectObject(dc, canvas);
+        { Gdiplus::Graphics(dc).Clear(Gdiplus::Color(0xFFFFFFFF)); }
+        ImageList_Draw(view->GetLargeImageList().GetSafeHandle(), index, dc, 0, 0, ILD_NORMAL);
+        for (const POINT p :
+             {POINT{c.covered.left + 1, c.covered.top + 1}, POINT{c.covered.right - 2, c.covered.bottom - 2}})
+            EXPECT_EQ(::GetPixel(dc, p.x, p.y) & 0xFFFFFF, RGB(0xC0, 0x30, 0x20)) << p.x << "," << p.y;
+        if (c.covered.top > 0) {
+            EXPECT_EQ(::GetPixel(dc, 32, c.covered.top - 2) & 0xFFFFFF, RGB(255, 255, 255));
+        }
+        if (c.covered.left > 0) {
+            EXPECT_EQ(::GetPixel(dc, c.covered.left - 2, 32) & 0xFFFFFF, RGB(255, 255, 255));
+        }
+        ::SelectObject(dc, old);
+        ::DeleteObject(canvas);
+        ::DeleteDC(dc);
+        ::ReleaseDC(nullptr, screen);
+    }
 }
 
 TEST_F(ListView, RowEventsReachTheRowsItemAndDragClientsName) {
