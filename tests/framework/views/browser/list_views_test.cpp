@@ -340,6 +340,26 @@ TEST_F(ListView, ConnectingTheToolbarKeepsTheViewModeWithTheBand) {
     EXPECT_EQ(view->GetToolbarClients()->clients.size(), 1u);
 }
 
+TEST_F(ListView, RowsAreFoundByTheirNodeAndByTheNodesGUID) {
+    Build();
+    auto* view = Make(1); // a row without a node first
+    browsertest::Constructor constructor;
+    hierarchy::NodeList objects;
+    Find("A")->GetObjects(objects);
+    ASSERT_EQ(objects.size(), 2u);
+    for (const auto& object : objects)
+        view->InsertItem(constructor.CreateObjectListItem(object.Get()), -1, false);
+    EXPECT_EQ(view->FindItemByNode(objects[1].Get()), 2);
+    EXPECT_EQ(view->FindItemByNode(nullptr), -1);
+    GUID id{};
+    objects[0]->GetData()->GetGUID(id);
+    EXPECT_EQ(view->FindItemById(id), 1);
+    id.Data4[7] ^= 1; // the last word differs
+    EXPECT_EQ(view->FindItemById(id), -1);
+    EXPECT_EQ(view->FindItem(view->GetItemAt(2)), 2);
+    EXPECT_EQ(view->GetItemAt(-1), nullptr);
+}
+
 // Replaces each of the six routed handlers and records which ran.
 class RoutedView : public CItemListView {
 public:
