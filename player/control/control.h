@@ -108,6 +108,7 @@ public:
     // object as inline data.
     HRESULT STDMETHODCALLTYPE Load(LPSTREAM stream) override;
     HRESULT STDMETHODCALLTYPE Save(LPSTREAM stream, BOOL clearDirty) override;
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
     // IPersistStorage::Save: "Contents" and, with SaveFilesWithDocument, the object ("WQ5" or
     // "Object" with "Textures"), and "BackPicture". Every element is written under a new name
     // first and renamed over the old one only when all are complete, so a failed save leaves the
@@ -786,6 +787,8 @@ private:
     HRESULT ReadProperty(const platform::atl::PropertyEntry& entry, VARIANT* value);
     // The object, background picture and texture elements of a document, under their new names.
     HRESULT SaveDocumentFiles(IStorage* storage);
+    // The bytes of the control stream Save writes.
+    HRESULT ControlStreamBytes(std::vector<BYTE>& bytes);
     // The file gate with this control's safety, site and LocalSaveAllowed.
     HRESULT ScriptFileAccess(const std::string& file, FileAccess access);
     struct EntryExtras {

@@ -260,9 +260,8 @@ HRESULT CPreviewCtrl::ReadProperty(const PropertyEntry& entry, VARIANT* value) {
                                      value, nullptr, nullptr);
 }
 
-HRESULT CPreviewCtrl::Save(LPSTREAM stream, BOOL clearDirty) {
-    if (!stream) return E_POINTER;
-    std::vector<BYTE> bytes;
+HRESULT CPreviewCtrl::ControlStreamBytes(std::vector<BYTE>& bytes) {
+    bytes.clear();
     if (inlineObjectData_) {
         BYTE* state = nullptr;
         ULONG size = 0;
@@ -279,15 +278,30 @@ HRESULT CPreviewCtrl::Save(LPSTREAM stream, BOOL clearDirty) {
     // the first end record.
     SIZEL extent{};
     GetExtent(DVASPECT_CONTENT, &extent);
-    HRESULT hr = AppendControlStreamTail(
+    return AppendControlStreamTail(
         bytes, extent, kPersistedProperties, [this](DISPID d) { return IsPropertyNonDefault(d); },
         [this](const PropertyEntry& e, VARIANT* v) { return ReadProperty(e, v); });
+}
+
+HRESULT CPreviewCtrl::Save(LPSTREAM stream, BOOL clearDirty) {
+    if (!stream) return E_POINTER;
+    std::vector<BYTE> bytes;
+    HRESULT hr = ControlStreamBytes(bytes);
     if (FAILED(hr)) return hr;
     if (hr = WriteAll(stream, bytes); FAILED(hr)) return hr;
     ULARGE_INTEGER end{};
     if (hr = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end); FAILED(hr)) return hr;
     if (hr = stream->SetSize(end); FAILED(hr)) return hr;
     if (clearDirty) SetDirty(false);
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::GetSizeMax(ULARGE_INTEGER* size) {
+    if (!size) return E_POINTER;
+    // Exactly what Save writes now, inline object included.
+    std::vector<BYTE> bytes;
+    if (HRESULT hr = ControlStreamBytes(bytes); FAILED(hr)) return hr;
+    size->QuadPart = bytes.size();
     return S_OK;
 }
 

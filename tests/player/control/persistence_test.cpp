@@ -398,8 +398,11 @@ TEST_F(ControlPersistence, InlineObjectDataRoundTripsWithoutAReload) {
     EXPECT_EQ(Bytes(state + 24, state + 24 + object.size()), object);
     CoTaskMemFree(state);
 
-    // Saved again, it loads into another control with its object.
+    // Saved again, it loads into another control with its object; the size estimate holds it.
     const Bytes saved = SaveStream(control.Get());
+    ULARGE_INTEGER estimate{};
+    ASSERT_EQ(As<IPersistStreamInit>(control.Get(), IID_IPersistStreamInit)->GetSizeMax(&estimate), S_OK);
+    EXPECT_EQ(estimate.QuadPart, saved.size());
     EXPECT_EQ(saved[0], 2);
     ComPtr<IWQ5Player2> second = NewControl();
     ASSERT_EQ(LoadStream(second.Get(), saved), S_OK);
