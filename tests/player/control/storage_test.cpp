@@ -77,6 +77,17 @@ protected:
             S_OK);
         ASSERT_EQ(persist->Save(storage.Get(), FALSE), S_OK);
     }
+    // "Object" and the "Textures" storage with the index record and the image of texture 0.
+    void StoreObjectWithTexture(const Bytes& object) {
+        WriteStream(storage.Get(), u"Object", std::string(object.begin(), object.end()));
+        ComPtr<IStorage> textures;
+        ASSERT_EQ(storage->CreateStorage(u"Textures", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                         0, textures.GetAddressOf()),
+                  S_OK);
+        const Bytes index = IndexRecord(0, "wall>brick.bmp");
+        WriteStream(textures.Get(), u"Index", std::string(index.begin(), index.end()));
+        WriteStream(textures.Get(), u"0", wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3}));
+    }
     HRESULT LoadInto(const ComPtr<IWQ5Player2>& control) {
         ComPtr<IPersistStorage> persist;
         EXPECT_EQ(
@@ -110,16 +121,7 @@ TEST_F(ControlStorage, TheObjectFileItsTexturesAndTheBackPictureComeBack) {
     const TemporaryFolder temporary(dir.path());
     SaveContents("http://host/back.bmp");
     const Bytes object = TexturedSquare();
-    WriteStream(storage.Get(), u"Object", std::string(object.begin(), object.end()));
-    {
-        ComPtr<IStorage> textures;
-        ASSERT_EQ(storage->CreateStorage(u"Textures", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                         0, textures.GetAddressOf()),
-                  S_OK);
-        const Bytes index = IndexRecord(0, "wall>brick.bmp");
-        WriteStream(textures.Get(), u"Index", std::string(index.begin(), index.end()));
-        WriteStream(textures.Get(), u"0", wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3}));
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreObjectWithTexture(object));
     // The picture stored compressed.
     WriteStream(storage.Get(), u"BackPicture", wq5test::SzddLiterals(wq5test::Bmp8Bytes(2, 2, {9, 9, 9, 9})));
 
@@ -153,16 +155,7 @@ TEST_F(ControlStorage, ASavedDocumentKeepsTheObjectAndItsTexturesForAnotherContr
     const TemporaryFolder temporary(dir.path());
     SaveContents("");
     const Bytes object = TexturedSquare();
-    WriteStream(storage.Get(), u"Object", std::string(object.begin(), object.end()));
-    {
-        ComPtr<IStorage> textures;
-        ASSERT_EQ(storage->CreateStorage(u"Textures", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                         0, textures.GetAddressOf()),
-                  S_OK);
-        const Bytes index = IndexRecord(0, "wall>brick.bmp");
-        WriteStream(textures.Get(), u"Index", std::string(index.begin(), index.end()));
-        WriteStream(textures.Get(), u"0", wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3}));
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreObjectWithTexture(object));
     ComPtr<IWQ5Player2> first = NewControl();
     ASSERT_EQ(LoadInto(first), S_OK);
     ASSERT_EQ(first->put_SaveFilesWithDocument(VARIANT_TRUE), S_OK);
