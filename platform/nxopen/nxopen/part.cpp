@@ -94,6 +94,16 @@ BasePart::Units BasePart::PartUnits() {
     return P(Tag()).units == 2 ? UnitsInches : UnitsMillimeters;
 }
 
+namespace {
+// A failure injected into "PartSaveStatus" (test::FailCall) is the part's entry in the save status:
+// the part is not written.
+int InjectedSaveStatus(tag_t part) {
+    if (!nxopen::core::Watching()) return 0;
+    return nxopen::core::EnterWatched(
+        "PartSaveStatus", [&] { return nxopen::core::Args(part); }, false);
+}
+} // namespace
+
 PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) {
     NX_ENTER_CXX("BasePart::Save", Tag(), static_cast<int>(components), static_cast<int>(close));
     const PartData& p = P(Tag());
@@ -102,8 +112,11 @@ PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) 
         const PartData& d = Get(part).As<PartData>();
         const std::string path = d.path.empty() ? d.name + ".prt" : d.path;
         std::string error;
-        if (int rc = SavePartFile(part, path, &error))
-            status->parts_.push_back({As<BasePart>(part), rc, error});
+        if (int rc = InjectedSaveStatus(part)) {
+            status->parts_.push_back({As<BasePart>(part), rc, "injected"});
+        } else if (int rc2 = SavePartFile(part, path, &error)) {
+            status->parts_.push_back({As<BasePart>(part), rc2, error});
+        }
     };
     if (components == SaveComponentsTrue)
         for (tag_t i : Members(Tag(), kTypeInstance)) {
@@ -121,7 +134,10 @@ PartSaveStatus* BasePart::SaveAs(const NXString& file) {
     P(Tag());
     auto* status = nxopen::cxx::Keep(new PartSaveStatus);
     std::string error;
-    if (int rc = SavePartFile(Tag(), file.str(), &error)) status->parts_.push_back({this, rc, error});
+    if (int rc = InjectedSaveStatus(Tag()))
+        status->parts_.push_back({this, rc, "injected"});
+    else if (int rc2 = SavePartFile(Tag(), file.str(), &error))
+        status->parts_.push_back({this, rc2, error});
     return status;
 }
 
