@@ -428,10 +428,15 @@ struct InstanceData {
     int layer = -1;
 };
 
+// A drafting note keeps the lettering the drafting preferences gave it when it was made: the
+// character height (real 44), the width factor (real 45), the angle in degrees (real 3) and the
+// alignment position 1 to 9 about its origin (integer 30).
 struct NoteData {
     std::vector<std::string> lines;
     Vec3 origin{};
     Tag drawing = kNullTag;
+    double height = 0, widthFactor = 0, angle = 0;
+    int alignment = 0;
 };
 
 struct GroupData {

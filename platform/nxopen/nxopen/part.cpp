@@ -27,7 +27,7 @@ struct BasePart::Collections {
     explicit Collections(tag_t p)
         : expressions(p), units(p), measure(p), assembly(p), views(p), bodies(p), features(p), points(p),
           directions(p), axes(p), xforms(p), csys(p), matrices(p), curves(p), sections(p), sketches(p),
-          rules(p), collectors(p), preferences(p), drawings(p), materials(p) {}
+          rules(p), collectors(p), preferences(p), drawings(p), materials(p), drafting(p) {}
     ExpressionCollection expressions;
     class UnitCollection units;
     class MeasureManager measure;
@@ -49,6 +49,7 @@ struct BasePart::Collections {
     PartPreferences preferences;
     Drawings::DrawingSheetCollection drawings;
     class MaterialManager materials;
+    Drawings::DraftingManager drafting;
 };
 
 BasePart::BasePart(tag_t tag) : DisplayableObject(tag), c_(std::make_unique<Collections>(tag)) {}
@@ -240,6 +241,10 @@ PartPreferences* Part::Preferences() {
 }
 Drawings::DrawingSheetCollection* Part::DrawingSheets() {
     return &c_->drawings;
+}
+
+Drawings::DraftingManager* Part::DraftingManager() {
+    return &c_->drafting;
 }
 
 bool PartModelingPreferences::OptimizeCurve() {

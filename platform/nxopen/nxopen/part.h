@@ -43,7 +43,8 @@ class ComponentAssembly;
 }
 namespace Drawings {
 class DrawingSheetCollection;
-}
+class DraftingManager;
+} // namespace Drawings
 namespace PDM {
 class PdmPart;
 }
@@ -123,6 +124,7 @@ public:
     PartPreferences* Preferences();
     Drawings::DrawingSheetCollection* DrawingSheets();
     Drawings::DrawingSheetCollection* DraftingDrawingSheets() { return DrawingSheets(); }
+    Drawings::DraftingManager* DraftingManager();
     // The template manager of a family template (throws for another part); Dispose ends it.
     PartFamily::TemplateManager* NewPartFamilyTemplateManager();
     // The instance side of a family instance (throws for another part).
