@@ -1,0 +1,62 @@
+// The flange drawing sample built by cadbuild: the groups and counts it prints and the sheet it draws.
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome CadBuild(const std::string& arguments) {
+    Outcome run;
+    FILE* pipe = popen((std::string(WQ5_CADBUILD) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    run.status = pclose(pipe);
+    return run;
+}
+
+bool IsPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    return std::string(head + 1, 3) == "PNG";
+}
+
+TEST(CadBuild2d, TheFlangeDrawingBuildsOnASheetAndIsDrawn) {
+    wq5test::TempDir dir;
+    const std::string doc = std::string(WQ5_SAMPLES_DIR) + "/drawings/flange.drawing";
+    const std::filesystem::path png = dir.path() / "flange.png";
+    const std::string pool = (dir.path() / "pool").string();
+    const Outcome run = CadBuild(doc + " --pick 0,0 --pool " + pool + " --png " + png.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Four holes, three circles, centre lines and the notes of the front view; the section's
+    // outline, fillets, hidden and centre lines, the pieces of its elliptic arc and its hatch lines.
+    for (const char* line :
+         {"group FRONT 15\n", "group TITLE 7\n", "group FLANGEDN50 3\n", "notes 6 groups 4\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
+    EXPECT_NE(run.output.find("result: " + pool + "/flange.prt\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(IsPng(png));
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+        std::filesystem::copy_file(png, std::string(snapshots) + "/build2d_flange.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    // A cancelled pick builds nothing; the new drawing part is saved with its sheet.
+    const Outcome cancelled = CadBuild(doc + " --pick cancel --pool " + pool);
+    EXPECT_EQ(cancelled.status, 0) << cancelled.output;
+    EXPECT_NE(cancelled.output.find("curves 0 notes 0 groups 0\n"), std::string::npos) << cancelled.output;
+    EXPECT_NE(CadBuild(doc + " --pick left").status, 0);
+}
+
+} // namespace
