@@ -45,6 +45,9 @@ namespace Drawings {
 class DrawingSheetCollection;
 class DraftingManager;
 } // namespace Drawings
+namespace Annotations {
+class AnnotationManager;
+}
 namespace PDM {
 class PdmPart;
 }
@@ -125,6 +128,8 @@ public:
     Drawings::DrawingSheetCollection* DrawingSheets();
     Drawings::DrawingSheetCollection* DraftingDrawingSheets() { return DrawingSheets(); }
     Drawings::DraftingManager* DraftingManager();
+    // PMI: dimensions and coordinate notes (annotations.h).
+    Annotations::AnnotationManager* Annotations();
     // The template manager of a family template (throws for another part); Dispose ends it.
     PartFamily::TemplateManager* NewPartFamilyTemplateManager();
     // The instance side of a family instance (throws for another part).
@@ -234,6 +239,8 @@ public:
     explicit ViewCollection(tag_t part) : part_(part) {}
     View* WorkView();
     View* FindObject(const NXString& name);
+    // The part's live views, in creation order.
+    std::vector<View*> ToArray();
 
 private:
     tag_t part_;
