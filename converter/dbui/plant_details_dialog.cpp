@@ -33,8 +33,9 @@ constexpr UINT kFrostSymbol = 4250, kFrostText = 4254, kGroupPictogram = 4256, k
 constexpr UINT kLifeFormText = 4258, kSwatches = 4259, kSwatchLabel = 4260;
 constexpr UINT kTabs = 4261, kPicture = 4234, kObjectHost = 4262, kProperties = 4263, kSound = 4233;
 constexpr UINT kRangeDisplays[] = {4193, 4195, 4197, 4199, 4200, 4202};
-constexpr UINT kSymbols[] = {4248,           4249,      4251,    kFrostSymbol, kGroupPictogram,
-                             kSizePictogram, kSwatches, kPicture};
+// The symbols of the yes/no features and of the frost hardiness, in the order of symbols_.
+constexpr UINT kSymbols[] = {4248, 4249, 4251, kFrostSymbol};
+constexpr uint32_t kSoundPicture = 4157;
 constexpr uint32_t kSeparator = 4110, kNoValue = 4111, kColourStrip = 4389, kFrostPicture = 4174,
                    kThirdFrostPicture = 4387;
 constexpr uint32_t kSoundFolder = 4106, kPictureFolder = 4107, kDiscPictureFolder = 4108,
@@ -146,6 +147,25 @@ CPflanzenDetailsDlg::~CPflanzenDetailsDlg() {
     DestroyPlantObjectViewer(viewer_);
 }
 
+CQFImageButton* CPflanzenDetailsDlg::ImageButton(UINT id) {
+    switch (id) {
+    case kSizePictogram:
+        return &sizePictogram_;
+    case kGroupPictogram:
+        return &groupPictogram_;
+    case kSound:
+        return &sound_;
+    case kSwatches:
+        return &swatches_;
+    case kPicture:
+        return &picture_;
+    default:
+        for (size_t i = 0; i < std::size(kSymbols); ++i)
+            if (kSymbols[i] == id) return &symbols_[i];
+        return nullptr;
+    }
+}
+
 const CString& CPflanzenDetailsDlg::DiscRoot() {
     return CachedDiscRoot();
 }
@@ -154,9 +174,25 @@ BOOL CPflanzenDetailsDlg::OnInitDialog() {
     CQFDialogImpl::OnInitDialog();
     for (UINT id : kRangeDisplays)
         ranges_[id].SubclassDlgItem(id, this);
-    for (UINT id : kSymbols)
-        slots_[id].SubclassDlgItem(id, this);
-    if (CWnd* sound = GetDlgItem(kSound)) sound->ShowWindow(SW_HIDE);
+    // The picture buttons are members: they must not delete themselves with their windows. All
+    // of them fill their face with the button colour.
+    CQFImageButton* const buttons[] = {&sizePictogram_, &groupPictogram_, &sound_,
+                                       &symbols_[0],    &symbols_[1],     &symbols_[2],
+                                       &symbols_[3],    &swatches_,       &picture_};
+    for (CQFImageButton* button : buttons) {
+        button->SetAutoDelete(false);
+        button->SetFlatLook(false);
+    }
+    sizePictogram_.SubclassDlgItem(kSizePictogram, this);
+    groupPictogram_.SubclassDlgItem(kGroupPictogram, this);
+    for (size_t i = 0; i < std::size(kSymbols); ++i)
+        symbols_[i].SubclassDlgItem(kSymbols[i], this);
+    swatches_.SubclassDlgItem(kSwatches, this);
+    picture_.SubclassDlgItem(kPicture, this);
+    if (sound_.SubclassDlgItem(kSound, this)) {
+        sound_.LoadImages(kSoundPicture);
+        sound_.ShowWindow(SW_HIDE);
+    }
     if (CWnd* takeOver = GetDlgItem(IDC_PLANT_TAKE_OVER)) {
         if (resultList_ && !takeOverCaption_.IsEmpty() && object_.id.id != 0)
             takeOver->SetWindowText(takeOverCaption_);
@@ -285,9 +321,8 @@ void CPflanzenDetailsDlg::ShowLevel(Row& row, UINT display, UINT label, uint32_t
 void CPflanzenDetailsDlg::ShowSizes(Row& row) {
     const double h1 = row.Number(plantcol::kHeightFrom), h2 = row.Number(plantcol::kHeightTo);
     const double d1 = row.Number(plantcol::kDiameterFrom), d2 = row.Number(plantcol::kDiameterTo);
-    CPlantPictureSlot& pictogram = slots_[kSizePictogram];
-    pictogram.SetPicture(SizePictogram(h2));
-    pictogram.SizeToImage();
+    sizePictogram_.LoadImages(SizePictogram(h2));
+    sizePictogram_.SizeToImage(false);
     const auto show = [&](UINT label, uint32_t expression, uint32_t format, double a, double b) {
         QBValue factor;
         double f = 0;
@@ -312,10 +347,10 @@ void CPflanzenDetailsDlg::ShowYesNoFeatures(Row& row) {
     const CString yes = LoadPlantString(IDS_PLANT_YES);
     for (const YesNoFeature& feature : kYesNo) {
         const bool isYes = row.Text(feature.position) == yes;
-        CPlantPictureSlot& symbol = slots_[feature.symbol];
-        symbol.SetPicture(feature.picture);
-        if (!isYes) symbol.Dim();
-        symbol.SizeToImage();
+        CQFDimImageButton& symbol = symbols_[&feature - kYesNo];
+        symbol.LoadImages(feature.picture);
+        if (!isYes) symbol.DimStateImages();
+        symbol.SizeToImage(false);
         if (CWnd* label = GetDlgItem(static_cast<int>(feature.label)))
             label->SetWindowText(LoadPlantString(isYes ? feature.yesText : feature.otherText));
     }
@@ -324,9 +359,8 @@ void CPflanzenDetailsDlg::ShowYesNoFeatures(Row& row) {
 void CPflanzenDetailsDlg::ShowGroup(Row& row) {
     const uint32_t group = Whole(row.Number(plantcol::kGroup));
     if (group < 1 || group > 8) return;
-    CPlantPictureSlot& pictogram = slots_[kGroupPictogram];
-    pictogram.SetPicture(4174 + group);
-    pictogram.SizeToImage();
+    groupPictogram_.LoadImages(4174 + group);
+    groupPictogram_.SizeToImage(false);
     const char* text = GroupList().Text(static_cast<int32_t>(group));
     if (CWnd* label = GetDlgItem(kGroupText)) label->SetWindowText(text ? text : "");
 }
@@ -341,27 +375,26 @@ void CPflanzenDetailsDlg::ShowLifeForm(Row& row) {
 void CPflanzenDetailsDlg::ShowColours(Row& row) {
     const CString cell = row.Text(plantcol::kColours).Left(255);
     const std::vector<int> numbers = ReadNumberList(cell, 0, 14, 19);
-    CPlantPictureSlot& swatches = slots_[kSwatches];
     std::unique_ptr<Gdiplus::Image> strip(numbers.empty() ? nullptr : LoadAppBitmap(kColourStrip));
-    Gdiplus::Bitmap* composed = ComposeColourSwatches(strip.get(), numbers);
+    const std::unique_ptr<Gdiplus::Bitmap> composed(ComposeColourSwatches(strip.get(), numbers));
     if (!composed) {
-        swatches.ShowWindow(SW_HIDE);
+        swatches_.ShowWindow(SW_HIDE);
         if (CWnd* label = GetDlgItem(kSwatchLabel)) label->ShowWindow(SW_HIDE);
         return;
     }
-    swatches.SetImage(composed);
-    swatches.SizeToImage();
+    swatches_.SetImage(composed.get());
+    swatches_.SizeToImage(false);
 }
 
 void CPflanzenDetailsDlg::ShowFrostHardiness(Row& row) {
     const CString cell = row.Text(plantcol::kFrost);
-    CPlantPictureSlot& symbol = slots_[kFrostSymbol];
+    CQFDimImageButton& symbol = symbols_[3];
     CWnd* text = GetDlgItem(kFrostText);
     const auto show = [&](uint32_t string, uint32_t picture, bool dim) {
         if (text) text->SetWindowText(LoadPlantString(string));
-        symbol.SetPicture(picture);
-        if (dim) symbol.Dim();
-        symbol.SizeToImage();
+        symbol.LoadImages(picture);
+        if (dim) symbol.DimStateImages();
+        symbol.SizeToImage(false);
     };
     if (cell == LoadPlantString(IDS_PLANT_YES)) {
         show(4118, kFrostPicture, false);
@@ -384,11 +417,10 @@ void CPflanzenDetailsDlg::ShowFrostHardiness(Row& row) {
 bool CPflanzenDetailsDlg::LoadMedia(uint32_t pictureId) {
     const uint32_t id = pictureId != 0 ? pictureId : plantNumber_;
     bool found = false;
-    CPlantPictureSlot& picture = slots_[kPicture];
     const auto offerSound = [&] {
-        if (CWnd* sound = GetDlgItem(kSound)) {
-            sound->ShowWindow(SW_SHOW);
-            sound->EnableWindow(TRUE);
+        if (sound_.m_hWnd) {
+            sound_.ShowWindow(SW_SHOW);
+            sound_.EnableWindow(TRUE);
         }
     };
     if (HasAudioTable(plantDatabase_)) {
@@ -406,7 +438,8 @@ bool CPflanzenDetailsDlg::LoadMedia(uint32_t pictureId) {
         CQDBRecordSet image(plantDatabase_, sql, true);
         if (image.HasCurrentRecord())
             if (Gdiplus::Bitmap* bitmap = image.GetFieldImage(0)) {
-                picture.SetImage(bitmap);
+                databasePicture_.reset(bitmap);
+                picture_.SetImages(bitmap, bitmap, bitmap, bitmap, bitmap);
                 found = true;
             }
     }
@@ -428,18 +461,16 @@ bool CPflanzenDetailsDlg::LoadMedia(uint32_t pictureId) {
             HANDLE search = ::FindFirstFileA(pattern, &data);
             if (search != INVALID_HANDLE_VALUE) {
                 ::FindClose(search);
-                if (Gdiplus::Bitmap* bitmap = LoadPictureFile(folder + "\\" + data.cFileName)) {
-                    picture.SetImage(bitmap);
-                    found = true;
-                }
+                if (picture_.LoadImageFile(folder + "\\" + data.cFileName)) found = true;
             }
         }
     };
     lookIn(mediaFolder_.IsEmpty() ? CString(".") : mediaFolder_, kSoundFolder, kPictureFolder);
     if (!DiscRoot().IsEmpty()) lookIn(DiscRoot(), kDiscSoundFolder, kDiscPictureFolder);
     if (found) {
-        if (pictureId != 0) picture.SetNote(borrowedPictureNote_);
-        picture.SetCentred(true);
+        if (pictureId != 0) picture_.SetText(borrowedPictureNote_);
+        picture_.SetCentred(true);
+        picture_.Invalidate(TRUE);
     }
     return found;
 }

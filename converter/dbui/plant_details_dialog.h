@@ -7,6 +7,7 @@
 #include "converter/dbui/plant_bars.h"
 #include "converter/dbui/plant_pictures.h"
 #include "converter/dbui/plant_sound.h"
+#include "framework/controls/image_button.h"
 #include "framework/dialogs/qf_dialog.h"
 #include "persistence/db/database.h"
 #include "platform/mfc/commctrl_wrappers.h"
@@ -43,7 +44,10 @@ public:
     int ObjectTab() const { return objectTab_; }
     int DataTab() const { return dataTab_; }
     CBmpRangeDisplay& RangeDisplay(UINT id) { return ranges_[id]; }
-    CPlantPictureSlot& Slot(UINT id) { return slots_[id]; }
+    // The picture buttons by id: pictograms, symbols, swatches, the plant's picture and the sound
+    // button; null for another id.
+    CQFImageButton* ImageButton(UINT id);
+    CQFImageTextButton& PictureButton() { return picture_; }
     CListCtrl& PropertyList() { return properties_; }
     const CString& SoundPath() const { return soundPath_; }
     bool SoundInDatabase() const { return soundInDatabase_; }
@@ -92,7 +96,12 @@ private:
     qorn3DViewer* viewer_ = nullptr;
     bool frostWarned_ = false;
     std::map<UINT, CBmpRangeDisplay> ranges_;
-    std::map<UINT, CPlantPictureSlot> slots_;
+    CQFImageButton sizePictogram_, groupPictogram_, sound_;
+    CQFDimImageButton symbols_[4]; // cut flower, scent, poisonous, frost
+    CQFCustomImageButton swatches_;
+    CQFImageTextButton picture_;
+    // A picture of the database: the button shows it, the dialog keeps it.
+    std::unique_ptr<Gdiplus::Bitmap> databasePicture_;
     CTabCtrl tabs_;
     CStatic objectHost_;
     CListCtrl properties_;

@@ -75,6 +75,10 @@ CRect WorkAreaOf(const RECT& r) {
 
 } // namespace
 
+std::string TitleFieldOfString(UINT id) {
+    return SecondField(LoadString(id));
+}
+
 // --- CQFDlgContFloatFrmBase
 
 IMPLEMENT_DYNAMIC(CQFDlgContFloatFrmBase, CQFDialogImpl)

@@ -8,6 +8,7 @@
 #include "framework/dialogs/dialog_container.h"
 #include "framework/dialogs/qf_dialog.h"
 
+#include <string>
 #include <vector>
 
 class CQFDlgContFloatFrmBase;
@@ -164,6 +165,8 @@ public:
     // Shows the frame 250 ms after one of its dialogs was shown (restarted by each request).
     void RequestShow(CQFFloaterOwnerIF* owner);
     UINT PendingCommand() const { return pendingCommand_; }
+    // A dialog of the frame was shown: the user's close no longer holds.
+    void ClearHiddenByUser() { hiddenByUser_[0] = hiddenByUser_[1] = false; }
 
 protected:
     void OnTimer(UINT_PTR id);
@@ -205,6 +208,9 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 };
+
+// The title a string gives a frame: its second line-feed field, else the whole string.
+std::string TitleFieldOfString(UINT id);
 
 namespace framework::dialogs::testing {
 // The profile's "NoCloseHint" is read once per process; tests read it again after changing it.

@@ -2,6 +2,7 @@
 // arrows of a bar too short for its buttons, the mouse, and the drop marks of dragged floaters.
 #include "engine/scene/imaging/colour_helpers.h"
 #include "framework/controls/qf_button.h"
+#include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
@@ -286,8 +287,13 @@ void CQFDialogContainerSelectorBar::OnMouseMove(UINT nFlags, CPoint point) {
             m_nMouseState = 2;
             CloseFrame(false, 0, true);
             ::ReleaseCapture();
-            // The owner, the multi-dialog container, turns the group into a floater.
             m_nMouseState = 0;
+            // The owner, the multi-dialog container, turns the group into a floater.
+            if (auto* multi = dynamic_cast<CQFMultiDlgContainer*>(m_pOwner)) {
+                CPoint screen = point;
+                ClientToScreen(&screen);
+                multi->DragSelectorEntry(this, m_nPressedGroup, screen.x, screen.y);
+            }
             return;
         }
     }

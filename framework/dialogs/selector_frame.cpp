@@ -1,6 +1,7 @@
 #include "framework/dialogs/selector_frame.h"
 
 #include "framework/controls/qf_edit.h"
+#include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
@@ -250,7 +251,7 @@ bool CQFSelectorFrame::IsFrameInUse(CWnd* frame) {
                 continue;
             }
             CWnd* focusOwner = nullptr;
-            if (::SendMessageA(w, kFocusBarGetOwner, reinterpret_cast<WPARAM>(&focusOwner), 0) == 0 &&
+            if (fm::SendWithAddresses(w, kFocusBarGetOwner, reinterpret_cast<WPARAM>(&focusOwner), 0) == 0 &&
                 focusOwner && focusOwner->m_hWnd) {
                 if (CursorIn(focusOwner->m_hWnd) || IsAncestorOrSelf(frame->m_hWnd, focusOwner->m_hWnd))
                     return true;
@@ -284,7 +285,12 @@ LRESULT CQFSelectorFrame::OnTitleClose(WPARAM, LPARAM) {
 }
 
 LRESULT CQFSelectorFrame::OnTitleFloatOut(WPARAM, LPARAM) {
-    // Floating the entry out needs the multi-dialog container, which owns the floaters.
+    // The multi-dialog container, which owns the floaters, turns the open entry into one here.
+    auto* multi = dynamic_cast<CQFMultiDlgContainer*>(owner_);
+    if (!multi) return 0;
+    CRect window;
+    GetWindowRect(&window);
+    multi->FloatSelectorEntry(window);
     return 0;
 }
 

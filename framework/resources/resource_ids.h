@@ -218,3 +218,17 @@
 #define IDD_FLOAT_TITLE_EDIT 2210
 #define IDC_FLOAT_TITLE_EDIT 2211
 // --- end of floating container frames
+// --- Image buttons and focus bars: the grip of a dialog's focus bar, its window id, the template
+// of the external focus bar dialog, the cursor over items of enabled fields, and the toggle
+// pictures of the selector floater's list (closed: normal, pressed, disabled; open: the same).
+#define IDB_FOCUS_BAR_GRIP 3374
+#define IDC_FOCUS_BAR_GRIP 2215
+#define IDD_EXTERNAL_FOCUS_BAR 2216
+#define IDC_FOCUS_BAR_ITEM 2340
+#define IDB_SELECTOR_LIST_CLOSED 3394
+#define IDB_SELECTOR_LIST_CLOSED_PRESSED 3395
+#define IDB_SELECTOR_LIST_CLOSED_DISABLED 3396
+#define IDB_SELECTOR_LIST_OPEN 3397
+#define IDB_SELECTOR_LIST_OPEN_PRESSED 3398
+#define IDB_SELECTOR_LIST_OPEN_DISABLED 3399
+// --- end of image buttons and focus bars

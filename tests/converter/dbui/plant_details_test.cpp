@@ -165,7 +165,7 @@ TEST_F(PlantDetails, ThePlantsRowShowsAsTextsBarsAndSymbols) {
     EXPECT_EQ(Text(Item(4255)), "not poisonous");
     // The cut flower symbol is its picture, the scent symbol its picture dimmed.
     std::unique_ptr<Gdiplus::Image> scent(LoadAppBitmap(4171));
-    Gdiplus::Bitmap* shown = dialog->Slot(4249).Image();
+    auto* shown = dynamic_cast<Gdiplus::Bitmap*>(dialog->ImageButton(4249)->NormalImage());
     ASSERT_NE(shown, nullptr);
     Gdiplus::Color own, dimmed;
     static_cast<Gdiplus::Bitmap*>(scent.get())->GetPixel(0, 0, &own);
@@ -213,8 +213,8 @@ TEST_F(PlantDetails, ThePlantsRowShowsAsTextsBarsAndSymbols) {
 
 TEST_F(PlantDetails, ABorrowedPictureCarriesTheNoteAndWithoutAnObjectThereIsNoThreeDTabOrTakeOver) {
     Open(2, 0, "Take over");
-    EXPECT_EQ(dialog->Slot(4234).Note(), "Picture of another plant");
-    EXPECT_NE(dialog->Slot(4234).Image(), nullptr);
+    EXPECT_EQ(dialog->PictureButton().Text(), "Picture of another plant");
+    EXPECT_NE(dialog->PictureButton().NormalImage(), nullptr);
     EXPECT_EQ(dialog->PictureTab(), 0);
     EXPECT_EQ(dialog->ObjectTab(), -1);
     EXPECT_EQ(dialog->DataTab(), 1);
@@ -287,8 +287,8 @@ TEST_F(PlantDetails, TheMediaFolderGivesPictureAndSoundOfPlantsWithoutStoredOnes
     Open(4);
     EXPECT_EQ(dialog->SoundPath(), (dir.path().string() + "\\Sounds\\S0004.wav").c_str());
     EXPECT_TRUE(Visible(4233));
-    ASSERT_NE(dialog->Slot(4234).Image(), nullptr);
-    EXPECT_EQ(dialog->Slot(4234).Image()->GetWidth(), 2048u);
+    ASSERT_NE(dialog->PictureButton().NormalImage(), nullptr);
+    EXPECT_EQ(dialog->PictureButton().NormalImage()->GetWidth(), 2048u);
     EXPECT_EQ(dialog->PictureTab(), 0);
     ::SendMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(4233, BN_CLICKED),
                    reinterpret_cast<LPARAM>(Item(4233)));
