@@ -1,7 +1,8 @@
 // Any text as a neutral 2D document built by the 2D build in a fresh CAD host session, on a sheet
 // of a work part or, for every other input, into a new drawing part: the build answers 0 or 1 and
 // raises nothing, and the drafting preferences it changes for notes come back as they were, never
-// holding a NaN or an infinity.
+// holding a NaN or an infinity. The runtime's core module is installed at the first input.
+#include "bench/catalog_installation.h"
 #include "fuzz/meta_fuzz.h"
 #include "libs/geomcore/build2d/build2d.h"
 #include "platform/nxopen/model/ops.h"
@@ -22,6 +23,12 @@ using meta_fuzz::Check;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Without the core every value the creation events pass would report the missing core.
+    static const bool installed = [] {
+        wq5bench::InstallCatalogCore(WQ5_FUZZ_CORE_MODULE);
+        return true;
+    }();
+    (void)installed;
     metaObjectC doc;
     if (!meta_fuzz::Parse(data, size, doc)) return 0;
     nxopen::test::Reset();
