@@ -142,6 +142,13 @@ CQFDlgExpandButton::~CQFDlgExpandButton() {
     delete cached_;
 }
 
+void CQFDlgExpandButton::DestroyCaption(CQFDlgExpandButton*& caption) {
+    if (!caption) return;
+    if (caption->m_hWnd) caption->DestroyWindow();
+    delete caption;
+    caption = nullptr;
+}
+
 void CQFDlgExpandButton::ClearTabs() {
     for (Tab& tab : tabs_)
         delete tab.icon;

@@ -131,6 +131,8 @@ public:
     // option1 1 centres the caption text, anything else aligns it near.
     CQFDlgExpandButton(void* owner = nullptr, void* secondOwner = nullptr, int option1 = 2, int option2 = 2);
     ~CQFDlgExpandButton() override;
+    // Destroys the window and the object of a caption bar made with new, and clears the pointer.
+    static void DestroyCaption(CQFDlgExpandButton*& caption);
 
     void SetCookie(uint32_t cookie) { cookie_ = cookie; }
     uint32_t Cookie() const { return cookie_; }

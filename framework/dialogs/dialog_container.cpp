@@ -329,8 +329,8 @@ BOOL CQFDialogContainer::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN &&
         (msg->wParam == VK_TAB || msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
         int wanted = 1;
-        if (::SendMessageA(msg->hwnd, kNoDialogSpecialKey, msg->wParam, reinterpret_cast<LPARAM>(&wanted)) ==
-            kSpecialKeyTaken)
+        if (fm::SendWithAddresses(msg->hwnd, kNoDialogSpecialKey, msg->wParam,
+                                  reinterpret_cast<LPARAM>(&wanted)) == kSpecialKeyTaken)
             return wanted != 0;
         if (CWnd* target = NotificationWnd())
             if (::SendMessageA(target->m_hWnd, kDialogSpecialKey, msg->wParam, 0) == kSpecialKeyTaken)

@@ -38,6 +38,8 @@ public:
 
     CQFDialogContainer* Container() const { return m_pContainer; }
     int RememberedWidth() const { return m_nWidth; }
+    // A width given back by a saved arrangement.
+    void SetRememberedWidth(int width) { m_nWidth = width; }
     bool IsSizing() const { return m_bSizing; }
 
     // --- CQFDialogContainerIF

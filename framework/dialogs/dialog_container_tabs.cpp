@@ -28,13 +28,6 @@ struct DragStart {
     int32_t tab;
 };
 
-void DestroyCaption(CQFDlgExpandButton*& caption) {
-    if (!caption) return;
-    if (caption->m_hWnd) caption->DestroyWindow();
-    delete caption;
-    caption = nullptr;
-}
-
 bool Has(CWnd* window) {
     return window && window->m_hWnd;
 }
@@ -184,7 +177,7 @@ void CQFDialogContainer::DissolveSingleTabGroup(int index) {
     QFPageRecord* group = GetPage(index);
     if (!group) return;
     if (group->tabs.size() == 1) {
-        DestroyCaption(group->header);
+        CQFDlgExpandButton::DestroyCaption(group->header);
         QFPageRecord only = std::move(group->tabs.front());
         *group = std::move(only);
         if (group->header) group->header->SetCookie(static_cast<uint32_t>(index));
@@ -339,7 +332,7 @@ void CQFDialogContainer::RemoveDropMark(bool layout) {
     const int mode = markMode_;
     if (mode == 3 && markCaption_) markCaption_->RemoveLastTab();
     if (mode == 1 || mode == 2) {
-        DestroyCaption(markTemporary_);
+        CQFDlgExpandButton::DestroyCaption(markTemporary_);
         if (mode == 2)
             if (QFPageRecord* target = GetPage(markIndex_))
                 if (target->header) target->header->RemoveLastTab();
@@ -447,7 +440,7 @@ void CQFDialogContainer::InsertDroppedPages(POINT screen, std::vector<QFPageReco
                 group.tabs.push_back(std::move(page));
                 continue;
             }
-            DestroyCaption(page.header);
+            CQFDlgExpandButton::DestroyCaption(page.header);
             for (QFPageRecord& tab : page.tabs)
                 group.tabs.push_back(std::move(tab));
         }

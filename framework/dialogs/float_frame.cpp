@@ -160,9 +160,12 @@ void CQFDlgContFloatFrmBase::PlaceContainer(int x, int y, int width, int height)
 }
 
 void CQFDlgContFloatFrmBase::CalcContentRect(RECT* rect) {
-    *rect = RECT{0, 0, std::max(container_.GetContentWidth(true, true), userWidth_),
+    *rect = RECT{0, 0, container_.GetContentWidth(true, true),
                  container_.CaptionHeight() + container_.GetContentHeight()};
     ::AdjustWindowRectEx(rect, GetStyle(), FALSE, GetExStyle());
+    // The user width is a window width (WM_SIZE remembers the window's): it is not widened by the
+    // frame again.
+    rect->right = std::max(rect->right, rect->left + userWidth_);
 }
 
 void CQFDlgContFloatFrmBase::PlaceChildren() {

@@ -415,8 +415,8 @@ BOOL CQFDialogImpl::PreTranslateMessage(MSG* pMsg) {
 bool CQFDialogImpl::HandleSpecialKey(MSG* msg) {
     if (msg->hwnd) {
         int32_t wanted = 1;
-        if (::SendMessageA(msg->hwnd, kNoDialogSpecialKey, msg->wParam, reinterpret_cast<LPARAM>(&wanted)) ==
-            kSpecialKeyTaken)
+        if (fm::SendWithAddresses(msg->hwnd, kNoDialogSpecialKey, msg->wParam,
+                                  reinterpret_cast<LPARAM>(&wanted)) == kSpecialKeyTaken)
             return wanted != 0;
     }
     if (inModalLoop_) return false;

@@ -50,6 +50,14 @@ void MakeFamilyInstance(model::Tag part, const std::string& templateFile);
 model::Tag MakeInstanceSet(model::Tag part, const std::string& type,
                            const std::vector<model::Tag>& instances);
 
+// A user-defined feature's definition ("UDF_DEF") in the part: the features an instantiation
+// copies, the parents and the expressions with their prompts. Whether a routine for parents NX
+// cannot place is registered (UF_MODL_register_rpo_routine).
+model::Tag MakeUdfDefinition(model::Tag part, const std::vector<model::Tag>& features,
+                             const std::vector<std::pair<model::Tag, std::string>>& parents,
+                             const std::vector<std::pair<model::Tag, std::string>>& expressions);
+bool UdfRoutineRegistered();
+
 // Output.
 const std::string& Listing();
 const std::string& Syslog();

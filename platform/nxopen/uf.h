@@ -22,7 +22,8 @@ typedef int logical;
 #define UF_OBJ_NAME_BUFSIZE 31
 #define MAX_FSPEC_SIZE 256
 #define MAX_FSPEC_BUFSIZE 257
-#define UF_MAX_EXP_LENGTH 132
+#define UF_MAX_EXP_LENGTH 3072
+#define UF_MAX_EXP_BUFSIZE 3073
 #define UF_ATTR_MAX_TITLE_LEN 50
 #define UF_ATTR_MAX_STRING_LEN 132
 
@@ -66,7 +67,8 @@ logical UF_is_initialized(void);
 int UF_get_fail_message(int fail_code, char message[133]);
 int UF_get_translated_fail_message(int fail_code, char** message);
 
-// Memory for NX to free or to hand back through UF_free; status 0 on success.
+// Memory for NX to free or to hand back through UF_free; status 0 on success, else NX's code and
+// a null pointer.
 void* UF_allocate_memory(unsigned int nbytes, int* status);
 void UF_free(void* data);
 void UF_free_string_array(int n_strings, char** string_array);

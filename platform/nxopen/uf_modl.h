@@ -84,6 +84,36 @@ typedef struct UF_MODL_symb_thread_data_s {
     logical internal_thread;
 } UF_MODL_symb_thread_data_t, *UF_MODL_symb_thread_data_p_t;
 
+// Section rules (UF_MODL_create_section): the selection-intent rule types the session knows, each
+// over an explicit list of objects.
+#define UF_SC_RULE_EDGE_LIST 0
+#define UF_SC_RULE_CURVE_LIST 30
+
+// One rule's input: its type and the objects it takes (the caller's array, not NX's).
+typedef struct UF_SC_input_data_s {
+    int input_type;
+    int num_curves;
+    tag_t* curves;
+    tag_t seed;
+    double help_point[3];
+    logical allow_gaps;
+    double reserved[8];
+} UF_SC_input_data_t, *UF_SC_input_data_p_t;
+
+// A section's rules: n_rules entries of rule types and rule inputs, both arrays from
+// UF_allocate_memory, freed by UF_MODL_free_section_data.
+typedef struct UF_SC_section_data_s {
+    int n_rules;
+    int* rule_types;
+    UF_SC_input_data_t* rules;
+    double chaining_tolerance;
+    double distance_tolerance;
+    double angle_tolerance;
+} UF_SC_section_data_t, *UF_SC_section_data_p_t;
+
+// The routine NX asks about UDF parents it cannot place (UF_MODL_register_rpo_routine).
+typedef int (*UF_MODL_rpo_f_p_t)(tag_t udf_feature);
+
 extern "C" {
 
 // Lists.
@@ -197,6 +227,31 @@ int UF_MODL_create_symb_thread(UF_MODL_symb_thread_data_t* thread, tag_t* featur
 // full knot vectors. The fix-up flags come back 0 (nothing was changed).
 int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v, double* knots_u,
                          double* knots_v, double* poles, tag_t* bsurf, int* knot_fixup, int* pole_fixup);
+// Sections. initialize: no rules, the part's tolerances. init_sc_input_data: a rule of the type
+// with no objects. create_section: a section in the part of `owner` (an object of the rules)
+// collecting the rules' objects; start, help point and direction are optional.
+int UF_MODL_initialize_section_data(UF_SC_section_data_t* data);
+int UF_MODL_init_sc_input_data(int rule_type, UF_SC_input_data_t* input);
+int UF_MODL_free_section_data(UF_SC_section_data_t* data);
+int UF_MODL_create_section(tag_t owner, int n_section_data, UF_SC_section_data_t* section_data,
+                           tag_t start_object, double* help_point, double* direction, logical reverse,
+                           tag_t* section);
+
+// User-defined features. A definition (feature type "UDF_DEF") names its parents and expressions,
+// each with a prompt; arrays and prompt texts are NX's (UF_free, UF_free_string_array).
+int UF_MODL_ask_udf_definition(tag_t udf_definition, tag_t** parents, char*** parent_prompts, int* n_parents,
+                               tag_t** expressions, char*** expression_prompts, int* n_expressions);
+// Copies the definition's features into the work part, each parent replaced by its new parent
+// (a face or edge stands for its body) and each expression given its new right-hand side. The
+// new feature ("UDF") groups the copies.
+int UF_MODL_create_instantiated_udf(tag_t udf_definition, const char* cgm_name, tag_t* parents,
+                                    tag_t* new_parents, int n_parents, tag_t* expressions, char** new_rhs,
+                                    int n_expressions, tag_t* udf_feature);
+int UF_MODL_register_rpo_routine(UF_MODL_rpo_f_p_t routine);
+int UF_MODL_unregister_rpo_routine(void);
+// NX's own routine for such parents: the session places every parent, so it has nothing to ask.
+int UF_MODL_udf_rpo_menu(tag_t udf_feature);
+
 int UF_MODL_trace_a_ray(int num_bodies, tag_t* bodies, double origin[3], double direction[3],
                         double transform[16], int num_desired, int* num_results,
                         UF_MODL_ray_hit_point_info_t** hit_list);

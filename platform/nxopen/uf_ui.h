@@ -35,6 +35,23 @@
 #define UF_UI_MESSAGE_INFORMATION 3
 #define UF_UI_MESSAGE_QUESTION 4
 
+// Solid types of mask entries of type UF_solid_type: faces and edges of any kind; 0 takes every
+// object of the type.
+#define UF_UI_SEL_FEATURE_ANY_FACE 20
+#define UF_UI_SEL_FEATURE_ANY_EDGE 1
+
+// Menu (uc1603) and text prompt (uc1600) responses: back and cancel; an item of the menu is
+// UF_UI_MENU_FIRST_ITEM + its index; the prompt's OK keeps the default, text entered gives new text.
+#define UF_UI_MENU_BACK 1
+#define UF_UI_MENU_CANCEL 2
+#define UF_UI_MENU_FIRST_ITEM 5
+#define UF_UI_MENU_LAST_ITEM 18
+#define UF_UI_MENU_ITEM_BYTES 38
+#define UF_UI_PROMPT_BACK 1
+#define UF_UI_PROMPT_CANCEL 2
+#define UF_UI_PROMPT_OK 3
+#define UF_UI_PROMPT_TEXT_ENTERED 5
+
 #define UF_UI_SEL_SUCCESS 0
 #define UF_UI_SEL_FAILURE 1
 
@@ -89,4 +106,11 @@ int UF_UI_specify_screen_position(const char* message, UF_UI_motion_fn_t motion,
 int UF_UI_message_dialog(const char* title, int type, const char** messages, int count, logical translate,
                          UF_UI_message_buttons_t* buttons, int* response);
 int UF_UI_ask_global_sel_object_list(int* count, tag_t** objects);
+
+// A menu of n_items (at most 14) entries of UF_UI_MENU_ITEM_BYTES bytes, each a terminated text,
+// with the item `highlighted` (1-based, 0 none) marked; NX's response (see above).
+int uc1603(const char* title, int highlighted, char items[][UF_UI_MENU_ITEM_BYTES], int n_items);
+// A text prompt: text holds the default on entry and the answer on return (at most
+// UF_UI_MAX_STRING_LEN characters and the terminating zero); length is its length both ways.
+int uc1600(const char* prompt, char* text, int* length);
 }

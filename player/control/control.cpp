@@ -54,6 +54,7 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
 CPreviewCtrl::~CPreviewCtrl() {
     if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
     UnloadAll(); // the engine objects go while the engine still runs
+    ReleaseCachedPicture();
     ResetBackground();
     if (attachedToHost_) host_.AttachHostEngine(nullptr, 0, 0, 0, 0, 0);
     ReleaseWindowResources();

@@ -81,10 +81,34 @@ LONG RenderModeWord(LONG displayMode);
 // their order.
 extern const std::span<const platform::atl::PropertyEntry> kPersistedProperties;
 
+// One record of the texture index a document's storage keeps for the object: the texture index
+// and the texture's cache name (NUL-terminated within 260 bytes).
+inline constexpr size_t kStoredTextureRecordSize = 264;
+struct StoredTexture {
+    uint32_t index = 0;
+    std::string name;
+};
+// The records of an index stream's bytes; a record whose name does not end inside its field and a
+// cut last record are left out.
+std::vector<StoredTexture> ReadStoredTextureIndex(std::span<const BYTE> bytes);
+// The file name the automatic saving gives an object address: its last component; empty when
+// that could name anything but a file in the object folder.
+std::string AutoSaveFileName(const std::string& objectUrl);
+
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
     CPreviewCtrl();
     ~CPreviewCtrl() override;
+
+    // IPersistStorage::Load: the properties from "Contents", then the object (inline data, or the
+    // object's file with its textures) and the background picture stored with the document.
+    using ControlCore::Load;
+    HRESULT STDMETHODCALLTYPE Load(IStorage* storage) override;
+    // Message 1102: the update notice in a Yes/No box; Yes opens the new version's page.
+    void ShowUpdateNotice();
+    // Saves a downloaded object into the ObjectPath folder when the AutoSave setting asks for it;
+    // whether a save was attempted.
+    bool AutoSaveObject(const std::string& address);
 
     // The two upper-case letters of the user interface language ("XX" when unknown).
     const std::string& Language() const { return language_; }
@@ -140,7 +164,7 @@ public:
     void SetLoadFailed(LoadRecord* load, bool failed);
     bool OwnsLoad(const LoadRecord* load) const;
     // Starts the download of the stored background picture URL (loading work).
-    void StartBackPictureLoad() {}
+    void StartBackPictureLoad() { LoadBackgroundPicture(); }
     // An object-stream record of a host object; index is the object's place in the host list.
     // The host's record keeps the click-animation table; the other records are the object-stream
     // work's.
@@ -461,6 +485,25 @@ public:
                               const std::vector<std::string>& candidates, int textureIndex,
                               const std::vector<uint16_t>& sharers);
 
+    // The background picture (background_picture.cpp). LoadBackgroundPicture shows the picture
+    // BackPictureURL names from the picture cache, else downloads it (kind 2) over its candidates.
+    void LoadBackgroundPicture();
+    // The candidate addresses of a background picture name, in order.
+    std::vector<std::string> BackgroundPictureCandidates(const std::string& name) const;
+    // The preview pictures become the background (picture-display mode 1 or 2); with `cache` the
+    // first is entered in the picture cache under BackPictureURL.
+    void ShowPreviewPictures(bool cache);
+    // A picture file becomes the only preview picture and is shown (and cached); false when it
+    // does not load.
+    bool LoadBackgroundPictureFile(const std::string& file);
+    // A downloaded background picture (kind 2): it becomes BackPictureURL's picture.
+    void TakeBackgroundPictureFile(const std::string& file, const std::string& url);
+    // Starts the kind-2 download over the candidates; a running one is superseded (kind 12).
+    void StartBackgroundDownload(const std::vector<std::string>& candidates);
+    const std::vector<Texture_*>& PreviewPictures() const { return previewPictures_; }
+    const BackgroundDesc& Background() const { return background_.desc; }
+    LONG PictureDisplayMode() const { return pictureMode_; }
+
 protected:
     void* FindInterfacePointer(REFIID riid) override;
     bool FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -694,6 +737,19 @@ private:
     bool previewDisplayed_ = false;
     bool objectDisplayed_ = false;
     std::vector<Texture_*> previewPictures_; // one reference each
+    LONG pictureMode_ = 0;                   // picture display: 1 pictures, 2 texture rectangle
+    bool backgroundFromObject_ = false;      // a type-280 record set the background
+    bool backgroundShowsPreviews_ = false;
+    // The picture the control uses from the picture cache: one reference and one use.
+    Texture_* cachedPicture_ = nullptr;
+    bool loadedFromStorage_ = false;
+    void LoadStoredTextures(IStorage* storage);
+    void ReleaseCachedPicture();
+    // The preview display ends: the pictures go, the mode before the load comes back and the
+    // background picture is shown again.
+    void EndPreviewDisplay(LONG savedMode);
+    // BackPictureURL's picture when it is neither shown nor on its way.
+    void ShowMissingBackgroundPicture();
     FILETIME saveTime_{};
     // The kept source of the main object: the container header, its unpacked body and the
     // compressed bytes as they came (none for a stored container).

@@ -1,6 +1,7 @@
 // The control's side of its downloads: the running list, object data fed to the loading while it
 // arrives, the completion step with the fall-back to the next address, and the message that
 // restarts a download.
+#include "platform/user32/user32.h"
 #include "platform/win32/files.h"
 #include "platform/win32/temp.h"
 #include "player/control/control.h"
@@ -14,14 +15,33 @@
 
 namespace player {
 
+namespace {
+constexpr char kRestartWindowClass[] = "WQ5PlayerDownloadRestart";
+
+// The restart window of a control without a window of its own: message 1099 starts the download
+// at its next address.
+LRESULT CALLBACK RestartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgRestartDownload) {
+        RestartDownload(lParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+} // namespace
+
 class ControlDownloads final : public IDownloadHost {
 public:
     explicit ControlDownloads(CPreviewCtrl& control) : c_(&control) {}
-    // The control goes: bindings still running finish against nobody (their data is refused, so
-    // they abort), and the last one to end deletes this (after its final notification).
+    // The control goes: every download still running goes with it, its binding aborted and its
+    // temporary file deleted now (the stop the binding still delivers finds nobody), and so does a
+    // download waiting for its restart (the restart window goes too, with its message).
     void Orphan() {
         c_ = nullptr;
-        if (running_.empty()) delete this;
+        for (CAsyncDownload* d : std::vector<CAsyncDownload*>(running_))
+            delete d;
+        running_.clear();
+        if (restartWindow_) DestroyWindow(restartWindow_);
+        delete this;
     }
     bool MergeWithRunning(CAsyncDownload* request) override {
         for (CAsyncDownload* d : running_)
@@ -83,22 +103,37 @@ public:
         delete download;
         return true;
     }
-    // The last call a binding makes: an orphaned host goes with its last binding.
-    void EndDownloadStatus(const DownloadStatus&) override {
-        if (!c_ && running_.empty()) delete this;
+    void EndDownloadStatus(const DownloadStatus&) override {}
+    HWND DownloadWindow() override {
+        if (!c_) return nullptr;
+        if (c_->m_hWnd) return c_->m_hWnd;
+        if (!restartWindow_) {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = RestartWindowProc;
+            wc.lpszClassName = kRestartWindowClass;
+            RegisterClassA(&wc); // already there after the first control
+            restartWindow_ = CreateWindowExA(0, kRestartWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                             nullptr, nullptr);
+        }
+        return restartWindow_;
     }
-    HWND DownloadWindow() override { return c_ ? c_->m_hWnd : nullptr; }
     bool Running() const { return !running_.empty(); }
     const CAsyncDownload* Find(int kind) const {
         for (const CAsyncDownload* d : running_)
             if (d && d->kind == kind) return d;
         return nullptr;
     }
+    // Running downloads of a kind that a newer request replaces: their data is ignored.
+    void Supersede(int kind) {
+        for (CAsyncDownload* d : running_)
+            if (d && d->kind == kind) d->kind = kDownloadIgnored;
+    }
 
 private:
     ~ControlDownloads() = default;
     CPreviewCtrl* c_;
     std::vector<CAsyncDownload*> running_;
+    HWND restartWindow_ = nullptr;
 };
 
 void ControlDownloadsDeleter::operator()(ControlDownloads* downloads) const {
@@ -192,6 +227,8 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
             if (LoadLocalObjectFile(file, objects_.Find(item.index) ? item.index : -1, url) >= 0)
                 objectsReady_ = true;
         objectArrived = true;
+    } else if (kind == kDownloadBackground) {
+        TakeBackgroundPictureFile(file, url);
     } else if (kind == kDownloadSlotTexture) {
         for (const CAsyncDownload::Item& item : download->items)
             ReplaceEntryTextureByName(item.value, item.index, file, download->fileName);
@@ -224,10 +261,12 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
             keep = true;
         }
         objectUrl_ = url.substr(0, kObjectUrlLimit);
+        AutoSaveObject(url);
         if (autoplayRequest_) {
             autoplayRequest_ = false;
             put_AnimPlaying(VARIANT_TRUE);
         }
+        ShowMissingBackgroundPicture();
     }
     if (!keep && !copy.empty()) DeleteFileA(copy.c_str());
 }
@@ -244,6 +283,17 @@ void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,
     download->SetItem(entry, nullptr, textureIndex);
     for (uint16_t s : sharers)
         download->items.push_back({entry, nullptr, s});
+    download->Start();
+}
+
+void CPreviewCtrl::StartBackgroundDownload(const std::vector<std::string>& candidates) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    downloads_->Supersede(kDownloadBackground);
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kDownloadBackground;
+    download->fileName = backPictureUrl_;
+    for (const std::string& address : candidates)
+        download->AddAddress(address);
     download->Start();
 }
 

@@ -78,6 +78,7 @@ struct LoadRecord {
     std::shared_ptr<CP3DReadIncrementalCodec> decoder;
     bool containerChosen = false;
     bool modelsFinal = false;
+    LONG savedPictureMode = 0; // the picture display before the preview
     ~LoadRecord() {
         if (model) QVReleaseModel(&model);
     }
@@ -93,7 +94,10 @@ public:
     bool PreviewPicture(std::span<const BYTE> picture, bool) override {
         if (!c_.objectDisplayed_) {
             ShowOnlyPicture(picture);
+            if (!c_.previewDisplayed_) load_.savedPictureMode = c_.pictureMode_;
+            c_.pictureMode_ = 1;
             c_.previewDisplayed_ = true;
+            c_.ShowPreviewPictures(false);
             c_.events_.Fire_ThumbnailDone();
             if (!load_.quiet) c_.Redraw();
         }
@@ -136,10 +140,7 @@ public:
         entry->loadState = 0;
         entry->visible = true;
         c_.objects_.renderListStale = true;
-        if (c_.previewDisplayed_) {
-            c_.ReleasePreviewPictures();
-            c_.previewDisplayed_ = false;
-        }
+        if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
         c_.objectDisplayed_ = true;
         if (c_.objects_.current < 0) c_.objects_.current = 0;
         if (!load_.address.empty()) {
@@ -150,7 +151,7 @@ public:
     }
     void ExternalTexture(uint16_t index, const std::string& name, uint32_t,
                          const std::vector<uint16_t>& sharers) override {
-        if (Caches().textures.Find(name)) return;
+        // A texture already cached under the name is stored like one found now.
         Texture_* texture = c_.ResolveTexture(load_.entry, name, load_.baseDirectory, index, sharers);
         StoreTexture(index, sharers, texture);
     }
@@ -183,10 +184,7 @@ public:
         DispatchRecord(*this, EntryObject(), load_.entry, type, payload);
     }
     void End() override {
-        if (c_.previewDisplayed_) {
-            c_.ReleasePreviewPictures();
-            c_.previewDisplayed_ = false;
-        }
+        if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
         if (load_.mainObject && load_.reader) {
             c_.keptHeader_ = load_.reader->Header();
             std::vector<BYTE>& body = load_.reader->Body();
@@ -198,6 +196,7 @@ public:
         load_.ended = true;
         c_.Redraw();
         if (!load_.loaded) c_.FireObjectLoaded(load_);
+        c_.ShowMissingBackgroundPicture();
     }
 
     // RecordTarget
@@ -250,7 +249,15 @@ public:
         c_.lightSetIndex_ = 0;
         c_.ReleaseLights();
     }
-    void ReadBackgroundRecord(std::span<const BYTE>) override { c_.ResetBackground(); }
+    void ReadBackgroundRecord(std::span<const BYTE> payload) override {
+        c_.ResetBackground();
+        c_.backgroundShowsPreviews_ = false;
+        // A payload the engine does not read leaves the plain background.
+        BackgroundDesc desc{};
+        if (SUCCEEDED(ReadBackgroundSettingsRecord(payload.data(), static_cast<DWORD>(payload.size()), &desc,
+                                                   nullptr)))
+            c_.background_.desc = desc;
+    }
     std::optional<size_t> BackgroundDescriptionSize(std::span<const BYTE>) override { return std::nullopt; }
     void SetBackgroundWithPictures(std::span<const BYTE>, const std::string&,
                                    const std::vector<std::string>&) override {}

@@ -493,6 +493,7 @@ HRESULT CPreviewCtrl::put_BackPictureURL(BSTR value) {
     // The running download and the picture belong to the loading work; the address goes.
     backPictureUrl_.clear();
     backPictureReady_ = false;
+    ReleaseCachedPicture();
     if (StartsWith(url, "data:image/")) {
         // An inline picture is decoded into the background by the loading work; it is never
         // stored as an address.

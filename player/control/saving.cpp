@@ -7,7 +7,9 @@
 #include "player/control/control.h"
 #include "player/control/file_gate.h"
 #include "player/control/private.h"
+#include "player/control/settings.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace player {
@@ -124,6 +126,34 @@ bool CPreviewCtrl::SaveSourceObjectFile(const std::string& file) {
     CloseHandle(handle);
     if (!ok) DeleteFileA(file.c_str());
     return ok;
+}
+
+} // namespace player
+
+namespace player {
+
+std::string AutoSaveFileName(const std::string& objectUrl) {
+    // The last component after either separator: a "\" after the last "/" must not lead the
+    // target out of the object folder.
+    const size_t cut = objectUrl.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? objectUrl : objectUrl.substr(cut + 1);
+    if (name.empty() || name == "." || name == ".." || name.find(':') != std::string::npos) return {};
+    return name;
+}
+
+bool CPreviewCtrl::AutoSaveObject(const std::string& address) {
+    if (address.empty() || !objectDisplayed_ || GetSettingAutoSave() == 0 || !localSave_) return false;
+    std::string scheme = address.substr(0, 5);
+    for (char& c : scheme)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (scheme == "FILE:" || GetFileAttributesA(address.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const std::string name = AutoSaveFileName(objectUrl_);
+    const char* folder = GetSettingObjectPath();
+    if (name.empty() || !folder || !*folder) return true;
+    const std::string target = (std::string(folder) + "\\" + name).substr(0, 259);
+    // An existing file is never overwritten.
+    if (GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) SaveSourceObjectFile(target);
+    return true;
 }
 
 } // namespace player

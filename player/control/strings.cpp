@@ -40,6 +40,10 @@ const char* English(unsigned id) {
         return "Switch to 3D/object display";
     case kStringUpdateInfoAddress:
         return WQ5_UPDATE_SERVER "/newversion/info.txt";
+    case kStringNewVersionPage:
+        return WQ5_UPDATE_SERVER "/newversion/index.htm";
+    case kStringVersionCheckCaption:
+        return "Versioncheck";
     case kStringNoDirect3D:
         return "There is no Direct3D Version 9 available on this machine!";
     case kStringLanguageLength:

@@ -128,7 +128,11 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     }
     if (window == m_hWnd) {
         if (!::IsWindow(m_hWnd)) return;
-        if (!started_) StartUp();
+        if (!started_ && StartUp()) {
+            // The start reset the background: the picture comes again (from the cache).
+            backPictureReady_ = false;
+            ShowMissingBackgroundPicture();
+        }
         // The paint after ObjectURL was set starts its load.
         if (started_ && loadPending_) StartPendingLoad();
     } else if (!m_hWnd) {
@@ -144,7 +148,8 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
         return;
     }
     RebuildRenderList();
-    if (!hostObjects_.empty() && window == m_hWnd) {
+    // Objects, or a background picture without them.
+    if ((!hostObjects_.empty() || backgroundShowsPreviews_) && window == m_hWnd) {
         RenderFrame(dc);
         return;
     }
@@ -164,6 +169,11 @@ bool CPreviewCtrl::FilterWindowMessage(HWND window, UINT message, WPARAM wParam,
 
 bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (OnDownloadMessage(message, lParam)) {
+        result = 0;
+        return true;
+    }
+    if (message == kMsgUpdateNotice) {
+        ShowUpdateNotice();
         result = 0;
         return true;
     }
@@ -501,6 +511,12 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
     if (FAILED(CreateBackBuffer(m_hWnd, &backBuffer_, nullptr))) return;
     ApplyViewToEngine();
+    if (!engineView_ && backgroundShowsPreviews_) {
+        // Only the background picture so far: any view draws it; the scene's view replaces this
+        // one's settings once objects came.
+        const D3DXVECTOR3 eye{0, 0, 1}, target{0, 0, 0}, up{0, 1, 0};
+        ::CreateView(&eye, &target, &up, 0, 2, 2, 0.1f, 10.0f, &engineView_);
+    }
     if (!engineView_) return;
     LayoutOverlays(0, 0, 0);
     if (!backgroundGroup_) CreateTextureGroup(&background_.desc, &backgroundGroup_);

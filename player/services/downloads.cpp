@@ -35,6 +35,7 @@ std::string Formatted(const char* format, const std::string& argument) {
 CAsyncDownload::CAsyncDownload(IDownloadHost* host) : host_(host) {}
 
 CAsyncDownload::~CAsyncDownload() {
+    if (binding_) binding_->Cancel();
     if (host_) host_->ForgetDownload(this);
     if (kind == kDownloadMaterialTexture || kind == kDownloadCreateMaterial)
         for (Item& item : items)
@@ -111,18 +112,22 @@ bool CBindStatus::BindAddress(const std::string& address, IMoniker* moniker, IBi
     if (!download_->partRecord) {
         char folder[MAX_PATH] = {};
         char name[MAX_PATH] = {};
-        if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "KVZ", 0, name) == 0)
+        if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "KVZ", 0, name) == 0) {
+            FailStart(E_FAIL);
             return false;
+        }
         tempFile_ =
             CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (tempFile_ == INVALID_HANDLE_VALUE) {
             DeleteFileA(name);
+            FailStart(E_FAIL);
             return false;
         }
         tempFileName_ = name;
     }
     AddRef();
     selfReference_ = true;
+    download_->binding_ = this;
     moniker->AddRef();
     moniker_ = moniker;
     bindContext->AddRef();
@@ -150,6 +155,8 @@ HRESULT CBindStatus::OnStartBinding(DWORD, IBinding* binding) {
     if (binding) binding->AddRef();
     if (binding_) binding_->Release();
     binding_ = binding;
+    // Cancelled before the binding was known: it ends now.
+    if (cancelled_) Abort();
     return S_OK;
 }
 
@@ -165,6 +172,40 @@ HRESULT CBindStatus::OnObjectAvailable(REFIID, IUnknown*) {
 
 void CBindStatus::Abort() {
     if (binding_) binding_->Abort();
+}
+
+void CBindStatus::FailStart(HRESULT result) {
+    if (stopped_) return;
+    if (download_ && !download_->Addresses().empty()) address_ = download_->Addresses().front();
+    AddRef();
+    selfReference_ = true;
+    // Keeps this alive through the stop, which gives the reference back.
+    platform::com::ComPtr<CBindStatus> self(this);
+    OnStopBinding(result, nullptr);
+}
+
+void CBindStatus::Cancel() {
+    if (cancelled_ || stopped_) return;
+    cancelled_ = true;
+    Abort();
+    if (tempFile_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(tempFile_);
+        tempFile_ = INVALID_HANDLE_VALUE;
+    }
+    if (!tempFileName_.empty()) {
+        DeleteFileA(tempFileName_.c_str());
+        tempFileName_.clear();
+    }
+    if (download_ && download_->binding_ == this) download_->binding_ = nullptr;
+    download_ = nullptr;
+    host_ = nullptr;
+    collected_.clear();
+    collected_.shrink_to_fit();
+    // The binding keeps this callback until it delivers its stop, which then finds nobody.
+    if (selfReference_) {
+        selfReference_ = false;
+        Release();
+    }
 }
 
 HRESULT CBindStatus::OnProgress(ULONG progress, ULONG progressMax, ULONG status, LPCWSTR text) {
@@ -238,9 +279,10 @@ HRESULT CBindStatus::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium
                                           mainObject);
                 }
                 if (read > announcedSize_) announcedSize_ = read;
-                if (!stop)
+                if (!stop && host_ && download_)
                     host_->FeedObjectData(download_->partRecord, partIndex, address_, buffer.data(), read,
                                           announcedSize_, remote_, &stop, mainObject);
+                if (!host_ || !download_) break; // cancelled while the control took the block
                 if (stop) {
                     Abort();
                     break;
@@ -261,6 +303,7 @@ HRESULT CBindStatus::OnStopBinding(HRESULT result, LPCWSTR) {
     }
     IDownloadHost* host = host_;
     CAsyncDownload* download = download_;
+    if (download && download->binding_ == this) download->binding_ = nullptr;
     DownloadStatus status;
     bool notify = false;
     if (host && download) {
@@ -289,6 +332,8 @@ HRESULT CBindStatus::OnStopBinding(HRESULT result, LPCWSTR) {
                 host->OnDownloadFinished(status, address_, true, remote_, download->partRecord, download);
         }
         if (tookOver) download_ = nullptr;
+        // The host may have gone (and cancelled this) inside its handler.
+        notify = host_ != nullptr;
     }
     address_.clear();
     if (binding_) {
@@ -323,20 +368,25 @@ HRESULT CBindStatus::OnStopBinding(HRESULT result, LPCWSTR) {
 
 bool BindDownloadAddress(IDownloadHost* host, CAsyncDownload* download, IMoniker* base, bool noNewRecord) {
     if (!host || !download || download->Addresses().empty()) return false;
-    const std::string& address = download->Addresses().front();
-    const std::u16string wide = platform::com::Utf8ToUtf16(address);
-    platform::com::ComPtr<IMoniker> moniker;
-    if (FAILED(CreateURLMoniker(base, reinterpret_cast<LPCWSTR>(wide.c_str()),
-                                moniker.ReleaseAndGetAddressOf())))
-        return false;
-    platform::com::ComPtr<IBindCtx> context;
-    if (FAILED(CreateBindCtx(0, context.ReleaseAndGetAddressOf()))) return false;
+    // The download may go inside the calls below (a failure ends it at once): the address is
+    // copied first.
+    const std::string address = download->Addresses().front();
     platform::com::ComPtr<CBindStatus> callback;
     callback.Attach(new CBindStatus(download, host));
-    if (FAILED(RegisterBindStatusCallback(context.Get(), callback.Get(), nullptr, 0))) return false;
-    // The download may go inside the call (a synchronous failure): the address is copied first.
-    const std::string copy = address;
-    return callback->BindAddress(copy, moniker.Get(), context.Get(), noNewRecord);
+    // An address that cannot be bound fails like a binding that failed at once, so the host
+    // goes on with the next one.
+    const std::u16string wide = platform::com::Utf8ToUtf16(address);
+    platform::com::ComPtr<IMoniker> moniker;
+    HRESULT hr =
+        CreateURLMoniker(base, reinterpret_cast<LPCWSTR>(wide.c_str()), moniker.ReleaseAndGetAddressOf());
+    platform::com::ComPtr<IBindCtx> context;
+    if (SUCCEEDED(hr)) hr = CreateBindCtx(0, context.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr)) hr = RegisterBindStatusCallback(context.Get(), callback.Get(), nullptr, 0);
+    if (FAILED(hr)) {
+        callback->FailStart(hr);
+        return false;
+    }
+    return callback->BindAddress(address, moniker.Get(), context.Get(), noNewRecord);
 }
 
 } // namespace player

@@ -19,6 +19,7 @@ namespace player {
 
 struct LoadRecord; // the control's loading record of one object or picture load
 class CAsyncDownload;
+class CBindStatus;
 
 // The texts of the part record under which a download's progress is shown.
 struct DownloadStatus {
@@ -76,7 +77,8 @@ public:
     virtual bool OnFileDownloaded(CAsyncDownload* download, const char* file, bool success) = 0;
     // The binding is over: the final notification with the status texts of the download.
     virtual void EndDownloadStatus(const DownloadStatus& status) = 0;
-    // The window that message 1099 goes to.
+    // The window that message 1099 goes to; a host without a window of its own gives one that
+    // restarts the download, so the fall-back never depends on a window being there.
     virtual HWND DownloadWindow() = 0;
 
 protected:
@@ -108,6 +110,9 @@ public:
     // Merged into a running download: deletes itself and answers true. Otherwise marks itself
     // started and asks the host to bind its first address, answering that result.
     virtual bool Start();
+    // The binding serving this download, while one runs (not owned; a download deleted while it
+    // runs cancels it).
+    CBindStatus* Binding() const { return binding_; }
 
     const std::vector<std::string>& Addresses() const { return addresses_; }
     int kind = kDownloadIgnored;
@@ -120,8 +125,10 @@ public:
     IDownloadHost* Host() const { return host_; }
 
 private:
+    friend class CBindStatus;
     IDownloadHost* host_;
     std::vector<std::string> addresses_;
+    CBindStatus* binding_ = nullptr;
 };
 
 // The completion step: after a failure, or when the part record asked for a retry, and another
@@ -154,6 +161,14 @@ public:
                                               STGMEDIUM* medium) override;
     HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID riid, IUnknown* object) override;
 
+    // The download or its host goes while the binding runs: aborts the binding, deletes the
+    // temporary file and forgets both, at once, without waiting for the stop to be delivered (a
+    // thread that processes no more messages would otherwise keep the binding and its file).
+    void Cancel();
+    // The binding could not start (no moniker, no temporary file): the stop runs at once with
+    // this failure, so the host goes on with the next address as after any failed binding.
+    void FailStart(HRESULT result);
+
     static constexpr DWORD kBindFlags = BINDF_ASYNCSTORAGE | BINDF_RESYNCHRONIZE | BINDF_NO_UI |
                                         BINDF_SILENTOPERATION | BINDF_GETFROMCACHE_IF_NET_FAIL;
     static constexpr DWORD kUnknownSize = 0xFFFFFFFF;
@@ -176,6 +191,7 @@ private:
     std::vector<BYTE> readBuffer_;
     bool selfReference_ = false;
     bool stopped_ = false;
+    bool cancelled_ = false;
 };
 
 // Creates the URL moniker (the address resolved against `base` when given) and the bind context,

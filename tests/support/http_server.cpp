@@ -270,7 +270,18 @@ bool LoopbackHttpServer::Answer(int socket, const HttpResponse& response, bool* 
             *closedEarly = true;
             return false;
         }
-        const uint64_t n = std::min({slice, size - sent, response.cutAfter - sent});
+        if (sent == response.holdAfter && response.release) {
+            while (!response.release->load()) {
+                if (stopped()) return false;
+                if (PeerClosed(socket)) {
+                    *closedEarly = true;
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        uint64_t n = std::min({slice, size - sent, response.cutAfter - sent});
+        if (sent < response.holdAfter) n = std::min(n, response.holdAfter - sent);
         if (response.generatedSize) {
             block.resize(n);
             for (uint64_t i = 0; i < n; ++i)

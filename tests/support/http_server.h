@@ -7,11 +7,13 @@
 // at most `maxRequests` and stops by itself after `lifetime`, so a test cannot hang on it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +34,10 @@ struct HttpResponse {
     uint64_t bytesPerSecond = 0;    // 0: as fast as the socket takes it
     uint64_t cutAfter = UINT64_MAX; // the connection is closed after this many body bytes
     bool stall = false;             // after the header, nothing more until the client closes
+    // After `holdAfter` body bytes nothing more is sent until `release` is set (or the client goes),
+    // so a test can look at what a client made of a known part of the body.
+    uint64_t holdAfter = UINT64_MAX;
+    std::shared_ptr<std::atomic<bool>> release;
 };
 
 // The byte at `offset` of a generated body.

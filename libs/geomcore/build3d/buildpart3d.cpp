@@ -20,6 +20,7 @@
 #include "libs/cdlklib/ugtviaattr.h"
 #include "libs/geomcore/build3d/build3d.h"
 #include "libs/geomcore/build3d/buildcommon3d.h"
+#include "libs/geomcore/build3d/buildfinish3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
@@ -117,6 +118,20 @@ double InPartUnits(tag_t part, double density) {
     if (units == UF_PART_METRIC) return density * 1e-9;
     constexpr double kInch = 0.0254, kPound = 0.45359237;
     return density * kInch * kInch * kInch / kPound;
+}
+
+// The document's RGBCOLOR; (-1, -1, -1) without one.
+vectorC3d<double> PartColour(const m3dPartC& document) {
+    if (!document.hasChild("RGBCOLOR")) return {-1, -1, -1};
+    return metaObjPoint3dC(document.getChild("RGBCOLOR"), 0).getValue();
+}
+
+// MATTRANSPARENCY of the document's MATERIAL; 0 without one.
+double PartTranslucency(const m3dPartC& document) {
+    if (!document.hasChild("MATERIAL")) return 0;
+    const metaObjectC material(document.getChild("MATERIAL"), 0);
+    if (!material.hasChild("MATTRANSPARENCY")) return 0;
+    return metaObjDoubleC(material.getChild("MATTRANSPARENCY"), 0).getValue();
 }
 
 struct partStateS {
@@ -248,6 +263,10 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
     document.getItems().resolveItems(1, kept);
     reader.exeNode(document.getItems().getNode(), &context, 0);
 
+    const m3dConnectionsC connections = document.getConnections();
+    meta3dComPartC::createConnectionPoints(connections, settings);
+    meta3dComPartC::createFittingPortsFromConnectionPoints(connections, settings, document);
+
     if (settingFlag(settings, "createNamedFacesAndEdges")) {
         createFaceAndEdgeNames(
             dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(context.ugActivePart)));
@@ -255,6 +274,10 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
         tag_t part = context.ugActivePart;
         createFaceNames(part);
     }
+
+    meta3dComPartC::setPartColorAndTranslucency(context.ugActivePart, PartColour(document),
+                                                PartTranslucency(document),
+                                                settingInt(settings, "UseDefaultColors", 1) == 1);
 
     if (document.hasChild("ANNOTATIONSETS")) reader.exeNode(document.getChild("ANNOTATIONSETS"), &context, 0);
 
@@ -306,6 +329,7 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
     UF_CALL(UF_DISP_regenerate_view(view));
 
     if (!simplify) {
+        createFeatureGroups(context.ugActivePart, settings, templateFeature);
         Fire("DocBeforeSave", settings, partNode, context.ugActivePart, __LINE__);
         Fire("DocOnSave", settings, partNode, context.ugActivePart, __LINE__);
         if (UF_PART_is_modified(context.ugActivePart) == 1) {

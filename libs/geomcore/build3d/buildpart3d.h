@@ -5,11 +5,28 @@
 #pragma once
 
 #include "libs/TviaMetaApi/metaread/reader.h"
+#include "libs/meta/auxiliary/creaopts.h"
+#include "libs/meta/common/vectors.h"
+#include "libs/meta/m3d/connections.h"
+#include "libs/meta/m3d/part.h"
 
 class meta3dComPartC : public metaComC {
 public:
     meta3dComPartC() : metaComC(mzComStringC("PART")) {}
     void execute(metaReaderC& reader, metaTreePtrT node, void* data) override;
+
+    // Every connection point gets a coordinate system "<name>_CSYS" (on the "csys" layer), a datum
+    // axis "<name>_RA" along its Z direction and datum planes "<name>_RP" (normal X) and
+    // "<name>_AP" (normal Z), on the "connect" layer.
+    static void createConnectionPoints(const m3dConnectionsC& connPoints,
+                                       mDocumentCreationOptionSettingsC& creationSettings);
+    // Routing ports of the marked connection points and the routing anchors; the update's result.
+    static int createFittingPortsFromConnectionPoints(const m3dConnectionsC& connPoints,
+                                                      mDocumentCreationOptionSettingsC& creationSettingsOwner,
+                                                      const m3dPartC& part);
+    // One colour and translucency on every body of the part; the colour index applied or -1.
+    static int setPartColorAndTranslucency(const unsigned int& partTag, const vectorC3d<double>& color,
+                                           double translucency, bool useDefaultColors);
 };
 
 // The description NX keeps of a part is at most this long.

@@ -43,12 +43,11 @@ void Model::NoteChange(Tag tag) const {
 void Model::Learn(ChangeIndex& index, Tag part, Tag tag) const {
     const Object* o = Find(tag);
     if (!o || o->part != part || o->type == kTypePart) return;
-    static const std::vector<Tag> noExpressions;
     Tag feature = kNullTag;
     if (o->Is<DatumData>()) feature = o->As<DatumData>().feature;
     if (o->Is<SketchData>()) feature = o->As<SketchData>().feature;
-    const std::vector<Tag>& expressions =
-        o->Is<FeatureData>() ? o->As<FeatureData>().recipe.expressions : noExpressions;
+    const std::vector<Tag> expressions =
+        o->Is<FeatureData>() ? o->As<FeatureData>().recipe.Used() : std::vector<Tag>();
     const bool failed = o->alive && o->Is<ExpressionData>() && o->As<ExpressionData>().error;
     const bool active = o->alive && o->Is<SketchData>() && o->As<SketchData>().active;
     // Most changes are of something no index holds (a flag, a shape): nothing is copied for them.

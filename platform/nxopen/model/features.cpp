@@ -65,7 +65,29 @@ double ValueIn(Tag expression, Tag part) {
     return e.number * factor / base;
 }
 
+// The recipe's point, direction and x direction, each from its placement expression when it has one.
+FeatureRecipe Placed(const FeatureRecipe& r) {
+    FeatureRecipe out;
+    out.point = r.point;
+    out.direction = r.direction;
+    out.xDirection = r.xDirection;
+    Vec3* targets[3] = {&out.point, &out.direction, &out.xDirection};
+    for (size_t i = 0; i < r.placement.size() && i < 3; ++i) {
+        const Object* o = M().Alive(r.placement[i]);
+        if (o && o->Is<ExpressionData>() && !o->As<ExpressionData>().error)
+            *targets[i] = o->As<ExpressionData>().vector;
+    }
+    return out;
+}
+
 } // namespace
+
+std::vector<Tag> FeatureRecipe::Used() const {
+    std::vector<Tag> out = expressions;
+    for (Tag t : placement)
+        if (t != kNullTag && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
+}
 
 geom::Curve KernelCurve(const CurveData& d) {
     geom::Curve g;
@@ -123,24 +145,25 @@ geom::Section SectionOf(Tag section) {
 // The shape a feature's recipe makes on its own.
 geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
     const FeatureRecipe& r = f.recipe;
+    const FeatureRecipe at = Placed(r);
     auto v = [&](size_t i) { return i < r.expressions.size() ? ValueIn(r.expressions[i], part) : 0.0; };
     using K = FeatureRecipe::Kind;
     switch (r.kind) {
     case K::kCylinder:
-        return geom::Cylinder(FrameOf(r.point, r.direction), v(0) / 2, v(1));
+        return geom::Cylinder(FrameOf(at.point, at.direction), v(0) / 2, v(1));
     case K::kCone: {
         // A cone given by its half angle: the top diameter follows from base and height.
         const double top = r.expressions.size() > 3 ? v(0) - 2 * v(2) * std::tan(v(3)) : v(1);
-        return geom::Cone(FrameOf(r.point, r.direction), v(0) / 2, top / 2, v(2));
+        return geom::Cone(FrameOf(at.point, at.direction), v(0) / 2, top / 2, v(2));
     }
     case K::kSphere:
-        return geom::Sphere(r.point, v(0) / 2);
+        return geom::Sphere(at.point, v(0) / 2);
     case K::kBlock:
-        return geom::Block(FrameOf(r.point, r.direction, r.xDirection), v(0), v(1), v(2));
+        return geom::Block(FrameOf(at.point, at.direction, at.xDirection), v(0), v(1), v(2));
     case K::kExtrude:
-        return geom::Extrude(SectionOf(r.section), Normalized(r.direction), v(0), v(1), v(2));
+        return geom::Extrude(SectionOf(r.section), Normalized(at.direction), v(0), v(1), v(2));
     case K::kRevolve:
-        return geom::Revolve(SectionOf(r.section), r.point, Normalized(r.direction), v(0), v(1));
+        return geom::Revolve(SectionOf(r.section), at.point, Normalized(at.direction), v(0), v(1));
     case K::kImport: {
         geom::Result<geom::Shape> out;
         out.value = r.imported;
@@ -666,7 +689,7 @@ int DeleteExpression(Tag expression) {
             if (ref == name) return core::kErrBadArgument;
     }
     for (Tag f : Members(part, kTypeFeature)) {
-        const auto& used = Get(f).As<FeatureData>().recipe.expressions;
+        const std::vector<Tag> used = Get(f).As<FeatureData>().recipe.Used();
         if (std::find(used.begin(), used.end(), expression) != used.end()) return core::kErrBadArgument;
     }
     M().Delete(expression);
@@ -694,8 +717,7 @@ void Reevaluate(Tag part, const std::vector<Tag>& expressions) {
     }
     if (changed.empty()) return;
     for (Tag f : ReadPart(part).features) {
-        const auto& used = Get(f).As<FeatureData>().recipe.expressions;
-        for (Tag e : used)
+        for (Tag e : Get(f).As<FeatureData>().recipe.Used())
             if (changed.count(e)) {
                 MarkDirty(f);
                 break;

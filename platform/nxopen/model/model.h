@@ -60,12 +60,15 @@ enum Type : int {
     kTypeDatumAxis = 196,
     kTypeDatumPlane = 197,
     kTypeFeature = 205,
+    kTypePort = 221,   // routing ports; subtypes below
+    kTypeAnchor = 225, // routing anchors
     kTypePart = 65537,
 };
 enum SolidSubtype : int { kSubBody = 0, kSubFace = 2, kSubEdge = 3 };
 constexpr int kSubPartOccurrence = 1;
 constexpr int kSubNote = 1;           // of kTypeDraftingEntity
 constexpr int kSubCoordinateNote = 2; // of kTypeDraftingEntity: a PMI coordinate note
+enum PortSubtype : int { kSubFittingPort = 1, kSubMultiPort = 2 };
 
 // NX's status of an object (UF_OBJ_ask_status).
 constexpr int kStatusAlive = 3;
@@ -250,6 +253,7 @@ struct CurveData {
     Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};       // the arc's plane (rows x, y, z)
     Tag matrixTag = kNullTag;
     Tag sketch = kNullTag;
+    Tag expression = kNullTag; // a point that follows a point expression
 };
 
 struct MatrixData {
@@ -330,8 +334,13 @@ struct FeatureRecipe {
     Vec3 xDirection{1, 0, 0};
     Tag section = kNullTag;
     std::vector<Tag> expressions; // the driving values, in the order the kind lists them
-    geom::Shape imported;         // kImport: the shape, kept in the part file
+    // Point or vector expressions that point, direction and xDirection follow (null: the value
+    // above stays); empty for a feature placed by fixed values.
+    std::vector<Tag> placement;
+    geom::Shape imported; // kImport: the shape, kept in the part file
     std::string importedFrom;
+    // Every expression the feature reads: its values and its placement.
+    std::vector<Tag> Used() const;
 };
 
 // A symbolic thread (feature "SYMBOLIC_THREAD"): the record it was made from, and where it is
@@ -345,6 +354,18 @@ struct SymbThreadData {
     bool internal = false;
     Vec3 start{}; // the centre of the thread's start circle
     double drawnLength = 0, majorDiameter = 0, minorDiameter = 0;
+};
+
+// A user-defined feature. A definition ("UDF_DEF") names its parents (the objects its features
+// build on) and its expressions, each with a prompt, and the features an instantiation copies; an
+// instantiated UDF ("UDF") keeps the graphics file named and the new parents.
+struct UdfData {
+    std::vector<Tag> parents;
+    std::vector<std::string> parentPrompts;
+    std::vector<Tag> expressions;
+    std::vector<std::string> expressionPrompts;
+    std::vector<Tag> features;
+    std::string cgm;
 };
 
 // NX's boolean signs of features.
@@ -365,6 +386,7 @@ struct FeatureData {
     std::vector<std::string> errors, warnings;
     FeatureRecipe recipe;
     std::optional<SymbThreadData> thread;
+    std::optional<UdfData> udf;
     // Where each face and edge of the result came from (target: the body before this feature).
     std::vector<geom::Origin> faceOrigins, edgeOrigins;
     // Evaluation: the body's shape after this feature; empty while not evaluated.
@@ -470,6 +492,24 @@ struct GroupData {
     std::vector<Tag> members;
 };
 
+// A routing characteristic of a port: a real, integer or text value under a title.
+struct Characteristic {
+    std::string title;
+    int type = kAttrString; // kAttrReal, kAttrInteger or kAttrString
+    std::string text;
+    int64_t integer = 0;
+    double real = 0;
+};
+
+// A routing port (with the feature that holds it) or an anchor (position only).
+struct RoutingData {
+    Vec3 point{};
+    Vec3 direction{0, 0, 1};
+    int flow = 0; // 0 either, 1 in, 2 out, 3 other
+    Tag feature = kNullTag;
+    std::vector<Characteristic> characteristics;
+};
+
 // A faceted model of a solid (UF_FACET): its triangles, taken when it was made.
 struct FacetData {
     Tag solid = kNullTag; // none once disassociated
@@ -488,10 +528,11 @@ struct DrawingData {
     int projection = 1;
 };
 
-using Payload = std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData,
-                             MatrixData, CsysData, ViewData, DatumData, SketchData, SectionData,
-                             ExpressionData, ReferenceSetData, OccurrenceData, InstanceData, NoteData,
-                             GroupData, DrawingData, LayerCategory, FacetData, MaterialData, AnnotationData>;
+using Payload =
+    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
+                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
+                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData,
+                 MaterialData, RoutingData, AnnotationData>;
 
 struct Object {
     Tag tag = kNullTag;

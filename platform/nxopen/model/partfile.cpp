@@ -171,7 +171,8 @@ void WritePayload(Writer& w, const Object& o) {
                 w.Num("a1", d.endAngle)
                     .Nums("matrix", d.matrix)
                     .Ref("mtag", d.matrixTag)
-                    .Ref("sketch", d.sketch);
+                    .Ref("sketch", d.sketch)
+                    .Ref("pexpr", d.expression);
                 if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
             } else if constexpr (std::is_same_v<T, DatumData>) {
                 w.Str("kind", "datum")
@@ -200,6 +201,13 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("dir", d.recipe.direction)
                     .Nums("xdir", d.recipe.xDirection);
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
+                // By position, nulls included: a fixed direction between followed values stays fixed.
+                if (!d.recipe.placement.empty()) {
+                    auto at = [&](size_t i) {
+                        return i < d.recipe.placement.size() ? d.recipe.placement[i] : kNullTag;
+                    };
+                    w.Ref("pe", at(0)).Ref("de", at(1)).Ref("xe", at(2));
+                }
                 w.Str("from", d.recipe.importedFrom);
                 if (d.thread) {
                     const SymbThreadData& t = *d.thread;
@@ -208,6 +216,11 @@ void WritePayload(Writer& w, const Object& o) {
                         .Num("thmajor", t.majorDiameter)
                         .Num("thminor", t.minorDiameter);
                     w.Str("thform", t.form).Str("thpitch", t.pitch).Int("thinternal", t.internal);
+                }
+                if (d.udf) {
+                    const UdfData& u = *d.udf;
+                    w.Tags("udfparents", u.parents).Tags("udfexprs", u.expressions);
+                    w.Tags("udffeats", u.features).Str("udfcgm", u.cgm);
                 }
             } else if constexpr (std::is_same_v<T, BodyData>) {
                 w.Str("kind", "body").Int("sheet", d.sheet);
@@ -243,6 +256,9 @@ void WritePayload(Writer& w, const Object& o) {
                     .Num("scale", d.scale)
                     .Int("dunits", d.units)
                     .Int("proj", d.projection);
+            } else if constexpr (std::is_same_v<T, RoutingData>) {
+                w.Str("kind", "routing").Nums("point", d.point).Nums("dir", d.direction).Int("flow", d.flow);
+                w.Ref("feature", d.feature);
             } else if constexpr (std::is_same_v<T, LayerCategory>) {
                 std::string bits;
                 for (int l = 1; l <= kLayerCount; ++l)
@@ -311,6 +327,21 @@ std::string WritePart(Tag part) {
         WritePayload(w, o);
         w.End();
         attributes(o, w.Id(t));
+        // A UDF's prompts, numbered as the saved parents and expressions are.
+        if (o.Is<FeatureData>() && o.As<FeatureData>().udf) {
+            const UdfData& u = *o.As<FeatureData>().udf;
+            auto prompts = [&](int list, const std::vector<Tag>& tags,
+                               const std::vector<std::string>& texts) {
+                int64_t index = 0;
+                for (size_t i = 0; i < tags.size(); ++i) {
+                    if (!w.saved.count(tags[i])) continue;
+                    w.Begin("udfprompt").Int("of", w.Id(t)).Int("list", list).Int("index", index++);
+                    w.Str("text", i < texts.size() ? texts[i] : std::string()).End();
+                }
+            };
+            prompts(0, u.parents, u.parentPrompts);
+            prompts(1, u.expressions, u.expressionPrompts);
+        }
         auto brep = [&](const char* record, const geom::Shape& s) {
             if (s.Empty() || !Evaluating()) return;
             const std::string text = geom::ToBrep(s);
@@ -318,6 +349,16 @@ std::string WritePart(Tag part) {
             w.Raw(text);
             w.Raw("\n");
         };
+        if (o.Is<RoutingData>())
+            for (const Characteristic& c : o.As<RoutingData>().characteristics)
+                w.Begin("charac")
+                    .Int("of", w.Id(t))
+                    .Str("title", c.title)
+                    .Int("type", c.type)
+                    .Str("text", c.text)
+                    .Int("int", c.integer)
+                    .Num("real", c.real)
+                    .End();
         if (o.Is<BodyData>()) brep("brep", o.As<BodyData>().shape);
         if (o.Is<FeatureData>()) brep("import", o.As<FeatureData>().recipe.imported);
     }
@@ -677,6 +718,21 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 checkRef(f, of);
                 Attribute a = ReadAttribute(f);
                 attrs.emplace_back(of, std::move(a));
+            } else if (r.kind == "charac") {
+                const int64_t of = f.Int("of", 1, UINT32_MAX);
+                auto it = pendingOf.find(of);
+                if (it == pendingOf.end() || !objects[it->second].object.Is<RoutingData>() ||
+                    objects[it->second].object.type != kTypePort)
+                    f.Fail("a characteristic belongs to no port before it");
+                Characteristic c;
+                c.title = f.Str("title");
+                c.type = static_cast<int>(f.Int("type", kAttrInteger, kAttrString));
+                if (c.type != kAttrInteger && c.type != kAttrReal && c.type != kAttrString)
+                    f.Fail("a characteristic has a bad type");
+                c.text = f.Str("text");
+                c.integer = f.Int("int", INT32_MIN, INT32_MAX);
+                c.real = f.Num("real");
+                objects[it->second].object.As<RoutingData>().characteristics.push_back(std::move(c));
             } else if (r.kind == "brep" || r.kind == "import") {
                 const int64_t of = f.Int("of", 1, UINT32_MAX);
                 auto it = pendingOf.find(of);
@@ -686,6 +742,16 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 if (r.kind == "import" && !p.object.Is<FeatureData>())
                     f.Fail("an import text belongs to no feature");
                 (r.kind == "brep" ? p.brep : p.imported) = r.payload;
+            } else if (r.kind == "udfprompt") {
+                const int64_t of = f.Int("of", 1, UINT32_MAX);
+                auto it = pendingOf.find(of);
+                if (it == pendingOf.end()) f.Fail("a prompt belongs to no object before it");
+                Object& po = objects[it->second].object;
+                if (!po.Is<FeatureData>() || !po.As<FeatureData>().udf) f.Fail("a prompt belongs to no UDF");
+                UdfData& u = *po.As<FeatureData>().udf;
+                std::vector<std::string>& texts = f.Bool("list") ? u.expressionPrompts : u.parentPrompts;
+                const int64_t index = f.Int("index", 0, static_cast<int64_t>(texts.size()) - 1);
+                texts[static_cast<size_t>(index)] = f.Str("text");
             } else if (r.kind == "object") {
                 Pending p;
                 p.id = f.Int("id", 1, UINT32_MAX);
@@ -732,6 +798,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     c.matrix = f.Nums<9>("matrix");
                     c.matrixTag = ref(f, "mtag", "matrix");
                     c.sketch = ref(f, "sketch", "sketch");
+                    if (f.Has("pexpr")) c.expression = ref(f, "pexpr", "expression");
                     o.data = c;
                 } else if (kind == "datum") {
                     o.data = DatumData{f.Nums<3>("point"),           f.Nums<3>("dir"),
@@ -773,6 +840,9 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.recipe.xDirection = f.Nums<3>("xdir");
                     d.recipe.section = ref(f, "section", "section");
                     d.recipe.expressions = tags(f, "exprs", "expression");
+                    if (f.Has("pe"))
+                        d.recipe.placement = {ref(f, "pe", "expression"), ref(f, "de", "expression"),
+                                              ref(f, "xe", "expression")};
                     d.recipe.importedFrom = f.Str("from");
                     if (f.Has("thaxis")) {
                         SymbThreadData t;
@@ -795,6 +865,16 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                                 c /= axis;
                             d.thread = t;
                         }
+                    }
+                    if (f.Has("udfparents")) {
+                        UdfData u;
+                        u.parents = tags(f, "udfparents");
+                        u.expressions = tags(f, "udfexprs", "expression");
+                        u.features = tags(f, "udffeats", "feature");
+                        u.cgm = f.Str("udfcgm");
+                        u.parentPrompts.resize(u.parents.size());
+                        u.expressionPrompts.resize(u.expressions.size());
+                        d.udf = std::move(u);
                     }
                     o.data = d;
                 } else if (kind == "body") {
@@ -854,6 +934,13 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.units = static_cast<int>(f.Int("dunits", 1, 2));
                     d.projection = static_cast<int>(f.Int("proj", INT32_MIN, INT32_MAX));
                     o.data = d;
+                } else if (kind == "routing") {
+                    RoutingData d;
+                    d.point = f.Nums<3>("point");
+                    d.direction = f.Nums<3>("dir");
+                    d.flow = static_cast<int>(f.Int("flow", 0, 3));
+                    d.feature = ref(f, "feature", "feature");
+                    o.data = d;
                 } else if (kind == "category") {
                     LayerCategory c;
                     c.name = f.Str("cname");
@@ -884,6 +971,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                         for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis})
                             if (o.type == t) return t;
                     if (kind == "csys" && o.type == kTypeXform) return int(kTypeXform);
+                    if (kind == "routing" && o.type == kTypeAnchor) return int(kTypeAnchor);
                     static const std::map<std::string, int> kTypes = {
                         {"matrix", kTypeMatrix},       {"csys", kTypeCsys},
                         {"view", kTypeView},           {"expression", kTypeExpression},
@@ -891,7 +979,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                         {"feature", kTypeFeature},     {"body", kTypeSolid},
                         {"refset", kTypeReferenceSet}, {"instance", kTypeInstance},
                         {"note", kTypeDraftingEntity}, {"group", kTypeGroup},
-                        {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory}};
+                        {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory},
+                        {"routing", kTypePort}};
                     return kTypes.at(kind);
                 }();
                 if (o.type != expected) f.Fail("the object's type does not fit its kind");
@@ -930,18 +1019,22 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 [&](auto& d) {
                     using T = std::decay_t<decltype(d)>;
                     if constexpr (std::is_same_v<T, CsysData>) map1(d.matrix);
-                    if constexpr (std::is_same_v<T, CurveData>) map1(d.matrixTag), map1(d.sketch);
+                    if constexpr (std::is_same_v<T, CurveData>)
+                        map1(d.matrixTag), map1(d.sketch), map1(d.expression);
                     if constexpr (std::is_same_v<T, DatumData>)
                         map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
                     if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
                     if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves);
                     if constexpr (std::is_same_v<T, FeatureData>) {
                         map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
-                        map1(d.recipe.section), mapAll(d.recipe.expressions);
+                        map1(d.recipe.section), mapAll(d.recipe.expressions), mapAll(d.recipe.placement);
+                        if (d.udf)
+                            mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
                         stamped.emplace_back(d.timestamp, t);
                     }
                     if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
                     if constexpr (std::is_same_v<T, NoteData>) map1(d.drawing);
+                    if constexpr (std::is_same_v<T, RoutingData>) map1(d.feature);
                     if constexpr (std::is_same_v<T, GroupData>) mapAll(d.members);
                     if constexpr (std::is_same_v<T, InstanceData>) d.parentPart = part;
                 },

@@ -38,6 +38,21 @@ Vec3 V(const Vector3d& p) {
     return {p.X, p.Y, p.Z};
 }
 
+// The point expression a smart point follows, the vector expression a direction follows.
+Tag FollowedBy(Point* point) {
+    const Object* o = point ? M().Alive(point->Tag()) : nullptr;
+    return o && o->Is<CurveData>() ? o->As<CurveData>().expression : kNullTag;
+}
+Tag FollowedBy(Direction* direction) {
+    const Object* o = direction ? M().Alive(direction->Tag()) : nullptr;
+    return o && o->Is<DatumData>() ? o->As<DatumData>().expression : kNullTag;
+}
+// An axis made of smart objects moves with their expressions.
+std::vector<Tag> PlacementOf(Axis* axis) {
+    const std::vector<Tag> out{FollowedBy(axis->Point()), FollowedBy(axis->Direction())};
+    return out[0] || out[1] ? out : std::vector<Tag>();
+}
+
 int BooleanOf(const GeometricUtilities::BooleanOperation& b, Tag* target) {
     const auto targets = b.GetTargetBodies();
     *target = targets.empty() || !targets.front() ? kNullTag : targets.front()->Tag();
@@ -201,6 +216,7 @@ Feature* CylinderBuilder::Build() {
     f.recipe.point = V(axis_->Origin());
     f.recipe.direction = V(axis_->DirectionVector());
     f.recipe.expressions = {diameter_->Tag(), height_->Tag()};
+    f.recipe.placement = PlacementOf(axis_);
     return NXOpen::Commit(part_, std::move(f));
 }
 
@@ -219,6 +235,7 @@ Feature* ConeBuilder::Build() {
     f.recipe.expressions = {base_->Tag(), top_->Tag(), height_->Tag()};
     // Given by half angle: the top diameter follows from the base, the height and the angle.
     if (type_ == TypesBaseDiameterHeightAndHalfAngle) f.recipe.expressions.push_back(halfAngle_->Tag());
+    f.recipe.placement = PlacementOf(axis_);
     return NXOpen::Commit(part_, std::move(f));
 }
 
@@ -232,6 +249,7 @@ Feature* SphereBuilder::Build() {
     f.recipe.kind = FeatureRecipe::Kind::kSphere;
     f.recipe.point = V(centre_->Coordinates());
     f.recipe.expressions = {diameter_->Tag()};
+    if (const Tag centre = FollowedBy(centre_)) f.recipe.placement = {centre};
     return NXOpen::Commit(part_, std::move(f));
 }
 

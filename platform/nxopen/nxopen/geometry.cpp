@@ -210,11 +210,16 @@ Body* BodyCollection::FindObject(const NXString& id) {
 // ---- points, directions, axes, transforms, coordinate systems ---------------------------------------
 
 Point3d Point::Coordinates() {
-    return P(Need(Tag(), kTypePoint).As<CurveData>().start);
+    const CurveData& c = Need(Tag(), kTypePoint).As<CurveData>();
+    if (const Object* e = M().Alive(c.expression); e && e->Is<ExpressionData>())
+        return P(e->As<ExpressionData>().vector);
+    return P(c.start);
 }
 void Point::SetCoordinates(const Point3d& p) {
     Need(Tag(), kTypePoint);
-    M().Edit(Tag()).As<CurveData>().start = V(p);
+    CurveData& c = M().Edit(Tag()).As<CurveData>();
+    c.start = V(p);
+    c.expression = kNullTag; // placed by hand, it no longer follows its expression
 }
 
 Vector3d Direction::Vector() {
@@ -289,7 +294,9 @@ Point* PointCollection::CreatePoint(const Point3d& coordinates) {
 
 Point* PointCollection::CreatePoint(Expression* expression, SmartObject::UpdateOption) {
     if (!expression) Throw(core::kErrBadArgument);
-    return CreatePoint(expression->PointValue());
+    Point* point = CreatePoint(expression->PointValue());
+    M().Edit(point->Tag()).As<CurveData>().expression = expression->Tag();
+    return point;
 }
 
 void PointCollection::DeletePoint(Point* point) {

@@ -410,7 +410,11 @@ Expression* ExpressionCollection::CreateWithUnits(const NXString& text, Unit* un
 }
 
 Expression* ExpressionCollection::CreateSystemExpression(const NXString& text) {
-    Expression* e = CreateExpression("Number", text);
+    return CreateSystemExpression("Number", text);
+}
+
+Expression* ExpressionCollection::CreateSystemExpression(const NXString& type, const NXString& text) {
+    Expression* e = CreateExpression(type, text);
     M().Edit(e->Tag(), true).As<ExpressionData>().system = true;
     return e;
 }

@@ -51,6 +51,10 @@ class AnnotationManager;
 namespace PDM {
 class PdmPart;
 }
+namespace Routing {
+class RouteManager;
+}
+class DisplayManager;
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -136,6 +140,8 @@ public:
     PartFamily::Instance* FamilyInstance();
     // What the last update of the part could not do, in the order it met it (holes.h).
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
+    Routing::RouteManager* RouteManager();    // routing.h
+    NXOpen::DisplayManager* DisplayManager(); // display.h
 };
 
 class PartModelingPreferences {
@@ -204,6 +210,7 @@ public:
     Expression* CreateExpression(const NXString& type, const NXString& text);
     Expression* CreateWithUnits(const NXString& text, Unit* unit);
     Expression* CreateSystemExpression(const NXString& text);
+    Expression* CreateSystemExpression(const NXString& type, const NXString& text);
     // Throws when the part has no expression of the name.
     Expression* FindObject(const NXString& name);
     void Delete(Expression* expression);

@@ -4,10 +4,12 @@
 #include "platform/nxopen/nxopen/annotations.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/drawings.h"
+#include "platform/nxopen/nxopen/feature_groups.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/material.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/routing.h"
 
 #include <memory>
 #include <unordered_map>
@@ -56,6 +58,7 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         const std::string& type = o.As<FeatureData>().type;
         if (type == "DATUM_PLANE") return std::make_unique<Features::DatumPlaneFeature>(t);
         if (type == "DATUM_AXIS") return std::make_unique<Features::DatumAxisFeature>(t);
+        if (type == "FSET") return std::make_unique<Features::FeatureGroup>(t);
         return std::make_unique<Features::Feature>(t);
     }
     case kTypeSolid:
@@ -107,6 +110,11 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
     case kTypeDraftingEntity:
         if (o.subtype == kSubCoordinateNote) return std::make_unique<Annotations::PmiAttribute>(t);
         return std::make_unique<Generic>(t);
+    case kTypePort:
+        if (o.subtype == kSubMultiPort) return std::make_unique<Routing::MultiPort>(t);
+        return std::make_unique<Routing::FittingPort>(t);
+    case kTypeAnchor:
+        return std::make_unique<Routing::Anchor>(t);
     default:
         return std::make_unique<Generic>(t);
     }

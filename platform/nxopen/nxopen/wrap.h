@@ -2,7 +2,11 @@
 // that fits the object's type, kept until the session is reset.
 #pragma once
 
+#include "platform/nxopen/core/host.h"
 #include "platform/nxopen/nxopen/base.h"
+
+#include <map>
+#include <memory>
 
 namespace nxopen::cxx {
 
@@ -19,6 +23,20 @@ template <class T> T* Keep(T* object) {
     return object;
 }
 void Release(void* object); // deletes a kept object now (Builder::Destroy)
+
+// One object of the class per part (a manager of the part's objects), made on first request and
+// kept until the session is reset.
+template <class T> std::map<tag_t, std::unique_ptr<T>>& PerPartObjects() {
+    static auto* objects = new std::map<tag_t, std::unique_ptr<T>>;
+    return *objects;
+}
+template <class T> T* PerPart(tag_t part) {
+    static const bool hooked = (nxopen::core::AddResetHook([] { PerPartObjects<T>().clear(); }), true);
+    (void)hooked;
+    auto& slot = PerPartObjects<T>()[part];
+    if (!slot) slot = std::make_unique<T>(part);
+    return slot.get();
+}
 
 // Throws NX's exception for a non-zero code.
 inline void Throw(int code) {

@@ -49,6 +49,14 @@ int UF_get_translated_fail_message(int fail_code, char** message) {
 
 void* UF_allocate_memory(unsigned int nbytes, int* status) {
     if (status) *status = 0;
+    if (nxopen::core::Watching()) {
+        const int code = nxopen::core::EnterWatched(
+            "UF_allocate_memory", [&] { return nxopen::core::Args(nbytes); }, false);
+        if (code) {
+            if (status) *status = code;
+            return nullptr;
+        }
+    }
     return nxopen::core::Allocate(nbytes);
 }
 

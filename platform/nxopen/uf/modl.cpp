@@ -189,6 +189,10 @@ int UF_MODL_ask_object_feat(tag_t object, tag_t* feature) {
         *feature = o.As<DatumData>().feature;
         return 0;
     }
+    if (o.Is<RoutingData>()) {
+        *feature = o.As<RoutingData>().feature;
+        return 0;
+    }
     if (o.Is<SketchData>()) {
         *feature = o.As<SketchData>().feature;
         return 0;

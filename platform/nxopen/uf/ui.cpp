@@ -10,6 +10,53 @@ namespace {
 ui::SelectionAnswer Select(const char* title, const char* message) {
     return ui::RunSelection(title ? title : "", message ? message : "", UF_UI_CANCEL);
 }
+
+bool EntryTakes(const std::array<int, 3>& e, const nxopen::model::Object& o) {
+    if (e[0] != o.type) return false;
+    if (o.type == UF_solid_type) {
+        if (e[2] == UF_UI_SEL_FEATURE_ANY_FACE) return o.subtype == UF_solid_face_subtype;
+        if (e[2] == UF_UI_SEL_FEATURE_ANY_EDGE) return o.subtype == UF_solid_edge_subtype;
+        return true;
+    }
+    return e[1] == -1 || e[1] == o.subtype;
+}
+
+// What the user can pick in the offered dialog: the mask's types, within the scope.
+bool Offered(const ui::SelectionOffer& offer, Tag t) {
+    const nxopen::model::Object* o = M().Alive(t);
+    if (!o) return false;
+    for (const auto& e : offer.disabled)
+        if (EntryTakes(e, *o)) return false;
+    if (offer.cleared) {
+        bool taken = false;
+        for (const auto& e : offer.enabled)
+            taken = taken || EntryTakes(e, *o);
+        if (!taken) return false;
+    }
+    return offer.scope != UF_UI_SEL_SCOPE_WORK_PART || o->part == M().work;
+}
+
+// Runs the dialog's initialisation with the offer open for UF_UI_set_sel_mask; false when it
+// refused (the dialog does not open).
+bool Initialise(ui::SelectionOffer& offer, UF_UI_sel_init_fn_t init, void* user_data) {
+    ui::State& s = ui::S();
+    int selection = 0;
+    s.offering = &offer;
+    const int answer = init ? init(&selection, user_data) : UF_UI_SEL_SUCCESS;
+    s.offering = nullptr;
+    s.offers.push_back(offer);
+    return answer == UF_UI_SEL_SUCCESS;
+}
+
+// The answer's objects that the dialog offered; an answer left with none is a cancel.
+void KeepOffered(const ui::SelectionOffer& offer, ui::SelectionAnswer& a) {
+    if (a.objects.empty()) return;
+    std::vector<Tag> kept;
+    for (Tag t : a.objects)
+        if (Offered(offer, t)) kept.push_back(t);
+    if (kept.empty()) a.response = UF_UI_CANCEL;
+    a.objects = std::move(kept);
+}
 } // namespace
 
 extern "C" {
@@ -114,6 +161,26 @@ int UF_UI_dismiss_dialog_area_2(void) {
 int UF_UI_set_sel_mask(UF_UI_selection_p_t select, int action, int count, UF_UI_mask_p_t masks) {
     NX_ENTER("UF_UI_set_sel_mask", action, count);
     if (!select || count < 0 || (count && !masks)) return nxopen::core::kErrBadArgument;
+    ui::SelectionOffer* offer = ui::S().offering;
+    if (!offer) return 0; // no dialog of the session's is being set up
+    std::vector<std::array<int, 3>> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({masks[i].object_type, masks[i].object_subtype, masks[i].solid_type});
+    switch (action) {
+    case UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC:
+        offer->cleared = true;
+        offer->enabled = entries;
+        offer->disabled.clear();
+        break;
+    case UF_UI_SEL_MASK_ENABLE_SPECIFIC:
+        offer->enabled.insert(offer->enabled.end(), entries.begin(), entries.end());
+        break;
+    case UF_UI_SEL_MASK_DISABLE_SPECIFIC:
+        offer->disabled.insert(offer->disabled.end(), entries.begin(), entries.end());
+        break;
+    default:
+        return nxopen::core::kErrBadArgument;
+    }
     return 0;
 }
 
@@ -127,14 +194,17 @@ int UF_UI_select_with_class_dialog(const char* message, const char* title, int s
                                    tag_t** objects) {
     NX_ENTER("UF_UI_select_with_class_dialog", message, title, scope);
     if (!response || !count || !objects) return nxopen::core::kErrBadArgument;
-    int selection = 0;
-    if (init && init(&selection, user_data) != UF_UI_SEL_SUCCESS) {
+    ui::SelectionOffer offer;
+    offer.title = title ? title : "";
+    offer.scope = scope;
+    if (!Initialise(offer, init, user_data)) {
         *response = UF_UI_CANCEL;
         *count = 0;
         *objects = nullptr;
         return 0;
     }
-    const ui::SelectionAnswer a = Select(title, message);
+    ui::SelectionAnswer a = Select(title, message);
+    KeepOffered(offer, a);
     *response = a.response;
     *count = static_cast<int>(a.objects.size());
     *objects = nxopen::core::AllocateArray(a.objects);
@@ -146,13 +216,16 @@ int UF_UI_select_with_single_dialog(const char* message, const char* title, int 
                                     double cursor[3], tag_t* view) {
     NX_ENTER("UF_UI_select_with_single_dialog", message, title, scope);
     if (!response || !object) return nxopen::core::kErrBadArgument;
-    int selection = 0;
     *object = NULL_TAG;
-    if (init && init(&selection, user_data) != UF_UI_SEL_SUCCESS) {
+    ui::SelectionOffer offer;
+    offer.title = title ? title : "";
+    offer.scope = scope;
+    if (!Initialise(offer, init, user_data)) {
         *response = UF_UI_CANCEL;
         return 0;
     }
-    const ui::SelectionAnswer a = Select(title, message);
+    ui::SelectionAnswer a = Select(title, message);
+    KeepOffered(offer, a);
     *response = a.response;
     if (!a.objects.empty()) *object = a.objects.front();
     Copy3(a.cursor, cursor);

@@ -4,6 +4,7 @@
 
 #include "platform/nxopen/model/model.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -40,6 +41,35 @@ struct Shown {
     int response = 0;
 };
 
+// A selection dialog as offered: its title and scope, and the mask its initialisation set
+// (UF_UI_set_sel_mask). Without a clearing mask every type is offered.
+struct SelectionOffer {
+    std::string title;
+    int scope = 0;
+    bool cleared = false;                    // only the enabled entries are offered
+    std::vector<std::array<int, 3>> enabled; // type, subtype (-1 any), solid type
+    std::vector<std::array<int, 3>> disabled;
+};
+
+// The two-choice menu (uc1603) as shown: title, item texts as NX read them, the highlighted item.
+struct MenuShown {
+    std::string title;
+    std::vector<std::string> items;
+    int highlighted = 0;
+    int response = 0;
+};
+
+// A text prompt (uc1600): what it showed as the default, and the answer it takes.
+struct PromptAnswer {
+    int response = 5; // text entered
+    std::string text;
+};
+struct PromptShown {
+    std::string prompt;
+    std::string shownText;
+    int response = 0;
+};
+
 struct BlockStylerScript {
     std::vector<std::string> sequence; // callbacks to run: "initialize", "shown", "update", "apply", "ok"
     int response = 1;                  // what Show returns
@@ -58,6 +88,12 @@ struct State {
     std::map<std::string, BlockStylerScript> blockStylers; // by dialog file
     std::vector<Tag> globalSelection;                      // what the user had selected before the call
     std::vector<Shown> shown;
+    std::vector<SelectionOffer> offers; // every selection dialog, in order
+    SelectionOffer* offering = nullptr; // the one whose initialisation runs
+    std::deque<int> menuAnswers;        // uc1603 responses; empty: the user cancels
+    std::vector<MenuShown> menus;
+    std::deque<PromptAnswer> promptAnswers; // uc1600; empty: the user cancels
+    std::vector<PromptShown> prompts;
     void* defaultParent = reinterpret_cast<void*>(0x4e58); // an opaque window handle
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/nxopen/model/expressions.h"
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_modl.h"
 
@@ -206,3 +207,65 @@ TEST_F(Expressions, ALinkedAttributeReadsTheExpressionsValue) {
 }
 
 } // namespace
+
+// Features placed by smart objects of point and vector expressions, with values that name other
+// expressions: a change of any of them re-evaluates the feature at the update, also after the part
+// went through its file.
+TEST_F(Expressions, AChangeReevaluatesTheFeaturesThatUseIt) {
+    using namespace NXOpen;
+    Part* part = nxtest::NewPart("driven");
+    ExpressionCollection* e = part->Expressions();
+    e->CreateExpression("Number", "r=10 // radius");
+    Expression* off = e->CreateExpression("Point", "off=Point(0,0,0)");
+    Expression* axis = e->CreateSystemExpression("Vector", "axis=Vector(0,0,1)");
+    EXPECT_EQ(std::string(axis->Type().GetText()), "Vector");
+    auto* sphere = part->Features()->CreateSphereBuilder(nullptr);
+    sphere->SetCenterPoint(part->Points()->CreatePoint(off, SmartObject::UpdateOptionWithinModeling));
+    sphere->Diameter()->SetRightHandSide("2*r");
+    Features::Feature* ball = sphere->CommitFeature();
+    sphere->Destroy();
+    auto* cyl = part->Features()->CreateCylinderBuilder(nullptr);
+    Expression* base = e->CreateExpression("Point", "base=Point(100,0,0)");
+    cyl->SetAxis(
+        part->Axes()->CreateAxis(part->Points()->CreatePoint(base, SmartObject::UpdateOptionWithinModeling),
+                                 part->Directions()->CreateDirection(axis, Direction::SenseForward,
+                                                                     SmartObject::UpdateOptionWithinModeling),
+                                 SmartObject::UpdateOptionWithinModeling));
+    cyl->Diameter()->SetRightHandSide("r");
+    cyl->Height()->SetRightHandSide("4*r");
+    Features::Feature* rod = cyl->CommitFeature();
+    cyl->Destroy();
+
+    auto props = [&](Features::Feature* f) {
+        return part->MeasureManager()->NewMassProperties({}, 0.99, {f->GetBodies().front()});
+    };
+    auto check = [&](double r, const Point3d& centre, const Point3d& rodMiddle, const char* when) {
+        EXPECT_NEAR(props(ball)->Volume(), 4.0 / 3 * M_PI * r * r * r, 1e-6 * r * r * r) << when;
+        EXPECT_NEAR(props(ball)->Centroid().X, centre.X, 1e-6) << when;
+        EXPECT_NEAR(props(ball)->Centroid().Z, centre.Z, 1e-6) << when;
+        EXPECT_NEAR(props(rod)->Volume(), M_PI * r * r / 4 * 4 * r, 1e-6 * r * r * r) << when;
+        EXPECT_NEAR(props(rod)->Centroid().X, rodMiddle.X, 1e-6) << when;
+        EXPECT_NEAR(props(rod)->Centroid().Y, rodMiddle.Y, 1e-6) << when;
+        EXPECT_NEAR(props(rod)->Centroid().Z, rodMiddle.Z, 1e-6) << when;
+    };
+    check(10, {0, 0, 0}, {100, 0, 20}, "as built");
+    e->FindObject("r")->SetRightHandSide("20");
+    off->SetRightHandSide("point(5,0,7) // either case");
+    axis->SetRightHandSide("Vector(0,1,0)");
+    ASSERT_EQ(UF_MODL_update(), 0);
+    check(20, {5, 0, 7}, {100, 40, 0}, "edited");
+
+    const std::string path = nxtest::TempDir("driven") + "/driven.prt";
+    part->SaveAs(path)->Dispose();
+    part->Close(BasePart::CloseWholeTreeFalse, BasePart::CloseModifiedCloseModified, nullptr);
+    PartLoadStatus* status = nullptr;
+    part = dynamic_cast<Part*>(Session::GetSession()->Parts()->OpenBase(path, &status));
+    status->Dispose();
+    ASSERT_NE(part, nullptr);
+    for (Features::Feature* f : part->Features()->ToArray())
+        (f->FeatureType() == "SPHERE" ? ball : rod) = f;
+    part->Expressions()->FindObject("base")->SetRightHandSide("Point(0,0,-50)");
+    part->Expressions()->FindObject("r")->SetRightHandSide("5");
+    ASSERT_EQ(UF_MODL_update(), 0);
+    check(5, {5, 0, 7}, {0, 10, -50}, "reopened");
+}

@@ -2,6 +2,8 @@
 // ObjectLoaded comes, the kept bytes, the record table, the caches, the texture search and the
 // file-access gate.
 #include "platform/com/stream.h"
+#include "platform/com/utf16.h"
+#include "platform/urlmon/seams.h"
 #include "player/control/container_reader.h"
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
@@ -12,6 +14,7 @@
 #include "tests/player/control/support.h"
 #include "tests/player/services/p3d_stream_fixture.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
@@ -22,6 +25,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 using namespace player;
 using namespace playertest;
@@ -726,21 +730,19 @@ TEST_F(ControlLoading, ADamagedOrCutStreamEndsTheLoadAsDamaged) {
 // Downloaded files by their kind.
 
 namespace {
-// Pumps the thread's messages until no download of the kind runs (at most 30 s); a windowless
-// control's fall-back to the next address arrives as a thread message.
+// Pumps the thread's messages until no download of the kind runs (at most 30 s).
 bool PumpUntilNoDownloadOfKind(CPreviewCtrl* ctrl, int kind) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     MSG msg;
     while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else if (!msg.hwnd && msg.message == kMsgRestartDownload)
-            RestartDownload(msg.lParam);
         else
             DispatchMessageA(&msg);
     }
     return ctrl->FindRunningDownload(kind) == nullptr;
 }
+
 } // namespace
 
 TEST(VersionCheck, TheFirstDifferingNumberDecides) {
@@ -853,6 +855,20 @@ TEST_F(ControlLoading, AnObjectDownloadKeepsItsCopyUntilReplacedAndAlwaysDeletes
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+namespace {
+// The square container loaded into entry 0 of the control from a file.
+void LoadSquare(CPreviewCtrl* ctrl, const wq5test::TempDir& dir) {
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string object = dir.write("square.wq5", std::string(bytes.begin(), bytes.end())).string();
+    CAsyncDownload objectDownload(nullptr);
+    objectDownload.kind = kDownloadMainObject;
+    objectDownload.SetItem(0, nullptr, 0);
+    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/square.wq5", true);
+    ASSERT_TRUE(ctrl->ObjectsReady());
+}
+} // namespace
+
 TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
     wq5test::TempDir dir;
     const std::string picture = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
@@ -881,14 +897,7 @@ TEST_F(ControlLoading, TextureDownloadsStartForTheirCandidatesAndFillTheEntry) {
     EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadSlotTexture));
 
     // The file arrives: each waiting index of the entry gets the texture, cached under its name.
-    const Bytes bytes =
-        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
-    const std::string object = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
-    CAsyncDownload objectDownload(nullptr);
-    objectDownload.kind = kDownloadMainObject;
-    objectDownload.SetItem(0, nullptr, 0);
-    ctrl->TakeDownloadedFile(&objectDownload, object.c_str(), "http://host/obj.wq5", true);
-    ASSERT_TRUE(ctrl->ObjectsReady());
+    LoadSquare(ctrl, dir);
     const std::string arrived = dir.write("download.tmp", picture).string();
     CAsyncDownload download(nullptr);
     download.kind = kDownloadSlotTexture;
@@ -939,4 +948,220 @@ TEST_F(ControlLoading, ACompressedObjectFileLoadsFromItsExpansionWhichIsAlwaysDe
     control = {};
     EXPECT_FALSE(std::filesystem::exists(second));
     EXPECT_TRUE(std::filesystem::exists(files[0]));
+}
+
+TEST_F(ControlLoading, AWindowlessControlFallsBackToTheNextAddress) {
+    ASSERT_EQ(ctrl->m_hWnd, nullptr);
+    wq5test::TempDir dir;
+    LoadSquare(ctrl, dir);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    server.Route("/a/stone.bms", missing);
+    wq5::test::HttpResponse found;
+    found.body = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    server.Route("/b/stone.bms", found);
+    ctrl->StartTextureDownload(0, "stone.bmp", {server.Url("/a/stone.bms"), server.Url("/b/stone.bms")}, 2,
+                               {});
+    // Message 1099 goes to the control's own restart window and the second address delivers.
+    EXPECT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadSlotTexture));
+    const std::vector<Texture_*>& textures = ctrl->EntryTextures(0);
+    ASSERT_GE(textures.size(), 3u);
+    EXPECT_NE(textures[2], nullptr);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(ControlLoading, AControlThatGoesStopsItsBindingsAndDeletesTheirFiles) {
+    wq5test::TempDir dir;
+    const TemporaryFolder temporary(dir.path());
+    LoadSquare(ctrl, dir);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse stalled;
+    stalled.stall = true;
+    server.Route("/t/wood.bms", stalled);
+    ctrl->StartTextureDownload(0, "wood.bmp", {server.Url("/t/wood.bms")}, 1, {});
+    ASSERT_NE(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
+    EXPECT_EQ(FilesStartingWith(dir.path(), "KVZ").size(), 1u);
+    // No message is processed from here on: the control's going alone ends the transfer.
+    ctrl->UnloadAll();
+    control = {};
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "KVZ").empty());
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "JQO").empty());
+    wq5::test::HttpRequestRecord request;
+    ASSERT_TRUE(server.WaitForEnd("/t/wood.bms", std::chrono::seconds(20), &request));
+    EXPECT_TRUE(request.clientClosedEarly);
+    // Messages again: the binding delivers its stop to nobody and ends aborted.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto ended = [] {
+        const auto bindings = platform::urlmon::RecordedBindings();
+        return !bindings.empty() && bindings.back().ended;
+    };
+    MSG msg;
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(platform::urlmon::RecordedBindings().back().result, E_ABORT);
+}
+
+TEST_F(ControlLoading, ACachedExternalTextureIsStoredInTheEntry) {
+    const std::string picture = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    Texture_* cached = nullptr;
+    ASSERT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(picture.data()),
+                                      static_cast<DWORD>(picture.size()), nullptr, &cached, nullptr),
+              S_OK);
+    // Cached under another spelling of the same name.
+    Caches().textures.Add("other>BRICK.bmp", cached);
+    const Bytes bytes = RichContainer(false);
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/rich.wq5", true);
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+    ctrl->OnDownloadFinished(load, true);
+    const std::vector<Texture_*>& textures = ctrl->EntryTextures(0);
+    ASSERT_FALSE(textures.empty());
+    EXPECT_EQ(textures[0], cached);
+    // Nothing was searched or downloaded for it.
+    EXPECT_EQ(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The background picture.
+
+namespace {
+Texture_* PictureTexture(const std::string& bytes) {
+    Texture_* texture = nullptr;
+    EXPECT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(bytes.data()),
+                                      static_cast<DWORD>(bytes.size()), nullptr, &texture, nullptr),
+              S_OK);
+    return texture;
+}
+void PutText(IWQ5Player2* control, HRESULT (STDMETHODCALLTYPE IWQ5Player2::*put)(BSTR),
+             const std::string& text) {
+    const std::u16string wide = platform::com::Utf8ToUtf16(text);
+    BSTR value = SysAllocString(wide.c_str());
+    EXPECT_EQ((control->*put)(value), S_OK);
+    SysFreeString(value);
+}
+} // namespace
+
+TEST(BackgroundPicture, CandidatesFollowTheNameUnlessItNamesItsOwnPlace) {
+    platform::com::ComPtr<IWQ5Player2> control = NewControl();
+    PutText(control.Get(), &IWQ5Player2::put_TextureBaseURL, "http://host/t");
+    PutText(control.Get(), &IWQ5Player2::put_TexturePath, "/pics");
+    const CPreviewCtrl* ctrl = Ctrl(control);
+    const struct {
+        const char* name;
+        std::vector<std::string> candidates;
+    } cases[] = {
+        {"back.jpg", {"back.jpg", "http://host/t/back.jpg", "file:///pics/back.jpg"}},
+        {"sky/day.jpg", {"sky/day.jpg", "http://host/t/sky/day.jpg", "file:///pics/sky/day.jpg"}},
+        {"http://other/back.jpg", {"http://other/back.jpg"}},
+        {"C:\\pics\\back.jpg", {"C:\\pics\\back.jpg"}},
+        // The colon comes after the first '/': a relative name.
+        {"sky/a:b.jpg", {"sky/a:b.jpg", "http://host/t/sky/a:b.jpg", "file:///pics/sky/a:b.jpg"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ctrl->BackgroundPictureCandidates(c.name), c.candidates) << c.name;
+}
+
+TEST_F(ControlLoading, ABackgroundPictureIsDownloadedOnceAndSharedThroughThePictureCache) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse picture;
+    picture.body = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    server.Route("/t/back.bmp", picture);
+    PutText(control.Get(), &IWQ5Player2::put_TextureBaseURL, server.Url("/t"));
+    PutText(control.Get(), &IWQ5Player2::put_BackPictureURL, "back.bmp");
+    // The bare name cannot be bound without a page: the download goes on at the base address.
+    ctrl->LoadBackgroundPicture();
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadBackground));
+    const std::string url = server.Url("/t/back.bmp");
+    BSTR shown = nullptr;
+    ASSERT_EQ(control->get_BackPictureURL(&shown), S_OK);
+    EXPECT_EQ(platform::com::Utf16ToUtf8(shown), url);
+    SysFreeString(shown);
+    EXPECT_EQ(ctrl->Background().kind, kBackgroundPicture);
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().stretch, 1);
+    ASSERT_EQ(Caches().pictures.Size(), 1u);
+    EXPECT_EQ(Caches().pictures.KeyAt(0), url);
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 1);
+    Texture_* cached = Caches().pictures.PictureAt(0);
+    EXPECT_EQ(ctrl->Background().textures[0], cached);
+
+    // A second control finds it in the cache: no download, one more use while it shows it.
+    platform::com::ComPtr<IWQ5Player2> second = NewControl();
+    PutText(second.Get(), &IWQ5Player2::put_BackPictureURL, url);
+    Ctrl(second)->LoadBackgroundPicture();
+    EXPECT_EQ(Ctrl(second)->FindRunningDownload(kDownloadBackground), nullptr);
+    ASSERT_EQ(Ctrl(second)->Background().textureCount, 1u);
+    EXPECT_EQ(Ctrl(second)->Background().textures[0], cached);
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 2);
+    second = {};
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 1);
+    control = {};
+    ASSERT_EQ(Caches().pictures.Size(), 1u); // within the limit it stays cached, unused
+    EXPECT_EQ(Caches().pictures.UsesAt(0), 0);
+    size_t pictureRequests = 0;
+    for (const auto& request : server.Requests())
+        pictureRequests += request.target == "/t/back.bmp";
+    EXPECT_EQ(pictureRequests, 1u);
+}
+
+TEST_F(ControlLoading, APreviewIsTheBackgroundUntilTheObjectThenTheBackgroundPictureReturns) {
+    const std::string back = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
+    Caches().pictures.Add("http://host/back.bmp", PictureTexture(back));
+    Texture_* backPicture = Caches().pictures.PictureAt(0);
+    PutText(control.Get(), &IWQ5Player2::put_BackPictureURL, "http://host/back.bmp");
+    ctrl->LoadBackgroundPicture();
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().textures[0], backPicture);
+
+    DWORD now = 1000;
+    ctrl->SetTickSource([&] { return now; });
+    ASSERT_EQ(control->put_DelayAfterPreview(3000), S_OK);
+    wq5test::BodyLayout body = wq5test::SquareLayout();
+    const std::string preview = wq5test::Bmp8Bytes(4, 4, std::vector<BYTE>(16, 1));
+    body.preview.assign(preview.begin(), preview.end());
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), true);
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/p.wq5", true);
+    ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+    ASSERT_EQ(ctrl->LoadState(load), 5);
+    ASSERT_EQ(ctrl->PreviewPictures().size(), 1u);
+    EXPECT_EQ(ctrl->PictureDisplayMode(), 1);
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().textures[0], ctrl->PreviewPictures()[0]);
+    EXPECT_NE(ctrl->Background().textures[0], backPicture);
+
+    now += 3000;
+    ctrl->ContinueAfterPreview(2);
+    ctrl->OnDownloadFinished(load, true);
+    EXPECT_TRUE(ctrl->ObjectDisplayed());
+    EXPECT_FALSE(ctrl->PreviewDisplayed());
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().textures[0], backPicture);
+    EXPECT_EQ(ctrl->FindRunningDownload(kDownloadBackground), nullptr);
+}
+
+TEST_F(ControlLoading, ABackgroundRecordSetsTheBackgroundAndAShortOneResetsIt) {
+    const struct {
+        size_t size;
+        int32_t kind;
+    } cases[] = {
+        {96, kBackgroundSettingsGradient}, {120, kBackgroundSettingsGradient}, {95, kBackgroundColor}};
+    for (const auto& c : cases) {
+        ctrl->UnloadAll();
+        Bytes payload(c.size, 0);
+        payload[0] = 1; // the gradient kind
+        wq5test::BodyLayout body = wq5test::SquareLayout();
+        body.records.push_back({279, payload});
+        const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), true);
+        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/bg.wq5", true);
+        ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+        ctrl->OnDownloadFinished(load, true);
+        EXPECT_EQ(ctrl->Background().kind, c.kind) << c.size;
+        EXPECT_EQ(ctrl->Background().textureCount, 0u);
+    }
 }

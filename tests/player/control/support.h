@@ -9,11 +9,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace playertest {
+
+// The names of the files in `folder` that start with `prefix`.
+inline std::vector<std::string> FilesStartingWith(const std::filesystem::path& folder,
+                                                  const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        if (item.path().filename().string().starts_with(prefix)) names.push_back(item.path().string());
+    return names;
+}
+
+// Points the temporary folder at `folder` while it lives.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::filesystem::path& folder) {
+        if (const char* old = std::getenv("WQ5_TEST_TMP")) old_ = old;
+        setenv("WQ5_TEST_TMP", folder.string().c_str(), 1);
+    }
+    ~TemporaryFolder() {
+        if (old_)
+            setenv("WQ5_TEST_TMP", old_->c_str(), 1);
+        else
+            unsetenv("WQ5_TEST_TMP");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
 
 inline platform::com::ComPtr<IWQ5Player2> NewControl() {
     platform::com::ComPtr<IWQ5Player2> control;

@@ -8,11 +8,13 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
 #include "player/control/control.h"
+#include "tests/engine/scene/texture_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,12 +56,12 @@ double Covered(const platform::testing::Image& image) {
     return static_cast<double>(other) / image.pixels.size();
 }
 
-class LiveDownload : public ::testing::Test {
+// Pages whose control draws through OpenGL.
+class LivePage : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
         if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
-        if (!fs::exists(kTestModels / "duck.dae")) GTEST_SKIP() << "assimp's test models are not installed";
         // The page's controls start the engine on their first paint: drawing through OpenGL.
         platform::d3d9::gl::UseOpenGlBackend();
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
@@ -74,8 +76,26 @@ protected:
         player::ReleaseModuleEngine();
         CoUninitialize();
     }
+    // Runs a page with one 320 x 240 control "p" and the script.
+    static bool RunPage(const std::string& script, pagehost::PageHost& host) {
+        pagehost::Page page;
+        std::string error;
+        const std::string text = "<html><body>\n<object id=\"p\" classid=\"clsid:B1953AD6-C50E-11D3-B020-"
+                                 "00A0C9251384\" width=\"320\" height=\"240\"></object>\n<script>" +
+                                 script + "</script></body></html>";
+        EXPECT_TRUE(pagehost::ParsePage(text, &page, &error)) << error;
+        return host.Run(page);
+    }
     DWORD cookie_ = 0;
     wq5test::TempDir dir_;
+};
+
+class LiveDownload : public LivePage {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kTestModels / "duck.dae")) GTEST_SKIP() << "assimp's test models are not installed";
+        LivePage::SetUp();
+    }
 };
 
 } // namespace
@@ -96,17 +116,11 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     wq5::test::HttpResponse answer;
     answer.body = bytes;
     answer.bytesPerSecond = std::max<uint64_t>(bytes.size() / 3, 1); // about three seconds
+    // The server holds just short of three quarters of the file until the model shows, so a slow
+    // machine cannot let the client take the rest in one go before the test looks.
+    answer.holdAfter = (bytes.size() * 3 - 1) / 4;
+    answer.release = std::make_shared<std::atomic<bool>>(false);
     server.Route("/duck.z3q", answer);
-
-    auto runPage = [&](const std::string& script, pagehost::PageHost& host) {
-        pagehost::Page page;
-        std::string error;
-        const std::string text = "<html><body>\n<object id=\"p\" classid=\"clsid:B1953AD6-C50E-11D3-B020-"
-                                 "00A0C9251384\" width=\"320\" height=\"240\"></object>\n<script>" +
-                                 script + "</script></body></html>";
-        EXPECT_TRUE(pagehost::ParsePage(text, &page, &error)) << error;
-        return host.Run(page);
-    };
 
     std::ostringstream out, errors;
     pagehost::HostSettings settings;
@@ -118,7 +132,7 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     {
         pagehost::PageHost host(settings, out, errors);
         gLastControl = nullptr;
-        ASSERT_TRUE(runPage("", host)) << errors.str();
+        ASSERT_TRUE(RunPage("", host)) << errors.str();
         player::CPreviewCtrl* control = gLastControl;
         ASSERT_NE(control, nullptr);
         std::vector<playertest::Received> log;
@@ -129,10 +143,18 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
         std::string error;
         ASSERT_TRUE(host.RunScript("p.ObjectURL = \"" + server.Url("/duck.z3q") + "\";", &error)) << error;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto holdDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline && loaded == 0) {
             host.Pump();
             const size_t received = control->MainLoadReceived();
-            if (received * 4 < bytes.size() * 3 && !control->HostObjects().empty()) drawnBefore75 = true;
+            if (!answer.release->load()) {
+                if (!control->HostObjects().empty()) {
+                    drawnBefore75 = received <= answer.holdAfter;
+                    answer.release->store(true);
+                } else if (std::chrono::steady_clock::now() >= holdDeadline) {
+                    answer.release->store(true); // nothing shown from the held part: the check fails
+                }
+            }
             if (third.pixels.empty() && received * 3 >= bytes.size()) {
                 third = platform::testing::Snapshot(host.Window());
             } else if (twoThirds.pixels.empty() && received * 3 >= bytes.size() * 2) {
@@ -159,7 +181,7 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     platform::testing::Image fromDisk;
     {
         pagehost::PageHost host(settings, out, errors);
-        ASSERT_TRUE(runPage("p.LoadObject(\"" + file.string() + "\");", host)) << errors.str();
+        ASSERT_TRUE(RunPage("p.LoadObject(\"" + file.string() + "\");", host)) << errors.str();
         for (int i = 0; i < 20; ++i)
             host.Pump();
         fromDisk = platform::testing::Snapshot(host.Window());
@@ -171,4 +193,48 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     for (size_t i = 0; i < end.pixels.size(); ++i)
         if (end.pixels[i] != fromDisk.pixels[i]) ++differing;
     EXPECT_LT(differing, end.pixels.size() / 100);
+}
+
+TEST_F(LivePage, ABackgroundPictureArrivesAndFillsTheControl) {
+    // Dark above, light below, so the picture's orientation shows too.
+    std::vector<BYTE> grey(16 * 16, 220);
+    std::fill(grey.begin(), grey.begin() + 8 * 16, BYTE{40});
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse picture;
+    picture.body = wq5test::Bmp8Bytes(16, 16, grey);
+    server.Route("/back.bmp", picture);
+    std::ostringstream out, errors;
+    platform::testing::Image shown;
+    {
+        pagehost::PageHost host(pagehost::HostSettings{}, out, errors);
+        gLastControl = nullptr;
+        ASSERT_TRUE(RunPage("p.BackPictureURL = \"" + server.Url("/back.bmp") + "\";", host)) << errors.str();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && server.Requests().empty()) {
+            host.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int i = 0; i < 50; ++i) {
+            host.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        shown = platform::testing::Snapshot(host.Window());
+        host.Close();
+    }
+    platform::testing::SaveImage(shown, "live_background_picture");
+    ASSERT_FALSE(shown.pixels.empty());
+    // The control's middle column, a quarter from its top and from its bottom.
+    int top = -1, bottom = -1;
+    const int x = shown.width / 2;
+    for (int y = 0; y < shown.height; ++y) {
+        const COLORREF c = shown.ColorAt(x, y);
+        if (GetRValue(c) == 40 || GetRValue(c) == 220) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    ASSERT_GE(top, 0);
+    ASSERT_GT(bottom - top, 100);
+    EXPECT_NEAR(GetRValue(shown.ColorAt(x, top + (bottom - top) / 4)), 40, 8);
+    EXPECT_NEAR(GetRValue(shown.ColorAt(x, bottom - (bottom - top) / 4)), 220, 8);
 }

@@ -1,7 +1,8 @@
 // nxshot: a part (or a STEP, IGES or STL file) drawn into a PNG: its bodies and those of its
-// components faceted, shaded and with their edges, seen from NX's trimetric view. With --sheet, or
-// for a part without bodies that has a drawing sheet, the sheet is drawn instead: its drafting
-// curves in their fonts and widths and its notes.
+// components faceted, shaded (translucent as the part says) and with their edges, and the part's
+// named datums, ports and anchors, seen from NX's trimetric view. With --sheet, or for a part
+// without bodies that has a drawing sheet, the sheet is drawn instead: its drafting curves in their
+// fonts and widths and its notes.
 //
 //   nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT] [--sheet]
 #include "platform/nxopen/geom/kernel.h"
@@ -11,9 +12,11 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "platform/nxopen/tools/nxshot/marks.h"
 #include "platform/nxopen/tools/nxshot/raster.h"
 #include "platform/nxopen/tools/nxshot/sheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +35,7 @@ bool EndsWith(const std::string& s, const char* tail) {
     return true;
 }
 
-void AddShape(nxshot::Scene& scene, const geom::Shape& shape, const nxshot::Rgb& colour) {
+void AddShape(nxshot::Scene& scene, const geom::Shape& shape, const nxshot::Rgb& colour, double opacity = 1) {
     const auto mesh = geom::Facets(shape, 0);
     for (const geom::FaceMesh& f : mesh->faces)
         for (const auto& t : f.triangles) {
@@ -42,6 +45,7 @@ void AddShape(nxshot::Scene& scene, const geom::Shape& shape, const nxshot::Rgb&
                 tri.n[k] = f.normals[t[k]];
             }
             tri.colour = colour;
+            tri.opacity = opacity;
             scene.triangles.push_back(tri);
         }
     for (const auto& e : mesh->edgePolylines)
@@ -54,6 +58,11 @@ nxshot::Rgb ColourOf(Tag body) {
     const int c = o.display.color;
     if (c >= 0 && c < static_cast<int>(p.colours.size())) return p.colours[c].rgb;
     return {0.6, 0.6, 0.6};
+}
+
+// NX's translucency 0 to 100 as the share of the colour that hides what lies behind.
+double OpacityOf(Tag body) {
+    return 1 - std::clamp(Get(body).display.translucency, 0, 100) / 100.0;
 }
 
 // A symbolic thread as NX draws it: circles of the major and minor diameter at both ends and
@@ -87,7 +96,7 @@ void AddThread(nxshot::Scene& scene, const SymbThreadData& t) {
 // The part's own bodies and threads, then the bodies of its components, moved into place.
 void AddPart(nxshot::Scene& scene, Tag part) {
     for (Tag b : Bodies(part))
-        if (!Get(b).display.blank) AddShape(scene, BodyShape(b), ColourOf(b));
+        if (!Get(b).display.blank) AddShape(scene, BodyShape(b), ColourOf(b), OpacityOf(b));
     for (Tag f : Get(part).As<PartData>().features) {
         const Object* o = M().Alive(f);
         if (o && o->Is<FeatureData>() && o->As<FeatureData>().thread && !o->As<FeatureData>().suppressed)
@@ -179,6 +188,7 @@ int main(int argc, char** argv) {
     }
     nxshot::Scene scene;
     AddPart(scene, part);
+    nxshot::AddMarks(scene, part);
     if (scene.triangles.empty()) {
         std::fprintf(stderr, "nxshot: %s has no bodies to draw\n", input.c_str());
         return 1;

@@ -64,6 +64,9 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
     for (const Triangle& t : scene.triangles)
         for (const Vec3& p : t.p)
             extent(p);
+    for (const Polyline& line : scene.edges)
+        for (const Vec3& p : line.points)
+            extent(p);
     if (lo[0] > hi[0]) lo[0] = lo[1] = -1, hi[0] = hi[1] = 1;
     const double span = std::max((hi[0] - lo[0]) / c.w, (hi[1] - lo[1]) / c.h) * 1.12;
     const double cx = (lo[0] + hi[0]) / 2, cy = (lo[1] + hi[1]) / 2;
@@ -74,7 +77,14 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
     const Vec3 key = Norm({0.3 * view.right[0] + 0.6 * view.up[0] + view.towards[0],
                            0.3 * view.right[1] + 0.6 * view.up[1] + view.towards[1],
                            0.3 * view.right[2] + 0.6 * view.up[2] + view.towards[2]});
-    for (const Triangle& t : scene.triangles) {
+    // Opaque triangles first; translucent ones are blended over them and leave the depth alone.
+    std::vector<const Triangle*> order;
+    for (const Triangle& t : scene.triangles)
+        if (t.opacity >= 1) order.push_back(&t);
+    for (const Triangle& t : scene.triangles)
+        if (t.opacity < 1) order.push_back(&t);
+    for (const Triangle* tp : order) {
+        const Triangle& t = *tp;
         const Vec3 s[3] = {screen(t.p[0]), screen(t.p[1]), screen(t.p[2])};
         const double area =
             (s[1][0] - s[0][0]) * (s[2][1] - s[0][1]) - (s[2][0] - s[0][0]) * (s[1][1] - s[0][1]);
@@ -93,7 +103,8 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                 const double z = w0 * s[0][2] + w1 * s[1][2] + w2 * s[2][2];
                 const size_t i = size_t(y) * c.w + x;
                 if (z <= c.depth[i]) continue;
-                c.depth[i] = z;
+                const double opacity = std::clamp(t.opacity, 0.0, 1.0);
+                if (opacity >= 1) c.depth[i] = z;
                 Vec3 n = Norm({w0 * t.n[0][0] + w1 * t.n[1][0] + w2 * t.n[2][0],
                                w0 * t.n[0][1] + w1 * t.n[1][1] + w2 * t.n[2][1],
                                w0 * t.n[0][2] + w1 * t.n[1][2] + w2 * t.n[2][2]});
@@ -105,7 +116,9 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                 const double specular = std::pow(std::max(0.0, Dot(n, h)), 40) * 0.35;
                 for (int k = 0; k < 3; ++k)
                     c.colour[i][k] =
-                        std::min(1.0, t.colour[k] * (0.22 + 0.58 * diffuse + 0.25 * fill) + specular);
+                        (1 - opacity) * c.colour[i][k] +
+                        opacity *
+                            std::min(1.0, t.colour[k] * (0.22 + 0.58 * diffuse + 0.25 * fill) + specular);
             }
     }
     // Edges: dark, over the faces they lie on (a little depth slack), about 1.5 pixels wide.
@@ -125,8 +138,8 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                         const int px = int(x) + dx, py = int(y) + dy;
                         if (px < 0 || py < 0 || px >= c.w || py >= c.h) continue;
                         const size_t i = size_t(py) * c.w + px;
-                        if (z + slack < c.depth[i]) continue;
-                        c.colour[i] = {0.08, 0.08, 0.1};
+                        if (!line.onTop && z + slack < c.depth[i]) continue;
+                        c.colour[i] = line.colour;
                     }
             }
         }

@@ -16,10 +16,13 @@ struct Triangle {
     std::array<Vec3, 3> p;
     std::array<Vec3, 3> n;
     Rgb colour;
+    double opacity = 1; // below 1: blended over what lies behind
 };
 
 struct Polyline {
     std::vector<Vec3> points;
+    Rgb colour{0.08, 0.08, 0.1};
+    bool onTop = false; // drawn over the faces in front of it (datums, ports)
 };
 
 struct Scene {

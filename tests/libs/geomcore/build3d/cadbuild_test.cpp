@@ -44,7 +44,8 @@ TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
     } cases[] = {{"block", "6000.000000", "feature EXTRUDE B1"},
                  {"cutblock", "5880.000000", "feature EXTRUDE C1"},
                  {"revolved", "785.398163", "feature REVOLVED B1"},
-                 {"drilledplate", "38303.539967", "feature HOLE PACKAGE D6"}};
+                 {"drilledplate", "38303.539967", "feature HOLE PACKAGE D6"},
+                 {"connectedblock", "8000.000000", "feature FITTING_PORT P2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path png = dir.path() / (std::string(c.name) + ".png");
