@@ -1,10 +1,11 @@
-// cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--pick X,Y]: builds the neutral part document DOC
-// (its text form) in a fresh CAD host session through the 3D build, which saves the part, then prints the
-// result file, the feature tree, the volume of each body and the creation warnings, and with --png draws the
-// saved part with nxshot. --pool sets the document's pool folder; --no-shapes records the features without
-// evaluating their shapes. Without the framework no configured creation options are added and no event script
-// runs: the document's own settings are used as they stand. Exit status 0, or 1 with the failure on standard
-// error.
+// cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]: builds the neutral part
+// document DOC (its text form) in a fresh CAD host session through the 3D build, which saves the part, or a
+// parametric document (PDOC) through the parametric builder, whose family member NAME is then applied and the
+// part saved again; then prints the result file, the feature tree, the volume of each body and the creation
+// warnings, and with --png draws the saved part with nxshot. --pool sets the document's pool folder;
+// --no-shapes records the features without evaluating their shapes. Without the framework no configured
+// creation options are added and no event script runs: the document's own settings are used as they stand.
+// Exit status 0, or 1 with the failure on standard error.
 //
 // A 2D document (a DRAWING or FIGURE) goes through the 2D build instead: the session has no work part, so a
 // new drawing file is made; --pick answers the screen pick (0,0 without it; "cancel" cancels it). The drawing
@@ -16,9 +17,12 @@
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/geomcore/build2d/build2d.h"
 #include "libs/geomcore/build3d/build3d.h"
+#include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/geomcore/parametric/buildnxparam.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
@@ -167,11 +171,26 @@ int Build2d(const metaObjectC& document, const std::string& pool, const std::str
     return 0;
 }
 
+// Applies the family member to the built template and saves it.
+bool ApplyMember(const mzComStringC& resultFile, const std::string& member) {
+    auto* part = dynamic_cast<NXOpen::Part*>(
+        NXOpen::Session::GetSession()->Parts()->FindObject(resultFile.toUtf8().c_str()));
+    if (!part) return false;
+    NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
+    NXOpen::PartFamily::InstanceDefinition* definition = manager->GetInstanceDefinition(member.c_str());
+    if (definition) manager->SaveFamilyAndApplyValues(definition);
+    delete definition;
+    manager->Dispose();
+    if (!definition) return false;
+    part->Save(NXOpen::BasePart::SaveComponentsTrue, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string documentFile, pool, png, pick;
+    std::string documentFile, pool, png, member, pick;
     bool shapes = true;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--pool" && i + 1 < args.size()) {
@@ -180,16 +199,20 @@ int main(int argc, char** argv) {
             png = args[++i];
         } else if (args[i] == "--pick" && i + 1 < args.size()) {
             pick = args[++i];
+        } else if (args[i] == "--member" && i + 1 < args.size()) {
+            member = args[++i];
         } else if (args[i] == "--no-shapes") {
             shapes = false;
         } else if (documentFile.empty() && !args[i].starts_with("--")) {
             documentFile = args[i];
         } else {
-            return Fail("usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--pick X,Y]");
+            return Fail(
+                "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]");
         }
     }
     if (documentFile.empty())
-        return Fail("usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--pick X,Y]");
+        return Fail(
+            "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]");
     std::ifstream in(documentFile, std::ios::binary);
     if (!in) return Fail("cannot read " + documentFile);
     std::stringstream text;
@@ -206,7 +229,8 @@ int main(int argc, char** argv) {
             mzComEngineShutdown();
             return status;
         }
-        if (!document.isValid() || !document.isNamed("PART")) {
+        const bool parametric = document.isValid() && document.isNamed("PDOC");
+        if (!document.isValid() || (!document.isNamed("PART") && !parametric)) {
             mzComEngineShutdown();
             return Fail(documentFile + " holds no part document");
         }
@@ -219,12 +243,22 @@ int main(int argc, char** argv) {
         nxCreation3dS options;
         localData3dC local(options);
         try {
-            build3dPrepared(document.getNode(), local);
+            if (parametric) {
+                nxParametricDocument::CreatePrepared(options, document);
+                if (!member.empty() && !ApplyMember(options.resultFile, member))
+                    status = Fail("the family has no member " + member);
+            } else {
+                build3dPrepared(document.getNode(), local);
+            }
             Report(options.resultFile);
         } catch (const cadExceptionC& e) {
             status = Fail(e.getCategory().toUtf8() + ": " + e.getText().toUtf8());
         } catch (const mzComPtrT<mzIException>&) {
             status = Fail(options.errorText.toUtf8());
+        } catch (const errorC& e) {
+            status = Fail(e.getMessage().toUtf8());
+        } catch (const NXOpen::NXException& e) {
+            status = Fail(e.Message());
         }
         for (const TviaCadXchg::creationWarningS& w : warnings.warnings())
             std::cout << "warning " << w.level << " " << w.source << ": " << w.message << "\n";

@@ -51,6 +51,7 @@ enum Type : int {
     kTypeExpression = 72,
     kTypeSection = 73,
     kTypeDirection = 74,
+    kTypePlane = 46, // a smart plane through a point, normal to a direction
     kTypeAxis = 75,
     kTypeXform = 76,
     kTypeUnit = 77,
@@ -210,6 +211,12 @@ private:
     size_t size_ = 0;
 };
 
+// A member (row) of a part family: its name and its value per chosen column, by column name.
+struct FamilyMember {
+    std::string name;
+    std::map<std::string, std::string> values;
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -239,7 +246,8 @@ struct PartData {
     bool familyTemplate = false;
     std::vector<std::pair<int, std::string>> familyAttributes;
     std::vector<std::string> chosenAttributes;
-    std::string templateFile; // "" for a part that is no family instance
+    std::string templateFile;                // "" for a part that is no family instance
+    std::vector<FamilyMember> familyMembers; // a template's rows, in table order
     std::optional<WeightData> weight;
 };
 
@@ -280,6 +288,16 @@ struct DatumData {
     Tag pointObject = kNullTag, directionObject = kNullTag; // what an axis was made of
 };
 
+// A sketch's constraint: perpendicular or midpoint between two geometries, or a dimension between
+// two points (start 1, end 2 of a line) driven by an expression.
+struct SketchConstraint {
+    enum Kind : uint8_t { kPerpendicular, kMidpoint, kDimension } kind = kPerpendicular;
+    Tag first = kNullTag, second = kNullTag;
+    int firstPoint = 0, secondPoint = 0;
+    Tag expression = kNullTag;
+    Vec3 text{};
+};
+
 struct SketchData {
     std::string name;
     Vec3 origin{};
@@ -287,6 +305,7 @@ struct SketchData {
     std::vector<Tag> curves;
     bool active = false;
     Tag feature = kNullTag;
+    std::vector<SketchConstraint> constraints;
 };
 
 // A section: the curves it collects, from its rules.
@@ -295,6 +314,7 @@ struct SectionData {
     double distanceTolerance = 0.0254;
     double chainingTolerance = 0.02413;
     bool allowSelfIntersection = false;
+    std::vector<Tag> features; // curve features taken whole that make no curves (an associative arc)
 };
 
 enum class ExprKind : uint8_t { kNumber, kInteger, kBoolean, kString, kPoint, kVector };
@@ -327,6 +347,8 @@ struct FeatureRecipe {
         kDatumAxis,
         kDatumCsys,
         kSketch,
+        kArc,  // bookkeeping: point (centre), direction (normal); diameter, then start and end angle
+        kTube, // the arc's point and direction; arc diameter, outer diameter, then start and end angle
     };
     Kind kind = Kind::kNone;
     Vec3 point{};

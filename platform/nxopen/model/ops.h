@@ -52,6 +52,13 @@ void ClosePart(Tag part);
 Tag AddFeature(Tag part, FeatureData feature);
 // Re-evaluates every feature that changed or depends on a change, oldest first.
 int Update(Tag part);
+// Places the sketch by the expressions its feature follows and solves its constraints: the
+// rectangle of four perpendicular lines centred by midpoint constraints on a point takes the
+// lengths of its dimensions. Sketches of another shape keep their curves.
+void SolveSketch(Tag sketch);
+// Solves the sketches whose features changed and marks the sweeps of their curves (the update's
+// first step).
+void SolveChangedSketches(Tag part);
 void MarkDirty(Tag feature);
 int SetSuppressed(const std::vector<Tag>& features, bool suppressed);
 int DeleteFeatures(const std::vector<Tag>& features);
@@ -89,6 +96,23 @@ Tag FindExpression(Tag part, const std::string& name);
 // Re-evaluates every expression of the part; features that use a changed value become dirty.
 int EvaluateExpressions(Tag part);
 double NumberOf(Tag expression);
+
+// ---- part families -----------------------------------------------------------------------------
+
+// NX's family attribute types of the columns the session knows.
+constexpr int kFamilyPartAttribute = 6, kFamilyIdentifier = 7, kFamilyExpression = 9, kFamilyFeature = 12;
+// A feature's family column: its object name, "(", its time stamp and ")" when it has a name, else
+// its display name; blanks become "_". Columns match it without regard to case, as names do.
+std::string FamilyFeatureColumn(const Object& feature);
+// Whether the template has something a column of the type and name stands for (an identifying
+// column of its family, an expression, a feature, a part attribute).
+bool FamilyCandidate(Tag part, int type, const std::string& name);
+// The member's index by name, or by identifying values; -1 when none.
+int FindFamilyMember(const PartData& p, const std::string& name);
+// Gives the template the member's values: expressions take theirs, features are suppressed for
+// "NO" and kept for "YES", part attributes take theirs (empty values change nothing); then the
+// part is updated.
+int ApplyFamilyMember(Tag part, size_t member);
 
 // ---- attributes --------------------------------------------------------------------------------
 

@@ -32,6 +32,10 @@ class NXMatrixCollection;
 class CurveCollection;
 class SectionCollection;
 class SketchCollection;
+class PlaneCollection;
+namespace Features {
+class BaseFeatureCollection;
+}
 class ScRuleFactory;
 class ScCollectorCollection;
 class PartPreferences;
@@ -126,6 +130,8 @@ public:
     CurveCollection* Curves();
     SectionCollection* Sections();
     SketchCollection* Sketches();
+    PlaneCollection* Planes();                       // primitives.h
+    Features::BaseFeatureCollection* BaseFeatures(); // primitives.h
     NXOpen::ScRuleFactory* ScRuleFactory();
     ScCollectorCollection* ScCollectors();
     PartPreferences* Preferences();

@@ -9,6 +9,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/material.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/primitives.h"
 #include "platform/nxopen/nxopen/routing.h"
 
 #include <memory>
@@ -89,6 +90,8 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Direction>(t);
     case kTypeAxis:
         return std::make_unique<Axis>(t);
+    case kTypePlane:
+        return std::make_unique<Plane>(t);
     case kTypeXform:
         return std::make_unique<Xform>(t);
     case kTypeDatumPlane:

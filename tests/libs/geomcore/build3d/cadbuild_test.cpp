@@ -103,4 +103,32 @@ TEST(CadBuild2d, TheFlangeDrawingBuildsOnASheetAndIsDrawn) {
     EXPECT_NE(CadBuild(doc + " --pick left").status, 0);
 }
 
+// The sample family's members applied in turn: each its own solid and picture; L has no ring and a
+// slot cut into its base.
+TEST(CadBuild, TheSampleFamilysMembersAppliedInTurn) {
+    wq5test::TempDir dir;
+    const struct {
+        const char* member;
+        const char* volume;
+    } cases[] = {{"S", "19333.989179"}, {"M", "33822.453367"}, {"L", "65043.904699"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        const std::filesystem::path png = dir.path() / (std::string("knob_") + c.member + ".png");
+        const Outcome run =
+            CadBuild(std::string(WQ5_SAMPLES_DIR) + "/parts/knob.pdoc --pool " +
+                     (dir.path() / c.member).string() + " --member " + c.member + " --png " + png.string());
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string(" volume ") + c.volume + "\n"), std::string::npos)
+            << run.output;
+        EXPECT_TRUE(IsPng(png));
+        if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+            std::filesystem::copy_file(png, std::string(snapshots) + "/cadbuild_knob_" + c.member + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    const Outcome none = CadBuild(std::string(WQ5_SAMPLES_DIR) + "/parts/knob.pdoc --no-shapes --pool " +
+                                  (dir.path() / "none").string() + " --member X");
+    EXPECT_NE(none.status, 0);
+    EXPECT_NE(none.output.find("the family has no member X"), std::string::npos) << none.output;
+}
+
 } // namespace
