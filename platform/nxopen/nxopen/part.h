@@ -59,6 +59,7 @@ namespace Routing {
 class RouteManager;
 }
 class DisplayManager;
+class WCS;
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -148,6 +149,7 @@ public:
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
     Routing::RouteManager* RouteManager();    // routing.h
     NXOpen::DisplayManager* DisplayManager(); // display.h
+    NXOpen::WCS* WCS();                       // wcs.h
 };
 
 class PartModelingPreferences {
