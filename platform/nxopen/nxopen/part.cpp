@@ -4,6 +4,7 @@
 #include "platform/nxopen/model/expressions.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/model/partfile.h"
+#include "platform/nxopen/nxopen/annotations.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/features.h"
@@ -27,7 +28,7 @@ struct BasePart::Collections {
     explicit Collections(tag_t p)
         : expressions(p), units(p), measure(p), assembly(p), views(p), bodies(p), features(p), points(p),
           directions(p), axes(p), xforms(p), csys(p), matrices(p), curves(p), sections(p), sketches(p),
-          rules(p), collectors(p), preferences(p), drawings(p), materials(p) {}
+          rules(p), collectors(p), preferences(p), drawings(p), materials(p), drafting(p), annotations(p) {}
     ExpressionCollection expressions;
     class UnitCollection units;
     class MeasureManager measure;
@@ -49,6 +50,8 @@ struct BasePart::Collections {
     PartPreferences preferences;
     Drawings::DrawingSheetCollection drawings;
     class MaterialManager materials;
+    Drawings::DraftingManager drafting;
+    Annotations::AnnotationManager annotations;
 };
 
 BasePart::BasePart(tag_t tag) : DisplayableObject(tag), c_(std::make_unique<Collections>(tag)) {}
@@ -256,6 +259,14 @@ PartPreferences* Part::Preferences() {
 }
 Drawings::DrawingSheetCollection* Part::DrawingSheets() {
     return &c_->drawings;
+}
+
+Drawings::DraftingManager* Part::DraftingManager() {
+    return &c_->drafting;
+}
+
+Annotations::AnnotationManager* Part::Annotations() {
+    return &c_->annotations;
 }
 
 bool PartModelingPreferences::OptimizeCurve() {
@@ -553,6 +564,13 @@ View* ViewCollection::FindObject(const NXString& name) {
         if (Get(t).name == name.str()) return As<View>(t);
     Throw(core::kErrNotFound);
     return nullptr;
+}
+
+std::vector<View*> ViewCollection::ToArray() {
+    std::vector<View*> out;
+    for (tag_t t : Members(part_, kTypeView))
+        if (M().Alive(t)) out.push_back(As<View>(t));
+    return out;
 }
 
 } // namespace NXOpen
