@@ -9,10 +9,12 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "tests/support/run_folder.h"
 
 #include "bench/catalog_installation.h"
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"
+#include "bench/part_volume.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -57,16 +59,7 @@ void HoleCorner(int i, double& x, double& y) {
 }
 
 const std::string& Pool() {
-    static const std::string pool = [] {
-        static char pattern[] = "/tmp/bench_part_build-XXXXXX";
-        const std::string made = mkdtemp(pattern) ? pattern : "/tmp";
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pattern, ignored);
-        });
-        return made;
-    }();
-    return pool;
+    return wq5test::RunFolder("bench_part_build");
 }
 
 std::string Plate(int holes) {
@@ -90,13 +83,6 @@ double PeakResidentMB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double Volume(const mzComStringC& file) {
-    auto* part = dynamic_cast<NXOpen::Part*>(
-        NXOpen::Session::GetSession()->Parts()->FindObject(file.toUtf8().c_str()));
-    const std::vector<NXOpen::Body*> bodies = part ? part->Bodies()->ToArray() : std::vector<NXOpen::Body*>();
-    return bodies.empty() ? 0 : part->MeasureManager()->NewMassProperties({}, 0.99, bodies)->Volume();
 }
 
 void Build(benchmark::State& state, bool shapes) {
@@ -134,7 +120,7 @@ void Build(benchmark::State& state, bool shapes) {
         if (build3dPrepared(document.getNode(), local) != 1) state.SkipWithError("the build failed");
         // The kernel evaluates the history when the shape is asked for.
         try {
-            if (shapes) benchmark::DoNotOptimize(Volume(options.resultFile));
+            if (shapes) benchmark::DoNotOptimize(wq5bench::PartVolume(options.resultFile));
         } catch (const NXOpen::NXException& e) {
             state.SkipWithError(e.Message());
             break;

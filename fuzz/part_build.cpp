@@ -8,6 +8,7 @@
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/testing.h"
+#include "tests/support/run_folder.h"
 
 #include <unistd.h>
 
@@ -22,17 +23,7 @@ namespace {
 using meta_fuzz::Check;
 
 const std::string& PoolFolder() {
-    static const std::string folder = [] {
-        static char pattern[] = "/tmp/fuzz_part_build-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        Check(made != nullptr);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pattern, ignored);
-        });
-        return std::string(made);
-    }();
-    return folder;
+    return wq5test::RunFolder("fuzz_part_build");
 }
 
 // Every part document of the tree builds into the run's folder from no template.

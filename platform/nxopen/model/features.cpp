@@ -164,6 +164,17 @@ geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
         return geom::Extrude(SectionOf(r.section), Normalized(at.direction), v(0), v(1), v(2));
     case K::kRevolve:
         return geom::Revolve(SectionOf(r.section), at.point, Normalized(at.direction), v(0), v(1));
+    case K::kTube: {
+        // Along the arc from its start angle to its end angle, or the whole circle.
+        const bool segment = r.expressions.size() > 3;
+        const double start = segment ? v(2) : 0, sweep = segment ? v(3) - v(2) : 2 * M_PI;
+        geom::Frame frame = FrameOf(at.point, at.direction);
+        const Vec3 x = frame.x, y = frame.y;
+        const double c = std::cos(start), s = std::sin(start);
+        frame.x = {c * x[0] + s * y[0], c * x[1] + s * y[1], c * x[2] + s * y[2]};
+        frame.y = {-s * x[0] + c * y[0], -s * x[1] + c * y[1], -s * x[2] + c * y[2]};
+        return geom::Torus(frame, v(0) / 2, v(1) / 2, sweep);
+    }
     case K::kImport: {
         geom::Result<geom::Shape> out;
         out.value = r.imported;
@@ -187,6 +198,7 @@ bool MakesBody(const FeatureData& f) {
     case K::kExtrude:
     case K::kRevolve:
     case K::kImport:
+    case K::kTube:
         return true;
     default:
         return false;
@@ -400,6 +412,7 @@ void MarkDirty(Tag feature) {
 int Update(Tag part) {
     if (int rc = Check(part, kTypePart)) return rc;
     EvaluateExpressions(part);
+    SolveChangedSketches(part);
     std::vector<Tag> bodies;
     for (Tag f : ReadPart(part).features) {
         const Object* o = M().Alive(f);

@@ -39,6 +39,7 @@ enum Type : int {
     kTypeLayerCategory = 12,
     kTypeGroup = 15,
     kTypeDraftingEntity = 25,
+    kTypeDimension = 26, // PMI dimensions
     kTypeCsys = 45,
     kTypeMatrix = 55,
     kTypeView = 60,
@@ -50,6 +51,7 @@ enum Type : int {
     kTypeExpression = 72,
     kTypeSection = 73,
     kTypeDirection = 74,
+    kTypePlane = 46, // a smart plane through a point, normal to a direction
     kTypeAxis = 75,
     kTypeXform = 76,
     kTypeUnit = 77,
@@ -65,7 +67,8 @@ enum Type : int {
 };
 enum SolidSubtype : int { kSubBody = 0, kSubFace = 2, kSubEdge = 3 };
 constexpr int kSubPartOccurrence = 1;
-constexpr int kSubNote = 1; // of kTypeDraftingEntity
+constexpr int kSubNote = 1;           // of kTypeDraftingEntity
+constexpr int kSubCoordinateNote = 2; // of kTypeDraftingEntity: a PMI coordinate note
 enum PortSubtype : int { kSubFittingPort = 1, kSubMultiPort = 2 };
 
 // NX's status of an object (UF_OBJ_ask_status).
@@ -208,6 +211,12 @@ private:
     size_t size_ = 0;
 };
 
+// A member (row) of a part family: its name and its value per chosen column, by column name.
+struct FamilyMember {
+    std::string name;
+    std::map<std::string, std::string> values;
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -237,7 +246,8 @@ struct PartData {
     bool familyTemplate = false;
     std::vector<std::pair<int, std::string>> familyAttributes;
     std::vector<std::string> chosenAttributes;
-    std::string templateFile; // "" for a part that is no family instance
+    std::string templateFile;                // "" for a part that is no family instance
+    std::vector<FamilyMember> familyMembers; // a template's rows, in table order
     std::optional<WeightData> weight;
 };
 
@@ -278,6 +288,16 @@ struct DatumData {
     Tag pointObject = kNullTag, directionObject = kNullTag; // what an axis was made of
 };
 
+// A sketch's constraint: perpendicular or midpoint between two geometries, or a dimension between
+// two points (start 1, end 2 of a line) driven by an expression.
+struct SketchConstraint {
+    enum Kind : uint8_t { kPerpendicular, kMidpoint, kDimension } kind = kPerpendicular;
+    Tag first = kNullTag, second = kNullTag;
+    int firstPoint = 0, secondPoint = 0;
+    Tag expression = kNullTag;
+    Vec3 text{};
+};
+
 struct SketchData {
     std::string name;
     Vec3 origin{};
@@ -285,6 +305,7 @@ struct SketchData {
     std::vector<Tag> curves;
     bool active = false;
     Tag feature = kNullTag;
+    std::vector<SketchConstraint> constraints;
 };
 
 // A section: the curves it collects, from its rules.
@@ -293,6 +314,7 @@ struct SectionData {
     double distanceTolerance = 0.0254;
     double chainingTolerance = 0.02413;
     bool allowSelfIntersection = false;
+    std::vector<Tag> features; // curve features taken whole that make no curves (an associative arc)
 };
 
 enum class ExprKind : uint8_t { kNumber, kInteger, kBoolean, kString, kPoint, kVector };
@@ -325,6 +347,8 @@ struct FeatureRecipe {
         kDatumAxis,
         kDatumCsys,
         kSketch,
+        kArc,  // bookkeeping: point (centre), direction (normal); diameter, then start and end angle
+        kTube, // the arc's point and direction; arc diameter, outer diameter, then start and end angle
     };
     Kind kind = Kind::kNone;
     Vec3 point{};
@@ -450,10 +474,40 @@ struct InstanceData {
     int layer = -1;
 };
 
+// A drafting note keeps the lettering the drafting preferences gave it when it was made: the
+// character height (real 44), the width factor (real 45), the angle in degrees (real 3) and the
+// alignment position 1 to 9 about its origin (integer 30).
 struct NoteData {
     std::vector<std::string> lines;
     Vec3 origin{};
     Tag drawing = kNullTag;
+    double height = 0, widthFactor = 0, angle = 0;
+    int alignment = 0;
+};
+
+// Product manufacturing information: a PMI dimension (kTypeDimension) or coordinate note
+// (kTypeDraftingEntity, kSubCoordinateNote), recorded as the annotation builders set it up. Kept
+// in the session only: part files do not carry PMI.
+struct AnnotationData {
+    // "vertical", "horizontal", "parallel", "radius", "angular" or "coordinate note".
+    std::string kind;
+    std::vector<Tag> objects;                  // the associated objects: reference points, the note's face
+    std::vector<Vec3> points;                  // their positions
+    std::vector<Tag> views;                    // the views the annotation is shown in
+    Vec3 origin{};                             // the annotation origin (the text position)
+    Vec3 namePosition{};                       // where its name is shown
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1}; // the plane of the dimension's view
+    std::vector<std::string> beforeText;       // appended before the measured value
+    int alignment = 0;                         // the lettering's alignment position, 1 to 9
+    int radiusType = 0;
+    // A coordinate note: its texts, origin settings and leader.
+    std::string title, category, identifier, revision, suffix;
+    bool label = false, inferRelative = false;
+    int anchor = 0, planeMethod = 0;
+    double stubSize = 0;
+    int stubSide = 0, arrowhead = 0, verticalAttachment = 0;
+    Vec3 leaderPoint{};
+    Tag trackingPoint = kNullTag;
 };
 
 struct GroupData {
@@ -496,10 +550,11 @@ struct DrawingData {
     int projection = 1;
 };
 
-using Payload = std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData,
-                             MatrixData, CsysData, ViewData, DatumData, SketchData, SectionData,
-                             ExpressionData, ReferenceSetData, OccurrenceData, InstanceData, NoteData,
-                             GroupData, DrawingData, LayerCategory, FacetData, MaterialData, RoutingData>;
+using Payload =
+    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
+                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
+                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData,
+                 MaterialData, RoutingData, AnnotationData>;
 
 struct Object {
     Tag tag = kNullTag;

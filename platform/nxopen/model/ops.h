@@ -52,6 +52,13 @@ void ClosePart(Tag part);
 Tag AddFeature(Tag part, FeatureData feature);
 // Re-evaluates every feature that changed or depends on a change, oldest first.
 int Update(Tag part);
+// Places the sketch by the expressions its feature follows and solves its constraints: the
+// rectangle of four perpendicular lines centred by midpoint constraints on a point takes the
+// lengths of its dimensions. Sketches of another shape keep their curves.
+void SolveSketch(Tag sketch);
+// Solves the sketches whose features changed and marks the sweeps of their curves (the update's
+// first step).
+void SolveChangedSketches(Tag part);
 void MarkDirty(Tag feature);
 int SetSuppressed(const std::vector<Tag>& features, bool suppressed);
 int DeleteFeatures(const std::vector<Tag>& features);
@@ -90,6 +97,23 @@ Tag FindExpression(Tag part, const std::string& name);
 int EvaluateExpressions(Tag part);
 double NumberOf(Tag expression);
 
+// ---- part families -----------------------------------------------------------------------------
+
+// NX's family attribute types of the columns the session knows.
+constexpr int kFamilyPartAttribute = 6, kFamilyIdentifier = 7, kFamilyExpression = 9, kFamilyFeature = 12;
+// A feature's family column: its object name, "(", its time stamp and ")" when it has a name, else
+// its display name; blanks become "_". Columns match it without regard to case, as names do.
+std::string FamilyFeatureColumn(const Object& feature);
+// Whether the template has something a column of the type and name stands for (an identifying
+// column of its family, an expression, a feature, a part attribute).
+bool FamilyCandidate(Tag part, int type, const std::string& name);
+// The member's index by name, or by identifying values; -1 when none.
+int FindFamilyMember(const PartData& p, const std::string& name);
+// Gives the template the member's values: expressions take theirs, features are suppressed for
+// "NO" and kept for "YES", part attributes take theirs (empty values change nothing); then the
+// part is updated.
+int ApplyFamilyMember(Tag part, size_t member);
+
 // ---- attributes --------------------------------------------------------------------------------
 
 const Attribute* FindAttribute(const Object& o, const std::string& title, int type, int index);
@@ -122,6 +146,14 @@ int MoveOverridden(Tag partOccurrence, const Matrix4& own);
 // The instances from the ancestor occurrence down to the occurrence, or empty when it is not below.
 std::vector<Tag> InstancePath(Tag ancestor, Tag partOccurrence);
 int RemoveComponent(Tag partOccurrence);
+
+// ---- coordinate systems ------------------------------------------------------------------------
+
+// The nine values (rows) are an orthonormal matrix, as NX checks them.
+bool Orthonormal(const Matrix3& m);
+// Places the part's WCS: its coordinate system (and that one's matrix object) stays the same object
+// and takes the origin and axes. A matrix that is not orthonormal is refused and changes nothing.
+int PlaceWcs(Tag part, const Vec3& origin, const Matrix3& axes);
 
 // ---- undo --------------------------------------------------------------------------------------
 

@@ -145,7 +145,7 @@ std::vector<int> ToInts(const std::array<int, kLayerCount + 1>& a) {
 
 bool SavedKind(const Object& o) {
     return o.alive && !o.Is<FaceEdgeData>() && !o.Is<OccurrenceData>() && !o.Is<FacetData>() &&
-           !o.Is<std::monostate>();
+           !o.Is<AnnotationData>() && !o.Is<std::monostate>();
 }
 
 void WritePayload(Writer& w, const Object& o) {
@@ -172,7 +172,7 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("matrix", d.matrix)
                     .Ref("mtag", d.matrixTag)
                     .Ref("sketch", d.sketch)
-                    .Ref("pexpr", d.expression);
+                    .Ref("ptexpr", d.expression);
                 if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
             } else if constexpr (std::is_same_v<T, DatumData>) {
                 w.Str("kind", "datum")
@@ -189,6 +189,7 @@ void WritePayload(Writer& w, const Object& o) {
             } else if constexpr (std::is_same_v<T, SectionData>) {
                 w.Str("kind", "section").Tags("curves", d.curves).Num("dtol", d.distanceTolerance);
                 w.Num("ctol", d.chainingTolerance).Int("self", d.allowSelfIntersection);
+                if (!d.features.empty()) w.Tags("sfeats", d.features);
             } else if constexpr (std::is_same_v<T, FeatureData>) {
                 w.Str("kind", "feature").Str("ftype", d.type).Str("fname", d.name).Int("ts", d.timestamp);
                 w.Int("supp", d.suppressed).Int("browse", d.browseable).Int("internal", d.internal);
@@ -246,6 +247,8 @@ void WritePayload(Writer& w, const Object& o) {
                     lines += (i ? "\n" : "") + d.lines[i];
                 w.Str("kind", "note").Str("lines", lines).Int("count", static_cast<int64_t>(d.lines.size()));
                 w.Nums("origin", d.origin).Ref("drawing", d.drawing);
+                w.Num("nheight", d.height).Num("nwidth", d.widthFactor).Num("nangle", d.angle);
+                w.Int("nalign", d.alignment);
             } else if constexpr (std::is_same_v<T, GroupData>) {
                 w.Str("kind", "group").Tags("members", d.members);
             } else if constexpr (std::is_same_v<T, DrawingData>) {
@@ -290,10 +293,26 @@ std::string WritePart(Tag part) {
     if (p.familyTemplate) w.Int("famtemplate", 1);
     if (!p.templateFile.empty()) w.Str("templatefile", p.templateFile);
     w.End();
+    // The chosen attributes first, in their order, which the reader keeps.
+    std::vector<std::pair<int, std::string>> columns;
+    for (const std::string& chosen : p.chosenAttributes)
+        for (const auto& a : p.familyAttributes)
+            if (a.second == chosen) columns.push_back(a);
     for (const auto& [type, name] : p.familyAttributes) {
         const bool chosen =
             std::find(p.chosenAttributes.begin(), p.chosenAttributes.end(), name) != p.chosenAttributes.end();
+        if (!chosen) columns.emplace_back(type, name);
+    }
+    for (const auto& [type, name] : columns) {
+        const bool chosen =
+            std::find(p.chosenAttributes.begin(), p.chosenAttributes.end(), name) != p.chosenAttributes.end();
         w.Begin("famattr").Int("type", type).Str("name", name).Int("chosen", chosen).End();
+    }
+    // Members, each followed by its values.
+    for (const FamilyMember& m : p.familyMembers) {
+        w.Begin("fammember").Str("mname", m.name).End();
+        for (const auto& [column, value] : m.values)
+            w.Begin("famvalue").Str("column", column).Str("value", value).End();
     }
     // The colours the part changed from NX's palette.
     static const std::vector<Colour> kPalette = DefaultColours();
@@ -627,6 +646,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
         Fields pf(pr, pline);
         const int units = static_cast<int>(pf.Int("units", 1, 2));
         PartData pd;
+        std::set<std::string> memberNames;
         pd.path = path;
         pd.name = Leaf(path);
         pd.units = units;
@@ -705,6 +725,15 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 const std::string name = f.Str("name");
                 if (f.Bool("chosen")) pd.chosenAttributes.push_back(name);
                 pd.familyAttributes.emplace_back(type, name);
+            } else if (r.kind == "fammember") {
+                if (!pd.familyTemplate) f.Fail("a family member belongs to no family template");
+                const std::string name = f.Str("mname");
+                if (name.empty() || !memberNames.insert(name).second)
+                    f.Fail("a family member's name is empty or taken");
+                pd.familyMembers.push_back({name, {}});
+            } else if (r.kind == "famvalue") {
+                if (pd.familyMembers.empty()) f.Fail("a family value belongs to no member");
+                pd.familyMembers.back().values[f.Str("column")] = f.Str("value");
             } else if (r.kind == "override") {
                 std::vector<int64_t> path = f.Ints("path");
                 if (path.size() < 2 || path.size() > 64) f.Fail("an override's path has a bad length");
@@ -796,7 +825,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     c.matrix = f.Nums<9>("matrix");
                     c.matrixTag = ref(f, "mtag", "matrix");
                     c.sketch = ref(f, "sketch", "sketch");
-                    if (f.Has("pexpr")) c.expression = ref(f, "pexpr", "expression");
+                    if (f.Has("ptexpr")) c.expression = ref(f, "ptexpr", "expression");
                     o.data = c;
                 } else if (kind == "datum") {
                     o.data = DatumData{f.Nums<3>("point"),           f.Nums<3>("dir"),
@@ -817,6 +846,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     s.distanceTolerance = f.Num("dtol");
                     s.chainingTolerance = f.Num("ctol");
                     s.allowSelfIntersection = f.Bool("self");
+                    if (f.Has("sfeats")) s.features = tags(f, "sfeats", "feature");
                     o.data = s;
                 } else if (kind == "feature") {
                     FeatureData d;
@@ -832,7 +862,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.body = ref(f, "body", "body");
                     d.members = tags(f, "members", "feature");
                     d.recipe.kind = static_cast<FeatureRecipe::Kind>(
-                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kSketch)));
+                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kTube)));
                     d.recipe.point = f.Nums<3>("point");
                     d.recipe.direction = f.Nums<3>("dir");
                     d.recipe.xDirection = f.Nums<3>("xdir");
@@ -912,6 +942,13 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     }
                     n.origin = f.Nums<3>("origin");
                     n.drawing = ref(f, "drawing", "drawing");
+                    // Files written before notes kept their lettering have none.
+                    if (f.Has("nheight")) {
+                        n.height = f.Num("nheight");
+                        n.widthFactor = f.Num("nwidth");
+                        n.angle = f.Num("nangle");
+                        n.alignment = static_cast<int>(f.Int("nalign", 0, 9));
+                    }
                     o.data = n;
                 } else if (kind == "group") {
                     o.data = GroupData{tags(f, "members")};
@@ -959,7 +996,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                             return int(kTypeArc);
                         }
                     if (kind == "datum")
-                        for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis})
+                        for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis, kTypePlane})
                             if (o.type == t) return t;
                     if (kind == "csys" && o.type == kTypeXform) return int(kTypeXform);
                     if (kind == "routing" && o.type == kTypeAnchor) return int(kTypeAnchor);
@@ -1015,7 +1052,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     if constexpr (std::is_same_v<T, DatumData>)
                         map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
                     if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
-                    if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves);
+                    if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves), mapAll(d.features);
                     if constexpr (std::is_same_v<T, FeatureData>) {
                         map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
                         map1(d.recipe.section), mapAll(d.recipe.expressions), mapAll(d.recipe.placement);

@@ -3,6 +3,7 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/primitives.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <algorithm>
@@ -295,6 +296,7 @@ Feature* ExtrudeBuilder::Build() {
     f.recipe.kind = FeatureRecipe::Kind::kExtrude;
     f.recipe.section = section_->Tag();
     f.recipe.direction = V(direction_->Vector());
+    if (const Tag followed = FollowedBy(direction_)) f.recipe.placement = {kNullTag, followed};
     f.recipe.expressions = {limits_.StartExtend()->Value()->Tag(), limits_.EndExtend()->Value()->Tag()};
     if (draft_.DraftOption() != GeometricUtilities::SimpleDraft::SimpleDraftTypeNoDraft)
         f.recipe.expressions.push_back(draft_.FrontDraftAngle()->Tag());
@@ -461,6 +463,136 @@ DatumAxisBuilder* FeatureCollection::CreateDatumAxisBuilder(Feature* f) {
 DatumCsysBuilder* FeatureCollection::CreateDatumCsysBuilder(Feature* f) {
     return NewBuilder<DatumCsysBuilder>(part_, f, "FeatureCollection::CreateDatumCsysBuilder");
 }
+TubeBuilder* FeatureCollection::CreateTubeBuilder(Feature* f) {
+    return NewBuilder<TubeBuilder>(part_, f, "FeatureCollection::CreateTubeBuilder");
+}
+AssociativeArcBuilder* BaseFeatureCollection::CreateAssociativeArcBuilder(Feature* f) {
+    return NewBuilder<AssociativeArcBuilder>(part_, f, "BaseFeatureCollection::CreateAssociativeArcBuilder");
+}
+
+// ---- associative arcs and tubes -----------------------------------------------------------------
+
+AssociativeArcBuilder::AssociativeArcBuilder(tag_t part)
+    : Builder(part), diameter_(NewValue(part, "100")),
+      limits_(NewValue(part, "0", "Degrees"), NewValue(part, "360", "Degrees")) {}
+
+Feature* AssociativeArcBuilder::Build() {
+    if (!centre_ || !plane_ || type_ != TypesArcFromCenter) Throw(core::kErrBadArgument);
+    const DatumData& plane = Get(plane_->Tag()).As<DatumData>();
+    FeatureData f;
+    f.type = "ARC";
+    f.recipe.kind = FeatureRecipe::Kind::kArc;
+    f.recipe.point = V(centre_->Coordinates());
+    f.recipe.direction = V(plane_->Normal());
+    const Tag normal = plane.directionObject ? FollowedBy(As<Direction>(plane.directionObject)) : kNullTag;
+    if (FollowedBy(centre_) || normal) f.recipe.placement = {FollowedBy(centre_), normal};
+    f.recipe.expressions = {diameter_->Tag()};
+    if (!limits_.FullCircle())
+        f.recipe.expressions.insert(f.recipe.expressions.end(), {limits_.StartLimit()->Distance()->Tag(),
+                                                                 limits_.EndLimit()->Distance()->Tag()});
+    return NXOpen::Commit(part_, std::move(f));
+}
+
+TubeBuilder::TubeBuilder(tag_t part)
+    : BodyFeatureBuilder(part), inner_(NewValue(part, "0")), outer_(NewValue(part, "10")),
+      path_(As<Part>(part)->Sections()->CreateSection()) {}
+
+void TubeBuilder::SetTolerance(double tolerance) {
+    path_->SetDistanceTolerance(tolerance);
+}
+
+Feature* TubeBuilder::Build() {
+    // The path is one associative arc; the tube around it is a torus or a torus segment.
+    const std::vector<Tag>& path = Get(path_->Tag()).As<SectionData>().features;
+    if (path.size() != 1) Throw(core::kErrBadArgument);
+    const FeatureData& arc = F(path.front());
+    if (arc.recipe.kind != FeatureRecipe::Kind::kArc) Throw(core::kErrWrongType);
+    FeatureData f;
+    f.type = "TUBE";
+    f.boolean = BooleanOf(boolean_, &f.target);
+    f.parents = {path.front()};
+    f.recipe = arc.recipe;
+    f.recipe.kind = FeatureRecipe::Kind::kTube;
+    f.recipe.section = path_->Tag();
+    f.recipe.expressions.insert(f.recipe.expressions.begin() + 1, outer_->Tag());
+    return NXOpen::Commit(part_, std::move(f));
+}
 
 } // namespace Features
+
+// ---- smart planes ------------------------------------------------------------------------------
+
+PlaneCollection* Part::Planes() {
+    return Keep(new PlaneCollection(Tag()));
+}
+Features::BaseFeatureCollection* Part::BaseFeatures() {
+    return Keep(new Features::BaseFeatureCollection(Tag()));
+}
+
+namespace {
+const DatumData& PlaneOf(tag_t plane) {
+    Throw(nxopen::model::Check(plane, kTypePlane));
+    return Get(plane).As<DatumData>();
+}
+} // namespace
+
+Plane* PlaneCollection::CreatePlane(const Point3d& origin, const Vector3d& normal,
+                                    SmartObject::UpdateOption) {
+    NX_ENTER_CXX("PlaneCollection::CreatePlane", origin.X, origin.Y, origin.Z, normal.X, normal.Y, normal.Z);
+    Throw(nxopen::model::Check(part_, kTypePart));
+    const double n = std::hypot(normal.X, normal.Y, normal.Z);
+    if (!(n > 0)) Throw(core::kErrBadArgument);
+    DatumData d;
+    d.point = V(origin);
+    d.direction = {normal.X / n, normal.Y / n, normal.Z / n};
+    return As<Plane>(M().Create(kTypePlane, 0, part_, d).tag);
+}
+
+void Plane::SetMethod(MethodType) {
+    PlaneOf(Tag());
+}
+
+void Plane::SetGeometry(const std::vector<NXObject*>& geometry) {
+    NX_ENTER_CXX("Plane::SetGeometry", Tag(), geometry.size());
+    PlaneOf(Tag());
+    tag_t point = kNullTag, direction = kNullTag;
+    for (NXObject* g : geometry) {
+        if (!g) Throw(core::kErrBadArgument);
+        Throw(nxopen::model::Check(g->Tag()));
+        if (Get(g->Tag()).type == kTypePoint && !point)
+            point = g->Tag();
+        else if (Get(g->Tag()).type == kTypeDirection && !direction)
+            direction = g->Tag();
+        else
+            Throw(core::kErrWrongType);
+    }
+    if (!point || !direction) Throw(core::kErrBadArgument);
+    DatumData& d = M().Edit(Tag()).As<DatumData>();
+    d.pointObject = point;
+    d.directionObject = direction;
+}
+
+void Plane::Evaluate() {
+    const DatumData& d = PlaneOf(Tag());
+    if (!d.pointObject) return;
+    const Vec3 p = V(As<Point>(d.pointObject)->Coordinates());
+    const Vec3 n = V(As<Direction>(d.directionObject)->Vector());
+    DatumData& e = M().Edit(Tag()).As<DatumData>();
+    e.point = p;
+    e.direction = n;
+}
+
+Point3d Plane::Origin() {
+    Evaluate();
+    const Vec3& p = PlaneOf(Tag()).point;
+    return {p[0], p[1], p[2]};
+}
+
+Vector3d Plane::Normal() {
+    Evaluate();
+    const Vec3& n = PlaneOf(Tag()).direction;
+    return {n[0], n[1], n[2]};
+}
+
+namespace Features {} // namespace Features
 } // namespace NXOpen

@@ -293,6 +293,7 @@ private:
 
 class HolePackageBuilder;
 class ExtractFaceBuilder;
+class TubeBuilder;
 
 class FeatureCollection {
 public:
@@ -314,6 +315,7 @@ public:
     DatumCsysBuilder* CreateDatumCsysBuilder(Feature* feature);
     HolePackageBuilder* CreateHolePackageBuilder(Feature* feature); // holes.h
     ExtractFaceBuilder* CreateExtractFaceBuilder(Feature* feature); // extract.h
+    TubeBuilder* CreateTubeBuilder(Feature* feature);               // primitives.h
 
 private:
     tag_t part_;

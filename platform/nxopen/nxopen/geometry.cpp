@@ -4,6 +4,7 @@
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/primitives.h"
 #include "platform/nxopen/nxopen/wrap.h"
 #include "platform/nxopen/uf_modl.h"
 
@@ -346,6 +347,24 @@ Direction* DirectionCollection::CreateDirection(Expression* vector, Direction::S
     return As<Direction>(M().Create(kTypeDirection, 0, part_, d).tag);
 }
 
+Direction* DirectionCollection::CreateDirection(Sketch* sketch, Direction::Sense sense,
+                                                SmartObject::UpdateOption) {
+    NX_ENTER_CXX("DirectionCollection::CreateDirection", sketch ? sketch->Tag() : 0, static_cast<int>(sense));
+    CheckPart(part_);
+    if (!sketch) Throw(core::kErrBadArgument);
+    const SketchData& s = Need(sketch->Tag(), kTypeSketch).As<SketchData>();
+    DatumData d;
+    d.point = s.origin;
+    d.direction = {s.matrix[6], s.matrix[7], s.matrix[8]};
+    if (sense == Direction::SenseReverse)
+        for (double& c : d.direction)
+            c = -c;
+    const Object* feature = M().Alive(s.feature);
+    if (sense == Direction::SenseForward && feature && feature->As<FeatureData>().recipe.placement.size() > 1)
+        d.expression = feature->As<FeatureData>().recipe.placement[1];
+    return As<Direction>(M().Create(kTypeDirection, 0, part_, d).tag);
+}
+
 Axis* AxisCollection::CreateAxis(NXOpen::Point* point, Direction* direction, SmartObject::UpdateOption) {
     NX_ENTER_CXX("AxisCollection::CreateAxis", point ? point->Tag() : 0, direction ? direction->Tag() : 0);
     CheckPart(part_);
@@ -576,6 +595,8 @@ CurveFeatureRule* ScRuleFactory::CreateRuleCurveFeature(const std::vector<Featur
     for (Features::Feature* f : features) {
         if (!f) Throw(core::kErrBadArgument);
         Throw(nxopen::model::Check(f->Tag(), kTypeFeature));
+        if (Get(f->Tag()).As<FeatureData>().recipe.kind == FeatureRecipe::Kind::kArc)
+            r->features.push_back(f->Tag());
         for (tag_t sketch : M().ObjectsOfFeature(Get(f->Tag()).part, kTypeSketch, f->Tag()))
             for (tag_t curve : Get(sketch).As<SketchData>().curves)
                 if (M().Alive(curve)) r->objects.push_back(curve);
@@ -664,8 +685,10 @@ void Section::AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObj
     NX_ENTER_CXX("Section::AddToSection", Tag(), rules.size());
     const tag_t part = Need(Tag(), kTypeSection).part;
     std::vector<tag_t> add;
+    std::vector<tag_t> features;
     for (SelectionIntentRule* r : rules) {
         if (!r) Throw(core::kErrBadArgument);
+        features.insert(features.end(), r->features.begin(), r->features.end());
         for (tag_t t : r->objects) {
             Throw(nxopen::model::Check(t));
             const Object& o = Get(t);
@@ -697,8 +720,9 @@ void Section::AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObj
                 M().Create(c.kind == CurveKind::kArc ? kTypeArc : kTypeLine, 0, part, c, false).tag);
         }
     }
-    auto& curves = M().Edit(Tag()).As<SectionData>().curves;
-    curves.insert(curves.end(), add.begin(), add.end());
+    SectionData& section = M().Edit(Tag()).As<SectionData>();
+    section.curves.insert(section.curves.end(), add.begin(), add.end());
+    section.features.insert(section.features.end(), features.begin(), features.end());
 }
 
 std::vector<NXObject*> Section::GetCurves() {
@@ -710,7 +734,9 @@ std::vector<NXObject*> Section::GetCurves() {
 
 void Section::Clear() {
     Need(Tag(), kTypeSection);
-    M().Edit(Tag()).As<SectionData>().curves.clear();
+    SectionData& section = M().Edit(Tag()).As<SectionData>();
+    section.curves.clear();
+    section.features.clear();
 }
 
 void Section::Destroy() {
@@ -779,10 +805,84 @@ Features::Feature* Sketch::Feature() {
     return As<Features::Feature>(Need(Tag(), kTypeSketch).As<SketchData>().feature);
 }
 
+namespace {
+// A constraint's geometry: a curve of the sketch or a point of its part.
+tag_t ConstrainedGeometry(tag_t sketch, NXObject* geometry) {
+    if (!geometry) Throw(core::kErrBadArgument);
+    const Object& o = Need(geometry->Tag(), Get(geometry->Tag()).type);
+    if (o.part != Get(sketch).part || !o.Is<CurveData>()) Throw(core::kErrWrongType);
+    if (o.type != kTypePoint && o.As<CurveData>().sketch != sketch) Throw(core::kErrWrongType);
+    return geometry->Tag();
+}
+
+void AddConstraint(tag_t sketch, SketchConstraint c) {
+    const Tag feature = Need(sketch, kTypeSketch).As<SketchData>().feature;
+    M().Edit(sketch).As<SketchData>().constraints.push_back(c);
+    // The sketch's feature uses the dimension's expression, so that an edit of it re-solves.
+    if (c.expression && M().Alive(feature))
+        M().Edit(feature).As<FeatureData>().recipe.expressions.push_back(c.expression);
+}
+// A constraint between a line of the sketch and a geometry of the type.
+void AddPair(tag_t sketch, SketchConstraint::Kind kind, NXObject* first, NXObject* second, int secondType) {
+    Need(sketch, kTypeSketch);
+    SketchConstraint c;
+    c.kind = kind;
+    c.first = ConstrainedGeometry(sketch, first);
+    c.second = ConstrainedGeometry(sketch, second);
+    if (Get(c.first).type != kTypeLine || Get(c.second).type != secondType) Throw(core::kErrWrongType);
+    AddConstraint(sketch, c);
+}
+} // namespace
+
+void Sketch::CreatePerpendicularConstraint(const ConstraintGeometry& first,
+                                           const ConstraintGeometry& second) {
+    NX_ENTER_CXX("Sketch::CreatePerpendicularConstraint", Tag());
+    AddPair(Tag(), SketchConstraint::kPerpendicular, first.Geometry, second.Geometry, kTypeLine);
+}
+
+void Sketch::CreateMidpointConstraint(const ConstraintGeometry& first, const ConstraintGeometry& second) {
+    NX_ENTER_CXX("Sketch::CreateMidpointConstraint", Tag());
+    AddPair(Tag(), SketchConstraint::kMidpoint, first.Geometry, second.Geometry, kTypePoint);
+}
+
+void Sketch::CreateDimension(ConstraintType, DimensionOption, const DimensionGeometry& first,
+                             const DimensionGeometry& second, const Point3d& textPosition,
+                             Expression* expression) {
+    NX_ENTER_CXX("Sketch::CreateDimension", Tag(), expression ? expression->Tag() : 0);
+    Need(Tag(), kTypeSketch);
+    if (!expression) Throw(core::kErrBadArgument);
+    Need(expression->Tag(), kTypeExpression);
+    SketchConstraint c;
+    c.kind = SketchConstraint::kDimension;
+    c.first = ConstrainedGeometry(Tag(), first.Geometry);
+    c.second = ConstrainedGeometry(Tag(), second.Geometry);
+    c.firstPoint = first.AssocType;
+    c.secondPoint = second.AssocType;
+    c.expression = expression->Tag();
+    c.text = V(textPosition);
+    AddConstraint(Tag(), c);
+    // A dimension drives at once, as NX's do.
+    SolveSketch(Tag());
+}
+
 void SketchInPlaceBuilder::SetSketchOrigin(NXOpen::Point* origin) {
     if (!origin) Throw(core::kErrBadArgument);
     origin_ = origin->Coordinates();
     haveOrigin_ = true;
+    follows_[0] = Need(origin->Tag(), kTypePoint).As<CurveData>().expression;
+}
+
+void SketchInPlaceBuilder::SetPlaneReference(NXOpen::Plane* plane) {
+    if (!plane) Throw(core::kErrBadArgument);
+    const Vec3 n = UnitVec(V(plane->Normal()));
+    const Vec3 hint = std::abs(n[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    const Matrix3 m = FrameRows(Cross(hint, n), Cross(n, Cross(hint, n)));
+    matrix_ = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+    if (!haveOrigin_) origin_ = plane->Origin();
+    const DatumData& d = Need(plane->Tag(), kTypePlane).As<DatumData>();
+    if (d.directionObject) follows_[1] = Need(d.directionObject, kTypeDirection).As<DatumData>().expression;
+    if (d.pointObject && !follows_[0])
+        follows_[0] = Need(d.pointObject, kTypePoint).As<CurveData>().expression;
 }
 
 void SketchInPlaceBuilder::SetCsystem(CartesianCoordinateSystem* csys) {
@@ -809,6 +909,7 @@ void SketchInPlaceBuilder::SetAxisReference(Direction* direction) {
     const Vec3 x = V(direction->Vector());
     const Matrix3 m = FrameRows(x, Cross(z, x));
     matrix_ = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+    follows_[2] = Need(direction->Tag(), kTypeDirection).As<DatumData>().expression;
 }
 
 NXObject* SketchInPlaceBuilder::Commit() {
@@ -822,6 +923,8 @@ NXObject* SketchInPlaceBuilder::Commit() {
     FeatureData f;
     f.type = "SKETCH";
     f.recipe.kind = FeatureRecipe::Kind::kSketch;
+    if (follows_[0] || follows_[1] || follows_[2])
+        f.recipe.placement = {follows_[0], follows_[1], follows_[2]};
     const tag_t feature = AddFeature(part_, std::move(f));
     M().Edit(sketch, true).As<SketchData>().feature = feature;
     return As<NXObject>(sketch);

@@ -9,6 +9,7 @@
 namespace NXOpen {
 
 class Body;
+class Expression;
 class DatumAxis;
 namespace Features {
 class Feature;
@@ -198,7 +199,8 @@ public:
 class SelectionIntentRule {
 public:
     virtual ~SelectionIntentRule() = default;
-    std::vector<tag_t> objects; // curves, edges, faces or bodies, as the rule names them
+    std::vector<tag_t> objects;  // curves, edges, faces or bodies, as the rule names them
+    std::vector<tag_t> features; // curve features taken whole that make no curves (associative arcs)
     int kind = 0;
 };
 class CurveDumbRule : public SelectionIntentRule {};
@@ -290,6 +292,9 @@ public:
                                SmartObject::UpdateOption update);
     // Along the datum axis, at its origin.
     Direction* CreateDirection(DatumAxis* axis, Direction::Sense sense, SmartObject::UpdateOption update);
+    // Normal to the sketch at its origin; it follows the sketch's normal expression.
+    Direction* CreateDirection(class Sketch* sketch, Direction::Sense sense,
+                               SmartObject::UpdateOption update);
 
 private:
     tag_t part_;
@@ -371,6 +376,32 @@ public:
     Point3d Origin();
     NXMatrix* Orientation();
     Features::Feature* Feature();
+
+    // Constraints between its curves and points. A dimension is driven by its expression; when one
+    // changes, or the point and directions the sketch was placed by, the update solves the sketch
+    // again (the session solves the centred rectangle, see docs/nxopen.md).
+    enum ConstraintPointType {
+        ConstraintPointTypeNone = 0,
+        ConstraintPointTypeStartVertex = 1,
+        ConstraintPointTypeEndVertex = 2
+    };
+    struct ConstraintGeometry {
+        NXObject* Geometry = nullptr;
+        ConstraintPointType PointType = ConstraintPointTypeNone;
+        int SplineDefiningPointIndex = 0;
+    };
+    struct DimensionGeometry {
+        NXObject* Geometry = nullptr;
+        ConstraintPointType AssocType = ConstraintPointTypeNone;
+        int AssocValue = 0;
+    };
+    enum ConstraintType : int {};
+    enum DimensionOption : int {};
+    void CreatePerpendicularConstraint(const ConstraintGeometry& first, const ConstraintGeometry& second);
+    void CreateMidpointConstraint(const ConstraintGeometry& first, const ConstraintGeometry& second);
+    void CreateDimension(ConstraintType type, DimensionOption option, const DimensionGeometry& first,
+                         const DimensionGeometry& second, const Point3d& textPosition,
+                         Expression* expression);
 };
 
 class SketchInPlaceBuilder {
@@ -382,6 +413,8 @@ public:
     void SetSketchOrigin(Point* origin);
     void SetCsystem(CartesianCoordinateSystem* csys);
     void SetPlaneReference(DatumPlane* plane);
+    // A smart plane's normal and origin, and later the point and direction it follows.
+    void SetPlaneReference(class Plane* plane);
     void SetAxisReference(Direction* direction);
     NXObject* Commit();
     void Destroy();
@@ -392,6 +425,8 @@ private:
     Point3d origin_;
     Matrix3x3 matrix_;
     bool haveOrigin_ = false;
+    // The point, normal and x-direction expressions the sketch follows (null: fixed).
+    tag_t follows_[3] = {0, 0, 0};
 };
 
 class SketchCollection {

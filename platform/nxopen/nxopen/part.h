@@ -32,6 +32,10 @@ class NXMatrixCollection;
 class CurveCollection;
 class SectionCollection;
 class SketchCollection;
+class PlaneCollection;
+namespace Features {
+class BaseFeatureCollection;
+}
 class ScRuleFactory;
 class ScCollectorCollection;
 class PartPreferences;
@@ -43,6 +47,10 @@ class ComponentAssembly;
 }
 namespace Drawings {
 class DrawingSheetCollection;
+class DraftingManager;
+} // namespace Drawings
+namespace Annotations {
+class AnnotationManager;
 }
 namespace PDM {
 class PdmPart;
@@ -51,6 +59,7 @@ namespace Routing {
 class RouteManager;
 }
 class DisplayManager;
+class WCS;
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -122,11 +131,16 @@ public:
     CurveCollection* Curves();
     SectionCollection* Sections();
     SketchCollection* Sketches();
+    PlaneCollection* Planes();                       // primitives.h
+    Features::BaseFeatureCollection* BaseFeatures(); // primitives.h
     NXOpen::ScRuleFactory* ScRuleFactory();
     ScCollectorCollection* ScCollectors();
     PartPreferences* Preferences();
     Drawings::DrawingSheetCollection* DrawingSheets();
     Drawings::DrawingSheetCollection* DraftingDrawingSheets() { return DrawingSheets(); }
+    Drawings::DraftingManager* DraftingManager();
+    // PMI: dimensions and coordinate notes (annotations.h).
+    Annotations::AnnotationManager* Annotations();
     // The template manager of a family template (throws for another part); Dispose ends it.
     PartFamily::TemplateManager* NewPartFamilyTemplateManager();
     // The instance side of a family instance (throws for another part).
@@ -135,6 +149,7 @@ public:
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
     Routing::RouteManager* RouteManager();    // routing.h
     NXOpen::DisplayManager* DisplayManager(); // display.h
+    NXOpen::WCS* WCS();                       // wcs.h
 };
 
 class PartModelingPreferences {
@@ -239,6 +254,8 @@ public:
     explicit ViewCollection(tag_t part) : part_(part) {}
     View* WorkView();
     View* FindObject(const NXString& name);
+    // The part's live views, in creation order.
+    std::vector<View*> ToArray();
 
 private:
     tag_t part_;

@@ -35,9 +35,17 @@ public:
     void SetCreateInferredConstraints(bool on) { inferConstraints_ = on; }
     bool UseSolvingTolerance() const { return solvingTolerance_; }
     void SetUseSolvingTolerance(bool on) { solvingTolerance_ = on; }
+    enum DimensionLabelType {
+        DimensionLabelTypeExpression = 0,
+        DimensionLabelTypeName = 1,
+        DimensionLabelTypeValue = 2
+    };
+    DimensionLabelType DimensionLabel() const { return dimensionLabel_; }
+    void SetDimensionLabel(DimensionLabelType label) { dimensionLabel_ = label; }
 
 private:
     bool autoDimensioning_ = true, inferConstraints_ = true, solvingTolerance_ = false;
+    DimensionLabelType dimensionLabel_ = DimensionLabelTypeValue;
 };
 
 class SessionPreferences {
