@@ -7,7 +7,6 @@
 #include "framework/controls/colour/custom_colors.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/gdiplus/gdiplus.h"
-#include "platform/mfc/gdi_objects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,9 +53,6 @@ ON_REGISTERED_MESSAGE(kOpenStdModalDlg, OnOpenDropDown)
 ON_WM_CREATE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
-ON_WM_PAINT()
-ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
-ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CQFColorPickButton::CQFColorPickButton(void* bound, int32_t representation, bool useAlpha, uint32_t mode,
@@ -207,19 +203,6 @@ LRESULT CQFColorPickButton::OnOpenDropDown(WPARAM, LPARAM) {
     dropDown_ = nullptr;
     OnColorChanged();
     return 0;
-}
-
-void CQFColorPickButton::OnPaint() {
-    CPaintDC dc(this);
-    DrawButton(dc.m_hDC, PRF_CLIENT);
-}
-
-LRESULT CQFColorPickButton::OnPrintClient(WPARAM wParam, LPARAM lParam) {
-    return DrawButton(reinterpret_cast<HDC>(wParam), lParam);
-}
-
-BOOL CQFColorPickButton::OnEraseBkgnd(CDC*) {
-    return TRUE;
 }
 
 LRESULT CQFColorPickButton::DrawButton(HDC dc, LPARAM flags) {
