@@ -11,9 +11,12 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -195,6 +198,41 @@ std::vector<TopoDS_Face> Faces(const std::vector<TopoDS_Wire>& wires) {
     return faces;
 }
 
+// The result of an operation on target (and tool) with where each face and edge came from: kept
+// sub-shapes are found as themselves in the result, modified ones through the operation's history;
+// the first source to claim a result sub-shape is its origin.
+BooleanResult Traced(BRepBuilderAPI_MakeShape& algo, const Shape& target, const Shape* tool) {
+    BooleanResult out;
+    out.shape = Make(algo.Shape());
+    const detail::Topology& topo = detail::Topo(out.shape);
+    out.faceOrigins.assign(topo.faces.Extent(), Origin{});
+    out.edgeOrigins.assign(topo.edges.Extent(), Origin{});
+    auto trace = [&](const TopTools_IndexedMapOfShape& sources, const TopTools_IndexedMapOfShape& results,
+                     std::vector<Origin>& origins, Origin::From from) {
+        for (int i = 1; i <= sources.Extent(); ++i) {
+            const TopoDS_Shape& s = sources(i);
+            auto claim = [&](const TopoDS_Shape& r, bool modified) {
+                const int k = results.FindIndex(r);
+                if (k > 0 && origins[k - 1].from == Origin::From::kNew)
+                    origins[k - 1] = {from, i - 1, modified};
+            };
+            if (algo.IsDeleted(s)) continue;
+            const TopTools_ListOfShape& mod = algo.Modified(s);
+            if (mod.IsEmpty())
+                claim(s, false);
+            else
+                for (const TopoDS_Shape& r : mod)
+                    claim(r, true);
+        }
+    };
+    const detail::Topology& a = detail::Topo(target);
+    trace(a.faces, topo.faces, out.faceOrigins, Origin::From::kTarget);
+    if (tool) trace(detail::Topo(*tool).faces, topo.faces, out.faceOrigins, Origin::From::kTool);
+    trace(a.edges, topo.edges, out.edgeOrigins, Origin::From::kTarget);
+    if (tool) trace(detail::Topo(*tool).edges, topo.edges, out.edgeOrigins, Origin::From::kTool);
+    return out;
+}
+
 TopoDS_Shape Fuse(const std::vector<TopoDS_Shape>& shapes) {
     if (shapes.size() == 1) return shapes.front();
     BRep_Builder b;
@@ -361,42 +399,75 @@ Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& to
             break;
         }
         if (!algo->IsDone() || algo->HasErrors()) return Fail<BooleanResult>("boolean: the operation failed");
-        BooleanResult out;
-        out.shape = Make(algo->Shape());
-        const detail::Topology& topo = detail::Topo(out.shape);
-        out.faceOrigins.assign(topo.faces.Extent(), Origin{});
-        out.edgeOrigins.assign(topo.edges.Extent(), Origin{});
-        // Kept sub-shapes are found as themselves in the result, modified ones through the
-        // operation's history; the first source to claim a result sub-shape is its origin.
-        auto trace = [&](const TopTools_IndexedMapOfShape& sources, const TopTools_IndexedMapOfShape& results,
-                         std::vector<Origin>& origins, Origin::From from) {
-            for (int i = 1; i <= sources.Extent(); ++i) {
-                const TopoDS_Shape& s = sources(i);
-                auto claim = [&](const TopoDS_Shape& r, bool modified) {
-                    const int k = results.FindIndex(r);
-                    if (k > 0 && origins[k - 1].from == Origin::From::kNew)
-                        origins[k - 1] = {from, i - 1, modified};
-                };
-                if (algo->IsDeleted(s)) continue;
-                const TopTools_ListOfShape& mod = algo->Modified(s);
-                if (mod.IsEmpty())
-                    claim(s, false);
-                else
-                    for (const TopoDS_Shape& r : mod)
-                        claim(r, true);
-            }
-        };
-        const detail::Topology& a = detail::Topo(target);
-        const detail::Topology& b = detail::Topo(tool);
-        trace(a.faces, topo.faces, out.faceOrigins, Origin::From::kTarget);
-        trace(b.faces, topo.faces, out.faceOrigins, Origin::From::kTool);
-        trace(a.edges, topo.edges, out.edgeOrigins, Origin::From::kTarget);
-        trace(b.edges, topo.edges, out.edgeOrigins, Origin::From::kTool);
-        return Done(std::move(out));
+        return Done(Traced(*algo, target, &tool));
     } catch (const Standard_Failure& e) {
         return Fail<BooleanResult>(std::string("boolean: ") +
                                    (e.GetMessageString() ? e.GetMessageString() : ""));
     }
+}
+
+Result<BooleanResult> Fillet(const Shape& body, const std::vector<int>& edges, double radius) {
+    Count();
+    if (body.Empty()) return Fail<BooleanResult>("blend: the body is missing");
+    if (edges.empty()) return Fail<BooleanResult>("blend: no edges are selected");
+    if (!(radius > 0) || !std::isfinite(radius))
+        return Fail<BooleanResult>("blend: the radius must be positive");
+    try {
+        BRepFilletAPI_MakeFillet fillet(Occ(body));
+        const int count = EdgeCount(body);
+        for (int e : edges) {
+            if (e < 0 || e >= count) return Fail<BooleanResult>("blend: an edge is not of the body");
+            fillet.Add(radius, detail::EdgeAt(body, e));
+        }
+        fillet.Build();
+        if (!fillet.IsDone()) return Fail<BooleanResult>("blend: the kernel could not round the edges");
+        return Done(Traced(fillet, body, nullptr));
+    } catch (const Standard_Failure& e) {
+        return Fail<BooleanResult>(std::string("blend: ") +
+                                   (e.GetMessageString() ? e.GetMessageString() : ""));
+    }
+}
+
+Result<BooleanResult> Chamfer(const Shape& body, const std::vector<int>& edges, double offset1,
+                              double offset2) {
+    Count();
+    if (body.Empty()) return Fail<BooleanResult>("chamfer: the body is missing");
+    if (edges.empty()) return Fail<BooleanResult>("chamfer: no edges are selected");
+    if (!(offset1 > 0) || !(offset2 > 0) || !std::isfinite(offset1) || !std::isfinite(offset2))
+        return Fail<BooleanResult>("chamfer: the offsets must be positive");
+    try {
+        BRepFilletAPI_MakeChamfer chamfer(Occ(body));
+        const int count = EdgeCount(body);
+        for (int e : edges) {
+            if (e < 0 || e >= count) return Fail<BooleanResult>("chamfer: an edge is not of the body");
+            const std::vector<int> faces = EdgeFaces(body, e);
+            if (faces.empty()) return Fail<BooleanResult>("chamfer: an edge has no face");
+            chamfer.Add(offset1, offset2, detail::EdgeAt(body, e), detail::FaceAt(body, faces.front()));
+        }
+        chamfer.Build();
+        if (!chamfer.IsDone()) return Fail<BooleanResult>("chamfer: the kernel could not chamfer the edges");
+        return Done(Traced(chamfer, body, nullptr));
+    } catch (const Standard_Failure& e) {
+        return Fail<BooleanResult>(std::string("chamfer: ") +
+                                   (e.GetMessageString() ? e.GetMessageString() : ""));
+    }
+}
+
+Result<Shape> Ruled(const Section& first, const Section& second) {
+    Count();
+    return Guarded("ruled", [&] {
+        const std::vector<TopoDS_Wire> a = Wires(first), b = Wires(second);
+        if (a.size() != 1 || b.size() != 1) throw Standard_Failure("each section must be one loop");
+        if (!BRep_Tool::IsClosed(a.front()) || !BRep_Tool::IsClosed(b.front()))
+            throw Standard_Failure("a section is not closed");
+        BRepOffsetAPI_ThruSections thru(Standard_True, Standard_True);
+        thru.AddWire(a.front());
+        thru.AddWire(b.front());
+        thru.CheckCompatibility(Standard_True);
+        thru.Build();
+        if (!thru.IsDone()) throw Standard_Failure("the sections could not be joined");
+        return thru.Shape();
+    });
 }
 
 Result<Shape> CurveShape(const Curve& curve) {
