@@ -249,6 +249,18 @@ TEST_F(BlendSweep, ALaterSweepUnitesWithTheBodyOrSubtractsFromIt) {
     }
 }
 
+// Built first by another feature, the first sketch gives no reference normal: the second one is
+// built as it stands, without reverse loops.
+TEST_F(BlendSweep, AFirstSketchBuiltBeforeLeavesTheSecondUnreflected) {
+    FreshPart("before", false);
+    Run(Square("K1", 0, false) + " BASE{NAME{\"B1\"} USED{\"K1\"} TYP{EXTRUDE} PARAM{5.0 1.0 0.0}} " +
+        Square("K2", 10, true) + " SWEEP{NAME{\"W1\"} SWEEPSKLIST{\"K1\" \"K2\"}}");
+    EXPECT_EQ(context->reverseLoops, 0);
+    EXPECT_EQ(Built(), (std::vector<std::string>{"B1", "W1"}));
+    EXPECT_NEAR(Volume(), 500 + 1000, 1e-6) << "the block below z = 0 and the ruled solid above it";
+    EXPECT_EQ(part->Bodies()->ToArray().size(), 1u);
+}
+
 TEST_F(BlendSweep, ASweepOfOtherThanTwoSketchesWarnsAndBuildsNothing) {
     for (const char* list : {"SWEEPSKLIST{\"K1\"}", "SWEEPSKLIST{\"K1\" \"K2\" \"K3\"}", "SWEEPSKLIST{}"}) {
         SCOPED_TRACE(list);
