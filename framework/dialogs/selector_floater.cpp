@@ -3,12 +3,10 @@
 // selector floater, and hiding both once they have nothing left to show.
 #include "framework/dialogs/selector_floater.h"
 
-#include "framework/app/qf_winapp.h"
 #include "framework/controls/qf_button.h"
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
-#include "platform/gdiplus/gdiplus.h"
 
 #include <algorithm>
 
@@ -66,7 +64,6 @@ IMPLEMENT_DYNAMIC(CQFDialogSelectorFloater, CQFDlgContFloatFrmBase)
 
 BEGIN_MESSAGE_MAP(CQFDialogSelectorFloater, CQFDlgContFloatFrmBase)
 ON_WM_TIMER()
-ON_WM_DRAWITEM()
 ON_MESSAGE(1213, OnTitleClose)
 ON_REGISTERED_MESSAGE(kSizeChanged, OnSizeChanged)
 END_MESSAGE_MAP()
@@ -87,34 +84,20 @@ BOOL CQFDialogSelectorFloater::Create(CWnd* parent, CQFFloaterOwnerIF* floaterOw
     if (!CQFDlgContFloatFrmBase::Create(parent, floaterOwner, rect, true)) return FALSE;
     if (!subProp_.Create(parent, floaterOwner, rect, false)) return FALSE;
     subProp_.Container().SetAccordion(true);
+    // A member of this frame, never deleted with its window (not even by a failed creation).
+    toggle_.SetAutoDelete(false);
     if (!toggle_.Create("", kToggleStyle | WS_CHILD, CRect(0, 0, 0, 0), this, kToggleId)) return FALSE;
-    const SIZE size = ToggleSize();
-    toggle_.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    LoadToggleImages();
+    toggle_.SizeToImage(true);
     persistence::util::CreateFontFromSpec(kListFaceString, kListFontString, listFont_);
     PlaceChildren();
     return TRUE;
 }
 
-SIZE CQFDialogSelectorFloater::ToggleSize() {
-    if (Gdiplus::Image* image = LoadApplicationImage(ToggleImage(), nullptr))
-        return SIZE{static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
-    return SIZE{16, 16};
-}
-
-void CQFDialogSelectorFloater::OnDrawItem(int nIDCtl, DRAWITEMSTRUCT* item) {
-    if (nIDCtl != static_cast<int>(kToggleId) || !item) return;
-    // Normal, pressed and disabled pictures follow one another.
-    UINT id = ToggleImage();
-    if (item->itemState & ODS_DISABLED)
-        id += 2;
-    else if (item->itemState & ODS_SELECTED)
-        id += 1;
-    Gdiplus::Graphics graphics(item->hDC);
-    const RECT& r = item->rcItem;
-    graphics.Clear(Gdiplus::Color(0xFFu << 24 | 0xF0F0F0u));
-    if (Gdiplus::Image* image = LoadApplicationImage(id, nullptr))
-        graphics.DrawImage(image, static_cast<INT>(r.left), static_cast<INT>(r.top),
-                           static_cast<INT>(image->GetWidth()), static_cast<INT>(image->GetHeight()));
+// Normal, pressed and disabled pictures follow one another.
+void CQFDialogSelectorFloater::LoadToggleImages() {
+    const UINT first = ToggleImage();
+    toggle_.LoadImages(first, first + 1, first + 2);
 }
 
 void CQFDialogSelectorFloater::ShowSelectorFloaters() {
@@ -214,7 +197,10 @@ void CQFDialogSelectorFloater::Select(int index) {
 
 void CQFDialogSelectorFloater::ToggleList() {
     listExpanded_ = !listExpanded_;
-    toggle_.Invalidate();
+    if (Has(&toggle_)) {
+        LoadToggleImages();
+        toggle_.Invalidate();
+    }
     for (CQFButton* button : listButtons_)
         if (Has(button)) button->ShowWindow(listExpanded_ ? SW_SHOWNA : SW_HIDE);
     RefreshSize(0);

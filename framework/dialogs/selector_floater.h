@@ -4,6 +4,7 @@
 // of them at a time under the selector floater. Neither docks by drag and drop.
 #pragma once
 
+#include "framework/controls/image_button.h"
 #include "framework/dialogs/float_frame.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/gdi_objects.h"
@@ -73,7 +74,7 @@ public:
     void CloseFloaters();
 
     CQFDialogSubPropFloater& SubProp() { return subProp_; }
-    CButton& Toggle() { return toggle_; }
+    CQFImageButton& Toggle() { return toggle_; }
     const std::vector<CQFButton*>& ListButtons() const { return listButtons_; }
     bool IsListExpanded() const { return listExpanded_; }
     bool IsSubPropOpen() const { return subPropOpen_; }
@@ -82,18 +83,18 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id);
-    void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT* item);
     LRESULT OnTitleClose(WPARAM wParam, LPARAM lParam);
     LRESULT OnSizeChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     void PlaceSubProp();
-    SIZE ToggleSize();
+    // The toggle's pictures for the list's state.
+    void LoadToggleImages();
     void DeleteListButtons();
 
     CQFMultiDlgContainer* owner_;
     CQFDialogSubPropFloater subProp_;
-    CButton toggle_;
+    CQFImageButton toggle_;
     std::vector<CQFButton*> listButtons_;
     CFont listFont_;
     bool listExpanded_ = false;

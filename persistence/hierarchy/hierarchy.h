@@ -278,6 +278,8 @@ public:
     NodeList::const_iterator GetChildrenBegin();
     NodeList::const_iterator GetChildrenEnd();
     bool HasChildren();
+    // Whether the child folders were read (views fill an unread level only when it is opened).
+    bool ChildrenLoaded() const { return childrenLoaded_; }
     bool GetObjects(NodeList& out);
     size_t GetObjectCount();
     void CollectObjects(NodeList& out);

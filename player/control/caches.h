@@ -222,6 +222,8 @@ public:
     // A reference for the caller; empty when the name is not cached.
     Held<T> Find(std::string_view name) const;
     bool Holds(const T* texture) const;
+    // The key the texture is cached under; null when it is not cached.
+    const std::string* KeyOf(const T* texture) const;
     void Clear() { entries_.clear(); }
     size_t Size() const { return entries_.size(); }
 

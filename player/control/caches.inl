@@ -199,4 +199,10 @@ template <class T> bool TextureCacheOf<T>::Holds(const T* texture) const {
                                   [&](const Entry& e) { return e.texture.Get() == texture; });
 }
 
+template <class T> const std::string* TextureCacheOf<T>::KeyOf(const T* texture) const {
+    for (const Entry& e : entries_)
+        if (texture && e.texture.Get() == texture) return &e.key;
+    return nullptr;
+}
+
 } // namespace player

@@ -35,6 +35,7 @@ ControlGlobals& Globals() {
 CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
     antialiasing_ = GetSettingDoAntialiasing() != 0;
     saveFilesWithDocument_ = GetSettingSaveFilesWithDocument() != 0;
+    saveFilesDefault_ = saveFilesWithDocument_;
     ControlGlobals& globals = Globals();
     if (globals.gdiplusToken == 0) {
         const Gdiplus::GdiplusStartupInput input;
@@ -43,6 +44,7 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
     }
     __atomic_add_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     ReadLanguage();
+    defaultLanguage_ = language_;
     objectFolder_ = GetSettingObjectPath();
     for (int i = 0; i < kModuleCursorCount; ++i)
         cursors_[i] = LoadModuleCursor(kFirstModuleCursor + i);

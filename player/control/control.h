@@ -104,6 +104,27 @@ public:
     // object's file with its textures) and the background picture stored with the document.
     using ControlCore::Load;
     HRESULT STDMETHODCALLTYPE Load(IStorage* storage) override;
+    // IPersistStreamInit on the control's own stream (control_stream.h): version 2 brings the
+    // object as inline data.
+    HRESULT STDMETHODCALLTYPE Load(LPSTREAM stream) override;
+    HRESULT STDMETHODCALLTYPE Save(LPSTREAM stream, BOOL clearDirty) override;
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
+    // IPersistStorage::Save: "Contents" and, with SaveFilesWithDocument, the object ("WQ5" or
+    // "Object" with "Textures"), and "BackPicture". Every element is written under a new name
+    // first and renamed over the old one only when all are complete, so a failed save leaves the
+    // document as it was.
+    HRESULT STDMETHODCALLTYPE Save(IStorage* storage, BOOL sameAsLoad) override;
+    // IPersistPropertyBag::Save: the properties the persist test lets through.
+    HRESULT STDMETHODCALLTYPE Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) override;
+    // The persist test: whether the property of this dispid differs from its default and is
+    // written.
+    bool IsPropertyNonDefault(DISPID dispid);
+    // The control state record: the coclass identifier and a version-2 control stream with the
+    // kept source of the main object; null and 0 when none is kept. The buffer is the caller's
+    // (CoTaskMemFree).
+    HRESULT GetControlState(BYTE** data, ULONG* size);
+    // Sets the ObjectURL text without unloading or loading anything.
+    void SetObjectURLText(const std::string& url) { objectUrl_ = url; }
     // Message 1102: the update notice in a Yes/No box; Yes opens the new version's page.
     void ShowUpdateNotice();
     // Saves a downloaded object into the ObjectPath folder when the AutoSave setting asks for it;
@@ -440,6 +461,8 @@ public:
     // The object part of the stream persistence: a 32-bit length and the kept object bytes.
     HRESULT SaveObjectToStream(IStream* stream);
     HRESULT LoadObjectFromStream(IStream* stream);
+    // Complete object data as the inline object "wq5-inl:last" of a new entry.
+    HRESULT LoadInlineObject(std::vector<BYTE>& bytes);
     // The host's objects as a container with the control's records (click table, viewings)
     // appended; false when nothing was written or the file gate refused the file.
     bool WriteObjectFileWithRecords(const std::string& file, const std::string& sourceName,
@@ -647,6 +670,11 @@ private:
     bool noDirect3D_ = false;
     bool antialiasing_ = false;
     bool saveFilesWithDocument_ = false;
+    bool saveFilesDefault_ = false; // the setting's value at construction
+    std::string defaultLanguage_;   // the language the control started with
+    bool inhibitLocalTextures_ = false;
+    // The object came as inline data (a version-2 control stream or a "WQ5" element).
+    bool inlineObjectData_ = false;
     std::string objectFolder_;
 
     // The window and the host's scene.
@@ -755,6 +783,12 @@ private:
     // compressed bytes as they came (none for a stored container).
     std::vector<BYTE> keptHeader_, keptBody_, keptSource_;
     bool KeptObjectBytes(std::vector<BYTE>& data) const;
+    // A property's value through the control's dispatch interface.
+    HRESULT ReadProperty(const platform::atl::PropertyEntry& entry, VARIANT* value);
+    // The object, background picture and texture elements of a document, under their new names.
+    HRESULT SaveDocumentFiles(IStorage* storage);
+    // The bytes of the control stream Save writes.
+    HRESULT ControlStreamBytes(std::vector<BYTE>& bytes);
     // The file gate with this control's safety, site and LocalSaveAllowed.
     HRESULT ScriptFileAccess(const std::string& file, FileAccess access);
     struct EntryExtras {

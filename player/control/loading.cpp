@@ -761,6 +761,10 @@ HRESULT CPreviewCtrl::LoadObjectFromStream(IStream* stream) {
     if (length > kContainerBodyCap) return E_FAIL;
     std::vector<BYTE> bytes(length);
     if (HRESULT hr = readAll(bytes.data(), length); FAILED(hr)) return hr;
+    return LoadInlineObject(bytes);
+}
+
+HRESULT CPreviewCtrl::LoadInlineObject(std::vector<BYTE>& bytes) {
     LoadRecord* load = BeginLoad(-1, std::string(kInlineLastKey), true);
     if (!load) return E_FAIL;
     load->quiet = true;

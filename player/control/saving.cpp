@@ -3,6 +3,7 @@
 #include "engine/scene/model.h"
 #include "formats/wq5/container_writer.h"
 #include "platform/win32/files.h"
+#include "platform/win32/temp.h"
 #include "player/control/container_reader.h"
 #include "player/control/control.h"
 #include "player/control/file_gate.h"
@@ -116,15 +117,25 @@ bool CPreviewCtrl::SaveSourceObjectFile(const std::string& file) {
     std::vector<BYTE> data;
     if (!KeptObjectBytes(data)) return false;
     if (FAILED(ScriptFileAccess(file, FileAccess::Write))) return false;
+    // Written beside the target and moved over it only when complete: a failed save keeps the
+    // previous file.
+    const size_t cut = file.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string(".") : file.substr(0, cut + 1);
+    char temporary[MAX_PATH] = {};
+    if (GetTempFileNameA(folder.c_str(), "JQO", 0, temporary) == 0) return false;
     HANDLE handle =
-        CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+        CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DeleteFileA(temporary);
+        return false;
+    }
     DWORD written = 0;
     bool ok = WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
               written == data.size();
     if (ok) SetFileTime(handle, &saveTime_, &saveTime_, &saveTime_);
     CloseHandle(handle);
-    if (!ok) DeleteFileA(file.c_str());
+    ok = ok && MoveFileExA(temporary, file.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!ok) DeleteFileA(temporary);
     return ok;
 }
 

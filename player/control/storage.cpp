@@ -122,6 +122,8 @@ HRESULT CPreviewCtrl::Load(IStorage* storage) {
     if (platform::com::ComPtr<IStream> inlineData = OpenStoredStream(storage, u"WQ5")) {
         UnloadAll();
         objectsReady_ = SUCCEEDED(LoadObjectFromStream(inlineData.Get()));
+        // Saved again as inline data.
+        inlineObjectData_ = objectsReady_;
     } else {
         LoadStoredTextures(storage);
         if (platform::com::ComPtr<IStream> object = OpenStoredStream(storage, u"Object")) {

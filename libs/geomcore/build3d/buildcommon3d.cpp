@@ -5,6 +5,10 @@
 
 #include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "libs/meta/auxiliary/objnames.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/nxopen/wcs.h"
+
 #include <filesystem>
 #include <string>
 
@@ -56,4 +60,9 @@ mzComStringC expandEnvironment(const mzComStringC& text) {
     if (text.length() == 0) return text;
     const mzComStringC expanded = TviaCadSystem::resolveEnvironment(text);
     return expanded.length() > 0 ? expanded : text;
+}
+
+void resetWorkPartWcs() {
+    NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
+    if (work) work->WCS()->SetOriginAndMatrix(NXOpen::Point3d(0, 0, 0), NXOpen::Matrix3x3());
 }

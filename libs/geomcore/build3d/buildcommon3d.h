@@ -26,3 +26,7 @@ mzComStringC normalisePath(const mzComStringC& path);
 // The text with its environment references expanded; the text as it is when no resolver answers
 // (an empty answer would drop a folder and put parts into the current one).
 mzComStringC expandEnvironment(const mzComStringC& text);
+
+// Places the work part's WCS at the absolute origin with the identity axes, where a finished part
+// and every command that placed it elsewhere leave it; nothing without a work part.
+void resetWorkPartWcs();

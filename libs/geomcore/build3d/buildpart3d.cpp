@@ -262,6 +262,7 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
         kept.push(mzComStringC(tag));
     document.getItems().resolveItems(1, kept);
     reader.exeNode(document.getItems().getNode(), &context, 0);
+    resetWorkPartWcs();
 
     const m3dConnectionsC connections = document.getConnections();
     meta3dComPartC::createConnectionPoints(connections, settings);

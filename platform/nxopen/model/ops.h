@@ -150,6 +150,14 @@ int MoveOverridden(Tag partOccurrence, const Matrix4& own);
 std::vector<Tag> InstancePath(Tag ancestor, Tag partOccurrence);
 int RemoveComponent(Tag partOccurrence);
 
+// ---- coordinate systems ------------------------------------------------------------------------
+
+// The nine values (rows) are an orthonormal matrix, as NX checks them.
+bool Orthonormal(const Matrix3& m);
+// Places the part's WCS: its coordinate system (and that one's matrix object) stays the same object
+// and takes the origin and axes. A matrix that is not orthonormal is refused and changes nothing.
+int PlaceWcs(Tag part, const Vec3& origin, const Matrix3& axes);
+
 // ---- undo --------------------------------------------------------------------------------------
 
 int SetMark(const std::string& name, bool visible);

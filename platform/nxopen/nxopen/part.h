@@ -55,6 +55,7 @@ namespace Routing {
 class RouteManager;
 }
 class DisplayManager;
+class WCS;
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -141,6 +142,7 @@ public:
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
     Routing::RouteManager* RouteManager();    // routing.h
     NXOpen::DisplayManager* DisplayManager(); // display.h
+    NXOpen::WCS* WCS();                       // wcs.h
 };
 
 class PartModelingPreferences {

@@ -8,17 +8,6 @@ using namespace nxopen::uf;
 
 namespace {
 
-bool Orthonormal(const double* m) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double d = 0;
-            for (int k = 0; k < 3; ++k)
-                d += m[i * 3 + k] * m[j * 3 + k];
-            if (std::abs(d - (i == j ? 1 : 0)) > 1e-6) return false;
-        }
-    return true;
-}
-
 int Wcs(Tag* csys) {
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
@@ -48,10 +37,11 @@ int UF_CSYS_create_matrix(const double matrix_values[9], tag_t* matrix) {
     NX_ENTER("UF_CSYS_create_matrix", nxopen::core::Span{matrix_values, 9});
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
-    if (!matrix_values || !matrix || !Orthonormal(matrix_values)) return nxopen::core::kErrBadArgument;
+    if (!matrix_values || !matrix) return nxopen::core::kErrBadArgument;
     MatrixData d;
     for (int i = 0; i < 9; ++i)
         d.values[i] = matrix_values[i];
+    if (!Orthonormal(d.values)) return nxopen::core::kErrBadArgument;
     *matrix = M().Create(kTypeMatrix, 0, part, d).tag;
     return 0;
 }
@@ -98,12 +88,7 @@ int UF_CSYS_set_wcs(tag_t csys) {
     if (int rc = Check(csys, kTypeCsys)) return rc;
     // The WCS takes the placement; it stays the part's own object.
     const CsysData c = Get(csys).As<CsysData>();
-    const Tag wcs = Get(part).As<PartData>().wcs;
-    CsysData& w = M().Edit(wcs).As<CsysData>();
-    w.origin = c.origin;
-    w.values = c.values;
-    if (w.matrix != kNullTag) M().Edit(w.matrix).As<MatrixData>().values = c.values;
-    return 0;
+    return PlaceWcs(part, c.origin, c.values);
 }
 
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {

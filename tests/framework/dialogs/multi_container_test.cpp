@@ -1,6 +1,8 @@
 // The multi-dialog container inside a plain MDI frame: routing of the container operations to the
 // host that holds a dialog, the placements, floaters that go after the current message, the
 // menus of floaters and docked pages, the floater groups' user chunk and the selector floaters.
+#include "framework/app/qf_winapp.h"
+#include "framework/controls/image_button.h"
 #include "framework/controls/qf_button.h"
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/selector_bar.h"
@@ -445,12 +447,39 @@ TEST_F(MultiContainer, SubPropertyListShowsOneDialogAtATime) {
     EXPECT_EQ(below.left, top.left);
     EXPECT_GT(below.top, top.bottom);
 
+    // The toggle is a picture button of its own picture's size; pressing it shows the pressed
+    // picture, drawn by the button itself.
+    CQFImageButton& toggle = floater->Toggle();
+    const auto shown = [&toggle](bool pressed) {
+        toggle.SendMessage(BM_SETSTATE, pressed ? TRUE : FALSE);
+        toggle.Invalidate(TRUE);
+        pt::PumpUntilIdle();
+        return toggle.CurrentImage();
+    };
+    Gdiplus::Image* closed = LoadApplicationImage(3394, nullptr);
+    ASSERT_NE(closed, nullptr);
+    CRect place;
+    toggle.GetWindowRect(&place);
+    EXPECT_EQ(place.Width(), static_cast<int>(closed->GetWidth()));
+    EXPECT_EQ(place.Height(), static_cast<int>(closed->GetHeight()));
+    EXPECT_EQ(shown(false), closed);
+    EXPECT_EQ(shown(true), LoadApplicationImage(3395, nullptr));
+
     // The toggle opens the list beside the container and switches the pictures.
     EXPECT_FALSE(second->IsWindowVisible());
     floater->SendMessage(WM_COMMAND, MAKEWPARAM(CQFDialogSelectorFloater::kToggleId, BN_CLICKED), 0);
     EXPECT_TRUE(floater->IsListExpanded());
     EXPECT_EQ(floater->ToggleImage(), 3397u);
     EXPECT_TRUE(second->IsWindowVisible());
+    EXPECT_EQ(shown(false), LoadApplicationImage(3397, nullptr));
+    EXPECT_EQ(shown(true), LoadApplicationImage(3398, nullptr));
+    toggle.EnableWindow(FALSE);
+    EXPECT_EQ(shown(false), LoadApplicationImage(3399, nullptr));
+    // Closing the list brings the closed pictures back.
+    toggle.EnableWindow(TRUE);
+    floater->SendMessage(WM_COMMAND, MAKEWPARAM(CQFDialogSelectorFloater::kToggleId, BN_CLICKED), 0);
+    EXPECT_FALSE(second->IsWindowVisible());
+    EXPECT_EQ(shown(false), closed);
 }
 
 TEST_F(MultiContainer, ClosingTheSelectorFloaterHidesBothUntilTheNextDialog) {

@@ -180,11 +180,19 @@ TEST_F(ControlSaving, TheKeptSourceIsWrittenBackDatedToTheSaveTime) {
         EXPECT_EQ(std::pair(written.dwHighDateTime, written.dwLowDateTime),
                   std::pair(stamp.dwHighDateTime, stamp.dwLowDateTime));
     }
-    // A write that fails half-way leaves no file.
+    // A write that fails half-way keeps the previous file as it was and leaves nothing else.
+    const std::string previous = wq5test::ReadFileBytes(file);
     platform::testing::FailWritesAfter(20);
     EXPECT_FALSE(ctrl->SaveSourceObjectFile(file.string()));
     platform::testing::StopFailingWrites();
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(wq5test::ReadFileBytes(file), previous);
+    EXPECT_EQ(playertest::FilesStartingWith(dir.path(), "JQO"), std::vector<std::string>{});
+    // Without a previous file, a failed write leaves no file.
+    const auto fresh = dir.path() / "fresh.wq5";
+    platform::testing::FailWritesAfter(20);
+    EXPECT_FALSE(ctrl->SaveSourceObjectFile(fresh.string()));
+    platform::testing::StopFailingWrites();
+    EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
 TEST_F(ControlSaving, DeclaredSafeNeitherWritesALocalFile) {

@@ -77,6 +77,17 @@ protected:
             S_OK);
         ASSERT_EQ(persist->Save(storage.Get(), FALSE), S_OK);
     }
+    // "Object" and the "Textures" storage with the index record and the image of texture 0.
+    void StoreObjectWithTexture(const Bytes& object) {
+        WriteStream(storage.Get(), u"Object", std::string(object.begin(), object.end()));
+        ComPtr<IStorage> textures;
+        ASSERT_EQ(storage->CreateStorage(u"Textures", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                         0, textures.GetAddressOf()),
+                  S_OK);
+        const Bytes index = IndexRecord(0, "wall>brick.bmp");
+        WriteStream(textures.Get(), u"Index", std::string(index.begin(), index.end()));
+        WriteStream(textures.Get(), u"0", wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3}));
+    }
     HRESULT LoadInto(const ComPtr<IWQ5Player2>& control) {
         ComPtr<IPersistStorage> persist;
         EXPECT_EQ(
@@ -110,16 +121,7 @@ TEST_F(ControlStorage, TheObjectFileItsTexturesAndTheBackPictureComeBack) {
     const TemporaryFolder temporary(dir.path());
     SaveContents("http://host/back.bmp");
     const Bytes object = TexturedSquare();
-    WriteStream(storage.Get(), u"Object", std::string(object.begin(), object.end()));
-    {
-        ComPtr<IStorage> textures;
-        ASSERT_EQ(storage->CreateStorage(u"Textures", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                         0, textures.GetAddressOf()),
-                  S_OK);
-        const Bytes index = IndexRecord(0, "wall>brick.bmp");
-        WriteStream(textures.Get(), u"Index", std::string(index.begin(), index.end()));
-        WriteStream(textures.Get(), u"0", wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3}));
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreObjectWithTexture(object));
     // The picture stored compressed.
     WriteStream(storage.Get(), u"BackPicture", wq5test::SzddLiterals(wq5test::Bmp8Bytes(2, 2, {9, 9, 9, 9})));
 
@@ -146,6 +148,68 @@ TEST_F(ControlStorage, TheObjectFileItsTexturesAndTheBackPictureComeBack) {
     EXPECT_EQ(wq5test::ReadFileBytes(copy), std::string(object.begin(), object.end()));
     control = {};
     EXPECT_TRUE(FilesStartingWith(dir.path(), "").empty());
+}
+
+TEST_F(ControlStorage, ASavedDocumentKeepsTheObjectAndItsTexturesForAnotherControl) {
+    wq5test::TempDir dir;
+    const TemporaryFolder temporary(dir.path());
+    SaveContents("");
+    const Bytes object = TexturedSquare();
+    ASSERT_NO_FATAL_FAILURE(StoreObjectWithTexture(object));
+    ComPtr<IWQ5Player2> first = NewControl();
+    ASSERT_EQ(LoadInto(first), S_OK);
+    ASSERT_EQ(first->put_SaveFilesWithDocument(VARIANT_TRUE), S_OK);
+
+    // Saved into a new document: the object's bytes, the texture index and the texture's image.
+    ComPtr<IStorage> saved;
+    {
+        ComPtr<ILockBytes> bytes;
+        ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.GetAddressOf()), S_OK);
+        ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(),
+                                               STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                               saved.GetAddressOf()),
+                  S_OK);
+    }
+    ComPtr<IPersistStorage> persist;
+    ASSERT_EQ(first->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(persist.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(persist->Save(saved.Get(), FALSE), S_OK);
+    {
+        ComPtr<IStorage> textures;
+        ASSERT_EQ(saved->OpenStorage(u"Textures", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                     textures.GetAddressOf()),
+                  S_OK);
+        ComPtr<IStream> index;
+        ASSERT_EQ(textures->OpenStream(u"Index", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                       index.GetAddressOf()),
+                  S_OK);
+        Bytes record(kStoredTextureRecordSize + 1);
+        ULONG got = 0;
+        index->Read(record.data(), static_cast<ULONG>(record.size()), &got);
+        record.resize(got);
+        const std::vector<StoredTexture> records = ReadStoredTextureIndex(record);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].index, 0u);
+        // The texture's cache key: the name from its first ">", upper-cased.
+        EXPECT_EQ(records[0].name, ">BRICK.BMP");
+        ComPtr<IStream> image;
+        EXPECT_EQ(
+            textures->OpenStream(u"0", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, image.GetAddressOf()),
+            S_OK);
+    }
+    first = {};
+    persist = {};
+    ReleaseCaches();
+
+    // Another control gets the object and, from the document, its texture.
+    storage = saved;
+    ComPtr<IWQ5Player2> second = NewControl();
+    ASSERT_EQ(LoadInto(second), S_OK);
+    EXPECT_TRUE(Ctrl(second)->ObjectsReady());
+    ASSERT_FALSE(Ctrl(second)->EntryTextures(0).empty());
+    EXPECT_NE(Ctrl(second)->EntryTextures(0)[0], nullptr);
+    EXPECT_EQ(wq5test::ReadFileBytes(Ctrl(second)->CurrentObjectCopy()),
+              std::string(object.begin(), object.end()));
 }
 
 TEST_F(ControlStorage, InlineObjectDataComesBackWithoutAFile) {

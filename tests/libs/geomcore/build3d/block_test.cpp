@@ -3,6 +3,8 @@
 #include "libs/cdlklib/ugtviaattr.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/wcs.h"
 #include "tests/libs/geomcore/build3d/build3d_fixture.h"
 
 #include <BRepGProp.hxx>
@@ -10,6 +12,7 @@
 #include <GProp_GProps.hxx>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -71,6 +74,58 @@ TEST_F(Block, BuildsSavesAndRecordsThePartWithItsEventsInOrder) {
     EXPECT_EQ(EventsFrom(from),
               (std::vector<std::string>{"AppBeforeCreate", "DocBeforeCreate", "DocAfterCreate",
                                         "DocBeforeSave", "DocOnSave", "DocAfterSave", "AppAfterCreate"}));
+}
+
+// A sketch command that leaves the WCS on a turned frame off the origin once its sketch is built.
+class WcsMovingSketch : public meta3dComSketchC {
+public:
+    explicit WcsMovingSketch(int* moved) : moved_(moved) {}
+    void execute(metaReaderC& reader, metaTreePtrT node, void* data) override {
+        meta3dComSketchC::execute(reader, node, data);
+        NXOpen::Session::GetSession()->Parts()->Work()->WCS()->SetOriginAndMatrix(
+            NXOpen::Point3d(5, 6, 7), NXOpen::Matrix3x3{0, 1, 0, -1, 0, 0, 0, 0, 1});
+        ++*moved_;
+    }
+
+private:
+    int* moved_;
+};
+
+TEST_F(Block, APartWhoseSketchMovedTheWcsIsSavedWithItAtTheOrigin) {
+    metaObjectC& document = Document(PartText("block", BlockSettings(Pool()), kBlockItems));
+    options = nxCreation3dS::createForLocal();
+    localData3dC local(options);
+    ugReader3dC reader(local);
+    int moved = 0;
+    reader.addCommand(new WcsMovingSketch(&moved)); // registered first, so it is the SKETCH command
+    registerBuild3dCommands(reader);
+    reader.execute(document.getNode(), nullptr);
+    ASSERT_EQ(moved, 1);
+
+    const std::string file = Pool() + "/block.prt";
+    ASSERT_EQ(options.resultFile.toUtf8(), file);
+    auto check = [](NXOpen::BasePart* base, const char* when) {
+        SCOPED_TRACE(when);
+        auto* part = dynamic_cast<NXOpen::Part*>(base);
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->Bodies()->ToArray().size(), 1u) << "the features were built";
+        const NXOpen::Point3d o = part->WCS()->Origin();
+        EXPECT_EQ(o.X, 0);
+        EXPECT_EQ(o.Y, 0);
+        EXPECT_EQ(o.Z, 0);
+        const NXOpen::Matrix3x3 m = part->WCS()->CoordinateSystem()->Orientation()->Element();
+        EXPECT_EQ((std::vector<double>{m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz}),
+                  (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    };
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    check(parts->FindObject(file.c_str()), "built");
+    // The reset comes before saving: the file has it too.
+    parts->FindObject(file.c_str())
+        ->Close(NXOpen::BasePart::CloseWholeTreeTrue, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    NXOpen::PartLoadStatus* status = nullptr;
+    NXOpen::BasePart* opened = parts->OpenBase(file.c_str(), &status);
+    if (status) status->Dispose();
+    check(opened, "opened again");
 }
 
 } // namespace
