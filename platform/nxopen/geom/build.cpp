@@ -406,51 +406,56 @@ Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& to
     }
 }
 
-Result<BooleanResult> Fillet(const Shape& body, const std::vector<int>& edges, double radius) {
+namespace {
+
+// Rounds or chamfers the body's edges: add gives the operation each edge; what names it in errors.
+template <class Maker, class Add>
+Result<BooleanResult> OnEdges(const char* what, const Shape& body, const std::vector<int>& edges, Add&& add) {
     Count();
-    if (body.Empty()) return Fail<BooleanResult>("blend: the body is missing");
-    if (edges.empty()) return Fail<BooleanResult>("blend: no edges are selected");
-    if (!(radius > 0) || !std::isfinite(radius))
-        return Fail<BooleanResult>("blend: the radius must be positive");
+    if (body.Empty()) return Fail<BooleanResult>(std::string(what) + ": the body is missing");
+    if (edges.empty()) return Fail<BooleanResult>(std::string(what) + ": no edges are selected");
     try {
-        BRepFilletAPI_MakeFillet fillet(Occ(body));
+        Maker maker(Occ(body));
         const int count = EdgeCount(body);
         for (int e : edges) {
-            if (e < 0 || e >= count) return Fail<BooleanResult>("blend: an edge is not of the body");
-            fillet.Add(radius, detail::EdgeAt(body, e));
+            if (e < 0 || e >= count)
+                return Fail<BooleanResult>(std::string(what) + ": an edge is not of the body");
+            const std::vector<int> faces = EdgeFaces(body, e);
+            if (faces.empty()) return Fail<BooleanResult>(std::string(what) + ": an edge has no face");
+            add(maker, detail::EdgeAt(body, e), detail::FaceAt(body, faces.front()));
         }
-        fillet.Build();
-        if (!fillet.IsDone()) return Fail<BooleanResult>("blend: the kernel could not round the edges");
-        return Done(Traced(fillet, body, nullptr));
+        maker.Build();
+        if (!maker.IsDone())
+            return Fail<BooleanResult>(std::string(what) + ": the kernel could not build it");
+        return Done(Traced(maker, body, nullptr));
     } catch (const Standard_Failure& e) {
-        return Fail<BooleanResult>(std::string("blend: ") +
+        return Fail<BooleanResult>(std::string(what) + ": " +
                                    (e.GetMessageString() ? e.GetMessageString() : ""));
     }
 }
 
+bool Positive(double v) {
+    return v > 0 && std::isfinite(v);
+}
+
+} // namespace
+
+Result<BooleanResult> Fillet(const Shape& body, const std::vector<int>& edges, double radius) {
+    if (!Positive(radius)) return Fail<BooleanResult>("blend: the radius must be positive");
+    return OnEdges<BRepFilletAPI_MakeFillet>("blend", body, edges,
+                                             [&](BRepFilletAPI_MakeFillet& m, const TopoDS_Edge& edge,
+                                                 const TopoDS_Face&) { m.Add(radius, edge); });
+}
+
 Result<BooleanResult> Chamfer(const Shape& body, const std::vector<int>& edges, double offset1,
                               double offset2) {
-    Count();
-    if (body.Empty()) return Fail<BooleanResult>("chamfer: the body is missing");
-    if (edges.empty()) return Fail<BooleanResult>("chamfer: no edges are selected");
-    if (!(offset1 > 0) || !(offset2 > 0) || !std::isfinite(offset1) || !std::isfinite(offset2))
+    if (!Positive(offset1) || !Positive(offset2))
         return Fail<BooleanResult>("chamfer: the offsets must be positive");
-    try {
-        BRepFilletAPI_MakeChamfer chamfer(Occ(body));
-        const int count = EdgeCount(body);
-        for (int e : edges) {
-            if (e < 0 || e >= count) return Fail<BooleanResult>("chamfer: an edge is not of the body");
-            const std::vector<int> faces = EdgeFaces(body, e);
-            if (faces.empty()) return Fail<BooleanResult>("chamfer: an edge has no face");
-            chamfer.Add(offset1, offset2, detail::EdgeAt(body, e), detail::FaceAt(body, faces.front()));
-        }
-        chamfer.Build();
-        if (!chamfer.IsDone()) return Fail<BooleanResult>("chamfer: the kernel could not chamfer the edges");
-        return Done(Traced(chamfer, body, nullptr));
-    } catch (const Standard_Failure& e) {
-        return Fail<BooleanResult>(std::string("chamfer: ") +
-                                   (e.GetMessageString() ? e.GetMessageString() : ""));
-    }
+    return OnEdges<BRepFilletAPI_MakeChamfer>(
+        "chamfer", body, edges,
+        [&](BRepFilletAPI_MakeChamfer& m, const TopoDS_Edge& edge, const TopoDS_Face& face) {
+            m.Add(offset1, offset2, edge, face);
+        });
 }
 
 Result<Shape> Ruled(const Section& first, const Section& second) {

@@ -353,44 +353,39 @@ void EvaluateBody(Tag part, Tag body) {
             f.edgeOrigins.clear();
             continue;
         }
-        if (Modifies(f)) {
-            auto result = Modified(f, part, shape);
-            if (!result.Ok()) {
-                f.failed = true;
-                f.errors.push_back(result.error.message);
-                f.shape = shape;
-                continue;
-            }
-            f.shape = result.value->shape;
-            f.faceOrigins = std::move(result.value->faceOrigins);
-            f.edgeOrigins = std::move(result.value->edgeOrigins);
-            shape = f.shape;
-            continue;
-        }
-        auto tool = Tool(f, part);
-        if (!tool.Ok()) {
+        auto failWith = [&](const std::string& message) {
             f.failed = true;
-            f.errors.push_back(tool.error.message);
+            f.errors.push_back(message);
             f.shape = shape;
-            continue;
-        }
-        if (f.boolean == kBoolCreate || shape.Empty()) {
-            f.shape = *tool.value;
-            const int n = geom::FaceCount(f.shape), e = geom::EdgeCount(f.shape);
-            f.faceOrigins.assign(n, geom::Origin{});
-            f.edgeOrigins.assign(e, geom::Origin{});
+        };
+        // A blend or chamfer changes the shape; any other feature makes a tool, which creates the
+        // body or works on it.
+        geom::Result<geom::BooleanResult> result;
+        if (Modifies(f)) {
+            result = Modified(f, part, shape);
         } else {
-            auto result = geom::Boolean(OpOf(f.boolean), shape, *tool.value);
-            if (!result.Ok()) {
-                f.failed = true;
-                f.errors.push_back(result.error.message);
-                f.shape = shape;
+            auto tool = Tool(f, part);
+            if (!tool.Ok()) {
+                failWith(tool.error.message);
                 continue;
             }
-            f.shape = result.value->shape;
-            f.faceOrigins = std::move(result.value->faceOrigins);
-            f.edgeOrigins = std::move(result.value->edgeOrigins);
+            if (f.boolean == kBoolCreate || shape.Empty()) {
+                f.shape = *tool.value;
+                const int n = geom::FaceCount(f.shape), e = geom::EdgeCount(f.shape);
+                f.faceOrigins.assign(n, geom::Origin{});
+                f.edgeOrigins.assign(e, geom::Origin{});
+                shape = f.shape;
+                continue;
+            }
+            result = geom::Boolean(OpOf(f.boolean), shape, *tool.value);
         }
+        if (!result.Ok()) {
+            failWith(result.error.message);
+            continue;
+        }
+        f.shape = result.value->shape;
+        f.faceOrigins = std::move(result.value->faceOrigins);
+        f.edgeOrigins = std::move(result.value->edgeOrigins);
         shape = f.shape;
     }
     const FeatureData& last = Get(mine.back()).As<FeatureData>();

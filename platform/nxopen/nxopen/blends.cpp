@@ -42,6 +42,19 @@ std::vector<int> EdgesOf(tag_t part, const ScCollector* collector, Tag* body) {
     return out;
 }
 
+// A blend or chamfer of the collector's edges, on the body that has them.
+FeatureData OnEdges(tag_t part, const char* type, FeatureRecipe::Kind kind, const ScCollector* collector) {
+    Tag body = kNullTag;
+    FeatureData f;
+    f.type = type;
+    f.recipe.kind = kind;
+    f.recipe.edges = EdgesOf(part, collector, &body);
+    if (f.recipe.edges.empty()) throw NXException(core::kErrBadArgument, "No edges are selected");
+    f.boolean = kBoolUnite;
+    f.target = body;
+    return f;
+}
+
 template <class B> B* New(tag_t part, Features::Feature* existing, const char* name) {
     NX_ENTER_CXX(name, existing ? existing->Tag() : 0);
     Throw(Check(part, kTypePart));
@@ -97,33 +110,17 @@ int EdgeBlendBuilder::AddChainset(ScCollector* collector, const NXString& radius
 }
 
 Feature* EdgeBlendBuilder::Build() {
-    Tag body = kNullTag;
-    FeatureData f;
-    f.type = "BLEND";
-    f.recipe.kind = FeatureRecipe::Kind::kBlend;
-    f.recipe.edges = EdgesOf(part_, collector_, &body);
-    if (f.recipe.edges.empty())
-        throw NXException(core::kErrBadArgument, "No edges are selected for the blend");
+    FeatureData f = OnEdges(part_, "BLEND", FeatureRecipe::Kind::kBlend, collector_);
     f.recipe.expressions = {Value(part_, radius_)};
-    f.boolean = kBoolUnite;
-    f.target = body;
     return NXOpen::Commit(part_, std::move(f));
 }
 
 Feature* ChamferBuilder::Build() {
     if (option_ == ChamferOptionOffsetAndAngle || method_ != OffsetMethodEdgesAlongFaces)
         Throw(core::kErrBadArgument);
-    Tag body = kNullTag;
-    FeatureData f;
-    f.type = "CHAMFER";
-    f.recipe.kind = FeatureRecipe::Kind::kChamfer;
-    f.recipe.edges = EdgesOf(part_, collector_, &body);
-    if (f.recipe.edges.empty())
-        throw NXException(core::kErrBadArgument, "No edges are selected for the chamfer");
+    FeatureData f = OnEdges(part_, "CHAMFER", FeatureRecipe::Kind::kChamfer, collector_);
     const Tag first = Value(part_, first_);
     f.recipe.expressions = {first, option_ == ChamferOptionTwoOffsets ? Value(part_, second_) : first};
-    f.boolean = kBoolUnite;
-    f.target = body;
     return NXOpen::Commit(part_, std::move(f));
 }
 
