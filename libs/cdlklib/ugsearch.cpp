@@ -211,17 +211,24 @@ tag_t findClosestEdge(tag_t feature, vectorC3d<double> point, double& distance) 
 }
 
 mzComStringC createUniqueName(const mzComStringC& inputName, int objectType) {
+    return createUniqueName(inputName, objectType, 0, nullptr);
+}
+
+mzComStringC createUniqueName(const mzComStringC& inputName, int objectType, int32_t firstSuffix,
+                              int32_t* taken) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "createUniqueName"};
     return traceRoutine(site, [&]() -> mzComStringC {
         const tag_t work = UF_ASSEM_ask_work_part();
-        for (int32_t suffix = 0;; ++suffix) {
+        for (int32_t suffix = firstSuffix > 0 ? firstSuffix : 0;; ++suffix) {
             const mzComStringC candidate =
                 suffix == 0 ? inputName : inputName + "_" + mzComStringC::number(suffix);
             const std::string name = candidate.toUtf8();
             tag_t object = 0;
             if (UF_OBJ_cycle_by_name_and_type(work, name.c_str(), objectType, false, &object) != 0 ||
-                object == 0)
+                object == 0) {
+                if (taken) *taken = suffix;
                 return candidate;
+            }
         }
     });
 }

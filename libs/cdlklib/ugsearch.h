@@ -37,6 +37,11 @@ tag_t findClosestEdge(tag_t feature, vectorC3d<double> point, double& distance);
 
 // inputName, or inputName + "_1", "_2", ...: the first no object of the type in the work part bears.
 mzComStringC createUniqueName(const mzComStringC& inputName, int objectType);
+// The same, trying the suffixes from firstSuffix on (0: the name itself first); the suffix taken goes
+// to taken. A caller that names many objects alike and deletes none of them keeps the suffix after
+// the one taken, so that k equal names cost k lookups instead of k²/2.
+mzComStringC createUniqueName(const mzComStringC& inputName, int objectType, int32_t firstSuffix,
+                              int32_t* taken);
 
 // The direct sub-folder of that name (case-sensitive), 0 when there is none.
 tag_t findTeamcenterFolderByName(tag_t baseFolder, const mzComStringC& folderName);

@@ -1,20 +1,27 @@
-// cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME]: builds the neutral part document DOC
-// (its text form) in a fresh CAD host session through the 3D build, which saves the part, or a parametric
-// document (PDOC) through the parametric builder, whose family member NAME is then applied and the part saved
-// again; then prints the result file, the feature tree, the volume of each body and the creation warnings,
-// and with --png draws the saved part with nxshot. --pool sets the document's pool folder; --no-shapes
-// records the features without evaluating their shapes. Without the framework no configured creation options
-// are added and no event script runs: the document's own settings are used as they stand. Exit status 0, or 1
-// with the failure on standard error.
+// cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]: builds the neutral part
+// document DOC (its text form) in a fresh CAD host session through the 3D build, which saves the part, or a
+// parametric document (PDOC) through the parametric builder, whose family member NAME is then applied and the
+// part saved again; then prints the result file, the feature tree, the volume of each body and the creation
+// warnings, and with --png draws the saved part with nxshot. --pool sets the document's pool folder;
+// --no-shapes records the features without evaluating their shapes. Without the framework no configured
+// creation options are added and no event script runs: the document's own settings are used as they stand.
+// Exit status 0, or 1 with the failure on standard error.
+//
+// A 2D document (a DRAWING or FIGURE) goes through the 2D build instead: the session has no work part, so a
+// new drawing file is made; --pick answers the screen pick (0,0 without it; "cancel" cancels it). The drawing
+// part is saved into the pool folder (a temporary one without --pool), its curves, notes and groups are
+// counted, and --png draws its sheet.
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/TviaCore/mzcomstring.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/geomcore/build2d/build2d.h"
 #include "libs/geomcore/build3d/build3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/parametric/buildnxparam.h"
 #include "libs/proxy/bindings/cadException.h"
+#include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
@@ -22,6 +29,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf_ui.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,11 +52,14 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+std::string g_root; // the temporary installation
+
 // A fresh catalog installation holding the core and meta-tree modules, named by VELTRA; it goes
 // when the program ends.
 bool Install() {
     static char root[] = "/tmp/cadbuild-XXXXXX";
     if (!mkdtemp(root)) return false;
+    g_root = root;
     std::atexit([] {
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -68,13 +79,17 @@ bool Install() {
     return true;
 }
 
-// nxshot PART PNG, without a shell between.
-bool Shoot(const std::string& part, const std::string& png) {
+// nxshot PART PNG, without a shell between; a sheet drawn larger.
+bool Shoot(const std::string& part, const std::string& png, bool sheet = false) {
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
-        execl(WQ5_NXSHOT, WQ5_NXSHOT, part.c_str(), png.c_str(), "--size", "640x480",
-              static_cast<char*>(nullptr));
+        if (sheet)
+            execl(WQ5_NXSHOT, WQ5_NXSHOT, part.c_str(), png.c_str(), "--size", "1188x840", "--sheet",
+                  static_cast<char*>(nullptr));
+        else
+            execl(WQ5_NXSHOT, WQ5_NXSHOT, part.c_str(), png.c_str(), "--size", "640x480",
+                  static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -108,6 +123,54 @@ void Report(const mzComStringC& resultFile) {
     }
 }
 
+// The 2D build of the document into a new drawing part, saved into the pool folder.
+int Build2d(const metaObjectC& document, const std::string& pool, const std::string& png,
+            const std::string& pick) {
+    nxopen::ui::ScreenPick answer;
+    if (pick == "cancel") {
+        answer.response = UF_UI_POS_CANCEL;
+    } else if (!pick.empty() &&
+               std::sscanf(pick.c_str(), "%lf,%lf", &answer.position[0], &answer.position[1]) != 2) {
+        return Fail("--pick wants X,Y or cancel");
+    }
+    nxopen::test::UserInterface().picks.push_back(answer);
+    TviaCadXchg::creationWarningRecorderC warnings;
+    nxCreation3dS options;
+    mzComStringC resultFile;
+    const int result = startCreation2DPrepared(m2dDocumentC(document.getNode(), 0), resultFile, options);
+    for (const TviaCadXchg::creationWarningS& w : warnings.warnings())
+        std::cout << "warning " << w.level << " " << w.source << ": " << w.message << "\n";
+    if (result == 0) return Fail("the 2D build failed: " + options.errorText.toUtf8());
+    using namespace nxopen::model;
+    const Tag work = M().work;
+    if (work == kNullTag) return Fail("the 2D build left no work part");
+    size_t curves = 0, notes = 0, groups = 0;
+    for (int type : {kTypeLine, kTypeArc, kTypeConic})
+        for (Tag t : Members(work, type))
+            curves += M().Alive(t) != nullptr;
+    for (Tag t : Members(work, kTypeDraftingEntity))
+        notes += M().Alive(t) != nullptr;
+    for (Tag t : Members(work, kTypeGroup))
+        if (const Object* g = M().Alive(t)) {
+            ++groups;
+            if (!g->name.empty())
+                std::cout << "group " << g->name << " " << g->As<GroupData>().members.size() << "\n";
+        }
+    std::cout << "curves " << curves << " notes " << notes << " groups " << groups << "\n";
+    const fs::path folder = pool.empty() ? fs::path(g_root) : fs::path(pool);
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    const std::string file = (folder / resultFile.toUtf8()).string();
+    try {
+        NXOpen::Session::GetSession()->Parts()->Work()->SaveAs(file.c_str());
+    } catch (const NXOpen::NXException& e) {
+        return Fail("cannot save " + file + ": " + e.Message());
+    }
+    std::cout << "result: " << file << std::endl;
+    if (!png.empty() && !Shoot(file, png, true)) return Fail("nxshot could not draw " + file);
+    return 0;
+}
+
 // Applies the family member to the built template and saves it.
 bool ApplyMember(const mzComStringC& resultFile, const std::string& member) {
     auto* part = dynamic_cast<NXOpen::Part*>(
@@ -127,13 +190,15 @@ bool ApplyMember(const mzComStringC& resultFile, const std::string& member) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string documentFile, pool, png, member;
+    std::string documentFile, pool, png, member, pick;
     bool shapes = true;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--pool" && i + 1 < args.size()) {
             pool = args[++i];
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             png = args[++i];
+        } else if (args[i] == "--pick" && i + 1 < args.size()) {
+            pick = args[++i];
         } else if (args[i] == "--member" && i + 1 < args.size()) {
             member = args[++i];
         } else if (args[i] == "--no-shapes") {
@@ -141,11 +206,13 @@ int main(int argc, char** argv) {
         } else if (documentFile.empty() && !args[i].starts_with("--")) {
             documentFile = args[i];
         } else {
-            return Fail("usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME]");
+            return Fail(
+                "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]");
         }
     }
     if (documentFile.empty())
-        return Fail("usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME]");
+        return Fail(
+            "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]");
     std::ifstream in(documentFile, std::ios::binary);
     if (!in) return Fail("cannot read " + documentFile);
     std::stringstream text;
@@ -157,6 +224,11 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         metaObjectC document(mzComStringC::fromUtf8(text.str().c_str()), 1, 0);
+        if (document.isValid() && (document.isNamed("DRAWING") || document.isNamed("FIGURE"))) {
+            status = Build2d(document, pool, png, pick);
+            mzComEngineShutdown();
+            return status;
+        }
         const bool parametric = document.isValid() && document.isNamed("PDOC");
         if (!document.isValid() || (!document.isNamed("PART") && !parametric)) {
             mzComEngineShutdown();

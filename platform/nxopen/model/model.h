@@ -39,6 +39,7 @@ enum Type : int {
     kTypeLayerCategory = 12,
     kTypeGroup = 15,
     kTypeDraftingEntity = 25,
+    kTypeDimension = 26, // PMI dimensions
     kTypeCsys = 45,
     kTypeMatrix = 55,
     kTypeView = 60,
@@ -66,7 +67,8 @@ enum Type : int {
 };
 enum SolidSubtype : int { kSubBody = 0, kSubFace = 2, kSubEdge = 3 };
 constexpr int kSubPartOccurrence = 1;
-constexpr int kSubNote = 1; // of kTypeDraftingEntity
+constexpr int kSubNote = 1;           // of kTypeDraftingEntity
+constexpr int kSubCoordinateNote = 2; // of kTypeDraftingEntity: a PMI coordinate note
 enum PortSubtype : int { kSubFittingPort = 1, kSubMultiPort = 2 };
 
 // NX's status of an object (UF_OBJ_ask_status).
@@ -477,10 +479,40 @@ struct InstanceData {
     int layer = -1;
 };
 
+// A drafting note keeps the lettering the drafting preferences gave it when it was made: the
+// character height (real 44), the width factor (real 45), the angle in degrees (real 3) and the
+// alignment position 1 to 9 about its origin (integer 30).
 struct NoteData {
     std::vector<std::string> lines;
     Vec3 origin{};
     Tag drawing = kNullTag;
+    double height = 0, widthFactor = 0, angle = 0;
+    int alignment = 0;
+};
+
+// Product manufacturing information: a PMI dimension (kTypeDimension) or coordinate note
+// (kTypeDraftingEntity, kSubCoordinateNote), recorded as the annotation builders set it up. Kept
+// in the session only: part files do not carry PMI.
+struct AnnotationData {
+    // "vertical", "horizontal", "parallel", "radius", "angular" or "coordinate note".
+    std::string kind;
+    std::vector<Tag> objects;                  // the associated objects: reference points, the note's face
+    std::vector<Vec3> points;                  // their positions
+    std::vector<Tag> views;                    // the views the annotation is shown in
+    Vec3 origin{};                             // the annotation origin (the text position)
+    Vec3 namePosition{};                       // where its name is shown
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1}; // the plane of the dimension's view
+    std::vector<std::string> beforeText;       // appended before the measured value
+    int alignment = 0;                         // the lettering's alignment position, 1 to 9
+    int radiusType = 0;
+    // A coordinate note: its texts, origin settings and leader.
+    std::string title, category, identifier, revision, suffix;
+    bool label = false, inferRelative = false;
+    int anchor = 0, planeMethod = 0;
+    double stubSize = 0;
+    int stubSide = 0, arrowhead = 0, verticalAttachment = 0;
+    Vec3 leaderPoint{};
+    Tag trackingPoint = kNullTag;
 };
 
 struct GroupData {
@@ -523,10 +555,11 @@ struct DrawingData {
     int projection = 1;
 };
 
-using Payload = std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData,
-                             MatrixData, CsysData, ViewData, DatumData, SketchData, SectionData,
-                             ExpressionData, ReferenceSetData, OccurrenceData, InstanceData, NoteData,
-                             GroupData, DrawingData, LayerCategory, FacetData, MaterialData, RoutingData>;
+using Payload =
+    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
+                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
+                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData,
+                 MaterialData, RoutingData, AnnotationData>;
 
 struct Object {
     Tag tag = kNullTag;

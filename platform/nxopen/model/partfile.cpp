@@ -145,7 +145,7 @@ std::vector<int> ToInts(const std::array<int, kLayerCount + 1>& a) {
 
 bool SavedKind(const Object& o) {
     return o.alive && !o.Is<FaceEdgeData>() && !o.Is<OccurrenceData>() && !o.Is<FacetData>() &&
-           !o.Is<std::monostate>();
+           !o.Is<AnnotationData>() && !o.Is<std::monostate>();
 }
 
 void WritePayload(Writer& w, const Object& o) {
@@ -249,6 +249,8 @@ void WritePayload(Writer& w, const Object& o) {
                     lines += (i ? "\n" : "") + d.lines[i];
                 w.Str("kind", "note").Str("lines", lines).Int("count", static_cast<int64_t>(d.lines.size()));
                 w.Nums("origin", d.origin).Ref("drawing", d.drawing);
+                w.Num("nheight", d.height).Num("nwidth", d.widthFactor).Num("nangle", d.angle);
+                w.Int("nalign", d.alignment);
             } else if constexpr (std::is_same_v<T, GroupData>) {
                 w.Str("kind", "group").Tags("members", d.members);
             } else if constexpr (std::is_same_v<T, DrawingData>) {
@@ -947,6 +949,13 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     }
                     n.origin = f.Nums<3>("origin");
                     n.drawing = ref(f, "drawing", "drawing");
+                    // Files written before notes kept their lettering have none.
+                    if (f.Has("nheight")) {
+                        n.height = f.Num("nheight");
+                        n.widthFactor = f.Num("nwidth");
+                        n.angle = f.Num("nangle");
+                        n.alignment = static_cast<int>(f.Int("nalign", 0, 9));
+                    }
                     o.data = n;
                 } else if (kind == "group") {
                     o.data = GroupData{tags(f, "members")};

@@ -239,8 +239,11 @@ void DisplayableObject::Unhighlight() {
 void DisplayableObject::RedisplayObject() {
     Throw(nxopen::model::Check(Tag()));
 }
-void DisplayableObject::SetNameLocation(const Point3d&) {
+void DisplayableObject::SetNameLocation(const Point3d& location) {
     Throw(nxopen::model::Check(Tag()));
+    // Only annotations keep where their name is shown.
+    if (M().Alive(Tag())->Is<AnnotationData>())
+        M().Edit(Tag()).As<AnnotationData>().namePosition = {location.X, location.Y, location.Z};
 }
 
 } // namespace NXOpen

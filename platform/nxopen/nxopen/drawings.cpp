@@ -4,6 +4,8 @@
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
+#include <iterator>
+
 namespace NXOpen {
 namespace Drawings {
 
@@ -24,6 +26,12 @@ void DrawingSheet::Open() {
     D(Tag());
     M().Edit(Get(Tag()).part).As<PartData>().currentDrawing = Tag();
 }
+void DrawingSheet::ActivateForSketching() {
+    NX_ENTER_CXX("DrawingSheet::ActivateForSketching", Tag());
+    D(Tag());
+    M().Edit(Get(Tag()).part).As<PartData>().currentDrawing = Tag();
+}
+
 double DrawingSheet::Length() {
     return D(Tag()).length;
 }
@@ -32,6 +40,39 @@ double DrawingSheet::Height() {
 }
 double DrawingSheet::Scale() {
     return D(Tag()).scale;
+}
+
+namespace {
+// The standard sheets by size code: length and height, in their units.
+struct StandardSheet {
+    double length, height;
+    DrawingSheet::Unit unit;
+};
+constexpr StandardSheet kStandardSheets[] = {
+    {11, 8.5, DrawingSheet::UnitInches},       {17, 11, DrawingSheet::UnitInches},
+    {22, 17, DrawingSheet::UnitInches},        {34, 22, DrawingSheet::UnitInches},
+    {44, 34, DrawingSheet::UnitInches},        {1189, 841, DrawingSheet::UnitMillimeters},
+    {841, 594, DrawingSheet::UnitMillimeters}, {594, 420, DrawingSheet::UnitMillimeters},
+    {420, 297, DrawingSheet::UnitMillimeters}, {297, 210, DrawingSheet::UnitMillimeters}};
+} // namespace
+
+DrawingSheet* DrawingSheetCollection::InsertSheet(const NXString& name, int standardSize, double numerator,
+                                                  double denominator, int projectionAngle) {
+    NX_ENTER_CXX("DrawingSheetCollection::InsertSheet", part_, name.str(), standardSize, projectionAngle);
+    constexpr int count = static_cast<int>(std::size(kStandardSheets));
+    if (standardSize < 0 || standardSize >= count) Throw(core::kErrBadArgument);
+    const StandardSheet& sheet = kStandardSheets[standardSize];
+    DrawingSheet* made = InsertSheet(name, sheet.unit, sheet.length, sheet.height, numerator, denominator,
+                                     static_cast<DrawingSheet::ProjectionAngleType>(projectionAngle));
+    M().Edit(made->Tag()).As<DrawingData>().size = standardSize;
+    return made;
+}
+
+void DraftingManager::EnterDraftingApplication() {
+    NX_ENTER_CXX("DraftingManager::EnterDraftingApplication", part_);
+    Throw(nxopen::model::Check(part_, kTypePart));
+    if (M().work != part_) Throw(core::kErrNoWorkPart);
+    nxopen::core::H().applicationModule = 2;
 }
 
 DrawingSheet* DrawingSheetCollection::InsertSheet(const NXString& name, DrawingSheet::Unit unit,

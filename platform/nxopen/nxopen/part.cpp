@@ -4,6 +4,7 @@
 #include "platform/nxopen/model/expressions.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/model/partfile.h"
+#include "platform/nxopen/nxopen/annotations.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/features.h"
@@ -27,7 +28,7 @@ struct BasePart::Collections {
     explicit Collections(tag_t p)
         : expressions(p), units(p), measure(p), assembly(p), views(p), bodies(p), features(p), points(p),
           directions(p), axes(p), xforms(p), csys(p), matrices(p), curves(p), sections(p), sketches(p),
-          rules(p), collectors(p), preferences(p), drawings(p), materials(p) {}
+          rules(p), collectors(p), preferences(p), drawings(p), materials(p), drafting(p), annotations(p) {}
     ExpressionCollection expressions;
     class UnitCollection units;
     class MeasureManager measure;
@@ -49,6 +50,8 @@ struct BasePart::Collections {
     PartPreferences preferences;
     Drawings::DrawingSheetCollection drawings;
     class MaterialManager materials;
+    Drawings::DraftingManager drafting;
+    Annotations::AnnotationManager annotations;
 };
 
 BasePart::BasePart(tag_t tag) : DisplayableObject(tag), c_(std::make_unique<Collections>(tag)) {}
@@ -94,6 +97,16 @@ BasePart::Units BasePart::PartUnits() {
     return P(Tag()).units == 2 ? UnitsInches : UnitsMillimeters;
 }
 
+namespace {
+// A failure injected into "PartSaveStatus" (test::FailCall) is the part's entry in the save status:
+// the part is not written.
+int InjectedSaveStatus(tag_t part) {
+    if (!nxopen::core::Watching()) return 0;
+    return nxopen::core::EnterWatched(
+        "PartSaveStatus", [&] { return nxopen::core::Args(part); }, false);
+}
+} // namespace
+
 PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) {
     NX_ENTER_CXX("BasePart::Save", Tag(), static_cast<int>(components), static_cast<int>(close));
     const PartData& p = P(Tag());
@@ -102,8 +115,11 @@ PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) 
         const PartData& d = Get(part).As<PartData>();
         const std::string path = d.path.empty() ? d.name + ".prt" : d.path;
         std::string error;
-        if (int rc = SavePartFile(part, path, &error))
-            status->parts_.push_back({As<BasePart>(part), rc, error});
+        if (int rc = InjectedSaveStatus(part)) {
+            status->parts_.push_back({As<BasePart>(part), rc, "injected"});
+        } else if (int rc2 = SavePartFile(part, path, &error)) {
+            status->parts_.push_back({As<BasePart>(part), rc2, error});
+        }
     };
     if (components == SaveComponentsTrue)
         for (tag_t i : Members(Tag(), kTypeInstance)) {
@@ -121,7 +137,10 @@ PartSaveStatus* BasePart::SaveAs(const NXString& file) {
     P(Tag());
     auto* status = nxopen::cxx::Keep(new PartSaveStatus);
     std::string error;
-    if (int rc = SavePartFile(Tag(), file.str(), &error)) status->parts_.push_back({this, rc, error});
+    if (int rc = InjectedSaveStatus(Tag()))
+        status->parts_.push_back({this, rc, "injected"});
+    else if (int rc2 = SavePartFile(Tag(), file.str(), &error))
+        status->parts_.push_back({this, rc2, error});
     return status;
 }
 
@@ -240,6 +259,14 @@ PartPreferences* Part::Preferences() {
 }
 Drawings::DrawingSheetCollection* Part::DrawingSheets() {
     return &c_->drawings;
+}
+
+Drawings::DraftingManager* Part::DraftingManager() {
+    return &c_->drafting;
+}
+
+Annotations::AnnotationManager* Part::Annotations() {
+    return &c_->annotations;
 }
 
 bool PartModelingPreferences::OptimizeCurve() {
@@ -537,6 +564,13 @@ View* ViewCollection::FindObject(const NXString& name) {
         if (Get(t).name == name.str()) return As<View>(t);
     Throw(core::kErrNotFound);
     return nullptr;
+}
+
+std::vector<View*> ViewCollection::ToArray() {
+    std::vector<View*> out;
+    for (tag_t t : Members(part_, kTypeView))
+        if (M().Alive(t)) out.push_back(As<View>(t));
+    return out;
 }
 
 } // namespace NXOpen

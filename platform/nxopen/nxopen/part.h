@@ -47,6 +47,10 @@ class ComponentAssembly;
 }
 namespace Drawings {
 class DrawingSheetCollection;
+class DraftingManager;
+} // namespace Drawings
+namespace Annotations {
+class AnnotationManager;
 }
 namespace PDM {
 class PdmPart;
@@ -134,6 +138,9 @@ public:
     PartPreferences* Preferences();
     Drawings::DrawingSheetCollection* DrawingSheets();
     Drawings::DrawingSheetCollection* DraftingDrawingSheets() { return DrawingSheets(); }
+    Drawings::DraftingManager* DraftingManager();
+    // PMI: dimensions and coordinate notes (annotations.h).
+    Annotations::AnnotationManager* Annotations();
     // The template manager of a family template (throws for another part); Dispose ends it.
     PartFamily::TemplateManager* NewPartFamilyTemplateManager();
     // The instance side of a family instance (throws for another part).
@@ -247,6 +254,8 @@ public:
     explicit ViewCollection(tag_t part) : part_(part) {}
     View* WorkView();
     View* FindObject(const NXString& name);
+    // The part's live views, in creation order.
+    std::vector<View*> ToArray();
 
 private:
     tag_t part_;

@@ -3,6 +3,7 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/model/partfile.h"
+#include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/nxopen/wrap.h"
@@ -496,6 +497,10 @@ NXObject* FileNew::Commit() {
         nxopen::model::SetDisplay(part);
     else
         nxopen::model::SetWork(part);
+    // A drawing template brings its first sheet: A3, or B for an inch part.
+    if (application_ == "DrawingTemplate" && Members(part, kTypeDrawing).empty())
+        nxopen::cxx::As<Part>(part)->DrawingSheets()->InsertSheet(
+            "SHT1", Get(part).As<PartData>().units == 2 ? 1 : 8, 1.0, 1.0, 2);
     return nxopen::cxx::As<BasePart>(part);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/annotations.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/feature_groups.h"
@@ -107,6 +108,11 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Unit>(t);
     case kTypeMaterial:
         return std::make_unique<PhysicalMaterial>(t);
+    case kTypeDimension:
+        return std::make_unique<Annotations::Dimension>(t);
+    case kTypeDraftingEntity:
+        if (o.subtype == kSubCoordinateNote) return std::make_unique<Annotations::PmiAttribute>(t);
+        return std::make_unique<Generic>(t);
     case kTypePort:
         if (o.subtype == kSubMultiPort) return std::make_unique<Routing::MultiPort>(t);
         return std::make_unique<Routing::FittingPort>(t);

@@ -80,7 +80,12 @@ int UF_DRF_create_note(int num_lines, char* text[], double origin[3], int orient
         n.lines.push_back(text[i]);
     }
     n.origin = In3(origin);
-    n.drawing = Get(part).As<PartData>().currentDrawing;
+    const PartData& p = Get(part).As<PartData>();
+    n.drawing = p.currentDrawing;
+    n.height = p.draftingReals[44];
+    n.widthFactor = p.draftingReals[45];
+    n.angle = p.draftingReals[3];
+    n.alignment = p.draftingInts[30] >= 1 && p.draftingInts[30] <= 9 ? p.draftingInts[30] : 0;
     *note = M().Create(kTypeDraftingEntity, kSubNote, part, n, true).tag;
     return 0;
 }

@@ -1,8 +1,10 @@
 // nxshot: a part (or a STEP, IGES or STL file) drawn into a PNG: its bodies and those of its
 // components faceted, shaded (translucent as the part says) and with their edges, and the part's
-// named datums, ports and anchors, seen from NX's trimetric view.
+// named datums, ports and anchors, seen from NX's trimetric view. With --sheet, or for a part
+// without bodies that has a drawing sheet, the sheet is drawn instead: its drafting curves in their
+// fonts and widths and its notes.
 //
-//   nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT]
+//   nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT] [--sheet]
 #include "platform/nxopen/geom/kernel.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/model/partfile.h"
@@ -12,6 +14,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/tools/nxshot/marks.h"
 #include "platform/nxopen/tools/nxshot/raster.h"
+#include "platform/nxopen/tools/nxshot/sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,16 +125,22 @@ void AddPart(nxshot::Scene& scene, Tag part) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT]\n");
+        std::fprintf(stderr, "usage: nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT] [--sheet]\n");
         return 2;
     }
     const std::string input = argv[1], output = argv[2];
     int width = 1024, height = 768;
-    for (int i = 3; i + 1 < argc; i += 2)
-        if (std::string(argv[i]) == "--size" && std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2) {
+    bool sheet = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--sheet") {
+            sheet = true;
+        } else if (arg != "--size" || i + 1 >= argc ||
+                   std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) {
             std::fprintf(stderr, "nxshot: --size wants WIDTHxHEIGHT\n");
             return 2;
         }
+    }
     if (width < 16 || height < 16 || width > 8192 || height > 8192) {
         std::fprintf(stderr, "nxshot: the size is out of range\n");
         return 2;
@@ -161,6 +170,21 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nxshot: %s: %s\n", input.c_str(), e.what());
         return 1;
+    }
+    if (sheet || (Bodies(part).empty() && nxshot::SheetOf(part) != kNullTag)) {
+        const Tag drawing = nxshot::SheetOf(part);
+        if (drawing == kNullTag) {
+            std::fprintf(stderr, "nxshot: %s has no drawing sheet\n", input.c_str());
+            return 1;
+        }
+        std::string error;
+        if (!nxshot::DrawSheet(part, drawing, output, width, height, &error)) {
+            std::fprintf(stderr, "nxshot: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s: sheet %s\n", output.c_str(), Get(drawing).name.c_str());
+        nxopen::test::Reset();
+        return 0;
     }
     nxshot::Scene scene;
     AddPart(scene, part);

@@ -1,4 +1,5 @@
-// The sample part documents built by cadbuild: the lines it prints and the picture it draws.
+// The sample part documents built by cadbuild: the lines it prints and the picture it draws; the
+// flange drawing sample built by its 2D run and its sheet drawn.
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,31 @@ TEST(CadBuild, WithoutShapesTheFeaturesAreRecordedAndBadInputFails) {
     const Outcome bad = CadBuild((dir.path() / "bad.part").string());
     EXPECT_NE(bad.status, 0);
     EXPECT_NE(bad.output.find("holds no part document"), std::string::npos) << bad.output;
+}
+
+TEST(CadBuild2d, TheFlangeDrawingBuildsOnASheetAndIsDrawn) {
+    wq5test::TempDir dir;
+    const std::string doc = std::string(WQ5_SAMPLES_DIR) + "/drawings/flange.drawing";
+    const std::filesystem::path png = dir.path() / "flange.png";
+    const std::string pool = (dir.path() / "pool").string();
+    const Outcome run = CadBuild(doc + " --pick 0,0 --pool " + pool + " --png " + png.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Four holes, three circles, centre lines and the notes of the front view; the section's
+    // outline, fillets, hidden and centre lines, the pieces of its elliptic arc and its hatch lines.
+    for (const char* line :
+         {"group FRONT 15\n", "group TITLE 7\n", "group FLANGEDN50 3\n", "notes 6 groups 4\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
+    EXPECT_NE(run.output.find("result: " + pool + "/flange.prt\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(IsPng(png));
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+        std::filesystem::copy_file(png, std::string(snapshots) + "/build2d_flange.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    // A cancelled pick builds nothing; the new drawing part is saved with its sheet.
+    const Outcome cancelled = CadBuild(doc + " --pick cancel --pool " + pool);
+    EXPECT_EQ(cancelled.status, 0) << cancelled.output;
+    EXPECT_NE(cancelled.output.find("curves 0 notes 0 groups 0\n"), std::string::npos) << cancelled.output;
+    EXPECT_NE(CadBuild(doc + " --pick left").status, 0);
 }
 
 // The sample family's members applied in turn: each its own solid and picture; L has no ring and a
