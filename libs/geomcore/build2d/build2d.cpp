@@ -288,7 +288,7 @@ mzComStringC Setting(const mDocumentCreationOptionsC& options, const char* name)
     return options.getSetting(mzComStringC(name), 0).getValue();
 }
 
-// A sheet or file of step 7 could not be made.
+// The drawing sheet or the new drawing file could not be made.
 struct sheetFailedS {
     mzComStringC message;
 };

@@ -87,7 +87,7 @@ bool IsNumber(NXOpen::Part* part, const NXOpen::NXString& expression) {
     }
 }
 
-// Steps 8 to 12: the family with a row per model instance, the attributes and features, the
+// The family with a row per model instance, the attributes and features, the
 // feature columns per member, the selected instance applied.
 void BuildFamily(NXOpen::Part* part, const m3dParamDocumentC& document) {
     TemplateManager* manager = part->NewPartFamilyTemplateManager();
