@@ -1,5 +1,5 @@
 // The node commands of the 3D build whose work is not part of the part builder yet: assemblies and
-// their mates, sweeps, blends, feature patterns and foreign features. They are
+// their mates, feature patterns and foreign features. They are
 // registered so that the reader knows their keywords, and build nothing.
 #pragma once
 
@@ -12,15 +12,11 @@ public:
 };
 
 inline constexpr char kKeywordAssembly[] = "ASSEMBLY";
-inline constexpr char kKeywordSweep[] = "SWEEP";
 inline constexpr char kKeywordFeatPattern[] = "FEATPATTERN";
 inline constexpr char kKeywordMates[] = "MATES";
 inline constexpr char kKeywordForeign[] = "FOEFEAT";
-inline constexpr char kKeywordBlend[] = "BLEND";
 
 class meta3dComAsmC : public pendingCommandT<kKeywordAssembly> {};
-class meta3dComFeatSweepC : public pendingCommandT<kKeywordSweep> {};
 class meta3dComFeatPatC : public pendingCommandT<kKeywordFeatPattern> {};
 class meta3dComMatesC : public pendingCommandT<kKeywordMates> {};
 class meta3dComFeatForeignC : public pendingCommandT<kKeywordForeign> {};
-class meta3dComFeatBlendC : public pendingCommandT<kKeywordBlend> {};

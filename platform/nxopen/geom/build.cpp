@@ -11,9 +11,12 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -195,6 +198,41 @@ std::vector<TopoDS_Face> Faces(const std::vector<TopoDS_Wire>& wires) {
     return faces;
 }
 
+// The result of an operation on target (and tool) with where each face and edge came from: kept
+// sub-shapes are found as themselves in the result, modified ones through the operation's history;
+// the first source to claim a result sub-shape is its origin.
+BooleanResult Traced(BRepBuilderAPI_MakeShape& algo, const Shape& target, const Shape* tool) {
+    BooleanResult out;
+    out.shape = Make(algo.Shape());
+    const detail::Topology& topo = detail::Topo(out.shape);
+    out.faceOrigins.assign(topo.faces.Extent(), Origin{});
+    out.edgeOrigins.assign(topo.edges.Extent(), Origin{});
+    auto trace = [&](const TopTools_IndexedMapOfShape& sources, const TopTools_IndexedMapOfShape& results,
+                     std::vector<Origin>& origins, Origin::From from) {
+        for (int i = 1; i <= sources.Extent(); ++i) {
+            const TopoDS_Shape& s = sources(i);
+            auto claim = [&](const TopoDS_Shape& r, bool modified) {
+                const int k = results.FindIndex(r);
+                if (k > 0 && origins[k - 1].from == Origin::From::kNew)
+                    origins[k - 1] = {from, i - 1, modified};
+            };
+            if (algo.IsDeleted(s)) continue;
+            const TopTools_ListOfShape& mod = algo.Modified(s);
+            if (mod.IsEmpty())
+                claim(s, false);
+            else
+                for (const TopoDS_Shape& r : mod)
+                    claim(r, true);
+        }
+    };
+    const detail::Topology& a = detail::Topo(target);
+    trace(a.faces, topo.faces, out.faceOrigins, Origin::From::kTarget);
+    if (tool) trace(detail::Topo(*tool).faces, topo.faces, out.faceOrigins, Origin::From::kTool);
+    trace(a.edges, topo.edges, out.edgeOrigins, Origin::From::kTarget);
+    if (tool) trace(detail::Topo(*tool).edges, topo.edges, out.edgeOrigins, Origin::From::kTool);
+    return out;
+}
+
 TopoDS_Shape Fuse(const std::vector<TopoDS_Shape>& shapes) {
     if (shapes.size() == 1) return shapes.front();
     BRep_Builder b;
@@ -361,42 +399,80 @@ Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& to
             break;
         }
         if (!algo->IsDone() || algo->HasErrors()) return Fail<BooleanResult>("boolean: the operation failed");
-        BooleanResult out;
-        out.shape = Make(algo->Shape());
-        const detail::Topology& topo = detail::Topo(out.shape);
-        out.faceOrigins.assign(topo.faces.Extent(), Origin{});
-        out.edgeOrigins.assign(topo.edges.Extent(), Origin{});
-        // Kept sub-shapes are found as themselves in the result, modified ones through the
-        // operation's history; the first source to claim a result sub-shape is its origin.
-        auto trace = [&](const TopTools_IndexedMapOfShape& sources, const TopTools_IndexedMapOfShape& results,
-                         std::vector<Origin>& origins, Origin::From from) {
-            for (int i = 1; i <= sources.Extent(); ++i) {
-                const TopoDS_Shape& s = sources(i);
-                auto claim = [&](const TopoDS_Shape& r, bool modified) {
-                    const int k = results.FindIndex(r);
-                    if (k > 0 && origins[k - 1].from == Origin::From::kNew)
-                        origins[k - 1] = {from, i - 1, modified};
-                };
-                if (algo->IsDeleted(s)) continue;
-                const TopTools_ListOfShape& mod = algo->Modified(s);
-                if (mod.IsEmpty())
-                    claim(s, false);
-                else
-                    for (const TopoDS_Shape& r : mod)
-                        claim(r, true);
-            }
-        };
-        const detail::Topology& a = detail::Topo(target);
-        const detail::Topology& b = detail::Topo(tool);
-        trace(a.faces, topo.faces, out.faceOrigins, Origin::From::kTarget);
-        trace(b.faces, topo.faces, out.faceOrigins, Origin::From::kTool);
-        trace(a.edges, topo.edges, out.edgeOrigins, Origin::From::kTarget);
-        trace(b.edges, topo.edges, out.edgeOrigins, Origin::From::kTool);
-        return Done(std::move(out));
+        return Done(Traced(*algo, target, &tool));
     } catch (const Standard_Failure& e) {
         return Fail<BooleanResult>(std::string("boolean: ") +
                                    (e.GetMessageString() ? e.GetMessageString() : ""));
     }
+}
+
+namespace {
+
+// Rounds or chamfers the body's edges: add gives the operation each edge; what names it in errors.
+template <class Maker, class Add>
+Result<BooleanResult> OnEdges(const char* what, const Shape& body, const std::vector<int>& edges, Add&& add) {
+    Count();
+    if (body.Empty()) return Fail<BooleanResult>(std::string(what) + ": the body is missing");
+    if (edges.empty()) return Fail<BooleanResult>(std::string(what) + ": no edges are selected");
+    try {
+        Maker maker(Occ(body));
+        const int count = EdgeCount(body);
+        for (int e : edges) {
+            if (e < 0 || e >= count)
+                return Fail<BooleanResult>(std::string(what) + ": an edge is not of the body");
+            const std::vector<int> faces = EdgeFaces(body, e);
+            if (faces.empty()) return Fail<BooleanResult>(std::string(what) + ": an edge has no face");
+            add(maker, detail::EdgeAt(body, e), detail::FaceAt(body, faces.front()));
+        }
+        maker.Build();
+        if (!maker.IsDone())
+            return Fail<BooleanResult>(std::string(what) + ": the kernel could not build it");
+        return Done(Traced(maker, body, nullptr));
+    } catch (const Standard_Failure& e) {
+        return Fail<BooleanResult>(std::string(what) + ": " +
+                                   (e.GetMessageString() ? e.GetMessageString() : ""));
+    }
+}
+
+bool Positive(double v) {
+    return v > 0 && std::isfinite(v);
+}
+
+} // namespace
+
+Result<BooleanResult> Fillet(const Shape& body, const std::vector<int>& edges, double radius) {
+    if (!Positive(radius)) return Fail<BooleanResult>("blend: the radius must be positive");
+    return OnEdges<BRepFilletAPI_MakeFillet>("blend", body, edges,
+                                             [&](BRepFilletAPI_MakeFillet& m, const TopoDS_Edge& edge,
+                                                 const TopoDS_Face&) { m.Add(radius, edge); });
+}
+
+Result<BooleanResult> Chamfer(const Shape& body, const std::vector<int>& edges, double offset1,
+                              double offset2) {
+    if (!Positive(offset1) || !Positive(offset2))
+        return Fail<BooleanResult>("chamfer: the offsets must be positive");
+    return OnEdges<BRepFilletAPI_MakeChamfer>(
+        "chamfer", body, edges,
+        [&](BRepFilletAPI_MakeChamfer& m, const TopoDS_Edge& edge, const TopoDS_Face& face) {
+            m.Add(offset1, offset2, edge, face);
+        });
+}
+
+Result<Shape> Ruled(const Section& first, const Section& second) {
+    Count();
+    return Guarded("ruled", [&] {
+        const std::vector<TopoDS_Wire> a = Wires(first), b = Wires(second);
+        if (a.size() != 1 || b.size() != 1) throw Standard_Failure("each section must be one loop");
+        if (!BRep_Tool::IsClosed(a.front()) || !BRep_Tool::IsClosed(b.front()))
+            throw Standard_Failure("a section is not closed");
+        BRepOffsetAPI_ThruSections thru(Standard_True, Standard_True);
+        thru.AddWire(a.front());
+        thru.AddWire(b.front());
+        thru.CheckCompatibility(Standard_True);
+        thru.Build();
+        if (!thru.IsDone()) throw Standard_Failure("the sections could not be joined");
+        return thru.Shape();
+    });
 }
 
 Result<Shape> CurveShape(const Curve& curve) {

@@ -123,6 +123,15 @@ struct BooleanResult {
 };
 Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& tool);
 
+// Rounds (radius) or chamfers (two offsets, the first on the edge's first face) the body's edges,
+// given by index; faces and edges of the result come from the body (kept or modified) or are new.
+Result<BooleanResult> Fillet(const Shape& body, const std::vector<int>& edges, double radius);
+Result<BooleanResult> Chamfer(const Shape& body, const std::vector<int>& edges, double offset1,
+                              double offset2);
+// The ruled solid between two closed sections (each one loop), their curves joined by straight
+// lines.
+Result<Shape> Ruled(const Section& first, const Section& second);
+
 // A curve or a point as a shape of its own (a wire edge, a vertex), for distances and
 // intersections with curves that are not edges of a body.
 Result<Shape> CurveShape(const Curve& curve);

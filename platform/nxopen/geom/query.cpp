@@ -808,8 +808,9 @@ void ResetKernelCalls() {
 // LeakSanitizer's default suppressions for programs that carry the kernel (here,
 // in a source every such program links): OCCT's data-exchange
 // translators keep one-time tables (editors, the shared STEP and IGES models) that are never
-// freed. Debian's OCCT is built without frame pointers, so the reports stop inside OCCT's own
-// libraries and can only be matched by library.
+// freed, and the knot arrays of B-spline curves and surfaces (ruled faces, and any read back from
+// a part file) are reported lost in OCCT's geometry libraries at exit. Debian's OCCT is built without frame
+// pointers, so the reports stop inside OCCT's own libraries and can only be matched by library.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define WQ5_ASAN 1
@@ -821,6 +822,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libTKXSBase.so\n"
            "leak:libTKSTEP.so\n"
            "leak:libTKSTEPBase.so\n"
-           "leak:libTKIGES.so\n";
+           "leak:libTKIGES.so\n"
+           "leak:libTKG3d.so\n"
+           "leak:libTKG2d.so\n";
 }
 #endif

@@ -175,6 +175,11 @@ geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
         frame.y = {-s * x[0] + c * y[0], -s * x[1] + c * y[1], -s * x[2] + c * y[2]};
         return geom::Torus(frame, v(0) / 2, v(1) / 2, sweep);
     }
+    case K::kRuled: {
+        // Both sections at the first one's tolerance: the builder gives them the same.
+        geom::Section second = SectionOf(r.section2);
+        return geom::Ruled(SectionOf(r.section), second);
+    }
     case K::kImport: {
         geom::Result<geom::Shape> out;
         out.value = r.imported;
@@ -199,10 +204,25 @@ bool MakesBody(const FeatureData& f) {
     case K::kRevolve:
     case K::kImport:
     case K::kTube:
+    case K::kRuled:
+    case K::kBlend:
+    case K::kChamfer:
         return true;
     default:
         return false;
     }
+}
+
+// Blends and chamfers change their body's shape instead of adding a tool to it.
+bool Modifies(const FeatureData& f) {
+    return f.recipe.kind == FeatureRecipe::Kind::kBlend || f.recipe.kind == FeatureRecipe::Kind::kChamfer;
+}
+
+geom::Result<geom::BooleanResult> Modified(const FeatureData& f, Tag part, const geom::Shape& shape) {
+    const FeatureRecipe& r = f.recipe;
+    auto v = [&](size_t i) { return i < r.expressions.size() ? ValueIn(r.expressions[i], part) : 0.0; };
+    if (r.kind == FeatureRecipe::Kind::kBlend) return geom::Fillet(shape, r.edges, v(0));
+    return geom::Chamfer(shape, r.edges, v(0), v(1));
 }
 
 geom::BooleanOp OpOf(int boolean) {
@@ -333,30 +353,39 @@ void EvaluateBody(Tag part, Tag body) {
             f.edgeOrigins.clear();
             continue;
         }
-        auto tool = Tool(f, part);
-        if (!tool.Ok()) {
+        auto failWith = [&](const std::string& message) {
             f.failed = true;
-            f.errors.push_back(tool.error.message);
+            f.errors.push_back(message);
             f.shape = shape;
-            continue;
-        }
-        if (f.boolean == kBoolCreate || shape.Empty()) {
-            f.shape = *tool.value;
-            const int n = geom::FaceCount(f.shape), e = geom::EdgeCount(f.shape);
-            f.faceOrigins.assign(n, geom::Origin{});
-            f.edgeOrigins.assign(e, geom::Origin{});
+        };
+        // A blend or chamfer changes the shape; any other feature makes a tool, which creates the
+        // body or works on it.
+        geom::Result<geom::BooleanResult> result;
+        if (Modifies(f)) {
+            result = Modified(f, part, shape);
         } else {
-            auto result = geom::Boolean(OpOf(f.boolean), shape, *tool.value);
-            if (!result.Ok()) {
-                f.failed = true;
-                f.errors.push_back(result.error.message);
-                f.shape = shape;
+            auto tool = Tool(f, part);
+            if (!tool.Ok()) {
+                failWith(tool.error.message);
                 continue;
             }
-            f.shape = result.value->shape;
-            f.faceOrigins = std::move(result.value->faceOrigins);
-            f.edgeOrigins = std::move(result.value->edgeOrigins);
+            if (f.boolean == kBoolCreate || shape.Empty()) {
+                f.shape = *tool.value;
+                const int n = geom::FaceCount(f.shape), e = geom::EdgeCount(f.shape);
+                f.faceOrigins.assign(n, geom::Origin{});
+                f.edgeOrigins.assign(e, geom::Origin{});
+                shape = f.shape;
+                continue;
+            }
+            result = geom::Boolean(OpOf(f.boolean), shape, *tool.value);
         }
+        if (!result.Ok()) {
+            failWith(result.error.message);
+            continue;
+        }
+        f.shape = result.value->shape;
+        f.faceOrigins = std::move(result.value->faceOrigins);
+        f.edgeOrigins = std::move(result.value->edgeOrigins);
         shape = f.shape;
     }
     const FeatureData& last = Get(mine.back()).As<FeatureData>();
@@ -479,6 +508,35 @@ int DeleteFeatures(const std::vector<Tag>& features) {
     }
     for (Tag p : parts)
         Update(p);
+    return 0;
+}
+
+int AbsorbBody(Tag tool, Tag target, int boolean) {
+    if (int rc = Check(tool, kTypeSolid)) return rc;
+    if (int rc = Check(target, kTypeSolid)) return rc;
+    if (!Get(tool).Is<BodyData>() || !Get(target).Is<BodyData>() || Get(tool).part != Get(target).part ||
+        tool == target)
+        return core::kErrBadArgument;
+    const Tag part = Get(tool).part;
+    std::vector<Tag> mine;
+    for (Tag f : ReadPart(part).features)
+        if (const Object* o = M().Alive(f); o && o->As<FeatureData>().body == tool) mine.push_back(f);
+    if (mine.empty()) return core::kErrBadArgument;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        FeatureData& f = M().Edit(mine[i]).As<FeatureData>();
+        f.body = target;
+        f.dirty = true;
+        if (i == 0) {
+            f.boolean = boolean;
+            f.target = target;
+        }
+    }
+    for (Tag t : Get(tool).As<BodyData>().faces)
+        M().Delete(t);
+    for (Tag t : Get(tool).As<BodyData>().edges)
+        M().Delete(t);
+    M().Delete(tool);
+    EvaluateBody(part, target);
     return 0;
 }
 

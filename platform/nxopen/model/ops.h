@@ -62,6 +62,9 @@ void SolveChangedSketches(Tag part);
 void MarkDirty(Tag feature);
 int SetSuppressed(const std::vector<Tag>& features, bool suppressed);
 int DeleteFeatures(const std::vector<Tag>& features);
+// A boolean feature's work: the tool body's features join the target's history where they stand,
+// the first of them uniting with it or subtracting from it (boolean), and the tool body is gone.
+int AbsorbBody(Tag tool, Tag target, int boolean);
 // Moves the feature before (method 1) or after (method 2) the reference feature.
 int Reorder(Tag feature, Tag reference, int method);
 std::string FeatureDisplayName(const FeatureData& f);

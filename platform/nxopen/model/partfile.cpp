@@ -202,6 +202,8 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("dir", d.recipe.direction)
                     .Nums("xdir", d.recipe.xDirection);
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
+                if (d.recipe.section2 != kNullTag) w.Ref("section2", d.recipe.section2);
+                if (!d.recipe.edges.empty()) w.Ints("edges", d.recipe.edges);
                 // By position, nulls included: a fixed direction between followed values stays fixed.
                 if (!d.recipe.placement.empty()) {
                     auto at = [&](size_t i) {
@@ -862,12 +864,17 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.body = ref(f, "body", "body");
                     d.members = tags(f, "members", "feature");
                     d.recipe.kind = static_cast<FeatureRecipe::Kind>(
-                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kTube)));
+                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kRuled)));
                     d.recipe.point = f.Nums<3>("point");
                     d.recipe.direction = f.Nums<3>("dir");
                     d.recipe.xDirection = f.Nums<3>("xdir");
                     d.recipe.section = ref(f, "section", "section");
                     d.recipe.expressions = tags(f, "exprs", "expression");
+                    if (f.Has("section2")) d.recipe.section2 = ref(f, "section2", "section");
+                    for (int64_t e : f.Has("edges") ? f.Ints("edges") : std::vector<int64_t>()) {
+                        if (e < 0 || e > INT32_MAX) f.Fail("the field 'edges' holds a bad edge");
+                        d.recipe.edges.push_back(static_cast<int>(e));
+                    }
                     if (f.Has("pe"))
                         d.recipe.placement = {ref(f, "pe", "expression"), ref(f, "de", "expression"),
                                               ref(f, "xe", "expression")};
@@ -1055,7 +1062,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves), mapAll(d.features);
                     if constexpr (std::is_same_v<T, FeatureData>) {
                         map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
-                        map1(d.recipe.section), mapAll(d.recipe.expressions), mapAll(d.recipe.placement);
+                        map1(d.recipe.section), map1(d.recipe.section2), mapAll(d.recipe.expressions),
+                            mapAll(d.recipe.placement);
                         if (d.udf)
                             mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
                         stamped.emplace_back(d.timestamp, t);

@@ -69,6 +69,8 @@ int BooleanOf(const GeometricUtilities::BooleanOperation& b, Tag* target) {
     }
 }
 
+} // namespace
+
 // Appends the feature; a feature the kernel could not build is taken out again and thrown, as NX
 // refuses to commit it.
 Features::Feature* Commit(tag_t part, FeatureData f) {
@@ -87,8 +89,6 @@ Features::Feature* Commit(tag_t part, FeatureData f) {
     }
     return As<Features::Feature>(t);
 }
-
-} // namespace
 
 namespace Features {
 

@@ -8,6 +8,10 @@
 
 #include <vector>
 
+namespace nxopen::model {
+struct FeatureData;
+}
+
 namespace NXOpen {
 
 class Expression;
@@ -71,6 +75,12 @@ namespace Features {
 
 class Feature : public NXObject {
 public:
+    enum BooleanType {
+        BooleanTypeCreate = 0,
+        BooleanTypeUnite = 1,
+        BooleanTypeSubtract = 2,
+        BooleanTypeIntersect = 3
+    };
     explicit Feature(tag_t tag) : NXObject(tag) {}
     // NX's type text ("EXTRUDE", "CYLINDER", "DATUM_PLANE", ...).
     NXString FeatureType();
@@ -294,6 +304,10 @@ private:
 class HolePackageBuilder;
 class ExtractFaceBuilder;
 class TubeBuilder;
+class EdgeBlendBuilder;
+class ChamferBuilder;
+class RuledBuilder;
+class BooleanBuilder;
 
 class FeatureCollection {
 public:
@@ -313,13 +327,22 @@ public:
     DatumPlaneBuilder* CreateDatumPlaneBuilder(Feature* feature);
     DatumAxisBuilder* CreateDatumAxisBuilder(Feature* feature);
     DatumCsysBuilder* CreateDatumCsysBuilder(Feature* feature);
-    HolePackageBuilder* CreateHolePackageBuilder(Feature* feature); // holes.h
-    ExtractFaceBuilder* CreateExtractFaceBuilder(Feature* feature); // extract.h
-    TubeBuilder* CreateTubeBuilder(Feature* feature);               // primitives.h
+    HolePackageBuilder* CreateHolePackageBuilder(Feature* feature);       // holes.h
+    ExtractFaceBuilder* CreateExtractFaceBuilder(Feature* feature);       // extract.h
+    TubeBuilder* CreateTubeBuilder(Feature* feature);                     // primitives.h
+    EdgeBlendBuilder* CreateEdgeBlendBuilder(Feature* feature);           // blends.h
+    ChamferBuilder* CreateChamferBuilder(Feature* feature);               // blends.h
+    RuledBuilder* CreateRuledBuilder(Feature* feature);                   // blends.h
+    BooleanBuilder* CreateBooleanBuilderUsingCollector(Feature* feature); // blends.h
 
 private:
     tag_t part_;
 };
 
 } // namespace Features
+
+// Appends the feature to the part's history (its target checked first); a feature the kernel could
+// not build is taken out again and thrown, as NX refuses to commit it. For the builders.
+Features::Feature* Commit(tag_t part, nxopen::model::FeatureData f);
+
 } // namespace NXOpen

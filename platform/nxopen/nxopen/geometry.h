@@ -208,6 +208,8 @@ class EdgeDumbRule : public SelectionIntentRule {};
 class FaceDumbRule : public SelectionIntentRule {};
 class BodyDumbRule : public SelectionIntentRule {};
 class CurveFeatureRule : public SelectionIntentRule {};
+class EdgeFaceRule : public SelectionIntentRule {};
+class EdgeIntersectRule : public SelectionIntentRule {};
 
 class ScRuleFactory {
 public:
@@ -220,6 +222,11 @@ public:
     BodyDumbRule* CreateRuleBodyDumb(const std::vector<Body*>& bodies, bool includeSheetBodies = true);
     // The curves of the features: a sketch feature's curves (other features have none here).
     CurveFeatureRule* CreateRuleCurveFeature(const std::vector<Features::Feature*>& features);
+    // The edges of the faces; the edges where a face of the first list meets one of the second
+    // (blends.cpp). Both take the edges as the faces have them now.
+    EdgeFaceRule* CreateRuleEdgeFace(const std::vector<Face*>& faces);
+    EdgeIntersectRule* CreateRuleEdgeIntersect(const std::vector<Face*>& first,
+                                               const std::vector<Face*>& second);
     explicit ScRuleFactory(tag_t part) : part_(part) {}
 
 private:

@@ -45,7 +45,9 @@ TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
                  {"cutblock", "5880.000000", "feature EXTRUDE C1"},
                  {"revolved", "785.398163", "feature REVOLVED B1"},
                  {"drilledplate", "38303.539967", "feature HOLE PACKAGE D6"},
-                 {"connectedblock", "8000.000000", "feature FITTING_PORT P2"}};
+                 {"connectedblock", "8000.000000", "feature FITTING_PORT P2"},
+                 {"blendedcube", "986.415927", "feature CHAMFER C1"},
+                 {"sweptpart", "12266.666667", "feature SUBTRACT"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path png = dir.path() / (std::string(c.name) + ".png");

@@ -1,0 +1,44 @@
+#include "libs/geomcore/buildfeatures3d/featurecontext3d.h"
+
+#include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/errors.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/geomcore/resources/module_resources.h"
+#include "libs/meta/auxiliary/objnames.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_disp.h"
+
+namespace buildfeatures3d {
+
+metaTreePtrT featureNodeOf(metaTreePtrT content) {
+    return content ? metaObjectC(content, 0).getParent() : nullptr;
+}
+
+ugPartC& contextOf(void* data) {
+    if (!data) throw errorC(mzComStringC("The command runs outside a part."));
+    return *static_cast<ugPartC*>(data);
+}
+
+NXOpen::Part* nxPartOf(const ugPartC& part) {
+    if (part.ugActivePart != 0)
+        if (auto* found = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part.ugActivePart)))
+            return found;
+    return NXOpen::Session::GetSession()->Parts()->Work();
+}
+
+void warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC& message,
+          const char* function, int line) {
+    TviaCadXchg::displayCreationWarningI(
+        level, mzComStringC("Geometry engine; part '") + getNameLimited(part, -1) + "'", message,
+        mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, function, line);
+}
+
+void fail(NXOpen::Part* part, const mzComStringC& what, const mzComStringC& node, const mzComStringC& reason,
+          const char* file, unsigned line) {
+    UF_CALL(UF_DISP_set_display(UF_DISP_UNSUPPRESS_DISPLAY));
+    const mzComStringC leaf = part ? NXStr2Str(part->Leaf()) : mzComStringC();
+    throw errorC(formatErrorText(
+        mzComStringC("Part '") + leaf + "'; " + what + ": '" + node + "'. Reason: " + reason, file, line));
+}
+
+} // namespace buildfeatures3d

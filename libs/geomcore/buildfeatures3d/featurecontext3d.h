@@ -1,0 +1,26 @@
+// What the blend and sweep commands share: their node, the part context, and the texts of their
+// warnings and failures.
+#pragma once
+
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/cdlklib/ugpart.h"
+#include "platform/nxopen/nxopen/part.h"
+
+namespace buildfeatures3d {
+
+// The feature node whose content the reader handed over; null without content.
+metaTreePtrT featureNodeOf(metaTreePtrT content);
+// The part context the reader passes; errorC outside a part.
+ugPartC& contextOf(void* data);
+// The part being built: the context's part, or the work part when it names none.
+NXOpen::Part* nxPartOf(const ugPartC& part);
+// A creation warning from the geometry engine about the part, with the module's name as detail.
+void warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC& message,
+          const char* function, int line);
+// Switches the display on and raises errorC with "Part '<leaf>'; <what>: '<node>'. Reason: <reason>"
+// in the builder's error form.
+[[noreturn]] void fail(NXOpen::Part* part, const mzComStringC& what, const mzComStringC& node,
+                       const mzComStringC& reason, const char* file, unsigned line);
+
+} // namespace buildfeatures3d
