@@ -39,6 +39,7 @@ protected:
 
 class CQFButton;
 class CQFCheckBox;
+class CQFColorPickButton;
 class CQFComboBox;
 class CQFEdit;
 class CQFEditWithScope;
@@ -71,6 +72,8 @@ public:
     virtual CQFTBConnector* CreateEditConnector(CQFEdit* edit) = 0;
     virtual CQFTBConnector* CreateNumericConnector(CQFEditWithScope* field) = 0;
     virtual CQFTBConnector* CreateComboBoxConnector(CQFComboBox* box) = 0;
+    // Colour pick buttons; none unless the toolbar hosts them.
+    virtual CQFTBConnector* CreateColorPickConnector(CQFColorPickButton* /*button*/) { return nullptr; }
 
 protected:
     ~CQFTBConnectorFactory() = default;

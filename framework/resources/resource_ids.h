@@ -232,3 +232,32 @@
 #define IDB_SELECTOR_LIST_OPEN_PRESSED 3398
 #define IDB_SELECTOR_LIST_OPEN_DISABLED 3399
 // --- end of image buttons and focus bars
+// --- Colour choosers: the picker with and without its opacity slider and its items, the custom
+// colour popup with its colour button, the cells' menu and tool tips, the eyedropper cursor, and
+// the pictures (the checkerboard behind colours, the screen-pick cell, the wheel, the triangle).
+#define IDD_COLOUR_PICKER 2060
+#define IDD_COLOUR_PICKER_PLAIN 2169
+#define IDC_COLOUR_HEX 2025
+#define IDC_COLOUR_ALPHA 2027
+#define IDC_COLOUR_ALPHA_LABEL 2029
+#define IDC_COLOUR_DIAGRAM 2063
+#define IDC_COLOUR_WHEEL 2064
+#define IDC_COLOUR_RED 2065
+#define IDC_COLOUR_GREEN 2067
+#define IDC_COLOUR_BLUE 2069
+#define IDC_COLOUR_OLD 2071
+#define IDC_COLOUR_NEW 2072
+#define IDC_COLOUR_HUE 2073
+#define IDC_COLOUR_SATURATION 2075
+#define IDC_COLOUR_VALUE 2077
+#define IDD_CUSTOM_COLOURS 2021
+#define IDC_CUSTOM_COLOUR_BUTTON 2023
+#define IDR_CUSTOM_COLOUR_MENU 2099
+#define IDC_EYEDROPPER 2100
+#define IDS_CUSTOM_COLOUR_EMPTY 2070
+#define IDS_CUSTOM_COLOUR_SET 2071
+#define IDB_COLOUR_CHECKER 3340
+#define IDB_COLOUR_PICK 3341
+#define IDB_COLOUR_WHEEL 3342
+#define IDB_COLOUR_TRIANGLE 3343
+// --- end of colour choosers
