@@ -872,12 +872,19 @@ void SketchInPlaceBuilder::SetSketchOrigin(NXOpen::Point* origin) {
     follows_[0] = Need(origin->Tag(), kTypePoint).As<CurveData>().expression;
 }
 
-void SketchInPlaceBuilder::SetPlaneReference(NXOpen::Plane* plane) {
-    if (!plane) Throw(core::kErrBadArgument);
-    const Vec3 n = UnitVec(V(plane->Normal()));
+namespace {
+// The sketch frame on a plane: Z is the plane's normal, X the fixed hint made square to it.
+Matrix3x3 FrameOnPlane(const Vec3& normal) {
+    const Vec3 n = UnitVec(normal);
     const Vec3 hint = std::abs(n[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
     const Matrix3 m = FrameRows(Cross(hint, n), Cross(n, Cross(hint, n)));
-    matrix_ = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+    return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+}
+} // namespace
+
+void SketchInPlaceBuilder::SetPlaneReference(NXOpen::Plane* plane) {
+    if (!plane) Throw(core::kErrBadArgument);
+    matrix_ = FrameOnPlane(V(plane->Normal()));
     if (!haveOrigin_) origin_ = plane->Origin();
     const DatumData& d = Need(plane->Tag(), kTypePlane).As<DatumData>();
     if (d.directionObject) follows_[1] = Need(d.directionObject, kTypeDirection).As<DatumData>().expression;
@@ -896,10 +903,7 @@ void SketchInPlaceBuilder::SetCsystem(CartesianCoordinateSystem* csys) {
 
 void SketchInPlaceBuilder::SetPlaneReference(DatumPlane* plane) {
     if (!plane) Throw(core::kErrBadArgument);
-    const Vec3 n = UnitVec(V(plane->Normal()));
-    const Vec3 hint = std::abs(n[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-    const Matrix3 m = FrameRows(Cross(hint, n), Cross(n, Cross(hint, n)));
-    matrix_ = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+    matrix_ = FrameOnPlane(V(plane->Normal()));
     if (!haveOrigin_) origin_ = plane->Origin();
 }
 
