@@ -214,7 +214,7 @@ void CheckIn(const partStateS& state) {
                   nullptr);
 }
 
-// Steps from the part context to the save; the part's name comes back as NX reports it.
+// Builds the part from its context up to the save; the part's name comes back as NX reports it.
 mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT partNode,
                        mzComStringC partName, const mzComStringC& templateName, bool altRepRequested,
                        partStateS& state) {
