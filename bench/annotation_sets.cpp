@@ -12,11 +12,10 @@
 #include "bench/catalog_installation.h"
 #include "bench/meta_bench.h"
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
+#include "tests/support/run_folder.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 namespace {
@@ -83,30 +82,11 @@ std::string Annotations(int count) {
     return out + "}}";
 }
 
-// A folder of the run's own, made once (the benchmark function runs more than once) and removed
-// when the program ends; empty when none could be made.
-const std::string& Pool() {
-    static const std::string pool = [] {
-        static char pattern[] = "/tmp/bench_annotation_sets-XXXXXX";
-        if (!mkdtemp(pattern)) return std::string();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pattern, ignored);
-        });
-        return std::string(pattern);
-    }();
-    return pool;
-}
-
 void BM_FaceAnnotationsByRay(benchmark::State& state) {
     static const Wq5CoreControl* core = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE);
     benchmark::DoNotOptimize(core);
     TheStore();
-    const std::string& pool = Pool();
-    if (pool.empty()) {
-        state.SkipWithError("no folder for the plate");
-        return;
-    }
+    const std::string& pool = wq5test::RunFolder("bench_annotation_sets");
     nxopen::test::Reset();
     nxopen::test::SetShapeEvaluation(true);
     metaObjectC part(Plate(pool).c_str(), 1, 0);

@@ -16,7 +16,6 @@ const UINT kNoDialogSpecialKey = fm::Register(fm::kNoDialogSpecialKey);
 const UINT kWasSubclassed = fm::Register(fm::kWasSubclassed);
 
 // The answer that makes a dialog take the flag the field wrote.
-constexpr LRESULT kSpecialKeyTaken = 12;
 
 } // namespace
 
@@ -57,7 +56,7 @@ LRESULT CQFStringEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             !fm::IsSentWithAddresses(message, wParam, lParam))
             return 0;
         *reinterpret_cast<int32_t*>(lParam) = 0;
-        return kSpecialKeyTaken;
+        return fm::kSpecialKeyTaken;
     }
     return CQFEdit::WindowProc(message, wParam, lParam);
 }

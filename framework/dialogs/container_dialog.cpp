@@ -29,7 +29,6 @@ const UINT kGetExplorerDropInterface = fm::Register(fm::kGetExplorerDropInterfac
 const UINT kUpdateWizard = fm::Register(fm::kUpdateWizard);
 const UINT kMakeFirstCurrent = fm::Register(fm::kMakeFirstCurrent);
 
-constexpr LRESULT kSpecialKeyTaken = 12;
 constexpr UINT kHelpContext = 1;
 
 CString LoadText(UINT id) {
@@ -295,11 +294,11 @@ LRESULT CQFContainerDlg::OnSpecialKey(WPARAM key, LPARAM) {
             if (!item || LOWORD(item->GetStyle()) != BS_DEFPUSHBUTTON) continue;
             if (c.id == IDOK) {
                 OnOK();
-                return kSpecialKeyTaken;
+                return fm::kSpecialKeyTaken;
             }
             if (c.id == IDCANCEL) {
                 OnCancel();
-                return kSpecialKeyTaken;
+                return fm::kSpecialKeyTaken;
             }
             return 0;
         }
@@ -308,11 +307,11 @@ LRESULT CQFContainerDlg::OnSpecialKey(WPARAM key, LPARAM) {
     if (key == VK_ESCAPE) {
         if (code & DLGC_UNDEFPUSHBUTTON) return 0;
         OnCancel();
-        return kSpecialKeyTaken;
+        return fm::kSpecialKeyTaken;
     }
     if (key == VK_TAB && CtrlDown()) {
         FocusPage(CWnd::FromHandle(focus), (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
-        return kSpecialKeyTaken;
+        return fm::kSpecialKeyTaken;
     }
     return 0;
 }

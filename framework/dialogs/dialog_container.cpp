@@ -52,7 +52,6 @@ const UINT kFloatDropUnmark = fm::Register(fm::kFloatDropUnmark);
 
 constexpr int32_t kFeatureSingleOpen = 61;
 constexpr int32_t kFeatureNoCaptionButtons = 117;
-constexpr LRESULT kSpecialKeyTaken = 12;
 constexpr int kStateVersion = 1;
 
 // Application option 325 shows the big-version button on pages that have a big version.
@@ -330,10 +329,10 @@ BOOL CQFDialogContainer::PreTranslateMessage(MSG* msg) {
         (msg->wParam == VK_TAB || msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
         int wanted = 1;
         if (fm::SendWithAddresses(msg->hwnd, kNoDialogSpecialKey, msg->wParam,
-                                  reinterpret_cast<LPARAM>(&wanted)) == kSpecialKeyTaken)
+                                  reinterpret_cast<LPARAM>(&wanted)) == fm::kSpecialKeyTaken)
             return wanted != 0;
         if (CWnd* target = NotificationWnd())
-            if (::SendMessageA(target->m_hWnd, kDialogSpecialKey, msg->wParam, 0) == kSpecialKeyTaken)
+            if (::SendMessageA(target->m_hWnd, kDialogSpecialKey, msg->wParam, 0) == fm::kSpecialKeyTaken)
                 return TRUE;
     }
     return CWnd::PreTranslateMessage(msg);

@@ -749,10 +749,9 @@ bool ParseFloaterGroupsChunk(size_t size, const uint8_t* bytes, std::map<int, st
     if (!bytes || size < 8 || !groups) return false;
     size_t at = 0;
     auto word = [&]() {
-        const uint32_t v = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-                           (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
+        const int32_t v = ReadChunkInt32(bytes + at);
         at += 4;
-        return static_cast<int32_t>(v);
+        return v;
     };
     if (word() != CQFMultiDlgContainer::kChunkVersion) return false;
     if (word() != CQFMultiDlgContainer::kChunkHeaderSize) return false;

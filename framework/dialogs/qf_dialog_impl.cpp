@@ -42,7 +42,6 @@ constexpr UINT kExtraCommand = 2134;
 // WinHelp's command for a context id.
 constexpr UINT kHelpContext = 1;
 // The answer of a window that took a special key.
-constexpr LRESULT kSpecialKeyTaken = 12;
 // The wizard's buttons a page always enables, and its Finish button.
 constexpr UINT kWizardButtons[] = {2402, 12323, 12324};
 constexpr UINT kFinishButton = 12325;
@@ -416,12 +415,12 @@ bool CQFDialogImpl::HandleSpecialKey(MSG* msg) {
     if (msg->hwnd) {
         int32_t wanted = 1;
         if (fm::SendWithAddresses(msg->hwnd, kNoDialogSpecialKey, msg->wParam,
-                                  reinterpret_cast<LPARAM>(&wanted)) == kSpecialKeyTaken)
+                                  reinterpret_cast<LPARAM>(&wanted)) == fm::kSpecialKeyTaken)
             return wanted != 0;
     }
     if (inModalLoop_) return false;
     HWND parent = ::GetParent(m_hWnd);
-    return parent && ::SendMessageA(parent, kDialogSpecialKey, msg->wParam, 0) == kSpecialKeyTaken;
+    return parent && ::SendMessageA(parent, kDialogSpecialKey, msg->wParam, 0) == fm::kSpecialKeyTaken;
 }
 
 // --- Mouse forwarding to a parent container

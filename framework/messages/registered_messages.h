@@ -65,6 +65,8 @@ inline constexpr char kDlgOkToClose[] = "QFWmDlgOkToClose";
 inline constexpr char kParentIsDlgCont[] = "QFWmParentIsDlgCont";
 inline constexpr char kDialogSpecialKey[] = "QF_WM_DIALOGSPECIALKEY";
 inline constexpr char kNoDialogSpecialKey[] = "QF_WM_NO_DIALOGSPECIALKEY";
+// What a window answers to the special-key messages when it takes the key itself.
+inline constexpr LRESULT kSpecialKeyTaken = 12;
 inline constexpr char kDrawChildBackground[] = "QF_WM_DRAW_CHILD_BACKGROUND";
 inline constexpr char kWasSubclassed[] = "QF_WM_WAS_SUBCLASSED";
 inline constexpr char kChildChangingEnable[] = "QF_WM_CHILD_CHANGING_ENABLE";

@@ -2,6 +2,7 @@
 
 #include "framework/views/view_background.h"
 
+#include "engine/scene/imaging/colour_helpers.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/app/system_version.h"
 #include "framework/controls/toolbar/user_chunk_clients.h"
@@ -33,17 +34,7 @@ bool gProcessFlag = true;
 // The box of width x height centred in the cell, reduced to the picture's aspect ratio.
 Gdiplus::Rect FitBox(int cellW, int cellH, int width, int height, int pictureW, int pictureH) {
     int x = (cellW - width) / 2, y = (cellH - height) / 2, w = width, h = height;
-    if (pictureW > 0 && pictureH > 0) {
-        if (static_cast<int64_t>(pictureW) * h < static_cast<int64_t>(pictureH) * w) {
-            const int fitted = static_cast<int>(static_cast<int64_t>(pictureW) * h / pictureH);
-            x += (w - fitted) / 2;
-            w = fitted;
-        } else {
-            const int fitted = static_cast<int>(static_cast<int64_t>(pictureH) * w / pictureW);
-            y += (h - fitted) / 2;
-            h = fitted;
-        }
-    }
+    if (pictureW > 0 && pictureH > 0) FitRectToAspect(x, y, w, h, pictureW, pictureH, true);
     return {x, y, w, h};
 }
 

@@ -75,6 +75,24 @@ HRESULT WriteAll(IStream* stream, std::span<const BYTE> bytes) {
     return S_OK;
 }
 
+HRESULT ReadLengthPrefixedObject(IStream* stream, std::vector<BYTE>* data) {
+    uint32_t length = 0;
+    ULONG got = 0;
+    if (HRESULT hr = ReadUpTo(stream, &length, 4, &got); FAILED(hr)) return hr;
+    if (got != 4) return STG_E_READFAULT;
+    // The length comes from the stream: no more than a container may hold.
+    if (length > kContainerBodyCap) return E_FAIL;
+    data->clear();
+    BYTE buffer[64 * 1024];
+    while (data->size() < length) {
+        const ULONG part = static_cast<ULONG>(std::min<size_t>(length - data->size(), sizeof buffer));
+        if (HRESULT hr = ReadUpTo(stream, buffer, part, &got); FAILED(hr)) return hr;
+        if (got != part) return STG_E_READFAULT;
+        data->insert(data->end(), buffer, buffer + part);
+    }
+    return S_OK;
+}
+
 HRESULT ReadControlStream(IStream* stream, const ControlStreamReader& reader) {
     if (!stream) return E_POINTER;
     uint32_t version = 0;
@@ -82,20 +100,8 @@ HRESULT ReadControlStream(IStream* stream, const ControlStreamReader& reader) {
     if (HRESULT hr = ReadUpTo(stream, &version, 4, &got); FAILED(hr)) return hr;
     if (got != 4) return STG_E_READFAULT;
     if (version == kControlStreamWithObject) {
-        uint32_t length = 0;
-        if (HRESULT hr = ReadUpTo(stream, &length, 4, &got); FAILED(hr)) return hr;
-        if (got != 4) return STG_E_READFAULT;
-        // The length comes from the stream: no more than a container may hold.
-        if (length > kContainerBodyCap) return E_FAIL;
         std::vector<BYTE> data;
-        // Grown as bytes arrive, so a length the stream does not back allocates nothing big.
-        BYTE buffer[64 * 1024];
-        while (data.size() < length) {
-            const ULONG part = static_cast<ULONG>(std::min<size_t>(length - data.size(), sizeof buffer));
-            if (HRESULT hr = ReadUpTo(stream, buffer, part, &got); FAILED(hr)) return hr;
-            if (got != part) return STG_E_READFAULT;
-            data.insert(data.end(), buffer, buffer + part);
-        }
+        if (HRESULT hr = ReadLengthPrefixedObject(stream, &data); FAILED(hr)) return hr;
         if (reader.objectData)
             if (HRESULT hr = reader.objectData(data); FAILED(hr)) return hr;
     } else if (version != kControlStreamProperties) {

@@ -39,6 +39,11 @@ struct ControlStreamReader {
     std::function<HRESULT(const platform::atl::PropertyEntry& entry, const VARIANT& value)> property;
 };
 
+// Reads a 32-bit length and that many object bytes, grown as they arrive so that a length the
+// stream does not back allocates nothing big. A length over the container cap gives E_FAIL, a
+// stream that ends early STG_E_READFAULT.
+HRESULT ReadLengthPrefixedObject(IStream* stream, std::vector<BYTE>* data);
+
 // Reads a control stream. A short read of the version or the object data is the stream's error
 // (STG_E_READFAULT when it just ends); a stream that ends after the version (or the object
 // data), inside the extents or inside a record ends the reading with S_OK, what was read staying

@@ -16,6 +16,7 @@
 #include "platform/win32/time.h"
 #include "player/control/container_reader.h"
 #include "player/control/control.h"
+#include "player/control/control_stream.h"
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
 #include "player/control/texture_names.h"
@@ -744,23 +745,10 @@ HRESULT CPreviewCtrl::SaveObjectToStream(IStream* stream) {
 
 HRESULT CPreviewCtrl::LoadObjectFromStream(IStream* stream) {
     if (!stream) return E_POINTER;
-    auto readAll = [&](void* into, ULONG size) -> HRESULT {
-        ULONG done = 0;
-        while (done < size) {
-            ULONG got = 0;
-            const HRESULT hr = stream->Read(static_cast<BYTE*>(into) + done, size - done, &got);
-            if (FAILED(hr)) return hr;
-            if (got == 0) return E_FAIL;
-            done += got;
-        }
-        return S_OK;
-    };
-    uint32_t length = 0;
-    if (HRESULT hr = readAll(&length, 4); FAILED(hr)) return hr;
-    // The length comes from the stream: no more than a container may hold.
-    if (length > kContainerBodyCap) return E_FAIL;
-    std::vector<BYTE> bytes(length);
-    if (HRESULT hr = readAll(bytes.data(), length); FAILED(hr)) return hr;
+    std::vector<BYTE> bytes;
+    const HRESULT hr = ReadLengthPrefixedObject(stream, &bytes);
+    if (hr == STG_E_READFAULT) return E_FAIL; // a stream that ends early
+    if (FAILED(hr)) return hr;
     return LoadInlineObject(bytes);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "formats/codec/digests.h"
 #include "formats/p3d/p3d_format.h"
+#include "formats/p3d/p3d_records.h"
 #include "platform/base/little_endian.h"
 #include "player/services/chunk_data.h"
 
@@ -392,15 +393,13 @@ bool CP3DReadIncrementalCodec::ReadMeshSoFar(bool* progressed) {
                                                  static_cast<DWORD>(dropOutSoFar_.size()), &model);
     if (SUCCEEDED(built) && model) SetPartModel(partIndex_, model, progressed);
     if (Part* part = PartAt(partIndex_); part && part->instances.empty()) {
-        for (DWORD i = 0; i < count; ++i) {
-            P3DInstance instance;
-            const BYTE* e = p + head + static_cast<size_t>(i) * entrySize;
-            instance.objectSlot = LoadU32(e);
-            instance.materialArray = LoadU32(e + 4);
-            std::memcpy(instance.world, e + 8, kP3DMatrixSize);
-            if (entrySize > kP3DInstanceSize) instance.lightSet = LoadU32(e + kP3DInstanceSize);
-            part->instances.push_back(instance);
-        }
+        // Read as the file reader reads them, inside the entries: an entry of 73 to 75 bytes has no
+        // whole light set.
+        P3DMeshRecord mesh;
+        mesh.instanceSize = entrySize;
+        mesh.instances = P3DCursor(p + head, entries);
+        for (DWORD i = 0; i < count; ++i)
+            part->instances.push_back(mesh.Instance(i));
     }
     return true;
 }

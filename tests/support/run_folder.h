@@ -1,5 +1,5 @@
-// A folder of the program's own under /tmp for benchmarks and fuzz targets that write part files,
-// made on first use and removed when the program ends. One per program.
+// A folder of the program's own under the temporary folder (WQ5_TEST_TMP when set) for benchmarks and fuzz
+// targets that write part files, made on first use and removed when the program ends. One per program.
 #pragma once
 
 #include <unistd.h>
@@ -13,11 +13,16 @@
 namespace wq5test {
 
 inline const std::string& RunFolder(const char* name) {
-    static char pattern[128];
+    static char pattern[4096];
     static const std::string folder = [name] {
-        std::snprintf(pattern, sizeof pattern, "/tmp/%s-XXXXXX", name);
+        const char* set = std::getenv("WQ5_TEST_TMP");
+        std::error_code error;
+        const std::string base =
+            set && *set ? std::string(set) : std::filesystem::temp_directory_path(error).string();
+        std::filesystem::create_directories(base, error);
+        std::snprintf(pattern, sizeof pattern, "%s/%s-XXXXXX", base.c_str(), name);
         const char* made = mkdtemp(pattern);
-        if (!made) return std::string("/tmp");
+        if (!made) return base; // nothing of ours to remove at the end
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(pattern, ignored);

@@ -58,3 +58,9 @@ void WriteChunkInt32(std::vector<uint8_t>* buffer, int32_t value) {
     buffer->insert(buffer->end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
                                    static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
 }
+
+int32_t ReadChunkInt32(const uint8_t* bytes) {
+    const uint32_t v = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+                       uint32_t{bytes[3]};
+    return static_cast<int32_t>(v);
+}

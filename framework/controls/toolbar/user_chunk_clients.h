@@ -132,3 +132,5 @@ public:
 
 // Integers inside chunks are written most significant byte first.
 void WriteChunkInt32(std::vector<uint8_t>* buffer, int32_t value);
+// Reads one written so; the caller has checked that four bytes are there.
+int32_t ReadChunkInt32(const uint8_t* bytes);

@@ -230,12 +230,6 @@ void meta2dComFigureC::execute(metaReaderC& reader, metaTreePtrT node, void* /*d
                        createUGEllipse(identity, e.getCenter(), e.getAngle(), e.getRadius1(), e.getRadius2(),
                                        0, 360),
                        font, width);
-            } else if (kind == mzComStringC("ELLIPSEARC")) {
-                const m2dEllipseArcC e(n, 0);
-                Append(tags,
-                       createUGEllipse(identity, e.getCenter(), e.getAngle(), e.getRadius1(), e.getRadius2(),
-                                       e.getStartParam(), e.getEndParam()),
-                       font, width);
             } else if (kind == mzComStringC("TEXT")) {
                 if (const tag_t note = MakeNote(m2dTextC(n, 0))) tags.push(note);
             }

@@ -162,7 +162,7 @@ bool DrawSheet(Tag part, Tag sheet, const std::string& png, int width, int heigh
         cairo_set_font_size(cr, size);
         // A width factor f makes each character f times the height wide; without one the face's
         // own widths stand. The lines stack downwards; the block sits by its alignment position.
-        std::vector<double> stretches, widths;
+        std::vector<double> stretches;
         double blockWidth = 0;
         for (const std::string& line : n.lines) {
             cairo_text_extents_t e;
@@ -174,7 +174,6 @@ bool DrawSheet(Tag part, Tag sheet, const std::string& png, int width, int heigh
             if (n.widthFactor > 0 && e.x_advance > 0)
                 stretch = std::clamp(n.widthFactor * size * characters / e.x_advance, 0.2, 5.0);
             stretches.push_back(stretch);
-            widths.push_back(e.x_advance * stretch);
             blockWidth = std::max(blockWidth, e.x_advance * stretch);
         }
         const double lineStep = size * 1.4;
