@@ -196,7 +196,8 @@ int UF_MODL_create_instantiated_udf(tag_t udf_definition, const char* cgm_name, 
     for (Tag f : u.features) {
         if (Check(f, kTypeFeature)) return core::kErrInvalidTag;
         const FeatureRecipe& r = Get(f).As<FeatureData>().recipe;
-        if (r.section != kNullTag && !mapped.count(r.section)) return core::kErrNotFound; // not placed
+        for (Tag section : {r.section, r.section2})
+            if (section != kNullTag && !mapped.count(section)) return core::kErrNotFound; // not placed
     }
 
     // The expressions come along under their own names where the work part has none of them, else
@@ -240,6 +241,7 @@ int UF_MODL_create_instantiated_udf(tag_t udf_definition, const char* cgm_name, 
         copy.boolean = old.boolean;
         copy.recipe = old.recipe;
         copy.recipe.section = old.recipe.section == kNullTag ? kNullTag : mapped[old.recipe.section];
+        copy.recipe.section2 = old.recipe.section2 == kNullTag ? kNullTag : mapped[old.recipe.section2];
         for (Tag& e : copy.recipe.expressions)
             e = mapped[e];
         for (Tag& e : copy.recipe.placement)

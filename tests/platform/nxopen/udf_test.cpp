@@ -4,6 +4,7 @@
 #include "tests/platform/nxopen/fixture.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/blends.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_modl.h"
@@ -193,3 +194,48 @@ TEST_F(Udf, TheMenuAndThePromptAnswerFromTheirScripts) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<IBaseCurve*> SquareAt(Part* part, double x, double y, double side, double z) {
+    return {part->Curves()->CreateLine({x, y, z}, {x + side, y, z}),
+            part->Curves()->CreateLine({x + side, y, z}, {x + side, y + side, z}),
+            part->Curves()->CreateLine({x + side, y + side, z}, {x, y + side, z}),
+            part->Curves()->CreateLine({x, y + side, z}, {x, y, z})};
+}
+
+} // namespace
+
+// A ruled feature has two sections: the copy must stand on both new parents, not on the
+// definition's second section.
+TEST_F(Udf, ARuledFeatureIsCopiedOntoBothNewSections) {
+    Part* source = nxtest::NewPart("ruled");
+    auto* builder = source->Features()->CreateRuledBuilder(nullptr);
+    builder->FirstSection()->AddToSection(
+        {source->ScRuleFactory()->CreateRuleCurveDumb(SquareAt(source, 0, 0, 10, 0))}, nullptr, nullptr,
+        nullptr, {}, Section::ModeCreate, false);
+    builder->SecondSection()->AddToSection(
+        {source->ScRuleFactory()->CreateRuleCurveDumb(SquareAt(source, 0, 0, 10, 10))}, nullptr, nullptr,
+        nullptr, {}, Section::ModeCreate, false);
+    const tag_t ruled = builder->CommitFeature()->Tag();
+    builder->Destroy();
+    const m::FeatureRecipe& recipe = t::Model().Find(ruled)->As<m::FeatureData>().recipe;
+    const tag_t first = recipe.section, second = recipe.section2;
+    ASSERT_NE(second, NULL_TAG);
+    const tag_t ruledUdf =
+        t::MakeUdfDefinition(source->Tag(), {ruled}, {{first, "Bottom"}, {second, "Top"}}, {});
+
+    Part* work = nxtest::NewPart("work");
+    UF_ASSEM_set_work_part(work->Tag());
+    const tag_t bottom = SectionOf(SquareAt(work, 50, 0, 4, 0)), top = SectionOf(SquareAt(work, 50, 0, 4, 8));
+    tag_t parents[] = {first, second}, fitting[] = {bottom, top};
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_instantiated_udf(ruledUdf, "ruled.cgm", parents, fitting, 2, nullptr, nullptr, 0,
+                                              &feature),
+              0);
+    const m::FeatureData& udf = t::Model().Find(feature)->As<m::FeatureData>();
+    ASSERT_EQ(udf.members.size(), 1u);
+    const m::FeatureRecipe& copied = t::Model().Find(udf.members.front())->As<m::FeatureData>().recipe;
+    EXPECT_EQ(copied.section, bottom);
+    EXPECT_EQ(copied.section2, top);
+}
