@@ -6,6 +6,7 @@
 #include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
 #include "player/control/caches.h"
+#include "player/control/services.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
 #include "player/control/file_gate.h"
@@ -527,6 +528,110 @@ public:
     const BackgroundDesc& Background() const { return background_.desc; }
     LONG PictureDisplayMode() const { return pictureMode_; }
 
+    // Picking, viewings and text outputs (picking.cpp, text_outputs.cpp).
+    HRESULT STDMETHODCALLTYPE GetPickInfo(FLOAT x, FLOAT y, LONG* objOrGrpID, LONG* SubObjIdx, LONG* Cookie,
+                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPosition(wq5CoordinateTypes whichCoordinateSystem, FLOAT* x, FLOAT* y,
+                                                    FLOAT* z) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionX(wq5CoordinateTypes whichCoordinateSystem, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionY(wq5CoordinateTypes whichCoordinateSystem, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionZ(wq5CoordinateTypes whichCoordinateSystem, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
+                                           FLOAT* tanViewAngleHalf, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3DEx(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                             FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
+                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3DExAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX,
+                                                   FLOAT* EyeY, FLOAT* EyeZ, FLOAT* tanViewAngleHalf,
+                                                   VARIANT_BOOL* parallel, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewingAsString(LONG viewingID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetAnimationParameters(FLOAT* Length, FLOAT* FramesPerSecond, LONG* SubAnimCount,
+                                                     VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetAnimationParametersAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetSubAnimationInfoAsString(LONG Index, BSTR* result) override;
+    // Keeps the subobject under the pointer (client point) current; the last picked point follows.
+    void TrackPointer(POINT client);
+    // The predefined viewing list from the viewing set the object brought, once after loading.
+    void BuildPredefinedViewings();
+    // Sets the whole viewing; with keep, an explicit viewing already set only gets its up vector.
+    bool SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& camera, float tangent, bool keep);
+    const D3DXVECTOR3& LastPickedPoint() const { return lastPicked_; }
+    void SetLastPickedPoint(const D3DXVECTOR3& point) { lastPicked_ = point; }
+    const std::vector<HostViewing>& PredefinedViewingList() const { return viewings_; }
+
+    // Animation, bounds, intensity, snap and cache members (members_125.cpp).
+    HRESULT STDMETHODCALLTYPE StopAnimation() override;
+    HRESULT STDMETHODCALLTYPE GetSubAnimationInfo(LONG Index, BSTR* Name, FLOAT* StartTime, FLOAT* EndTime,
+                                                  VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE StartSubAnimation(LONG Index, VARIANT_BOOL repeat, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetSceneBBox(FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax, FLOAT* zMin,
+                                           FLOAT* zMax) override;
+    HRESULT STDMETHODCALLTYPE GetSceneBBoxAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBox(LONG objectID, FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax,
+                                            FLOAT* zMin, FLOAT* zMax, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxAsString(LONG objectID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxEdge(LONG obj, LONG which, FLOAT* x, FLOAT* y, FLOAT* z,
+                                                VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxEdgeAsString(LONG obj, LONG which, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE SetGlobalIntensity(FLOAT globalIntensity, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetGlobalIntensity(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE SetGlobalSnapParameters(VARIANT_BOOL SnapOnPoints, VARIANT_BOOL SnapOnEdges,
+                                                      VARIANT_BOOL SnapOnAreas, VARIANT_BOOL SnapOnMagnets,
+                                                      VARIANT_BOOL snapExactObjects, VARIANT_BOOL snapBBoxes,
+                                                      VARIANT_BOOL turnBackToWall, FLOAT MaxRotAngle,
+                                                      FLOAT MaxSnapDist, FLOAT MaxBBVolIntersect,
+                                                      wq5SnapGhostDisplay ghostMode, FLOAT ghostTransparency) override;
+    HRESULT STDMETHODCALLTYPE FlushCaches(VARIANT_BOOL flushObjectCache, VARIANT_BOOL flushTextureCache,
+                                          VARIANT_BOOL flushMaterialCache, VARIANT_BOOL flushBackPicCache) override;
+    HRESULT STDMETHODCALLTYPE OneTimeRaytrace() override { return S_OK; }
+    // The animation record of an entry after its object was created or replaced.
+    void SetupObjectAnimation(int32_t entry);
+    // Starts sub-animation `sub` of the entry's object; false when it has none of that number.
+    bool StartEntrySubAnimation(int32_t entry, LONG sub, bool repeat);
+    const SnapParameters& Snap() const { return snap_; }
+    bool AnimationsRunning() const { return animationsRunning_; }
+
+    // Folders, thumbnails, context callbacks and small services (further_members.cpp).
+    HRESULT STDMETHODCALLTYPE BrowseForTexturePath() override;
+    HRESULT STDMETHODCALLTYPE DisableBackgroundLogo(LONG value) override;
+    HRESULT STDMETHODCALLTYPE DisplayThumbnail(BSTR FileName, VARIANT_BOOL* pVal) override;
+    // IWQ5ContextCallbacks.
+    void SetContextCallbacks(void* userData, ContextMenuCallback menu, ContextCommandCallback command);
+    bool HasControlState() const { return !keptSource_.empty() || !keptBody_.empty(); }
+    // The commands 40000 to 40256 go to the host's command callback; true when it handled one.
+    bool ForwardContextCommand(WORD code, WORD command, HWND control);
+    // The document's folder from the container's moniker (else the current directory).
+    void ReadDocumentFolder();
+    const std::string& DocumentFolder() const { return documentFolder_; }
+    void SetHideScrollBars(bool hide);
+    bool LogoDisabled() const { return logoOff_; }
+    // Whether a thumbnail thread is still running; WaitForThumbnail lets it end.
+    bool ThumbnailThreadRunning() const;
+    void WaitForThumbnail();
+    // Message 1100: the finished read's picture becomes the preview picture.
+    void TakeThumbnail();
+    // Waits for a running read and drops what it made.
+    void EndThumbnail();
+    static constexpr UINT kMessageThumbnailDone = 1100;
+    // The folder dialog the members use; tests replace it (false: cancelled).
+    using FolderBrowser = std::function<bool(HWND owner, const std::string& title, std::string& path)>;
+    void SetFolderBrowser(FolderBrowser browser) { folderBrowser_ = std::move(browser); }
+
+    // Saving objects and pictures (save_members.cpp).
+    HRESULT STDMETHODCALLTYPE SaveMiniBitmap(BSTR FileName, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveObject(BSTR ObjectFileName, VARIANT_BOOL useWq5Format, BSTR TextureBasePath,
+                                         VARIANT_BOOL* result) override;
+    // The control's save operation: one of the three writers; false when nothing was written.
+    bool SaveObjectFile(const std::string& target, const std::string& typeName, bool allowOwnFormat,
+                        const std::string& textureFolder, const std::string& logicalName, bool combineTextures,
+                        bool noOverwrite);
+    // IPersistStorage::InitNew: the document folder, then a new control.
+    using ControlCore::InitNew;
+    HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;
+    // The shown objects as an object stream file (replacing the target only when complete).
+    bool WriteShownObjectsAsP3D(const std::string& target);
+
 protected:
     void* FindInterfacePointer(REFIID riid) override;
     bool FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -802,6 +907,33 @@ private:
     int viewingNotifications_ = 0;
     std::function<void(const std::string&)> textureProbe_;
     std::vector<std::string> textureDownloads_;
+
+    // Picking, animation, snapping and the further members.
+    D3DXVECTOR3 lastPicked_{0, 0, 0};
+    bool parallelProjection_ = false;
+    float savedViewWindow_[4] = {-1, 1, 1, -1}; // left, right, top, bottom
+    bool pickTransparentInverted_ = false;      // PickIgnoreTranspByDefault
+    POINT tooltipAt_{0, 0};
+    bool tooltipShown_ = false;
+    HWND tooltipWindow_ = nullptr;
+    SnapParameters snap_;
+    bool animationsRunning_ = false;
+    bool animationControlsShown_ = false;
+    LONG autoStartState_ = 0;
+    bool logoOff_ = false;
+    HWND logoWindow_ = nullptr;
+    std::string documentFolder_;
+    void* contextUserData_ = nullptr;
+    ContextMenuCallback contextMenu_ = nullptr;
+    ContextCommandCallback contextCommand_ = nullptr;
+    void* statusUserData_ = nullptr;
+    HostStatusCallback statusCallback_ = nullptr;
+    ContextCallbacks contextCallbacks_{*this};
+    friend class ContextCallbacks;
+    FolderBrowser folderBrowser_;
+    std::shared_ptr<ThumbnailJob> thumbnail_;
+    bool objectConstructorHandedOut_ = false;
+    bool texturesChanged_ = false;
 };
 
 } // namespace player

@@ -117,26 +117,17 @@ bool CPreviewCtrl::SaveSourceObjectFile(const std::string& file) {
     std::vector<BYTE> data;
     if (!KeptObjectBytes(data)) return false;
     if (FAILED(ScriptFileAccess(file, FileAccess::Write))) return false;
-    // Written beside the target and moved over it only when complete: a failed save keeps the
-    // previous file.
-    const size_t cut = file.find_last_of("/\\");
-    const std::string folder = cut == std::string::npos ? std::string(".") : file.substr(0, cut + 1);
-    char temporary[MAX_PATH] = {};
-    if (GetTempFileNameA(folder.c_str(), "JQO", 0, temporary) == 0) return false;
-    HANDLE handle =
-        CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        DeleteFileA(temporary);
-        return false;
-    }
-    DWORD written = 0;
-    bool ok = WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-              written == data.size();
-    if (ok) SetFileTime(handle, &saveTime_, &saveTime_, &saveTime_);
-    CloseHandle(handle);
-    ok = ok && MoveFileExA(temporary, file.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!ok) DeleteFileA(temporary);
-    return ok;
+    return WriteFileReplacing(file, [&](const std::string& temporary) {
+        HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        DWORD written = 0;
+        const bool ok = WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+                        written == data.size();
+        if (ok) SetFileTime(handle, &saveTime_, &saveTime_, &saveTime_);
+        CloseHandle(handle);
+        return ok;
+    });
 }
 
 } // namespace player
