@@ -92,8 +92,9 @@ struct StoredTexture {
 // The records of an index stream's bytes; a record whose name does not end inside its field and a
 // cut last record are left out.
 std::vector<StoredTexture> ReadStoredTextureIndex(std::span<const BYTE> bytes);
-// The file name the automatic saving gives an object address: its last component; empty when
-// that could name anything but a file in the object folder.
+// The file name the automatic saving gives an object address: its last component with the
+// characters no file name holds replaced by "_", a device name prefixed with "_", and "object"
+// when nothing is left, so it always names a file inside the object folder.
 std::string AutoSaveFileName(const std::string& objectUrl);
 
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
@@ -559,6 +560,7 @@ public:
     const D3DXVECTOR3& LastPickedPoint() const { return lastPicked_; }
     void SetLastPickedPoint(const D3DXVECTOR3& point) { lastPicked_ = point; }
     const std::vector<HostViewing>& PredefinedViewingList() const { return viewings_; }
+    void SetViewingSet(ViewingSetRef set) { currentViewings_ = std::move(set); }
 
     // Animation, bounds, intensity, snap and cache members (members_125.cpp).
     HRESULT STDMETHODCALLTYPE StopAnimation() override;
