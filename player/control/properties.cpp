@@ -304,6 +304,8 @@ void CPreviewCtrl::CreateView(const ViewDescription& view) {
     if (pending->flags & PendingViewing::kPredefined) return; // the viewing set selects it (viewings work)
     if (pending->flags & PendingViewing::kTarget) view_.target = pending->target;
     if (pending->flags & PendingViewing::kSecondPoint) view_.camera = pending->secondPoint;
+    // Both angles at once: from a camera straight above the target, phi alone cannot be kept.
+    view_.SetAngles(Radians(pending->phi), Radians(pending->psi));
     put_Phi(pending->phi);
     put_Psi(pending->psi);
     put_Zoom(pending->zoom);
@@ -786,6 +788,8 @@ HRESULT CPreviewCtrl::PutAngles(float phi, float psi, DISPID dispid) {
     spinStartTick_ = 0;
     Notify(dispid);
     viewChanged_ = true;
+    ReleaseLights(); // the rig follows the camera
+
     MarkDirty();
     Redraw();
     return S_OK;

@@ -262,8 +262,9 @@ bool CPreviewCtrl::SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& came
         viewChanged_ = true;
         if (!keep) explicitViewing_ = true;
     }
-    // The up vector follows the current psi.
+    // The up vector follows the current psi; the rig follows the camera.
     view_.SetAngles(Radians(view_.Phi()), Radians(view_.Psi()));
+    ReleaseLights();
     if (HasWindow()) Redraw();
     return true;
 }
