@@ -15,11 +15,11 @@
 #include "engine/scene/material.h"
 #include "engine/scene/object.h"
 #include "formats/wq5/container_writer.h"
+#include "platform/axhost/axhost.h"
+#include "platform/d3d9/gl/opengl.h"
 #include "platform/win32/files.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/temp.h"
-#include "platform/axhost/axhost.h"
-#include "platform/d3d9/gl/opengl.h"
 #include "player/control/control.h"
 #include "player/control/private.h"
 
@@ -29,8 +29,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -282,9 +282,10 @@ void PickInfo(benchmark::State& state) {
         player->GetPickInfo(x, y, &id, &sub, &cookie, &hit);
         hits += hit != 0;
     }
-    state.counters["picks"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["hits"] =
-        benchmark::Counter(static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+    state.counters["picks"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["hits"] = benchmark::Counter(
+        static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
 }
 BENCHMARK(PickInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
@@ -338,13 +339,15 @@ struct SavedControl {
         const uint32_t size = static_cast<uint32_t>(data.size());
         objectBytes = size;
         auto put = [this](uint32_t value) {
-            stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&value), reinterpret_cast<const BYTE*>(&value) + 4);
+            stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&value),
+                          reinterpret_cast<const BYTE*>(&value) + 4);
         };
         put(2);
         put(size);
         stream.insert(stream.end(), data.begin(), data.end());
         put(5000), put(4000), put(0xFFFFFFFF), put(0);
-        platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IWQ5Player2, reinterpret_cast<void**>(&player));
+        platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IWQ5Player2,
+                                                            reinterpret_cast<void**>(&player));
         if (!player || Load() != S_OK) error = "the control does not load the stream";
     }
     ~SavedControl() {

@@ -6,13 +6,13 @@
 #include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
 #include "player/control/caches.h"
-#include "player/control/services.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
 #include "player/control/file_gate.h"
 #include "player/control/host.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
+#include "player/control/services.h"
 #include "player/control/strings.h"
 #include "player/control/view.h"
 #include "player/control/walk.h"
@@ -532,23 +532,28 @@ public:
     // Picking, viewings and text outputs (picking.cpp, text_outputs.cpp).
     HRESULT STDMETHODCALLTYPE GetPickInfo(FLOAT x, FLOAT y, LONG* objOrGrpID, LONG* SubObjIdx, LONG* Cookie,
                                           VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE GetLastPickedPosition(wq5CoordinateTypes whichCoordinateSystem, FLOAT* x, FLOAT* y,
-                                                    FLOAT* z) override;
-    HRESULT STDMETHODCALLTYPE GetLastPickedPositionX(wq5CoordinateTypes whichCoordinateSystem, FLOAT* result) override;
-    HRESULT STDMETHODCALLTYPE GetLastPickedPositionY(wq5CoordinateTypes whichCoordinateSystem, FLOAT* result) override;
-    HRESULT STDMETHODCALLTYPE GetLastPickedPositionZ(wq5CoordinateTypes whichCoordinateSystem, FLOAT* result) override;
-    HRESULT STDMETHODCALLTYPE GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
-                                           FLOAT* tanViewAngleHalf, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPosition(wq5CoordinateTypes whichCoordinateSystem, FLOAT* x,
+                                                    FLOAT* y, FLOAT* z) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionX(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionY(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionZ(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                           FLOAT* EyeZ, FLOAT* tanViewAngleHalf,
+                                           VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetViewing3DEx(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
                                              FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
                                              VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetViewing3DExAsString(BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX,
-                                                   FLOAT* EyeY, FLOAT* EyeZ, FLOAT* tanViewAngleHalf,
-                                                   VARIANT_BOOL* parallel, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz,
+                                                   FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
+                                                   FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
+                                                   VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetPredefinedViewingAsString(LONG viewingID, BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE GetAnimationParameters(FLOAT* Length, FLOAT* FramesPerSecond, LONG* SubAnimCount,
-                                                     VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetAnimationParameters(FLOAT* Length, FLOAT* FramesPerSecond,
+                                                     LONG* SubAnimCount, VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetAnimationParametersAsString(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE GetSubAnimationInfoAsString(LONG Index, BSTR* result) override;
     // Keeps the subobject under the pointer (client point) current; the last picked point follows.
@@ -566,7 +571,8 @@ public:
     HRESULT STDMETHODCALLTYPE StopAnimation() override;
     HRESULT STDMETHODCALLTYPE GetSubAnimationInfo(LONG Index, BSTR* Name, FLOAT* StartTime, FLOAT* EndTime,
                                                   VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE StartSubAnimation(LONG Index, VARIANT_BOOL repeat, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE StartSubAnimation(LONG Index, VARIANT_BOOL repeat,
+                                                VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetSceneBBox(FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax, FLOAT* zMin,
                                            FLOAT* zMax) override;
     HRESULT STDMETHODCALLTYPE GetSceneBBoxAsString(BSTR* result) override;
@@ -583,9 +589,11 @@ public:
                                                       VARIANT_BOOL snapExactObjects, VARIANT_BOOL snapBBoxes,
                                                       VARIANT_BOOL turnBackToWall, FLOAT MaxRotAngle,
                                                       FLOAT MaxSnapDist, FLOAT MaxBBVolIntersect,
-                                                      wq5SnapGhostDisplay ghostMode, FLOAT ghostTransparency) override;
+                                                      wq5SnapGhostDisplay ghostMode,
+                                                      FLOAT ghostTransparency) override;
     HRESULT STDMETHODCALLTYPE FlushCaches(VARIANT_BOOL flushObjectCache, VARIANT_BOOL flushTextureCache,
-                                          VARIANT_BOOL flushMaterialCache, VARIANT_BOOL flushBackPicCache) override;
+                                          VARIANT_BOOL flushMaterialCache,
+                                          VARIANT_BOOL flushBackPicCache) override;
     HRESULT STDMETHODCALLTYPE OneTimeRaytrace() override { return S_OK; }
     // The animation record of an entry after its object was created or replaced.
     void SetupObjectAnimation(int32_t entry);
@@ -626,8 +634,8 @@ public:
                                          VARIANT_BOOL* result) override;
     // The control's save operation: one of the three writers; false when nothing was written.
     bool SaveObjectFile(const std::string& target, const std::string& typeName, bool allowOwnFormat,
-                        const std::string& textureFolder, const std::string& logicalName, bool combineTextures,
-                        bool noOverwrite);
+                        const std::string& textureFolder, const std::string& logicalName,
+                        bool combineTextures, bool noOverwrite);
     // IPersistStorage::InitNew: the document folder, then a new control.
     using ControlCore::InitNew;
     HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;

@@ -99,7 +99,8 @@ bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
 HRESULT CPreviewCtrl::BrowseForTexturePath() {
     std::string path = texturePath_.substr(0, 1023);
     const std::string title = ControlString(kStringSelectTexturePath);
-    const bool chosen = folderBrowser_ ? folderBrowser_(m_hWnd, title, path) : BrowseForFolder(m_hWnd, title, path);
+    const bool chosen =
+        folderBrowser_ ? folderBrowser_(m_hWnd, title, path) : BrowseForFolder(m_hWnd, title, path);
     if (chosen) texturePath_ = path;
     return S_OK;
 }
@@ -280,7 +281,8 @@ HRESULT ContextCallbacks::SetProgressCallback(void* userData, ContextProgressCal
     return S_OK;
 }
 
-void CPreviewCtrl::SetContextCallbacks(void* userData, ContextMenuCallback menu, ContextCommandCallback command) {
+void CPreviewCtrl::SetContextCallbacks(void* userData, ContextMenuCallback menu,
+                                       ContextCommandCallback command) {
     contextUserData_ = userData;
     contextMenu_ = menu;
     contextCommand_ = command;

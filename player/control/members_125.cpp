@@ -67,9 +67,9 @@ void CPreviewCtrl::SetupObjectAnimation(int32_t id) {
     animationControlsShown_ = false;
     RebuildRenderList();
     if (const ObjectEntry* current = objects_.Find(objects_.current); current && !hostObjects_.empty())
-        animationControlsShown_ = current->object != nullptr &&
-                                  std::find(hostObjects_.begin(), hostObjects_.end(), current->object) !=
-                                      hostObjects_.end();
+        animationControlsShown_ =
+            current->object != nullptr &&
+            std::find(hostObjects_.begin(), hostObjects_.end(), current->object) != hostObjects_.end();
     if (HasWindow() && wasShown != animationControlsShown_ && !hideControls_) {
         RECT client{};
         GetClientRect(m_hWnd, &client);
@@ -145,7 +145,8 @@ HRESULT CPreviewCtrl::StartSubAnimation(LONG Index, VARIANT_BOOL repeat, VARIANT
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::GetSceneBBox(FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax, FLOAT* zMin, FLOAT* zMax) {
+HRESULT CPreviewCtrl::GetSceneBBox(FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax, FLOAT* zMin,
+                                   FLOAT* zMax) {
     if (!xMin || !xMax || !yMin || !yMax || !zMin || !zMax) return E_POINTER;
     RebuildRenderList();
     std::vector<Object_*> list(hostObjects_);
@@ -237,9 +238,9 @@ HRESULT CPreviewCtrl::GetGlobalIntensity(FLOAT* result) {
 HRESULT CPreviewCtrl::SetGlobalSnapParameters(VARIANT_BOOL SnapOnPoints, VARIANT_BOOL SnapOnEdges,
                                               VARIANT_BOOL SnapOnAreas, VARIANT_BOOL SnapOnMagnets,
                                               VARIANT_BOOL snapExactObjects, VARIANT_BOOL snapBBoxes,
-                                              VARIANT_BOOL turnBackToWall, FLOAT MaxRotAngle, FLOAT MaxSnapDist,
-                                              FLOAT MaxBBVolIntersect, wq5SnapGhostDisplay ghostMode,
-                                              FLOAT ghostTransparency) {
+                                              VARIANT_BOOL turnBackToWall, FLOAT MaxRotAngle,
+                                              FLOAT MaxSnapDist, FLOAT MaxBBVolIntersect,
+                                              wq5SnapGhostDisplay ghostMode, FLOAT ghostTransparency) {
     snap_.onPoints = SnapOnPoints != 0;
     snap_.onEdges = SnapOnEdges != 0;
     snap_.onAreas = SnapOnAreas != 0;

@@ -24,9 +24,9 @@ Hit PickList(RenderRequest* request, const std::vector<Object_*>& objects, POINT
     int32_t face = 0;
     float barycentrics[2] = {}, texCoords[2] = {};
     Material_* material = nullptr;
-    if (FAILED(PickScene(request, static_cast<UINT>(objects.size()), objects.data(), &screen, opaqueOnly ? 1 : 0,
-                         &hit, &out.object, &out.part, &face, barycentrics, texCoords, &material, &out.info,
-                         &out.point)))
+    if (FAILED(PickScene(request, static_cast<UINT>(objects.size()), objects.data(), &screen,
+                         opaqueOnly ? 1 : 0, &hit, &out.object, &out.part, &face, barycentrics, texCoords,
+                         &material, &out.info, &out.point)))
         return {};
     if (material) QVReleaseMaterial(&material);
     out.hit = hit != 0 && out.object >= 0 && static_cast<size_t>(out.object) < objects.size();
@@ -74,9 +74,11 @@ HRESULT CPreviewCtrl::GetLastPickedPosition(wq5CoordinateTypes whichCoordinateSy
         const int32_t id = objects_.eventObject >= 0 ? objects_.eventObject : objects_.current;
         if (const ObjectEntry* e = objects_.Find(id); e && e->object) {
             // The group frame is the entry's own placement; the model frame its whole world placement.
-            const D3DXMATRIX m = whichCoordinateSystem == wq5CoordsGroup ? e->placement : objects_.WorldPlacement(id);
+            const D3DXMATRIX m =
+                whichCoordinateSystem == wq5CoordsGroup ? e->placement : objects_.WorldPlacement(id);
             D3DXMATRIX inverse;
-            if (D3DXMatrixInverse(&inverse, nullptr, &m)) D3DXVec3TransformCoord(&out, &lastPicked_, &inverse);
+            if (D3DXMatrixInverse(&inverse, nullptr, &m))
+                D3DXVec3TransformCoord(&out, &lastPicked_, &inverse);
         }
     }
     if (x) *x = out.x;

@@ -43,8 +43,8 @@ bool CPreviewCtrl::WriteShownObjectsAsP3D(const std::string& target) {
         !data)
         return false;
     const bool ok = WriteFileReplacing(target, [&](const std::string& file) {
-        HANDLE handle =
-            CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return false;
         DWORD written = 0;
         const bool whole = WriteFile(handle, data, size, &written, nullptr) && written == size;
@@ -86,7 +86,8 @@ HRESULT CPreviewCtrl::SaveObject(BSTR ObjectFileName, VARIANT_BOOL useWq5Format,
     const std::string target = FromBstr(ObjectFileName);
     if (target.empty()) return S_OK;
     if (FAILED(ScriptFileAccess(target, FileAccess::Write))) return E_ACCESSDENIED;
-    *result = SaveObjectFile(target, target, useWq5Format != 0, FromBstr(TextureBasePath), std::string(), true, true)
+    *result = SaveObjectFile(target, target, useWq5Format != 0, FromBstr(TextureBasePath), std::string(),
+                             true, true)
                   ? VARIANT_TRUE
                   : VARIANT_FALSE;
     return S_OK;
@@ -96,7 +97,8 @@ HRESULT CPreviewCtrl::SaveMiniBitmap(BSTR FileName, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     if (!started_ && !StartUp()) return E_FAIL;
-    return static_cast<IWQ5Player*>(this)->SaveBitmap(wq5BitmapQuality(2), VARIANT_FALSE, 64, 64, FileName, result);
+    return static_cast<IWQ5Player*>(this)->SaveBitmap(wq5BitmapQuality(2), VARIANT_FALSE, 64, 64, FileName,
+                                                      result);
 }
 
 HRESULT CPreviewCtrl::InitNew(IStorage* storage) {

@@ -152,8 +152,10 @@ std::string AutoSaveFileName(const std::string& objectUrl) {
     for (char& c : base)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     static constexpr const char* kDevices[] = {"CON", "PRN", "AUX", "NUL"};
-    bool device = std::any_of(std::begin(kDevices), std::end(kDevices), [&](const char* d) { return base == d; });
-    if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9')
+    bool device =
+        std::any_of(std::begin(kDevices), std::end(kDevices), [&](const char* d) { return base == d; });
+    if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
+        base[3] <= '9')
         device = true;
     if (device) name.insert(0, "_");
     return name;

@@ -40,7 +40,8 @@ struct IWQ5ContextCallbacks : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetControlState(BYTE** data, ULONG* size) = 0;
     virtual HRESULT STDMETHODCALLTYPE HasControlState(BOOL* has) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetStatusCallback(void* userData, HostStatusCallback callback) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetProgressCallback(void* userData, ContextProgressCallback callback) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetProgressCallback(void* userData,
+                                                          ContextProgressCallback callback) = 0;
 };
 
 // The control's side: a tear-off sharing the control's identity.
@@ -64,7 +65,7 @@ private:
 struct SnapParameters {
     bool onPoints = false, onEdges = false, onAreas = false, onMagnets = false;
     bool exactObjects = false, boundingBoxes = false, turnBackToWall = false;
-    float maxRotation = 0;  // radians
+    float maxRotation = 0; // radians
     float maxDistance = 0;
     float maxBoxIntersection = 0;
     LONG ghostMode = wq5SnapedAsGhosts;

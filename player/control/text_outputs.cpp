@@ -80,8 +80,8 @@ std::string ViewingName(const std::string& names, uint32_t count, uint32_t i, co
 
 } // namespace
 
-HRESULT CPreviewCtrl::GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
-                                   FLOAT* tanViewAngleHalf, VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                   FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* result) {
     if (!VRPx || !VRPy || !VRPz || !EyeX || !EyeY || !EyeZ || !tanViewAngleHalf || !result) return E_POINTER;
     *VRPx = view_.target.x, *VRPy = view_.target.y, *VRPz = view_.target.z;
     *EyeX = view_.camera.x, *EyeY = view_.camera.y, *EyeZ = view_.camera.z;
@@ -91,8 +91,9 @@ HRESULT CPreviewCtrl::GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT*
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::GetViewing3DEx(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
-                                     FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel, VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::GetViewing3DEx(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                     FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
+                                     VARIANT_BOOL* result) {
     if (!parallel) return E_POINTER;
     const HRESULT hr = GetViewing3D(VRPx, VRPy, VRPz, EyeX, EyeY, EyeZ, tanViewAngleHalf, result);
     if (SUCCEEDED(hr)) *parallel = parallelProjection_ ? VARIANT_TRUE : VARIANT_FALSE;
@@ -194,7 +195,8 @@ void CPreviewCtrl::BuildPredefinedViewings() {
     // client rectangle's (300 x 200 without one).
     auto height = [this](float width) {
         float out = 0;
-        if (engineView_ && backBuffer_ && SUCCEEDED(ScaleByViewportAspect(engineView_, backBuffer_, width, &out)))
+        if (engineView_ && backBuffer_ &&
+            SUCCEEDED(ScaleByViewportAspect(engineView_, backBuffer_, width, &out)))
             return out;
         RECT client{0, 0, 300, 200};
         if (HasWindow()) GetClientRect(m_hWnd, &client);
@@ -211,8 +213,8 @@ void CPreviewCtrl::BuildPredefinedViewings() {
             std::memcpy(v.target, r.vrp, sizeof v.target);
             // World z made perpendicular to the line of sight.
             D3DXVECTOR3 direction = vrp - eye, up(0, 0, 1);
-            const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                                           direction.z * direction.z);
+            const float length =
+                std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
             if (length > 0) {
                 direction /= length;
                 const float along = up.x * direction.x + up.y * direction.y + up.z * direction.z;
@@ -246,7 +248,8 @@ void CPreviewCtrl::BuildPredefinedViewings() {
     currentViewings_.reset();
 }
 
-bool CPreviewCtrl::SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& camera, float tangent, bool keep) {
+bool CPreviewCtrl::SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& camera, float tangent,
+                              bool keep) {
     if (!(keep && explicitViewing_)) {
         view_.camera = camera;
         view_.target = target;
@@ -255,7 +258,8 @@ bool CPreviewCtrl::SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& came
         RECT client{0, 0, 300, 200};
         if (HasWindow()) GetClientRect(m_hWnd, &client);
         if (client.right - client.left <= 0 || client.bottom - client.top <= 0) client = RECT{0, 0, 300, 200};
-        const float h = w * static_cast<float>(client.bottom - client.top) / static_cast<float>(client.right - client.left);
+        const float h = w * static_cast<float>(client.bottom - client.top) /
+                        static_cast<float>(client.right - client.left);
         view_.top = h, view_.bottom = -h;
         savedViewWindow_[0] = view_.left, savedViewWindow_[1] = view_.right;
         savedViewWindow_[2] = view_.top, savedViewWindow_[3] = view_.bottom;

@@ -183,7 +183,8 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         return true;
     }
     if (message == WM_MOUSEMOVE) TrackPointer(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    if (message == WM_COMMAND && ForwardContextCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam))) {
+    if (message == WM_COMMAND &&
+        ForwardContextCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam))) {
         result = 0;
         return true;
     }

@@ -24,18 +24,21 @@ using wq5test::Bytes;
 namespace {
 
 std::string Text(BSTR value) {
-    std::string out = value ? platform::com::Utf16ToUtf8(std::u16string_view(value, SysStringLen(value))) : "";
+    std::string out =
+        value ? platform::com::Utf16ToUtf8(std::u16string_view(value, SysStringLen(value))) : "";
     SysFreeString(value);
     return out;
 }
 
 // A control showing the square object loaded from a version-2 stream as entry 0.
 ComPtr<IWQ5Player2> ControlWithSquare() {
-    const Bytes object = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const Bytes object =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
     Bytes stream(4);
     stream[0] = 2;
     const uint32_t size = static_cast<uint32_t>(object.size());
-    stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&size), reinterpret_cast<const BYTE*>(&size) + 4);
+    stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&size),
+                  reinterpret_cast<const BYTE*>(&size) + 4);
     stream.insert(stream.end(), object.begin(), object.end());
     ComPtr<IWQ5Player2> control = NewControl();
     ComPtr<IStream> memory;
@@ -43,8 +46,9 @@ ComPtr<IWQ5Player2> ControlWithSquare() {
     memory->Write(stream.data(), static_cast<ULONG>(stream.size()), nullptr);
     memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
     ComPtr<IPersistStreamInit> persist;
-    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.GetAddressOf())),
-              S_OK);
+    EXPECT_EQ(
+        control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.GetAddressOf())),
+        S_OK);
     EXPECT_EQ(persist->Load(memory.Get()), S_OK);
     EXPECT_NE(Ctrl(control)->Objects().Find(0), nullptr);
     return control;
@@ -137,10 +141,8 @@ TEST(ControlServices, FindSpanningSubAnimationAndTransformPoint) {
         float start, end;
     } cases[] = {
         {records({{0, 2}, {1, 5}}), 0, 0, 5}, // none spans 0 to 5
-        {records({{1, 2}, {0, 5}}), 1, 0, 5},
-        {records({{0, 5}, {0, 5}}), 0, 0, 5},
-        {records({{3, 4}}), 0, 3, 4},
-        {records({}), 0, 0, 0},
+        {records({{1, 2}, {0, 5}}), 1, 0, 5}, {records({{0, 5}, {0, 5}}), 0, 0, 5},
+        {records({{3, 4}}), 0, 3, 4},         {records({}), 0, 0, 0},
     };
     for (const auto& c : cases) {
         float start = -1, end = -1;
@@ -174,16 +176,18 @@ TEST(ControlViewings, ThePredefinedSetAnswersUntilTheListIsBuiltAndUnnamedViewin
     set.reset();
     float v[7] = {};
     VARIANT_BOOL parallel = VARIANT_FALSE, ok = VARIANT_FALSE;
-    ASSERT_EQ(control->GetPredefinedViewing(1, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
-              S_OK);
+    ASSERT_EQ(
+        control->GetPredefinedViewing(1, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
+        S_OK);
     EXPECT_TRUE(ok);
     EXPECT_EQ(v[3], 11.0f);
     EXPECT_TRUE(parallel);
     BSTR text = nullptr;
     ASSERT_EQ(control->GetPredefinedViewingAsString(2, &text), S_OK);
     EXPECT_EQ(Text(text), "0, 0, 0, 12, 0, 0, 0.5, false");
-    ASSERT_EQ(control->GetPredefinedViewing(3, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
-              S_OK);
+    ASSERT_EQ(
+        control->GetPredefinedViewing(3, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
+        S_OK);
     EXPECT_FALSE(ok);
 
     ctrl->BuildPredefinedViewings();
@@ -200,8 +204,9 @@ TEST(ControlViewings, ThePredefinedSetAnswersUntilTheListIsBuiltAndUnnamedViewin
     EXPECT_EQ(list[1].farDistance, 10.0f);
     // The set is given up: the list stays, the set's records no longer answer.
     EXPECT_FALSE(ctrl->CurrentViewings());
-    ASSERT_EQ(control->GetPredefinedViewing(0, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
-              S_OK);
+    ASSERT_EQ(
+        control->GetPredefinedViewing(0, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
+        S_OK);
     EXPECT_FALSE(ok);
     ASSERT_EQ(control->GetPredefinedViewingAsString(0, &text), S_OK);
     EXPECT_EQ(Text(text), "");
@@ -218,15 +223,19 @@ TEST(ControlViewings, NamesComeInTheControlsLanguageAndLongRecordsKeepTheirWindo
     const float r[2][15] = {{0, -5, 0, 0, 0, 0, 0, 0, 1, -1, 1, 4, 2, 0.1f, 50},
                             {5, 0, 0, 0, 0, 0, 0, 0, 1, -2, 2, 1, -1, 0.2f, 60}};
     set->longRecords.assign(reinterpret_cast<const BYTE*>(r), reinterpret_cast<const BYTE*>(r) + sizeof r);
-    set->names = std::string("ENFront\x01" "DEVorne\x01" "ENSide\x01" "FRCote\x01");
+    set->names = std::string("ENFront\x01"
+                             "DEVorne\x01"
+                             "ENSide\x01"
+                             "FRCote\x01");
     set->names.push_back('\0');
     set->hasNames = true;
     ctrl->SetViewingSet(set);
     float v[7] = {};
     VARIANT_BOOL parallel = VARIANT_FALSE, ok = VARIANT_TRUE;
     // Only short records answer the member.
-    ASSERT_EQ(control->GetPredefinedViewing(0, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
-              S_OK);
+    ASSERT_EQ(
+        control->GetPredefinedViewing(0, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok),
+        S_OK);
     EXPECT_FALSE(ok);
     ctrl->BuildPredefinedViewings();
     const std::vector<HostViewing>& list = ctrl->PredefinedViewingList();
@@ -459,8 +468,9 @@ TEST(ControlMembersPlain, IntensitySnapAndTheMembersThatDoNothing) {
     ASSERT_EQ(first->SetGlobalIntensity(0.8f, &ok), S_OK);
     EXPECT_EQ(first->GetGlobalIntensity(nullptr), E_POINTER);
 
-    ASSERT_EQ(first->SetGlobalSnapParameters(VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE,
-                                             VARIANT_FALSE, VARIANT_TRUE, 180.0f, 2.5f, 0.1f, wq5SnappedOnly, 0.6f),
+    ASSERT_EQ(first->SetGlobalSnapParameters(VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE,
+                                             VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, 180.0f, 2.5f, 0.1f,
+                                             wq5SnappedOnly, 0.6f),
               S_OK);
     const SnapParameters& snap = Ctrl(first)->Snap();
     EXPECT_EQ(snap.maxRotation, 3.1415927f);
@@ -562,8 +572,9 @@ void OnCommand(void* user, WORD, WORD command, HWND, BOOL* handled) {
 TEST_F(ControlMembers, TheContextCallbacksTakeTheCommandRangeAndTellTheState) {
     ComPtr<IWQ5Player2> none = NewControl();
     ComPtr<IWQ5ContextCallbacks> callbacks;
-    ASSERT_EQ(none->QueryInterface(IID_IWQ5ContextCallbacks, reinterpret_cast<void**>(callbacks.GetAddressOf())),
-              S_OK);
+    ASSERT_EQ(
+        none->QueryInterface(IID_IWQ5ContextCallbacks, reinterpret_cast<void**>(callbacks.GetAddressOf())),
+        S_OK);
     // The same identity as the control.
     ComPtr<IUnknown> a, b;
     none->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(a.GetAddressOf()));
@@ -591,8 +602,9 @@ TEST_F(ControlMembers, TheContextCallbacksTakeTheCommandRangeAndTellTheState) {
 
     ComPtr<IWQ5Player2> shown = ControlWithSquare();
     ComPtr<IWQ5ContextCallbacks> second;
-    ASSERT_EQ(shown->QueryInterface(IID_IWQ5ContextCallbacks, reinterpret_cast<void**>(second.GetAddressOf())),
-              S_OK);
+    ASSERT_EQ(
+        shown->QueryInterface(IID_IWQ5ContextCallbacks, reinterpret_cast<void**>(second.GetAddressOf())),
+        S_OK);
     ASSERT_EQ(second->HasControlState(&has), S_OK);
     EXPECT_TRUE(has);
     ASSERT_EQ(second->GetControlState(&data, &size), S_OK);

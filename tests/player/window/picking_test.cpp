@@ -135,7 +135,9 @@ TEST_F(ControlPicking, APickAtTheHouseFindsItsEntryAndTheBackgroundFindsNothing)
     EXPECT_GE(z, box[4] - 1e-3f);
     EXPECT_LE(z, box[5] + 1e-3f);
     // One SubObjectPicked for the change, none while the pointer stays on the same part.
-    const auto picked = [&] { return std::count_if(events.begin(), events.end(), [](auto& e) { return e.dispid == 1; }); };
+    const auto picked = [&] {
+        return std::count_if(events.begin(), events.end(), [](auto& e) { return e.dispid == 1; });
+    };
     EXPECT_EQ(picked(), 1);
     SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
     EXPECT_EQ(picked(), 1);
@@ -165,8 +167,8 @@ size_t Differences(const platform::testing::Image& a, const platform::testing::I
     size_t n = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF)) >
-                levels) {
+            if (std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                         static_cast<int>((b.pixels[i] >> shift) & 0xFF)) > levels) {
                 ++n;
                 break;
             }
@@ -201,8 +203,8 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
     ComPtr<ILockBytes> bytes;
     ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.GetAddressOf()), S_OK);
     ComPtr<IStorage> storage;
-    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                           storage.GetAddressOf()),
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.GetAddressOf()),
               S_OK);
     ASSERT_EQ(first.Player()->put_SaveFilesWithDocument(VARIANT_TRUE), S_OK);
     ASSERT_EQ(As<IPersistStorage>(first.Player(), IID_IPersistStorage)->Save(storage.Get(), FALSE), S_OK);
@@ -210,7 +212,8 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
     // The property bag.
     ComPtr<IPropertyBag> bag;
     ASSERT_EQ(platform::com::CreateMemoryPropertyBag(bag.GetAddressOf()), S_OK);
-    ASSERT_EQ(As<IPersistPropertyBag>(first.Player(), IID_IPersistPropertyBag)->Save(bag.Get(), TRUE, TRUE), S_OK);
+    ASSERT_EQ(As<IPersistPropertyBag>(first.Player(), IID_IPersistPropertyBag)->Save(bag.Get(), TRUE, TRUE),
+              S_OK);
 
     struct Way {
         const char* name;
@@ -220,7 +223,8 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
         {"stream",
          [&](OwnHost& host) {
              stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-             ASSERT_EQ(As<IPersistStreamInit>(host.Player(), IID_IPersistStreamInit)->Load(stream.Get()), S_OK);
+             ASSERT_EQ(As<IPersistStreamInit>(host.Player(), IID_IPersistStreamInit)->Load(stream.Get()),
+                       S_OK);
              host.Activate(false);
          }},
         {"storage",
@@ -245,7 +249,8 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
         }
         ASSERT_TRUE(second.Control()->ObjectDisplayed());
         const platform::testing::Image copy = second.Paint();
-        platform::testing::SaveImage(copy, std::string("player_roundtrip_") + (way.name[0] == 'p' ? "bag" : way.name));
+        platform::testing::SaveImage(copy, std::string("player_roundtrip_") +
+                                               (way.name[0] == 'p' ? "bag" : way.name));
         float phi = 0, psi = 0;
         second.Player()->get_Phi(&phi);
         second.Player()->get_Psi(&psi);
