@@ -595,6 +595,8 @@ public:
                                           VARIANT_BOOL flushMaterialCache,
                                           VARIANT_BOOL flushBackPicCache) override;
     HRESULT STDMETHODCALLTYPE OneTimeRaytrace() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
+                                                FLOAT* result) override;
     // The animation record of an entry after its object was created or replaced.
     void SetupObjectAnimation(int32_t entry);
     // Starts sub-animation `sub` of the entry's object; false when it has none of that number.

@@ -183,7 +183,9 @@ void CPreviewCtrl::WaitForThumbnail() {
 
 // Message 1100 (and the control's end): the finished read's picture becomes the preview.
 void CPreviewCtrl::TakeThumbnail() {
-    if (!thumbnail_ || thumbnail_->Running()) return;
+    if (!thumbnail_) return;
+    // The reader posts before it lets its reference go: its end is a moment away.
+    thumbnail_->Wait();
     std::shared_ptr<ThumbnailJob> job = std::move(thumbnail_);
     Texture_* picture = job->Take();
     if (!picture) return;
@@ -214,7 +216,7 @@ HRESULT CPreviewCtrl::DisplayThumbnail(BSTR FileName, VARIANT_BOOL* pVal) {
     const std::string file = FromBstr(FileName);
     if (FAILED(ScriptFileAccess(file, FileAccess::Read))) {
         *pVal = VARIANT_FALSE;
-        return S_OK;
+        return E_ACCESSDENIED;
     }
     HANDLE handle = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);

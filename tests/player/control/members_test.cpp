@@ -6,6 +6,7 @@
 #include "engine/scene/model.h"
 #include "platform/com/utf16.h"
 #include "player/control/text_outputs.h"
+#include "tests/engine/scene/texture_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/importer_writers.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace player;
 using namespace playertest;
@@ -373,6 +375,40 @@ TEST_F(ControlMembers, BoxesAndBoxCornersWithTheirTexts) {
     EXPECT_FALSE(ok);
 }
 
+TEST_F(ControlMembers, TheDistanceAlongADirectionBetweenTwoObjects) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    Object_* square = ctrl->Objects().Find(0)->object;
+    D3DXVECTOR3 lo, hi;
+    ASSERT_EQ(ObjectGetBoundingBox(square, &lo, &hi), S_OK);
+    // The square is flat: its thin axis is its normal. A copy 5 units along it.
+    const D3DXVECTOR3 extent = hi - lo;
+    const int axis = extent.x <= extent.y && extent.x <= extent.z ? 0 : extent.y <= extent.z ? 1 : 2;
+    float along[3] = {0, 0, 0};
+    along[axis] = 1;
+    LONG other = -1;
+    BSTR none = SysAllocString(u"");
+    ASSERT_EQ(control->AddObject(none, &other), S_OK);
+    SysFreeString(none);
+    Object_* copy = square->Clone();
+    D3DXMATRIX move;
+    D3DXMatrixTranslation(&move, 5 * along[0], 5 * along[1], 5 * along[2]);
+    ASSERT_EQ(ObjectSetTransform(copy, &move), S_OK);
+    ctrl->Objects().Find(other)->object = copy; // the entry takes the reference
+
+    float distance = 0;
+    ASSERT_EQ(control->GetObjectDistance(0, other, 2 * along[0], 2 * along[1], 2 * along[2], &distance),
+              S_OK);
+    EXPECT_NEAR(distance, 5.0f, 1e-4); // the direction is normalised
+    ASSERT_EQ(control->GetObjectDistance(0, other, -along[0], -along[1], -along[2], &distance), S_OK);
+    EXPECT_EQ(distance, 1e20f); // they do not meet that way
+    ASSERT_EQ(control->GetObjectDistance(other, 0, -along[0], -along[1], -along[2], &distance), S_OK);
+    EXPECT_NEAR(distance, 5.0f, 1e-4);
+    ASSERT_EQ(control->GetObjectDistance(0, 99, along[0], along[1], along[2], &distance), S_OK);
+    EXPECT_EQ(distance, -1.0f);
+    EXPECT_EQ(control->GetObjectDistance(0, other, along[0], along[1], along[2], nullptr), E_POINTER);
+}
+
 TEST_F(ControlMembers, SubAnimationsOfTheCurrentObjectStartAndReadBack) {
     ComPtr<IWQ5Player2> control = ControlWithSquare();
     CPreviewCtrl* ctrl = Ctrl(control);
@@ -522,7 +558,7 @@ TEST(ControlMembersPlain, TheTexturePathFolderDialogAndTheLogoSwitch) {
     EXPECT_TRUE(ctrl->LogoDisabled());
 }
 
-TEST(ControlMembersPlain, AThumbnailOfAMissingFileStartsNoThreadAndAnyOtherFileEndsItsThread) {
+TEST_F(ControlMembers, AThumbnailOfAMissingFileStartsNoThreadAndAnyOtherFileEndsItsThread) {
     wq5test::TempDir dir;
     ComPtr<IWQ5Player2> control = NewControl();
     CPreviewCtrl* ctrl = Ctrl(control);
@@ -551,6 +587,31 @@ TEST(ControlMembersPlain, AThumbnailOfAMissingFileStartsNoThreadAndAnyOtherFileE
     ASSERT_EQ(control->DisplayThumbnail(name, &shown), S_OK);
     ASSERT_EQ(control->DisplayThumbnail(name, &shown), S_OK);
     SysFreeString(name);
+
+    // An older compressed object file with its picture: without a window the control takes the
+    // picture once the read ended and shows it as its preview.
+    const std::string png = wq5test::PngBytes(4, 4, std::vector<uint32_t>(16, 0xFF3060C0u));
+    std::string content(44 + png.size(), '\0');
+    const uint32_t header[5] = {0x31355157u /* "WQ51" */, static_cast<uint32_t>(content.size()), 1, 40,
+                                static_cast<uint32_t>(4 + png.size())};
+    std::memcpy(content.data(), header, sizeof header);
+    const uint32_t length = static_cast<uint32_t>(png.size());
+    std::memcpy(content.data() + 40, &length, 4);
+    std::memcpy(content.data() + 44, png.data(), png.size());
+    uLongf packedSize = compressBound(content.size());
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                       reinterpret_cast<const Bytef*>(content.data()), content.size()),
+              Z_OK);
+    packed.resize(packedSize);
+    const std::u16string good = platform::com::Utf8ToUtf16(dir.write("old.wq5", packed).string());
+    name = SysAllocString(good.c_str());
+    ASSERT_EQ(control->DisplayThumbnail(name, &shown), S_OK);
+    SysFreeString(name);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(control->get_HasThumbnail(&has), S_OK);
+    EXPECT_TRUE(has);
+    EXPECT_EQ(ctrl->PreviewPictures().size(), 1u);
 }
 
 namespace {
