@@ -867,6 +867,10 @@ public:
     LightBufOptions& ShadowSettings() { return shadowSettings_; }
     // The clock of the progress throttle; tests give their own.
     void SetShadowTickSource(std::function<DWORD()> ticks) { shadowTicks_ = std::move(ticks); }
+    // The time the progress callback took and its calls, summed over the control's calculations
+    // (the benchmark compares them with the calculation).
+    double ShadowProgressSeconds() const { return shadowProgressSeconds_; }
+    uint64_t ShadowProgressCalls() const { return shadowProgressCalls_; }
 
     // The panel's children hidden (something is shown now); the progress bar at the percentage.
     void HidePanel();
@@ -880,6 +884,8 @@ private:
     // The render list the shadows are computed for: the host's objects.
     const std::vector<Object_*>& ShadowObjects() const { return hostObjects_; }
     void ScanShadowPlanes();
+    // The progress callback's work: the status and the filtered pumping.
+    bool PumpDuringShadows(float fraction);
     ChildWindows children_;
     bool creatingChildren_ = false;
     bool panelShown_ = false, panelNarrow_ = false, panelFull_ = false;
@@ -898,6 +904,8 @@ private:
     StatusRecord shadowStatus_;
     DWORD shadowLastUpdate_ = 0;
     std::function<DWORD()> shadowTicks_;
+    double shadowProgressSeconds_ = 0;
+    uint64_t shadowProgressCalls_ = 0;
 };
 
 } // namespace player

@@ -531,9 +531,8 @@ void CPreviewCtrl::DrawIdlePanel(HDC dc, const RECT& bounds) {
         if (statusShown && children_.cancel) SetFocus(children_.cancel);
     }
     const int line = linkTextSize_.cy > 0 ? linkTextSize_.cy : 13;
-    const RECT panel{bounds.left + panelRect_.left - bounds.left, bounds.top + panelRect_.top - bounds.top,
-                     bounds.left + panelRect_.right - bounds.left,
-                     bounds.top + panelRect_.bottom - bounds.top};
+    // The layout ran for the window's client, which these bounds are.
+    const RECT panel = panelRect_;
     if (!panelFull_) {
         const COLORREF back = backColor_ & 0xFFFFFF;
         FillOpaque(dc, {bounds.left, bounds.top, bounds.right, panel.top}, back);

@@ -11,6 +11,8 @@
 #include "platform/win32/time.h"
 #include "player/control/control.h"
 
+#include <chrono>
+
 namespace player {
 
 float& GlobalIntensity() {
@@ -137,6 +139,16 @@ bool CPreviewCtrl::CalculateShadows(bool update) {
 
 bool CPreviewCtrl::ShadowProgress(float fraction, void* context) {
     auto& control = *static_cast<CPreviewCtrl*>(context);
+    const auto start = std::chrono::steady_clock::now();
+    const bool goOn = control.PumpDuringShadows(fraction);
+    control.shadowProgressSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++control.shadowProgressCalls_;
+    return goOn;
+}
+
+bool CPreviewCtrl::PumpDuringShadows(float fraction) {
+    CPreviewCtrl& control = *this;
     StatusRecord& status = control.shadowStatus_;
     const DWORD now = control.shadowTicks_ ? control.shadowTicks_() : GetTickCount();
     if (now - control.shadowLastUpdate_ > 499) {

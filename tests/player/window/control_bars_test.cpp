@@ -63,12 +63,12 @@ TEST_F(ControlBarsTest, TheWindowTreeShowsScrollBarsZoomButtonsAndTheSliderOfAnA
     MakeCurrentObjectAnimated(control);
     const platform::testing::Image shot = host.Paint();
     platform::testing::SaveImage(shot, "player_control_bars");
+    HWND window = host.Window();
 
     const int sx = GetSystemMetrics(SM_CXVSCROLL), sy = GetSystemMetrics(SM_CYHSCROLL);
     for (HWND child :
          {c.horizontal, c.vertical, c.zoomIn, c.fit, c.zoomOut, c.startAnimation, c.stopAnimation, c.slider})
         EXPECT_TRUE(IsWindowVisible(child));
-    HWND window = host.Window();
     const RECT h = ClientRectOf(c.horizontal, window), v = ClientRectOf(c.vertical, window);
     EXPECT_EQ(h.bottom, 300);
     EXPECT_EQ(h.top, 300 - sy);
@@ -79,6 +79,10 @@ TEST_F(ControlBarsTest, TheWindowTreeShowsScrollBarsZoomButtonsAndTheSliderOfAnA
     EXPECT_EQ(zoomIn.bottom, slider.top) << "\"+\" ends the vertical bar above the row";
     EXPECT_EQ(v.bottom, zoomIn.top);
     EXPECT_EQ(SendMessageA(c.slider, TBM_GETPOS, 0, 0), 0);
+    // The slider sets the animation time: 40 of 100 over 0 to 5 seconds.
+    SendMessageA(c.slider, TBM_SETPOS, TRUE, 40);
+    SendMessageA(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), reinterpret_cast<LPARAM>(c.slider));
+    EXPECT_FLOAT_EQ(control->Objects().Find(control->Objects().current)->animation.currentTime, 2.0f);
     EXPECT_TRUE(IsWindowEnabled(c.startAnimation));
     EXPECT_FALSE(IsWindowEnabled(c.stopAnimation));
     char text[4] = {};
@@ -243,6 +247,19 @@ TEST_F(ControlBarsTest, AContainerDrawingAControlWithNothingToShowGetsAWhiteRect
     DeleteObject(bitmap);
     DeleteDC(dc);
     view->Release();
+}
+
+TEST_F(ControlBarsTest, APrintedPageWithoutAnObjectShowsThePanelPictureCentred) {
+    auto control = playertest::NewControl();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(300, 200, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    playertest::Ctrl(control)->DrawForPrinting(dc, RECT{0, 0, 300, 200});
+    EXPECT_EQ(GetPixel(dc, 2, 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(GetPixel(dc, 150, 100) & 0xFFFFFF, 0xFFFFFFu) << "the picture's cube in the middle";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST_F(ControlBarsTest, SmoothingSwitchedOnTwiceShowsOneNoticeAndOffShowsNone) {
