@@ -4,10 +4,7 @@
 // frame of a 1-million-triangle scene on the OpenGL back end, painted by the control (its back
 // buffer made anew, the view applied, the degraded check) and drawn by the renderer alone with
 // the same view and lights; the control should stay within 5 % of the renderer's frame rate.
-// "allocs" counts the heap allocations per frame. ShadowProgressShare: the share of a shadow
-// calculation (a 256 x 256 light buffer under a box, one soft light of 16 samples) spent in the
-// control's progress callback, which updates the status at most every 500 ms and otherwise only
-// looks at the queue; the target is under 1 %.
+// "allocs" counts the heap allocations per frame.
 #include "bench/allocation_count.h"
 #include "bench/scene_window.h"
 #include "engine/render/all_globals.h"
@@ -166,105 +163,16 @@ void ControlWork(benchmark::State& state) {
 }
 BENCHMARK(ControlWork)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// 1,000 x 500 quads: one million triangles.
-constexpr int kGridWidth = 1000, kGridRows = 500;
+// Whether the million-triangle scene (and with it the OpenGL engine) is up; why not otherwise.
+const std::string& SceneError();
 
-// Shared by both sides: the OpenGL engine, the hosted control and the scene handed to it.
-struct MillionScene {
-    std::string error;
-    Material_* material = nullptr;
-    Model_* model = nullptr;
-    Object_* object = nullptr;
-    HostedControl* hosted = nullptr;
-
-    MillionScene() {
-        std::string reason;
-        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) {
-            error = "no OpenGL: " + reason;
-            return;
-        }
-        platform::d3d9::gl::UseOpenGlBackend();
-        if (InitEngine(nullptr) != S_OK) {
-            error = "the engine does not start";
-            return;
-        }
-        material = new Material_(0.6f, 0.5f, 0.4f, 1, 0);
-        model = Grid(kGridWidth, kGridRows, material);
-        object = new Object_(model, nullptr, nullptr, 0);
-        hosted = new HostedControl;
-        BOOL done = FALSE;
-        hosted->priv->SetObjectsEx(&object, 1, 0, &done);
-        hosted->Paint(); // the first viewing, the lights and the device's size
-    }
-    ~MillionScene() {
-        delete hosted;
-        if (object) QVReleaseObject(&object);
-        if (model) QVReleaseModel(&model);
-        if (material) QVReleaseMaterial(&material);
-        if (!error.empty()) return;
-        ExitEngine();
-    }
-};
-
-MillionScene& Scene() {
-    static MillionScene scene;
-    return scene;
-}
-
-void ThroughTheControl(benchmark::State& state) {
-    MillionScene& scene = Scene();
-    if (!scene.error.empty()) {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
-    player::CPreviewCtrl& control = scene.hosted->Control();
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        const uint64_t before = bench::Allocations();
-        control.RenderFrame(nullptr);
-        allocations += bench::Allocations() - before;
-    }
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(ThroughTheControl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
-void RendererAlone(benchmark::State& state) {
-    MillionScene& scene = Scene();
-    if (!scene.error.empty()) {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
-    player::CPreviewCtrl& control = scene.hosted->Control();
-    BackBuffer_* backBuffer = nullptr;
-    CreateBackBuffer(scene.hosted->host->ControlWindow(), &backBuffer, nullptr);
-    RenderRequest request{};
-    request.backBuffer = backBuffer;
-    request.view = control.EngineView();
-    request.flags = static_cast<uint32_t>(control.RenderMode());
-    request.mirrorLevel = 3;
-    request.tintColour = 0xFFFFFFFF;
-    const std::vector<Light_*>& lights = control.LightList();
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        const uint64_t before = bench::Allocations();
-        RenderScene(&request, 1, &scene.object, static_cast<UINT>(lights.size()), lights.data());
-        allocations += bench::Allocations() - before;
-    }
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    QVReleaseBackBuffer(&backBuffer);
-}
-BENCHMARK(RendererAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
+// The share of a shadow calculation (a 256 x 256 light buffer under a box, one soft light of 16
+// samples) spent in the control's progress callback, which updates the status at most every
+// 500 ms and otherwise only looks at the queue; the target is under 1 %. The OpenGL engine is the
+// million-triangle scene's.
 void ShadowProgressShare(benchmark::State& state) {
-    MillionScene& scene = Scene(); // the OpenGL engine
-    if (!scene.error.empty()) {
-        state.SkipWithError(scene.error.c_str());
+    if (!SceneError().empty()) {
+        state.SkipWithError(SceneError().c_str());
         return;
     }
     constexpr float kHalf = 12.8f; // 0.1 units a texel: 256 texels
@@ -345,5 +253,104 @@ void ShadowProgressShare(benchmark::State& state) {
     QVReleaseMaterial(&material);
 }
 BENCHMARK(ShadowProgressShare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// 1,000 x 500 quads: one million triangles.
+constexpr int kGridWidth = 1000, kGridRows = 500;
+
+// Shared by both sides: the OpenGL engine, the hosted control and the scene handed to it.
+struct MillionScene {
+    std::string error;
+    Material_* material = nullptr;
+    Model_* model = nullptr;
+    Object_* object = nullptr;
+    HostedControl* hosted = nullptr;
+
+    MillionScene() {
+        std::string reason;
+        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) {
+            error = "no OpenGL: " + reason;
+            return;
+        }
+        platform::d3d9::gl::UseOpenGlBackend();
+        if (InitEngine(nullptr) != S_OK) {
+            error = "the engine does not start";
+            return;
+        }
+        material = new Material_(0.6f, 0.5f, 0.4f, 1, 0);
+        model = Grid(kGridWidth, kGridRows, material);
+        object = new Object_(model, nullptr, nullptr, 0);
+        hosted = new HostedControl;
+        BOOL done = FALSE;
+        hosted->priv->SetObjectsEx(&object, 1, 0, &done);
+        hosted->Paint(); // the first viewing, the lights and the device's size
+    }
+    ~MillionScene() {
+        delete hosted;
+        if (object) QVReleaseObject(&object);
+        if (model) QVReleaseModel(&model);
+        if (material) QVReleaseMaterial(&material);
+        if (!error.empty()) return;
+        ExitEngine();
+    }
+};
+
+MillionScene& Scene() {
+    static MillionScene scene;
+    return scene;
+}
+
+const std::string& SceneError() {
+    return Scene().error;
+}
+
+void ThroughTheControl(benchmark::State& state) {
+    MillionScene& scene = Scene();
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    player::CPreviewCtrl& control = scene.hosted->Control();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        control.RenderFrame(nullptr);
+        allocations += bench::Allocations() - before;
+    }
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ThroughTheControl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void RendererAlone(benchmark::State& state) {
+    MillionScene& scene = Scene();
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    player::CPreviewCtrl& control = scene.hosted->Control();
+    BackBuffer_* backBuffer = nullptr;
+    CreateBackBuffer(scene.hosted->host->ControlWindow(), &backBuffer, nullptr);
+    RenderRequest request{};
+    request.backBuffer = backBuffer;
+    request.view = control.EngineView();
+    request.flags = static_cast<uint32_t>(control.RenderMode());
+    request.mirrorLevel = 3;
+    request.tintColour = 0xFFFFFFFF;
+    const std::vector<Light_*>& lights = control.LightList();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        RenderScene(&request, 1, &scene.object, static_cast<UINT>(lights.size()), lights.data());
+        allocations += bench::Allocations() - before;
+    }
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    QVReleaseBackBuffer(&backBuffer);
+}
+BENCHMARK(RendererAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
