@@ -9,25 +9,29 @@
 namespace player {
 
 enum ControlStringId : unsigned {
-    kStringErrorCaption = 123,     // "wq5 player"
-    kStringPanelInformation = 130, // the download panel's information text
-    kStringCannotPrint = 132,      // "The 3D graphics can not be printed on this device."
-    kStringMakerAddress = 133,     // the address of the maker's web site
-    kStringCancel = 148,           // "Cancel"
-    kStringProcessAborted = 149,   // "Process aborted..."
-    kStringMenuForPreview = 154,   // "Switch to 2D/preview display"
-    kStringMenuFor3D = 155,        // "Switch to 3D/object display"
+    kStringErrorCaption = 123,   // "wq5 player"
+    kStringCannotPrint = 132,    // "The 3D graphics can not be printed on this device."
+    kStringProcessAborted = 149, // "Process aborted..."
+    kStringMenuForPreview = 154, // "Switch to 2D/preview display"
+    kStringMenuFor3D = 155,      // "Switch to 3D/object display"
     kStringLanguageLength = 1280,
     kStringUpdateInfoAddress = 1318, // the update information text on the update server
     kStringNewVersionPage = 1319,    // the page of the new version on the update server
     kStringVersionCheckCaption = 1320,
     kStringNoDirect3D = 1326,
-    kStringShadowsTitle = 32801,  // "Calculating shadows"
-    kStringShadowsFormat = 32802, // "(%d%%)"
-    kStringSmoothingNotice = 32803,
-    kStringNoticeCaption = 32804, // "wq5 player notice"
     kStringPrintingImage = 32806,
     kStringPrintingFormat = 32807, // "(%d%%)"
+};
+
+// The texts of the control bars, the download panel and the shadow calculation.
+enum ControlBarStringId : unsigned {
+    kStringPanelInformation = 130, // the download panel's information text
+    kStringMakerAddress = 133,     // the address of the maker's web site
+    kStringCancel = 148,           // "Cancel"
+    kStringShadowsTitle = 32801,   // "Calculating shadows"
+    kStringShadowsFormat = 32802,  // "(%d%%)"
+    kStringSmoothingNotice = 32803,
+    kStringNoticeCaption = 32804, // "wq5 player notice"
 };
 
 // The text in the thread code page; empty for a number the control does not know.
