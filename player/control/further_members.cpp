@@ -114,10 +114,7 @@ HRESULT CPreviewCtrl::DisableBackgroundLogo(LONG value) {
 
 void CPreviewCtrl::SetHideScrollBars(bool hide) {
     hideScrollBars_ = hide;
-    if (!HasWindow()) return;
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    SetViewArea(client);
+    RelayOut();
 }
 
 // --- Thumbnails

@@ -153,10 +153,9 @@ void CPreviewCtrl::SetupObjectAnimation(int32_t id) {
         animationControlsShown_ =
             current->object != nullptr &&
             std::find(hostObjects_.begin(), hostObjects_.end(), current->object) != hostObjects_.end();
-    if (HasWindow() && wasShown != animationControlsShown_ && !hideControls_) {
-        RECT client{};
-        GetClientRect(m_hWnd, &client);
-        ResizeView(client);
+    if (HasWindow() && wasShown != animationControlsShown_) {
+        UpdateAnimationControls();
+        if (!hideControls_) RelayOut();
     }
     if (const ObjectEntry* current = objects_.Find(objects_.current))
         hasAnimation_ = current->animation.hasAnimation;
