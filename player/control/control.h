@@ -67,7 +67,8 @@ inline constexpr RigLight kDefaultRig[4] = {{1.3322f, -1.4963f, -1.7990f, 1.0f},
                                             {-0.9659f, 1.8625f, -3.0981f, 0.6f},
                                             {-1.0796f, -0.7968f, 2.6981f, 0.6f}};
 ControlGlobals& Globals();
-// The light intensity of every control's shadow calculation (0.8 at start).
+// The module's global light intensity (0.8 at start): every control's frames and shadow
+// calculations scale their lights by it.
 float& GlobalIntensity();
 // What the module gives back when it unloads: the COLLADA loader a control made and the engine
 // start the last control left.

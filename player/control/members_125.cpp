@@ -16,11 +16,6 @@
 
 namespace player {
 
-float& GlobalIntensity() {
-    static float intensity = 0.8f;
-    return intensity;
-}
-
 namespace {
 
 constexpr DISPID kObjectHasAnimation = 7;

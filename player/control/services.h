@@ -75,9 +75,6 @@ struct SnapParameters {
 // A running thumbnail read (further_members.cpp).
 struct ThumbnailJob;
 
-// The global light intensity every control's frames use (0.8 at start).
-float& GlobalIntensity();
-
 // The earliest start and the latest end over count (start, end) pairs, and the index of the
 // first pair spanning both; 0 when there is none or no pair at all.
 int32_t FindSpanningSubAnimation(size_t count, const std::function<std::pair<float, float>(size_t)>& range,
