@@ -79,8 +79,8 @@ CQFHierarchyViewer::CQFHierarchyViewer(const QFHierarchyViewerConfig& config) : 
 
 CQFHierarchyViewer::~CQFHierarchyViewer() {
     if (config_.hierarchy) config_.hierarchy->RemoveObserver(this);
-    // A tree frame that never got a window is only an object.
-    if (ownsWindows_ && !HasTree() && treeFrame_ && !treeFrame_->m_hWnd) delete treeFrame_;
+    // Frames it made must not outlive the viewer they point at.
+    if (ownsWindows_) CQFHierarchyViewer::DestroyWindows();
 }
 
 bool CQFHierarchyViewer::ModeFits(int32_t mode) const {
@@ -140,6 +140,17 @@ CListFrameWithTBs* CQFHierarchyViewer::CreateListWindow(CWnd* parent) {
     return frame;
 }
 
+// Without a tree (none asked for, or trees hidden by feature 54) no tree frame is made at all;
+// the list then starts at the root.
+bool CQFHierarchyViewer::CreateFrames(CWnd* parent) {
+    if (HasTree()) {
+        treeFrame_ = CreateTreeWindow(parent);
+        if (!treeFrame_) return false;
+    }
+    if (HasList()) listFrame_ = CreateListWindow(parent);
+    return treeFrame_ || listFrame_;
+}
+
 void CQFHierarchyViewer::BindFrames(bool selectRoot) {
     CNodeConstrInterface* constructor = config_.constructor.Get();
     constructor->Init(treeFrame_, listFrame_);
@@ -152,6 +163,8 @@ void CQFHierarchyViewer::BindFrames(bool selectRoot) {
         treeFrame_->SetHierarchy(config_.hierarchy.Get(), constructor);
         if (selectRoot && treeFrame_->GetView())
             treeFrame_->GetView()->SelectNode(true, config_.hierarchy->GetRoot(), false);
+    } else if (selectRoot && GetListView()) {
+        GetListView()->ShowNode(false, config_.hierarchy->GetRoot(), false, nullptr);
     }
 }
 
@@ -159,9 +172,7 @@ bool CQFHierarchyViewer::AttachToContainer(CQFDialogContainerIF* container, int3
                                            uint32_t listFlags) {
     if (!container || container_ || config_.noContainer) return false;
     CWnd* parent = container->GetContainerWnd();
-    treeFrame_ = CreateTreeWindow(parent);
-    if (!treeFrame_) return false;
-    if (HasList()) listFrame_ = CreateListWindow(parent);
+    if (!CreateFrames(parent)) return false;
     if (!observing_) observing_ = config_.hierarchy->AddObserver(this);
     BindFrames(true);
     if (listFrame_ && config_.listHeight > 0)
@@ -385,9 +396,7 @@ bool CQFDlgHierarchyViewer::CreateInDialog(CWnd* dialog, const char* startName, 
                                            int32_t listControl) {
     config_.treeId = treeControl;
     config_.listId = listControl;
-    treeFrame_ = CreateTreeWindow(dialog);
-    if (!treeFrame_) return false;
-    if (HasList()) listFrame_ = CreateListWindow(dialog);
+    if (!CreateFrames(dialog)) return false;
     BindFrames(false);
     CHierNodeBase* start = startName && *startName ? config_.hierarchy->FindNode(startName) : nullptr;
     if (!start) {
@@ -398,7 +407,11 @@ bool CQFDlgHierarchyViewer::CreateInDialog(CWnd* dialog, const char* startName, 
             start = first;
         }
     }
-    if (start && treeFrame_->GetView()) treeFrame_->GetView()->SelectNode(true, start, true);
+    if (start && treeFrame_ && treeFrame_->GetView()) {
+        treeFrame_->RevealNode(start);
+        treeFrame_->GetView()->SelectNode(true, start, true);
+    } else if (start && GetListView())
+        GetListView()->ShowNode(false, start, false, nullptr);
     PlaceList(dialog, config_.listId);
     PlaceTree(dialog, config_.treeId);
     return true;

@@ -122,6 +122,7 @@ protected:
     // Binds the constructor to the frames, pairs them, sets the toolbar layout and the tree's
     // hierarchy (with the root selected when asked).
     void BindFrames(bool selectRoot);
+    bool CreateFrames(CWnd* parent);
     void EnablePanes(bool enable);
     bool ModeFits(int32_t mode) const;
 

@@ -264,7 +264,8 @@
 // --- The folder browser: the list view's commands (each text the string of the same number), the
 // column title, the message of a symbol that could not be added, the name dialog of dropped tiles
 // and materials, the list frame's toolbar (bar 2120 from description 2185, or 2190 when a library
-// holds it), its button pictures (grey ones 20 above) and the folder marks of list rows.
+// holds it), its button pictures (grey ones 20 above), its background and the folder marks of
+// list rows.
 #define IDS_BROWSER_ROOT 2121
 #define IDS_BROWSER_UP 2122
 #define IDS_BROWSER_VIEW_MODE 2123
@@ -295,6 +296,7 @@
 #define IDB_BROWSER_CONNECT 3478
 #define IDB_BROWSER_DISCONNECT 3479
 #define IDB_BROWSER_COMMAND 3480
+#define IDB_BROWSER_BAR 3481
 #define IDB_BROWSER_FOLDER_MARK 3338
 #define IDB_BROWSER_FOLDER_MARK_SMALL 3339
 // --- end of the folder browser
