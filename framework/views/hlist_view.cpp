@@ -177,7 +177,21 @@ void CHListView::Clear() {
     pending_.Reset();
     pendingSelectNode_.Reset();
     lastAdded_ = nullptr;
+    DeleteRows();
+}
+
+void CHListView::Initialize() {
+    CItemListView::Initialize();
+    keptImages_ = largeList_.m_hImageList ? largeList_.GetImageCount() : 0;
+}
+
+// Every row adds its picture to both lists; without this the lists would keep the pictures of
+// every folder ever shown.
+void CHListView::DeleteRows() {
     DeleteAllItems();
+    for (CImageList* list : {&largeList_, &smallList_})
+        if (list->m_hImageList && list->GetImageCount() > keptImages_)
+            list->SetImageCount(static_cast<UINT>(keptImages_));
 }
 
 bool CHListView::GetOverlayImages(int (&overlays)[4], bool& inLarge, bool& inSmall) {
@@ -258,7 +272,7 @@ bool CHListView::ShowNode(bool notify, CHierNodeBase* node, bool select, CHierNo
     RecordHistory(notify, node, select, selectNode);
     const hierarchy::CRef<CHierNodeBase> keep(node), keepSelect(selectNode);
     WaitCursor wait;
-    DeleteAllItems();
+    DeleteRows();
     lastAdded_ = nullptr;
     current_ = node;
     if (!select && node && node == pending_.Get()) {
@@ -573,7 +587,7 @@ bool CHListView::ExecuteViewCommand(UINT id) {
         return true;
     case fv::kFlatModeCommand: {
         flat_ = !flat_;
-        DeleteAllItems();
+        DeleteRows();
         const hierarchy::CRef<CHierNodeBase> shown = current_;
         current_.Reset();
         if (shown) ShowNode(false, shown.Get(), false, nullptr);

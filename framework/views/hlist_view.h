@@ -130,6 +130,7 @@ public:
 
     // --- CItemListView
     void Clear() override;
+    void Initialize() override;
     bool GetOverlayImages(int (&overlays)[4], bool& inLarge, bool& inSmall) override;
     void InsertColumns() override;
     void ConnectToolbar(intptr_t bandKey) override;
@@ -221,6 +222,8 @@ protected:
     // AddTile and AddMaterial: a named object of the dropped bytes in the shown folder.
     bool AddDroppedObject(CHLVDropData* data);
     void InsertCollected(CListViewItem* item, std::vector<CListViewItem*>& items);
+    // Deletes every row and the row pictures with them; the overlays stay.
+    void DeleteRows();
 
 private:
     hierarchy::CRef<CNodeConstrInterface> constructor_;
@@ -238,4 +241,5 @@ private:
     hierarchy::CHierNodeBase* lastAdded_ = nullptr;
     IHListViewConnection* connection_ = nullptr; // owned
     std::optional<bool> behaviour250_;
+    int keptImages_ = 0; // the pictures in the lists before any row: the overlays
 };

@@ -55,6 +55,22 @@ TEST_F(HListView, TheTreeSelectionShowsTheFolderAndShowingItAgainKeepsTheRows) {
     EXPECT_EQ(List()->GetSelectedNode(), Object("A", "y"));
 }
 
+TEST_F(HListView, TheImageListsHoldOnlyThePicturesOfTheShownRows) {
+    store_.colours = {{"z", 0xFF102030}, {"y", 0xFF405060}, {"c1", 0xFF708090}};
+    MakeViewer();
+    const int empty = List()->GetLargeImageList().GetImageCount();
+    Navigate("A");
+    const int inA = List()->GetLargeImageList().GetImageCount();
+    EXPECT_EQ(inA, empty + 2);
+    for (int round = 0; round < 3; ++round) {
+        Navigate("c");
+        EXPECT_EQ(List()->GetLargeImageList().GetImageCount(), empty + 1);
+        Navigate("A");
+    }
+    EXPECT_EQ(List()->GetLargeImageList().GetImageCount(), inA);
+    EXPECT_EQ(List()->GetSmallImageList().GetImageCount(), inA);
+}
+
 TEST_F(HListView, ANavigationWhoseTreeSelectionStaysStillShowsTheFolder) {
     MakeViewer();
     Navigate("A");
