@@ -6,12 +6,12 @@
 #include "framework/frames/hierarchy_viewer.h"
 #include "persistence/db/database_impl.h"
 #include "persistence/hierarchy/db_nodes.h"
-#include "platform/base/utf.h"
 #include "platform/mfc/mdi.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/app/app_fixture.h"
 #include "tests/framework/frames/resources/ids.h"
 #include "tests/persistence/db/db_fixture.h"
+#include "tests/support/texture_thumbnails.h"
 
 #include <gtest/gtest.h>
 
@@ -48,25 +48,10 @@ public:
     }
 };
 
-// The pictures of a folder the decoders read, at the list's thumbnail size, by file name.
+// The folder's pictures as thumbnails of the list's large size.
 std::vector<std::pair<std::string, std::unique_ptr<Gdiplus::Bitmap>>> Textures(const char* folder) {
-    std::vector<std::pair<std::string, std::unique_ptr<Gdiplus::Bitmap>>> found;
-    std::error_code error;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
     const CSize size = GetThumbnailSize(true);
-    for (const auto& file : files) {
-        const std::u16string wide = platform::base::Utf8ToUtf16(file.string());
-        std::unique_ptr<Gdiplus::Bitmap> picture(Gdiplus::Bitmap::FromFile(wide.c_str()));
-        if (!picture || picture->GetLastStatus() != Gdiplus::Ok || picture->GetWidth() == 0) continue;
-        auto thumbnail = std::make_unique<Gdiplus::Bitmap>(size.cx, size.cy, Gdiplus::PixelFormat32bppARGB);
-        Gdiplus::Graphics graphics(thumbnail.get());
-        graphics.DrawImage(picture.get(), 0, 0, size.cx, size.cy);
-        found.emplace_back(file.filename().string(), std::move(thumbnail));
-    }
-    return found;
+    return wq5test::TextureThumbnails(folder, size.cx, size.cy);
 }
 
 class RealFiles : public apptest::ProgramFolder {

@@ -13,16 +13,7 @@ namespace {
 
 using hierarchy::CHierNodeBase;
 
-class Viewer : public browsertest::PairTest {
-protected:
-    CHierNodeBase* Object(const std::string& folder, const std::string& name) {
-        hierarchy::NodeList objects;
-        Find(folder)->GetObjects(objects);
-        for (const auto& object : objects)
-            if (Name(object.Get()) == name) return object.Get();
-        return nullptr;
-    }
-};
+class Viewer : public browsertest::PairTest {};
 
 TEST_F(Viewer, ListIdentifierZeroMakesATreeOnlyViewer) {
     Build();

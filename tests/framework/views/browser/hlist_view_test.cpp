@@ -19,13 +19,6 @@ using hierarchy::CHierNodeBase;
 
 class HListView : public browsertest::PairTest {
 protected:
-    CHierNodeBase* Object(const std::string& folder, const std::string& name) {
-        hierarchy::NodeList objects;
-        Find(folder)->GetObjects(objects);
-        for (const auto& object : objects)
-            if (Name(object.Get()) == name) return object.Get();
-        return nullptr;
-    }
     // Whether the command is offered, as the background menu asks.
     bool Offered(UINT id, bool* ticked = nullptr) {
         CCmdUIEx probe(id);

@@ -53,4 +53,12 @@ void PairTest::Navigate(const std::string& path, bool notify, bool select) {
     NavigateToNode(TreeFrame(), ListFrame(), notify, path.empty() ? tree_->GetRoot() : Find(path), select);
 }
 
+hierarchy::CHierNodeBase* PairTest::Object(const std::string& folder, const std::string& name) {
+    hierarchy::NodeList objects;
+    Find(folder)->GetObjects(objects);
+    for (const auto& object : objects)
+        if (Name(object.Get()) == name) return object.Get();
+    return nullptr;
+}
+
 } // namespace browsertest

@@ -23,6 +23,8 @@ protected:
     int Rows() const;
     std::string RowName(int row) const;
     void Navigate(const std::string& path, bool notify = true, bool select = false);
+    // The object of that name in the folder (listing the folder's objects).
+    hierarchy::CHierNodeBase* Object(const std::string& folder, const std::string& name);
 
     // The English language library as the resource library: the browser's strings, its name
     // dialog and its toolbar description.
