@@ -1,6 +1,7 @@
 // The folder browser's two hot paths: showing a folder of 1 000 objects with 64 x 64 thumbnails in
-// the hierarchical list view (at most 50 ms) and opening a tree level of 1 000 folders (at most
-// 20 ms, the level read from its node data included). "rows_per_second" counts the rows made.
+// the hierarchical list view, painted (at most 50 ms), and opening a tree level of 1 000 folders
+// (at most 20 ms). "rows_per_second" counts the rows made, "thumbnails" the pictures the shown
+// folder put into the large image list.
 #include "framework/app/qf_winapp.h"
 #include "framework/views/hlist_view.h"
 #include "framework/views/tree_views.h"
@@ -136,8 +137,10 @@ void BM_ShowFolderOf1000Objects(benchmark::State& state) {
     for (auto _ : state) {
         view->Clear();
         view->ShowNode(false, big, false, nullptr);
+        view->UpdateWindow(); // the rows on screen get their thumbnails
     }
     if (view->GetListCtrl().GetItemCount() != kRows) state.SkipWithError("not every row was made");
+    state.counters["thumbnails"] = view->GetLargeImageList().GetImageCount();
     state.counters["rows_per_second"] =
         benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
     view->DestroyWindow();

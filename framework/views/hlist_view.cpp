@@ -230,6 +230,58 @@ CHierNodeBase* CHListView::GetSelectedNode() {
     return item ? item->GetNode() : nullptr;
 }
 
+// A folder of a thousand objects would otherwise make two thumbnails per row before anything
+// shows: while a row is inserted the view takes no pictures, and the row asks for its picture
+// when the control first shows it.
+int CHListView::InsertItem(CListViewItem* item, int row, bool ticked) {
+    if (!item || !m_hWnd) return -1;
+    CListCtrl& list = GetListCtrl();
+    char text[260] = {};
+    LVITEMA record{};
+    record.iItem = row < 0 ? list.GetItemCount() : row;
+    deferPictures_ = true;
+    item->FillItem(record, this, text, sizeof text);
+    deferPictures_ = false;
+    if (!(record.mask & LVIF_IMAGE)) {
+        record.mask |= LVIF_IMAGE;
+        record.iImage = I_IMAGECALLBACK;
+    }
+    record.mask |= LVIF_PARAM;
+    record.lParam = reinterpret_cast<LPARAM>(item);
+    const int inserted = list.InsertItem(&record);
+    if (inserted >= 0 && (list.GetExtendedStyle() & LVS_EX_CHECKBOXES))
+        list.SetItemState(inserted, INDEXTOSTATEIMAGEMASK(ticked ? 2 : 1), LVIS_STATEIMAGEMASK);
+    return inserted;
+}
+
+int CHListView::AddImage(bool large, Gdiplus::Image* picture, Gdiplus::ARGB background, bool ignored,
+                         int width, int height) {
+    if (deferPictures_) return -1;
+    return CItemListView::AddImage(large, picture, background, ignored, width, height);
+}
+
+void CHListView::OnGetDispInfo(NMHDR* info, LRESULT* result) {
+    auto* display = reinterpret_cast<NMLVDISPINFOA*>(info);
+    auto* item = reinterpret_cast<CListViewItem*>(display->item.lParam);
+    if (!item || !(display->item.mask & LVIF_IMAGE) || item->GetDispImage(display, this)) {
+        CItemListView::OnGetDispInfo(info, result);
+        return;
+    }
+    // The row's picture, made once: the row keeps the index.
+    int image = 0;
+    if (!item->GetItemImage(image, this)) image = 0;
+    display->item.iImage = image;
+    const int row = FindItem(item);
+    if (row >= 0) {
+        LVITEMA record{};
+        record.mask = LVIF_IMAGE;
+        record.iItem = row;
+        record.iImage = image;
+        GetListCtrl().SetItem(&record);
+    }
+    *result = 1;
+}
+
 void CHListView::SetConstructor(CNodeConstrInterface* constructor) {
     constructor_ = constructor;
 }
@@ -532,7 +584,6 @@ void CHListView::UpdateViewCommand(CCmdUI* command) {
             history_->UpdateForward(command);
         break;
     case fv::kToggleViewModeCommand:
-        command->Enable(TRUE);
         OnUpdateViewMode(command);
         break;
     case fv::kFlatModeCommand:

@@ -136,6 +136,11 @@ public:
     void ConnectToolbar(intptr_t bandKey) override;
     void ShowBackgroundMenu(CWnd* window, int x, int y) override;
     void OnUpdateViewMode(CCmdUI* command) override;
+    // Rows get their picture when the control first shows them, not when they are inserted.
+    int InsertItem(CListViewItem* item, int row, bool ticked) override;
+    void OnGetDispInfo(NMHDR* info, LRESULT* result) override;
+    int AddImage(bool large, Gdiplus::Image* picture, Gdiplus::ARGB background, bool ignored, int width,
+                 int height) override;
 
     // --- Own operations
     virtual void SelectAfterFill(hierarchy::CHierNodeBase* node, const std::vector<CListViewItem*>& folders,
@@ -242,4 +247,5 @@ private:
     IHListViewConnection* connection_ = nullptr; // owned
     std::optional<bool> behaviour250_;
     int keptImages_ = 0; // the pictures in the lists before any row: the overlays
+    bool deferPictures_ = false;
 };

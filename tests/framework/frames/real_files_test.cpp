@@ -4,6 +4,7 @@
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/frames/hierarchy_viewer.h"
+#include "framework/messages/registered_messages.h"
 #include "persistence/db/database_impl.h"
 #include "persistence/hierarchy/db_nodes.h"
 #include "platform/mfc/mdi.h"
@@ -114,7 +115,8 @@ protected:
         return nullptr;
     }
     // Root, Collada, More; back to Collada; forward to More again.
-    void DownBackForward(CQFHierarchyViewer& viewer) {
+    // backShot: a window to write as PNG while Collada is shown (its folder row with the mark).
+    void DownBackForward(CQFHierarchyViewer& viewer, CWnd* backShot = nullptr) {
         CHierNodeBase* collada = Child(tree_->GetRoot(), "Collada");
         ASSERT_TRUE(collada);
         CHierNodeBase* more = Child(collada, "More");
@@ -132,6 +134,10 @@ protected:
         const int folderRow = view->FindItemByNode(more);
         ASSERT_EQ(folderRow, 0);
         EXPECT_EQ(view->GetListCtrl().GetItemState(folderRow, LVIS_OVERLAYMASK), INDEXTOOVERLAYMASK(1));
+        if (backShot) {
+            pt::PumpUntilIdle();
+            pt::SaveSnapshot(backShot->m_hWnd, "frames_textures_dialog_back");
+        }
         list->OnCmdMsg(fv::kForwardCommand, CN_COMMAND, nullptr, nullptr);
         ASSERT_EQ(viewer.GetListView()->GetCurrentNode(), more);
         viewer.GetListView()->SelectOnly(1);
@@ -170,7 +176,7 @@ TEST_F(RealFiles, TheTexturesInAFrameworkDialog) {
         QFHierarchyViewerConfig(tree_.Get(), constructor.Get(), 0, IDC_TEST_TREE, IDC_TEST_LIST), 0);
     ASSERT_TRUE(viewer.CreateInDialog(&dialog, "", IDC_TEST_TREE, IDC_TEST_LIST));
     dialog.ShowWindow(SW_SHOW);
-    DownBackForward(viewer);
+    DownBackForward(viewer, &dialog);
     // The frames sit where the placeholders were, which are hidden now.
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog.m_hWnd, IDC_TEST_LIST)));
     RECT list{}, dialogRect{};
@@ -201,6 +207,12 @@ TEST_F(RealFiles, TheTexturesAsPanesOfTheMultiDialogContainer) {
     EXPECT_EQ(viewer.GetContainer(), multi.get());
     EXPECT_GE(multi->IndexOfId(MAKELONG(1, 0x0050)), 0);
     EXPECT_GE(multi->IndexOfId(MAKELONG(2, 0x0050)), 0);
+    // Each frame answers its pane identifier as its band.
+    const UINT band = framework::messages::Register(framework::messages::kBandGetBandId);
+    EXPECT_EQ(::SendMessageA(viewer.GetListFrame()->m_hWnd, band, 0, 0),
+              static_cast<LRESULT>(MAKELONG(2, 0x0050)));
+    EXPECT_EQ(::SendMessageA(viewer.GetTreeFrame()->m_hWnd, band, 0, 0),
+              static_cast<LRESULT>(MAKELONG(1, 0x0050)));
     frame_->RecalcLayout();
     pt::PumpUntilIdle();
     DownBackForward(viewer);

@@ -1,6 +1,7 @@
 // Hierarchy viewers and the settings record: tree-only and list-less set-ups, modes, selecting by
 // name, the start node of a dialog viewer, removed objects told to the main frame.
 #include "framework/controls/browser/hierarchy_view_settings.h"
+#include "framework/messages/registered_messages.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/views/browser/pair_fixture.h"
 
@@ -59,11 +60,15 @@ TEST_F(Viewer, SetModeIfWithANonMatchingAnswerChangesNothing) {
     EXPECT_EQ(viewer_->GetMode(), 0x4);
     EXPECT_FALSE(::IsWindowEnabled(ListFrame()->m_hWnd));
     EXPECT_TRUE(viewer_->IsModeExcluded());
+    // The frames tell a container that they are hidden in this mode.
+    const UINT hidden = framework::messages::Register(framework::messages::kBandHiddenInCurrentMode);
+    EXPECT_EQ(::SendMessageA(TreeFrame()->m_hWnd, hidden, 0, 0), 1);
     viewer_->SetModeIf(0x2, false); // inside the mask: nothing
     EXPECT_EQ(viewer_->GetMode(), 0x4);
     viewer_->SetMode(0x2);
     EXPECT_TRUE(::IsWindowEnabled(TreeFrame()->m_hWnd));
     EXPECT_FALSE(viewer_->IsModeExcluded());
+    EXPECT_EQ(::SendMessageA(TreeFrame()->m_hWnd, hidden, 0, 0), 0);
 }
 
 // A tree frame that counts the navigations that reach it.

@@ -53,12 +53,17 @@ TEST_F(HListView, TheImageListsHoldOnlyThePicturesOfTheShownRows) {
     MakeViewer();
     const int empty = List()->GetLargeImageList().GetImageCount();
     Navigate("A");
+    // A row's picture is made when the row first shows.
+    EXPECT_EQ(List()->GetLargeImageList().GetImageCount(), empty);
+    platform::testing::PumpUntilIdle();
     const int inA = List()->GetLargeImageList().GetImageCount();
     EXPECT_EQ(inA, empty + 2);
     for (int round = 0; round < 3; ++round) {
         Navigate("c");
+        platform::testing::PumpUntilIdle();
         EXPECT_EQ(List()->GetLargeImageList().GetImageCount(), empty + 1);
         Navigate("A");
+        platform::testing::PumpUntilIdle();
     }
     EXPECT_EQ(List()->GetLargeImageList().GetImageCount(), inA);
     EXPECT_EQ(List()->GetSmallImageList().GetImageCount(), inA);
