@@ -9,6 +9,7 @@
 #include "persistence/hierarchy/db_nodes.h"
 #include "platform/mfc/mdi.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/user32/seams.h"
 #include "tests/framework/app/app_fixture.h"
 #include "tests/framework/frames/resources/ids.h"
 #include "tests/persistence/db/db_fixture.h"
@@ -223,6 +224,78 @@ TEST_F(RealFiles, TheTexturesAsPanesOfTheMultiDialogContainer) {
     EXPECT_TRUE(viewer.DetachFromContainer(multi.get()));
     EXPECT_EQ(viewer.GetTreeFrame(), nullptr);
     EXPECT_EQ(multi->IndexOfId(MAKELONG(1, 0x0050)), -1);
+}
+
+// A tile another window of this process drops: four bytes and a green picture.
+class Tile : public CHLVDropData {
+public:
+    bool Write(uint8_t*& buffer, uint32_t& size, CQORNSaverInterface* saver) override {
+        sawSaver = saver != nullptr;
+        buffer = new uint8_t[4]{1, 2, 3, 4};
+        size = 4;
+        return true;
+    }
+    void FreeBuffer(uint8_t* buffer) override {
+        ++freed;
+        delete[] buffer;
+    }
+    Gdiplus::Bitmap* GetPicture(int width, int height) override {
+        auto* picture = new Gdiplus::Bitmap(width, height, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(picture);
+        graphics.Clear(Gdiplus::Color(0xFF20A040));
+        return picture;
+    }
+    bool sawSaver = false;
+    int freed = 0;
+};
+
+TEST_F(RealFiles, ATileDroppedOnAFolderBecomesANamedObjectOfTheDatabase) {
+    if (!Fill()) GTEST_SKIP() << "assimp-testmodels is not installed";
+    CRef<CNodeConstrInterface> constructor(new Constructor);
+    CQFDialogImpl dialog(IDD_TEST_BROWSER, frame_);
+    ASSERT_TRUE(dialog.Create(IDD_TEST_BROWSER, frame_));
+    QFHierarchyViewerConfig config(tree_.Get(), constructor.Get(), 0, IDC_TEST_TREE, IDC_TEST_LIST);
+    config.acceptsTiles = 1;
+    CQFDlgHierarchyViewer viewer(config, 0);
+    ASSERT_TRUE(viewer.CreateInDialog(&dialog, "", IDC_TEST_TREE, IDC_TEST_LIST));
+    CHierNodeBase* folder = Child(tree_->GetRoot(), "3DS");
+    NavigateToNode(viewer.GetTreeFrame(), viewer.GetListFrame(), true, folder, false);
+    CHListView* view = viewer.GetListView();
+    const int rows = view->GetListCtrl().GetItemCount();
+    ASSERT_GT(rows, 0);
+
+    pt::OnModalLoop([](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        ::SetWindowTextA(::GetDlgItem(loop.window, CAskSaveNameDlg::kNameField), "  Slate ");
+        ::PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    Tile tile;
+    const UINT addTile = framework::messages::Register(framework::messages::kDragAddTile);
+    EXPECT_EQ(
+        framework::messages::SendWithAddresses(view->m_hWnd, addTile, 0, reinterpret_cast<LPARAM>(&tile)), 1);
+    pt::OnModalLoop(nullptr);
+    EXPECT_TRUE(tile.sawSaver);
+    EXPECT_EQ(tile.freed, 1);
+    // The hierarchy told the viewer, and the list shows the new object.
+    EXPECT_EQ(view->GetListCtrl().GetItemCount(), rows + 1);
+    CHierNodeBase* added = view->GetLastAddedNode();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->GetData()->GetName(), CString("Slate"));
+    viewer.DestroyDialogWindows();
+    dialog.DestroyWindow();
+
+    // The database holds it: a fresh hierarchy reads it back with its picture.
+    Build();
+    hierarchy::NodeList objects;
+    Child(tree_->GetRoot(), "3DS")->GetObjects(objects);
+    const auto slate = std::find_if(objects.begin(), objects.end(), [](const auto& node) {
+        return node->GetData()->GetName() == CString("Slate");
+    });
+    ASSERT_NE(slate, objects.end());
+    Gdiplus::Image* picture = (*slate)->GetData()->GetImage();
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->GetWidth(), 0u);
+    (*slate)->GetData()->ReleaseImage(&picture);
 }
 
 } // namespace

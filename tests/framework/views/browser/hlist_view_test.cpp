@@ -4,6 +4,7 @@
 #include "framework/views/cmd_ui_ex.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
+#include "platform/win32/message_box.h"
 #include "tests/framework/views/browser/pair_fixture.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,40 @@ TEST_F(HListView, DropsAreTakenOnlyFromThisProcessAndOnlyOntoAFolder) {
     platform::testing::OnModalLoop(nullptr);
     EXPECT_TRUE(asked);
     EXPECT_EQ(tile.writes, 0);
+}
+
+// A model source the list hands to the folder; the fixture's folders make no objects of it.
+class Symbol : public hierarchy::CModelSourceInterface {
+public:
+    CString GetName() override { return "Bench"; }
+    Gdiplus::Bitmap* RenderPreview(uint32_t, uint32_t, uint32_t, bool, uint32_t) override { return nullptr; }
+    Model_* GetModel() override { return nullptr; }
+    bool GetExtraData(const uint8_t*&, uint32_t&) override { return false; }
+    bool ExtraDataFollowsModel() override { return false; }
+};
+
+TEST_F(HListView, ASymbolThatCannotBeAddedIsReportedWithMessage2151) {
+    UseLanguageLibrary();
+    MakeViewer();
+    Navigate("A");
+    HWND list = List()->m_hWnd;
+    const UINT ok2D = fm::Register(fm::kDragAddSymbolOk), ok3D = fm::Register(fm::kDragAddSymbol3DOk);
+    const UINT add3D = fm::Register(fm::kDragAddSymbol3D);
+    EXPECT_EQ(::SendMessageA(list, ok3D, 0, 0), 0);
+    List()->SetAcceptsSymbols(true, true);
+    EXPECT_EQ(::SendMessageA(list, ok3D, 0, 0), 1);
+    EXPECT_EQ(::SendMessageA(list, ok2D, 0, 0), 0);
+    Symbol symbol;
+    EXPECT_EQ(::SendMessageA(list, add3D, 0, reinterpret_cast<LPARAM>(&symbol)), 0);
+    EXPECT_TRUE(platform::testing::MessageBoxCalls().empty()); // not from this process: no call at all
+    platform::testing::SetMessageBoxAnswer(IDOK);
+    EXPECT_EQ(fm::SendWithAddresses(list, add3D, 0, reinterpret_cast<LPARAM>(&symbol)), 0);
+    const auto boxes = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The symbol could not be added to this folder.");
+    EXPECT_EQ(boxes[0].helpId, fv::kSymbolNotAddedMessage);
+    EXPECT_EQ(boxes[0].type & (MB_ICONERROR | MB_HELP), static_cast<UINT>(MB_ICONERROR | MB_HELP));
+    EXPECT_EQ(Rows(), 4);
 }
 
 class Client : public CHListViewClient {
