@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 namespace fv = framework::views;
@@ -132,6 +134,38 @@ TEST_F(Frames, TheListToolbarShowsBackAndForwardOnlyWithTheHistory) {
         viewer_->DestroyDialogWindows();
         viewer_.reset();
     }
+}
+
+// A main frame that sees (and changes) the context toolbars of the folders shown.
+class ToolbarMainFrame : public CFrameWnd, public CContextToolbarHost {
+public:
+    void AdjustContextToolbars(CHierNodeBase* node, int32_t& key, int32_t& word, uint8_t&) override {
+        seen.push_back(node);
+        key = 0; // no toolbar resource: the collection shows none
+        word = 0;
+    }
+    std::vector<CHierNodeBase*> seen;
+};
+
+TEST_F(Frames, ContextToolbarsFollowTheShownFolderUntilClosed) {
+    auto* main = new ToolbarMainFrame;
+    ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    app_.m_pMainWnd = main;
+    MakeViewer();
+    Navigate("A");
+    // The folder when it is shown, then the object the list selects in it.
+    ASSERT_GE(main->seen.size(), 2u);
+    EXPECT_EQ(main->seen[main->seen.size() - 2], Find("A"));
+    EXPECT_EQ(main->seen.back(), Object("A", "z"));
+    EXPECT_NE(ListFrame()->GetToolbarCollection(), nullptr);
+    ListFrame()->CloseToolbars();
+    EXPECT_TRUE(ListFrame()->IsClosed());
+    EXPECT_EQ(ListFrame()->GetToolbarCollection(), nullptr);
+    Navigate("c");
+    EXPECT_EQ(main->seen.back(), Find("c"));                 // c holds no object to select
+    EXPECT_EQ(ListFrame()->GetToolbarCollection(), nullptr); // never made again
+    app_.m_pMainWnd = frame_;
+    main->DestroyWindow();
 }
 
 } // namespace
