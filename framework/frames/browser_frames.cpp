@@ -256,7 +256,13 @@ void CListFrame::UpdateCommand(CCmdUI* command) {
 }
 
 BOOL CListFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler) {
-    if (IsBrowserCommand(id) && !handler) {
+    if (IsBrowserCommand(id) && handler) {
+        // Asked whether the command has a handler: this frame is it.
+        handler->pTarget = this;
+        handler->pmf = {};
+        return TRUE;
+    }
+    if (IsBrowserCommand(id)) {
         if (code == CN_UPDATE_COMMAND_UI && extra) {
             UpdateCommand(static_cast<CCmdUI*>(extra));
             return TRUE;

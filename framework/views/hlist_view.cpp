@@ -161,8 +161,9 @@ CHListView::CHListView(CNodeConstrInterface* constructor, bool report, int edge)
 
 CHListView::~CHListView() {
     history_.reset();
-    if (IHListViewConnection* connection = std::exchange(connection_, nullptr)) {
-        connection->Close(false);
+    if (IHListViewConnection* connection = connection_) {
+        connection->Close(true); // the client hears it; the view forgets the connection
+        connection_ = nullptr;
         delete connection;
     }
     constructor_.Reset();

@@ -264,13 +264,22 @@ TEST_F(RealFiles, ATileDroppedOnAFolderBecomesANamedObjectOfTheDatabase) {
     const int rows = view->GetListCtrl().GetItemCount();
     ASSERT_GT(rows, 0);
 
+    Tile tile;
+    const UINT addTile = framework::messages::Register(framework::messages::kDragAddTile);
+    // A cancelled name adds nothing and asks the tile for nothing.
+    pt::OnModalLoop([](const platform::user32::ModalLoop& loop) {
+        if (loop.kind == MSGF_DIALOGBOX) ::PostMessageA(loop.window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(
+        framework::messages::SendWithAddresses(view->m_hWnd, addTile, 0, reinterpret_cast<LPARAM>(&tile)), 0);
+    EXPECT_FALSE(tile.sawSaver);
+    EXPECT_EQ(view->GetListCtrl().GetItemCount(), rows);
+
     pt::OnModalLoop([](const platform::user32::ModalLoop& loop) {
         if (loop.kind != MSGF_DIALOGBOX) return;
         ::SetWindowTextA(::GetDlgItem(loop.window, CAskSaveNameDlg::kNameField), "  Slate ");
         ::PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
     });
-    Tile tile;
-    const UINT addTile = framework::messages::Register(framework::messages::kDragAddTile);
     EXPECT_EQ(
         framework::messages::SendWithAddresses(view->m_hWnd, addTile, 0, reinterpret_cast<LPARAM>(&tile)), 1);
     pt::OnModalLoop(nullptr);

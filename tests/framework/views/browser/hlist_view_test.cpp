@@ -297,6 +297,24 @@ TEST_F(HListView, ASymbolThatCannotBeAddedIsReportedWithMessage2151) {
     EXPECT_EQ(Rows(), 4);
 }
 
+TEST_F(HListView, WithBehaviour250TheViewModeIsLeftToAListFrameWithItsOwnToolbar) {
+    app_.behaviours = {250};
+    Build();
+    for (const bool large : {true, false}) {
+        SCOPED_TRACE(large);
+        // Large icons give the list frame its own toolbar.
+        QFHierarchyViewerConfig config(tree_.Get(), constructor_.Get(), 0, 1, 2, -1, large, false);
+        viewer_ = std::make_unique<CQFDlgHierarchyViewer>(config, 0);
+        ASSERT_TRUE(viewer_->CreateInDialog(frame_, nullptr, 1, 2));
+        EXPECT_EQ(ListFrame()->HasOwnToolbar(), large);
+        CCmdUIEx probe(fv::kToggleViewModeCommand);
+        List()->UpdateViewCommand(&probe);
+        EXPECT_EQ(probe.touched, large);
+        viewer_->DestroyDialogWindows();
+        viewer_.reset();
+    }
+}
+
 class Client : public CHListViewClient {
 public:
     void Release() override { log.push_back("release"); }
