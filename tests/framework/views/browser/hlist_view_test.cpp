@@ -315,6 +315,43 @@ TEST_F(HListView, WithBehaviour250TheViewModeIsLeftToAListFrameWithItsOwnToolbar
     }
 }
 
+// Rows that note when the list tells them they are visible.
+class VisibleRow : public CNodeLVItem {
+public:
+    VisibleRow(CHierNodeBase* node, std::vector<std::string>& seen)
+        : CNodeLVItem(node, nullptr, nullptr), seen_(seen) {}
+    void OnItemVisible(HWND) override { seen_.push_back(GetNode()->GetData()->GetName().GetString()); }
+
+private:
+    std::vector<std::string>& seen_;
+};
+class HookConstructor : public browsertest::Constructor {
+public:
+    bool IsItemVisibleHookOn() override { return true; }
+    CListViewItem* CreateObjectListItem(CHierNodeBase* node) override { return new VisibleRow(node, seen); }
+    std::vector<std::string> seen;
+};
+
+TEST_F(HListView, IdleUpdatesTellTheVisibleRowsAndSizingFitsTheColumn) {
+    auto* hook = new HookConstructor;
+    constructor_ = hook;
+    MakeViewer();
+    Navigate("A");
+    hook->seen.clear();
+    ::SendMessageA(List()->m_hWnd, WM_IDLEUPDATECMDUI, 0, 0);
+    EXPECT_EQ(hook->seen, (std::vector<std::string>{"z", "y"}));
+
+    // The name column: 100 wide in a narrow list, else the client width less 20.
+    for (const int width : {100, 300}) {
+        SCOPED_TRACE(width);
+        List()->MoveWindow(0, 0, width, 200);
+        RECT client{};
+        ::GetClientRect(List()->m_hWnd, &client);
+        const int expected = client.right < 120 ? 100 : client.right - 20;
+        EXPECT_EQ(List()->GetListCtrl().GetColumnWidth(0), expected);
+    }
+}
+
 class Client : public CHListViewClient {
 public:
     void Release() override { log.push_back("release"); }
