@@ -13,6 +13,7 @@
 #include "libs/geomcore/build3d/buildassembly3d.h"
 #include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/build3d/buildfeatures3d.h"
+#include "libs/geomcore/build3d/buildmates3d.h"
 #include "libs/geomcore/build3d/buildpart3d.h"
 #include "libs/geomcore/build3d/buildpending3d.h"
 #include "libs/geomcore/build3d/buildsketch3d.h"

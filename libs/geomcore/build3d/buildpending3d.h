@@ -1,4 +1,4 @@
-// The node commands of the 3D build whose work is not part of the part builder yet: mates, feature
+// The node commands of the 3D build whose work is not part of the part builder yet: feature
 // patterns and foreign features. They are
 // registered so that the reader knows their keywords, and build nothing.
 #pragma once
@@ -12,9 +12,7 @@ public:
 };
 
 inline constexpr char kKeywordFeatPattern[] = "FEATPATTERN";
-inline constexpr char kKeywordMates[] = "MATES";
 inline constexpr char kKeywordForeign[] = "FOEFEAT";
 
 class meta3dComFeatPatC : public pendingCommandT<kKeywordFeatPattern> {};
-class meta3dComMatesC : public pendingCommandT<kKeywordMates> {};
 class meta3dComFeatForeignC : public pendingCommandT<kKeywordForeign> {};
