@@ -204,10 +204,11 @@ mateValueS mateValue(const m3dMateC& mate, bool translation, const matrixC4x4<do
         negate = side < 0;
     }
     if (negate) {
+        // + 0.0 keeps a mirrored 0 from being written as "-0".
         const double lower = out.value[1];
-        out.value[0] = -out.value[0];
-        out.value[1] = -out.value[2];
-        out.value[2] = -lower;
+        out.value[0] = -out.value[0] + 0.0;
+        out.value[1] = -out.value[2] + 0.0;
+        out.value[2] = -lower + 0.0;
         // A bound only one side gave moves to the other side with the mirror.
         if (out.flags == 1 || out.flags == 2) out.flags = 3 - out.flags;
     }
