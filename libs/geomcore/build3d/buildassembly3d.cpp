@@ -6,6 +6,7 @@
 #include "TviaCadXchg/base/TviaCadXchg.h"
 #include "libs/TviaCore/trace.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugphysprops.h"
@@ -20,6 +21,7 @@
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
+#include "libs/meta/m3d/assembly/memberpath.h"
 #include "libs/meta/m3d/part.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -100,6 +102,17 @@ void CloseUnsavedParts(const std::set<tag_t>& before) {
     }
 }
 
+// The assembly's MEMBER children in order, found in one walk (counting up to each would cost the
+// square of the list).
+std::vector<m3dMemberC> MembersOf(const m3dAsmC& assembly) {
+    std::vector<m3dMemberC> out;
+    metaTreeApi* api = assembly.getNode() ? getMetaTreeApi() : nullptr;
+    for (metaTreePtrT n = api ? meta_detail::firstChild(api, assembly.getNode()) : nullptr; n;
+         n = meta_detail::nextSibling(api, n))
+        if (isMemberNode(n)) out.emplace_back(n, 0);
+    return out;
+}
+
 matrixC4x4<double> MemberMatrix(const m3dMemberC& member) {
     if (!member.hasChild("MAT")) return matrixC4x4<double>();
     return member.getMatrix();
@@ -110,11 +123,8 @@ matrixC4x4<double> MemberMatrix(const m3dMemberC& member) {
 std::vector<mzComStringC> BuildMembers(metaReaderC& reader, nxCreation3dS& build, const m3dAsmC& assembly,
                                        bool simplified) {
     std::vector<mzComStringC> files;
-    const m3dMembersC members(assembly.getNode(), 0);
-    const int32_t count = members.countMembers();
-    for (int32_t i = 0; i < count; ++i) {
+    for (const m3dMemberC& member : MembersOf(assembly)) {
         build.ping();
-        const m3dMemberC member = members.getMember(i);
         UF_UNDO_mark_id_t mark = 0;
         UF_CALL(UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark));
         m3dDocumentC document = member.getDocument();
@@ -144,11 +154,9 @@ mzComStringC HandleOf(tag_t tag) {
 // attributes.
 void AddComponents(const m3dAsmC& assembly, NXOpen::BasePart* part, const std::vector<mzComStringC>& files,
                    mDocumentCreationOptionSettingsC& settings) {
-    const m3dMembersC members(assembly.getNode(), 0);
-    const int32_t count = members.countMembers();
     size_t index = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const mUGMemberC member(members.getMember(i).getNode(), 0);
+    for (const m3dMemberC& each : MembersOf(assembly)) {
+        const mUGMemberC member(each.getNode(), 0);
         ugSaveLayerC layer(mzComStringC("component"), settings);
         if (IsNegativeMember(member)) continue;
         if (index >= files.size()) break;

@@ -3,10 +3,12 @@
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "TviaCadXchg/base/TviaCadXchg.h"
 #include "libs/TviaCore/trace.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/cdlklib/ugcomponents.h"
 #include "libs/cdlklib/ugconstraint.h"
 #include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/build3d/buildassembly3d.h"
 #include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
@@ -20,6 +22,7 @@
 #include "platform/nxopen/uf_undo.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -61,16 +64,77 @@ NXOpen::NXObject* ObjectOf(tag_t tag) {
     return dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(tag));
 }
 
+// The assembly's members found in one walk, so that each mate finds its members without counting
+// the list up to them (an assembly of n members would cost n per lookup).
+class memberIndexC {
+public:
+    explicit memberIndexC(const m3dAsmC& assembly) : assembly_(assembly) {
+        metaTreeApi* api = assembly.getNode() ? getMetaTreeApi() : nullptr;
+        for (metaTreePtrT n = api ? meta_detail::firstChild(api, assembly.getNode()) : nullptr; n;
+             n = meta_detail::nextSibling(api, n))
+            if (isMemberNode(n)) top_.emplace_back(n, 0);
+    }
+    const m3dAsmC& assembly() const { return assembly_; }
+
+    // The member the path names (a nested one through its member's own assembly); no node for none.
+    m3dMemberC member(memberPathS path) const {
+        path.reset();
+        const int32_t n = path.popIndex() - 1;
+        if (n < 0 || n >= static_cast<int32_t>(top_.size())) return m3dMemberC();
+        const m3dMemberC& member = top_[static_cast<size_t>(n)];
+        if (path.restLength() == 0) return member;
+        if (!member.hasAssembly()) return m3dMemberC();
+        return resolveMemberPath(path, member.getAssembly());
+    }
+
+    // The instance and occurrence of the path: a top-level member's keys, a nested member's through
+    // the occurrences below it.
+    bool tags(memberPathS path, tag_t& instance, tag_t& occurrence) const {
+        path.reset();
+        const int32_t n = path.popIndex() - 1;
+        if (path.restLength() > 0) return resolveMemberPath(assembly_, path, instance, occurrence);
+        instance = occurrence = 0;
+        if (n < 0 || n >= static_cast<int32_t>(top_.size())) return true;
+        const mUGMemberC member(top_[static_cast<size_t>(n)].getNode(), 0);
+        instance = member.getInstanceTag();
+        occurrence = member.getOccurrenceTag();
+        return true;
+    }
+
+    // The mate's two members and connection points; false when a member is missing or holds no part
+    // (a point that is not found is a view without node).
+    bool points(const m3dMateC& mate, m3dMemberC& first, m3dMemberC& second, m3dConnPointC& point1,
+                m3dConnPointC& point2) const {
+        memberPathS a, b;
+        if (!mate.getMemberPaths(a, b)) return false;
+        first = member(a);
+        second = member(b);
+        if (!first.getNode() || !second.getNode() || !first.hasPart() || !second.hasPart()) return false;
+        mzComStringC n1, n2;
+        if (!mate.getMembers().getConnPointNames(n1, n2)) return false;
+        point1 = first.getPart().getConnections().findByName(n1);
+        point2 = second.getPart().getConnections().findByName(n2);
+        return true;
+    }
+
+private:
+    m3dAsmC assembly_;
+    std::vector<m3dMemberC> top_;
+};
+
 struct memberTagsS {
     tag_t instance = 0, occurrence = 0, prototype = 0;
 };
 
-bool Resolve(const m3dAsmC& assembly, const memberPathS& path, memberTagsS& out) {
-    if (!resolveMemberPath(assembly, path, out.instance, out.occurrence)) return false;
+bool Resolve(const memberIndexC& members, const memberPathS& path, memberTagsS& out) {
+    if (!members.tags(path, out.instance, out.occurrence)) return false;
     if (out.occurrence && UF_ASSEM_is_occurrence(out.occurrence))
         out.prototype = UF_ASSEM_ask_prototype_of_occ(out.occurrence);
     return out.instance && out.occurrence && out.prototype;
 }
+
+int CreateFromMate(const memberIndexC& members, NXOpen::Positioning::ComponentPositioner* positioner,
+                   const m3dMateC& mate, int typeOverride, int alignmentOverride, vectorC3d<double> hintPos);
 
 // The frame of the mate's connection point in the assembly: its MAT times its member's placement.
 bool FrameOf(const m3dMemberC& member, const m3dConnPointC& point, const m3dAsmC& assembly,
@@ -95,14 +159,14 @@ template <class F> void NxCall(const char* text, F&& call) {
     call();
 }
 
-void ConstrainGroup(NXOpen::Positioning::ComponentPositioner* positioner, const m3dAsmC& assembly,
+void ConstrainGroup(NXOpen::Positioning::ComponentPositioner* positioner, const memberIndexC& members,
                     const m3dMateListT& group) {
     if (group.count() == 0) return;
     memberPathS first, second;
     group.at(0).getMemberPaths(first, second);
     tag_t instance1 = 0, occurrence1 = 0, instance2 = 0, occurrence2 = 0;
-    resolveMemberPath(assembly, first, instance1, occurrence1);
-    resolveMemberPath(assembly, second, instance2, occurrence2);
+    members.tags(first, instance1, occurrence1);
+    members.tags(second, instance2, occurrence2);
     Component* component1 = ComponentOf(occurrence1);
     Component* component2 = ComponentOf(occurrence2);
     double before[4][4] = {};
@@ -122,15 +186,16 @@ void ConstrainGroup(NXOpen::Positioning::ComponentPositioner* positioner, const 
         UF_UNDO_mark_id_t mark = 0;
         UF_CALL(UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark));
         mzComStringC name1, name2;
+        m3dMemberC member1, member2;
         m3dConnPointC point1, point2;
-        if (mate.resolveConnectionPoints(point1, point2)) {
+        if (members.points(mate, member1, member2, point1, point2)) {
             name1 = makeConnPointName(point1);
             name2 = makeConnPointName(point2);
         }
         try {
-            int result = createConstraintFromMate(positioner, mate, 0, 0, hint);
+            int result = CreateFromMate(members, positioner, mate, 0, 0, hint);
             if (result == Constraint::TypeAngle)
-                result = createConstraintFromMate(positioner, mate, 1, 0, hint);
+                result = CreateFromMate(members, positioner, mate, 1, 0, hint);
             if (result == 0) {
                 TRACE(kTraceLevelInfo, mzComStringC("Some constraints were not solved; last connpoints: ") +
                                            name1 + ", " + name2);
@@ -217,6 +282,14 @@ mateValueS mateValue(const m3dMateC& mate, bool translation, const matrixC4x4<do
 
 int createConstraintFromMate(NXOpen::Positioning::ComponentPositioner* positioner, const m3dMateC& mate,
                              int typeOverride, int alignmentOverride, vectorC3d<double> hintPos) {
+    return CreateFromMate(memberIndexC(mate.getMates().getAssembly()), positioner, mate, typeOverride,
+                          alignmentOverride, hintPos);
+}
+
+namespace {
+
+int CreateFromMate(const memberIndexC& members, NXOpen::Positioning::ComponentPositioner* positioner,
+                   const m3dMateC& mate, int typeOverride, int alignmentOverride, vectorC3d<double> hintPos) {
     static const traceSiteS site{
         kTraceFile, __PRETTY_FUNCTION__, __LINE__,
         "createConstraintFromMate(positioner, mate, typeOverride, alignmentOverride, hint)"};
@@ -230,14 +303,15 @@ int createConstraintFromMate(NXOpen::Positioning::ComponentPositioner* positione
             else
                 return 0;
         }
-        const m3dAsmC assembly = mate.getMates().getAssembly();
+        const m3dAsmC& assembly = members.assembly();
         memberPathS path1, path2;
         if (!mate.getMemberPaths(path1, path2)) return 0;
         memberTagsS to, from;
-        if (!Resolve(assembly, path1, to) || !Resolve(assembly, path2, from)) return 0;
+        if (!Resolve(members, path1, to) || !Resolve(members, path2, from)) return 0;
         m3dConnPointC point1, point2;
         m3dMemberC member1, member2;
-        if (!mate.resolveConnectionPoints(point1, point2) || !mate.resolveMembers(member1, member2)) return 0;
+        if (!members.points(mate, member1, member2, point1, point2) || !point1.getNode() || !point2.getNode())
+            return 0;
         const mzComStringC cp1 = makeConnPointName(point1), cp2 = makeConnPointName(point2);
         Component* toComponent = ComponentOf(to.occurrence);
         Component* fromComponent = ComponentOf(from.occurrence);
@@ -288,6 +362,8 @@ int createConstraintFromMate(NXOpen::Positioning::ComponentPositioner* positione
     });
 }
 
+} // namespace
+
 void meta3dComMatesC::execute(metaReaderC&, metaTreePtrT node, void*) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "execute(reader,node,data)"};
     traceRoutine(site, [&] {
@@ -299,7 +375,7 @@ void meta3dComMatesC::execute(metaReaderC&, metaTreePtrT node, void*) {
         const m3dMatesC mates(matesNode, 0);
         const pageMemC<m3dMateListT> groups =
             matesNode ? mates.groupBySecondMember() : pageMemC<m3dMateListT>();
-        const m3dAsmC assembly = matesNode ? mates.getAssembly() : m3dAsmC();
+        const memberIndexC members(matesNode ? mates.getAssembly() : m3dAsmC());
 
         const NXOpen::Session::UndoMarkId mark =
             session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, "Create Constraints");
@@ -320,7 +396,7 @@ void meta3dComMatesC::execute(metaReaderC&, metaTreePtrT node, void*) {
         }
 
         for (int64_t g = 0; g < groups.count(); ++g)
-            ConstrainGroup(positioner, assembly, groups.at(g));
+            ConstrainGroup(positioner, members, groups.at(g));
 
         NxCall("Positioner::DeleteNonPersistentConstraints",
                [&] { positioner->DeleteNonPersistentConstraints(); });
