@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace NXOpen::Positioning {
 
@@ -34,6 +35,10 @@ struct Registry {
     std::map<tag_t, std::unique_ptr<Network>> networks;
     std::set<tag_t> constraining; // parts between Begin- and EndAssemblyConstraints
     int scriptedMoves = 0;        // solves that also move the fixed side (test::ScriptFixedSideMoves)
+    // Changes of fix constraints and of the lists; the active fix constraint of each movable object,
+    // per part, as of fixGeneration.
+    uint64_t generation = 0, fixGeneration = ~uint64_t{0};
+    std::map<tag_t, std::unordered_map<const NXObject*, Constraint*>> fixes;
     ~Registry();
 };
 Registry* g_registry = nullptr;
@@ -45,40 +50,54 @@ Registry& R() {
     return *g_registry;
 }
 
-// What an undo mark keeps: each part's constraints in order with their state at the mark. The
-// copy costs what the constraints of the session are, not what the model is.
-struct SavedConstraints {
-    std::map<tag_t, std::vector<std::pair<Constraint*, Constraint>>> byPart;
-};
+} // namespace
 
-std::shared_ptr<void> SaveConstraints() {
-    if (!g_registry) return nullptr;
-    auto saved = std::make_shared<SavedConstraints>();
-    for (const auto& [part, list] : g_registry->byPart) {
-        if (list.empty()) continue;
-        auto& out = saved->byPart[part];
-        out.reserve(list.size());
-        for (Constraint* c : list)
-            out.emplace_back(c, *c);
+// What an undo mark keeps: each part's constraints in order with their state at the mark. A
+// constraint's state is copied once after each change, so a mark costs a pointer per constraint.
+struct ConstraintUndo {
+    struct Saved {
+        std::map<tag_t, std::vector<std::pair<Constraint*, std::shared_ptr<const Constraint>>>> byPart;
+    };
+
+    static std::shared_ptr<void> Save() {
+        if (!g_registry) return nullptr;
+        auto saved = std::make_shared<Saved>();
+        for (const auto& [part, list] : g_registry->byPart) {
+            if (list.empty()) continue;
+            auto& out = saved->byPart[part];
+            out.reserve(list.size());
+            for (Constraint* c : list) {
+                if (!c->saved_) {
+                    auto copy = std::make_shared<Constraint>(*c);
+                    copy->saved_.reset();
+                    c->saved_ = std::move(copy);
+                }
+                out.emplace_back(c, c->saved_);
+            }
+        }
+        return saved;
     }
-    return saved;
-}
 
-void RestoreConstraints(const std::shared_ptr<void>& state) {
-    if (!g_registry) return;
-    g_registry->byPart.clear();
-    if (!state) return;
-    for (const auto& [part, list] : static_cast<const SavedConstraints*>(state.get())->byPart) {
-        auto& out = g_registry->byPart[part];
-        for (const auto& [c, copy] : list) {
-            *c = copy;
-            out.push_back(c);
+    static void Restore(const std::shared_ptr<void>& state) {
+        if (!g_registry) return;
+        ++g_registry->generation;
+        g_registry->byPart.clear();
+        if (!state) return;
+        for (const auto& [part, list] : static_cast<const Saved*>(state.get())->byPart) {
+            auto& out = g_registry->byPart[part];
+            for (const auto& [c, copy] : list) {
+                *c = *copy;
+                c->saved_ = copy;
+                out.push_back(c);
+            }
         }
     }
-}
+};
+
+namespace {
 
 const bool g_undoRegistered = [] {
-    core::AddUndoParticipant({&SaveConstraints, &RestoreConstraints});
+    core::AddUndoParticipant({&ConstraintUndo::Save, &ConstraintUndo::Restore});
     return true;
 }();
 
@@ -193,6 +212,7 @@ NXOpen::Expression* Constraint::Expression() {
             part->Expressions()
                 ->CreateExpression("Number", ("Constraint" + std::to_string(number_) + "_value=0").c_str())
                 ->Tag();
+        Touch();
     }
     return As<NXOpen::Expression>(expression_);
 }
@@ -210,6 +230,7 @@ ConstraintReference* Constraint::CreateConstraintReference(NXObject* movableObje
     reference->geometry_ = geometry;
     reference->usesAxis_ = usesAxis;
     references_.push_back(std::move(reference));
+    Touch();
     return references_.back().get();
 }
 
@@ -223,7 +244,13 @@ std::vector<ConstraintReference*> Constraint::GetReferences() {
 void Constraint::SetSuppressed(bool suppressed) {
     NX_ENTER_CXX("Constraint::SetSuppressed", number_, suppressed);
     suppressed_ = suppressed;
+    Touch();
     if (!suppressed_) Solve();
+}
+
+void Constraint::Touch(bool fixChanged) {
+    saved_.reset();
+    if (g_registry && (fixChanged || type_ == TypeFix)) ++g_registry->generation;
 }
 
 bool Constraint::Resolve() {
@@ -315,6 +342,7 @@ bool Constraint::Solve() {
     if (references_.size() != 2 || type_ == TypeUndefined || type_ == TypeFix) return false;
     if (type_ != TypeTouch && type_ != TypeDistance && type_ != TypeConcentric && type_ != TypeParallel &&
         type_ != TypeAngle) {
+        saved_.reset();
         status_ = SolveStatusUnsolvable; // centres, fits and perpendiculars are left to NX proper
         return false;
     }
@@ -328,6 +356,7 @@ bool Constraint::Solve() {
     if (moving < 0 || !GeometryOf(references_[moving]->geometry_->Tag(), &a) ||
         !GeometryOf(references_[1 - moving]->geometry_->Tag(), &b) || a.axis != b.axis ||
         (type_ == TypeConcentric && !a.axis) || (type_ == TypeAngle && a.axis)) {
+        saved_.reset();
         status_ = SolveStatusUnsolvable;
         return false;
     }
@@ -335,6 +364,7 @@ bool Constraint::Solve() {
     const Matrix4 before = PlacementOf(movable);
     if (type_ == TypeAngle) {
         SolveAngle(this, assembly_, a, b, movable);
+        saved_.reset();
         status_ = SolveStatusSolved;
         ScriptedPush(assembly_, references_[1 - moving]->movable_);
         return Moved(before, PlacementOf(movable));
@@ -363,6 +393,7 @@ bool Constraint::Solve() {
     auto* part = As<BasePart>(assembly_);
     part->ComponentAssembly()->MoveComponent(component, {translation[0], translation[1], translation[2]},
                                              rows);
+    saved_.reset();
     status_ = SolveStatusSolved;
     ScriptedPush(assembly_, references_[1 - moving]->movable_);
     return Moved(before, PlacementOf(movable));
@@ -380,6 +411,7 @@ Constraint* Positioner::CreateConstraint() {
     Throw(nxopen::model::Check(part_, kTypePart));
     Registry& r = R();
     r.all.push_back(std::make_unique<Constraint>(part_, ++r.numbers[part_]));
+    // A new constraint has no type yet: the fix lookup stays.
     r.byPart[part_].push_back(r.all.back().get());
     return r.all.back().get();
 }
@@ -389,6 +421,7 @@ void Positioner::DeleteConstraint(Constraint* constraint) {
     auto& list = R().byPart[part_];
     auto it = std::find(list.begin(), list.end(), constraint);
     if (it == list.end()) Throw(core::kErrNotFound);
+    if ((*it)->ConstraintType() == Constraint::TypeFix) ++R().generation;
     list.erase(it);
 }
 
@@ -396,6 +429,7 @@ void Positioner::DeleteNonPersistentConstraints() {
     NX_ENTER_CXX("Positioner::DeleteNonPersistentConstraints", part_);
     auto& list = R().byPart[part_];
     std::erase_if(list, [](const Constraint* c) { return !c->Persistent(); });
+    ++R().generation;
 }
 
 std::vector<Constraint*> Positioner::Constraints() {
@@ -467,18 +501,26 @@ Positioning::Constraint* Component::FixConstraint() {
     Throw(nxopen::model::Check(Tag(), kTypeComponent));
     Positioning::Registry* registry = Positioning::g_registry;
     if (!registry) return nullptr;
+    // Asked for every reference of every solve: the active fix constraints are looked up, rebuilt
+    // only after a change of the constraints (the first in list order wins).
+    if (registry->fixGeneration != registry->generation) {
+        registry->fixes.clear();
+        for (const auto& [part, list] : registry->byPart)
+            for (Positioning::Constraint* c : list) {
+                if (c->ConstraintType() != Positioning::Constraint::TypeFix || c->Suppressed()) continue;
+                for (const auto& ref : c->references_)
+                    registry->fixes[part].emplace(ref->GetMovableObject(), c);
+            }
+        registry->fixGeneration = registry->generation;
+    }
     // The assembly whose positioner holds the constraint: the part at the top of the component.
     tag_t top = Tag();
     while (Get(top).As<OccurrenceData>().parent != kNullTag)
         top = Get(top).As<OccurrenceData>().parent;
-    const auto it = registry->byPart.find(Get(top).As<OccurrenceData>().prototype);
-    if (it == registry->byPart.end()) return nullptr;
-    for (Positioning::Constraint* c : it->second) {
-        if (c->ConstraintType() != Positioning::Constraint::TypeFix || c->Suppressed()) continue;
-        for (Positioning::ConstraintReference* ref : c->GetReferences())
-            if (ref->GetMovableObject() == this) return c;
-    }
-    return nullptr;
+    const auto it = registry->fixes.find(Get(top).As<OccurrenceData>().prototype);
+    if (it == registry->fixes.end()) return nullptr;
+    const auto found = it->second.find(this);
+    return found == it->second.end() ? nullptr : found->second;
 }
 
 } // namespace NXOpen::Assemblies

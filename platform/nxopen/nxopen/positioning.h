@@ -66,21 +66,43 @@ public:
 
     Constraint(tag_t assembly, int number) : assembly_(assembly), number_(number) {}
 
-    void SetConstraintAlignment(Alignment alignment) { alignment_ = alignment; }
+    void SetConstraintAlignment(Alignment alignment) {
+        alignment_ = alignment;
+        Touch();
+    }
     Alignment ConstraintAlignment() const { return alignment_; }
-    void SetConstraintType(Type type) { type_ = type; }
+    void SetConstraintType(Type type) {
+        const bool fix = type_ == TypeFix || type == TypeFix;
+        type_ = type;
+        Touch(fix);
+    }
     Type ConstraintType() const { return type_; }
     // The value of a distance or angle: an expression of the assembly part, made when first asked.
     NXOpen::Expression* Expression();
-    void SetLowerLimitEnabled(bool on) { lowerEnabled_ = on; }
-    void SetUpperLimitEnabled(bool on) { upperEnabled_ = on; }
-    void SetLowerLimitRightHandSide(const NXString& rhs) { lower_ = rhs.str(); }
-    void SetUpperLimitRightHandSide(const NXString& rhs) { upper_ = rhs.str(); }
+    void SetLowerLimitEnabled(bool on) {
+        lowerEnabled_ = on;
+        Touch();
+    }
+    void SetUpperLimitEnabled(bool on) {
+        upperEnabled_ = on;
+        Touch();
+    }
+    void SetLowerLimitRightHandSide(const NXString& rhs) {
+        lower_ = rhs.str();
+        Touch();
+    }
+    void SetUpperLimitRightHandSide(const NXString& rhs) {
+        upper_ = rhs.str();
+        Touch();
+    }
     bool LowerLimitEnabled() const { return lowerEnabled_; }
     bool UpperLimitEnabled() const { return upperEnabled_; }
     NXString LowerLimitRightHandSide() const { return lower_; }
     NXString UpperLimitRightHandSide() const { return upper_; }
-    void SetExpressionDriven(bool on) { expressionDriven_ = on; }
+    void SetExpressionDriven(bool on) {
+        expressionDriven_ = on;
+        Touch();
+    }
     bool ExpressionDriven() const { return expressionDriven_; }
     // At most two references; a third throws.
     ConstraintReference* CreateConstraintReference(NXObject* movableObject, NXObject* geometry, bool usesAxis,
@@ -91,12 +113,20 @@ public:
     bool Suppressed() const { return suppressed_; }
     // Persistent constraints stay with the assembly; the others are removed with
     // ComponentPositioner::DeleteNonPersistentConstraints.
-    void SetPersistent(bool persistent) { persistent_ = persistent; }
+    void SetPersistent(bool persistent) {
+        persistent_ = persistent;
+        Touch();
+    }
     bool Persistent() const { return persistent_; }
     SolveStatus GetSolveStatus() const { return status_; }
 
 private:
+    friend struct ConstraintUndo;
+    friend class Assemblies::Component;
     bool Solve();
+    // A change: the undo copy is stale; a change of a fix constraint (or to one) also renews the
+    // lookup of the components' fix constraints.
+    void Touch(bool fixChanged = false);
 
     tag_t assembly_;
     int number_;
@@ -109,6 +139,8 @@ private:
     std::vector<std::shared_ptr<ConstraintReference>> references_;
     bool suppressed_ = true, persistent_ = true;
     SolveStatus status_ = SolveStatusNone;
+    // The state an undo mark keeps, made when a mark first needs it after a change.
+    std::shared_ptr<const Constraint> saved_;
 
 public:
     // Solves the constraint again as it stands (the network's pass); true when a component moved.
