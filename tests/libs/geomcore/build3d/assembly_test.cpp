@@ -157,6 +157,36 @@ TEST_F(Assembly, TheDescriptionIsCutToWhatTheHostKeeps) {
     UF_free(description);
 }
 
+TEST_F(Assembly, OddPhysicalPropertiesModesAssertAndWarnWithoutMassOrVolume) {
+    struct {
+        const char* mode;
+        int level; // -1 for no warning
+        bool longText;
+    } cases[] = {{"0", -1, false}, {"2", -1, false}, {"1", 25, true}, {"3", 50, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        nxopen::test::Reset();
+        std::filesystem::remove_all(Pool());
+        TviaCadXchg::creationWarningRecorderC warnings;
+        // A density alone: neither the mass nor density and volume.
+        metaObjectC& document = Document(AssemblyText(
+            "asm", AsmSettings({{"PhysicalPropertiesMode", c.mode}}), Member("A", kIdentity, BlockPart("A")),
+            ClassifiedAttributes("ASMATTR", "vlt", "0", "7.8", "0")));
+        ASSERT_EQ(BuildOrText(document), "") << failure;
+        std::vector<TviaCadXchg::creationWarningS> found;
+        for (const auto& w : warnings.warnings())
+            if (w.source == "Attribute creation") found.push_back(w);
+        if (c.level < 0) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].level, c.level);
+        EXPECT_TRUE(found[0].message.starts_with("Failed to assert physical properties due to missing key"));
+        EXPECT_EQ(found[0].message.find("PhysicalPropertiesMode to '2'") != std::string::npos, c.longText);
+    }
+}
+
 TEST_F(Assembly, NegativeMembersAreInvertedAndGetNoComponentInEitherLetterCase) {
     for (const char* type : {"NEG", "neg"}) {
         SCOPED_TRACE(type);

@@ -45,8 +45,10 @@ TEST(CadBuild, TheMatedAssemblySamplePrintsItsComponentsAndConstraints) {
     for (const std::string& line :
          {"result: " + pool + "/matedblocks.prt", "component A " + pool + "/A.prt at (0, 0, 0)",
           std::string("constraint fix A alignment 0"),
-          std::string("constraint distance B A value 5 lower 0.00000000000000 upper 20.00000000000000 alignment 0"),
-          std::string("constraint angle B A value -30 lower -90.00000000000000 upper 0.00000000000000 alignment 1"),
+          std::string(
+              "constraint distance B A value 5 lower 0.00000000000000 upper 20.00000000000000 alignment 0"),
+          std::string(
+              "constraint angle B A value -30 lower -90.00000000000000 upper 0.00000000000000 alignment 1"),
           std::string("constraint touch-align B A alignment 2")})
         EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << line << "\n" << run.output;
     EXPECT_NE(run.output.find("component B " + pool + "/B.prt at ("), std::string::npos) << run.output;

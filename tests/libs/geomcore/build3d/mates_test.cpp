@@ -188,6 +188,26 @@ TEST_F(Mates, AConstraintThatMovesTheFirstMembersPartIsUndoneAlone) {
     EXPECT_NEAR(Point(Child(part, 1), {5, 5, 0}).z, 15, 1e-9) << "B keeps its height without the distance";
 }
 
+TEST_F(Mates, LongPointNamesAreFoundShortenedAndAFailingMateLeavesItsGroupsOthers) {
+    // Names of 20 characters or more are the host's through their first 18 and the point's index.
+    const std::string top = "ALIGNMENT_POINT_ON_TOP", bottom = "ALIGNMENT_POINT_AT_BOTTOM";
+    std::string a = kTop, b = kBottom;
+    a.replace(a.find("\"TOP\""), 5, "\"" + top + "\"");
+    b.replace(b.find("\"BOT\""), 5, "\"" + bottom + "\"");
+    const std::string pair = "MEMBER{\"" + top + "@1\" \"" + bottom + "@2\"}";
+    metaObjectC& document = Document(AssemblyText(
+        "asm", AsmSettings({{"UseAsmMates", "1"}}),
+        Member("A", kIdentity, BlockPart("A", {}, a)) + Member("B", At(100, 0, 15), BlockPart("B", {}, b)),
+        "MATES{TRANSZ{" + pair + " VALUE{5.0}} TRANSZ{MEMBER{\"NONE@1\" \"" + bottom +
+            "@2\"} VALUE{9.0}} ROTATEZ{" + pair + " VALUE{30.0}}}"));
+    ASSERT_EQ(BuildOrText(document), "") << failure;
+    NXOpen::BasePart* part = Parts()->FindObject((Pool() + "/asm.prt").c_str());
+    ASSERT_EQ(OfType(part, Constraint::TypeDistance).size(), 1u);
+    EXPECT_EQ(OfType(part, Constraint::TypeDistance)[0]->Expression()->Value(), 5);
+    EXPECT_EQ(OfType(part, Constraint::TypeAngle).size(), 1u);
+    EXPECT_EQ(OfType(part, Constraint::TypeTouch).size(), 1u);
+}
+
 TEST_F(Mates, MatesWithoutTheirDatumsOrKindMakeNothing) {
     TviaCadXchg::creationWarningRecorderC warnings;
     NXOpen::BasePart* part = BuildMated(
