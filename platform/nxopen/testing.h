@@ -67,6 +67,9 @@ int InitializeCount(); // UF_initialize calls minus UF_terminate calls
 
 // Shape evaluation through the kernel, and the kernel calls made.
 void SetShapeEvaluation(bool on);
+// The next solves of assembly constraints also push the fixed side's component 1 mm along X, as a
+// constraint that moves the part it should hold would (until the session is reset).
+void ScriptFixedSideMoves(int solves);
 uint64_t KernelCalls();
 void ResetKernelCalls();
 

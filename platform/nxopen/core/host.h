@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -73,7 +74,18 @@ struct UndoMark {
     std::string name;
     bool visible = true;
     model::Model snapshot;
+    // What the undo participants saved, one entry each in the order they were added.
+    std::vector<std::shared_ptr<void>> extras;
 };
+
+// Session state kept beside the model (assembly constraints, mechatronics records) that an undo mark
+// takes along: save answers what restore later puts back.
+struct UndoParticipant {
+    std::shared_ptr<void> (*save)();
+    void (*restore)(const std::shared_ptr<void>& saved);
+};
+void AddUndoParticipant(UndoParticipant participant);
+const std::vector<UndoParticipant>& UndoParticipants();
 
 struct Host {
     // Calls.

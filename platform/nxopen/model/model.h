@@ -477,6 +477,9 @@ struct InstanceData {
     Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool suppressed = false;
     int layer = -1;
+    // The part occurrences made of the instance in every tree, so that a move re-places them
+    // without a scan of the model; entries of deleted occurrences stay and are passed over.
+    std::vector<Tag> occurrences;
 };
 
 // A drafting note keeps the lettering the drafting preferences gave it when it was made: the
