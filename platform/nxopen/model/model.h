@@ -247,6 +247,7 @@ struct PartData {
     std::vector<std::pair<int, std::string>> familyAttributes;
     std::vector<std::string> chosenAttributes;
     std::string templateFile;                // "" for a part that is no family instance
+    std::string familyMember;                // an instance's member ("": named as its file)
     std::vector<FamilyMember> familyMembers; // a template's rows, in table order
     std::optional<WeightData> weight;
 };
@@ -322,8 +323,10 @@ struct ExpressionData {
     std::string name;
     std::string rhs; // as written, comments included
     ExprKind kind = ExprKind::kNumber;
-    std::string unit; // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
+    std::string unit;    // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
+    std::string measure; // a number made as a measure ("Length", "Angle", "Mass"): what Type answers
     bool system = false;
+    bool userLocked = false;
     // The last evaluation.
     double number = 0;
     std::string text;

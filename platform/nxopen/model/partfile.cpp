@@ -294,6 +294,7 @@ std::string WritePart(Tag part) {
     w.Reals("dreals", p.draftingReals);
     if (p.familyTemplate) w.Int("famtemplate", 1);
     if (!p.templateFile.empty()) w.Str("templatefile", p.templateFile);
+    if (!p.familyMember.empty()) w.Str("templatemember", p.familyMember);
     w.End();
     // The chosen attributes first, in their order, which the reader keeps.
     std::vector<std::pair<int, std::string>> columns;
@@ -683,6 +684,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             if (pd.templateFile.find_first_of("/\\") != std::string::npos)
                 pf.Fail("a template file name holds a folder");
         }
+        if (pf.Has("templatemember")) pd.familyMember = pf.Str("templatemember");
 
         // Every record checked and turned into its object data, still with file ids.
         struct Pending {
