@@ -14,12 +14,14 @@
 #include "tests/libs/proxy/core/family_fixture.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -359,6 +361,53 @@ TEST_F(Models, ARepresentationOfADeletedObjectIsInvalidAndItsIdentityFails) {
     EXPECT_TRUE(proxyFactoryC::instance()->isA(mzComStringC("ModelRepresentation"),
                                                mzComStringC("cadModelRepresentationC")));
     mzComEngineShutdown();
+}
+
+// A catalog script handed a document walks its attributes, its model definitions and their
+// representations through the scripting bindings; its report is pinned by a golden file.
+TEST_F(Models, ALuaScriptWalksADocumentsDefinitionsRepresentationsAndAttributes) {
+    FamilyOnDisk f(TestName());
+    f.templatePart->SetUserAttribute("Material", -1, "steel", 0);
+    f.templatePart->SetUserAttribute("Count", -1, 3, 0);
+    f.SaveFirstMember();
+    const ProxyPtrT<cadDocumentC> document(new RIVU::Document(f.templatePart->Tag()));
+    LuaScripts lua;
+    const char* const kScript = R"(
+        local d = ...
+        local out = {}
+        local function line(...) out[#out + 1] = table.concat({...}, ' ') end
+        line('document', d:GetName(), 'valid=' .. tostring(d:IsValid()), d:GetObjectType())
+        for _, a in ipairs(d:GetAttributes()) do
+            line('attribute', a:GetName(), tostring(a:GetAttributeClass()), tostring(a:GetAttributeType()),
+                 tostring(a:GetValue()), 'readonly=' .. tostring(a:IsReadOnly()))
+            for _, s in ipairs(a:GetAttributes()) do
+                line('  sub', s:GetName() .. '=' .. tostring(s:GetValue()))
+            end
+        end
+        for _, m in ipairs(d:GetModelDefinitions()) do
+            line('definition', m:GetName(), 'type=' .. tostring(m:GetModelType()), 'root=' .. tostring(m:IsRootModel()),
+                 'default=' .. m:GetDefaultRepresentationName())
+            for _, r in ipairs(m:GetRepresentations()) do
+                line('  representation', r:GetName(), 'type=' .. tostring(r:GetRepresentationType()),
+                     'member=' .. r:GetFamilyTableMemberName(), 'owner=' .. r:GetOwner():GetName())
+            end
+            local ok, e = pcall(function() return m:GetRepresentationByName('m1|front|') end)
+            line('  by name', tostring(ok), tostring(e.Number), e.Source, e.Description)
+        end
+        local nl = string.char(10)
+        return table.concat(out, nl) .. nl
+    )";
+    const mzComVariantC answer = lua.run(kScript, {proxyToVariant(document)});
+    if (lua.lastError) {
+        mzComStringC message;
+        lua.lastError->getMessage(message);
+        FAIL() << message.toUtf8();
+    }
+    std::ifstream golden(std::filesystem::path(WQ5_SOURCE_DIR) /
+                         "tests/libs/proxy/core/golden/document_walk.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(answer.asString().toUtf8(), expected.str());
 }
 
 } // namespace
