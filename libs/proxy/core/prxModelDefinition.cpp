@@ -1,7 +1,6 @@
 #include "libs/proxy/core/prxModelDefinition.h"
 
 #include "libs/TviaCore/mzcompath.h"
-#include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
@@ -16,6 +15,7 @@
 #include "platform/nxopen/uf_part.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TviaCadProxies::RIVU {
@@ -144,11 +144,18 @@ NXOpen::NXString AttributeText(const NXOpen::NXObject::AttributeInformation& a) 
     }
 }
 
-// A member name must stay a file of the template's folder: a valid object name, no folders.
+// A member name must stay a file of the template's folder: no folders, no "..", none of the
+// characters NX refuses in object names, no control characters and no blanks at either end.
 bool IsPlainMemberName(const mzComStringC& name) {
     const std::string text = name.toUtf8();
-    if (text.find_first_of("/\\") != std::string::npos || text.find("..") != std::string::npos) return false;
-    return nxValidObjectName(name).str() == text;
+    if (text.empty() || text.find("..") != std::string::npos) return false;
+    if (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t')
+        return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("/\\@*!?:<>|`").find(c) != std::string_view::npos)
+            return false;
+    return true;
 }
 
 } // namespace

@@ -253,8 +253,9 @@ TEST_F(Models, NewFamilyMembersAreCheckedThenAddedAsARowAndSavedBesideTheTemplat
     EXPECT_TRUE(std::filesystem::exists(f.Path("m3.prt")));
     const nxopen::model::PartData& p =
         nxopen::test::Model().Find(f.templatePart->Tag())->As<nxopen::model::PartData>();
-    ASSERT_GE(p.familyMembers.size(), 3u);
-    const nxopen::model::FamilyMember& row = p.familyMembers[2];
+    // m1, m2, the long name, then m3 after the family's last member.
+    ASSERT_EQ(p.familyMembers.size(), 4u);
+    const nxopen::model::FamilyMember& row = p.familyMembers[3];
     EXPECT_EQ(row.name, "m3");
     EXPECT_EQ(row.values.at("OS_PART_NAME"), "m3");
     EXPECT_EQ(row.values.at("DB_PART_NO"), "m3");
