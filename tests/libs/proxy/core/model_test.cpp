@@ -145,6 +145,8 @@ TEST_F(Models, ATemplateListsItselfAndItsMembersLoadingOrMakingEachMembersPart) 
     FamilyOnDisk f(TestName());
     NXOpen::BasePart* m1 = f.SaveFirstMember();
     const tag_t m1Tag = m1->Tag();
+    tag_t m1Instance = 0;
+    UF_PART_ask_family_instance(m1Tag, &m1Instance);
     m1->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
     ASSERT_TRUE(std::filesystem::exists(f.Path("m1.prt")));
     ASSERT_FALSE(std::filesystem::exists(f.Path("m2.prt")));
@@ -157,6 +159,10 @@ TEST_F(Models, ATemplateListsItselfAndItsMembersLoadingOrMakingEachMembersPart) 
     // m1 was read from its file again, m2 made from the template and saved beside it.
     EXPECT_NE(listed[1], m1Tag);
     EXPECT_EQ(NXOpen::Session::GetSession()->Parts()->FindObject("m1")->Tag(), listed[1]);
+    // Its file keeps which member it is: the same family instance as before.
+    tag_t reread = 0;
+    UF_PART_ask_family_instance(listed[1], &reread);
+    EXPECT_EQ(reread, m1Instance);
     EXPECT_TRUE(std::filesystem::exists(f.Path("m2.prt")));
     auto* m2 = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(listed[2]));
     ASSERT_NE(m2, nullptr);
