@@ -121,6 +121,11 @@ struct Host {
     std::map<model::Tag, Family> families;
     std::map<model::Tag, FamilyInstance> familyInstances;
 
+    // The time a save records (seconds since 1970; 0: the real time) and the user it names
+    // ("": the login name).
+    int64_t saveClock = 0;
+    std::string saveUser;
+
     // Model and undo.
     model::Model model;
     std::vector<UndoMark> marks;

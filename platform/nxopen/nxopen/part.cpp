@@ -14,6 +14,7 @@
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace NXOpen {
 
@@ -85,6 +86,20 @@ void BasePart::LoadFully() {
     P(Tag());
     M().Edit(Tag(), true).As<PartData>().loadState = 1;
 }
+std::vector<BasePart::HistoryEventInformation> BasePart::GetHistoryInformation() {
+    NX_ENTER_CXX("BasePart::GetHistoryInformation", Tag());
+    std::vector<HistoryEventInformation> out;
+    for (const nxopen::model::HistoryEvent& e : P(Tag()).history) {
+        const std::time_t t = static_cast<std::time_t>(e.time);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char stamp[32] = {};
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+        out.push_back({stamp, e.user, e.machine, e.version});
+    }
+    return out;
+}
+
 void BasePart::Undisplay() {
     NX_ENTER_CXX("BasePart::Undisplay", Tag());
     P(Tag());

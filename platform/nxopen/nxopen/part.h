@@ -87,6 +87,16 @@ public:
     bool IsModified();
     bool IsFullyLoaded();
     void LoadFully();
+    // One save of the part's file: when ("yyyy-mm-dd hh:mm:ss", UTC), by whom, where, and the
+    // version it made.
+    struct HistoryEventInformation {
+        NXString TimeStamp;
+        NXString User;
+        NXString Machine;
+        int Version = 0;
+    };
+    // The file's saves, newest first; none for a part never saved.
+    std::vector<HistoryEventInformation> GetHistoryInformation();
     // Takes the part off the display; its data stays in the session, as every part is whole in
     // memory here.
     void Undisplay();
