@@ -13,6 +13,7 @@
 #include "player/control/host.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
+#include "player/control/services.h"
 #include "player/control/strings.h"
 #include "player/control/view.h"
 #include "player/control/walk.h"
@@ -66,7 +67,8 @@ inline constexpr RigLight kDefaultRig[4] = {{1.3322f, -1.4963f, -1.7990f, 1.0f},
                                             {-0.9659f, 1.8625f, -3.0981f, 0.6f},
                                             {-1.0796f, -0.7968f, 2.6981f, 0.6f}};
 ControlGlobals& Globals();
-// The light intensity of every control's shadow calculation (0.8 at start).
+// The module's global light intensity (0.8 at start): every control's frames and shadow
+// calculations scale their lights by it.
 float& GlobalIntensity();
 // What the module gives back when it unloads: the COLLADA loader a control made and the engine
 // start the last control left.
@@ -94,8 +96,9 @@ struct StoredTexture {
 // The records of an index stream's bytes; a record whose name does not end inside its field and a
 // cut last record are left out.
 std::vector<StoredTexture> ReadStoredTextureIndex(std::span<const BYTE> bytes);
-// The file name the automatic saving gives an object address: its last component; empty when
-// that could name anything but a file in the object folder.
+// The file name the automatic saving gives an object address: its last component with the
+// characters no file name holds replaced by "_", a device name prefixed with "_", and "object"
+// when nothing is left, so it always names a file inside the object folder.
 std::string AutoSaveFileName(const std::string& objectUrl);
 
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
@@ -601,6 +604,121 @@ public:
     const BackgroundDesc& Background() const { return background_.desc; }
     LONG PictureDisplayMode() const { return pictureMode_; }
 
+    // Picking, viewings and text outputs (picking.cpp, text_outputs.cpp).
+    HRESULT STDMETHODCALLTYPE GetPickInfo(FLOAT x, FLOAT y, LONG* objOrGrpID, LONG* SubObjIdx, LONG* Cookie,
+                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPosition(wq5CoordinateTypes whichCoordinateSystem, FLOAT* x,
+                                                    FLOAT* y, FLOAT* z) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionX(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionY(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionZ(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                           FLOAT* EyeZ, FLOAT* tanViewAngleHalf,
+                                           VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3DEx(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                             FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
+                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3DExAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz,
+                                                   FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
+                                                   FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
+                                                   VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewingAsString(LONG viewingID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetAnimationParameters(FLOAT* Length, FLOAT* FramesPerSecond,
+                                                     LONG* SubAnimCount, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetAnimationParametersAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetSubAnimationInfoAsString(LONG Index, BSTR* result) override;
+    // Keeps the subobject under the pointer (client point) current; the last picked point follows.
+    void TrackPointer(POINT client);
+    // The predefined viewing list from the viewing set the object brought, once after loading.
+    void BuildPredefinedViewings();
+    // Sets the whole viewing; with keep, an explicit viewing already set only gets its up vector.
+    bool SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& camera, float tangent, bool keep);
+    const D3DXVECTOR3& LastPickedPoint() const { return lastPicked_; }
+    void SetLastPickedPoint(const D3DXVECTOR3& point) { lastPicked_ = point; }
+    const std::vector<HostViewing>& PredefinedViewingList() const { return viewings_; }
+    void SetViewingSet(ViewingSetRef set) { currentViewings_ = std::move(set); }
+
+    // Animation, bounds, intensity, snap and cache members (members_125.cpp).
+    HRESULT STDMETHODCALLTYPE StopAnimation() override;
+    HRESULT STDMETHODCALLTYPE GetSubAnimationInfo(LONG Index, BSTR* Name, FLOAT* StartTime, FLOAT* EndTime,
+                                                  VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE StartSubAnimation(LONG Index, VARIANT_BOOL repeat,
+                                                VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetSceneBBox(FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax, FLOAT* zMin,
+                                           FLOAT* zMax) override;
+    HRESULT STDMETHODCALLTYPE GetSceneBBoxAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBox(LONG objectID, FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax,
+                                            FLOAT* zMin, FLOAT* zMax, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxAsString(LONG objectID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxEdge(LONG obj, LONG which, FLOAT* x, FLOAT* y, FLOAT* z,
+                                                VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxEdgeAsString(LONG obj, LONG which, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE SetGlobalIntensity(FLOAT globalIntensity, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetGlobalIntensity(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE SetGlobalSnapParameters(VARIANT_BOOL SnapOnPoints, VARIANT_BOOL SnapOnEdges,
+                                                      VARIANT_BOOL SnapOnAreas, VARIANT_BOOL SnapOnMagnets,
+                                                      VARIANT_BOOL snapExactObjects, VARIANT_BOOL snapBBoxes,
+                                                      VARIANT_BOOL turnBackToWall, FLOAT MaxRotAngle,
+                                                      FLOAT MaxSnapDist, FLOAT MaxBBVolIntersect,
+                                                      wq5SnapGhostDisplay ghostMode,
+                                                      FLOAT ghostTransparency) override;
+    HRESULT STDMETHODCALLTYPE FlushCaches(VARIANT_BOOL flushObjectCache, VARIANT_BOOL flushTextureCache,
+                                          VARIANT_BOOL flushMaterialCache,
+                                          VARIANT_BOOL flushBackPicCache) override;
+    HRESULT STDMETHODCALLTYPE OneTimeRaytrace() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
+                                                FLOAT* result) override;
+    // The animation record of an entry after its object was created or replaced.
+    void SetupObjectAnimation(int32_t entry);
+    // Starts sub-animation `sub` of the entry's object; false when it has none of that number.
+    bool StartEntrySubAnimation(int32_t entry, LONG sub, bool repeat);
+    const SnapParameters& Snap() const { return snap_; }
+    bool AnimationsRunning() const { return animationsRunning_; }
+
+    // Folders, thumbnails, context callbacks and small services (further_members.cpp).
+    HRESULT STDMETHODCALLTYPE BrowseForTexturePath() override;
+    HRESULT STDMETHODCALLTYPE DisableBackgroundLogo(LONG value) override;
+    HRESULT STDMETHODCALLTYPE DisplayThumbnail(BSTR FileName, VARIANT_BOOL* pVal) override;
+    // IWQ5ContextCallbacks.
+    void SetContextCallbacks(void* userData, ContextMenuCallback menu, ContextCommandCallback command);
+    bool HasControlState() const { return !keptSource_.empty() || !keptBody_.empty(); }
+    // The commands 40000 to 40256 go to the host's command callback; true when it handled one.
+    bool ForwardContextCommand(WORD code, WORD command, HWND control);
+    // The document's folder from the container's moniker (else the current directory).
+    void ReadDocumentFolder();
+    const std::string& DocumentFolder() const { return documentFolder_; }
+    void SetHideScrollBars(bool hide);
+    bool LogoDisabled() const { return logoOff_; }
+    // Whether a thumbnail thread is still running; WaitForThumbnail lets it end.
+    bool ThumbnailThreadRunning() const;
+    void WaitForThumbnail();
+    // Message 1100: the finished read's picture becomes the preview picture.
+    void TakeThumbnail();
+    // Waits for a running read and drops what it made.
+    void EndThumbnail();
+    static constexpr UINT kMessageThumbnailDone = 1100;
+    // The folder dialog the members use; tests replace it (false: cancelled).
+    using FolderBrowser = std::function<bool(HWND owner, const std::string& title, std::string& path)>;
+    void SetFolderBrowser(FolderBrowser browser) { folderBrowser_ = std::move(browser); }
+
+    // Saving objects and pictures (save_members.cpp).
+    HRESULT STDMETHODCALLTYPE SaveMiniBitmap(BSTR FileName, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveObject(BSTR ObjectFileName, VARIANT_BOOL useWq5Format, BSTR TextureBasePath,
+                                         VARIANT_BOOL* result) override;
+    // The control's save operation: one of the three writers; false when nothing was written.
+    bool SaveObjectFile(const std::string& target, const std::string& typeName, bool allowOwnFormat,
+                        const std::string& textureFolder, const std::string& logicalName,
+                        bool combineTextures, bool noOverwrite);
+    // IPersistStorage::InitNew: the document folder, then a new control.
+    using ControlCore::InitNew;
+    HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;
+    // The shown objects as an object stream file (replacing the target only when complete).
+    bool WriteShownObjectsAsP3D(const std::string& target);
+
 protected:
     void* FindInterfacePointer(REFIID riid) override;
     bool FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -904,6 +1022,33 @@ private:
     int viewingNotifications_ = 0;
     std::function<void(const std::string&)> textureProbe_;
     std::vector<std::string> textureDownloads_;
+
+    // Picking, animation, snapping and the further members.
+    D3DXVECTOR3 lastPicked_{0, 0, 0};
+    bool parallelProjection_ = false;
+    float savedViewWindow_[4] = {-1, 1, 1, -1}; // left, right, top, bottom
+    bool pickTransparentInverted_ = false;      // PickIgnoreTranspByDefault
+    POINT tooltipAt_{0, 0};
+    bool tooltipShown_ = false;
+    HWND tooltipWindow_ = nullptr;
+    SnapParameters snap_;
+    bool animationsRunning_ = false;
+    bool animationControlsShown_ = false;
+    LONG autoStartState_ = 0;
+    bool logoOff_ = false;
+    HWND logoWindow_ = nullptr;
+    std::string documentFolder_;
+    void* contextUserData_ = nullptr;
+    ContextMenuCallback contextMenu_ = nullptr;
+    ContextCommandCallback contextCommand_ = nullptr;
+    void* statusUserData_ = nullptr;
+    HostStatusCallback statusCallback_ = nullptr;
+    ContextCallbacks contextCallbacks_{*this};
+    friend class ContextCallbacks;
+    FolderBrowser folderBrowser_;
+    std::shared_ptr<ThumbnailJob> thumbnail_;
+    bool objectConstructorHandedOut_ = false;
+    bool texturesChanged_ = false;
 };
 
 } // namespace player

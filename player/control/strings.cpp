@@ -24,6 +24,8 @@ constexpr WORD kCursorResources[kModuleCursorCount] = {214, 204, 218, 219, 226, 
 
 const char* English(unsigned id) {
     switch (id) {
+    case kStringSelectTexturePath:
+        return "Select texture path";
     case kStringErrorCaption:
         return "wq5 player";
     case kStringCannotPrint:

@@ -9,6 +9,7 @@
 namespace player {
 
 enum ControlStringId : unsigned {
+    kStringSelectTexturePath = 119,
     kStringErrorCaption = 123,   // "wq5 player"
     kStringCannotPrint = 132,    // "The 3D graphics can not be printed on this device."
     kStringProcessAborted = 149, // "Process aborted..."

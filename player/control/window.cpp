@@ -184,6 +184,17 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    if (message == kMessageThumbnailDone) {
+        TakeThumbnail();
+        result = 0;
+        return true;
+    }
+    if (message == WM_MOUSEMOVE) TrackPointer(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if (message == WM_COMMAND &&
+        ForwardContextCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam))) {
+        result = 0;
+        return true;
+    }
     // The preview delay's timer asks the waiting load again (it goes on once the delay passed).
     if (message == WM_TIMER && wParam == kTimerPreviewDelay) {
         KillTimer(m_hWnd, kTimerPreviewDelay);
@@ -503,6 +514,7 @@ void CPreviewCtrl::PrepareRequest() {
     request_->tintColour = 0xFFFFFFFF;
     request_->edgeColour = 0xFF000000;
     request_->lineAmbient = 0xFFFFFFFF;
+    request_->lightScale = &GlobalIntensity();
 }
 
 void CPreviewCtrl::RenderFrame(HDC dc) {
