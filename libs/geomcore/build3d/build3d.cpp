@@ -10,7 +10,6 @@
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/build3d/buildannotations.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/build3d/buildfeatures3d.h"
 #include "libs/geomcore/build3d/buildpart3d.h"
 #include "libs/geomcore/build3d/buildpending3d.h"

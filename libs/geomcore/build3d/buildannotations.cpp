@@ -7,7 +7,6 @@
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
@@ -198,7 +197,7 @@ void meta3dComAnnotationSetsC::execute(metaReaderC& /*reader*/, metaTreePtrT nod
     traceRoutine(site, [&] {
         const metaTreePtrT setsNode = commandNodeOf(node);
         if (!setsNode) return;
-        ugPartC& part = partContextOf(data);
+        ugPartC& part = partContextOf<ugPartC>(data);
         const metaObjectC sets(setsNode, 0);
         const int32_t count = sets.getChildCount();
         for (int32_t i = 0; i < count; ++i) {

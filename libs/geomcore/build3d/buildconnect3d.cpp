@@ -9,7 +9,6 @@
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/build3d/buildfinish3d.h"
 #include "libs/geomcore/build3d/buildpart3d.h"
 #include "libs/geomcore/helpers.h"

@@ -80,8 +80,8 @@ bool SelectionRules(const ugPartC& part, NXOpen::Part* nx, const m3dFeatBlendC& 
 }
 
 void BuildBlend(void* data, metaTreePtrT content) {
-    ugPartC& part = contextOf(data);
-    const m3dFeatBlendC blend(featureNodeOf(content), 0);
+    ugPartC& part = partContextOf<ugPartC>(data);
+    const m3dFeatBlendC blend(commandNodeOf(content), 0);
     if (!blend.isValid()) return;
     NXOpen::Part* nx = nxPartOf(part);
     if (!nx) throw errorC(mzComStringC("There is no work part to blend in."));
