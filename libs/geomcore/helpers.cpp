@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 NXOpen::NXString Str2NXStr(const mzComStringC& text) {
     return NXOpen::NXString(text.toUtf8());
@@ -71,6 +72,29 @@ metaTreePtrT commandNodeOf(metaTreePtrT content) {
 void* partContextData(void* data) {
     if (!data) throw errorC(mzComStringC("The command runs outside a part."));
     return data;
+}
+
+namespace {
+std::vector<std::function<void()>>& AfterCurrentNode() {
+    static std::vector<std::function<void()>> pending;
+    return pending;
+}
+} // namespace
+
+void afterCurrentNode(std::function<void()> change) {
+    AfterCurrentNode().push_back(std::move(change));
+}
+
+bool runAfterCurrentNode() {
+    std::vector<std::function<void()>> pending;
+    pending.swap(AfterCurrentNode());
+    for (const auto& change : pending)
+        change();
+    return !pending.empty();
+}
+
+void dropAfterCurrentNode() {
+    AfterCurrentNode().clear();
 }
 
 bool settingFlag(const mDocumentCreationOptionSettingsC& settings, const char* name) {

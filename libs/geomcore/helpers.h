@@ -11,6 +11,8 @@
 #include "libs/meta/m3d/document.h"
 #include "platform/nxopen/nxopen/base.h"
 
+#include <functional>
+
 // NX texts are UTF-8 both ways.
 NXOpen::NXString Str2NXStr(const mzComStringC& text);
 mzComStringC NXStr2Str(const NXOpen::NXString& text);
@@ -43,6 +45,12 @@ void* partContextData(void* data);
 template <class PartT> PartT& partContextOf(void* data) {
     return *static_cast<PartT*>(partContextData(data));
 }
+// Changes of the document that a command asks for once the reader is done with its node (the
+// reader still reads the node after the command returns, so the node must stay until then). The
+// item walk runs them, in order, after each item; true when one ran.
+void afterCurrentNode(std::function<void()> change);
+bool runAfterCurrentNode();
+void dropAfterCurrentNode();
 // The setting's value read as a base-10 integer is not 0 (a missing or empty value is 0).
 bool settingFlag(const mDocumentCreationOptionSettingsC& settings, const char* name);
 int32_t settingInt(const mDocumentCreationOptionSettingsC& settings, const char* name, int32_t def);

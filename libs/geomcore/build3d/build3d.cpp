@@ -15,6 +15,7 @@
 #include "libs/geomcore/build3d/buildpending3d.h"
 #include "libs/geomcore/build3d/buildsketch3d.h"
 #include "libs/geomcore/buildfeatures3d/blendsweep3d.h"
+#include "libs/geomcore/buildfeatures3d/pattern3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/bindings/cadException.h"

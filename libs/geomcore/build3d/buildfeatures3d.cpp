@@ -84,12 +84,15 @@ private:
     std::unordered_map<metaTreePtrT, std::unordered_map<std::u16string, metaTreePtrT>> collections_;
 };
 
+// Also what other commands asked to change once their node is done (a pattern resolved into
+// individual features).
 void ReplaceResolvedDrillings() {
     std::vector<metaTreePtrT> pending;
     pending.swap(ResolvedDrillings());
     if (!pending.empty()) FirstByNameC::DropAll();
     for (metaTreePtrT node : pending)
         m3dFeatGenC(node, 0).replaceWithAlternateHistory();
+    if (runAfterCurrentNode()) FirstByNameC::DropAll();
 }
 
 // Runs each node from the first on, once each, also when the tree changes underway.
@@ -165,14 +168,22 @@ void meta3dComPartItemsC::execute(metaReaderC& reader, metaTreePtrT node, void* 
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
     traceRoutine(site, [&] {
         FirstByNameC firstByName;
-        WalkOnce(node, [&](metaTreePtrT item) {
-            const metaObjectC view(item, 0);
-            for (const char* name : kWalkedItems)
-                if (view.isNamed(name)) {
-                    reader.exeNode(item, data, 0);
-                    return;
-                }
-        });
+        try {
+            WalkOnce(node, [&](metaTreePtrT item) {
+                const metaObjectC view(item, 0);
+                for (const char* name : kWalkedItems)
+                    if (view.isNamed(name)) {
+                        reader.exeNode(item, data, 0);
+                        return;
+                    }
+            });
+        } catch (...) {
+            // A failure ends the build: what was to change once a node was done is dropped with it,
+            // so that no later walk changes nodes of this document.
+            ResolvedDrillings().clear();
+            dropAfterCurrentNode();
+            throw;
+        }
     });
 }
 

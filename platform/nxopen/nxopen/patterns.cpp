@@ -90,6 +90,8 @@ bool SelectFeatureList::Add(Feature* feature) {
 PatternFeatureBuilder::PatternFeatureBuilder(tag_t part) : Builder(part), service_(part) {}
 
 Feature* PatternFeatureBuilder::Build() {
+    // A watched call of its own, so that a pattern's commit can fail alone.
+    NX_ENTER_CXX("PatternFeatureBuilder::Commit", part_);
     using GeometricUtilities::PatternDefinition;
     std::vector<Tag> features;
     for (Feature* f : features_.GetArray())
