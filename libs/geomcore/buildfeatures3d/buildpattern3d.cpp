@@ -191,6 +191,20 @@ WcsS CurrentWcs() {
 
 } // namespace
 
+std::vector<std::pair<int, int>> emptyGridCells(const featPatternGeomLinearC& linear) {
+    std::vector<std::pair<int, int>> out;
+    std::vector<int32_t> indices;
+    linear.getInstanceIndices(indices);
+    const int xCount = linear.count1, yCount = linear.count2;
+    if (static_cast<int64_t>(xCount) * yCount == static_cast<int64_t>(indices.size()) && Consecutive(indices))
+        return out;
+    const IndexSetC present(indices);
+    for (int i = 0; i < xCount; ++i)
+        for (int k = 0; k < yCount; ++k)
+            if (!present.has(i + static_cast<int64_t>(xCount) * k)) out.push_back({i, k});
+    return out;
+}
+
 bool isInIntList(const pageMemC<int>& list, int value) {
     for (int64_t i = 0; i < list.count(); ++i)
         if (list.at(i) == value) return true;
@@ -248,16 +262,8 @@ unsigned int meta3dComFeatPatC::createLinearPattern(uf_list_p_t& featList, const
                     PutFeatures(builder, featList);
                     grid->SetXDirection(xDir);
                     if (yDir) grid->SetYDirection(yDir);
-                    std::vector<int32_t> indices;
-                    linear.getInstanceIndices(indices);
-                    if (static_cast<int64_t>(xCount) * yCount != static_cast<int64_t>(indices.size()) ||
-                        !Consecutive(indices)) {
-                        const IndexSetC present(indices);
-                        for (int i = 0; i < xCount; ++i)
-                            for (int k = 0; k < yCount; ++k)
-                                if (!present.has(i + static_cast<int64_t>(xCount) * k))
-                                    service->SetDeleteState(i, k, true);
-                    }
+                    for (auto [i, k] : emptyGridCells(linear))
+                        service->SetDeleteState(i, k, true);
                     result = Committed(builder);
                     if (result) result = CheckMessages(result);
                 } catch (...) {
@@ -298,17 +304,9 @@ unsigned int meta3dComFeatPatC::createLinearPattern(uf_list_p_t& featList, const
             failed = true;
         }
         result = Finish(marked, mark, failed, result);
-        if (result != 0 && instanceSet) {
-            std::vector<int32_t> indices;
-            linear.getInstanceIndices(indices);
-            if (static_cast<int64_t>(xCount) * yCount != static_cast<int64_t>(indices.size()) ||
-                !Consecutive(indices)) {
-                const IndexSetC present(indices);
-                for (int r = 0; r < xCount; ++r)
-                    for (int i = 0; i < yCount; ++i)
-                        if (!present.has(r + static_cast<int64_t>(i) * xCount)) suppress.push(r * yCount + i);
-            }
-        }
+        if (result != 0 && instanceSet)
+            for (auto [r, i] : emptyGridCells(linear))
+                suppress.push(r * yCount + i);
         return result;
     });
 }

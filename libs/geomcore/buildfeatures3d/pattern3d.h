@@ -9,6 +9,9 @@
 #include "libs/meta/features/patterndetect.h"
 #include "platform/nxopen/uf_modl.h"
 
+#include <utility>
+#include <vector>
+
 class meta3dComFeatPatC : public metaComC {
 public:
     meta3dComFeatPatC() : metaComC(mzComStringC("FEATPATTERN")) {}
@@ -24,6 +27,10 @@ public:
     unsigned int createGeneralPattern(uf_list_p_t& featList, const matrixC4x4<double>& matrix,
                                       m3dFeatPatternC pattern, pageMemC<int>& suppress);
 };
+
+// The grid cells (i along the first direction, k along the second; i outer) that the points leave
+// empty, found through a hash of the instance indices; none when the points fill the grid.
+std::vector<std::pair<int, int>> emptyGridCells(const featPatternGeomLinearC& linear);
 
 // The value occurs in the list; false for an empty list.
 bool isInIntList(const pageMemC<int>& list, int value);
