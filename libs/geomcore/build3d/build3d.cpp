@@ -280,7 +280,7 @@ int RunBuild(metaTreePtrT node, localData3dC& readerLocalData, bool setUp) {
 } // namespace
 
 int build3d(metaTreePtrT node, localData3dC& readerLocalData) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "build3d(node, readerLocalData)"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "build3d(node,readerLocalData)"};
     return traceRoutine(site, [&]() -> int { return RunBuild(node, readerLocalData, true); });
 }
 

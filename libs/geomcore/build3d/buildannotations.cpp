@@ -331,7 +331,8 @@ void createCustomDimension(vectorC3d<double> firstPoint, vectorC3d<double> secon
 
 int create3DTextAttribute(unsigned int targetFaceTag, mzComStringC faceText, vectorC3d<double> argPoint,
                           vectorC3d<double> argNormal) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "create3DTextAttribute"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "create3DTextAttribute(targetFaceTag, faceText, argPoint, argNormal)"};
     return traceRoutine(site, [&]() -> int {
         if (targetFaceTag == 0) return 0;
         try {

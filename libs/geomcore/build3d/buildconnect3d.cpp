@@ -240,8 +240,9 @@ void meta3dComPartC::createConnectionPoints(const m3dConnectionsC& connPoints,
 int meta3dComPartC::createFittingPortsFromConnectionPoints(
     const m3dConnectionsC& connPoints, mDocumentCreationOptionSettingsC& creationSettingsOwner,
     const m3dPartC& part) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
-                                 "createFittingPortsFromConnectionPoints"};
+    static const traceSiteS site{
+        kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+        "createFittingPortsFromConnectionPoints(connPoints, creationSettingsOwner, part)"};
     return traceRoutine(site, [&]() -> int {
         ugSaveLayerC portsLayer(mzComStringC("ports"), creationSettingsOwner);
         NXOpen::Session* session = NXOpen::Session::GetSession();

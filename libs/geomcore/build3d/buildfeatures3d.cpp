@@ -30,6 +30,8 @@ namespace {
 
 constexpr char kTraceFile[] = "buildfeatures3d";
 constexpr char kExecuteText[] = "execute(reader,node,data)";
+// Names quoted in warnings are cut to what NX keeps of a name.
+constexpr int32_t kQuotedName = 383;
 
 // The feature items the walk runs, in the order they are tested.
 constexpr const char* kWalkedItems[] = {"CUT",     "BASE",     "SWEEP",   "FEATPATTERN",
@@ -153,7 +155,7 @@ void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool c
         made->SetName(nxValidObjectName(name));
     } catch (const NXOpen::NXException& e) {
         buildfeatures3d::warn(TviaCadXchg::warnValueReplaced, part,
-                              mzComStringC("Failed to set feature name '") + name +
+                              mzComStringC("Failed to set feature name '") + name.left(kQuotedName) +
                                   "': " + mzComStringC::fromUtf8(e.Message()),
                               __PRETTY_FUNCTION__, __LINE__);
     }

@@ -132,6 +132,6 @@ void BuildBlend(void* data, metaTreePtrT content) {
 } // namespace
 
 void meta3dComFeatBlendC::execute(metaReaderC&, metaTreePtrT node, void* data) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "execute(reader,node,data)"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "execute(reader, node, data)"};
     traceRoutine(site, [&] { BuildBlend(data, node); });
 }
