@@ -358,20 +358,22 @@ struct FeatureRecipe {
         kDatumAxis,
         kDatumCsys,
         kSketch,
-        kArc,     // bookkeeping: point (centre), direction (normal); diameter, then start and end angle
-        kTube,    // the arc's point and direction; arc diameter, outer diameter, then start and end angle
-        kBlend,   // edges of the target (by index before the blend); radius
-        kChamfer, // edges of the target; first and second offset
-        kRuled,   // section and section2, joined by straight lines
+        kArc,      // bookkeeping: point (centre), direction (normal); diameter, then start and end angle
+        kTube,     // the arc's point and direction; arc diameter, outer diameter, then start and end angle
+        kBlend,    // edges of the target (by index before the blend); radius
+        kChamfer,  // edges of the target; first and second offset
+        kRuled,    // section and section2, joined by straight lines
+        kInstance, // a pattern's or instance set's copy: the first parent's tool moved by transform
     };
     Kind kind = Kind::kNone;
     Vec3 point{};
     Vec3 direction{0, 0, 1};
     Vec3 xDirection{1, 0, 0};
     Tag section = kNullTag;
-    Tag section2 = kNullTag;      // kRuled: the second section
-    std::vector<int> edges;       // kBlend, kChamfer: the target's edges, numbered as before the feature
-    std::vector<Tag> expressions; // the driving values, in the order the kind lists them
+    Tag section2 = kNullTag; // kRuled: the second section
+    std::vector<int> edges;  // kBlend, kChamfer: the target's edges, numbered as before the feature
+    geom::Matrix4 transform = geom::Identity4(); // kInstance: where the copy stands
+    std::vector<Tag> expressions;                // the driving values, in the order the kind lists them
     // Point or vector expressions that point, direction and xDirection follow (null: the value
     // above stays); empty for a feature placed by fixed values.
     std::vector<Tag> placement;

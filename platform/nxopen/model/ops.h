@@ -62,6 +62,15 @@ void SolveChangedSketches(Tag part);
 void MarkDirty(Tag feature);
 int SetSuppressed(const std::vector<Tag>& features, bool suppressed);
 int DeleteFeatures(const std::vector<Tag>& features);
+// Copies of the features at each transform, one instance feature ("INSTANCE") per transform: its
+// parents are the features, and the first of them that makes a body gives its shape and boolean
+// (a created body is united with). Made all or none: when one copy fails, those made are deleted,
+// the error holds the kernel's message and the code is non-zero.
+int MakeInstances(Tag part, const std::vector<Tag>& features, const std::vector<geom::Matrix4>& transforms,
+                  std::vector<Tag>* out, std::string* error);
+// The transform that turns by the angle (radians) about the axis through the point.
+geom::Matrix4 RotationAbout(const Vec3& point, const Vec3& axis, double angle);
+geom::Matrix4 Translation(const Vec3& by);
 // A boolean feature's work: the tool body's features join the target's history where they stand,
 // the first of them uniting with it or subtracting from it (boolean), and the tool body is gone.
 int AbsorbBody(Tag tool, Tag target, int boolean);

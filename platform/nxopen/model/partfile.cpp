@@ -208,6 +208,7 @@ void WritePayload(Writer& w, const Object& o) {
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
                 if (d.recipe.section2 != kNullTag) w.Ref("section2", d.recipe.section2);
                 if (!d.recipe.edges.empty()) w.Ints("edges", d.recipe.edges);
+                if (d.recipe.kind == FeatureRecipe::Kind::kInstance) w.Nums("xform", d.recipe.transform);
                 // By position, nulls included: a fixed direction between followed values stays fixed.
                 if (!d.recipe.placement.empty()) {
                     auto at = [&](size_t i) {
@@ -886,13 +887,15 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.body = ref(f, "body", "body");
                     d.members = tags(f, "members", "feature");
                     d.recipe.kind = static_cast<FeatureRecipe::Kind>(
-                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kRuled)));
+                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kInstance)));
                     d.recipe.point = f.Nums<3>("point");
                     d.recipe.direction = f.Nums<3>("dir");
                     d.recipe.xDirection = f.Nums<3>("xdir");
                     d.recipe.section = ref(f, "section", "section");
                     d.recipe.expressions = tags(f, "exprs", "expression");
                     if (f.Has("section2")) d.recipe.section2 = ref(f, "section2", "section");
+                    if (d.recipe.kind == FeatureRecipe::Kind::kInstance)
+                        d.recipe.transform = f.Nums<16>("xform");
                     for (int64_t e : f.Has("edges") ? f.Ints("edges") : std::vector<int64_t>()) {
                         if (e < 0 || e > INT32_MAX) f.Fail("the field 'edges' holds a bad edge");
                         d.recipe.edges.push_back(static_cast<int>(e));
