@@ -121,7 +121,7 @@ int myAppProxy::ConvertMeta(const mzComVariantC& arguments, mzComStringC& errorT
         const batchArgumentsS a = ReadArguments(RecordOf(arguments));
         const std::set<tag_t> before = cadlink::loadedParts();
         const std::unique_ptr<metaObjectC> file = cadlink::documentFromFile(a.source);
-        m3dDocumentC document(*file);
+        m3dDocumentC document(file->getNode(), 0);
         if (!document.getNode()) {
             if (!a.batched) WarnUnreadable(a.source);
             return 0;

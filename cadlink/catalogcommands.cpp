@@ -105,7 +105,7 @@ int myAppProxy::loadTRV3() {
         NXOpen::BasePart* display = parts->BaseDisplay();
         if (IsDrawing(*document)) {
             const std::unique_ptr<metaObjectC> drawing = cadlink::documentFromFile(fileName);
-            const m2dDocumentC view(*drawing);
+            const m2dDocumentC view(drawing->getNode(), 0);
             NXOpen::Session::GetSession()->ApplicationSwitchImmediate("UG_APP_DRAFTING");
             mzComStringC resultFile;
             nxCreation3dS options = nxCreation3dS::createForLocal();
