@@ -20,15 +20,18 @@ PROXY_THUNK(
         const int32_t minimum = args.at(1).toInt(flag);
         const int32_t maximum = args.at(2).toInt(flag);
         const int32_t kind = args.at(3).toInt(flag);
-        result.value = mzComVariantC(int32_t{self->scriptMeasureDistanceChainStart(title, minimum, maximum, kind)});
+        result.value =
+            mzComVariantC(int32_t{self->scriptMeasureDistanceChainStart(title, minimum, maximum, kind)});
     },
     &typeid(int*), &typeid(mzComStringC*), &typeid(int*), &typeid(int*), &typeid(int*))
 PROXY_THUNK(EndEntry, result.value = self->scriptMeasureEnd(), &typeid(mzComVariantC*))
 PROXY_THUNK(AbortEntry, result.value = mzComVariantC(int32_t{self->scriptMeasureAbort()}), &typeid(int*))
 PROXY_THUNK(HandlerSetEntry,
-            result.value = mzComVariantC(int32_t{self->scriptMeasureCallbackHandlerSet(argumentToDispatch(args.at(0)))}),
+            result.value = mzComVariantC(int32_t{
+                self->scriptMeasureCallbackHandlerSet(argumentToDispatch(args.at(0)))}),
             &typeid(int*), &typeid(mzComPtrT<mzIDispatch>*))
-PROXY_THUNK(ConfigureEntry, result.value = mzComVariantC(int32_t{self->scriptMeasureConfigure()}), &typeid(int*))
+PROXY_THUNK(ConfigureEntry, result.value = mzComVariantC(int32_t{self->scriptMeasureConfigure()}),
+            &typeid(int*))
 
 const proxyMethodEntryS kMethods[] = {
     {"MeasureDistanceChainStart", kProxyCall, 4, &ChainStartEntry},
@@ -81,8 +84,8 @@ unsigned int cadMeasureProxyC::measureCallbackUpdate(mzComStringC first, mzComSt
     return traceRoutine(site, [&]() -> unsigned int {
         if (!handler_) return 1;
         int32_t answer = 0;
-        if (invokeDispatchMethod(handler_, mzComStringC("MeasureCallbackUpdate"), kInvokeMethod, answer, first,
-                                 second) != 0) {
+        if (invokeDispatchMethod(handler_, mzComStringC("MeasureCallbackUpdate"), kInvokeMethod, answer,
+                                 first, second) != 0) {
             TviaCadComm::displayLastInvokeException();
             return 1;
         }
@@ -134,8 +137,8 @@ int cadMeasureProxyC::scriptMeasureCallbackHandlerSet(const mzIDispatchC& handle
 mzIDispatchC createProgress(double first, double second, double third, bool flag) {
     const mzIDispatchC factory = mzIDispatchC::create("progress.factory");
     mzIDispatchC progress;
-    invokeDispatchMethod(factory, mzComStringC("CreateProgress"), kInvokeMethod, progress, first, second, third,
-                         flag);
+    invokeDispatchMethod(factory, mzComStringC("CreateProgress"), kInvokeMethod, progress, first, second,
+                         third, flag);
     return progress;
 }
 

@@ -18,8 +18,8 @@ public:
     static const proxyTypeDescriptorC* staticTypeInfo();
 
     // The measuring itself; every status is 0 for success.
-    virtual unsigned int measureDistanceChainStart(const mzComStringC& title, int minimumCount, int maximumCount,
-                                                   int kind) = 0;
+    virtual unsigned int measureDistanceChainStart(const mzComStringC& title, int minimumCount,
+                                                   int maximumCount, int kind) = 0;
     virtual unsigned int measureEnd(mzComVariantC& result) = 0;
     virtual unsigned int measureAbort() = 0;
     virtual unsigned int measureConfigure() { return 0; }
@@ -37,7 +37,8 @@ public:
 
     // The script methods' behaviour as members, with the same answers and errors.
     // A non-zero status raises "Error in measureDistanceChain"; otherwise 1.
-    int scriptMeasureDistanceChainStart(const mzComStringC& title, int minimumCount, int maximumCount, int kind);
+    int scriptMeasureDistanceChainStart(const mzComStringC& title, int minimumCount, int maximumCount,
+                                        int kind);
     // The subclass's result, whatever its status.
     mzComVariantC scriptMeasureEnd();
     // 1 when the operation answered 0, else 0.

@@ -30,7 +30,8 @@ bool Item(const mzIDispatchC& record, const char* key, mzComVariantC& value) {
 }
 
 // The framework's result-conversion error, raised to the calling script.
-[[noreturn]] void RaiseConversion(const mzIDispatchC& record, const char* method, const mzComVariantArrayC& args) {
+[[noreturn]] void RaiseConversion(const mzIDispatchC& record, const char* method,
+                                  const mzComVariantArrayC& args) {
     mzComPtrT<mzIException> exception;
     mzIDispatchC::resultConversionFailed(record.get(), mzComStringC(method), kInvokeMethod, args, &exception);
     raiseExecuteComError(exception);
@@ -55,10 +56,10 @@ batchArgumentsS ReadArguments(const mzIDispatchC& record) {
 }
 
 void WarnUnreadable(const mzComStringC& source) {
-    TviaCadXchg::displayCreationWarningI(
-        TviaCadXchg::warnFailure, mzComStringC("File conversion"),
-        TviaCadComm::translateResourceText(mzComStringC("Msg_offline_003")) + "'" + source + "'",
-        cadlink::moduleName(), __FILE__, __func__, __LINE__);
+    TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnFailure, mzComStringC("File conversion"),
+                                         TviaCadComm::translateResourceText(mzComStringC("Msg_offline_003")) +
+                                             "'" + source + "'",
+                                         cadlink::moduleName(), __FILE__, __func__, __LINE__);
 }
 
 // Shows the display part of before again; none was, none is set.
@@ -86,7 +87,8 @@ int myAppProxy::ConvertFile(mzComVariantC& arguments) {
         mzComVariantC value;
         mzComVariantArrayC itemArgs;
         itemArgs.append(mzComVariantC(mzComStringC("command")));
-        const bool called = record.invokeByName(mzComStringC("Item"), kInvokeMethod, itemArgs, value) == mzStatusOk;
+        const bool called =
+            record.invokeByName(mzComStringC("Item"), kInvokeMethod, itemArgs, value) == mzStatusOk;
         // A missing key answers nothing, which reads as no format; any other value must be text.
         if (called && !value.isEmpty() && value.getString(format) != mzStatusOk)
             RaiseConversion(record, "Item", itemArgs);
@@ -185,7 +187,8 @@ int myAppProxy::ConvertNative(const mzComVariantC& arguments, mzComStringC& erro
             checkin->setOutputFileName(a.target);
             checkin->setCustomParameters(arguments);
             if (checkin->execute(false) == 0) {
-                errorText = zTR("Verarbeitung des Native Checkin von Dokument %1 fehlgeschlagen").arg(a.source);
+                errorText =
+                    zTR("Verarbeitung des Native Checkin von Dokument %1 fehlgeschlagen").arg(a.source);
                 for (const mzComStringC& error : checkin->getErrors())
                     errorText += error;
                 result = 0;

@@ -64,7 +64,8 @@ int ActivateSeamless(int tab) {
         mzComVariantArrayC args;
         args.append(mzComVariantC(mzComStringC("RIVU")));
         mzComVariantC answer;
-        if (host.invokeByName(mzComStringC("createSeamlessWindow"), kInvokeMethod, args, answer) != mzStatusOk)
+        if (host.invokeByName(mzComStringC("createSeamlessWindow"), kInvokeMethod, args, answer) !=
+            mzStatusOk)
             return 0;
         mzComPtrT<mzIDispatch> made;
         answer.getDispatch(made);
@@ -111,7 +112,8 @@ int myAppProxy::loadTRV3() {
             nxCreation3dS options = nxCreation3dS::createForLocal();
             return createInternal2D(view, resultFile, options);
         }
-        const mzComStringC environment = Text(cadlink::runRootCommand("GetCadEnvironment", {}, {"Environment"}).at(0));
+        const mzComStringC environment =
+            Text(cadlink::runRootCommand("GetCadEnvironment", {}, {"Environment"}).at(0));
         const mzComStringC mode = Text(cadlink::runRootCommand("GetExportMode", {}, {"Mode"}).at(0));
         const mzComStringC command =
             Text(cadlink::runRootCommand("GetExportHandler",
@@ -185,7 +187,8 @@ int myAppProxy::startSeamless() {
                     found = true;
                 }
             if (!found)
-                icon = TviaCadSystem::resolveEnvironment(mzComStringC("%VELTRA_USER%")) + "/seamless_CAD_32x32.bmp";
+                icon = TviaCadSystem::resolveEnvironment(mzComStringC("%VELTRA_USER%")) +
+                       "/seamless_CAD_32x32.bmp";
             std::error_code ec;
             if (!std::filesystem::exists(icon.toUtf8(), ec))
                 Warn(TviaCadXchg::warnValueReplaced, title,

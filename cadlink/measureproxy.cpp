@@ -60,7 +60,8 @@ void KindOf(int kind, std::vector<Mask>& masks, mzComStringC& element) {
 } // namespace
 
 const proxyTypeDescriptorC* myMeasureProxyC::staticTypeInfo() {
-    static const proxyTypeDescriptorC* const bases[] = {TviaCadXchg::cadMeasureProxyC::staticTypeInfo(), nullptr};
+    static const proxyTypeDescriptorC* const bases[] = {TviaCadXchg::cadMeasureProxyC::staticTypeInfo(),
+                                                        nullptr};
     static const proxyTypeDescriptorC d{
         "myMeasureProxyC", &proxyCastT<myMeasureProxyC>, bases, nullptr, nullptr, 0, nullptr};
     return &d;
@@ -114,8 +115,8 @@ unsigned int myMeasureProxyC::measureDistanceChainStart(const mzComStringC& titl
             NXOpen::TaggedObject* object = nullptr;
             vectorC3d<double> point;
             NXOpen::Selection::Response response = NXOpen::Selection::ResponseCancel;
-            const int shown = cadlink::placement().selectionDialog(title, message, masks, object, point, response, 1,
-                                                                   NXOpen::Selection::SelectionScopeWorkPart);
+            const int shown = cadlink::placement().selectionDialog(
+                title, message, masks, object, point, response, 1, NXOpen::Selection::SelectionScopeWorkPart);
             if (shown == 2) response = NXOpen::Selection::ResponseCancel;
             if (object) picked_.push_back(object);
             if (response == NXOpen::Selection::ResponseBack && !picked_.empty()) {
@@ -159,7 +160,8 @@ unsigned int myMeasureProxyC::measureEnd(mzComVariantC& result) {
             const tag_t from = picked_[i]->Tag(), to = picked_[i + 1]->Tag();
             int count = 0;
             tag_t* intersections = nullptr;
-            if (UF_CALL(UF_MODL_intersect_objects(from, to, 0.0, &count, &intersections)) == 0 && intersections)
+            if (UF_CALL(UF_MODL_intersect_objects(from, to, 0.0, &count, &intersections)) == 0 &&
+                intersections)
                 UF_free(intersections);
             if (count > 0) {
                 cleanUp();
@@ -170,8 +172,8 @@ unsigned int myMeasureProxyC::measureEnd(mzComVariantC& result) {
             if (distance < kTouching) {
                 double closest1[3] = {}, closest2[3] = {}, accuracy = 0;
                 distance = 0;
-                UF_CALL(UF_MODL_ask_minimum_dist_3(2, from, to, 0, nullptr, 0, nullptr, &distance, closest1, closest2,
-                                                   &accuracy));
+                UF_CALL(UF_MODL_ask_minimum_dist_3(2, from, to, 0, nullptr, 0, nullptr, &distance, closest1,
+                                                   closest2, &accuracy));
                 if (distance < kTouching) {
                     // The user sees no message; the record says why there is no result.
                     TRACE(kTraceLevelError, "measureEnd: two consecutive objects touch, no distance");

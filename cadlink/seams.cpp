@@ -58,7 +58,8 @@ void recordingScriptingRootC::initInstance() {
     seamRecord().add("root init");
     object_ = NewStandIn();
 }
-std::vector<mzComVariantC> recordingScriptingRootC::runCommand(const char* name, const commandValuesT& parameters,
+std::vector<mzComVariantC> recordingScriptingRootC::runCommand(const char* name,
+                                                               const commandValuesT& parameters,
                                                                const std::vector<std::string>& wanted) {
     std::string line = std::string("root run ") + name;
     for (const auto& [key, value] : parameters)
@@ -131,16 +132,17 @@ int recordingPlacementC::selectionDialog(const mzComStringC& title, const mzComS
                 std::to_string(m.SolidBodySubtype);
     seamRecord().add(line);
     if (!NXOpen::Session::GetSession()->Parts()->Work()) {
-        TviaCadComm::displayMessage(
-            mzComStringC::fromUtf8("Kein aktives Teil gefunden!").translated(mzComStringC::fromUtf8(moduleTranslationDomain())));
+        TviaCadComm::displayMessage(mzComStringC::fromUtf8("Kein aktives Teil gefunden!")
+                                        .translated(mzComStringC::fromUtf8(moduleTranslationDomain())));
         return -2;
     }
     try {
         NXOpen::TaggedObject* picked = nullptr;
         NXOpen::Point3d cursor{0, 0, 0};
-        const NXOpen::Selection::Response answer = NXOpen::UI::GetUI()->SelectionManager()->SelectTaggedObject(
-            Str2NXStr(message), Str2NXStr(title), scope, static_cast<NXOpen::Selection::SelectionAction>(3), false,
-            true, masks, &picked, &cursor);
+        const NXOpen::Selection::Response answer =
+            NXOpen::UI::GetUI()->SelectionManager()->SelectTaggedObject(
+                Str2NXStr(message), Str2NXStr(title), scope,
+                static_cast<NXOpen::Selection::SelectionAction>(3), false, true, masks, &picked, &cursor);
         response = answer;
         object = picked;
         point = vectorC3d<double>{cursor.X, cursor.Y, cursor.Z};
@@ -149,9 +151,9 @@ int recordingPlacementC::selectionDialog(const mzComStringC& title, const mzComS
         if (answer > NXOpen::Selection::ResponseOk) return 1;
         return allowEmptySelection ? 1 : 0;
     } catch (const NXOpen::NXException& e) {
-        TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnCreationFailed, mzComStringC("Object Selection"),
-                                             utf8ToComString(e.Message()), mzComStringC(), __FILE__, __func__,
-                                             __LINE__);
+        TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnCreationFailed,
+                                             mzComStringC("Object Selection"), utf8ToComString(e.Message()),
+                                             mzComStringC(), __FILE__, __func__, __LINE__);
         return 2;
     }
 }

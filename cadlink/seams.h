@@ -57,9 +57,10 @@ public:
     // raised an error (the response is then left as it was), otherwise (OK) 1 when an empty
     // selection is allowed, else 0.
     virtual int selectionDialog(const mzComStringC& title, const mzComStringC& message,
-                                std::vector<NXOpen::Selection::MaskTriple> masks, NXOpen::TaggedObject*& object,
-                                vectorC3d<double>& point, NXOpen::Selection::Response& response,
-                                int allowEmptySelection, NXOpen::Selection::SelectionScope scope) = 0;
+                                std::vector<NXOpen::Selection::MaskTriple> masks,
+                                NXOpen::TaggedObject*& object, vectorC3d<double>& point,
+                                NXOpen::Selection::Response& response, int allowEmptySelection,
+                                NXOpen::Selection::SelectionScope scope) = 0;
 };
 
 // The catalog's native check-in of a CAD document ("iface.cadnativecheckin").
@@ -127,8 +128,8 @@ public:
     // followed by " <type>/<subtype>/<solid type>" per mask.
     int selectionDialog(const mzComStringC& title, const mzComStringC& message,
                         std::vector<NXOpen::Selection::MaskTriple> masks, NXOpen::TaggedObject*& object,
-                        vectorC3d<double>& point, NXOpen::Selection::Response& response, int allowEmptySelection,
-                        NXOpen::Selection::SelectionScope scope) override;
+                        vectorC3d<double>& point, NXOpen::Selection::Response& response,
+                        int allowEmptySelection, NXOpen::Selection::SelectionScope scope) override;
     // What isPlaceManagerOpen answers.
     bool open = false;
 

@@ -55,7 +55,8 @@ TEST_F(Batch, AMetaDocumentIsBuiltIntoThePoolClosedAndTheUsersDisplayComesBack) 
     EXPECT_EQ(Convert(record), 1);
     EXPECT_TRUE(Item(record, "errors").isEmpty()) << "errors only when the conversion fails";
     EXPECT_EQ(Parts()->Display(), user);
-    EXPECT_EQ(UF_PART_is_loaded((work / "pool" / "block.prt").string().c_str()), 0) << "the built part is closed";
+    EXPECT_EQ(UF_PART_is_loaded((work / "pool" / "block.prt").string().c_str()), 0)
+        << "the built part is closed";
     EXPECT_EQ(UF_PART_is_loaded((work / "draft.prt").string().c_str()), 1);
     EXPECT_TRUE(draft->IsModified());
     EXPECT_FALSE(fs::exists(work / "elsewhere"));
@@ -67,7 +68,8 @@ TEST_F(Batch, AMetaDocumentIsBuiltIntoThePoolClosedAndTheUsersDisplayComesBack) 
 TEST_F(Batch, WithoutTargetOrBatchTheDocumentKeepsItsPoolAndThePartStaysDisplayed) {
     const std::string own = (work / "own").string();
     const std::string source =
-        Document("block.pdoc", BlockDocument("block", 10, 20, 30, "CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" + own + "\"}}"));
+        Document("block.pdoc",
+                 BlockDocument("block", 10, 20, 30, "CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" + own + "\"}}"));
     const mzIDispatchC record = Meta(source, "", false);
     EXPECT_EQ(Convert(record), 1) << ItemText(record, "errors");
     EXPECT_TRUE(fs::exists(work / "own" / "block.prt"));
@@ -130,7 +132,8 @@ TEST_F(Batch, AFailedBuildTellsTheScriptWhy) {
     const std::string source = Document("bad.pdoc", text);
     const mzIDispatchC record = Meta(source, (work / "pool").string(), true);
     EXPECT_EQ(Convert(record), 0);
-    EXPECT_NE(ItemText(record, "errors").find("Msg_offline_005"), std::string::npos) << "the PART command's reason";
+    EXPECT_NE(ItemText(record, "errors").find("Msg_offline_005"), std::string::npos)
+        << "the PART command's reason";
 }
 
 class Native : public Batch {
@@ -145,7 +148,8 @@ public:
     std::string PartFile(const std::string& file) {
         NXOpen::Part* part = Parts()->NewDisplay((work / file).string(), 1);
         part->Save(NXOpen::BasePart::SaveComponentsTrue, NXOpen::BasePart::CloseAfterSaveFalse);
-        part->Close(NXOpen::BasePart::CloseWholeTreeTrue, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+        part->Close(NXOpen::BasePart::CloseWholeTreeTrue, NXOpen::BasePart::CloseModifiedCloseModified,
+                    nullptr);
         return (work / file).string();
     }
     size_t Saves() const {
@@ -162,7 +166,8 @@ TEST_F(Native, AFailedCheckinGivesItsTextAndItsErrors) {
     cadlink::checkinStandIn().errors = {"A", "B"};
     const mzIDispatchC record = Checkin(source, true);
     EXPECT_EQ(Convert(record), 0);
-    EXPECT_EQ(ItemText(record, "errors"), "Verarbeitung des Native Checkin von Dokument " + source + " fehlgeschlagenAB");
+    EXPECT_EQ(ItemText(record, "errors"),
+              "Verarbeitung des Native Checkin von Dokument " + source + " fehlgeschlagenAB");
     Lines checkin;
     for (const std::string& line : cadlink::seamRecord().calls)
         if (line.rfind("checkin ", 0) == 0) checkin.push_back(line);

@@ -97,10 +97,11 @@ TEST_F(Catalog, APartGoesToTheExportHandlerAndTheUsersPartsComeBack) {
     };
     cadlink::placementStandIn().open = true;
     EXPECT_EQ(CallInt("loadTRV3"), 0);
-    EXPECT_EQ(Runs(), (Lines{"DisplayOpenFileDialog Title=TRV3 Datei laden Folder=", "GetCadEnvironment",
-                             "GetExportMode",
-                             "GetExportHandler Format=META3DV2 SubFormat=positive Mode=asm Environment=NX-env",
-                             "ImportNeutral FileName=" + file}));
+    EXPECT_EQ(
+        Runs(),
+        (Lines{"DisplayOpenFileDialog Title=TRV3 Datei laden Folder=", "GetCadEnvironment", "GetExportMode",
+               "GetExportHandler Format=META3DV2 SubFormat=positive Mode=asm Environment=NX-env",
+               "ImportNeutral FileName=" + file}));
     EXPECT_EQ(Parts()->Display(), user);
     EXPECT_EQ(Parts()->Work(), user);
     EXPECT_FALSE(cadlink::placementStandIn().open) << "an open placement is ended first";
@@ -130,10 +131,11 @@ TEST_F(Catalog, AFigureIsBuiltAsADrawingInDrafting) {
 TEST_F(Catalog, NxThatCannotTakeTheFileGetsTheExportWarning) {
     const std::string file = Document("block.trv3", BlockDocument("block"));
     const std::string junk = Document("junk.trv3", "not a neutral file {");
-    const std::string expected = TviaCadComm::translateResourceText(mzComStringC("Msg_3dExport_004"))
-                                     .arg(mzComStringC("NX"))
-                                     .toUtf8() +
-                                 "\n" + TviaCadComm::translateResourceText(mzComStringC("Msg_3dExport_005")).toUtf8();
+    const std::string expected =
+        TviaCadComm::translateResourceText(mzComStringC("Msg_3dExport_004"))
+            .arg(mzComStringC("NX"))
+            .toUtf8() +
+        "\n" + TviaCadComm::translateResourceText(mzComStringC("Msg_3dExport_005")).toUtf8();
     for (const bool locked : {true, false}) {
         TviaCadXchg::creationWarningRecorderC warnings;
         cadlink::seamRecord().calls.clear();
@@ -158,7 +160,8 @@ TEST_F(Catalog, TheNativeCheckinLeavesNxAsItWas) {
     nxtest::Block(user, 0, 0, 0, 10, 10, 10);
     for (const bool failing : {false, true}) {
         const std::string before = Session();
-        cadlink::checkinStandIn().errors = failing ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{};
+        cadlink::checkinStandIn().errors =
+            failing ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{};
         // The check-in works on what NX has loaded.
         cadlink::checkinStandIn().during = [&] {
             nxtest::Block(user, 20, 0, 0, 5, 5, 5);
@@ -173,8 +176,8 @@ TEST_F(Catalog, TheNativeCheckinLeavesNxAsItWas) {
         cadlink::seamRecord().calls.clear();
         EXPECT_EQ(CallInt("nativeCheckIn"), failing ? 0 : 1);
         EXPECT_EQ(Session(), before);
-        EXPECT_EQ(cadlink::seamRecord().calls,
-                  (Lines{"checkin BindToCad iface.rivu", "checkin Execute 1", "checkin GetErrors", "checkin release"}));
+        EXPECT_EQ(cadlink::seamRecord().calls, (Lines{"checkin BindToCad iface.rivu", "checkin Execute 1",
+                                                      "checkin GetErrors", "checkin release"}));
         if (failing) {
             ASSERT_EQ(warnings.warnings().size(), 1u);
             EXPECT_EQ(warnings.warnings()[0].source, "File conversion");

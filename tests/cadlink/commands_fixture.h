@@ -20,28 +20,33 @@ namespace cadlinktest {
 inline std::string BlockDocument(const std::string& name, double x = 10, double y = 20, double z = 30,
                                  const std::string& settings = "") {
     auto p = [](double a, double b) { return "POINT{" + std::to_string(a) + " " + std::to_string(b) + "}"; };
-    return "PART{NAME{\"" + name + "\"} MIDENT{\"" + name + "-ident\"} DESIGNUNITBASE{1.0} CREAOPTS{CREAOPTSETS{" +
-           "CREAOPTSET{KEY{\"FILENAME\"} VAL{\"" + name + ".prt\"}} " + settings +
-           "}} ITEMS{SKETCH{NAME{\"S1\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} " +
-           "LOOP{LINE{" + p(0, 0) + " " + p(x, 0) + "} LINE{" + p(x, 0) + " " + p(x, y) + "} LINE{" + p(x, y) + " " +
-           p(0, y) + "} LINE{" + p(0, y) + " " + p(0, 0) + "}}} BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{" +
-           std::to_string(z) + " 0.0 0.0}}}}";
+    return "PART{NAME{\"" + name + "\"} MIDENT{\"" + name +
+           "-ident\"} DESIGNUNITBASE{1.0} CREAOPTS{CREAOPTSETS{" + "CREAOPTSET{KEY{\"FILENAME\"} VAL{\"" +
+           name + ".prt\"}} " + settings +
+           "}} ITEMS{SKETCH{NAME{\"S1\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 "
+           "1.0} " +
+           "LOOP{LINE{" + p(0, 0) + " " + p(x, 0) + "} LINE{" + p(x, 0) + " " + p(x, y) + "} LINE{" +
+           p(x, y) + " " + p(0, y) + "} LINE{" + p(0, y) + " " + p(0, 0) +
+           "}}} BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{" + std::to_string(z) + " 0.0 0.0}}}}";
 }
 
 class CommandsTest : public PluginTest {
 public:
     CommandsTest() : work(core.root() / "work") {
-        fs::copy_file(WQ5_TEST_METATREE_MODULE, core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
+        fs::copy_file(WQ5_TEST_METATREE_MODULE,
+                      core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
         fs::create_directories(setupFolder / "scripts");
-        fs::copy(fs::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package", setupFolder / "scripts" / "package",
-                 fs::copy_options::recursive);
+        fs::copy(fs::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
+                 setupFolder / "scripts" / "package", fs::copy_options::recursive);
         fs::create_directories(work);
         // Builds need the configuration's creation-option set.
-        WriteFile(setupFolder / "cadlink.cfg", ReadFile(setupFolder / "cadlink.cfg") + "\n[CreationOptions]\nConfigured = 1\n");
+        WriteFile(setupFolder / "cadlink.cfg",
+                  ReadFile(setupFolder / "cadlink.cfg") + "\n[CreationOptions]\nConfigured = 1\n");
         Start();
         EXPECT_TRUE(cadlink::started());
         core.control()->addMetaObjectClass("PART");
-        EXPECT_TRUE(TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
+        EXPECT_TRUE(
+            TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
         cadlink::checkinStandIn() = cadlink::checkinAnswersS();
         cadlink::scriptingRootStandIn().results.clear();
         cadlink::scriptingRootStandIn().during.clear();
@@ -54,7 +59,8 @@ public:
     }
 
     // A script method of the proxy by name; the call's status in *status when asked.
-    mzComVariantC Call(const char* name, std::vector<mzComVariantC> arguments = {}, mzStatus* status = nullptr) {
+    mzComVariantC Call(const char* name, std::vector<mzComVariantC> arguments = {},
+                       mzStatus* status = nullptr) {
         mzComVariantArrayC args;
         for (const mzComVariantC& a : arguments)
             args.append(a);

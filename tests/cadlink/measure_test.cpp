@@ -104,17 +104,19 @@ TEST_F(Measure, ThroughTheScriptAChainOfTwoPicksGivesTheirDistance) {
     ASSERT_EQ(proxy->getObject(mzComStringC("iface.measure"), object), 0u);
     const mzIDispatchC script(object);
     mzComVariantArrayC args;
-    for (const mzComVariantC& a : {mzComVariantC("Abstand"), mzComVariantC(int32_t{1}), mzComVariantC(int32_t{1}),
-                                   mzComVariantC(int32_t{0})})
+    for (const mzComVariantC& a : {mzComVariantC("Abstand"), mzComVariantC(int32_t{1}),
+                                   mzComVariantC(int32_t{1}), mzComVariantC(int32_t{0})})
         args.append(a);
     mzComVariantC answer;
-    ASSERT_EQ(script.invokeByName(mzComStringC("MeasureDistanceChainStart"), kInvokeMethod, args, answer), 0u);
+    ASSERT_EQ(script.invokeByName(mzComStringC("MeasureDistanceChainStart"), kInvokeMethod, args, answer),
+              0u);
     int32_t started = 0;
     answer.getInt(started);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(ui::S().selections.size(), 1u) << "the chain ends at the second pick";
     EXPECT_TRUE(Highlighted()) << "NX keeps the picks highlighted";
-    ASSERT_EQ(script.invokeByName(mzComStringC("MeasureEnd"), kInvokeMethod, mzComVariantArrayC(), answer), 0u);
+    ASSERT_EQ(script.invokeByName(mzComStringC("MeasureEnd"), kInvokeMethod, mzComVariantArrayC(), answer),
+              0u);
     const std::vector<double> distances = Numbers(answer);
     ASSERT_EQ(distances.size(), 1u);
     EXPECT_NEAR(distances[0], 5.0, 1e-9);
@@ -152,7 +154,8 @@ TEST_F(Measure, EndOrAbortWhileTheDialogIsOpenEndTheChainStart) {
     TwoBoxes();
     mzComVariantC result;
     // The catalog's dialog ends the measuring while NX's selection dialog waits for the second pick.
-    Queue({Pick(faceA), Pick(faceB), Answer(NXOpen::Selection::ResponseOk, [&] { measure->measureAbort(); })});
+    Queue(
+        {Pick(faceA), Pick(faceB), Answer(NXOpen::Selection::ResponseOk, [&] { measure->measureAbort(); })});
     EXPECT_EQ(measure->measureDistanceChainStart(mzComStringC("t"), 2, 2, 0), 1u);
     EXPECT_TRUE(measure->picked().empty());
     EXPECT_FALSE(Highlighted());
@@ -169,8 +172,7 @@ TEST_F(Measure, AChainOfTwoToFourDistancesAsksOnUntilThreeArePicked) {
     std::vector<size_t> seen;
     const auto look = [&] { seen.push_back(measure->picked().size()); };
     // OK after one pick is too early; the chain ends as soon as the third object is picked.
-    Queue({Pick(faceA), Answer(NXOpen::Selection::ResponseOk), Pick(faceB), Pick(faceB2, look),
-           Pick(faceC)});
+    Queue({Pick(faceA), Answer(NXOpen::Selection::ResponseOk), Pick(faceB), Pick(faceB2, look), Pick(faceC)});
     EXPECT_EQ(measure->measureDistanceChainStart(mzComStringC("t"), 2, 4, 0), 0u);
     EXPECT_EQ(seen, std::vector<size_t>{2});
     EXPECT_EQ(ui::S().selections.size(), 1u);
@@ -288,7 +290,8 @@ TEST_F(MeasureBase, ScriptMethodsAnswerByTheOperationsStatus) {
     EXPECT_NE(status, 0u);
     EXPECT_THROW(base->scriptMeasureDistanceChainStart(mzComStringC("t"), 1, 1, 0), proxyExecuteExceptionC);
     // A text where a number belongs is the runtime's conversion error.
-    Call("MeasureDistanceChainStart", {mzComVariantC("t"), mzComVariantC("x"), int32_t{1}, int32_t{0}}, &status);
+    Call("MeasureDistanceChainStart", {mzComVariantC("t"), mzComVariantC("x"), int32_t{1}, int32_t{0}},
+         &status);
     EXPECT_NE(status, 0u);
 }
 
@@ -308,7 +311,8 @@ TEST_F(MeasureBase, TheHandlerIsReplacedAndAbsentHandlersChangeNothing) {
     EXPECT_EQ(base->LockUI(), 0u);
     EXPECT_EQ(base->UnlockUI(), 0u);
     EXPECT_TRUE(wq5test::LuaScripts::calledNames(first.get()).empty());
-    EXPECT_EQ(wq5test::LuaScripts::calledNames(second.get()), (std::vector<std::string>{"LockUI", "UnlockUI"}));
+    EXPECT_EQ(wq5test::LuaScripts::calledNames(second.get()),
+              (std::vector<std::string>{"LockUI", "UnlockUI"}));
     // The update reads an int: a missing answer is a failure shown to the user.
     EXPECT_EQ(base->measureCallbackUpdate(mzComStringC("a"), mzComStringC("b")), 1u);
     lua.run("local h = ...; h.answer = 0", {handler});
