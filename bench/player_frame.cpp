@@ -9,8 +9,11 @@
 #include "bench/scene_window.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
+#include "engine/render/light_buffers.h"
 #include "engine/render/render_scene.h"
+#include "engine/scene/light.h"
 #include "engine/scene/material.h"
+#include "engine/scene/model.h"
 #include "engine/scene/object.h"
 #include "platform/axhost/axhost.h"
 #include "platform/d3d9/gl/opengl.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -159,6 +163,97 @@ void ControlWork(benchmark::State& state) {
 }
 BENCHMARK(ControlWork)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Whether the million-triangle scene (and with it the OpenGL engine) is up; why not otherwise.
+const std::string& SceneError();
+
+// The share of a shadow calculation (a 256 x 256 light buffer under a box, one soft light of 16
+// samples) spent in the control's progress callback, which updates the status at most every
+// 500 ms and otherwise only looks at the queue; the target is under 1 %. The OpenGL engine is the
+// million-triangle scene's.
+void ShadowProgressShare(benchmark::State& state) {
+    if (!SceneError().empty()) {
+        state.SkipWithError(SceneError().c_str());
+        return;
+    }
+    constexpr float kHalf = 12.8f; // 0.1 units a texel: 256 texels
+    Material_* material = new Material_(0.8f, 0.8f, 0.8f, 1.0f, 0);
+    ModelPartEntry floorPart;
+    floorPart.material = material;
+    floorPart.hasMirrorPlane = 1;
+    floorPart.typeWord = 0x5000;
+    floorPart.planarNormal = {0, 0, 1};
+    floorPart.principalDirection = {1, 0, 0};
+    Model_* floorModel = BuildOnePartModel({{{-kHalf, -kHalf, 0}, 0, 0},
+                                            {{kHalf, -kHalf, 0}, 1, 0},
+                                            {{kHalf, kHalf, 0}, 1, 1},
+                                            {{-kHalf, kHalf, 0}, 0, 1}},
+                                           {0, 1, 2, 0, 2, 3}, floorPart);
+    std::vector<ShortVertex> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({{i & 1 ? 3.0f : -3.0f, i & 2 ? 3.0f : -3.0f, i & 4 ? 5.0f : 2.0f}, 0, 0});
+    ModelPartEntry boxPart;
+    boxPart.material = material;
+    Model_* boxModel = BuildOnePartModel(corners, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5},
+                                         boxPart);
+    Object_* objects[2] = {new Object_(floorModel, nullptr, nullptr, 0),
+                           new Object_(boxModel, nullptr, nullptr, 0)};
+    LightDesc desc{};
+    desc.light.Type = D3DLIGHT_POINT;
+    desc.light.Diffuse = {0.7f, 0.7f, 0.7f, 1};
+    desc.light.Range = 1000;
+    desc.light.Attenuation0 = 1;
+    desc.useDiffuse = 1;
+    desc.colorScale = 1;
+    desc.auxFlag = 1;
+    desc.auxValue = 0.5f; // 16 samples
+    Light_* light = nullptr;
+    CreateLight(&desc, &light);
+    D3DXMATRIX m;
+    const D3DXVECTOR3 at(2, 1, 20), down(0, 0, -1);
+    MatrixFromDirection(&at, &down, &m);
+    SetLightTransform(light, &m);
+    {
+        // A control of its own showing the floor and the box, lit by the light as its light set.
+        HostedControl hosted;
+        BOOL done = FALSE;
+        hosted.priv->SetObjectsEx(objects, 2, 0, &done);
+        const std::vector<std::vector<Light_*>> sets{{light}};
+        hosted.priv->SetLightSets(&sets);
+        hosted.Paint();
+        player::CPreviewCtrl& control = hosted.Control();
+        control.ShadowSettings().Resolution = 0;
+        hosted.player->SetShowShadows(VARIANT_TRUE, VARIANT_FALSE);
+        const double spentBefore = control.ShadowProgressSeconds();
+        const uint64_t callsBefore = control.ShadowProgressCalls();
+        double total = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            control.CalculateShadows(false);
+            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            VARIANT_BOOL calculated = VARIANT_FALSE;
+            hosted.player->HasCalculatedShadows(&calculated);
+            if (!calculated) {
+                state.SkipWithError("the calculation did not finish");
+                break;
+            }
+        }
+        const double spent = control.ShadowProgressSeconds() - spentBefore;
+        state.counters["callbackPercent"] = total > 0 ? 100.0 * spent / total : 0.0;
+        state.counters["callsPerRun"] = static_cast<double>(control.ShadowProgressCalls() - callsBefore) /
+                                        static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+        hosted.priv->SetLightSets(nullptr);
+        hosted.priv->ReleaseScene();
+    }
+    for (Object_*& object : objects)
+        QVReleaseObject(&object);
+    QVReleaseLight(&light);
+    QVReleaseModel(&floorModel);
+    QVReleaseModel(&boxModel);
+    QVReleaseMaterial(&material);
+}
+BENCHMARK(ShadowProgressShare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 // 1,000 x 500 quads: one million triangles.
 constexpr int kGridWidth = 1000, kGridRows = 500;
 
@@ -202,6 +297,10 @@ struct MillionScene {
 MillionScene& Scene() {
     static MillionScene scene;
     return scene;
+}
+
+const std::string& SceneError() {
+    return Scene().error;
 }
 
 void ThroughTheControl(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/render/engine_api.h"
+#include "engine/render/light_buffer_options.h"
 #include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
 #include "player/control/caches.h"
@@ -65,6 +66,8 @@ inline constexpr RigLight kDefaultRig[4] = {{1.3322f, -1.4963f, -1.7990f, 1.0f},
                                             {-0.9659f, 1.8625f, -3.0981f, 0.6f},
                                             {-1.0796f, -0.7968f, 2.6981f, 0.6f}};
 ControlGlobals& Globals();
+// The light intensity of every control's shadow calculation (0.8 at start).
+float& GlobalIntensity();
 // What the module gives back when it unloads: the COLLADA loader a control made and the engine
 // start the last control left.
 void ReleaseModuleEngine();
@@ -194,8 +197,79 @@ public:
     int32_t ClickAnimationUnderPointer();
     // The animation set-up of a host object (animation work).
     void SetUpObjectAnimation(int32_t index) {}
-    // The shadow calculation (shadow work); false when it failed.
-    bool CalculateShadows(bool force) { return true; }
+    // The shadow calculation (shadows.cpp): the scene's shadows computed anew (with update, the
+    // shadows that exist are kept); false when the control window is gone afterwards.
+    bool CalculateShadows(bool update);
+
+    // Control bars, download panel and display helpers (control_bars.cpp).
+    // Creates the child windows once per window (the horizontal scroll bar's existence is the test).
+    void CreateChildControls(const RECT& rect);
+    // Places the children for the client rectangle and computes the 3D area.
+    void LayoutControlBars(const RECT& client);
+    void UpdateScrollBars();
+    // Shows or hides the animation buttons and slider for the current object.
+    void UpdateAnimationControls();
+    // Command 32779: HideControls to its opposite through its own put.
+    void ToggleControlBars();
+    // The download panel (also the idle panel while nothing is loaded) into the context.
+    void DrawIdlePanel(HDC dc, const RECT& bounds);
+    // After the smoothing setting changed (effective sample counts before and after).
+    void ShowSmoothingNotice(LONG oldSamples, LONG newSamples, bool quiet);
+    // Whether the current object has an animation.
+    bool CurrentObjectAnimated();
+    HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* targetDevice,
+                                   HDC targetDC, HDC drawDC, LPCRECTL bounds, LPCRECTL metafileBounds,
+                                   ViewContinueProc continueFunction, ULONG_PTR continueValue) override;
+    HRESULT STDMETHODCALLTYPE AllowMagnifier(VARIANT_BOOL enableIt) override;
+    HRESULT STDMETHODCALLTYPE AllowMouseWheel(VARIANT_BOOL enableIt) override;
+    bool MagnifierAllowed() const { return magnifierAllowed_; }
+    bool MouseWheelAllowed() const { return mouseWheelAllowed_; }
+    // The child windows (null when not made).
+    struct ChildWindows {
+        HWND horizontal = nullptr, vertical = nullptr;
+        HWND zoomIn = nullptr, fit = nullptr, zoomOut = nullptr;
+        HWND startAnimation = nullptr, stopAnimation = nullptr, slider = nullptr;
+        HWND link = nullptr, progress = nullptr, status = nullptr, cancel = nullptr;
+    };
+    const ChildWindows& Children() const { return children_; }
+    const RECT& PanelRect() const { return panelRect_; }
+    bool PanelNarrow() const { return panelNarrow_; }
+    bool PanelFull() const { return panelFull_; }
+    bool PanelShown() const { return panelShown_; }
+    // Whether the last panel painting drew the information text.
+    bool PanelInformationDrawn() const { return panelInformationDrawn_; }
+    static constexpr WORD kCommandToggleControlBars = 32779, kCommandCancel = 58009;
+    // One step of a timer button's action: 1 zoom in, 2 zoom out, 3 fit the view.
+    void RepeatCommand(int action);
+
+    // Shadows (shadows.cpp).
+    // The engine's progress callback: true lets it go on, false cancels.
+    static bool ShadowProgress(float fraction, void* context);
+    HRESULT STDMETHODCALLTYPE SetShowShadows(VARIANT_BOOL showShadows,
+                                             VARIANT_BOOL showAmbientShadows) override;
+    HRESULT STDMETHODCALLTYPE CanShowShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE HasCalculatedShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE HasShadowPlanes(VARIANT_BOOL* result) override;
+    // The shadow status set up anew ("Calculating shadows", "(%d%%)").
+    void InitShadowStatus();
+    // Whether a light of the scene casts shadows and the scene has shadow planes.
+    bool CanCalculateShadows(bool force);
+    bool LongOperationRunning() const { return longOperation_; }
+    const StatusRecord& ShadowStatus() const { return shadowStatus_; }
+    // The engine's shadow settings every calculation copies.
+    LightBufOptions& ShadowSettings() { return shadowSettings_; }
+    // The clock of the progress throttle; tests give their own.
+    void SetShadowTickSource(std::function<DWORD()> ticks) { shadowTicks_ = std::move(ticks); }
+    // The time the progress callback took and its calls, summed over the control's calculations
+    // (the benchmark compares them with the calculation).
+    double ShadowProgressSeconds() const { return shadowProgressSeconds_; }
+    uint64_t ShadowProgressCalls() const { return shadowProgressCalls_; }
+
+    // The panel's children hidden (something is shown now); the progress bar at the percentage.
+    void HidePanel();
+    // The children laid out again for the client rectangle when the window exists.
+    void RelayOut();
+    void UpdatePanelProgress(LONG percent);
 
     // The window's part (window.cpp).
     // Renders the scene into the control window through the engine.
@@ -725,6 +799,34 @@ private:
     TextureGroup* backgroundGroup_ = nullptr;   // made from background_ for the frames
     std::vector<HostViewing> viewings_;
     bool showShadows_ = false;
+    // Control bars, download panel and shadows (control_bars.cpp, shadows.cpp).
+    bool OnControlBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void Scroll(HWND bar, int code, int thumb);
+    // The render list the shadows are computed for: the host's objects.
+    const std::vector<Object_*>& ShadowObjects() const { return hostObjects_; }
+    void ScanShadowPlanes();
+    // The progress callback's work: the status and the filtered pumping.
+    bool PumpDuringShadows(float fraction);
+    ChildWindows children_;
+    bool creatingChildren_ = false;
+    bool panelShown_ = false, panelNarrow_ = false, panelFull_ = false;
+    bool panelInformationDrawn_ = false;
+    RECT panelRect_{};
+    SIZE linkTextSize_{};
+    HBITMAP panelBitmap_ = nullptr; // loaded once, kept
+    bool magnifierAllowed_ = true, mouseWheelAllowed_ = true;
+    bool showAmbientShadows_ = false, shadowsCalculated_ = false;
+    bool longOperation_ = false, hasShadowPlanes_ = false;
+    LightBufOptions shadowSettings_ = [] {
+        LightBufOptions options{};
+        InitLightBufOptions(&options);
+        return options;
+    }();
+    StatusRecord shadowStatus_;
+    DWORD shadowLastUpdate_ = 0;
+    std::function<DWORD()> shadowTicks_;
+    double shadowProgressSeconds_ = 0;
+    uint64_t shadowProgressCalls_ = 0;
     bool printing_ = false;
     bool lastFrameDegraded_ = false;
     bool magnifierShown_ = false;

@@ -595,13 +595,17 @@ HRESULT CPreviewCtrl::get_HideControls(VARIANT_BOOL* result) {
     return Give(result, Bool(hideControls_));
 }
 HRESULT CPreviewCtrl::put_HideControls(VARIANT_BOOL value) {
-    return PutFlag(hideControls_, value, kHideControls, true, true);
+    const HRESULT put = PutFlag(hideControls_, value, kHideControls, true, true);
+    RelayOut();
+    return put;
 }
 HRESULT CPreviewCtrl::get_HideScrollBars(VARIANT_BOOL* result) {
     return Give(result, Bool(hideScrollBars_));
 }
 HRESULT CPreviewCtrl::put_HideScrollBars(VARIANT_BOOL value) {
-    return PutFlag(hideScrollBars_, value, kHideScrollBars, true, true);
+    const HRESULT put = PutFlag(hideScrollBars_, value, kHideScrollBars, true, true);
+    RelayOut();
+    return put;
 }
 
 HRESULT CPreviewCtrl::get_SaveFilesWithDocument(VARIANT_BOOL* result) {
@@ -624,7 +628,10 @@ HRESULT CPreviewCtrl::get_Filter(VARIANT_BOOL* result) {
 HRESULT CPreviewCtrl::put_Filter(VARIANT_BOOL value) {
     const bool on = value != 0;
     if (on == antialiasing_) return S_OK;
+    const LONG samples = EffectiveSampleCount(Globals().multiSampleRequest, antialiasing_);
     antialiasing_ = on;
+    ShowSmoothingNotice(samples, EffectiveSampleCount(Globals().multiSampleRequest, antialiasing_),
+                        !HasWindow());
     if (HasWindow()) {
         Redraw();
         Notify(kFilter);
