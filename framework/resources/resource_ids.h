@@ -261,3 +261,10 @@
 #define IDB_COLOUR_WHEEL 3342
 #define IDB_COLOUR_TRIANGLE 3343
 // --- end of colour choosers
+// --- The custom material popup
+#define IDD_CUSTOM_MATERIALS 2166
+#define IDC_CUSTOM_MATERIAL_CURRENT 2023
+#define IDC_CUSTOM_MATERIAL_SLOT1 2156
+#define IDS_CUSTOM_MATERIAL_SLOT 2178
+#define IDS_CUSTOM_MATERIAL_CURRENT 2179
+// --- end of the custom material popup
