@@ -6,7 +6,6 @@
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/object.h"
-#include "engine/scene/records/light_record.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/wrappers/qvh_wrappers.h"
 #include "framework/app/qf_winapp.h"
@@ -91,7 +90,6 @@ CQFMaterialPickButton::~CQFMaterialPickButton() {
     delete previewBitmap_;
     ReleaseLabels();
     if (previewObject_) QVReleaseObject(&previewObject_);
-    if (light_) QVReleaseLight(&light_);
 }
 
 // --- Preview objects and materials
@@ -356,14 +354,8 @@ void CQFMaterialPickButton::CreateViewer() {
         viewer_ = viewerLibrary_.CreateViewer(area, this, 0, WS_CHILD | WS_VISIBLE);
         if (viewer_) {
             viewer_->Initialize();
-            // A grey light from the eye, from the engine's light defaults (a zeroed description
-            // draws black); its ambient part keeps the faces turned away readable.
-            LightDesc desc;
-            InitLightDesc(&desc);
-            desc.light.Type = D3DLIGHT_DIRECTIONAL;
-            desc.light.Diffuse = desc.light.Ambient = {0.6f, 0.6f, 0.6f, 1.0f};
-            desc.light.Direction = {0, 0.7071068f, -0.7071068f};
-            if (SUCCEEDED(CreateLight(&desc, &light_)) && light_) viewer_->AddLights(&light_, 1);
+            // No light of its own: the viewer's headlight follows the turning camera, where a
+            // fixed light would leave the faces turned towards the eye dark.
             viewer_->SetMouseSink(this);
             if (HasBehaviour(&kStaticCameraBehaviour)) {
                 SetStaticCamera();

@@ -15,7 +15,6 @@
 
 class CQFCustomMaterialDlg;
 class CQFDialogImpl;
-class Light_;
 class Material_;
 class Object_;
 struct MaterialRecord;
@@ -173,7 +172,6 @@ private:
     bool clickSuppressed_ = false;
     void* observer_ = nullptr;
     qorn3DViewer* viewer_ = nullptr;
-    Light_* light_ = nullptr;
     bool previewHover_ = false, previewLeaveArmed_ = false;
     Object_* previewObject_ = nullptr;
     std::vector<Object_*> labels_;

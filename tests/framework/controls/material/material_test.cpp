@@ -324,3 +324,178 @@ TEST_F(MaterialTest, PictureOfTheButtonsWithTheirPreviews) {
 }
 
 } // namespace
+
+namespace {
+
+// The popup of the custom-mode button, run from a click on its face; the script runs inside the
+// popup's modal loop, once its ten previews reported that they are loaded.
+class MaterialPopupTest : public MaterialTest {
+protected:
+    void Open(const std::function<void(CQFCustomMaterialDlg&)>& script) {
+        popupsOpened_ = 0;
+        drv::OnModalLoop([&](const pu::ModalLoop& loop) {
+            if (loop.kind != MSGF_DIALOGBOX) return;
+            ++popupsOpened_;
+            if (popupsOpened_ > 1) return;
+            auto* popup = dynamic_cast<CQFCustomMaterialDlg*>(CWnd::FromHandlePermanent(loop.window));
+            ASSERT_NE(popup, nullptr);
+            drv::PumpUntilIdle();
+            EXPECT_TRUE(popup->AllLoaded());
+            script(*popup);
+            if (popup->m_hWnd && ::IsWindowVisible(popup->m_hWnd)) popup->ClosePopup();
+        });
+        Release(dialog_->custom, kFace);
+        drv::OnModalLoop(nullptr);
+        drv::PumpUntilIdle();
+    }
+    static POINT CentreIn(CQFCustomMaterialDlg& popup, CWnd* child) {
+        RECT r{};
+        child->GetWindowRect(&r);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ScreenToClient(popup.m_hWnd, &p);
+        return p;
+    }
+    // Stores a carried material in a slot of the custom button's group.
+    static void Remember(int slot, const MaterialRecord& record) {
+        CQFCustomMaterialList* list = GetCustomMaterialList();
+        ASSERT_NE(list, nullptr);
+        QFCustomMaterialEntry entry;
+        entry.id = slot;
+        BYTE* blob = nullptr;
+        DWORD size = 0;
+        ASSERT_EQ(MaterialRecordToBlob(&record, &blob, &size), S_OK);
+        entry.blob.assign(blob, blob + size);
+        delete[] blob;
+        list->StoreEntry(IDC_MATERIAL_CUSTOM, IDD_MATERIAL_HOST, 7, entry);
+    }
+    int popupsOpened_ = 0;
+};
+
+TEST_F(MaterialPopupTest, EscapeClosesItWithinOneTimerPeriod) {
+    bool closed = false;
+    Open([&](CQFCustomMaterialDlg& popup) {
+        drv::AdvanceClock(250);
+        ASSERT_TRUE(popup.IsWindowVisible());
+        drv::PressKey(VK_ESCAPE);
+        drv::AdvanceClock(CQFCustomMaterialDlg::kEscapePeriodMs);
+        closed = !popup.m_hWnd || !popup.IsWindowVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(popupsOpened_, 1);
+}
+
+TEST_F(MaterialPopupTest, AClickOutsideClosesItAndItsReleaseOnTheButtonDoesNotReopenIt) {
+    bool closed = false;
+    Open([&](CQFCustomMaterialDlg& popup) {
+        drv::Click(dialog_->custom->m_hWnd, kFace);
+        closed = !popup.m_hWnd || !popup.IsWindowVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(popupsOpened_, 1);
+    EXPECT_FALSE(dialog_->custom->IsClickSuppressed()); // the suppressed release was that click's
+    EXPECT_EQ(selector_.runs, 0);
+}
+
+TEST_F(MaterialPopupTest, OnlySlotsHaveAContextMenu) {
+    int menus = 0;
+    drv::OnMenu([&](const pu::MenuTrack&) {
+        ++menus;
+        return static_cast<UINT>(CQFCustomMaterialDlg::kMenuClosed);
+    });
+    Open([&](CQFCustomMaterialDlg& popup) {
+        drv::Click(popup.m_hWnd, CentreIn(popup, popup.CurrentButton()), drv::Button::Right);
+        EXPECT_EQ(menus, 0);
+        EXPECT_TRUE(popup.KeepsCapture());
+        drv::Click(popup.m_hWnd, CentreIn(popup, popup.SlotButton(4)), drv::Button::Right);
+        EXPECT_EQ(menus, 1);
+        EXPECT_TRUE(popup.IsWindowVisible());
+        EXPECT_EQ(::GetCapture(), popup.m_hWnd);
+    });
+}
+
+TEST_F(MaterialPopupTest, NearTheScreensCornerItStaysInTheWorkArea) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    host_.MoveWindow(width - 260, height - 130, 320, 220);
+    drv::PumpUntilIdle();
+    RECT popupRect{}, work{};
+    Open([&](CQFCustomMaterialDlg& popup) {
+        popup.GetWindowRect(&popupRect);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromWindow(popup.m_hWnd, MONITOR_DEFAULTTONEAREST), &info));
+        work = info.rcWork;
+    });
+    EXPECT_LE(popupRect.right, work.right);
+    EXPECT_LE(popupRect.bottom, work.bottom);
+    EXPECT_GE(popupRect.left, work.left);
+    EXPECT_GE(popupRect.top, work.top);
+    EXPECT_GT(popupRect.right - popupRect.left, 0);
+}
+
+TEST_F(MaterialPopupTest, ASlotClickedTakesItsMaterialOver) {
+    Remember(2, Coloured(0.9f, 0.1f, 0.6f));
+    Open([&](CQFCustomMaterialDlg& popup) {
+        EXPECT_TRUE(popup.SlotFilled(2));
+        EXPECT_FALSE(popup.SlotFilled(3));
+        EXPECT_FLOAT_EQ(popup.SlotRecord(3).diffuse.r, 1.0f); // an empty slot is white
+        EXPECT_EQ(popup.KeyControl(), static_cast<uint32_t>(IDC_MATERIAL_CUSTOM));
+        EXPECT_EQ(popup.KeyDialog(), static_cast<uint32_t>(IDD_MATERIAL_HOST));
+        drv::Click(popup.m_hWnd, CentreIn(popup, popup.SlotButton(2)));
+        EXPECT_FALSE(popup.m_hWnd && popup.IsWindowVisible());
+    });
+    EXPECT_NEAR(records_[1].diffuse.r, 0.9f, 1.0f / 255);
+    EXPECT_NEAR(records_[1].diffuse.b, 0.6f, 1.0f / 255);
+    ASSERT_EQ(dialog_->displays.size(), 1u);
+    EXPECT_EQ(dialog_->displays[0], reinterpret_cast<WPARAM>(dialog_->custom));
+}
+
+TEST_F(MaterialPopupTest, StoringTheCurrentMaterialInAnEmptySlotSurvivesARestart) {
+    drv::OnMenu([](const pu::MenuTrack&) { return static_cast<UINT>(CQFCustomMaterialDlg::kStoreInSlot); });
+    Open([&](CQFCustomMaterialDlg& popup) {
+        ASSERT_FALSE(popup.SlotFilled(5));
+        drv::Click(popup.m_hWnd, CentreIn(popup, popup.SlotButton(5)), drv::Button::Right);
+        EXPECT_TRUE(popup.SlotFilled(5));
+        EXPECT_FLOAT_EQ(popup.SlotRecord(5).diffuse.r, 0.9f); // the custom button's yellow
+        EXPECT_TRUE(popup.KeepsCapture());
+    });
+    CQFCustomMaterialList* list = GetCustomMaterialList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Save());
+    // The blob keeps colours as bytes.
+    CQFCustomMaterialList restarted; // reads the file next to the program
+    const QFCustomMaterialEntry entry = restarted.GetEntry(IDC_MATERIAL_CUSTOM, IDD_MATERIAL_HOST, 7, 5);
+    ASSERT_FALSE(entry.blob.empty());
+    MaterialRecord* read = nullptr;
+    ASSERT_EQ(MaterialRecordFromBlob(entry.blob.data(), static_cast<DWORD>(entry.blob.size()), &read), S_OK);
+    EXPECT_NEAR(read->diffuse.r, 0.9f, 1.0f / 255);
+    EXPECT_NEAR(read->diffuse.g, 0.7f, 1.0f / 255);
+    FreeMaterialRecord(&read);
+}
+
+TEST_F(MaterialPopupTest, PictureOfThePopupWithTwoRememberedSlots) {
+    Remember(0, Coloured(0.85f, 0.1f, 0.1f));
+    Remember(4, Coloured(0.1f, 0.6f, 0.9f));
+    Open([&](CQFCustomMaterialDlg& popup) {
+        for (int i = 0; i < 5; ++i) {
+            drv::AdvanceClock(400);
+            drv::PumpUntilIdle();
+        }
+        const drv::Image shot = drv::Snapshot(popup.m_hWnd);
+        drv::SaveImage(shot, "custom_materials");
+        ASSERT_GT(shot.width, 0);
+        // The red slot shows red in its preview.
+        RECT r{};
+        popup.SlotButton(0)->GetWindowRect(&r);
+        ::ScreenToClient(popup.m_hWnd, reinterpret_cast<POINT*>(&r));
+        ::ScreenToClient(popup.m_hWnd, reinterpret_cast<POINT*>(&r) + 1);
+        int red = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t c = shot.At(x, y);
+                red += ((c >> 16) & 255) > 90 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
+            }
+        EXPECT_GT(red, 20) << "no red material in the first slot";
+    });
+}
+
+} // namespace
