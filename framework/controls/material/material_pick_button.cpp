@@ -167,7 +167,6 @@ void CQFMaterialPickButton::StoreInCustomList(const char* name) {
     if (name && *name) {
         entry.name = name;
         entry.named = true;
-        entry.previewName = "";
     } else {
         entry.name = "";
         entry.named = false;
@@ -432,7 +431,7 @@ bool CQFMaterialPickButton::GetPreviewImage(int width, int height, int, Gdiplus:
 
 // --- Painting
 
-LRESULT CQFMaterialPickButton::DrawButton(HDC dc, LPARAM flags) {
+LRESULT CQFMaterialPickButton::DrawButton(HDC dc, LPARAM) {
     const CRect client(ClientOf(this));
     const int width = client.Width(), height = client.Height();
     if (!dc || width <= 0 || height <= 0) return 0;
@@ -478,7 +477,6 @@ LRESULT CQFMaterialPickButton::DrawButton(HDC dc, LPARAM flags) {
         viewer_->ShowWindow(enabled ? SW_SHOWNA : SW_HIDE);
         if (enabled) viewer_->Invalidate(FALSE);
     }
-    (void)flags;
     return result;
 }
 
@@ -510,11 +508,9 @@ void CQFMaterialPickButton::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CQFMaterialPickButton::OnLButtonUp(UINT flags, CPoint point) {
-    const bool suppressed = clickSuppressed_;
-    const RECT client = ClientOf(this);
-    if (!suppressed) Default();
+    // A suppressed release is swallowed whole; any other gets the default handling first.
+    if (!clickSuppressed_) Default();
     ClickAction(flags, point);
-    (void)client;
 }
 
 void CQFMaterialPickButton::OnRButtonDown(UINT flags, CPoint point) {

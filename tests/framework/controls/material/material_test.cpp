@@ -472,6 +472,36 @@ TEST_F(MaterialPopupTest, StoringTheCurrentMaterialInAnEmptySlotSurvivesARestart
     FreeMaterialRecord(&read);
 }
 
+TEST_F(MaterialPopupTest, ChoosingForASlotStoresTheChoiceWithItsPicture) {
+    MaterialRecord red = Coloured(0.8f, 0.1f, 0.1f);
+    selector_.answer = &red;
+    drv::OnMenu([](const pu::MenuTrack&) { return static_cast<UINT>(CQFCustomMaterialDlg::kChooseForSlot); });
+    bool disabledDuringRun = false;
+    Open([&](CQFCustomMaterialDlg& popup) {
+        selector_.during = [&] { disabledDuringRun = !popup.IsWindowEnabled() && ::GetCapture() != popup.m_hWnd; };
+        drv::Click(popup.m_hWnd, CentreIn(popup, popup.SlotButton(1)), drv::Button::Right);
+        EXPECT_EQ(selector_.runs, 1);
+        EXPECT_NEAR(popup.SlotRecord(1).diffuse.r, 0.8f, 1e-6f);
+        // The popup stays, enabled and holding the capture again.
+        EXPECT_TRUE(popup.IsWindowVisible());
+        EXPECT_TRUE(popup.IsWindowEnabled());
+        EXPECT_EQ(::GetCapture(), popup.m_hWnd);
+    });
+    EXPECT_TRUE(disabledDuringRun);
+    const QFCustomMaterialEntry entry =
+        GetCustomMaterialList()->GetEntry(IDC_MATERIAL_CUSTOM, IDD_MATERIAL_HOST, 7, 1);
+    EXPECT_FALSE(entry.named);
+    EXPECT_FALSE(entry.blob.empty());
+    EXPECT_EQ(entry.previewName, "Red lacquer");
+    ASSERT_EQ(entry.preview.size(), 64u * 64u * 4u);
+    // The selector's picture, ARGB pixels as bytes blue, green, red, alpha.
+    EXPECT_EQ(entry.preview[0], 30);
+    EXPECT_EQ(entry.preview[2], 200);
+    EXPECT_EQ(entry.preview[3], 255);
+    EXPECT_FLOAT_EQ(records_[1].diffuse.r, 0.9f); // the opener's own material is untouched
+    ClearMaterialRecord(&red);
+}
+
 TEST_F(MaterialPopupTest, PictureOfThePopupWithTwoRememberedSlots) {
     Remember(0, Coloured(0.85f, 0.1f, 0.1f));
     Remember(4, Coloured(0.1f, 0.6f, 0.9f));
