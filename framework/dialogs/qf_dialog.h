@@ -125,9 +125,15 @@ public:
 
 protected:
     LRESULT OnInitDialogMessage(WPARAM wParam, LPARAM lParam);
+    // After the whole WM_INITDIALOG handling, derived dialogs' own steps included.
+    virtual void OnInitDialogDone() {}
+    bool InInitDialog() const { return inInitDialog_; }
     DECLARE_MESSAGE_MAP()
 
     CQFItemProviderIF* itemProvider_ = nullptr;
+
+private:
+    bool inInitDialog_ = false;
 };
 
 // Exchange modes, the wParam of "QFWmUpdateData".
@@ -277,6 +283,10 @@ protected:
     // and the dialog's focus-bar resource) and the framework statics over the dialog's static
     // texts and unnumbered group boxes.
     virtual void MakeGripAndStaticWrappers();
+    // The framework statics; during WM_INITDIALOG they wait for its end, so that the windows a
+    // dialog subclasses itself in OnInitDialog stay its own.
+    void WrapStaticTexts();
+    void OnInitDialogDone() override;
     LRESULT Exchange(const ControlRecord& record, WPARAM mode);
     void DropCachedBackground();
     void BuildCachedBackground(int width, int height);
@@ -328,6 +338,7 @@ protected:
     int contentMargin_ = 11;
     std::vector<CQFStatic*> staticWrappers_; // delete themselves with their windows
     std::unique_ptr<CQFDialogGripIF> grip_;
+    bool staticsPending_ = false;
     bool inModalLoop_ = false;
 };
 

@@ -162,6 +162,19 @@ void CQFDialogImpl::MakeGripAndStaticWrappers() {
         QFToolbarResource resource;
         if (LoadToolbarResource(templateId_, &resource)) grip_.reset(GripMaker()(this));
     }
+    if (InInitDialog())
+        staticsPending_ = true;
+    else
+        WrapStaticTexts();
+}
+
+void CQFDialogImpl::OnInitDialogDone() {
+    if (!staticsPending_) return;
+    staticsPending_ = false;
+    WrapStaticTexts();
+}
+
+void CQFDialogImpl::WrapStaticTexts() {
     if (!m_hWnd) return;
     DWORD solid = 0;
     const bool opaque = GetSolidBackgroundColor(&solid) &&

@@ -5,6 +5,7 @@
 // Pictures: snapshots/material_pick_button.png (the dialog with its buttons and live previews)
 // and snapshots/custom_materials.png (the popup with two remembered slots).
 #include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/wrappers/qvh_wrappers.h"
@@ -12,6 +13,7 @@
 #include "framework/controls/material/custom_material_dlg.h"
 #include "framework/controls/material/material_pick_button.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/comctl32/commctrl.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/winapp.h"
@@ -24,10 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace drv = platform::testing;
@@ -300,6 +304,34 @@ TEST_F(MaterialTest, PreviewImagesRepeatTheSwatch) {
     EXPECT_EQ(GetSecondTextPart(""), "");
 }
 
+TEST_F(MaterialTest, PreviewObjectsStandForTheMaterialWhileShown) {
+    MaterialRecord grey = Coloured(0.5f, 0.5f, 0.5f);
+    Object_* a = nullptr;
+    Object_* b = nullptr;
+    ASSERT_EQ(PreviewObject(&grey, &a), S_OK);
+    ASSERT_EQ(PreviewObject(&grey, &b), S_OK);
+    Material_* material = nullptr;
+    ASSERT_EQ(CreateMaterialFromRecord(&grey, &material), S_OK);
+    Object_* objects[] = {a, nullptr, b};
+    CQFMaterialPickButton* button = dialog_->plain;
+    const UINT updateData = fm::Register(fm::kUpdateData);
+    button->SetPreviewObjects(objects, 3, material, true);
+    EXPECT_TRUE(button->ObjectsShown());
+    EXPECT_EQ(button->Viewer()->GetObjectCount(), 2);
+    // The copies are the button's: the caller's own go at once.
+    QVReleaseObject(&a);
+    QVReleaseObject(&b);
+    QVReleaseMaterial(&material);
+    button->SendMessage(updateData, qfexchange::kLoad, 0);
+    EXPECT_EQ(button->Viewer()->GetObjectCount(), 2);
+    // Objects attached but not shown leave the standard preview object.
+    button->AttachPreviewObjects(nullptr, 0, nullptr, false);
+    button->SendMessage(updateData, qfexchange::kLoad, 0);
+    EXPECT_EQ(button->Viewer()->GetObjectCount(), 1);
+    EXPECT_TRUE(dialog_->displays.empty());
+    ClearMaterialRecord(&grey);
+}
+
 TEST_F(MaterialTest, PictureOfTheButtonsWithTheirPreviews) {
     for (int i = 0; i < 5; ++i) {
         drv::AdvanceClock(400);
@@ -403,6 +435,15 @@ TEST_F(MaterialPopupTest, OnlySlotsHaveAContextMenu) {
         return static_cast<UINT>(CQFCustomMaterialDlg::kMenuClosed);
     });
     Open([&](CQFCustomMaterialDlg& popup) {
+        // Tool tips: the slots 2156 onwards, the current button 2165, each with its string.
+        for (const auto& [button, id, prefix] : {std::tuple{popup.SlotButton(3), 2159, "A remembered"},
+                                                 std::tuple{popup.CurrentButton(), 2165, "The current"}}) {
+            TOOLINFO info{};
+            EXPECT_EQ(popup.OnToolHitTest(CentreIn(popup, button), &info), id);
+            ASSERT_NE(info.lpszText, nullptr);
+            EXPECT_EQ(std::string(info.lpszText).rfind(prefix, 0), 0u) << info.lpszText;
+            std::free(info.lpszText);
+        }
         drv::Click(popup.m_hWnd, CentreIn(popup, popup.CurrentButton()), drv::Button::Right);
         EXPECT_EQ(menus, 0);
         EXPECT_TRUE(popup.KeepsCapture());
@@ -478,7 +519,9 @@ TEST_F(MaterialPopupTest, ChoosingForASlotStoresTheChoiceWithItsPicture) {
     drv::OnMenu([](const pu::MenuTrack&) { return static_cast<UINT>(CQFCustomMaterialDlg::kChooseForSlot); });
     bool disabledDuringRun = false;
     Open([&](CQFCustomMaterialDlg& popup) {
-        selector_.during = [&] { disabledDuringRun = !popup.IsWindowEnabled() && ::GetCapture() != popup.m_hWnd; };
+        selector_.during = [&] {
+            disabledDuringRun = !popup.IsWindowEnabled() && ::GetCapture() != popup.m_hWnd;
+        };
         drv::Click(popup.m_hWnd, CentreIn(popup, popup.SlotButton(1)), drv::Button::Right);
         EXPECT_EQ(selector_.runs, 1);
         EXPECT_NEAR(popup.SlotRecord(1).diffuse.r, 0.8f, 1e-6f);
