@@ -108,20 +108,25 @@ struct MaterialRecord;
 
 // The material selector's flat entries: its library registers them, tests register doubles. Each
 // answers an HRESULT.
+// The standard preview object of a record (one reference for the caller).
+using MatSelectorPreviewEntry = HRESULT (*)(const MaterialRecord* record, Object_** object);
+// A new[] array of the label objects around a box (one reference each) and its count.
+using MatSelectorLabelsEntry = HRESULT (*)(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                           Object_*** objects, int32_t* count);
+using MatSelectorFlagsEntry = HRESULT (*)(uint32_t* flags);
+// The modal selector: on OK a new record (FreeMaterialRecord) in *chosen, the chosen material drawn
+// into the 64 x 64 preview, the name possibly changed; on cancel *chosen stays null.
+using MatSelectorDialogEntry = HRESULT (*)(const MaterialRecord* record, MaterialRecord** chosen,
+                                           void* database, Gdiplus::Bitmap* preview, std::string& name,
+                                           Object_* const* objects, int32_t count, Material_** slot,
+                                           void* observer, uint32_t flags);
+using MatSelectorCreatorEntry = HRESULT (*)(void* creator);
 struct MatSelectorEntries {
-    // The standard preview object of a record (one reference for the caller).
-    HRESULT (*previewObject)(const MaterialRecord* record, Object_** object) = nullptr;
-    // A new[] array of the label objects around a box (one reference each) and its count.
-    HRESULT (*labelObjects)
-    (const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, Object_*** objects, int32_t* count) = nullptr;
-    HRESULT (*selectorFlags)(uint32_t* flags) = nullptr;
-    // The modal selector: on OK a new record (FreeMaterialRecord) in *chosen, the chosen material
-    // drawn into the 64 x 64 preview, the name possibly changed; on cancel *chosen stays null.
-    HRESULT (*showDialog)
-    (const MaterialRecord* record, MaterialRecord** chosen, void* database, Gdiplus::Bitmap* preview,
-     std::string& name, Object_* const* objects, int32_t count, Material_** slot, void* observer,
-     uint32_t flags) = nullptr;
-    HRESULT (*setDialogCreator)(void* creator) = nullptr;
+    MatSelectorPreviewEntry previewObject = nullptr;
+    MatSelectorLabelsEntry labelObjects = nullptr;
+    MatSelectorFlagsEntry selectorFlags = nullptr;
+    MatSelectorDialogEntry showDialog = nullptr;
+    MatSelectorCreatorEntry setDialogCreator = nullptr;
 };
 const MatSelectorEntries& CurrentMatSelectorEntries();
 

@@ -2,9 +2,10 @@
 
 #include "engine/render/impostors.h"
 #include "engine/render/model_entries.h"
-#include "engine/scene/light.h"
+#include "engine/scene/animation/animated_model.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
+#include "engine/scene/model.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/wrappers/qvh_wrappers.h"
@@ -239,6 +240,7 @@ void CQFMaterialPickButton::SetMaterial(bool notify, const char* name) {
             if (previewObject_) {
                 viewer_->AddObjects(&previewObject_, 1, nullptr);
                 if (material) ObjectSetAllMaterials(previewObject_, material);
+                LoopPreviewAnimation();
             }
         }
         viewer_->Invalidate(FALSE);
@@ -248,6 +250,20 @@ void CQFMaterialPickButton::SetMaterial(bool notify, const char* name) {
         linkedEditor_->SetMaterial(notify, "");
     else if (notify)
         NotifyChanged();
+}
+
+// A preview model with a key-frame animation plays it in a loop of its own length.
+void CQFMaterialPickButton::LoopPreviewAnimation() {
+    Model_* model = nullptr;
+    if (FAILED(ObjectGetModel(previewObject_, &model)) || !model) return;
+    KeyFrameAnimation_* animation = nullptr;
+    if (SUCCEEDED(GetModelAnimation(model, &animation)) && animation) {
+        float start = 0, end = 0;
+        if (SUCCEEDED(GetKeyFrameAnimationTimeRange(animation, &start, &end)) && end > start)
+            viewer_->SetAnimationPeriod(end - start);
+        ReleaseKeyFrameAnimation(&animation);
+    }
+    QVReleaseModel(&model);
 }
 
 void CQFMaterialPickButton::NotifyChanged() {

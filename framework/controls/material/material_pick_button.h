@@ -146,6 +146,7 @@ private:
     void MakeLabels(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
     void ReleaseOwnedObjects();
     void SetStaticCamera();
+    void LoopPreviewAnimation();
     void StoreInCustomList(const char* name);
     void ClearPreviewHover();
 
