@@ -6,8 +6,8 @@
 #include "engine/scene/imaging/colour_helpers.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/dlg_expand_button.h"
+#include "framework/controls/window_class.h"
 #include "framework/dialogs/qf_dialog.h"
-#include "framework/dialogs/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/util/drawing_helpers.h"
 #include "platform/base/little_endian.h"
@@ -232,7 +232,7 @@ void CQFDialogContainer::DropTracker() {
 }
 
 BOOL CQFDialogContainer::PreCreateWindow(CREATESTRUCTA& cs) {
-    cs.lpszClass = framework::dialogs::FrameworkWindowClass("qfDlgContainer", CS_DBLCLKS);
+    cs.lpszClass = framework::controls::FrameworkWindowClass("qfDlgContainer", CS_DBLCLKS);
     return CWnd::PreCreateWindow(cs);
 }
 

@@ -4,7 +4,7 @@
 
 #include "framework/controls/check_box.h"
 #include "framework/controls/qf_button.h"
-#include "framework/dialogs/window_class.h"
+#include "framework/controls/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
 #include "platform/mfc/bars.h"
@@ -115,8 +115,8 @@ CQFDlgContFloatFrmBase::~CQFDlgContFloatFrmBase() = default;
 BOOL CQFDlgContFloatFrmBase::Create(CWnd* parent, CQFFloaterOwnerIF* owner, const RECT& rect, bool visible) {
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_THICKFRAME;
     if (visible && parent && parent->m_hWnd && ::IsWindowVisible(parent->m_hWnd)) style |= WS_VISIBLE;
-    if (!CWnd::CreateEx(0, framework::dialogs::FrameworkWindowClass(kClassName, CS_SAVEBITS | CS_DBLCLKS), "",
-                        style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+    if (!CWnd::CreateEx(0, framework::controls::FrameworkWindowClass(kClassName, CS_SAVEBITS | CS_DBLCLKS),
+                        "", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                         parent ? parent->m_hWnd : nullptr, nullptr))
         return FALSE;
     using B = CQFDlgExpandButton;

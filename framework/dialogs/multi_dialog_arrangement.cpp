@@ -17,53 +17,6 @@ QFArrangeRef RefOf(const QFPageRecord& page) {
     return QFArrangeRef{page.id, page.height, static_cast<int32_t>(page.modeMask)};
 }
 
-// A plain page gives one reference, a tab group its tabs' references and its own last field.
-std::vector<QFArrangeBand> BandsOf(const std::vector<QFPageRecord>& pages) {
-    std::vector<QFArrangeBand> bands;
-    bands.reserve(pages.size());
-    for (const QFPageRecord& page : pages) {
-        QFArrangeBand band;
-        band.expanded = page.expanded != 0;
-        band.groupValue = static_cast<int32_t>(page.modeMask);
-        if (page.tabs.empty()) {
-            band.refs.push_back(RefOf(page));
-        } else {
-            for (const QFPageRecord& tab : page.tabs)
-                band.refs.push_back(RefOf(tab));
-        }
-        bands.push_back(std::move(band));
-    }
-    return bands;
-}
-
-std::vector<QFLayoutBand> LayoutBandsOf(const std::vector<QFArrangeBand>& bands) {
-    std::vector<QFLayoutBand> out;
-    out.reserve(bands.size());
-    for (const QFArrangeBand& band : bands) {
-        QFLayoutBand b;
-        b.expanded = band.expanded;
-        b.groupValue = band.groupValue;
-        for (const QFArrangeRef& ref : band.refs)
-            b.references.push_back(QFLayoutReference{ref.id, ref.height, ref.last});
-        out.push_back(std::move(b));
-    }
-    return out;
-}
-
-std::vector<QFArrangeBand> ArrangeBandsOf(const std::vector<QFLayoutBand>& bands) {
-    std::vector<QFArrangeBand> out;
-    out.reserve(bands.size());
-    for (const QFLayoutBand& band : bands) {
-        QFArrangeBand b;
-        b.expanded = band.expanded;
-        b.groupValue = band.references.size() == 1 ? band.references[0].last : band.groupValue;
-        for (const QFLayoutReference& ref : band.references)
-            b.refs.push_back(QFArrangeRef{ref.id, ref.height, ref.last});
-        out.push_back(std::move(b));
-    }
-    return out;
-}
-
 // Where a collected dialog came from, for the dialogs the block does not name.
 enum class Origin { kDocked, kSelectorBar, kFloater };
 
@@ -150,17 +103,33 @@ void GivePages(CQFDialogContainer& container, bool headerStyle, std::vector<QFPa
 
 } // namespace
 
+std::vector<QFArrangeBand> ArrangeBandsOf(const std::vector<QFPageRecord>& pages) {
+    std::vector<QFArrangeBand> bands;
+    bands.reserve(pages.size());
+    for (const QFPageRecord& page : pages) {
+        QFArrangeBand band;
+        band.expanded = page.expanded != 0;
+        band.groupValue = static_cast<int32_t>(page.modeMask);
+        if (page.tabs.empty()) {
+            band.refs.push_back(RefOf(page));
+        } else {
+            for (const QFPageRecord& tab : page.tabs)
+                band.refs.push_back(RefOf(tab));
+        }
+        bands.push_back(std::move(band));
+    }
+    return bands;
+}
+
 bool CQFMultiDlgContainer::SaveArrangement(uint8_t** block, size_t* size) {
     if (!block || !size) return false;
     QFArrangement arrangement;
-    for (const QFExternalLayout& layout : externalLayouts_)
-        arrangement.layouts.push_back(QFArrangeLayout{static_cast<int32_t>(layout.key), layout.flag != 0,
-                                                      ArrangeBandsOf(layout.bands)});
+    arrangement.layouts = externalLayouts_;
 
     QFArrangeContainer docked;
     if (CQFDialogContainer* container = Docked()) {
         docked.headerStyle = container->IsAccordion();
-        docked.bands = BandsOf(container->m_pages);
+        docked.bands = ArrangeBandsOf(container->m_pages);
     }
     docked.place[0] = bar_.RememberedWidth();
     arrangement.containers.push_back(std::move(docked));
@@ -174,7 +143,7 @@ bool CQFMultiDlgContainer::SaveArrangement(uint8_t** block, size_t* size) {
             CString caption;
             selectorBar_->GetGroup(g, &pages, &caption);
             record.title = static_cast<const char*>(caption);
-            record.bands = BandsOf(pages);
+            record.bands = ArrangeBandsOf(pages);
             arrangement.containers.push_back(std::move(record));
         }
     }
@@ -190,7 +159,7 @@ bool CQFMultiDlgContainer::SaveArrangement(uint8_t** block, size_t* size) {
         record.place[1] = rect.top;
         record.place[2] = rect.right;
         record.place[3] = rect.bottom;
-        record.bands = BandsOf(floater->Container().m_pages);
+        record.bands = ArrangeBandsOf(floater->Container().m_pages);
         arrangement.containers.push_back(std::move(record));
     }
 
@@ -207,14 +176,7 @@ bool CQFMultiDlgContainer::RestoreArrangement(const uint8_t* block, size_t size,
     CQFDialogContainer* docked = Docked();
     if (!docked || !frame_) return false;
 
-    externalLayouts_.clear();
-    for (const QFArrangeLayout& layout : arrangement.layouts) {
-        QFExternalLayout record;
-        record.key = layout.key;
-        record.flag = layout.headerStyle ? 1 : 0;
-        record.bands = LayoutBandsOf(layout.bands);
-        externalLayouts_.push_back(std::move(record));
-    }
+    externalLayouts_ = arrangement.layouts;
 
     const size_t first = arrangement.FirstFloater();
     const size_t floaterRecords = arrangement.containers.size() - first;

@@ -78,27 +78,6 @@ CString PageTitle(const QFPageRecord& page) {
     return CString(TitleFieldOfString(id).c_str());
 }
 
-void AppendReference(QFLayoutBand& band, const QFPageRecord& page) {
-    band.references.push_back(QFLayoutReference{page.id, page.height, static_cast<int>(page.modeMask)});
-}
-
-std::vector<QFLayoutBand> BandsOf(const CQFDialogContainer& container) {
-    std::vector<QFLayoutBand> bands;
-    for (const QFPageRecord& page : container.m_pages) {
-        QFLayoutBand band;
-        band.expanded = page.expanded != 0;
-        if (page.tabs.empty()) {
-            AppendReference(band, page);
-        } else {
-            band.groupValue = static_cast<int>(page.modeMask);
-            for (const QFPageRecord& tab : page.tabs)
-                AppendReference(band, tab);
-        }
-        bands.push_back(std::move(band));
-    }
-    return bands;
-}
-
 CQFDialogContainer* ContainerOf(CQFDialogContainerIF* container) {
     return container ? dynamic_cast<CQFDialogContainer*>(container->GetContainerWnd()) : nullptr;
 }
@@ -996,11 +975,11 @@ bool CQFMultiDlgContainer::StoreExternalLayout(CQFDialogContainerIF* container, 
     CQFDialogContainer* c = ContainerOf(container);
     if (!c) return false;
     auto it = std::find_if(externalLayouts_.begin(), externalLayouts_.end(),
-                           [&](const QFExternalLayout& l) { return l.key == key; });
+                           [&](const QFArrangeLayout& l) { return l.key == key; });
     if (it == externalLayouts_.end())
-        it = externalLayouts_.insert(externalLayouts_.end(), QFExternalLayout{key, {}, 0});
-    it->bands = BandsOf(*c);
-    it->flag = c->IsAccordion() ? 1 : 0;
+        it = externalLayouts_.insert(externalLayouts_.end(), QFArrangeLayout{key, false, {}});
+    it->bands = ArrangeBandsOf(c->m_pages);
+    it->headerStyle = c->IsAccordion();
     return true;
 }
 
@@ -1008,17 +987,16 @@ bool CQFMultiDlgContainer::RestoreExternalLayout(CQFDialogContainerIF* container
     CQFDialogContainer* c = ContainerOf(container);
     if (!c) return false;
     auto it = std::find_if(externalLayouts_.begin(), externalLayouts_.end(),
-                           [&](const QFExternalLayout& l) { return l.key == key; });
+                           [&](const QFArrangeLayout& l) { return l.key == key; });
     if (it == externalLayouts_.end()) return false;
     std::vector<QFPageRecord> now;
     c->TakePages(&now);
     std::vector<QFPageRecord> ordered;
     auto firstId = [](const QFPageRecord& p) { return p.tabs.empty() ? p.id : p.tabs.front().id; };
-    for (const QFLayoutBand& band : it->bands) {
-        if (band.references.empty()) continue;
-        auto found = std::find_if(now.begin(), now.end(), [&](const QFPageRecord& p) {
-            return firstId(p) == band.references.front().id;
-        });
+    for (const QFArrangeBand& band : it->bands) {
+        if (band.refs.empty()) continue;
+        auto found = std::find_if(now.begin(), now.end(),
+                                  [&](const QFPageRecord& p) { return firstId(p) == band.refs.front().id; });
         if (found == now.end()) continue;
         found->expanded = band.expanded ? 1 : 0;
         ordered.push_back(std::move(*found));
@@ -1028,7 +1006,7 @@ bool CQFMultiDlgContainer::RestoreExternalLayout(CQFDialogContainerIF* container
     for (QFPageRecord& page : now)
         ordered.push_back(std::move(page));
     c->SetPages(ordered);
-    c->SetAccordion(it->flag != 0);
+    c->SetAccordion(it->headerStyle);
     c->RecalcLayout();
     return true;
 }

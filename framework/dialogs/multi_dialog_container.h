@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/controls/toolbar/user_chunk_clients.h"
+#include "framework/dialogs/arrangement_block.h"
 #include "framework/dialogs/dialog_container_bar.h"
 #include "framework/dialogs/float_frame.h"
 
@@ -18,25 +19,9 @@ class CFrameWnd;
 class CQFDialogContainerSelectorBarBase;
 class CQFDialogSelectorFloater;
 
-// One page of a container as the arrangement keeps it: a plain page gives one reference, a tab
-// group one per tab. A reference's last field is the page's modeMask.
-struct QFLayoutReference {
-    int id = 0;
-    int height = 0;
-    int last = -1;
-};
-struct QFLayoutBand {
-    bool expanded = false;
-    int groupValue = -1; // a tab group's own last field
-    std::vector<QFLayoutReference> references;
-};
-// The arrangement another container reported through StoreExternalLayout; the key is compared only
-// for identity.
-struct QFExternalLayout {
-    intptr_t key = 0;
-    std::vector<QFLayoutBand> bands;
-    uint8_t flag = 0; // the reporter's header-style byte
-};
+// The pages of a container as the arrangement keeps them: a plain page gives one reference, a tab
+// group one per tab and its own last field.
+std::vector<QFArrangeBand> ArrangeBandsOf(const std::vector<QFPageRecord>& pages);
 
 // Floaters that show one member at a time; which one is open is remembered per configuration.
 struct QFFloaterGroup {
@@ -194,7 +179,9 @@ public:
     CQFDialogSelectorFloater* SelectorFloater() const { return selectorFloater_; }
     std::vector<CQFDlgContFloatFrame*>& Floaters() { return floaters_; }
     std::map<int, QFFloaterGroup>& Groups() { return groups_; }
-    std::vector<QFExternalLayout>& ExternalLayouts() { return externalLayouts_; }
+    // The arrangements other containers reported through StoreExternalLayout, kept as the block
+    // writes them.
+    std::vector<QFArrangeLayout>& ExternalLayouts() { return externalLayouts_; }
     int CurrentConfiguration() const { return configuration_; }
     bool IsRegistered() const { return registered_; }
     // The floater list index of a frame, -1 when it is not in the list.
@@ -228,7 +215,7 @@ protected:
     void WriteGroupsChunk(std::vector<uint8_t>* buffer);
 
     CQFDlgContBar bar_;
-    std::vector<QFExternalLayout> externalLayouts_;
+    std::vector<QFArrangeLayout> externalLayouts_;
     std::map<int, QFFloaterGroup> groups_;
     CQFDialogContainerSelectorBarBase* selectorBar_ = nullptr; // owned
     CQFDialogSelectorFloater* selectorFloater_ = nullptr;      // owned

@@ -4,6 +4,7 @@
 #include "framework/controls/qf_button.h"
 #include "framework/controls/toolbar/toolbar_internal.h"
 #include "framework/controls/toolbar/toolbar_manager.h"
+#include "framework/controls/window_class.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdi/draw.h"
@@ -283,21 +284,7 @@ BOOL CQFToolbar::CreateBar(CWnd* parent, DWORD controlStyle, DWORD style, const 
 }
 
 BOOL CQFToolbar::PreCreateWindow(CREATESTRUCTA& cs) {
-    static const char kClass[] = "qfCustomizableToolbar";
-    // Registered on first use (again after the class went away with the module's classes).
-    WNDCLASSA existing{};
-    if (!::GetClassInfoA(AfxGetInstanceHandle(), kClass, &existing)) {
-        WNDCLASSA wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(0x7A02));
-        wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-        wc.lpszClassName = kClass;
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-    }
-    cs.lpszClass = kClass;
+    cs.lpszClass = framework::controls::FrameworkWindowClass("qfCustomizableToolbar", CS_DBLCLKS);
     return TRUE;
 }
 

@@ -1,10 +1,10 @@
-#include "framework/dialogs/window_class.h"
+#include "framework/controls/window_class.h"
 
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"
 
-namespace framework::dialogs {
+namespace framework::controls {
 
 const char* FrameworkWindowClass(const char* name, UINT style) {
     WNDCLASSA known{};
@@ -21,4 +21,4 @@ const char* FrameworkWindowClass(const char* name, UINT style) {
     return name;
 }
 
-} // namespace framework::dialogs
+} // namespace framework::controls

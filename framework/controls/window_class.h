@@ -1,9 +1,10 @@
-// The window classes of the dialog containers and their frames, registered on first use.
+// The window classes of the framework's own windows (toolbars, dialog containers and their frames),
+// registered on first use.
 #pragma once
 
 #include "platform/user32/user32.h"
 
-namespace framework::dialogs {
+namespace framework::controls {
 
 // Registers the class (DefWindowProc, the standard frame icon 0x7A02, the arrow cursor, the window
 // colour) for the current instance unless it already exists, and answers its name. The check runs
@@ -12,4 +13,4 @@ namespace framework::dialogs {
 // registration throws the resource exception.
 const char* FrameworkWindowClass(const char* name, UINT style);
 
-} // namespace framework::dialogs
+} // namespace framework::controls
