@@ -363,6 +363,12 @@ namespace {
 // popup's modal loop, once its ten previews reported that they are loaded.
 class MaterialPopupTest : public MaterialTest {
 protected:
+    // Behaviour 14: still previews, so that ten turning viewers do not redraw at every step of
+    // the test clock.
+    void SetUp() override {
+        app_.behaviours = {14};
+        MaterialTest::SetUp();
+    }
     void Open(const std::function<void(CQFCustomMaterialDlg&)>& script) {
         popupsOpened_ = 0;
         drv::OnModalLoop([&](const pu::ModalLoop& loop) {
