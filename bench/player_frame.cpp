@@ -4,16 +4,25 @@
 // frame of a 1-million-triangle scene on the OpenGL back end, painted by the control (its back
 // buffer made anew, the view applied, the degraded check) and drawn by the renderer alone with
 // the same view and lights; the control should stay within 5 % of the renderer's frame rate.
-// "allocs" counts the heap allocations per frame.
+// "allocs" counts the heap allocations per frame. PickInfo: GetPickInfo over the same scene (at
+// least 200 picks per second). SaveControlWithObject and LoadControlWithObject: the control's
+// stream with a 5 MB object saved and loaded (each under 20 ms).
 #include "bench/allocation_count.h"
 #include "bench/scene_window.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
+#include "engine/render/light_buffers.h"
 #include "engine/render/render_scene.h"
+#include "engine/scene/light.h"
 #include "engine/scene/material.h"
+#include "engine/scene/model.h"
 #include "engine/scene/object.h"
+#include "formats/wq5/container_writer.h"
 #include "platform/axhost/axhost.h"
 #include "platform/d3d9/gl/opengl.h"
+#include "platform/win32/files.h"
+#include "platform/win32/paths.h"
+#include "platform/win32/temp.h"
 #include "player/control/control.h"
 #include "player/control/private.h"
 
@@ -21,8 +30,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -76,15 +88,16 @@ struct HostedControl {
 };
 
 // A grid of width by rows quads (2 x width x rows triangles) in the x-y plane, width 1, its
-// vertices a little up and down.
-Model_* Grid(int width, int rows, Material_* material) {
+// vertices a little up and down (rough: by amounts no encoder can predict).
+Model_* Grid(int width, int rows, Material_* material, bool rough = false) {
     std::vector<ShortVertex> vertices;
     std::vector<uint32_t> triangles;
     const float w = static_cast<float>(width);
     for (int y = 0; y <= rows; ++y)
         for (int x = 0; x <= width; ++x)
             vertices.push_back({{static_cast<float>(x) / w - 0.5f, static_cast<float>(y - rows / 2) / w,
-                                 0.01f * static_cast<float>((x * 7 + y * 3) % 5)},
+                                 rough ? 0.001f * static_cast<float>((x * 7919 + y * 104729) % 997)
+                                       : 0.01f * static_cast<float>((x * 7 + y * 3) % 5)},
                                 0,
                                 0});
     for (int y = 0; y < rows; ++y)
@@ -159,6 +172,97 @@ void ControlWork(benchmark::State& state) {
 }
 BENCHMARK(ControlWork)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Whether the million-triangle scene (and with it the OpenGL engine) is up; why not otherwise.
+const std::string& SceneError();
+
+// The share of a shadow calculation (a 256 x 256 light buffer under a box, one soft light of 16
+// samples) spent in the control's progress callback, which updates the status at most every
+// 500 ms and otherwise only looks at the queue; the target is under 1 %. The OpenGL engine is the
+// million-triangle scene's.
+void ShadowProgressShare(benchmark::State& state) {
+    if (!SceneError().empty()) {
+        state.SkipWithError(SceneError().c_str());
+        return;
+    }
+    constexpr float kHalf = 12.8f; // 0.1 units a texel: 256 texels
+    Material_* material = new Material_(0.8f, 0.8f, 0.8f, 1.0f, 0);
+    ModelPartEntry floorPart;
+    floorPart.material = material;
+    floorPart.hasMirrorPlane = 1;
+    floorPart.typeWord = 0x5000;
+    floorPart.planarNormal = {0, 0, 1};
+    floorPart.principalDirection = {1, 0, 0};
+    Model_* floorModel = BuildOnePartModel({{{-kHalf, -kHalf, 0}, 0, 0},
+                                            {{kHalf, -kHalf, 0}, 1, 0},
+                                            {{kHalf, kHalf, 0}, 1, 1},
+                                            {{-kHalf, kHalf, 0}, 0, 1}},
+                                           {0, 1, 2, 0, 2, 3}, floorPart);
+    std::vector<ShortVertex> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({{i & 1 ? 3.0f : -3.0f, i & 2 ? 3.0f : -3.0f, i & 4 ? 5.0f : 2.0f}, 0, 0});
+    ModelPartEntry boxPart;
+    boxPart.material = material;
+    Model_* boxModel = BuildOnePartModel(corners, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5},
+                                         boxPart);
+    Object_* objects[2] = {new Object_(floorModel, nullptr, nullptr, 0),
+                           new Object_(boxModel, nullptr, nullptr, 0)};
+    LightDesc desc{};
+    desc.light.Type = D3DLIGHT_POINT;
+    desc.light.Diffuse = {0.7f, 0.7f, 0.7f, 1};
+    desc.light.Range = 1000;
+    desc.light.Attenuation0 = 1;
+    desc.useDiffuse = 1;
+    desc.colorScale = 1;
+    desc.auxFlag = 1;
+    desc.auxValue = 0.5f; // 16 samples
+    Light_* light = nullptr;
+    CreateLight(&desc, &light);
+    D3DXMATRIX m;
+    const D3DXVECTOR3 at(2, 1, 20), down(0, 0, -1);
+    MatrixFromDirection(&at, &down, &m);
+    SetLightTransform(light, &m);
+    {
+        // A control of its own showing the floor and the box, lit by the light as its light set.
+        HostedControl hosted;
+        BOOL done = FALSE;
+        hosted.priv->SetObjectsEx(objects, 2, 0, &done);
+        const std::vector<std::vector<Light_*>> sets{{light}};
+        hosted.priv->SetLightSets(&sets);
+        hosted.Paint();
+        player::CPreviewCtrl& control = hosted.Control();
+        control.ShadowSettings().Resolution = 0;
+        hosted.player->SetShowShadows(VARIANT_TRUE, VARIANT_FALSE);
+        const double spentBefore = control.ShadowProgressSeconds();
+        const uint64_t callsBefore = control.ShadowProgressCalls();
+        double total = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            control.CalculateShadows(false);
+            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            VARIANT_BOOL calculated = VARIANT_FALSE;
+            hosted.player->HasCalculatedShadows(&calculated);
+            if (!calculated) {
+                state.SkipWithError("the calculation did not finish");
+                break;
+            }
+        }
+        const double spent = control.ShadowProgressSeconds() - spentBefore;
+        state.counters["callbackPercent"] = total > 0 ? 100.0 * spent / total : 0.0;
+        state.counters["callsPerRun"] = static_cast<double>(control.ShadowProgressCalls() - callsBefore) /
+                                        static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+        hosted.priv->SetLightSets(nullptr);
+        hosted.priv->ReleaseScene();
+    }
+    for (Object_*& object : objects)
+        QVReleaseObject(&object);
+    QVReleaseLight(&light);
+    QVReleaseModel(&floorModel);
+    QVReleaseModel(&boxModel);
+    QVReleaseMaterial(&material);
+}
+BENCHMARK(ShadowProgressShare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 // 1,000 x 500 quads: one million triangles.
 constexpr int kGridWidth = 1000, kGridRows = 500;
 
@@ -202,6 +306,10 @@ struct MillionScene {
 MillionScene& Scene() {
     static MillionScene scene;
     return scene;
+}
+
+const std::string& SceneError() {
+    return Scene().error;
 }
 
 void ThroughTheControl(benchmark::State& state) {
@@ -253,5 +361,161 @@ void RendererAlone(benchmark::State& state) {
     QVReleaseBackBuffer(&backBuffer);
 }
 BENCHMARK(RendererAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// GetPickInfo over the million-triangle scene at points spread over the window (target: at least
+// 200 picks per second); "hits" is the share of points on the grid.
+void PickInfo(benchmark::State& state) {
+    MillionScene& scene = Scene();
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    IWQ5Player2* player = scene.hosted->player;
+    int64_t hits = 0, i = 0;
+    for (auto _ : state) {
+        LONG id = 0, sub = 0, cookie = 0;
+        VARIANT_BOOL hit = VARIANT_FALSE;
+        const float x = static_cast<float>(16 + (i * 37) % (kWidth - 32));
+        const float y = static_cast<float>(16 + (i * 53) % (kHeight - 32));
+        ++i;
+        player->GetPickInfo(x, y, &id, &sub, &cookie, &hit);
+        hits += hit != 0;
+    }
+    state.counters["picks"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["hits"] = benchmark::Counter(
+        static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+}
+BENCHMARK(PickInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// A version-2 control stream holding an object of about 5 MB (a grid as an object stream) and a
+// control that shows it: saving (target under 20 ms) and loading it again (under 20 ms).
+struct SavedControl {
+    std::string error;
+    std::vector<BYTE> stream;
+    size_t objectBytes = 0;
+    IWQ5Player2* player = nullptr;
+
+    // width x rows quads of geometry beside the record that fills the file up to about 5 MB.
+    SavedControl(int width, int rows) {
+        MillionScene& scene = Scene();
+        if (!scene.error.empty()) {
+            error = scene.error;
+            return;
+        }
+        // An object file of about 5 MB: the container of a grid with a record of bytes no
+        // compressor shrinks (the reader takes and skips it).
+        Model_* model = Grid(width, rows, scene.material, true);
+        Object_* object = new Object_(model, nullptr, nullptr, 0);
+        const uint32_t type = 0x7FFF0001, length = width * rows > 10000 ? 4500000 : 5500000;
+        std::vector<BYTE> records(8 + length);
+        std::memcpy(records.data(), &type, 4);
+        std::memcpy(records.data() + 4, &length, 4);
+        uint32_t noise = 12345;
+        for (size_t i = 8; i < records.size(); ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            records[i] = static_cast<BYTE>(noise >> 24);
+        }
+        char folder[MAX_PATH] = {}, file[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, folder);
+        GetTempFileNameA(folder, "BEN", 0, file);
+        const HRESULT written = WriteObjectContainer(file, nullptr, &object, 1, FALSE, records.data(),
+                                                     static_cast<DWORD>(records.size()), nullptr);
+        QVReleaseObject(&object);
+        QVReleaseModel(&model);
+        std::vector<BYTE> data;
+        if (FILE* f = std::fopen(file, "rb")) {
+            BYTE block[65536];
+            for (size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;)
+                data.insert(data.end(), block, block + got);
+            std::fclose(f);
+        }
+        DeleteFileA(file);
+        if (FAILED(written) || data.empty()) {
+            error = "the object file could not be written";
+            return;
+        }
+        const uint32_t size = static_cast<uint32_t>(data.size());
+        objectBytes = size;
+        auto put = [this](uint32_t value) {
+            stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&value),
+                          reinterpret_cast<const BYTE*>(&value) + 4);
+        };
+        put(2);
+        put(size);
+        stream.insert(stream.end(), data.begin(), data.end());
+        put(5000), put(4000), put(0xFFFFFFFF), put(0);
+        platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IWQ5Player2,
+                                                            reinterpret_cast<void**>(&player));
+        if (!player || Load() != S_OK) error = "the control does not load the stream";
+    }
+    ~SavedControl() {
+        if (player) player->Release();
+    }
+    HRESULT Load() const {
+        IStream* memory = nullptr;
+        CreateStreamOnHGlobal(nullptr, TRUE, &memory);
+        memory->Write(stream.data(), static_cast<ULONG>(stream.size()), nullptr);
+        memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+        IPersistStreamInit* persist = nullptr;
+        player->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist));
+        const HRESULT hr = persist->Load(memory);
+        persist->Release();
+        memory->Release();
+        return hr;
+    }
+};
+
+// Arg 0: a 480,000-triangle grid and 4.5 MB of record; arg 1: 800 triangles and 5.5 MB of record.
+SavedControl& Saved(int64_t kind) {
+    if (kind == 0) {
+        static SavedControl geometry(600, 400);
+        return geometry;
+    }
+    static SavedControl records(20, 20);
+    return records;
+}
+
+void SaveControlWithObject(benchmark::State& state) {
+    SavedControl& saved = Saved(state.range(0));
+    if (!saved.error.empty()) {
+        state.SkipWithError(saved.error.c_str());
+        return;
+    }
+    IPersistStreamInit* persist = nullptr;
+    saved.player->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist));
+    IStream* memory = nullptr;
+    CreateStreamOnHGlobal(nullptr, TRUE, &memory);
+    for (auto _ : state) {
+        memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+        if (persist->Save(memory, FALSE) != S_OK) state.SkipWithError("saving failed");
+    }
+    state.counters["MB"] = static_cast<double>(saved.objectBytes) / 1e6;
+    memory->Release();
+    persist->Release();
+}
+BENCHMARK(SaveControlWithObject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LoadControlWithObject(benchmark::State& state) {
+    SavedControl& saved = Saved(state.range(0));
+    if (!saved.error.empty()) {
+        state.SkipWithError(saved.error.c_str());
+        return;
+    }
+    // The stream is filled outside the timing; Load decodes the object and builds it.
+    IPersistStreamInit* persist = nullptr;
+    saved.player->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist));
+    IStream* memory = nullptr;
+    CreateStreamOnHGlobal(nullptr, TRUE, &memory);
+    memory->Write(saved.stream.data(), static_cast<ULONG>(saved.stream.size()), nullptr);
+    for (auto _ : state) {
+        memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+        if (persist->Load(memory) != S_OK) state.SkipWithError("loading failed");
+    }
+    state.counters["MB"] = static_cast<double>(saved.objectBytes) / 1e6;
+    memory->Release();
+    persist->Release();
+}
+BENCHMARK(LoadControlWithObject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,8 +1,8 @@
 // Any text as a neutral document built by the 3D build in a fresh CAD host session with shape
 // evaluation off: every run ends with a result or with one of the build's failure forms (the
 // exception of the proxies with category "NXOpen" or "Unknown" and its text kept as the error text,
-// or a script's exception), never with anything else. Every part of the document is made in a
-// folder of the run's own, whatever its settings name.
+// or a script's exception), never with anything else. Every part and assembly of the document is
+// made in a folder of the run's own, whatever its settings name.
 #include "fuzz/meta_fuzz.h"
 #include "libs/geomcore/build3d/build3d.h"
 #include "libs/geomcore/helpers.h"
@@ -26,11 +26,11 @@ const std::string& PoolFolder() {
     return wq5test::RunFolder("fuzz_part_build");
 }
 
-// Every part document of the tree builds into the run's folder from no template.
+// Every part and assembly document of the tree builds into the run's folder from no template.
 void Confine(metaTreeApi* api, metaTreePtrT root) {
     for (metaTreePtrT n = root; n; n = meta_fuzz::Next(api, n, root)) {
         const metaObjectC node(n, 0);
-        if (!node.isNamed("PART")) continue;
+        if (!node.isNamed("PART") && !node.isNamed("ASSEMBLY")) continue;
         const mDocumentCreationOptionSettingsC settings = getCreationOptions(node).getSettings();
         settings.getSetting(mzComStringC("poolpath"), 1)
             .setValue(mzComStringC::fromUtf8(PoolFolder().c_str()));

@@ -268,3 +268,42 @@
 #define IDS_CUSTOM_MATERIAL_SLOT 2178
 #define IDS_CUSTOM_MATERIAL_CURRENT 2179
 // --- end of the custom material popup
+// --- The folder browser: the list view's commands (each text the string of the same number), the
+// column title, the message of a symbol that could not be added, the name dialog of dropped tiles
+// and materials, the list frame's toolbar (bar 2120 from description 2185, or 2190 when a library
+// holds it), its button pictures (grey ones 20 above), its background and the folder marks of
+// list rows.
+#define IDS_BROWSER_ROOT 2121
+#define IDS_BROWSER_UP 2122
+#define IDS_BROWSER_VIEW_MODE 2123
+#define IDS_BROWSER_SYMBOL_NOT_ADDED 2151
+#define IDS_BROWSER_NEW_FOLDER 2154
+#define IDS_BROWSER_NEW_OBJECT 2155
+#define IDS_BROWSER_FLAT 2181
+#define IDS_BROWSER_COMMAND_2224 2224
+#define IDS_BROWSER_CONNECT 2225
+#define IDS_BROWSER_DISCONNECT 2226
+#define IDS_BROWSER_COMMAND_2241 2241
+#define IDS_BROWSER_NAME_COLUMN 2333
+#define IDS_BROWSER_BACK 2346
+#define IDS_BROWSER_FORWARD 2347
+#define IDD_ASK_SAVE_NAME 2168
+#define IDC_ASK_SAVE_NAME 2180
+#define IDR_BROWSER_BAR 2120
+#define IDR_BROWSER_TOOLBAR 2185
+#define IDR_BROWSER_TOOLBAR_SKIN 2190
+#define IDB_BROWSER_ROOT 3470
+#define IDB_BROWSER_UP 3471
+#define IDB_BROWSER_BACK 3472
+#define IDB_BROWSER_FORWARD 3473
+#define IDB_BROWSER_VIEW_MODE 3474
+#define IDB_BROWSER_NEW_FOLDER 3475
+#define IDB_BROWSER_NEW_OBJECT 3476
+#define IDB_BROWSER_FLAT 3477
+#define IDB_BROWSER_CONNECT 3478
+#define IDB_BROWSER_DISCONNECT 3479
+#define IDB_BROWSER_COMMAND 3480
+#define IDB_BROWSER_BAR 3481
+#define IDB_BROWSER_FOLDER_MARK 3338
+#define IDB_BROWSER_FOLDER_MARK_SMALL 3339
+// --- end of the folder browser

@@ -236,15 +236,24 @@ int CExListView::AddImage(bool large, Gdiplus::Image* picture, Gdiplus::ARGB bac
     const Gdiplus::Rect box = FitBox(cell.cx, cell.cy, width, height, static_cast<int>(picture->GetWidth()),
                                      static_cast<int>(picture->GetHeight()));
     if (IsWindowsXPOrLater()) {
-        Gdiplus::Bitmap cellPicture(cell.cx, cell.cy, Gdiplus::PixelFormat32bppARGB);
-        {
+        // The ARGB cell keeps its transparency in a 32-bit list. A picture that already is such a
+        // cell goes in as it is: drawing it onto a clear cell would only copy it.
+        auto* ready = dynamic_cast<Gdiplus::Bitmap*>(picture);
+        const bool asItIs = ready && ready->GetPixelFormat() == Gdiplus::PixelFormat32bppARGB &&
+                            static_cast<int>(ready->GetWidth()) == cell.cx &&
+                            static_cast<int>(ready->GetHeight()) == cell.cy && box.X == 0 && box.Y == 0 &&
+                            box.Width == cell.cx && box.Height == cell.cy;
+        Gdiplus::Bitmap cellPicture(asItIs ? 1 : cell.cx, asItIs ? 1 : cell.cy,
+                                    Gdiplus::PixelFormat32bppARGB);
+        if (!asItIs) {
             Gdiplus::Graphics graphics(&cellPicture);
             graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
             graphics.DrawImage(picture, box);
         }
-        // The ARGB cell keeps its transparency in a 32-bit list.
         HBITMAP bitmap = nullptr;
-        if (cellPicture.GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok || !bitmap) return -1;
+        if ((asItIs ? ready : &cellPicture)->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok ||
+            !bitmap)
+            return -1;
         const int index = ImageList_Add(target.GetSafeHandle(), bitmap, nullptr);
         ::DeleteObject(bitmap);
         return index;

@@ -40,6 +40,11 @@ void SetTeamcenter(bool active);
 bool ConnectPdm(const std::string& socketPath, std::string* error);
 void DisconnectPdm();
 
+// What the next saves record in a part's file history: the time (seconds since 1970; 0 the real
+// time) and the user ("" the login name).
+void SetSaveClock(int64_t seconds);
+void SetSaveUser(const std::string& user);
+
 // Part families, as the code that makes them will: the part becomes a family template with the
 // attributes (NX's type number, name) of which `chosen` are chosen for its instances, or a family
 // instance of the template file (a file name in the instance's folder).
@@ -67,6 +72,9 @@ int InitializeCount(); // UF_initialize calls minus UF_terminate calls
 
 // Shape evaluation through the kernel, and the kernel calls made.
 void SetShapeEvaluation(bool on);
+// The next solves of assembly constraints also push the fixed side's component 1 mm along X, as a
+// constraint that moves the part it should hold would (until the session is reset).
+void ScriptFixedSideMoves(int solves);
 uint64_t KernelCalls();
 void ResetKernelCalls();
 

@@ -15,8 +15,9 @@ using namespace platform::user32::detail;
 struct ControlState {
     HFONT font = nullptr;
     WPARAM check = BST_UNCHECKED;
-    bool pushed = false;   // shown pressed (the mouse or the space bar is down on it)
-    bool tracking = false; // the mouse went down on it
+    bool pushed = false;    // shown pressed (the mouse or the space bar is down on it)
+    bool tracking = false;  // the mouse went down on it
+    HANDLE image = nullptr; // BM_SETIMAGE's icon or bitmap; the caller's, never destroyed here
 };
 
 std::mutex& Mutex() {
@@ -119,8 +120,23 @@ void PaintButton(HWND w, HDC dc) {
         }
         RECT t{face.left + 2, face.top + 2, face.right - 2, face.bottom - 2};
         if (s.pushed) t = {t.left + 1, t.top + 1, t.right + 1, t.bottom + 1};
-        DrawTextA(dc, text.c_str(), -1, &t,
-                  DT_CENTER | DT_VCENTER | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE));
+        if ((style & BS_ICON) && s.image) {
+            // An icon button shows its icon at its own size in the middle of the face.
+            ICONINFO info{};
+            int iw = 16, ih = 16;
+            BITMAP bm{};
+            if (GetIconInfo(static_cast<HICON>(s.image), &info)) {
+                if (info.hbmColor && GetObjectA(info.hbmColor, sizeof bm, &bm))
+                    iw = bm.bmWidth, ih = bm.bmHeight;
+                if (info.hbmColor) DeleteObject(info.hbmColor);
+                if (info.hbmMask) DeleteObject(info.hbmMask);
+            }
+            DrawIconEx(dc, (t.left + t.right - iw) / 2, (t.top + t.bottom - ih) / 2,
+                       static_cast<HICON>(s.image), iw, ih, 0, nullptr, DI_NORMAL);
+        } else {
+            DrawTextA(dc, text.c_str(), -1, &t,
+                      DT_CENTER | DT_VCENTER | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE));
+        }
         if (focused) {
             RECT f{face.left + 3, face.top + 3, face.right - 3, face.bottom - 3};
             DrawFocusRect(dc, &f);
@@ -308,6 +324,17 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
         if (IsWindowEnabled(w)) Clicked(w);
         return 0;
+    case BM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(Get(w).image);
+    case BM_SETIMAGE: {
+        HANDLE previous = nullptr;
+        Change(w, [&](ControlState& s) {
+            previous = s.image;
+            s.image = reinterpret_cast<HANDLE>(lParam);
+        });
+        InvalidateRect(w, nullptr, FALSE);
+        return reinterpret_cast<LRESULT>(previous);
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (Type(w) == BS_GROUPBOX) return 0;

@@ -176,6 +176,10 @@ public:
     // One more use and a reference for the caller; empty when nothing matches.
     Held<T> Lookup(const std::string& name);
     void Clear() { entries_.clear(); }
+    // Releases the entries no control uses; the ones in use stay.
+    void DropUnused() {
+        std::erase_if(entries_, [](const Entry& e) { return e.uses <= 0; });
+    }
     size_t Size() const { return entries_.size(); }
     const std::string& KeyAt(size_t i) const { return entries_[i].key; }
     LONG UsesAt(size_t i) const { return entries_[i].uses; }

@@ -54,6 +54,7 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
 }
 
 CPreviewCtrl::~CPreviewCtrl() {
+    EndThumbnail(); // the reader thread ends before the control goes
     if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
     UnloadAll(); // the engine objects go while the engine still runs
     ReleaseCachedPicture();
@@ -139,6 +140,7 @@ void* CPreviewCtrl::FindInterfacePointer(REFIID riid) {
         return static_cast<IWQ5Player2*>(this);
     if (riid == IID_IWQ5Player) return static_cast<IWQ5Player*>(this);
     if (riid == IID_IWQ5PlayerPrivate4) return static_cast<IWQ5PlayerPrivate4*>(&host_);
+    if (riid == IID_IWQ5ContextCallbacks) return static_cast<IWQ5ContextCallbacks*>(&contextCallbacks_);
     return FindCoreInterface(riid);
 }
 

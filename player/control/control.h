@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/render/engine_api.h"
+#include "engine/render/light_buffer_options.h"
 #include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
 #include "player/control/caches.h"
@@ -12,6 +13,7 @@
 #include "player/control/host.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
+#include "player/control/services.h"
 #include "player/control/strings.h"
 #include "player/control/view.h"
 #include "player/control/walk.h"
@@ -65,6 +67,9 @@ inline constexpr RigLight kDefaultRig[4] = {{1.3322f, -1.4963f, -1.7990f, 1.0f},
                                             {-0.9659f, 1.8625f, -3.0981f, 0.6f},
                                             {-1.0796f, -0.7968f, 2.6981f, 0.6f}};
 ControlGlobals& Globals();
+// The module's global light intensity (0.8 at start): every control's frames and shadow
+// calculations scale their lights by it.
+float& GlobalIntensity();
 // What the module gives back when it unloads: the COLLADA loader a control made and the engine
 // start the last control left.
 void ReleaseModuleEngine();
@@ -91,8 +96,9 @@ struct StoredTexture {
 // The records of an index stream's bytes; a record whose name does not end inside its field and a
 // cut last record are left out.
 std::vector<StoredTexture> ReadStoredTextureIndex(std::span<const BYTE> bytes);
-// The file name the automatic saving gives an object address: its last component; empty when
-// that could name anything but a file in the object folder.
+// The file name the automatic saving gives an object address: its last component with the
+// characters no file name holds replaced by "_", a device name prefixed with "_", and "object"
+// when nothing is left, so it always names a file inside the object folder.
 std::string AutoSaveFileName(const std::string& objectUrl);
 
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
@@ -194,8 +200,79 @@ public:
     int32_t ClickAnimationUnderPointer();
     // The animation set-up of a host object (animation work).
     void SetUpObjectAnimation(int32_t index) {}
-    // The shadow calculation (shadow work); false when it failed.
-    bool CalculateShadows(bool force) { return true; }
+    // The shadow calculation (shadows.cpp): the scene's shadows computed anew (with update, the
+    // shadows that exist are kept); false when the control window is gone afterwards.
+    bool CalculateShadows(bool update);
+
+    // Control bars, download panel and display helpers (control_bars.cpp).
+    // Creates the child windows once per window (the horizontal scroll bar's existence is the test).
+    void CreateChildControls(const RECT& rect);
+    // Places the children for the client rectangle and computes the 3D area.
+    void LayoutControlBars(const RECT& client);
+    void UpdateScrollBars();
+    // Shows or hides the animation buttons and slider for the current object.
+    void UpdateAnimationControls();
+    // Command 32779: HideControls to its opposite through its own put.
+    void ToggleControlBars();
+    // The download panel (also the idle panel while nothing is loaded) into the context.
+    void DrawIdlePanel(HDC dc, const RECT& bounds);
+    // After the smoothing setting changed (effective sample counts before and after).
+    void ShowSmoothingNotice(LONG oldSamples, LONG newSamples, bool quiet);
+    // Whether the current object has an animation.
+    bool CurrentObjectAnimated();
+    HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* targetDevice,
+                                   HDC targetDC, HDC drawDC, LPCRECTL bounds, LPCRECTL metafileBounds,
+                                   ViewContinueProc continueFunction, ULONG_PTR continueValue) override;
+    HRESULT STDMETHODCALLTYPE AllowMagnifier(VARIANT_BOOL enableIt) override;
+    HRESULT STDMETHODCALLTYPE AllowMouseWheel(VARIANT_BOOL enableIt) override;
+    bool MagnifierAllowed() const { return magnifierAllowed_; }
+    bool MouseWheelAllowed() const { return mouseWheelAllowed_; }
+    // The child windows (null when not made).
+    struct ChildWindows {
+        HWND horizontal = nullptr, vertical = nullptr;
+        HWND zoomIn = nullptr, fit = nullptr, zoomOut = nullptr;
+        HWND startAnimation = nullptr, stopAnimation = nullptr, slider = nullptr;
+        HWND link = nullptr, progress = nullptr, status = nullptr, cancel = nullptr;
+    };
+    const ChildWindows& Children() const { return children_; }
+    const RECT& PanelRect() const { return panelRect_; }
+    bool PanelNarrow() const { return panelNarrow_; }
+    bool PanelFull() const { return panelFull_; }
+    bool PanelShown() const { return panelShown_; }
+    // Whether the last panel painting drew the information text.
+    bool PanelInformationDrawn() const { return panelInformationDrawn_; }
+    static constexpr WORD kCommandToggleControlBars = 32779, kCommandCancel = 58009;
+    // One step of a timer button's action: 1 zoom in, 2 zoom out, 3 fit the view.
+    void RepeatCommand(int action);
+
+    // Shadows (shadows.cpp).
+    // The engine's progress callback: true lets it go on, false cancels.
+    static bool ShadowProgress(float fraction, void* context);
+    HRESULT STDMETHODCALLTYPE SetShowShadows(VARIANT_BOOL showShadows,
+                                             VARIANT_BOOL showAmbientShadows) override;
+    HRESULT STDMETHODCALLTYPE CanShowShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE HasCalculatedShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE HasShadowPlanes(VARIANT_BOOL* result) override;
+    // The shadow status set up anew ("Calculating shadows", "(%d%%)").
+    void InitShadowStatus();
+    // Whether a light of the scene casts shadows and the scene has shadow planes.
+    bool CanCalculateShadows(bool force);
+    bool LongOperationRunning() const { return longOperation_; }
+    const StatusRecord& ShadowStatus() const { return shadowStatus_; }
+    // The engine's shadow settings every calculation copies.
+    LightBufOptions& ShadowSettings() { return shadowSettings_; }
+    // The clock of the progress throttle; tests give their own.
+    void SetShadowTickSource(std::function<DWORD()> ticks) { shadowTicks_ = std::move(ticks); }
+    // The time the progress callback took and its calls, summed over the control's calculations
+    // (the benchmark compares them with the calculation).
+    double ShadowProgressSeconds() const { return shadowProgressSeconds_; }
+    uint64_t ShadowProgressCalls() const { return shadowProgressCalls_; }
+
+    // The panel's children hidden (something is shown now); the progress bar at the percentage.
+    void HidePanel();
+    // The children laid out again for the client rectangle when the window exists.
+    void RelayOut();
+    void UpdatePanelProgress(LONG percent);
 
     // The window's part (window.cpp).
     // Renders the scene into the control window through the engine.
@@ -527,6 +604,121 @@ public:
     const BackgroundDesc& Background() const { return background_.desc; }
     LONG PictureDisplayMode() const { return pictureMode_; }
 
+    // Picking, viewings and text outputs (picking.cpp, text_outputs.cpp).
+    HRESULT STDMETHODCALLTYPE GetPickInfo(FLOAT x, FLOAT y, LONG* objOrGrpID, LONG* SubObjIdx, LONG* Cookie,
+                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPosition(wq5CoordinateTypes whichCoordinateSystem, FLOAT* x,
+                                                    FLOAT* y, FLOAT* z) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionX(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionY(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetLastPickedPositionZ(wq5CoordinateTypes whichCoordinateSystem,
+                                                     FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3D(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                           FLOAT* EyeZ, FLOAT* tanViewAngleHalf,
+                                           VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3DEx(FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX, FLOAT* EyeY,
+                                             FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
+                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetViewing3DExAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz,
+                                                   FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
+                                                   FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
+                                                   VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedViewingAsString(LONG viewingID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetAnimationParameters(FLOAT* Length, FLOAT* FramesPerSecond,
+                                                     LONG* SubAnimCount, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetAnimationParametersAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetSubAnimationInfoAsString(LONG Index, BSTR* result) override;
+    // Keeps the subobject under the pointer (client point) current; the last picked point follows.
+    void TrackPointer(POINT client);
+    // The predefined viewing list from the viewing set the object brought, once after loading.
+    void BuildPredefinedViewings();
+    // Sets the whole viewing; with keep, an explicit viewing already set only gets its up vector.
+    bool SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& camera, float tangent, bool keep);
+    const D3DXVECTOR3& LastPickedPoint() const { return lastPicked_; }
+    void SetLastPickedPoint(const D3DXVECTOR3& point) { lastPicked_ = point; }
+    const std::vector<HostViewing>& PredefinedViewingList() const { return viewings_; }
+    void SetViewingSet(ViewingSetRef set) { currentViewings_ = std::move(set); }
+
+    // Animation, bounds, intensity, snap and cache members (members_125.cpp).
+    HRESULT STDMETHODCALLTYPE StopAnimation() override;
+    HRESULT STDMETHODCALLTYPE GetSubAnimationInfo(LONG Index, BSTR* Name, FLOAT* StartTime, FLOAT* EndTime,
+                                                  VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE StartSubAnimation(LONG Index, VARIANT_BOOL repeat,
+                                                VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetSceneBBox(FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax, FLOAT* zMin,
+                                           FLOAT* zMax) override;
+    HRESULT STDMETHODCALLTYPE GetSceneBBoxAsString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBox(LONG objectID, FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax,
+                                            FLOAT* zMin, FLOAT* zMax, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxAsString(LONG objectID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxEdge(LONG obj, LONG which, FLOAT* x, FLOAT* y, FLOAT* z,
+                                                VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetBBoxEdgeAsString(LONG obj, LONG which, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE SetGlobalIntensity(FLOAT globalIntensity, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetGlobalIntensity(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE SetGlobalSnapParameters(VARIANT_BOOL SnapOnPoints, VARIANT_BOOL SnapOnEdges,
+                                                      VARIANT_BOOL SnapOnAreas, VARIANT_BOOL SnapOnMagnets,
+                                                      VARIANT_BOOL snapExactObjects, VARIANT_BOOL snapBBoxes,
+                                                      VARIANT_BOOL turnBackToWall, FLOAT MaxRotAngle,
+                                                      FLOAT MaxSnapDist, FLOAT MaxBBVolIntersect,
+                                                      wq5SnapGhostDisplay ghostMode,
+                                                      FLOAT ghostTransparency) override;
+    HRESULT STDMETHODCALLTYPE FlushCaches(VARIANT_BOOL flushObjectCache, VARIANT_BOOL flushTextureCache,
+                                          VARIANT_BOOL flushMaterialCache,
+                                          VARIANT_BOOL flushBackPicCache) override;
+    HRESULT STDMETHODCALLTYPE OneTimeRaytrace() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
+                                                FLOAT* result) override;
+    // The animation record of an entry after its object was created or replaced.
+    void SetupObjectAnimation(int32_t entry);
+    // Starts sub-animation `sub` of the entry's object; false when it has none of that number.
+    bool StartEntrySubAnimation(int32_t entry, LONG sub, bool repeat);
+    const SnapParameters& Snap() const { return snap_; }
+    bool AnimationsRunning() const { return animationsRunning_; }
+
+    // Folders, thumbnails, context callbacks and small services (further_members.cpp).
+    HRESULT STDMETHODCALLTYPE BrowseForTexturePath() override;
+    HRESULT STDMETHODCALLTYPE DisableBackgroundLogo(LONG value) override;
+    HRESULT STDMETHODCALLTYPE DisplayThumbnail(BSTR FileName, VARIANT_BOOL* pVal) override;
+    // IWQ5ContextCallbacks.
+    void SetContextCallbacks(void* userData, ContextMenuCallback menu, ContextCommandCallback command);
+    bool HasControlState() const { return !keptSource_.empty() || !keptBody_.empty(); }
+    // The commands 40000 to 40256 go to the host's command callback; true when it handled one.
+    bool ForwardContextCommand(WORD code, WORD command, HWND control);
+    // The document's folder from the container's moniker (else the current directory).
+    void ReadDocumentFolder();
+    const std::string& DocumentFolder() const { return documentFolder_; }
+    void SetHideScrollBars(bool hide);
+    bool LogoDisabled() const { return logoOff_; }
+    // Whether a thumbnail thread is still running; WaitForThumbnail lets it end.
+    bool ThumbnailThreadRunning() const;
+    void WaitForThumbnail();
+    // Message 1100: the finished read's picture becomes the preview picture.
+    void TakeThumbnail();
+    // Waits for a running read and drops what it made.
+    void EndThumbnail();
+    static constexpr UINT kMessageThumbnailDone = 1100;
+    // The folder dialog the members use; tests replace it (false: cancelled).
+    using FolderBrowser = std::function<bool(HWND owner, const std::string& title, std::string& path)>;
+    void SetFolderBrowser(FolderBrowser browser) { folderBrowser_ = std::move(browser); }
+
+    // Saving objects and pictures (save_members.cpp).
+    HRESULT STDMETHODCALLTYPE SaveMiniBitmap(BSTR FileName, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveObject(BSTR ObjectFileName, VARIANT_BOOL useWq5Format, BSTR TextureBasePath,
+                                         VARIANT_BOOL* result) override;
+    // The control's save operation: one of the three writers; false when nothing was written.
+    bool SaveObjectFile(const std::string& target, const std::string& typeName, bool allowOwnFormat,
+                        const std::string& textureFolder, const std::string& logicalName,
+                        bool combineTextures, bool noOverwrite);
+    // IPersistStorage::InitNew: the document folder, then a new control.
+    using ControlCore::InitNew;
+    HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;
+    // The shown objects as an object stream file (replacing the target only when complete).
+    bool WriteShownObjectsAsP3D(const std::string& target);
+
 protected:
     void* FindInterfacePointer(REFIID riid) override;
     bool FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -725,6 +917,34 @@ private:
     TextureGroup* backgroundGroup_ = nullptr;   // made from background_ for the frames
     std::vector<HostViewing> viewings_;
     bool showShadows_ = false;
+    // Control bars, download panel and shadows (control_bars.cpp, shadows.cpp).
+    bool OnControlBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void Scroll(HWND bar, int code, int thumb);
+    // The render list the shadows are computed for: the host's objects.
+    const std::vector<Object_*>& ShadowObjects() const { return hostObjects_; }
+    void ScanShadowPlanes();
+    // The progress callback's work: the status and the filtered pumping.
+    bool PumpDuringShadows(float fraction);
+    ChildWindows children_;
+    bool creatingChildren_ = false;
+    bool panelShown_ = false, panelNarrow_ = false, panelFull_ = false;
+    bool panelInformationDrawn_ = false;
+    RECT panelRect_{};
+    SIZE linkTextSize_{};
+    HBITMAP panelBitmap_ = nullptr; // loaded once, kept
+    bool magnifierAllowed_ = true, mouseWheelAllowed_ = true;
+    bool showAmbientShadows_ = false, shadowsCalculated_ = false;
+    bool longOperation_ = false, hasShadowPlanes_ = false;
+    LightBufOptions shadowSettings_ = [] {
+        LightBufOptions options{};
+        InitLightBufOptions(&options);
+        return options;
+    }();
+    StatusRecord shadowStatus_;
+    DWORD shadowLastUpdate_ = 0;
+    std::function<DWORD()> shadowTicks_;
+    double shadowProgressSeconds_ = 0;
+    uint64_t shadowProgressCalls_ = 0;
     bool printing_ = false;
     bool lastFrameDegraded_ = false;
     bool magnifierShown_ = false;
@@ -802,6 +1022,33 @@ private:
     int viewingNotifications_ = 0;
     std::function<void(const std::string&)> textureProbe_;
     std::vector<std::string> textureDownloads_;
+
+    // Picking, animation, snapping and the further members.
+    D3DXVECTOR3 lastPicked_{0, 0, 0};
+    bool parallelProjection_ = false;
+    float savedViewWindow_[4] = {-1, 1, 1, -1}; // left, right, top, bottom
+    bool pickTransparentInverted_ = false;      // PickIgnoreTranspByDefault
+    POINT tooltipAt_{0, 0};
+    bool tooltipShown_ = false;
+    HWND tooltipWindow_ = nullptr;
+    SnapParameters snap_;
+    bool animationsRunning_ = false;
+    bool animationControlsShown_ = false;
+    LONG autoStartState_ = 0;
+    bool logoOff_ = false;
+    HWND logoWindow_ = nullptr;
+    std::string documentFolder_;
+    void* contextUserData_ = nullptr;
+    ContextMenuCallback contextMenu_ = nullptr;
+    ContextCommandCallback contextCommand_ = nullptr;
+    void* statusUserData_ = nullptr;
+    HostStatusCallback statusCallback_ = nullptr;
+    ContextCallbacks contextCallbacks_{*this};
+    friend class ContextCallbacks;
+    FolderBrowser folderBrowser_;
+    std::shared_ptr<ThumbnailJob> thumbnail_;
+    bool objectConstructorHandedOut_ = false;
+    bool texturesChanged_ = false;
 };
 
 } // namespace player

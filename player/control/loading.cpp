@@ -141,6 +141,7 @@ public:
         entry->loadState = 0;
         entry->visible = true;
         c_.objects_.renderListStale = true;
+        c_.SetupObjectAnimation(load_.entry);
         if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
         c_.objectDisplayed_ = true;
         if (c_.objects_.current < 0) c_.objects_.current = 0;
@@ -575,6 +576,11 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     objects_.renderListStale = true;
     objectDisplayed_ = true;
     if (load.entry == 0 && objects_.current < 0) objects_.current = 0;
+    if (const ObjectEntry* e = objects_.Find(load.entry); e && e->group)
+        for (int32_t child : std::vector<int32_t>(e->children))
+            SetupObjectAnimation(child);
+    else
+        SetupObjectAnimation(load.entry);
     if (complete && !load.loaded) {
         load.loaded = true;
         const int32_t saved = objects_.eventObject;
@@ -675,6 +681,7 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
     objects_.renderListStale = true;
     objectDisplayed_ = true;
     if (objects_.current < 0) objects_.current = 0;
+    SetupObjectAnimation(entry);
     LoadRecord record;
     record.entry = entry;
     FireObjectLoaded(record);

@@ -55,8 +55,19 @@ bool CPreviewCtrl::CanPrintPicture(HDC dc) {
 void CPreviewCtrl::DrawForPrinting(HDC dc, const RECT& bounds) {
     const bool hasObject = !objectUrl_.empty() || !hostObjects_.empty() || objects_.Count() > 0;
     if (!hasObject) {
-        // The idle picture of a printed page comes with the control bars' bitmaps.
+        // The panel's picture, centred on the white page.
         FillWhite(dc, bounds);
+        if (!panelBitmap_) panelBitmap_ = LoadModuleBitmap(kPanelBitmap);
+        BITMAP bm{};
+        if (panelBitmap_ && GetObjectA(panelBitmap_, sizeof bm, &bm)) {
+            HDC source = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(source, panelBitmap_);
+            BitBlt(dc, (bounds.left + bounds.right - bm.bmWidth) / 2,
+                   (bounds.top + bounds.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, source, 0, 0,
+                   SRCCOPY);
+            SelectObject(source, old);
+            DeleteDC(source);
+        }
         return;
     }
     if (!CanPrintPicture(dc) || !PrintScene(dc, bounds)) {

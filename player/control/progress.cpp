@@ -195,6 +195,7 @@ bool CPreviewCtrl::UpdateProgress(StatusRecord& record, LONG percent, LONG value
     if (percent != record.position) {
         record.position = percent;
         if (value2 != 0) ShowStatusText(record, FormatProgress(record.format, value1, value2));
+        UpdatePanelProgress(percent);
         if (!hostObjects_.empty() && (events_.progressMode & kShownInBrowser) && commandTarget_) {
             VARIANT position = LongVariant(percent);
             ExecBrowser(OLECMDID_SETPROGRESSPOS, position);
@@ -244,7 +245,13 @@ void CPreviewCtrl::RemoveStatus(StatusRecord& record, bool finished) {
         record.title.clear();
         record.format.clear();
     }
-    if (currentStatus_ == &record) currentStatus_ = nullptr;
+    if (currentStatus_ == &record) {
+        currentStatus_ = nullptr;
+        // The panel keeps its picture; its progress bar and "Cancel" go with the status.
+        if (panelShown_)
+            for (HWND child : {children_.progress, children_.cancel})
+                if (child) ShowWindow(child, SW_HIDE);
+    }
 }
 
 } // namespace player

@@ -8,6 +8,7 @@
 #include "player/control/control.h"
 #include "player/control/settings.h"
 #include "player/control/strings.h"
+#include "player/control/text_outputs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,6 +66,8 @@ enum : DISPID {
 
 constexpr DWORD kLanguageHelpContext = 9472;
 
+} // namespace
+
 // Texts cross the interface as BSTR and are kept in the thread code page.
 std::string FromBstr(BSTR value) {
     if (!value) return {};
@@ -77,6 +80,8 @@ HRESULT ToBstr(const std::string& text, BSTR* result) {
     *result = SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
     return *result ? S_OK : E_OUTOFMEMORY;
 }
+
+namespace {
 
 VARIANT_BOOL Bool(bool value) {
     return value ? VARIANT_TRUE : VARIANT_FALSE;
@@ -96,11 +101,6 @@ std::string Lower(std::string text) {
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
-}
-
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The rest of path after base (both compared in lower case, base without its "file://"), with
@@ -304,6 +304,8 @@ void CPreviewCtrl::CreateView(const ViewDescription& view) {
     if (pending->flags & PendingViewing::kPredefined) return; // the viewing set selects it (viewings work)
     if (pending->flags & PendingViewing::kTarget) view_.target = pending->target;
     if (pending->flags & PendingViewing::kSecondPoint) view_.camera = pending->secondPoint;
+    // Both angles at once: from a camera straight above the target, phi alone cannot be kept.
+    view_.SetAngles(Radians(pending->phi), Radians(pending->psi));
     put_Phi(pending->phi);
     put_Psi(pending->psi);
     put_Zoom(pending->zoom);
@@ -595,13 +597,17 @@ HRESULT CPreviewCtrl::get_HideControls(VARIANT_BOOL* result) {
     return Give(result, Bool(hideControls_));
 }
 HRESULT CPreviewCtrl::put_HideControls(VARIANT_BOOL value) {
-    return PutFlag(hideControls_, value, kHideControls, true, true);
+    const HRESULT put = PutFlag(hideControls_, value, kHideControls, true, true);
+    RelayOut();
+    return put;
 }
 HRESULT CPreviewCtrl::get_HideScrollBars(VARIANT_BOOL* result) {
     return Give(result, Bool(hideScrollBars_));
 }
 HRESULT CPreviewCtrl::put_HideScrollBars(VARIANT_BOOL value) {
-    return PutFlag(hideScrollBars_, value, kHideScrollBars, true, true);
+    const HRESULT put = PutFlag(hideScrollBars_, value, kHideScrollBars, true, true);
+    RelayOut();
+    return put;
 }
 
 HRESULT CPreviewCtrl::get_SaveFilesWithDocument(VARIANT_BOOL* result) {
@@ -624,7 +630,10 @@ HRESULT CPreviewCtrl::get_Filter(VARIANT_BOOL* result) {
 HRESULT CPreviewCtrl::put_Filter(VARIANT_BOOL value) {
     const bool on = value != 0;
     if (on == antialiasing_) return S_OK;
+    const LONG samples = EffectiveSampleCount(Globals().multiSampleRequest, antialiasing_);
     antialiasing_ = on;
+    ShowSmoothingNotice(samples, EffectiveSampleCount(Globals().multiSampleRequest, antialiasing_),
+                        !HasWindow());
     if (HasWindow()) {
         Redraw();
         Notify(kFilter);
@@ -786,6 +795,8 @@ HRESULT CPreviewCtrl::PutAngles(float phi, float psi, DISPID dispid) {
     spinStartTick_ = 0;
     Notify(dispid);
     viewChanged_ = true;
+    ReleaseLights(); // the rig follows the camera
+
     MarkDirty();
     Redraw();
     return S_OK;

@@ -10,6 +10,7 @@
 #include "player/control/private.h"
 #include "player/control/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -117,26 +118,17 @@ bool CPreviewCtrl::SaveSourceObjectFile(const std::string& file) {
     std::vector<BYTE> data;
     if (!KeptObjectBytes(data)) return false;
     if (FAILED(ScriptFileAccess(file, FileAccess::Write))) return false;
-    // Written beside the target and moved over it only when complete: a failed save keeps the
-    // previous file.
-    const size_t cut = file.find_last_of("/\\");
-    const std::string folder = cut == std::string::npos ? std::string(".") : file.substr(0, cut + 1);
-    char temporary[MAX_PATH] = {};
-    if (GetTempFileNameA(folder.c_str(), "JQO", 0, temporary) == 0) return false;
-    HANDLE handle =
-        CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        DeleteFileA(temporary);
-        return false;
-    }
-    DWORD written = 0;
-    bool ok = WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-              written == data.size();
-    if (ok) SetFileTime(handle, &saveTime_, &saveTime_, &saveTime_);
-    CloseHandle(handle);
-    ok = ok && MoveFileExA(temporary, file.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!ok) DeleteFileA(temporary);
-    return ok;
+    return WriteFileReplacing(file, [&](const std::string& temporary) {
+        HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        DWORD written = 0;
+        const bool ok = WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+                        written == data.size();
+        if (ok) SetFileTime(handle, &saveTime_, &saveTime_, &saveTime_);
+        CloseHandle(handle);
+        return ok;
+    });
 }
 
 } // namespace player
@@ -148,7 +140,24 @@ std::string AutoSaveFileName(const std::string& objectUrl) {
     // target out of the object folder.
     const size_t cut = objectUrl.find_last_of("/\\");
     std::string name = cut == std::string::npos ? objectUrl : objectUrl.substr(cut + 1);
-    if (name.empty() || name == "." || name == ".." || name.find(':') != std::string::npos) return {};
+    // Characters no file name may hold (a drive or stream ":" among them) become "_".
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::strchr(":*?\"<>|", c)) c = '_';
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    // Nothing left (an address ending in a separator, ".", ".."): a name of its own.
+    if (name.empty()) return "object";
+    // A device name, with or without an extension, would not name a file.
+    std::string base = name.substr(0, name.find('.'));
+    for (char& c : base)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr const char* kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    bool device =
+        std::any_of(std::begin(kDevices), std::end(kDevices), [&](const char* d) { return base == d; });
+    if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
+        base[3] <= '9')
+        device = true;
+    if (device) name.insert(0, "_");
     return name;
 }
 

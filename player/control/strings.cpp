@@ -24,10 +24,26 @@ constexpr WORD kCursorResources[kModuleCursorCount] = {214, 204, 218, 219, 226, 
 
 const char* English(unsigned id) {
     switch (id) {
+    case kStringSelectTexturePath:
+        return "Select texture path";
     case kStringErrorCaption:
         return "wq5 player";
     case kStringCannotPrint:
         return "The 3D graphics can not be printed on this device.";
+    case kStringPanelInformation:
+        return "This 3D object is shown by the wq5 player. Find out more at:";
+    case kStringMakerAddress:
+        return "www.wq5.invalid";
+    case kStringCancel:
+        return "Cancel";
+    case kStringShadowsTitle:
+        return "Calculating shadows";
+    case kStringShadowsFormat:
+        return "(%d%%)";
+    case kStringSmoothingNotice:
+        return "The smoothed display unfortunately can only be activated after a restart of the wq5 player.";
+    case kStringNoticeCaption:
+        return "wq5 player notice";
     case kStringPrintingImage:
         return "Printing image";
     case kStringPrintingFormat:
@@ -78,6 +94,12 @@ HCURSOR LoadModuleCursor(int cursorType) {
 HBITMAP LoadModuleBitmap(WORD id) {
     HMODULE module = ControlModule();
     return module ? LoadBitmapA(module, MakeIntResource(id)) : nullptr;
+}
+
+HICON LoadModuleIcon(WORD id, int width, int height) {
+    HMODULE module = ControlModule();
+    return module ? static_cast<HICON>(LoadImageA(module, MakeIntResource(id), IMAGE_ICON, width, height, 0))
+                  : nullptr;
 }
 
 } // namespace player

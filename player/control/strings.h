@@ -9,6 +9,7 @@
 namespace player {
 
 enum ControlStringId : unsigned {
+    kStringSelectTexturePath = 119,
     kStringErrorCaption = 123,   // "wq5 player"
     kStringCannotPrint = 132,    // "The 3D graphics can not be printed on this device."
     kStringProcessAborted = 149, // "Process aborted..."
@@ -23,6 +24,17 @@ enum ControlStringId : unsigned {
     kStringPrintingFormat = 32807, // "(%d%%)"
 };
 
+// The texts of the control bars, the download panel and the shadow calculation.
+enum ControlBarStringId : unsigned {
+    kStringPanelInformation = 130, // the download panel's information text
+    kStringMakerAddress = 133,     // the address of the maker's web site
+    kStringCancel = 148,           // "Cancel"
+    kStringShadowsTitle = 32801,   // "Calculating shadows"
+    kStringShadowsFormat = 32802,  // "(%d%%)"
+    kStringSmoothingNotice = 32803,
+    kStringNoticeCaption = 32804, // "wq5 player notice"
+};
+
 // The text in the thread code page; empty for a number the control does not know.
 std::string ControlString(unsigned id);
 
@@ -35,5 +47,9 @@ HCURSOR LoadModuleCursor(int cursorType);
 // The mark a degraded frame shows (bitmap 1314); null when the library carries none.
 inline constexpr WORD kDegradedMarkBitmap = 1314;
 HBITMAP LoadModuleBitmap(WORD id);
+// The picture of the download panel (bitmap 216) and the icons of the animation buttons.
+inline constexpr WORD kPanelBitmap = 216, kStartAnimationIcon = 208, kStopAnimationIcon = 210;
+// The icon from the library's resources at width x height; null when the library carries none.
+HICON LoadModuleIcon(WORD id, int width, int height);
 
 } // namespace player

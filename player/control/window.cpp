@@ -150,10 +150,17 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     RebuildRenderList();
     // Objects, or a background picture without them.
     if ((!hostObjects_.empty() || backgroundShowsPreviews_) && window == m_hWnd) {
-        RenderFrame(dc);
+        HidePanel();
+        // A paint dispatched while the engine computes shadows leaves the frame as it was: the
+        // engine's device is busy with the calculation.
+        if (!longOperation_) RenderFrame(dc);
         return;
     }
-    Fill(dc, bounds, backColor_ & 0xFFFFFF);
+    // Nothing to show yet: the download panel, which is also the idle picture.
+    if (window == m_hWnd)
+        DrawIdlePanel(dc, bounds);
+    else
+        Fill(dc, bounds, backColor_ & 0xFFFFFF);
 }
 
 bool CPreviewCtrl::FilterWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -177,6 +184,17 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    if (message == kMessageThumbnailDone) {
+        TakeThumbnail();
+        result = 0;
+        return true;
+    }
+    if (message == WM_MOUSEMOVE) TrackPointer(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if (message == WM_COMMAND &&
+        ForwardContextCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam))) {
+        result = 0;
+        return true;
+    }
     // The preview delay's timer asks the waiting load again (it goes on once the delay passed).
     if (message == WM_TIMER && wParam == kTimerPreviewDelay) {
         KillTimer(m_hWnd, kTimerPreviewDelay);
@@ -184,6 +202,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    if (OnControlBarMessage(message, wParam, lParam, result)) return true;
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;
@@ -240,11 +259,6 @@ bool CPreviewCtrl::OnCommand(WORD command, WORD code, LRESULT& result) {
     default:
         return false;
     }
-}
-
-void CPreviewCtrl::SetViewArea(const RECT& client) {
-    // No control bars yet: the 3D area is the whole client rectangle.
-    viewArea_ = client;
 }
 
 void CPreviewCtrl::ResizeView(const RECT& client) {
@@ -500,6 +514,7 @@ void CPreviewCtrl::PrepareRequest() {
     request_->tintColour = 0xFFFFFFFF;
     request_->edgeColour = 0xFF000000;
     request_->lineAmbient = 0xFFFFFFFF;
+    request_->lightScale = &GlobalIntensity();
 }
 
 void CPreviewCtrl::RenderFrame(HDC dc) {
@@ -518,6 +533,8 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
         ::CreateView(&eye, &target, &up, 0, 2, 2, 0.1f, 10.0f, &engineView_);
     }
     if (!engineView_) return;
+    // The bars follow every change of the view the frame shows.
+    UpdateScrollBars();
     LayoutOverlays(0, 0, 0);
     if (!backgroundGroup_) CreateTextureGroup(&background_.desc, &backgroundGroup_);
     request_->background = backgroundGroup_;

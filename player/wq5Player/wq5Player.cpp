@@ -50,8 +50,9 @@ struct Library {
             using InitEx = BOOL (*)(const INITCOMMONCONTROLSEX*);
             using Init = void (*)();
             if (auto initEx = reinterpret_cast<InitEx>(GetProcAddress(comctl, "InitCommonControlsEx"))) {
-                const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
-                                                   ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+                const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES |
+                                                                                     ICC_PROGRESS_CLASS |
+                                                                                     ICC_BAR_CLASSES};
                 initEx(&classes);
             } else if (auto init = reinterpret_cast<Init>(GetProcAddress(comctl, "InitCommonControls"))) {
                 init();

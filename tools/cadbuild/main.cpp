@@ -1,5 +1,6 @@
 // cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]: builds the neutral part
-// document DOC (its text form) in a fresh CAD host session through the 3D build, which saves the part, or a
+// or assembly document DOC (its text form) in a fresh CAD host session through the 3D build, which saves the
+// part (an assembly's members first; its component tree and constraints are printed too), or a
 // parametric document (PDOC) through the parametric builder, whose family member NAME is then applied and the
 // part saved again; then prints the result file, the feature tree, the volume of each body and the creation
 // warnings, and with --png draws the saved part with nxshot. --pool sets the document's pool folder;
@@ -20,8 +21,10 @@
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/parametric/buildnxparam.h"
+#include "libs/meta/m3d/document.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
@@ -97,6 +100,70 @@ bool Shoot(const std::string& part, const std::string& png, bool sheet = false) 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+const char* TypeName(NXOpen::Positioning::Constraint::Type type) {
+    using NXOpen::Positioning::Constraint;
+    switch (type) {
+    case Constraint::TypeTouch:
+        return "touch-align";
+    case Constraint::TypeConcentric:
+        return "concentric";
+    case Constraint::TypeFix:
+        return "fix";
+    case Constraint::TypeDistance:
+        return "distance";
+    case Constraint::TypeParallel:
+        return "parallel";
+    case Constraint::TypePerpendicular:
+        return "perpendicular";
+    case Constraint::TypeCenter:
+        return "center";
+    case Constraint::TypeFit:
+        return "fit";
+    case Constraint::TypeAngle:
+        return "angle";
+    default:
+        return "undefined";
+    }
+}
+
+// The component tree, depth first, with each component's part and placement.
+void ReportComponents(NXOpen::Assemblies::Component* component, int depth) {
+    for (NXOpen::Assemblies::Component* child : component->GetChildren()) {
+        NXOpen::Point3d origin;
+        child->GetPosition(&origin, nullptr);
+        std::printf("component %s%s %s at (%g, %g, %g)\n",
+                    std::string(static_cast<size_t>(2 * depth), ' ').c_str(),
+                    child->DisplayName().GetUTF8Text(), child->Prototype()->FullPath().GetUTF8Text(),
+                    origin.X, origin.Y, origin.Z);
+        ReportComponents(child, depth + 1);
+    }
+}
+
+// The assembly's constraints with their values, limits, alignments and components.
+void ReportConstraints(NXOpen::BasePart* part) {
+    for (NXOpen::Positioning::Constraint* c : part->ComponentAssembly()->Positioner()->Constraints()) {
+        std::string line = std::string("constraint ") + TypeName(c->ConstraintType());
+        for (NXOpen::Positioning::ConstraintReference* r : c->GetReferences())
+            if (auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(r->GetMovableObject())) {
+                line += " ";
+                line += component->DisplayName().GetUTF8Text();
+            }
+        if (c->ConstraintType() == NXOpen::Positioning::Constraint::TypeDistance ||
+            c->ConstraintType() == NXOpen::Positioning::Constraint::TypeAngle) {
+            char value[64];
+            std::snprintf(value, sizeof value, " value %g", c->Expression()->Value());
+            line += value;
+            if (c->LowerLimitEnabled())
+                line += std::string(" lower ") + c->LowerLimitRightHandSide().GetUTF8Text();
+            if (c->UpperLimitEnabled())
+                line += std::string(" upper ") + c->UpperLimitRightHandSide().GetUTF8Text();
+        }
+        line += " alignment " + std::to_string(static_cast<int>(c->ConstraintAlignment()));
+        if (c->Suppressed()) line += " suppressed";
+        std::cout << line << "\n";
+    }
+}
+
 void Report(const mzComStringC& resultFile) {
     std::cout << "result: " << resultFile.toUtf8() << "\n";
     NXOpen::Part* part = nullptr;
@@ -107,6 +174,10 @@ void Report(const mzComStringC& resultFile) {
         part = nullptr;
     }
     if (!part) return;
+    if (NXOpen::Assemblies::Component* root = part->ComponentAssembly()->RootComponent()) {
+        ReportComponents(root, 0);
+        ReportConstraints(part);
+    }
     for (NXOpen::Features::Feature* feature : part->Features()->ToArray()) {
         const std::string name = feature->Name().GetUTF8Text();
         std::cout << "feature " << feature->FeatureType().GetUTF8Text() << (name.empty() ? "" : " " + name)
@@ -230,15 +301,24 @@ int main(int argc, char** argv) {
             return status;
         }
         const bool parametric = document.isValid() && document.isNamed("PDOC");
-        if (!document.isValid() || (!document.isNamed("PART") && !parametric)) {
+        if (!document.isValid() ||
+            (!document.isNamed("PART") && !document.isNamed("ASSEMBLY") && !parametric)) {
             mzComEngineShutdown();
             return Fail(documentFile + " holds no part document");
         }
-        if (!pool.empty())
-            getCreationOptions(document)
-                .getSettings()
-                .getSetting(mzComStringC("poolpath"), 1)
-                .setValue(mzComStringC::fromUtf8(pool.c_str()));
+        // Every document of an assembly takes the pool folder, so that the members' parts lie beside it.
+        if (!pool.empty()) {
+            pageMemC<metaTreePtrT> nodes;
+            if (parametric)
+                nodes.push(document.getNode());
+            else
+                nodes = m3dDocumentC(document.getNode(), 0).collectDocumentNodes();
+            for (int64_t i = 0; i < nodes.count(); ++i)
+                getCreationOptions(metaObjectC(nodes.at(i), 0))
+                    .getSettings()
+                    .getSetting(mzComStringC("poolpath"), 1)
+                    .setValue(mzComStringC::fromUtf8(pool.c_str()));
+        }
         TviaCadXchg::creationWarningRecorderC warnings;
         nxCreation3dS options;
         localData3dC local(options);

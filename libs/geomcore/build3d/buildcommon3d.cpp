@@ -3,7 +3,12 @@
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 
+#include "TviaCadXchg/base/TviaCadXchg.h"
 #include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
+#include "libs/TviaCore/loader/mzcomdsp.h"
+#include "libs/TviaCore/mzcomengine.h"
+#include "libs/TviaCore/trace.h"
+#include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/meta/auxiliary/objnames.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -65,4 +70,39 @@ mzComStringC expandEnvironment(const mzComStringC& text) {
 void resetWorkPartWcs() {
     NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
     if (work) work->WCS()->SetOriginAndMatrix(NXOpen::Point3d(0, 0, 0), NXOpen::Matrix3x3());
+}
+
+mzComStringC workPartPath() {
+    NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
+    return work ? NXStr2Str(work->FullPath()) : mzComStringC();
+}
+
+void fireDocumentEvent(const char* event, const mDocumentCreationOptionSettingsC& settings, metaTreePtrT node,
+                       tag_t part, stopTextTranslatorT translate, const char* file, unsigned line) {
+    mzComPtrT<mzIException> holder;
+    if (fireCreationEvent(settingText(settings, event), node, part, holder)) return;
+    TVIA_TRACE("buildcommon3d", kTraceLevelInfo, mzComStringC(event) + " failed");
+    if (holder) throw holder;
+    mzComStringC text = translate((std::string("Stop in ") + event + ". Datei: %1").c_str());
+    text.replace(mzComStringC("%1"), workPartPath());
+    throw errorC(formatErrorText(text, file, line));
+}
+
+void announceToScriptingRoot(const mzComStringC& partName) {
+    mzComPtrT<mzIUnknown> root;
+    if (getRunningObjectByName("iface.rivu", mzIDispatch::iid(), 0, root, 0) != mzStatusOk || !root) return;
+    const mzIDispatchC dispatch(mzComPtrT<mzIDispatch>::queryFrom(root.get()));
+    if (dispatch) TviaCadXchg::dispatchInvoke(dispatch, mzComStringC("GetDocumentByName"), partName);
+}
+
+double designUnitBase(const m3dDocumentC& document) {
+    for (const char* prefsTag : {"PARTPREFS", "ASMPREFS"}) {
+        if (!document.hasChild(prefsTag)) continue;
+        const metaObjectC prefs(document.getChild(prefsTag), 0);
+        if (prefs.hasChild("DESIGNUNITBASE"))
+            return metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
+    }
+    if (document.hasChild("DESIGNUNITBASE"))
+        return metaObjDoubleC(document.getChild("DESIGNUNITBASE"), 0).getValue();
+    return 0;
 }

@@ -58,11 +58,6 @@ NXOpen::PartCollection* Parts() {
     return NXOpen::Session::GetSession()->Parts();
 }
 
-mzComStringC WorkPartPath() {
-    NXOpen::Part* work = Parts()->Work();
-    return work ? NXStr2Str(work->FullPath()) : mzComStringC();
-}
-
 [[noreturn]] void Fail(const mzComStringC& message, unsigned line) {
     throw errorC(formatErrorText(message, __FILE__, line));
 }
@@ -82,32 +77,7 @@ mzComStringC PartName(tag_t part) {
 // Fires the document event of the setting; a false answer stops the command.
 void Fire(const char* event, const mDocumentCreationOptionSettingsC& settings, metaTreePtrT partNode,
           tag_t part, unsigned line) {
-    mzComPtrT<mzIException> holder;
-    if (fireCreationEvent(settingText(settings, event), partNode, part, holder)) return;
-    if (holder) throw holder;
-    mzComStringC text = zTR((std::string("Stop in ") + event + ". Datei: %1").c_str());
-    text.replace(mzComStringC("%1"), WorkPartPath());
-    Fail(text, line);
-}
-
-// The design unit of the part: the preferences' DESIGNUNITBASE, else the document's own.
-double DesignUnitBase(const m3dPartC& document) {
-    if (document.hasChild("PARTPREFS")) {
-        const metaObjectC prefs(document.getChild("PARTPREFS"), 0);
-        if (prefs.hasChild("DESIGNUNITBASE"))
-            return metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
-    }
-    if (document.hasChild("DESIGNUNITBASE"))
-        return metaObjDoubleC(document.getChild("DESIGNUNITBASE"), 0).getValue();
-    return 0;
-}
-
-// The session's scripting root is told the part's name; there may be none.
-void AnnounceToScriptingRoot(const mzComStringC& partName) {
-    mzComPtrT<mzIUnknown> root;
-    if (getRunningObjectByName("iface.rivu", mzIDispatch::iid(), 0, root, 0) != mzStatusOk || !root) return;
-    const mzIDispatchC dispatch(mzComPtrT<mzIDispatch>::queryFrom(root.get()));
-    if (dispatch) TviaCadXchg::dispatchInvoke(dispatch, mzComStringC("GetDocumentByName"), partName);
+    fireDocumentEvent(event, settings, partNode, part, &zTR, __FILE__, line);
 }
 
 // A density in kilograms per cubic metre in the units NX sets bodies' densities in: kilograms per
@@ -225,7 +195,7 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
 
     ugPartC context(partNode, 0);
     context.templateText = templateName;
-    m3dPartC(partNode, 0).setUnitBase(DesignUnitBase(document), true);
+    m3dPartC(partNode, 0).setUnitBase(designUnitBase(document), true);
 
     if (simplify) {
         const tag_t work = UF_ASSEM_ask_work_part();
@@ -248,7 +218,7 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
     }
 
     partName = PartName(context.ugActivePart);
-    AnnounceToScriptingRoot(partName);
+    announceToScriptingRoot(partName);
     workPartSwitchC workPart(context.ugActivePart);
 
     Fire("DocBeforeCreate", settings, partNode, context.ugActivePart, __LINE__);
@@ -337,7 +307,7 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
             const int status = savePart(options);
             if (status != 0) {
                 mzComStringC text = zTR("Fehler beim Speichern der Datei: %1");
-                text.replace(mzComStringC("%1"), WorkPartPath());
+                text.replace(mzComStringC("%1"), workPartPath());
                 Fail(text + ": " + ugFailMessage(status), __LINE__);
             }
         }

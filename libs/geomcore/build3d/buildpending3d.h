@@ -1,5 +1,5 @@
-// The node commands of the 3D build whose work is not part of the part builder yet: assemblies and
-// their mates, feature patterns and foreign features. They are
+// The node commands of the 3D build whose work is not part of the part builder yet: feature
+// patterns and foreign features. They are
 // registered so that the reader knows their keywords, and build nothing.
 #pragma once
 
@@ -11,12 +11,8 @@ public:
     void execute(metaReaderC&, metaTreePtrT, void*) override {}
 };
 
-inline constexpr char kKeywordAssembly[] = "ASSEMBLY";
 inline constexpr char kKeywordFeatPattern[] = "FEATPATTERN";
-inline constexpr char kKeywordMates[] = "MATES";
 inline constexpr char kKeywordForeign[] = "FOEFEAT";
 
-class meta3dComAsmC : public pendingCommandT<kKeywordAssembly> {};
 class meta3dComFeatPatC : public pendingCommandT<kKeywordFeatPattern> {};
-class meta3dComMatesC : public pendingCommandT<kKeywordMates> {};
 class meta3dComFeatForeignC : public pendingCommandT<kKeywordForeign> {};

@@ -131,7 +131,20 @@ std::vector<void (*)()>& Hooks() {
     static auto* hooks = new std::vector<void (*)()>;
     return *hooks;
 }
+// Never destroyed: participants register from static initialisers of other units.
+std::vector<UndoParticipant>& Participants() {
+    static auto* participants = new std::vector<UndoParticipant>;
+    return *participants;
+}
 } // namespace
+
+void AddUndoParticipant(UndoParticipant participant) {
+    Participants().push_back(participant);
+}
+
+const std::vector<UndoParticipant>& UndoParticipants() {
+    return Participants();
+}
 
 void AddResetHook(void (*hook)()) {
     Hooks().push_back(hook);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -73,7 +74,18 @@ struct UndoMark {
     std::string name;
     bool visible = true;
     model::Model snapshot;
+    // What the undo participants saved, one entry each in the order they were added.
+    std::vector<std::shared_ptr<void>> extras;
 };
+
+// Session state kept beside the model (assembly constraints, mechatronics records) that an undo mark
+// takes along: save answers what restore later puts back.
+struct UndoParticipant {
+    std::shared_ptr<void> (*save)();
+    void (*restore)(const std::shared_ptr<void>& saved);
+};
+void AddUndoParticipant(UndoParticipant participant);
+const std::vector<UndoParticipant>& UndoParticipants();
 
 struct Host {
     // Calls.
@@ -105,6 +117,26 @@ struct Host {
     bool ugmanager = false;
     bool displaySuppressed = false;
     int regenerations = 0;
+
+    // Part families as the session knows them, outside the model and its undo: one family per
+    // template file and one family instance per member, tags that outlive the loaded template
+    // (a member whose parts are closed keeps its tag, which UF_FAM_ask_instance_data answers).
+    struct Family {
+        std::string templatePath; // the template's file (its name while unsaved)
+        std::string saveDir;      // where members are made ("": the template's folder)
+    };
+    struct FamilyInstance {
+        model::Tag family = model::kNullTag;
+        std::string member;
+        int index = -1; // the member's row when last seen
+    };
+    std::map<model::Tag, Family> families;
+    std::map<model::Tag, FamilyInstance> familyInstances;
+
+    // The time a save records (seconds since 1970; 0: the real time) and the user it names
+    // ("": the login name).
+    int64_t saveClock = 0;
+    std::string saveUser;
 
     // Model and undo.
     model::Model model;

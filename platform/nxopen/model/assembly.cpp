@@ -93,6 +93,8 @@ Tag MakeOccurrence(Tag parentOcc, Tag instance, Tag treePart) {
     if (inst.childPart != kNullTag)
         for (Tag child : Members(inst.childPart, kTypeInstance))
             MakeOccurrence(tag, child, treePart);
+    // A note of the session, not a change of the part.
+    M().Edit(instance, true).As<InstanceData>().occurrences.push_back(tag);
     return tag;
 }
 
@@ -214,10 +216,10 @@ namespace {
 // Every occurrence of the instance placed again, with its subtree.
 void Replace(Tag instance) {
     std::vector<Tag> occs;
-    M().ForEach([&](const Object& o) {
-        if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().instance == instance)
-            occs.push_back(o.tag);
-    });
+    for (Tag t : Get(instance).As<InstanceData>().occurrences) {
+        const Object* o = M().Alive(t);
+        if (o && o->Is<OccurrenceData>() && o->As<OccurrenceData>().instance == instance) occs.push_back(t);
+    }
     for (Tag occ : occs) {
         Place(occ);
         UpdateTransforms(occ);

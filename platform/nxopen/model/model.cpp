@@ -330,6 +330,8 @@ int SetMark(const std::string& name, bool visible) {
     mark.name = name;
     mark.visible = visible;
     mark.snapshot = h.model;
+    for (const core::UndoParticipant& p : core::UndoParticipants())
+        mark.extras.push_back(p.save());
     h.marks.push_back(std::move(mark));
     return h.marks.back().id;
 }
@@ -339,6 +341,9 @@ int UndoToMark(int id) {
     for (size_t i = 0; i < h.marks.size(); ++i) {
         if (h.marks[i].id != id) continue;
         h.model = h.marks[i].snapshot;
+        const auto& participants = core::UndoParticipants();
+        for (size_t k = 0; k < participants.size() && k < h.marks[i].extras.size(); ++k)
+            participants[k].restore(h.marks[i].extras[k]);
         // The marks set after it described states that are gone.
         h.marks.erase(h.marks.begin() + static_cast<std::ptrdiff_t>(i) + 1, h.marks.end());
         return 0;

@@ -217,6 +217,13 @@ struct FamilyMember {
     std::map<std::string, std::string> values;
 };
 
+// One save of a part: when (seconds since 1970), by whom and where, and the version it made.
+struct HistoryEvent {
+    int64_t time = 0;
+    std::string user, machine;
+    int version = 0;
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -247,8 +254,10 @@ struct PartData {
     std::vector<std::pair<int, std::string>> familyAttributes;
     std::vector<std::string> chosenAttributes;
     std::string templateFile;                // "" for a part that is no family instance
+    std::string familyMember;                // an instance's member ("": named as its file)
     std::vector<FamilyMember> familyMembers; // a template's rows, in table order
     std::optional<WeightData> weight;
+    std::vector<HistoryEvent> history; // the file's saves, newest first
 };
 
 enum class CurveKind : uint8_t { kPoint, kLine, kArc, kEllipse };
@@ -322,8 +331,10 @@ struct ExpressionData {
     std::string name;
     std::string rhs; // as written, comments included
     ExprKind kind = ExprKind::kNumber;
-    std::string unit; // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
+    std::string unit;    // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
+    std::string measure; // a number made as a measure ("Length", "Angle", "Mass"): what Type answers
     bool system = false;
+    bool userLocked = false;
     // The last evaluation.
     double number = 0;
     std::string text;
@@ -477,6 +488,9 @@ struct InstanceData {
     Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool suppressed = false;
     int layer = -1;
+    // The part occurrences made of the instance in every tree, so that a move re-places them
+    // without a scan of the model; entries of deleted occurrences stay and are passed over.
+    std::vector<Tag> occurrences;
 };
 
 // A drafting note keeps the lettering the drafting preferences gave it when it was made: the

@@ -117,6 +117,23 @@ int FindFamilyMember(const PartData& p, const std::string& name);
 // part is updated.
 int ApplyFamilyMember(Tag part, size_t member);
 
+// The session's families (kept outside the model, see core::Host). A template part's family, made
+// on first request; the loaded template of a family (none while it is closed); a member's family
+// instance, made on first request. A family's table columns are its template's chosen attributes,
+// in order: column 0 "OS_PART_NAME", column 1 "DB_PART_NO" in a family the template manager made.
+Tag FamilyOfTemplate(Tag templatePart);
+Tag TemplateOfFamily(Tag family);
+Tag FamilyInstanceOf(Tag family, const std::string& member);
+// The family and member of an instance part (its template lies in its folder); kNullTag for a part
+// that is no instance.
+Tag FamilyInstanceOfPart(Tag part);
+// The path of a member's part: the family's save folder (else the template's folder), the member
+// and ".prt".
+std::string FamilyMemberPath(Tag family, const std::string& member);
+// Makes the member's part: a copy of the template with the member's values applied, an unsaved
+// family instance of the template at FamilyMemberPath. 0 or the session's code.
+int CreateFamilyMemberPart(Tag family, size_t member, Tag* part);
+
 // ---- attributes --------------------------------------------------------------------------------
 
 const Attribute* FindAttribute(const Object& o, const std::string& title, int type, int index);

@@ -195,5 +195,31 @@ void ComponentAssembly::ReplaceReferenceSet(Component* component, const NXString
     M().Edit(O(component->Tag()).instance).As<InstanceData>().referenceSet = name;
 }
 
+ErrorList* ComponentAssembly::ReplaceReferenceSetInOwners(const NXString& refset,
+                                                          const std::vector<Component*>& components) {
+    NX_ENTER_CXX("ComponentAssembly::ReplaceReferenceSetInOwners", part_, refset.str(),
+                 static_cast<int>(components.size()));
+    Throw(nxopen::model::Check(part_, kTypePart));
+    auto* errors = new ErrorList;
+    for (Component* component : components) {
+        if (!component || !I(component->Tag())) {
+            errors->entries_.push_back({component, "The object is no component of the assembly."});
+            continue;
+        }
+        const tag_t child = O(component->Tag()).prototype;
+        const std::string& name = refset.str();
+        bool known = name == "Entire Part" || name == "Empty";
+        for (tag_t t : Members(child, kTypeReferenceSet))
+            known |= Get(t).name == name;
+        if (!known) {
+            errors->entries_.push_back({component, "The reference set '" + name + "' does not exist in '" +
+                                                       Get(child).As<PartData>().name + "'."});
+            continue;
+        }
+        M().Edit(O(component->Tag()).instance).As<InstanceData>().referenceSet = name;
+    }
+    return errors;
+}
+
 } // namespace Assemblies
 } // namespace NXOpen

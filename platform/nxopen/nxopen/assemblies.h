@@ -15,6 +15,19 @@ class ComponentPositioner;
 class Constraint;
 } // namespace Positioning
 
+// What an operation on many objects could not do: per entry the object it failed on (null when the
+// failure names none) and a description. The caller deletes it.
+class ErrorList {
+public:
+    struct ErrorInfo {
+        NXObject* errorObject;
+        NXString description;
+    };
+    int Length() const { return static_cast<int>(entries_.size()); }
+    ErrorInfo GetErrorInfo(int index) const { return entries_.at(static_cast<size_t>(index)); }
+    std::vector<ErrorInfo> entries_;
+};
+
 namespace Assemblies {
 
 class Component : public DisplayableObject {
@@ -60,6 +73,10 @@ public:
     void RemoveComponent(Component* component);
     void MoveComponent(Component* component, const Vector3d& translation, const Matrix3x3& rotation);
     void ReplaceReferenceSet(Component* component, const NXString& referenceSet);
+    // The reference set for each component that its part has (or "Entire Part", "Empty"); the
+    // others are listed with the component as error object. Never null.
+    ErrorList* ReplaceReferenceSetInOwners(const NXString& referenceSet,
+                                           const std::vector<Component*>& components);
 
 private:
     tag_t part_;

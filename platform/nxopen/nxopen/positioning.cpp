@@ -1,7 +1,9 @@
-// The component positioner: constraints kept per assembly part, and the analytic solver that
-// places the movable component of a touch, distance, concentric or parallel constraint.
+// The component positioner: constraints kept per assembly part (taken along by undo marks), the
+// network that solves them together, and the analytic solver that places the movable component of
+// a touch, distance, concentric, parallel or angle constraint.
 #include "platform/nxopen/nxopen/positioning.h"
 
+#include "platform/nxopen/core/host.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <unordered_map>
 
 namespace NXOpen::Positioning {
 
@@ -22,10 +26,19 @@ namespace core = nxopen::core;
 namespace {
 
 // The constraints of every assembly part; owned with the session's kept objects, so a reset
-// takes them away with the parts they refer to.
+// takes them away with the parts they refer to. A constraint object lives until the reset, also
+// once deleted: an undo mark may bring it back, and callers may still hold it.
 struct Registry {
-    std::map<tag_t, std::vector<std::unique_ptr<Constraint>>> byPart;
+    std::vector<std::unique_ptr<Constraint>> all;
+    std::map<tag_t, std::vector<Constraint*>> byPart;
     std::map<tag_t, int> numbers;
+    std::map<tag_t, std::unique_ptr<Network>> networks;
+    std::set<tag_t> constraining; // parts between Begin- and EndAssemblyConstraints
+    int scriptedMoves = 0;        // solves that also move the fixed side (test::ScriptFixedSideMoves)
+    // Changes of fix constraints and of the lists; the active fix constraint of each movable object,
+    // per part, as of fixGeneration.
+    uint64_t generation = 0, fixGeneration = ~uint64_t{0};
+    std::map<tag_t, std::unordered_map<const NXObject*, Constraint*>> fixes;
     ~Registry();
 };
 Registry* g_registry = nullptr;
@@ -36,6 +49,57 @@ Registry& R() {
     if (!g_registry) g_registry = nxopen::cxx::Keep(new Registry);
     return *g_registry;
 }
+
+} // namespace
+
+// What an undo mark keeps: each part's constraints in order with their state at the mark. A
+// constraint's state is copied once after each change, so a mark costs a pointer per constraint.
+struct ConstraintUndo {
+    struct Saved {
+        std::map<tag_t, std::vector<std::pair<Constraint*, std::shared_ptr<const Constraint>>>> byPart;
+    };
+
+    static std::shared_ptr<void> Save() {
+        if (!g_registry) return nullptr;
+        auto saved = std::make_shared<Saved>();
+        for (const auto& [part, list] : g_registry->byPart) {
+            if (list.empty()) continue;
+            auto& out = saved->byPart[part];
+            out.reserve(list.size());
+            for (Constraint* c : list) {
+                if (!c->saved_) {
+                    auto copy = std::make_shared<Constraint>(*c);
+                    copy->saved_.reset();
+                    c->saved_ = std::move(copy);
+                }
+                out.emplace_back(c, c->saved_);
+            }
+        }
+        return saved;
+    }
+
+    static void Restore(const std::shared_ptr<void>& state) {
+        if (!g_registry) return;
+        ++g_registry->generation;
+        g_registry->byPart.clear();
+        if (!state) return;
+        for (const auto& [part, list] : static_cast<const Saved*>(state.get())->byPart) {
+            auto& out = g_registry->byPart[part];
+            for (const auto& [c, copy] : list) {
+                *c = *copy;
+                c->saved_ = copy;
+                out.push_back(c);
+            }
+        }
+    }
+};
+
+namespace {
+
+const bool g_undoRegistered = [] {
+    core::AddUndoParticipant({&ConstraintUndo::Save, &ConstraintUndo::Restore});
+    return true;
+}();
 
 Vec3 Sub(const Vec3& a, const Vec3& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -148,6 +212,7 @@ NXOpen::Expression* Constraint::Expression() {
             part->Expressions()
                 ->CreateExpression("Number", ("Constraint" + std::to_string(number_) + "_value=0").c_str())
                 ->Tag();
+        Touch();
     }
     return As<NXOpen::Expression>(expression_);
 }
@@ -160,11 +225,12 @@ ConstraintReference* Constraint::CreateConstraintReference(NXObject* movableObje
     (void)isIndirect;
     (void)usesPortRotate;
     if (!geometry || references_.size() >= 2) Throw(core::kErrBadArgument);
-    auto reference = std::make_unique<ConstraintReference>();
+    auto reference = std::make_shared<ConstraintReference>();
     reference->movable_ = movableObject;
     reference->geometry_ = geometry;
     reference->usesAxis_ = usesAxis;
     references_.push_back(std::move(reference));
+    Touch();
     return references_.back().get();
 }
 
@@ -178,14 +244,107 @@ std::vector<ConstraintReference*> Constraint::GetReferences() {
 void Constraint::SetSuppressed(bool suppressed) {
     NX_ENTER_CXX("Constraint::SetSuppressed", number_, suppressed);
     suppressed_ = suppressed;
+    Touch();
     if (!suppressed_) Solve();
 }
 
-void Constraint::Solve() {
-    if (references_.size() != 2 || type_ == TypeUndefined || type_ == TypeFix) return;
-    if (type_ != TypeTouch && type_ != TypeDistance && type_ != TypeConcentric && type_ != TypeParallel) {
-        status_ = SolveStatusUnsolvable; // angles, centres and fits are left to NX proper
-        return;
+void Constraint::Touch(bool fixChanged) {
+    saved_.reset();
+    if (g_registry && (fixChanged || type_ == TypeFix)) ++g_registry->generation;
+}
+
+bool Constraint::Resolve() {
+    return !suppressed_ && Solve();
+}
+
+namespace {
+
+// The placement of a component as one comparable array (zero for anything else).
+Matrix4 PlacementOf(NXObject* object) {
+    auto* component = dynamic_cast<Assemblies::Component*>(object);
+    if (!component || Check(component->Tag(), kTypeComponent)) return {};
+    return Get(component->Tag()).As<OccurrenceData>().transform;
+}
+
+bool Moved(const Matrix4& before, const Matrix4& after) {
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(before[i] - after[i]) > 1e-12) return true;
+    return false;
+}
+
+// The test's scripted fault: the fixed side's component is pushed along X as well.
+void ScriptedPush(tag_t assembly, NXObject* fixedSide) {
+    Registry& r = R();
+    if (r.scriptedMoves <= 0) return;
+    auto* component = dynamic_cast<Assemblies::Component*>(fixedSide);
+    if (!component || Get(component->Tag()).As<OccurrenceData>().parent == kNullTag) return;
+    --r.scriptedMoves;
+    As<BasePart>(assembly)->ComponentAssembly()->MoveComponent(component, {1, 0, 0},
+                                                               {1, 0, 0, 0, 1, 0, 0, 0, 1});
+}
+
+// Rotation about a unit axis by an angle (radians), as rows of a column-vector matrix.
+Matrix3 RotationAbout(const Vec3& k, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle), v = 1 - c;
+    return {c + k[0] * k[0] * v,        k[0] * k[1] * v - k[2] * s, k[0] * k[2] * v + k[1] * s,
+            k[1] * k[0] * v + k[2] * s, c + k[1] * k[1] * v,        k[1] * k[2] * v - k[0] * s,
+            k[2] * k[0] * v - k[1] * s, k[2] * k[1] * v + k[0] * s, c + k[2] * k[2] * v};
+}
+
+// Turns the moving component about the angle's axis until the signed angle from the fixed plane's
+// normal to the moving one is the constraint's value (degrees).
+void SolveAngle(Constraint* self, tag_t assembly, const Geo& a, const Geo& b, NXObject* movable) {
+    // The axis the angle is measured about: the fixed side's axis of a touch/align constraint
+    // between the same two components when there is one, else the normal of both planes.
+    Vec3 axis{}, pivot = a.point;
+    bool found = false;
+    if (g_registry)
+        for (Constraint* c : g_registry->byPart[assembly]) {
+            const std::vector<ConstraintReference*> refs = c->GetReferences();
+            if (c == self || c->Suppressed() || c->ConstraintType() != Constraint::TypeTouch ||
+                refs.size() != 2)
+                continue;
+            for (int i = 0; i < 2 && !found; ++i) {
+                Geo fixedAxis;
+                if (refs[i]->GetMovableObject() == movable &&
+                    GeometryOf(refs[1 - i]->GetGeometry()->Tag(), &fixedAxis) && fixedAxis.axis) {
+                    axis = fixedAxis.direction;
+                    pivot = fixedAxis.point;
+                    found = true;
+                }
+            }
+            if (found) break;
+        }
+    if (!found) {
+        axis = Cross(b.direction, a.direction);
+        if (Dot(axis, axis) < 1e-24)
+            axis = Cross(b.direction, std::fabs(b.direction[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0});
+        axis = Unit(axis);
+    }
+    // Signed angle from the fixed normal to the moving one about the axis, both seen in the plane
+    // normal to it.
+    auto flat = [&](const Vec3& v) { return Unit(Sub(v, Scale(axis, Dot(v, axis)))); };
+    const Vec3 nb = flat(b.direction), na = flat(a.direction);
+    const double current = std::atan2(Dot(axis, Cross(nb, na)), Dot(nb, na));
+    const double target = self->Expression()->Value() * M_PI / 180.0;
+    const Matrix3 rotation = RotationAbout(axis, target - current);
+    const Vec3 translation = Sub(pivot, Rotate(rotation, pivot));
+    const Matrix3x3 rows{rotation[0], rotation[3], rotation[6], rotation[1], rotation[4],
+                         rotation[7], rotation[2], rotation[5], rotation[8]};
+    As<BasePart>(assembly)->ComponentAssembly()->MoveComponent(
+        dynamic_cast<Assemblies::Component*>(movable), {translation[0], translation[1], translation[2]},
+        rows);
+}
+
+} // namespace
+
+bool Constraint::Solve() {
+    if (references_.size() != 2 || type_ == TypeUndefined || type_ == TypeFix) return false;
+    if (type_ != TypeTouch && type_ != TypeDistance && type_ != TypeConcentric && type_ != TypeParallel &&
+        type_ != TypeAngle) {
+        saved_.reset();
+        status_ = SolveStatusUnsolvable; // centres, fits and perpendiculars are left to NX proper
+        return false;
     }
     // The reference that moves: the first whose component is free, preferring one without the fix
     // hint; the other stays.
@@ -196,9 +355,19 @@ void Constraint::Solve() {
     Geo a, b;
     if (moving < 0 || !GeometryOf(references_[moving]->geometry_->Tag(), &a) ||
         !GeometryOf(references_[1 - moving]->geometry_->Tag(), &b) || a.axis != b.axis ||
-        (type_ == TypeConcentric && !a.axis)) {
+        (type_ == TypeConcentric && !a.axis) || (type_ == TypeAngle && a.axis)) {
+        saved_.reset();
         status_ = SolveStatusUnsolvable;
-        return;
+        return false;
+    }
+    NXObject* movable = references_[moving]->movable_;
+    const Matrix4 before = PlacementOf(movable);
+    if (type_ == TypeAngle) {
+        SolveAngle(this, assembly_, a, b, movable);
+        saved_.reset();
+        status_ = SolveStatusSolved;
+        ScriptedPush(assembly_, references_[1 - moving]->movable_);
+        return Moved(before, PlacementOf(movable));
     }
     // The direction the moving geometry takes: planes touch face to face unless told to align,
     // axes keep the nearer sense unless told.
@@ -220,11 +389,14 @@ void Constraint::Solve() {
     const Vec3 translation = Add(Sub(a.point, Rotate(rotation, a.point)), shift);
     const Matrix3x3 rows{rotation[0], rotation[3], rotation[6], rotation[1], rotation[4],
                          rotation[7], rotation[2], rotation[5], rotation[8]};
-    auto* component = dynamic_cast<Assemblies::Component*>(references_[moving]->movable_);
+    auto* component = dynamic_cast<Assemblies::Component*>(movable);
     auto* part = As<BasePart>(assembly_);
     part->ComponentAssembly()->MoveComponent(component, {translation[0], translation[1], translation[2]},
                                              rows);
+    saved_.reset();
     status_ = SolveStatusSolved;
+    ScriptedPush(assembly_, references_[1 - moving]->movable_);
+    return Moved(before, PlacementOf(movable));
 }
 
 void ComponentPositioner::LoadConstraintGeometry(const std::vector<NXObject*>& objects) {
@@ -234,33 +406,88 @@ void ComponentPositioner::LoadConstraintGeometry(const std::vector<NXObject*>& o
         if (!o) Throw(core::kErrBadArgument);
 }
 
-Constraint* ComponentPositioner::CreateConstraint() {
-    NX_ENTER_CXX("ComponentPositioner::CreateConstraint", part_);
+Constraint* Positioner::CreateConstraint() {
+    NX_ENTER_CXX("Positioner::CreateConstraint", part_);
     Throw(nxopen::model::Check(part_, kTypePart));
     Registry& r = R();
-    r.byPart[part_].push_back(std::make_unique<Constraint>(part_, ++r.numbers[part_]));
-    return r.byPart[part_].back().get();
+    r.all.push_back(std::make_unique<Constraint>(part_, ++r.numbers[part_]));
+    // A new constraint has no type yet: the fix lookup stays.
+    r.byPart[part_].push_back(r.all.back().get());
+    return r.all.back().get();
 }
 
-void ComponentPositioner::DeleteConstraint(Constraint* constraint) {
-    NX_ENTER_CXX("ComponentPositioner::DeleteConstraint", part_);
+void Positioner::DeleteConstraint(Constraint* constraint) {
+    NX_ENTER_CXX("Positioner::DeleteConstraint", part_);
     auto& list = R().byPart[part_];
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == constraint; });
+    auto it = std::find(list.begin(), list.end(), constraint);
     if (it == list.end()) Throw(core::kErrNotFound);
+    if ((*it)->ConstraintType() == Constraint::TypeFix) ++R().generation;
     list.erase(it);
 }
 
-void ComponentPositioner::DeleteNonPersistentConstraints() {
-    NX_ENTER_CXX("ComponentPositioner::DeleteNonPersistentConstraints", part_);
+void Positioner::DeleteNonPersistentConstraints() {
+    NX_ENTER_CXX("Positioner::DeleteNonPersistentConstraints", part_);
     auto& list = R().byPart[part_];
-    std::erase_if(list, [](const auto& c) { return !c->Persistent(); });
+    std::erase_if(list, [](const Constraint* c) { return !c->Persistent(); });
+    ++R().generation;
 }
 
-std::vector<Constraint*> ComponentPositioner::Constraints() {
-    std::vector<Constraint*> out;
-    for (const auto& c : R().byPart[part_])
-        out.push_back(c.get());
-    return out;
+std::vector<Constraint*> Positioner::Constraints() {
+    return R().byPart[part_];
+}
+
+Network* Positioner::EstablishNetwork() {
+    NX_ENTER_CXX("Positioner::EstablishNetwork", part_);
+    Throw(nxopen::model::Check(part_, kTypePart));
+    std::unique_ptr<Network>& network = R().networks[part_];
+    if (!network) network = std::make_unique<Network>(part_);
+    return network.get();
+}
+
+void Positioner::ClearNetwork() {
+    NX_ENTER_CXX("Positioner::ClearNetwork", part_);
+    Throw(nxopen::model::Check(part_, kTypePart));
+    // The network object stays valid for callers that still hold it; it starts over.
+    if (auto it = R().networks.find(part_); it != R().networks.end()) it->second->SetMoveObjectsState(false);
+}
+
+void ComponentPositioner::BeginAssemblyConstraints() {
+    NX_ENTER_CXX("ComponentPositioner::BeginAssemblyConstraints", part_);
+    Throw(nxopen::model::Check(part_, kTypePart));
+    R().constraining.insert(part_);
+}
+
+void ComponentPositioner::EndAssemblyConstraints() {
+    NX_ENTER_CXX("ComponentPositioner::EndAssemblyConstraints", part_);
+    if (R().constraining.erase(part_) == 0) Throw(core::kErrBadArgument);
+}
+
+bool ComponentPositioner::InAssemblyConstraints() const {
+    return g_registry && g_registry->constraining.count(part_) > 0;
+}
+
+int Network::Solve() {
+    NX_ENTER_CXX("Network::Solve", part_);
+    Throw(nxopen::model::Check(part_, kTypePart));
+    constexpr int kPasses = 20;
+    int pass = 0;
+    for (bool moved = true; moved && pass < kPasses; ++pass) {
+        moved = false;
+        // A copy: solving never adds or removes constraints, but the list may be rebuilt by undo.
+        const std::vector<Constraint*> list = R().byPart[part_];
+        for (Constraint* c : list)
+            moved |= c->Resolve();
+    }
+    return pass;
+}
+
+void Network::ResetDisplay() {
+    NX_ENTER_CXX("Network::ResetDisplay", part_);
+}
+
+void Network::ApplyToModel() {
+    NX_ENTER_CXX("Network::ApplyToModel", part_);
+    Throw(nxopen::model::Check(part_, kTypePart));
 }
 
 } // namespace NXOpen::Positioning
@@ -274,18 +501,34 @@ Positioning::Constraint* Component::FixConstraint() {
     Throw(nxopen::model::Check(Tag(), kTypeComponent));
     Positioning::Registry* registry = Positioning::g_registry;
     if (!registry) return nullptr;
+    // Asked for every reference of every solve: the active fix constraints are looked up, rebuilt
+    // only after a change of the constraints (the first in list order wins).
+    if (registry->fixGeneration != registry->generation) {
+        registry->fixes.clear();
+        for (const auto& [part, list] : registry->byPart)
+            for (Positioning::Constraint* c : list) {
+                if (c->ConstraintType() != Positioning::Constraint::TypeFix || c->Suppressed()) continue;
+                for (const auto& ref : c->references_)
+                    registry->fixes[part].emplace(ref->GetMovableObject(), c);
+            }
+        registry->fixGeneration = registry->generation;
+    }
     // The assembly whose positioner holds the constraint: the part at the top of the component.
     tag_t top = Tag();
     while (Get(top).As<OccurrenceData>().parent != kNullTag)
         top = Get(top).As<OccurrenceData>().parent;
-    const auto it = registry->byPart.find(Get(top).As<OccurrenceData>().prototype);
-    if (it == registry->byPart.end()) return nullptr;
-    for (const auto& c : it->second) {
-        if (c->ConstraintType() != Positioning::Constraint::TypeFix || c->Suppressed()) continue;
-        for (Positioning::ConstraintReference* ref : c->GetReferences())
-            if (ref->GetMovableObject() == this) return c.get();
-    }
-    return nullptr;
+    const auto it = registry->fixes.find(Get(top).As<OccurrenceData>().prototype);
+    if (it == registry->fixes.end()) return nullptr;
+    const auto found = it->second.find(this);
+    return found == it->second.end() ? nullptr : found->second;
 }
 
 } // namespace NXOpen::Assemblies
+
+namespace nxopen::test {
+
+void ScriptFixedSideMoves(int solves) {
+    NXOpen::Positioning::R().scriptedMoves = solves;
+}
+
+} // namespace nxopen::test

@@ -8,6 +8,8 @@
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_tag.h"
+#include "platform/nxopen/uf_undo.h"
 
 #include <cmath>
 
@@ -210,6 +212,72 @@ TEST_F(Assembly, APositionOverrideHoldsOneDeepComponentWhereTheAssemblyPutsIt) {
     EXPECT_NEAR(again[1], 10, 1e-12);
     EXPECT_NEAR(again[2], 7, 1e-12);
     EXPECT_EQ(at(subs[1]->GetChildren().at(0)), (std::vector<double>{15, 100, 0}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace NXOpen;
+using NXOpen::Positioning::Constraint;
+
+TEST_F(Assembly, UndoTakesConstraintsBackWithTheirStateAndTheFixLookupFollows) {
+    Part* leaf = nxtest::NewPart("leaf");
+    nxtest::Block(leaf, 0, 0, 0, 10, 10, 10);
+    Part* top = nxtest::NewPart("top");
+    Assemblies::Component* b =
+        top->ComponentAssembly()->AddComponent(leaf, "", "B", {50, 0, 0}, {}, -1, nullptr);
+    Positioning::ComponentPositioner* positioner = top->ComponentAssembly()->Positioner();
+    Constraint* fix = positioner->CreateConstraint();
+    fix->SetConstraintType(Constraint::TypeFix);
+    fix->CreateConstraintReference(b, b, false, false, false);
+    EXPECT_EQ(b->FixConstraint(), nullptr) << "new constraints start suppressed";
+    fix->SetSuppressed(false);
+    EXPECT_EQ(b->FixConstraint(), fix);
+
+    int mark = 0;
+    ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "before", &mark), 0);
+    fix->SetSuppressed(true);
+    fix->SetPersistent(false);
+    positioner->CreateConstraint();
+    EXPECT_EQ(b->FixConstraint(), nullptr);
+    EXPECT_EQ(positioner->Constraints().size(), 2u);
+    ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+    EXPECT_EQ(positioner->Constraints(), std::vector<Constraint*>{fix});
+    EXPECT_FALSE(fix->Suppressed());
+    EXPECT_TRUE(fix->Persistent());
+    EXPECT_EQ(b->FixConstraint(), fix);
+
+    positioner->BeginAssemblyConstraints();
+    Positioning::Network* network = positioner->EstablishNetwork();
+    EXPECT_EQ(positioner->EstablishNetwork(), network);
+    EXPECT_EQ(network->Solve(), 1) << "nothing to move: one pass";
+    positioner->EndAssemblyConstraints();
+    EXPECT_THROW(positioner->EndAssemblyConstraints(), NXException);
+}
+
+TEST_F(Assembly, ReferenceSetsInOwnersListWhatAPartLacksAndHandlesNameTheirPart) {
+    Part* leaf = nxtest::NewPart("leaf");
+    Part* top = nxtest::NewPart("top");
+    Assemblies::Component* a = top->ComponentAssembly()->AddComponent(leaf, "", "A", {}, {}, -1, nullptr);
+    ErrorList* errors = top->ComponentAssembly()->ReplaceReferenceSetInOwners("MODEL", {a});
+    ASSERT_EQ(errors->Length(), 1);
+    EXPECT_EQ(errors->GetErrorInfo(0).errorObject, a);
+    EXPECT_EQ(errors->GetErrorInfo(0).description.str(),
+              "The reference set 'MODEL' does not exist in 'leaf'.");
+    delete errors;
+    errors = top->ComponentAssembly()->ReplaceReferenceSetInOwners("Empty", {a});
+    EXPECT_EQ(errors->Length(), 0);
+    delete errors;
+    EXPECT_EQ(a->ReferenceSet().str(), "Empty");
+
+    char* handle = nullptr;
+    const tag_t instance = UF_ASSEM_ask_inst_of_part_occ(a->Tag());
+    ASSERT_EQ(UF_TAG_ask_handle_of_tag(instance, &handle), 0);
+    EXPECT_EQ(std::string(handle), "top:" + std::to_string(instance));
+    UF_free(handle);
+    EXPECT_NE(UF_TAG_ask_handle_of_tag(99999999, &handle), 0);
+    EXPECT_EQ(handle, nullptr);
 }
 
 } // namespace

@@ -946,4 +946,31 @@ TEST_F(Controls, PrintingLeavesUnpaintedPixels) {
     DeleteDC(dc);
 }
 
+// An icon button ("Button" with BS_ICON) shows the icon BM_SETIMAGE gave it in the middle of its
+// face, at the icon's own size, instead of its text.
+TEST_F(Controls, AnIconButtonDrawsItsIcon) {
+    std::vector<uint32_t> red(16 * 16, 0xFFFF0000);
+    HBITMAP colour = CreateBitmap(16, 16, 1, 32, red.data());
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    ASSERT_NE(icon, nullptr);
+    HWND button = Make("BUTTON", BS_ICON, 10, 10, 40, 30, "text");
+    EXPECT_EQ(SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(SendMessageA(button, BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(40, 30, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    EXPECT_EQ(GetPixel(dc, 20, 15), RGB(255, 0, 0)) << "the icon in the middle";
+    EXPECT_EQ(GetPixel(dc, 5, 15), GetSysColor(COLOR_BTNFACE)) << "the face beside it";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyWindow(button);
+    DestroyIcon(icon);
+}
+
 } // namespace

@@ -149,6 +149,8 @@ TEST(PlayerEvents, TheFirstDrawingFiresTheActivationEventsOnce) {
     for (const LONG mask : {0, static_cast<LONG>(wq5ActivationStateChanged)}) {
         Recording r;
         r.control->DisableEvents(mask);
+        // Something to show: a container's drawing of an empty control only paints it white.
+        static_cast<player::CPreviewCtrl*>(r.control.Get())->SetObjectURLText("later.z3q");
         ComPtr<IViewObject> view;
         ASSERT_EQ(r.control->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(view.GetAddressOf())),
                   S_OK);

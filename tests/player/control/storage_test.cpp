@@ -273,9 +273,16 @@ TEST(AutoSave, TheFileNameIsTheAddressesLastComponentOnly) {
     } cases[] = {
         {"http://host/a/obj.wq5", "obj.wq5"},
         {"http://host/a\\..\\..\\evil.wq5", "evil.wq5"}, // never leads out of the folder
-        {"http://host/a/", ""},
-        {"http://host/a/..", ""},
-        {"http://host/C:x.wq5", ""},
+        {"http://host/a/", "object"},
+        {"http://host/a/..", "object"},
+        {"http://host/a/.", "object"},
+        {"http://host/C:x.wq5", "C_x.wq5"},
+        {"http://host/a.wq5:stream", "a.wq5_stream"},
+        {"http://host/CON.wq5", "_CON.wq5"},
+        {"http://host/nul", "_nul"},
+        {"http://host/com7.z3q", "_com7.z3q"},
+        {"http://host/COM0.wq5", "COM0.wq5"},
+        {"http://host/x<y>|?.wq5 ", "x_y___.wq5"},
         {"obj.wq5", "obj.wq5"},
     };
     for (const auto& c : cases)

@@ -127,6 +127,7 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     const std::string folder = dir_.path().string();
     settings.safeFolders.push_back(std::u16string(folder.begin(), folder.end()));
     platform::testing::Image third, twoThirds, end;
+    bool thirdShowsPanel = false;
     bool drawnBefore75 = false;
     int loaded = 0;
     {
@@ -157,6 +158,8 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
             }
             if (third.pixels.empty() && received * 3 >= bytes.size()) {
                 third = platform::testing::Snapshot(host.Window());
+                // Nothing of the model drawn yet: the download panel fills the middle instead.
+                thirdShowsPanel = control->PanelShown();
             } else if (twoThirds.pixels.empty() && received * 3 >= bytes.size() * 2) {
                 twoThirds = platform::testing::Snapshot(host.Window());
             }
@@ -174,7 +177,7 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     platform::testing::SaveImage(end, "live_duck_end");
     EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(drawnBefore75);
-    EXPECT_LE(Covered(third), Covered(end));
+    EXPECT_LE(thirdShowsPanel ? 0.0 : Covered(third), Covered(end));
     EXPECT_GT(Covered(end), 0.02);
 
     // The same file from disk gives the same picture.

@@ -86,6 +86,8 @@ TEST_F(ControlPrintTest, APaintBeforeTheWindowExistsDrawsNothingAndDoesNotStartU
         platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, 80, 60}, {});
     ASSERT_NE(window, nullptr);
     auto control = playertest::NewControl();
+    // Something to show, or the container's drawing only paints the control white.
+    playertest::Ctrl(control)->SetObjectURLText("later.z3q");
     IViewObject* view = nullptr;
     ASSERT_EQ(control->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)), S_OK);
     HDC dc = GetDC(window->Window());

@@ -74,11 +74,12 @@ TEST_F(ControlWindowTest, EveryRigLightOffLeavesOneDisabledLight) {
     Release(house);
 }
 
-TEST_F(ControlWindowTest, WithoutObjectsTheWindowShowsTheBackColour) {
-    TestHost host(120, 90);
+TEST_F(ControlWindowTest, WithoutObjectsTheWindowShowsTheIdlePanelOnTheBackColour) {
+    TestHost host(400, 300);
     const platform::testing::Image shot = host.Paint();
     ASSERT_FALSE(shot.pixels.empty());
-    EXPECT_EQ(shot.ColorAt(60, 45), 0xC0C0C0u);
+    EXPECT_EQ(shot.ColorAt(5, 5), 0xC0C0C0u);
+    EXPECT_EQ(shot.ColorAt(200, 150), 0xFFFFFFu) << "inside the panel";
 }
 
 TEST_F(ControlWindowTest, ASizeOfHeightZeroKeepsTheBackBufferAndATallerWindowShowsMore) {

@@ -1,6 +1,11 @@
 // Mates: values, scaling, resolution of their member references, and the selections and groups.
 #include "libs/meta/m3d/assembly/mates.h"
 
+#include "libs/TviaMetaApi/metaread/metawalk.h"
+
+#include <map>
+#include <string>
+
 bool m3dMateMembersC::isMemberList() const {
     return isMemberNode(getNode());
 }
@@ -195,17 +200,18 @@ m3dMateListT m3dMatesC::matesWithSecondMember(const mzComStringC& path) const {
 }
 
 pageMemC<m3dMateListT> m3dMatesC::groupBySecondMember() const {
+    // One walk over the mates with each second member's path read once: large assemblies have a
+    // group per member, so looking the mates up again per group would cost the square of the list.
     pageMemC<m3dMateListT> groups;
-    pageMemC<mzComStringC> seen;
-    const int32_t count = elementCount();
-    for (int32_t i = 0; i < count; ++i) {
-        const mzComStringC s = PathText(getMate(i), true);
-        bool known = false;
-        for (int64_t k = 0; k < seen.count() && !known; ++k)
-            known = seen.at(k) == s;
-        if (known) continue;
-        seen.push(s);
-        groups.push(matesWithSecondMember(s));
+    std::map<std::u16string, int64_t> groupOf;
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    for (metaTreePtrT n = api ? meta_detail::firstChild(api, getNode()) : nullptr; n;
+         n = meta_detail::nextSibling(api, n)) {
+        const m3dMateC mate(n, 0);
+        const mzComStringC path = PathText(mate, true);
+        const auto [it, added] = groupOf.emplace(path.toStdWString(), groups.count());
+        if (added) groups.push(m3dMateListT());
+        groups.at(it->second).push(mate);
     }
     return groups;
 }

@@ -21,7 +21,9 @@ class App : public CQFWinAppImpl {
 public:
     const char* GetCompanyName() override { return "Halvik"; }
     bool IsFeatureEnabled(const int32_t* id) override { return id && features.count(*id); }
+    bool HasBehaviour(const int32_t* id) override { return id && behaviours.count(*id); }
     std::set<int32_t> features;
+    std::set<int32_t> behaviours;
 };
 
 // Folders by name with their child folders and objects, in load order; "children X" is logged

@@ -2,9 +2,9 @@
 // Debian's assimp test models (when installed): folders with their overlay, objects with their
 // thumbnails, written as PNG.
 #include "framework/views/items/node_constructors.h"
-#include "platform/base/utf.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/views/items/items_fixture.h"
+#include "tests/support/texture_thumbnails.h"
 
 #include <gtest/gtest.h>
 
@@ -29,28 +29,10 @@ public:
     }
 };
 
-// The pictures of a folder that the image decoders read, as thumbnails of the list's size.
+// The folder's pictures as thumbnails of the list's large size.
 std::vector<std::pair<std::string, std::unique_ptr<Gdiplus::Bitmap>>> Textures(const char* folder) {
-    std::vector<std::pair<std::string, std::unique_ptr<Gdiplus::Bitmap>>> found;
-    std::error_code error;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
     const CSize size = GetThumbnailSize(true);
-    for (const auto& file : files) {
-        const std::u16string wide = platform::base::Utf8ToUtf16(file.string());
-        std::unique_ptr<Gdiplus::Bitmap> picture(Gdiplus::Bitmap::FromFile(wide.c_str()));
-        if (!picture || picture->GetLastStatus() != Gdiplus::Ok || picture->GetWidth() == 0) {
-            continue; // not a picture the decoders read
-        }
-        auto thumbnail = std::make_unique<Gdiplus::Bitmap>(size.cx, size.cy, Gdiplus::PixelFormat32bppARGB);
-        Gdiplus::Graphics graphics(thumbnail.get());
-        graphics.DrawImage(picture.get(), 0, 0, size.cx, size.cy);
-        found.emplace_back(file.filename().string(), std::move(thumbnail));
-    }
-    return found;
+    return wq5test::TextureThumbnails(folder, size.cx, size.cy);
 }
 
 class IconList : public itemstest::ItemsTest {};

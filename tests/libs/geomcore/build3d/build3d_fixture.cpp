@@ -39,6 +39,17 @@ std::string PartText(const std::string& name,
            "} " + members + "}";
 }
 
+std::string ClassifiedAttributes(const std::string& node, const std::string& system, const char* mass,
+                                 const char* density, const char* volume) {
+    auto var = [](const char* name, const char* value) {
+        return std::string("DOCCLASSIFYVARINFO{VARNAME{\\\"") + name + "\\\"} VALUE{\\\"" + value + "\\\"}} ";
+    };
+    return node + "{CLASSIFICATIONINFO{\"DOCCLASSIFYLIST{DOCCLASSIFYINFO{NAME{\\\"" + system +
+           "\\\"} DOCCLASSIFYIDLIST{DOCCLASSIFYIDINFO{CLASSID{\\\"VLTPHYPROP\\\"} DOCCLASSIFYVARLIST{" +
+           var("VLTMASSEXACT", mass) + var("VLTDENSITY", density) + var("VLTVOLUMEEXACT", volume) +
+           "}}}}}\"}}";
+}
+
 Session::Session() {
     std::string callbacks = "[INTERFACE]\nAllowDocumentScripts = 0\n\n[Callbacks]\n";
     for (const auto& [event, code] : kEventCodes) {

@@ -35,6 +35,11 @@ std::string PartText(const std::string& name,
                      const std::vector<std::pair<std::string, std::string>>& settings,
                      const std::string& items, const std::string& members = "", double unitBase = 1.0);
 
+// Document attributes (PARTATTR, ASMATTR) holding a classification of the system (usually "vlt")
+// with one VLTPHYPROP entry of the three values.
+std::string ClassifiedAttributes(const std::string& node, const std::string& system, const char* mass,
+                                 const char* density, const char* volume);
+
 class Session : public cdlktest::Session {
 public:
     Session();

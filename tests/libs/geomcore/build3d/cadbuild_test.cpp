@@ -35,6 +35,26 @@ bool IsPng(const std::filesystem::path& file) {
     return std::string(head + 1, 3) == "PNG";
 }
 
+TEST(CadBuild, TheMatedAssemblySamplePrintsItsComponentsAndConstraints) {
+    wq5test::TempDir dir;
+    const std::filesystem::path png = dir.path() / "matedblocks.png";
+    const std::string pool = (dir.path() / "pool").string();
+    const Outcome run = CadBuild(std::string(WQ5_SAMPLES_DIR) + "/parts/matedblocks.assembly --pool " + pool +
+                                 " --png " + png.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const std::string& line :
+         {"result: " + pool + "/matedblocks.prt", "component A " + pool + "/A.prt at (0, 0, 0)",
+          std::string("constraint fix A alignment 0"),
+          std::string(
+              "constraint distance B A value 5 lower 0.00000000000000 upper 20.00000000000000 alignment 0"),
+          std::string(
+              "constraint angle B A value -30 lower -90.00000000000000 upper 0.00000000000000 alignment 1"),
+          std::string("constraint touch-align B A alignment 2")})
+        EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << line << "\n" << run.output;
+    EXPECT_NE(run.output.find("component B " + pool + "/B.prt at ("), std::string::npos) << run.output;
+    EXPECT_TRUE(IsPng(png));
+}
+
 TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
     wq5test::TempDir dir;
     struct Case {

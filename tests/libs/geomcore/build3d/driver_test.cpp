@@ -268,15 +268,8 @@ TEST_F(PartCommand, DetailLevelsAreMadeOnlyForAPartThatKeepsItsParameters) {
     }
 }
 
-// A "vlt" classification (or another) of the part attributes with one VLTPHYPROP entry.
 std::string Classified(const std::string& system, const char* mass, const char* density, const char* volume) {
-    auto var = [](const char* name, const char* value) {
-        return std::string("DOCCLASSIFYVARINFO{VARNAME{\\\"") + name + "\\\"} VALUE{\\\"" + value + "\\\"}} ";
-    };
-    return "PARTATTR{CLASSIFICATIONINFO{\"DOCCLASSIFYLIST{DOCCLASSIFYINFO{NAME{\\\"" + system +
-           "\\\"} DOCCLASSIFYIDLIST{DOCCLASSIFYIDINFO{CLASSID{\\\"VLTPHYPROP\\\"} DOCCLASSIFYVARLIST{" +
-           var("VLTMASSEXACT", mass) + var("VLTDENSITY", density) + var("VLTVOLUMEEXACT", volume) +
-           "}}}}}\"}}";
+    return ClassifiedAttributes("PARTATTR", system, mass, density, volume);
 }
 
 std::optional<double> Density(NXOpen::Part* part) {

@@ -1,0 +1,362 @@
+// Animation, bounds, intensity, snap and cache members: the per-object animation records and the
+// sub-animations they start, the bounding boxes and their text forms, the module's global light
+// intensity, the snapping settings and the flushing of the module's caches.
+#include "engine/render/all_globals.h"
+#include "engine/render/engine_api.h"
+#include "engine/render/model_entries.h"
+#include "engine/scene/animation/animation.h"
+#include "engine/scene/model.h"
+#include "platform/win32/time.h"
+#include "player/control/control.h"
+#include "player/control/text_outputs.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+constexpr DISPID kObjectHasAnimation = 7;
+
+// The sub-animations (clips) of the entry object's model; null when the object has no model or
+// the model no animation. The model reference is the caller's (released by ModelRef).
+struct ModelRef {
+    Model_* model = nullptr;
+    explicit ModelRef(Object_* object) {
+        if (object && FAILED(ObjectGetModel(object, &model))) model = nullptr;
+    }
+    ~ModelRef() {
+        if (model) QVReleaseModel(&model);
+    }
+    ModelRef(const ModelRef&) = delete;
+    ModelRef& operator=(const ModelRef&) = delete;
+    const KeyFrameAnimation_* Animation() const { return model ? model->Animation() : nullptr; }
+    const std::vector<AnimationClip>* Clips() const {
+        const KeyFrameAnimation_* a = Animation();
+        return a ? &a->clips : nullptr;
+    }
+};
+
+// The world-space triangles and vertices of an object.
+struct WorldMesh {
+    std::vector<D3DXVECTOR3> vertices;
+    std::vector<std::array<D3DXVECTOR3, 3>> triangles;
+};
+
+WorldMesh MeshOf(Object_* object) {
+    WorldMesh mesh;
+    struct Collect final : WorldVertexVisitor {
+        std::vector<D3DXVECTOR3>* out;
+        void Point(const D3DXVECTOR3& p) override { out->push_back(p); }
+    } collect;
+    collect.out = &mesh.vertices;
+    object->EnumWorldVertices(&collect);
+    const Model_* model = object->model;
+    if (!model || !object->world) return mesh;
+    for (int32_t part = 0; part < model->PartCount(); ++part) {
+        const ModelPartEntry& entry = model->parts[static_cast<size_t>(part)];
+        for (uint32_t face = entry.firstTriangle; face < entry.firstTriangle + entry.triangleCount; ++face) {
+            ModelVertex corners[3];
+            if (FAILED(model->GetTriangleVertices(part, face, false, corners))) break;
+            std::array<D3DXVECTOR3, 3> t;
+            for (int k = 0; k < 3; ++k)
+                D3DXVec3TransformCoord(&t[k], &corners[k].position, object->world);
+            mesh.triangles.push_back(t);
+        }
+    }
+    return mesh;
+}
+
+// The distance along the unit direction from origin to the triangle; negative when the ray
+// misses it or it lies behind.
+float RayTriangle(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
+                  const std::array<D3DXVECTOR3, 3>& t) {
+    const D3DXVECTOR3 e1 = t[1] - t[0], e2 = t[2] - t[0];
+    D3DXVECTOR3 p, q;
+    D3DXVec3Cross(&p, &direction, &e2);
+    const float det = D3DXVec3Dot(&e1, &p);
+    if (std::fabs(det) < 1e-12f) return -1;
+    const float inverse = 1.0f / det;
+    const D3DXVECTOR3 s = origin - t[0];
+    const float u = D3DXVec3Dot(&s, &p) * inverse;
+    // A ray through an edge or a corner counts (a little rounding must not let it slip through).
+    constexpr float kEdge = 1e-6f;
+    if (u < -kEdge || u > 1 + kEdge) return -1;
+    D3DXVec3Cross(&q, &s, &e1);
+    const float v = D3DXVec3Dot(&direction, &q) * inverse;
+    if (v < -kEdge || u + v > 1 + kEdge) return -1;
+    return D3DXVec3Dot(&e2, &q) * inverse;
+}
+
+// How far `from` can move along the unit direction before it touches `to`: the nearest hit of the
+// rays from each of its vertices along the direction with the other's triangles, and of the rays
+// from the other's vertices against the direction with its own; 1e20 when nothing is hit.
+float DistanceAlongRay(const WorldMesh& from, const WorldMesh& to, const D3DXVECTOR3& direction) {
+    float best = 1e20f;
+    const D3DXVECTOR3 back = -direction;
+    for (const D3DXVECTOR3& v : from.vertices)
+        for (const auto& t : to.triangles)
+            if (const float d = RayTriangle(v, direction, t); d >= 0 && d < best) best = d;
+    for (const D3DXVECTOR3& v : to.vertices)
+        for (const auto& t : from.triangles)
+            if (const float d = RayTriangle(v, back, t); d >= 0 && d < best) best = d;
+    return best;
+}
+
+} // namespace
+
+HRESULT CPreviewCtrl::GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
+                                        FLOAT* result) {
+    if (!result) return E_POINTER;
+    const ObjectEntry* a = objects_.Find(objA);
+    const ObjectEntry* b = objects_.Find(objB);
+    D3DXVECTOR3 direction(dirX, dirY, dirZ);
+    const float length = D3DXVec3Length(&direction);
+    if (!a || !b || !a->object || !b->object || !(length > 0)) {
+        *result = -1;
+        return S_OK;
+    }
+    direction /= length;
+    *result = DistanceAlongRay(MeshOf(a->object), MeshOf(b->object), direction);
+    return S_OK;
+}
+
+void CPreviewCtrl::SetupObjectAnimation(int32_t id) {
+    ObjectEntry* entry = objects_.Find(id);
+    if (!entry) return;
+    AnimationState& state = entry->animation;
+    state.subAnimationCount = 0;
+    const ModelRef model(entry->object);
+    const std::vector<AnimationClip>* clips = model.Clips();
+    if (!clips) return;
+    if (!clips->empty()) {
+        state.subAnimationCount = static_cast<int32_t>(clips->size());
+        state.currentTime = 0;
+        state.hasAnimation = true;
+        state.frameRate = model.Animation()->frameRate;
+        FindSpanningSubAnimation(
+            clips->size(), [&](size_t i) { return std::pair((*clips)[i].start, (*clips)[i].end); },
+            &state.startTime, &state.endTime);
+    }
+    // The animation controls show while the current object is drawn.
+    const bool wasShown = animationControlsShown_;
+    animationControlsShown_ = false;
+    RebuildRenderList();
+    if (const ObjectEntry* current = objects_.Find(objects_.current); current && !hostObjects_.empty())
+        animationControlsShown_ =
+            current->object != nullptr &&
+            std::find(hostObjects_.begin(), hostObjects_.end(), current->object) != hostObjects_.end();
+    if (HasWindow() && wasShown != animationControlsShown_) {
+        UpdateAnimationControls();
+        if (!hideControls_) RelayOut();
+    }
+    if (const ObjectEntry* current = objects_.Find(objects_.current))
+        hasAnimation_ = current->animation.hasAnimation;
+    Notify(kObjectHasAnimation);
+}
+
+bool CPreviewCtrl::StartEntrySubAnimation(int32_t id, LONG sub, bool repeat) {
+    ObjectEntry* entry = objects_.Find(id);
+    if (!entry || !entry->object || sub < 0) return false;
+    std::string name;
+    {
+        const ModelRef model(entry->object);
+        const std::vector<AnimationClip>* clips = model.Clips();
+        if (!clips || static_cast<size_t>(sub) >= clips->size()) return false;
+        const AnimationClip& clip = (*clips)[static_cast<size_t>(sub)];
+        AnimationState& state = entry->animation;
+        state.currentTime = 0;
+        state.startTime = clip.start;
+        state.endTime = clip.end;
+        state.startTick = GetTickCount();
+        state.repeat = repeat;
+        state.playing = true;
+        name = clip.name;
+    }
+    animationsRunning_ = true;
+    if (autoStartState_ != 0) autoStartState_ = 2;
+    const int32_t saved = objects_.current;
+    objects_.current = id;
+    events_.Fire_AnimationStarted(sub, name, repeat);
+    objects_.current = saved;
+    if (drawingSuspended_ == 0) RequestViewChange();
+    return true;
+}
+
+HRESULT CPreviewCtrl::StopAnimation() {
+    if (!StartUp()) return E_FAIL;
+    ObjectEntry* entry = objects_.Find(objects_.current);
+    if (!entry || !entry->object) return S_OK;
+    RebuildRenderList();
+    if (std::find(hostObjects_.begin(), hostObjects_.end(), entry->object) == hostObjects_.end()) return S_OK;
+    entry->animation.playing = false;
+    animationsRunning_ = false;
+    for (int32_t id = 0; id < objects_.Count(); ++id)
+        if (const ObjectEntry* e = objects_.Find(id); e && e->animation.playing) animationsRunning_ = true;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::GetSubAnimationInfo(LONG Index, BSTR* Name, FLOAT* StartTime, FLOAT* EndTime,
+                                          VARIANT_BOOL* result) {
+    if (!Name || !StartTime || !EndTime || !result) return E_POINTER;
+    const ObjectEntry* entry = objects_.Find(objects_.current);
+    if (!entry) return E_FAIL;
+    *result = VARIANT_FALSE;
+    if (!objectsReady_ && !objectDisplayed_) return S_OK;
+    const ModelRef model(entry->object);
+    const std::vector<AnimationClip>* clips = model.Clips();
+    if (!clips || Index < 0 || static_cast<size_t>(Index) >= clips->size()) return S_OK;
+    const AnimationClip& clip = (*clips)[static_cast<size_t>(Index)];
+    if (FAILED(ToBstr(clip.name, Name))) return E_OUTOFMEMORY;
+    *StartTime = clip.start;
+    *EndTime = clip.end;
+    *result = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::StartSubAnimation(LONG Index, VARIANT_BOOL repeat, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    *result = StartEntrySubAnimation(objects_.current, Index, repeat != 0) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::GetSceneBBox(FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax, FLOAT* zMin,
+                                   FLOAT* zMax) {
+    if (!xMin || !xMax || !yMin || !yMax || !zMin || !zMax) return E_POINTER;
+    RebuildRenderList();
+    std::vector<Object_*> list(hostObjects_);
+    list.push_back(nullptr);
+    D3DXVECTOR3 lo, hi;
+    GetObjectListBounds(list.data(), &lo, &hi);
+    *xMin = lo.x, *xMax = hi.x, *yMin = lo.y, *yMax = hi.y, *zMin = lo.z, *zMax = hi.z;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::GetSceneBBoxAsString(BSTR* result) {
+    if (!result) return E_POINTER;
+    float v[6] = {};
+    const HRESULT hr = GetSceneBBox(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    if (FAILED(hr)) return hr;
+    return ToBstr(FormatC("%g/%g/%g/%g/%g/%g", v[0], v[1], v[2], v[3], v[4], v[5]), result);
+}
+
+HRESULT CPreviewCtrl::ObjectGetBBox(LONG objectID, FLOAT* xMin, FLOAT* xMax, FLOAT* yMin, FLOAT* yMax,
+                                    FLOAT* zMin, FLOAT* zMax, VARIANT_BOOL* result) {
+    if (!xMin || !xMax || !yMin || !yMax || !zMin || !zMax || !result) return E_POINTER;
+    *result = VARIANT_FALSE;
+    const ObjectEntry* entry = objects_.Find(objectID);
+    D3DXVECTOR3 lo, hi;
+    if (!entry || !entry->object || FAILED(ObjectGetBoundingBox(entry->object, &lo, &hi))) return S_OK;
+    *xMin = lo.x, *xMax = hi.x, *yMin = lo.y, *yMax = hi.y, *zMin = lo.z, *zMax = hi.z;
+    *result = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::ObjectGetBBoxAsString(LONG objectID, BSTR* result) {
+    if (!result) return E_POINTER;
+    if (objectID < 0 || objectID >= objects_.Count()) {
+        *result = nullptr;
+        return S_OK;
+    }
+    float v[6] = {};
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (FAILED(ObjectGetBBox(objectID, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &ok)) || !ok)
+        return ToBstr({}, result);
+    return ToBstr(FormatC("%g/%g/%g/%g/%g/%g", v[0], v[1], v[2], v[3], v[4], v[5]), result);
+}
+
+HRESULT CPreviewCtrl::ObjectGetBBoxEdge(LONG obj, LONG which, FLOAT* x, FLOAT* y, FLOAT* z,
+                                        VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    *result = VARIANT_FALSE;
+    const ObjectEntry* entry = objects_.Find(obj);
+    if (!entry || !entry->object || which < 0 || which > 15) return S_OK;
+    const ModelRef model(entry->object);
+    D3DXVECTOR3 lo, hi;
+    if (!model.model || FAILED(ModelGetBoundingBox(model.model, &lo, &hi))) return S_OK;
+    D3DXVECTOR3 corner((which & 1) ? hi.x : lo.x, (which & 2) ? hi.y : lo.y, (which & 4) ? hi.z : lo.z);
+    // 0 to 7 in world coordinates, 8 to 15 in the model's own.
+    if (which < 8) {
+        D3DXMATRIX world;
+        if (FAILED(ObjectGetTransform(entry->object, &world))) return S_OK;
+        corner = TransformPoint(corner, world);
+    }
+    if (x) *x = corner.x;
+    if (y) *y = corner.y;
+    if (z) *z = corner.z;
+    *result = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::ObjectGetBBoxEdgeAsString(LONG obj, LONG which, BSTR* result) {
+    if (!result) return E_POINTER;
+    float x = 0, y = 0, z = 0;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (FAILED(ObjectGetBBoxEdge(obj, which, &x, &y, &z, &ok)) || !ok) return ToBstr({}, result);
+    return ToBstr(FormatC("%g/%g/%g", x, y, z), result);
+}
+
+HRESULT CPreviewCtrl::SetGlobalIntensity(FLOAT globalIntensity, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    GlobalIntensity() = globalIntensity;
+    *result = VARIANT_TRUE;
+    Redraw();
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::GetGlobalIntensity(FLOAT* result) {
+    if (!result) return E_POINTER;
+    *result = GlobalIntensity();
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::SetGlobalSnapParameters(VARIANT_BOOL SnapOnPoints, VARIANT_BOOL SnapOnEdges,
+                                              VARIANT_BOOL SnapOnAreas, VARIANT_BOOL SnapOnMagnets,
+                                              VARIANT_BOOL snapExactObjects, VARIANT_BOOL snapBBoxes,
+                                              VARIANT_BOOL turnBackToWall, FLOAT MaxRotAngle,
+                                              FLOAT MaxSnapDist, FLOAT MaxBBVolIntersect,
+                                              wq5SnapGhostDisplay ghostMode, FLOAT ghostTransparency) {
+    snap_.onPoints = SnapOnPoints != 0;
+    snap_.onEdges = SnapOnEdges != 0;
+    snap_.onAreas = SnapOnAreas != 0;
+    snap_.onMagnets = SnapOnMagnets != 0;
+    snap_.exactObjects = snapExactObjects != 0;
+    snap_.boundingBoxes = snapBBoxes != 0;
+    snap_.turnBackToWall = turnBackToWall != 0;
+    snap_.maxRotation = MaxRotAngle * 0.017453292f;
+    snap_.maxDistance = MaxSnapDist;
+    snap_.maxBoxIntersection = MaxBBVolIntersect;
+    snap_.ghostMode = ghostMode;
+    snap_.ghostTransparency = ghostTransparency;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::FlushCaches(VARIANT_BOOL flushObjectCache, VARIANT_BOOL flushTextureCache,
+                                  VARIANT_BOOL flushMaterialCache, VARIANT_BOOL flushBackPicCache) {
+    // The engine's cache of loaded parts of a kind: 2 models, 1 materials, 0 textures.
+    auto dropEngineKind = [](int32_t kind) {
+        if (AllGlobals_* engine = CurrentEngine()) engine->releaseCache.DropKind(kind, engine->loaders);
+    };
+    ModuleCaches& caches = Caches();
+    if (flushObjectCache) {
+        caches.objects.Clear();
+        dropEngineKind(2);
+    }
+    if (flushMaterialCache) {
+        caches.materials.Clear();
+        dropEngineKind(1);
+    }
+    if (flushTextureCache) {
+        caches.textures.Clear();
+        dropEngineKind(0);
+    }
+    if (flushBackPicCache) {
+        caches.pictures.DropUnused();
+        dropEngineKind(0);
+    }
+    return S_OK;
+}
+
+} // namespace player

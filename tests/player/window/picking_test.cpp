@@ -1,0 +1,279 @@
+// The control in a window of its own (no host engine): picking what lies under a point, the
+// pointer tracking, the animation parameters of a started control, and a control saved to a
+// stream, a storage and a property bag and loaded into a new control in another host window,
+// whose picture matches pixel for pixel.
+#include "engine/render/all_globals.h"
+#include "engine/render/engine_api.h"
+#include "platform/axhost/axhost.h"
+#include "platform/com/propbag.h"
+#include "platform/com/storage.h"
+#include "platform/com/utf16.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "platform/testing/driver/driver.h"
+#include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
+#include "tests/player/support/host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using platform::com::ComPtr;
+
+// A control hosted in a window of the given size, drawing through its own engine.
+class OwnHost {
+public:
+    OwnHost(int width, int height) {
+        host_ = platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, width, height}, {});
+        if (!host_) return;
+        IUnknown* control = nullptr;
+        EXPECT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IUnknown,
+                                                                      reinterpret_cast<void**>(&control)),
+                  S_OK);
+        if (!control) return;
+        // Loading from a stream or storage happens before activation, as a container does it.
+        control->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(control_.GetAddressOf()));
+        unknown_ = control;
+    }
+    // Activates the control in the window (initialised from params when given).
+    void Activate(bool initialise, IPropertyBag* params = nullptr) {
+        EXPECT_EQ(host_->AttachControl(unknown_, params, initialise), S_OK);
+    }
+    ~OwnHost() {
+        control_ = nullptr;
+        if (host_) {
+            host_->ReleaseControl();
+            DestroyWindow(host_->Window());
+        }
+        if (unknown_) unknown_->Release();
+    }
+    IWQ5Player2* Player() const { return control_.Get(); }
+    player::CPreviewCtrl* Control() const { return static_cast<player::CPreviewCtrl*>(control_.Get()); }
+    HWND Window() const { return host_ ? host_->ControlWindow() : nullptr; }
+    platform::testing::Image Paint() const {
+        InvalidateRect(Window(), nullptr, FALSE);
+        UpdateWindow(Window());
+        return platform::testing::Snapshot(Window());
+    }
+
+private:
+    platform::axhost::HostWindow* host_ = nullptr;
+    IUnknown* unknown_ = nullptr;
+    ComPtr<IWQ5Player2> control_;
+};
+
+BSTR Bstr(const std::string& text) {
+    const std::u16string wide = platform::com::Utf8ToUtf16(text);
+    return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
+}
+
+class ControlPicking : public playertest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        if (IsSkipped()) return;
+        platform::d3d9::gl::UseOpenGlBackend();
+        ASSERT_EQ(InitEngine(nullptr), S_OK);
+        house_ = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path()).string();
+        ASSERT_FALSE(house_.empty());
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        player::ReleaseCaches();
+        player::ReleaseModuleEngine();
+        HostTest::TearDown();
+    }
+    // Loads the house into the hosted control and paints it once.
+    void ShowHouse(OwnHost& host) {
+        BSTR file = Bstr(house_);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(host.Player()->LoadObject(file, &ok), S_OK);
+        SysFreeString(file);
+        ASSERT_TRUE(ok);
+        host.Paint();
+    }
+    std::string house_;
+};
+
+TEST_F(ControlPicking, APickAtTheHouseFindsItsEntryAndTheBackgroundFindsNothing) {
+    OwnHost host(320, 240);
+    host.Activate(true);
+    ASSERT_NE(host.Window(), nullptr);
+    ShowHouse(host);
+    LONG id = 9, sub = 9, cookie = 9;
+    VARIANT_BOOL hit = VARIANT_FALSE;
+    ASSERT_EQ(host.Player()->GetPickInfo(160, 120, &id, &sub, &cookie, &hit), S_OK);
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(id, 0);
+    EXPECT_GE(sub, 0);
+    ASSERT_EQ(host.Player()->GetPickInfo(1, 1, &id, &sub, &cookie, &hit), S_OK);
+    EXPECT_FALSE(hit);
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(sub, -1);
+    EXPECT_EQ(cookie, 0);
+    EXPECT_EQ(host.Player()->GetPickInfo(1, 1, &id, nullptr, &cookie, &hit), E_POINTER);
+
+    // The pointer over the house: the last picked point is on it, inside the scene's box.
+    std::vector<playertest::Received> events;
+    ComPtr<playertest::EventSink> sink;
+    sink.Attach(new playertest::EventSink("sink", &events));
+    const DWORD cookieSink = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink.Get());
+    SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(host.Player()->GetLastPickedPosition(wq5CoordsWorld, &x, &y, &z), S_OK);
+    float box[6] = {};
+    ASSERT_EQ(host.Player()->GetSceneBBox(&box[0], &box[1], &box[2], &box[3], &box[4], &box[5]), S_OK);
+    EXPECT_NE(x * x + y * y + z * z, 0.0f);
+    EXPECT_GE(x, box[0] - 1e-3f);
+    EXPECT_LE(x, box[1] + 1e-3f);
+    EXPECT_GE(z, box[4] - 1e-3f);
+    EXPECT_LE(z, box[5] + 1e-3f);
+    // One SubObjectPicked for the change, none while the pointer stays on the same part.
+    const auto picked = [&] {
+        return std::count_if(events.begin(), events.end(), [](auto& e) { return e.dispid == 1; });
+    };
+    EXPECT_EQ(picked(), 1);
+    SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
+    EXPECT_EQ(picked(), 1);
+    SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(picked(), 2);
+    playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookieSink);
+
+    // A started control with an object without animation: S_OK, false, and an empty text.
+    float length = 0, rate = 0;
+    LONG count = 0;
+    VARIANT_BOOL animated = VARIANT_TRUE;
+    ASSERT_EQ(host.Player()->GetAnimationParameters(&length, &rate, &count, &animated), S_OK);
+    EXPECT_FALSE(animated);
+    BSTR text = nullptr;
+    ASSERT_EQ(host.Player()->GetAnimationParametersAsString(&text), S_OK);
+    EXPECT_EQ(SysStringLen(text), 0u);
+    SysFreeString(text);
+    EXPECT_EQ(host.Player()->StopAnimation(), S_OK);
+}
+
+namespace {
+
+// The number of pixels in which a channel of two pictures differs by more than `levels` (all when
+// the sizes differ).
+size_t Differences(const platform::testing::Image& a, const platform::testing::Image& b, int levels = 0) {
+    if (a.width != b.width || a.height != b.height) return std::max(a.pixels.size(), b.pixels.size()) + 1;
+    size_t n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                         static_cast<int>((b.pixels[i] >> shift) & 0xFF)) > levels) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+template <class I> ComPtr<I> As(IUnknown* object, REFIID iid) {
+    ComPtr<I> result;
+    EXPECT_EQ(object->QueryInterface(iid, reinterpret_cast<void**>(result.GetAddressOf())), S_OK);
+    return result;
+}
+
+} // namespace
+
+TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
+    OwnHost first(320, 240);
+    ASSERT_EQ(first.Player()->put_BackColor(RGB(40, 90, 160)), S_OK);
+    first.Activate(true);
+    ShowHouse(first);
+    // A moved view and changed properties.
+    ASSERT_EQ(first.Player()->put_Phi(200.0f), S_OK);
+    ASSERT_EQ(first.Player()->put_Psi(20.0f), S_OK);
+    ASSERT_EQ(first.Player()->put_TooltipTimeout(900), S_OK);
+    const platform::testing::Image original = first.Paint();
+    platform::testing::SaveImage(original, "player_roundtrip_original");
+
+    // The stream.
+    ComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.GetAddressOf()), S_OK);
+    ASSERT_EQ(As<IPersistStreamInit>(first.Player(), IID_IPersistStreamInit)->Save(stream.Get(), TRUE), S_OK);
+    // The storage, with the object's file embedded.
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.GetAddressOf()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.GetAddressOf()),
+              S_OK);
+    ASSERT_EQ(first.Player()->put_SaveFilesWithDocument(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(As<IPersistStorage>(first.Player(), IID_IPersistStorage)->Save(storage.Get(), FALSE), S_OK);
+    ASSERT_EQ(first.Player()->put_SaveFilesWithDocument(VARIANT_FALSE), S_OK);
+    // The property bag.
+    ComPtr<IPropertyBag> bag;
+    ASSERT_EQ(platform::com::CreateMemoryPropertyBag(bag.GetAddressOf()), S_OK);
+    ASSERT_EQ(As<IPersistPropertyBag>(first.Player(), IID_IPersistPropertyBag)->Save(bag.Get(), TRUE, TRUE),
+              S_OK);
+
+    struct Way {
+        const char* name;
+        std::function<void(OwnHost&)> load;
+    };
+    const Way ways[] = {
+        {"stream",
+         [&](OwnHost& host) {
+             stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+             ASSERT_EQ(As<IPersistStreamInit>(host.Player(), IID_IPersistStreamInit)->Load(stream.Get()),
+                       S_OK);
+             host.Activate(false);
+         }},
+        {"storage",
+         [&](OwnHost& host) {
+             ASSERT_EQ(As<IPersistStorage>(host.Player(), IID_IPersistStorage)->Load(storage.Get()), S_OK);
+             host.Activate(false);
+         }},
+        {"property bag", [&](OwnHost& host) { host.Activate(true, bag.Get()); }},
+    };
+    std::optional<platform::testing::Image> reference;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        OwnHost second(320, 240);
+        way.load(second);
+        ASSERT_NE(second.Window(), nullptr);
+        second.Paint(); // the first paint starts the object's load where it is still to come
+        for (int i = 0; i < 500 && !second.Control()->ObjectDisplayed(); ++i) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(second.Control()->ObjectDisplayed());
+        const platform::testing::Image copy = second.Paint();
+        platform::testing::SaveImage(copy, std::string("player_roundtrip_") +
+                                               (way.name[0] == 'p' ? "bag" : way.name));
+        float phi = 0, psi = 0;
+        second.Player()->get_Phi(&phi);
+        second.Player()->get_Psi(&psi);
+        EXPECT_NEAR(phi, 200.0f, 1e-3);
+        EXPECT_NEAR(psi, 20.0f, 1e-3);
+        OLE_COLOR colour = 0;
+        second.Player()->get_BackColor(&colour);
+        EXPECT_EQ(colour, static_cast<OLE_COLOR>(RGB(40, 90, 160)));
+        LONG timeout = 0;
+        second.Player()->get_TooltipTimeout(&timeout);
+        EXPECT_EQ(timeout, 900);
+        // The original's camera went through more angle changes than the one rebuilt from the
+        // saved angles, so the two differ in the last float bits: at most one level in a channel,
+        // in a few pixels.
+        EXPECT_LE(Differences(original, copy, 1), 0u);
+        EXPECT_LE(Differences(original, copy), original.pixels.size() / 1000);
+        if (!reference) {
+            reference = copy;
+            continue;
+        }
+        // Every way brings back exactly the same picture.
+        EXPECT_EQ(Differences(*reference, copy), 0u);
+    }
+}
+
+} // namespace
