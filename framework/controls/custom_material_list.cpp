@@ -26,7 +26,15 @@ constexpr DWORD kIniValueLength = 2000;
 
 // The program's path, its extension replaced (the extension is what follows the last "." of the
 // file name part).
+// The program file named with another extension: the application's program when there is one
+// (whose path tests set), else the process's.
 std::string ProgramFileWith(const char* extension) {
+    if (CQFWinApp* app = GetQFApp()) {
+        CString folder;
+        app->GetModuleFolder(folder);
+        if (!folder.IsEmpty())
+            return std::string(static_cast<LPCSTR>(folder)) + "/" + app->GetAppBaseName() + extension;
+    }
     char program[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
     std::string path(program, length);

@@ -15,6 +15,7 @@
 #include "platform/mfc/wnd.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Gdiplus {
@@ -23,8 +24,35 @@ class Graphics;
 class Image;
 } // namespace Gdiplus
 
+class CQFCheckBox;
 class CQFDialogBase;
+class CQFDialogImpl;
+class CQFFloatEdit;
+class CQFImageButton;
+class CQFLongEdit;
+class CQFRadioBtn;
 class CQFStatic;
+class CQFStringEdit;
+class CQFToolbar;
+class CQFUFloatEdit;
+
+// A dialog's focus-bar grip as the dialog sees it. The grips live above the dialogs (their
+// external bar is a framework dialog), so the focus-bar library installs the maker
+// (framework::dialogs::SetFocusbarGripMaker); the dialog owns what it makes.
+class CQFDialogGripIF {
+public:
+    virtual ~CQFDialogGripIF() = default;
+    // The focus-bar item of a dialog control: false when the bar has none.
+    virtual bool FindButton(UINT command, CQFToolbar** bar, int* index) = 0;
+    // Restarts the timer after which the bar's command UI runs again.
+    virtual void RefreshSoon() = 0;
+};
+
+namespace framework::dialogs {
+using FocusbarGripMaker = CQFDialogGripIF* (*)(CQFDialogImpl* dialog);
+// Null: dialogs make no grips.
+void SetFocusbarGripMaker(FocusbarGripMaker maker);
+} // namespace framework::dialogs
 
 // The framework dialog behind a window: its answer to "QF_WM_ISDIALOGIMPL" as a permanent object;
 // null for a null window, a zero answer or a window without an object.
@@ -97,9 +125,15 @@ public:
 
 protected:
     LRESULT OnInitDialogMessage(WPARAM wParam, LPARAM lParam);
+    // After the whole WM_INITDIALOG handling, derived dialogs' own steps included.
+    virtual void OnInitDialogDone() {}
+    bool InInitDialog() const { return inInitDialog_; }
     DECLARE_MESSAGE_MAP()
 
     CQFItemProviderIF* itemProvider_ = nullptr;
+
+private:
+    bool inInitDialog_ = false;
 };
 
 // Exchange modes, the wParam of "QFWmUpdateData".
@@ -160,13 +194,15 @@ public:
     virtual bool LoadControlDefaults();
     virtual int OnExtraCommand() { return 0; }
     virtual void GetDefaultsSection(CString& section);
-    // --- Control notifications, for the focus-bar grip; each answers 0.
-    virtual LRESULT OnEditFocusChanged(WPARAM, LPARAM) { return 0; }
-    virtual LRESULT OnCheckBoxStatusChanged(WPARAM, LPARAM) { return 0; }
-    virtual LRESULT OnComboBoxFocusChanged(WPARAM, LPARAM) { return 0; }
-    virtual LRESULT OnComboBoxChanged(WPARAM, LPARAM) { return 0; }
-    virtual LRESULT OnRadioStatusChanged(WPARAM, LPARAM) { return 0; }
-    virtual LRESULT OnControlCmdUI(WPARAM, LPARAM) { return 0; }
+    // --- Control notifications (wParam the control's window): the focus-bar item of the control
+    // follows it. Without a grip, or from a window that is not one of this dialog's, nothing
+    // changes. Each answers 0.
+    virtual LRESULT OnEditFocusChanged(WPARAM control, LPARAM focused);
+    virtual LRESULT OnCheckBoxStatusChanged(WPARAM control, LPARAM state);
+    virtual LRESULT OnComboBoxFocusChanged(WPARAM control, LPARAM focused);
+    virtual LRESULT OnComboBoxChanged(WPARAM control, LPARAM changed);
+    virtual LRESULT OnRadioStatusChanged(WPARAM control, LPARAM);
+    virtual LRESULT OnControlCmdUI(WPARAM control, LPARAM);
     virtual void UpdateDisplay(WPARAM, LPARAM) {}
     // True without the button: a dialog without OK ignores IDOK, one without Cancel IDCANCEL.
     virtual bool IsButtonCommandBlocked(UINT buttonId, CWnd* button);
@@ -181,6 +217,42 @@ public:
     virtual bool CanGoNext() { return ValidateControls(); }
     virtual bool NextFinishes() { return false; }
     virtual bool HandleSpecialKey(MSG* msg);
+
+    // --- Control helpers: each makes the control, binds it under the item id (no partner, no
+    // flags) and returns it; the dialog subclasses it with the others. The colour and material
+    // pick buttons have their helpers with their libraries (AddColorPickButton,
+    // AddMaterialPickButton), which sit above the dialogs.
+    // Lists are control ids ended by 0 (or null).
+    CQFCheckBox* AddCheckBox(void* bound, UINT controlId, const UINT* uncheckedList, const UINT* checkedList,
+                             bool hide = false);
+    CQFCheckBox* AddCheckBoxEx(void* bound, int width, int reserved, uint32_t mask, UINT controlId,
+                               const UINT* uncheckedList, const UINT* checkedList, bool hide, bool inverted);
+    CQFRadioBtn* AddRadioButton(void* bound, int width, int32_t value, UINT controlId,
+                                const UINT* disabledList, const UINT* enabledList);
+    CQFFloatEdit* AddFloatEditSimple(float* bound, UINT controlId, int32_t decimals);
+    CQFFloatEdit* AddFloatEditEx(float* bound, UINT controlId, int32_t decimals, float minimum);
+    CQFFloatEdit* AddFloatEdit(float* bound, UINT controlId, int32_t decimals, float minimum, float maximum,
+                               UINT sliderId = 0);
+    CQFLongEdit* AddLongEdit(int32_t* bound, UINT controlId);
+    CQFLongEdit* AddLongEdit(int32_t* bound, UINT controlId, int32_t minimum);
+    CQFLongEdit* AddLongEdit(int32_t* bound, UINT controlId, int32_t minimum, int32_t maximum,
+                             UINT sliderId = 0);
+    CQFStringEdit* AddStringEdit(CString* bound, UINT controlId);
+    // A fixed unit without limits; decimals -1 are the unit's.
+    CQFUFloatEdit* AddUnitEdit(int32_t unit, float* bound, UINT controlId, int32_t decimals = -1);
+    CQFUFloatEdit* AddUFloatEdit(int32_t unit, float* bound, UINT controlId, float minimum, float maximum,
+                                 int32_t decimals = -1, UINT sliderId = 0);
+    // The system length unit (variant 0 smaller, 1 itself, 2 larger), no limits.
+    CQFUFloatEdit* AddLengthEdit(float* bound, UINT controlId, int32_t lengthVariant);
+    // The system angle unit within one turn either way (-6.2831855 .. 6.2831855).
+    CQFUFloatEdit* AddAngleEdit(float* bound, UINT controlId, int32_t unused = 0, UINT sliderId = 0);
+    CQFUFloatEdit* AddAngleEditEx(float* bound, UINT controlId, float minimum, float maximum,
+                                  int32_t unused = 0, UINT sliderId = 0);
+    // On the parent's background, centred, with the five state images (0: the normal one).
+    CQFImageButton* AddImageButton(UINT controlId, UINT normal, UINT pressed = 0, UINT disabled = 0,
+                                   UINT focus = 0, UINT alternate = 0);
+    CQFDialogGripIF* FocusbarGrip() const { return grip_.get(); }
+    const std::vector<CQFStatic*>& StaticWrappers() const { return staticWrappers_; }
 
     // --- Background
     // Whether everything behind the children is one colour, and which (ARGB).
@@ -207,9 +279,14 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    // The last step of subclassing: the focus-bar grip and the framework statics over the
-    // dialog's static texts, which come with the dialog control helpers.
-    virtual void MakeGripAndStaticWrappers() {}
+    // The last step of subclassing: the focus-bar grip (with application option 124, a grip maker
+    // and the dialog's focus-bar resource) and the framework statics over the dialog's static
+    // texts and unnumbered group boxes.
+    virtual void MakeGripAndStaticWrappers();
+    // The framework statics; during WM_INITDIALOG they wait for its end, so that the windows a
+    // dialog subclasses itself in OnInitDialog stay its own.
+    void WrapStaticTexts();
+    void OnInitDialogDone() override;
     LRESULT Exchange(const ControlRecord& record, WPARAM mode);
     void DropCachedBackground();
     void BuildCachedBackground(int width, int height);
@@ -259,7 +336,9 @@ protected:
     UINT backgroundImageId_ = 0, leftStripImageId_ = 0, overlayImageId_ = 0;
     bool fitToContent_ = false;
     int contentMargin_ = 11;
-    std::vector<CQFStatic*> staticWrappers_;
+    std::vector<CQFStatic*> staticWrappers_; // delete themselves with their windows
+    std::unique_ptr<CQFDialogGripIF> grip_;
+    bool staticsPending_ = false;
     bool inModalLoop_ = false;
 };
 

@@ -34,7 +34,10 @@ END_MESSAGE_MAP()
 CQFDialogBase::CQFDialogBase(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
 LRESULT CQFDialogBase::OnInitDialogMessage(WPARAM wParam, LPARAM lParam) {
+    inInitDialog_ = true;
     const LRESULT result = HandleInitDialog(wParam, lParam);
+    inInitDialog_ = false;
+    if (m_hWnd) OnInitDialogDone();
     // As MFC does after WM_INITDIALOG: pop-ups ask where to go.
     if (m_hWnd && !(GetStyle() & WS_CHILD) && CheckAutoCenter()) CenterWindow();
     return result;

@@ -261,6 +261,13 @@
 #define IDB_COLOUR_WHEEL 3342
 #define IDB_COLOUR_TRIANGLE 3343
 // --- end of colour choosers
+// --- The custom material popup
+#define IDD_CUSTOM_MATERIALS 2166
+#define IDC_CUSTOM_MATERIAL_CURRENT 2023
+#define IDC_CUSTOM_MATERIAL_SLOT1 2156
+#define IDS_CUSTOM_MATERIAL_SLOT 2178
+#define IDS_CUSTOM_MATERIAL_CURRENT 2179
+// --- end of the custom material popup
 // --- The folder browser: the list view's commands (each text the string of the same number), the
 // column title, the message of a symbol that could not be added, the name dialog of dropped tiles
 // and materials, the list frame's toolbar (bar 2120 from description 2185, or 2190 when a library

@@ -102,9 +102,46 @@ public:
     INT_PTR RunImageSoundDialog(HWND parent, int32_t itemType, std::string& text, Gdiplus::Bitmap*& picture);
 };
 
+class Material_;
+struct D3DXVECTOR3;
+struct MaterialRecord;
+
+// The material selector's flat entries: its library registers them, tests register doubles. Each
+// answers an HRESULT.
+// The standard preview object of a record (one reference for the caller).
+using MatSelectorPreviewEntry = HRESULT (*)(const MaterialRecord* record, Object_** object);
+// A new[] array of the label objects around a box (one reference each) and its count.
+using MatSelectorLabelsEntry = HRESULT (*)(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                           Object_*** objects, int32_t* count);
+using MatSelectorFlagsEntry = HRESULT (*)(uint32_t* flags);
+// The modal selector: on OK a new record (FreeMaterialRecord) in *chosen, the chosen material drawn
+// into the 64 x 64 preview, the name possibly changed; on cancel *chosen stays null.
+using MatSelectorDialogEntry = HRESULT (*)(const MaterialRecord* record, MaterialRecord** chosen,
+                                           void* database, Gdiplus::Bitmap* preview, std::string& name,
+                                           Object_* const* objects, int32_t count, Material_** slot,
+                                           void* observer, uint32_t flags);
+using MatSelectorCreatorEntry = HRESULT (*)(void* creator);
+struct MatSelectorEntries {
+    MatSelectorPreviewEntry previewObject = nullptr;
+    MatSelectorLabelsEntry labelObjects = nullptr;
+    MatSelectorFlagsEntry selectorFlags = nullptr;
+    MatSelectorDialogEntry showDialog = nullptr;
+    MatSelectorCreatorEntry setDialogCreator = nullptr;
+};
+const MatSelectorEntries& CurrentMatSelectorEntries();
+
+// Without a registered entry each operation answers E_NOTIMPL and leaves its outputs empty.
 class CqornMatSelectorDLL : public CDllHandleOrLib {
 public:
     explicit CqornMatSelectorDLL(int flag = 0) : CDllHandleOrLib(kMatSelectorLibraryName, flag) {}
+    HRESULT GetPreviewObject(const MaterialRecord* record, Object_** object);
+    HRESULT GetLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, Object_*** objects,
+                            int32_t* count);
+    HRESULT GetSelectorFlags(uint32_t* flags);
+    HRESULT ShowMaterialDialog(const MaterialRecord* record, MaterialRecord** chosen, void* database,
+                               Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects,
+                               int32_t count, Material_** slot, void* observer, uint32_t flags);
+    HRESULT SetDialogCreator(void* creator);
 };
 
 // --- The codec's entries, as the handle reaches them.
@@ -128,4 +165,7 @@ namespace persistence::testing {
 void SetP3DCodecEntries(const P3DCodecEntries& entries);
 // Registers the database user interface's entries for one test; none are left before the next.
 void SetDBUIEntries(const DBUIEntries& entries);
+// Registers the material selector's entries (a double until the selector's library comes) for
+// one test; none are left before the next.
+void SetMatSelectorEntries(const MatSelectorEntries& entries);
 } // namespace persistence::testing

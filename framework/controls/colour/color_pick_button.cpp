@@ -5,6 +5,7 @@
 #include "framework/controls/colour/colour_text.h"
 #include "framework/controls/colour/custom_color_dlg.h"
 #include "framework/controls/colour/custom_colors.h"
+#include "framework/dialogs/qf_dialog.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/gdiplus/gdiplus.h"
 
@@ -293,4 +294,18 @@ bool CQFColorPickButton::ActivateEditor() {
     CQFButton::ActivateEditor();
     OnLButtonUp(0, CPoint(0, 0));
     return true;
+}
+
+CQFColorPickButton* AddColorPickButton(CQFDialogImpl* dialog, void* bound, UINT controlId, bool useAlpha,
+                                       uint32_t mode, IQFColorPickCompanion* companion) {
+    return AddColorPickButtonEx(dialog, bound, CQFColorPickButton::kArgb, controlId, useAlpha, mode,
+                                companion);
+}
+
+CQFColorPickButton* AddColorPickButtonEx(CQFDialogImpl* dialog, void* bound, int32_t representation,
+                                         UINT controlId, bool useAlpha, uint32_t mode,
+                                         IQFColorPickCompanion* companion) {
+    auto* button = new CQFColorPickButton(bound, representation, useAlpha, mode, companion);
+    dialog->AddControl(button, controlId, nullptr, 0);
+    return button;
 }

@@ -10,6 +10,7 @@
 
 class CQFColorPickButton;
 class CQFCustomColorDlg;
+class CQFDialogImpl;
 struct QFCustomColorData;
 
 // The answer of every colour pick button to "QF_WM_IAmAColorPickButton".
@@ -91,3 +92,14 @@ private:
     bool useAlpha_;
     bool ignoreRelease_ = false;
 };
+
+// The dialog helpers of colour pick buttons (the dialog library cannot name the button): each
+// makes the button, binds it to the dialog under the item id (no partner, no flags) and returns
+// it. AddColorPickButton takes the ARGB form.
+CQFColorPickButton* AddColorPickButton(CQFDialogImpl* dialog, void* bound, UINT controlId, bool useAlpha,
+                                       uint32_t mode = CQFColorPickButton::kPickerMode,
+                                       IQFColorPickCompanion* companion = nullptr);
+CQFColorPickButton* AddColorPickButtonEx(CQFDialogImpl* dialog, void* bound, int32_t representation,
+                                         UINT controlId, bool useAlpha,
+                                         uint32_t mode = CQFColorPickButton::kPickerMode,
+                                         IQFColorPickCompanion* companion = nullptr);

@@ -95,8 +95,7 @@ CQFCustomColorDlg::CQFCustomColorDlg(QFCustomColorData* data, uint32_t* colour, 
       openingColour_(colour ? *colour : 0), owner_(owner), alpha_(alpha), constructionParent_(parent) {
     // The popup places itself at its anchor.
     m_placementMode = kPlaceTemplate;
-    colorButton_ = new CQFColorPickButton(colour, CQFColorPickButton::kArgb, alpha);
-    AddControl(colorButton_, kColorButton, nullptr, 0);
+    colorButton_ = AddColorPickButton(this, colour, kColorButton, alpha);
 }
 
 CQFCustomColorDlg::~CQFCustomColorDlg() {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,10 +31,22 @@ public:
 
     // WinHelp calls: help id and command.
     void WinHelp(DWORD_PTR data, UINT command) override { helpCalls.emplace_back(data, command); }
+    bool HasBehaviour(const int32_t* id) override {
+        return id && std::find(behaviours.begin(), behaviours.end(), *id) != behaviours.end();
+    }
+    // The options a test switches on; every question is counted.
+    bool HasAppOption(const int32_t* id) override {
+        if (!id) return false;
+        optionQuestions.push_back(*id);
+        return std::find(appOptions.begin(), appOptions.end(), *id) != appOptions.end();
+    }
 
     bool mayInitialize = true;
     std::vector<std::string> log;
     std::vector<std::pair<DWORD_PTR, UINT>> helpCalls;
+    std::vector<int32_t> appOptions;
+    std::vector<int32_t> behaviours; // the behaviours a test switches on
+    std::vector<int32_t> optionQuestions;
 };
 
 class ProgramFolder : public ::testing::Test {

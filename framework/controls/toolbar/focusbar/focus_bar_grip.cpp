@@ -173,3 +173,8 @@ HRESULT CQFFocusbarGrip::Realign() {
     external_->MoveWindow(&rect, TRUE);
     return S_OK;
 }
+
+void InstallFocusbarGrips() {
+    framework::dialogs::SetFocusbarGripMaker(
+        [](CQFDialogImpl* dialog) -> CQFDialogGripIF* { return new CQFFocusbarGrip(dialog); });
+}

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "framework/controls/image_button.h"
+#include "framework/dialogs/qf_dialog.h"
 
 #include <cstdint>
 #include <memory>
 
-class CQFDialogImpl;
 class CQFExternalFocusBarDlg;
 class CQFToolbar;
 
@@ -19,7 +19,7 @@ class Bitmap;
 class Image;
 } // namespace Gdiplus
 
-class CQFFocusbarGrip : public CQFImageButton {
+class CQFFocusbarGrip : public CQFImageButton, public CQFDialogGripIF {
 public:
     // Creates the grip in the dialog (which must have its window) and the dialog's external
     // focus bar with the dialog's template id as its resource.
@@ -27,11 +27,11 @@ public:
     ~CQFFocusbarGrip() override;
 
     // The focus bar item of a dialog control: false when the bar has none.
-    bool FindButton(UINT command, CQFToolbar** bar, int* index);
+    bool FindButton(UINT command, CQFToolbar** bar, int* index) override;
     // Shows or hides the bar and puts it and the grip in place; E_FAIL without an external bar.
     HRESULT Realign();
     // Restarts the 100 ms timer after which the bar's command UI runs again.
-    void RefreshSoon();
+    void RefreshSoon() override;
 
     bool IsOpen() const { return open_; }
     bool IsMirrored() const { return mirrored_; }
@@ -54,3 +54,7 @@ protected:
     bool mirrored_ = false;
     std::unique_ptr<CQFExternalFocusBarDlg> external_;
 };
+
+// Lets every framework dialog make its grip (with application option 124 and a focus-bar
+// resource of its template id); a program whose dialogs have focus bars calls it once at start.
+void InstallFocusbarGrips();
