@@ -161,6 +161,10 @@ void setSeamlessObjects(const mzIDispatchC& host, const mzIDispatchC& window) {
     gSeamlessWindow = window;
 }
 
+const mzIDispatchC& seamlessHost() {
+    return gSeamlessHost;
+}
+
 bool started() {
     return gStarted != 0;
 }

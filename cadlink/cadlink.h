@@ -22,6 +22,8 @@ const TviaCadComm::cadIfaceUIC& menuInterface();
 // The seamless window object, set when the seamless tab is first shown; the shut-down sends it
 // "shutdown".
 void setSeamlessObjects(const mzIDispatchC& host, const mzIDispatchC& window);
+// The "seamless.application" object once the window is made; empty before.
+const mzIDispatchC& seamlessHost();
 bool started();
 
 // The entry number a button or user-function parameter names: "VLT_BTN" followed by decimal

@@ -37,12 +37,28 @@ PROXY_THUNK(
     },
     &typeid(mzComPtrT<mzIDispatch>*))
 PROXY_THUNK(TerminateThunk, result.value = self->Terminate(), &typeid(int*))
+PROXY_THUNK(
+    ConvertFileThunk,
+    {
+        mzComVariantC arguments = args.at(0).toVariant();
+        result.value = self->ConvertFile(arguments);
+    },
+    &typeid(int*), &typeid(mzComVariantC*))
+PROXY_THUNK(LoadTrv3Thunk, result.value = self->loadTRV3(), &typeid(int*))
+PROXY_THUNK(ReplaceAsmPartThunk, result.value = self->ReplaceAsmPart(), &typeid(int*))
+PROXY_THUNK(NativeCheckInThunk, result.value = self->nativeCheckIn(), &typeid(int*))
+PROXY_THUNK(StartSeamlessThunk, result.value = self->startSeamless(), &typeid(int*))
 
 const proxyMethodEntryS kMethods[] = {
     {"Foo", kProxyCall, 0, &FooThunk},
     {"PELLIKMassCalc", kProxyCall, 1, &MassCalcThunk},
     {"GetScriptingRoot", kProxyGet, 0, &ScriptingRootThunk},
     {"Terminate", kProxyCall, 0, &TerminateThunk},
+    {"ConvertFile", kProxyCall, 1, &ConvertFileThunk},
+    {"loadTRV3", kProxyCall, 0, &LoadTrv3Thunk},
+    {"ReplaceAsmPart", kProxyCall, 0, &ReplaceAsmPartThunk},
+    {"nativeCheckIn", kProxyCall, 0, &NativeCheckInThunk},
+    {"startSeamless", kProxyCall, 0, &StartSeamlessThunk},
     {nullptr, 0, 0, nullptr},
 };
 
@@ -62,13 +78,6 @@ private:
 };
 
 } // namespace
-
-const proxyTypeDescriptorC* myMeasureProxyC::staticTypeInfo() {
-    static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC d{
-        "myMeasureProxyC", &proxyCastT<myMeasureProxyC>, bases, nullptr, nullptr, 0, nullptr};
-    return &d;
-}
 
 myAppProxy::myAppProxy() {
     TRACE(kTraceLevelInfo, "myAppProxy ctor");

@@ -3,15 +3,9 @@
 #pragma once
 
 #include "TviaCadComm/TviaCadCommUI.h"
+#include "cadlink/measureproxy.h"
 #include "libs/teamcenter/RIVUBaseProxy.h"
 #include "platform/nxopen/nxopen/menubar.h"
-
-// The measuring proxy "iface.measure"; its script methods come with the measuring commands.
-class myMeasureProxyC : public proxyObjectC {
-public:
-    const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
-    static const proxyTypeDescriptorC* staticTypeInfo();
-};
 
 class myAppProxy : public RIVUBaseProxyC {
 public:
@@ -49,6 +43,26 @@ public:
     mzComPtrT<mzIDispatch> GetScriptingRoot();
     // Ends NX (1), unless a loaded part has unsaved changes: then a listing line and 0.
     int Terminate();
+
+    // The batch conversion of the argument record's "source" in its "command" format ("META3DV2"
+    // or "NATIVE"); 1 on success, else 0 with "errors" added to the record.
+    int ConvertFile(mzComVariantC& arguments);
+    // A neutral model document built into NX parts in the "target" pool folder.
+    int ConvertMeta(const mzComVariantC& arguments, mzComStringC& errorText);
+    // An NX part handed to the catalog's native check-in, with "target" as its output file.
+    int ConvertNative(const mzComVariantC& arguments, mzComStringC& errorText);
+
+    // The user picks a neutral model file; a drawing is built, a part goes to the catalog's export
+    // handler. The drawing build's result, otherwise 0.
+    int loadTRV3();
+    // The catalog's stored selections read in export mode 1. 0.
+    int ReplaceAsmPart();
+    // The catalog's native check-in of what NX has loaded, every change it made taken back. 1.
+    int nativeCheckIn();
+    // The catalog's embedded window in a tab of NX's resource bar. 1.
+    int startSeamless();
+    // The tab's activation: the window is made once per process. 1 when it exists afterwards.
+    int seamlessTabActivated(int tab);
 
 private:
     int seamlessTab_ = 0;

@@ -1,6 +1,11 @@
 #include "cadlink/seams.h"
 
+#include "TviaCadComm/TviaCadCommUI.h"
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/loader/proxyobj.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/geomcore/resources/module_resources.h"
+#include "platform/nxopen/nxopen/session.h"
 
 namespace cadlink {
 namespace {
@@ -21,9 +26,11 @@ mzComPtrT<mzIDispatch> NewStandIn() {
     return mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new standInObjectC));
 }
 
-recordingScriptingRootC& RootStandIn() {
-    static recordingScriptingRootC seam;
-    return seam;
+std::string ValueText(const mzComVariantC& value) {
+    if (value.hasObject()) return "object";
+    mzComStringC text;
+    if (value.getString(text) == mzStatusOk) return text.toUtf8();
+    return value.asString().toUtf8();
 }
 recordingHostExitC& ExitStandIn() {
     static recordingHostExitC seam;
@@ -33,6 +40,7 @@ recordingHostExitC& ExitStandIn() {
 scriptingRootSeamI* gRoot = nullptr;
 placementSeamI* gPlacement = nullptr;
 hostExitSeamI* gExit = nullptr;
+std::function<std::unique_ptr<nativeCheckinSeamI>()> gCheckinMaker;
 
 } // namespace
 
@@ -50,6 +58,26 @@ void recordingScriptingRootC::initInstance() {
     seamRecord().add("root init");
     object_ = NewStandIn();
 }
+std::vector<mzComVariantC> recordingScriptingRootC::runCommand(const char* name,
+                                                               const commandValuesT& parameters,
+                                                               const std::vector<std::string>& wanted) {
+    std::string line = std::string("root run ") + name;
+    for (const auto& [key, value] : parameters)
+        line += " " + key + "=" + ValueText(value);
+    seamRecord().add(line);
+    if (auto hook = during.find(name); hook != during.end() && hook->second) hook->second();
+    std::vector<mzComVariantC> out;
+    const auto answers = results.find(name);
+    for (const std::string& key : wanted) {
+        mzComVariantC value;
+        if (answers != results.end())
+            for (const auto& [k, v] : answers->second)
+                if (k == key) value = v;
+        out.push_back(value);
+    }
+    return out;
+}
+
 mzComPtrT<mzIDispatch> recordingScriptingRootC::instance() {
     return object_;
 }
@@ -93,6 +121,98 @@ void recordingPlacementC::showInfoMessage(const mzComStringC& text) {
     seamRecord().add("info " + text.toUtf8());
 }
 
+int recordingPlacementC::selectionDialog(const mzComStringC& title, const mzComStringC& message,
+                                         std::vector<NXOpen::Selection::MaskTriple> masks,
+                                         NXOpen::TaggedObject*& object, vectorC3d<double>& point,
+                                         NXOpen::Selection::Response& response, int allowEmptySelection,
+                                         NXOpen::Selection::SelectionScope scope) {
+    std::string line = "selection " + message.toUtf8();
+    for (const NXOpen::Selection::MaskTriple& m : masks)
+        line += " " + std::to_string(m.Type) + "/" + std::to_string(m.Subtype) + "/" +
+                std::to_string(m.SolidBodySubtype);
+    seamRecord().add(line);
+    if (!NXOpen::Session::GetSession()->Parts()->Work()) {
+        TviaCadComm::displayMessage(mzComStringC::fromUtf8("Kein aktives Teil gefunden!")
+                                        .translated(mzComStringC::fromUtf8(moduleTranslationDomain())));
+        return -2;
+    }
+    try {
+        NXOpen::TaggedObject* picked = nullptr;
+        NXOpen::Point3d cursor{0, 0, 0};
+        const NXOpen::Selection::Response answer =
+            NXOpen::UI::GetUI()->SelectionManager()->SelectTaggedObject(
+                Str2NXStr(message), Str2NXStr(title), scope,
+                static_cast<NXOpen::Selection::SelectionAction>(3), false, true, masks, &picked, &cursor);
+        response = answer;
+        object = picked;
+        point = vectorC3d<double>{cursor.X, cursor.Y, cursor.Z};
+        if (answer == NXOpen::Selection::ResponseBack) return -1;
+        if (answer == NXOpen::Selection::ResponseCancel) return -2;
+        if (answer > NXOpen::Selection::ResponseOk) return 1;
+        return allowEmptySelection ? 1 : 0;
+    } catch (const NXOpen::NXException& e) {
+        TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnCreationFailed,
+                                             mzComStringC("Object Selection"), utf8ToComString(e.Message()),
+                                             mzComStringC(), __FILE__, __func__, __LINE__);
+        return 2;
+    }
+}
+
+recordingNativeCheckinC::~recordingNativeCheckinC() {
+    seamRecord().add("checkin release");
+}
+int recordingNativeCheckinC::bindToScriptingRoot(const mzComPtrT<mzIDispatch>& root) {
+    seamRecord().add(std::string("checkin BindToScriptingRoot ") + (root ? "object" : "none"));
+    return 1;
+}
+int recordingNativeCheckinC::bindToCad(const mzComStringC& cadName) {
+    seamRecord().add("checkin BindToCad " + cadName.toUtf8());
+    return 1;
+}
+int recordingNativeCheckinC::setCadDocumentName(const mzComStringC& name) {
+    seamRecord().add("checkin SetCadDocumentName " + name.toUtf8());
+    return 1;
+}
+int recordingNativeCheckinC::setOutputFileName(const mzComStringC& name) {
+    seamRecord().add("checkin SetOutputFileName " + name.toUtf8());
+    return 1;
+}
+int recordingNativeCheckinC::setCustomParameters(const mzComVariantC& parameters) {
+    seamRecord().add("checkin SetCustomParameters " + ValueText(parameters));
+    return 1;
+}
+int recordingNativeCheckinC::execute(bool flag) {
+    seamRecord().add(std::string("checkin Execute ") + (flag ? "1" : "0"));
+    if (checkinStandIn().during) checkinStandIn().during();
+    return checkinStandIn().executeResult;
+}
+std::vector<mzComStringC> recordingNativeCheckinC::getErrors() {
+    seamRecord().add("checkin GetErrors");
+    std::vector<mzComStringC> out;
+    for (const std::string& e : checkinStandIn().errors)
+        out.push_back(mzComStringC::fromUtf8(e.c_str()));
+    return out;
+}
+
+checkinAnswersS& checkinStandIn() {
+    static checkinAnswersS answers;
+    return answers;
+}
+
+std::unique_ptr<nativeCheckinSeamI> newNativeCheckin() {
+    if (gCheckinMaker) return gCheckinMaker();
+    return std::make_unique<recordingNativeCheckinC>();
+}
+
+void installNativeCheckin(std::function<std::unique_ptr<nativeCheckinSeamI>()> maker) {
+    gCheckinMaker = std::move(maker);
+}
+
+recordingScriptingRootC& scriptingRootStandIn() {
+    static recordingScriptingRootC seam;
+    return seam;
+}
+
 void recordingHostExitC::exitNX() {
     seamRecord().add("exit NX");
 }
@@ -103,7 +223,7 @@ recordingPlacementC& placementStandIn() {
 }
 
 scriptingRootSeamI& scriptingRoot() {
-    return gRoot ? *gRoot : RootStandIn();
+    return gRoot ? *gRoot : scriptingRootStandIn();
 }
 placementSeamI& placement() {
     return gPlacement ? *gPlacement : placementStandIn();

@@ -1,5 +1,5 @@
-# Calls by name on the document proxies of a small CAD host session (an assembly, its root component,
-# a member, a family instance, a closed part and the null tag) with names and arguments from the input.
+# Calls by name on the live proxies (documents, model definitions, representations, attributes) of a
+# small CAD host session made anew per input, with names and arguments from the input.
 wq5_fuzz(fuzz_proxy_documents SOURCES "${CMAKE_CURRENT_LIST_DIR}/proxy_documents.cpp" DEPS libs_proxy_core)
 add_dependencies(fuzz_proxy_documents platform_catalog_core)
 target_compile_definitions(fuzz_proxy_documents PRIVATE

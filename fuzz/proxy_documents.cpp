@@ -1,16 +1,23 @@
-// Script calls on the live document proxies of a host session are outside input: any method name,
-// call kind and argument list must end in a result or a script error. The input is a sequence of
-// calls: a target byte, a kind byte, a name (a byte: below 0x80 an index into the known names, else
-// a length of raw UTF-8 bytes that follow) and an argument count with tagged arguments (i int,
-// d double, s text of a length byte and its bytes, b bool, n empty). Every length is checked against
-// the bytes left. Saving is left out: a script's file name would write files anywhere.
+// Script calls on the live proxies of a host session are outside input: any method name, call kind
+// and argument list must end in a result or a script error. The proxies are documents, model
+// definitions, model representations and attributes of a session made anew for every input (a
+// call may change the model). The input is a sequence of calls: a target byte, a kind byte, a name
+// (a byte: below 0x80 an index into the known names, else a length of raw UTF-8 bytes that follow)
+// and an argument count with tagged arguments (i int, d double, s text of a length byte and its
+// bytes, b bool, n empty). Every length is checked against the bytes left. Saving and new family
+// members are left out: a script's file name would write files anywhere.
 #include "bench/catalog_installation.h"
 #include "libs/proxy/core/prxDocument.h"
+#include "libs/proxy/core/prxModelDefinition.h"
+#include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf_fam.h"
+#include "platform/nxopen/uf_part.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,7 +47,29 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "GetRootModelDefinition",
                               "GetModelDefinitionByName",
                               "GetModelDefinitions",
-                              "IsModified"};
+                              "IsModified",
+                              "IsRootModel",
+                              "IsEmbedded",
+                              "GetDocument",
+                              "GetModelType",
+                              "GetDefaultRepresentationName",
+                              "GetDefaultRepresentation",
+                              "GetRepresentationByName",
+                              "GetRepresentations",
+                              "GetRepresentationsFiltered",
+                              "GetOwner",
+                              "GetFamilyTableMemberName",
+                              "GetLevelOfDetailName",
+                              "GetViewName",
+                              "GetRepresentationType",
+                              "GetFeatures",
+                              "GetComponents",
+                              "CreateCsysOffsetMetaFeatures",
+                              "GetAttributeClass",
+                              "GetAttributeType",
+                              "IsReadOnly",
+                              "GetValue",
+                              "SetValue"};
 
 bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
     if (!in.Has(length)) return false;
@@ -78,43 +107,117 @@ bool Argument(platform::base::ByteCursor& in, mzComVariantC& out) {
     return true;
 }
 
-// The session: an assembly with one member, a family instance, a closed part; all in memory.
-std::vector<tag_t> Session() {
+// A part family whose members are all loaded (nothing is looked for on disk or saved): the
+// template's tag.
+tag_t Family(const char* name, int members) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    NXOpen::Part* part = parts->NewDisplay(name, NXOpen::BasePart::UnitsMillimeters);
+    part->Expressions()->CreateExpression("Length", "width=5 // across");
+    NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
+    manager->CreatePartFamily();
+    const auto key = static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(7);
+    NXOpen::PartFamily::InstanceDefinition* previous = nullptr;
+    for (int i = 0; i < members; ++i) {
+        const std::string member = std::string(name) + "_m" + std::to_string(i);
+        NXOpen::PartFamily::MemberIdentifier* id =
+            manager->CreateMemberIdentifier({manager->GetPartFamilyAttribute(key, "OS_PART_NAME"),
+                                             manager->GetPartFamilyAttribute(key, "DB_PART_NO")},
+                                            {member, member}, "");
+        NXOpen::PartFamily::InstanceDefinition* added =
+            manager->AddInstanceDefinitionUsingMemberIdentifier(id, previous, member);
+        delete id;
+        delete previous;
+        previous = added;
+    }
+    delete previous;
+    manager->SavePartFamily();
+    manager->Dispose();
+    int count = 0;
+    tag_t* families = nullptr;
+    UF_PART_ask_families(part->Tag(), &count, &families);
+    for (int i = 0; i < members; ++i) {
+        tag_t member = 0, instance = 0;
+        UF_PART_create_family_instance(families[0], i, &member, &instance);
+    }
+    UF_free(families);
+    return part->Tag();
+}
+
+// The session: an assembly with one member, a loaded family, the family instance of a member
+// whose parts are closed, a closed part, a deleted expression; all in memory. The proxies on them.
+struct Session {
+    std::vector<ProxyPtrT<cadObjectC>> targets;
+};
+
+Session Build() {
     nxopen::test::Reset();
+    nxopen::test::SetShapeEvaluation(false);
     NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
     NXOpen::Part* member = parts->NewDisplay("member", NXOpen::BasePart::UnitsMillimeters);
-    NXOpen::Part* instance = parts->NewDisplay("instance", NXOpen::BasePart::UnitsMillimeters);
+    member->SetUserAttribute("Count", -1, 3, 0);
+    member->SetUserAttribute("Size", -1, 2.5, 0);
+    member->SetUserAttribute("Finish", -1, "matt", 0);
+    NXOpen::Part* instance = parts->NewDisplay("instance", NXOpen::BasePart::UnitsInches);
     nxopen::test::MakeFamilyInstance(instance->Tag(), "template.prt");
     NXOpen::Part* closed = parts->NewDisplay("closed", NXOpen::BasePart::UnitsMillimeters);
     const tag_t closedTag = closed->Tag();
     closed->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified,
                   nullptr);
+    const tag_t family = Family("family", 3);
+    // A family instance whose member and template are no longer loaded.
+    const tag_t gone = Family("gone", 1);
+    tag_t goneInstance = 0;
+    if (NXOpen::BasePart* goneMember = parts->FindObject("gone_m0")) {
+        UF_PART_ask_family_instance(goneMember->Tag(), &goneInstance);
+        goneMember->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified,
+                          nullptr);
+    }
+    dynamic_cast<NXOpen::BasePart*>(NXOpen::NXObjectManager::Get(gone))
+        ->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    NXOpen::Expression* expression = member->Expressions()->CreateExpression("Number", "e=1");
+    const tag_t deleted = expression->Tag();
+    member->Expressions()->Delete(expression);
     NXOpen::Part* assembly = parts->NewDisplay("assembly", NXOpen::BasePart::UnitsMillimeters);
     NXOpen::PartLoadStatus* status = nullptr;
     NXOpen::Assemblies::Component* component = assembly->ComponentAssembly()->AddComponent(
         member, "", "M", NXOpen::Point3d(), NXOpen::Matrix3x3(), -1, &status);
     if (status) status->Dispose();
     NXOpen::Assemblies::Component* root = assembly->ComponentAssembly()->RootComponent();
-    return {assembly->Tag(),
-            root ? root->Tag() : tag_t{0},
-            component ? component->Tag() : tag_t{0},
-            member->Tag(),
-            instance->Tag(),
-            closedTag,
-            tag_t{0}};
+    const tag_t rootTag = root ? root->Tag() : tag_t{0},
+                componentTag = component ? component->Tag() : tag_t{0};
+
+    Session s;
+    for (tag_t tag :
+         {assembly->Tag(), rootTag, componentTag, member->Tag(), instance->Tag(), closedTag, tag_t{0}})
+        s.targets.emplace_back(new RIVU::Document(tag));
+    for (tag_t tag : {family, member->Tag(), componentTag, assembly->Tag(), tag_t{0}})
+        s.targets.emplace_back(new RIVU::ModelDefinition(tag));
+    for (tag_t tag : {family, member->Tag(), componentTag, goneInstance, deleted, tag_t{0}})
+        s.targets.emplace_back(new RIVU::ModelRepresentation(tag));
+    if (NXOpen::BasePart* m0 = parts->FindObject("family_m0"))
+        s.targets.emplace_back(new RIVU::ModelRepresentation(m0->Tag()));
+    // The attributes of the member's document, with their sub-parameters.
+    const ProxyPtrT<cadDocumentC> document(new RIVU::Document(member->Tag()));
+    const mzComVariantArrayC attributes = document->GetAttributes();
+    for (int32_t i = 0; i < attributes.count(); ++i) {
+        const ProxyPtrT<cadAttributeC> a = variantToProxy<cadAttributeC>(attributes.at(i));
+        s.targets.emplace_back(a);
+        const mzComVariantArrayC subs = a->GetAttributes();
+        for (int32_t j = 0; j < subs.count(); ++j)
+            s.targets.emplace_back(variantToProxy<cadAttributeC>(subs.at(j)));
+    }
+    return s;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::vector<tag_t> tags = [] {
+    static const bool installed = [] {
         wq5bench::InstallCatalogCore(WQ5_FUZZ_CORE_MODULE);
-        return Session();
+        return true;
     }();
-
-    std::vector<ProxyPtrT<cadDocumentC>> documents;
-    for (tag_t tag : tags)
-        documents.emplace_back(new RIVU::Document(tag));
+    (void)installed;
+    const Session session = Build();
 
     platform::base::ByteCursor in(data, size);
     for (int call = 0; call < kMaxCalls && !in.AtEnd(); ++call) {
@@ -137,14 +240,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string lower = name;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower.rfind("save", 0) == 0) continue;
-        cadDocumentC* document = documents[target % documents.size()].get();
-        const mzComPtrT<mzIDispatch> object(static_cast<mzIDispatch*>(document));
+        if (lower.rfind("save", 0) == 0 || lower.rfind("addfamilytablerepresentation", 0) == 0) continue;
+        cadObjectC* object = session.targets[target % session.targets.size()].get();
+        if (!object) continue;
+        const mzComPtrT<mzIDispatch> dispatch(static_cast<mzIDispatch*>(object));
         mzComVariantC result;
         mzComPtrT<mzIException> error;
         const mzStatus status =
-            object->invokeByName(mzComStringC::fromUtf8(name.c_str(), static_cast<int32_t>(name.size())),
-                                 kind & 0x0F, arguments, result, error);
+            dispatch->invokeByName(mzComStringC::fromUtf8(name.c_str(), static_cast<int32_t>(name.size())),
+                                   kind & 0x0F, arguments, result, error);
         if (status != mzStatusOk && !error) std::abort();
     }
     return 0;

@@ -416,7 +416,14 @@ int loadPartFamilyTemplate(tag_t tag, tag_t& templateTag) {
     int type = -1, subtype = 0;
     UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
     tag_t instance = tag;
-    if (type != UF_part_type && UF_CALL(UF_OBJ_ask_owning_part(tag, &instance)) != 0) return 0;
+    if (UF_OBJ_ask_status(tag) != UF_OBJ_ALIVE) {
+        // An unloaded family instance: its family's template when that is loaded, else NX still
+        // names the instance's file and template, which are looked for below.
+        tag_t owner = 0;
+        if (UF_OBJ_ask_owning_part(tag, &owner) == 0 && owner != 0) instance = owner;
+    } else if (type != UF_part_type && UF_CALL(UF_OBJ_ask_owning_part(tag, &instance)) != 0) {
+        return 0;
+    }
     if (IsFamilyTemplate(instance)) {
         templateTag = instance;
         return 0;

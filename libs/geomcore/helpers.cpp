@@ -1,8 +1,22 @@
 #include "libs/geomcore/helpers.h"
 
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "TviaCadXchg/base/TviaCadXchg.h"
+#include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
+#include "libs/TviaCore/loader/mzcomdsp.h"
+#include "libs/TviaCore/mzcomengine.h"
+#include "libs/TviaCore/trace.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "libs/geomcore/errors.h"
 #include "libs/geomcore/resources/module_resources.h"
+#include "libs/meta/auxiliary/objnames.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/nxopen/wcs.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 NXOpen::NXString Str2NXStr(const mzComStringC& text) {
     return NXOpen::NXString(text.toUtf8());
@@ -52,4 +66,117 @@ bool fireCreationEvent(const mzComStringC& code, metaTreePtrT node, tag_t, mzCom
     const bool answer = TviaCadXchg::executeCallback(code, node, system, result, nothing, raised);
     if (code.length() > 0) holder = raised;
     return answer;
+}
+
+metaTreePtrT commandNodeOf(metaTreePtrT content) {
+    if (!content) return nullptr;
+    return metaObjectC(content, 0).getParent();
+}
+
+void* partContextData(void* data) {
+    if (!data) throw errorC(mzComStringC("The command runs outside a part."));
+    return data;
+}
+
+namespace {
+std::vector<std::function<void()>>& AfterCurrentNode() {
+    static std::vector<std::function<void()>> pending;
+    return pending;
+}
+} // namespace
+
+void afterCurrentNode(std::function<void()> change) {
+    AfterCurrentNode().push_back(std::move(change));
+}
+
+bool runAfterCurrentNode() {
+    std::vector<std::function<void()>> pending;
+    pending.swap(AfterCurrentNode());
+    for (const auto& change : pending)
+        change();
+    return !pending.empty();
+}
+
+void dropAfterCurrentNode() {
+    AfterCurrentNode().clear();
+}
+
+bool settingFlag(const mDocumentCreationOptionSettingsC& settings, const char* name) {
+    return settingInt(settings, name, 0) != 0;
+}
+
+int32_t settingInt(const mDocumentCreationOptionSettingsC& settings, const char* name, int32_t def) {
+    return settings.getSetting(mzComStringC(name), 0).getIntValue(def);
+}
+
+mzComStringC settingText(const mDocumentCreationOptionSettingsC& settings, const char* name) {
+    return settings.getSetting(mzComStringC(name), 0).getValue();
+}
+
+mDocumentCreationOptionSettingsC partSettings(const m3dPartC& part) {
+    return getCreationOptions(metaObjectC(part.getNode(), 0)).getSettings();
+}
+
+mzComStringC partDocumentName(const m3dPartC& part) {
+    return getNameLimited(part, -1);
+}
+
+mzComStringC joinPath(const mzComStringC& folder, const mzComStringC& name) {
+    if (folder.length() == 0) return name;
+    if (folder.endsWith('/') || folder.endsWith('\\')) return folder + name;
+    return folder + "/" + name;
+}
+
+mzComStringC normalisePath(const mzComStringC& path) {
+    if (path.length() == 0) return path;
+    std::string text = std::filesystem::path(path.toUtf8()).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return mzComStringC::fromUtf8(text.c_str());
+}
+
+mzComStringC expandEnvironment(const mzComStringC& text) {
+    if (text.length() == 0) return text;
+    const mzComStringC expanded = TviaCadSystem::resolveEnvironment(text);
+    return expanded.length() > 0 ? expanded : text;
+}
+
+void resetWorkPartWcs() {
+    NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
+    if (work) work->WCS()->SetOriginAndMatrix(NXOpen::Point3d(0, 0, 0), NXOpen::Matrix3x3());
+}
+
+mzComStringC workPartPath() {
+    NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
+    return work ? NXStr2Str(work->FullPath()) : mzComStringC();
+}
+
+void fireDocumentEvent(const char* event, const mDocumentCreationOptionSettingsC& settings, metaTreePtrT node,
+                       tag_t part, stopTextTranslatorT translate, const char* file, unsigned line) {
+    mzComPtrT<mzIException> holder;
+    if (fireCreationEvent(settingText(settings, event), node, part, holder)) return;
+    TVIA_TRACE("geomcore", kTraceLevelInfo, mzComStringC(event) + " failed");
+    if (holder) throw holder;
+    mzComStringC text = translate((std::string("Stop in ") + event + ". Datei: %1").c_str());
+    text.replace(mzComStringC("%1"), workPartPath());
+    throw errorC(formatErrorText(text, file, line));
+}
+
+void announceToScriptingRoot(const mzComStringC& partName) {
+    mzComPtrT<mzIUnknown> root;
+    if (getRunningObjectByName("iface.rivu", mzIDispatch::iid(), 0, root, 0) != mzStatusOk || !root) return;
+    const mzIDispatchC dispatch(mzComPtrT<mzIDispatch>::queryFrom(root.get()));
+    if (dispatch) TviaCadXchg::dispatchInvoke(dispatch, mzComStringC("GetDocumentByName"), partName);
+}
+
+double designUnitBase(const m3dDocumentC& document) {
+    for (const char* prefsTag : {"PARTPREFS", "ASMPREFS"}) {
+        if (!document.hasChild(prefsTag)) continue;
+        const metaObjectC prefs(document.getChild(prefsTag), 0);
+        if (prefs.hasChild("DESIGNUNITBASE"))
+            return metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
+    }
+    if (document.hasChild("DESIGNUNITBASE"))
+        return metaObjDoubleC(document.getChild("DESIGNUNITBASE"), 0).getValue();
+    return 0;
 }

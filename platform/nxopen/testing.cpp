@@ -34,6 +34,13 @@ void FailCall(const std::string& call, int code, int nth, int times, bool except
     core::UpdateWatching();
 }
 
+void SetSaveClock(int64_t seconds) {
+    core::H().saveClock = seconds;
+}
+void SetSaveUser(const std::string& user) {
+    core::H().saveUser = user;
+}
+
 void MakeFamilyTemplate(model::Tag part, const std::vector<std::pair<int, std::string>>& attributes,
                         const std::vector<std::string>& chosen) {
     model::PartData& p = model::M().Edit(part).As<model::PartData>();

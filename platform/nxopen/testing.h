@@ -40,6 +40,11 @@ void SetTeamcenter(bool active);
 bool ConnectPdm(const std::string& socketPath, std::string* error);
 void DisconnectPdm();
 
+// What the next saves record in a part's file history: the time (seconds since 1970; 0 the real
+// time) and the user ("" the login name).
+void SetSaveClock(int64_t seconds);
+void SetSaveUser(const std::string& user);
+
 // Part families, as the code that makes them will: the part becomes a family template with the
 // attributes (NX's type number, name) of which `chosen` are chosen for its instances, or a family
 // instance of the template file (a file name in the instance's folder).

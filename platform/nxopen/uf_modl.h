@@ -147,8 +147,20 @@ int UF_MODL_ask_time_stamp_of_feature(tag_t feature, int* time_stamp);
 int UF_MODL_ask_feature_boolean(tag_t feature, UF_FEATURE_SIGN* sign);
 int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
 int UF_MODL_ask_suppress_list(uf_list_p_t* features);
-// The instances of an instance set ("CIRCULAR_ISET", "LINEAR_ISET"), a list the caller deletes.
+// The instances of an instance set ("CIRCULAR_ISET", "LINEAR_ISET": the original first, then its
+// copies in the set's order of positions) or of a pattern feature (its copies), a list the caller
+// deletes.
 int UF_MODL_ask_instance(tag_t feature, uf_list_p_t* instances);
+// An instance set of the features along the work part's WCS: number_in_x copies distance_x apart
+// along its X axis, each repeated number_in_y times distance_y apart along its Y axis; the texts
+// are expressions. Position (r, i) is instance r * number_in_y + i. Method 0 only.
+int UF_MODL_create_linear_iset(int method, const char* number_in_x, const char* distance_x,
+                               const char* number_in_y, const char* distance_y, uf_list_p_t features,
+                               tag_t* iset);
+// An instance set of the features turned about the axis through origin along direction: number
+// positions angle degrees apart (the original at position 0).
+int UF_MODL_create_circular_iset(int method, const double origin[3], const double direction[3],
+                                 const char* number, const char* angle, uf_list_p_t features, tag_t* iset);
 int UF_MODL_suppress_feature(uf_list_p_t features);
 int UF_MODL_unsuppress_feature(uf_list_p_t features);
 int UF_MODL_delete_feature(uf_list_p_t features);

@@ -42,6 +42,18 @@ int UF_PART_is_family_instance(tag_t part, logical* is_instance);
 int UF_PART_is_family_template(tag_t part, logical* is_template);
 // The file name (no folder) of a family instance's template, "" for another part; UF_free it.
 int UF_PART_ask_template_filename(tag_t part, char** template_filename);
+// A template's families (one; none for another part); UF_free the list.
+int UF_PART_ask_families(tag_t part, int* family_count, tag_t** families);
+// The family instance that an instance part is (a family instance tag answers itself).
+int UF_PART_ask_family_instance(tag_t part, tag_t* instance);
+// The file of a member's part when it exists in the family's save folder (else a null name); with
+// load, also loads it. UF_free the name.
+int UF_PART_find_family_instance(tag_t family, int member_index, logical load, logical update,
+                                 char** part_name);
+// Makes the member's part from the loaded template (unsaved, in the family's save folder).
+int UF_PART_create_family_instance(tag_t family, int member_index, tag_t* part, tag_t* instance);
+// The folder where the family's members are made and found.
+int UF_PART_set_family_save_dir(tag_t family, const char* directory);
 int UF_PART_ask_num_parts(void);
 tag_t UF_PART_ask_nth_part(int index);
 }

@@ -8,7 +8,6 @@
 #include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"

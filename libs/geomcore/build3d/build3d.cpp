@@ -11,13 +11,13 @@
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/build3d/buildannotations.h"
 #include "libs/geomcore/build3d/buildassembly3d.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/build3d/buildfeatures3d.h"
 #include "libs/geomcore/build3d/buildmates3d.h"
 #include "libs/geomcore/build3d/buildpart3d.h"
 #include "libs/geomcore/build3d/buildpending3d.h"
 #include "libs/geomcore/build3d/buildsketch3d.h"
 #include "libs/geomcore/buildfeatures3d/blendsweep3d.h"
+#include "libs/geomcore/buildfeatures3d/pattern3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/bindings/cadException.h"
@@ -282,7 +282,7 @@ int RunBuild(metaTreePtrT node, localData3dC& readerLocalData, bool setUp) {
 } // namespace
 
 int build3d(metaTreePtrT node, localData3dC& readerLocalData) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "build3d(node, readerLocalData)"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "build3d(node,readerLocalData)"};
     return traceRoutine(site, [&]() -> int { return RunBuild(node, readerLocalData, true); });
 }
 

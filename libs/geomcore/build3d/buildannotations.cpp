@@ -7,7 +7,6 @@
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
@@ -198,7 +197,7 @@ void meta3dComAnnotationSetsC::execute(metaReaderC& /*reader*/, metaTreePtrT nod
     traceRoutine(site, [&] {
         const metaTreePtrT setsNode = commandNodeOf(node);
         if (!setsNode) return;
-        ugPartC& part = partContextOf(data);
+        ugPartC& part = partContextOf<ugPartC>(data);
         const metaObjectC sets(setsNode, 0);
         const int32_t count = sets.getChildCount();
         for (int32_t i = 0; i < count; ++i) {
@@ -332,7 +331,8 @@ void createCustomDimension(vectorC3d<double> firstPoint, vectorC3d<double> secon
 
 int create3DTextAttribute(unsigned int targetFaceTag, mzComStringC faceText, vectorC3d<double> argPoint,
                           vectorC3d<double> argNormal) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "create3DTextAttribute"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "create3DTextAttribute(targetFaceTag, faceText, argPoint, argNormal)"};
     return traceRoutine(site, [&]() -> int {
         if (targetFaceTag == 0) return 0;
         try {

@@ -16,7 +16,6 @@
 #include "libs/cdlklib/ugtviaattr.h"
 #include "libs/geomcore/build3d/build3d.h"
 #include "libs/geomcore/build3d/buildannotations.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/build3d/buildfinish3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"

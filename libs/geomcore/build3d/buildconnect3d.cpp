@@ -9,7 +9,6 @@
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/build3d/buildfinish3d.h"
 #include "libs/geomcore/build3d/buildpart3d.h"
 #include "libs/geomcore/helpers.h"
@@ -241,8 +240,9 @@ void meta3dComPartC::createConnectionPoints(const m3dConnectionsC& connPoints,
 int meta3dComPartC::createFittingPortsFromConnectionPoints(
     const m3dConnectionsC& connPoints, mDocumentCreationOptionSettingsC& creationSettingsOwner,
     const m3dPartC& part) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
-                                 "createFittingPortsFromConnectionPoints"};
+    static const traceSiteS site{
+        kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+        "createFittingPortsFromConnectionPoints(connPoints, creationSettingsOwner, part)"};
     return traceRoutine(site, [&]() -> int {
         ugSaveLayerC portsLayer(mzComStringC("ports"), creationSettingsOwner);
         NXOpen::Session* session = NXOpen::Session::GetSession();

@@ -1,4 +1,5 @@
 #include "libs/geomcore/build3d/buildfeatures3d.h"
+#include "libs/geomcore/buildfeatures3d/featurecontext3d.h"
 
 #include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
@@ -10,7 +11,6 @@
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugtools.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
@@ -30,17 +30,12 @@ namespace {
 
 constexpr char kTraceFile[] = "buildfeatures3d";
 constexpr char kExecuteText[] = "execute(reader,node,data)";
+// Names quoted in warnings are cut to what NX keeps of a name.
+constexpr int32_t kQuotedName = 383;
 
 // The feature items the walk runs, in the order they are tested.
 constexpr const char* kWalkedItems[] = {"CUT",     "BASE",     "SWEEP",   "FEATPATTERN",
                                         "FOEFEAT", "DRILLING", "HISTORY", "BLEND"};
-
-void Warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC& message,
-          const char* function, int line) {
-    TviaCadXchg::displayCreationWarningI(
-        level, mzComStringC("Geometry engine; part '") + partDocumentName(part) + "'", message,
-        mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, function, line);
-}
 
 [[noreturn]] void Fail(const mzComStringC& message, unsigned line) {
     UF_CALL(UF_DISP_set_display(UF_DISP_UNSUPPRESS_DISPLAY));
@@ -91,12 +86,15 @@ private:
     std::unordered_map<metaTreePtrT, std::unordered_map<std::u16string, metaTreePtrT>> collections_;
 };
 
+// Also what other commands asked to change once their node is done (a pattern resolved into
+// individual features).
 void ReplaceResolvedDrillings() {
     std::vector<metaTreePtrT> pending;
     pending.swap(ResolvedDrillings());
     if (!pending.empty()) FirstByNameC::DropAll();
     for (metaTreePtrT node : pending)
         m3dFeatGenC(node, 0).replaceWithAlternateHistory();
+    if (runAfterCurrentNode()) FirstByNameC::DropAll();
 }
 
 // Runs each node from the first on, once each, also when the tree changes underway.
@@ -112,7 +110,7 @@ template <class Run> void WalkOnce(metaTreePtrT first, Run&& run) {
 
 // The body feature of BASE (cut false) or CUT.
 void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool cut) {
-    ugPartC& part = partContextOf(data);
+    ugPartC& part = partContextOf<ugPartC>(data);
     const metaTreePtrT featureNode = commandNodeOf(node);
     const m3dFeatGenC feature(featureNode, 0);
     if (!feature.isValid()) return;
@@ -126,8 +124,9 @@ void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool c
         reader.exeNode(FirstByNameC::Find(feature.getOwnerCollection(), used).getNode(), data, 0);
         if (!part.findBuiltSketch(used, lookup)) {
             if (!cut) Fail(used + " " + zTR("Kein gültiger Sketch") + "!", __LINE__);
-            Warn(TviaCadXchg::warnFailure, part, mzComStringC("Error on creating cut feature '") + name + "'",
-                 __PRETTY_FUNCTION__, __LINE__);
+            buildfeatures3d::warn(TviaCadXchg::warnFailure, part,
+                                  mzComStringC("Error on creating cut feature '") + name + "'",
+                                  __PRETTY_FUNCTION__, __LINE__);
             // Without a profile there is nothing to cut: the walk goes on with the next item.
             return;
         }
@@ -155,10 +154,10 @@ void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool c
     try {
         made->SetName(nxValidObjectName(name));
     } catch (const NXOpen::NXException& e) {
-        Warn(TviaCadXchg::warnValueReplaced, part,
-             mzComStringC("Failed to set feature name '") + name +
-                 "': " + mzComStringC::fromUtf8(e.Message()),
-             __PRETTY_FUNCTION__, __LINE__);
+        buildfeatures3d::warn(TviaCadXchg::warnValueReplaced, part,
+                              mzComStringC("Failed to set feature name '") + name.left(kQuotedName) +
+                                  "': " + mzComStringC::fromUtf8(e.Message()),
+                              __PRETTY_FUNCTION__, __LINE__);
     }
     ugSaveLayerC thread(mzComStringC("thread"), settings);
     part.addFeatureTag(made->Tag(), feature);
@@ -171,21 +170,29 @@ void meta3dComPartItemsC::execute(metaReaderC& reader, metaTreePtrT node, void* 
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
     traceRoutine(site, [&] {
         FirstByNameC firstByName;
-        WalkOnce(node, [&](metaTreePtrT item) {
-            const metaObjectC view(item, 0);
-            for (const char* name : kWalkedItems)
-                if (view.isNamed(name)) {
-                    reader.exeNode(item, data, 0);
-                    return;
-                }
-        });
+        try {
+            WalkOnce(node, [&](metaTreePtrT item) {
+                const metaObjectC view(item, 0);
+                for (const char* name : kWalkedItems)
+                    if (view.isNamed(name)) {
+                        reader.exeNode(item, data, 0);
+                        return;
+                    }
+            });
+        } catch (...) {
+            // A failure ends the build: what was to change once a node was done is dropped with it,
+            // so that no later walk changes nodes of this document.
+            ResolvedDrillings().clear();
+            dropAfterCurrentNode();
+            throw;
+        }
     });
 }
 
 void meta3dComPlaneC::execute(metaReaderC&, metaTreePtrT node, void* data) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
     traceRoutine(site, [&] {
-        ugPartC& part = partContextOf(data);
+        ugPartC& part = partContextOf<ugPartC>(data);
         mDocumentCreationOptionSettingsC settings = partSettings(part);
         ugSaveLayerC layer(mzComStringC("plane"), settings);
         const m3dPlaneC plane(commandNodeOf(node), 0);
@@ -213,7 +220,7 @@ void meta3dComFeatCutC::execute(metaReaderC& reader, metaTreePtrT node, void* da
 void meta3dComFeatDrillingC::execute(metaReaderC&, metaTreePtrT node, void* data) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, kExecuteText};
     traceRoutine(site, [&] {
-        ugPartC& part = partContextOf(data);
+        ugPartC& part = partContextOf<ugPartC>(data);
         m3dFeatDrillingC drilling(commandNodeOf(node), 0);
         if (!drilling.isValid()) return;
         int status = 0;

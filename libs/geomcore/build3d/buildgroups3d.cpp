@@ -81,7 +81,8 @@ std::vector<mzComStringC> featureGroupDefinitions(const mDocumentCreationOptionS
 
 int createFeatureGroups(const unsigned int part, mDocumentCreationOptionSettingsC& creationSettings,
                         unsigned int lastTemplateFeature) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "createFeatureGroups"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "createFeatureGroups(part,creationSettings, lastTemplateFeature)"};
     return traceRoutine(site, [&]() -> int {
         int result = 1;
         int threshold = -1;
@@ -192,9 +193,16 @@ int createFeatureGroups(const unsigned int part, mDocumentCreationOptionSettings
                         else if (group)
                             parent->AddMembersWithRelocation({group}, false, false);
                     } catch (const NXOpen::NXException& e) {
-                        if (e.ErrorCode() != kAlreadyMember)
+                        // Already a member: nothing to tell. Anything else is traced and reported
+                        // into the listing window.
+                        if (e.ErrorCode() != kAlreadyMember) {
+                            TVIA_TRACE(kTraceFile, kTraceLevelInfo,
+                                       mzComStringC("Failed to add feature group \"") + current +
+                                           "\" to feature group \"" + parentName +
+                                           "\". Failure reason: " + mzComStringC::fromUtf8(e.Message()));
                             UF_CALL_CARE(e.ErrorCode(), __FILE__, __PRETTY_FUNCTION__, __LINE__,
                                          "ex.ErrorCode()", 1);
+                        }
                     }
                 } else {
                     tag_t set = 0;

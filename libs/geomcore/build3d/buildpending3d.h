@@ -1,6 +1,5 @@
-// The node commands of the 3D build whose work is not part of the part builder yet: feature
-// patterns and foreign features. They are
-// registered so that the reader knows their keywords, and build nothing.
+// The node command of the 3D build whose work is not part of the part builder yet: foreign
+// features. It is registered so that the reader knows its keyword, and builds nothing.
 #pragma once
 
 #include "libs/TviaMetaApi/metaread/reader.h"
@@ -11,8 +10,6 @@ public:
     void execute(metaReaderC&, metaTreePtrT, void*) override {}
 };
 
-inline constexpr char kKeywordFeatPattern[] = "FEATPATTERN";
 inline constexpr char kKeywordForeign[] = "FOEFEAT";
 
-class meta3dComFeatPatC : public pendingCommandT<kKeywordFeatPattern> {};
 class meta3dComFeatForeignC : public pendingCommandT<kKeywordForeign> {};

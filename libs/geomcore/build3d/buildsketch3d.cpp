@@ -5,7 +5,7 @@
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
+#include "libs/geomcore/helpers.h"
 #include "libs/meta/features/sketch/sketch.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
@@ -54,7 +54,7 @@ NXOpen::ISurface* NamedPlane(metaReaderC& reader, const m3dSketchC& sketch, ugPa
 void meta3dComSketchC::execute(metaReaderC& reader, metaTreePtrT node, void* data) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "execute(reader,node,data)"};
     traceRoutine(site, [&] {
-        ugPartC& part = partContextOf(data);
+        ugPartC& part = partContextOf<ugPartC>(data);
         const m3dSketchC sketch(commandNodeOf(node), 0);
         if (!sketch.isValid()) return;
         sketch.mergeCollinearLines();

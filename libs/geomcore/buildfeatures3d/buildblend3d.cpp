@@ -80,8 +80,8 @@ bool SelectionRules(const ugPartC& part, NXOpen::Part* nx, const m3dFeatBlendC& 
 }
 
 void BuildBlend(void* data, metaTreePtrT content) {
-    ugPartC& part = contextOf(data);
-    const m3dFeatBlendC blend(featureNodeOf(content), 0);
+    ugPartC& part = partContextOf<ugPartC>(data);
+    const m3dFeatBlendC blend(commandNodeOf(content), 0);
     if (!blend.isValid()) return;
     NXOpen::Part* nx = nxPartOf(part);
     if (!nx) throw errorC(mzComStringC("There is no work part to blend in."));
@@ -132,6 +132,6 @@ void BuildBlend(void* data, metaTreePtrT content) {
 } // namespace
 
 void meta3dComFeatBlendC::execute(metaReaderC&, metaTreePtrT node, void* data) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "execute(reader,node,data)"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "execute(reader, node, data)"};
     traceRoutine(site, [&] { BuildBlend(data, node); });
 }

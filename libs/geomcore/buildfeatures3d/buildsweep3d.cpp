@@ -131,8 +131,8 @@ void BuildRuledAndBoolean(const m3dFeatSweepC& sweep, ugPartC& part, NXOpen::Par
 }
 
 void BuildSweep(metaReaderC& reader, void* data, metaTreePtrT content) {
-    ugPartC& part = contextOf(data);
-    const m3dFeatSweepC sweep(featureNodeOf(content), 0);
+    ugPartC& part = partContextOf<ugPartC>(data);
+    const m3dFeatSweepC sweep(commandNodeOf(content), 0);
     if (!sweep.isValid()) return;
     mDocumentCreationOptionSettingsC settings =
         getCreationOptions(metaObjectC(part.getNode(), 0)).getSettings();

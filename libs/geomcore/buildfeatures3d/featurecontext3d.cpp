@@ -10,15 +10,6 @@
 
 namespace buildfeatures3d {
 
-metaTreePtrT featureNodeOf(metaTreePtrT content) {
-    return content ? metaObjectC(content, 0).getParent() : nullptr;
-}
-
-ugPartC& contextOf(void* data) {
-    if (!data) throw errorC(mzComStringC("The command runs outside a part."));
-    return *static_cast<ugPartC*>(data);
-}
-
 NXOpen::Part* nxPartOf(const ugPartC& part) {
     if (part.ugActivePart != 0)
         if (auto* found = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part.ugActivePart)))
@@ -29,7 +20,7 @@ NXOpen::Part* nxPartOf(const ugPartC& part) {
 void warn(TviaCadXchg::warnLevel level, const ugPartC& part, const mzComStringC& message,
           const char* function, int line) {
     TviaCadXchg::displayCreationWarningI(
-        level, mzComStringC("Geometry engine; part '") + getNameLimited(part, -1) + "'", message,
+        level, mzComStringC("Geometry engine; part '") + partDocumentName(part) + "'", message,
         mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, function, line);
 }
 

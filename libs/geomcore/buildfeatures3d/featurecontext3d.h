@@ -1,5 +1,5 @@
-// What the blend and sweep commands share: their node, the part context, and the texts of their
-// warnings and failures.
+// What the feature commands below the 3D build share: the part they build in and the texts of
+// their warnings and failures.
 #pragma once
 
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
@@ -9,10 +9,6 @@
 
 namespace buildfeatures3d {
 
-// The feature node whose content the reader handed over; null without content.
-metaTreePtrT featureNodeOf(metaTreePtrT content);
-// The part context the reader passes; errorC outside a part.
-ugPartC& contextOf(void* data);
 // The part being built: the context's part, or the work part when it names none.
 NXOpen::Part* nxPartOf(const ugPartC& part);
 // A creation warning from the geometry engine about the part, with the module's name as detail.

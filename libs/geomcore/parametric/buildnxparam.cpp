@@ -10,7 +10,6 @@
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugtemplate.h"
 #include "libs/cdlklib/ugtools.h"
-#include "libs/geomcore/build3d/buildcommon3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/parametric/buildparametricfeatures.h"

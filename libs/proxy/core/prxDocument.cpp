@@ -4,10 +4,15 @@
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/proxy/core/attributes/prxParameterAttribute.h"
+#include "libs/proxy/core/attributes/prxUnitPropertyAttribute.h"
 #include "libs/proxy/core/prxConstants.h"
+#include "libs/proxy/core/prxModelDefinition.h"
+#include "libs/proxy/core/prxNxObjects.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
 
@@ -18,28 +23,6 @@ namespace {
 constexpr char kTraceFile[] = "prxDocument";
 constexpr char kNoName[] = "Couldn't retrieve name of model";
 constexpr char kNoFileName[] = "Couldn't retrieve filename of model.";
-// What the model definitions and attribute lists answer until they are built.
-constexpr char kNotImplemented[] = "Not Implemented!";
-
-// The NX object of the tag; null for the null tag and for an object NX no longer holds (a closed
-// part, a deleted component), which must not be touched.
-NXOpen::TaggedObject* Resolve(tag_t tag) {
-    if (tag == 0 || UF_OBJ_ask_status(tag) != UF_OBJ_ALIVE) return nullptr;
-    return NXOpen::NXObjectManager::Get(tag);
-}
-NXOpen::BasePart* AsBasePart(tag_t tag) {
-    return dynamic_cast<NXOpen::BasePart*>(Resolve(tag));
-}
-NXOpen::Assemblies::Component* AsComponent(tag_t tag) {
-    return dynamic_cast<NXOpen::Assemblies::Component*>(Resolve(tag));
-}
-
-// The part the tag stands for: the part itself, or a component's owning part; null for neither.
-NXOpen::BasePart* PartOf(tag_t tag) {
-    if (NXOpen::BasePart* part = AsBasePart(tag)) return part;
-    if (NXOpen::Assemblies::Component* component = AsComponent(tag)) return component->OwningPart();
-    return nullptr;
-}
 
 // NX's name of the part under Teamcenter, without trailing blanks.
 mzComStringC TeamcenterName(tag_t part) {
@@ -52,6 +35,17 @@ mzComStringC TeamcenterName(tag_t part) {
 }
 
 } // namespace
+
+NXOpen::TaggedObject* resolveTag(tag_t tag) {
+    if (tag == 0 || UF_OBJ_ask_status(tag) != UF_OBJ_ALIVE) return nullptr;
+    return NXOpen::NXObjectManager::Get(tag);
+}
+
+NXOpen::BasePart* partOfTag(tag_t tag) {
+    if (auto* part = resolveAs<NXOpen::BasePart>(tag)) return part;
+    if (auto* component = resolveAs<NXOpen::Assemblies::Component>(tag)) return component->OwningPart();
+    return nullptr;
+}
 
 mzStatus Document::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
     static constexpr mzIIDS kDocument{"Document"};
@@ -67,13 +61,13 @@ ProxyPtrT<cadScriptingRootC> Document::onGetScriptingRoot() {
 }
 
 bool Document::onIsValid() {
-    PRX_HANDLER(kTraceFile, "onIsValid()", { return PartOf(m_tag) != nullptr; });
+    PRX_HANDLER(kTraceFile, "onIsValid()", { return partOfTag(m_tag) != nullptr; });
 }
 
 mzComStringC Document::onGetName() {
     PRX_HANDLER(kTraceFile, "onGetName()", {
-        NXOpen::Part* part = dynamic_cast<NXOpen::Part*>(Resolve(m_tag));
-        NXOpen::Assemblies::Component* component = AsComponent(m_tag);
+        NXOpen::Part* part = dynamic_cast<NXOpen::Part*>(resolveTag(m_tag));
+        NXOpen::Assemblies::Component* component = resolveAs<NXOpen::Assemblies::Component>(m_tag);
         NXOpen::BasePart* owner = component ? component->OwningPart() : nullptr;
         if (isTCActive() == 1) {
             NXOpen::BasePart* named = part ? part : owner;
@@ -95,7 +89,7 @@ mzComStringC Document::onGetName() {
 mzComStringC Document::onGetFileName() {
     PRX_HANDLER(kTraceFile, "onGetFileName()", {
         if (!IsValid()) throw cadExceptionC(mzComStringC(kNoFileName));
-        NXOpen::BasePart* part = PartOf(m_tag);
+        NXOpen::BasePart* part = partOfTag(m_tag);
         mzComStringC text;
         if (part) text = NXStr2Str(part->FullPath());
         if (part && isTCActive() == 1) text = TeamcenterName(part->Tag());
@@ -106,29 +100,102 @@ mzComStringC Document::onGetFileName() {
 
 mzComVariantArrayC Document::onGetAttributes() {
     PRX_HANDLER(kTraceFile, "onGetAttributes()", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return mzComVariantArrayC();
+        const cachedProxyConstantsS& c = cachedProxyConstants();
+        const ProxyPtrT<cadObjectC> self(this);
+        mzComVariantArrayC list;
+        auto append = [&](cadAttributeC* attribute) {
+            const ProxyPtrT<cadAttributeC> held(attribute);
+            list.append(mzComVariantC(static_cast<proxyObjectC*>(held.get())));
+        };
+        // A tag that is no object lists only the two units, which then report themselves invalid.
+        if (auto* object = resolveAs<NXOpen::NXObject>(m_tag)) {
+            bool identified = false;
+            for (const NXOpen::NXObject::AttributeInformation& record : object->GetUserAttributes()) {
+                const parameterNativeS native = makeParameterNative(record, object);
+                if (native.name == mzComStringC("MIdent")) {
+                    if (identified) continue;
+                    identified = true;
+                    append(new ParameterAttribute(self, native,
+                                                  c.attributeClass_PARAMETER | c.attributeClass_TVIA));
+                } else {
+                    append(new ParameterAttribute(self, native,
+                                                  c.attributeClass_PARAMETER | c.attributeClass_CAD));
+                }
+            }
+        }
+        const int32_t unitClass = c.attributeClass_PROPERTY | c.attributeClass_CAD | c.attributeClass_TVIA;
+        append(new UnitPropertyAttribute(this, mzComStringC("LengthUnit"), unitClass));
+        append(new UnitPropertyAttribute(this, mzComStringC("MassUnit"), unitClass));
+        return list;
+    });
+}
+
+mzComVariantArrayC Document::onGetAuxiliaryFileNames() {
+    PRX_HANDLER(kTraceFile, "onGetAuxiliaryFileNames()", {
+        mzComVariantArrayC list;
+        NXOpen::BasePart* part = resolveAs<NXOpen::BasePart>(m_tag);
+        if (!part) return list;
+        logical isTemplate = false;
+        UF_CALL(UF_PART_is_family_template(part->Tag(), &isTemplate));
+        if (!isTemplate) return list;
+        int count = 0;
+        tag_t* families = nullptr;
+        UF_CALL(UF_PART_ask_families(part->Tag(), &count, &families));
+        const tag_t family = count > 0 && families ? families[0] : 0;
+        if (families) UF_free(families);
+        NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
+        NXOpen::Assemblies::Component* root = work ? work->ComponentAssembly()->RootComponent() : nullptr;
+        if (!root) return list;
+        for (NXOpen::Assemblies::Component* child : root->GetChildren()) {
+            NXOpen::BasePart* member = child->Prototype();
+            if (!member) continue;
+            logical isInstance = false;
+            UF_CALL(UF_PART_is_family_instance(member->Tag(), &isInstance));
+            if (!isInstance) continue;
+            tag_t instance = 0, memberFamily = 0;
+            int index = -1;
+            UF_PART_ask_family_instance(member->Tag(), &instance);
+            UF_FAM_ask_instance_data(instance, &memberFamily, &index);
+            if (index >= 0 && memberFamily == family)
+                list.append(mzComVariantC(NXStr2Str(member->FullPath())));
+        }
+        return list;
     });
 }
 
 ProxyPtrT<cadModelDefinitionC> Document::onGetRootModelDefinition() {
     PRX_HANDLER(kTraceFile, "onGetRootModelDefinition()", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return ProxyPtrT<cadModelDefinitionC>();
+        NXOpen::BasePart* part = partOfTag(m_tag);
+        if (!part) throw cadExceptionC(mzComStringC(kNoName));
+        return ProxyPtrT<cadModelDefinitionC>(new ModelDefinition(part->Tag()));
     });
 }
 
-ProxyPtrT<cadModelDefinitionC> Document::onGetModelDefinitionByName(mzComStringC) {
+ProxyPtrT<cadModelDefinitionC> Document::onGetModelDefinitionByName(mzComStringC name) {
     PRX_HANDLER(kTraceFile, "onGetModelDefinitionByName(name)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
+        const mzComStringC text =
+            mzComStringC("Couldn't retrieve model definition with given name '") + name + "'";
+        try {
+            NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+            for (NXOpen::BasePart* part : parts->ToArray())
+                if (NXStr2Str(part->Leaf()) == name)
+                    return ProxyPtrT<cadModelDefinitionC>(new ModelDefinition(part->Tag()));
+            if (NXOpen::BasePart* part = parts->FindObject(Str2NXStr(name)))
+                return ProxyPtrT<cadModelDefinitionC>(new ModelDefinition(part->Tag()));
+        } catch (const NXOpen::NXException& e) {
+            throw cadExceptionC(text + mzComStringC::fromUtf8(e.Message()));
+        }
+        throw cadExceptionC(text + ".");
         return ProxyPtrT<cadModelDefinitionC>();
     });
 }
 
 mzComVariantArrayC Document::onGetModelDefinitions() {
     PRX_HANDLER(kTraceFile, "onGetModelDefinitions()", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return mzComVariantArrayC();
+        const ProxyPtrT<cadModelDefinitionC> definition(new ModelDefinition(m_tag));
+        mzComVariantArrayC list;
+        list.append(mzComVariantC(static_cast<proxyObjectC*>(definition.get())));
+        return list;
     });
 }
 
@@ -148,7 +215,7 @@ int32_t Document::onSaveAs(mzComStringC name) {
 // creation warning. A tag that is no part is refused: saving a component's assembly from a document
 // of the component would save more than the script asked for.
 int32_t Document::save(const mzComStringC* name, const char* signature) {
-    NXOpen::BasePart* part = AsBasePart(m_tag);
+    NXOpen::BasePart* part = resolveAs<NXOpen::BasePart>(m_tag);
     if (!part) throw cadExceptionC(mzComStringC(kNoName));
     logical isInstance = false;
     UF_PART_is_family_instance(m_tag, &isInstance);

@@ -20,6 +20,7 @@ protected:
     bool onIsValid() override;
     mzComStringC onGetName() override;
     mzComVariantArrayC onGetAttributes() override;
+    mzComVariantArrayC onGetAuxiliaryFileNames() override;
     mzComStringC onGetFileName() override;
     ProxyPtrT<cadModelDefinitionC> onGetRootModelDefinition() override;
     ProxyPtrT<cadModelDefinitionC> onGetModelDefinitionByName(mzComStringC name) override;

@@ -4,6 +4,8 @@
 // are pure; the defaults raise the template's fixed error or answer the documented value.
 #pragma once
 
+#include "TviaCadXchg/base/TviaCadXchg.h"
+#include "libs/meta/common/vectors.h"
 #include "libs/proxy/core/prxFrame.h"
 
 namespace TviaCadProxies {
@@ -121,6 +123,222 @@ protected:
     virtual int32_t onSaveAs(mzComStringC) {
         throw cadExceptionC(mzComStringC("CadProxies"), mzComStringC("Not Implemented Yet."));
     }
+};
+
+// The model definition layer. IsRootModel, IsEmbedded and GetDefaultRepresentation are the
+// template's own: they compare names and ask the definition's own operations.
+template <class I> class cadModelDefinitionImplT : public cadObjectImplT<I> {
+public:
+    // True when the definition's name is that of its document's root model definition.
+    bool IsRootModel() override {
+        const ProxyPtrT<cadDocumentC> document = this->GetDocument();
+        if (!document) return false;
+        const ProxyPtrT<cadModelDefinitionC> root = document->GetRootModelDefinition();
+        return root && this->GetName() == root->GetName();
+    }
+    bool IsEmbedded() override {
+        const ProxyPtrT<cadDocumentC> document = this->GetDocument();
+        if (!document) return true;
+        const ProxyPtrT<cadModelDefinitionC> root = document->GetRootModelDefinition();
+        return !root || !(this->GetName() == root->GetName());
+    }
+    ProxyPtrT<cadDocumentC> GetDocument() override {
+        return callProxyMember(this, &cadModelDefinitionImplT::onGetDocument);
+    }
+    int32_t GetModelType() override {
+        return callProxyMember(this, &cadModelDefinitionImplT::onGetModelType);
+    }
+    mzComStringC GetDefaultRepresentationName() override {
+        return callProxyMember(this, &cadModelDefinitionImplT::onGetDefaultRepresentationName);
+    }
+    ProxyPtrT<cadModelRepresentationC> GetDefaultRepresentation() override {
+        return this->GetRepresentationByName(this->GetDefaultRepresentationName());
+    }
+    ProxyPtrT<cadModelRepresentationC> GetRepresentationByName(mzComStringC name) override {
+        return callProxyMember(this, &cadModelDefinitionImplT::onGetRepresentationByName, name);
+    }
+    mzComVariantArrayC GetRepresentations() override {
+        return callProxyMember(this, &cadModelDefinitionImplT::onGetRepresentations);
+    }
+    mzComVariantArrayC GetRepresentationsFiltered(mzComStringC familyTableMemberName,
+                                                  mzComStringC levelOfDetailName, mzComStringC viewName,
+                                                  int32_t requiredFlags, int32_t excludedFlags) override {
+        return callProxyMember(this, &cadModelDefinitionImplT::onGetRepresentationsFiltered,
+                               familyTableMemberName, levelOfDetailName, viewName, requiredFlags,
+                               excludedFlags);
+    }
+    ProxyPtrT<cadModelRepresentationC>
+    AddFamilyTableRepresentation(mzComStringC familyTableMemberName,
+                                 pageMemC<ProxyPtrT<cadAttributeC>> cadAttributes,
+                                 TviaComApi::DictionaryObj values) override {
+        return callProxyMember(this, &cadModelDefinitionImplT::onAddFamilyTableRepresentation,
+                               familyTableMemberName, cadAttributes, values);
+    }
+
+protected:
+    virtual ProxyPtrT<cadDocumentC> onGetDocument() = 0;
+    virtual int32_t onGetModelType() = 0;
+    virtual mzComStringC onGetDefaultRepresentationName() = 0;
+    virtual ProxyPtrT<cadModelRepresentationC> onGetRepresentationByName(mzComStringC name) = 0;
+    virtual mzComVariantArrayC onGetRepresentations() = 0;
+    virtual mzComVariantArrayC onGetRepresentationsFiltered(mzComStringC familyTableMemberName,
+                                                            mzComStringC levelOfDetailName,
+                                                            mzComStringC viewName, int32_t requiredFlags,
+                                                            int32_t excludedFlags) = 0;
+    virtual ProxyPtrT<cadModelRepresentationC>
+    onAddFamilyTableRepresentation(mzComStringC, pageMemC<ProxyPtrT<cadAttributeC>>,
+                                   TviaComApi::DictionaryObj) {
+        throw cadExceptionC(mzComStringC("cadModelRepresentationImplT"),
+                            mzComStringC("AddFamilyTableRepresentation::Implement Me In A Derived Class"));
+    }
+};
+
+// The model representation layer. SearchComponents and CreateCsysOffsetMetaFeatures keep their
+// template handlers; every other handler is the NX class's.
+template <class I> class cadModelRepresentationImplT : public cadObjectImplT<I> {
+public:
+    ProxyPtrT<cadModelDefinitionC> GetOwner() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetOwner);
+    }
+    mzComVariantArrayC GetFeatures() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetFeatures);
+    }
+    ProxyPtrT<cadFeatureDefinitionC> GetFeatureByName(mzComStringC name) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetFeatureByName, name);
+    }
+    mzComVariantArrayC GetComponents() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetComponents);
+    }
+    mzComVariantArrayC SearchComponents(ProxyPtrT<cadSelectionC> selection,
+                                        ProxyPtrT<cadModelRepresentationC> representation, int32_t value,
+                                        mzIDispatchC object) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onSearchComponents, selection,
+                               representation, value, object);
+    }
+    mzComStringC GetFamilyTableMemberName() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetFamilyTableMemberName);
+    }
+    mzComStringC GetLevelOfDetailName() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetLevelOfDetailName);
+    }
+    mzComStringC GetViewName() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetViewName);
+    }
+    int32_t GetRepresentationType() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetRepresentationType);
+    }
+    bool IsGroupExisting(mzComStringC name) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onIsGroupExisting, name);
+    }
+    int32_t CreateGroup(mzComStringC name, mzComVariantArrayC features) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onCreateGroup, name, features);
+    }
+    int32_t DestroyGroup(mzComStringC name) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onDestroyGroup, name);
+    }
+    bool CanExportToFormat(mzComStringC format) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onCanExportToFormat, format);
+    }
+    int32_t ExportToFile(mzComStringC filename, mzComStringC format, mzIDispatchC parameters) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onExportToFile, filename, format,
+                               parameters);
+    }
+    int32_t ExportToFiles(mzComVariantArrayC fileNames, mzComVariantArrayC format,
+                          mzComVariantArrayC paramsArray) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onExportToFiles, fileNames, format,
+                               paramsArray);
+    }
+    int32_t Regenerate() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onRegenerate);
+    }
+    ProxyPtrT<cadCsysFeatureDefinitionC> CreateAbsoluteCsys(mzComStringC name,
+                                                            matrixC4x4<double> position) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onCreateAbsoluteCsys, name, position);
+    }
+    ProxyPtrT<cadPlaneFeatureDefinitionC> CreateAbsolutePlane(mzComStringC name,
+                                                              matrixC4x4<double> position) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onCreateAbsolutePlane, name, position);
+    }
+    ProxyPtrT<cadAxisFeatureDefinitionC> CreateAbsoluteAxis(mzComStringC name, vectorC3d<double> pPoint,
+                                                            vectorC3d<double> pDirection) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onCreateAbsoluteAxis, name, pPoint,
+                               pDirection);
+    }
+    ProxyPtrT<cadPlaneFeatureDefinitionC>
+    CreateCsysOffsetPlane(mzComStringC name, ProxyPtrT<cadCsysFeatureDefinitionC> csysFeatureDefinition,
+                          int32_t axisNr, double offset) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onCreateCsysOffsetPlane, name,
+                               csysFeatureDefinition, axisNr, offset);
+    }
+    pageMemC<ProxyPtrT<cadObjectC>>
+    CreateCsysOffsetMetaFeatures(ProxyPtrT<cadCsysFeatureDefinitionC> csysFeatureDefinition,
+                                 mzComVariantC value) override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onCreateCsysOffsetMetaFeatures,
+                               csysFeatureDefinition, value);
+    }
+    ProxyPtrT<cadModelRepresentationGeometryC> GetGeometry() override {
+        return callProxyMember(this, &cadModelRepresentationImplT::onGetGeometry);
+    }
+
+protected:
+    virtual ProxyPtrT<cadModelDefinitionC> onGetOwner() = 0;
+    virtual mzComVariantArrayC onGetFeatures() = 0;
+    virtual ProxyPtrT<cadFeatureDefinitionC> onGetFeatureByName(mzComStringC name) = 0;
+    virtual mzComVariantArrayC onGetComponents() = 0;
+    // The generic search over the representation's components comes with the structure operations.
+    virtual mzComVariantArrayC onSearchComponents(ProxyPtrT<cadSelectionC>,
+                                                  ProxyPtrT<cadModelRepresentationC>, int32_t, mzIDispatchC) {
+        throw cadExceptionC(mzComStringC("Not Implemented!"));
+    }
+    virtual mzComStringC onGetFamilyTableMemberName() = 0;
+    virtual mzComStringC onGetLevelOfDetailName() = 0;
+    virtual mzComStringC onGetViewName() = 0;
+    virtual int32_t onGetRepresentationType() = 0;
+    virtual bool onIsGroupExisting(mzComStringC name) = 0;
+    virtual int32_t onCreateGroup(mzComStringC name, mzComVariantArrayC features) = 0;
+    virtual int32_t onDestroyGroup(mzComStringC name) = 0;
+    virtual bool onCanExportToFormat(mzComStringC format) = 0;
+    virtual int32_t onExportToFile(mzComStringC filename, mzComStringC format, mzIDispatchC parameters) = 0;
+    virtual int32_t onExportToFiles(mzComVariantArrayC fileNames, mzComVariantArrayC format,
+                                    mzComVariantArrayC paramsArray) = 0;
+    virtual int32_t onRegenerate() = 0;
+    virtual ProxyPtrT<cadCsysFeatureDefinitionC> onCreateAbsoluteCsys(mzComStringC name,
+                                                                      matrixC4x4<double> position) = 0;
+    virtual ProxyPtrT<cadPlaneFeatureDefinitionC> onCreateAbsolutePlane(mzComStringC name,
+                                                                        matrixC4x4<double> position) = 0;
+    virtual ProxyPtrT<cadAxisFeatureDefinitionC>
+    onCreateAbsoluteAxis(mzComStringC name, vectorC3d<double> pPoint, vectorC3d<double> pDirection) = 0;
+    virtual ProxyPtrT<cadPlaneFeatureDefinitionC>
+    onCreateCsysOffsetPlane(mzComStringC name, ProxyPtrT<cadCsysFeatureDefinitionC> csysFeatureDefinition,
+                            int32_t axisNr, double offset) = 0;
+    virtual pageMemC<ProxyPtrT<cadObjectC>>
+    onCreateCsysOffsetMetaFeatures(ProxyPtrT<cadCsysFeatureDefinitionC>, mzComVariantC) {
+        throw cadExceptionC(mzComStringC("cadModelRepresentationC"), mzComStringC("Not Implemented"));
+    }
+    virtual ProxyPtrT<cadModelRepresentationGeometryC> onGetGeometry() = 0;
+};
+
+// The attribute layer: class, type, read-only mark and value, each through its handler.
+template <class I> class cadAttributeImplT : public cadObjectImplT<I> {
+public:
+    int32_t GetAttributeClass() override {
+        return callProxyMember(this, &cadAttributeImplT::onGetAttributeClass);
+    }
+    int32_t GetAttributeType() override {
+        return callProxyMember(this, &cadAttributeImplT::onGetAttributeType);
+    }
+    bool IsReadOnly() override { return callProxyMember(this, &cadAttributeImplT::onIsReadOnly); }
+    mzComVariantC GetValue() override { return callProxyMember(this, &cadAttributeImplT::onGetValue); }
+    int32_t SetValue(const mzComVariantC& value) override {
+        return callProxyMember(this, &cadAttributeImplT::onSetValue, value);
+    }
+
+protected:
+    virtual int32_t onGetAttributeClass() = 0;
+    virtual int32_t onGetAttributeType() = 0;
+    virtual bool onIsReadOnly() = 0;
+    virtual mzComVariantC onGetValue() = 0;
+    virtual int32_t onSetValue(mzComVariantC value) = 0;
 };
 
 // The event layer, with the server-state hook that reports an event alive at server stop.

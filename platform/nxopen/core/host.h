@@ -118,6 +118,26 @@ struct Host {
     bool displaySuppressed = false;
     int regenerations = 0;
 
+    // Part families as the session knows them, outside the model and its undo: one family per
+    // template file and one family instance per member, tags that outlive the loaded template
+    // (a member whose parts are closed keeps its tag, which UF_FAM_ask_instance_data answers).
+    struct Family {
+        std::string templatePath; // the template's file (its name while unsaved)
+        std::string saveDir;      // where members are made ("": the template's folder)
+    };
+    struct FamilyInstance {
+        model::Tag family = model::kNullTag;
+        std::string member;
+        int index = -1; // the member's row when last seen
+    };
+    std::map<model::Tag, Family> families;
+    std::map<model::Tag, FamilyInstance> familyInstances;
+
+    // The time a save records (seconds since 1970; 0: the real time) and the user it names
+    // ("": the login name).
+    int64_t saveClock = 0;
+    std::string saveUser;
+
     // Model and undo.
     model::Model model;
     std::vector<UndoMark> marks;

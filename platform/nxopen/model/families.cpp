@@ -1,9 +1,11 @@
 // Part families in the model: what a column stands for, the members of a template and applying one
 // of them to the template.
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/model/partfile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace nxopen::model {
 
@@ -98,6 +100,104 @@ int ApplyFamilyMember(Tag part, size_t member) {
     if (int rc = SetSuppressed(keep, false)) return rc;
     if (int rc = SetSuppressed(drop, true)) return rc;
     return Update(part);
+}
+
+namespace {
+
+std::string TemplateKey(const PartData& p) {
+    return p.path.empty() ? p.name : p.path;
+}
+
+std::string Folder(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+Tag FamilyOfTemplate(Tag templatePart) {
+    const Object* o = M().Alive(templatePart);
+    if (!o || !o->Is<PartData>() || !o->As<PartData>().familyTemplate) return kNullTag;
+    const std::string key = TemplateKey(o->As<PartData>());
+    for (const auto& [tag, family] : core::H().families)
+        if (family.templatePath == key) return tag;
+    const Tag tag = Model::Counter()++;
+    core::H().families[tag].templatePath = key;
+    return tag;
+}
+
+Tag TemplateOfFamily(Tag family) {
+    const auto it = core::H().families.find(family);
+    if (it == core::H().families.end()) return kNullTag;
+    for (Tag t : M().parts) {
+        const Object* o = M().Alive(t);
+        if (o && TemplateKey(o->As<PartData>()) == it->second.templatePath &&
+            o->As<PartData>().familyTemplate)
+            return t;
+    }
+    return kNullTag;
+}
+
+Tag FamilyInstanceOf(Tag family, const std::string& member) {
+    if (!core::H().families.count(family)) return kNullTag;
+    for (auto& [tag, instance] : core::H().familyInstances)
+        if (instance.family == family && instance.member == member) return tag;
+    const Tag tag = Model::Counter()++;
+    core::H().familyInstances[tag] = {family, member, -1};
+    return tag;
+}
+
+Tag FamilyInstanceOfPart(Tag part) {
+    const Object* o = M().Alive(part);
+    if (!o || !o->Is<PartData>() || o->As<PartData>().templateFile.empty()) return kNullTag;
+    const PartData& p = o->As<PartData>();
+    const std::string folder = Folder(p.path);
+    const std::string templatePath = folder.empty() ? p.templateFile : folder + "/" + p.templateFile;
+    Tag family = kNullTag;
+    for (const auto& [tag, f] : core::H().families)
+        if (f.templatePath == templatePath) family = tag;
+    if (family == kNullTag) {
+        family = Model::Counter()++;
+        core::H().families[family].templatePath = templatePath;
+    }
+    return FamilyInstanceOf(family, p.familyMember.empty() ? p.name : p.familyMember);
+}
+
+std::string FamilyMemberPath(Tag family, const std::string& member) {
+    const auto it = core::H().families.find(family);
+    if (it == core::H().families.end()) return member + ".prt";
+    const std::string folder =
+        it->second.saveDir.empty() ? Folder(it->second.templatePath) : it->second.saveDir;
+    return (folder.empty() ? std::string() : folder + "/") + member + ".prt";
+}
+
+int CreateFamilyMemberPart(Tag family, size_t member, Tag* part) {
+    const Tag templatePart = TemplateOfFamily(family);
+    if (templatePart == kNullTag) return core::kErrNotLoaded;
+    const PartData& t = Get(templatePart).As<PartData>();
+    if (member >= t.familyMembers.size()) return core::kErrBadArgument;
+    const std::string name = t.familyMembers[member].name;
+    const std::string path = FamilyMemberPath(family, name);
+    // A member's part is never made over a file: that file is the member's, readable or not.
+    if (FindPart(path) != kNullTag || PartFileExists(path)) return core::kErrNameInUse;
+    const std::string templateLeaf = std::filesystem::path(TemplateKey(t)).filename().string();
+    const ReadResult copy = ReadPart(WritePart(templatePart), path);
+    if (copy.part == kNullTag) return core::kErrFileRefused;
+    if (int rc = ApplyFamilyMember(copy.part, member)) {
+        ClosePart(copy.part);
+        return rc;
+    }
+    PartData& p = M().Edit(copy.part).As<PartData>();
+    p.familyTemplate = false;
+    p.familyAttributes.clear();
+    p.chosenAttributes.clear();
+    p.familyMembers.clear();
+    p.templateFile = templateLeaf;
+    p.familyMember = name;
+    p.modified = true;
+    core::H().familyInstances[FamilyInstanceOf(family, name)].index = static_cast<int>(member);
+    *part = copy.part;
+    return 0;
 }
 
 } // namespace nxopen::model

@@ -185,6 +185,16 @@ geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
         out.value = r.imported;
         return out;
     }
+    case K::kInstance: {
+        // The copied feature's tool as it is now, so that an edit of the original moves every copy.
+        const Object* original = f.parents.empty() ? nullptr : M().Alive(f.parents.front());
+        if (!original || !original->Is<FeatureData>() ||
+            original->As<FeatureData>().recipe.kind == K::kInstance)
+            break;
+        auto tool = Tool(original->As<FeatureData>(), part);
+        if (tool.Ok()) tool.value = geom::Transformed(*tool.value, r.transform);
+        return tool;
+    }
     default:
         break;
     }
@@ -207,6 +217,7 @@ bool MakesBody(const FeatureData& f) {
     case K::kRuled:
     case K::kBlend:
     case K::kChamfer:
+    case K::kInstance:
         return true;
     default:
         return false;

@@ -217,6 +217,13 @@ struct FamilyMember {
     std::map<std::string, std::string> values;
 };
 
+// One save of a part: when (seconds since 1970), by whom and where, and the version it made.
+struct HistoryEvent {
+    int64_t time = 0;
+    std::string user, machine;
+    int version = 0;
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -247,8 +254,10 @@ struct PartData {
     std::vector<std::pair<int, std::string>> familyAttributes;
     std::vector<std::string> chosenAttributes;
     std::string templateFile;                // "" for a part that is no family instance
+    std::string familyMember;                // an instance's member ("": named as its file)
     std::vector<FamilyMember> familyMembers; // a template's rows, in table order
     std::optional<WeightData> weight;
+    std::vector<HistoryEvent> history; // the file's saves, newest first
 };
 
 enum class CurveKind : uint8_t { kPoint, kLine, kArc, kEllipse };
@@ -322,8 +331,10 @@ struct ExpressionData {
     std::string name;
     std::string rhs; // as written, comments included
     ExprKind kind = ExprKind::kNumber;
-    std::string unit; // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
+    std::string unit;    // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
+    std::string measure; // a number made as a measure ("Length", "Angle", "Mass"): what Type answers
     bool system = false;
+    bool userLocked = false;
     // The last evaluation.
     double number = 0;
     std::string text;
@@ -347,20 +358,22 @@ struct FeatureRecipe {
         kDatumAxis,
         kDatumCsys,
         kSketch,
-        kArc,     // bookkeeping: point (centre), direction (normal); diameter, then start and end angle
-        kTube,    // the arc's point and direction; arc diameter, outer diameter, then start and end angle
-        kBlend,   // edges of the target (by index before the blend); radius
-        kChamfer, // edges of the target; first and second offset
-        kRuled,   // section and section2, joined by straight lines
+        kArc,      // bookkeeping: point (centre), direction (normal); diameter, then start and end angle
+        kTube,     // the arc's point and direction; arc diameter, outer diameter, then start and end angle
+        kBlend,    // edges of the target (by index before the blend); radius
+        kChamfer,  // edges of the target; first and second offset
+        kRuled,    // section and section2, joined by straight lines
+        kInstance, // a pattern's or instance set's copy: the first parent's tool moved by transform
     };
     Kind kind = Kind::kNone;
     Vec3 point{};
     Vec3 direction{0, 0, 1};
     Vec3 xDirection{1, 0, 0};
     Tag section = kNullTag;
-    Tag section2 = kNullTag;      // kRuled: the second section
-    std::vector<int> edges;       // kBlend, kChamfer: the target's edges, numbered as before the feature
-    std::vector<Tag> expressions; // the driving values, in the order the kind lists them
+    Tag section2 = kNullTag; // kRuled: the second section
+    std::vector<int> edges;  // kBlend, kChamfer: the target's edges, numbered as before the feature
+    geom::Matrix4 transform = geom::Identity4(); // kInstance: where the copy stands
+    std::vector<Tag> expressions;                // the driving values, in the order the kind lists them
     // Point or vector expressions that point, direction and xDirection follow (null: the value
     // above stays); empty for a feature placed by fixed values.
     std::vector<Tag> placement;

@@ -62,6 +62,15 @@ void SolveChangedSketches(Tag part);
 void MarkDirty(Tag feature);
 int SetSuppressed(const std::vector<Tag>& features, bool suppressed);
 int DeleteFeatures(const std::vector<Tag>& features);
+// Copies of the features at each transform, one instance feature ("INSTANCE") per transform: its
+// parents are the features, and the first of them that makes a body gives its shape and boolean
+// (a created body is united with). Made all or none: when one copy fails, those made are deleted,
+// the error holds the kernel's message and the code is non-zero.
+int MakeInstances(Tag part, const std::vector<Tag>& features, const std::vector<geom::Matrix4>& transforms,
+                  std::vector<Tag>* out, std::string* error);
+// The transform that turns by the angle (radians) about the axis through the point.
+geom::Matrix4 RotationAbout(const Vec3& point, const Vec3& axis, double angle);
+geom::Matrix4 Translation(const Vec3& by);
 // A boolean feature's work: the tool body's features join the target's history where they stand,
 // the first of them uniting with it or subtracting from it (boolean), and the tool body is gone.
 int AbsorbBody(Tag tool, Tag target, int boolean);
@@ -116,6 +125,23 @@ int FindFamilyMember(const PartData& p, const std::string& name);
 // "NO" and kept for "YES", part attributes take theirs (empty values change nothing); then the
 // part is updated.
 int ApplyFamilyMember(Tag part, size_t member);
+
+// The session's families (kept outside the model, see core::Host). A template part's family, made
+// on first request; the loaded template of a family (none while it is closed); a member's family
+// instance, made on first request. A family's table columns are its template's chosen attributes,
+// in order: column 0 "OS_PART_NAME", column 1 "DB_PART_NO" in a family the template manager made.
+Tag FamilyOfTemplate(Tag templatePart);
+Tag TemplateOfFamily(Tag family);
+Tag FamilyInstanceOf(Tag family, const std::string& member);
+// The family and member of an instance part (its template lies in its folder); kNullTag for a part
+// that is no instance.
+Tag FamilyInstanceOfPart(Tag part);
+// The path of a member's part: the family's save folder (else the template's folder), the member
+// and ".prt".
+std::string FamilyMemberPath(Tag family, const std::string& member);
+// Makes the member's part: a copy of the template with the member's values applied, an unsaved
+// family instance of the template at FamilyMemberPath. 0 or the session's code.
+int CreateFamilyMemberPart(Tag family, size_t member, Tag* part);
 
 // ---- attributes --------------------------------------------------------------------------------
 

@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <unordered_map>
+
+#include <unistd.h>
 
 namespace nxopen::model {
 
@@ -204,6 +208,7 @@ void WritePayload(Writer& w, const Object& o) {
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
                 if (d.recipe.section2 != kNullTag) w.Ref("section2", d.recipe.section2);
                 if (!d.recipe.edges.empty()) w.Ints("edges", d.recipe.edges);
+                if (d.recipe.kind == FeatureRecipe::Kind::kInstance) w.Nums("xform", d.recipe.transform);
                 // By position, nulls included: a fixed direction between followed values stays fixed.
                 if (!d.recipe.placement.empty()) {
                     auto at = [&](size_t i) {
@@ -294,6 +299,7 @@ std::string WritePart(Tag part) {
     w.Reals("dreals", p.draftingReals);
     if (p.familyTemplate) w.Int("famtemplate", 1);
     if (!p.templateFile.empty()) w.Str("templatefile", p.templateFile);
+    if (!p.familyMember.empty()) w.Str("templatemember", p.familyMember);
     w.End();
     // The chosen attributes first, in their order, which the reader keeps.
     std::vector<std::pair<int, std::string>> columns;
@@ -316,6 +322,14 @@ std::string WritePart(Tag part) {
         for (const auto& [column, value] : m.values)
             w.Begin("famvalue").Str("column", column).Str("value", value).End();
     }
+    // The file's saves, newest first.
+    for (const HistoryEvent& e : p.history)
+        w.Begin("history")
+            .Int("time", e.time)
+            .Str("user", e.user)
+            .Str("machine", e.machine)
+            .Int("version", e.version)
+            .End();
     // The colours the part changed from NX's palette.
     static const std::vector<Colour> kPalette = DefaultColours();
     for (size_t i = 0; i < p.colours.size() && i < kPalette.size(); ++i) {
@@ -683,6 +697,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             if (pd.templateFile.find_first_of("/\\") != std::string::npos)
                 pf.Fail("a template file name holds a folder");
         }
+        if (pf.Has("templatemember")) pd.familyMember = pf.Str("templatemember");
 
         // Every record checked and turned into its object data, still with file ids.
         struct Pending {
@@ -736,6 +751,14 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             } else if (r.kind == "famvalue") {
                 if (pd.familyMembers.empty()) f.Fail("a family value belongs to no member");
                 pd.familyMembers.back().values[f.Str("column")] = f.Str("value");
+            } else if (r.kind == "history") {
+                if (pd.history.size() >= kMaxHistoryEvents) f.Fail("a part holds too many history events");
+                HistoryEvent e;
+                e.time = f.Int("time", 0, INT64_MAX);
+                e.user = f.Str("user");
+                e.machine = f.Str("machine");
+                e.version = static_cast<int>(f.Int("version", 1, INT32_MAX));
+                pd.history.push_back(std::move(e));
             } else if (r.kind == "override") {
                 std::vector<int64_t> path = f.Ints("path");
                 if (path.size() < 2 || path.size() > 64) f.Fail("an override's path has a bad length");
@@ -864,13 +887,15 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.body = ref(f, "body", "body");
                     d.members = tags(f, "members", "feature");
                     d.recipe.kind = static_cast<FeatureRecipe::Kind>(
-                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kRuled)));
+                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kInstance)));
                     d.recipe.point = f.Nums<3>("point");
                     d.recipe.direction = f.Nums<3>("dir");
                     d.recipe.xDirection = f.Nums<3>("xdir");
                     d.recipe.section = ref(f, "section", "section");
                     d.recipe.expressions = tags(f, "exprs", "expression");
                     if (f.Has("section2")) d.recipe.section2 = ref(f, "section2", "section");
+                    if (d.recipe.kind == FeatureRecipe::Kind::kInstance)
+                        d.recipe.transform = f.Nums<16>("xform");
                     for (int64_t e : f.Has("edges") ? f.Ints("edges") : std::vector<int64_t>()) {
                         if (e < 0 || e > INT32_MAX) f.Fail("the field 'edges' holds a bad edge");
                         d.recipe.edges.push_back(static_cast<int>(e));
@@ -1206,14 +1231,42 @@ bool ReadPartAttributes(std::string_view text, std::vector<Attribute>* attribute
     }
 }
 
+namespace {
+
+// The save about to be written: the next version, now, the user and the machine.
+HistoryEvent NextSave(const PartData& p) {
+    HistoryEvent e;
+    e.version = p.history.empty() ? 1 : p.history.front().version + 1;
+    e.time = core::H().saveClock ? core::H().saveClock
+                                 : std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
+    const char* login = std::getenv("USER");
+    e.user = !core::H().saveUser.empty() ? core::H().saveUser : login ? login : "nxuser";
+    char host[256] = {};
+    e.machine = gethostname(host, sizeof host - 1) == 0 ? host : "";
+    return e;
+}
+
+} // namespace
+
 int SavePartFile(Tag part, const std::string& path, std::string* error) {
     if (int rc = Check(part, kTypePart)) return rc;
+    // The file carries its own save; a failed write leaves the history as it was.
+    const std::vector<HistoryEvent> before = Get(part).As<PartData>().history;
+    {
+        PartData& p = M().Edit(part, true).As<PartData>();
+        p.history.insert(p.history.begin(), NextSave(p));
+        if (p.history.size() > kMaxHistoryEvents) p.history.resize(kMaxHistoryEvents);
+    }
     const std::string text = WritePart(part);
+    auto restore = [&] { M().Edit(part, true).As<PartData>().history = before; };
     if (IsVaultName(path)) {
         const int count = static_cast<int>(Get(part).attributes.size());
         std::string why;
         if (int rc = g_vault->Write(path, text, count, &why)) {
             if (error) *error = why;
+            restore();
             return rc;
         }
     } else {
@@ -1221,6 +1274,7 @@ int SavePartFile(Tag part, const std::string& path, std::string* error) {
         if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out) {
             if (error) *error = "cannot write '" + path + "'";
+            restore();
             return core::kErrFileWrite;
         }
     }

@@ -16,6 +16,8 @@
 namespace nxopen::model {
 
 constexpr std::string_view kPartFileMagic = "NXPART 1";
+// A part keeps its newest saves up to this many.
+constexpr size_t kMaxHistoryEvents = 1000;
 
 // The part as text.
 std::string WritePart(Tag part);

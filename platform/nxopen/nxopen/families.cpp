@@ -271,6 +271,27 @@ void TemplateManager::SaveFamilyAndApplyValues(InstanceDefinition* definition) {
     Throw(ApplyFamilyMember(template_, static_cast<size_t>(i)));
 }
 
+NXString TemplateManager::EstablishFamilyInstance(const NXString& name) {
+    NX_ENTER_CXX("TemplateManager::EstablishFamilyInstance", template_, name.str());
+    const int i = FindFamilyMember(FamilyPart(template_), name.str());
+    if (i < 0) Throw(core::kErrNotFound);
+    const Tag family = FamilyOfTemplate(template_);
+    if (family == kNullTag) Throw(core::kErrWrongType);
+    const std::string path = FamilyMemberPath(family, name.str());
+    if (FindPart(path) != kNullTag) return path;
+    Tag part = kNullTag;
+    Throw(CreateFamilyMemberPart(family, static_cast<size_t>(i), &part));
+    return path;
+}
+
+void TemplateManager::SetSaveDirectory(const NXString& directory) {
+    NX_ENTER_CXX("TemplateManager::SetSaveDirectory", template_, directory.str());
+    FamilyPart(template_);
+    const Tag family = FamilyOfTemplate(template_);
+    if (family == kNullTag) Throw(core::kErrWrongType);
+    core::H().families[family].saveDir = directory.str();
+}
+
 void TemplateManager::Dispose() {
     nxopen::cxx::Release(this);
 }

@@ -115,6 +115,11 @@ public:
     // Saves the family and applies the member's values to the template (expressions, suppression of
     // features, part attributes), then updates the part.
     void SaveFamilyAndApplyValues(InstanceDefinition* definition);
+    // The member's part, made from the template when it is not loaded (unsaved, in the save
+    // directory): its name as the part collection finds it. Throws for a member the family lacks.
+    NXString EstablishFamilyInstance(const NXString& name);
+    // Where the family's members are made and found.
+    void SetSaveDirectory(const NXString& directory);
     void Dispose();
 
 private:

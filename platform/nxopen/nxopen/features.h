@@ -308,6 +308,7 @@ class EdgeBlendBuilder;
 class ChamferBuilder;
 class RuledBuilder;
 class BooleanBuilder;
+class PatternFeatureBuilder;
 
 class FeatureCollection {
 public:
@@ -334,6 +335,7 @@ public:
     ChamferBuilder* CreateChamferBuilder(Feature* feature);               // blends.h
     RuledBuilder* CreateRuledBuilder(Feature* feature);                   // blends.h
     BooleanBuilder* CreateBooleanBuilderUsingCollector(Feature* feature); // blends.h
+    PatternFeatureBuilder* CreatePatternFeatureBuilder(Feature* feature); // patterns.h
 
 private:
     tag_t part_;

@@ -14,6 +14,7 @@
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace NXOpen {
 
@@ -85,6 +86,20 @@ void BasePart::LoadFully() {
     P(Tag());
     M().Edit(Tag(), true).As<PartData>().loadState = 1;
 }
+std::vector<BasePart::HistoryEventInformation> BasePart::GetHistoryInformation() {
+    NX_ENTER_CXX("BasePart::GetHistoryInformation", Tag());
+    std::vector<HistoryEventInformation> out;
+    for (const nxopen::model::HistoryEvent& e : P(Tag()).history) {
+        const std::time_t t = static_cast<std::time_t>(e.time);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char stamp[32] = {};
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+        out.push_back({stamp, e.user, e.machine, e.version});
+    }
+    return out;
+}
+
 void BasePart::Undisplay() {
     NX_ENTER_CXX("BasePart::Undisplay", Tag());
     P(Tag());
@@ -310,6 +325,16 @@ NXString Unit::TypeName() {
     return m ? m : "Constant";
 }
 
+NXString Unit::Symbol() {
+    CheckAlive();
+    static const std::pair<const char*, const char*> kSymbols[] = {
+        {"MilliMeter", "mm"}, {"CentiMeter", "cm"}, {"Meter", "m"},     {"Inch", "in"}, {"Foot", "ft"},
+        {"Degrees", "deg"},   {"Radian", "rad"},    {"Kilogram", "kg"}, {"Gram", "g"},  {"PoundMass", "lbm"}};
+    for (const auto& [name, symbol] : kSymbols)
+        if (Get(Tag()).name == name) return symbol;
+    return "";
+}
+
 Unit* UnitCollection::FindObject(const NXString& name) {
     NX_ENTER_CXX("UnitCollection::FindObject", name.str());
     P(part_);
@@ -349,7 +374,7 @@ NXString Expression::RightHandSide() {
 
 void Expression::SetRightHandSide(const NXString& rhs) {
     NX_ENTER_CXX("Expression::SetRightHandSide", Tag(), rhs.str());
-    E(Tag());
+    if (E(Tag()).userLocked) Throw(core::kErrWrongType);
     Throw(EditExpression(Tag(), rhs.str()));
 }
 
@@ -357,7 +382,18 @@ NXString Expression::Equation() {
     return E(Tag()).name + "=" + E(Tag()).rhs;
 }
 NXString Expression::Type() {
-    return expr::KindName(E(Tag()).kind);
+    const ExpressionData& e = E(Tag());
+    return e.measure.empty() ? expr::KindName(e.kind) : e.measure.c_str();
+}
+
+bool Expression::IsUserLocked() {
+    return E(Tag()).userLocked;
+}
+
+void Expression::SetUserLocked(bool locked) {
+    NX_ENTER_CXX("Expression::SetUserLocked", Tag(), locked);
+    E(Tag());
+    M().Edit(Tag()).As<ExpressionData>().userLocked = locked;
 }
 
 double Expression::Value() {
@@ -408,7 +444,15 @@ Unit* Expression::Units() {
 Expression* ExpressionCollection::CreateExpression(const NXString& type, const NXString& text) {
     NX_ENTER_CXX("ExpressionCollection::CreateExpression", type.str(), text.str());
     P(part_);
-    auto kind = expr::KindFromName(type.str());
+    const std::string& measure = type.str();
+    if (measure == "Length" || measure == "Angle" || measure == "Mass") {
+        const std::string unit = Get(UnitCollection(part_).GetBase(measure)->Tag()).name;
+        tag_t t = kNullTag;
+        Throw(nxopen::model::CreateExpression(part_, ExprKind::kNumber, text.str(), unit, &t));
+        M().Edit(t, true).As<ExpressionData>().measure = measure;
+        return As<Expression>(t);
+    }
+    auto kind = expr::KindFromName(measure);
     if (!kind) Throw(core::kErrBadArgument);
     tag_t t = kNullTag;
     Throw(nxopen::model::CreateExpression(part_, *kind, text.str(), "", &t));

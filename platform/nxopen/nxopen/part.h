@@ -87,6 +87,16 @@ public:
     bool IsModified();
     bool IsFullyLoaded();
     void LoadFully();
+    // One save of the part's file: when ("yyyy-mm-dd hh:mm:ss", UTC), by whom, where, and the
+    // version it made.
+    struct HistoryEventInformation {
+        NXString TimeStamp;
+        NXString User;
+        NXString Machine;
+        int Version = 0;
+    };
+    // The file's saves, newest first; none for a part never saved.
+    std::vector<HistoryEventInformation> GetHistoryInformation();
     // Takes the part off the display; its data stays in the session, as every part is whole in
     // memory here.
     void Undisplay();
@@ -178,6 +188,7 @@ public:
     explicit Unit(tag_t tag) : NXObject(tag) {}
     NXString Name();
     NXString TypeName(); // the measure: "Length", "Angle", "Mass", "Constant"
+    NXString Symbol();   // "mm", "in", "deg", "kg", ... ("" for a constant)
 };
 
 // Units are not objects of the part's model: the collection makes one object per unit name.
@@ -209,12 +220,20 @@ public:
     Vector3d VectorValue();
     Unit* Units();
     bool IsInterpartExpression() { return false; }
+    // No expression of this session measures anything or is refused an edit by NX itself; a
+    // user's lock refuses changes of the right-hand side.
+    bool IsMeasurementExpression() { return false; }
+    bool IsNoEdit() { return false; }
+    bool IsUserLocked();
+    void SetUserLocked(bool locked);
 };
 
 class ExpressionCollection {
 public:
     explicit ExpressionCollection(tag_t part) : part_(part) {}
-    // type "Number", "Integer", "Boolean", "String", "Point" or "Vector"; text "name=rhs".
+    // type "Number", "Integer", "Boolean", "String", "Point" or "Vector", or a measure ("Length",
+    // "Angle", "Mass": a number in the part's base unit of it, whose Type is the measure); text
+    // "name=rhs".
     Expression* CreateExpression(const NXString& type, const NXString& text);
     Expression* CreateWithUnits(const NXString& text, Unit* unit);
     Expression* CreateSystemExpression(const NXString& text);

@@ -301,18 +301,28 @@ int UF_MODL_ask_edge_verts(tag_t edge, double point1[3], double point2[3], int* 
     return 0;
 }
 
+namespace {
+std::array<double, 6> BoxOf(const geom::Part& g) {
+    if (g.kind == geom::Part::Kind::kFace) return geom::FaceBoundingBox(g.shape, g.index);
+    if (g.kind == geom::Part::Kind::kEdge) return geom::EdgeBoundingBox(g.shape, g.index);
+    return geom::BoundingBox(g.shape);
+}
+// The boxes (which hold their shapes' tolerances) lie farther apart than the gap on some axis, so
+// the shapes cannot touch and the distance search is not needed.
+bool BoxesApart(const geom::Part& a, const geom::Part& b, double gap) {
+    const std::array<double, 6> p = BoxOf(a), q = BoxOf(b);
+    for (int i = 0; i < 3; ++i)
+        if (p[i] > q[i + 3] + gap || q[i] > p[i + 3] + gap) return true;
+    return false;
+}
+} // namespace
+
 int UF_MODL_ask_bounding_box(tag_t object, double box[6]) {
     NX_ENTER("UF_MODL_ask_bounding_box", object);
     if (!box) return nxopen::core::kErrBadArgument;
     geom::Part g;
     if (int rc = Measurable(object, &g)) return rc;
-    std::array<double, 6> b;
-    if (g.kind == geom::Part::Kind::kFace)
-        b = geom::FaceBoundingBox(g.shape, g.index);
-    else if (g.kind == geom::Part::Kind::kEdge)
-        b = geom::EdgeBoundingBox(g.shape, g.index);
-    else
-        b = geom::BoundingBox(g.shape);
+    const std::array<double, 6> b = BoxOf(g);
     for (int i = 0; i < 6; ++i)
         box[i] = b[i];
     return 0;
@@ -503,7 +513,7 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
         points = geom::IntersectLine(p, d, b);
     else if (lineOf(object2, &p, &d))
         points = geom::IntersectLine(p, d, a);
-    else {
+    else if (!BoxesApart(a, b, std::max(tolerance, 1e-7))) {
         auto dist = geom::MinimumDistance(a, b);
         if (dist.Ok() && dist.value->distance <= std::max(tolerance, 1e-7))
             points.push_back(dist.value->pointA);

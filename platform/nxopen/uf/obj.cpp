@@ -98,6 +98,14 @@ int UF_OBJ_ask_status(tag_t object) {
 
 int UF_OBJ_ask_owning_part(tag_t object, tag_t* owning_part) {
     NX_ENTER("UF_OBJ_ask_owning_part", object);
+    // A family and its instances belong to the template while that is loaded.
+    const auto instance = H().familyInstances.find(object);
+    if (instance != H().familyInstances.end() || H().families.count(object)) {
+        if (!owning_part) return nxopen::core::kErrBadArgument;
+        *owning_part =
+            TemplateOfFamily(instance != H().familyInstances.end() ? instance->second.family : object);
+        return *owning_part == kNullTag ? nxopen::core::kErrNotLoaded : 0;
+    }
     if (int rc = Check(object)) return rc;
     if (!owning_part) return nxopen::core::kErrBadArgument;
     *owning_part = Get(object).part;

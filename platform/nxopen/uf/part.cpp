@@ -28,6 +28,12 @@ void Report(UF_PART_load_status_p_t status, const ReadResult& r, const std::stri
     }
 }
 
+// A family instance tag (see uf_fam.h): its family and member; null for any other tag.
+const nxopen::core::Host::FamilyInstance* FamilyInstanceRecord(tag_t tag) {
+    const auto it = H().familyInstances.find(tag);
+    return it == H().familyInstances.end() ? nullptr : &it->second;
+}
+
 } // namespace
 
 extern "C" {
@@ -122,6 +128,11 @@ tag_t UF_PART_ask_part_tag(const char* part_name) {
 
 int UF_PART_ask_part_name(tag_t part, char part_fspec[257]) {
     NX_ENTER("UF_PART_ask_part_name", part);
+    if (const auto* instance = FamilyInstanceRecord(part)) {
+        if (!part_fspec) return nxopen::core::kErrBadArgument;
+        CopyOut(FamilyMemberPath(instance->family, instance->member), part_fspec, 257);
+        return 0;
+    }
     if (int rc = Check(part, kTypePart)) return rc;
     if (!part_fspec) return nxopen::core::kErrBadArgument;
     const PartData& p = Get(part).As<PartData>();
@@ -174,6 +185,11 @@ int UF_PART_ask_units(tag_t part, int* part_units) {
 
 int UF_PART_is_family_instance(tag_t part, logical* is_instance) {
     NX_ENTER("UF_PART_is_family_instance", part);
+    if (FamilyInstanceRecord(part)) {
+        if (!is_instance) return nxopen::core::kErrBadArgument;
+        *is_instance = true;
+        return 0;
+    }
     if (int rc = Check(part, kTypePart)) return rc;
     if (!is_instance) return nxopen::core::kErrBadArgument;
     *is_instance = !Get(part).As<PartData>().templateFile.empty();
@@ -190,6 +206,12 @@ int UF_PART_is_family_template(tag_t part, logical* is_template) {
 
 int UF_PART_ask_template_filename(tag_t part, char** template_filename) {
     NX_ENTER("UF_PART_ask_template_filename", part);
+    if (const auto* instance = FamilyInstanceRecord(part)) {
+        if (!template_filename) return nxopen::core::kErrBadArgument;
+        const std::string& path = H().families[instance->family].templatePath;
+        *template_filename = nxopen::core::AllocateString(std::filesystem::path(path).filename().string());
+        return 0;
+    }
     if (int rc = Check(part, kTypePart)) return rc;
     if (!template_filename) return nxopen::core::kErrBadArgument;
     *template_filename = nxopen::core::AllocateString(Get(part).As<PartData>().templateFile);

@@ -122,8 +122,8 @@ int UF_UI_get_default_parent(void** parent) {
 int UF_UI_cancel_uf_dialog(int value) {
     NX_ENTER("UF_UI_cancel_uf_dialog", value);
     ui::State& s = ui::S();
-    if (!s.dialogOpen) return 1;
-    s.cancelRequested = true;
+    // Nothing open is nothing to cancel, which is no failure.
+    if (s.dialogOpen) s.cancelRequested = true;
     return 0;
 }
 

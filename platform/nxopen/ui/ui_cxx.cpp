@@ -49,13 +49,16 @@ int NXMessageBox::Show(const NXString& title, DialogType type, const NXString& m
 }
 
 Selection::Response Selection::SelectTaggedObject(const NXString& message, const NXString& title,
-                                                  SelectionScope, SelectionAction, bool, bool,
+                                                  SelectionScope, SelectionAction, bool, bool keepHighlighted,
                                                   const std::vector<MaskTriple>&, TaggedObject** object,
                                                   Point3d* cursor) {
     NX_ENTER_CXX("Selection::SelectTaggedObject", message.str(), title.str());
     if (!object) Throw(core::kErrBadArgument);
     const ui::SelectionAnswer a = Ask(title, message);
     *object = a.objects.empty() ? nullptr : nxopen::cxx::Wrap(a.objects.front());
+    // NX leaves the pick highlighted when asked to; the caller takes the highlight off again.
+    if (*object && keepHighlighted && nxopen::model::M().Find(a.objects.front()))
+        nxopen::model::M().Edit(a.objects.front(), true).highlight = 1;
     if (cursor) *cursor = {a.cursor[0], a.cursor[1], a.cursor[2]};
     return static_cast<Response>(a.response);
 }

@@ -127,15 +127,21 @@ TEST_F(Files, APartSavedClosedAndOpenedIsThePartItWas) {
     ASSERT_EQ(UF_ASSEM_ask_transform_of_occ(children[2], m), 0);
     EXPECT_NEAR(m[0][1], -1, 1e-12);
     UF_free(children);
-    // Saved, opened and saved again, it is the same file: ids do not follow tags. (OCCT marks a
-    // shape it has read as checked, so the first file differs in those flags.)
+    // Saved, opened and saved again, it is the same file but for the second save's history event
+    // (and so the digest): ids do not follow tags. (OCCT marks a shape it has read as checked, so
+    // the first file differs in those flags.)
     ASSERT_EQ(UF_PART_save(), 0);
     const std::string first = Read(dir + "/assembly.prt");
     UF_PART_close_all();
     ASSERT_EQ(UF_PART_open((dir + "/assembly.prt").c_str(), &opened, nullptr), 0);
     EXPECT_EQ(t::Dump(opened), before);
     ASSERT_EQ(UF_PART_save(), 0);
-    EXPECT_EQ(FirstDifference(Read(dir + "/assembly.prt"), first), "");
+    auto withoutDigest = [](std::string text) { return text.substr(0, text.rfind("digest ")); };
+    std::string second = Read(dir + "/assembly.prt");
+    const size_t newest = second.find("\nhistory ");
+    ASSERT_NE(newest, std::string::npos);
+    second.erase(newest, second.find('\n', newest + 1) - newest);
+    EXPECT_EQ(FirstDifference(withoutDigest(second), withoutDigest(first)), "");
 }
 
 TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {

@@ -59,7 +59,7 @@ TEST_F(UserInterface, ASelectionDialogAnswersFromItsQueueAndACallbackCanCancelIt
     EXPECT_EQ(response, UF_UI_CANCEL);
     EXPECT_EQ(count, 0);
     UF_free(objects);
-    EXPECT_EQ(UF_UI_cancel_uf_dialog(1), 1) << "no dialog open now";
+    EXPECT_EQ(UF_UI_cancel_uf_dialog(1), 0) << "no dialog open now: nothing to cancel";
     // An empty queue is a user who cancels; NXOpen's selection reads the same queue.
     TaggedObject* o = nullptr;
     Point3d p;

@@ -176,5 +176,21 @@
         <source>Alternative Repräsentation kann nicht erstellt werden:</source>
         <translation>The alternative representation cannot be created:</translation>
     </message>
+    <message>
+        <source>Formatangabe konnte nicht gelesen werden.</source>
+        <translation>The format could not be read.</translation>
+    </message>
+    <message>
+        <source>Angefordertes Ausgabeformat "%1" wird nicht unterstützt</source>
+        <translation>The requested output format "%1" is not supported</translation>
+    </message>
+    <message>
+        <source>TRV3 Datei laden</source>
+        <translation>Load TRV3 file</translation>
+    </message>
+    <message>
+        <source>Ausgewählte Objekte dürfen sich nicht überschneiden!</source>
+        <translation>The selected objects must not intersect!</translation>
+    </message>
 </context>
 </TS>

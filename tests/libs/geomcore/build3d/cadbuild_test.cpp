@@ -67,7 +67,8 @@ TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
                  {"drilledplate", "38303.539967", "feature HOLE PACKAGE D6"},
                  {"connectedblock", "8000.000000", "feature FITTING_PORT P2"},
                  {"blendedcube", "986.415927", "feature CHAMFER C1"},
-                 {"sweptpart", "12266.666667", "feature SUBTRACT"}};
+                 {"sweptpart", "12266.666667", "feature SUBTRACT"},
+                 {"patternedplate", "95387.168448", "feature PATTERN_FEATURE SCATTER"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path png = dir.path() / (std::string(c.name) + ".png");

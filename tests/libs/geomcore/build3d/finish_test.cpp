@@ -410,3 +410,25 @@ TEST_F(Finish, TheColourTableKeepsExactColoursAndMarksWhatItRedefined) {
 }
 
 } // namespace
+
+TEST_F(Finish, AGroupAlreadyInItsParentIsNoFailureAndAnyOtherRefusalIsListed) {
+    FreshPart("nesting", true);
+    tag_t lastTemplate = 0;
+    UF_MODL_ask_current_feature(part->Tag(), &lastTemplate);
+    Run(SketchXY("S1", 0, 10, 0, 10, 50) +
+        " BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{5.0 0.0 0.0}}");
+    mDocumentCreationOptionSettingsC settings =
+        Options({{"feature_group1", "sketch:Sk:0:Mid"}}).getSettings();
+    createFeatureGroups(part->Tag(), settings, lastTemplate);
+    ASSERT_EQ(GroupMembers("MID"), (std::vector<std::string>{"SK"}));
+    const std::string listing = nxopen::test::Listing();
+    // Again: SK is in MID already (674983), which is no failure to report.
+    createFeatureGroups(part->Tag(), settings, lastTemplate);
+    EXPECT_EQ(nxopen::test::Listing(), listing);
+    // Any other refusal goes to the listing window with its number.
+    nxopen::test::FailCall("Features::FeatureGroup::AddMembersWithRelocation", 512006, 1, 100);
+    createFeatureGroups(part->Tag(), settings, lastTemplate);
+    nxopen::test::ClearFailures();
+    EXPECT_NE(nxopen::test::Listing().find("code 512006", listing.size()), std::string::npos)
+        << nxopen::test::Listing();
+}

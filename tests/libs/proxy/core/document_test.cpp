@@ -3,9 +3,12 @@
 // status answered), and a Lua script reading a document's identity by name.
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/proxy/core/prxDocument.h"
+#include "libs/proxy/core/prxModelDefinition.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
+#include "tests/libs/proxy/core/family_fixture.h"
+#include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/support/lua_script_objects.h"
@@ -56,6 +59,55 @@ TEST_F(Documents, TheRootComponentOfTheDisplayedAssemblyStandsForTheAssemblyPart
     }
     mzComPtrT<mzIUnknown> self;
     EXPECT_EQ(On(root->Tag())->queryInterface(mzIIDS{"Document"}, self), mzStatusOk);
+}
+
+tag_t HandleOf(const ProxyPtrT<cadModelDefinitionC>& definition) {
+    return definition ? static_cast<RIVU::ModelDefinition*>(definition.get())->getHandle() : 0;
+}
+
+TEST_F(Documents, TheRootComponentsDocumentHasItsOwnDefinitionAndTheAssemblyAsRoot) {
+    NXOpen::Assemblies::Component* root = assembly->ComponentAssembly()->RootComponent();
+    const ProxyPtrT<cadDocumentC> document = On(root->Tag());
+    const mzComVariantArrayC definitions = document->GetModelDefinitions();
+    ASSERT_EQ(definitions.count(), 1);
+    EXPECT_EQ(HandleOf(variantToProxy<cadModelDefinitionC>(definitions.at(0))), root->Tag());
+    EXPECT_EQ(HandleOf(document->GetRootModelDefinition()), assembly->Tag());
+    EXPECT_EQ(ErrorOf([&] { On(0)->GetRootModelDefinition(); }),
+              "-1 -1 Proxies Couldn't retrieve name of model");
+
+    // By leaf name among all loaded parts, the first in the session's order.
+    NXOpen::Part* child =
+        dynamic_cast<NXOpen::Part*>(NXOpen::Session::GetSession()->Parts()->FindObject("child"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(HandleOf(document->GetModelDefinitionByName(mzComStringC("child"))), child->Tag());
+    const std::string missing = ErrorOf([&] { document->GetModelDefinitionByName(mzComStringC("Child")); });
+    EXPECT_EQ(missing.rfind("-1 -1 Proxies Couldn't retrieve model definition with given name 'Child'", 0),
+              0u)
+        << missing;
+    EXPECT_EQ(document->GetAuxiliaryFileNames().count(), 0);
+}
+
+TEST_F(Documents, AuxiliaryFilesAreTheTemplatesMembersBelowTheWorkPartsRoot) {
+    SetTestConstants();
+    FamilyOnDisk f(std::string("proxy_documents_family_") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    NXOpen::BasePart* m1 = f.SaveFirstMember();
+    FamilyOnDisk other(std::string("proxy_documents_other_") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    NXOpen::BasePart* otherMember = other.SaveFirstMember();
+    NXOpen::Part* work = nxtest::NewPart(Path("work.prt"));
+    for (NXOpen::BasePart* member : {m1, otherMember}) {
+        NXOpen::PartLoadStatus* status = nullptr;
+        work->ComponentAssembly()->AddComponent(member, "", "M", NXOpen::Point3d(), NXOpen::Matrix3x3(), -1,
+                                                &status);
+        if (status) status->Dispose();
+    }
+    NXOpen::Session::GetSession()->Parts()->SetWork(work);
+    const mzComVariantArrayC files = On(f.templatePart->Tag())->GetAuxiliaryFileNames();
+    ASSERT_EQ(files.count(), 1);
+    EXPECT_EQ(files.at(0).asString().toUtf8(), f.Path("m1.prt"));
+    EXPECT_EQ(On(work->Tag())->GetAuxiliaryFileNames().count(), 0);
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
 }
 
 TEST_F(Documents, ADocumentOfNoPartIsInvalidAndNamesNeitherNameNorFile) {

@@ -1386,3 +1386,112 @@ Class("iface.cadscriptingroot", {
         return first .. "_" .. second .. "_" .. third
     end,
 })
+
+-- The argument record the framework hands a batch conversion ("ConvertFile"): values by key. Item
+-- of a key never added answers nothing; Add stores the value, replacing an earlier one, and
+-- answers 1. Keys() lists the keys in the order they were first added.
+Class("vuredoru.batcharguments", {
+    Item = function(self, key)
+        local values = rawget(self, "values")
+        return values and values[key]
+    end,
+    Add = function(self, key, value)
+        local values, keys = rawget(self, "values"), rawget(self, "keys")
+        if not values then
+            values, keys = {}, {}
+            self.values, self.keys = values, keys
+        end
+        if values[key] == nil then keys[#keys + 1] = key end
+        values[key] = value
+        return 1
+    end,
+    Keys = function(self)
+        local keys = rawget(self, "keys") or {}
+        return Array(table.move(keys, 1, #keys, 1, {}))
+    end,
+})
+
+-- A record shared by every object of one stand-in class: Calls() gives "Name(arg,...)" texts, oldest
+-- first; Reset() forgets them.
+local function SharedRecord()
+    local record = {calls = {}}
+    local function Text(value)
+        if type(value) == "table" or type(value) == "userdata" then return "object" end
+        return tostring(value)
+    end
+    function record.add(name, ...)
+        local texts = {}
+        for i = 1, select("#", ...) do texts[i] = Text((select(i, ...))) end
+        record.calls[#record.calls + 1] = name .. "(" .. table.concat(texts, ",") .. ")"
+    end
+    record.members = {
+        Calls = function(self) return Array(table.move(record.calls, 1, #record.calls, 1, {})) end,
+        Reset = function(self)
+            record.calls = {}
+            record.refuse = nil
+            return 1
+        end,
+    }
+    return record
+end
+
+-- The catalog's embedded window. "createSeamlessWindow"(name) makes a window object that takes its
+-- parent window's handle and is shown and shut down; RefuseWindows(true) makes the host answer no
+-- window from then on (until Reset).
+local Seamless = SharedRecord()
+local SeamlessWindow = {}
+SeamlessWindow.__index = SeamlessWindow
+function SeamlessWindow.setParentWindowHandle(self, handle)
+    Seamless.add("setParentWindowHandle", handle)
+    self.parent = handle
+    return 1
+end
+function SeamlessWindow.show(self)
+    Seamless.add("show")
+    self.shown = true
+    return 1
+end
+function SeamlessWindow.shutdown(self)
+    Seamless.add("shutdown")
+    self.shown = false
+    return 1
+end
+local SeamlessHost = Seamless.members
+function SeamlessHost.createSeamlessWindow(self, name)
+    Seamless.add("createSeamlessWindow", name)
+    if Seamless.refuse then return nil end
+    return Dispatch(setmetatable({name = name}, SeamlessWindow))
+end
+function SeamlessHost.RefuseWindows(self, refuse)
+    Seamless.refuse = refuse and true or nil
+    return 1
+end
+Class("seamless.application", SeamlessHost)
+
+-- Progress indicators: "CreateProgress"(three numbers, flag) and "CreateMarquee" make objects that
+-- keep their ranges and texts (Range(), Text()); every call goes into the class's record.
+local Progress = SharedRecord()
+local Indicator = {}
+Indicator.__index = Indicator
+function Indicator.SetRange(self, ...)
+    Progress.add(self.kind .. ".SetRange", ...)
+    self.range = Array({...})
+    return 1
+end
+function Indicator.SetText(self, text)
+    Progress.add(self.kind .. ".SetText", text)
+    self.text = text
+    return 1
+end
+function Indicator.Range(self) return self.range end
+function Indicator.Text(self) return self.text end
+local ProgressFactory = Progress.members
+function ProgressFactory.CreateProgress(self, first, second, third, flag)
+    Progress.add("CreateProgress", first, second, third, flag)
+    return Dispatch(setmetatable({kind = "progress", limits = {first, second, third}, flag = flag}, Indicator))
+end
+function ProgressFactory.CreateMarquee(self)
+    Progress.add("CreateMarquee")
+    return Dispatch(setmetatable({kind = "marquee"}, Indicator))
+end
+Class("progress.factory", ProgressFactory)

@@ -1,0 +1,132 @@
+// The NX model representation: the script's face of one concrete shape of an NX model (a part, a
+// component, another object standing for a shape, or a member of a part family whose part is not
+// loaded), held by one tag that every operation resolves again. What differs between ordinary
+// parts and family members lives in a strategy chosen once, when the representation is made.
+#pragma once
+
+#include "libs/proxy/core/prxImplTemplates.h"
+#include "platform/nxopen/uf.h"
+
+#include <memory>
+
+namespace TviaCadProxies::RIVU {
+
+class ModelRepresentation;
+
+// Identity of every representation: validity and the level-of-detail and view names (none here).
+class ModelRepresentationImplC {
+public:
+    ModelRepresentationImplC(ModelRepresentation* owner, tag_t handle) : m_owner(owner), m_handle(handle) {}
+    virtual ~ModelRepresentationImplC() = default;
+    // The handle is a live NX object, or a family instance NX knows while its part is not loaded.
+    virtual bool isValid();
+    virtual ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
+                                                  int32_t attributeType, const mzComVariantC& value) = 0;
+    virtual ProxyPtrT<cadModelDefinitionC> getOwner() = 0;
+    virtual mzComStringC getFamilyTableMemberName() = 0;
+    virtual mzComStringC getLevelOfDetailName();
+    virtual mzComStringC getViewName();
+    virtual int32_t getRepresentationType() = 0;
+
+    tag_t handle() const { return m_handle; }
+
+protected:
+    ModelRepresentation* m_owner; // not counted: the representation owns this object
+    tag_t m_handle;
+    bool m_physicalFetched = false;
+};
+
+// The 3D part's representations.
+class NX3dModelRepresentationImplC : public ModelRepresentationImplC {
+public:
+    using ModelRepresentationImplC::ModelRepresentationImplC;
+    ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
+                                          int32_t attributeType, const mzComVariantC& value) override;
+};
+
+// A part, component or object that is no family instance.
+class GenericModelRepresentationImplC : public NX3dModelRepresentationImplC {
+public:
+    using NX3dModelRepresentationImplC::NX3dModelRepresentationImplC;
+    ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
+                                          int32_t attributeType, const mzComVariantC& value) override;
+    ProxyPtrT<cadModelDefinitionC> getOwner() override;
+    mzComStringC getFamilyTableMemberName() override;
+    int32_t getRepresentationType() override;
+};
+
+// A member of a part family: its part, a component of it, or its family instance while the part is
+// not loaded.
+class FamilyModelRepresentationImplC : public NX3dModelRepresentationImplC {
+public:
+    using NX3dModelRepresentationImplC::NX3dModelRepresentationImplC;
+    ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
+                                          int32_t attributeType, const mzComVariantC& value) override;
+    ProxyPtrT<cadModelDefinitionC> getOwner() override;
+    mzComStringC getFamilyTableMemberName() override;
+    int32_t getRepresentationType() override;
+};
+
+class ModelRepresentation : public cadModelRepresentationImplT<cadModelRepresentationC> {
+public:
+    // Chooses the strategy by the family state of the tag's part. An unloaded family instance whose
+    // template cannot be opened raises "Failed To Load Part Template".
+    explicit ModelRepresentation(tag_t tag);
+    ~ModelRepresentation() override;
+    tag_t tag() const { return m_impl->handle(); }
+    // Whether the family strategy was chosen (for tests and the attribute lists).
+    bool isFamilyMember() const;
+
+    // "ModelRepresentation" answers the object too.
+    mzStatus queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) override;
+    const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
+    static const proxyTypeDescriptorC* staticTypeInfo();
+
+protected:
+    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
+    bool onIsValid() override;
+    mzComStringC onGetName() override;
+    mzComVariantArrayC onGetAttributes() override;
+    mzComVariantArrayC onGetAttributesFilteredByFlags(int32_t iRequiredFlags, int32_t iExcludedFlags,
+                                                      int32_t iAtLeastOneFlags) override;
+    mzComVariantArrayC onGetAttributesFilteredByName(mzComStringC name) override;
+    using cadModelRepresentationImplT<cadModelRepresentationC>::onAddAttribute;
+    ProxyPtrT<cadAttributeC> onAddAttribute(mzComStringC name, uint32_t attributeClass, int32_t attributeType,
+                                            mzComVariantC value) override;
+    ProxyPtrT<cadModelDefinitionC> onGetOwner() override;
+    mzComVariantArrayC onGetFeatures() override;
+    ProxyPtrT<cadFeatureDefinitionC> onGetFeatureByName(mzComStringC name) override;
+    mzComVariantArrayC onGetComponents() override;
+    mzComStringC onGetFamilyTableMemberName() override;
+    mzComStringC onGetLevelOfDetailName() override;
+    mzComStringC onGetViewName() override;
+    int32_t onGetRepresentationType() override;
+    bool onIsGroupExisting(mzComStringC name) override;
+    int32_t onCreateGroup(mzComStringC name, mzComVariantArrayC features) override;
+    int32_t onDestroyGroup(mzComStringC name) override;
+    bool onCanExportToFormat(mzComStringC format) override;
+    int32_t onExportToFile(mzComStringC filename, mzComStringC format, mzIDispatchC parameters) override;
+    int32_t onExportToFiles(mzComVariantArrayC fileNames, mzComVariantArrayC format,
+                            mzComVariantArrayC paramsArray) override;
+    int32_t onRegenerate() override;
+    ProxyPtrT<cadCsysFeatureDefinitionC> onCreateAbsoluteCsys(mzComStringC name,
+                                                              matrixC4x4<double> position) override;
+    ProxyPtrT<cadPlaneFeatureDefinitionC> onCreateAbsolutePlane(mzComStringC name,
+                                                                matrixC4x4<double> position) override;
+    ProxyPtrT<cadAxisFeatureDefinitionC> onCreateAbsoluteAxis(mzComStringC name, vectorC3d<double> pPoint,
+                                                              vectorC3d<double> pDirection) override;
+    ProxyPtrT<cadPlaneFeatureDefinitionC>
+    onCreateCsysOffsetPlane(mzComStringC name, ProxyPtrT<cadCsysFeatureDefinitionC> csysFeatureDefinition,
+                            int32_t axisNr, double offset) override;
+    ProxyPtrT<cadModelRepresentationGeometryC> onGetGeometry() override;
+
+private:
+    std::unique_ptr<ModelRepresentationImplC> m_impl;
+};
+
+// The name a representation shows: the member name, "|" view "|" and "<" level of detail ">" as the
+// scripting root builds it (the same rule when no root is registered).
+mzComStringC representationName(const mzComStringC& member, const mzComStringC& levelOfDetail,
+                                const mzComStringC& view);
+
+} // namespace TviaCadProxies::RIVU

@@ -1,0 +1,62 @@
+// What the feature commands absorb: a name NX refuses for a feature or a pattern leaves the feature
+// unnamed with a level-50 warning that quotes at most 383 characters of the name.
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/geomcore/buildfeatures3d/pattern3d.h"
+#include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/testing.h"
+#include "tests/libs/geomcore/build3d/build3d_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace buildtest;
+
+class Failures : public Items {
+public:
+    Failures() { reader.addCommand(new meta3dComFeatPatC); }
+};
+
+TEST_F(Failures, ARefusedNameIsAWarningQuotingTheFirst383Characters) {
+    const std::string name(500, 'x'), quoted(383, 'x');
+    const std::string plate = SketchXY("SP", 0, 100, 0, 100) + " BASE{NAME{\"" + name +
+                              "\"} USED{\"SP\"} TYP{EXTRUDE} PARAM{10.0 0.0 0.0}}";
+    const std::string hole =
+        SketchXY("SH", 9, 11, 9, 11) + " CUT{NAME{\"H\"} USED{\"SH\"} TYP{EXTRUDE} PARAM{10.0 0.0 0.0}}";
+    const std::string pattern =
+        "FEATPATTERN{NAME{\"" + name +
+        "\"} FPBASEFEAT{NAME{\"H\"} POINT3D{10.0 10.0 0.0}} FPSKETCH{MAT{1.0 0.0 0.0 0.0 "
+        "0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} FPSKETCHPOINTS{POINT{30.0 10.0} "
+        "POINT{50.0 10.0}}}}";
+    struct Case {
+        const char* name;
+        std::string items, warning;
+    };
+    const std::vector<Case> cases = {
+        {"an extruded BASE", plate, "Failed to set feature name '" + quoted + "': refused"},
+        {"a pattern", plate + " " + hole + " " + pattern,
+         "Failed to set the name '" + quoted + "' for feature 'H': refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshPart("names", false);
+        TviaCadXchg::creationWarningRecorderC warnings;
+        nxopen::test::FailCall("NXObject::SetName", 512044, 1, 1000, false, "refused");
+        Run(c.items);
+        nxopen::test::ClearFailures();
+        bool found = false;
+        for (const auto& w : warnings.warnings())
+            if (w.message == c.warning) {
+                found = true;
+                EXPECT_EQ(w.level, 50);
+                EXPECT_EQ(w.source, "Geometry engine; part 'P'");
+            }
+        EXPECT_TRUE(found);
+        EXPECT_GT(Volume(), 0) << "the build went on";
+        EXPECT_EQ(Built().size(), c.items.find("FEATPATTERN") == std::string::npos ? 1u : 3u)
+            << "the features stay recorded";
+    }
+}
+
+} // namespace
