@@ -643,3 +643,56 @@ TEST_F(GeometryCodec, MeshesThatCannotBeCoded) {
 }
 
 } // namespace
+
+namespace {
+
+// A 60 x 40 grid whose heights are distinct and tiny (steps of 1e-7, or denormal steps), with
+// coarse and fine bit counts: the block stays within the size that raw coding of every value
+// would take, and decodes to the grid's faces.
+TEST_F(GeometryCodec, TinyDistinctHeightsEncodeInBoundedSize) {
+    struct Case {
+        const char* what;
+        float step;    // height of vertex i is i x step
+        float spacing; // multiplies the grid's x and y
+        DWORD positionBits;
+    };
+    const Case cases[] = {
+        {"steps of 1e-7", 1e-7f, 1.0f, 0},
+        {"steps of 1e-7 at 16 bits", 1e-7f, 1.0f, 16},
+        {"steps of 1e-7 at 4 bits", 1e-7f, 1.0f, 4},
+        {"denormal steps", 1e-44f, 1.0f, 16},
+        {"a grid of 1e-7 spacing", 1e-7f, 1e-7f, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMesh m = Grid(D3DFVF_XYZ | D3DFVF_TEX1, 59, 39);
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            m.vertices[i].p[0] *= c.spacing;
+            m.vertices[i].p[1] *= c.spacing;
+            m.vertices[i].p[2] = static_cast<float>(i) * c.step;
+        }
+        Com<ID3DXMesh> mesh(m.Make(device_));
+        Options o;
+        o.positionBits = c.positionBits;
+        const Encoded e = Encode(mesh.get(), Parts(1), o);
+        ASSERT_EQ(e.hr, S_OK);
+        GeometryBlockStats stats;
+        ASSERT_TRUE(BlockStats(e.block, &stats));
+        ASSERT_EQ(stats.vertexCount, 2400u);
+        // Every strip vertex with its flags and a 16-bit back-reference, every vertex once absolute
+        // and once as residuals of 16 bits per component, every table at its raw size plus its
+        // header, the subset's box and values.
+        const uint64_t components = 5;
+        const uint64_t boundBits = uint64_t{stats.totalStripVertices} * (3 + 16) +
+                                   uint64_t{stats.vertexCount} * components * 16 * 2 +
+                                   kGeometryTableCount * (32 + 128 + 48) + 64 * components + 48 + 64;
+        EXPECT_LE(e.block.size(), kGeometryBlockHeaderSize + kGeometryBlockSlack + boundBits / 8 + 1);
+        EXPECT_LE(e.dropOut.size(), kGeometryBlockSlack + 8 + boundBits / 8 + 1);
+        Decoded d;
+        Decode(device_, Wrap({&e}).bytes, d);
+        ASSERT_EQ(d.hr, S_OK);
+        ExpectSameFaces(m, {0}, d.meshes[0], o);
+    }
+}
+
+} // namespace
