@@ -811,6 +811,10 @@ void ResetKernelCalls() {
 // freed, and the knot arrays of B-spline curves and surfaces (ruled faces, and any read back from
 // a part file) are reported lost in OCCT's geometry libraries at exit. Debian's OCCT is built without frame
 // pointers, so the reports stop inside OCCT's own libraries and can only be matched by library.
+// fontconfig (reached through the host's dialogs) holds blocks of the configuration it parsed that
+// the scan does not find while the configuration lives; they go with it at exit, so the test build
+// reports nothing, but a check while the program runs, as libFuzzer makes after an input, reports
+// them lost.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define WQ5_ASAN 1
@@ -824,6 +828,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libTKSTEPBase.so\n"
            "leak:libTKIGES.so\n"
            "leak:libTKG3d.so\n"
-           "leak:libTKG2d.so\n";
+           "leak:libTKG2d.so\n"
+           "leak:libfontconfig.so\n";
 }
 #endif
