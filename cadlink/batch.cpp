@@ -145,15 +145,13 @@ int myAppProxy::ConvertMeta(const mzComVariantC& arguments, mzComStringC& errorT
             // The script gets the build's reason in "errors" rather than an empty text.
             built = 0;
         }
-        if (built != 1) {
-            errorText = options.errorText;
-            return 0;
-        }
+        if (built != 1) errorText = options.errorText;
+        // A batch leaves nothing of its own loaded, whether the build ended well or not.
         if (a.batched) {
             cadlink::closePartsLoadedSince(before);
             RestoreDisplay(display);
         }
-        return 1;
+        return built == 1 ? 1 : 0;
     });
 }
 
