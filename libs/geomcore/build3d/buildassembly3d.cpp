@@ -79,20 +79,11 @@ bool IsNegativeMember(const m3dMemberC& member) {
     return part.getModelType(&ok).trimmed().toUpper() == mzComStringC("NEG");
 }
 
-// The parts loaded now, so that a failed build closes only what it added.
-std::set<tag_t> LoadedParts() {
-    std::set<tag_t> out;
-    const int count = UF_PART_ask_num_parts();
-    for (int i = 0; i < count; ++i)
-        out.insert(UF_PART_ask_nth_part(i));
-    return out;
-}
-
 // Closes the parts loaded since `before` that were never saved: a rerun then builds them anew
 // instead of taking a half-built part for a finished one. Parts that were loaded before, and parts
 // that have a file, stay.
 void CloseUnsavedParts(const std::set<tag_t>& before) {
-    for (tag_t part : LoadedParts()) {
+    for (tag_t part : loadedParts()) {
         if (before.count(part)) continue;
         char name[MAX_FSPEC_BUFSIZE] = {};
         if (UF_PART_ask_part_name(part, name) != 0) continue;
@@ -418,7 +409,7 @@ void meta3dComAsmC::execute(metaReaderC& reader, metaTreePtrT node, void*) {
             Fail(TviaCadComm::translateResourceText(mzComStringC("Msg_offline_003")) + " '" + filePath + "'",
                  __LINE__);
         if (result == 0) {
-            const std::set<tag_t> before = LoadedParts();
+            const std::set<tag_t> before = loadedParts();
             try {
                 BuildAssembly(reader, build, asmNode, filePath, templateName);
             } catch (...) {

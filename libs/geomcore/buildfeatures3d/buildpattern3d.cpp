@@ -34,8 +34,6 @@ using namespace buildfeatures3d;
 using NXOpen::GeometricUtilities::PatternDefinition;
 
 constexpr char kTraceFile[] = "buildpattern3d";
-// Names quoted in warnings are cut to what NX keeps of a name.
-constexpr int32_t kQuotedName = 383;
 // A grid is built only when it is not mostly empty and holds no more copies than NX makes in one
 // pattern: the empty cells of a sparse layout would otherwise be walked and deleted one by one.
 constexpr int64_t kMostGridCells = 100000;
