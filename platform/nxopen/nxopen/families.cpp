@@ -278,6 +278,7 @@ NXString TemplateManager::EstablishFamilyInstance(const NXString& name) {
     const Tag family = FamilyOfTemplate(template_);
     if (family == kNullTag) Throw(core::kErrWrongType);
     const std::string path = FamilyMemberPath(family, name.str());
+    if (path.empty()) Throw(core::kErrBadArgument);
     if (FindPart(path) != kNullTag) return path;
     Tag part = kNullTag;
     Throw(CreateFamilyMemberPart(family, static_cast<size_t>(i), &part));

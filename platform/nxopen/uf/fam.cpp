@@ -136,6 +136,7 @@ int UF_PART_find_family_instance(tag_t family, int member_index, logical load, l
         return nxopen::core::kErrBadArgument;
     const std::string path =
         FamilyMemberPath(family, p.familyMembers[static_cast<size_t>(member_index)].name);
+    if (path.empty()) return nxopen::core::kErrBadArgument;
     if (FindPart(path) == kNullTag) {
         if (!PartFileExists(path)) return 0;
         if (load && OpenPartFile(path).part == kNullTag) return nxopen::core::kErrFileRefused;
