@@ -279,7 +279,7 @@ bool CPreviewCtrl::SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& came
         if (!keep) explicitViewing_ = true;
     }
     // The up vector follows the current psi; the rig follows the camera.
-    view_.SetAngles(Radians(view_.Phi()), Radians(view_.Psi()));
+    view_.SetAnglesDegrees(view_.Phi(), view_.Psi());
     ReleaseLights();
     if (HasWindow()) Redraw();
     return true;

@@ -272,11 +272,8 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
         LONG timeout = 0;
         second.Player()->get_TooltipTimeout(&timeout);
         EXPECT_EQ(timeout, 900);
-        // The original's camera went through more angle changes than the one rebuilt from the
-        // saved angles, so the two differ in the last float bits: at most one level in a channel,
-        // in a few pixels.
-        EXPECT_LE(Differences(original, copy, 1), 0u);
-        EXPECT_LE(Differences(original, copy), original.pixels.size() / 1000);
+        // The view is rebuilt from the saved angles the way the original built it: pixel for pixel.
+        EXPECT_EQ(Differences(original, copy), 0u);
         if (!reference) {
             reference = copy;
             continue;
