@@ -10,6 +10,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
+#include "tests/support/run_folder.h"
 
 #include "bench/catalog_installation.h"
 
@@ -35,7 +36,7 @@ tag_t LoadedFamily(int members) {
     nxopen::test::Reset();
     nxopen::test::SetShapeEvaluation(false);
     NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->NewDisplay(
-        "/tmp/wq5-bench-family/template.prt", NXOpen::BasePart::UnitsMillimeters);
+        wq5test::RunFolder("bench_proxy_model") + "/template.prt", NXOpen::BasePart::UnitsMillimeters);
     part->Expressions()->CreateExpression("Number", "width=5");
     NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
     manager->CreatePartFamily();

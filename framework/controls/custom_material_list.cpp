@@ -24,10 +24,9 @@ constexpr uint64_t kLargestFile = 64u << 20;
 // The ini form keeps at most this many characters per value.
 constexpr DWORD kIniValueLength = 2000;
 
-// The program's path, its extension replaced (the extension is what follows the last "." of the
-// file name part).
-// The program file named with another extension: the application's program when there is one
-// (whose path tests set), else the process's.
+// The program file named with another extension (the extension is what follows the last "." of
+// the file name part): the application's program when there is one (whose path tests set), else
+// the process's.
 std::string ProgramFileWith(const char* extension) {
     if (CQFWinApp* app = GetQFApp()) {
         CString folder;

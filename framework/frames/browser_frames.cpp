@@ -40,6 +40,11 @@ ON_REGISTERED_MESSAGE(kGetBandId, OnGetBandId)
 ON_REGISTERED_MESSAGE(kHiddenInMode, OnHiddenInMode)
 END_MESSAGE_MAP()
 
+CTreeOrListFrame::~CTreeOrListFrame() {
+    if (deleted_) *deleted_ = true;
+    if (viewer_) viewer_->OnFrameGone(this);
+}
+
 BOOL CTreeOrListFrame::CreateInParent(CQFHierarchyViewer* viewer, CWnd* parent, bool visible) {
     if (!viewer) return FALSE;
     viewer_ = viewer;
@@ -49,7 +54,16 @@ BOOL CTreeOrListFrame::CreateInParent(CQFHierarchyViewer* viewer, CWnd* parent, 
         ::GetClientRect(parent->m_hWnd, &client);
         if (client.right - client.left > 150) rect.right = rect.left + (client.right - client.left);
     }
-    return Create(nullptr, nullptr, kFrameStyle | (visible ? WS_VISIBLE : 0), rect, parent, nullptr);
+    // A creation refused by PreCreateWindow or OnCreate has deleted the frame (PostNcDestroy); one
+    // that failed before any window existed has not.
+    bool deleted = false;
+    deleted_ = &deleted;
+    if (Create(nullptr, nullptr, kFrameStyle | (visible ? WS_VISIBLE : 0), rect, parent, nullptr)) {
+        deleted_ = nullptr;
+        return TRUE;
+    }
+    if (!deleted) delete this;
+    return FALSE;
 }
 
 bool CTreeOrListFrame::AttachViewer(CQFHierarchyViewer* viewer) {

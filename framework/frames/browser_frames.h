@@ -25,13 +25,20 @@ constexpr UINT kCommand2348 = 2348;
 class CTreeOrListFrame : public CFrameWnd {
 public:
     CTreeOrListFrame() = default;
-    ~CTreeOrListFrame() override = default;
+    // Tells the viewer the frame is gone.
+    ~CTreeOrListFrame() override;
 
     // A child frame of the parent, 150 x 100 or as wide as the parent's client area when that is
-    // wider; false without a viewer.
+    // wider; false without a viewer, the frame untouched. Given a viewer, a frame that fails is
+    // gone (deleted here if the failed creation had not deleted it already): call it on a frame
+    // made with new only.
     virtual BOOL CreateInParent(CQFHierarchyViewer* viewer, CWnd* parent, bool visible);
     // False when a viewer is already set.
     virtual bool AttachViewer(CQFHierarchyViewer* viewer);
+    // The viewer is going: the frame no longer points at it.
+    void ForgetViewer(const CQFHierarchyViewer* viewer) {
+        if (viewer_ == viewer) viewer_ = nullptr;
+    }
     virtual void SetBandId(int32_t id) { bandId_ = id; }
     // The frame's one view, made by the frame; null when it cannot be made.
     virtual CWnd* CreateView() = 0;
@@ -52,6 +59,9 @@ protected:
 
     CQFHierarchyViewer* viewer_ = nullptr; // not owned
     int32_t bandId_ = 0;
+
+private:
+    bool* deleted_ = nullptr; // set while CreateInParent runs: the destructor marks it
 };
 
 class CListFrame;

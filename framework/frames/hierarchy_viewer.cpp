@@ -79,8 +79,19 @@ CQFHierarchyViewer::CQFHierarchyViewer(const QFHierarchyViewerConfig& config) : 
 
 CQFHierarchyViewer::~CQFHierarchyViewer() {
     if (config_.hierarchy) config_.hierarchy->RemoveObserver(this);
-    // Frames it made must not outlive the viewer they point at.
-    if (ownsWindows_) CQFHierarchyViewer::DestroyWindows();
+    // Frames it made must not outlive the viewer they point at; frames it was given stay, and
+    // forget it.
+    if (ownsWindows_) {
+        CQFHierarchyViewer::DestroyWindows();
+        return;
+    }
+    if (treeFrame_) treeFrame_->ForgetViewer(this);
+    if (listFrame_) listFrame_->ForgetViewer(this);
+}
+
+void CQFHierarchyViewer::OnFrameGone(const CTreeOrListFrame* frame) {
+    if (frame == treeFrame_) treeFrame_ = nullptr;
+    if (frame == listFrame_) listFrame_ = nullptr;
 }
 
 bool CQFHierarchyViewer::ModeFits(int32_t mode) const {
@@ -98,11 +109,7 @@ CTreeFrame* CQFHierarchyViewer::NewTreeFrame() {
 CTreeFrame* CQFHierarchyViewer::CreateTreeWindow(CWnd* parent) {
     CTreeFrame* frame = NewTreeFrame();
     if (!frame) return nullptr;
-    if (!frame->CreateInParent(this, parent, HasTree())) {
-        if (!frame->m_hWnd) delete frame;
-        return nullptr;
-    }
-    return frame;
+    return frame->CreateInParent(this, parent, HasTree()) ? frame : nullptr;
 }
 
 CListFrameWithTBs* CQFHierarchyViewer::CreateListFrame(bool largeIcons, bool option, int32_t cellSize) {
@@ -116,10 +123,7 @@ CListFrameWithTBs* CQFHierarchyViewer::CreateListWindow(CWnd* parent) {
     if (!frame) return nullptr;
     if (config_.noToolbarLink) frame->SetNoToolbarLink(true);
     if (config_.noToolbars) frame->CloseToolbars();
-    if (!frame->CreateInParent(this, parent, HasList())) {
-        if (!frame->m_hWnd) delete frame;
-        return nullptr;
-    }
+    if (!frame->CreateInParent(this, parent, HasList())) return nullptr;
     CHListView* view = frame->GetView();
     if (!view) return frame;
     view->SetAcceptsSymbols(config_.accepts2D, false);

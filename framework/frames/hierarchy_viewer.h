@@ -102,6 +102,8 @@ public:
     virtual CTreeFrame* CreateTreeWindow(CWnd* parent);
     virtual CTreeFrame* NewTreeFrame();
     virtual int32_t AttachWindows(CTreeFrame* treeFrame, CListFrameWithTBs* listFrame);
+    // A frame of the viewer is being deleted (its window went with its dialog or container).
+    void OnFrameGone(const CTreeOrListFrame* frame);
 
     // --- CHierarchyObserverInterface
     void OnNodeAdded(hierarchy::CHierNodeBase* node) override;
@@ -155,7 +157,10 @@ private:
 // The main frame's viewers; owns them.
 class CQFHierarchyViewerCollection {
 public:
+    CQFHierarchyViewerCollection() = default;
     ~CQFHierarchyViewerCollection();
+    CQFHierarchyViewerCollection(const CQFHierarchyViewerCollection&) = delete;
+    CQFHierarchyViewerCollection& operator=(const CQFHierarchyViewerCollection&) = delete;
     void Add(CQFHierarchyViewer* viewer) { viewers_.push_back(viewer); }
     void DestroyAllWindows();
     void ForEach(void (CQFHierarchyViewer::*operation)());

@@ -695,7 +695,8 @@ int CHListView::NavigateFromHistory(CHierNodeBase* folder) {
 }
 
 void CHListView::OnNodeAdded(CHierNodeBase* node) {
-    if (!node || !current_ || node->GetParent() != current_.Get() || !constructor_) return;
+    if (!node || !node->GetData() || !current_ || node->GetParent() != current_.Get() || !constructor_)
+        return;
     lastAdded_ = node;
     CListViewItem* item = node->GetData()->IsObject() ? constructor_->GetObjectListItem(node)
                                                       : constructor_->CreateFolderListItem(node);
@@ -708,7 +709,7 @@ void CHListView::OnNodeMoved(CHierNodeBase* node, CHierNodeBase* oldParent, CHie
         const int row = FindItemByNode(node);
         if (row >= 0) GetListCtrl().DeleteItem(row);
     }
-    if (newParent == current_.Get() && FindItemByNode(node) < 0 && constructor_) {
+    if (newParent == current_.Get() && node->GetData() && FindItemByNode(node) < 0 && constructor_) {
         CListViewItem* item = node->GetData()->IsObject() ? constructor_->GetObjectListItem(node)
                                                           : constructor_->CreateFolderListItem(node);
         if (item && InsertItem(item, -1, true) < 0 && item->AutoDelete()) delete item;

@@ -15,9 +15,10 @@ using namespace platform::user32::detail;
 struct ControlState {
     HFONT font = nullptr;
     WPARAM check = BST_UNCHECKED;
-    bool pushed = false;    // shown pressed (the mouse or the space bar is down on it)
-    bool tracking = false;  // the mouse went down on it
-    HANDLE image = nullptr; // BM_SETIMAGE's icon or bitmap; the caller's, never destroyed here
+    bool pushed = false;             // shown pressed (the mouse or the space bar is down on it)
+    bool tracking = false;           // the mouse went down on it
+    HANDLE image = nullptr;          // BM_SETIMAGE's icon or bitmap; the caller's, never destroyed here
+    WPARAM imageType = IMAGE_BITMAP; // what BM_SETIMAGE said the image is
 };
 
 std::mutex& Mutex() {
@@ -120,7 +121,7 @@ void PaintButton(HWND w, HDC dc) {
         }
         RECT t{face.left + 2, face.top + 2, face.right - 2, face.bottom - 2};
         if (s.pushed) t = {t.left + 1, t.top + 1, t.right + 1, t.bottom + 1};
-        if ((style & BS_ICON) && s.image) {
+        if ((style & BS_ICON) && s.image && s.imageType == IMAGE_ICON) {
             // An icon button shows its icon at its own size in the middle of the face.
             ICONINFO info{};
             int iw = 16, ih = 16;
@@ -133,6 +134,8 @@ void PaintButton(HWND w, HDC dc) {
             }
             DrawIconEx(dc, (t.left + t.right - iw) / 2, (t.top + t.bottom - ih) / 2,
                        static_cast<HICON>(s.image), iw, ih, 0, nullptr, DI_NORMAL);
+        } else if ((style & (BS_ICON | BS_BITMAP)) && s.image) {
+            // An image button shows no text; an image it cannot draw as an icon leaves the face bare.
         } else {
             DrawTextA(dc, text.c_str(), -1, &t,
                       DT_CENTER | DT_VCENTER | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE));
@@ -331,6 +334,7 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         Change(w, [&](ControlState& s) {
             previous = s.image;
             s.image = reinterpret_cast<HANDLE>(lParam);
+            s.imageType = wParam;
         });
         InvalidateRect(w, nullptr, FALSE);
         return reinterpret_cast<LRESULT>(previous);

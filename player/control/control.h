@@ -777,7 +777,7 @@ private:
     HRESULT PutOffset(LONG& stored, LONG value, DISPID dispid);
     HRESULT PutSpin(float& speed, float degreesPerSecond, DISPID dispid);
     PendingViewing& PendingRecord();
-    HRESULT PutAngles(float phi, float psi, DISPID dispid);
+    HRESULT PutAngles(float phi, float psi, DISPID dispid); // degrees
     // The animation state CurrentTime and AnimSpeed act on; null when there is none.
     AnimationState* CurrentAnimation();
     // The index of the first animated displayed entry; -1 when none (the render list is the

@@ -32,7 +32,7 @@ float Length(const D3DXVECTOR3& v) {
 
 void CPreviewCtrl::TurnByKey(float phi, float psi, DISPID dispid) {
     if (!viewExists_) return;
-    PutAngles(Radians(view_.Phi()) + phi, Radians(view_.Psi()) + psi, dispid);
+    PutAngles(view_.Phi() + Degrees(phi), view_.Psi() + Degrees(psi), dispid);
     NotifyViewChanged();
     if (!drawingSuspended_) RequestViewChange();
 }

@@ -5,6 +5,8 @@
 #include "engine/scene/material.h"
 #include "player/control/control.h"
 
+#include <cmath>
+
 #include <cstdlib>
 
 namespace player {
@@ -44,6 +46,9 @@ HRESULT CPreviewCtrl::GetPickInfo(FLOAT x, FLOAT y, LONG* objOrGrpID, LONG* SubO
     *result = VARIANT_FALSE;
     RebuildRenderList();
     if (hostObjects_.empty() || !engineView_ || !backBuffer_ || !request_) return S_OK;
+    // A script's point far outside any window (or not a number) hits nothing.
+    constexpr float kFarthest = 1e9f;
+    if (!(std::fabs(x) < kFarthest) || !(std::fabs(y) < kFarthest)) return S_OK;
     POINT screen{static_cast<LONG>(x), static_cast<LONG>(y)};
     if (HasWindow()) ClientToScreen(m_hWnd, &screen);
     // Transparent parts are ignored unless Ctrl is held; the default can be turned round.

@@ -298,14 +298,14 @@ void CPreviewCtrl::CreateView(const ViewDescription& view) {
     viewChanged_ = true;
     std::unique_ptr<PendingViewing> pending = std::move(pending_);
     if (!pending) {
-        view_.SetAngles(Radians(225.0f), Radians(30.0f));
+        view_.SetAnglesDegrees(225.0f, 30.0f);
         return;
     }
     if (pending->flags & PendingViewing::kPredefined) return; // the viewing set selects it (viewings work)
     if (pending->flags & PendingViewing::kTarget) view_.target = pending->target;
     if (pending->flags & PendingViewing::kSecondPoint) view_.camera = pending->secondPoint;
     // Both angles at once: from a camera straight above the target, phi alone cannot be kept.
-    view_.SetAngles(Radians(pending->phi), Radians(pending->psi));
+    view_.SetAnglesDegrees(pending->phi, pending->psi);
     put_Phi(pending->phi);
     put_Psi(pending->psi);
     put_Zoom(pending->zoom);
@@ -786,8 +786,8 @@ HRESULT CPreviewCtrl::get_Psi(FLOAT* result) {
 }
 
 HRESULT CPreviewCtrl::PutAngles(float phi, float psi, DISPID dispid) {
-    view_.SetAngles(phi, psi);
-    const float angle = dispid == kPhi ? phi : psi;
+    view_.SetAnglesDegrees(phi, psi);
+    const float angle = Radians(dispid == kPhi ? phi : psi);
     if (dispid == kPhi)
         spinReferencePhi_ = angle;
     else
@@ -807,9 +807,8 @@ HRESULT CPreviewCtrl::put_Phi(FLOAT value) {
         PendingRecord().phi = value;
         return S_OK;
     }
-    const float phi = Radians(value);
-    if (phi == Radians(view_.Phi())) return S_OK;
-    return PutAngles(phi, Radians(view_.Psi()), kPhi);
+    if (value == view_.Phi()) return S_OK;
+    return PutAngles(value, view_.Psi(), kPhi);
 }
 
 HRESULT CPreviewCtrl::put_Psi(FLOAT value) {
@@ -817,9 +816,8 @@ HRESULT CPreviewCtrl::put_Psi(FLOAT value) {
         PendingRecord().psi = value;
         return S_OK;
     }
-    const float psi = Radians(value);
-    if (psi == Radians(view_.Psi())) return S_OK;
-    return PutAngles(Radians(view_.Phi()), psi, kPsi);
+    if (value == view_.Psi()) return S_OK;
+    return PutAngles(view_.Phi(), value, kPsi);
 }
 
 HRESULT CPreviewCtrl::get_Zoom(FLOAT* result) {

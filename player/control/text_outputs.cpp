@@ -15,19 +15,31 @@
 namespace player {
 
 std::string FormatC(const char* format, ...) {
-    char buffer[2048];
     // Only this thread's numeric locale changes, and only while formatting.
     locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
     va_list arguments;
     va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    char buffer[2048];
     const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    std::string text;
+    if (length >= 0 && static_cast<size_t>(length) < sizeof buffer) {
+        text.assign(buffer, static_cast<size_t>(length));
+    } else if (length >= 0) {
+        // Names taken from an object file can make a text longer than the buffer: never cut it.
+        text.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
     va_end(arguments);
     if (c) {
         uselocale(previous);
         freelocale(c);
     }
-    return length < 0 ? std::string() : std::string(buffer);
+    return text;
 }
 
 namespace {
@@ -267,7 +279,7 @@ bool CPreviewCtrl::SetViewing(const D3DXVECTOR3& target, const D3DXVECTOR3& came
         if (!keep) explicitViewing_ = true;
     }
     // The up vector follows the current psi; the rig follows the camera.
-    view_.SetAngles(Radians(view_.Phi()), Radians(view_.Psi()));
+    view_.SetAnglesDegrees(view_.Phi(), view_.Psi());
     ReleaseLights();
     if (HasWindow()) Redraw();
     return true;

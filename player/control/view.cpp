@@ -20,6 +20,17 @@ D3DXVECTOR3 Right(const ViewDescription& view) {
     return r;
 }
 
+float WrapDegrees(float degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    degrees = std::fmod(degrees, 360.0f);
+    if (degrees < 0) degrees += 360.0f;
+    return degrees < 360.0f ? degrees : 0.0f; // a tiny negative angle rounds up to 360
+}
+
+bool Same(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
 } // namespace
 
 float WrapTwoPi(float radians) {
@@ -45,7 +56,12 @@ bool ClampZoom(float value, float* zoom) {
     return true;
 }
 
+bool ViewDescription::AnglesHold() const {
+    return anglesSet_ && Same(camera, anglesCamera_) && Same(target, anglesTarget_) && Same(up, anglesUp_);
+}
+
 float ViewDescription::Phi() const {
+    if (AnglesHold()) return phi_;
     float dx = camera.x - target.x, dy = camera.y - target.y;
     if (up.z < 0) dx = -dx, dy = -dy;
     if (dx == 0 && dy == 0) return 180.0f;
@@ -53,6 +69,7 @@ float ViewDescription::Phi() const {
 }
 
 float ViewDescription::Psi() const {
+    if (AnglesHold()) return psi_;
     const D3DXVECTOR3 d = camera - target;
     if (d.x == 0 && d.y == 0 && d.z == 0) return 0;
     float psi = std::atan2(d.z, std::hypot(d.x, d.y));
@@ -61,15 +78,26 @@ float ViewDescription::Psi() const {
 }
 
 void ViewDescription::SetAngles(float phi, float psi) {
-    phi = WrapTwoPi(phi);
-    psi = WrapTwoPi(psi);
-    const D3DXVECTOR3 d = camera - target;
-    const float r = std::sqrt(Dot(d, d));
+    SetAnglesDegrees(Degrees(WrapTwoPi(phi)), Degrees(WrapTwoPi(psi)));
+}
+
+void ViewDescription::SetAnglesDegrees(float phiDegrees, float psiDegrees) {
+    // While the view is where the last angle change left it, its distance is kept as found then:
+    // measuring it again from the rebuilt camera would drift by the last float bits.
+    if (!AnglesHold()) {
+        const D3DXVECTOR3 d = camera - target;
+        distance_ = std::sqrt(Dot(d, d));
+    }
+    phi_ = WrapDegrees(phiDegrees);
+    psi_ = WrapDegrees(psiDegrees);
+    const float phi = Radians(phi_), psi = Radians(psi_), r = distance_;
     const float s = std::sin(phi - kPi), c = std::cos(phi - kPi);
     camera = D3DXVECTOR3(target.x + s * std::cos(psi) * r, target.y + c * std::cos(psi) * r,
                          target.z + std::sin(psi) * r);
     // Perpendicular to the line of sight, pointing up while psi lies within +-90 degrees.
     up = D3DXVECTOR3(-s * std::sin(psi), -c * std::sin(psi), std::cos(psi));
+    anglesSet_ = true;
+    anglesCamera_ = camera, anglesTarget_ = target, anglesUp_ = up;
 }
 
 float ViewDescription::PanX() const {
@@ -83,16 +111,20 @@ float ViewDescription::PanY() const {
 void ViewDescription::SetPanX(float value) {
     const D3DXVECTOR3 r = Right(*this);
     const float shift = -value - Dot(camera, r);
+    const bool held = AnglesHold();
     camera += r * shift;
     target += r * shift;
+    if (held) anglesCamera_ = camera, anglesTarget_ = target; // a shift keeps the angles
 }
 
 void ViewDescription::SetPanY(float value) {
     D3DXVECTOR3 u;
     D3DXVec3Normalize(&u, &up);
     const float shift = -value - Dot(camera, u);
+    const bool held = AnglesHold();
     camera += u * shift;
     target += u * shift;
+    if (held) anglesCamera_ = camera, anglesTarget_ = target;
 }
 
 float ViewDescription::Zoom() const {

@@ -35,12 +35,17 @@ struct ViewDescription {
     D3DXVECTOR3 sceneMin{0, 0, 0}, sceneMax{0, 0, 0};
     float zoomReference = 1.0f;
 
-    // The angles in degrees as the getters report them.
+    // The angles in degrees as the getters report them: the ones last set while camera, target
+    // and up are still where that put them, else read from the vectors.
     float Phi() const;
     float Psi() const;
     // Both angles in radians: each brought into 0 .. 2 pi, the camera placed on the sphere around
     // the target at the same distance, the up vector following psi.
     void SetAngles(float phi, float psi);
+    // The same in degrees (each brought into 0 .. 360). The camera is always rebuilt from the
+    // angles given and the distance the first angle change found, never from angles read back,
+    // so a view loaded from its saved angles is the one that was saved, bit for bit.
+    void SetAnglesDegrees(float phi, float psi);
     float PanX() const; // -(C . R), R = normalise(U x (T - C))
     float PanY() const; // -(C . U)
     // Moves camera and target along R (or U) so that PanX (PanY) reads value.
@@ -51,6 +56,13 @@ struct ViewDescription {
     // The view window width for this zoom, keeping the window's aspect ratio; false (unchanged)
     // for a zoom too near 0.
     bool SetZoom(float value);
+
+private:
+    bool AnglesHold() const;
+    // What the last angle change set, and the camera, target and up it left.
+    bool anglesSet_ = false;
+    float phi_ = 0, psi_ = 0, distance_ = 0; // degrees, degrees, camera to target
+    D3DXVECTOR3 anglesCamera_{0, 0, 0}, anglesTarget_{0, 0, 0}, anglesUp_{0, 0, 0};
 };
 
 // Brings an angle into 0 .. 2 pi.

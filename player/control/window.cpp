@@ -425,7 +425,7 @@ void CPreviewCtrl::SetUpHostScene() {
     if (view.zoomReference < kNearZero) view.zoomReference = 1;
     if (viewExists_) {
         view_ = view;
-        view_.SetAngles(Radians(225.0f), Radians(30.0f));
+        view_.SetAnglesDegrees(225.0f, 30.0f);
         viewChanged_ = true;
     } else {
         CreateView(view);

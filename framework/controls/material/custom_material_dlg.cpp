@@ -22,16 +22,11 @@ namespace fm = framework::messages;
 
 namespace {
 
-bool Contains(const RECT* r, POINT p) {
-    return p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
-}
-
 const UINT kUpdateDisplay = fm::Register(fm::kUpdateDisplay);
 const UINT kIAmAMaterialPickButton = fm::Register(fm::kIAmAMaterialPickButton);
 const UINT kIAmACustomMaterialDlg = fm::Register(fm::kIAmACustomMaterialDlg);
 const UINT kMaterialPickButtonLoaded = fm::Register(fm::kMaterialPickButtonLoaded);
 
-constexpr int32_t kStaticCameraBehaviour = 14;
 constexpr int kButtonCount = CQFCustomMaterialDlg::kSlots + 1; // the slots and the current button
 
 BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
@@ -179,7 +174,7 @@ BOOL CQFCustomMaterialDlg::OnInitDialog() {
     for (const RECT& work : monitors_) {
         bool holds = false;
         for (const POINT& corner : corners)
-            holds = holds || Contains(&work, corner);
+            holds = holds || CRect(work).PtInRect(corner);
         if (!holds) continue;
         x = x + width > work.right ? work.right - width : std::max(x, static_cast<int>(work.left));
         y = y + height > work.bottom ? work.bottom - height : std::max(y, static_cast<int>(work.top));
@@ -261,7 +256,7 @@ void CQFCustomMaterialDlg::ForwardToChildrenAt(UINT message, UINT flags, POINT s
     std::vector<HWND> targets;
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         RECT r{};
-        if (::GetWindowRect(child, &r) && Contains(&r, screen)) targets.push_back(child);
+        if (::GetWindowRect(child, &r) && CRect(r).PtInRect(screen)) targets.push_back(child);
     }
     for (HWND child : targets) {
         if (!::IsWindow(child)) continue;
@@ -278,7 +273,7 @@ void CQFCustomMaterialDlg::OnLButtonDown(UINT flags, CPoint point) {
     ::GetCursorPos(&cursor);
     RECT window{};
     GetWindowRect(&window);
-    if (!Contains(&window, cursor)) {
+    if (!CRect(window).PtInRect(cursor)) {
         // This very click must not open the popup again through its button.
         if (opener_ && opener_->m_hWnd) opener_->SuppressNextClick();
         ClosePopup();
@@ -326,7 +321,7 @@ void CQFCustomMaterialDlg::OnRButtonUp(UINT, CPoint) {
     if (allLoaded_) {
         for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
             RECT r{};
-            if (!::GetWindowRect(child, &r) || !Contains(&r, cursor)) continue;
+            if (!::GetWindowRect(child, &r) || !CRect(r).PtInRect(cursor)) continue;
             if (::SendMessageA(child, kIAmAMaterialPickButton, 0, 0) != kQFMaterialPickButtonAnswer) continue;
             auto* button = dynamic_cast<CQFMaterialPickButton*>(CWnd::FromHandlePermanent(child));
             if (!button) continue;
@@ -360,7 +355,7 @@ BOOL CQFCustomMaterialDlg::OnMenuCommand(UINT id) {
         if (id == kTakeSlot) {
             target->ClickAction(0, CPoint(1, 1));
         } else if (id == kChooseForSlot) {
-            target->SlotEdit();
+            if (target->SlotEdit()) filled_[static_cast<size_t>(target->SlotIndex())] = true;
         } else if (id == kStoreInSlot && openerRecord_ && target->Record()) {
             const auto slot = static_cast<size_t>(target->SlotIndex());
             ClearMaterialRecord(target->Record());
@@ -381,7 +376,7 @@ LRESULT CQFCustomMaterialDlg::OnButtonLoaded(WPARAM, LPARAM) {
     ++loadedCount_;
     if (loadedCount_ >= kButtonCount && !allLoaded_) {
         allLoaded_ = true;
-        if (!HasBehaviour(&kStaticCameraBehaviour)) {
+        if (!HasBehaviour(&CQFMaterialPickButton::kStaticCameraBehaviour)) {
             for (CQFMaterialPickButton* button : slotButtons_)
                 if (button) button->StartRotation();
             if (current_) current_->StartRotation();

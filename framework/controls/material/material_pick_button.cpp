@@ -24,16 +24,11 @@ namespace fm = framework::messages;
 
 namespace {
 
-bool Contains(const RECT* r, POINT p) {
-    return p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
-}
-
 const UINT kUpdateDisplay = fm::Register(fm::kUpdateDisplay);
 const UINT kSaveOrLoad = fm::Register(fm::kSaveOrLoad);
 const UINT kIAmAMaterialPickButton = fm::Register(fm::kIAmAMaterialPickButton);
 const UINT kMaterialPickButtonLoaded = fm::Register(fm::kMaterialPickButtonLoaded);
 
-constexpr int32_t kStaticCameraBehaviour = 14;
 constexpr int kArrowRoomOwnerDraw = 15;
 constexpr int kArrowRoom = 20;
 constexpr int kFrame = 5;
@@ -47,7 +42,7 @@ RECT ClientOf(const CWnd* window) {
 
 bool InsideWindow(HWND window, POINT screen) {
     RECT r{};
-    return window && ::GetWindowRect(window, &r) && Contains(&r, screen);
+    return window && ::GetWindowRect(window, &r) && CRect(r).PtInRect(screen);
 }
 
 } // namespace
@@ -140,7 +135,11 @@ void CQFMaterialPickButton::AttachPreviewObjects(Object_* const* objects, int co
 }
 
 void CQFMaterialPickButton::SetMaterialSlot(Material_** slot) {
-    ownedMaterial_ = nullptr; // the caller's slot now; the reference stays with whoever holds it
+    // The caller's slot now: the reference a wrapper took goes, the slot's stays with its holder.
+    if (slot != &ownedMaterial_) {
+        if (ownedMaterial_) QVReleaseMaterial(&ownedMaterial_);
+        ownedMaterial_ = nullptr;
+    }
     materialSlot_ = slot;
     if (objectsShown_ && slot) SetMaterial(false, "");
 }
@@ -310,7 +309,7 @@ void CQFMaterialPickButton::ClickAction(UINT, CPoint point) {
         return;
     }
     const RECT client = ClientOf(this);
-    if (!Contains(&client, point)) return;
+    if (!CRect(client).PtInRect(point)) return;
     if (mode_ == kCustomMode) {
         CQFCustomMaterialDlg popup(record_, GetParent(), this, extraKey_, previewObjects_.data(),
                                    static_cast<int>(previewObjects_.size()), materialSlot_);
@@ -337,9 +336,10 @@ void CQFMaterialPickButton::ClickAction(UINT, CPoint point) {
     }
 }
 
-void CQFMaterialPickButton::SlotEdit() {
-    RunSelector();
+bool CQFMaterialPickButton::SlotEdit() {
+    const bool taken = RunSelector();
     if (popup_) popup_->ReturnFromSelector();
+    return taken;
 }
 
 void CQFMaterialPickButton::SuppressNextClick() {
@@ -362,8 +362,7 @@ CRect CQFMaterialPickButton::PreviewRect() const {
 }
 
 void CQFMaterialPickButton::CreateViewer() {
-    if (!viewer_) {
-        if (!viewerLibrary_.IsLoaded()) return;
+    if (!viewer_ && viewerLibrary_.IsLoaded()) {
         CRect area = PreviewRect();
         area.DeflateRect(1, 1);
         viewer_ = viewerLibrary_.CreateViewer(area, this, 0, WS_CHILD | WS_VISIBLE);

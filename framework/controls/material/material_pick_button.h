@@ -28,6 +28,8 @@ class CQFMaterialPickButton : public CQFButton, public Q3DVMouseEventSink {
 public:
     enum Mode : uint32_t { kSelectorMode = 0, kCustomMode = 1 };
     static constexpr UINT_PTR kRotationTimer = 41;
+    // The behaviour that keeps the previews' camera still.
+    static constexpr int32_t kStaticCameraBehaviour = 14;
     static constexpr UINT_PTR kSuppressionTimer = 43;
     static constexpr UINT kSuppressionMs = 200;
     // Creation flag: the window is being made as an in-place editor (no viewer yet).
@@ -86,8 +88,9 @@ public:
 
     // The click action of a left-button release at a client point.
     void ClickAction(UINT flags, CPoint point);
-    // The right-button release of a slot button: the selector for the slot, the popup kept.
-    void SlotEdit();
+    // The right-button release of a slot button: the selector for the slot, the popup kept. True
+    // when the selector's choice filled the slot.
+    bool SlotEdit();
 
     // Q3DVMouseEventSink: the viewer's events over the preview.
     bool OnMouseMove(POINT cursor, ViewerPickInfo* pick) override;

@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -440,12 +441,12 @@ NX3dModelDefinitionImplC::addFamilyTableRepresentation(const mzComStringC& name,
         }
         manager->EditPartFamily();
         const auto identifier = static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(7);
-        NXOpen::PartFamily::MemberIdentifier* key =
+        const std::unique_ptr<NXOpen::PartFamily::MemberIdentifier> key(
             manager->CreateMemberIdentifier({manager->GetPartFamilyAttribute(identifier, "OS_PART_NAME"),
                                              manager->GetPartFamilyAttribute(identifier, "DB_PART_NO")},
-                                            {Str2NXStr(name), Str2NXStr(name)}, "");
+                                            {Str2NXStr(name), Str2NXStr(name)}, ""));
         // The new member follows the family's last one.
-        NXOpen::PartFamily::InstanceDefinition* previous = nullptr;
+        std::unique_ptr<NXOpen::PartFamily::InstanceDefinition> previous;
         if (const tag_t family = FirstFamily(m_handle, true)) {
             UF_FAM_member_data_t first{}, second{};
             UF_CALL(UF_FAM_ask_member_column_data(family, 0, &first));
@@ -454,15 +455,13 @@ NX3dModelDefinitionImplC::addFamilyTableRepresentation(const mzComStringC& name,
                 NXOpen::PartFamily::MemberIdentifier last(
                     key->Keys(),
                     {first.values[first.value_count - 1], second.values[second.value_count - 1]});
-                previous = manager->GetInstanceDefinitionUsingMemberIdentifier(&last);
+                previous.reset(manager->GetInstanceDefinitionUsingMemberIdentifier(&last));
             }
             UF_FAM_free_member_data(&first);
             UF_FAM_free_member_data(&second);
         }
-        NXOpen::PartFamily::InstanceDefinition* added =
-            manager->AddInstanceDefinitionUsingMemberIdentifier(key, previous, Str2NXStr(name));
-        delete previous;
-        delete key;
+        const std::unique_ptr<NXOpen::PartFamily::InstanceDefinition> added(
+            manager->AddInstanceDefinitionUsingMemberIdentifier(key.get(), previous.get(), Str2NXStr(name)));
         manager->SavePartFamily();
         for (int64_t i = 0; i < attributes.count(); ++i) {
             cadAttributeC* attribute = attributes.at(i).get();
@@ -477,7 +476,6 @@ NX3dModelDefinitionImplC::addFamilyTableRepresentation(const mzComStringC& name,
                 added->SetValueOfAttribute(
                     column, AttributeText(part->GetUserAttribute(column->Name(),
                                                                  NXOpen::NXObject::AttributeTypeAny, -1)));
-        delete added;
         manager->SavePartFamily();
         NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
         const NXOpen::NXString memberName = manager->EstablishFamilyInstance(Str2NXStr(name));

@@ -163,7 +163,12 @@ Tag FamilyInstanceOfPart(Tag part) {
     return FamilyInstanceOf(family, p.familyMember.empty() ? p.name : p.familyMember);
 }
 
+bool IsPlainMemberName(const std::string& member) {
+    return !member.empty() && member != ".." && member.find_first_of("/\\") == std::string::npos;
+}
+
 std::string FamilyMemberPath(Tag family, const std::string& member) {
+    if (!IsPlainMemberName(member)) return {};
     const auto it = core::H().families.find(family);
     if (it == core::H().families.end()) return member + ".prt";
     const std::string folder =
@@ -178,6 +183,7 @@ int CreateFamilyMemberPart(Tag family, size_t member, Tag* part) {
     if (member >= t.familyMembers.size()) return core::kErrBadArgument;
     const std::string name = t.familyMembers[member].name;
     const std::string path = FamilyMemberPath(family, name);
+    if (path.empty()) return core::kErrBadArgument;
     // A member's part is never made over a file: that file is the member's, readable or not.
     if (FindPart(path) != kNullTag || PartFileExists(path)) return core::kErrNameInUse;
     const std::string templateLeaf = std::filesystem::path(TemplateKey(t)).filename().string();

@@ -136,8 +136,10 @@ Tag FamilyInstanceOf(Tag family, const std::string& member);
 // The family and member of an instance part (its template lies in its folder); kNullTag for a part
 // that is no instance.
 Tag FamilyInstanceOfPart(Tag part);
+// Whether a member's name can be a file name in the family's folder: non-empty, no folder in it.
+bool IsPlainMemberName(const std::string& member);
 // The path of a member's part: the family's save folder (else the template's folder), the member
-// and ".prt".
+// and ".prt"; empty for a name that is not plain, which would reach outside that folder.
 std::string FamilyMemberPath(Tag family, const std::string& member);
 // Makes the member's part: a copy of the template with the member's values applied, an unsaved
 // family instance of the template at FamilyMemberPath. 0 or the session's code.

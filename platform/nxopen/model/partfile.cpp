@@ -697,7 +697,11 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             if (pd.templateFile.find_first_of("/\\") != std::string::npos)
                 pf.Fail("a template file name holds a folder");
         }
-        if (pf.Has("templatemember")) pd.familyMember = pf.Str("templatemember");
+        if (pf.Has("templatemember")) {
+            pd.familyMember = pf.Str("templatemember");
+            if (!pd.familyMember.empty() && !IsPlainMemberName(pd.familyMember))
+                pf.Fail("a family member's name holds a folder");
+        }
 
         // Every record checked and turned into its object data, still with file ids.
         struct Pending {
@@ -747,6 +751,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 const std::string name = f.Str("mname");
                 if (name.empty() || !memberNames.insert(name).second)
                     f.Fail("a family member's name is empty or taken");
+                if (!IsPlainMemberName(name)) f.Fail("a family member's name holds a folder");
                 pd.familyMembers.push_back({name, {}});
             } else if (r.kind == "famvalue") {
                 if (pd.familyMembers.empty()) f.Fail("a family value belongs to no member");
@@ -754,7 +759,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             } else if (r.kind == "history") {
                 if (pd.history.size() >= kMaxHistoryEvents) f.Fail("a part holds too many history events");
                 HistoryEvent e;
-                e.time = f.Int("time", 0, INT64_MAX);
+                // No later than 9999-12-31 23:59:59 UTC, so that every time read can be shown.
+                e.time = f.Int("time", 0, 253402300799);
                 e.user = f.Str("user");
                 e.machine = f.Str("machine");
                 e.version = static_cast<int>(f.Int("version", 1, INT32_MAX));
@@ -1236,7 +1242,9 @@ namespace {
 // The save about to be written: the next version, now, the user and the machine.
 HistoryEvent NextSave(const PartData& p) {
     HistoryEvent e;
-    e.version = p.history.empty() ? 1 : p.history.front().version + 1;
+    // Counting stops at the largest version the reader takes, so that every save can be read again.
+    const int last = p.history.empty() ? 0 : p.history.front().version;
+    e.version = last < INT32_MAX ? last + 1 : INT32_MAX;
     e.time = core::H().saveClock ? core::H().saveClock
                                  : std::chrono::duration_cast<std::chrono::seconds>(
                                        std::chrono::system_clock::now().time_since_epoch())

@@ -212,8 +212,12 @@ ErrorList* ComponentAssembly::ReplaceReferenceSetInOwners(const NXString& refset
         for (tag_t t : Members(child, kTypeReferenceSet))
             known |= Get(t).name == name;
         if (!known) {
-            errors->entries_.push_back({component, "The reference set '" + name + "' does not exist in '" +
-                                                       Get(child).As<PartData>().name + "'."});
+            // The prototype may be closed: its name is then unknown.
+            const Object* prototype = M().Alive(child);
+            const std::string partName =
+                prototype && prototype->Is<PartData>() ? prototype->As<PartData>().name : std::string();
+            errors->entries_.push_back(
+                {component, "The reference set '" + name + "' does not exist in '" + partName + "'."});
             continue;
         }
         M().Edit(O(component->Tag()).instance).As<InstanceData>().referenceSet = name;

@@ -229,7 +229,9 @@ InstanceDefinition* TemplateManager::AddInstanceDefinitionUsingMemberIdentifier(
                                                                                 const NXString& name) {
     NX_ENTER_CXX("TemplateManager::AddInstanceDefinitionUsingMemberIdentifier", template_, name.str(),
                  previous ? previous->Name().str() : "");
-    if (!identifier || name.str().empty()) Throw(core::kErrBadArgument);
+    // The name becomes the member's file name beside the template, and the reader refuses one
+    // that holds a folder.
+    if (!identifier || !IsPlainMemberName(name.str())) Throw(core::kErrBadArgument);
     PartData& p = EditFamily(template_);
     if (MemberOf(p, *identifier) >= 0 || FindFamilyMember(p, name.str()) >= 0) Throw(core::kErrNameInUse);
     size_t at = 0;
@@ -278,6 +280,7 @@ NXString TemplateManager::EstablishFamilyInstance(const NXString& name) {
     const Tag family = FamilyOfTemplate(template_);
     if (family == kNullTag) Throw(core::kErrWrongType);
     const std::string path = FamilyMemberPath(family, name.str());
+    if (path.empty()) Throw(core::kErrBadArgument);
     if (FindPart(path) != kNullTag) return path;
     Tag part = kNullTag;
     Throw(CreateFamilyMemberPart(family, static_cast<size_t>(i), &part));

@@ -92,9 +92,9 @@ std::vector<BasePart::HistoryEventInformation> BasePart::GetHistoryInformation()
     for (const nxopen::model::HistoryEvent& e : P(Tag()).history) {
         const std::time_t t = static_cast<std::time_t>(e.time);
         std::tm utc{};
-        gmtime_r(&t, &utc);
         char stamp[32] = {};
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+        // A time gmtime cannot take (only a part made here could hold one) shows no stamp.
+        if (gmtime_r(&t, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
         out.push_back({stamp, e.user, e.machine, e.version});
     }
     return out;

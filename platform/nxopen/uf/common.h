@@ -29,6 +29,21 @@ inline void CopyOut(const std::string& text, char* out, size_t size) {
     out[n] = 0;
 }
 
+// The caller's copy of the texts, each and the array freed with UF_free; null for none.
+inline char** StringArray(const std::vector<std::string>& texts) {
+    if (texts.empty()) return nullptr;
+    auto** out = static_cast<char**>(core::Allocate(texts.size() * sizeof(char*)));
+    for (size_t i = 0; i < texts.size(); ++i)
+        out[i] = core::AllocateString(texts[i]);
+    return out;
+}
+
+// A family instance tag (see uf_fam.h): its family and member; null for any other tag.
+inline const core::Host::FamilyInstance* FamilyInstanceRecord(tag_t tag) {
+    const auto it = H().familyInstances.find(tag);
+    return it == H().familyInstances.end() ? nullptr : &it->second;
+}
+
 // NX lists: a head node that holds the first item (NULL_TAG while the list is empty).
 uf_list_p_t NewList();
 void Append(uf_list_p_t list, tag_t object);

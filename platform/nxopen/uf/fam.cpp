@@ -9,24 +9,11 @@ using namespace nxopen::uf;
 
 namespace {
 
-const nxopen::core::Host::FamilyInstance* InstanceRecord(tag_t tag) {
-    const auto it = H().familyInstances.find(tag);
-    return it == H().familyInstances.end() ? nullptr : &it->second;
-}
-
 // The loaded template of the family, or the code to answer.
 int LoadedTemplate(tag_t family, Tag* templatePart) {
     if (!H().families.count(family)) return nxopen::core::kErrInvalidTag;
     *templatePart = TemplateOfFamily(family);
     return *templatePart == kNullTag ? nxopen::core::kErrNotLoaded : 0;
-}
-
-char** Texts(const std::vector<std::string>& texts) {
-    if (texts.empty()) return nullptr;
-    char** out = static_cast<char**>(nxopen::core::Allocate(texts.size() * sizeof(char*)));
-    for (size_t i = 0; i < texts.size(); ++i)
-        out[i] = nxopen::core::AllocateString(texts[i]);
-    return out;
 }
 
 void FreeTexts(char** texts, int count, const char* call) {
@@ -48,7 +35,7 @@ int UF_FAM_ask_family_data(tag_t family, UF_FAM_family_data_p_t family_data) {
     const PartData& p = Get(templatePart).As<PartData>();
     family_data->name = nxopen::core::AllocateString(p.name);
     family_data->attribute_count = static_cast<int>(p.chosenAttributes.size());
-    family_data->attribute_names = Texts(p.chosenAttributes);
+    family_data->attribute_names = StringArray(p.chosenAttributes);
     family_data->member_count = static_cast<int>(p.familyMembers.size());
     return 0;
 }
@@ -78,7 +65,7 @@ int UF_FAM_ask_member_column_data(tag_t family, int column, UF_FAM_member_data_p
         values.push_back(v == m.values.end() ? std::string() : v->second);
     }
     member_data->value_count = static_cast<int>(values.size());
-    member_data->values = Texts(values);
+    member_data->values = StringArray(values);
     return 0;
 }
 
@@ -116,7 +103,7 @@ int UF_PART_ask_families(tag_t part, int* family_count, tag_t** families) {
 int UF_PART_ask_family_instance(tag_t part, tag_t* instance) {
     NX_ENTER("UF_PART_ask_family_instance", part);
     if (!instance) return nxopen::core::kErrBadArgument;
-    if (InstanceRecord(part)) {
+    if (FamilyInstanceRecord(part)) {
         *instance = part;
         return 0;
     }
@@ -136,6 +123,7 @@ int UF_PART_find_family_instance(tag_t family, int member_index, logical load, l
         return nxopen::core::kErrBadArgument;
     const std::string path =
         FamilyMemberPath(family, p.familyMembers[static_cast<size_t>(member_index)].name);
+    if (path.empty()) return nxopen::core::kErrBadArgument;
     if (FindPart(path) == kNullTag) {
         if (!PartFileExists(path)) return 0;
         if (load && OpenPartFile(path).part == kNullTag) return nxopen::core::kErrFileRefused;

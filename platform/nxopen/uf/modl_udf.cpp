@@ -34,14 +34,6 @@ const UdfData* DefinitionOf(Tag feature) {
     return f.type == "UDF_DEF" && f.udf ? &*f.udf : nullptr;
 }
 
-char** StringArray(const std::vector<std::string>& texts) {
-    if (texts.empty()) return nullptr;
-    auto** out = static_cast<char**>(core::Allocate(texts.size() * sizeof(char*)));
-    for (size_t i = 0; i < texts.size(); ++i)
-        out[i] = core::AllocateString(texts[i]);
-    return out;
-}
-
 // The right-hand side with every name outside quotes replaced as the map says.
 std::string RenameReferences(const std::string& rhs, const std::map<std::string, std::string>& names) {
     std::string out;

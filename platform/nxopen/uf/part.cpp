@@ -28,12 +28,6 @@ void Report(UF_PART_load_status_p_t status, const ReadResult& r, const std::stri
     }
 }
 
-// A family instance tag (see uf_fam.h): its family and member; null for any other tag.
-const nxopen::core::Host::FamilyInstance* FamilyInstanceRecord(tag_t tag) {
-    const auto it = H().familyInstances.find(tag);
-    return it == H().familyInstances.end() ? nullptr : &it->second;
-}
-
 } // namespace
 
 extern "C" {
@@ -208,8 +202,10 @@ int UF_PART_ask_template_filename(tag_t part, char** template_filename) {
     NX_ENTER("UF_PART_ask_template_filename", part);
     if (const auto* instance = FamilyInstanceRecord(part)) {
         if (!template_filename) return nxopen::core::kErrBadArgument;
-        const std::string& path = H().families[instance->family].templatePath;
-        *template_filename = nxopen::core::AllocateString(std::filesystem::path(path).filename().string());
+        const auto family = H().families.find(instance->family);
+        if (family == H().families.end()) return nxopen::core::kErrInvalidTag;
+        *template_filename = nxopen::core::AllocateString(
+            std::filesystem::path(family->second.templatePath).filename().string());
         return 0;
     }
     if (int rc = Check(part, kTypePart)) return rc;

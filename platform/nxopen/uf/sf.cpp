@@ -14,14 +14,6 @@ bool Matches(const char* filter, const std::string& value) {
     return !filter || std::string_view(filter) == "*" || value == filter;
 }
 
-char** Strings(const std::vector<std::string>& texts) {
-    if (texts.empty()) return nullptr;
-    auto** out = static_cast<char**>(nxopen::core::Allocate(texts.size() * sizeof(char*)));
-    for (size_t i = 0; i < texts.size(); ++i)
-        out[i] = nxopen::core::AllocateString(texts[i]);
-    return out;
-}
-
 } // namespace
 
 int UF_SF_ask_library_materials(const char* category, const char* type, const char* name, int* count,
@@ -36,9 +28,9 @@ int UF_SF_ask_library_materials(const char* category, const char* type, const ch
         cats.push_back(m.category);
     }
     *count = static_cast<int>(found.size());
-    *library_references = Strings(refs);
-    *names = Strings(found);
-    *categories = Strings(cats);
+    *library_references = StringArray(refs);
+    *names = StringArray(found);
+    *categories = StringArray(cats);
     return 0;
 }
 

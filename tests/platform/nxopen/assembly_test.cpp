@@ -12,6 +12,7 @@
 #include "platform/nxopen/uf_undo.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -278,6 +279,27 @@ TEST_F(Assembly, ReferenceSetsInOwnersListWhatAPartLacksAndHandlesNameTheirPart)
     UF_free(handle);
     EXPECT_NE(UF_TAG_ask_handle_of_tag(99999999, &handle), 0);
     EXPECT_EQ(handle, nullptr);
+
+    // A component whose part file is missing has no part, and so no name to give.
+    const std::string dir = nxtest::TempDir("refsets_missing");
+    Part* gone = nxtest::NewPart(dir + "/gone.prt");
+    Part* holder = nxtest::NewPart(dir + "/holder.prt");
+    holder->ComponentAssembly()->AddComponent(gone, "", "G", {}, {}, -1, nullptr);
+    gone->Save(BasePart::SaveComponentsFalse, BasePart::CloseAfterSaveFalse);
+    holder->Save(BasePart::SaveComponentsFalse, BasePart::CloseAfterSaveFalse);
+    UF_PART_close_all();
+    std::filesystem::remove(dir + "/gone.prt");
+    tag_t opened = NULL_TAG;
+    ASSERT_EQ(UF_PART_open((dir + "/holder.prt").c_str(), &opened, nullptr), 0);
+    auto* reopened = dynamic_cast<Part*>(NXObjectManager::Get(opened));
+    ASSERT_NE(reopened, nullptr);
+    const std::vector<Assemblies::Component*> children =
+        reopened->ComponentAssembly()->RootComponent()->GetChildren();
+    ASSERT_EQ(children.size(), 1u);
+    errors = reopened->ComponentAssembly()->ReplaceReferenceSetInOwners("MODEL", children);
+    ASSERT_EQ(errors->Length(), 1);
+    EXPECT_EQ(errors->GetErrorInfo(0).description.str(), "The reference set 'MODEL' does not exist in ''.");
+    delete errors;
 }
 
 } // namespace

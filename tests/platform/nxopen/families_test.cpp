@@ -2,6 +2,7 @@
 // values, applying a member, and the family through the part file.
 #include "tests/platform/nxopen/fixture.h"
 
+#include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_part.h"
@@ -122,6 +123,23 @@ TEST_F(Families, TheFamilyGoesThroughThePartFile) {
     manager->SaveFamilyAndApplyValues(big.get());
     EXPECT_EQ(part->Expressions()->FindObject("d")->RightHandSide().str(), "30");
     manager->Dispose();
+}
+
+// A member's part is a file beside the template: a name holding a folder is refused, so that
+// nothing is made outside the family's folder and the template stays readable.
+TEST_F(Families, AMemberNamedWithAFolderIsRefused) {
+    Family f(nxtest::NewPart(nxtest::TempDir("families_escape") + "/rods.prt"));
+    for (const char* name : {"../escape", "..", "a\\b", ""}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<PartFamily::MemberIdentifier> id(
+            f.manager->CreateMemberIdentifier(f.keys, {name, name}, ""));
+        EXPECT_THROW(f.manager->AddInstanceDefinitionUsingMemberIdentifier(id.get(), nullptr, name),
+                     NXException);
+        EXPECT_THROW(f.manager->EstablishFamilyInstance(name), NXException);
+    }
+    EXPECT_EQ(Data(f.part).familyMembers.size(), 2u);
+    EXPECT_EQ(nxopen::model::FamilyMemberPath(nxopen::model::FamilyOfTemplate(f.part->Tag()), "../escape"),
+              "");
 }
 
 } // namespace

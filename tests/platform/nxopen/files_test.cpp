@@ -157,6 +157,13 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
         return nxopen::model::SealPartText(good.substr(0, good.find("end\n")) + "override path=" + path +
                                            " transform=1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1\nend\n");
     };
+    // Fields added to the part's own record and records added after the others, sealed again.
+    auto withPart = [&](const std::string& fields, const std::string& records) {
+        std::string text = good.substr(0, good.find("end\n"));
+        const size_t partLine = text.find("\npart ");
+        text.insert(text.find('\n', partLine + 1), fields);
+        return nxopen::model::SealPartText(text + records + "end\n");
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -168,6 +175,13 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
         {"foreign", "PK\x03\x04 not a part", "cut short"},
         {"shallow override", withOverride("0"), "bad length"},
         {"negative override", withOverride("0,-1"), "out of range"},
+        // A member's name becomes a file name beside the template: no folder may reach outside it.
+        {"member up", withPart(" famtemplate=1", "fammember mname=\"../../x\"\n"), "holds a folder"},
+        {"member dots", withPart(" famtemplate=1", "fammember mname=\"..\"\n"), "holds a folder"},
+        {"member backslash", withPart(" famtemplate=1", "fammember mname=\"a\\\\b\"\n"), "holds a folder"},
+        {"instance up", withPart(" templatefile=\"t.prt\" templatemember=\"../x\"", ""), "holds a folder"},
+        {"history time",
+         withPart("", "history time=9223372036854775807 user=\"u\" machine=\"m\" version=1\n"), "'time'"},
     };
     for (const Case& c : cases) {
         const std::string path = dir + "/" + c.name + ".prt";

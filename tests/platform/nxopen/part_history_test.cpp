@@ -70,4 +70,30 @@ TEST_F(PartHistory, AHistoryRecordWithoutAVersionRefusesTheFile) {
     EXPECT_NE(r.error.find("version"), std::string::npos) << r.error;
 }
 
+TEST_F(PartHistory, AtTheLargestVersionASaveStillMakesAFileThatOpens) {
+    const std::string dir = nxtest::TempDir("part_history_largest");
+    const std::string path = dir + "/p.prt";
+    Part* part = nxtest::NewPart(dir + "/made.prt");
+    part->Save(BasePart::SaveComponentsFalse, BasePart::CloseAfterSaveFalse)->Dispose();
+    std::string text = nxopen::model::WritePart(part->Tag());
+    const size_t at = text.find("version=1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "version=2147483647");
+    const std::string records = text.substr(0, text.rfind('\n', text.size() - 2) + 1);
+    { std::ofstream(path, std::ios::binary) << nxopen::model::SealPartText(records); }
+    PartLoadStatus* status = nullptr;
+    BasePart* opened = Session::GetSession()->Parts()->OpenBase(path, &status);
+    if (status) status->Dispose();
+    ASSERT_NE(opened, nullptr);
+    opened->Save(BasePart::SaveComponentsFalse, BasePart::CloseAfterSaveFalse)->Dispose();
+    opened->Close(BasePart::CloseWholeTreeFalse, BasePart::CloseModifiedCloseModified, nullptr);
+    BasePart* again = Session::GetSession()->Parts()->OpenBase(path, &status);
+    if (status) status->Dispose();
+    ASSERT_NE(again, nullptr);
+    const auto events = again->GetHistoryInformation();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Version, 2147483647);
+    EXPECT_EQ(events[1].Version, 2147483647);
+}
+
 } // namespace

@@ -973,4 +973,25 @@ TEST_F(Controls, AnIconButtonDrawsItsIcon) {
     DestroyIcon(icon);
 }
 
+// A bitmap given to an icon button is never drawn as an icon: the face stays bare.
+TEST_F(Controls, AnIconButtonGivenABitmapDrawsNoIcon) {
+    std::vector<uint32_t> red(16 * 16, 0xFFFF0000);
+    HBITMAP image = CreateBitmap(16, 16, 1, 32, red.data());
+    HWND button = Make("BUTTON", BS_ICON, 10, 10, 40, 30, "text");
+    EXPECT_EQ(SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image)), 0);
+    EXPECT_EQ(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(image));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(40, 30, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    for (int x = 3; x < 37; ++x)
+        for (int y = 3; y < 27; ++y)
+            ASSERT_EQ(GetPixel(dc, x, y), GetSysColor(COLOR_BTNFACE)) << x << "," << y;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyWindow(button);
+    DeleteObject(image);
+}
+
 } // namespace

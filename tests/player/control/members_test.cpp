@@ -100,6 +100,9 @@ TEST(ControlTexts, TheViewingTextKeepsPointsUnderACommaLocale) {
     ASSERT_EQ(control->GetViewing3DExAsString(&text), S_OK);
     EXPECT_EQ(Text(text), "0.5, 1, 2, 3, 4, 5, 0.4, false");
     EXPECT_EQ(FormatC("%g/%g", 1.25, -0.5), "1.25/-0.5");
+    // A name from an object file longer than any fixed buffer comes back whole.
+    const std::string longName(5000, 'n');
+    EXPECT_EQ(FormatC("%s;%g", longName.c_str(), 0.5), longName + ";0.5");
     // Formatting switched the thread back.
     std::snprintf(printed, sizeof printed, "%g", 0.5);
     EXPECT_STREQ(printed, "0,5");

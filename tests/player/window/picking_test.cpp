@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -118,6 +119,15 @@ TEST_F(ControlPicking, APickAtTheHouseFindsItsEntryAndTheBackgroundFindsNothing)
     EXPECT_EQ(sub, -1);
     EXPECT_EQ(cookie, 0);
     EXPECT_EQ(host.Player()->GetPickInfo(1, 1, &id, nullptr, &cookie, &hit), E_POINTER);
+    // Points no window holds, and no numbers at all, hit nothing.
+    for (const float far :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e9f}) {
+        hit = VARIANT_TRUE;
+        ASSERT_EQ(host.Player()->GetPickInfo(far, 120, &id, &sub, &cookie, &hit), S_OK);
+        EXPECT_FALSE(hit);
+        ASSERT_EQ(host.Player()->GetPickInfo(160, -far, &id, &sub, &cookie, &hit), S_OK);
+        EXPECT_FALSE(hit);
+    }
 
     // The pointer over the house: the last picked point is on it, inside the scene's box.
     std::vector<playertest::Received> events;
@@ -262,11 +272,8 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
         LONG timeout = 0;
         second.Player()->get_TooltipTimeout(&timeout);
         EXPECT_EQ(timeout, 900);
-        // The original's camera went through more angle changes than the one rebuilt from the
-        // saved angles, so the two differ in the last float bits: at most one level in a channel,
-        // in a few pixels.
-        EXPECT_LE(Differences(original, copy, 1), 0u);
-        EXPECT_LE(Differences(original, copy), original.pixels.size() / 1000);
+        // The view is rebuilt from the saved angles the way the original built it: pixel for pixel.
+        EXPECT_EQ(Differences(original, copy), 0u);
         if (!reference) {
             reference = copy;
             continue;

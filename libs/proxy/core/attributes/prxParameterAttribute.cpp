@@ -13,6 +13,8 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_part.h"
 
+#include <memory>
+
 namespace TviaCadProxies::RIVU {
 
 namespace {
@@ -68,10 +70,20 @@ void UpdateAfterEdit() {
 } // namespace
 
 mzComStringC rightHandSideWithoutComment(const mzComStringC& rhs) {
-    const int32_t comment = rhs.indexOf(mzComStringC("//"));
-    if (comment < 0) return rhs;
-    int32_t end = comment;
     const std::u16string text = rhs.toStdWString();
+    // A "//" inside a quoted string ("http://a") is the string's, not a comment.
+    size_t comment = std::u16string::npos;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size() && comment == std::u16string::npos; ++i) {
+        if (quoted && text[i] == u'\\')
+            ++i;
+        else if (text[i] == u'"')
+            quoted = !quoted;
+        else if (!quoted && text[i] == u'/' && i + 1 < text.size() && text[i + 1] == u'/')
+            comment = i;
+    }
+    if (comment == std::u16string::npos) return rhs;
+    int32_t end = static_cast<int32_t>(comment);
     while (end > 0 &&
            (text[static_cast<size_t>(end) - 1] == u' ' || text[static_cast<size_t>(end) - 1] == u'\t'))
         --end;
@@ -224,7 +236,7 @@ mzComVariantC ParameterAttribute::onGetValue() {
         NXOpen::NXObject* object = ObjectOf(m_native.owner);
         if (m_native.isExpression) {
             try {
-                if (auto* part = dynamic_cast<NXOpen::BasePart*>(object)) {
+                if (NXOpen::BasePart* part = ExpressionPart(object)) {
                     NXOpen::Expression* e = part->Expressions()->FindObject(Str2NXStr(m_native.name));
                     const std::string type = e->Type().str();
                     m_native.realKnown = false;
@@ -301,10 +313,10 @@ int32_t ParameterAttribute::onSetValue(mzComVariantC value) {
                 static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(6), Str2NXStr(m_native.name));
             manager->EditPartFamily();
             const mzComStringC member = m_owner ? m_owner->GetName() : mzComStringC();
-            NXOpen::PartFamily::InstanceDefinition* row = manager->GetInstanceDefinition(Str2NXStr(member));
+            const std::unique_ptr<NXOpen::PartFamily::InstanceDefinition> row(
+                manager->GetInstanceDefinition(Str2NXStr(member)));
             if (row) {
                 row->SetValueOfAttribute(column, Str2NXStr(text));
-                delete row;
                 m_valueWritten = true;
             }
             manager->SavePartFamily();

@@ -332,6 +332,21 @@ TEST_F(MaterialTest, PreviewObjectsStandForTheMaterialWhileShown) {
     ClearMaterialRecord(&grey);
 }
 
+TEST_F(MaterialTest, AGivenSlotLetsGoOfTheWrappedMaterial) {
+    MaterialRecord grey = Coloured(0.5f, 0.5f, 0.5f);
+    Material_* material = nullptr;
+    ASSERT_EQ(CreateMaterialFromRecord(&grey, &material), S_OK);
+    CQFMaterialPickButton* button = dialog_->plain;
+    const LONG alone = material->refCount;
+    button->SetMaterialWrapper(material);
+    EXPECT_EQ(material->refCount, alone + 1);
+    static Material_* callersSlot = nullptr; // outlives the button
+    button->SetMaterialSlot(&callersSlot);
+    EXPECT_EQ(material->refCount, alone);
+    QVReleaseMaterial(&material);
+    ClearMaterialRecord(&grey);
+}
+
 TEST_F(MaterialTest, PictureOfTheButtonsWithTheirPreviews) {
     for (int i = 0; i < 5; ++i) {
         drv::AdvanceClock(400);
@@ -528,9 +543,11 @@ TEST_F(MaterialPopupTest, ChoosingForASlotStoresTheChoiceWithItsPicture) {
         selector_.during = [&] {
             disabledDuringRun = !popup.IsWindowEnabled() && ::GetCapture() != popup.m_hWnd;
         };
+        EXPECT_FALSE(popup.SlotFilled(1));
         drv::Click(popup.m_hWnd, CentreIn(popup, popup.SlotButton(1)), drv::Button::Right);
         EXPECT_EQ(selector_.runs, 1);
         EXPECT_NEAR(popup.SlotRecord(1).diffuse.r, 0.8f, 1e-6f);
+        EXPECT_TRUE(popup.SlotFilled(1));
         // The popup stays, enabled and holding the capture again.
         EXPECT_TRUE(popup.IsWindowVisible());
         EXPECT_TRUE(popup.IsWindowEnabled());

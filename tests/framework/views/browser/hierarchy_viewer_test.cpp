@@ -236,4 +236,85 @@ TEST_F(Viewer, ACopiedSettingsRecordKeepsTheHierarchyAndConstructorAlive) {
     EXPECT_TRUE(gone);
 }
 
+// Tree frames whose creation fails in each of the ways a window creation can.
+enum class Failure { kPreCreateRefuses, kOnCreateRefuses, kNoWindowMade };
+class FailingTreeFrame : public CTreeFrame {
+public:
+    FailingTreeFrame(Failure failure, int* deleted)
+        : CTreeFrame(false, false, 0), failure_(failure), deleted_(deleted) {}
+    ~FailingTreeFrame() override { ++*deleted_; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override {
+        if (failure_ == Failure::kPreCreateRefuses) return FALSE;
+        if (failure_ == Failure::kNoWindowMade) cs.lpszClass = "NoSuchWindowClass";
+        return CTreeFrame::PreCreateWindow(cs);
+    }
+    BOOL OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context) override {
+        return failure_ == Failure::kOnCreateRefuses ? FALSE : CTreeFrame::OnCreateClient(cs, context);
+    }
+
+private:
+    Failure failure_;
+    int* deleted_;
+};
+class FailingViewer : public CQFDlgHierarchyViewer {
+public:
+    FailingViewer(const QFHierarchyViewerConfig& config, Failure failure, int* deleted)
+        : CQFDlgHierarchyViewer(config, 0), failure_(failure), deleted_(deleted) {}
+    CTreeFrame* NewTreeFrame() override { return new FailingTreeFrame(failure_, deleted_); }
+
+private:
+    Failure failure_;
+    int* deleted_;
+};
+
+TEST_F(Viewer, AFrameThatFailsToBeMadeIsDeletedOnce) {
+    Build();
+    for (const Failure failure :
+         {Failure::kPreCreateRefuses, Failure::kOnCreateRefuses, Failure::kNoWindowMade}) {
+        SCOPED_TRACE(static_cast<int>(failure));
+        int deleted = 0;
+        FailingViewer viewer(QFHierarchyViewerConfig(tree_.Get(), constructor_.Get(), 0, 1, 2), failure,
+                             &deleted);
+        EXPECT_FALSE(viewer.CreateInDialog(frame_, nullptr, 1, 2));
+        EXPECT_EQ(viewer.GetTreeFrame(), nullptr);
+        EXPECT_EQ(deleted, 1);
+    }
+}
+
+TEST_F(Viewer, FramesGoneWithTheirDialogAreForgottenByTheViewer) {
+    Build();
+    auto* dialog = new CFrameWnd;
+    ASSERT_TRUE(dialog->Create(nullptr, "Dialog", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    auto viewer = std::make_unique<CQFDlgHierarchyViewer>(
+        QFHierarchyViewerConfig(tree_.Get(), constructor_.Get(), 0, 1, 2), 0);
+    ASSERT_TRUE(viewer->CreateInDialog(dialog, nullptr, 1, 2));
+    ASSERT_TRUE(viewer->GetTreeFrame() && viewer->GetListFrame());
+    dialog->DestroyWindow(); // the frames, children of the dialog, delete themselves
+    EXPECT_EQ(viewer->GetTreeFrame(), nullptr);
+    EXPECT_EQ(viewer->GetListFrame(), nullptr);
+    // The hierarchy changing afterwards reaches no frame.
+    CHierNodeBase* moved = Find("A/A2");
+    tree_->NotifyAdded(moved);
+    tree_->NotifyMoved(moved, Find("A"), Find("c"));
+    tree_->NotifyRemoved(moved, Find("A"));
+    viewer.reset();
+}
+
+TEST_F(Viewer, FramesGivenToAViewerForgetItWhenItIsDeleted) {
+    Build();
+    auto* given = new CQFHierarchyViewer(QFHierarchyViewerConfig(tree_.Get(), constructor_.Get(), 0, 1, 2));
+    // Frames of no viewer yet, as a main frame that makes its own would give them.
+    auto* treeFrame = new CTreeFrame(false, false, 0);
+    ASSERT_TRUE(treeFrame->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 100, 100), frame_, nullptr));
+    ASSERT_EQ(given->AttachWindows(treeFrame, nullptr), 1);
+    EXPECT_EQ(treeFrame->GetViewer(), given);
+    delete given;
+    EXPECT_EQ(treeFrame->GetViewer(), nullptr);
+    const UINT hidden = framework::messages::Register(framework::messages::kBandHiddenInCurrentMode);
+    EXPECT_EQ(::SendMessageA(treeFrame->m_hWnd, hidden, 0, 0), 0);
+    treeFrame->DestroyWindow();
+}
+
 } // namespace

@@ -144,8 +144,14 @@ TEST_F(Attributes, ExpressionsReadByTheirTypeAndStripTheirComment) {
     struct Strip {
         const char* rhs;
         const char* text;
-    } const strips[] = {
-        {"10 // width", "10"}, {"10//x", "10"}, {"// all", ""}, {"12", "12"}, {"1 \t// c", "1"}};
+    } const strips[] = {{"10 // width", "10"},
+                        {"10//x", "10"},
+                        {"// all", ""},
+                        {"12", "12"},
+                        {"1 \t// c", "1"},
+                        {"\"http://a\"", "\"http://a\""},
+                        {"\"http://a\" // url", "\"http://a\""},
+                        {"\"a\\\"//b\" //c", "\"a\\\"//b\""}};
     for (const Strip& s : strips)
         EXPECT_EQ(RIVU::rightHandSideWithoutComment(mzComStringC(s.rhs)).toUtf8(), s.text) << s.rhs;
 
@@ -162,6 +168,13 @@ TEST_F(Attributes, ExpressionsReadByTheirTypeAndStripTheirComment) {
     double d = 0;
     n->GetValue().getDouble(d);
     EXPECT_EQ(d, 8);
+    // An expression attribute held by another object of the part reads NX again just the same.
+    parameterNativeS held = Expression(part, "n");
+    held.owner = part->Expressions()->FindObject("w")->Tag();
+    const ProxyPtrT<cadAttributeC> viaOther = Attribute(owner, held);
+    part->Expressions()->FindObject("n")->SetRightHandSide("8.5");
+    viaOther->GetValue().getDouble(d);
+    EXPECT_EQ(d, 8.5);
     // A locked expression is read-only and is not written.
     part->Expressions()->FindObject("n")->SetUserLocked(true);
     EXPECT_TRUE(n->IsReadOnly());
