@@ -121,7 +121,7 @@ int myAppProxy::ConvertMeta(const mzComVariantC& arguments, mzComStringC& errorT
         NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
         NXOpen::BasePart* display = parts->BaseDisplay();
         const batchArgumentsS a = ReadArguments(RecordOf(arguments));
-        const std::set<tag_t> before = cadlink::loadedParts();
+        const std::set<tag_t> before = loadedParts();
         const std::unique_ptr<metaObjectC> file = cadlink::documentFromFile(a.source);
         m3dDocumentC document(file->getNode(), 0);
         if (!document.getNode()) {
@@ -145,15 +145,13 @@ int myAppProxy::ConvertMeta(const mzComVariantC& arguments, mzComStringC& errorT
             // The script gets the build's reason in "errors" rather than an empty text.
             built = 0;
         }
-        if (built != 1) {
-            errorText = options.errorText;
-            return 0;
-        }
+        if (built != 1) errorText = options.errorText;
+        // A batch leaves nothing of its own loaded, whether the build ended well or not.
         if (a.batched) {
             cadlink::closePartsLoadedSince(before);
             RestoreDisplay(display);
         }
-        return 1;
+        return built == 1 ? 1 : 0;
     });
 }
 
@@ -163,7 +161,7 @@ int myAppProxy::ConvertNative(const mzComVariantC& arguments, mzComStringC& erro
         const batchArgumentsS a = ReadArguments(RecordOf(arguments));
         NXOpen::BasePart* display = NXOpen::Session::GetSession()->Parts()->BaseDisplay();
         const bool wasLoaded = isPartLoaded(a.source);
-        const std::set<tag_t> before = cadlink::loadedParts();
+        const std::set<tag_t> before = loadedParts();
         tag_t tag = NULL_TAG;
         if (condOpenPart(a.source, mzComStringC(), nullptr, tag) < 1) {
             if (!a.batched) WarnUnreadable(a.source);

@@ -123,6 +123,8 @@ int myAppProxy::loadTRV3() {
                                           {"Environment", mzComVariantC(environment)}},
                                          {"CommandName"})
                      .at(0));
+        // No handler named: no command takes the file.
+        if (command.trimmed().length() == 0) return RefuseExport();
         // The catalog names the command that takes the file: it runs inside the framework's trust.
         cadlink::runRootCommand(command.toUtf8().c_str(), {{"FileName", mzComVariantC(fileName)}});
         NXOpen::PartLoadStatus* status = nullptr;
@@ -147,7 +149,7 @@ int myAppProxy::nativeCheckIn() {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "myAppProxy::nativeCheckIn"};
     return traceRoutine(site, [&]() -> int {
         UF_UNDO_mark_id_t mark = 0;
-        UF_CALL(UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark));
+        const bool marked = UF_CALL(UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark)) == 0;
         std::unique_ptr<cadlink::nativeCheckinSeamI> checkin = cadlink::newNativeCheckin();
         checkin->bindToCad(mzComStringC("iface.rivu"));
         checkin->execute(true);
@@ -158,10 +160,11 @@ int myAppProxy::nativeCheckIn() {
                 text += error + "\n";
             Warn(TviaCadXchg::warnFailure, mzComStringC("File conversion"), text);
         }
-        // Whatever the check-in did to NX is taken back, also when it failed.
-        UF_CALL(UF_UNDO_undo_to_mark(mark, nullptr));
+        // Whatever the check-in did to NX is taken back, also when it failed; without a mark of
+        // its own there is nothing to go back to.
+        if (marked) UF_CALL(UF_UNDO_undo_to_mark(mark, nullptr));
         checkin.reset();
-        if (mark != 0) UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
+        if (marked) UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
         return errors.empty() ? 1 : 0;
     });
 }

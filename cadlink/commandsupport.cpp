@@ -31,13 +31,6 @@ std::unique_ptr<metaObjectC> documentFromFile(const mzComStringC& fileName) {
     return std::make_unique<metaObjectC>(text.c_str(), 1, 1);
 }
 
-std::set<tag_t> loadedParts() {
-    std::set<tag_t> tags;
-    for (NXOpen::BasePart* part : NXOpen::Session::GetSession()->Parts()->ToArray())
-        if (part) tags.insert(part->Tag());
-    return tags;
-}
-
 void closePartsLoadedSince(const std::set<tag_t>& before) {
     for (NXOpen::BasePart* part : NXOpen::Session::GetSession()->Parts()->ToArray())
         if (part && !before.count(part->Tag()))

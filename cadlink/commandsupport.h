@@ -17,10 +17,8 @@ namespace cadlink {
 // cannot be read, is larger than the meta tree can hold, or holds no document text.
 std::unique_ptr<metaObjectC> documentFromFile(const mzComStringC& fileName);
 
-// The tags of the parts loaded now.
-std::set<tag_t> loadedParts();
-// Closes every loaded part that is not among those of before, whatever its changes: the parts
-// the command loaded or built, and nothing the user had loaded.
+// Closes every loaded part that is not among those of before (loadedParts() of the helpers),
+// whatever its changes: the parts the command loaded or built, and nothing the user had loaded.
 void closePartsLoadedSince(const std::set<tag_t>& before);
 
 // The plug-in's module name, the detail of its creation warnings.

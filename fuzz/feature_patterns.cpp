@@ -15,6 +15,7 @@
 #include "platform/nxopen/testing.h"
 #include "tests/support/run_folder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -115,9 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const m3dFeatPatternC view(doc.getNode(), 0);
         featPatternGeomLinearC linear(view, 1);
         if (linear.detect()) {
-            // The detector refuses grids of more than four cells per point.
-            Check(static_cast<double>(linear.count1) * linear.count2 <= 4.0 * (count + 1));
-            Check(emptyGridCells(linear).size() <= static_cast<size_t>(linear.count1) * linear.count2);
+            // A grid of more than four cells per point is not built, nor are its empty cells listed.
+            const double cells = static_cast<double>(linear.count1) * linear.count2;
+            Check(gridWithinBounds(linear) == (cells <= 100000 && cells <= 4.0 * count));
+            Check(static_cast<double>(emptyGridCells(linear).size()) <= std::min(cells, 4.0 * count));
         }
         featPatternGeomCircleC circle(view, 1, 0.5);
         circle.detect();

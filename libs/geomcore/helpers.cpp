@@ -146,6 +146,13 @@ void resetWorkPartWcs() {
     if (work) work->WCS()->SetOriginAndMatrix(NXOpen::Point3d(0, 0, 0), NXOpen::Matrix3x3());
 }
 
+std::set<tag_t> loadedParts() {
+    std::set<tag_t> tags;
+    for (NXOpen::BasePart* part : NXOpen::Session::GetSession()->Parts()->ToArray())
+        if (part) tags.insert(part->Tag());
+    return tags;
+}
+
 mzComStringC workPartPath() {
     NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
     return work ? NXStr2Str(work->FullPath()) : mzComStringC();

@@ -12,6 +12,7 @@
 #include "platform/nxopen/nxopen/base.h"
 
 #include <functional>
+#include <set>
 
 // NX texts are UTF-8 both ways.
 NXOpen::NXString Str2NXStr(const mzComStringC& text);
@@ -71,6 +72,9 @@ mzComStringC expandEnvironment(const mzComStringC& text);
 // Places the work part's WCS at the absolute origin with the identity axes, where a finished part
 // and every command that placed it elsewhere leave it; nothing without a work part.
 void resetWorkPartWcs();
+
+// The parts loaded in NX now, so that a failed or batched build can close only what it added.
+std::set<tag_t> loadedParts();
 
 // The full path of the NX work part; empty without one.
 mzComStringC workPartPath();

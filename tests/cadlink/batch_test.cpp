@@ -140,6 +140,29 @@ TEST_F(Batch, AFailedBuildTellsTheScriptWhy) {
         << "the PART command's reason";
 }
 
+TEST_F(Batch, AFailedBatchedBuildLeavesNoPartOfItsOwnLoaded) {
+    core.control()->addMetaObjectClass("ASSEMBLY");
+    NXOpen::Part* user = UserPart("user");
+    // The first member is built and saved before the second one's ".." stops the assembly.
+    std::string bad = BlockDocument("bad");
+    bad.replace(bad.find("bad.prt"), 7, "..");
+    const std::string identity = "MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}";
+    auto member = [&](const std::string& name, const std::string& document) {
+        return "MEMBER{" + identity + " CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"DISPLAYNAME\"} VAL{\"" + name +
+               "\"}}}} " + document + "} ";
+    };
+    const std::string source =
+        Document("asm.pdoc", "ASSEMBLY{NAME{\"asm\"} MIDENT{\"asm-ident\"} DESIGNUNITBASE{1.0} "
+                             "CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"FILENAME\"} VAL{\"asm.prt\"}}}} " +
+                                 member("A", BlockDocument("a")) + member("B", bad) + "}");
+    const mzIDispatchC record = Meta(source, (work / "pool").string(), true);
+    EXPECT_EQ(Convert(record), 0);
+    EXPECT_NE(ItemText(record, "errors"), "");
+    ASSERT_TRUE(fs::exists(work / "pool" / "a.prt")) << "the first member was built";
+    EXPECT_EQ(UF_PART_is_loaded((work / "pool" / "a.prt").string().c_str()), 0) << "and is closed again";
+    EXPECT_EQ(Parts()->Display(), user);
+}
+
 class Native : public Batch {
 public:
     mzIDispatchC Checkin(const std::string& source, bool batched) {

@@ -107,6 +107,27 @@ TEST_F(Catalog, APartGoesToTheExportHandlerAndTheUsersPartsComeBack) {
     EXPECT_FALSE(cadlink::placementStandIn().open) << "an open placement is ended first";
 }
 
+TEST_F(Catalog, AFileWithoutAnExportHandlerGetsTheExportWarning) {
+    const std::string file = Document("block.trv3", BlockDocument("block"));
+    for (const char* name : {"", "  "}) {
+        SCOPED_TRACE(std::string("'") + name + "'");
+        cadlink::seamRecord().calls.clear();
+        ChooseFile(file);
+        Answers("GetCadEnvironment", {{"Environment", mzComVariantC("NX-env")}});
+        Answers("GetExportMode", {{"Mode", mzComVariantC("asm")}});
+        Answers("GetExportHandler", {{"CommandName", mzComVariantC(name)}});
+        TviaCadXchg::creationWarningRecorderC warnings;
+        EXPECT_EQ(CallInt("loadTRV3"), 0);
+        EXPECT_EQ(Runs(),
+                  (Lines{"DisplayOpenFileDialog Title=TRV3 Datei laden Folder=", "GetCadEnvironment",
+                         "GetExportMode",
+                         "GetExportHandler Format=META3DV2 SubFormat=positive Mode=asm Environment=NX-env"}))
+            << "no nameless command runs";
+        ASSERT_EQ(warnings.warnings().size(), 1u);
+        EXPECT_EQ(warnings.warnings()[0].source, "Placement engine");
+    }
+}
+
 TEST_F(Catalog, AFigureIsBuiltAsADrawingInDrafting) {
     core.control()->addMetaObjectClass("FIGURE");
     NXOpen::Part* sheet = Parts()->NewDisplay((work / "sheet.prt").string(), 1);
@@ -186,6 +207,17 @@ TEST_F(Catalog, TheNativeCheckinLeavesNxAsItWas) {
             EXPECT_TRUE(warnings.warnings().empty());
         }
     }
+}
+
+TEST_F(Catalog, WithoutAnUndoMarkTheNativeCheckinUndoesNothing) {
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    nxopen::test::FailCall("UF_UNDO_set_mark", 1600008);
+    EXPECT_EQ(CallInt("nativeCheckIn"), 1);
+    nxopen::test::ClearFailures();
+    EXPECT_EQ(Calls("UF_UNDO_set_mark"), 1u);
+    EXPECT_EQ(Calls("UF_UNDO_undo_to_mark"), 0u) << "no mark 0 to undo to";
+    EXPECT_EQ(Calls("UF_UNDO_delete_mark"), 0u);
 }
 
 TEST_F(Catalog, TheSeamlessTabIsMadeOnceWithItsWindow) {

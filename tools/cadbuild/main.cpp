@@ -131,10 +131,12 @@ void ReportComponents(NXOpen::Assemblies::Component* component, int depth) {
     for (NXOpen::Assemblies::Component* child : component->GetChildren()) {
         NXOpen::Point3d origin;
         child->GetPosition(&origin, nullptr);
+        // A component whose part is not loaded has no path to show.
+        NXOpen::BasePart* prototype = child->Prototype();
+        const std::string path = prototype ? prototype->FullPath().GetUTF8Text() : "";
         std::printf("component %s%s %s at (%g, %g, %g)\n",
                     std::string(static_cast<size_t>(2 * depth), ' ').c_str(),
-                    child->DisplayName().GetUTF8Text(), child->Prototype()->FullPath().GetUTF8Text(),
-                    origin.X, origin.Y, origin.Z);
+                    child->DisplayName().GetUTF8Text(), path.c_str(), origin.X, origin.Y, origin.Z);
         ReportComponents(child, depth + 1);
     }
 }

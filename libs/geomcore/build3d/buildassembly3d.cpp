@@ -34,6 +34,8 @@
 #include "platform/nxopen/uf_view.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -77,20 +79,11 @@ bool IsNegativeMember(const m3dMemberC& member) {
     return part.getModelType(&ok).trimmed().toUpper() == mzComStringC("NEG");
 }
 
-// The parts loaded now, so that a failed build closes only what it added.
-std::set<tag_t> LoadedParts() {
-    std::set<tag_t> out;
-    const int count = UF_PART_ask_num_parts();
-    for (int i = 0; i < count; ++i)
-        out.insert(UF_PART_ask_nth_part(i));
-    return out;
-}
-
 // Closes the parts loaded since `before` that were never saved: a rerun then builds them anew
 // instead of taking a half-built part for a finished one. Parts that were loaded before, and parts
 // that have a file, stay.
 void CloseUnsavedParts(const std::set<tag_t>& before) {
-    for (tag_t part : LoadedParts()) {
+    for (tag_t part : loadedParts()) {
         if (before.count(part)) continue;
         char name[MAX_FSPEC_BUFSIZE] = {};
         if (UF_PART_ask_part_name(part, name) != 0) continue;
@@ -117,11 +110,15 @@ matrixC4x4<double> MemberMatrix(const m3dMemberC& member) {
     return member.getMatrix();
 }
 
+// The part file each built member gave, by its MEMBER node: a member whose build gave none (no PART
+// nor ASSEMBLY) has no entry, so that no later member's component lands on another member's file.
+using MemberFilesT = std::map<metaTreePtrT, mzComStringC>;
+
 // Every member in list order: negative ones inverted and left out, the others built through the
-// reader; the files of the built members, in order.
-std::vector<mzComStringC> BuildMembers(metaReaderC& reader, nxCreation3dS& build, const m3dAsmC& assembly,
-                                       bool simplified) {
-    std::vector<mzComStringC> files;
+// reader; the files of the built members.
+MemberFilesT BuildMembers(metaReaderC& reader, nxCreation3dS& build, const m3dAsmC& assembly,
+                          bool simplified) {
+    MemberFilesT files;
     for (const m3dMemberC& member : MembersOf(assembly)) {
         build.ping();
         UF_UNDO_mark_id_t mark = 0;
@@ -133,8 +130,9 @@ std::vector<mzComStringC> BuildMembers(metaReaderC& reader, nxCreation3dS& build
         } else if (document.getNode()) {
             if (simplified)
                 m3dGeomOpBaseC(document.getNode(), 0).transformChildren(MemberMatrix(member), mzComStringC());
+            build.resultFile = mzComStringC();
             reader.exeNode(document.getNode(), nullptr, 0);
-            if (!simplified) files.push_back(build.resultFile);
+            if (!simplified && build.resultFile.length() > 0) files[member.getNode()] = build.resultFile;
         }
         UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
     }
@@ -151,28 +149,30 @@ mzComStringC HandleOf(tag_t tag) {
 
 // One component per non-negative member, at the member's placement, with the member's keys and
 // attributes.
-void AddComponents(const m3dAsmC& assembly, NXOpen::BasePart* part, const std::vector<mzComStringC>& files,
+void AddComponents(const m3dAsmC& assembly, NXOpen::BasePart* part, const MemberFilesT& files,
                    mDocumentCreationOptionSettingsC& settings) {
-    size_t index = 0;
     for (const m3dMemberC& each : MembersOf(assembly)) {
         const mUGMemberC member(each.getNode(), 0);
         ugSaveLayerC layer(mzComStringC("component"), settings);
         if (IsNegativeMember(member)) continue;
-        if (index >= files.size()) break;
+        const auto file = files.find(each.getNode());
         const mDocumentCreationOptionsC memberOptions = getCreationOptions(metaObjectC(member.getNode(), 0));
         const mzComStringC name = settingText(memberOptions.getSettings(), "DisplayName").trimmed();
         TRACE(kTraceLevelInfo, mzComStringC("Comp:") + name);
         const matrixC4x4<double> m = MemberMatrix(member);
         const NXOpen::Point3d origin(m[12], m[13], m[14]);
         const NXOpen::Matrix3x3 orientation{m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-        NXOpen::PartLoadStatus* status = nullptr;
-        NXOpen::Assemblies::Component* component = part->ComponentAssembly()->AddComponent(
-            Str2NXStr(files[index]), "", Str2NXStr(name), origin, orientation, -1, &status);
-        if (status) status->Dispose();
-        ++index;
+        const mzComStringC path = file != files.end() ? file->second : mzComStringC();
+        NXOpen::Assemblies::Component* component = nullptr;
+        if (path.length() > 0) {
+            NXOpen::PartLoadStatus* status = nullptr;
+            component = part->ComponentAssembly()->AddComponent(Str2NXStr(path), "", Str2NXStr(name), origin,
+                                                                orientation, -1, &status);
+            if (status) status->Dispose();
+        }
         if (!component) {
             Warn(TviaCadXchg::warnValueReplaced, mzComStringC("Geometry engine; Component '") + name + "'",
-                 mzComStringC("No component was added for the part file '") + files[index - 1] + "'.",
+                 mzComStringC("No component was added for the part file '") + path + "'.",
                  __PRETTY_FUNCTION__, __LINE__);
             continue;
         }
@@ -197,7 +197,8 @@ void ApplyDefaultReferenceSet(NXOpen::Assemblies::Component* root,
     else if (refset.str() == root->EntirePartRefsetName().str())
         refset = root->EntirePartRefsetName();
     auto* assembly = root->Prototype()->ComponentAssembly();
-    NXOpen::ErrorList* errors = assembly->ReplaceReferenceSetInOwners(refset, root->GetChildren());
+    const std::unique_ptr<NXOpen::ErrorList> errors(
+        assembly->ReplaceReferenceSetInOwners(refset, root->GetChildren()));
     for (int i = 0; errors && i < errors->Length(); ++i) {
         const NXOpen::ErrorList::ErrorInfo info = errors->GetErrorInfo(i);
         const mzComStringC description = NXStr2Str(info.description);
@@ -213,7 +214,6 @@ void ApplyDefaultReferenceSet(NXOpen::Assemblies::Component* root,
                  mzComStringC("Geometry engine; Unable to set default Reference Set '") + name + "'",
                  description, __PRETTY_FUNCTION__, __LINE__);
     }
-    delete errors;
 }
 
 void CustomDimensions(const m3dAsmC& assembly, mDocumentCreationOptionSettingsC& settings) {
@@ -275,7 +275,7 @@ void BuildAssembly(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT asmNo
         createPart();
     }
 
-    const std::vector<mzComStringC> files = BuildMembers(reader, build, assembly, simplified);
+    const MemberFilesT files = BuildMembers(reader, build, assembly, simplified);
     if (!part) createPart();
     announceToScriptingRoot(filePath);
     TRACE(kTraceLevelInfo, "in creation context");
@@ -409,7 +409,7 @@ void meta3dComAsmC::execute(metaReaderC& reader, metaTreePtrT node, void*) {
             Fail(TviaCadComm::translateResourceText(mzComStringC("Msg_offline_003")) + " '" + filePath + "'",
                  __LINE__);
         if (result == 0) {
-            const std::set<tag_t> before = LoadedParts();
+            const std::set<tag_t> before = loadedParts();
             try {
                 BuildAssembly(reader, build, asmNode, filePath, templateName);
             } catch (...) {

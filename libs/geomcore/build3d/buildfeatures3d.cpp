@@ -30,8 +30,7 @@ namespace {
 
 constexpr char kTraceFile[] = "buildfeatures3d";
 constexpr char kExecuteText[] = "execute(reader,node,data)";
-// Names quoted in warnings are cut to what NX keeps of a name.
-constexpr int32_t kQuotedName = 383;
+using buildfeatures3d::kQuotedName;
 
 // The feature items the walk runs, in the order they are tested.
 constexpr const char* kWalkedItems[] = {"CUT",     "BASE",     "SWEEP",   "FEATPATTERN",

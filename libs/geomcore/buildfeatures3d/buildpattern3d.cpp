@@ -34,8 +34,10 @@ using namespace buildfeatures3d;
 using NXOpen::GeometricUtilities::PatternDefinition;
 
 constexpr char kTraceFile[] = "buildpattern3d";
-// Names quoted in warnings are cut to what NX keeps of a name.
-constexpr int32_t kQuotedName = 383;
+// A grid is built only when it is not mostly empty and holds no more copies than NX makes in one
+// pattern: the empty cells of a sparse layout would otherwise be walked and deleted one by one.
+constexpr int64_t kMostGridCells = 100000;
+constexpr int64_t kCellsPerPoint = 4;
 
 vectorC3d<double> Map(const matrixC4x4<double>& m, const vectorC2d<double>& p) {
     return {p.x * m.m[0] + p.y * m.m[4] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + m.m[13],
@@ -191,8 +193,15 @@ WcsS CurrentWcs() {
 
 } // namespace
 
+bool gridWithinBounds(const featPatternGeomLinearC& linear) {
+    const int64_t cells = static_cast<int64_t>(linear.count1) * linear.count2;
+    return linear.count1 > 0 && linear.count2 > 0 && cells <= kMostGridCells &&
+           cells <= kCellsPerPoint * static_cast<int64_t>(linear.points.size());
+}
+
 std::vector<std::pair<int, int>> emptyGridCells(const featPatternGeomLinearC& linear) {
     std::vector<std::pair<int, int>> out;
+    if (!gridWithinBounds(linear)) return out;
     std::vector<int32_t> indices;
     linear.getInstanceIndices(indices);
     const int xCount = linear.count1, yCount = linear.count2;
@@ -216,6 +225,7 @@ unsigned int meta3dComFeatPatC::createLinearPattern(uf_list_p_t& featList, const
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
                                  "createLinearPattern(featList, matrix, linear, suppress)"};
     return traceRoutine(site, [&]() -> unsigned int {
+        if (!gridWithinBounds(linear)) return 0u;
         const int xCount = linear.count1, yCount = linear.count2;
         const mzComStringC xCountText = mzComStringC::number(static_cast<int64_t>(xCount), 10);
         const mzComStringC yCountText = mzComStringC::number(static_cast<int64_t>(yCount), 10);

@@ -9,6 +9,9 @@
 
 namespace buildfeatures3d {
 
+// Names quoted in warnings are cut to what NX keeps of a name.
+constexpr int32_t kQuotedName = 383;
+
 // The part being built: the context's part, or the work part when it names none.
 NXOpen::Part* nxPartOf(const ugPartC& part);
 // A creation warning from the geometry engine about the part, with the module's name as detail.

@@ -28,8 +28,13 @@ public:
                                       m3dFeatPatternC pattern, pageMemC<int>& suppress);
 };
 
+// The detected grid is small enough to build: at most 100 000 cells and four cells per point.
+// createLinearPattern makes nothing for a grid beyond it.
+bool gridWithinBounds(const featPatternGeomLinearC& linear);
+
 // The grid cells (i along the first direction, k along the second; i outer) that the points leave
-// empty, found through a hash of the instance indices; none when the points fill the grid.
+// empty, found through a hash of the instance indices; none when the points fill the grid or the
+// grid is out of bounds.
 std::vector<std::pair<int, int>> emptyGridCells(const featPatternGeomLinearC& linear);
 
 // The value occurs in the list; false for an empty list.

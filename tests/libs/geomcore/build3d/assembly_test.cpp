@@ -215,6 +215,30 @@ TEST_F(Assembly, NegativeMembersAreInvertedAndGetNoComponentInEitherLetterCase) 
     }
 }
 
+TEST_F(Assembly, AMemberWithoutADocumentGetsNoComponentAndShiftsNoOtherMember) {
+    TviaCadXchg::creationWarningRecorderC warnings;
+    metaObjectC& document =
+        Document(AssemblyText("asm", AsmSettings(),
+                              Member("A", kIdentity, BlockPart("A")) + Member("E", At(50, 0, 0), "") +
+                                  Member("C", At(100, 0, 0), BlockPart("C"))));
+    ASSERT_EQ(BuildOrText(document), "") << failure;
+    EXPECT_EQ(ComponentFiles(document), (std::vector<std::string>{Pool() + "/A.prt", Pool() + "/C.prt"}));
+    NXOpen::Assemblies::Component* root =
+        Parts()->FindObject((Pool() + "/asm.prt").c_str())->ComponentAssembly()->RootComponent();
+    ASSERT_NE(root, nullptr);
+    const std::vector<NXOpen::Assemblies::Component*> children = root->GetChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1]->DisplayName().str(), "C");
+    const m3dMembersC members(document.getNode(), 0);
+    EXPECT_EQ(mUGMemberC(members.getMember(0).getNode(), 0).getOccurrenceTag(), children[0]->Tag());
+    EXPECT_FALSE(members.getMember(1).hasChild("OT"));
+    EXPECT_EQ(mUGMemberC(members.getMember(2).getNode(), 0).getOccurrenceTag(), children[1]->Tag());
+    int noComponent = 0;
+    for (const auto& w : warnings.warnings())
+        if (w.source == "Geometry engine; Component 'E'" && w.level == 50) ++noComponent;
+    EXPECT_EQ(noComponent, 1);
+}
+
 TEST_F(Assembly, AllNegativeMembersGiveASavedAssemblyWithoutComponents) {
     const std::string negative =
         PartText("N", {{"FileName", "N.prt"}, {"poolpath", Pool()}}, kBlockItems, "MTYP{NEG}");

@@ -61,6 +61,16 @@ std::vector<std::pair<double, double>> Grid(int n, int m, double x0, double y0, 
     return out;
 }
 
+// Nine points along x and eight more up y from (10, 10), 10 apart.
+std::vector<std::pair<double, double>> LShape() {
+    std::vector<std::pair<double, double>> out;
+    for (int i = 0; i < 9; ++i)
+        out.push_back({10.0 + 10 * i, 10});
+    for (int j = 1; j < 9; ++j)
+        out.push_back({10, 10.0 + 10 * j});
+    return out;
+}
+
 std::vector<std::pair<double, double>> Ring(double cx, double cy, double r, const std::vector<int>& steps) {
     std::vector<std::pair<double, double>> out;
     for (int k : steps)
@@ -100,6 +110,34 @@ std::pair<int, int> Instances(NXOpen::Part* part) {
         return {n, suppressed};
     }
     return {0, 0};
+}
+
+// Whether a ray down through (x, y) meets the part's bodies.
+bool Material(NXOpen::Part* part, double x, double y) {
+    std::vector<tag_t> bodies;
+    for (NXOpen::Body* body : part->Bodies()->ToArray())
+        bodies.push_back(body->Tag());
+    double origin[3] = {x, y, 50}, down[3] = {0, 0, -1};
+    double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int hits = 0;
+    UF_MODL_ray_hit_point_info_t* list = nullptr;
+    if (UF_MODL_trace_a_ray(static_cast<int>(bodies.size()), bodies.data(), origin, down, identity, 1, &hits,
+                            &list) != 0)
+        hits = 0;
+    UF_free(list);
+    return hits > 0;
+}
+
+// The sketch points of a pattern text.
+std::vector<std::pair<double, double>> PointsOf(const std::string& pattern) {
+    std::vector<std::pair<double, double>> out;
+    for (size_t at = pattern.find("POINT{"); at != std::string::npos; at = pattern.find("POINT{", at + 1)) {
+        std::istringstream in(pattern.substr(at + 6));
+        double x = 0, y = 0;
+        in >> x >> y;
+        out.push_back({x, y});
+    }
+    return out;
 }
 
 class Patterns : public Items {
@@ -172,13 +210,31 @@ TEST_F(Patterns, ABodyThatMadeThePartIsPatternedAsAnInstanceSetAndTheWcsStaysThe
         std::string pattern;
         std::string set;
         int copies, instances, suppressed;
+        std::pair<double, double> gap; // where no copy stands
     };
     const std::vector<Case> cases = {
         {"a 3 × 3 grid without centre suppresses instance 4",
-         Pattern("Boss", 10, 10, Grid(3, 3, 10, 10, 20, false)), "LINEAR_ISET", 8, 9, 1},
+         Pattern("Boss", 10, 10, Grid(3, 3, 10, 10, 20, false)),
+         "LINEAR_ISET",
+         8,
+         9,
+         1,
+         {30, 30}},
+        // Rows and columns differ in number, so a cell numbered the wrong way round is another one.
+        {"a 3 × 2 grid with a gap at (1, 1) suppresses the copy there",
+         Pattern("Boss", 10, 10, Grid(3, 2, 10, 10, 20, false)),
+         "LINEAR_ISET",
+         5,
+         6,
+         1,
+         {30, 30}},
         {"six at 60° with a gap at 180° suppresses position 3",
          Pattern("Boss", 10, 10, Ring(30, 10, 20, {3, 4, 5, 1, 2}), " FPSKETCHROTCP{30.0 10.0}"),
-         "CIRCULAR_ISET", 5, 6, 1},
+         "CIRCULAR_ISET",
+         5,
+         6,
+         1,
+         {50, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +246,9 @@ TEST_F(Patterns, ABodyThatMadeThePartIsPatternedAsAnInstanceSetAndTheWcsStaysThe
         EXPECT_NEAR(Volume(), c.copies * 64.0, 1e-6);
         EXPECT_EQ(CountOf(FeatureTypes(part), c.set), 1u);
         EXPECT_EQ(Instances(part), std::make_pair(c.instances, c.suppressed));
+        for (auto [x, y] : PointsOf(c.pattern))
+            EXPECT_TRUE(Material(part, x, y)) << "a cube at (" << x << ", " << y << ")";
+        EXPECT_FALSE(Material(part, c.gap.first, c.gap.second)) << "none in the gap";
         ASSERT_EQ(warnings.warnings().size(), 1u);
         EXPECT_EQ(warnings.warnings()[0].level, 50);
         EXPECT_EQ(warnings.warnings()[0].message, "Failed to create feature pattern for feature "
@@ -232,6 +291,13 @@ TEST_F(Patterns, WhatIsNoCleanPatternIsResolvedIntoIndividualFeatures) {
           "features."},
          "SelectFeatureList::Add",
          4},
+        // 17 points along two edges would leave 64 of the 81 cells of their grid empty.
+        {"a sparse grid is not built cell by cell",
+         PlateWithHole(10, 10) + " " + Pattern("H", 10, 10, LShape()),
+         {"Failed to create feature pattern 'Pat' for feature 'H'. The pattern will be resolved as "
+          "individual features."},
+         nullptr,
+         17},
         // The commit's own reason, not a naming failure.
         {"a general pattern whose commit fails",
          PlateWithHole(10, 10) + " " + general,
