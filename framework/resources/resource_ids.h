@@ -307,3 +307,19 @@
 #define IDB_BROWSER_FOLDER_MARK 3338
 #define IDB_BROWSER_FOLDER_MARK_SMALL 3339
 // --- end of the folder browser
+
+// --- Splash window: the texts drawn on the picture and the notice with its two check boxes.
+#define IDS_SPLASH_TEXT_COLOUR 2404
+#define IDS_SPLASH_VERSION_POSITION 2405
+#define IDS_SPLASH_NOTICE 2431
+#define IDS_SPLASH_NOTICE_BOX_POSITION 2432
+#define IDS_SPLASH_SECOND_BOX_POSITION 2433
+#define IDS_SPLASH_NOTICE_POSITION 2434
+#define IDS_SPLASH_NOTICE_BOX_TEXT 2435
+#define IDS_SPLASH_SECOND_BOX_TEXT 2436
+#define IDS_SPLASH_BUILD_POSITION 2437
+#define IDS_SPLASH_BUILD_TEXT 2438
+#define IDS_SPLASH_BANNER 2960
+#define IDS_SPLASH_FONT_FACE 23997
+#define IDS_SPLASH_FONT_SPEC 23998
+// --- end of the splash window
