@@ -429,3 +429,84 @@ TEST_F(DbDialogs, PicturesOfTheDialogsOverRealTextures) {
 }
 
 } // namespace
+
+namespace {
+
+// The name-and-picture dialog of the database user interface: the mode it ran in and a name.
+int g_dialogMode = -1;
+INT_PTR NameFolder(HWND, int32_t mode, std::string& text, Gdiplus::Bitmap*& picture) {
+    g_dialogMode = mode;
+    text = "Marble";
+    return IDOK;
+}
+
+TEST_F(DbDialogs, ANewFolderGoesBesideTheChosenObjectAndIsSelected) {
+    Fill({Image("small.png")});
+    CGenericSaveDBDlg dialog(frame_, tree_.Get(), "", "Name");
+    ASSERT_TRUE(dialog.Create(fdb::kSaveTemplate, frame_));
+    CHierNodeBase* stone = Child(tree_->GetRoot(), "Stone");
+    dialog.OnNodeSelected(Object(stone, "small"));
+    // Without the database user interface nothing is made.
+    EXPECT_EQ(dialog.CreateNewFolder(nullptr, nullptr), nullptr);
+    persistence::testing::SetDBUIEntries(DBUIEntries{&NameFolder});
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(fdb::kSaveNewFolderButton, BN_CLICKED), 0);
+    EXPECT_EQ(g_dialogMode, 2);
+    CHierNodeBase* marble = Child(stone, "Marble");
+    ASSERT_TRUE(marble);
+    EXPECT_EQ(dialog.GetViewer()->GetTreeSelection(), marble);
+    dialog.DestroyWindow();
+}
+
+TEST_F(DbDialogs, ChoosingAPictureRowMakesItsPathTheResult) {
+    Fill({});
+    const std::vector<std::string> presets = {Image("small.png"), Image("panel.png")};
+    CQFTextureDBOpenDlg dialog(frame_, db_, false, &presets);
+    ASSERT_TRUE(dialog.Create(fdb::kObjectTemplate, frame_));
+    CListCtrl* list = static_cast<CListCtrl*>(dialog.GetDlgItem(fdb::kPreviewControl));
+    ASSERT_TRUE(list);
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    CString name, text;
+    dialog.GetResult(name, text, nullptr);
+    EXPECT_EQ(std::string(name), Image("panel.png"));
+    EXPECT_EQ(std::string(text), Image("panel.png"));
+    EXPECT_FALSE(dialog.NothingOrFolderSelected());
+    dialog.DestroyWindow();
+}
+
+TEST_F(DbDialogs, RowsOfTheSaveDialogOfferRenameAndDeleteOnlyWhenWritable) {
+    Fill({Image("small.png"), Image("panel.png")});
+    CGenericSaveDBDlg dialog(frame_, tree_.Get(), "", "");
+    ASSERT_TRUE(dialog.Create(fdb::kSaveTemplate, frame_));
+    CHierNodeBase* stone = Child(tree_->GetRoot(), "Stone");
+    CQFDBNodeLVItem saving(&dialog, Object(stone, "small"), nullptr, nullptr, true);
+    CQFDBNodeLVItem opening(&dialog, Object(stone, "small"), nullptr, nullptr, false);
+    EXPECT_TRUE(saving.CanEditLabel());
+    EXPECT_FALSE(opening.CanEditLabel());
+    EXPECT_FALSE(opening.SetLabel("Other"));
+    EXPECT_TRUE(saving.SetLabel("Basalt"));
+    EXPECT_EQ(std::string(Object(stone, "Basalt") ? "found" : ""), "found");
+
+    std::vector<std::vector<std::string>> offered;
+    pt::OnMenu([&](const platform::user32::MenuTrack& track) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < GetMenuItemCount(track.menu); ++i) {
+            char text[64] = {};
+            GetMenuStringA(track.menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            texts.push_back(text);
+        }
+        offered.push_back(texts);
+        return static_cast<UINT>(fdb::kDeleteCommand);
+    });
+    opening.ShowContextMenu(dialog.m_hWnd, 10, 10);
+    EXPECT_TRUE(offered.empty());
+    CQFDBNodeLVItem panel(&dialog, Object(stone, "panel"), nullptr, nullptr, true);
+    panel.ShowContextMenu(dialog.m_hWnd, 10, 10);
+    pt::OnMenu(nullptr);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], (std::vector<std::string>{"&Rename", "&Delete"}));
+    EXPECT_EQ(Object(stone, "panel"), nullptr); // deleted, and no message
+    EXPECT_TRUE(pt::MessageBoxCalls().empty());
+    dialog.DestroyWindow();
+}
+
+} // namespace
