@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Profile values end at the first NUL.
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     WINDOWPLACEMENT placement{};
-    if (!framework::app::ParseWindowPosition(bytes.c_str(), &placement)) {
+    if (!ParseWindowPosition(bytes.c_str(), &placement)) {
         Require(placement.flags == 0 && placement.length == sizeof placement);
         return 0;
     }
-    const std::string written = framework::app::FormatWindowPosition(placement);
+    const std::string written = FormatWindowPosition(placement);
     WINDOWPLACEMENT again{};
-    Require(framework::app::ParseWindowPosition(written.c_str(), &again));
+    Require(ParseWindowPosition(written.c_str(), &again));
     Require(std::memcmp(&placement, &again, sizeof placement) == 0);
-    Require(framework::app::FormatWindowPosition(again) == written);
+    Require(FormatWindowPosition(again) == written);
     return 0;
 }

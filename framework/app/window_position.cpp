@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace framework::app {
-
 namespace {
 
 uint32_t Bits(LONG value) {
@@ -24,6 +22,17 @@ const char* SkipBlanks(const char* p) {
     while (*p == ' ' || *p == '\t')
         ++p;
     return p;
+}
+
+// The profile's record, read or written without the framework application's operations.
+bool WriteRecord(CWinApp* app, const WINDOWPLACEMENT& placement) {
+    return app->WriteProfileString(kWindowPositionSection, kWindowPositionKey,
+                                   FormatWindowPosition(placement).c_str()) != FALSE;
+}
+
+bool ReadRecord(CWinApp* app, WINDOWPLACEMENT* placement) {
+    const CString text = app->GetProfileString(kWindowPositionSection, kWindowPositionKey, "");
+    return ParseWindowPosition(static_cast<const char*>(text), placement);
 }
 
 } // namespace
@@ -69,21 +78,27 @@ bool ParseWindowPosition(const char* text, WINDOWPLACEMENT* placement) {
     return true;
 }
 
-} // namespace framework::app
+bool SaveWindowPosition(const WINDOWPLACEMENT& placement) {
+    if (CQFWinApp* app = GetQFApp()) return app->SaveWindowPosition(&placement);
+    CWinApp* app = AfxGetApp();
+    return app && WriteRecord(app, placement);
+}
+
+bool LoadWindowPosition(WINDOWPLACEMENT* placement) {
+    if (placement == nullptr) return false;
+    if (CQFWinApp* app = GetQFApp()) return app->LoadWindowPosition(placement);
+    *placement = WINDOWPLACEMENT{};
+    placement->length = sizeof(WINDOWPLACEMENT);
+    CWinApp* app = AfxGetApp();
+    return app && ReadRecord(app, placement);
+}
 
 bool CQFWinAppImpl::SaveWindowPosition(const WINDOWPLACEMENT* placement) {
-    if (placement == nullptr) return false;
-    const std::string text = framework::app::FormatWindowPosition(*placement);
-    return WriteProfileString(framework::app::kWindowPositionSection, framework::app::kWindowPositionKey,
-                              text.c_str()) != FALSE;
+    return placement != nullptr && WriteRecord(this, *placement);
 }
 
 bool CQFWinAppImpl::LoadWindowPosition(WINDOWPLACEMENT* placement) {
-    if (placement == nullptr) return false;
-    const CString text =
-        GetProfileString(framework::app::kWindowPositionSection, framework::app::kWindowPositionKey, "");
-    if (text.IsEmpty()) return false;
-    return framework::app::ParseWindowPosition(static_cast<const char*>(text), placement);
+    return placement != nullptr && ReadRecord(this, placement);
 }
 
 void CQFWinAppImpl::RestoreMainWindowPosition() {

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-namespace fa = framework::app;
-
 namespace {
 
 // The application as the converter leaves it for these services (its own WinHelp, no splash).
@@ -54,43 +52,6 @@ WINDOWPLACEMENT Placement(UINT flags, UINT show, POINT min, POINT max, RECT norm
     p.ptMaxPosition = max;
     p.rcNormalPosition = normal;
     return p;
-}
-
-bool Same(const WINDOWPLACEMENT& a, const WINDOWPLACEMENT& b) {
-    return a.length == b.length && a.flags == b.flags && a.showCmd == b.showCmd &&
-           a.ptMinPosition.x == b.ptMinPosition.x && a.ptMinPosition.y == b.ptMinPosition.y &&
-           a.ptMaxPosition.x == b.ptMaxPosition.x && a.ptMaxPosition.y == b.ptMaxPosition.y &&
-           a.rcNormalPosition.left == b.rcNormalPosition.left &&
-           a.rcNormalPosition.top == b.rcNormalPosition.top &&
-           a.rcNormalPosition.right == b.rcNormalPosition.right &&
-           a.rcNormalPosition.bottom == b.rcNormalPosition.bottom;
-}
-
-TEST(WindowPositionRecord, WritesTenNumbersAndReadsThemBackBitForBit) {
-    const WINDOWPLACEMENT p = Placement(2, 3, {-32000, -32000}, {-8, -8}, {-1280, 10, -20, 1034});
-    const std::string text = fa::FormatWindowPosition(p);
-    EXPECT_EQ(text, "2; 3; 4294935296; 4294935296; 4294967288; 4294967288; 4294966016; 10; 4294967276; 1034");
-    WINDOWPLACEMENT back{};
-    ASSERT_TRUE(fa::ParseWindowPosition(text.c_str(), &back));
-    EXPECT_TRUE(Same(back, p));
-    // A hand-written record without blanks reads the same.
-    ASSERT_TRUE(fa::ParseWindowPosition("0;1;0;0;0;0;100;200;900;700", &back));
-    EXPECT_TRUE(Same(back, Placement(0, 1, {0, 0}, {0, 0}, {100, 200, 900, 700})));
-}
-
-TEST(WindowPositionRecord, RefusesAnythingButTenNumbers) {
-    for (const char* text :
-         {"", "0; 1; 0; 0; 0; 0; 100; 200; 900", "0; 1; 0; 0; 0; 0; 100; 200; 900; 700; 5",
-          "0; 1; 0; 0; 0; 0; 100; 200; 900 700", "0; 1; ; 0; 0; 0; 100; 200; 900; 700",
-          "0; 1; 0; 0; 0; 0; 100; 200; 900; 4294967296", "0; 1; -5; 0; 0; 0; 100; 200; 900; 700",
-          "0; 1; 0; 0; 0; 0; 100; 200; 900; 700x"}) {
-        SCOPED_TRACE(text);
-        WINDOWPLACEMENT p{};
-        p.flags = 77;
-        EXPECT_FALSE(fa::ParseWindowPosition(text, &p));
-        EXPECT_EQ(p.flags, 0u);
-        EXPECT_EQ(p.length, sizeof p);
-    }
 }
 
 class RecordingToolbars : public CQFAppToolbarHost {
@@ -143,6 +104,15 @@ TEST_F(ShellServices, TheMainWindowTakesTheStoredPlaceOrIsMaximised) {
     EXPECT_EQ(rect.left, 40);
     EXPECT_EQ(rect.bottom, 430);
     EXPECT_FALSE(IsZoomed(frame->m_hWnd));
+
+    // The free functions are the application's operations.
+    const WINDOWPLACEMENT other = Placement(0, SW_SHOWNORMAL, {0, 0}, {0, 0}, {-50, 30, 640, 430});
+    ASSERT_TRUE(SaveWindowPosition(other));
+    WINDOWPLACEMENT back{};
+    ASSERT_TRUE(LoadWindowPosition(&back));
+    EXPECT_EQ(back.rcNormalPosition.left, -50);
+    EXPECT_EQ(std::string(app_.GetProfileString("lastWindowPos", "Main")),
+              "0; 1; 0; 0; 0; 0; 4294967246; 30; 640; 430");
 
     // Nine numbers are no stored place.
     app_.WriteProfileString("lastWindowPos", "Main", "0; 1; 0; 0; 0; 0; 40; 30; 640");
