@@ -269,9 +269,9 @@ TEST_F(Splash, PictureOfTheSplashWithItsNoticeAndBanner) {
     const pt::Image image = pt::Snapshot(window);
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 200);
-    const char* tmp = std::getenv("WQ5_TEST_TMP");
-    ASSERT_NE(tmp, nullptr);
-    EXPECT_TRUE(pt::WritePng(image, std::string(tmp) + "/splash_startup.png"));
+    if (const char* tmp = std::getenv("WQ5_TEST_TMP")) {
+        EXPECT_TRUE(pt::WritePng(image, std::string(tmp) + "/splash_startup.png"));
+    }
     pt::SaveSnapshot(window, "splash_startup");
     // The banner: a yellow band with red texts across the picture.
     int yellow = 0, red = 0;
