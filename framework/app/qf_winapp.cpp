@@ -402,6 +402,7 @@ void CQFWinAppImpl::SelectProfileFile() {
         std::string(static_cast<const char*>(folder)) + "/" + GetAppBaseName() + ".ini";
     const std::string profile = IsFile(perUser) ? perUser : LocalFile(".ini", false);
     SetText(&m_pszProfileName, profile.c_str());
+    profileChosen_ = true;
 }
 
 uint16_t CQFWinAppImpl::GetLanguageId() {

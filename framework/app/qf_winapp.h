@@ -290,6 +290,8 @@ private:
     bool restartOnExit_ = false;
     std::vector<CQFCleaner*> cleaners_;
     int32_t toolTipTiming_ = -1;
+    // Set once the ini file is chosen: nothing is written to the profile before.
+    bool profileChosen_ = false;
     HHOOK callWndHook_ = nullptr;
     int colorCursors_ = -1; // -1 not asked yet
     char baseName_[260] = {};

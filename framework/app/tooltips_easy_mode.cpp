@@ -34,7 +34,9 @@ int32_t CQFWinAppImpl::GetToolTipTiming() {
 }
 
 void CQFWinAppImpl::SetToolTipTiming(int32_t timing) {
-    if (timing != toolTipTiming_) WriteProfileInt("Global", "ToolTipTiming", timing);
+    // Start-up sets the timing of feature 4 before the profile file is chosen; that must not
+    // write into whatever file the profile named before.
+    if (timing != toolTipTiming_ && profileChosen_) WriteProfileInt("Global", "ToolTipTiming", timing);
     toolTipTiming_ = timing;
     ApplyToolTipTiming();
 }

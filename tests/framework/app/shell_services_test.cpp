@@ -287,4 +287,23 @@ TEST_F(ShellServices, EasyModeNeedsBehaviour232) {
     SetAppToolbarHost(nullptr);
 }
 
+class StartupTiming : public apptest::ProgramFolder {};
+
+TEST_F(StartupTiming, Feature4WritesNothingBeforeTheProfileIsChosen) {
+    Place(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll");
+    Place(WQ5_SKIN, "WQ5ConverterRes.dll");
+    ShellApp app;
+    app.features = {4};
+    const std::string before = "before.ini";
+    CWinApp::SetText(&app.m_pszProfileName, (Folder() / before).string().c_str());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_FALSE(std::filesystem::exists(Folder() / before));
+    EXPECT_EQ(app.GetToolTipTiming(), 0);
+    // Later changes are stored in the chosen file.
+    app.SetToolTipTiming(2);
+    EXPECT_EQ(app.GetProfileInt("Global", "ToolTipTiming", 0), 2u);
+    EXPECT_EQ(std::filesystem::path(app.m_pszProfileName), Folder() / "WQ5Converter.ini");
+    app.ExitInstance();
+}
+
 } // namespace
