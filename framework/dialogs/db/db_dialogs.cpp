@@ -11,15 +11,11 @@ namespace fdb = framework::dialogs::db;
 using hierarchy::CHierNodeBase;
 using hierarchy::CRef;
 
-namespace {
-
-CString AppText(UINT id) {
+CString framework::dialogs::db::ResourceText(UINT id) {
     std::string text;
     LoadAppString(id, &text);
     return CString(text.c_str());
 }
-
-} // namespace
 
 // --- CQFGenericDBOpenDlg
 
@@ -193,7 +189,7 @@ void CQFHierarchyDBOpenDlg::SetNewFolderDefaults(bool button, const char* name, 
 
 void CQFHierarchyDBOpenDlg::GetRootFilter(uint32_t& rootType, CString& rootText, bool& createMissingRoot) {
     rootType = static_cast<uint32_t>(rootType_);
-    rootText = AppText(fdb::kHierarchyRootString);
+    rootText = fdb::ResourceText(fdb::kHierarchyRootString);
     createMissingRoot = newFolderButton_;
 }
 
@@ -244,7 +240,7 @@ INT_PTR CQFMaterialDBOpenDlg::OnBrowse() {
 
 void CQFMaterialDBOpenDlg::GetRootFilter(uint32_t& rootType, CString& rootText, bool& createMissingRoot) {
     rootType = 7;
-    rootText = AppText(fdb::kMaterialRootString);
+    rootText = fdb::ResourceText(fdb::kMaterialRootString);
     createMissingRoot = false;
 }
 
@@ -413,8 +409,8 @@ void CQFDBNodeLVItem::ShowContextMenu(HWND parent, int x, int y) {
     if (!saveMode_ || !IsWritable()) return;
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    AppendMenuA(menu, MF_STRING, fdb::kRenameCommand, AppText(fdb::kRenameCommand));
-    AppendMenuA(menu, MF_STRING, fdb::kDeleteCommand, AppText(fdb::kDeleteCommand));
+    AppendMenuA(menu, MF_STRING, fdb::kRenameCommand, fdb::ResourceText(fdb::kRenameCommand));
+    AppendMenuA(menu, MF_STRING, fdb::kDeleteCommand, fdb::ResourceText(fdb::kDeleteCommand));
     const UINT command = static_cast<UINT>(TrackPopupMenu(
         menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, parent, nullptr));
     DestroyMenu(menu);

@@ -43,6 +43,8 @@ constexpr UINT kMaterialRootString = 2207;
 constexpr UINT kHierarchyRootString = 2229;
 // The largest picture cell of the texture dialog's list.
 constexpr int kLargestCell = 128;
+// A string along the application's resource chain; empty when it is missing.
+CString ResourceText(UINT id);
 } // namespace framework::dialogs::db
 
 class CQFGenericDBOpenDlg : public CQFDialogImpl {

@@ -20,12 +20,6 @@ using hierarchy::CHierNodeBase;
 
 namespace {
 
-CString AppText(UINT id) {
-    std::string text;
-    LoadAppString(id, &text);
-    return CString(text.c_str());
-}
-
 constexpr int32_t kFeatureNoCache = 1;
 constexpr uint32_t kTextureRootType = 7;
 constexpr uint32_t kObjectDataChunk = 0;
@@ -60,6 +54,14 @@ private:
     bool owned_ = false;
 };
 
+// Runs a file dialog of the fallback under this dialog's title.
+INT_PTR RunTitled(CQFFileDialog& files, CWnd* dialog) {
+    CString title;
+    dialog->GetWindowText(title);
+    files.GetOFN().lpstrTitle = title;
+    return files.DoModal();
+}
+
 } // namespace
 
 DefaultDatabaseRef::DefaultDatabaseRef() {
@@ -84,10 +86,7 @@ CQFObjectDBOpenDlg::~CQFObjectDBOpenDlg() {
 INT_PTR CQFObjectDBOpenDlg::OnBrowse() {
     CQF3DObjectFileDialog files(TRUE, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, nullptr,
                                 GetParent(), 2036, 2038);
-    CString title;
-    GetWindowText(title);
-    files.GetOFN().lpstrTitle = title;
-    const INT_PTR result = files.DoModal();
+    const INT_PTR result = RunTitled(files, this);
     if (result == IDOK) {
         ClearSelection(false);
         resultName_ = files.GetCurrentPath().c_str();
@@ -97,7 +96,7 @@ INT_PTR CQFObjectDBOpenDlg::OnBrowse() {
 
 void CQFObjectDBOpenDlg::GetRootFilter(uint32_t& rootType, CString& rootText, bool& createMissingRoot) {
     rootType = static_cast<uint32_t>(rootType_);
-    rootText = AppText(fdb::kObjectRootString);
+    rootText = fdb::ResourceText(fdb::kObjectRootString);
     createMissingRoot = false;
 }
 
@@ -148,10 +147,7 @@ CQFTextureDBOpenDlg::~CQFTextureDBOpenDlg() {
 INT_PTR CQFTextureDBOpenDlg::OnBrowse() {
     CQFTextureFileDialog files(TRUE, nullptr, resultName_, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, nullptr,
                                GetParent(), 2036, 2038, nullptr);
-    CString title;
-    GetWindowText(title);
-    files.GetOFN().lpstrTitle = title;
-    const INT_PTR result = files.DoModal();
+    const INT_PTR result = RunTitled(files, this);
     if (result == IDOK) {
         ClearSelection(false);
         resultName_ = files.GetCurrentPath().c_str();
@@ -166,7 +162,7 @@ INT_PTR CQFTextureDBOpenDlg::OnBrowse() {
 
 void CQFTextureDBOpenDlg::GetRootFilter(uint32_t& rootType, CString& rootText, bool& createMissingRoot) {
     rootType = kTextureRootType;
-    rootText = AppText(fdb::kTextureRootString);
+    rootText = fdb::ResourceText(fdb::kTextureRootString);
     createMissingRoot = false;
 }
 

@@ -43,17 +43,6 @@ protected:
     ShellApp app_;
 };
 
-WINDOWPLACEMENT Placement(UINT flags, UINT show, POINT min, POINT max, RECT normal) {
-    WINDOWPLACEMENT p{};
-    p.length = sizeof p;
-    p.flags = flags;
-    p.showCmd = show;
-    p.ptMinPosition = min;
-    p.ptMaxPosition = max;
-    p.rcNormalPosition = normal;
-    return p;
-}
-
 class RecordingToolbars : public CQFAppToolbarHost {
 public:
     void DockToolbars(CFrameWnd* frame) override { log.push_back(frame ? "dock" : "dock null"); }
@@ -94,7 +83,8 @@ TEST_F(ShellServices, TheMainWindowTakesTheStoredPlaceOrIsMaximised) {
     ASSERT_TRUE(frame->Create(nullptr, "Main"));
     app_.m_pMainWnd = frame;
 
-    const WINDOWPLACEMENT stored = Placement(0, SW_SHOWNORMAL, {0, 0}, {0, 0}, {40, 30, 640, 430});
+    const WINDOWPLACEMENT stored =
+        WINDOWPLACEMENT{sizeof(WINDOWPLACEMENT), 0, SW_SHOWNORMAL, {0, 0}, {0, 0}, {40, 30, 640, 430}};
     ASSERT_TRUE(app_.SaveWindowPosition(&stored));
     EXPECT_EQ(std::string(app_.GetProfileString("lastWindowPos", "Main")),
               "0; 1; 0; 0; 0; 0; 40; 30; 640; 430");
@@ -106,7 +96,8 @@ TEST_F(ShellServices, TheMainWindowTakesTheStoredPlaceOrIsMaximised) {
     EXPECT_FALSE(IsZoomed(frame->m_hWnd));
 
     // The free functions are the application's operations.
-    const WINDOWPLACEMENT other = Placement(0, SW_SHOWNORMAL, {0, 0}, {0, 0}, {-50, 30, 640, 430});
+    const WINDOWPLACEMENT other =
+        WINDOWPLACEMENT{sizeof(WINDOWPLACEMENT), 0, SW_SHOWNORMAL, {0, 0}, {0, 0}, {-50, 30, 640, 430}};
     ASSERT_TRUE(SaveWindowPosition(other));
     WINDOWPLACEMENT back{};
     ASSERT_TRUE(LoadWindowPosition(&back));
