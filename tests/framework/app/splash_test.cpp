@@ -24,7 +24,6 @@ constexpr uint32_t kStart = 100000;
 // English library, which carries no notice.
 class SplashApp : public apptest::CWq5ConverterApp {
 public:
-    bool WantsSplash() override { return false; }
     bool ResourcesLoadedByCaller() override { return true; }
 };
 
@@ -235,6 +234,7 @@ TEST_F(Splash, StartUpShowsTheSplashAndTheFirstIdleWithTheMainWindowShownClosesI
     Place(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll");
     Place(WQ5_SKIN, "WQ5ConverterRes.dll");
     apptest::CWq5ConverterApp app;
+    app.showSplash = true;
     ASSERT_TRUE(app.InitInstance());
     ASSERT_NE(app.Splash(), nullptr);
     const HWND window = app.Splash()->Window();

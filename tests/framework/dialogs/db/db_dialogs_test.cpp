@@ -36,11 +36,6 @@ using hierarchy::CRef;
 constexpr uint32_t kDb = 7;
 constexpr uint32_t kMaterialRoot = 7;
 
-class App : public apptest::CWq5ConverterApp {
-public:
-    bool WantsSplash() override { return false; }
-};
-
 std::string Image(const char* name) {
     return std::string(WQ5_SOURCE_DIR) + "/framework/resources/images/" + name;
 }
@@ -170,7 +165,7 @@ protected:
         return path;
     }
 
-    App app_;
+    apptest::CWq5ConverterApp app_;
     bool started_ = false;
     CMDIFrameWnd* frame_ = nullptr;
     std::string dbPath_;
