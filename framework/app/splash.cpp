@@ -108,6 +108,7 @@ CQFSplashDisplay::CQFSplashDisplay(HWND owner, bool showBuildText)
     font_ = persistence::util::CreateGdiplusFontFromSpec(kStringFontFace, kStringFontSpec);
     if (!font_) font_ = new Gdiplus::Font(u"Tahoma", 7, Gdiplus::FontStyleBold);
     if (!IsFeatureEnabled(&kFeatureNoTexts)) DrawTexts();
+    ComposeFrame();
 
     if (owner_) {
         if (CreateSplashWindow()) {
@@ -136,6 +137,7 @@ CQFSplashDisplay::~CQFSplashDisplay() {
         if (CWinApp* app = AfxGetApp())
             app->WriteProfileInt("splash ack", "no need to ack", dontAskAgain_ ? 1 : 0);
     }
+    if (frame_) DeleteObject(frame_);
     delete picture_;
     delete font_;
     if (closedEvent_) CloseHandle(closedEvent_);
@@ -310,22 +312,40 @@ LRESULT CALLBACK CQFSplashDisplay::WindowProc(HWND window, UINT message, WPARAM 
                              : DefWindowProcA(window, message, wParam, lParam);
 }
 
+void CQFSplashDisplay::ComposeFrame() {
+    // Everything the window shows is drawn here, on the constructing thread: the splash thread
+    // only copies the finished bitmap, so it never draws text with GDI+ beside the user-interface
+    // thread.
+    const int width = static_cast<int>(picture_->GetWidth());
+    const int height = static_cast<int>(picture_->GetHeight());
+    Gdiplus::Bitmap composed(width, height, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&composed);
+        graphics.DrawImage(picture_, 0, 0, width, height);
+        if (!noticeText_.empty()) {
+            Gdiplus::Font notice(u"Tahoma", 10, Gdiplus::FontStyleItalic);
+            Gdiplus::SolidBrush brush(TextColour());
+            const std::u16string text = Wide(noticeText_);
+            graphics.DrawString(
+                reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<INT>(text.size()), &notice,
+                Resolve(StringPosition(kStringNoticePosition, POINT{-50, -20}), width, height), &brush);
+        }
+    }
+    HBITMAP bitmap = nullptr;
+    if (composed.GetHBITMAP(Gdiplus::Color(255, 0, 0, 0), &bitmap) == Gdiplus::Ok) frame_ = bitmap;
+}
+
 void CQFSplashDisplay::Paint(HDC dc) {
-    if (!picture_) return;
+    if (!frame_ || !picture_) return;
     RECT client{};
     GetClientRect(window_, &client);
-    Gdiplus::Graphics graphics(dc);
-    graphics.DrawImage(picture_, 0, 0, client.right - client.left, client.bottom - client.top);
-    if (!noticeText_.empty()) {
-        Gdiplus::Font notice(u"Tahoma", 10, Gdiplus::FontStyleItalic);
-        Gdiplus::SolidBrush brush(TextColour());
-        const std::u16string text = Wide(noticeText_);
-        graphics.DrawString(reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<INT>(text.size()),
-                            &notice,
-                            Resolve(StringPosition(kStringNoticePosition, POINT{-50, -20}),
-                                    client.right - client.left, client.bottom - client.top),
-                            &brush);
-    }
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory) return;
+    HGDIOBJ previous = SelectObject(memory, frame_);
+    StretchBlt(dc, 0, 0, client.right - client.left, client.bottom - client.top, memory, 0, 0,
+               static_cast<int>(picture_->GetWidth()), static_cast<int>(picture_->GetHeight()), SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
 }
 
 void CQFSplashDisplay::RunLoop() {

@@ -50,6 +50,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void LoadPicture();
     void DrawTexts();
+    void ComposeFrame();
     bool CreateSplashWindow();
     void Paint(HDC dc);
     // The splash's loop; about mode ends on Return, Escape or a click.
@@ -60,6 +61,8 @@ private:
 
     Gdiplus::Bitmap* picture_ = nullptr;
     Gdiplus::Font* font_ = nullptr;
+    // The picture with the notice, as the window shows it.
+    HBITMAP frame_ = nullptr;
     HWND noticeCheckBox_ = nullptr;
     HWND secondCheckBox_ = nullptr;
     HANDLE closedEvent_ = nullptr;
