@@ -37,8 +37,8 @@ public:
     HWND SecondCheckBox() const { return secondCheckBox_; }
     Gdiplus::Bitmap* Picture() const { return picture_; }
 
-    // The start-up close: Algorithms of CQFWinAppImpl::CloseSplash, steps 1 and 2 (the caller
-    // deletes the object).
+    // The start-up close: waits out the splash's minimum time and any confirmation, then ends its
+    // thread and window (the caller deletes the object).
     void Close(HWND mainWindow);
 
     // Control ids of the notice check boxes.
