@@ -8,6 +8,7 @@
 #include "libs/proxy/core/features/prxDatumFeatureDefinitions.h"
 #include "libs/proxy/core/prxFeatureDefinition.h"
 #include "libs/proxy/core/prxModelDefinition.h"
+#include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/colors.h"
@@ -287,6 +288,29 @@ TEST_F(Features, ComponentsAreNamedByTheirPlaceAndReferenceTheirPart) {
     EXPECT_EQ(Text(removed->GetName()), "<unknown>");
     EXPECT_FALSE(removed->GetReferencedModel());
     EXPECT_EQ(ErrorOf([&] { removed->GetPosition(); }), "-1 -1 Proxies Couldn't retrieve referenced model");
+}
+
+TEST_F(Features, ARepresentationListsItsComponentsInOrder) {
+    std::vector<NXOpen::Assemblies::Component*> children;
+    NXOpen::Part* assembly = Assembly(children);
+    const ProxyPtrT<cadModelRepresentationC> representation(new RIVU::ModelRepresentation(assembly->Tag()));
+    const mzComVariantArrayC list = representation->GetComponents();
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        const ProxyPtrT<cadComponentFeatureDefinitionC> c =
+            variantToProxy<cadComponentFeatureDefinitionC>(list.at(i));
+        ASSERT_TRUE(c);
+        names.push_back(Text(c->GetName()));
+        EXPECT_EQ(static_cast<RIVU::ComponentFeatureDefinition*>(c.get())->getOwnerTag(), assembly->Tag());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"1: C1", "2: C2", "3: C3"}));
+    // A part without components has none; a representation of nothing is refused.
+    EXPECT_EQ(ProxyPtrT<cadModelRepresentationC>(new RIVU::ModelRepresentation(part->Tag()))
+                  ->GetComponents()
+                  .count(),
+              0);
+    const ProxyPtrT<cadModelRepresentationC> none(new RIVU::ModelRepresentation(0));
+    EXPECT_EQ(ErrorOf([&] { none->GetComponents(); }), "-1 -1 Proxies Representation Handle Is Not Valid.");
 }
 
 // The script methods, called by name as a script calls them.
