@@ -12,6 +12,7 @@
 #include "libs/proxy/core/attributes/prxParameterAttribute.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
 #include "libs/proxy/core/features/prxDatumFeatureDefinitions.h"
+#include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxConstants.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
 #include "libs/proxy/core/prxNxObjects.h"
@@ -32,7 +33,6 @@ namespace TviaCadProxies::RIVU {
 namespace {
 
 constexpr char kTraceFile[] = "prxFeatureDefinition";
-constexpr char kNotImplemented[] = "Not Implemented!";
 
 constexpr int kTypeComponent = 63;
 constexpr int kTypeSolid = 70;
@@ -473,13 +473,21 @@ ProxyPtrT<cadFeatureDefinitionC> createFeatureDefinition(tag_t ownerTag, tag_t o
     }
 }
 
-// The geometry collections come with the geometry items.
-ProxyPtrT<cadFeatureDefinitionGeometryC> createFeatureDefinitionGeometry(const tag_t&) {
-    throw cadExceptionC(mzComStringC(kNotImplemented));
+namespace {
+ProxyPtrT<cadObjectC> CollectionOwner(tag_t owner, tag_t object) {
+    return ProxyPtrT<cadObjectC>(createFeatureDefinition(owner, object));
+}
+} // namespace
+
+// A feature's collection names its feature definition as owner: the factory is handed to it here,
+// where feature definitions exist.
+ProxyPtrT<cadFeatureDefinitionGeometryC> createFeatureDefinitionGeometry(const tag_t& tag) {
+    NXFeatureDefinitionGeometryC::setOwnerFactory(&CollectionOwner);
+    return ProxyPtrT<cadFeatureDefinitionGeometryC>(new NXFeatureDefinitionGeometryC(tag));
 }
 
-ProxyPtrT<cadModelRepresentationGeometryC> createModelRepresentationGeometry(const tag_t&) {
-    throw cadExceptionC(mzComStringC(kNotImplemented));
+ProxyPtrT<cadModelRepresentationGeometryC> createModelRepresentationGeometry(const tag_t& tag) {
+    return ProxyPtrT<cadModelRepresentationGeometryC>(new NXModelRepresentationGeometryC(tag));
 }
 
 } // namespace TviaCadProxies::RIVU

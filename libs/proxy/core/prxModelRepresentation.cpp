@@ -4,6 +4,7 @@
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
+#include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxConstants.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxNxObjects.h"
@@ -412,7 +413,9 @@ ModelRepresentation::onCreateCsysOffsetPlane(mzComStringC, ProxyPtrT<cadCsysFeat
                 "onCreateCsysOffsetPlane(name, csysFeatureDefinition, axisNr, offset)");
 }
 ProxyPtrT<cadModelRepresentationGeometryC> ModelRepresentation::onGetGeometry() {
-    PRX_NOT_YET(ProxyPtrT<cadModelRepresentationGeometryC>, "onGetGeometry()");
+    PRX_HANDLER(kTraceFile, "onGetGeometry()", {
+        return ProxyPtrT<cadModelRepresentationGeometryC>(new NXModelRepresentationGeometryC(tag()));
+    });
 }
 
 } // namespace TviaCadProxies::RIVU

@@ -503,7 +503,14 @@ TEST_F(Features, GroupsPatternsAndTheProductInterface) {
     EXPECT_TRUE(component(1)->IsPatterned());
     EXPECT_FALSE(component(2)->IsPatterned());
     EXPECT_EQ(Texts(component(1)->GetPatternNames()), std::vector<std::string>{std::to_string(pattern)});
-    EXPECT_EQ(ErrorOf([&] { d->GetGeometry(); }), "-1 -1 Proxies Not Implemented!");
+    // The feature's geometry collection names the feature's definition as its owner.
+    const ProxyPtrT<cadFeatureDefinitionGeometryC> geometry = d->GetGeometry();
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->GetGeometryType(), 2);
+    const ProxyPtrT<cadObjectC> owner = geometry->GetOwner();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(FeatureTag(ProxyPtrT<cadFeatureDefinitionC>(dynamic_cast<cadFeatureDefinitionC*>(owner.get()))),
+              plane->Tag());
 }
 
 TEST_F(Features, ColourAttributesReadAndWriteTheObjectsColour) {
