@@ -471,6 +471,12 @@ TEST_F(Features, AComponentOfAFamilyInstanceRefusesAttributes) {
     ASSERT_TRUE(model);
     EXPECT_EQ(static_cast<RIVU::ModelDefinition*>(model.get())->getHandle(), family.templatePart->Tag());
     EXPECT_EQ(Text(d->GetRepresentationName()), "m1");
+    // A failed family query is reported and the definition goes on as an ordinary one.
+    nxopen::test::FailCall("UF_PART_is_family_instance", 1600005);
+    const ProxyPtrT<cadComponentFeatureDefinitionC> unsure(
+        new RIVU::ComponentFeatureDefinition(part->Tag(), component->Tag()));
+    EXPECT_TRUE(static_cast<RIVU::ComponentFeatureDefinition*>(unsure.get())->isGenericStrategy());
+    nxopen::test::ClearFailures();
 }
 
 TEST_F(Features, GroupsPatternsAndTheProductInterface) {
