@@ -1,7 +1,9 @@
 // The feature definitions over a session of the CAD host: the factory's choice of class and tag,
 // datum geometry and positions, status bits, names, layers, reference sets, attributes, groups,
 // patterns, the product interface, the script methods and the colour attributes.
+#include "libs/TviaCore/loader/proxy_factory.h"
 #include "libs/TviaCore/loader/proxyobj.h"
+#include "libs/TviaCore/mzcomengine.h"
 #include "libs/proxy/core/attributes/prxColorPropertyAttribute.h"
 #include "libs/proxy/core/attributes/prxParameterAttribute.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
@@ -180,6 +182,15 @@ TEST_F(Features, TheFactoryPicksTheClassAndTheTagByTheObject) {
     EXPECT_EQ(d->queryInterface(mzIIDS("cadPlaneFeatureDefinitionC"), out), mzStatusOk);
     EXPECT_NE(d->queryInterface(mzIIDS("AxisFeatureDefinition"), out), mzStatusOk);
     EXPECT_EQ(FeatureDefinition::getNativeHandle(ProxyPtrT<cadFeatureDefinitionC>()), 0u);
+    // The classes reach the proxy factory, with their interfaces as bases, when the server starts.
+    ASSERT_EQ(mzComEngineStartup(), 0u);
+    for (const char* name : {"PlaneFeatureDefinition", "AxisFeatureDefinition", "CsysFeatureDefinition",
+                             "UnknownFeatureDefinition", "ComponentFeatureDefinition"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            proxyFactoryC::instance()->isA(mzComStringC(name), mzComStringC("cadFeatureDefinitionC")));
+    }
+    mzComEngineShutdown();
 }
 
 TEST_F(Features, DatumsAndPositionsAreReadFromTheHost) {
@@ -430,6 +441,9 @@ TEST_F(Features, AddAttributeWritesTheConvertedValueOrRefusesTheClass) {
         plane->GetUserAttribute("width", NXOpen::NXObject::AttributeTypeAny, -1);
     EXPECT_EQ(record.Type, NXOpen::NXObject::AttributeTypeReal);
     EXPECT_DOUBLE_EQ(record.RealValue, 2.5);
+    // The attribute writes back to the feature it was added to.
+    EXPECT_EQ(added->SetValue(mzComVariantC(mzComStringC("3.5"))), 1);
+    EXPECT_DOUBLE_EQ(plane->GetUserAttribute("width", NXOpen::NXObject::AttributeTypeAny, -1).RealValue, 3.5);
     d->AddAttribute(mzComStringC("count"), 0, kSint, mzComVariantC(int32_t(7)));
     EXPECT_EQ(plane->GetUserAttribute("count", NXOpen::NXObject::AttributeTypeAny, -1).IntegerValue, 7);
     EXPECT_EQ(Texts(d->GetAttributes()).size(), 2u);
