@@ -237,6 +237,45 @@ TEST_F(Geometry, EdgesListTheirFacesAndVertices) {
     EXPECT_EQ(S(kept->GetName()), "");
 }
 
+// A rectangle in the xz plane from x = 10 to 20, revolved a quarter turn about the z axis: its
+// arcs run from 0 to a right angle, radii 10 and 20.
+TEST_F(Geometry, AQuarterArcAnswersItsAnglesUnchanged) {
+    NXOpen::Part* part = nxtest::NewPart("quarter");
+    NXOpen::Section* section = part->Sections()->CreateSection(0.0095, 0.01, 0.5);
+    std::vector<NXOpen::IBaseCurve*> curves = {part->Curves()->CreateLine({10, 0, 0}, {20, 0, 0}),
+                                               part->Curves()->CreateLine({20, 0, 0}, {20, 0, 5}),
+                                               part->Curves()->CreateLine({20, 0, 5}, {10, 0, 5}),
+                                               part->Curves()->CreateLine({10, 0, 5}, {10, 0, 0})};
+    section->AddToSection({part->ScRuleFactory()->CreateRuleCurveDumb(curves)}, nullptr, nullptr, nullptr, {},
+                          NXOpen::Section::ModeCreate, false);
+    auto* b = part->Features()->CreateRevolveBuilder(nullptr);
+    b->SetSection(section);
+    b->SetAxis(
+        part->Axes()->CreateAxis(part->Points()->CreatePoint({0, 0, 0}),
+                                 part->Directions()->CreateDirection(
+                                     {0, 0, 0}, {0, 0, 1}, NXOpen::SmartObject::UpdateOptionWithinModeling),
+                                 NXOpen::SmartObject::UpdateOptionWithinModeling));
+    b->Limits()->StartExtend()->Value()->SetRightHandSide("0");
+    b->Limits()->EndExtend()->Value()->SetRightHandSide("90");
+    b->CommitFeature();
+    b->Destroy();
+    NXOpen::Body* body = nxtest::FirstBody(part);
+    ASSERT_TRUE(body);
+    std::vector<double> radii;
+    for (tag_t e : BodyEdges(body)) {
+        const ProxyPtrT<cadArcEdgeC> arc = As<cadArcEdgeC>(Item(e));
+        if (!arc) continue;
+        radii.push_back(arc->GetRadius());
+        EXPECT_EQ(arc->GetAngle1(), 0);
+        EXPECT_EQ(arc->GetAngle2(), 1.5707963267948966);
+        EXPECT_EQ(arc->GetVertices().count(), 2) << "an open arc";
+    }
+    std::sort(radii.begin(), radii.end());
+    ASSERT_EQ(radii.size(), 4u);
+    EXPECT_NEAR(radii[0], 10, 1e-9);
+    EXPECT_NEAR(radii[3], 20, 1e-9);
+}
+
 TEST_F(Geometry, CylinderConeAndPlaneAnswerInTheirConventions) {
     NXOpen::Part* part = nxtest::NewPart("faces");
     nxtest::Cylinder(part, 0, 0, 0, 10, 20);
@@ -524,6 +563,13 @@ TEST_F(Geometry, AFaceMeshHoldsItsFacetsWithoutSharedPoints) {
     for (int32_t i = 0; i < mesh.getChildCount(); ++i)
         keys.push_back(S(metaObjectC(mesh.findChildByNumber(i), 0).getName()));
     EXPECT_EQ(keys, (std::vector<std::string>{"MESH3DPKS", "MESH3DNORS", "MESHPATCHES"}));
+
+    // Through the face proxy: an object value (the test core makes no script object for a mesh
+    // document, so it holds null), and again nothing left behind.
+    const mzComVariantC value = As<cadFaceC>(Item(face))->GetMesh();
+    mzComPtrT<mzIUnknown> object;
+    EXPECT_EQ(value.getObject(object), mzStatusOk);
+    EXPECT_EQ(ModelCount(body->Tag()), 0);
 
     // With models: the last one is read and none is made or undone.
     UF_FACET_parameters_t parameters{};
