@@ -1,14 +1,16 @@
 // Script calls on the live proxies of a host session are outside input: any method name, call kind
 // and argument list must end in a result or a script error. The proxies are documents, model
-// definitions, model representations, attributes, geometry items and geometry collections of a
-// session made anew for every input (a call may change the model). The input is a sequence of calls: a target
-// byte, a kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
-// bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a length byte
-// and its bytes, b bool, n empty). Every length is checked against the bytes left. Saving and new family
-// members are left out: a script's file name would write files anywhere.
+// definitions, model representations, feature definitions (datums, components, other objects),
+// attributes (colours included), geometry items and geometry collections of a session made anew for
+// every input (a call may change the model). The input is a sequence of calls: a target byte, a
+// kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
+// bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a
+// length byte and its bytes, b bool, n empty). Every length is checked against the bytes left.
+// Saving and new family members are left out: a script's file name would write files anywhere.
 #include "bench/catalog_installation.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxDocument.h"
+#include "libs/proxy/core/prxFeatureDefinition.h"
 #include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
@@ -16,12 +18,14 @@
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_undo.h"
+#include "tests/support/part_family.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,7 +78,25 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "IsReadOnly",
                               "GetValue",
                               "SetValue",
+                              "GetFeatureType",
+                              "GetFeatureStatus",
+                              "IsGrouped",
+                              "GetGroupNames",
+                              "IsPatterned",
+                              "GetPatternNames",
                               "GetGeometry",
+                              "GetNormal",
+                              "GetUDirection",
+                              "GetVDirection",
+                              "GetOffset",
+                              "GetPoint",
+                              "GetDirection",
+                              "GetPosition",
+                              "GetReferencedModel",
+                              "GetRepresentationName",
+                              "AddToProductInterface",
+                              "SetReferenceSet",
+                              "SetLayer",
                               "GetGeometryType",
                               "GetItems",
                               "GetVertices",
@@ -95,9 +117,6 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "GetX",
                               "GetY",
                               "GetZ",
-                              "GetNormal",
-                              "GetUDirection",
-                              "GetVDirection",
                               "GetXDirection",
                               "GetYDirection",
                               "GetZDirection",
@@ -147,33 +166,10 @@ tag_t Family(const char* name, int members) {
     NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
     NXOpen::Part* part = parts->NewDisplay(name, NXOpen::BasePart::UnitsMillimeters);
     part->Expressions()->CreateExpression("Length", "width=5 // across");
-    NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
-    manager->CreatePartFamily();
-    const auto key = static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(7);
-    NXOpen::PartFamily::InstanceDefinition* previous = nullptr;
-    for (int i = 0; i < members; ++i) {
-        const std::string member = std::string(name) + "_m" + std::to_string(i);
-        NXOpen::PartFamily::MemberIdentifier* id =
-            manager->CreateMemberIdentifier({manager->GetPartFamilyAttribute(key, "OS_PART_NAME"),
-                                             manager->GetPartFamilyAttribute(key, "DB_PART_NO")},
-                                            {member, member}, "");
-        NXOpen::PartFamily::InstanceDefinition* added =
-            manager->AddInstanceDefinitionUsingMemberIdentifier(id, previous, member);
-        delete id;
-        delete previous;
-        previous = added;
-    }
-    delete previous;
-    manager->SavePartFamily();
-    manager->Dispose();
-    int count = 0;
-    tag_t* families = nullptr;
-    UF_PART_ask_families(part->Tag(), &count, &families);
-    for (int i = 0; i < members; ++i) {
-        tag_t member = 0, instance = 0;
-        UF_PART_create_family_instance(families[0], i, &member, &instance);
-    }
-    UF_free(families);
+    std::vector<std::string> names;
+    for (int i = 0; i < members; ++i)
+        names.push_back(std::string(name) + "_m" + std::to_string(i));
+    wq5test::MakeFamilyMembers(wq5test::MakePartFamily(part, names), members);
     return part->Tag();
 }
 
@@ -287,6 +283,38 @@ Session Build() {
         s.targets.emplace_back(new RIVU::ModelRepresentation(tag));
     if (NXOpen::BasePart* m0 = parts->FindObject("family_m0"))
         s.targets.emplace_back(new RIVU::ModelRepresentation(m0->Tag()));
+    // Feature definitions of the member's datums, a body feature, a plain coordinate system, an
+    // expression, the assembly's components and objects that are gone; their attributes follow.
+    const size_t firstFeature = s.targets.size();
+    NXOpen::Features::DatumPlaneBuilder* plane = member->Features()->CreateDatumPlaneBuilder(nullptr);
+    plane->SetOriginAndNormal(NXOpen::Point3d(0, 0, 10), NXOpen::Vector3d(0, 0, 1));
+    NXOpen::Features::Feature* planeFeature = plane->CommitFeature();
+    plane->Destroy();
+    NXOpen::CartesianCoordinateSystem* csys = member->CoordinateSystems()->CreateCoordinateSystem(
+        NXOpen::Point3d(10, 20, 30), NXOpen::Matrix3x3(), false);
+    NXOpen::CartesianCoordinateSystem* loose =
+        member->CoordinateSystems()->CreateCoordinateSystem(NXOpen::Point3d(), NXOpen::Matrix3x3(), false);
+    NXOpen::Features::DatumCsysBuilder* datum = member->Features()->CreateDatumCsysBuilder(nullptr);
+    datum->SetCsys(csys);
+    NXOpen::Features::Feature* csysFeature = datum->CommitFeature();
+    datum->Destroy();
+    NXOpen::Features::BlockFeatureBuilder* block = member->Features()->CreateBlockFeatureBuilder(nullptr);
+    block->SetOriginAndLengths(NXOpen::Point3d(), "1", "2", "3");
+    NXOpen::Features::Feature* blockFeature = block->CommitFeature();
+    block->Destroy();
+    NXOpen::Expression* width = member->Expressions()->CreateExpression("Number", "width=4");
+    for (tag_t tag : {planeFeature ? planeFeature->Tag() : tag_t{0},
+                      csysFeature ? csysFeature->Tag() : tag_t{0}, csys->Tag(), loose->Tag(),
+                      blockFeature ? blockFeature->Tag() : tag_t{0}, width->Tag(), deleted, tag_t{0}})
+        s.targets.emplace_back(RIVU::createFeatureDefinition(member->Tag(), tag));
+    for (tag_t tag : {componentTag, rootTag})
+        s.targets.emplace_back(RIVU::createFeatureDefinition(assembly->Tag(), tag));
+    const size_t lastFeature = s.targets.size();
+    for (size_t i = firstFeature; i < lastFeature; ++i) {
+        const mzComVariantArrayC list = s.targets[i]->GetAttributes();
+        for (int32_t j = 0; j < list.count(); ++j)
+            s.targets.emplace_back(variantToProxy<cadAttributeC>(list.at(j)));
+    }
     // The attributes of the member's document, with their sub-parameters.
     const ProxyPtrT<cadDocumentC> document(new RIVU::Document(member->Tag()));
     const mzComVariantArrayC attributes = document->GetAttributes();
