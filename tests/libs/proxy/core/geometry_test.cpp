@@ -3,6 +3,7 @@
 // worked out by hand from the parts' dimensions.
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
+#include "libs/proxy/core/prxFeatureDefinition.h"
 #include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/nxopen/nxopen/assemblies.h"
@@ -15,6 +16,7 @@
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -641,6 +644,85 @@ TEST_F(Geometry, ACylinderSideMeshIsDrawnForALook) {
         stl << "  endloop\n endfacet\n";
     }
     stl << "endsolid side\n";
+}
+
+} // namespace
+} // namespace wq5test
+
+namespace wq5test {
+namespace {
+
+// A catalog script walks a drilled plate: its features with their geometry, then the faces, edges
+// and vertices of the part's model collection; its report is pinned by a golden file. The plate is
+// 100 x 50 x 10 with two holes of diameter 10 at (30, 25) and (70, 25): 6 planes and 2 cylinders,
+// 12 lines and 4 circles, 8 corners and one vertex per circle. Vectors reach a script as native
+// values it cannot print, so the report gives the numbers of the items instead.
+TEST_F(Geometry, ALuaScriptWalksADrilledPlatesFeaturesFacesEdgesAndVertices) {
+    NXOpen::Part* part = nxtest::NewPart("plate");
+    NXOpen::Body* plate = nxtest::Plate(part, 100, 50, 10)->GetBodies().front();
+    nxtest::Holes(part, plate, 2, 1, 30, 25, 40, 10, 10);
+    mzComVariantArrayC features;
+    for (NXOpen::Features::Feature* f : part->Features()->ToArray())
+        features.append(proxyToVariant(RIVU::createFeatureDefinition(part->Tag(), f->Tag())));
+    const ProxyPtrT<cadModelRepresentationC> representation(new RIVU::ModelRepresentation(part->Tag()));
+    LuaScripts lua;
+    const char* const kScript = R"(
+        local features, r = ...
+        local out = {}
+        local function line(...) out[#out + 1] = table.concat({...}, ' ') end
+        local function n(x) return string.format('%.6g', x) end
+        for _, f in ipairs(features) do
+            local g = f:GetGeometry()
+            line('feature', f:GetFeatureType(), 'status=' .. tostring(f:GetFeatureStatus()), 'faces=' .. #g:GetFaces(),
+                 'edges=' .. #g:GetEdges(), 'vertices=' .. #g:GetVertices(), 'type=' .. tostring(g:GetGeometryType()))
+        end
+        local g = r:GetGeometry()
+        line('model', g:GetObjectType(), 'type=' .. tostring(g:GetGeometryType()), 'items=' .. #g:GetItems())
+        for _, f in ipairs(g:GetFaces()) do
+            local t = f:GetFaceType()
+            if t == 'cadPlaneFaceC' then
+                line('face plane', 'edges=' .. #f:GetEdges())
+            elseif t == 'cadCylinderFaceC' then
+                line('face cylinder', 'r=' .. n(f:GetRadius()),
+                     'length=' .. n(f:GetLength()), 'orientation=' .. tostring(f:GetOrientation()), 'edges=' .. #f:GetEdges())
+            else
+                line('face', t)
+            end
+        end
+        for _, e in ipairs(g:GetEdges()) do
+            local t = e:GetEdgeType()
+            if t == 'cadArcEdgeC' then
+                line('edge arc', 'r=' .. n(e:GetRadius()), 'angle=' .. n(e:GetAngle2() - e:GetAngle1()), 'vertices=' .. #e:GetVertices(),
+                     'faces=' .. #e:GetFaces())
+            elseif t == 'cadLineEdgeC' then
+                line('edge line', 'vertices=' .. #e:GetVertices(), 'faces=' .. #e:GetFaces())
+            else
+                line('edge', t)
+            end
+        end
+        for _, x in ipairs(g:GetVertices()) do
+            line('vertex', n(x:GetX()), n(x:GetY()), n(x:GetZ()), tostring(x:IsValid()), x:GetName())
+        end
+        local ok, e = pcall(function() return g:GetEdges()[1]:AddAttribute('a', 1, 1, 2.5) end)
+        line('add attribute', tostring(ok), tostring(e.Number), e.Source, e.Description)
+        local nl = string.char(10)
+        return table.concat(out, nl) .. nl
+    )";
+    const mzComVariantC answer = lua.run(kScript, {mzComVariantC(features), proxyToVariant(representation)});
+    if (lua.lastError) {
+        mzComStringC message;
+        lua.lastError->getMessage(message);
+        FAIL() << message.toUtf8();
+    }
+    const std::filesystem::path goldenPath =
+        std::filesystem::path(WQ5_SOURCE_DIR) / "tests/libs/proxy/core/golden/plate_walk.txt";
+    std::ifstream golden(goldenPath);
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(answer.asString().toUtf8(), expected.str());
+    if (const char* update = std::getenv("WQ5_WRITE_GOLDEN");
+        update && answer.asString().toUtf8() != expected.str())
+        std::ofstream(goldenPath) << answer.asString().toUtf8();
 }
 
 } // namespace
