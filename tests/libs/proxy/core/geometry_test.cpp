@@ -720,9 +720,6 @@ TEST_F(Geometry, ALuaScriptWalksADrilledPlatesFeaturesFacesEdgesAndVertices) {
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(answer.asString().toUtf8(), expected.str());
-    if (const char* update = std::getenv("WQ5_WRITE_GOLDEN");
-        update && answer.asString().toUtf8() != expected.str())
-        std::ofstream(goldenPath) << answer.asString().toUtf8();
 }
 
 } // namespace
