@@ -1,15 +1,17 @@
 // Script calls on the live proxies of a host session are outside input: any method name, call kind
 // and argument list must end in a result or a script error. The proxies are documents, model
-// definitions, model representations, feature definitions (datums, components, other objects) and
-// attributes (colours included) of a session made anew for every input (a call may change the
-// model). The input is a sequence of calls: a target byte, a kind byte, a name
-// (a byte: below 0x80 an index into the known names, else a length of raw UTF-8 bytes that follow)
-// and an argument count with tagged arguments (i int, d double, s text of a length byte and its
-// bytes, b bool, n empty). Every length is checked against the bytes left. Saving and new family
-// members are left out: a script's file name would write files anywhere.
+// definitions, model representations, feature definitions (datums, components, other objects),
+// attributes (colours included), geometry items and geometry collections of a session made anew for
+// every input (a call may change the model). The input is a sequence of calls: a target byte, a
+// kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
+// bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a
+// length byte and its bytes, b bool, n empty). Every length is checked against the bytes left.
+// Saving and new family members are left out: a script's file name would write files anywhere.
 #include "bench/catalog_installation.h"
+#include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxDocument.h"
 #include "libs/proxy/core/prxFeatureDefinition.h"
+#include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/base/byte_cursor.h"
@@ -22,6 +24,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_undo.h"
 #include "tests/support/part_family.h"
 
 #include <algorithm>
@@ -93,7 +96,33 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "GetRepresentationName",
                               "AddToProductInterface",
                               "SetReferenceSet",
-                              "SetLayer"};
+                              "SetLayer",
+                              "GetGeometryType",
+                              "GetItems",
+                              "GetVertices",
+                              "GetEdges",
+                              "GetFaces",
+                              "GetGeometryItemType",
+                              "GetEdgeType",
+                              "GetFaceType",
+                              "GetMesh",
+                              "GetOrigin",
+                              "GetAxis1",
+                              "GetAxis2",
+                              "GetAngle1",
+                              "GetAngle2",
+                              "GetRadius",
+                              "GetEndPoint1",
+                              "GetEndPoint2",
+                              "GetX",
+                              "GetY",
+                              "GetZ",
+                              "GetXDirection",
+                              "GetYDirection",
+                              "GetZDirection",
+                              "GetLength",
+                              "GetAngle",
+                              "GetOrientation"};
 
 bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
     if (!in.Has(length)) return false;
@@ -145,10 +174,67 @@ tag_t Family(const char* name, int members) {
 }
 
 // The session: an assembly with one member, a loaded family, the family instance of a member
-// whose parts are closed, a closed part, a deleted expression; all in memory. The proxies on them.
+// whose parts are closed, a closed part, a deleted expression; all in memory. The proxies on them,
+// and the geometry items and collections of a part with a drilled block and a cone, some of them
+// undone again.
 struct Session {
     std::vector<ProxyPtrT<cadObjectC>> targets;
 };
+
+// A block with a hole and a cone, evaluated; every face, edge and vertex of them, the collections of
+// the part and of the block feature, and proxies of a body that an undo took away.
+void AddGeometry(Session& s) {
+    nxopen::test::SetShapeEvaluation(true);
+    NXOpen::Part* part =
+        NXOpen::Session::GetSession()->Parts()->NewDisplay("geometry", NXOpen::BasePart::UnitsMillimeters);
+    auto axis = [&](double x, double y, double z) {
+        return part->Axes()->CreateAxis(
+            part->Points()->CreatePoint({x, y, z}),
+            part->Directions()->CreateDirection({x, y, z}, {0, 0, 1},
+                                                NXOpen::SmartObject::UpdateOptionWithinModeling),
+            NXOpen::SmartObject::UpdateOptionWithinModeling);
+    };
+    auto* block = part->Features()->CreateBlockFeatureBuilder(nullptr);
+    block->SetOriginAndLengths({0, 0, 0}, "20", "10", "5");
+    NXOpen::Features::Feature* blockFeature = block->CommitFeature();
+    block->Destroy();
+    auto* hole = part->Features()->CreateCylinderBuilder(nullptr);
+    hole->Diameter()->SetRightHandSide("4");
+    hole->Height()->SetRightHandSide("7");
+    hole->SetAxis(axis(10, 5, -1));
+    hole->BooleanOption()->SetType(NXOpen::GeometricUtilities::BooleanOperation::BooleanTypeSubtract);
+    if (blockFeature && !blockFeature->GetBodies().empty())
+        hole->BooleanOption()->SetTargetBodies({blockFeature->GetBodies().front()});
+    hole->CommitFeature();
+    hole->Destroy();
+    UF_UNDO_mark_id_t mark = 0;
+    UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark);
+    auto* cone = part->Features()->CreateConeBuilder(nullptr);
+    cone->BaseDiameter()->SetRightHandSide("10");
+    cone->TopDiameter()->SetRightHandSide("4");
+    cone->Height()->SetRightHandSide("6");
+    cone->SetAxis(axis(50, 0, 0));
+    cone->CommitFeature();
+    cone->Destroy();
+    std::vector<ProxyPtrT<cadObjectC>> undone;
+    for (NXOpen::Body* body : part->Bodies()->ToArray())
+        for (NXOpen::Face* face : body->GetFaces()) {
+            tag_t owner = part->Tag();
+            const ProxyPtrT<cadFaceC> f = RIVU::NXGeometryItemC::createFace(owner, face);
+            s.targets.emplace_back(f);
+            undone.emplace_back(f);
+        }
+    const ProxyPtrT<cadModelRepresentationGeometryC> geometry(
+        new RIVU::NXModelRepresentationGeometryC(part->Tag()));
+    s.targets.emplace_back(geometry);
+    const pageMemC<ProxyPtrT<cadGeometryItemC>> items = geometry->GetItems();
+    for (int64_t i = 0; i < items.count(); ++i)
+        s.targets.emplace_back(items[i]);
+    UF_UNDO_undo_to_mark(mark, nullptr);
+    for (tag_t tag : {blockFeature ? blockFeature->Tag() : tag_t{0}, tag_t{0}})
+        s.targets.emplace_back(new RIVU::NXFeatureDefinitionGeometryC(tag));
+    s.targets.emplace_back(new RIVU::NXModelRepresentationGeometryC(0));
+}
 
 Session Build() {
     nxopen::test::Reset();
@@ -239,6 +325,7 @@ Session Build() {
         for (int32_t j = 0; j < subs.count(); ++j)
             s.targets.emplace_back(variantToProxy<cadAttributeC>(subs.at(j)));
     }
+    AddGeometry(s);
     return s;
 }
 

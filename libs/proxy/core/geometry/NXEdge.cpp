@@ -93,14 +93,15 @@ pageMemC<ProxyPtrT<cadFaceC>> NXEdgeC::onGetFaces() const {
 
 pageMemC<ProxyPtrT<cadVertexC>> NXEdgeC::vertices(bool closedCollapses) const {
     pageMemC<ProxyPtrT<cadVertexC>> result;
-    NXOpen::Edge* edge = getEdge();
-    if (!edge) return result;
-    NXOpen::Point3d p1, p2;
-    edge->GetVertices(&p1, &p2);
-    result.push(ProxyPtrT<cadVertexC>(new NXVertexC(getOwner(), V(p1))));
-    const double apart = std::fabs(p1.X - p2.X) + std::fabs(p1.Y - p2.Y) + std::fabs(p1.Z - p2.Z);
+    // The end points by the edge's tag: one call both tests that NX still holds the edge and reads
+    // the points NXOpen's Edge::GetVertices gives (collections list them for thousands of edges).
+    double p1[3] = {}, p2[3] = {};
+    int count = 0;
+    if (m_edgeTag == 0 || UF_MODL_ask_edge_verts(m_edgeTag, p1, p2, &count) != 0) return result;
+    result.push(ProxyPtrT<cadVertexC>(new NXVertexC(getOwner(), {p1[0], p1[1], p1[2]})));
+    const double apart = std::fabs(p1[0] - p2[0]) + std::fabs(p1[1] - p2[1]) + std::fabs(p1[2] - p2[2]);
     if (!closedCollapses || apart > std::numeric_limits<double>::epsilon())
-        result.push(ProxyPtrT<cadVertexC>(new NXVertexC(getOwner(), V(p2))));
+        result.push(ProxyPtrT<cadVertexC>(new NXVertexC(getOwner(), {p2[0], p2[1], p2[2]})));
     return result;
 }
 

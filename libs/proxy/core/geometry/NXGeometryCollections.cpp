@@ -76,42 +76,48 @@ pageMemC<ProxyPtrT<cadGeometryItemC>> AllItems(cadGeometryC& collection) {
     return items;
 }
 
-// Cells of the edge length of the duplicate distance: a vertex closer than that to a kept one lies
-// in the same or a neighbouring cell, so only those cells are searched. Coordinates too large for a
-// cell index (or not finite) are kept apart and compared with each other only: no vertex of
-// ordinary size can lie within the distance of one of them, since doubles that large are spaced
-// farther apart than the distance.
+// Cells twice as wide as the duplicate distance: the points closer than that distance to a point
+// lie in at most two cells per axis, the point's own and the neighbour on its nearer side, so at
+// most eight cells are searched. Coordinates too large for a cell index (or not finite) are kept
+// apart and compared with each other only: no vertex of ordinary size can lie within the distance
+// of one of them, since doubles that large lie farther apart than the distance.
 class VertexGridC {
 public:
+    explicit VertexGridC(size_t expected) { m_heads.reserve(expected); }
     // True when the point is kept (a duplicate of no point kept before).
     bool keep(double x, double y, double z) {
-        const double h = std::sqrt(kSameVertex);
         if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit && std::fabs(z) < kLimit)) {
             for (const Point& p : m_apart)
                 if (Same(p, x, y, z)) return false;
-            m_apart.push_back({x, y, z});
+            m_apart.push_back({x, y, z, -1});
             return true;
         }
-        const int64_t cx = static_cast<int64_t>(std::floor(x / h)),
-                      cy = static_cast<int64_t>(std::floor(y / h)),
-                      cz = static_cast<int64_t>(std::floor(z / h));
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto it = m_cells.find(Key(cx + dx, cy + dy, cz + dz));
-                    if (it == m_cells.end()) continue;
-                    for (const Point& p : it->second)
-                        if (Same(p, x, y, z)) return false;
+        const int64_t x0 = Cell(x - kReach), x1 = Cell(x + kReach), y0 = Cell(y - kReach),
+                      y1 = Cell(y + kReach), z0 = Cell(z - kReach), z1 = Cell(z + kReach);
+        for (int64_t cx = x0; cx <= x1; ++cx)
+            for (int64_t cy = y0; cy <= y1; ++cy)
+                for (int64_t cz = z0; cz <= z1; ++cz) {
+                    const auto it = m_heads.find(KeyS{cx, cy, cz});
+                    if (it == m_heads.end()) continue;
+                    for (int32_t k = it->second; k >= 0; k = m_points[k].next)
+                        if (Same(m_points[k], x, y, z)) return false;
                 }
-        m_cells[Key(cx, cy, cz)].push_back({x, y, z});
+        int32_t& head = m_heads.try_emplace(KeyS{Cell(x), Cell(y), Cell(z)}, -1).first->second;
+        m_points.push_back({x, y, z, head});
+        head = static_cast<int32_t>(m_points.size() - 1);
         return true;
     }
 
 private:
     struct Point {
         double x, y, z;
+        int32_t next; // the next point of the same cell, -1 for none
     };
+    // Slightly more than the distance, so that rounding never leaves a cell out.
+    static inline const double kReach = std::sqrt(kSameVertex) * (1 + 1e-9);
+    static inline const double kSize = 2 * kReach;
     static constexpr double kLimit = 1e15;
+    static int64_t Cell(double c) { return static_cast<int64_t>(std::floor(c / kSize)); }
     static bool Same(const Point& p, double x, double y, double z) {
         const double dx = p.x - x, dy = p.y - y, dz = p.z - z;
         return dx * dx + dy * dy + dz * dz < kSameVertex;
@@ -125,11 +131,11 @@ private:
             uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
             h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
             h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-            return static_cast<size_t>(h);
+            return static_cast<size_t>(h ^ (h >> 29));
         }
     };
-    static KeyS Key(int64_t x, int64_t y, int64_t z) { return {x, y, z}; }
-    std::unordered_map<KeyS, std::vector<Point>, HashS> m_cells;
+    std::unordered_map<KeyS, int32_t, HashS> m_heads;
+    std::vector<Point> m_points;
     std::vector<Point> m_apart;
 };
 
@@ -137,7 +143,7 @@ private:
 
 pageMemC<ProxyPtrT<cadVertexC>> distinctVertices(const pageMemC<ProxyPtrT<cadEdgeC>>& edges) {
     pageMemC<ProxyPtrT<cadVertexC>> result;
-    VertexGridC grid;
+    VertexGridC grid(static_cast<size_t>(edges.count()) * 2);
     for (int64_t e = 0; e < edges.count(); ++e) {
         if (!edges[e]) continue;
         const pageMemC<ProxyPtrT<cadVertexC>> vertices = edges[e]->GetVertices();

@@ -3,6 +3,7 @@
 // worked out by hand from the parts' dimensions.
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
+#include "libs/proxy/core/prxFeatureDefinition.h"
 #include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/nxopen/nxopen/assemblies.h"
@@ -15,6 +16,7 @@
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,45 @@ TEST_F(Geometry, EdgesListTheirFacesAndVertices) {
     EXPECT_EQ(kept->GetFaces().count(), 0);
     EXPECT_EQ(kept->GetVertices().count(), 0);
     EXPECT_EQ(S(kept->GetName()), "");
+}
+
+// A rectangle in the xz plane from x = 10 to 20, revolved a quarter turn about the z axis: its
+// arcs run from 0 to a right angle, radii 10 and 20.
+TEST_F(Geometry, AQuarterArcAnswersItsAnglesUnchanged) {
+    NXOpen::Part* part = nxtest::NewPart("quarter");
+    NXOpen::Section* section = part->Sections()->CreateSection(0.0095, 0.01, 0.5);
+    std::vector<NXOpen::IBaseCurve*> curves = {part->Curves()->CreateLine({10, 0, 0}, {20, 0, 0}),
+                                               part->Curves()->CreateLine({20, 0, 0}, {20, 0, 5}),
+                                               part->Curves()->CreateLine({20, 0, 5}, {10, 0, 5}),
+                                               part->Curves()->CreateLine({10, 0, 5}, {10, 0, 0})};
+    section->AddToSection({part->ScRuleFactory()->CreateRuleCurveDumb(curves)}, nullptr, nullptr, nullptr, {},
+                          NXOpen::Section::ModeCreate, false);
+    auto* b = part->Features()->CreateRevolveBuilder(nullptr);
+    b->SetSection(section);
+    b->SetAxis(
+        part->Axes()->CreateAxis(part->Points()->CreatePoint({0, 0, 0}),
+                                 part->Directions()->CreateDirection(
+                                     {0, 0, 0}, {0, 0, 1}, NXOpen::SmartObject::UpdateOptionWithinModeling),
+                                 NXOpen::SmartObject::UpdateOptionWithinModeling));
+    b->Limits()->StartExtend()->Value()->SetRightHandSide("0");
+    b->Limits()->EndExtend()->Value()->SetRightHandSide("90");
+    b->CommitFeature();
+    b->Destroy();
+    NXOpen::Body* body = nxtest::FirstBody(part);
+    ASSERT_TRUE(body);
+    std::vector<double> radii;
+    for (tag_t e : BodyEdges(body)) {
+        const ProxyPtrT<cadArcEdgeC> arc = As<cadArcEdgeC>(Item(e));
+        if (!arc) continue;
+        radii.push_back(arc->GetRadius());
+        EXPECT_EQ(arc->GetAngle1(), 0);
+        EXPECT_EQ(arc->GetAngle2(), 1.5707963267948966);
+        EXPECT_EQ(arc->GetVertices().count(), 2) << "an open arc";
+    }
+    std::sort(radii.begin(), radii.end());
+    ASSERT_EQ(radii.size(), 4u);
+    EXPECT_NEAR(radii[0], 10, 1e-9);
+    EXPECT_NEAR(radii[3], 20, 1e-9);
 }
 
 TEST_F(Geometry, CylinderConeAndPlaneAnswerInTheirConventions) {
@@ -525,6 +567,13 @@ TEST_F(Geometry, AFaceMeshHoldsItsFacetsWithoutSharedPoints) {
         keys.push_back(S(metaObjectC(mesh.findChildByNumber(i), 0).getName()));
     EXPECT_EQ(keys, (std::vector<std::string>{"MESH3DPKS", "MESH3DNORS", "MESHPATCHES"}));
 
+    // Through the face proxy: an object value (the test core makes no script object for a mesh
+    // document, so it holds null), and again nothing left behind.
+    const mzComVariantC value = As<cadFaceC>(Item(face))->GetMesh();
+    mzComPtrT<mzIUnknown> object;
+    EXPECT_EQ(value.getObject(object), mzStatusOk);
+    EXPECT_EQ(ModelCount(body->Tag()), 0);
+
     // With models: the last one is read and none is made or undone.
     UF_FACET_parameters_t parameters{};
     UF_FACET_ask_default_parameters(&parameters);
@@ -595,6 +644,82 @@ TEST_F(Geometry, ACylinderSideMeshIsDrawnForALook) {
         stl << "  endloop\n endfacet\n";
     }
     stl << "endsolid side\n";
+}
+
+} // namespace
+} // namespace wq5test
+
+namespace wq5test {
+namespace {
+
+// A catalog script walks a drilled plate: its features with their geometry, then the faces, edges
+// and vertices of the part's model collection; its report is pinned by a golden file. The plate is
+// 100 x 50 x 10 with two holes of diameter 10 at (30, 25) and (70, 25): 6 planes and 2 cylinders,
+// 12 lines and 4 circles, 8 corners and one vertex per circle. Vectors reach a script as native
+// values it cannot print, so the report gives the numbers of the items instead.
+TEST_F(Geometry, ALuaScriptWalksADrilledPlatesFeaturesFacesEdgesAndVertices) {
+    NXOpen::Part* part = nxtest::NewPart("plate");
+    NXOpen::Body* plate = nxtest::Plate(part, 100, 50, 10)->GetBodies().front();
+    nxtest::Holes(part, plate, 2, 1, 30, 25, 40, 10, 10);
+    mzComVariantArrayC features;
+    for (NXOpen::Features::Feature* f : part->Features()->ToArray())
+        features.append(proxyToVariant(RIVU::createFeatureDefinition(part->Tag(), f->Tag())));
+    const ProxyPtrT<cadModelRepresentationC> representation(new RIVU::ModelRepresentation(part->Tag()));
+    LuaScripts lua;
+    const char* const kScript = R"(
+        local features, r = ...
+        local out = {}
+        local function line(...) out[#out + 1] = table.concat({...}, ' ') end
+        local function n(x) return string.format('%.6g', x) end
+        for _, f in ipairs(features) do
+            local g = f:GetGeometry()
+            line('feature', f:GetFeatureType(), 'status=' .. tostring(f:GetFeatureStatus()), 'faces=' .. #g:GetFaces(),
+                 'edges=' .. #g:GetEdges(), 'vertices=' .. #g:GetVertices(), 'type=' .. tostring(g:GetGeometryType()))
+        end
+        local g = r:GetGeometry()
+        line('model', g:GetObjectType(), 'type=' .. tostring(g:GetGeometryType()), 'items=' .. #g:GetItems())
+        for _, f in ipairs(g:GetFaces()) do
+            local t = f:GetFaceType()
+            if t == 'cadPlaneFaceC' then
+                line('face plane', 'edges=' .. #f:GetEdges())
+            elseif t == 'cadCylinderFaceC' then
+                line('face cylinder', 'r=' .. n(f:GetRadius()),
+                     'length=' .. n(f:GetLength()), 'orientation=' .. tostring(f:GetOrientation()), 'edges=' .. #f:GetEdges())
+            else
+                line('face', t)
+            end
+        end
+        for _, e in ipairs(g:GetEdges()) do
+            local t = e:GetEdgeType()
+            if t == 'cadArcEdgeC' then
+                line('edge arc', 'r=' .. n(e:GetRadius()), 'angle=' .. n(e:GetAngle2() - e:GetAngle1()), 'vertices=' .. #e:GetVertices(),
+                     'faces=' .. #e:GetFaces())
+            elseif t == 'cadLineEdgeC' then
+                line('edge line', 'vertices=' .. #e:GetVertices(), 'faces=' .. #e:GetFaces())
+            else
+                line('edge', t)
+            end
+        end
+        for _, x in ipairs(g:GetVertices()) do
+            line('vertex', n(x:GetX()), n(x:GetY()), n(x:GetZ()), tostring(x:IsValid()), x:GetName())
+        end
+        local ok, e = pcall(function() return g:GetEdges()[1]:AddAttribute('a', 1, 1, 2.5) end)
+        line('add attribute', tostring(ok), tostring(e.Number), e.Source, e.Description)
+        local nl = string.char(10)
+        return table.concat(out, nl) .. nl
+    )";
+    const mzComVariantC answer = lua.run(kScript, {mzComVariantC(features), proxyToVariant(representation)});
+    if (lua.lastError) {
+        mzComStringC message;
+        lua.lastError->getMessage(message);
+        FAIL() << message.toUtf8();
+    }
+    const std::filesystem::path goldenPath =
+        std::filesystem::path(WQ5_SOURCE_DIR) / "tests/libs/proxy/core/golden/plate_walk.txt";
+    std::ifstream golden(goldenPath);
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(answer.asString().toUtf8(), expected.str());
 }
 
 } // namespace
