@@ -159,7 +159,10 @@ int32_t ColorPropertyAttributeImplC::setValue(double value) {
     double rgb[3] = {};
     if (!ColorPropertyAttribute::getColorValues(m_tag, rgb))
         throw cadExceptionC(mzComStringC(readFailedText()));
-    rgb[component()] = value;
+    const int selected = component();
+    // Components run from 0 to 1: a NaN or a 0-to-255 value would silently pick some table colour.
+    if (!(value >= 0.0 && value <= 1.0)) throw cadExceptionC(mzComStringC(writeFailedText()));
+    rgb[selected] = value;
     if (!ColorPropertyAttribute::setColorValues(m_tag, rgb))
         throw cadExceptionC(mzComStringC(writeFailedText()));
     return 1;

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -593,6 +594,31 @@ TEST_F(Features, ColourAttributesReadAndWriteTheObjectsColour) {
     EXPECT_EQ(green->GetValue().isNumber(), true);
     EXPECT_EQ(ErrorOf([&] { green->SetValue(mzComVariantC(0.1)); }),
               "-1 -1 Proxies Couldn't Retrieve Color Information");
+}
+
+TEST_F(Features, AColourComponentOutsideZeroToOneIsRefusedAndNothingWritten) {
+    std::vector<NXOpen::Assemblies::Component*> children;
+    NXOpen::Part* assembly = Assembly(children);
+    const ProxyPtrT<cadFeatureDefinitionC> component(
+        new RIVU::ComponentFeatureDefinition(assembly->Tag(), children[0]->Tag()));
+    auto* owner = static_cast<RIVU::ComponentFeatureDefinition*>(component.get());
+    const ProxyPtrT<cadAttributeC> red(new RIVU::ColorPropertyAttribute(owner, mzComStringC("Color_R")));
+    const int before = children[0]->Color();
+    for (double value : {std::nan(""), 2.0, -0.1, 255.0, HUGE_VAL}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(ErrorOf([&] { red->SetValue(mzComVariantC(value)); }),
+                  "-1 -1 Proxies Couldn't Retrieve Color Information");
+        EXPECT_EQ(children[0]->Color(), before);
+    }
+    // The model definition's strategy refuses with its own write text.
+    nxtest::Block(part, 0, 0, 0, 1, 1, 1);
+    const ProxyPtrT<cadModelDefinitionC> model(new RIVU::ModelDefinition(part->Tag()));
+    const ProxyPtrT<cadAttributeC> modelRed(new RIVU::ColorPropertyAttribute(
+        static_cast<RIVU::ModelDefinition*>(model.get()), mzComStringC("Color_R")));
+    EXPECT_EQ(ErrorOf([&] { modelRed->SetValue(mzComVariantC(std::nan(""))); }),
+              "-1 -1 Proxies Couldn't Change Color Information");
+    for (double value : {0.0, 1.0})
+        EXPECT_EQ(red->SetValue(mzComVariantC(value)), 1);
 }
 
 TEST_F(Features, AFaceIsColouredThroughItsOwnBody) {
