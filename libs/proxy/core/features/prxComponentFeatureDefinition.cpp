@@ -94,10 +94,11 @@ mzComStringC ComponentFeatureDefinitionImplC::getRepresentationName() {
             if (member_index < memberData.value_count && memberData.values)
                 result = mzComStringC::fromUtf8(memberData.values[member_index]);
             UF_FAM_free_member_data(&memberData);
-            if (loaded == 1) UF_PART_close(templatePart, 1, 1);
         } else {
             result = NXStr2Str(component->DisplayName());
         }
+        // A template opened for this question is closed again, whichever way the name was found.
+        if (loaded == 1) UF_PART_close(templatePart, 1, 1);
     } else {
         result = NXStr2Str(component->DisplayName());
     }

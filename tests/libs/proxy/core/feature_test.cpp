@@ -498,6 +498,27 @@ TEST_F(Features, AComponentOfAFamilyInstanceRefusesAttributes) {
     nxopen::test::ClearFailures();
 }
 
+TEST_F(Features, AFamilyComponentsNameClosesTheTemplateItOpened) {
+    FamilyOnDisk family(TestName() + "_family");
+    const std::string memberFile = family.SaveFirstMember()->FullPath().str();
+    NXOpen::PartLoadStatus* status = nullptr;
+    NXOpen::Assemblies::Component* component = part->ComponentAssembly()->AddComponent(
+        memberFile, "", "M", NXOpen::Point3d(), NXOpen::Matrix3x3(), -1, &status);
+    if (status) status->Dispose();
+    family.templatePart->Close(NXOpen::BasePart::CloseWholeTreeFalse,
+                               NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    const ProxyPtrT<cadComponentFeatureDefinitionC> d(
+        new RIVU::ComponentFeatureDefinition(part->Tag(), component->Tag()));
+    const int loaded = UF_PART_ask_num_parts();
+    EXPECT_EQ(Text(d->GetRepresentationName()), "m1");
+    EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+    // Without the member's row the display name stands in, and the template is closed all the same.
+    nxopen::test::FailCall("UF_FAM_ask_instance_data", 1600005);
+    EXPECT_EQ(Text(d->GetRepresentationName()), "M");
+    nxopen::test::ClearFailures();
+    EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+}
+
 TEST_F(Features, GroupsPatternsAndTheProductInterface) {
     NXOpen::Features::Feature* plane = Plane({0, 0, 0}, {0, 0, 1});
     const tag_t planeObject = dynamic_cast<NXOpen::Features::DatumPlaneFeature*>(plane)->DatumPlane()->Tag();
