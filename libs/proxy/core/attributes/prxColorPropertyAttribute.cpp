@@ -183,8 +183,10 @@ mzComVariantC FeatureDefinitionColorPropertyAttributeImplC::getValue() {
         auto* object = resolveAs<NXOpen::DisplayableObject>(m_tag);
         if (!object) throw cadExceptionC(mzComStringC(kNotFound));
         char* name = nullptr;
-        UF_DISP_ask_color(object->Color(), 0, &name, rgb);
+        const int failed = UF_DISP_ask_color(object->Color(), 0, &name, rgb);
         if (name) UF_free(name);
+        // An unanswered question is no colour 0.
+        if (failed != 0) throw cadExceptionC(mzComStringC(readFailedText()));
     }
     return mzComVariantC(rgb[selected]);
 }

@@ -617,7 +617,7 @@ TEST_F(Features, ColourAttributesReadAndWriteTheObjectsColour) {
               "-1 -1 Proxies Couldn't Retrieve Color Information");
 }
 
-TEST_F(Features, AColourComponentOutsideZeroToOneIsRefusedAndNothingWritten) {
+TEST_F(Features, AColourOutsideZeroToOneOrOneNXDoesNotGiveFails) {
     std::vector<NXOpen::Assemblies::Component*> children;
     NXOpen::Part* assembly = Assembly(children);
     const ProxyPtrT<cadFeatureDefinitionC> component(
@@ -640,6 +640,13 @@ TEST_F(Features, AColourComponentOutsideZeroToOneIsRefusedAndNothingWritten) {
               "-1 -1 Proxies Couldn't Change Color Information");
     for (double value : {0.0, 1.0})
         EXPECT_EQ(red->SetValue(mzComVariantC(value)), 1);
+    // A colour NX does not give is no colour 0.
+    nxopen::test::FailCall("UF_DISP_ask_color", 1600005);
+    EXPECT_EQ(ErrorOf([&] { red->GetValue(); }), "-1 -1 Proxies Couldn't Retrieve Color Information");
+    nxopen::test::ClearFailures();
+    double read = -1;
+    EXPECT_EQ(red->GetValue().getDouble(read), mzStatusOk);
+    EXPECT_GE(read, 0.0);
 }
 
 TEST_F(Features, AFaceIsColouredThroughItsOwnBody) {
