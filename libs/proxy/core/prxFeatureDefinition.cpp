@@ -282,7 +282,9 @@ ProxyPtrT<cadAttributeC> GenericFeatureDefinitionImplC::addAttribute(const mzCom
         throw cadExceptionC(
             mzComStringC("Attribute creation failed. AttributeClass not supported. Only CAD and "
                          "Parameter flags are allowed at FeatureDefinitions."));
-    if (object->HasUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1))
+    // NX holds the name as mapAttribute writes it: " width " is the attribute "width".
+    const mzComStringC held = mappedAttributeName(name);
+    if (object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1))
         throw cadExceptionC(mzComStringC("Attribute creation failed. An attribute with the given name + '") +
                             name + "' + already exists in '" + getName() + "'.");
     mzComStringC typeText;
@@ -304,7 +306,7 @@ ProxyPtrT<cadAttributeC> GenericFeatureDefinitionImplC::addAttribute(const mzCom
     if (value.toString(valueText) != mzStatusOk) valueText = mzComStringC();
     mapAttribute(name, valueText, typeText, m_featureTag);
     // mapAttribute's answer cannot tell a write from a refusal: the attribute must exist now.
-    if (!object->HasUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1))
+    if (!object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1))
         throw cadExceptionC(mzComStringC("Attribute creation failed. NX refused the attribute '") + name +
                             "'.");
     constexpr char kReadBack[] =
@@ -312,7 +314,7 @@ ProxyPtrT<cadAttributeC> GenericFeatureDefinitionImplC::addAttribute(const mzCom
     const bool traced = traceAdmits(g_traceDefault, kTraceLevelInfo);
     if (traced) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, kReadBack, kTraceLevelInfo);
     const NXOpen::NXObject::AttributeInformation record =
-        object->GetUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1);
+        object->GetUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1);
     if (traced)
         traceLeaveCallText(NXStr2Str(record.Title), __FILE__, __PRETTY_FUNCTION__, __LINE__, kReadBack,
                            kTraceLevelInfo);
