@@ -47,6 +47,17 @@ NXOpen::BasePart* partOfTag(tag_t tag) {
     return nullptr;
 }
 
+int typeOfTag(tag_t tag) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
+    return type;
+}
+
+NXOpen::Part* workPart() {
+    NXOpen::Session* session = NXOpen::Session::GetSession();
+    return session ? session->Parts()->Work() : nullptr;
+}
+
 mzStatus Document::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
     static constexpr mzIIDS kDocument{"Document"};
     if (id == kDocument) {

@@ -20,7 +20,6 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/groups.h"
 #include "platform/nxopen/nxopen/product_interface.h"
-#include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_group.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
@@ -41,23 +40,12 @@ constexpr int kTypeDatumPlane = 197;
 constexpr int kTypeFeature = 205;
 constexpr int kStatusAlive = 3;
 
-int TypeOf(tag_t tag) {
-    int type = 0, subtype = 0;
-    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
-    return type;
-}
-
 // The part whose family state decides the strategy: the object itself or a component's prototype.
 NXOpen::Part* StrategyPart(NXOpen::TaggedObject* object) {
     if (auto* part = dynamic_cast<NXOpen::Part*>(object)) return part;
     if (auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(object))
         return livePrototype(component);
     return nullptr;
-}
-
-NXOpen::Part* WorkPart() {
-    NXOpen::Session* session = NXOpen::Session::GetSession();
-    return session ? session->Parts()->Work() : nullptr;
 }
 
 void Append(mzComVariantArrayC& list, cadObjectC* proxy) {
@@ -106,7 +94,7 @@ mzComVariantArrayC FeatureDefinitionImplC::getAttributes() {
             }
         }
         logical colored = false;
-        const int type = TypeOf(m_featureTag);
+        const int type = typeOfTag(m_featureTag);
         if (type == kTypeComponent) {
             int displayable = 0;
             UF_OBJ_is_displayable(m_featureTag, &displayable);
@@ -131,7 +119,7 @@ int32_t FeatureDefinitionImplC::getFeatureStatus() {
     const cachedProxyConstantsS& c = cachedProxyConstants();
     NXOpen::TaggedObject* object = resolveTag(m_featureTag);
     bool suppressed = false;
-    const int type = TypeOf(m_featureTag);
+    const int type = typeOfTag(m_featureTag);
     if (type == kTypeFeature) {
         auto* feature = dynamic_cast<NXOpen::Features::Feature*>(object);
         suppressed = feature && feature->Suppressed();
@@ -201,7 +189,7 @@ mzComVariantArrayC FeatureDefinitionImplC::getGroupNames() {
     int count = 0;
     tag_t* groups = nullptr;
     UF_GROUP_ask_all_owning_groups(asked, &count, &groups);
-    NXOpen::Part* work = WorkPart();
+    NXOpen::Part* work = workPart();
     for (int i = 0; i < count && groups; ++i) {
         auto* group = resolveAs<NXOpen::Group>(groups[i]);
         if (!work || !group) continue;
@@ -447,7 +435,7 @@ ProxyPtrT<cadFeatureDefinitionC> FromFeature(tag_t ownerTag, tag_t objectTag, ta
 } // namespace
 
 ProxyPtrT<cadFeatureDefinitionC> createFeatureDefinition(tag_t ownerTag, tag_t objectTag) {
-    const int type = TypeOf(objectTag);
+    const int type = typeOfTag(objectTag);
     switch (type) {
     case kTypeComponent:
     case -2:

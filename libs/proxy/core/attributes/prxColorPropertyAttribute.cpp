@@ -26,12 +26,6 @@ constexpr int kTypeSolid = 70;
 constexpr int kTypeFeature = 205;
 constexpr int kTypePart = 65537;
 
-int TypeOf(tag_t tag) {
-    int type = 0, subtype = 0;
-    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
-    return type;
-}
-
 tag_t OwningPart(tag_t tag) {
     tag_t part = 0;
     UF_OBJ_ask_owning_part(tag, &part);
@@ -79,7 +73,7 @@ void ReadRgb(NXOpen::NXColor* color, double rgb[3]) {
 // --- reading and writing colours
 
 bool ColorPropertyAttribute::getColorValues(tag_t tag, double rgb[3]) {
-    const int type = TypeOf(tag);
+    const int type = typeOfTag(tag);
     if (type == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
         if (!feature || !IsBodyFeature(tag)) return false;
@@ -100,7 +94,7 @@ bool ColorPropertyAttribute::getColorValues(tag_t tag, double rgb[3]) {
 
 bool ColorPropertyAttribute::setColorValues(tag_t tag, const double rgb[3]) {
     double values[3] = {rgb[0], rgb[1], rgb[2]};
-    const int type = TypeOf(tag);
+    const int type = typeOfTag(tag);
     if (type == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
         auto* part = feature ? dynamic_cast<NXOpen::Part*>(feature->OwningPart()) : nullptr;
@@ -175,7 +169,7 @@ ProxyPtrT<cadObjectC> FeatureDefinitionColorPropertyAttributeImplC::getOwner() {
 mzComVariantC FeatureDefinitionColorPropertyAttributeImplC::getValue() {
     const int selected = component();
     double rgb[3] = {};
-    if (TypeOf(m_tag) == kTypeFeature) {
+    if (typeOfTag(m_tag) == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(m_tag);
         if (!feature) throw cadExceptionC(mzComStringC(kNotFound));
         ReadRgb(feature->GetFeatureColor(), rgb);

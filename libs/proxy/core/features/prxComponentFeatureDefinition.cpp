@@ -10,7 +10,6 @@
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxNxObjects.h"
 #include "platform/nxopen/nxopen/assemblies.h"
-#include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
 
@@ -43,7 +42,7 @@ mzComStringC ComponentFeatureDefinitionImplC::getName() {
         const std::vector<NXOpen::Assemblies::Component*> children = parent->GetChildren();
         for (size_t i = 0; i < children.size(); ++i)
             if (children[i] == component)
-                return mzComStringC::number(static_cast<int32_t>(i + 1)) + ": " +
+                return mzComStringC::number(static_cast<int64_t>(i + 1), 10) + ": " +
                        NXStr2Str(component->DisplayName());
     }
     return mzComStringC("<unknown>");
@@ -199,8 +198,7 @@ int32_t ComponentFeatureDefinition::addToProductInterface() {
 int32_t ComponentFeatureDefinition::setReferenceSet(mzComStringC name) {
     NXOpen::Assemblies::Component* component = ComponentOf(getFeatureTag());
     if (!component) return 1;
-    NXOpen::Session* session = NXOpen::Session::GetSession();
-    NXOpen::Part* work = session ? session->Parts()->Work() : nullptr;
+    NXOpen::Part* work = workPart();
     NXOpen::Assemblies::ComponentAssembly* assembly = nullptr;
     if (work) {
         assembly = work->ComponentAssembly();
