@@ -119,21 +119,8 @@ mzComVariantArrayC Document::onGetAttributes() {
             list.append(mzComVariantC(static_cast<proxyObjectC*>(held.get())));
         };
         // A tag that is no object lists only the two units, which then report themselves invalid.
-        if (auto* object = resolveAs<NXOpen::NXObject>(m_tag)) {
-            bool identified = false;
-            for (const NXOpen::NXObject::AttributeInformation& record : object->GetUserAttributes()) {
-                const parameterNativeS native = makeParameterNative(record, object);
-                if (native.name == mzComStringC("MIdent")) {
-                    if (identified) continue;
-                    identified = true;
-                    append(new ParameterAttribute(self, native,
-                                                  c.attributeClass_PARAMETER | c.attributeClass_TVIA));
-                } else {
-                    append(new ParameterAttribute(self, native,
-                                                  c.attributeClass_PARAMETER | c.attributeClass_CAD));
-                }
-            }
-        }
+        if (auto* object = resolveAs<NXOpen::NXObject>(m_tag))
+            appendUserAttributes(list, object, self, c.attributeClass_PARAMETER | c.attributeClass_TVIA);
         const int32_t unitClass = c.attributeClass_PROPERTY | c.attributeClass_CAD | c.attributeClass_TVIA;
         append(new UnitPropertyAttribute(this, mzComStringC("LengthUnit"), unitClass));
         append(new UnitPropertyAttribute(this, mzComStringC("MassUnit"), unitClass));

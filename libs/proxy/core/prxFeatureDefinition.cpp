@@ -80,19 +80,7 @@ mzComVariantArrayC FeatureDefinitionImplC::getAttributes() {
         if (!object) return list;
         const cachedProxyConstantsS& c = cachedProxyConstants();
         const ProxyPtrT<cadObjectC> self(m_owner->featureProxy());
-        bool identified = false;
-        for (const NXOpen::NXObject::AttributeInformation& record : object->GetUserAttributes()) {
-            const parameterNativeS native = makeParameterNative(record, object);
-            if (native.name == mzComStringC("MIdent")) {
-                if (identified) continue;
-                identified = true;
-                Append(list, new ParameterAttribute(self, native,
-                                                    c.attributeClass_TVIA | c.attributeClass_PROPERTY));
-            } else {
-                Append(list, new ParameterAttribute(self, native,
-                                                    c.attributeClass_PARAMETER | c.attributeClass_CAD));
-            }
-        }
+        appendUserAttributes(list, object, self, c.attributeClass_TVIA | c.attributeClass_PROPERTY);
         logical colored = false;
         const int type = typeOfTag(m_featureTag);
         if (type == kTypeComponent) {

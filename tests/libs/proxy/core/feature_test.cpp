@@ -4,6 +4,7 @@
 #include "libs/TviaCore/loader/proxy_factory.h"
 #include "libs/TviaCore/loader/proxyobj.h"
 #include "libs/TviaCore/mzcomengine.h"
+#include "libs/cdlklib/ugtviaattr.h"
 #include "libs/proxy/core/attributes/prxColorPropertyAttribute.h"
 #include "libs/proxy/core/attributes/prxParameterAttribute.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
@@ -479,6 +480,26 @@ TEST_F(Features, AddAttributeWritesTheConvertedValueOrRefusesTheClass) {
     EXPECT_EQ(
         ErrorOf([&] { d->AddAttribute(mzComStringC("q"), kCad, kString, mzComVariantC(mzComStringC("x"))); }),
         "-1 -1 Proxies Attribute creation failed. Invalid Feature handle.");
+}
+
+TEST_F(Features, AnObjectsDefinitionListsOneIdentityAsATviaProperty) {
+    // The part itself is such an object: its definition is an unknown one of the part. The part
+    // identity is a record of the meta-object core.
+    std::filesystem::copy_file(WQ5_TEST_METATREE_MODULE,
+                               core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
+    part->SetUserAttribute("A", -1, 3, 0);
+    ugPartAttrC identity = ugPartAttrC::create();
+    identity.setMIdent(mzComStringC("x"));
+    setTviaAttr(part->Tag(), identity);
+    part->SetUserAttribute("TVIAPARTIDENT_1_", -1, "y", 0);
+    std::vector<std::string> listed;
+    const mzComVariantArrayC list = createFeatureDefinition(part->Tag(), part->Tag())->GetAttributes();
+    for (int32_t i = 0; i < list.count(); ++i) {
+        const ProxyPtrT<cadAttributeC> a = variantToProxy<cadAttributeC>(list.at(i));
+        listed.push_back(Text(a->GetName()) + " " + std::to_string(a->GetAttributeClass()));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"A " + std::to_string(kParameter | kCad),
+                                                "MIdent " + std::to_string(kTvia | kProperty)}));
 }
 
 TEST_F(Features, AComponentOfAFamilyInstanceRefusesAttributes) {
