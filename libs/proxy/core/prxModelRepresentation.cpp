@@ -4,8 +4,8 @@
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
-#include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxConstants.h"
+#include "libs/proxy/core/prxFeatureDefinition.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxNxObjects.h"
 #include "platform/nxopen/uf_assem.h"
@@ -414,7 +414,7 @@ ModelRepresentation::onCreateCsysOffsetPlane(mzComStringC, ProxyPtrT<cadCsysFeat
 }
 ProxyPtrT<cadModelRepresentationGeometryC> ModelRepresentation::onGetGeometry() {
     PRX_HANDLER(kTraceFile, "onGetGeometry()", {
-        return ProxyPtrT<cadModelRepresentationGeometryC>(new NXModelRepresentationGeometryC(tag()));
+        return createModelRepresentationGeometry(tag());
     });
 }
 
