@@ -413,9 +413,7 @@ ModelRepresentation::onCreateCsysOffsetPlane(mzComStringC, ProxyPtrT<cadCsysFeat
                 "onCreateCsysOffsetPlane(name, csysFeatureDefinition, axisNr, offset)");
 }
 ProxyPtrT<cadModelRepresentationGeometryC> ModelRepresentation::onGetGeometry() {
-    PRX_HANDLER(kTraceFile, "onGetGeometry()", {
-        return createModelRepresentationGeometry(tag());
-    });
+    PRX_HANDLER(kTraceFile, "onGetGeometry()", { return createModelRepresentationGeometry(tag()); });
 }
 
 } // namespace TviaCadProxies::RIVU

@@ -467,9 +467,10 @@ TEST_F(Features, AddAttributeWritesTheConvertedValueOrRefusesTheClass) {
               "exists "
               "in 'DATUM_PLANE(0)'.");
     // NX holds a name without its outer blanks: " width " is the attribute "width", which stays.
-    EXPECT_EQ(ErrorOf([&] { d->AddAttribute(mzComStringC(" width "), kCad, kDouble, mzComVariantC(9.0)); }),
-              "-1 -1 Proxies Attribute creation failed. An attribute with the given name + ' width ' + already "
-              "exists in 'DATUM_PLANE(0)'.");
+    EXPECT_EQ(
+        ErrorOf([&] { d->AddAttribute(mzComStringC(" width "), kCad, kDouble, mzComVariantC(9.0)); }),
+        "-1 -1 Proxies Attribute creation failed. An attribute with the given name + ' width ' + already "
+        "exists in 'DATUM_PLANE(0)'.");
     EXPECT_DOUBLE_EQ(plane->GetUserAttribute("width", NXOpen::NXObject::AttributeTypeAny, -1).RealValue, 3.5);
     // A new name with blanks is written and read back as NX holds it.
     const ProxyPtrT<cadAttributeC> padded =
