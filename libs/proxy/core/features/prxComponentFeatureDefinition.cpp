@@ -52,20 +52,28 @@ mzComStringC ComponentFeatureDefinitionImplC::getFeatureType() {
     return mzComStringC("cadComponentFeatureDefinitionC");
 }
 
-cadModelDefinitionC* ComponentFeatureDefinitionImplC::getReferencedModel() {
+tag_t ComponentFeatureDefinitionImplC::referencedPart(tag_t& opened) {
+    opened = 0;
     NXOpen::Assemblies::Component* component = ComponentOf(m_component);
-    if (!component) return nullptr;
+    if (!component) return 0;
     NXOpen::Part* part = livePrototype(component);
-    if (!part) return nullptr;
+    if (!part) return 0;
     logical isFamilyInstance = false;
     UF_CALL_FLAG_TEXT(UF_PART_is_family_instance(part->Tag(), &isFamilyInstance),
                       "UF_PART_is_family_instance(part->Tag(), &is_family_instance)", 1);
-    if (!isFamilyInstance) return new ModelDefinition(part->Tag());
-    // A template this opened stays open: the definition stands on it.
+    if (!isFamilyInstance) return part->Tag();
     tag_t templatePart = 0;
-    if (loadPartFamilyTemplate(part->Tag(), templatePart) < 2 && templatePart != 0)
-        return new ModelDefinition(templatePart);
-    return new ModelDefinition(part->Tag());
+    const int loaded = loadPartFamilyTemplate(part->Tag(), templatePart);
+    if (loaded >= 2 || templatePart == 0) return part->Tag();
+    if (loaded == 1) opened = templatePart;
+    return templatePart;
+}
+
+// A template this opened stays open: the definition stands on it.
+cadModelDefinitionC* ComponentFeatureDefinitionImplC::getReferencedModel() {
+    tag_t opened = 0;
+    const tag_t part = referencedPart(opened);
+    return part != 0 ? new ModelDefinition(part) : nullptr;
 }
 
 mzComStringC ComponentFeatureDefinitionImplC::getRepresentationName() {
@@ -160,8 +168,13 @@ int32_t ComponentFeatureDefinition::onGetFeatureStatus() {
         const cachedProxyConstantsS& c = cachedProxyConstants();
         int32_t status = m_impl->getFeatureStatus();
         if (status & c.featureStatus_SUPPRESSED) return status;
-        const ProxyPtrT<cadModelDefinitionC> model = GetReferencedModel();
-        if (!model || !model->IsValid()) {
+        // The referenced model is only looked at: a template opened for it is closed again.
+        tag_t opened = 0;
+        const tag_t referenced = m_component->referencedPart(opened);
+        const bool valid =
+            referenced != 0 && ProxyPtrT<cadModelDefinitionC>(new ModelDefinition(referenced))->IsValid();
+        if (opened != 0) UF_PART_close(opened, 1, 1);
+        if (!valid) {
             status &= ~c.featureStatus_REGENERATED;
             status |= c.featureStatus_FAILED | c.featureStatus_INCOMPLETE;
         }

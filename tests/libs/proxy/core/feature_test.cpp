@@ -530,7 +530,7 @@ TEST_F(Features, AComponentOfAFamilyInstanceRefusesAttributes) {
     nxopen::test::ClearFailures();
 }
 
-TEST_F(Features, AFamilyComponentsNameClosesTheTemplateItOpened) {
+TEST_F(Features, AFamilyComponentsNameAndStatusCloseTheTemplateTheyOpened) {
     FamilyOnDisk family(TestName() + "_family");
     const std::string memberFile = family.SaveFirstMember()->FullPath().str();
     NXOpen::PartLoadStatus* status = nullptr;
@@ -543,6 +543,9 @@ TEST_F(Features, AFamilyComponentsNameClosesTheTemplateItOpened) {
         new RIVU::ComponentFeatureDefinition(part->Tag(), component->Tag()));
     const int loaded = UF_PART_ask_num_parts();
     EXPECT_EQ(Text(d->GetRepresentationName()), "m1");
+    EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+    // The status looks at the template's model and closes it again.
+    EXPECT_EQ(d->GetFeatureStatus(), kRegenerated);
     EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
     // Without the member's row the display name stands in, and the template is closed all the same.
     nxopen::test::FailCall("UF_FAM_ask_instance_data", 1600005);
