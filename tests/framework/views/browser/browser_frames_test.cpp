@@ -2,6 +2,7 @@
 // the command-state probe and the folder chooser.
 #include "framework/app/folder_browser.h"
 #include "framework/controls/toolbar/toolbar_cmd_target.h"
+#include "framework/frames/main_frame.h"
 #include "framework/views/cmd_ui_ex.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
@@ -136,9 +137,11 @@ TEST_F(Frames, TheListToolbarShowsBackAndForwardOnlyWithTheHistory) {
     }
 }
 
-// A main frame that sees (and changes) the context toolbars of the folders shown.
-class ToolbarMainFrame : public CFrameWnd, public CContextToolbarHost {
+// The framework's main frame, seeing (and changing) the context toolbars of the folders shown.
+class ToolbarMainFrame : public CQFMainFrame {
 public:
+    bool UsesToolBarManager() override { return false; }
+    using CQFMainFrame::AdjustContextToolbars;
     void AdjustContextToolbars(CHierNodeBase* node, int32_t& key, int32_t& word, uint8_t&) override {
         seen.push_back(node);
         key = 0; // no toolbar resource: the collection shows none
