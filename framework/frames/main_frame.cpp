@@ -137,6 +137,7 @@ IMPLEMENT_DYNAMIC(CQFMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CQFMainFrame, CMDIFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_WM_DESTROY()
 ON_WM_WINDOWPOSCHANGED()
 ON_WM_TIMER()
 ON_WM_ENABLE()
@@ -234,7 +235,20 @@ void CQFMainFrame::OnClose() {
     placement.length = sizeof placement;
     if (::GetWindowPlacement(m_hWnd, &placement)) SaveWindowPosition(placement);
     BeforeClose();
+    CloseHierarchyViewers(); // their panes leave the container while its windows still work
     CMDIFrameWnd::OnClose();
+}
+
+void CQFMainFrame::OnDestroy() {
+    KillTimer(kRealignTimer);
+    // Windows being destroyed cannot destroy their children any more: the viewers' frames go with
+    // the container, so they forget their viewers before those are deleted.
+    for (CQFHierarchyViewer* viewer : hierarchyViewers_.Viewers()) {
+        if (CTreeFrame* tree = viewer->GetTreeFrame()) tree->ForgetViewer(viewer);
+        if (CListFrameWithTBs* list = viewer->GetListFrame()) list->ForgetViewer(viewer);
+    }
+    CloseHierarchyViewers();
+    CMDIFrameWnd::OnDestroy();
 }
 
 bool CQFMainFrame::CanCloseFrame(bool hideApplication) {

@@ -187,6 +187,8 @@ protected:
     // class's map does so too).
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnClose();
+    // The viewers leave the container before its windows go.
+    void OnDestroy();
     void OnWindowPosChanged(WINDOWPOS* pos);
     void OnTimer(UINT_PTR id);
     void OnEnable(BOOL enable);
