@@ -5,6 +5,7 @@
 #include "framework/messages/registered_messages.h"
 #include "platform/mfc/dialog.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/win32/message_box.h"
 #include "tests/framework/frames/frame_fixture.h"
 #include "tests/framework/toolbars/manager_fixture.h"
 
@@ -203,6 +204,118 @@ TEST_F(MainFrame, FindQFMainFrameClimbsParentsAndStopsAtAFloaterThatDoesNotReach
     floater.DestroyWindow();
     control.DestroyWindow();
     child.DestroyWindow();
+}
+
+TEST_F(MainFrame, ALoneDockedBarFillsItsDockBarAndAFloatedBarGetsTheFramesMiniFrame) {
+    Adopt(new CQFMainFrame);
+    frame_->EnableStandardDocking();
+    constexpr uint32_t kBar = 7200;
+    ASSERT_TRUE(
+        manager_.AddToolbar(kBar, tmtest::Description({tmtest::Button(7201, 2), tmtest::Button(7202, 30)})));
+    auto* bar = new CQFToolbar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(frame_->CreateToolbar(bar, kBar, 0, 0, CBRS_ALIGN_ANY, CBRS_TOP));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    bar->ShowWindow(SW_SHOW);
+    frame_->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    auto* top = dynamic_cast<CQFDockBar*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(frame_->m_hWnd, static_cast<int>(AFX_IDW_DOCKBAR_TOP))));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->VisibleCount(), 1);
+    RECT dock{}, placed{};
+    ::GetClientRect(top->m_hWnd, &dock);
+    ::GetWindowRect(bar->m_hWnd, &placed);
+    ::MapWindowPoints(nullptr, top->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.right - placed.left, dock.right); // as wide as the dock bar
+
+    frame_->FloatBar(bar, 300, 260, CBRS_ALIGN_TOP);
+    auto* mini = dynamic_cast<CQFMiniDockFrameWnd*>(bar->GetParent()->GetParent());
+    ASSERT_TRUE(mini);
+    EXPECT_EQ(top->VisibleCount(), 0);
+    const DWORD style = mini->GetStyle();
+    EXPECT_EQ(style & CQFMiniDockFrameWnd::kMiniFrameStyle, CQFMiniDockFrameWnd::kMiniFrameStyle);
+    EXPECT_NE(style & CQFMiniDockFrameWnd::kMoveFrameStyle, 0u); // the bar has no dynamic size
+    EXPECT_EQ(mini->m_wndDockBar.m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_TOP);
+    EXPECT_TRUE(mini->IsWindowVisible());
+    RECT at{};
+    mini->GetWindowRect(&at);
+    EXPECT_EQ(at.left, 300);
+    EXPECT_EQ(at.top, 260);
+    // Floated again with a matching alignment the same mini frame only moves.
+    frame_->FloatBar(bar, 340, 280, CBRS_ALIGN_TOP);
+    EXPECT_EQ(bar->GetParent()->GetParent(), mini);
+    mini->GetWindowRect(&at);
+    EXPECT_EQ(at.left, 340);
+    // A vertical float gets a dock bar aligned left.
+    frame_->FloatBar(bar, 100, 100, CBRS_ALIGN_RIGHT);
+    auto* vertical = dynamic_cast<CQFMiniDockFrameWnd*>(bar->GetParent()->GetParent());
+    ASSERT_TRUE(vertical);
+    EXPECT_NE(vertical, mini);
+    EXPECT_EQ(vertical->m_wndDockBar.m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+    bar->DestroyWindow();
+}
+
+class Check : public CCmdUI {
+public:
+    void SetCheck(int check) override { checked = check; }
+    void Enable(BOOL on) override { enabled = on; }
+    int checked = -1;
+    BOOL enabled = -1;
+};
+
+TEST_F(MainFrame, TheContainerAndHelpCommandsFollowTheToolbarModeAndFeature231) {
+    struct Frame : CQFMainFrame {
+        bool WantsDialogBar() override { return true; }
+    };
+    Adopt(new Frame);
+    ASSERT_TRUE(frame_->HasDialogBar());
+    Check check;
+    check.m_nID = CQFMainFrame::kDialogBarId;
+    frame_->UpdateBarCommand(&check);
+    EXPECT_EQ(check.enabled, TRUE);
+    EXPECT_EQ(check.checked, frame_->DialogBar().DockedBar().IsVisible() ? 1 : 0);
+    const int before = check.checked;
+    frame_->ToggleBar(CQFMainFrame::kDialogBarId);
+    frame_->UpdateBarCommand(&check);
+    EXPECT_NE(check.checked, before);
+    EXPECT_EQ(manager_.barVisible.back().first, CQFMainFrame::kDialogBarId);
+    // No mode of the visibility commands: the command is disabled.
+    manager_.SetVisibilityMasks(0xFFFFFFFF, 0);
+    frame_->UpdateBarCommand(&check);
+    EXPECT_EQ(check.enabled, FALSE);
+
+    // Context help is offered unless feature 231 is on.
+    Check help;
+    help.m_nID = CQFMainFrame::kContextHelpCommand;
+    frame_->OnCmdMsg(help.m_nID, CN_UPDATE_COMMAND_UI, &help, nullptr);
+    EXPECT_EQ(help.enabled, TRUE);
+    app_.features.push_back(231);
+    frame_->OnCmdMsg(help.m_nID, CN_UPDATE_COMMAND_UI, &help, nullptr);
+    EXPECT_EQ(help.enabled, FALSE);
+}
+
+TEST_F(MainFrame, AModalFloaterKeepsTheFrameInactiveAndOpenAndHelpGoesOnlyForMenus) {
+    Adopt(new CQFMainFrame);
+    CWnd floater;
+    ASSERT_TRUE(floater.CreateEx(WS_EX_TOOLWINDOW, nullptr, "Floater", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                 CRect(100, 100, 300, 200), frame_, 0));
+    frame_->SetModalFloater(&floater);
+    EXPECT_EQ(::SendMessageA(frame_->m_hWnd, WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+    ::SendMessageA(frame_->m_hWnd, WM_SYSCOMMAND, 0xF060, 0); // SC_CLOSE only beeps
+    EXPECT_TRUE(::IsWindow(frame_->m_hWnd));
+    EXPECT_EQ(ProfileValue("lastWindowPos", "Main"), "");
+    frame_->SetModalFloater(nullptr);
+    EXPECT_NE(::SendMessageA(frame_->m_hWnd, WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+
+    // Help for a window other than the help button is swallowed.
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = 1234;
+    EXPECT_EQ(::SendMessageA(frame_->m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 1);
+    floater.DestroyWindow();
 }
 
 } // namespace
