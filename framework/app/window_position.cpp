@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr char kSection[] = "lastWindowPos";
-constexpr char kEntry[] = "Main";
 constexpr int kCount = 10;
 
 // The ten fields in their stored order.
@@ -76,7 +74,7 @@ bool ParseWindowPosition(const char* text, WINDOWPLACEMENT* placement) {
 bool SaveWindowPosition(const WINDOWPLACEMENT& placement) {
     CWinApp* app = AfxGetApp();
     if (!app) return false;
-    return app->WriteProfileString(kSection, kEntry, FormatWindowPosition(placement).c_str()) != FALSE;
+    return app->WriteProfileString(kWindowPositionSection, kWindowPositionKey, FormatWindowPosition(placement).c_str()) != FALSE;
 }
 
 bool LoadWindowPosition(WINDOWPLACEMENT* placement) {
@@ -85,6 +83,6 @@ bool LoadWindowPosition(WINDOWPLACEMENT* placement) {
         *placement = WINDOWPLACEMENT{};
         return false;
     }
-    const CString text = app->GetProfileString(kSection, kEntry, "");
+    const CString text = app->GetProfileString(kWindowPositionSection, kWindowPositionKey, "");
     return ParseWindowPosition(text, placement);
 }
