@@ -74,7 +74,8 @@ bool ParseWindowPosition(const char* text, WINDOWPLACEMENT* placement) {
 bool SaveWindowPosition(const WINDOWPLACEMENT& placement) {
     CWinApp* app = AfxGetApp();
     if (!app) return false;
-    return app->WriteProfileString(kWindowPositionSection, kWindowPositionKey, FormatWindowPosition(placement).c_str()) != FALSE;
+    return app->WriteProfileString(kWindowPositionSection, kWindowPositionKey,
+                                   FormatWindowPosition(placement).c_str()) != FALSE;
 }
 
 bool LoadWindowPosition(WINDOWPLACEMENT* placement) {
