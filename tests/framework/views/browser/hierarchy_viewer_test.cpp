@@ -131,7 +131,8 @@ TEST_F(Viewer, AStartNameNotFoundStartsAtTheRootAndOpensTheExpandDepth) {
 class MainFrame : public CQFMainFrame {
 public:
     bool UsesToolBarManager() override { return false; }
-    bool OnObjectNodeRemoved(CHierNodeBase* node, CTreeFrame* tree, CListFrame* list, CHListView* view) override {
+    bool OnObjectNodeRemoved(CHierNodeBase* node, CTreeFrame* tree, CListFrame* list,
+                             CHListView* view) override {
         removed.push_back(node);
         framesGiven = tree && list && view;
         return true;
