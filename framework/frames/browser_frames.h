@@ -156,12 +156,13 @@ protected:
     CQFToolBarEx* toolbar_ = nullptr; // deletes itself with its window
 };
 
-// What the application's main frame may change in the context toolbars of a folder: the key, a
-// second word and the permission flag.
+// What the application's main frame may change in the context toolbars of a folder a list frame
+// shows: the key, a second word and the permission flag.
+class CListFrame;
 class CContextToolbarHost {
 public:
-    virtual void AdjustContextToolbars(hierarchy::CHierNodeBase* node, int32_t& key, int32_t& word,
-                                       uint8_t& flag) = 0;
+    virtual void AdjustContextToolbars(CListFrame* listFrame, hierarchy::CHierNodeBase* node, int32_t& key,
+                                       int32_t& word, uint8_t& flag) = 0;
 
 protected:
     ~CContextToolbarHost() = default;

@@ -626,11 +626,10 @@ void CQFMainFrame::CloseHierarchyViewers() {
     viewersById_.clear();
 }
 
-void CQFMainFrame::AdjustContextToolbars(hierarchy::CHierNodeBase* node, int32_t& key, int32_t& word,
-                                         uint8_t& flag) {
-    (void)node;
+void CQFMainFrame::AdjustContextToolbars(CListFrame* listFrame, hierarchy::CHierNodeBase*, int32_t& key,
+                                         int32_t& word, uint8_t& flag) {
     int32_t permission = flag;
-    AdjustContextToolbars(static_cast<CListFrame*>(nullptr), &key, &word, &permission);
+    AdjustContextToolbars(listFrame, &key, &word, &permission);
     flag = static_cast<uint8_t>(permission);
 }
 

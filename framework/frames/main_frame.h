@@ -175,8 +175,8 @@ public:
     CControlBar* ControlBarOf(UINT id);
 
     // --- The hosts the items and frames reach the main frame through
-    void AdjustContextToolbars(hierarchy::CHierNodeBase* node, int32_t& key, int32_t& word,
-                               uint8_t& flag) override;
+    void AdjustContextToolbars(CListFrame* listFrame, hierarchy::CHierNodeBase* node, int32_t& key,
+                               int32_t& word, uint8_t& flag) override;
     void OnObjectRemoved(hierarchy::CHierNodeBase* node, CTreeFrame* treeFrame, CListFrame* listFrame,
                          CHListView* view) override;
     void OpenNode(hierarchy::CHierNodeBase* node, CTreeFrameHost* treeFrame, CListFrameHost* listFrame,

@@ -142,12 +142,15 @@ class ToolbarMainFrame : public CQFMainFrame {
 public:
     bool UsesToolBarManager() override { return false; }
     using CQFMainFrame::AdjustContextToolbars;
-    void AdjustContextToolbars(CHierNodeBase* node, int32_t& key, int32_t& word, uint8_t&) override {
+    void AdjustContextToolbars(CListFrame* list, CHierNodeBase* node, int32_t& key, int32_t& word,
+                               uint8_t&) override {
         seen.push_back(node);
+        frames.push_back(list);
         key = 0; // no toolbar resource: the collection shows none
         word = 0;
     }
     std::vector<CHierNodeBase*> seen;
+    std::vector<CListFrame*> frames;
 };
 
 TEST_F(Frames, ContextToolbarsFollowTheShownFolderUntilClosed) {
@@ -160,6 +163,7 @@ TEST_F(Frames, ContextToolbarsFollowTheShownFolderUntilClosed) {
     ASSERT_GE(main->seen.size(), 2u);
     EXPECT_EQ(main->seen[main->seen.size() - 2], Find("A"));
     EXPECT_EQ(main->seen.back(), Object("A", "z"));
+    EXPECT_EQ(main->frames.back(), ListFrame());
     EXPECT_NE(ListFrame()->GetToolbarCollection(), nullptr);
     ListFrame()->CloseToolbars();
     EXPECT_TRUE(ListFrame()->IsClosed());
