@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -66,7 +67,9 @@ TEST_F(DemoTest, TheMainFrameShowsItsBarsContainersViewerAndPlans) {
     // The main frame's client area is not left blank where the bars are.
     const pt::Image shot = pt::Snapshot(frame->m_hWnd);
     ASSERT_GT(shot.width, 0);
-    EXPECT_FALSE(demo_.Shoot().empty() && std::getenv("WQ5_SNAPSHOT_DIR"));
+    const char* shots = std::getenv("WQ5_SNAPSHOT_DIR");
+    const bool asked = shots && *shots;
+    EXPECT_EQ(demo_.Shoot().size(), asked ? 3u : 0u); // the screen, the main frame, the floater
     // Closing stores the window's place.
     ::SendMessageA(frame->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(AfxGetApp()->GetProfileString("lastWindowPos", "Main", "").IsEmpty());
