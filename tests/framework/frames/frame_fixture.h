@@ -42,6 +42,11 @@ public:
         ++saves;
         return true;
     }
+    bool ReloadConfiguration(const char* fileName) override {
+        reloaded.push_back(fileName ? fileName : "");
+        return true;
+    }
+    std::vector<std::string> reloaded;
     void CleanupBeforeExit() override {
         ++cleanups;
         CQFToolBarManager::CleanupBeforeExit();

@@ -3,6 +3,7 @@
 #include "framework/app/window_position.h"
 #include "framework/frames/main_frame_testing.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/comdlg32/commdlg.h"
 #include "platform/mfc/dialog.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/message_box.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace frametest {
@@ -316,6 +318,27 @@ TEST_F(MainFrame, AModalFloaterKeepsTheFrameInactiveAndOpenAndHelpGoesOnlyForMen
     info.iCtrlId = 1234;
     EXPECT_EQ(::SendMessageA(frame_->m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 1);
     floater.DestroyWindow();
+}
+
+TEST_F(MainFrame, TheToolbarLayoutCommandsWriteAndReloadTheChosenFile) {
+    Adopt(new CQFMainFrame);
+    const std::string path = (Folder() / "mine.tbc").string();
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        ::SetDlgItemTextA(loop.window, edt1, path.c_str());
+        pt::PressKey(VK_RETURN);
+    });
+    frame_->SendMessage(WM_COMMAND, CQFMainFrame::kSaveLayoutCommand, 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    frame_->SendMessage(WM_COMMAND, CQFMainFrame::kLoadLayoutCommand, 0);
+    EXPECT_EQ(manager_.reloaded, std::vector<std::string>{path});
+    // A cancelled dialog changes nothing.
+    pt::OnModalLoop([](const platform::user32::ModalLoop& loop) {
+        if (loop.kind == MSGF_DIALOGBOX) pt::PressKey(VK_ESCAPE);
+    });
+    frame_->SendMessage(WM_COMMAND, CQFMainFrame::kLoadLayoutCommand, 0);
+    EXPECT_EQ(manager_.reloaded.size(), 1u);
+    pt::OnModalLoop(nullptr);
 }
 
 } // namespace
