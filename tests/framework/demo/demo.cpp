@@ -209,6 +209,7 @@ bool Demo::Start(const Options& options) {
             }
     }
     if (!AddPages()) return false;
+    frame_->ApplyToolbarMode(); // the container's pages follow the toolbar mode
     frame_->ShowWindow(SW_SHOW);
     frame_->RecalcLayout();
     // Owned windows made before their frame showed are raised above it.

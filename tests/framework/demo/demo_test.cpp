@@ -5,6 +5,7 @@
 
 #include "framework/controls/toolbar/qf_toolbar.h"
 #include "framework/dialogs/selector_bar.h"
+#include "framework/toolbars/toolbar_manager.h"
 #include "framework/views/hlist_view.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
@@ -70,6 +71,19 @@ TEST_F(DemoTest, TheMainFrameShowsItsBarsContainersViewerAndPlans) {
     const char* shots = std::getenv("WQ5_SNAPSHOT_DIR");
     const bool asked = shots && *shots;
     EXPECT_EQ(demo_.Shoot().size(), asked ? 3u : 0u); // the screen, the main frame, the floater
+    // The frame's menu is the toolbar manager's; the floater and page commands toggle them.
+    auto* manager = dynamic_cast<CQFToolBarManager*>(GetToolBarManager());
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(manager->IsMenuRegistered(7100, frame->m_hMenuDefault));
+    frame->SendMessage(WM_COMMAND, CQFMainFrame::kFloaterFirst, 0);
+    EXPECT_FALSE(demo_.Floater()->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, CQFMainFrame::kFloaterFirst, 0);
+    EXPECT_TRUE(demo_.Floater()->IsWindowVisible());
+    const bool pageShown = frame->DialogBar().IsPageShown(0);
+    frame->SendMessage(WM_COMMAND, CQFMainFrame::kPageFirst, 0);
+    EXPECT_NE(frame->DialogBar().IsPageShown(0), pageShown);
+    frame->SendMessage(WM_COMMAND, CQFMainFrame::kPageFirst, 0);
+    EXPECT_EQ(frame->DialogBar().IsPageShown(0), pageShown);
     // Closing stores the window's place.
     ::SendMessageA(frame->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(AfxGetApp()->GetProfileString("lastWindowPos", "Main", "").IsEmpty());
