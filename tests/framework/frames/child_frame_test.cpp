@@ -63,6 +63,18 @@ TEST_F(ChildFrames, ALayoutChangeKeepsTheViewsWhoseCookiesAreStillWantedAndDestr
     ASSERT_TRUE(frame);
     ASSERT_TRUE(frame->ApplyLayout(false, 2, 2, 0, 0, {1, 2, 3, 4}));
     pt::PumpUntilIdle(); // the cookies are posted to the new views
+    pt::SaveSnapshot(frame_->m_hWnd, "frames_child_layout_2x2");
+    // The four panes share the client area: no pane is empty or overlaps another.
+    RECT panes[4]{};
+    for (int i = 0; i < 4; ++i) {
+        CWnd* pane = frame->MainSplitter().GetPane(i / 2, i % 2);
+        ASSERT_TRUE(pane);
+        ::GetWindowRect(pane->m_hWnd, &panes[i]);
+        EXPECT_GT(panes[i].right - panes[i].left, 50) << i;
+        EXPECT_GT(panes[i].bottom - panes[i].top, 50) << i;
+    }
+    EXPECT_LE(panes[0].right, panes[1].left);
+    EXPECT_LE(panes[0].bottom, panes[2].top);
     auto before = Views(frame);
     ASSERT_EQ(before.size(), 4u);
     std::set<uint32_t> cookies;
