@@ -2,6 +2,7 @@
 
 #include "framework/app/qf_winapp.h"
 #include "framework/frames/main_frame.h"
+#include "framework/frames/main_frame_testing.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/toolbars/toolbar_manager.h"
 
@@ -37,13 +38,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Behaviour 232 and feature 84 together, asked once.
+std::optional<bool> gEasyMark;
+
 bool EasyMarkMode() {
-    static const bool on = [] {
+    if (!gEasyMark) {
         const int32_t behaviour = CQFChildFrame::kBehaviourEasyMark;
         const int32_t feature = CQFChildFrame::kFeatureEasyMark;
-        return HasBehaviour(&behaviour) && IsFeatureEnabled(&feature);
-    }();
-    return on;
+        gEasyMark = HasBehaviour(&behaviour) && IsFeatureEnabled(&feature);
+    }
+    return *gEasyMark;
 }
 
 std::vector<CView*> ChildViews(CWnd* parent) {
@@ -54,6 +57,12 @@ std::vector<CView*> ChildViews(CWnd* parent) {
 }
 
 } // namespace
+
+namespace framework::frames::testing {
+void ForgetCaptionMode() {
+    gEasyMark.reset();
+}
+} // namespace framework::frames::testing
 
 IMPLEMENT_DYNAMIC(CQFSplitterWnd, CSplitterWnd)
 

@@ -194,5 +194,21 @@ TEST_F(ChildFrames, CommandHelpAsksForTheFramesHelpIdAndFullViewGivesTheViewBack
     EXPECT_TRUE(active->IsWindowVisible());
 }
 
+TEST_F(ChildFrames, WithBehaviour232AndFeature84TheMarkTellsOnlyThatEasyModeIsOff) {
+    app_.behaviours.push_back(CQFChildFrame::kBehaviourEasyMark);
+    app_.features.push_back(CQFChildFrame::kFeatureEasyMark);
+    Doc* document = nullptr;
+    CQFChildFrame* frame = Open(Template(IDS_TEST_FRAME_THREE_LINES), &document);
+    ASSERT_TRUE(frame);
+    document->SetTitle("Site");
+    for (const bool easy : {false, true}) {
+        app_.easy = easy;
+        frame->OnUpdateFrameTitle(TRUE);
+        CString text;
+        frame->GetWindowText(text);
+        EXPECT_EQ(std::string(text), easy ? "Site" : "Site {Professional mode}");
+    }
+}
+
 } // namespace
 } // namespace frametest

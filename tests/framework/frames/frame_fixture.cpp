@@ -35,6 +35,7 @@ LRESULT CookieView::OnSetCookie(WPARAM wParam, LPARAM) {
 
 Frames::Frames() {
     platform::testing::SetTicks(100000);
+    framework::frames::testing::ForgetCaptionMode();
     app_.folder = AppData().string();
     CWinApp::SetText(&app_.m_pszProfileName, (Folder() / "WQ5Converter.INI").string().c_str());
     SetToolBarManager(&manager_);
@@ -48,6 +49,7 @@ Frames::~Frames() {
     templates_.clear();
     SetToolBarManager(nullptr);
     framework::frames::testing::SetDeviceReset(nullptr);
+    framework::frames::testing::ForgetCaptionMode();
 }
 
 void Frames::Adopt(CQFMainFrame* frame, const RECT& rect) {

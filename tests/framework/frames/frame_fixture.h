@@ -26,7 +26,9 @@ public:
         return id && std::find(features.begin(), features.end(), *id) != features.end();
     }
 
+    bool IsEasyModeOn() override { return easy; }
     std::string folder;
+    bool easy = false;
     BOOL saveAll = TRUE;
     int documentsClosed = 0;
     std::vector<int32_t> features{2};
