@@ -1,7 +1,8 @@
 // The framework demo's start: from the application's start to the first painted main frame with
 // ten managed toolbars and the docked dialog container with its pages, a floater and the selector
-// bar (at most 300 ms). "rss_mb" is the process's resident memory right after the start, before
-// the demo stops again; each run starts a fresh application in the same process.
+// bar (at most 300 ms), without the start-up splash, whose minimum display time would be all of it. "rss_mb"
+// is the process's resident memory right after the start, before the demo stops again; each run starts a
+// fresh application in the same process.
 #include "tests/framework/demo/demo.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,7 @@ void BM_DemoStartToFirstPaint(benchmark::State& state) {
         options.dataFolder = data.string();
         options.documents = false;
         options.toolbars = 10;
+        options.splash = false; // its minimum display time of 2.5 s would be all the figure
         framedemo::Demo demo;
         const auto start = std::chrono::steady_clock::now();
         const bool started = demo.Start(options) && demo.PaintOnce();

@@ -4,6 +4,7 @@
 // context toolbars of the folder shown.
 #pragma once
 
+#include "framework/frames/context_help.h"
 #include "framework/views/hlist_view.h"
 #include "framework/views/tree_views.h"
 #include "platform/mfc/frame.h"
@@ -22,8 +23,13 @@ constexpr UINT kListToolbarAlternate = 2190;
 constexpr UINT kCommand2348 = 2348;
 } // namespace framework::frames
 
-class CTreeOrListFrame : public CFrameWnd {
+class CTreeOrListFrame : public CFrameWnd, public CQFHelpIdSource {
 public:
+    // Context help: the frame's help id (none: the request goes on to its parents).
+    uint32_t GetContextHelpId(bool* popup) override {
+        *popup = false;
+        return m_nIDHelp;
+    }
     CTreeOrListFrame() = default;
     // Tells the viewer the frame is gone.
     ~CTreeOrListFrame() override;

@@ -5,6 +5,7 @@
 // ("KELVORA::WM_GET_LAYOUT_COOKIE") and can show its active view alone (full view).
 #pragma once
 
+#include "framework/frames/context_help.h"
 #include "platform/mfc/doctemplate.h"
 #include "platform/mfc/mdi.h"
 #include "platform/mfc/splitter.h"
@@ -55,7 +56,7 @@ private:
     bool sideBySide_ = false;
 };
 
-class CQFChildFrame : public CMDIChildWnd {
+class CQFChildFrame : public CMDIChildWnd, public CQFHelpIdSource {
     DECLARE_DYNCREATE(CQFChildFrame)
 
 public:
@@ -84,6 +85,11 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // Context help: the help string of its template, shown as a popup.
+    uint32_t GetContextHelpId(bool* popup) override {
+        *popup = true;
+        return m_nIDHelp;
+    }
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     // Shows the active view alone (on) or back in its pane (off).

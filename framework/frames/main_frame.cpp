@@ -7,6 +7,7 @@
 #include "framework/dialogs/files/file_dialogs.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/features/feature_manager.h"
+#include "framework/frames/context_help.h"
 #include "framework/frames/main_frame_testing.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/toolbars/toolbar_manager.h"
@@ -224,7 +225,7 @@ BOOL CQFMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
 }
 
 void CQFMainFrame::WinHelp(DWORD_PTR data, UINT command) {
-    if (CWinApp* app = AfxGetApp()) app->WinHelp(data, command);
+    RouteContextHelp(data, command);
 }
 
 // --- Closing

@@ -5,6 +5,7 @@
 // and the floating frame of its docking.
 #pragma once
 
+#include "framework/app/shell_hooks.h"
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/frames/hierarchy_viewer.h"
 #include "platform/mfc/docking.h"
@@ -60,7 +61,8 @@ public:
 class CQFMainFrame : public CMDIFrameWnd,
                      public CContextToolbarHost,
                      public CRemovedObjectHost,
-                     public CNodeOpenHost {
+                     public CNodeOpenHost,
+                     public CQFModeSwitchFrame {
     DECLARE_DYNAMIC(CQFMainFrame)
 
 public:
@@ -117,7 +119,7 @@ public:
                                      CListFrame* listFrame, CHListView* listView) {
         return false;
     }
-    virtual void SyncDialogBarToToolbars(bool flag);
+    void SyncDialogBarToToolbars(bool flag) override;
     virtual void StoreDialogBarInToolbars();
     virtual void ShowBar(UINT id, bool show);
     virtual void NotifyDialogBar(intptr_t argument);
@@ -127,8 +129,8 @@ public:
     virtual bool Reserved5(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return true; }
     virtual void Reserved6(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {}
     virtual void EnableDockingFor(uint32_t mask);
-    virtual void BeginModeSwitch();
-    virtual void EndModeSwitch(bool on);
+    void BeginModeSwitch() override;
+    void EndModeSwitch(bool on) override;
     virtual int32_t Reserved7() { return 0; }
     virtual CQFHierarchyViewer* CreateHierarchyViewer(const QFHierarchyViewerConfig& description);
     virtual CQFHierarchyViewer* OpenHierarchyViewer(hierarchy::CHierarchy* tree,
@@ -151,7 +153,7 @@ public:
     virtual int32_t IsQFMainFrame() { return 1; }
     virtual int32_t OnSuspendGraphicsDevices();
 
-    // Context help goes to the application's help.
+    // Context help (command 1): the window under the cursor decides (RouteContextHelp).
     virtual void WinHelp(DWORD_PTR data, UINT command = 1);
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;

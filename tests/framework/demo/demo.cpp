@@ -1,6 +1,7 @@
 #include "tests/framework/demo/demo.h"
 
 #include "framework/app/qf_winapp.h"
+#include "framework/app/splash.h"
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/toolbars/toolbar_manager.h"
@@ -42,7 +43,9 @@ public:
     }
     bool IsFeatureEnabled(const int32_t* id) override { return id && (*id == 2 || *id == 5); }
     void GetDataFolder(CString& out, UINT, UINT) override { out = dataFolder.c_str(); }
+    bool WantsSplash() override { return splash; }
     std::string dataFolder;
+    bool splash = true;
 };
 
 class Constructor : public CQFNodeConstructorImpl {
@@ -178,14 +181,13 @@ bool Demo::Start(const Options& options) {
     framework::app::testing::SetProgramPath(options.bundles + "/WQ5Converter.exe");
     state_->app = std::make_unique<DemoApp>();
     state_->app->dataFolder = options.dataFolder;
+    state_->app->splash = options.splash;
     SetToolBarManager(&state_->manager);
     if (!state_->app->InitInstance()) {
         error_ = "the application did not start (language and skin libraries in " + options.bundles + "?)";
         return false;
     }
-    state_->started = true;
-    // The start-up splash shows here (CQFSplashDisplay, through the application's ShowSplash); it
-    // closes once the main window below is first shown.
+    state_->started = true; // the start-up splash shows from here until the main window is shown
 
     frame_ = new DemoMainFrame;
     frame_->toolbarCount = options.toolbars;
@@ -222,6 +224,13 @@ bool Demo::Start(const Options& options) {
     if (!options.textureFolder.empty() && !OpenDatabase(options.textureFolder)) return false;
     if (options.documents && !OpenDocuments()) return false;
     frame_->RecalcLayout();
+    if (state_->app->Splash()) {
+        // The screen as the splash leaves it, then the splash goes as at the first idle time.
+        pt::PumpUntilIdle();
+        pt::SaveSnapshot(nullptr, "demo_start");
+        pt::SaveSnapshot(state_->app->Splash()->Window(), "demo_splash");
+        state_->app->CloseSplash(frame_);
+    }
     return true;
 }
 
@@ -349,8 +358,7 @@ bool Demo::OpenDocuments() {
 
 bool Demo::PaintOnce() {
     if (!frame_) return false;
-    frame_->painted = false;
-    frame_->UpdateWindow();
+    frame_->UpdateWindow(); // a frame painted already (while the splash waited) stays painted
     pt::PumpUntilIdle();
     return frame_->painted;
 }

@@ -21,6 +21,7 @@ struct Options {
     std::string textureFolder; // the pictures the database holds (none: no database, no viewer)
     int toolbars = 10;
     bool documents = true;
+    bool splash = true; // the start-up splash, shown at least 2.5 s
 };
 
 class DemoMainFrame : public CQFMainFrame {
@@ -48,7 +49,7 @@ public:
     // Starts the application and shows the main frame with everything in it; false when a part
     // could not be made (what is missing is in Error()).
     bool Start(const Options& options);
-    // Pumps until the frame has painted once; answers whether it did.
+    // Pumps until the frame has painted; answers whether it painted since it was made.
     bool PaintOnce();
     // Writes the pictures (WQ5_SNAPSHOT_DIR); answers the paths written.
     std::vector<std::string> Shoot();

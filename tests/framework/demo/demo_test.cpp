@@ -92,6 +92,7 @@ TEST_F(DemoTest, TheMainFrameShowsItsBarsContainersViewerAndPlans) {
 TEST_F(DemoTest, StartsWithoutADatabase) {
     framedemo::Options options = Options(false);
     options.documents = false;
+    options.splash = false;
     ASSERT_TRUE(demo_.Start(options)) << demo_.Error();
     EXPECT_TRUE(demo_.PaintOnce());
     EXPECT_EQ(demo_.Viewer(), nullptr);
