@@ -101,6 +101,10 @@ std::vector<StoredTexture> ReadStoredTextureIndex(std::span<const BYTE> bytes);
 // when nothing is left, so it always names a file inside the object folder.
 std::string AutoSaveFileName(const std::string& objectUrl);
 
+// Reads the sub-animations of the object's model into the record (count, range over all clips,
+// frame rate); false when the object has no model or the model no animation.
+bool SetUpAnimationRecord(Object_* object, AnimationState& state);
+
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
     CPreviewCtrl();
@@ -198,8 +202,8 @@ public:
     void HandleChunk(const ModelDataRecord& record, int32_t index);
     // The click-animation word of the host part under the pointer; -1 for none.
     int32_t ClickAnimationUnderPointer();
-    // The animation set-up of a host object (animation work).
-    void SetUpObjectAnimation(int32_t index) {}
+    // The animation record of a host object (its place in the host list) set up from its model.
+    void SetUpObjectAnimation(int32_t index);
     // The shadow calculation (shadows.cpp): the scene's shadows computed anew (with update, the
     // shadows that exist are kept); false when the control window is gone afterwards.
     bool CalculateShadows(bool update);
@@ -212,6 +216,9 @@ public:
     void UpdateScrollBars();
     // Shows or hides the animation buttons and slider for the current object.
     void UpdateAnimationControls();
+    // The shown animation controls set to the current object's animation: the slider enabled at
+    // its time, play and stop as it plays or not.
+    void SyncAnimationControls();
     // Command 32779: HideControls to its opposite through its own put.
     void ToggleControlBars();
     // The download panel (also the idle panel while nothing is loaded) into the context.
@@ -676,8 +683,39 @@ public:
     void SetupObjectAnimation(int32_t entry);
     // Starts sub-animation `sub` of the entry's object; false when it has none of that number.
     bool StartEntrySubAnimation(int32_t entry, LONG sub, bool repeat);
+    // The start of a sub-animation on an animation record (animation.cpp): the clip's range from
+    // now, the buttons when it is the current object's (index: the entry, or the render-list part
+    // without a table), AnimationStarted with that index current.
+    bool StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
+                                 bool repeat);
     const SnapParameters& Snap() const { return snap_; }
     bool AnimationsRunning() const { return animationsRunning_; }
+
+    // Animations of the render list (animation.cpp). Each drawn part has an animation record:
+    // its object-table entry's, or for a host's object a record of its own.
+    AnimationState* PartAnimation(size_t part);
+    // The index of the first render-list part whose record has an animation; -1 when none.
+    int32_t FirstAnimatedPart();
+    // The render-list part showing the entry's object; -1 when it is not drawn.
+    int32_t PartOfEntry(int32_t entry);
+    // Plays the part's whole animation (false when it has none) or stops it (false only for an
+    // index outside the render list), with the buttons, events and notification that follow.
+    bool StartPartAnimation(int32_t part);
+    bool StopPartAnimation(int32_t part);
+    // One step of the running animations at the control's clock: the times move on, a finished
+    // one stops (or restarts with repeat) and the slider follows the current object.
+    void StepAnimations();
+    // The records' times given to their engine objects before a frame.
+    void ApplyAnimationTimes();
+    // The play and stop buttons as a playing (or stopped) animation of the current object shows
+    // them.
+    void SetAnimationButtons(bool playing);
+    // The slider at the current object's place in its animation.
+    void UpdateAnimationSlider();
+    HRESULT STDMETHODCALLTYPE StartAnimation() override;
+    static constexpr UINT_PTR kTimerRepaint = 50;
+    static constexpr UINT kRepaintPeriod = 5;
+    static constexpr WORD kCommandWholeAnimation = 28000, kLastAnimationCommand = 28256;
 
     // Folders, thumbnails, context callbacks and small services (further_members.cpp).
     HRESULT STDMETHODCALLTYPE BrowseForTexturePath() override;
@@ -758,6 +796,12 @@ private:
     // The window's commands (WM_COMMAND); true when handled.
     bool OnCommand(WORD command, WORD code, LRESULT& result);
     static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
+    // Commands 28000 to 28256: the current object's whole animation or sub-animation n - 28001,
+    // or stopping the one that plays.
+    void AnimationCommand(WORD command);
+    // Whether a record is the current object's (its entry, else the first animated part).
+    bool IsCurrentPart(int32_t part);
+    void RecomputeAnimationsRunning();
     // An arrow key's turn: one property change, the view notification, the container told.
     void TurnByKey(float phi, float psi, DISPID dispid);
     void ReadLanguage();
@@ -780,9 +824,6 @@ private:
     HRESULT PutAngles(float phi, float psi, DISPID dispid); // degrees
     // The animation state CurrentTime and AnimSpeed act on; null when there is none.
     AnimationState* CurrentAnimation();
-    // The index of the first animated displayed entry; -1 when none (the render list is the
-    // loading work's: until then nothing is displayed).
-    int32_t FirstAnimatedPart() const { return -1; }
     HRESULT ReportLanguageError();
 
     bool HoldCommandTarget();
@@ -900,6 +941,8 @@ private:
     // The host's per-object records (44 bytes; the float at byte 16 starts at 1), parallel to
     // hostObjects_.
     struct HostObjectRecord {
+        int32_t entry = -1;       // the object-table entry drawn, -1 for a host's object
+        AnimationState animation; // a host object's own record (speed 1)
         int32_t words[4] = {};
         float scale = 1.0f;
         int32_t rest[6] = {};

@@ -98,6 +98,7 @@ bool CPreviewCtrl::PrintScene(HDC dc, const RECT& bounds) {
         return false;
     }
     if (!backgroundGroup_) CreateTextureGroup(&background_.desc, &backgroundGroup_);
+    ApplyAnimationTimes();
 
     printing_ = true;
     StatusRecord record;

@@ -461,9 +461,14 @@ TEST_F(ControlWindowTest, AZoomAboutAPointKeepsThatPointUnderThePointer) {
     Release(house);
 }
 
+// The play button with nothing animated starts nothing and leaves the focus (the animation tests
+// press it with an animated object).
 TEST_F(ControlWindowTest, TheAnimationButtonsCountOnlyAsClicks) {
     TestHost host(100, 100);
-    for (WORD command : {58006, 58007}) {
+    SetFocus(nullptr);
+    SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(58006, 0), 0);
+    EXPECT_NE(GetFocus(), host.Window());
+    for (WORD command : {58007}) {
         SetFocus(nullptr);
         SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(command, 1), 0);
         EXPECT_NE(GetFocus(), host.Window()) << command;
