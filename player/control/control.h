@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ std::string AutoSaveFileName(const std::string& objectUrl);
 // Reads the sub-animations of the object's model into the record (count, range over all clips,
 // frame rate); false when the object has no model or the model no animation.
 bool SetUpAnimationRecord(Object_* object, AnimationState& state);
+
+// The tooltip's size for a text: measured in the default GUI font from 80 pixels wide, broken at
+// words unless the text breaks its own lines.
+SIZE MeasureToolTipText(const std::string& text);
 
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
@@ -713,6 +718,20 @@ public:
     // The slider at the current object's place in its animation.
     void UpdateAnimationSlider();
     HRESULT STDMETHODCALLTYPE StartAnimation() override;
+    // The tooltip (tooltip.cpp): the hover text beside the pointer in a popup of its own.
+    // Shows it when there is hover text and the pointer is over the control's client area.
+    void ShowToolTip();
+    // Hides it and forgets the hover text and its place.
+    void HideToolTip();
+    // After the subobject under the pointer changed: the tooltip comes after TooltipTimeout
+    // milliseconds (at once when one was shown), never with -1.
+    void StartToolTipTimer(bool tooltipWasShown);
+    bool ToolTipShown() const { return tooltipShown_; }
+    HWND ToolTipWindow() const { return tooltipWindow_; }
+    const std::optional<std::string>& HoverText() const { return hoverText_; }
+    static constexpr UINT_PTR kTimerToolTip = 33;
+    // While a script's drag-in move runs the pointer tracking stands still.
+    bool DragInActive() const { return dragInActive_; }
     static constexpr UINT_PTR kTimerRepaint = 50;
     static constexpr UINT kRepaintPeriod = 5;
     static constexpr WORD kCommandWholeAnimation = 28000, kLastAnimationCommand = 28256;
@@ -1074,6 +1093,11 @@ private:
     POINT tooltipAt_{0, 0};
     bool tooltipShown_ = false;
     HWND tooltipWindow_ = nullptr;
+    // The text shown for the subobject under the pointer: the name a sink gave, else its name in
+    // the control's language; none without either.
+    std::optional<std::string> hoverText_;
+    void DestroyToolTipWindow();
+    bool dragInActive_ = false; // set by the script's drag-in while its move runs
     SnapParameters snap_;
     bool animationsRunning_ = false;
     bool animationControlsShown_ = false;

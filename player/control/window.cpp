@@ -213,6 +213,11 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    if (message == WM_TIMER && wParam == kTimerToolTip) {
+        ShowToolTip();
+        result = 0;
+        return true;
+    }
     if (message == WM_TIMER && wParam == kTimerRepaint) {
         if (animationsRunning_)
             InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -238,17 +243,29 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam), HIWORD(wParam), result);
     case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
+        // The pointer over another window takes the tooltip away.
+        if (reinterpret_cast<HWND>(wParam) != window) {
+            if (tooltipShown_) HideToolTip();
+            return false;
+        }
+        if (tooltipShown_) {
+            SetCursor(LoadCursorA(nullptr, MakeIntResource(32512)));
+            result = TRUE;
+            return true;
+        }
+        if (LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
             result = TRUE;
             return true;
         }
         return false;
     case WM_KEYDOWN:
+        HideToolTip();
         if (!KeyDown(static_cast<UINT>(wParam))) return false;
         result = 0;
         return true;
     case WM_DESTROY:
         KillTimer(m_hWnd, kTimerRepaint);
+        HideToolTip();
         ReleaseWindowResources();
         started_ = false;
         viewChanged_ = true;
