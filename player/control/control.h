@@ -188,10 +188,12 @@ public:
     // Whether an object download still fills the entry (DeleteAllObjects keeps it); the loading
     // work answers for its downloads.
     bool EntryBeingLoaded(int32_t id) const { return false; }
-    // Starts the download of the stored object URL into the current entry.
-    void StartObjectLoad();
+    // Starts the download of the stored object URL into the entry.
+    void StartObjectLoad(int32_t entry);
     // The pending ObjectURL load: a new entry for it and its download started.
     void StartPendingLoad();
+    // The pending load once the control has started and while no object is displayed; 1 always.
+    int StartPendingObjectDownload();
     bool DownloadsRunning() const;
     // Message 1099 restarts a download at its next address; true when handled.
     bool OnDownloadMessage(UINT message, LPARAM lParam);
@@ -290,8 +292,13 @@ public:
     // Renders the scene into the control window through the engine.
     void RenderFrame(HDC dc);
     // Drawing into another context (printing.cpp): a printer, a metafile or a context without a
-    // window. The picture needs stretching and large bitmaps, else the page says it cannot print.
-    void DrawForPrinting(HDC dc, const RECT& bounds);
+    // window. The picture needs stretching and large bitmaps, else the page says it cannot print;
+    // it is rendered at 1 / scale of the bounds' pixels each way and stretched over them (the
+    // control's own printing 2, a container drawing into its target context 4).
+    void DrawForPrinting(HDC dc, const RECT& bounds, int scale);
+    static constexpr int kOwnPrintScale = 2, kContainerPrintScale = 4;
+    // The pixel size of the last printed picture (0 x 0 before any).
+    SIZE PrintedPictureSize() const { return printedPicture_; }
     static bool CanPrintPicture(HDC dc);
     bool Printing() const { return printing_; }
     // The magnifier (magnifier.cpp): a lens over the scene around the pointer, the scene under it
@@ -805,7 +812,7 @@ private:
     // The render request of the frames, made once.
     void PrepareRequest();
     // Renders the host's scene tile by tile into the bounds; false when it could not.
-    bool PrintScene(HDC dc, const RECT& bounds);
+    bool PrintScene(HDC dc, const RECT& bounds, int scale);
     // The degraded mark at the client's top right, 3 pixels in.
     void DrawDegradedMark(HDC dc);
     // This frame's lens (one reference for the caller); null when the magnifier is off, the
@@ -1008,6 +1015,7 @@ private:
     double shadowProgressSeconds_ = 0;
     uint64_t shadowProgressCalls_ = 0;
     bool printing_ = false;
+    SIZE printedPicture_{0, 0};
     bool lastFrameDegraded_ = false;
     bool magnifierShown_ = false;
     float magnifierZoom_ = 2.0f;

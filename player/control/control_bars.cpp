@@ -601,7 +601,8 @@ HRESULT CPreviewCtrl::Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETD
                            ViewContinueProc continueFunction, ULONG_PTR continueValue) {
     if (!startFailed_ && !noDirect3D_ && (!objectUrl_.empty() || !hostObjects_.empty())) {
         if (targetDC && targetDC == drawDC && bounds) {
-            DrawForPrinting(drawDC, RECT{bounds->left, bounds->top, bounds->right, bounds->bottom});
+            DrawForPrinting(drawDC, RECT{bounds->left, bounds->top, bounds->right, bounds->bottom},
+                            kContainerPrintScale);
             return S_OK;
         }
         return ControlCore::Draw(aspect, index, aspectInfo, targetDevice, targetDC, drawDC, bounds,

@@ -479,7 +479,7 @@ void CPreviewCtrl::StartPendingLoad() {
     entry->wanted = true;
     entry->url = objectUrl_;
     if (!objects_.Find(objects_.current)) objects_.current = id;
-    StartObjectLoad();
+    StartObjectLoad(id);
 }
 
 HRESULT CPreviewCtrl::get_BackPictureURL(BSTR* result) {

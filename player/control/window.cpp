@@ -129,7 +129,7 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     }
     HWND window = WindowFromDC(dc);
     if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || window == nullptr) {
-        DrawForPrinting(dc, bounds);
+        DrawForPrinting(dc, bounds, kOwnPrintScale);
         return;
     }
     if (window == m_hWnd) {
@@ -140,7 +140,7 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
             ShowMissingBackgroundPicture();
         }
         // The paint after ObjectURL was set starts its load.
-        if (started_ && loadPending_) StartPendingLoad();
+        StartPendingObjectDownload();
     } else if (!m_hWnd) {
         // Before the control has its own window there is nothing to draw with.
         return;

@@ -254,7 +254,8 @@ TEST_F(ControlBarsTest, APrintedPageWithoutAnObjectShowsThePanelPictureCentred) 
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(300, 200, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    playertest::Ctrl(control)->DrawForPrinting(dc, RECT{0, 0, 300, 200});
+    playertest::Ctrl(control)->DrawForPrinting(dc, RECT{0, 0, 300, 200},
+                                               player::CPreviewCtrl::kOwnPrintScale);
     EXPECT_EQ(GetPixel(dc, 2, 2) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_NE(GetPixel(dc, 150, 100) & 0xFFFFFF, 0xFFFFFFu) << "the picture's cube in the middle";
     SelectObject(dc, old);

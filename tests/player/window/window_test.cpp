@@ -610,3 +610,37 @@ TEST_F(ControlWindowTest, EndingTheMouseCaptureReleasesItAndPostsTheCaptureMessa
 }
 
 } // namespace
+
+namespace {
+
+// An ObjectURL put before the control has its view waits for the first paint, which starts its
+// download into the entry made for it, not into whatever entry was current.
+TEST_F(ControlWindowTest, ThePendingObjectLoadStartsAtTheFirstPaintIntoItsOwnEntry) {
+    TestHost host(200, 150);
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_FALSE(control->ViewExists());
+    const std::string address = (dir_.path() / "missing.z3q").string();
+    BSTR url = SysAllocString(std::u16string(address.begin(), address.end()).c_str());
+    ASSERT_EQ(host.Player()->put_ObjectURL(url), S_OK);
+    SysFreeString(url);
+    EXPECT_TRUE(control->LoadPending());
+    EXPECT_EQ(control->Objects().Count(), 0);
+    // Entries a script added meanwhile, the second current.
+    LONG first = -1, second = -1;
+    BSTR none = SysAllocString(u"");
+    ASSERT_EQ(host.Player()->AddObject(none, &first), S_OK);
+    ASSERT_EQ(host.Player()->AddObject(none, &second), S_OK);
+    SysFreeString(none);
+    control->Objects().current = second;
+    EXPECT_EQ(control->StartPendingObjectDownload(), 1) << "not started yet: nothing happens";
+    EXPECT_TRUE(control->LoadPending());
+    host.Paint();
+    EXPECT_FALSE(control->LoadPending());
+    ASSERT_EQ(control->Objects().Count(), 3);
+    EXPECT_EQ(control->Objects().Find(second)->url, "") << "the current entry keeps what it had";
+    EXPECT_EQ(control->Objects().current, second);
+    ASSERT_NE(control->Objects().Find(2), nullptr);
+    EXPECT_EQ(control->Objects().Find(2)->url, address);
+}
+
+} // namespace
