@@ -144,6 +144,12 @@ TEST_F(AnimationTest, TheHouseSlidesWhileTheSliderAndButtonsFollowAndTheEndStops
     ASSERT_GE(before, 0);
     EXPECT_NE(before, during) << "the house moved with the animation";
     EXPECT_TRUE(control->AnimationsRunning());
+    // The repaint timer carries the motion on; its tick asks for the next frame.
+    EXPECT_TRUE(KillTimer(host.Window(), player::CPreviewCtrl::kTimerRepaint));
+    ValidateRect(host.Window(), nullptr);
+    SendMessageA(host.Window(), WM_TIMER, player::CPreviewCtrl::kTimerRepaint, 0);
+    RECT dirty{};
+    EXPECT_TRUE(GetUpdateRect(host.Window(), &dirty, FALSE));
 
     clock += 2500; // past the end: the end pose, stopped, done once
     const platform::testing::Image end = host.Paint();
@@ -159,6 +165,7 @@ TEST_F(AnimationTest, TheHouseSlidesWhileTheSliderAndButtonsFollowAndTheEndStops
     host.Paint();
     EXPECT_EQ(house.Count(kAnimationDone), 1);
     EXPECT_FLOAT_EQ(state->currentTime, 4.0f) << "a stopped animation stays where it ended";
+    EXPECT_FALSE(KillTimer(host.Window(), player::CPreviewCtrl::kTimerRepaint)) << "nothing moves any more";
 }
 
 // AnimPlaying plays the whole animation with repeat: past its end it starts again.

@@ -110,6 +110,29 @@ TEST_F(ControlBarsTest, TheWindowTreeShowsScrollBarsZoomButtonsAndTheSliderOfAnA
     EXPECT_TRUE(IsWindowVisible(c.horizontal));
 }
 
+// Removing the objects takes the animation row away again and gives the 3D area its height back.
+TEST_F(ControlBarsTest, RemovingTheAnimatedObjectHidesTheAnimationControls) {
+    InitCommonControls();
+    TestHost host(400, 300);
+    ShowHouse(host);
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_EQ(host.Player()->put_HideControls(VARIANT_FALSE), S_OK);
+    host.Paint();
+    const player::CPreviewCtrl::ChildWindows& c = control->Children();
+    const RECT without = ClientRectOf(c.vertical, host.Window());
+    MakeCurrentObjectAnimated(control);
+    host.Paint();
+    ASSERT_TRUE(IsWindowVisible(c.slider));
+    EXPECT_LT(ClientRectOf(c.vertical, host.Window()).bottom, without.bottom);
+    ASSERT_EQ(host.Player()->DeleteAllObjects(), S_OK);
+    host.Paint();
+    for (HWND child : {c.startAnimation, c.stopAnimation, c.slider}) {
+        EXPECT_FALSE(IsWindowVisible(child));
+        EXPECT_FALSE(IsWindowEnabled(child));
+    }
+    EXPECT_EQ(ClientRectOf(c.vertical, host.Window()).bottom, without.bottom);
+}
+
 TEST_F(ControlBarsTest, WithHideControlsAnAnimatedObjectShowsNoAnimationControls) {
     InitCommonControls();
     TestHost host(300, 200);
