@@ -86,12 +86,12 @@ bool CPreviewCtrl::IsCurrentPart(int32_t part) {
 }
 
 void CPreviewCtrl::RecomputeAnimationsRunning() {
+    // Only what is drawn counts: a hidden entry's playing record would keep the repeat timer
+    // running for frames that never step it.
+    RebuildRenderList();
     animationsRunning_ = false;
     for (size_t part = 0; part < hostRecords_.size() && !animationsRunning_; ++part)
         if (const AnimationState* state = PartAnimation(part); state && state->playing)
-            animationsRunning_ = true;
-    for (int32_t id = 0; id < objects_.Count() && !animationsRunning_; ++id)
-        if (const ObjectEntry* entry = objects_.Find(id); entry && entry->animation.playing)
             animationsRunning_ = true;
 }
 

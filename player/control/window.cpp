@@ -393,6 +393,8 @@ void CPreviewCtrl::ApplyHostObjectRecords() {
         QVReleaseModel(&model);
         SetUpObjectAnimation(static_cast<int32_t>(index));
     }
+    // New objects: the animation controls start over for them.
+    UpdateAnimationControls();
 }
 
 void CPreviewCtrl::HandleChunk(const ModelDataRecord& record, int32_t index) {
