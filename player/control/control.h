@@ -735,7 +735,6 @@ public:
     void StartToolTipTimer(bool tooltipWasShown);
     bool ToolTipShown() const { return tooltipShown_; }
     HWND ToolTipWindow() const { return tooltipWindow_; }
-    const std::optional<std::string>& HoverText() const { return hoverText_; }
     static constexpr UINT_PTR kTimerToolTip = 33;
     // While a script's drag-in move runs the pointer tracking stands still.
     bool DragInActive() const { return dragInActive_; }
@@ -782,6 +781,8 @@ public:
     HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;
     // The shown objects as an object stream file (replacing the target only when complete).
     bool WriteShownObjectsAsP3D(const std::string& target);
+    // The text shown for the subobject under the pointer (the tooltip's).
+    const std::optional<std::string>& HoverText() const { return hoverText_; }
 
 protected:
     void* FindInterfacePointer(REFIID riid) override;
@@ -1101,9 +1102,6 @@ private:
     POINT tooltipAt_{0, 0};
     bool tooltipShown_ = false;
     HWND tooltipWindow_ = nullptr;
-    // The text shown for the subobject under the pointer: the name a sink gave, else its name in
-    // the control's language; none without either.
-    std::optional<std::string> hoverText_;
     void DestroyToolTipWindow();
     bool dragInActive_ = false; // set by the script's drag-in while its move runs
     SnapParameters snap_;
@@ -1124,6 +1122,9 @@ private:
     std::shared_ptr<ThumbnailJob> thumbnail_;
     bool objectConstructorHandedOut_ = false;
     bool texturesChanged_ = false;
+    // The text shown for the subobject under the pointer: the name a sink gave, else its name in
+    // the control's language; none without either.
+    std::optional<std::string> hoverText_;
 };
 
 } // namespace player

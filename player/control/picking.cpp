@@ -153,11 +153,11 @@ void CPreviewCtrl::TrackPointer(POINT client) {
     const int32_t saved = objects_.eventObject;
     objects_.eventObject = entry;
     events_.Fire_SubObjectPicked(subobject, std::string(), std::string(), &display);
-    objects_.eventObject = saved;
     if (subobject < 0 || display.empty())
         hoverText_.reset();
     else
         hoverText_ = display;
+    objects_.eventObject = saved;
     StartToolTipTimer(tooltipWasShown);
 }
 
