@@ -9,6 +9,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/threads.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
@@ -641,6 +642,12 @@ TEST_F(ControlWindowTest, ThePendingObjectLoadStartsAtTheFirstPaintIntoItsOwnEnt
     EXPECT_EQ(control->Objects().current, second);
     ASSERT_NE(control->Objects().Find(2), nullptr);
     EXPECT_EQ(control->Objects().Find(2)->url, address);
+    // The download of the missing file fails on its own; it ends before the control goes.
+    for (int i = 0; i < 1000 && control->DownloadsRunning(); ++i) {
+        platform::testing::PumpUntilIdle();
+        Sleep(5);
+    }
+    EXPECT_FALSE(control->DownloadsRunning());
 }
 
 } // namespace
