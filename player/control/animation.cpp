@@ -14,7 +14,10 @@
 namespace player {
 namespace {
 
-constexpr DISPID kAnimPlaying = 0xB;
+constexpr DISPID kAnimPlaying = 0xB, kPhi = 0xD, kPsi = 0xE;
+// Beyond this many radians the rotation counts again from the angles it reached.
+constexpr float kRotationRestart = 31.415928f;
+constexpr float kDegreesPerRadian = 57.29578f;
 constexpr DISPID kObjectHasAnimation = 7;
 
 // The clips of the object's model; false when the object has no model or the model no
@@ -190,6 +193,37 @@ void CPreviewCtrl::StepAnimations() {
     RecomputeAnimationsRunning();
     // The slider shows where the current object is, also the end it just reached.
     UpdateAnimationSlider();
+}
+
+bool CPreviewCtrl::Rotating() const {
+    return !walkthrough_ && (spinPhi_ != 0 || spinPsi_ != 0);
+}
+
+void CPreviewCtrl::StepRotation() {
+    if (!Rotating() || !viewExists_) return;
+    const DWORD now = Now();
+    if (spinStartTick_ == 0) {
+        // The first step only starts the count.
+        spinStartTick_ = now;
+        return;
+    }
+    const float seconds = static_cast<float>(now - spinStartTick_) / 1000.0f;
+    float phi = view_.Phi() / kDegreesPerRadian, psi = view_.Psi() / kDegreesPerRadian;
+    if (spinPhi_ != 0) phi = spinPhi_ * seconds + spinReferencePhi_;
+    if (spinPsi_ != 0) psi = spinPsi_ * seconds + spinReferencePsi_;
+    view_.SetAnglesDegrees(phi * kDegreesPerRadian, psi * kDegreesPerRadian);
+    viewChanged_ = true;
+    ReleaseLights(); // the rig follows the camera
+    if (FreezeCount() == 0) {
+        Notify(kPhi);
+        Notify(kPsi);
+    }
+    NotifyViewChanged();
+    if (std::fabs(phi) > kRotationRestart || std::fabs(psi) > kRotationRestart) {
+        spinStartTick_ = now;
+        spinReferencePhi_ = view_.Phi() / kDegreesPerRadian;
+        spinReferencePsi_ = view_.Psi() / kDegreesPerRadian;
+    }
 }
 
 void CPreviewCtrl::ApplyAnimationTimes() {

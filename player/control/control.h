@@ -717,6 +717,10 @@ public:
     // One step of the running animations at the control's clock: the times move on, a finished
     // one stops (or restarts with repeat) and the slider follows the current object.
     void StepAnimations();
+    // Automatic rotation (SpinPhi, SpinPsi; not while walking): the angles the speeds reached
+    // since the count started, which the first step starts.
+    void StepRotation();
+    bool Rotating() const;
     // The records' times given to their engine objects before a frame.
     void ApplyAnimationTimes();
     // The play and stop buttons as a playing (or stopped) animation of the current object shows

@@ -759,7 +759,7 @@ HRESULT CPreviewCtrl::get_SpinPsi(FLOAT* result) {
 
 HRESULT CPreviewCtrl::PutSpin(float& speed, float degreesPerSecond, DISPID dispid) {
     speed = NormaliseSpinSpeed(Radians(degreesPerSecond));
-    spinStartTick_ = GetTickCount();
+    spinStartTick_ = Now();
     float phi = 0, psi = 0;
     get_Phi(&phi);
     get_Psi(&psi);

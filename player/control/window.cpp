@@ -161,9 +161,10 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
         // engine's device is busy with the calculation.
         if (longOperation_) return;
         StepAnimations();
+        StepRotation();
         RenderFrame(dc);
         // Motion goes on through the repaint timer, one frame per paint.
-        if (animationsRunning_ && RectVisible(dc, &bounds))
+        if ((animationsRunning_ || Rotating()) && RectVisible(dc, &bounds))
             SetTimer(m_hWnd, kTimerRepaint, kRepaintPeriod, nullptr);
         return;
     }
@@ -219,7 +220,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         return true;
     }
     if (message == WM_TIMER && wParam == kTimerRepaint) {
-        if (animationsRunning_)
+        if (animationsRunning_ || Rotating())
             InvalidateRect(m_hWnd, nullptr, FALSE);
         else
             KillTimer(m_hWnd, kTimerRepaint);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -300,6 +301,34 @@ TEST_F(AnimationTest, TheSliderSetsTheTimeAndCurrentTimeMovesTheSlider) {
     // The engine object shows that time at the next frame.
     host.Paint();
     EXPECT_FLOAT_EQ(control->HostObjects()[0]->animationTime, 1.0f);
+}
+
+// SpinPhi turns the view by its speed at the control's clock, frame by frame through the repeat
+// timer; walking stops the turning.
+TEST_F(AnimationTest, AutomaticRotationTurnsTheViewByItsSpeed) {
+    TestHost host(300, 200);
+    ShowHouse(host);
+    DWORD clock = 50000;
+    player::CPreviewCtrl* control = host.Control();
+    control->SetTickSource([&clock] { return clock; });
+    float start = 0;
+    ASSERT_EQ(host.Player()->get_Phi(&start), S_OK);
+    ASSERT_EQ(host.Player()->put_SpinPhi(30.0f), S_OK); // degrees per second
+    EXPECT_TRUE(control->Rotating());
+    host.Paint();
+    clock += 2000;
+    host.Paint();
+    float phi = 0;
+    ASSERT_EQ(host.Player()->get_Phi(&phi), S_OK);
+    EXPECT_NEAR(std::fmod(phi - start + 720.0f, 360.0f), 60.0f, 1e-2);
+    EXPECT_TRUE(KillTimer(host.Window(), player::CPreviewCtrl::kTimerRepaint));
+    ASSERT_EQ(host.Player()->put_Walkthrough(VARIANT_TRUE), S_OK);
+    clock += 2000;
+    host.Paint();
+    float still = 0;
+    host.Player()->get_Phi(&still);
+    EXPECT_FLOAT_EQ(still, phi);
+    EXPECT_FALSE(KillTimer(host.Window(), player::CPreviewCtrl::kTimerRepaint));
 }
 
 } // namespace
