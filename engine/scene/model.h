@@ -132,6 +132,8 @@ constexpr uint32_t kDataRecordPartTypes = 277;
 constexpr uint32_t kDataRecordIgnoredA = 1;
 constexpr uint32_t kDataRecordIgnoredB = 496;
 constexpr uint32_t kDataRecordIgnoredC = 497;
+// Kept as given: the subobjects' names, one NUL-ended multilingual text per subobject.
+constexpr uint32_t kDataRecordPartNames = 65536;
 
 // A text entry of the model: four values, a text, two values, a text, two values.
 struct ModelTextEntry {
