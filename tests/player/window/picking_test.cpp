@@ -314,3 +314,45 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The brightness of a pixel (sum of its channels).
+int Brightness(uint32_t pixel) {
+    return static_cast<int>((pixel >> 16) & 0xFF) + static_cast<int>((pixel >> 8) & 0xFF) +
+           static_cast<int>(pixel & 0xFF);
+}
+
+} // namespace
+
+// The all-transparent display shows the house half see-through over a white background (the
+// material is black at half alpha, so the house turns grey); switching it off brings the picture
+// back pixel for pixel.
+TEST_F(ControlPicking, TheTransparentDisplayShowsTheBackgroundThroughTheHouse) {
+    OwnHost host(320, 240);
+    ASSERT_EQ(host.Player()->put_BackColor(RGB(255, 255, 255)), S_OK);
+    host.Activate(true);
+    ShowHouse(host);
+    const platform::testing::Image opaque = host.Paint();
+    wq5DisplayMode mode{};
+    ASSERT_EQ(host.Player()->get_DisplayMode(&mode), S_OK);
+    ASSERT_EQ(host.Player()->put_DisplayMode(
+                  static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+              S_OK);
+    const platform::testing::Image transparent = host.Paint();
+    platform::testing::SaveImage(opaque, "player_house_opaque");
+    platform::testing::SaveImage(transparent, "player_house_all_transparent");
+    // Where the house was drawn (not the white background) the transparent picture lies between
+    // black and white: neither the opaque colours nor an empty background.
+    size_t house = 0, between = 0;
+    for (size_t i = 0; i < opaque.pixels.size(); ++i) {
+        if (Brightness(opaque.pixels[i]) >= 3 * 250) continue;
+        ++house;
+        const int b = Brightness(transparent.pixels[i]);
+        if (b > 3 * 60 && b < 3 * 245 && transparent.pixels[i] != opaque.pixels[i]) ++between;
+    }
+    ASSERT_GT(house, 1000u);
+    EXPECT_GT(between, house * 3 / 4);
+    ASSERT_EQ(host.Player()->put_DisplayMode(mode), S_OK);
+    EXPECT_EQ(Differences(host.Paint(), opaque), 0u);
+}
