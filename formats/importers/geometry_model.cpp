@@ -8,6 +8,7 @@
 #include "engine/scene/material_entries.h"
 #include "engine/scene/model.h"
 #include "engine/scene/texture.h"
+#include "engine/scene/util/parallel_slots.h"
 #include "formats/importers/records/import_cursor.h"
 #include "formats/importers/records/polygon_mesh.h"
 
@@ -215,6 +216,8 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     desc.handedShortVertices = &vertices;
     desc.handedIndices = &mesh.indices;
     desc.faceCount = static_cast<UINT>(mesh.indices.size() / 3);
+    // A model being loaded: a user waits for it.
+    desc.maxThreads = engine::util::kMaxLoadThreads;
     desc.parts = parts.data();
     desc.partCount = static_cast<UINT>(parts.size());
     desc.animation = animation;
