@@ -764,7 +764,9 @@ TEST_F(ControlMembers, TheAllTransparentDisplaySavesTheMaterialsAndGivesThemBack
     ASSERT_NE(before.Diffuse.a, 0.5f);
     wq5DisplayMode mode{};
     ASSERT_EQ(control->get_DisplayMode(&mode), S_OK);
-    ASSERT_EQ(control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)), S_OK);
+    ASSERT_EQ(
+        control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+        S_OK);
     const auto [transparent, transparentFlags] = slotColours();
     EXPECT_EQ(transparent.Diffuse.a, 0.5f);
     EXPECT_EQ(transparent.Diffuse.r, 0.0f);
@@ -778,7 +780,9 @@ TEST_F(ControlMembers, TheAllTransparentDisplaySavesTheMaterialsAndGivesThemBack
     EXPECT_EQ(afterFlags, beforeFlags);
     EXPECT_TRUE(entry->savedMaterials.empty());
     // Unloading in the transparent display leaves no saved material behind.
-    ASSERT_EQ(control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)), S_OK);
+    ASSERT_EQ(
+        control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+        S_OK);
     ctrl->UnloadAll();
     EXPECT_EQ(ctrl->Objects().Count(), 0);
 }
