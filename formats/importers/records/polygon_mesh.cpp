@@ -171,16 +171,15 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
     std::partial_sum(useStart.begin(), useStart.end(), useStart.begin());
     std::vector<Use> uses(useStart.back());
     std::vector<uint32_t> fill(useStart.begin(), useStart.end() - 1);
-    // The use index of every (face, corner).
-    std::vector<uint32_t> cornerUse(faceCount * 4, 0);
     for (uint32_t fi = 0; fi < faceCount; ++fi)
-        for (uint32_t i = 0; i < faces[fi].CornerCount(); ++i) {
-            const uint32_t slot = fill[faces[fi].corners[i]]++;
-            uses[slot] = {fi, i};
-            cornerUse[size_t{fi} * 4 + i] = slot;
-        }
+        for (uint32_t i = 0; i < faces[fi].CornerCount(); ++i)
+            uses[fill[faces[fi].corners[i]]++] = {fi, i};
     std::vector<uint32_t> groups(uses.size(), 0);
-    std::vector<uint32_t> useOutput(uses.size(), 0);
+    // The output vertex of every (face, corner).
+    std::vector<uint32_t> cornerOutput(faceCount * 4, 0);
+    const auto setOutput = [&](const Use& use, uint32_t output) {
+        cornerOutput[size_t{use.face} * 4 + use.corner] = output;
+    };
     std::vector<uint32_t> outputRecord; // output vertex -> vertex record
     outputRecord.reserve(vertexCount);
     std::vector<uint32_t> distinct;
@@ -195,7 +194,8 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
         // One output vertex per distinct group, in ascending group order (one when all uses share
         // the first group, the common case).
         if (std::all_of(group, group + count, [&](uint32_t x) { return x == group[0]; })) {
-            std::fill(useOutput.begin() + first, useOutput.begin() + first + count, base);
+            for (size_t k = 0; k < count; ++k)
+                setOutput(uses[first + k], base);
             outputRecord.push_back(static_cast<uint32_t>(v));
             continue;
         }
@@ -203,9 +203,10 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
         std::sort(distinct.begin(), distinct.end());
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
         for (size_t k = 0; k < count; ++k)
-            useOutput[first + k] =
-                base + static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), group[k]) -
-                                             distinct.begin());
+            setOutput(uses[first + k],
+                      base +
+                          static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), group[k]) -
+                                                distinct.begin()));
         outputRecord.insert(outputRecord.end(), distinct.size(), static_cast<uint32_t>(v));
     }
     // 6. Faces belong to the objects in order of their face counts.
@@ -243,7 +244,7 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
         const uint32_t n = f.CornerCount();
         uint32_t out[4];
         for (uint32_t i = 0; i < n; ++i)
-            out[i] = useOutput[cornerUse[size_t{fi} * 4 + i]];
+            out[i] = cornerOutput[size_t{fi} * 4 + i];
         Vec3 normal{0, 0, 0};
         if (orientByNormals && f.normal < g.normals.size())
             normal = {g.normals[f.normal][0], g.normals[f.normal][1], g.normals[f.normal][2]};
