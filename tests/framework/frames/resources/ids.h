@@ -3,3 +3,7 @@
 #define IDD_TEST_BROWSER 9100
 #define IDC_TEST_TREE 9101
 #define IDC_TEST_LIST 9102
+// The context-help test: a dialog with a field, the strings its help popups show.
+#define IDD_TEST_HELP 9120
+#define IDC_TEST_HELP_FIELD 9121
+#define IDS_TEST_FRAME_HELP 9122

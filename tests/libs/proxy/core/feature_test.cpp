@@ -1,7 +1,9 @@
 // The feature definitions over a session of the CAD host: the factory's choice of class and tag,
 // datum geometry and positions, status bits, names, layers, reference sets, attributes, groups,
 // patterns, the product interface, the script methods and the colour attributes.
+#include "libs/TviaCore/loader/proxy_factory.h"
 #include "libs/TviaCore/loader/proxyobj.h"
+#include "libs/TviaCore/mzcomengine.h"
 #include "libs/proxy/core/attributes/prxColorPropertyAttribute.h"
 #include "libs/proxy/core/attributes/prxParameterAttribute.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
@@ -25,9 +27,13 @@
 #include "tests/libs/proxy/core/family_fixture.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +186,15 @@ TEST_F(Features, TheFactoryPicksTheClassAndTheTagByTheObject) {
     EXPECT_EQ(d->queryInterface(mzIIDS("cadPlaneFeatureDefinitionC"), out), mzStatusOk);
     EXPECT_NE(d->queryInterface(mzIIDS("AxisFeatureDefinition"), out), mzStatusOk);
     EXPECT_EQ(FeatureDefinition::getNativeHandle(ProxyPtrT<cadFeatureDefinitionC>()), 0u);
+    // The classes reach the proxy factory, with their interfaces as bases, when the server starts.
+    ASSERT_EQ(mzComEngineStartup(), 0u);
+    for (const char* name : {"PlaneFeatureDefinition", "AxisFeatureDefinition", "CsysFeatureDefinition",
+                             "UnknownFeatureDefinition", "ComponentFeatureDefinition"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            proxyFactoryC::instance()->isA(mzComStringC(name), mzComStringC("cadFeatureDefinitionC")));
+    }
+    mzComEngineShutdown();
 }
 
 TEST_F(Features, DatumsAndPositionsAreReadFromTheHost) {
@@ -430,6 +445,9 @@ TEST_F(Features, AddAttributeWritesTheConvertedValueOrRefusesTheClass) {
         plane->GetUserAttribute("width", NXOpen::NXObject::AttributeTypeAny, -1);
     EXPECT_EQ(record.Type, NXOpen::NXObject::AttributeTypeReal);
     EXPECT_DOUBLE_EQ(record.RealValue, 2.5);
+    // The attribute writes back to the feature it was added to.
+    EXPECT_EQ(added->SetValue(mzComVariantC(mzComStringC("3.5"))), 1);
+    EXPECT_DOUBLE_EQ(plane->GetUserAttribute("width", NXOpen::NXObject::AttributeTypeAny, -1).RealValue, 3.5);
     d->AddAttribute(mzComStringC("count"), 0, kSint, mzComVariantC(int32_t(7)));
     EXPECT_EQ(plane->GetUserAttribute("count", NXOpen::NXObject::AttributeTypeAny, -1).IntegerValue, 7);
     EXPECT_EQ(Texts(d->GetAttributes()).size(), 2u);
@@ -590,6 +608,64 @@ TEST_F(Features, AFaceIsColouredThroughItsOwnBody) {
     double read[3] = {};
     ASSERT_TRUE(RIVU::ColorPropertyAttribute::getColorValues(face, read));
     EXPECT_DOUBLE_EQ(read[0], 1.0);
+}
+
+TEST_F(Features, ALuaScriptWalksAnAssemblysComponentsAndAPartsDatums) {
+    std::vector<NXOpen::Assemblies::Component*> children;
+    NXOpen::Part* assembly = Assembly(children);
+    children[1]->Blank();
+    NXOpen::Features::Feature* plane = Plane({0, 0, 10}, {0, 0, -1});
+    NXOpen::Features::Feature* csys = Csys({10, 20, 30});
+    NXOpen::Features::Feature* block = nxtest::Block(part, 0, 0, 0, 1, 2, 3);
+    const ProxyPtrT<cadModelRepresentationC> representation(new RIVU::ModelRepresentation(assembly->Tag()));
+    mzComVariantArrayC features;
+    for (tag_t tag : {plane->Tag(), csys->Tag(), block->Tag()})
+        features.append(proxyToVariant(ProxyPtrT<cadObjectC>(createFeatureDefinition(part->Tag(), tag))));
+    LuaScripts lua;
+    const char* const kScript = R"(
+        local r, features = ...
+        local out = {}
+        local function line(...) out[#out + 1] = table.concat({...}, ' ') end
+        for _, c in ipairs(r:GetComponents()) do
+            line('component', c:GetName(), c:GetFeatureType(), 'status=' .. tostring(c:GetFeatureStatus()),
+                 'valid=' .. tostring(c:IsValid()), 'model=' .. c:GetReferencedModel():GetName(),
+                 'representation=' .. c:GetRepresentationName())
+            line('  layer 0', tostring(c:SetLayer(0)), 'refset Empty', tostring(c:SetReferenceSet('empty')))
+            local ok, e = pcall(function() return c:SetReferenceSet('NOSUCH') end)
+            line('  refset NOSUCH', tostring(ok), tostring(e.Number), e.Source, e.Description)
+            for _, a in ipairs(c:GetAttributes()) do
+                line('  attribute', a:GetName(), string.format('%.4f', a:GetValue()))
+            end
+        end
+        for _, f in ipairs(features) do
+            line('feature', f:GetName(), f:GetFeatureType(), f:GetObjectType(), 'status=' .. tostring(f:GetFeatureStatus()))
+            if f:GetFeatureType() == 'cadPlaneFeatureDefinitionC' then
+                line('  offset', tostring(f:GetOffset()))
+            elseif f:GetFeatureType() == 'cadCsysFeatureDefinitionC' then
+                line('  layer 256', tostring(f:SetLayer(256)))
+            else
+                local g = f:GetGeometry()
+                line('  geometry', tostring(#g:GetFaces()), 'faces', tostring(#g:GetEdges()), 'edges')
+                local ok, e = pcall(function() return f:SetReferenceSet('MODEL') end)
+                line('  refset', tostring(ok), e.Source, e.Description)
+            end
+        end
+        local nl = string.char(10)
+        return table.concat(out, nl) .. nl
+    )";
+    const mzComVariantC answer =
+        lua.run(kScript, {proxyToVariant(ProxyPtrT<cadObjectC>(representation)), mzComVariantC(features)});
+    if (lua.lastError) {
+        mzComStringC message;
+        lua.lastError->getMessage(message);
+        FAIL() << message.toUtf8();
+    }
+    const std::filesystem::path goldenPath =
+        std::filesystem::path(WQ5_SOURCE_DIR) / "tests/libs/proxy/core/golden/feature_walk.txt";
+    std::ifstream golden(goldenPath);
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(answer.asString().toUtf8(), expected.str());
 }
 
 } // namespace
