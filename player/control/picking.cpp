@@ -108,6 +108,7 @@ HRESULT CPreviewCtrl::GetLastPickedPositionZ(wq5CoordinateTypes whichCoordinateS
 }
 
 void CPreviewCtrl::TrackPointer(POINT client) {
+    if (dragInActive_) return;
     RebuildRenderList();
     if (hostObjects_.empty() || !engineView_ || !backBuffer_ || !request_) return;
     POINT screen = client;
@@ -141,6 +142,9 @@ void CPreviewCtrl::TrackPointer(POINT client) {
         tooltipAt_ = client;
         return;
     }
+    // A new subobject: the tooltip of the old one goes.
+    const bool tooltipWasShown = tooltipShown_;
+    if (tooltipWasShown) HideToolTip();
     tooltipAt_ = client;
     currentPick_[0] = entry;
     currentPick_[1] = subobject;
@@ -149,7 +153,12 @@ void CPreviewCtrl::TrackPointer(POINT client) {
     const int32_t saved = objects_.eventObject;
     objects_.eventObject = entry;
     events_.Fire_SubObjectPicked(subobject, std::string(), std::string(), &display);
+    if (subobject < 0 || display.empty())
+        hoverText_.reset();
+    else
+        hoverText_ = display;
     objects_.eventObject = saved;
+    StartToolTipTimer(tooltipWasShown);
 }
 
 } // namespace player

@@ -447,6 +447,11 @@ TEST_F(ControlMembers, SubAnimationsOfTheCurrentObjectStartAndReadBack) {
     EXPECT_EQ(state.startTime, 0.0f); // the range over both
     EXPECT_EQ(state.endTime, 5.0f);
     EXPECT_EQ(state.frameRate, 25.0f);
+    // The render list's part plays the entry's own record.
+    EXPECT_EQ(ctrl->FirstAnimatedPart(), 0);
+    EXPECT_EQ(ctrl->PartOfEntry(0), 0);
+    EXPECT_EQ(ctrl->PartAnimation(0), &state);
+    EXPECT_EQ(ctrl->PartAnimation(1), nullptr);
 
     ASSERT_EQ(control->GetSubAnimationInfo(1, &name, &start, &end, &ok), S_OK);
     EXPECT_TRUE(ok);
@@ -472,6 +477,11 @@ TEST_F(ControlMembers, SubAnimationsOfTheCurrentObjectStartAndReadBack) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].dispid, 4); // AnimationStarted (number, name, repeat)
     EXPECT_EQ(events[0].types, (std::vector<VARTYPE>{VT_I4, VT_BSTR, VT_I2}));
+    // Without a window nothing can start up: StopAnimation fails, AnimPlaying waits for the window.
+    EXPECT_EQ(control->StopAnimation(), E_FAIL);
+    EXPECT_TRUE(state.playing);
+    ASSERT_EQ(control->put_AnimPlaying(VARIANT_FALSE), S_OK);
+    EXPECT_TRUE(state.playing);
 
     // Another current object outside the table: E_FAIL.
     ctrl->Objects().current = 7;
