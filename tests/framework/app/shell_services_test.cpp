@@ -308,6 +308,23 @@ TEST_F(ShellServices, EasyModeNeedsBehaviour232) {
 
 class StartupTiming : public apptest::ProgramFolder {};
 
+TEST_F(StartupTiming, ApplyingTheTimingBeforeAnyoneAskedForItTakesTheStoredOne) {
+    ShellApp app;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "STATIC", "Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&owner));
+    CToolTipCtrl* previous = AfxGetThreadState()->m_pToolTip;
+    AfxGetThreadState()->m_pToolTip = &tip;
+    tip.SetDelayTime(TTDT_INITIAL, 400);
+    // Nothing stored: timing 0, the short delay.
+    app.ApplyToolTipTiming();
+    EXPECT_EQ(tip.GetDelayTime(TTDT_INITIAL), 25);
+    AfxGetThreadState()->m_pToolTip = previous;
+    tip.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST_F(StartupTiming, Feature4WritesNothingBeforeTheProfileIsChosen) {
     Place(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll");
     Place(WQ5_SKIN, "WQ5ConverterRes.dll");
