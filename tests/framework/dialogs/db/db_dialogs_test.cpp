@@ -543,12 +543,22 @@ TEST_F(DbDialogs, RowsOfTheSaveDialogOfferRenameAndDeleteOnlyWhenWritable) {
     opening.ShowContextMenu(dialog.m_hWnd, 10, 10);
     EXPECT_TRUE(offered.empty());
     CQFDBNodeLVItem panel(&dialog, Object(stone, "panel"), nullptr, nullptr, true);
+    dialog.OnNodeSelected(Object(stone, "panel"));
     panel.ShowContextMenu(dialog.m_hWnd, 10, 10);
     pt::OnMenu(nullptr);
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0], (std::vector<std::string>{"&Rename", "&Delete"}));
     EXPECT_EQ(Object(stone, "panel"), nullptr); // deleted, and no message
     EXPECT_TRUE(pt::MessageBoxCalls().empty());
+    // The selection moved to the folder: OK saves there, not over the deleted row.
+    EXPECT_EQ(dialog.GetSelectedNode(), stone);
+    EXPECT_TRUE(dialog.NothingOrFolderSelected());
+    hierarchy::NodeKey key{}, folderKey{};
+    CString name, text;
+    dialog.GetResult(name, text, &key);
+    ASSERT_TRUE(stone->GetKey(folderKey));
+    EXPECT_EQ(key, folderKey);
+    EXPECT_EQ(std::string(text), "panel"); // the typed name stays
     dialog.DestroyWindow();
 }
 
