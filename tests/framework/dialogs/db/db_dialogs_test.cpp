@@ -513,6 +513,15 @@ TEST_F(DbDialogs, ChoosingAPictureRowMakesItsPathTheResult) {
     EXPECT_EQ(std::string(name), Image("panel.png"));
     EXPECT_EQ(std::string(text), Image("panel.png"));
     EXPECT_FALSE(dialog.NothingOrFolderSelected());
+    // A change of every row at once (no row of its own) leaves the chosen picture.
+    NMLISTVIEW all{};
+    all.hdr = {list->m_hWnd, static_cast<UINT_PTR>(fdb::kPreviewControl), static_cast<UINT>(LVN_ITEMCHANGED)};
+    all.iItem = -1;
+    all.uChanged = LVIF_STATE;
+    all.uNewState = LVIS_SELECTED;
+    dialog.SendMessage(WM_NOTIFY, fdb::kPreviewControl, reinterpret_cast<LPARAM>(&all));
+    dialog.GetResult(name, text, nullptr);
+    EXPECT_EQ(std::string(name), Image("panel.png"));
     dialog.DestroyWindow();
 }
 
