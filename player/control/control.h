@@ -784,7 +784,32 @@ public:
     using ControlCore::InitNew;
     HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;
     // The shown objects as an object stream file (replacing the target only when complete).
-    bool WriteShownObjectsAsP3D(const std::string& target);
+    // combineTextures is the save operation's; an object stream shares every texture by name
+    // anyway, so it writes the same file either way.
+    bool WriteShownObjectsAsP3D(const std::string& target, bool combineTextures);
+    // Writes the cached texture of that name as a BMP file unless the file exists; false when
+    // nothing was written.
+    bool ExportCachedTexture(const std::string& name, const std::string& file);
+    // A new entry showing the model (no placement), the name as its address; its index, -1 when
+    // the engine refuses the object.
+    int32_t AddEntryForModel(const std::string& name, Model_* model, bool turned);
+
+    // Display helpers (display_helpers.cpp).
+    // Every entry's object drawn with one half-transparent two-sided material, its own materials
+    // saved first; the highlighted subobject of the current entry keeps its materials.
+    void MakeAllTransparent();
+    // The saved materials back into the objects (the highlighted ones are theirs already).
+    void RestoreSavedMaterials();
+    // The frame statistics: restarted ("-") while on, the host's text cleared while off; nothing
+    // without a status callback.
+    void ResetFrameStatistics();
+    // Key F9 with a status callback: the statistics on or off, and reset.
+    void ToggleFrameStatistics();
+    // The triangle and subset counts of a model taken over, for the statistics text.
+    void UpdateModelStatistics(Model_* model);
+    // After each frame: counts it and, every 2.5 s, sends the host the rate.
+    void CountFrameStatistics();
+    bool FrameStatisticsOn() const { return frameStatisticsOn_; }
     // The text shown for the subobject under the pointer (the tooltip's).
     const std::optional<std::string>& HoverText() const { return hoverText_; }
 
@@ -1126,9 +1151,15 @@ private:
     std::shared_ptr<ThumbnailJob> thumbnail_;
     bool objectConstructorHandedOut_ = false;
     bool texturesChanged_ = false;
+    // The material slots of the highlighted subobject, which the transparent display leaves.
+    std::vector<int32_t> highlightMaterials_;
     // The text shown for the subobject under the pointer: the name a sink gave, else its name in
     // the control's language; none without either.
     std::optional<std::string> hoverText_;
+    bool frameStatisticsOn_ = false;
+    DWORD statisticsStartTick_ = 0;
+    uint32_t statisticsFrames_ = 0;
+    uint32_t modelTriangles_ = 0, modelSubsets_ = 0;
 };
 
 } // namespace player

@@ -131,6 +131,7 @@ public:
             return;
         }
         load_.model = model;
+        c_.UpdateModelStatistics(model);
         ObjectEntry* entry = c_.objects_.Find(load_.entry);
         if (!entry) {
             QVReleaseObject(&object);
@@ -550,6 +551,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     if (!load.model) {
         Model_* model = nullptr;
         if (SUCCEEDED(ObjectGetModel(objects.front(), &model))) load.model = model;
+        UpdateModelStatistics(model);
     }
     auto place = [](ObjectEntry& e, Object_* object) {
         if (e.object) QVReleaseObject(&e.object);
@@ -673,6 +675,7 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
     if (FAILED(LoadModelWithOptions(file.c_str(), 1, 1, &model)) || !model) return -1;
     Object_* object = nullptr;
     const HRESULT hr = CreateObject(model, &object, nullptr);
+    UpdateModelStatistics(model);
     QVReleaseModel(&model);
     if (FAILED(hr) || !object) return -1;
     if (entry < 0) entry = objects_.Allocate();

@@ -288,6 +288,10 @@ AnimationState* CPreviewCtrl::CurrentAnimation() {
 }
 
 void CPreviewCtrl::UnloadAll() {
+    frameStatisticsOn_ = false;
+    ResetFrameStatistics();
+    if (allTransparent_) RestoreSavedMaterials();
+
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
     ReleaseEntryResources();
     objects_.Reset();
@@ -560,8 +564,14 @@ HRESULT CPreviewCtrl::put_DisplayMode(wq5DisplayMode value) {
     if (mode == displayMode_) return S_OK;
     displayMode_ = mode;
     renderMode_ = RenderModeWord(mode);
-    // Switching the objects' materials to transparent and back belongs to the display helpers.
-    allTransparent_ = (mode & wq5DispFlagAlltrans) != 0;
+    const bool transparent = (mode & wq5DispFlagAlltrans) != 0;
+    if (transparent != allTransparent_) {
+        allTransparent_ = transparent;
+        if (transparent)
+            MakeAllTransparent();
+        else
+            RestoreSavedMaterials();
+    }
     Notify(kDisplayMode);
     MarkDirty();
     Redraw();

@@ -618,6 +618,7 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
         InvalidateRect(m_hWnd, nullptr, TRUE);
     lastFrameDegraded_ = degraded;
     if (degraded && GetSettingIndicateDegradedDisplay()) DrawDegradedMark(dc);
+    CountFrameStatistics();
 }
 
 void CPreviewCtrl::DrawDegradedMark(HDC dc) {

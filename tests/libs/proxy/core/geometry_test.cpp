@@ -376,6 +376,11 @@ TEST_F(Geometry, AFaceNXCannotReadFailsWithItsClassAndName) {
     const ProxyPtrT<cadCylinderFaceC> cylinder =
         As<cadCylinderFaceC>(Item(FaceOfType(cylinderBody, UF_MODL_CYLINDRICAL_FACE)));
     ASSERT_TRUE(cylinder);
+    // NX cannot give the smallest radius of the unnamed cone: the radius fails, naming it.
+    nxopen::test::FailCall("UF_MODL_ask_face_min_radii", 1600008);
+    EXPECT_EQ(ErrorOf([&] { cone->GetRadius(); }), "-1 -1 NXConeFaceC Failed to read the cone radius of ''.");
+    EXPECT_NEAR(cone->GetRadius(), 5, 1e-9) << "one failure only";
+
     mark.undo();
     EXPECT_FALSE(cone->IsValid());
     EXPECT_EQ(ErrorOf([&] { cone->GetRadius(); }),
