@@ -42,6 +42,15 @@
 #define IDC_FILE_STANDARD_CONTROLS 1119
 // --- end of the file dialogs
 
+// --- Main and child frames: the toolbar layout files' filter and titles, the question before the
+// user's database is replaced by its scratch copy, the easy-mode mark of child frame captions.
+#define IDS_TOOLBAR_LAYOUT_FILTER 2408
+#define IDS_TOOLBAR_LAYOUT_LOAD 2409
+#define IDS_TOOLBAR_LAYOUT_SAVE 2410
+#define IDS_SCRATCH_REPLACE 2424
+#define IDS_EASY_MODE_MARK 2430
+// --- end of the main and child frames
+
 // --- Numeric input: range messages of the numeric fields, the evaluator's messages (54003 and
 // 54004 are the profile section and key of the dot option, not translated), the unit names (first
 // and second text of each unit) and the keywords of the logical operators.
