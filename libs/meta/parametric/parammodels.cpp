@@ -4,6 +4,7 @@
 #include "libs/meta/parametric/paramlookup.h"
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metatreebuilder.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <algorithm>
@@ -351,39 +352,6 @@ constexpr MemberKeyS kValueKeys[] = {{"VALUEID", u"VALUEID"}, {"VALUENAME", u"VA
 
 } // namespace
 
-namespace {
-
-// Builds the nodes of a list subtree in one store call each: their description is gathered here,
-// then made and appended at once.
-class SubtreeBuilderC {
-public:
-    void name(int32_t depth, std::u16string_view key) {
-        nodes_.push_back({depth, metaNodeKindE::name, key, 0, 0.0});
-    }
-    void text(int32_t depth, std::u16string_view key, std::u16string_view value) {
-        name(depth, key);
-        nodes_.push_back({depth + 1, metaNodeKindE::string, value, 0, 0.0});
-    }
-    // Makes the nodes gathered, appends them to parent and starts again; the first node made, or
-    // null when nothing could be made.
-    metaTreePtrT appendTo(metaTreeApi* api, metaTreePtrT parent) {
-        metaTreePtrT built = nullptr;
-        if (parent && !nodes_.empty() &&
-            api->createTree(nodes_.data(), static_cast<int32_t>(nodes_.size()), &built) == metaOk && built &&
-            api->appendChain(parent, built) != metaOk) {
-            api->releaseNode(built);
-            built = nullptr;
-        }
-        nodes_.clear();
-        return built;
-    }
-
-private:
-    std::vector<metaTreeNodeDescS> nodes_;
-};
-
-} // namespace
-
 mDocClassifyListC m3dParamModelInstanceC::getDocClassifyList() const {
     mDocClassifyListC list = mDocClassifyListC::createDetached(1);
     const m3dParamDocumentC document = getDocument();
@@ -402,7 +370,7 @@ mDocClassifyListC m3dParamModelInstanceC::getDocClassifyList() const {
     // the classifications' NAME values, which the walk does not change.
     std::vector<std::pair<std::u16string_view, metaTreePtrT>> systems;
     std::vector<std::pair<metaTreePtrT, std::u16string_view>> names;
-    SubtreeBuilderC builder;
+    metaTreeBuilderC builder;
     for (size_t i = 0; i < held.size(); ++i) {
         const auto instance = Members(reader, entryInstances.at(held[i]), kEntryInstanceKeys);
         const auto entry = Members(reader, entries.at(Reference(reader, instance[0])), kEntryKeys);

@@ -65,6 +65,25 @@ public:
     void destroy(Node* n);
     int64_t live() const { return live_.load(std::memory_order_relaxed); }
 
+    // Frees nodes one after another (a tree being released), settling the counts once per run of
+    // nodes of one block and once at the end instead of twice per node: a mesh of millions of nodes
+    // spent as long on those counts as on the rest of its release.
+    class Releaser {
+    public:
+        explicit Releaser(NodeMaker& maker) : maker_(maker) {}
+        Releaser(const Releaser&) = delete;
+        Releaser& operator=(const Releaser&) = delete;
+        ~Releaser();
+        void destroy(Node* n);
+
+    private:
+        void settleRun();
+        NodeMaker& maker_;
+        int64_t freed_ = 0;
+        NodeBlock* block_ = nullptr; // the block of the current run
+        int32_t run_ = 0;
+    };
+
 private:
     std::atomic<uint64_t> next_{1};
     std::atomic<int64_t> live_{0};

@@ -39,6 +39,27 @@ Node* NodeMaker::makeBlock(int32_t count) {
     return nodes;
 }
 
+namespace {
+// Ends a block node's life; the block itself is freed with its last node.
+void EndNode(Node* n) {
+    n->~Node();
+#if defined(__SANITIZE_ADDRESS__)
+    // A released node of a block that lives on is still reported when touched.
+    ASAN_POISON_MEMORY_REGION(n, sizeof(Node));
+#endif
+}
+
+// Counts count nodes of the block as freed; frees the block when they were its last.
+void ReleaseBlockNodes(NodeBlock* block, int32_t count) {
+    if (block->remaining.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(block, kBlockHeader + static_cast<size_t>(block->count) * sizeof(Node));
+#endif
+    block->~NodeBlock();
+    ::operator delete(block);
+}
+} // namespace
+
 void NodeMaker::destroy(Node* n) {
     live_.fetch_sub(1, std::memory_order_relaxed);
     NodeBlock* block = n->block;
@@ -46,17 +67,36 @@ void NodeMaker::destroy(Node* n) {
         delete n;
         return;
     }
-    n->~Node();
-#if defined(__SANITIZE_ADDRESS__)
-    // A released node of a block that lives on is still reported when touched.
-    ASAN_POISON_MEMORY_REGION(n, sizeof(Node));
-#endif
-    if (block->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(block, kBlockHeader + static_cast<size_t>(block->count) * sizeof(Node));
-#endif
-    block->~NodeBlock();
-    ::operator delete(block);
+    EndNode(n);
+    ReleaseBlockNodes(block, 1);
+}
+
+NodeMaker::Releaser::~Releaser() {
+    settleRun();
+    maker_.live_.fetch_sub(freed_, std::memory_order_relaxed);
+}
+
+void NodeMaker::Releaser::settleRun() {
+    if (block_) ReleaseBlockNodes(block_, run_);
+    block_ = nullptr;
+    run_ = 0;
+}
+
+void NodeMaker::Releaser::destroy(Node* n) {
+    ++freed_;
+    NodeBlock* block = n->block;
+    if (!block) {
+        delete n;
+        return;
+    }
+    EndNode(n);
+    // The block stays allocated until its run is settled, so the nodes already ended are not
+    // freed under a later node of the same block.
+    if (block != block_) {
+        settleRun();
+        block_ = block;
+    }
+    ++run_;
 }
 
 Node* NodeMaker::clone(const Node& source) {
@@ -110,18 +150,19 @@ bool equalTrees(const Node* a, const Node* b) {
 }
 
 void freeTree(NodeMaker& maker, Node* root) {
+    NodeMaker::Releaser releaser(maker);
     Node* n = root;
     for (;;) {
         while (n->first)
             n = n->first;
         if (n == root) {
-            maker.destroy(n);
+            releaser.destroy(n);
             return;
         }
         Node* parent = n->parent;
         parent->first = n->next;
         Node* next = n->next;
-        maker.destroy(n);
+        releaser.destroy(n);
         n = next ? next : parent;
         if (!next) parent->last = nullptr;
     }

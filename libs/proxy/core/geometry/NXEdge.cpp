@@ -91,6 +91,11 @@ pageMemC<ProxyPtrT<cadFaceC>> NXEdgeC::onGetFaces() const {
     });
 }
 
+bool NXEdgeC::endsApart(const double p1[3], const double p2[3]) {
+    const double apart = std::fabs(p1[0] - p2[0]) + std::fabs(p1[1] - p2[1]) + std::fabs(p1[2] - p2[2]);
+    return apart > std::numeric_limits<double>::epsilon();
+}
+
 pageMemC<ProxyPtrT<cadVertexC>> NXEdgeC::vertices(bool closedCollapses) const {
     pageMemC<ProxyPtrT<cadVertexC>> result;
     // The end points by the edge's tag: one call both tests that NX still holds the edge and reads
@@ -99,8 +104,7 @@ pageMemC<ProxyPtrT<cadVertexC>> NXEdgeC::vertices(bool closedCollapses) const {
     int count = 0;
     if (m_edgeTag == 0 || UF_MODL_ask_edge_verts(m_edgeTag, p1, p2, &count) != 0) return result;
     result.push(ProxyPtrT<cadVertexC>(new NXVertexC(getOwner(), {p1[0], p1[1], p1[2]})));
-    const double apart = std::fabs(p1[0] - p2[0]) + std::fabs(p1[1] - p2[1]) + std::fabs(p1[2] - p2[2]);
-    if (!closedCollapses || apart > std::numeric_limits<double>::epsilon())
+    if (!closedCollapses || endsApart(p1, p2))
         result.push(ProxyPtrT<cadVertexC>(new NXVertexC(getOwner(), {p2[0], p2[1], p2[2]})));
     return result;
 }

@@ -27,6 +27,9 @@ public:
     static tag_t getNativeHandle(const ProxyPtrT<cadEdgeC>& proxy);
     // The faces of the edge in NX's order, carrying the owner tag.
     pageMemC<ProxyPtrT<cadFaceC>> onGetFaces() const;
+    // Ends that lie apart are two vertices for every edge class; only ends that meet depend on the
+    // class (a closed arc has one).
+    static bool endsApart(const double p1[3], const double p2[3]);
 
 protected:
     // The start and, unless closed (only when closedCollapses), the end point.

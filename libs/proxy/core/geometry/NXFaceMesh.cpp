@@ -3,6 +3,8 @@
 // shared between facets: every facet appends its own and numbers them consecutively.
 #include "libs/proxy/core/geometry/NXFace.h"
 
+#include "libs/TviaMetaApi/metaread/metatreeapi.h"
+#include "libs/TviaMetaApi/metaread/metatreebuilder.h"
 #include "libs/proxy/core/prxNxObjects.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/uf_assem.h"
@@ -25,6 +27,23 @@ tag_t SourceFace(tag_t face) {
     if (!object) return face;
     if (NXOpen::BasePart* part = object->OwningPart()) part->LoadThisPartFully();
     return prototype;
+}
+
+// Nodes made per store call: a few hundred kilobytes, so that a node a script keeps from the mesh
+// keeps no more than that alive.
+constexpr size_t kNodesPerCall = 4096;
+
+// POINT3D { x y z } for each point, appended to list.
+void AppendPoints(metaTreeApi* api, metaTreeBuilderC& builder, metaTreePtrT list,
+                  const std::vector<vectorC3d<double>>& values) {
+    for (const vectorC3d<double>& p : values) {
+        builder.name(0, u"POINT3D");
+        builder.real(1, p.x);
+        builder.real(1, p.y);
+        builder.real(1, p.z);
+        if (builder.pending() >= kNodesPerCall) builder.appendTo(api, list);
+    }
+    builder.appendTo(api, list);
 }
 
 } // namespace
@@ -51,13 +70,10 @@ mMeshPartC NXFaceC::buildMesh(tag_t face) {
     int faceId = -1;
     if (model != 0) UF_FACET_ask_face_id_of_solid_face(model, source, &faceId);
 
-    mMeshPartC part = mMeshPartC::create(1);
-    const mMeshPartPointsC points(part.addChild(mMeshPartPointsC::tag(), nullptr, 0), 0);
-    const mMeshPartNormalsC normals(part.addChild(mMeshPartNormalsC::tag(), nullptr, 0), 0);
-    const mMeshPatchesC patches(part.addChild(mMeshPatchesC::tag(), nullptr, 0), 0);
+    // The facets are read first, then the document's nodes are made a piece at a time in one store
+    // call each: a face of 100 000 facets has some 3.3 million nodes.
     std::vector<vectorC3d<double>> vertexList, normalList;
-    int32_t vertexCounter = 0, normalCounter = 0;
-    std::vector<int32_t> numbers;
+    std::vector<int32_t> vertexCounts, normalCounts; // per facet
     std::vector<double> buffer;
     int facet = UF_FACET_NULL_FACET_ID;
     while (model != 0 && faceId >= 0) {
@@ -69,30 +85,41 @@ mMeshPartC NXFaceC::buildMesh(tag_t face) {
         auto* vertices = reinterpret_cast<double(*)[3]>(buffer.data());
         auto* facetNormals =
             reinterpret_cast<double(*)[3]>(buffer.data() + static_cast<size_t>(maxVerts) * 3);
-        const mMeshPatchC patch = patches.addPatch();
-        const mMeshPointNumbersC pointNumbers(patch.addChild(mMeshPointNumbersC::tag(), nullptr, 0), 0);
         int n = 0;
         if (maxVerts > 0) UF_FACET_ask_vertices_of_facet(model, facet, &n, vertices);
         if (n > maxVerts || n < 0) n = 0; // never past the buffer NX sized
-        numbers.clear();
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n; ++k)
             vertexList.push_back({vertices[k][0], vertices[k][1], vertices[k][2]});
-            numbers.push_back(vertexCounter++);
-        }
-        pointNumbers.appendValues(numbers.data(), static_cast<int32_t>(numbers.size()));
-        const mMeshNormalNumbersC normalNumbers(patch.addChild(mMeshNormalNumbersC::tag(), nullptr, 0), 0);
+        vertexCounts.push_back(n);
         n = 0;
         if (maxVerts > 0) UF_FACET_ask_normals_of_facet(model, facet, &n, facetNormals);
         if (n > maxVerts || n < 0) n = 0;
-        numbers.clear();
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n; ++k)
             normalList.push_back({facetNormals[k][0], facetNormals[k][1], facetNormals[k][2]});
-            numbers.push_back(normalCounter++);
-        }
-        normalNumbers.appendValues(numbers.data(), static_cast<int32_t>(numbers.size()));
+        normalCounts.push_back(n);
     }
-    points.setPoints(vertexList.data(), static_cast<int32_t>(vertexList.size()));
-    normals.setPoints(normalList.data(), static_cast<int32_t>(normalList.size()));
+
+    mMeshPartC part = mMeshPartC::create(1);
+    const mMeshPartPointsC points(part.addChild(mMeshPartPointsC::tag(), nullptr, 0), 0);
+    const mMeshPartNormalsC normals(part.addChild(mMeshPartNormalsC::tag(), nullptr, 0), 0);
+    const mMeshPatchesC patches(part.addChild(mMeshPatchesC::tag(), nullptr, 0), 0);
+    metaTreeApi* api = getMetaTreeApi();
+    metaTreeBuilderC builder;
+    // Patches: MESHPATCH { MPKNRS { numbers } MNORNRS { numbers } }, numbered consecutively.
+    int32_t vertexCounter = 0, normalCounter = 0;
+    for (size_t f = 0; f < vertexCounts.size(); ++f) {
+        builder.name(0, u"MESHPATCH");
+        builder.name(1, u"MPKNRS");
+        for (int32_t k = 0; k < vertexCounts[f]; ++k)
+            builder.integer(2, vertexCounter++);
+        builder.name(1, u"MNORNRS");
+        for (int32_t k = 0; k < normalCounts[f]; ++k)
+            builder.integer(2, normalCounter++);
+        if (builder.pending() >= kNodesPerCall) builder.appendTo(api, patches.getNode());
+    }
+    builder.appendTo(api, patches.getNode());
+    AppendPoints(api, builder, points.getNode(), vertexList);
+    AppendPoints(api, builder, normals.getNode(), normalList);
 
     if (created) UF_UNDO_undo_to_mark(mark, nullptr);
     if (mark != 0) UF_UNDO_delete_mark(mark, nullptr);

@@ -1,6 +1,7 @@
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
 
 #include "libs/geomcore/helpers.h"
+#include "libs/proxy/core/geometry/NXEdge.h"
 #include "libs/proxy/core/prxConstants.h"
 #include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace TviaCadProxies::RIVU {
@@ -76,14 +76,22 @@ pageMemC<ProxyPtrT<cadGeometryItemC>> AllItems(cadGeometryC& collection) {
     return items;
 }
 
-// Cells twice as wide as the duplicate distance: the points closer than that distance to a point
-// lie in at most two cells per axis, the point's own and the neighbour on its nearer side, so at
-// most eight cells are searched. Coordinates too large for a cell index (or not finite) are kept
-// apart and compared with each other only: no vertex of ordinary size can lie within the distance
-// of one of them, since doubles that large lie farther apart than the distance.
+// Cells eight times as wide as the duplicate distance: the points closer than that distance to a
+// point lie in its own cell or, near a cell's side, in the neighbour beyond it, so mostly one cell
+// and at most eight are searched, and a cell holds few distinct points. The cells are kept in an
+// open-addressing table (a collection of 20 000 edges makes no allocation per cell). Coordinates too
+// large for a cell index (or not finite) are kept apart and compared with each other only: no
+// vertex of ordinary size can lie within the distance of one of them, since doubles that large lie
+// farther apart than the distance.
 class VertexGridC {
 public:
-    explicit VertexGridC(size_t expected) { m_heads.reserve(expected); }
+    explicit VertexGridC(size_t expected) {
+        size_t slots = 16;
+        while (slots < expected * 2)
+            slots *= 2;
+        m_slots.assign(slots, Slot{});
+        m_points.reserve(expected);
+    }
     // True when the point is kept (a duplicate of no point kept before).
     bool keep(double x, double y, double z) {
         if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit && std::fabs(z) < kLimit)) {
@@ -97,14 +105,19 @@ public:
         for (int64_t cx = x0; cx <= x1; ++cx)
             for (int64_t cy = y0; cy <= y1; ++cy)
                 for (int64_t cz = z0; cz <= z1; ++cz) {
-                    const auto it = m_heads.find(KeyS{cx, cy, cz});
-                    if (it == m_heads.end()) continue;
-                    for (int32_t k = it->second; k >= 0; k = m_points[k].next)
+                    const Slot& slot = m_slots[Find(KeyS{cx, cy, cz})];
+                    for (int32_t k = slot.head; k >= 0; k = m_points[k].next)
                         if (Same(m_points[k], x, y, z)) return false;
                 }
-        int32_t& head = m_heads.try_emplace(KeyS{Cell(x), Cell(y), Cell(z)}, -1).first->second;
-        m_points.push_back({x, y, z, head});
-        head = static_cast<int32_t>(m_points.size() - 1);
+        if ((m_used + 1) * 2 > m_slots.size()) Grow();
+        const KeyS key{Cell(x), Cell(y), Cell(z)};
+        Slot& slot = m_slots[Find(key)];
+        if (slot.head < 0) {
+            slot.key = key;
+            ++m_used;
+        }
+        m_points.push_back({x, y, z, slot.head});
+        slot.head = static_cast<int32_t>(m_points.size() - 1);
         return true;
     }
 
@@ -113,46 +126,87 @@ private:
         double x, y, z;
         int32_t next; // the next point of the same cell, -1 for none
     };
+    struct KeyS {
+        int64_t x, y, z;
+        bool operator==(const KeyS&) const = default;
+    };
+    struct Slot {
+        KeyS key{};
+        int32_t head = -1; // the cell's last point kept; -1: an empty slot
+    };
     // Slightly more than the distance, so that rounding never leaves a cell out.
     static inline const double kReach = std::sqrt(kSameVertex) * (1 + 1e-9);
-    static inline const double kSize = 2 * kReach;
+    static inline const double kSize = 8 * kReach;
     static constexpr double kLimit = 1e15;
     static int64_t Cell(double c) { return static_cast<int64_t>(std::floor(c / kSize)); }
     static bool Same(const Point& p, double x, double y, double z) {
         const double dx = p.x - x, dy = p.y - y, dz = p.z - z;
         return dx * dx + dy * dy + dz * dz < kSameVertex;
     }
-    struct KeyS {
-        int64_t x, y, z;
-        bool operator==(const KeyS&) const = default;
-    };
-    struct HashS {
-        size_t operator()(const KeyS& k) const {
-            uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-            h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-            h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-            return static_cast<size_t>(h ^ (h >> 29));
-        }
-    };
-    std::unordered_map<KeyS, int32_t, HashS> m_heads;
+    static size_t Hash(const KeyS& k) {
+        uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    // The key's slot, or the empty slot where it would go.
+    size_t Find(const KeyS& key) const {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = Hash(key) & mask;
+        while (m_slots[i].head >= 0 && !(m_slots[i].key == key))
+            i = (i + 1) & mask;
+        return i;
+    }
+    void Grow() {
+        std::vector<Slot> old(m_slots.size() * 2, Slot{});
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.head >= 0) m_slots[Find(slot.key)] = slot;
+    }
+    std::vector<Slot> m_slots; // a power of two of them, at most half used
+    size_t m_used = 0;
     std::vector<Point> m_points;
     std::vector<Point> m_apart;
 };
 
 } // namespace
 
+namespace {
+// The vertices the edge proxy lists that are no duplicates, appended to result.
+void KeepVertices(VertexGridC& grid, cadEdgeC& edge, pageMemC<ProxyPtrT<cadVertexC>>& result) {
+    const pageMemC<ProxyPtrT<cadVertexC>> vertices = edge.GetVertices();
+    for (int64_t v = 0; v < vertices.count(); ++v) {
+        cadVertexC* vertex = vertices[v].get();
+        if (!vertex) continue;
+        const double x = vertex->GetX(), y = vertex->GetY(), z = vertex->GetZ();
+        if (grid.keep(x, y, z)) result.push(vertices[v]);
+    }
+}
+} // namespace
+
 pageMemC<ProxyPtrT<cadVertexC>> distinctVertices(const pageMemC<ProxyPtrT<cadEdgeC>>& edges) {
     pageMemC<ProxyPtrT<cadVertexC>> result;
     VertexGridC grid(static_cast<size_t>(edges.count()) * 2);
-    for (int64_t e = 0; e < edges.count(); ++e) {
-        if (!edges[e]) continue;
-        const pageMemC<ProxyPtrT<cadVertexC>> vertices = edges[e]->GetVertices();
-        for (int64_t v = 0; v < vertices.count(); ++v) {
-            cadVertexC* vertex = vertices[v].get();
-            if (!vertex) continue;
-            const double x = vertex->GetX(), y = vertex->GetY(), z = vertex->GetZ();
-            if (grid.keep(x, y, z)) result.push(vertices[v]);
+    for (int64_t e = 0; e < edges.count(); ++e)
+        if (edges[e]) KeepVertices(grid, *edges[e].get(), result);
+    return result;
+}
+
+pageMemC<ProxyPtrT<cadVertexC>> distinctVertices(tag_t owner, const std::vector<tag_t>& edges) {
+    pageMemC<ProxyPtrT<cadVertexC>> result;
+    VertexGridC grid(edges.size() * 2);
+    for (const tag_t edge : edges) {
+        // The end points read as the edge proxy reads them, in one host call and without the proxy.
+        double p1[3] = {}, p2[3] = {};
+        int count = 0;
+        if (edge != 0 && UF_MODL_ask_edge_verts(edge, p1, p2, &count) == 0 && NXEdgeC::endsApart(p1, p2)) {
+            for (const double* p : {p1, p2})
+                if (grid.keep(p[0], p[1], p[2]))
+                    result.push(ProxyPtrT<cadVertexC>(new NXVertexC(owner, {p[0], p[1], p[2]})));
+            continue;
         }
+        const pageMemC<ProxyPtrT<cadEdgeC>> proxy = Edges(owner, {edge});
+        if (proxy[0]) KeepVertices(grid, *proxy[0].get(), result);
     }
     return result;
 }
@@ -212,19 +266,24 @@ pageMemC<ProxyPtrT<cadGeometryItemC>> NXFeatureDefinitionGeometryC::onGetItems()
     PRX_HANDLER(kFeatureTrace, "onGetItems()", { return AllItems(*this); });
 }
 
+namespace {
+// Only a feature that makes or changes a body has edges of its own.
+std::vector<tag_t> FeatureEdges(tag_t tag) {
+    auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
+    if (!feature || feature->GetBodies().empty()) return {};
+    uf_list_p_t list = nullptr;
+    if (UF_MODL_ask_feat_edges(tag, &list) != 0) return {};
+    return ListTags(list);
+}
+} // namespace
+
+// Both collections read the vertices from the edges' tags: a part of 20 000 edges needs no edge proxy.
 pageMemC<ProxyPtrT<cadVertexC>> NXFeatureDefinitionGeometryC::onGetVertices() {
-    PRX_HANDLER(kFeatureTrace, "onGetVertices()", { return distinctVertices(GetEdges()); });
+    PRX_HANDLER(kFeatureTrace, "onGetVertices()", { return distinctVertices(m_tag, FeatureEdges(m_tag)); });
 }
 
-// Only a feature that makes or changes a body has edges of its own.
 pageMemC<ProxyPtrT<cadEdgeC>> NXFeatureDefinitionGeometryC::onGetEdges() {
-    PRX_HANDLER(kFeatureTrace, "onGetEdges()", {
-        auto* feature = resolveAs<NXOpen::Features::Feature>(m_tag);
-        if (!feature || feature->GetBodies().empty()) return pageMemC<ProxyPtrT<cadEdgeC>>();
-        uf_list_p_t list = nullptr;
-        if (UF_MODL_ask_feat_edges(m_tag, &list) != 0) return pageMemC<ProxyPtrT<cadEdgeC>>();
-        return Edges(m_tag, ListTags(list));
-    });
+    PRX_HANDLER(kFeatureTrace, "onGetEdges()", { return Edges(m_tag, FeatureEdges(m_tag)); });
 }
 
 pageMemC<ProxyPtrT<cadFaceC>> NXFeatureDefinitionGeometryC::onGetFaces() {
@@ -285,10 +344,6 @@ pageMemC<ProxyPtrT<cadGeometryItemC>> NXModelRepresentationGeometryC::onGetItems
     PRX_HANDLER(kModelTrace, "onGetItems()", { return AllItems(*this); });
 }
 
-pageMemC<ProxyPtrT<cadVertexC>> NXModelRepresentationGeometryC::onGetVertices() {
-    PRX_HANDLER(kModelTrace, "onGetVertices()", { return distinctVertices(GetEdges()); });
-}
-
 namespace {
 // The edges or faces of every body of the part, body by body; nothing for a tag that is no part.
 std::vector<tag_t> BodyTopology(tag_t part, bool faces) {
@@ -306,6 +361,11 @@ std::vector<tag_t> BodyTopology(tag_t part, bool faces) {
     return all;
 }
 } // namespace
+
+pageMemC<ProxyPtrT<cadVertexC>> NXModelRepresentationGeometryC::onGetVertices() {
+    PRX_HANDLER(kModelTrace, "onGetVertices()",
+                { return distinctVertices(m_tag, BodyTopology(m_tag, false)); });
+}
 
 pageMemC<ProxyPtrT<cadEdgeC>> NXModelRepresentationGeometryC::onGetEdges() {
     PRX_HANDLER(kModelTrace, "onGetEdges()", { return Edges(m_tag, BodyTopology(m_tag, false)); });

@@ -6,12 +6,17 @@
 #include "libs/proxy/core/geometry/prxGeometryTemplates.h"
 #include "platform/nxopen/uf.h"
 
+#include <vector>
+
 namespace TviaCadProxies::RIVU {
 
 // The distinct vertices of edges, in the order of their first appearance: a vertex is dropped when
 // the sum of its squared coordinate differences to one kept before is below 1e-5. Shared by both
 // collections; the same answer as comparing with every vertex kept so far.
 pageMemC<ProxyPtrT<cadVertexC>> distinctVertices(const pageMemC<ProxyPtrT<cadEdgeC>>& edges);
+// The same for the edges of those tags whose proxies would carry owner, making a proxy only for an
+// edge whose vertices depend on its class and for each vertex kept: what both collections answer.
+pageMemC<ProxyPtrT<cadVertexC>> distinctVertices(tag_t owner, const std::vector<tag_t>& edges);
 
 class NXFeatureDefinitionGeometryC : public cadFeatureDefinitionGeometryImplT<cadFeatureDefinitionGeometryC> {
 public:

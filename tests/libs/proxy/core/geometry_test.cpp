@@ -446,6 +446,10 @@ TEST_F(Geometry, VerticesCloserThanTheToleranceAreOne) {
     std::vector<vectorC3d<double>> points;
     for (int i = 0; i < 3000; ++i)
         points.push_back({coordinate(random), coordinate(random), coordinate(random)});
+    // Sparser points across many cells, so that near points lie on both sides of cell walls.
+    std::uniform_real_distribution<double> wide(-0.3, 0.3);
+    for (int i = 0; i < 3000; ++i)
+        points.push_back({wide(random), wide(random), coordinate(random)});
     points.push_back({1e300, 0, 0});
     points.push_back({1e300, 0, 0});
     points.push_back({NAN, 0, 0});
@@ -471,6 +475,34 @@ TEST_F(Geometry, VerticesCloserThanTheToleranceAreOne) {
         EXPECT_TRUE(x == expected[i].x || (std::isnan(x) && std::isnan(expected[i].x))) << i;
         EXPECT_EQ(vertices[i]->GetY(), expected[i].y) << i;
     }
+}
+
+// The collections read their vertices from the edges' tags; the answer is the proxies' rule: a
+// drilled plate has lines and closed circles (one vertex each), in the part and in the hole feature.
+TEST_F(Geometry, CollectionsListTheVerticesTheirEdgeProxiesGive) {
+    NXOpen::Part* part = nxtest::NewPart("drilled");
+    NXOpen::Body* body = nxtest::Plate(part, 100, 50, 10)->GetBodies().front();
+    nxtest::Holes(part, body, 2, 1, 30, 25, 40, 20, 10);
+    const ProxyPtrT<cadModelRepresentationC> representation(new RIVU::ModelRepresentation(part->Tag()));
+    std::vector<ProxyPtrT<cadGeometryC>> collections{representation->GetGeometry()};
+    for (NXOpen::Features::Feature* feature : part->Features()->ToArray())
+        collections.push_back(
+            ProxyPtrT<cadGeometryC>(new RIVU::NXFeatureDefinitionGeometryC(feature->Tag())));
+    int64_t total = 0;
+    for (const ProxyPtrT<cadGeometryC>& collection : collections) {
+        const auto expected = RIVU::distinctVertices(collection->GetEdges());
+        const auto vertices = collection->GetVertices();
+        ASSERT_EQ(vertices.count(), expected.count());
+        for (int64_t i = 0; i < expected.count(); ++i) {
+            EXPECT_EQ(vertices[i]->GetX(), expected[i]->GetX()) << i;
+            EXPECT_EQ(vertices[i]->GetY(), expected[i]->GetY()) << i;
+            EXPECT_EQ(vertices[i]->GetZ(), expected[i]->GetZ()) << i;
+            EXPECT_TRUE(vertices[i]->IsValid());
+        }
+        total += vertices.count();
+    }
+    EXPECT_EQ(collections[0]->GetVertices().count(), 8 + 4) << "the corners and one per circle";
+    EXPECT_GT(total, 12) << "the features list theirs too";
 }
 
 TEST_F(Geometry, ACubesModelCollectionListsFacesEdgesVerticesAndAllItems) {

@@ -48,6 +48,32 @@ TEST_F(Bulk, CreateTreeBuildsThePreOrderListAsAChain) {
     EXPECT_EQ(text8(holder), "HOLDER{NEXT{\"\"}}");
 }
 
+// A release walks nodes of several blocks and single nodes in turns; each block goes with its last
+// node, whichever turn that is (AddressSanitizer reports a block freed under a node still in use).
+TEST_F(Bulk, ATreeOfBlocksAndSingleNodesIsReleasedWhole) {
+    const metaTreeNodeDescS a[] = {{0, metaNodeKindE::name, u"P", 0, 0.0},
+                                   {1, metaNodeKindE::integer, {}, 1, 0.0},
+                                   {1, metaNodeKindE::integer, {}, 2, 0.0},
+                                   {0, metaNodeKindE::name, u"Q", 0, 0.0},
+                                   {1, metaNodeKindE::integer, {}, 3, 0.0}};
+    const metaTreeNodeDescS b[] = {{0, metaNodeKindE::name, u"R", 0, 0.0},
+                                   {1, metaNodeKindE::string, u"a text too long for a short string", 0, 0.0}};
+    const int64_t before = Live(api);
+    metaTreePtrT root = name(u"ROOT");
+    metaTreePtrT p = nullptr, r = nullptr, q = nullptr;
+    ASSERT_EQ(api->createTree(a, static_cast<int32_t>(std::size(a)), &p), metaOk);
+    ASSERT_EQ(api->appendChain(root, p), metaOk);
+    ASSERT_EQ(api->unlinkNode(child(root, 1), &q), metaOk);
+    ASSERT_EQ(api->appendChain(root, name(u"S")), metaOk);
+    ASSERT_EQ(api->createTree(b, static_cast<int32_t>(std::size(b)), &r), metaOk);
+    ASSERT_EQ(api->appendChain(root, r), metaOk);
+    ASSERT_EQ(api->appendChain(root, q), metaOk);
+    EXPECT_EQ(text8(root), "ROOT{P{1 2} S R{\"a text too long for a short string\"} Q{3}}");
+    EXPECT_EQ(Live(api) - before, 9);
+    ASSERT_EQ(api->releaseNode(root), metaOk);
+    EXPECT_EQ(Live(api), before);
+}
+
 TEST_F(Bulk, AMalformedListBuildsNothing) {
     struct Case {
         const char* what;
