@@ -848,6 +848,36 @@ TEST_F(ControlMembers, AnObjectLoadedIntoATransparentEntryKeepsItsOwnMaterials) 
     QVReleaseObject(&kept);
 }
 
+// An entry's animation record follows its object: a playing animation of the object that left
+// does not go on as the animation of a new object without one.
+TEST_F(ControlMembers, ANewObjectWithoutAnimationEndsTheRecordOfTheOldOne) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    Model_* model = nullptr;
+    ASSERT_EQ(ObjectGetModel(ctrl->Objects().Find(0)->object, &model), S_OK);
+    KeyFrameAnimation_* animation = NewKeyFrameAnimation();
+    AnimationClip clip;
+    clip.name = "all", clip.start = 0, clip.end = 2;
+    animation->clips = {clip};
+    ASSERT_EQ(animation->FinishBuild(), S_OK);
+    ASSERT_EQ(SetModelAnimation(model, animation), S_OK);
+    ReleaseKeyFrameAnimation(&animation);
+    QVReleaseModel(&model);
+    ctrl->SetupObjectAnimation(0);
+    ASSERT_TRUE(ctrl->StartEntrySubAnimation(0, 0, true));
+    ASSERT_TRUE(ctrl->Objects().Find(0)->animation.playing);
+
+    wq5test::TempDir dir;
+    const Bytes container =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string file = dir.write("plain.wq5", std::string(container.begin(), container.end())).string();
+    ASSERT_EQ(ctrl->LoadLocalObjectFile(file, 0, file), 0);
+    const AnimationState& state = ctrl->Objects().Find(0)->animation;
+    EXPECT_FALSE(state.hasAnimation);
+    EXPECT_FALSE(state.playing);
+    EXPECT_EQ(state.subAnimationCount, 0);
+}
+
 // A cached texture becomes a BMP file, never over an existing file; names not cached write nothing.
 TEST_F(ControlMembers, ACachedTextureIsExportedAsBmpOnlyIntoANewFile) {
     ComPtr<IWQ5Player2> control = ControlWithSquare();
