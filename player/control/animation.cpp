@@ -46,7 +46,14 @@ bool SetUpAnimationRecord(Object_* object, AnimationState& state) {
     state.subAnimationCount = 0;
     std::vector<AnimationClip> clips;
     float frameRate = 0;
-    if (!ReadClips(object, clips, &frameRate)) return false;
+    const bool read = ReadClips(object, clips, &frameRate);
+    if (clips.empty()) {
+        // A record whose object was replaced by one without clips has no animation to offer or
+        // play any more.
+        state.hasAnimation = false;
+        state.playing = false;
+    }
+    if (!read) return false;
     if (!clips.empty()) {
         state.subAnimationCount = static_cast<int32_t>(clips.size());
         state.currentTime = 0;

@@ -103,6 +103,15 @@ void CPreviewCtrl::RestoreSavedMaterials() {
     objects_.renderListStale = true;
 }
 
+void GiveBackSavedMaterials(ObjectEntry& entry) {
+    if (entry.savedMaterials.empty()) return;
+    const EngineLock lock;
+    for (DWORD slot = 0; slot < entry.savedMaterials.size(); ++slot)
+        if (entry.object && entry.savedMaterials[slot])
+            SetObjectMaterial(entry.object, slot, entry.savedMaterials[slot]);
+    ReleaseSavedMaterials(entry);
+}
+
 void CPreviewCtrl::ResetFrameStatistics() {
     if (!statusCallback_) return;
     if (!frameStatisticsOn_) {

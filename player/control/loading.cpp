@@ -137,6 +137,7 @@ public:
             QVReleaseObject(&object);
             return;
         }
+        GiveBackSavedMaterials(*entry);
         if (entry->object) QVReleaseObject(&entry->object);
         entry->object = object;
         entry->loadState = 0;
@@ -554,6 +555,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         UpdateModelStatistics(model);
     }
     auto place = [](ObjectEntry& e, Object_* object) {
+        GiveBackSavedMaterials(e);
         if (e.object) QVReleaseObject(&e.object);
         e.object = object;
         // The decoded object brings its placement.
@@ -568,6 +570,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         entry->group = true;
         entry->visible = true;
         entry->loadState = 0;
+        GiveBackSavedMaterials(*entry);
         if (entry->object) QVReleaseObject(&entry->object);
         for (size_t i = 0; i < objects.size(); ++i) {
             if (i >= entry->children.size()) {
@@ -684,6 +687,7 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
         QVReleaseObject(&object);
         return -1;
     }
+    GiveBackSavedMaterials(*e);
     if (e->object) QVReleaseObject(&e->object);
     e->object = object;
     e->visible = true;

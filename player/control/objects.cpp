@@ -61,7 +61,7 @@ void ReleaseSavedMaterials(ObjectEntry& entry) {
 void ObjectTable::Free(int32_t id) {
     if (id < 0 || static_cast<size_t>(id) >= entries_.size()) return;
     ObjectEntry& entry = entries_[static_cast<size_t>(id)];
-    ReleaseSavedMaterials(entry);
+    GiveBackSavedMaterials(entry);
     entry.url.clear();
     entry.linkUrl.clear();
     entry.userData.clear();

@@ -46,6 +46,9 @@ struct ObjectEntry {
 
 // Releases the entry's saved materials.
 void ReleaseSavedMaterials(ObjectEntry& entry);
+// Before the entry lets its object go: the saved materials back into every slot of the object
+// (which may live on in the object cache), then released. Defined with the display helpers.
+void GiveBackSavedMaterials(ObjectEntry& entry);
 
 // The world box of a null-terminated list of engine objects; from +1e35 and -1e35 when none
 // adds to it.

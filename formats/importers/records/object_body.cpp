@@ -42,10 +42,12 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
     const float minimum[5] = {p.box[0], p.box[1], p.box[2], p.uvRange[0], p.uvRange[2]};
     const float maximum[5] = {p.box[3], p.box[4], p.box[5], p.uvRange[1], p.uvRange[3]};
     const uint16_t deltaBits[5] = {kStreamDeltaX, kStreamDeltaY, kStreamDeltaZ, kStreamDeltaU, kStreamDeltaV};
-    // The record's counts are only a guess (the stream decides); they are 16 bits, so the guess
-    // stays small whatever a file says.
-    object->vertices.reserve(p.vertexCount);
-    object->faces.reserve(p.faceCount);
+    // The record's counts are only a guess (the stream decides). Every vertex and every face needs
+    // a word of its own, two bytes at least, so the room asked for is bounded by what the stream
+    // can still bring: a body of many parts that claim full counts and bring nothing asks for none.
+    const size_t most = std::min<size_t>(p.words, c.Remaining() / 2);
+    object->vertices.reserve(std::min<size_t>(p.vertexCount, most));
+    object->faces.reserve(std::min<size_t>(p.faceCount, most));
     for (uint32_t w = 0; w < p.words; ++w) {
         uint16_t control = 0;
         if (!c.U16(&control)) return false;

@@ -225,7 +225,7 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
             next = end;
         }
     }
-    // 7. A stable sort by (mirrored, object, material): one key per face, and nothing to do for
+    // A stable sort by (mirrored, object, material): one key per face, and nothing to do for
     // faces that are in that order already.
     std::vector<uint64_t> faceKey(faceCount);
     for (size_t f = 0; f < faceCount; ++f)

@@ -797,6 +797,87 @@ TEST_F(ControlMembers, TheAllTransparentDisplaySavesTheMaterialsAndGivesThemBack
     EXPECT_EQ(ctrl->Objects().Count(), 0);
 }
 
+// The saved materials belong to the object they were taken from: a new load into the entry while
+// the display is transparent gives them back to that object, and switching the mode off leaves
+// the new object its own materials instead of the old object's; so does removing the entry.
+TEST_F(ControlMembers, AnObjectLoadedIntoATransparentEntryKeepsItsOwnMaterials) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    const auto diffuseRed = [](Object_* object) {
+        Material_* material = nullptr;
+        EXPECT_EQ(GetObjectMaterial(object, 0, &material, nullptr), S_OK);
+        const float red = material ? material->d3dMaterial.Diffuse.r : -1.0f;
+        if (material) QVReleaseMaterial(&material);
+        return red;
+    };
+    Object_* old = ctrl->Objects().Find(0)->object;
+    QVObjectAddRef(old);
+    const float oldRed = diffuseRed(old);
+    wq5DisplayMode mode{};
+    ASSERT_EQ(control->get_DisplayMode(&mode), S_OK);
+    ASSERT_EQ(
+        control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+        S_OK);
+    ASSERT_EQ(ctrl->Objects().Find(0)->savedMaterials.size(), 1u);
+
+    wq5test::BodyLayout red = wq5test::SquareLayout();
+    red.materials[0].colour[0] = 255;
+    red.materials[0].colour[1] = red.materials[0].colour[2] = 0;
+    wq5test::TempDir dir;
+    const Bytes container = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(red), true);
+    const std::string file = dir.write("red.wq5", std::string(container.begin(), container.end())).string();
+    ASSERT_EQ(ctrl->LoadLocalObjectFile(file, 0, file), 0);
+    ObjectEntry* entry = ctrl->Objects().Find(0);
+    ASSERT_TRUE(entry && entry->object && entry->object != old);
+    EXPECT_TRUE(entry->savedMaterials.empty()) << "nothing saved of the new object";
+    EXPECT_EQ(diffuseRed(old), oldRed) << "the object that left got its materials back";
+    const float newRed = diffuseRed(entry->object);
+    ASSERT_EQ(control->put_DisplayMode(mode), S_OK);
+    EXPECT_EQ(diffuseRed(entry->object), newRed);
+    EXPECT_NE(newRed, oldRed);
+    QVReleaseObject(&old);
+    // Removing the entry in that mode gives the object, which another holder keeps, its own too.
+    Object_* kept = entry->object;
+    QVObjectAddRef(kept);
+    ASSERT_EQ(
+        control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+        S_OK);
+    ASSERT_EQ(diffuseRed(kept), 0.0f);
+    ASSERT_EQ(control->DeleteAllObjects(), S_OK);
+    EXPECT_EQ(diffuseRed(kept), newRed);
+    QVReleaseObject(&kept);
+}
+
+// An entry's animation record follows its object: a playing animation of the object that left
+// does not go on as the animation of a new object without one.
+TEST_F(ControlMembers, ANewObjectWithoutAnimationEndsTheRecordOfTheOldOne) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    Model_* model = nullptr;
+    ASSERT_EQ(ObjectGetModel(ctrl->Objects().Find(0)->object, &model), S_OK);
+    KeyFrameAnimation_* animation = NewKeyFrameAnimation();
+    AnimationClip clip;
+    clip.name = "all", clip.start = 0, clip.end = 2;
+    animation->clips = {clip};
+    ASSERT_EQ(animation->FinishBuild(), S_OK);
+    ASSERT_EQ(SetModelAnimation(model, animation), S_OK);
+    ReleaseKeyFrameAnimation(&animation);
+    QVReleaseModel(&model);
+    ctrl->SetupObjectAnimation(0);
+    ASSERT_TRUE(ctrl->StartEntrySubAnimation(0, 0, true));
+    ASSERT_TRUE(ctrl->Objects().Find(0)->animation.playing);
+
+    wq5test::TempDir dir;
+    const Bytes container =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string file = dir.write("plain.wq5", std::string(container.begin(), container.end())).string();
+    ASSERT_EQ(ctrl->LoadLocalObjectFile(file, 0, file), 0);
+    const AnimationState& state = ctrl->Objects().Find(0)->animation;
+    EXPECT_FALSE(state.hasAnimation);
+    EXPECT_FALSE(state.playing);
+    EXPECT_EQ(state.subAnimationCount, 0);
+}
+
 // A cached texture becomes a BMP file, never over an existing file; names not cached write nothing.
 TEST_F(ControlMembers, ACachedTextureIsExportedAsBmpOnlyIntoANewFile) {
     ComPtr<IWQ5Player2> control = ControlWithSquare();

@@ -83,6 +83,26 @@ TEST(ObjectBody, DecodesAHandWrittenStream) {
     EXPECT_EQ(read.objects[0].faces[0].corners[2], 1u);
 }
 
+// A coded part's vertex and face counts are only guesses: a part that claims 65535 of each and
+// brings three words takes room for three, so that many such parts cannot ask for gigabytes.
+TEST(ObjectBody, APartReservesNoMoreThanItsStreamCanBring) {
+    Bytes body = HandTriangleBody();
+    // The part record's counts follow the head (50), the name (2), the material (20), the kind
+    // byte and the ten range floats; the data starts at 40.
+    const size_t counts = 40 + 50 + 2 + 20 + 1 + 40;
+    ASSERT_EQ(LoadU16(body.data() + counts), 3u);
+    ASSERT_EQ(LoadU16(body.data() + counts + 4), 3u) << "the part's words";
+    for (size_t i = 0; i < 4; ++i)
+        body[counts + i] = 0xFF;
+    ObjectBody read;
+    ASSERT_TRUE(ReadObjectBody(body.data(), body.size(), &read));
+    ASSERT_EQ(read.objects.size(), 1u);
+    EXPECT_EQ(read.objects[0].vertices.size(), 3u);
+    EXPECT_EQ(read.objects[0].faces.size(), 1u);
+    EXPECT_LE(read.objects[0].vertices.capacity(), 3u);
+    EXPECT_LE(read.objects[0].faces.capacity(), 3u);
+}
+
 wq5test::BodyLayout TwoPartBody() {
     wq5test::BodyLayout layout;
     layout.name = "scene";
