@@ -149,7 +149,10 @@ public:
     virtual void ToggleBar(UINT id);
     virtual void UpdateBarCommand(CCmdUI* pCmdUI);
     virtual void UpdateControlBarCommand(CCmdUI* pCmdUI);
-    virtual void* GetExplorerDropInterface() { return nullptr; }
+    // What takes the pages dragged out of a container dialog: the dialog bar (null without one).
+    virtual CQFDialogContainerFloatIF* GetExplorerDropInterface() {
+        return dialogBarMade_ ? &dialogBar_ : nullptr;
+    }
     virtual int32_t IsQFMainFrame() { return 1; }
     virtual int32_t OnSuspendGraphicsDevices();
 

@@ -1,6 +1,7 @@
 // The main frame: what closing stores and keeps, the device reset, the floaters' realignment after
 // moves, the dock bars, toggling bars and finding the frame from a window.
 #include "framework/app/window_position.h"
+#include "framework/dialogs/container_dialog.h"
 #include "framework/frames/main_frame_testing.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/comdlg32/commdlg.h"
@@ -287,6 +288,14 @@ TEST_F(MainFrame, TheContainerAndHelpCommandsFollowTheToolbarModeAndFeature231) 
     manager_.SetVisibilityMasks(0xFFFFFFFF, 0);
     frame_->UpdateBarCommand(&check);
     EXPECT_EQ(check.enabled, FALSE);
+
+    // The dialog bar takes the pages dragged out of container dialogs; they ask the main window.
+    const UINT explorerDrop = fm::Register(fm::kGetExplorerDropInterface);
+    CQFDialogContainerFloatIF* bar = &frame_->DialogBar();
+    EXPECT_EQ(fm::SendWithAddresses(frame_->m_hWnd, explorerDrop, 0, 0), reinterpret_cast<LRESULT>(bar));
+    EXPECT_EQ(::SendMessageA(frame_->m_hWnd, explorerDrop, 0, 0), 0);
+    CQFContainerDlg dialog(0);
+    EXPECT_EQ(dialog.GetFloatHandler(), bar);
 
     // Context help is offered unless feature 231 is on.
     Check help;
