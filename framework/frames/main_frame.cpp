@@ -273,8 +273,15 @@ void CQFMainFrame::BeforeClose() {
     if (manager) manager->CleanupBeforeExit();
 }
 
+CWnd* CQFMainFrame::GetModalFloater() const {
+    if (!modalFloater_ || !::IsWindow(modalFloaterWnd_) ||
+        CWnd::FromHandlePermanent(modalFloaterWnd_) != modalFloater_)
+        return nullptr;
+    return modalFloater_;
+}
+
 LRESULT CQFMainFrame::OnSysCommand(WPARAM wParam, LPARAM) {
-    if ((wParam & 0xFFF0) == kSysClose && modalFloater_) {
+    if ((wParam & 0xFFF0) == kSysClose && GetModalFloater()) {
         ::MessageBeep(0);
         return 0;
     }
@@ -304,12 +311,12 @@ void CQFMainFrame::RealignFloaters() {
 }
 
 LRESULT CQFMainFrame::OnActivateApp(WPARAM wParam, LPARAM) {
-    if (!wParam && modalFloater_ && modalFloater_->m_hWnd) modalFloater_->SendMessage(WM_ACTIVATEAPP, 0, 0);
+    if (CWnd* floater = GetModalFloater(); !wParam && floater) floater->SendMessage(WM_ACTIVATEAPP, 0, 0);
     return Default();
 }
 
 LRESULT CQFMainFrame::OnMouseActivate(WPARAM, LPARAM) {
-    if (modalFloater_) return kNoActivate;
+    if (GetModalFloater()) return kNoActivate;
     return Default();
 }
 

@@ -171,8 +171,13 @@ public:
     void FloatBar(CControlBar* bar, int x, int y, DWORD style);
 
     void AddCloseListener(CQFCloseListener* listener) { closeListeners_.push_back(listener); }
-    void SetModalFloater(CWnd* floater) { modalFloater_ = floater; }
-    CWnd* GetModalFloater() const { return modalFloater_; }
+    void SetModalFloater(CWnd* floater) {
+        modalFloater_ = floater;
+        modalFloaterWnd_ = floater ? floater->m_hWnd : nullptr;
+    }
+    // Null once the floater's window is gone: a floater that died while set must not keep the
+    // frame inactive and unclosable, nor be told anything.
+    CWnd* GetModalFloater() const;
     CQFMultiDlgContainer& DialogBar() { return dialogBar_; }
     bool HasDialogBar() const { return dialogBarMade_; }
     const CQFHierarchyViewerCollection& HierarchyViewers() const { return hierarchyViewers_; }
@@ -229,6 +234,7 @@ protected:
     std::vector<CQFCloseListener*> closeListeners_;
     CQFMultiDlgContainer dialogBar_;
     CWnd* modalFloater_ = nullptr;
+    HWND modalFloaterWnd_ = nullptr;
     int32_t reserved_ = 0;
     CQFHierarchyViewerCollection hierarchyViewers_;
     std::map<CQFHierarchyViewer*, int32_t> viewerIds_;

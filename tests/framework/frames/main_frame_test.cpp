@@ -327,6 +327,23 @@ TEST_F(MainFrame, AModalFloaterKeepsTheFrameInactiveAndOpenAndHelpGoesOnlyForMen
     info.iCtrlId = 1234;
     EXPECT_EQ(::SendMessageA(frame_->m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 1);
     floater.DestroyWindow();
+
+    // A floater that goes while it is set frees the frame again: clicks activate it, deactivating
+    // the application tells nobody, and the close command closes.
+    auto* gone = new CWnd;
+    ASSERT_TRUE(gone->CreateEx(WS_EX_TOOLWINDOW, nullptr, "Floater", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                               CRect(100, 100, 300, 200), frame_, 0));
+    frame_->SetModalFloater(gone);
+    gone->DestroyWindow();
+    delete gone;
+    EXPECT_EQ(frame_->GetModalFloater(), nullptr);
+    EXPECT_NE(::SendMessageA(frame_->m_hWnd, WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+    ::SendMessageA(frame_->m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
+    const HWND window = frame_->m_hWnd;
+    ::SendMessageA(window, WM_SYSCOMMAND, 0xF060, 0);
+    pt::PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(window));
+    frame_ = nullptr;
 }
 
 TEST_F(MainFrame, TheToolbarLayoutCommandsWriteAndReloadTheChosenFile) {
