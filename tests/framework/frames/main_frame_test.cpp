@@ -268,6 +268,41 @@ public:
     BOOL enabled = -1;
 };
 
+TEST_F(MainFrame, ABarDestroyedWhileDockedLeavesItsDockBar) {
+    Adopt(new CQFMainFrame);
+    frame_->EnableStandardDocking();
+    constexpr uint32_t kBar = 7300;
+    ASSERT_TRUE(manager_.AddToolbar(kBar, tmtest::Description({tmtest::Button(7301, 2)})));
+    auto* top = dynamic_cast<CQFDockBar*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(frame_->m_hWnd, static_cast<int>(AFX_IDW_DOCKBAR_TOP))));
+    ASSERT_TRUE(top);
+    const auto make = [&] {
+        auto* bar = new CQFToolbar;
+        bar->m_bAutoDelete = TRUE;
+        EXPECT_TRUE(frame_->CreateToolbar(bar, kBar, 0, 0, CBRS_ALIGN_ANY, CBRS_TOP));
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+        bar->ShowWindow(SW_SHOW);
+        return bar;
+    };
+    CQFToolbar* docked = make();
+    frame_->DockControlBar(docked, AFX_IDW_DOCKBAR_TOP);
+    ASSERT_EQ(top->GetDockedCount(), 1);
+    docked->DestroyWindow();
+    EXPECT_EQ(top->GetDockedCount(), 0);
+    frame_->SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER); // lays the dock bars out
+    frame_->RecalcLayout();
+    EXPECT_EQ(top->VisibleCount(), 0);
+
+    CQFToolbar* floating = make();
+    frame_->FloatBar(floating, 300, 260, CBRS_ALIGN_TOP);
+    auto* mini = dynamic_cast<CQFMiniDockFrameWnd*>(floating->GetParent()->GetParent());
+    ASSERT_TRUE(mini);
+    floating->DestroyWindow();
+    EXPECT_EQ(mini->m_wndDockBar.GetDockedCount(), 0);
+    mini->RecalcLayout();
+    mini->DestroyWindow();
+}
+
 TEST_F(MainFrame, TheContainerAndHelpCommandsFollowTheToolbarModeAndFeature231) {
     struct Frame : CQFMainFrame {
         bool WantsDialogBar() override { return true; }
