@@ -538,7 +538,12 @@ bool CQFMainFrame::CreateToolbar(CQFToolbar* bar, uint32_t toolbarId, uint32_t v
     if (!bar->CreateBar(this, kToolbarStyle, style, borders, kControlBarBase + toolbarId)) return false;
     if (CQFToolBarManager* manager = Manager()) {
         if (!manager->AttachToolbar(bar, toolbarId, value1, value2, dockingFlags)) {
+            // Only the window goes: the caller keeps the object of a refused bar, as it does when
+            // the window cannot be made, even when the bar deletes itself with its window.
+            const BOOL autoDelete = bar->m_bAutoDelete;
+            bar->m_bAutoDelete = FALSE;
             bar->DestroyWindow();
+            bar->m_bAutoDelete = autoDelete;
             return false;
         }
     }

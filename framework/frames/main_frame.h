@@ -162,7 +162,8 @@ public:
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
 
     // A bar window child of the frame (id 0xE820 + toolbarId) attached to the toolbar manager;
-    // false (the window destroyed) when the manager refuses it.
+    // false (the window destroyed) when the manager refuses it. On false the bar object is still
+    // the caller's, whether or not it deletes itself with its window.
     bool CreateToolbar(CQFToolbar* bar, uint32_t toolbarId, uint32_t value1, uint32_t value2,
                        uint32_t dockingFlags, DWORD style);
     // The MDI client's rectangle in the frame's client coordinates.
