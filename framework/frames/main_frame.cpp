@@ -4,6 +4,7 @@
 #include "engine/scene/records/material_record.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/app/window_position.h"
+#include "framework/controls/qf_button.h"
 #include "framework/dialogs/files/file_dialogs.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/features/feature_manager.h"
@@ -727,10 +728,6 @@ void CQFMainFrame::OnUpdateContextHelp(CCmdUI* pCmdUI) {
 // --- Finding the main frame
 
 CWnd* FindQFMainFrame(CWnd* window) {
-    static const UINT message = fm::Register(fm::kIsMainFrame);
-    for (HWND at = window ? window->m_hWnd : nullptr; at; at = ::GetParent(at)) {
-        CWnd* object = CWnd::FromHandlePermanent(at);
-        if (object && ::SendMessageA(at, message, 0, 0) == 1) return object;
-    }
-    return nullptr;
+    const HWND frame = window ? FindQFMainFrame(window->m_hWnd) : nullptr;
+    return frame ? CWnd::FromHandlePermanent(frame) : nullptr;
 }
