@@ -481,9 +481,16 @@ void CQFMainFrame::ShowBar(UINT id, bool show) {
         SetSecondPart(show);
         RecalcLayout();
     } else if (CControlBar* bar = ControlBarOf(id)) {
-        bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
-        RecalcLayout();
+        ShowControlBar(bar, show);
     }
+}
+
+void CQFMainFrame::ShowControlBar(CControlBar* bar, bool show) {
+    // A floating bar's mini frame comes and goes with it.
+    if (CWnd* parent = bar->GetParent(); parent && dynamic_cast<CMiniDockFrameWnd*>(parent->GetParent()))
+        parent->GetParent()->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    RecalcLayout();
 }
 
 void CQFMainFrame::ToggleBar(UINT id) {
@@ -500,10 +507,7 @@ void CQFMainFrame::ToggleBar(UINT id) {
         CControlBar* bar = ControlBarOf(id);
         if (!bar) return; // an unknown bar: nothing changes, the manager hears nothing
         now = !bar->IsVisible();
-        if (CWnd* parent = bar->GetParent(); parent && dynamic_cast<CMiniDockFrameWnd*>(parent->GetParent()))
-            parent->GetParent()->ShowWindow(now ? SW_SHOWNOACTIVATE : SW_HIDE);
-        bar->ShowWindow(now ? SW_SHOW : SW_HIDE);
-        RecalcLayout();
+        ShowControlBar(bar, now);
     }
     if (CQFToolBarManager* manager = Manager()) manager->SetBarVisible(id, now);
 }

@@ -248,6 +248,7 @@ private:
     bool SecondPartVisible();
     void SetFloatingPart(bool show);
     void SetSecondPart(bool show);
+    void ShowControlBar(CControlBar* bar, bool show);
 };
 
 // From the window up its parents, the first permanent window object that answers 1 to

@@ -257,6 +257,13 @@ TEST_F(MainFrame, ALoneDockedBarFillsItsDockBarAndAFloatedBarGetsTheFramesMiniFr
     ASSERT_TRUE(vertical);
     EXPECT_NE(vertical, mini);
     EXPECT_EQ(vertical->m_wndDockBar.m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+    // A floating bar hidden and shown by ShowBar takes its mini frame along, as ToggleBar does.
+    frame_->ShowBar(kBar, false);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(vertical->IsWindowVisible());
+    frame_->ShowBar(kBar, true);
+    EXPECT_TRUE(vertical->IsWindowVisible());
+    EXPECT_TRUE(bar->IsWindowVisible());
     bar->DestroyWindow();
 }
 
