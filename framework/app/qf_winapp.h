@@ -75,8 +75,9 @@ public:
     virtual bool SupportsColorCursors() = 0;
     virtual void RegisterCursor(int32_t id, HCURSOR cursor) = 0;
     // The main window's place in "lastWindowPos"/"Main" (window_position.h). Load answers false
-    // when the entry is missing or not ten numbers; Restore then maximises the main window, and
-    // lets the toolbar manager place its bars either way.
+    // when the entry is missing or not ten numbers; Restore then maximises the main window (as it
+    // does for a stored place far beyond any screen), and lets the toolbar manager place its bars
+    // either way.
     virtual bool SaveWindowPosition(const WINDOWPLACEMENT* placement) = 0;
     virtual bool LoadWindowPosition(WINDOWPLACEMENT* placement) = 0;
     virtual void RestoreMainWindowPosition() = 0;

@@ -68,6 +68,19 @@ POINT StringPosition(UINT id, POINT fallback) {
     return framework::app::ParseSplashPosition(AppString(id), fallback);
 }
 
+// The middle of two coordinates, kept one short of the largest so that a one-pixel rectangle
+// around it still fits.
+LONG Middle(LONG low, LONG high) {
+    const int64_t middle = (int64_t{low} + int64_t{high}) / 2;
+    return static_cast<LONG>(std::min<int64_t>(middle, INT32_MAX - 1));
+}
+
+// Where a length starts when centred between two coordinates, within the coordinates' range.
+int Centred(LONG low, LONG high, int length) {
+    const int64_t start = int64_t{low} + (int64_t{high} - int64_t{low} - length) / 2;
+    return static_cast<int>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX));
+}
+
 Gdiplus::Color TextColour() {
     return persistence::util::GetColorSpecOr(kStringTextColour, Gdiplus::Color(255, 255, 255, 255));
 }
@@ -234,9 +247,10 @@ bool CQFSplashDisplay::CreateSplashWindow() {
         WINDOWPLACEMENT stored{};
         CQFWinApp* app = GetQFApp();
         if (app && app->LoadWindowPosition(&stored)) {
+            // The stored numbers are any 32-bit values: the middle is taken without overflowing.
             const RECT& normal = stored.rcNormalPosition;
-            const LONG cx = normal.left + (normal.right - normal.left) / 2;
-            const LONG cy = normal.top + (normal.bottom - normal.top) / 2;
+            const LONG cx = Middle(normal.left, normal.right);
+            const LONG cy = Middle(normal.top, normal.bottom);
             const RECT centre{cx, cy, cx + 1, cy + 1};
             MONITORINFO info{};
             info.cbSize = sizeof info;
@@ -244,8 +258,8 @@ bool CQFSplashDisplay::CreateSplashWindow() {
             area = monitor && GetMonitorInfoA(monitor, &info) ? info.rcWork : normal;
         }
     }
-    const int x = area.left + ((area.right - area.left) - width) / 2;
-    const int y = area.top + ((area.bottom - area.top) - height) / 2;
+    const int x = Centred(area.left, area.right, width);
+    const int y = Centred(area.top, area.bottom, height);
     DWORD style = WS_POPUP | BS_OWNERDRAW;
     if (!owner_) style |= WS_VISIBLE;
     window_ = CreateWindowExA(WS_EX_TOOLWINDOW, "BUTTON", "", style, x, y, width, height, owner_, nullptr,

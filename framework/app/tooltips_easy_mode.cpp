@@ -44,7 +44,8 @@ void CQFWinAppImpl::SetToolTipTiming(int32_t timing) {
 void CQFWinAppImpl::ApplyToolTipTiming() {
     CToolTipCtrl* tip = AfxGetThreadState()->m_pToolTip;
     if (tip == nullptr || tip->m_hWnd == nullptr || !IsWindow(tip->m_hWnd)) return;
-    const int32_t timing = toolTipTiming_;
+    // The stored timing when nobody has asked for it yet.
+    const int32_t timing = GetToolTipTiming();
     const int current = tip->GetDelayTime(TTDT_INITIAL);
     // Timing 2 asks for a very long delay; the control keeps a signed 16-bit time, so the longest
     // it can hold (and report back) stands for it.

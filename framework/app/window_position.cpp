@@ -18,6 +18,15 @@ LONG FromBits(uint32_t value) {
     return static_cast<LONG>(static_cast<int32_t>(value));
 }
 
+// Far beyond any screen: a stored place outside this is no place a window can take, and sums of
+// such numbers would not fit the window system's coordinates.
+constexpr LONG kFarthestCoordinate = 1000000;
+
+bool IsScreenPlace(const RECT& r) {
+    const auto near = [](LONG v) { return v >= -kFarthestCoordinate && v <= kFarthestCoordinate; };
+    return near(r.left) && near(r.top) && near(r.right) && near(r.bottom);
+}
+
 const char* SkipBlanks(const char* p) {
     while (*p == ' ' || *p == '\t')
         ++p;
@@ -105,7 +114,7 @@ void CQFWinAppImpl::RestoreMainWindowPosition() {
     CWnd* main = m_pMainWnd;
     if (main == nullptr || main->m_hWnd == nullptr) return;
     WINDOWPLACEMENT placement{};
-    if (LoadWindowPosition(&placement)) {
+    if (LoadWindowPosition(&placement) && IsScreenPlace(placement.rcNormalPosition)) {
         SetWindowPlacement(main->m_hWnd, &placement);
     } else {
         ShowWindow(main->m_hWnd, SW_MAXIMIZE);

@@ -108,6 +108,14 @@ public:
         if (stopped_) return INET_E_RESULT_DISPATCHED;
         if (aborted_.exchange(true)) return S_FALSE;
         pipe_->Abort();
+        // Outside its own callbacks an asynchronous binding ends here: the worker sees the abort
+        // at once, and the stop is delivered before Abort returns. A caller that goes away (a
+        // control's end) then leaves nothing waiting for messages its thread may never process.
+        if (window_ && !delivering_) {
+            ComPtr<Binding> keep(this);
+            if (worker_.joinable()) worker_.join(); // its last act posted the stop
+            Deliver();
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Suspend() override { return E_NOTIMPL; }

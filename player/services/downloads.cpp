@@ -187,7 +187,12 @@ void CBindStatus::FailStart(HRESULT result) {
 void CBindStatus::Cancel() {
     if (cancelled_ || stopped_) return;
     cancelled_ = true;
-    Abort();
+    // The stop may come inside the abort below and let the binding's hold on this go.
+    const platform::com::ComPtr<CBindStatus> self(this);
+    // Forgotten first, so that no callback (the stop included) reaches the download or its host.
+    if (download_ && download_->binding_ == this) download_->binding_ = nullptr;
+    download_ = nullptr;
+    host_ = nullptr;
     if (tempFile_ != INVALID_HANDLE_VALUE) {
         CloseHandle(tempFile_);
         tempFile_ = INVALID_HANDLE_VALUE;
@@ -196,16 +201,16 @@ void CBindStatus::Cancel() {
         DeleteFileA(tempFileName_.c_str());
         tempFileName_.clear();
     }
-    if (download_ && download_->binding_ == this) download_->binding_ = nullptr;
-    download_ = nullptr;
-    host_ = nullptr;
     collected_.clear();
     collected_.shrink_to_fit();
-    // The binding keeps this callback until it delivers its stop, which then finds nobody.
     if (selfReference_) {
         selfReference_ = false;
         Release();
     }
+    // Outside the binding's callbacks the stop is delivered inside Abort, which frees the
+    // binding, its stream and its moniker at once; from inside one it follows as the thread
+    // pumps and finds nobody.
+    Abort();
 }
 
 HRESULT CBindStatus::OnProgress(ULONG progress, ULONG progressMax, ULONG status, LPCWSTR text) {

@@ -161,9 +161,10 @@ public:
                                               STGMEDIUM* medium) override;
     HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID riid, IUnknown* object) override;
 
-    // The download or its host goes while the binding runs: aborts the binding, deletes the
-    // temporary file and forgets both, at once, without waiting for the stop to be delivered (a
-    // thread that processes no more messages would otherwise keep the binding and its file).
+    // The download or its host goes while the binding runs: forgets both, deletes the temporary
+    // file and aborts the binding, at once. Outside the binding's callbacks the stop (which finds
+    // nobody) comes inside the abort and the binding with its stream and moniker goes with it, so
+    // a thread that processes no more messages keeps nothing.
     void Cancel();
     // The binding could not start (no moniker, no temporary file): the stop runs at once with
     // this failure, so the host goes on with the next address as after any failed binding.

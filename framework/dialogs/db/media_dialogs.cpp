@@ -2,6 +2,7 @@
 // The manager's header names its strings itself, so it comes before the resource numbers.
 #include "persistence/db/manager.h"
 
+#include "engine/scene/imaging/drawing_helpers.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/texture.h"
 #include "framework/app/qf_winapp.h"
@@ -274,13 +275,10 @@ void CQFTextureDBOpenDlg::FillImageList() {
         {
             Gdiplus::Graphics graphics(&cell);
             graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-            Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
-            Gdiplus::SolidBrush grey(Gdiplus::Color(0xFF808080));
-            for (int y = 0; y < height; y += kCheckerSquare)
-                for (int x = 0; x < width; x += kCheckerSquare)
-                    graphics.FillRectangle(((x + y) / kCheckerSquare) % 2 ? &grey : &white, x, y,
-                                           std::min(kCheckerSquare, width - x),
-                                           std::min(kCheckerSquare, height - y));
+            // White in the corner square, mid grey beside it.
+            const Gdiplus::Color white(255, 255, 255, 255);
+            const Gdiplus::Color grey(0xFF808080);
+            FillCheckerboard(graphics, width, height, kCheckerSquare, &grey, &white);
             graphics.DrawImage(picture, 0, 0, width, height);
         }
         HBITMAP device = nullptr;

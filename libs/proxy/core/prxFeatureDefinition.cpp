@@ -20,7 +20,6 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/groups.h"
 #include "platform/nxopen/nxopen/product_interface.h"
-#include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_group.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
@@ -41,23 +40,12 @@ constexpr int kTypeDatumPlane = 197;
 constexpr int kTypeFeature = 205;
 constexpr int kStatusAlive = 3;
 
-int TypeOf(tag_t tag) {
-    int type = 0, subtype = 0;
-    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
-    return type;
-}
-
 // The part whose family state decides the strategy: the object itself or a component's prototype.
 NXOpen::Part* StrategyPart(NXOpen::TaggedObject* object) {
     if (auto* part = dynamic_cast<NXOpen::Part*>(object)) return part;
     if (auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(object))
         return livePrototype(component);
     return nullptr;
-}
-
-NXOpen::Part* WorkPart() {
-    NXOpen::Session* session = NXOpen::Session::GetSession();
-    return session ? session->Parts()->Work() : nullptr;
 }
 
 void Append(mzComVariantArrayC& list, cadObjectC* proxy) {
@@ -92,21 +80,9 @@ mzComVariantArrayC FeatureDefinitionImplC::getAttributes() {
         if (!object) return list;
         const cachedProxyConstantsS& c = cachedProxyConstants();
         const ProxyPtrT<cadObjectC> self(m_owner->featureProxy());
-        bool identified = false;
-        for (const NXOpen::NXObject::AttributeInformation& record : object->GetUserAttributes()) {
-            const parameterNativeS native = makeParameterNative(record, object);
-            if (native.name == mzComStringC("MIdent")) {
-                if (identified) continue;
-                identified = true;
-                Append(list, new ParameterAttribute(self, native,
-                                                    c.attributeClass_TVIA | c.attributeClass_PROPERTY));
-            } else {
-                Append(list, new ParameterAttribute(self, native,
-                                                    c.attributeClass_PARAMETER | c.attributeClass_CAD));
-            }
-        }
+        appendUserAttributes(list, object, self, c.attributeClass_TVIA | c.attributeClass_PROPERTY);
         logical colored = false;
-        const int type = TypeOf(m_featureTag);
+        const int type = typeOfTag(m_featureTag);
         if (type == kTypeComponent) {
             int displayable = 0;
             UF_OBJ_is_displayable(m_featureTag, &displayable);
@@ -131,7 +107,7 @@ int32_t FeatureDefinitionImplC::getFeatureStatus() {
     const cachedProxyConstantsS& c = cachedProxyConstants();
     NXOpen::TaggedObject* object = resolveTag(m_featureTag);
     bool suppressed = false;
-    const int type = TypeOf(m_featureTag);
+    const int type = typeOfTag(m_featureTag);
     if (type == kTypeFeature) {
         auto* feature = dynamic_cast<NXOpen::Features::Feature*>(object);
         suppressed = feature && feature->Suppressed();
@@ -201,7 +177,7 @@ mzComVariantArrayC FeatureDefinitionImplC::getGroupNames() {
     int count = 0;
     tag_t* groups = nullptr;
     UF_GROUP_ask_all_owning_groups(asked, &count, &groups);
-    NXOpen::Part* work = WorkPart();
+    NXOpen::Part* work = workPart();
     for (int i = 0; i < count && groups; ++i) {
         auto* group = resolveAs<NXOpen::Group>(groups[i]);
         if (!work || !group) continue;
@@ -282,7 +258,9 @@ ProxyPtrT<cadAttributeC> GenericFeatureDefinitionImplC::addAttribute(const mzCom
         throw cadExceptionC(
             mzComStringC("Attribute creation failed. AttributeClass not supported. Only CAD and "
                          "Parameter flags are allowed at FeatureDefinitions."));
-    if (object->HasUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1))
+    // NX holds the name as mapAttribute writes it: " width " is the attribute "width".
+    const mzComStringC held = mappedAttributeName(name);
+    if (object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1))
         throw cadExceptionC(mzComStringC("Attribute creation failed. An attribute with the given name + '") +
                             name + "' + already exists in '" + getName() + "'.");
     mzComStringC typeText;
@@ -304,7 +282,7 @@ ProxyPtrT<cadAttributeC> GenericFeatureDefinitionImplC::addAttribute(const mzCom
     if (value.toString(valueText) != mzStatusOk) valueText = mzComStringC();
     mapAttribute(name, valueText, typeText, m_featureTag);
     // mapAttribute's answer cannot tell a write from a refusal: the attribute must exist now.
-    if (!object->HasUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1))
+    if (!object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1))
         throw cadExceptionC(mzComStringC("Attribute creation failed. NX refused the attribute '") + name +
                             "'.");
     constexpr char kReadBack[] =
@@ -312,7 +290,7 @@ ProxyPtrT<cadAttributeC> GenericFeatureDefinitionImplC::addAttribute(const mzCom
     const bool traced = traceAdmits(g_traceDefault, kTraceLevelInfo);
     if (traced) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, kReadBack, kTraceLevelInfo);
     const NXOpen::NXObject::AttributeInformation record =
-        object->GetUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1);
+        object->GetUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1);
     if (traced)
         traceLeaveCallText(NXStr2Str(record.Title), __FILE__, __PRETTY_FUNCTION__, __LINE__, kReadBack,
                            kTraceLevelInfo);
@@ -445,7 +423,7 @@ ProxyPtrT<cadFeatureDefinitionC> FromFeature(tag_t ownerTag, tag_t objectTag, ta
 } // namespace
 
 ProxyPtrT<cadFeatureDefinitionC> createFeatureDefinition(tag_t ownerTag, tag_t objectTag) {
-    const int type = TypeOf(objectTag);
+    const int type = typeOfTag(objectTag);
     switch (type) {
     case kTypeComponent:
     case -2:

@@ -4,8 +4,8 @@
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
-#include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxConstants.h"
+#include "libs/proxy/core/prxFeatureDefinition.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxNxObjects.h"
 #include "platform/nxopen/uf_assem.h"
@@ -413,9 +413,7 @@ ModelRepresentation::onCreateCsysOffsetPlane(mzComStringC, ProxyPtrT<cadCsysFeat
                 "onCreateCsysOffsetPlane(name, csysFeatureDefinition, axisNr, offset)");
 }
 ProxyPtrT<cadModelRepresentationGeometryC> ModelRepresentation::onGetGeometry() {
-    PRX_HANDLER(kTraceFile, "onGetGeometry()", {
-        return ProxyPtrT<cadModelRepresentationGeometryC>(new NXModelRepresentationGeometryC(tag()));
-    });
+    PRX_HANDLER(kTraceFile, "onGetGeometry()", { return createModelRepresentationGeometry(tag()); });
 }
 
 } // namespace TviaCadProxies::RIVU

@@ -26,4 +26,10 @@ inline NXOpen::Part* livePrototype(NXOpen::Assemblies::Component* component) {
 // The part the tag stands for: the part itself, or a component's owning part; null for neither.
 NXOpen::BasePart* partOfTag(tag_t tag);
 
+// NX's object type of the tag; 0 when NX cannot tell.
+int typeOfTag(tag_t tag);
+
+// The session's work part; null without one.
+NXOpen::Part* workPart();
+
 } // namespace TviaCadProxies::RIVU

@@ -33,18 +33,21 @@ POINT ToScreen(HWND window, POINT client) {
 int PumpUntilIdle() {
     int count = 0;
     MSG msg;
-    // The same message again and again means a window that never validates: stop there.
+    // A window still invalid after several of its paints in a row never validates: stop
+    // there. A window that validates and is invalidated again by later messages (a download
+    // redrawing each block) is painted every time, or its last picture would be lost.
     HWND lastPaint = nullptr;
-    int samePaint = 0;
+    int unvalidated = 0;
     while (count < kPumpBound && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (msg.message == WM_PAINT) {
-            samePaint = msg.hwnd == lastPaint ? samePaint + 1 : 0;
+        const bool paint = msg.message == WM_PAINT;
+        if (paint) {
+            if (msg.hwnd != lastPaint) unvalidated = 0;
             lastPaint = msg.hwnd;
-            if (samePaint > 8) {
+            if (unvalidated > 8) {
                 ValidateRect(msg.hwnd, nullptr);
                 continue;
             }
@@ -52,6 +55,11 @@ int PumpUntilIdle() {
         if (!platform::user32::PreTranslateModal(&msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
+        }
+        if (paint) {
+            std::lock_guard lock(Mutex());
+            const Window* w = Find(msg.hwnd);
+            unvalidated = w && (!w->update.empty() || w->internalPaint) ? unvalidated + 1 : 0;
         }
         ++count;
     }

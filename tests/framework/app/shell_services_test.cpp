@@ -118,6 +118,34 @@ TEST_F(ShellServices, TheMainWindowTakesTheStoredPlaceOrIsMaximised) {
     SetAppToolbarHost(nullptr);
 }
 
+TEST_F(ShellServices, AStoredPlaceFarBeyondAnyScreenMaximisesTheMainWindow) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, "STATIC", "Main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    app_.m_pMainWnd = &main;
+    struct Case {
+        const char* stored;
+        bool taken;
+    };
+    for (const Case& c : {Case{"0; 1; 0; 0; 0; 0; 2147483648; 2147483648; 2147483647; 2147483647", false},
+                          Case{"0; 1; 0; 0; 0; 0; 2147483647; 2147483647; 2147483648; 2147483648", false},
+                          Case{"0; 1; 0; 0; 0; 0; 0; 0; 1000001; 400", false},
+                          Case{"0; 1; 0; 0; 0; 0; 4293967296; 0; 1000000; 400", true}}) {
+        SCOPED_TRACE(c.stored);
+        ShowWindow(main.m_hWnd, SW_RESTORE);
+        ASSERT_TRUE(app_.WriteProfileString("lastWindowPos", "Main", c.stored));
+        app_.RestoreMainWindowPosition();
+        EXPECT_EQ(IsZoomed(main.m_hWnd) != FALSE, !c.taken);
+        if (c.taken) {
+            RECT rect{};
+            ASSERT_TRUE(GetWindowRect(main.m_hWnd, &rect));
+            EXPECT_EQ(rect.left, -1000000);
+            EXPECT_EQ(rect.right, 1000000);
+        }
+    }
+    app_.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
 // Counts the delay sends a tooltip gets.
 int g_delaySends = 0;
 WNDPROC g_tipProc = nullptr;
@@ -279,6 +307,23 @@ TEST_F(ShellServices, EasyModeNeedsBehaviour232) {
 }
 
 class StartupTiming : public apptest::ProgramFolder {};
+
+TEST_F(StartupTiming, ApplyingTheTimingBeforeAnyoneAskedForItTakesTheStoredOne) {
+    ShellApp app;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "STATIC", "Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&owner));
+    CToolTipCtrl* previous = AfxGetThreadState()->m_pToolTip;
+    AfxGetThreadState()->m_pToolTip = &tip;
+    tip.SetDelayTime(TTDT_INITIAL, 400);
+    // Nothing stored: timing 0, the short delay.
+    app.ApplyToolTipTiming();
+    EXPECT_EQ(tip.GetDelayTime(TTDT_INITIAL), 25);
+    AfxGetThreadState()->m_pToolTip = previous;
+    tip.DestroyWindow();
+    owner.DestroyWindow();
+}
 
 TEST_F(StartupTiming, Feature4WritesNothingBeforeTheProfileIsChosen) {
     Place(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll");

@@ -184,6 +184,24 @@ TEST_F(Splash, ANoticeKeepsTheSplashUntilItIsConfirmedAndRemembersDontAskAgain) 
     EXPECT_EQ(app_.Splash()->NoticeCheckBox(), nullptr);
 }
 
+TEST_F(Splash, AStoredPositionAtTheEdgesOfTheNumbersStillCentresTheSplashOnAScreen) {
+    Start(true);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const char* stored : {"0; 1; 0; 0; 0; 0; 2147483648; 2147483648; 2147483647; 2147483647",
+                               "0; 1; 0; 0; 0; 0; 2147483647; 2147483647; 2147483647; 2147483647",
+                               "0; 1; 0; 0; 0; 0; 2147483647; 2147483647; 2147483648; 2147483648"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(app_.WriteProfileString("lastWindowPos", "Main", stored));
+        app_.ShowSplash();
+        ASSERT_NE(app_.Splash(), nullptr);
+        RECT rect{};
+        ASSERT_TRUE(GetWindowRect(app_.Splash()->Window(), &rect));
+        EXPECT_TRUE(rect.left >= screen.left && rect.right <= screen.right && rect.top >= screen.top &&
+                    rect.bottom <= screen.bottom);
+        app_.CloseSplash(nullptr);
+    }
+}
+
 TEST_F(Splash, TheFileSplashFallsBackToImage100) {
     struct Case {
         bool file;

@@ -1007,6 +1007,60 @@ TEST_F(ControlLoading, AControlThatGoesStopsItsBindingsAndDeletesTheirFiles) {
     EXPECT_EQ(platform::urlmon::RecordedBindings().back().result, E_ABORT);
 }
 
+TEST_F(ControlLoading, AControlReleasedDuringAnObjectDownloadEndsItAtOnceAndHearsNothingLater) {
+    // The object arrives slowly and stops half-way, so the control goes while its binding runs.
+    wq5test::TempDir dir;
+    const Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), false);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse slow;
+    slow.body.assign(bytes.begin(), bytes.end());
+    slow.bytesPerSecond = 4096;
+    slow.holdAfter = bytes.size() / 2;
+    slow.release = std::make_shared<std::atomic<bool>>(false);
+    server.Route("/slow.wq5", slow);
+    std::vector<playertest::Received> log;
+    auto* sink = new playertest::EventSink("late", &log);
+    ASSERT_NE(playertest::Connect(control.Get(), DIID__WQ5PlayerEvents, sink), 0u);
+    BSTR url = SysAllocString(platform::com::Utf8ToUtf16(server.Url("/slow.wq5")).c_str());
+    ASSERT_EQ(ctrl->put_ObjectURL(url), S_OK);
+    SysFreeString(url);
+    ctrl->StartPendingLoad();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    MSG msg;
+    while (ctrl->MainLoadReceived() == 0 && std::chrono::steady_clock::now() < deadline)
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(ctrl->MainLoadReceived(), 0u);
+    ASSERT_NE(ctrl->FindRunningDownload(kDownloadMainObject), nullptr);
+    const size_t heard = log.size();
+
+    // No message is processed from here on: the control's end alone ends the binding.
+    control = {};
+    ctrl = nullptr;
+    const std::vector<platform::urlmon::BindingRecord> bindings = platform::urlmon::RecordedBindings();
+    ASSERT_EQ(bindings.size(), 1u);
+    EXPECT_TRUE(bindings[0].ended);
+    EXPECT_EQ(bindings[0].result, E_ABORT);
+    wq5::test::HttpRequestRecord request;
+    ASSERT_TRUE(server.WaitForEnd("/slow.wq5", std::chrono::seconds(20), &request));
+    EXPECT_TRUE(request.clientClosedEarly);
+
+    // Messages again: nothing is left to reach the control (the sanitizer would see a call into
+    // it), and its sink hears nothing more.
+    const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < quiet)
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(log.size(), heard);
+    sink->Release();
+    ReleaseModuleEngine(); // the object address started the control's engine
+}
+
 TEST_F(ControlLoading, ACachedExternalTextureIsStoredInTheEntry) {
     const std::string picture = wq5test::Bmp8Bytes(2, 2, {0, 1, 2, 3});
     Texture_* cached = nullptr;

@@ -26,12 +26,6 @@ constexpr int kTypeSolid = 70;
 constexpr int kTypeFeature = 205;
 constexpr int kTypePart = 65537;
 
-int TypeOf(tag_t tag) {
-    int type = 0, subtype = 0;
-    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
-    return type;
-}
-
 tag_t OwningPart(tag_t tag) {
     tag_t part = 0;
     UF_OBJ_ask_owning_part(tag, &part);
@@ -79,7 +73,7 @@ void ReadRgb(NXOpen::NXColor* color, double rgb[3]) {
 // --- reading and writing colours
 
 bool ColorPropertyAttribute::getColorValues(tag_t tag, double rgb[3]) {
-    const int type = TypeOf(tag);
+    const int type = typeOfTag(tag);
     if (type == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
         if (!feature || !IsBodyFeature(tag)) return false;
@@ -100,7 +94,7 @@ bool ColorPropertyAttribute::getColorValues(tag_t tag, double rgb[3]) {
 
 bool ColorPropertyAttribute::setColorValues(tag_t tag, const double rgb[3]) {
     double values[3] = {rgb[0], rgb[1], rgb[2]};
-    const int type = TypeOf(tag);
+    const int type = typeOfTag(tag);
     if (type == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
         auto* part = feature ? dynamic_cast<NXOpen::Part*>(feature->OwningPart()) : nullptr;
@@ -159,7 +153,10 @@ int32_t ColorPropertyAttributeImplC::setValue(double value) {
     double rgb[3] = {};
     if (!ColorPropertyAttribute::getColorValues(m_tag, rgb))
         throw cadExceptionC(mzComStringC(readFailedText()));
-    rgb[component()] = value;
+    const int selected = component();
+    // Components run from 0 to 1: a NaN or a 0-to-255 value would silently pick some table colour.
+    if (!(value >= 0.0 && value <= 1.0)) throw cadExceptionC(mzComStringC(writeFailedText()));
+    rgb[selected] = value;
     if (!ColorPropertyAttribute::setColorValues(m_tag, rgb))
         throw cadExceptionC(mzComStringC(writeFailedText()));
     return 1;
@@ -172,7 +169,7 @@ ProxyPtrT<cadObjectC> FeatureDefinitionColorPropertyAttributeImplC::getOwner() {
 mzComVariantC FeatureDefinitionColorPropertyAttributeImplC::getValue() {
     const int selected = component();
     double rgb[3] = {};
-    if (TypeOf(m_tag) == kTypeFeature) {
+    if (typeOfTag(m_tag) == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(m_tag);
         if (!feature) throw cadExceptionC(mzComStringC(kNotFound));
         ReadRgb(feature->GetFeatureColor(), rgb);
@@ -180,8 +177,10 @@ mzComVariantC FeatureDefinitionColorPropertyAttributeImplC::getValue() {
         auto* object = resolveAs<NXOpen::DisplayableObject>(m_tag);
         if (!object) throw cadExceptionC(mzComStringC(kNotFound));
         char* name = nullptr;
-        UF_DISP_ask_color(object->Color(), 0, &name, rgb);
+        const int failed = UF_DISP_ask_color(object->Color(), 0, &name, rgb);
         if (name) UF_free(name);
+        // An unanswered question is no colour 0.
+        if (failed != 0) throw cadExceptionC(mzComStringC(readFailedText()));
     }
     return mzComVariantC(rgb[selected]);
 }

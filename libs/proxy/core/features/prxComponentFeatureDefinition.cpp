@@ -10,7 +10,6 @@
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxNxObjects.h"
 #include "platform/nxopen/nxopen/assemblies.h"
-#include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
 
@@ -43,7 +42,7 @@ mzComStringC ComponentFeatureDefinitionImplC::getName() {
         const std::vector<NXOpen::Assemblies::Component*> children = parent->GetChildren();
         for (size_t i = 0; i < children.size(); ++i)
             if (children[i] == component)
-                return mzComStringC::number(static_cast<int32_t>(i + 1)) + ": " +
+                return mzComStringC::number(static_cast<int64_t>(i + 1), 10) + ": " +
                        NXStr2Str(component->DisplayName());
     }
     return mzComStringC("<unknown>");
@@ -53,20 +52,28 @@ mzComStringC ComponentFeatureDefinitionImplC::getFeatureType() {
     return mzComStringC("cadComponentFeatureDefinitionC");
 }
 
-cadModelDefinitionC* ComponentFeatureDefinitionImplC::getReferencedModel() {
+tag_t ComponentFeatureDefinitionImplC::referencedPart(tag_t& opened) {
+    opened = 0;
     NXOpen::Assemblies::Component* component = ComponentOf(m_component);
-    if (!component) return nullptr;
+    if (!component) return 0;
     NXOpen::Part* part = livePrototype(component);
-    if (!part) return nullptr;
+    if (!part) return 0;
     logical isFamilyInstance = false;
     UF_CALL_FLAG_TEXT(UF_PART_is_family_instance(part->Tag(), &isFamilyInstance),
                       "UF_PART_is_family_instance(part->Tag(), &is_family_instance)", 1);
-    if (!isFamilyInstance) return new ModelDefinition(part->Tag());
-    // A template this opened stays open: the definition stands on it.
+    if (!isFamilyInstance) return part->Tag();
     tag_t templatePart = 0;
-    if (loadPartFamilyTemplate(part->Tag(), templatePart) < 2 && templatePart != 0)
-        return new ModelDefinition(templatePart);
-    return new ModelDefinition(part->Tag());
+    const int loaded = loadPartFamilyTemplate(part->Tag(), templatePart);
+    if (loaded >= 2 || templatePart == 0) return part->Tag();
+    if (loaded == 1) opened = templatePart;
+    return templatePart;
+}
+
+// A template this opened stays open: the definition stands on it.
+cadModelDefinitionC* ComponentFeatureDefinitionImplC::getReferencedModel() {
+    tag_t opened = 0;
+    const tag_t part = referencedPart(opened);
+    return part != 0 ? new ModelDefinition(part) : nullptr;
 }
 
 mzComStringC ComponentFeatureDefinitionImplC::getRepresentationName() {
@@ -94,10 +101,11 @@ mzComStringC ComponentFeatureDefinitionImplC::getRepresentationName() {
             if (member_index < memberData.value_count && memberData.values)
                 result = mzComStringC::fromUtf8(memberData.values[member_index]);
             UF_FAM_free_member_data(&memberData);
-            if (loaded == 1) UF_PART_close(templatePart, 1, 1);
         } else {
             result = NXStr2Str(component->DisplayName());
         }
+        // A template opened for this question is closed again, whichever way the name was found.
+        if (loaded == 1) UF_PART_close(templatePart, 1, 1);
     } else {
         result = NXStr2Str(component->DisplayName());
     }
@@ -160,8 +168,13 @@ int32_t ComponentFeatureDefinition::onGetFeatureStatus() {
         const cachedProxyConstantsS& c = cachedProxyConstants();
         int32_t status = m_impl->getFeatureStatus();
         if (status & c.featureStatus_SUPPRESSED) return status;
-        const ProxyPtrT<cadModelDefinitionC> model = GetReferencedModel();
-        if (!model || !model->IsValid()) {
+        // The referenced model is only looked at: a template opened for it is closed again.
+        tag_t opened = 0;
+        const tag_t referenced = m_component->referencedPart(opened);
+        const bool valid =
+            referenced != 0 && ProxyPtrT<cadModelDefinitionC>(new ModelDefinition(referenced))->IsValid();
+        if (opened != 0) UF_PART_close(opened, 1, 1);
+        if (!valid) {
             status &= ~c.featureStatus_REGENERATED;
             status |= c.featureStatus_FAILED | c.featureStatus_INCOMPLETE;
         }
@@ -198,8 +211,7 @@ int32_t ComponentFeatureDefinition::addToProductInterface() {
 int32_t ComponentFeatureDefinition::setReferenceSet(mzComStringC name) {
     NXOpen::Assemblies::Component* component = ComponentOf(getFeatureTag());
     if (!component) return 1;
-    NXOpen::Session* session = NXOpen::Session::GetSession();
-    NXOpen::Part* work = session ? session->Parts()->Work() : nullptr;
+    NXOpen::Part* work = workPart();
     NXOpen::Assemblies::ComponentAssembly* assembly = nullptr;
     if (work) {
         assembly = work->ComponentAssembly();

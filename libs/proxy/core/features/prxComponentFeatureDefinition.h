@@ -22,6 +22,9 @@ public:
     // The model definition of the component's part (of the family's template for a member); null
     // when there is none.
     virtual cadModelDefinitionC* getReferencedModel();
+    // The part that model definition stands on, 0 for none; opened receives a family template
+    // this call loaded (else 0), which the caller may close again.
+    tag_t referencedPart(tag_t& opened);
     virtual mzComStringC getRepresentationName();
     // Rows: the three axes, each followed by 0, then the origin followed by 1.
     virtual matrixC4x4<double> getPosition();

@@ -5,7 +5,6 @@
 #include "libs/proxy/core/prxNxObjects.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
-#include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
@@ -171,8 +170,7 @@ matrixC4x4<double> CsysFeatureDefinition::onGetPosition() {
             v = 0;
         auto* datum = resolveAs<NXOpen::Features::DatumCsys>(getFeatureTag());
         if (!datum) return position;
-        NXOpen::Session* session = NXOpen::Session::GetSession();
-        NXOpen::Part* work = session ? session->Parts()->Work() : nullptr;
+        NXOpen::Part* work = workPart();
         // Without a work part the feature's own part reads it.
         if (!work) work = dynamic_cast<NXOpen::Part*>(datum->OwningPart());
         if (!work) return position;

@@ -3,12 +3,16 @@
 // texture dialog's preset pictures and cells, a failed delete, and the pictures of every dialog.
 #include "framework/dialogs/db/db_dialogs.h"
 
+#include "engine/scene/imaging/image_codecs.h"
 #include "engine/scene/records/material_record.h"
 #include "framework/dialogs/files/object_file_dialog.h"
 #include "persistence/db/database_impl.h"
 #include "persistence/hierarchy/db_nodes.h"
 #include "persistence/sessions/dll_handles.h"
+#include "platform/base/utf.h"
+#include "platform/gdi/draw.h"
 #include "platform/mfc/commctrl_wrappers.h"
+#include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/mdi.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
@@ -334,6 +338,50 @@ TEST_F(DbDialogs, PicturesKeepTheirSizeBelow128Pixels) {
         EXPECT_EQ(dialog.GetImageList()->GetImageCount(), static_cast<int>(c.files.size()));
         dialog.DestroyWindow();
     }
+}
+
+TEST_F(DbDialogs, ATransparentPictureLiesOnACheckerboardOfTenPixelSquares) {
+    // A fully transparent 30 x 20 picture: the cell shows only the background.
+    const char* tmp = std::getenv("WQ5_TEST_TMP");
+    const std::filesystem::path file =
+        std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+        "clear_30x20.png";
+    {
+        Gdiplus::Bitmap clear(30, 20, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics(&clear).Clear(Gdiplus::Color(0, 0, 0, 0));
+        const std::u16string wide = platform::base::Utf8ToUtf16(file.string());
+        ASSERT_EQ(clear.Save(reinterpret_cast<const WCHAR*>(wide.c_str()), &Gdiplus::GetPngEncoderClsid()),
+                  Gdiplus::Ok);
+    }
+    Fill({});
+    const std::vector<std::string> presets{file.string()};
+    CQFTextureDBOpenDlg dialog(frame_, db_, false, &presets);
+    ASSERT_TRUE(dialog.Create(fdb::kObjectTemplate, frame_));
+    ASSERT_EQ(dialog.GetImageList()->GetImageCount(), 1);
+
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap target;
+    // A colour bitmap (one compatible with the fresh memory DC would be monochrome).
+    HDC screen = ::GetDC(nullptr);
+    ASSERT_TRUE(target.Attach(CreateCompatibleBitmap(screen, 30, 20)));
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ previous = ::SelectObject(dc.m_hDC, target.m_hObject);
+    ASSERT_TRUE(dialog.GetImageList()->Draw(&dc, 0, POINT{0, 0}, ILD_NORMAL));
+    struct Case {
+        int x, y;
+        COLORREF colour;
+    };
+    for (const Case& c :
+         {Case{0, 0, RGB(255, 255, 255)}, Case{9, 9, RGB(255, 255, 255)}, Case{10, 0, RGB(128, 128, 128)},
+          Case{0, 10, RGB(128, 128, 128)}, Case{15, 15, RGB(255, 255, 255)}, Case{25, 5, RGB(255, 255, 255)},
+          Case{29, 19, RGB(128, 128, 128)}}) {
+        SCOPED_TRACE(c.x * 100 + c.y);
+        EXPECT_EQ(GetPixel(dc.m_hDC, c.x, c.y), c.colour);
+    }
+    ::SelectObject(dc.m_hDC, previous);
+    dialog.DestroyWindow();
+    std::filesystem::remove(file);
 }
 
 TEST_F(DbDialogs, AFailedDeleteShowsMessage2205) {

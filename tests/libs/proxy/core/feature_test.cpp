@@ -4,6 +4,7 @@
 #include "libs/TviaCore/loader/proxy_factory.h"
 #include "libs/TviaCore/loader/proxyobj.h"
 #include "libs/TviaCore/mzcomengine.h"
+#include "libs/cdlklib/ugtviaattr.h"
 #include "libs/proxy/core/attributes/prxColorPropertyAttribute.h"
 #include "libs/proxy/core/attributes/prxParameterAttribute.h"
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -464,10 +466,41 @@ TEST_F(Features, AddAttributeWritesTheConvertedValueOrRefusesTheClass) {
               "-1 -1 Proxies Attribute creation failed. An attribute with the given name + 'width' + already "
               "exists "
               "in 'DATUM_PLANE(0)'.");
+    // NX holds a name without its outer blanks: " width " is the attribute "width", which stays.
+    EXPECT_EQ(
+        ErrorOf([&] { d->AddAttribute(mzComStringC(" width "), kCad, kDouble, mzComVariantC(9.0)); }),
+        "-1 -1 Proxies Attribute creation failed. An attribute with the given name + ' width ' + already "
+        "exists in 'DATUM_PLANE(0)'.");
+    EXPECT_DOUBLE_EQ(plane->GetUserAttribute("width", NXOpen::NXObject::AttributeTypeAny, -1).RealValue, 3.5);
+    // A new name with blanks is written and read back as NX holds it.
+    const ProxyPtrT<cadAttributeC> padded =
+        d->AddAttribute(mzComStringC(" depth"), kCad, kDouble, mzComVariantC(1.5));
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(Text(padded->GetName()), "depth");
     nxopen::model::DeleteFeatures({plane->Tag()});
     EXPECT_EQ(
         ErrorOf([&] { d->AddAttribute(mzComStringC("q"), kCad, kString, mzComVariantC(mzComStringC("x"))); }),
         "-1 -1 Proxies Attribute creation failed. Invalid Feature handle.");
+}
+
+TEST_F(Features, AnObjectsDefinitionListsOneIdentityAsATviaProperty) {
+    // The part itself is such an object: its definition is an unknown one of the part. The part
+    // identity is a record of the meta-object core.
+    std::filesystem::copy_file(WQ5_TEST_METATREE_MODULE,
+                               core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
+    part->SetUserAttribute("A", -1, 3, 0);
+    ugPartAttrC identity = ugPartAttrC::create();
+    identity.setMIdent(mzComStringC("x"));
+    setTviaAttr(part->Tag(), identity);
+    part->SetUserAttribute("TVIAPARTIDENT_1_", -1, "y", 0);
+    std::vector<std::string> listed;
+    const mzComVariantArrayC list = createFeatureDefinition(part->Tag(), part->Tag())->GetAttributes();
+    for (int32_t i = 0; i < list.count(); ++i) {
+        const ProxyPtrT<cadAttributeC> a = variantToProxy<cadAttributeC>(list.at(i));
+        listed.push_back(Text(a->GetName()) + " " + std::to_string(a->GetAttributeClass()));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"A " + std::to_string(kParameter | kCad),
+                                                "MIdent " + std::to_string(kTvia | kProperty)}));
 }
 
 TEST_F(Features, AComponentOfAFamilyInstanceRefusesAttributes) {
@@ -495,6 +528,30 @@ TEST_F(Features, AComponentOfAFamilyInstanceRefusesAttributes) {
         new RIVU::ComponentFeatureDefinition(part->Tag(), component->Tag()));
     EXPECT_TRUE(static_cast<RIVU::ComponentFeatureDefinition*>(unsure.get())->isGenericStrategy());
     nxopen::test::ClearFailures();
+}
+
+TEST_F(Features, AFamilyComponentsNameAndStatusCloseTheTemplateTheyOpened) {
+    FamilyOnDisk family(TestName() + "_family");
+    const std::string memberFile = family.SaveFirstMember()->FullPath().str();
+    NXOpen::PartLoadStatus* status = nullptr;
+    NXOpen::Assemblies::Component* component = part->ComponentAssembly()->AddComponent(
+        memberFile, "", "M", NXOpen::Point3d(), NXOpen::Matrix3x3(), -1, &status);
+    if (status) status->Dispose();
+    family.templatePart->Close(NXOpen::BasePart::CloseWholeTreeFalse,
+                               NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    const ProxyPtrT<cadComponentFeatureDefinitionC> d(
+        new RIVU::ComponentFeatureDefinition(part->Tag(), component->Tag()));
+    const int loaded = UF_PART_ask_num_parts();
+    EXPECT_EQ(Text(d->GetRepresentationName()), "m1");
+    EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+    // The status looks at the template's model and closes it again.
+    EXPECT_EQ(d->GetFeatureStatus(), kRegenerated);
+    EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+    // Without the member's row the display name stands in, and the template is closed all the same.
+    nxopen::test::FailCall("UF_FAM_ask_instance_data", 1600005);
+    EXPECT_EQ(Text(d->GetRepresentationName()), "M");
+    nxopen::test::ClearFailures();
+    EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
 }
 
 TEST_F(Features, GroupsPatternsAndTheProductInterface) {
@@ -593,6 +650,38 @@ TEST_F(Features, ColourAttributesReadAndWriteTheObjectsColour) {
     EXPECT_EQ(green->GetValue().isNumber(), true);
     EXPECT_EQ(ErrorOf([&] { green->SetValue(mzComVariantC(0.1)); }),
               "-1 -1 Proxies Couldn't Retrieve Color Information");
+}
+
+TEST_F(Features, AColourOutsideZeroToOneOrOneNXDoesNotGiveFails) {
+    std::vector<NXOpen::Assemblies::Component*> children;
+    NXOpen::Part* assembly = Assembly(children);
+    const ProxyPtrT<cadFeatureDefinitionC> component(
+        new RIVU::ComponentFeatureDefinition(assembly->Tag(), children[0]->Tag()));
+    auto* owner = static_cast<RIVU::ComponentFeatureDefinition*>(component.get());
+    const ProxyPtrT<cadAttributeC> red(new RIVU::ColorPropertyAttribute(owner, mzComStringC("Color_R")));
+    const int before = children[0]->Color();
+    for (double value : {std::nan(""), 2.0, -0.1, 255.0, HUGE_VAL}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(ErrorOf([&] { red->SetValue(mzComVariantC(value)); }),
+                  "-1 -1 Proxies Couldn't Retrieve Color Information");
+        EXPECT_EQ(children[0]->Color(), before);
+    }
+    // The model definition's strategy refuses with its own write text.
+    nxtest::Block(part, 0, 0, 0, 1, 1, 1);
+    const ProxyPtrT<cadModelDefinitionC> model(new RIVU::ModelDefinition(part->Tag()));
+    const ProxyPtrT<cadAttributeC> modelRed(new RIVU::ColorPropertyAttribute(
+        static_cast<RIVU::ModelDefinition*>(model.get()), mzComStringC("Color_R")));
+    EXPECT_EQ(ErrorOf([&] { modelRed->SetValue(mzComVariantC(std::nan(""))); }),
+              "-1 -1 Proxies Couldn't Change Color Information");
+    for (double value : {0.0, 1.0})
+        EXPECT_EQ(red->SetValue(mzComVariantC(value)), 1);
+    // A colour NX does not give is no colour 0.
+    nxopen::test::FailCall("UF_DISP_ask_color", 1600005);
+    EXPECT_EQ(ErrorOf([&] { red->GetValue(); }), "-1 -1 Proxies Couldn't Retrieve Color Information");
+    nxopen::test::ClearFailures();
+    double read = -1;
+    EXPECT_EQ(red->GetValue().getDouble(read), mzStatusOk);
+    EXPECT_GE(read, 0.0);
 }
 
 TEST_F(Features, AFaceIsColouredThroughItsOwnBody) {
