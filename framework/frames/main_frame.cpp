@@ -53,10 +53,6 @@ constexpr DockPosition kDockPositions[] = {
     {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT, CBRS_BORDER_LEFT},
 };
 
-bool LoadString(UINT id, std::string* out) {
-    return LoadAppString(id, out);
-}
-
 } // namespace
 
 namespace framework::frames::testing {
@@ -665,8 +661,8 @@ void CQFMainFrame::OpenNode(hierarchy::CHierNodeBase* node, CTreeFrameHost* tree
 
 void CQFMainFrame::OnSaveLayout() {
     std::string filterText, title;
-    LoadString(kLayoutFilterString, &filterText);
-    LoadString(kSaveLayoutTitle, &title);
+    LoadAppString(kLayoutFilterString, &filterText);
+    LoadAppString(kSaveLayoutTitle, &title);
     char filter[512];
     std::snprintf(filter, sizeof filter, "%s|*.tbc||", filterText.c_str());
     CQFFileDialog dialog(FALSE, "tbc", nullptr, 4102, filter, this);
@@ -677,8 +673,8 @@ void CQFMainFrame::OnSaveLayout() {
 
 void CQFMainFrame::OnLoadLayout() {
     std::string filterText, title;
-    LoadString(kLayoutFilterString, &filterText);
-    LoadString(kLoadLayoutTitle, &title);
+    LoadAppString(kLayoutFilterString, &filterText);
+    LoadAppString(kLoadLayoutTitle, &title);
     char filter[512];
     std::snprintf(filter, sizeof filter, "%s|*.tbc||", filterText.c_str());
     CQFFileDialog dialog(TRUE, "tbc", nullptr, 4100, filter, this);
