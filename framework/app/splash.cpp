@@ -279,7 +279,13 @@ bool CQFSplashDisplay::CreateSplashWindow() {
                                    nullptr, nullptr);
         };
         noticeCheckBox_ = makeBox(kNoticeCheckBox, kStringNoticeBoxText, kStringNoticeBoxPosition);
-        secondCheckBox_ = makeBox(kSecondCheckBox, kStringSecondBoxText, kStringSecondBoxPosition);
+        if (noticeCheckBox_) {
+            secondCheckBox_ = makeBox(kSecondCheckBox, kStringSecondBoxText, kStringSecondBoxPosition);
+        } else {
+            // Nothing could confirm the notice: waiting for it would hold start-up for ever. The
+            // creator waits for this thread's window before it reads the flag.
+            confirmationNeeded_ = false;
+        }
     }
     if (owner_) {
         ShowWindow(window_, SW_SHOW);

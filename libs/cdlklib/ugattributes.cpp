@@ -123,12 +123,14 @@ bool mapAttribute(const mzComStringC& nameIn, const mzComStringC& valueIn, const
         const BuilderScope scope{builder};
         try {
             builder->SetTitle(Str2NXStr(name));
-            if (part->HasUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1)) {
+            // The object written to, not its part, decides what exists: a feature's attribute is
+            // its own, whatever its part carries under the same name.
+            if (target->HasUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1)) {
                 static const char kCall[] =
                     "docObj->GetUserAttribute(nameUtf, NXOpen::NXObject::AttributeTypeAny, -1)";
                 traceCall(kTraceFile, __PRETTY_FUNCTION__, __LINE__, false, kCall, kTraceLevelInfo);
                 const NXOpen::NXObject::AttributeInformation info =
-                    part->GetUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1);
+                    target->GetUserAttribute(Str2NXStr(name), NXOpen::NXObject::AttributeTypeAny, -1);
                 traceCall(kTraceFile, __PRETTY_FUNCTION__, __LINE__, true, kCall, kTraceLevelInfo);
                 existed = true;
                 type = oldType = info.Type;

@@ -89,6 +89,15 @@ void CQFGenericDBOpenDlg::SelectNode(CHierNodeBase* node) {
     nothingOrFolder_ = !data->IsObject();
 }
 
+void CQFGenericDBOpenDlg::OnNodeDeleted(CHierNodeBase* node, CHierNodeBase* folder) {
+    if (!node || selected_.Get() != node) return;
+    if (folder) {
+        OnFolderSelected(folder);
+    } else {
+        ClearSelection(true);
+    }
+}
+
 void CQFGenericDBOpenDlg::GetResult(CString& name, CString& text, NodeKey* key) {
     name = resultName_;
     text = resultText_;
@@ -399,7 +408,12 @@ bool CQFDBNodeLVItem::ExecuteCommand(UINT id) {
     }
     if (id == fdb::kDeleteCommand) {
         CRef<CHierNodeBase> node(node_.Get());
-        if (!node || !node->Delete(true)) AfxMessageBox(fdb::kDeleteFailedString, MB_OK | MB_ICONERROR);
+        CRef<CHierNodeBase> folder(node ? node->GetParent() : nullptr);
+        if (!node || !node->Delete(true)) {
+            AfxMessageBox(fdb::kDeleteFailedString, MB_OK | MB_ICONERROR);
+        } else {
+            dialog_->OnNodeDeleted(node.Get(), folder.Get());
+        }
         return true;
     }
     return false;

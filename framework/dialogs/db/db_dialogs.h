@@ -75,6 +75,8 @@ public:
     virtual bool CreateHierarchy(hierarchy::CRef<hierarchy::CHierarchy>& out);
 
     void SelectNode(hierarchy::CHierNodeBase* node);
+    // A deleted selection gives way to its folder, so that OK never works from a node that is gone.
+    void OnNodeDeleted(hierarchy::CHierNodeBase* node, hierarchy::CHierNodeBase* folder);
 
     CQDBDatabase* GetDatabase() const { return database_; }
     CQFDlgHierarchyViewer* GetViewer() const { return viewer_.get(); }

@@ -311,6 +311,8 @@ void CQFTextureDBOpenDlg::ClearImages() {
 void CQFTextureDBOpenDlg::OnListItemChanged(NMHDR* header, LRESULT* result) {
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
     *result = 0;
+    // iItem -1 stands for every row at once and names no picture.
+    if (change->iItem < 0) return;
     if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) ||
         (change->uOldState & LVIS_SELECTED))
         return;

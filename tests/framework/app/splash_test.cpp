@@ -184,6 +184,33 @@ TEST_F(Splash, ANoticeKeepsTheSplashUntilItIsConfirmedAndRemembersDontAskAgain) 
     EXPECT_EQ(app_.Splash()->NoticeCheckBox(), nullptr);
 }
 
+TEST_F(Splash, ANoticeBoxThatCannotBeMadeAsksForNoConfirmation) {
+    // The window system refuses the notice box, as it may when it runs short.
+    const HHOOK hook = SetWindowsHookExA(
+        WH_CBT,
+        [](int code, WPARAM, LPARAM lParam) -> LRESULT {
+            if (code != HCBT_CREATEWND) return 0;
+            const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+            return (cs->style & WS_CHILD) &&
+                   cs->hMenu ==
+                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(CQFSplashDisplay::kNoticeCheckBox));
+        },
+        nullptr, 0);
+    ASSERT_NE(hook, nullptr);
+    Start(false);
+    app_.ShowSplash();
+    UnhookWindowsHookEx(hook);
+    CQFSplashDisplay* splash = app_.Splash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->NoticeCheckBox(), nullptr);
+    // Nothing could confirm it, so start-up does not wait for it (and never stores it as read).
+    ASSERT_FALSE(splash->ConfirmationNeeded());
+    pt::SetTicks(kStart + 10000);
+    app_.CloseSplash(&main_);
+    EXPECT_EQ(app_.Splash(), nullptr);
+    EXPECT_EQ(app_.GetProfileInt("splash ack", "no need to ack", 0), 0u);
+}
+
 TEST_F(Splash, AStoredPositionAtTheEdgesOfTheNumbersStillCentresTheSplashOnAScreen) {
     Start(true);
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

@@ -170,6 +170,20 @@ TEST_F(Attributes, SectionMarkAndAttributesOfObjectsInAPart) {
     EXPECT_FALSE(Map("OnExpr", "9", "type.integer", e->Tag()));
     EXPECT_EQ(e->GetIntegerUserAttribute("OnExpr", -1), 9);
     EXPECT_FALSE(part->HasUserAttribute("OnExpr", NXOpen::NXObject::AttributeTypeAny, -1));
+
+    // What the part carries under the same name neither blocks nor skips the object's own write.
+    part->SetUserAttribute("Same", -1, "9", 0);
+    part->SetUserAttribute("Locked", -1, "old", 0);
+    part->SetAttributeLocked("Locked", -1, true);
+    creationWarningRecorderC warnings;
+    EXPECT_FALSE(Map("Same", "9", "", e->Tag()));
+    EXPECT_EQ(e->GetStringUserAttribute("Same", -1).str(), "9");
+    EXPECT_FALSE(Map("Locked", "new", "", e->Tag()));
+    EXPECT_EQ(e->GetStringUserAttribute("Locked", -1).str(), "new");
+    EXPECT_EQ(part->GetStringUserAttribute("Locked", -1).str(), "old");
+    EXPECT_TRUE(warnings.warnings().empty());
+    // And the object's own attribute is the one found unchanged.
+    EXPECT_TRUE(Map("Same", "9", "", e->Tag()));
 }
 
 } // namespace

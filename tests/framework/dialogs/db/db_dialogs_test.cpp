@@ -513,6 +513,15 @@ TEST_F(DbDialogs, ChoosingAPictureRowMakesItsPathTheResult) {
     EXPECT_EQ(std::string(name), Image("panel.png"));
     EXPECT_EQ(std::string(text), Image("panel.png"));
     EXPECT_FALSE(dialog.NothingOrFolderSelected());
+    // A change of every row at once (no row of its own) leaves the chosen picture.
+    NMLISTVIEW all{};
+    all.hdr = {list->m_hWnd, static_cast<UINT_PTR>(fdb::kPreviewControl), static_cast<UINT>(LVN_ITEMCHANGED)};
+    all.iItem = -1;
+    all.uChanged = LVIF_STATE;
+    all.uNewState = LVIS_SELECTED;
+    dialog.SendMessage(WM_NOTIFY, fdb::kPreviewControl, reinterpret_cast<LPARAM>(&all));
+    dialog.GetResult(name, text, nullptr);
+    EXPECT_EQ(std::string(name), Image("panel.png"));
     dialog.DestroyWindow();
 }
 
@@ -543,12 +552,22 @@ TEST_F(DbDialogs, RowsOfTheSaveDialogOfferRenameAndDeleteOnlyWhenWritable) {
     opening.ShowContextMenu(dialog.m_hWnd, 10, 10);
     EXPECT_TRUE(offered.empty());
     CQFDBNodeLVItem panel(&dialog, Object(stone, "panel"), nullptr, nullptr, true);
+    dialog.OnNodeSelected(Object(stone, "panel"));
     panel.ShowContextMenu(dialog.m_hWnd, 10, 10);
     pt::OnMenu(nullptr);
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0], (std::vector<std::string>{"&Rename", "&Delete"}));
     EXPECT_EQ(Object(stone, "panel"), nullptr); // deleted, and no message
     EXPECT_TRUE(pt::MessageBoxCalls().empty());
+    // The selection moved to the folder: OK saves there, not over the deleted row.
+    EXPECT_EQ(dialog.GetSelectedNode(), stone);
+    EXPECT_TRUE(dialog.NothingOrFolderSelected());
+    hierarchy::NodeKey key{}, folderKey{};
+    CString name, text;
+    dialog.GetResult(name, text, &key);
+    ASSERT_TRUE(stone->GetKey(folderKey));
+    EXPECT_EQ(key, folderKey);
+    EXPECT_EQ(std::string(text), "panel"); // the typed name stays
     dialog.DestroyWindow();
 }
 
