@@ -79,8 +79,9 @@ void CQFContainerDlg::SetTitleFromString(UINT stringId) {
 CQFDialogContainerFloatIF* CQFContainerDlg::GetFloatHandler() {
     CWnd* main = persistence::util::GetAppMainWnd();
     if (!main || !main->m_hWnd) return nullptr;
+    // The answer is an address: the main frame gives it only to this process's own sends.
     return reinterpret_cast<CQFDialogContainerFloatIF*>(
-        ::SendMessageA(main->m_hWnd, kGetExplorerDropInterface, 0, 0));
+        fm::SendWithAddresses(main->m_hWnd, kGetExplorerDropInterface, 0, 0));
 }
 
 bool CQFContainerDlg::IsPageInSequence(CWnd*) {

@@ -344,6 +344,10 @@ void CQFChildFrame::DestroyPool(CView* lastPlaced) {
 
 bool CQFChildFrame::ApplyLayout(bool sideBySide, int32_t cols1, int32_t rows1, int32_t cols2, int32_t rows2,
                                 const std::vector<int32_t>& cookies) {
+    // A grid no splitter can hold is refused before the layout in place is taken apart: that
+    // would destroy every view, and with the last one the document.
+    const auto fits = [](int32_t count) { return count <= CSplitterWnd::kMaxRowCol; };
+    if (!fits(cols1) || !fits(rows1) || !fits(cols2) || !fits(rows2)) return false;
     if (IsFullView()) SetFullView(false);
     // The views of the new layout are made like the active one.
     CView* active = GetActiveView();

@@ -4,6 +4,7 @@
 #include "engine/scene/records/material_record.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/app/window_position.h"
+#include "framework/controls/qf_button.h"
 #include "framework/dialogs/files/file_dialogs.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/features/feature_manager.h"
@@ -51,10 +52,6 @@ constexpr DockPosition kDockPositions[] = {
     {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT, CBRS_BORDER_RIGHT},
     {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT, CBRS_BORDER_LEFT},
 };
-
-bool LoadString(UINT id, std::string* out) {
-    return LoadAppString(id, out);
-}
 
 } // namespace
 
@@ -273,8 +270,15 @@ void CQFMainFrame::BeforeClose() {
     if (manager) manager->CleanupBeforeExit();
 }
 
+CWnd* CQFMainFrame::GetModalFloater() const {
+    if (!modalFloater_ || !::IsWindow(modalFloaterWnd_) ||
+        CWnd::FromHandlePermanent(modalFloaterWnd_) != modalFloater_)
+        return nullptr;
+    return modalFloater_;
+}
+
 LRESULT CQFMainFrame::OnSysCommand(WPARAM wParam, LPARAM) {
-    if ((wParam & 0xFFF0) == kSysClose && modalFloater_) {
+    if ((wParam & 0xFFF0) == kSysClose && GetModalFloater()) {
         ::MessageBeep(0);
         return 0;
     }
@@ -304,12 +308,12 @@ void CQFMainFrame::RealignFloaters() {
 }
 
 LRESULT CQFMainFrame::OnActivateApp(WPARAM wParam, LPARAM) {
-    if (!wParam && modalFloater_ && modalFloater_->m_hWnd) modalFloater_->SendMessage(WM_ACTIVATEAPP, 0, 0);
+    if (CWnd* floater = GetModalFloater(); !wParam && floater) floater->SendMessage(WM_ACTIVATEAPP, 0, 0);
     return Default();
 }
 
 LRESULT CQFMainFrame::OnMouseActivate(WPARAM, LPARAM) {
-    if (modalFloater_) return kNoActivate;
+    if (GetModalFloater()) return kNoActivate;
     return Default();
 }
 
@@ -473,9 +477,16 @@ void CQFMainFrame::ShowBar(UINT id, bool show) {
         SetSecondPart(show);
         RecalcLayout();
     } else if (CControlBar* bar = ControlBarOf(id)) {
-        bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
-        RecalcLayout();
+        ShowControlBar(bar, show);
     }
+}
+
+void CQFMainFrame::ShowControlBar(CControlBar* bar, bool show) {
+    // A floating bar's mini frame comes and goes with it.
+    if (CWnd* parent = bar->GetParent(); parent && dynamic_cast<CMiniDockFrameWnd*>(parent->GetParent()))
+        parent->GetParent()->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    RecalcLayout();
 }
 
 void CQFMainFrame::ToggleBar(UINT id) {
@@ -492,10 +503,7 @@ void CQFMainFrame::ToggleBar(UINT id) {
         CControlBar* bar = ControlBarOf(id);
         if (!bar) return; // an unknown bar: nothing changes, the manager hears nothing
         now = !bar->IsVisible();
-        if (CWnd* parent = bar->GetParent(); parent && dynamic_cast<CMiniDockFrameWnd*>(parent->GetParent()))
-            parent->GetParent()->ShowWindow(now ? SW_SHOWNOACTIVATE : SW_HIDE);
-        bar->ShowWindow(now ? SW_SHOW : SW_HIDE);
-        RecalcLayout();
+        ShowControlBar(bar, now);
     }
     if (CQFToolBarManager* manager = Manager()) manager->SetBarVisible(id, now);
 }
@@ -531,7 +539,12 @@ bool CQFMainFrame::CreateToolbar(CQFToolbar* bar, uint32_t toolbarId, uint32_t v
     if (!bar->CreateBar(this, kToolbarStyle, style, borders, kControlBarBase + toolbarId)) return false;
     if (CQFToolBarManager* manager = Manager()) {
         if (!manager->AttachToolbar(bar, toolbarId, value1, value2, dockingFlags)) {
+            // Only the window goes: the caller keeps the object of a refused bar, as it does when
+            // the window cannot be made, even when the bar deletes itself with its window.
+            const BOOL autoDelete = bar->m_bAutoDelete;
+            bar->m_bAutoDelete = FALSE;
             bar->DestroyWindow();
+            bar->m_bAutoDelete = autoDelete;
             return false;
         }
     }
@@ -648,8 +661,8 @@ void CQFMainFrame::OpenNode(hierarchy::CHierNodeBase* node, CTreeFrameHost* tree
 
 void CQFMainFrame::OnSaveLayout() {
     std::string filterText, title;
-    LoadString(kLayoutFilterString, &filterText);
-    LoadString(kSaveLayoutTitle, &title);
+    LoadAppString(kLayoutFilterString, &filterText);
+    LoadAppString(kSaveLayoutTitle, &title);
     char filter[512];
     std::snprintf(filter, sizeof filter, "%s|*.tbc||", filterText.c_str());
     CQFFileDialog dialog(FALSE, "tbc", nullptr, 4102, filter, this);
@@ -660,8 +673,8 @@ void CQFMainFrame::OnSaveLayout() {
 
 void CQFMainFrame::OnLoadLayout() {
     std::string filterText, title;
-    LoadString(kLayoutFilterString, &filterText);
-    LoadString(kLoadLayoutTitle, &title);
+    LoadAppString(kLayoutFilterString, &filterText);
+    LoadAppString(kLoadLayoutTitle, &title);
     char filter[512];
     std::snprintf(filter, sizeof filter, "%s|*.tbc||", filterText.c_str());
     CQFFileDialog dialog(TRUE, "tbc", nullptr, 4100, filter, this);
@@ -715,10 +728,6 @@ void CQFMainFrame::OnUpdateContextHelp(CCmdUI* pCmdUI) {
 // --- Finding the main frame
 
 CWnd* FindQFMainFrame(CWnd* window) {
-    static const UINT message = fm::Register(fm::kIsMainFrame);
-    for (HWND at = window ? window->m_hWnd : nullptr; at; at = ::GetParent(at)) {
-        CWnd* object = CWnd::FromHandlePermanent(at);
-        if (object && ::SendMessageA(at, message, 0, 0) == 1) return object;
-    }
-    return nullptr;
+    const HWND frame = window ? FindQFMainFrame(window->m_hWnd) : nullptr;
+    return frame ? CWnd::FromHandlePermanent(frame) : nullptr;
 }

@@ -149,7 +149,10 @@ public:
     virtual void ToggleBar(UINT id);
     virtual void UpdateBarCommand(CCmdUI* pCmdUI);
     virtual void UpdateControlBarCommand(CCmdUI* pCmdUI);
-    virtual void* GetExplorerDropInterface() { return nullptr; }
+    // What takes the pages dragged out of a container dialog: the dialog bar (null without one).
+    virtual CQFDialogContainerFloatIF* GetExplorerDropInterface() {
+        return dialogBarMade_ ? &dialogBar_ : nullptr;
+    }
     virtual int32_t IsQFMainFrame() { return 1; }
     virtual int32_t OnSuspendGraphicsDevices();
 
@@ -159,7 +162,8 @@ public:
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
 
     // A bar window child of the frame (id 0xE820 + toolbarId) attached to the toolbar manager;
-    // false (the window destroyed) when the manager refuses it.
+    // false (the window destroyed) when the manager refuses it. On false the bar object is still
+    // the caller's, whether or not it deletes itself with its window.
     bool CreateToolbar(CQFToolbar* bar, uint32_t toolbarId, uint32_t value1, uint32_t value2,
                        uint32_t dockingFlags, DWORD style);
     // The MDI client's rectangle in the frame's client coordinates.
@@ -168,8 +172,13 @@ public:
     void FloatBar(CControlBar* bar, int x, int y, DWORD style);
 
     void AddCloseListener(CQFCloseListener* listener) { closeListeners_.push_back(listener); }
-    void SetModalFloater(CWnd* floater) { modalFloater_ = floater; }
-    CWnd* GetModalFloater() const { return modalFloater_; }
+    void SetModalFloater(CWnd* floater) {
+        modalFloater_ = floater;
+        modalFloaterWnd_ = floater ? floater->m_hWnd : nullptr;
+    }
+    // Null once the floater's window is gone: a floater that died while set must not keep the
+    // frame inactive and unclosable, nor be told anything.
+    CWnd* GetModalFloater() const;
     CQFMultiDlgContainer& DialogBar() { return dialogBar_; }
     bool HasDialogBar() const { return dialogBarMade_; }
     const CQFHierarchyViewerCollection& HierarchyViewers() const { return hierarchyViewers_; }
@@ -226,6 +235,7 @@ protected:
     std::vector<CQFCloseListener*> closeListeners_;
     CQFMultiDlgContainer dialogBar_;
     CWnd* modalFloater_ = nullptr;
+    HWND modalFloaterWnd_ = nullptr;
     int32_t reserved_ = 0;
     CQFHierarchyViewerCollection hierarchyViewers_;
     std::map<CQFHierarchyViewer*, int32_t> viewerIds_;
@@ -238,6 +248,7 @@ private:
     bool SecondPartVisible();
     void SetFloatingPart(bool show);
     void SetSecondPart(bool show);
+    void ShowControlBar(CControlBar* bar, bool show);
 };
 
 // From the window up its parents, the first permanent window object that answers 1 to

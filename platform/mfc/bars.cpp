@@ -115,6 +115,8 @@ void CControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
 }
 
 CControlBar::~CControlBar() {
+    // A bar whose object goes before its window leaves its dock bar too.
+    if (m_pDockBar != nullptr && m_hWnd != nullptr) m_pDockBar->RemoveControlBar(this);
     delete m_pDockContext;
 }
 
@@ -232,6 +234,8 @@ void CControlBar::OnPaint() {
 }
 
 void CControlBar::PostNcDestroy() {
+    // A bar that goes leaves its dock bar, which would otherwise lay out a freed bar.
+    if (m_pDockBar != nullptr) m_pDockBar->RemoveControlBar(this);
     if (m_bAutoDelete) delete this;
 }
 

@@ -172,11 +172,11 @@ BOOL CDocument::OnNewDocument() {
     return TRUE;
 }
 
-// A document nobody shows any more goes, unless it is told to stay.
 BOOL CDocument::CanCloseFrame(CFrameWnd*) {
     return TRUE;
 }
 
+// A document nobody shows any more goes, unless it is told to stay.
 void CDocument::OnChangedViewList() {
     if (m_views.empty() && m_bAutoDelete)
         delete this;

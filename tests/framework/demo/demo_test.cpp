@@ -93,6 +93,7 @@ TEST_F(DemoTest, StartsWithoutADatabase) {
     framedemo::Options options = Options(false);
     options.documents = false;
     options.splash = false;
+    options.toolbars = 12; // the last one has no description: the manager refuses it, it is left out
     ASSERT_TRUE(demo_.Start(options)) << demo_.Error();
     EXPECT_TRUE(demo_.PaintOnce());
     EXPECT_EQ(demo_.Viewer(), nullptr);

@@ -101,6 +101,33 @@ TEST_F(ChildFrames, ALayoutChangeKeepsTheViewsWhoseCookiesAreStillWantedAndDestr
     EXPECT_TRUE(frame->GetActiveView() == four || frame->GetActiveView() == two);
 }
 
+TEST_F(ChildFrames, AGridLargerThanASplitterHoldsIsRefusedBeforeAnyViewGoes) {
+    // Grids a splitter cannot make must not cost the document its views (and with the last one the
+    // document itself): the layout in place stays as it was.
+    CQFChildFrame* frame = Open(Template());
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->ApplyLayout(false, 2, 1, 0, 0, {1, 2}));
+    pt::PumpUntilIdle();
+    const auto before = Views(frame);
+    ASSERT_EQ(before.size(), 2u);
+    const int tooMany = CSplitterWnd::kMaxRowCol + 1;
+    struct Case {
+        bool sideBySide;
+        int32_t cols1, rows1, cols2, rows2;
+    };
+    for (const Case& c : {Case{false, tooMany, 1, 0, 0}, Case{false, 1, tooMany, 0, 0},
+                          Case{true, 1, 2, tooMany, 1}, Case{false, 2, 2, 1, tooMany}}) {
+        EXPECT_FALSE(frame->ApplyLayout(c.sideBySide, c.cols1, c.rows1, c.cols2, c.rows2, {3, 4, 5}))
+            << c.cols1 << " " << c.rows1 << " " << c.cols2 << " " << c.rows2;
+        pt::PumpUntilIdle();
+        EXPECT_EQ(Views(frame), before);
+        EXPECT_EQ(CookieView::alive, 2);
+        EXPECT_EQ(frame->PooledViews(), 0u);
+        EXPECT_TRUE(frame->MainSplitter().m_hWnd);
+        EXPECT_TRUE(frame->GetActiveView());
+    }
+}
+
 TEST_F(ChildFrames, TwoPartsOfGridsAndBackToASingleView) {
     CQFChildFrame* frame = Open(Template());
     ASSERT_TRUE(frame);

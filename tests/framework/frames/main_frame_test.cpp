@@ -1,6 +1,7 @@
 // The main frame: what closing stores and keeps, the device reset, the floaters' realignment after
 // moves, the dock bars, toggling bars and finding the frame from a window.
 #include "framework/app/window_position.h"
+#include "framework/dialogs/container_dialog.h"
 #include "framework/frames/main_frame_testing.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/comdlg32/commdlg.h"
@@ -256,6 +257,13 @@ TEST_F(MainFrame, ALoneDockedBarFillsItsDockBarAndAFloatedBarGetsTheFramesMiniFr
     ASSERT_TRUE(vertical);
     EXPECT_NE(vertical, mini);
     EXPECT_EQ(vertical->m_wndDockBar.m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+    // A floating bar hidden and shown by ShowBar takes its mini frame along, as ToggleBar does.
+    frame_->ShowBar(kBar, false);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(vertical->IsWindowVisible());
+    frame_->ShowBar(kBar, true);
+    EXPECT_TRUE(vertical->IsWindowVisible());
+    EXPECT_TRUE(bar->IsWindowVisible());
     bar->DestroyWindow();
 }
 
@@ -266,6 +274,41 @@ public:
     int checked = -1;
     BOOL enabled = -1;
 };
+
+TEST_F(MainFrame, ABarDestroyedWhileDockedLeavesItsDockBar) {
+    Adopt(new CQFMainFrame);
+    frame_->EnableStandardDocking();
+    constexpr uint32_t kBar = 7300;
+    ASSERT_TRUE(manager_.AddToolbar(kBar, tmtest::Description({tmtest::Button(7301, 2)})));
+    auto* top = dynamic_cast<CQFDockBar*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(frame_->m_hWnd, static_cast<int>(AFX_IDW_DOCKBAR_TOP))));
+    ASSERT_TRUE(top);
+    const auto make = [&] {
+        auto* bar = new CQFToolbar;
+        bar->m_bAutoDelete = TRUE;
+        EXPECT_TRUE(frame_->CreateToolbar(bar, kBar, 0, 0, CBRS_ALIGN_ANY, CBRS_TOP));
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+        bar->ShowWindow(SW_SHOW);
+        return bar;
+    };
+    CQFToolbar* docked = make();
+    frame_->DockControlBar(docked, AFX_IDW_DOCKBAR_TOP);
+    ASSERT_EQ(top->GetDockedCount(), 1);
+    docked->DestroyWindow();
+    EXPECT_EQ(top->GetDockedCount(), 0);
+    frame_->SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER); // lays the dock bars out
+    frame_->RecalcLayout();
+    EXPECT_EQ(top->VisibleCount(), 0);
+
+    CQFToolbar* floating = make();
+    frame_->FloatBar(floating, 300, 260, CBRS_ALIGN_TOP);
+    auto* mini = dynamic_cast<CQFMiniDockFrameWnd*>(floating->GetParent()->GetParent());
+    ASSERT_TRUE(mini);
+    floating->DestroyWindow();
+    EXPECT_EQ(mini->m_wndDockBar.GetDockedCount(), 0);
+    mini->RecalcLayout();
+    mini->DestroyWindow();
+}
 
 TEST_F(MainFrame, TheContainerAndHelpCommandsFollowTheToolbarModeAndFeature231) {
     struct Frame : CQFMainFrame {
@@ -287,6 +330,14 @@ TEST_F(MainFrame, TheContainerAndHelpCommandsFollowTheToolbarModeAndFeature231) 
     manager_.SetVisibilityMasks(0xFFFFFFFF, 0);
     frame_->UpdateBarCommand(&check);
     EXPECT_EQ(check.enabled, FALSE);
+
+    // The dialog bar takes the pages dragged out of container dialogs; they ask the main window.
+    const UINT explorerDrop = fm::Register(fm::kGetExplorerDropInterface);
+    CQFDialogContainerFloatIF* bar = &frame_->DialogBar();
+    EXPECT_EQ(fm::SendWithAddresses(frame_->m_hWnd, explorerDrop, 0, 0), reinterpret_cast<LRESULT>(bar));
+    EXPECT_EQ(::SendMessageA(frame_->m_hWnd, explorerDrop, 0, 0), 0);
+    CQFContainerDlg dialog(0);
+    EXPECT_EQ(dialog.GetFloatHandler(), bar);
 
     // Context help is offered unless feature 231 is on.
     Check help;
@@ -318,6 +369,23 @@ TEST_F(MainFrame, AModalFloaterKeepsTheFrameInactiveAndOpenAndHelpGoesOnlyForMen
     info.iCtrlId = 1234;
     EXPECT_EQ(::SendMessageA(frame_->m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 1);
     floater.DestroyWindow();
+
+    // A floater that goes while it is set frees the frame again: clicks activate it, deactivating
+    // the application tells nobody, and the close command closes.
+    auto* gone = new CWnd;
+    ASSERT_TRUE(gone->CreateEx(WS_EX_TOOLWINDOW, nullptr, "Floater", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                               CRect(100, 100, 300, 200), frame_, 0));
+    frame_->SetModalFloater(gone);
+    gone->DestroyWindow();
+    delete gone;
+    EXPECT_EQ(frame_->GetModalFloater(), nullptr);
+    EXPECT_NE(::SendMessageA(frame_->m_hWnd, WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+    ::SendMessageA(frame_->m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
+    const HWND window = frame_->m_hWnd;
+    ::SendMessageA(window, WM_SYSCOMMAND, 0xF060, 0);
+    pt::PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(window));
+    frame_ = nullptr;
 }
 
 TEST_F(MainFrame, TheToolbarLayoutCommandsWriteAndReloadTheChosenFile) {
