@@ -59,6 +59,10 @@ namespace Routing {
 class RouteManager;
 }
 class DisplayManager;
+class GanttCollection;
+namespace Mechatronics {
+class PhysicsManager;
+}
 class WCS;
 namespace PartFamily {
 class Instance;
@@ -157,9 +161,11 @@ public:
     PartFamily::Instance* FamilyInstance();
     // What the last update of the part could not do, in the order it met it (holes.h).
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
-    Routing::RouteManager* RouteManager();    // routing.h
-    NXOpen::DisplayManager* DisplayManager(); // display.h
-    NXOpen::WCS* WCS();                       // wcs.h
+    Routing::RouteManager* RouteManager();          // routing.h
+    NXOpen::DisplayManager* DisplayManager();       // display.h
+    Mechatronics::PhysicsManager* PhysicsManager(); // mechatronics.h
+    NXOpen::GanttCollection* GanttCollection();     // mechatronics.h
+    NXOpen::WCS* WCS();                             // wcs.h
 };
 
 class PartModelingPreferences {
