@@ -322,8 +322,9 @@ void ReadActuator(const mDocClassifyListC& list, const mDocClassifyInfoC& vlt, c
     out.speed = Number(getDocClassifyVarValue(props, mzComStringC(speed), mzComStringC("0")));
     out.maxDecel = Number(getDocClassifyVarValue(props, mzComStringC(decel), mzComStringC("0")));
     out.maxAccel = Number(getDocClassifyVarValue(props, mzComStringC(accel), mzComStringC("0")));
+    if (!vlt.getNode()) return;
     const mDocClassifyIdListC ids = vlt.getIdList();
-    const int32_t n = vlt.getNode() ? ids.getIdInfoCount() : 0;
+    const int32_t n = ids.getIdInfoCount();
     for (int32_t i = 0; i < n; ++i) {
         const mDocClassifyIdInfoC id = ids.getIdInfo(i);
         camEntryS entry{getDocClassifyVarValue(id, mzComStringC("VLT_SIM_DESCRIPTION"), mzComStringC()),

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,43 @@ TEST_F(Mechatronics, AnActuatedHingeGetsItsControlAndTheAdapterThatSwitchesItsEn
     EXPECT_EQ(McdSetting(adapter, "Signal1.IoType") + McdSetting(adapter, "Signal1.Mapped"), "1false");
     EXPECT_EQ(Names(Physics(part)->AdapterSignals()->ToArray()),
               std::vector<std::string>{"SIG_Ang_TOPBOT_Activate"});
+}
+
+TEST_F(Mechatronics, AGroupWithoutFreedomIsAFixedJointFromTheFirstMemberToTheSecond) {
+    NXOpen::Part* part = Build(Mate("TRANSZ", "VALUE{0.0}") + Mate("ROTATEZ", "VALUE{0.0}"));
+    ASSERT_EQ(text, "");
+    const std::vector<MCD::PhysicsJoint*> joints = Physics(part)->PhysicsJoints()->ToArray();
+    ASSERT_EQ(Names(joints), (std::vector<std::string>{"Fix_a_1", "Fix_b_1_to_a_1"}));
+    MCD::McdCollection<MCD::RigidBody>* bodies = Physics(part)->RigidBodies();
+    EXPECT_EQ(McdLinks(joints[1]->Tag(), "Base"),
+              std::vector<unsigned>{bodies->FindObject("RigidBody[RB_b_1]")->Tag()});
+    EXPECT_EQ(McdLinks(joints[1]->Tag(), "Attachment"),
+              std::vector<unsigned>{bodies->FindObject("RigidBody[RB_a_1]")->Tag()});
+}
+
+TEST_F(Mechatronics, TheAdapterSwitchesToTheOtherEndOfTheRange) {
+    struct {
+        const char* limits;
+        const char* formula;
+    } cases[] = {
+        {"MINVAL{0.0} MAXVAL{90.0}",
+         "If (SIG_Ang_TOPBOT_Activate) Then (0.00000000000000) Else (90.00000000000000)"},
+        {"MINVAL{-90.0} MAXVAL{45.0}",
+         "If (SIG_Ang_TOPBOT_Activate) Then (45.00000000000000) Else (90.00000000000000)"},
+        {"MINVAL{-120.0} MAXVAL{-100.0}",
+         "If (SIG_Ang_TOPBOT_Activate) Then (-100.00000000000000) Else (90.00000000000000)"},
+    };
+    const std::string vlt = Vlt(Id("VLTSPECPROPSIMACTROTPL", Var("VLT_SIM_SDPS", "10")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limits);
+        nxopen::test::Reset();
+        std::filesystem::remove_all(Pool());
+        NXOpen::Part* part = Build(Mate("ROTATEZ", std::string("FREEVAL{90.0} ") + c.limits, vlt));
+        ASSERT_EQ(text, "");
+        const std::vector<MCD::SignalAdapter*> adapters = Physics(part)->SignalAdapters()->ToArray();
+        ASSERT_EQ(adapters.size(), 1u);
+        EXPECT_EQ(McdSetting(adapters[0]->Tag(), "Parameter1.Formula"), c.formula);
+    }
 }
 
 TEST(CamTables, PointsBecomeElementsWithTheSlopesOfTheirSegments) {
