@@ -3,6 +3,7 @@
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/trace.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/cdlklib/uggeomtools.h"
 #include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugsearch.h"
@@ -115,6 +116,9 @@ public:
 
 std::string SiblingName(Component* component, Component* parent) {
     siblingNamesS& cache = NameCache();
+    // The operations that hold a scope add no components, so a name cached for this parent holds.
+    if (cache.scopes > 0 && cache.parent == parent->Tag())
+        if (const auto it = cache.names.find(component->Tag()); it != cache.names.end()) return it->second;
     const std::vector<Component*> children = parent->GetChildren();
     std::vector<tag_t> tags;
     tags.reserve(children.size());
@@ -1026,9 +1030,12 @@ void createMCDObjectsFromMates(m3dAsmC theAsm) {
         // The second members of all mates, found once (a scan of the mates per member would cost
         // members times mates).
         std::set<metaTreePtrT> moved;
-        for (int32_t i = 0; i < mateCount; ++i) {
+        // Along the sibling chain: a mate found by its index would walk the list up to it.
+        metaTreeApi* api = mateCount > 0 ? getMetaTreeApi() : nullptr;
+        for (metaTreePtrT n = api ? meta_detail::firstChild(api, mates.getNode()) : nullptr; n;
+             n = meta_detail::nextSibling(api, n)) {
             memberPathS a, b;
-            if (mates.getMate(i).getMemberPaths(a, b))
+            if (m3dMateC(n, 0).getMemberPaths(a, b))
                 if (const m3dMemberC second = members.member(b); second.getNode())
                     moved.insert(second.getNode());
         }

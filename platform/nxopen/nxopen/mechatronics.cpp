@@ -414,13 +414,19 @@ void GanttOperationBuilder::Validate() const {
 template <class T> T* McdCollection<T>::FindObject(const NXString& journalIdentifier) {
     NX_ENTER_CXX("Mechatronics::Collection::FindObject", part_, journalIdentifier.str());
     Throw(Check(part_, kTypePart));
-    for (tag_t t : Members(part_, kTypeMechatronics)) {
-        const Object* o = M().Alive(t);
-        if (!o || (kind_ >= 0 && o->subtype != kind_) ||
-            (kind_ < 0 && (o->subtype < kMcdFixedJoint || o->subtype > kMcdCylindricalJoint)))
-            continue;
-        if (As<NXObject>(t)->JournalIdentifier() == journalIdentifier)
-            if (T* object = As<T>(t)) return object;
+    // "Kind[name]": the name is looked up in the part's index of names, the kind checked after.
+    const std::string& id = journalIdentifier.str();
+    const size_t open = id.find('[');
+    if (open != std::string::npos && id.size() > open + 1 && id.back() == ']') {
+        const std::string name = id.substr(open + 1, id.size() - open - 2);
+        for (Tag t = M().NextNamed(part_, kTypeMechatronics, name, kNullTag); t != kNullTag;
+             t = M().NextNamed(part_, kTypeMechatronics, name, t)) {
+            const Object& o = Get(t);
+            const bool kind = kind_ >= 0 ? o.subtype == kind_
+                                         : o.subtype >= kMcdFixedJoint && o.subtype <= kMcdCylindricalJoint;
+            if (kind && As<NXObject>(t)->JournalIdentifier() == journalIdentifier)
+                if (T* object = As<T>(t)) return object;
+        }
     }
     Throw(core::kErrNotFound);
     return nullptr;
