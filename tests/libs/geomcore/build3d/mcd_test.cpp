@@ -253,6 +253,40 @@ TEST_F(Mechatronics, TheAdapterSwitchesToTheOtherEndOfTheRange) {
     }
 }
 
+TEST_F(Mechatronics, APortNameNamesTheJoint) {
+    const std::string top = "CONNECT{CONNPOINT{NAME{\"TOP\"} CREAOPTS{CREAOPTSETS{" +
+                            Settings({{"PortName", "Base Port"}}) +
+                            "}} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 5.0 5.0 10.0 1.0}}}";
+    metaObjectC& document = Document(AssemblyText("asm", AsmSettings({{"EnableMCD", "1"}}),
+                                                  Member("A", kIdentity, BlockPart("a", {}, top)) +
+                                                      Member("B", At(0, 0, 20), BlockPart("b", {}, kBottom)),
+                                                  "MATES{" + Mate("ROTATEZ", "FREEVAL{10.0}") + "}"));
+    ASSERT_EQ(BuildOrText(document), "");
+    auto* part = dynamic_cast<NXOpen::Part*>(Parts()->FindObject((Pool() + "/asm.prt").c_str()));
+    EXPECT_EQ(Names(Physics(part)->PhysicsJoints()->ToArray()),
+              (std::vector<std::string>{"Fix_a_1", "Base_PortBOT"}));
+}
+
+TEST_F(Mechatronics, APartWithoutBodiesGetsNoRigidBodyAndItsJointIsAWarning) {
+    TviaCadXchg::creationWarningRecorderC warnings;
+    const SettingList settings = {{"FileName", "b.prt"}, {"poolpath", "@POOL@"}};
+    metaObjectC& document =
+        Document(AssemblyText("asm", AsmSettings({{"EnableMCD", "1"}}),
+                              Member("A", kIdentity, BlockPart("a", {}, kTop)) +
+                                  Member("B", At(0, 0, 20), PartText("b", settings, "", kBottom)),
+                              "MATES{" + Mate("ROTATEZ", "FREEVAL{10.0}") + "}"));
+    ASSERT_EQ(BuildOrText(document), "");
+    auto* part = dynamic_cast<NXOpen::Part*>(Parts()->FindObject((Pool() + "/asm.prt").c_str()));
+    EXPECT_EQ(Names(Physics(part)->RigidBodies()->ToArray()), std::vector<std::string>{"RB_a_1"});
+    EXPECT_EQ(Names(Physics(part)->PhysicsJoints()->ToArray()), std::vector<std::string>{"Fix_a_1"});
+    bool warned = false;
+    for (const TviaCadXchg::creationWarningS& w : warnings.warnings())
+        warned =
+            warned || (w.level == 25 && w.source == "Geometry engine" &&
+                       w.message == "Joint creation failed: Unable to find Rigid Body (Attachment) 'b_1'");
+    EXPECT_TRUE(warned);
+}
+
 TEST(CamTables, PointsBecomeElementsWithTheSlopesOfTheirSegments) {
     const camProfileS three = readCamProfile(mzComStringC("0,0;1,90;2,90"));
     ASSERT_EQ(three.elements.size(), 3u);
