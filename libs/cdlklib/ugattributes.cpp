@@ -83,6 +83,10 @@ mzComStringC readOptionText(const mzComStringC& section, const mzComStringC& key
     return options.getOption(section, key, mzComVariantC(def)).asString();
 }
 
+mzComStringC mappedAttributeName(const mzComStringC& nameIn) {
+    return nameIn.left(kNameMax).trimmed();
+}
+
 bool mapAttribute(const mzComStringC& nameIn, const mzComStringC& valueIn, const mzComStringC& customIn,
                   const unsigned int& targetObjectTag) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,

@@ -13,6 +13,8 @@
 // characters or a value over 3468 is cut to that length with a creation warning.
 bool mapAttribute(const mzComStringC& nameIn, const mzComStringC& valueIn, const mzComStringC& customIn,
                   const unsigned int& targetObjectTag);
+// The title mapAttribute writes for a name: cut to 396 characters, without outer blanks.
+mzComStringC mappedAttributeName(const mzComStringC& nameIn);
 
 // Marks the part as not to be sectioned (SECTION-COMPONENT = "NO"); set false does nothing.
 void setSectionAttribute(bool set, const unsigned int& partTag);

@@ -47,6 +47,17 @@ NXOpen::BasePart* partOfTag(tag_t tag) {
     return nullptr;
 }
 
+int typeOfTag(tag_t tag) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
+    return type;
+}
+
+NXOpen::Part* workPart() {
+    NXOpen::Session* session = NXOpen::Session::GetSession();
+    return session ? session->Parts()->Work() : nullptr;
+}
+
 mzStatus Document::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
     static constexpr mzIIDS kDocument{"Document"};
     if (id == kDocument) {
@@ -108,21 +119,8 @@ mzComVariantArrayC Document::onGetAttributes() {
             list.append(mzComVariantC(static_cast<proxyObjectC*>(held.get())));
         };
         // A tag that is no object lists only the two units, which then report themselves invalid.
-        if (auto* object = resolveAs<NXOpen::NXObject>(m_tag)) {
-            bool identified = false;
-            for (const NXOpen::NXObject::AttributeInformation& record : object->GetUserAttributes()) {
-                const parameterNativeS native = makeParameterNative(record, object);
-                if (native.name == mzComStringC("MIdent")) {
-                    if (identified) continue;
-                    identified = true;
-                    append(new ParameterAttribute(self, native,
-                                                  c.attributeClass_PARAMETER | c.attributeClass_TVIA));
-                } else {
-                    append(new ParameterAttribute(self, native,
-                                                  c.attributeClass_PARAMETER | c.attributeClass_CAD));
-                }
-            }
-        }
+        if (auto* object = resolveAs<NXOpen::NXObject>(m_tag))
+            appendUserAttributes(list, object, self, c.attributeClass_PARAMETER | c.attributeClass_TVIA);
         const int32_t unitClass = c.attributeClass_PROPERTY | c.attributeClass_CAD | c.attributeClass_TVIA;
         append(new UnitPropertyAttribute(this, mzComStringC("LengthUnit"), unitClass));
         append(new UnitPropertyAttribute(this, mzComStringC("MassUnit"), unitClass));

@@ -64,6 +64,12 @@ namespace Mechatronics {
 class PhysicsManager;
 }
 class WCS;
+class ColorManager;
+class Group;
+class GatewayGroupBuilder;
+namespace ProductInterface {
+class Collection;
+}
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -124,6 +130,8 @@ public:
     ReferenceSet* CreateReferenceSet();
     void DeleteReferenceSet(ReferenceSet* set);
     std::vector<ReferenceSet*> GetAllReferenceSets();
+    NXOpen::ColorManager* Colors();                           // colors.h
+    NXOpen::ProductInterface::Collection* ProductInterface(); // product_interface.h
 
 protected:
     struct Collections;
@@ -166,6 +174,8 @@ public:
     Mechatronics::PhysicsManager* PhysicsManager(); // mechatronics.h
     NXOpen::GanttCollection* GanttCollection();     // mechatronics.h
     NXOpen::WCS* WCS();                             // wcs.h
+    // A builder that names a group of the part (groups.h).
+    GatewayGroupBuilder* CreateGatewayGroupBuilder(Group* group);
 };
 
 class PartModelingPreferences {

@@ -69,6 +69,21 @@ void UpdateAfterEdit() {
 
 } // namespace
 
+void appendUserAttributes(mzComVariantArrayC& list, NXOpen::NXObject* object,
+                          const ProxyPtrT<cadObjectC>& owner, int32_t identityClass) {
+    const cachedProxyConstantsS& c = cachedProxyConstants();
+    bool identified = false;
+    for (const NXOpen::NXObject::AttributeInformation& record : object->GetUserAttributes()) {
+        const parameterNativeS native = makeParameterNative(record, object);
+        const bool identity = native.name == mzComStringC(kMIdent);
+        if (identity && identified) continue;
+        identified = identified || identity;
+        const ProxyPtrT<cadAttributeC> held(new ParameterAttribute(
+            owner, native, identity ? identityClass : c.attributeClass_PARAMETER | c.attributeClass_CAD));
+        list.append(mzComVariantC(static_cast<proxyObjectC*>(held.get())));
+    }
+}
+
 mzComStringC rightHandSideWithoutComment(const mzComStringC& rhs) {
     const std::u16string text = rhs.toStdWString();
     // A "//" inside a quoted string ("http://a") is the string's, not a comment.

@@ -27,6 +27,12 @@ struct parameterNativeS {
 // outside 1 to 7.
 parameterNativeS makeParameterNative(NXOpen::NXObject::AttributeInformation record, NXOpen::NXObject* object);
 
+// The object's user attributes, in NX's order, appended to the list as parameter attributes of the
+// owner: the first record named "MIdent" with identityClass (later ones are skipped), every other
+// record PARAMETER | CAD.
+void appendUserAttributes(mzComVariantArrayC& list, NXOpen::NXObject* object,
+                          const ProxyPtrT<cadObjectC>& owner, int32_t identityClass);
+
 // An expression's right-hand side without its comment: the text before "//" without the blanks
 // before it; the whole text when it has no comment.
 mzComStringC rightHandSideWithoutComment(const mzComStringC& rhs);
