@@ -2,7 +2,9 @@
 // found loaded) joined by 2 (N - 1) mates, a distance and an angle with its axis constraint between
 // each member and the next, with the host's shape evaluation off and, for a smaller stack, on.
 // Reports the build time per mate (which must not grow with the assembly) and mates per second;
-// each run removes the saved files first, since an existing assembly is opened, not built.
+// each run removes the saved files first, since an existing assembly is opened, not built. The
+// mechatronics variant builds the same stack with "EnableMCD": a rigid body per member and a
+// cylindrical joint per pair of mates on top of the constraints.
 #include "libs/geomcore/build3d/build3d.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -27,10 +29,11 @@ const std::string& Pool() {
     return wq5test::RunFolder("bench_assembly_build");
 }
 
-std::string Settings(const std::string& file, bool mates) {
+std::string Settings(const std::string& file, bool mates, bool mcd = false) {
     return "CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"FILENAME\"} VAL{\"" + file +
            "\"}} CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" + Pool() + "\"}}" +
-           (mates ? " CREAOPTSET{KEY{\"USEASMMATES\"} VAL{\"1\"}}" : "") + "}}";
+           (mates ? " CREAOPTSET{KEY{\"USEASMMATES\"} VAL{\"1\"}}" : "") +
+           (mcd ? " CREAOPTSET{KEY{\"ENABLEMCD\"} VAL{\"1\"}}" : "") + "}}";
 }
 
 // A 10 mm cube with TOP on its top face (Z up) and BOT on its bottom face (Z down).
@@ -46,8 +49,9 @@ std::string Block() {
            "0.0 0.0 -1.0 0.0 5.0 5.0 0.0 1.0}}}}";
 }
 
-std::string Stack(int members) {
-    std::string text = "ASSEMBLY{NAME{\"stack\"} DESIGNUNITBASE{1.0} " + Settings("stack.prt", true) + " ";
+std::string Stack(int members, bool mcd) {
+    std::string text =
+        "ASSEMBLY{NAME{\"stack\"} DESIGNUNITBASE{1.0} " + Settings("stack.prt", true, mcd) + " ";
     const std::string block = Block();
     for (int i = 0; i < members; ++i)
         text += "MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 " + Num(20.0 * i) + " 0.0 " +
@@ -63,14 +67,14 @@ std::string Stack(int members) {
     return text + "}}";
 }
 
-void Build(benchmark::State& state, bool shapes) {
+void Build(benchmark::State& state, bool shapes, bool mcd = false) {
     // Without the catalog core every value the events pass would report the missing core in a
     // message box, which is no cost of a build.
     static const Wq5CoreControl* core = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE);
     benchmark::DoNotOptimize(core);
     TheStore();
     const int members = static_cast<int>(state.range(0));
-    const std::string text = Stack(members);
+    const std::string text = Stack(members, mcd);
     struct Run {
         metaObjectC document;
         nxCreation3dS options;
@@ -106,8 +110,12 @@ void BM_AssemblyShapesOff(benchmark::State& state) {
 void BM_AssemblyShapesOn(benchmark::State& state) {
     Build(state, true);
 }
+void BM_AssemblyMechatronicsShapesOff(benchmark::State& state) {
+    Build(state, false, true);
+}
 
 BENCHMARK(BM_AssemblyShapesOff)->Arg(10)->Arg(100)->Arg(501)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssemblyMechatronicsShapesOff)->Arg(10)->Arg(100)->Arg(501)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssemblyShapesOn)->Arg(51)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -118,4 +118,28 @@ std::string Dump(model::Tag part, bool bodies) {
     return model::DumpPart(part, bodies);
 }
 
+std::vector<model::Tag> McdObjects(model::Tag part) {
+    std::vector<model::Tag> out;
+    if (model::Check(part, model::kTypePart)) return out;
+    for (model::Tag t : model::Members(part, model::kTypeMechatronics))
+        if (model::M().Alive(t)) out.push_back(t);
+    return out;
+}
+
+std::string McdSetting(model::Tag record, const std::string& key) {
+    const model::Object* o = model::M().Alive(record);
+    if (!o || !o->Is<model::McdData>()) return "";
+    for (const auto& [k, v] : o->As<model::McdData>().settings)
+        if (k == key) return v;
+    return "";
+}
+
+std::vector<model::Tag> McdLinks(model::Tag record, const std::string& role) {
+    const model::Object* o = model::M().Alive(record);
+    if (!o || !o->Is<model::McdData>()) return {};
+    for (const auto& [r, tags] : o->As<model::McdData>().links)
+        if (r == role) return tags;
+    return {};
+}
+
 } // namespace nxopen::test

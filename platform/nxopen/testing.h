@@ -78,6 +78,12 @@ void ScriptFixedSideMoves(int solves);
 uint64_t KernelCalls();
 void ResetKernelCalls();
 
+// The part's live mechatronics records (model::McdData) in creation order, and one setting of a
+// record as its builder wrote it ("" when not set); the objects a record links by role.
+std::vector<model::Tag> McdObjects(model::Tag part);
+std::string McdSetting(model::Tag record, const std::string& key);
+std::vector<model::Tag> McdLinks(model::Tag record, const std::string& role);
+
 // The whole model, read-only.
 const model::Model& Model();
 

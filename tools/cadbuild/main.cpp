@@ -166,6 +166,29 @@ void ReportConstraints(NXOpen::BasePart* part) {
     }
 }
 
+// The mechatronics objects in creation order, each with every setting its builder wrote and the
+// objects it refers to (by journal identifier).
+void ReportMechatronics(NXOpen::Part* part) {
+    using namespace nxopen::model;
+    for (Tag t : nxopen::test::McdObjects(part->Tag())) {
+        auto* object = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(t));
+        std::string line = std::string("mcd ") + object->JournalIdentifier().GetUTF8Text();
+        const McdData& d = M().Find(t)->As<McdData>();
+        for (const auto& [key, value] : d.settings)
+            line += " " + key + "=" + value;
+        for (const auto& [role, tags] : d.links) {
+            line += " " + role + "->";
+            for (size_t i = 0; i < tags.size(); ++i) {
+                auto* linked = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(tags[i]));
+                line +=
+                    (i ? "," : "") + std::string(linked ? linked->JournalIdentifier().GetUTF8Text() : "?");
+            }
+        }
+        if (!d.elements.empty()) line += " elements=" + std::to_string(d.elements.size());
+        std::cout << line << "\n";
+    }
+}
+
 void Report(const mzComStringC& resultFile) {
     std::cout << "result: " << resultFile.toUtf8() << "\n";
     NXOpen::Part* part = nullptr;
@@ -180,6 +203,7 @@ void Report(const mzComStringC& resultFile) {
         ReportComponents(root, 0);
         ReportConstraints(part);
     }
+    ReportMechatronics(part);
     for (NXOpen::Features::Feature* feature : part->Features()->ToArray()) {
         const std::string name = feature->Name().GetUTF8Text();
         std::cout << "feature " << feature->FeatureType().GetUTF8Text() << (name.empty() ? "" : " " + name)

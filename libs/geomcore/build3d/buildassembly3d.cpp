@@ -15,6 +15,7 @@
 #include "libs/cdlklib/ugtools.h"
 #include "libs/cdlklib/ugtviaattr.h"
 #include "libs/geomcore/build3d/build3d.h"
+#include "libs/geomcore/build3d/buildMCD.h"
 #include "libs/geomcore/build3d/buildannotations.h"
 #include "libs/geomcore/build3d/buildfinish3d.h"
 #include "libs/geomcore/errors.h"
@@ -69,16 +70,6 @@ bool On(const mDocumentCreationOptionSettingsC& settings, const char* name) {
     return getIntSetting(settings, name) == 1;
 }
 
-// The member's part is a negative model; MTYP is compared upper-cased everywhere, so that "neg"
-// and "NEG" name the same model type in the build and in the component step.
-bool IsNegativeMember(const m3dMemberC& member) {
-    if (!member.hasPart()) return false;
-    const m3dPartC part = member.getPart();
-    if (!part.hasChild("MTYP")) return false;
-    int32_t ok = 0;
-    return part.getModelType(&ok).trimmed().toUpper() == mzComStringC("NEG");
-}
-
 // Closes the parts loaded since `before` that were never saved: a rerun then builds them anew
 // instead of taking a half-built part for a finished one. Parts that were loaded before, and parts
 // that have a file, stay.
@@ -125,7 +116,7 @@ MemberFilesT BuildMembers(metaReaderC& reader, nxCreation3dS& build, const m3dAs
         UF_CALL(UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark));
         m3dDocumentC document = member.getDocument();
         if (document.getNode()) document.setUnitBase(designUnitBase(document), true);
-        if (IsNegativeMember(member)) {
+        if (isNegativeMember(member)) {
             member.getPart().swapBaseAndCut();
         } else if (document.getNode()) {
             if (simplified)
@@ -154,7 +145,7 @@ void AddComponents(const m3dAsmC& assembly, NXOpen::BasePart* part, const Member
     for (const m3dMemberC& each : MembersOf(assembly)) {
         const mUGMemberC member(each.getNode(), 0);
         ugSaveLayerC layer(mzComStringC("component"), settings);
-        if (IsNegativeMember(member)) continue;
+        if (isNegativeMember(member)) continue;
         const auto file = files.find(each.getNode());
         const mDocumentCreationOptionsC memberOptions = getCreationOptions(metaObjectC(member.getNode(), 0));
         const mzComStringC name = settingText(memberOptions.getSettings(), "DisplayName").trimmed();
@@ -296,9 +287,10 @@ void BuildAssembly(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT asmNo
                 ApplyDefaultReferenceSet(root, settings);
                 if (On(settings, "EnableMCD")) {
                     TRACE(kTraceLevelInfo, "start MCD");
-                    Warn(TviaCadXchg::warnValueReplaced, mzComStringC("Geometry engine"),
-                         mzComStringC("Mechatronics objects are not created by this build."),
-                         __PRETTY_FUNCTION__, __LINE__);
+                    ugSaveLayerC jointsLayer(mzComStringC("joints"), settings);
+                    createRigidBodiesFromAsmComponents(nxPart->ComponentAssembly(),
+                                                       On(settings, "CreateMCDContainers"));
+                    createMCDObjectsFromMates(assembly);
                 }
                 if (On(settings, "UseAsmMates")) {
                     TRACE(kTraceLevelInfo, "start mates");
@@ -363,6 +355,14 @@ void mUGMemberC::setOccurrenceTag(unsigned int tag) const {
 }
 void mUGMemberC::setInstanceHandle(const mzComStringC& handle) const {
     metaObjStrC(getChild("OH"), 0).setValue(handle);
+}
+
+bool isNegativeMember(const m3dMemberC& member) {
+    if (!member.hasPart()) return false;
+    const m3dPartC part = member.getPart();
+    if (!part.hasChild("MTYP")) return false;
+    int32_t ok = 0;
+    return part.getModelType(&ok).trimmed().toUpper() == mzComStringC("NEG");
 }
 
 mzComStringC getMIdent(const metaObjectC& node) {

@@ -27,6 +27,10 @@ public:
     void setInstanceHandle(const mzComStringC& handle) const;
 };
 
+// The member's part is a negative model; MTYP is compared upper-cased everywhere, so that "neg"
+// and "NEG" name the same model type in the build, the component step and the mechatronics objects.
+// A member that holds an assembly is not negative.
+bool isNegativeMember(const m3dMemberC& member);
 // The MIDENT text of the node; empty without one.
 mzComStringC getMIdent(const metaObjectC& node);
 // The VAL of the setting as an integer; 0 when it is missing or no number.

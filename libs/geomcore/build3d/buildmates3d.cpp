@@ -44,10 +44,6 @@ void Warn(TviaCadXchg::warnLevel level, const mzComStringC& message, const char*
 }
 
 // A mate's kind is its tag, or a child of that name.
-bool Is(const m3dMateC& mate, const char* kind) {
-    return mate.isNamed(kind) || mate.hasChild(kind);
-}
-
 Component* ComponentOf(tag_t occurrence) {
     return occurrence ? dynamic_cast<Component*>(NXOpen::NXObjectManager::Get(occurrence)) : nullptr;
 }
@@ -62,64 +58,6 @@ tag_t FindDatum(tag_t part, const mzComStringC& name, int type) {
 NXOpen::NXObject* ObjectOf(tag_t tag) {
     return dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(tag));
 }
-
-// The assembly's members found in one walk, so that each mate finds its members without counting
-// the list up to them (an assembly of n members would cost n per lookup).
-class memberIndexC {
-public:
-    explicit memberIndexC(const m3dAsmC& assembly) : assembly_(assembly) {
-        metaTreeApi* api = assembly.getNode() ? getMetaTreeApi() : nullptr;
-        for (metaTreePtrT n = api ? meta_detail::firstChild(api, assembly.getNode()) : nullptr; n;
-             n = meta_detail::nextSibling(api, n))
-            if (isMemberNode(n)) top_.emplace_back(n, 0);
-    }
-    const m3dAsmC& assembly() const { return assembly_; }
-
-    // The member the path names (a nested one through its member's own assembly); no node for none.
-    m3dMemberC member(memberPathS path) const {
-        path.reset();
-        const int32_t n = path.popIndex() - 1;
-        if (n < 0 || n >= static_cast<int32_t>(top_.size())) return m3dMemberC();
-        const m3dMemberC& member = top_[static_cast<size_t>(n)];
-        if (path.restLength() == 0) return member;
-        if (!member.hasAssembly()) return m3dMemberC();
-        return resolveMemberPath(path, member.getAssembly());
-    }
-
-    // The instance and occurrence of the path: a top-level member's keys, a nested member's through
-    // the occurrences below it.
-    bool tags(memberPathS path, tag_t& instance, tag_t& occurrence) const {
-        path.reset();
-        const int32_t n = path.popIndex() - 1;
-        if (path.restLength() > 0) return resolveMemberPath(assembly_, path, instance, occurrence);
-        instance = occurrence = 0;
-        if (n < 0 || n >= static_cast<int32_t>(top_.size())) return true;
-        const mUGMemberC member(top_[static_cast<size_t>(n)].getNode(), 0);
-        instance = member.getInstanceTag();
-        occurrence = member.getOccurrenceTag();
-        return true;
-    }
-
-    // The mate's two members and connection points; false when a member is missing or holds no part
-    // (a point that is not found is a view without node).
-    bool points(const m3dMateC& mate, m3dMemberC& first, m3dMemberC& second, m3dConnPointC& point1,
-                m3dConnPointC& point2) const {
-        memberPathS a, b;
-        if (!mate.getMemberPaths(a, b)) return false;
-        first = member(a);
-        second = member(b);
-        if (!first.getNode() || !second.getNode() || !first.hasPart() || !second.hasPart()) return false;
-        mzComStringC n1, n2;
-        if (!mate.getMembers().getConnPointNames(n1, n2)) return false;
-        point1 = first.getPart().getConnections().findByName(n1);
-        point2 = second.getPart().getConnections().findByName(n2);
-        return true;
-    }
-
-private:
-    m3dAsmC assembly_;
-    std::vector<m3dMemberC> top_;
-};
 
 struct memberTagsS {
     tag_t instance = 0, occurrence = 0, prototype = 0;
@@ -229,7 +167,7 @@ void ConstrainGroup(NXOpen::Positioning::ComponentPositioner* positioner, const 
 bool hasUnsupportedMate(const m3dMateListT& group) {
     for (int64_t i = 0; i < group.count(); ++i) {
         const m3dMateC& mate = group.at(i);
-        if (!Is(mate, "SWIVEL") && !Is(mate, "TILT")) continue;
+        if (!mateIsKind(mate, "SWIVEL") && !mateIsKind(mate, "TILT")) continue;
         const double value = mate.hasFreeValue() ? mate.getFreeValue() : mate.getValue();
         if (std::fabs(value) > kUnsupportedValue) return true;
     }
@@ -295,9 +233,9 @@ int CreateFromMate(const memberIndexC& members, NXOpen::Positioning::ComponentPo
     return traceRoutine(site, [&]() -> int {
         mzComStringC kind;
         if (typeOverride == 0) {
-            if (Is(mate, "TRANSZ"))
+            if (mateIsKind(mate, "TRANSZ"))
                 kind = "transz";
-            else if (Is(mate, "ROTATEZ"))
+            else if (mateIsKind(mate, "ROTATEZ"))
                 kind = "rotatez";
             else
                 return 0;
@@ -362,6 +300,53 @@ int CreateFromMate(const memberIndexC& members, NXOpen::Positioning::ComponentPo
 }
 
 } // namespace
+
+bool mateIsKind(const m3dMateC& mate, const char* kind) {
+    return mate.isNamed(kind) || mate.hasChild(kind);
+}
+
+memberIndexC::memberIndexC(const m3dAsmC& assembly) : assembly_(assembly) {
+    metaTreeApi* api = assembly.getNode() ? getMetaTreeApi() : nullptr;
+    for (metaTreePtrT n = api ? meta_detail::firstChild(api, assembly.getNode()) : nullptr; n;
+         n = meta_detail::nextSibling(api, n))
+        if (isMemberNode(n)) top_.emplace_back(n, 0);
+}
+
+m3dMemberC memberIndexC::member(memberPathS path) const {
+    path.reset();
+    const int32_t n = path.popIndex() - 1;
+    if (n < 0 || n >= static_cast<int32_t>(top_.size())) return m3dMemberC();
+    const m3dMemberC& member = top_[static_cast<size_t>(n)];
+    if (path.restLength() == 0) return member;
+    if (!member.hasAssembly()) return m3dMemberC();
+    return resolveMemberPath(path, member.getAssembly());
+}
+
+bool memberIndexC::tags(memberPathS path, tag_t& instance, tag_t& occurrence) const {
+    path.reset();
+    const int32_t n = path.popIndex() - 1;
+    if (path.restLength() > 0) return resolveMemberPath(assembly_, path, instance, occurrence);
+    instance = occurrence = 0;
+    if (n < 0 || n >= static_cast<int32_t>(top_.size())) return true;
+    const mUGMemberC member(top_[static_cast<size_t>(n)].getNode(), 0);
+    instance = member.getInstanceTag();
+    occurrence = member.getOccurrenceTag();
+    return true;
+}
+
+bool memberIndexC::points(const m3dMateC& mate, m3dMemberC& first, m3dMemberC& second, m3dConnPointC& point1,
+                          m3dConnPointC& point2) const {
+    memberPathS a, b;
+    if (!mate.getMemberPaths(a, b)) return false;
+    first = member(a);
+    second = member(b);
+    if (!first.getNode() || !second.getNode() || !first.hasPart() || !second.hasPart()) return false;
+    mzComStringC n1, n2;
+    if (!mate.getMembers().getConnPointNames(n1, n2)) return false;
+    point1 = first.getPart().getConnections().findByName(n1);
+    point2 = second.getPart().getConnections().findByName(n2);
+    return true;
+}
 
 void meta3dComMatesC::execute(metaReaderC&, metaTreePtrT node, void*) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "execute(reader,node,data)"};

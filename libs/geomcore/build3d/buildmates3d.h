@@ -7,6 +7,10 @@
 #include "libs/meta/common/vectors.h"
 #include "libs/meta/m3d/assembly/mates.h"
 
+#include <vector>
+
+typedef unsigned int tag_t;
+
 namespace NXOpen::Positioning {
 class ComponentPositioner;
 }
@@ -15,6 +19,32 @@ class meta3dComMatesC : public metaComC {
 public:
     meta3dComMatesC() : metaComC(mzComStringC("MATES")) {}
     void execute(metaReaderC& reader, metaTreePtrT node, void* data) override;
+};
+
+// The mate is of the kind (TRANSZ, ROTATEZ, SWIVEL, TILT): its tag, or a child of that name.
+bool mateIsKind(const m3dMateC& mate, const char* kind);
+
+// The assembly's members found in one walk, so that each mate finds its members without counting
+// the list up to them (an assembly of n members would cost n per lookup).
+class memberIndexC {
+public:
+    explicit memberIndexC(const m3dAsmC& assembly);
+    const m3dAsmC& assembly() const { return assembly_; }
+    const std::vector<m3dMemberC>& topLevel() const { return top_; }
+
+    // The member the path names (a nested one through its member's own assembly); no node for none.
+    m3dMemberC member(memberPathS path) const;
+    // The instance and occurrence of the path: a top-level member's keys, a nested member's through
+    // the occurrences below it.
+    bool tags(memberPathS path, tag_t& instance, tag_t& occurrence) const;
+    // The mate's two members and connection points; false when a member is missing or holds no part
+    // (a point that is not found is a view without node).
+    bool points(const m3dMateC& mate, m3dMemberC& first, m3dMemberC& second, m3dConnPointC& point1,
+                m3dConnPointC& point2) const;
+
+private:
+    m3dAsmC assembly_;
+    std::vector<m3dMemberC> top_;
 };
 
 // The constraint of a mate: typeOverride 0 derives it from the mate (TRANSZ a distance, ROTATEZ an

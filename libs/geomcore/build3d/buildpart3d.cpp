@@ -19,6 +19,7 @@
 #include "libs/cdlklib/ugtools.h"
 #include "libs/cdlklib/ugtviaattr.h"
 #include "libs/geomcore/build3d/build3d.h"
+#include "libs/geomcore/build3d/buildMCD.h"
 #include "libs/geomcore/build3d/buildfinish3d.h"
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
@@ -268,6 +269,10 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
         document.getPartAttributes().findChild("CLASSIFICATIONINFO"));
     const mDocClassifyInfoC vlt = classes.findByName(mzComStringC("vlt"));
     if (vlt.getNode()) PhysicalProperties(context, document, settings, vlt, materialResult);
+    if (settingInt(settings, "EnableMCD", 0) == 1) {
+        ugSaveLayerC jointsLayer(mzComStringC("joints"), settings);
+        createMCDObjectsFromClassification(document, vlt);
+    }
 
     auto* nxPart = dynamic_cast<NXOpen::BasePart*>(NXOpen::NXObjectManager::Get(context.ugActivePart));
     nxRefSetC(nxPart).createRefSets(settings);

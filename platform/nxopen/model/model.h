@@ -61,8 +61,9 @@ enum Type : int {
     kTypeDatumAxis = 196,
     kTypeDatumPlane = 197,
     kTypeFeature = 205,
-    kTypePort = 221,   // routing ports; subtypes below
-    kTypeAnchor = 225, // routing anchors
+    kTypePort = 221,        // routing ports; subtypes below
+    kTypeAnchor = 225,      // routing anchors
+    kTypeMechatronics = 91, // mechatronics records; the subtype is the kind (McdKind)
     kTypePart = 65537,
 };
 enum SolidSubtype : int { kSubBody = 0, kSubFace = 2, kSubEdge = 3 };
@@ -553,6 +554,36 @@ struct RoutingData {
     std::vector<Characteristic> characteristics;
 };
 
+// The kinds of mechatronics record (subtypes of kTypeMechatronics).
+enum McdKind : int {
+    kMcdRigidBody = 1,
+    kMcdProxyObject,
+    kMcdFixedJoint,
+    kMcdHingeJoint,
+    kMcdSlidingJoint,
+    kMcdCylindricalJoint,
+    kMcdPositionControl,
+    kMcdGraphControl,
+    kMcdMotionProfile,
+    kMcdSignalAdapter,
+    kMcdAdapterSignal,
+    kMcdGanttOperation,
+    kMcdFolder,
+    kMcdCollisionBody,
+    kMcdTransportSurface,
+    kMcdCollisionSensor,
+    kMcdDistanceSensor,
+};
+
+// A mechatronics record as its builder committed it: every setting as text in the order set (a
+// setting set again keeps its place), the objects it refers to by role, and, for a profile, its
+// elements. Records live in the session, as assembly constraints do: part files do not carry them.
+struct McdData {
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::pair<std::string, std::vector<Tag>>> links;
+    std::vector<std::vector<double>> elements; // of a motion profile: master, slave, slopes
+};
+
 // A faceted model of a solid (UF_FACET): its triangles, taken when it was made.
 struct FacetData {
     Tag solid = kNullTag; // none once disassociated
@@ -576,7 +607,7 @@ using Payload =
     std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
                  CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
                  OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData,
-                 MaterialData, RoutingData, AnnotationData>;
+                 MaterialData, RoutingData, AnnotationData, McdData>;
 
 struct Object {
     Tag tag = kNullTag;

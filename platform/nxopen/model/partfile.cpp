@@ -149,7 +149,7 @@ std::vector<int> ToInts(const std::array<int, kLayerCount + 1>& a) {
 
 bool SavedKind(const Object& o) {
     return o.alive && !o.Is<FaceEdgeData>() && !o.Is<OccurrenceData>() && !o.Is<FacetData>() &&
-           !o.Is<AnnotationData>() && !o.Is<std::monostate>();
+           !o.Is<AnnotationData>() && !o.Is<McdData>() && !o.Is<std::monostate>();
 }
 
 void WritePayload(Writer& w, const Object& o) {

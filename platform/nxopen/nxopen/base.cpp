@@ -111,6 +111,32 @@ void NXObject::SetName(const NXString& name) {
     M().Edit(Tag()).name = stored;
 }
 
+namespace {
+
+std::string McdJournalPrefix(int kind) {
+    static const char* const kPrefixes[] = {"",
+                                            "RigidBody",
+                                            "ProxyObject",
+                                            "FixedJoint",
+                                            "HingeJoint",
+                                            "SlidingJoint",
+                                            "CylindricalJoint",
+                                            "PositionControl",
+                                            "GraphControl",
+                                            "MotionProfile",
+                                            "SignalAdapter",
+                                            "AdapterSignal",
+                                            "GanttOperation",
+                                            "PMNavFolderObject",
+                                            "CollisionBody",
+                                            "TransportSurface",
+                                            "CollisionSensor",
+                                            "DistanceSensor"};
+    return kind > 0 && kind <= kMcdDistanceSensor ? kPrefixes[kind] : "Mechatronics";
+}
+
+} // namespace
+
 NXString NXObject::JournalIdentifier() const {
     const Object& o = Live(Tag());
     if (o.Is<FeatureData>()) {
@@ -118,6 +144,21 @@ NXString NXObject::JournalIdentifier() const {
         return type + "(" + std::to_string(o.As<FeatureData>().timestamp) + ")";
     }
     if (o.Is<PartData>()) return o.As<PartData>().name;
+    if (o.Is<McdData>()) return McdJournalPrefix(o.subtype) + "[" + o.name + "]";
+    if (o.Is<OccurrenceData>() && o.As<OccurrenceData>().parent != kNullTag) {
+        // "COMPONENT <part name> <n>": n counts the siblings that show the same part.
+        const OccurrenceData& c = o.As<OccurrenceData>();
+        const std::string part = M().Alive(c.prototype) ? Get(c.prototype).As<PartData>().name : o.name;
+        int n = 0;
+        for (tag_t sibling : Get(c.parent).As<OccurrenceData>().children) {
+            const Object* s = M().Alive(sibling);
+            if (!s || !s->Is<OccurrenceData>()) continue;
+            const tag_t prototype = s->As<OccurrenceData>().prototype;
+            if ((M().Alive(prototype) ? Get(prototype).As<PartData>().name : s->name) == part) ++n;
+            if (sibling == o.tag) break;
+        }
+        return "COMPONENT " + part + " " + std::to_string(n);
+    }
     if (!o.name.empty()) return o.name;
     return "HANDLE R-" + std::to_string(o.tag);
 }

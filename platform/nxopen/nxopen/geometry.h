@@ -22,6 +22,11 @@ public:
         UpdateOptionWithinModeling = 1,
         UpdateOptionAfterModeling = 2
     };
+    enum VisibilityOption { VisibilityOptionInvisible = 0, VisibilityOptionVisible = 1 };
+    // An invisible smart object is blanked.
+    void SetVisibility(VisibilityOption visibility) {
+        visibility == VisibilityOptionInvisible ? Blank() : Unblank();
+    }
 
 protected:
     using DisplayableObject::DisplayableObject;

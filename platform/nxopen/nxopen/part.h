@@ -59,6 +59,10 @@ namespace Routing {
 class RouteManager;
 }
 class DisplayManager;
+class GanttCollection;
+namespace Mechatronics {
+class PhysicsManager;
+}
 class WCS;
 class ColorManager;
 class Group;
@@ -165,9 +169,11 @@ public:
     PartFamily::Instance* FamilyInstance();
     // What the last update of the part could not do, in the order it met it (holes.h).
     std::vector<UpdateStatusEntry> GetUpdateStatusReport();
-    Routing::RouteManager* RouteManager();    // routing.h
-    NXOpen::DisplayManager* DisplayManager(); // display.h
-    NXOpen::WCS* WCS();                       // wcs.h
+    Routing::RouteManager* RouteManager();          // routing.h
+    NXOpen::DisplayManager* DisplayManager();       // display.h
+    Mechatronics::PhysicsManager* PhysicsManager(); // mechatronics.h
+    NXOpen::GanttCollection* GanttCollection();     // mechatronics.h
+    NXOpen::WCS* WCS();                             // wcs.h
     // A builder that names a group of the part (groups.h).
     GatewayGroupBuilder* CreateGatewayGroupBuilder(Group* group);
 };

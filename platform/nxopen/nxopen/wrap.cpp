@@ -10,6 +10,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/groups.h"
 #include "platform/nxopen/nxopen/material.h"
+#include "platform/nxopen/nxopen/mechatronics.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/primitives.h"
 #include "platform/nxopen/nxopen/routing.h"
@@ -22,6 +23,49 @@ namespace nxopen::cxx {
 using namespace nxopen::model;
 
 namespace {
+
+std::unique_ptr<NXOpen::TaggedObject> MakeMechatronics(const Object& o) {
+    namespace X = NXOpen::Mechatronics;
+    const tag_t t = o.tag;
+    switch (o.subtype) {
+    case kMcdRigidBody:
+        return std::make_unique<X::RigidBody>(t);
+    case kMcdProxyObject:
+        return std::make_unique<X::ProxyObject>(t);
+    case kMcdFixedJoint:
+        return std::make_unique<X::FixedJoint>(t);
+    case kMcdHingeJoint:
+        return std::make_unique<X::HingeJoint>(t);
+    case kMcdSlidingJoint:
+        return std::make_unique<X::SlidingJoint>(t);
+    case kMcdCylindricalJoint:
+        return std::make_unique<X::CylindricalJoint>(t);
+    case kMcdPositionControl:
+        return std::make_unique<X::PositionControl>(t);
+    case kMcdGraphControl:
+        return std::make_unique<X::GraphControl>(t);
+    case kMcdMotionProfile:
+        return std::make_unique<X::MotionProfile>(t);
+    case kMcdSignalAdapter:
+        return std::make_unique<X::SignalAdapter>(t);
+    case kMcdAdapterSignal:
+        return std::make_unique<X::AdapterSignal>(t);
+    case kMcdGanttOperation:
+        return std::make_unique<X::GanttOperation>(t);
+    case kMcdFolder:
+        return std::make_unique<X::PMNavFolderObject>(t);
+    case kMcdCollisionBody:
+        return std::make_unique<X::CollisionBody>(t);
+    case kMcdTransportSurface:
+        return std::make_unique<X::TransportSurface>(t);
+    case kMcdCollisionSensor:
+        return std::make_unique<X::CollisionSensor>(t);
+    case kMcdDistanceSensor:
+        return std::make_unique<X::DistanceSensor>(t);
+    default:
+        return std::make_unique<X::McdObject>(t);
+    }
+}
 
 struct Registry {
     std::unordered_map<tag_t, std::unique_ptr<NXOpen::TaggedObject>> objects;
@@ -123,6 +167,8 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Routing::FittingPort>(t);
     case kTypeAnchor:
         return std::make_unique<Routing::Anchor>(t);
+    case kTypeMechatronics:
+        return MakeMechatronics(o);
     case Assemblies::kTypeComponentPattern:
         return std::make_unique<Assemblies::ComponentPattern>(t);
     default:

@@ -55,6 +55,30 @@ TEST(CadBuild, TheMatedAssemblySamplePrintsItsComponentsAndConstraints) {
     EXPECT_TRUE(IsPng(png));
 }
 
+TEST(CadBuild, TheMechatronicsSamplePrintsItsObjectsInCreationOrder) {
+    wq5test::TempDir dir;
+    const std::string pool = (dir.path() / "pool").string();
+    const Outcome run =
+        CadBuild(std::string(WQ5_SAMPLES_DIR) + "/parts/mcdblocks.assembly --pool " + pool + " --no-shapes");
+    EXPECT_EQ(run.status, 0) << run.output;
+    size_t at = 0;
+    for (const char* record :
+         {"mcd RigidBody[RB_A_1] Mass=1", "mcd RigidBody[RB_B_1]", "mcd ProxyObject[BASE_mcdblocks]",
+          "mcd PMNavFolderObject[mcdblocks] "
+          "Objects->RigidBody[RB_A_1],RigidBody[RB_B_1],ProxyObject[BASE_mcdblocks],"
+          "FixedJoint[Fix_A_1],CylindricalJoint[TOPBOT],",
+          "mcd FixedJoint[Fix_A_1] Base->ProxyObject[BASE_mcdblocks] Attachment->RigidBody[RB_A_1]",
+          "mcd CylindricalJoint[TOPBOT] Offset=5 StartAngle=30",
+          "mcd PositionControl[Ang_TOPBOT] AxisType=0 Speed=45", "mcd MotionProfile[MP_Turn]",
+          "mcd GraphControl[EC_Turn]",
+          "Parameter1.Formula=If (SIG_Ang_TOPBOT_Activate) Then (90.00000000000000) Else (30.00000000000000)",
+          "mcd GanttOperation[OP_Ang_TOPBOT] StartTime=0 Duration=1"}) {
+        const size_t found = run.output.find(record, at);
+        EXPECT_NE(found, std::string::npos) << record << "\n" << run.output;
+        if (found != std::string::npos) at = found;
+    }
+}
+
 TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
     wq5test::TempDir dir;
     struct Case {
