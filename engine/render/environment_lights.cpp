@@ -42,12 +42,10 @@ D3DXVECTOR3 FillDirection(const D3DXVECTOR3& d) {
 
 void BuildEnvironmentLights(int set, const LightingEnvironment* environment, View_* view, UINT objectCount,
                             Object_* const* objects, UINT* lightCount, Light_* const** lights) {
-    // 1.
     if (!environment || !lightCount || !lights) return;
     const LightSet& s = SetOf(*environment, set);
     const UINT callerCount = *lights ? *lightCount : 0;
     const UINT extraCount = environment->extraLightPositions ? environment->extraLightCount : 0;
-    // 2.
     const bool sun = s.enabled[0] != 0, fill = s.enabled[1] != 0, head = s.enabled[2] != 0 && view,
                top = s.enabled[3] != 0, extra = s.enabled[4] != 0, passThrough = s.enabled[5] != 0;
     const UINT total = UINT{sun} + UINT{fill} + UINT{head} + UINT{top} + (extra ? extraCount : 0) +
@@ -58,9 +56,7 @@ void BuildEnvironmentLights(int set, const LightingEnvironment* environment, Vie
     if (total == 0) return;
     auto* built = new (std::nothrow) Light_*[total]();
     if (!built) return;
-    // 3.
     const D3DXVECTOR3 d = SunDirection(*environment);
-    // 4.
     UINT n = 0;
     const D3DXVECTOR3 high(0, 0, 20);
     if (sun) built[n++] = PlacedLight(s.lights[LightSet::kSun], high, d);
@@ -87,7 +83,6 @@ void BuildEnvironmentLights(int set, const LightingEnvironment* environment, Vie
         }
     *lightCount = n;
     *lights = built;
-    // 5.
     const float* k = s.materialAdjustment;
     for (UINT i = 0; objects && i < objectCount; ++i)
         if (objects[i] && objects[i]->model)

@@ -70,13 +70,11 @@ void ImpostorCellFor(const D3DXVECTOR3& d, int* column, int* row) {
 }
 
 void Object_::BuildImpostor(uint32_t flags) {
-    // 1.
     ReleaseImpostor();
     impostorFlags = static_cast<int32_t>(flags);
     AllGlobals_* engine = CurrentEngine();
     IDirect3DDevice9* d = engine ? engine->MainDevice() : nullptr;
     if (!d || !model) return;
-    // 2.
     const D3DXMATRIX savedWorld = *world, savedInverse = *inverseWorld;
     const float savedDeterminant = determinant;
     const BYTE savedBounds = boundsValid;
@@ -85,7 +83,7 @@ void Object_::BuildImpostor(uint32_t flags) {
         D3DXMatrixInverse(inverseWorld, &determinant, world);
         boundsValid = 0;
     };
-    // 3. The devices are sized for the window before the default-pool target exists.
+    // The devices are sized for the window before the default-pool target exists.
     CQVBackBWnd window(kImpostorCapture, kImpostorCapture);
     BackBuffer_* backBuffer = nullptr;
     if (!window.Window() || FAILED(CreateBackBuffer(window.Window(), &backBuffer, nullptr)) || !backBuffer ||
@@ -93,7 +91,6 @@ void Object_::BuildImpostor(uint32_t flags) {
         if (backBuffer) QVReleaseBackBuffer(&backBuffer);
         return;
     }
-    // 4.
     D3DXVECTOR3 lo, hi;
     ModelGetBoundingBox(model, &lo, &hi);
     const D3DXVECTOR3 centre = (lo + hi) * 0.5f;
@@ -103,7 +100,6 @@ void Object_::BuildImpostor(uint32_t flags) {
     View_* view = nullptr;
     CreateView(&eye, &centre, &up, 1, 2 * radius, 2 * radius, kCameraDistance - radius,
                kCameraDistance + radius, &view);
-    // 5.
     SavedTargets saved(d);
     D3DFORMAT colourFormat = D3DFMT_A8R8G8B8, depthFormat = D3DFMT_D24S8;
     saved.Formats(&colourFormat, &depthFormat);
@@ -118,7 +114,6 @@ void Object_::BuildImpostor(uint32_t flags) {
               SUCCEEDED(d->CreateTexture(kImpostorCapture, kImpostorCapture, 1, D3DUSAGE_RENDERTARGET,
                                          colourFormat, D3DPOOL_DEFAULT, &capture, nullptr)) &&
               SUCCEEDED(capture->GetSurfaceLevel(0, &captureSurface));
-    // 6.
     ok = ok &&
          SUCCEEDED(d->CreateTexture(kImpostorAtlasWidth, kImpostorAtlasHeight, 1, 0, D3DFMT_A8R8G8B8,
                                     D3DPOOL_MANAGED, &atlas, nullptr)) &&
@@ -126,7 +121,7 @@ void Object_::BuildImpostor(uint32_t flags) {
     if (ok) {
         d->SetRenderTarget(0, captureSurface);
         d->SetDepthStencilSurface(depth);
-        // 7. Row 0 from below, row 2 from the side, row 4 from above.
+        // Row 0 from below, row 2 from the side, row 4 from above.
         const uint32_t mode = RenderMode(flags);
         for (int c = 0; c < kImpostorColumns && ok; ++c)
             for (int r = 0; r < kImpostorRows && ok; ++r) {
@@ -146,7 +141,6 @@ void Object_::BuildImpostor(uint32_t flags) {
                                                           nullptr, nullptr, D3DX_FILTER_POINT, 0xFF000000));
             }
     }
-    // 8.
     saved.Restore();
     ReleaseRef(captureSurface);
     ReleaseRef(capture);
@@ -167,7 +161,6 @@ void Object_::BuildImpostor(uint32_t flags) {
 
 void BeginImpostors(IDirect3DDevice9* device, IDirect3DVertexBuffer9** buffer) {
     *buffer = nullptr;
-    // 1.
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_ALPHAREF, 0);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -204,9 +197,7 @@ void BeginImpostors(IDirect3DDevice9* device, IDirect3DVertexBuffer9** buffer) {
 }
 
 bool Object_::DrawImpostor(IDirect3DDevice9* device, View_* view) {
-    // 1.
     if (!impostorAtlas || !view) return false;
-    // 2.
     if (!boundsValid) ComputeBoundingBox(nullptr);
     D3DXVECTOR3 eye, target, up;
     view->GetCamera(&eye, &target, &up);
@@ -215,18 +206,15 @@ bool Object_::DrawImpostor(IDirect3DDevice9* device, View_* view) {
     D3DXVec3TransformCoord(&c, &sphereCenter, inverseWorld);
     D3DXVECTOR3 d = e - c;
     D3DXVec3Normalize(&d, &d);
-    // 3.
     D3DXVECTOR3 h(-d.y, d.x, 0);
     if (D3DXVec3LengthSq(&h) == 0) h = D3DXVECTOR3(0, 1, 0); // straight above or below
     D3DXVec3Normalize(&h, &h);
     D3DXVECTOR3 v;
     D3DXVec3Cross(&v, &d, &h);
-    // 4.
     int column = 0, row = 0;
     ImpostorCellFor(d, &column, &row);
-    // 5.
     device->SetTexture(0, AtlasOn(impostorAtlas, device));
-    // 6. The radius is the model's in object space.
+    // The radius is the model's in object space.
     D3DXVECTOR3 lo, hi;
     ModelGetBoundingBox(model, &lo, &hi);
     const D3DXVECTOR3 diagonal = hi - lo;
@@ -241,7 +229,6 @@ bool Object_::DrawImpostor(IDirect3DDevice9* device, View_* view) {
     cellMatrix._31 = static_cast<float>(column) / kImpostorColumns;
     cellMatrix._32 = static_cast<float>(row) / kImpostorRows;
     device->SetTransform(D3DTS_TEXTURE0, &cellMatrix);
-    // 7.
     device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, kImpostorQuadVertices - 2);
     return true;
 }

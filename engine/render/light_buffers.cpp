@@ -225,18 +225,15 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
     d->SetDepthStencilSurface(t.depth);
     d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
 
-    // 5.
     const float share = b.options.AmbientOcclusion ? b.options.AmbientIntensity : kLightShare;
     float sky[6] = {};
 
     auto* gridObject = new Object_(b.grid, &b.record.inverseWorldProjection, nullptr, 0);
     auto* quadObject = new Object_(b.quad, &b.record.inverseWorldProjection, nullptr, 0);
 
-    // 6.
     for (UINT li = 0; li < b.lightCount; ++li) {
         Light_* light = b.lights[li];
         if (!light) continue;
-        // 1. and 2.
         const LightDesc saved = light->desc;
         const D3DXMATRIX savedTransform = *light->transform;
         const float intensity = light->desc.colorScale * (b.lightScale ? *b.lightScale : 1.0f);
@@ -264,18 +261,16 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
         changed.light.Specular.r = changed.light.Specular.g = changed.light.Specular.b = 0;
         light->desc = changed;
 
-        // 3. The lamp's own geometry does not shadow its light.
+        // The lamp's own geometry does not shadow its light.
         std::vector<Object_*> casters = b.scene;
         for (Object_*& o : casters)
             if (o && o->boundLight == light && o->model && o->model->points.empty()) o = nullptr;
 
-        // 4.
         const bool directional = saved.light.Type == D3DLIGHT_DIRECTIONAL;
         const ShadowSampling s = ShadowSamplingFor(saved.auxValue, directional);
         const float weight = 1.0f / static_cast<float>(s.n * s.n);
         const float weights[3] = {weight, weight, weight};
 
-        // 5. and 6.
         const uint32_t triangles = part.triangleCount;
         part.triangleCount = 0;
         bool lightImage = false;
@@ -303,10 +298,9 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
                     accumulated = true;
                 }
             }
-        // 7.
         part.triangleCount = triangles;
 
-        // 8. The lit surface, multiplied by what the light reaches.
+        // The lit surface, multiplied by what the light reaches.
         request.lightScale = b.lightScale;
         ++ThreadLightBakeCounts().surfacePasses;
         std::vector<Object_*> surface{directional ? quadObject : gridObject};
@@ -319,7 +313,7 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
         *light->transform = savedTransform;
     }
 
-    // 7. Ambient occlusion.
+    // Ambient occlusion.
     if (b.options.AmbientOcclusion) {
         float colour[3];
         SkyColour(b.object, b.part, sky, colour);
@@ -369,7 +363,7 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
     return ok;
 }
 
-// Step 9: the result into a managed texture on the record.
+// The result into a managed texture on the record.
 bool StoreResult(IDirect3DDevice9* d, PartLightBuffer& record, IDirect3DSurface9* result, D3DFORMAT format,
                  BYTE backFace) {
     IDirect3DTexture9* texture = nullptr;
@@ -425,7 +419,6 @@ bool Object_::CreatePartLightView(const D3DXVECTOR3& light, bool directional, co
         return false;
     const PartLightBuffer& record = *lightBuffers[partIndex];
     const ModelPartEntry& part = model->parts[partIndex];
-    // 1.
     const D3DXMATRIX& planeToWorld = record.inverseWorldProjection;
     const D3DXVECTOR3 origin = Through(planeToWorld, {0, 0, 0});
     D3DXVECTOR3 normal = part.planarNormal;
@@ -433,19 +426,16 @@ bool Object_::CreatePartLightView(const D3DXVECTOR3& light, bool directional, co
         normal = D3DXVECTOR3(part.mirrorPlane.a, part.mirrorPlane.b, part.mirrorPlane.c);
     D3DXVECTOR3 n = Through(worldMatrix, normal) - Through(worldMatrix, {0, 0, 0});
     D3DXVec3Normalize(&n, &n);
-    // 2.
     const float d = D3DXVec3Dot(&n, &light) - D3DXVec3Dot(&n, &origin);
     if (!(d >= kFrontDistance)) return false;
-    // 3.
     const D3DXVECTOR3 u = Through(planeToWorld, {1, 0, 0}) - origin;
     const D3DXVECTOR3 v = Through(planeToWorld, {0, 1, 0}) - origin;
     const float lu = D3DXVec3Length(&u), lv = D3DXVec3Length(&v);
     if (!(lu > 0) || !(lv > 0)) return false;
     const D3DXVECTOR3 eye = light + u * (jitter.x / lu) + v * (jitter.y / lv);
-    // 4.
     const D3DXVECTOR3 foot = eye - n * d;
     const D3DXVECTOR3 f = Through(record.worldProjection, foot);
-    // 5. The near plane stays in front of the eye also for a directional light close to the plane.
+    // The near plane stays in front of the eye also for a directional light close to the plane.
     ViewDesc desc{};
     desc.eye = eye;
     desc.target = foot;
@@ -466,30 +456,25 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
                                      const float* lightScale, const LightBufOptions& options,
                                      bool (*progress)(float, void*), void* context) {
     const float perObject = objectCount ? 1.0f / static_cast<float>(objectCount) : 1.0f;
-    // 1.
     if (progress && !progress(static_cast<float>(objectIndex) * perObject, context)) return E_ABORT;
-    // 2.
     if (!lightCount || !lights) return S_FALSE;
     if (options.OnWhat == 0) return S_OK;
-    // 3.
     MakeCurrent();
     DeviceSpecificModelData_* data = model->MainData();
     if (!data || data->meshes.empty()) return S_FALSE;
-    // 4. The back-face copies are made again from the new light coordinates.
+    // The back-face copies are made again from the new light coordinates.
     for (QPXMesh_* section : data->meshes) {
         if (!section) continue;
         ReleaseRef(section->backFaceBuffer);
         for (SectionStateBuffers& state : section->stateBuffers)
             ReleaseRef(state.backFace);
     }
-    // 5.
     ApplyPartOverrides(PartOverrideList::LightBuffer);
     struct Restore {
         Object_* o;
         ~Restore() { o->RestorePartOverrides(PartOverrideList::LightBuffer); }
     } restore{this};
 
-    // 6.
     {
         LockedMeshBuffers vertices, indices;
         const QPXMesh_* locked = nullptr;
@@ -526,7 +511,6 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
     auto pending = [&](size_t p) {
         return lightBuffers[p] && !lightBuffers[p]->computed && model->parts[p].hasMirrorPlane;
     };
-    // 7.
     int steps = 0;
     for (size_t p = 0; p < model->parts.size(); ++p)
         if (pending(p)) ++steps;
@@ -536,7 +520,6 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
     BakeTargets targets;
     bool failed = false;
     int step = 0;
-    // 8.
     for (size_t p = 0; p < model->parts.size(); ++p) {
         if (!pending(p)) continue;
         const int q = Qualifies(model->parts[p].typeWord, options.OnWhat);
@@ -557,12 +540,11 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
         Material_* lit = LitSurfaceMaterial(*this, index);
         SetAllPartMaterials(grid, lit);
         SetAllPartMaterials(quad, lit);
-        // 3.
         CQVBackBWnd window(static_cast<int32_t>(record.width), static_cast<int32_t>(record.height));
         BackBuffer_* backBuffer = nullptr;
         bool ok = window.Window() && SUCCEEDED(CreateBackBuffer(window.Window(), &backBuffer, nullptr)) &&
                   backBuffer && SUCCEEDED(FitDevicesToBackBuffer(backBuffer, nullptr));
-        // 4. The devices are sized before the default-pool targets exist, so no reset meets them.
+        // The devices are sized before the default-pool targets exist, so no reset meets them.
         SavedTargets saved(d);
         D3DFORMAT colourFormat = D3DFMT_A8R8G8B8, depthFormat = D3DFMT_D24S8;
         saved.Formats(&colourFormat, &depthFormat);
@@ -582,14 +564,12 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
                           options,    targets};
             if (!record.planeView || !BakePart(bake, d, request)) failed = true;
         }
-        // 8.
         saved.Restore();
-        // 9. A failed part keeps no picture and stays not computed.
+        // A failed part keeps no picture and stays not computed.
         if (ok && !failed &&
             !StoreResult(d, record, targets.resultSurface, colourFormat,
                          model->parts[p].renderState.backFace))
             failed = true;
-        // 10.
         SetAllPartMaterials(grid, nullptr);
         SetAllPartMaterials(quad, nullptr);
         QVReleaseMaterial(&lit);
@@ -599,7 +579,6 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
             return E_FAIL;
         }
     }
-    // 9.
     return failed ? E_FAIL : S_OK;
 }
 
@@ -637,15 +616,12 @@ HRESULT BuildLightBufferModels(Model_** gridOut, Model_** quadOut) {
 
 HRESULT ComputeSceneLightBuffers(const LightBufferJob* job) {
     if (!job) return E_INVALIDARG;
-    // 1.
     if (job->objectCount == 0) return S_OK;
     if (!job->objects || !job->options) return E_INVALIDARG;
-    // 2.
     LightBufOptions options = *job->options;
     Model_* grid = nullptr;
     Model_* quad = nullptr;
     if (FAILED(BuildLightBufferModels(&grid, &quad))) return E_FAIL;
-    // 3.
     UINT lightCount = job->lightCount;
     Light_* const* lights = job->lights;
     const LightingEnvironment* environment = options.environment;
@@ -656,7 +632,6 @@ HRESULT ComputeSceneLightBuffers(const LightBufferJob* job) {
         options.AmbientIntensity = environment->bakeAmbientIntensity;
         options.AmbientOcclusion = environment->bakeAmbientOcclusion ? 1 : 0;
     }
-    // 4.
     HRESULT result = S_OK;
     for (UINT i = 0; i < job->objectCount; ++i) {
         Object_* object = job->objects[i];
@@ -670,7 +645,6 @@ HRESULT ComputeSceneLightBuffers(const LightBufferJob* job) {
         }
         if (FAILED(hr)) result = E_FAIL;
     }
-    // 5.
     ReleaseEnvironmentLights(kBakeLightSet, environment, options.view, job->objectCount, job->objects,
                              &lightCount, &lights);
     grid->Release();

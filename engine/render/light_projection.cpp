@@ -70,7 +70,7 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
     Model_& model = *object.model;
     const ModelPartEntry& part = model.parts[partIndex];
 
-    // 1. Part space: the first axis, the second axis and the normal as rows.
+    // Part space: the first axis, the second axis and the normal as rows.
     D3DXVECTOR3 normal = part.planarNormal;
     D3DXVECTOR3 first = part.principalDirection;
     if (D3DXVec3LengthSq(&normal) < kFlatNormalLength) {
@@ -84,7 +84,7 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
     D3DXMATRIX toPart;
     if (!D3DXMatrixInverse(&toPart, nullptr, &basis)) return false;
 
-    // 2. The part's box in part space.
+    // The part's box in part space.
     auto position = [&](uint16_t i) -> D3DXVECTOR3 {
         D3DXVECTOR3 p;
         std::memcpy(&p, vertices + size_t{i} * stride, sizeof p);
@@ -100,7 +100,7 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
     const D3DXVECTOR3 extent = maximum - minimum;
     if (!(D3DXVec3Length(&extent) >= kMinimumExtent)) return false;
 
-    // 3. Part space, moved to the box's corner and scaled to the unit box.
+    // Part space, moved to the box's corner and scaled to the unit box.
     D3DXMATRIX shift;
     D3DXMATRIX scale;
     D3DXMatrixTranslation(&shift, -minimum.x, -minimum.y, -minimum.z);
@@ -110,7 +110,7 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
     record.projection = toBox;
     D3DXMatrixInverse(&record.inverseProjection, nullptr, &record.projection);
 
-    // 4. World space into the unit box, under the part's animation when it has one.
+    // World space into the unit box, under the part's animation when it has one.
     D3DXMATRIX objectToWorld = *object.world;
     if (model.Animation() && part.track) {
         const D3DXMATRIX* track = nullptr;
@@ -122,7 +122,7 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
     record.worldProjection = worldToObject * toBox;
     D3DXMatrixInverse(&record.inverseWorldProjection, nullptr, &record.worldProjection);
 
-    // 5. The texture's edges in world space.
+    // The texture's edges in world space.
     const D3DXMATRIX boxToWorld = record.inverseWorldProjection;
     const D3DXVECTOR3 origin = Transform({0, 0, 0}, boxToWorld);
     const D3DXVECTOR3 alongU = Transform({1, 0, 0}, boxToWorld) - origin;
@@ -131,14 +131,14 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
     const float worldWidth = D3DXVec3Length(&alongU);
     const float worldHeight = D3DXVec3Length(&alongV);
 
-    // 6. Texture size.
+    // Texture size.
     const AllGlobals_* engine = CurrentEngine();
     record.width =
         LightTextureSize(worldWidth, kind, engine ? engine->lightBufferWidthLimit : kDefaultLightBufferLimit);
     record.height = LightTextureSize(worldHeight, kind,
                                      engine ? engine->lightBufferHeightLimit : kDefaultLightBufferLimit);
 
-    // 7. The view down the normal (carried by the world matrix) onto the rectangle.
+    // The view down the normal (carried by the world matrix) onto the rectangle.
     const D3DXVECTOR3 worldNormal = Transform(normal, *object.world) - Transform({0, 0, 0}, *object.world);
     const D3DXVECTOR3 eye = centre + worldNormal;
     if (record.planeView) record.planeView->Release();
@@ -147,7 +147,7 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
                           kViewNear, kViewFar, &record.planeView)))
         record.planeView = nullptr;
 
-    // 8. Second texture coordinates.
+    // Second texture coordinates.
     ForEachCorner(part, indices, [&](uint16_t i) {
         const D3DXVECTOR3 p = Transform(position(i), toBox);
         const float uv[2] = {p.x, 1 - p.y};

@@ -31,10 +31,8 @@ bool ComposeLightBufferImage(IDirect3DSurface9* target, IDirect3DSurface9* depth
                              const float* colour) {
     const AllGlobals_* engine = CurrentEngine();
     IDirect3DDevice9* device = engine ? engine->MainDevice() : nullptr;
-    // 1.
     if (!device || device->TestCooperativeLevel() != D3D_OK) return false;
 
-    // 2.
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
     const ScreenTexVertex quad[4] = {
@@ -42,7 +40,6 @@ bool ComposeLightBufferImage(IDirect3DSurface9* target, IDirect3DSurface9* depth
     IDirect3DVertexBuffer9* buffer = MakeQuadBuffer(device, quad, kScreenTexFvf);
     if (!buffer) return false;
 
-    // 3.
     device->SetVertexShader(nullptr);
     device->SetFVF(kScreenTexFvf);
     device->SetStreamSource(0, buffer, 0, sizeof(ScreenTexVertex));
@@ -89,14 +86,12 @@ bool ComposeLightBufferImage(IDirect3DSurface9* target, IDirect3DSurface9* depth
     device->SetTextureStageState(next, D3DTSS_COLOROP, D3DTOP_DISABLE);
     device->SetTextureStageState(next, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
 
-    // 4.
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, add ? TRUE : FALSE);
     if (add) {
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     }
 
-    // 5.
     if (SUCCEEDED(device->BeginScene())) {
         device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
         device->EndScene();

@@ -86,7 +86,7 @@ void Merge(Material_& t, const Material_& s) {
     const MaterialSettingsBlock& block = *s.settingsBlock;
     auto mode = [&](int m) { return ModeOf(block, m); };
 
-    // 3. The colour texture moves to the field the source keeps it in.
+    // The colour texture moves to the field the source keeps it in.
     if ((!t.reflectionTexture || t.reflectionOnly) && t.reflectionOnly != s.reflectionOnly) {
         if (t.reflectionOnly) {
             ReleaseHeldTexture(t.colorTexture);
@@ -100,7 +100,7 @@ void Merge(Material_& t, const Material_& s) {
         t.reflectionOnly = s.reflectionOnly;
     }
 
-    // 4. Colours, power, the colour texture and the colour layers.
+    // Colours, power, the colour texture and the colour layers.
     if (mode(kModeAmbient) == kTake) t.d3dMaterial.Ambient = s.d3dMaterial.Ambient;
     if (mode(kModeBaseColor) == kTake) {
         t.baseDiffuse.r = s.baseDiffuse.r;
@@ -119,7 +119,7 @@ void Merge(Material_& t, const Material_& s) {
         TakeLayer(t, s, kFourthLayer);
     }
 
-    // 5. The paired decisions of the bump (third) and the reflection (second) texture.
+    // The paired decisions of the bump (third) and the reflection (second) texture.
     const bool textured = t.colorTexture != nullptr;
     auto decide = [&](int32_t m, bool sourceHas, bool targetHas) {
         return (m == kTake && sourceHas) || (m == kWhenTargetLacks && !targetHas) ||
@@ -137,7 +137,6 @@ void Merge(Material_& t, const Material_& s) {
         return m == kWithPartner ? partner : Takes(m, targetHas) || (m == kWhenTargetTextured && textured);
     };
 
-    // 6.
     if (takes(bumpMode, t.bumpTexture != nullptr, d2)) TakeTexture(t.bumpTexture, s.bumpTexture);
     if (takes(mode(kModeReflectionLayer), t.Layer(kReflectionLayer) != nullptr, d2))
         TakeLayer(t, s, kReflectionLayer);
@@ -145,7 +144,6 @@ void Merge(Material_& t, const Material_& s) {
         TakeTexture(t.reflectionTexture, s.reflectionTexture);
     if (takes(mode(kModeBumpLayer), t.Layer(kBumpLayer) != nullptr, d3)) TakeLayer(t, s, kBumpLayer);
 
-    // 7.
     const int32_t reflectionStrengthMode = mode(kModeReflectionStrength);
     if (reflectionStrengthMode == kTake ||
         (reflectionStrengthMode == kWhenTargetLacks && t.reflectionTexture))
@@ -166,14 +164,13 @@ void Merge(Material_& t, const Material_& s) {
     if (mode(kModeLayeredModulate) == kTake) TakeFlag(t, s, kMaterialLayeredModulate);
     if (mode(kModeLayeredReflection) == kTake) TakeFlag(t, s, kMaterialLayeredReflection);
 
-    // 8. The white override under a colour texture.
+    // The white override under a colour texture.
     if (t.colorTexture && !(t.flags & kMaterialKeepDiffuse))
         t.d3dMaterial.Diffuse = {1.0f, 1.0f, 1.0f, t.baseDiffuse.a};
     else
         t.d3dMaterial.Diffuse = t.baseDiffuse;
-    // 9.
     TakeFlag(t, s, kMaterialAdditiveReflection);
-    // 10. Bump from colour follows the source only with d3; the bump stage then takes the colour
+    // Bump from colour follows the source only with d3; the bump stage then takes the colour
     // texture itself.
     t.flags &= ~kMaterialBumpFromColor;
     if (d3 && (s.flags & kMaterialBumpFromColor) && t.colorTexture) {
@@ -182,7 +179,7 @@ void Merge(Material_& t, const Material_& s) {
         t.bumpTexture = t.colorTexture;
         t.flags |= kMaterialBumpFromColor;
     }
-    // 11. Transparency materials keep their diffuse alpha only with the engine's switch.
+    // Transparency materials keep their diffuse alpha only with the engine's switch.
     if (!DiffuseAlphaSwitch() && (s.flags & kMaterialTransparency)) t.d3dMaterial.Diffuse.a = 1.0f;
 }
 
@@ -190,13 +187,11 @@ void Merge(Material_& t, const Material_& s) {
 
 void MergeReplacementMaterial(Material_** slot, Material_* source) {
     if (!slot) return;
-    // 1.
     if (!*slot) {
         if (source) source->AddRef();
         *slot = source;
         return;
     }
-    // 2.
     if (!source || !source->settingsBlock) {
         if (source) source->AddRef();
         ReleaseHeldPart(*slot);

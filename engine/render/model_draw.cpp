@@ -89,15 +89,12 @@ bool FillIndices(IDirect3DIndexBuffer9* buffer, const std::vector<uint16_t>& ind
 void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirror) {
     IDirect3DDevice9* d = device;
     AllGlobals_* engine = CurrentEngine();
-    // 1.
     Material_* defaultMaterial = engine ? engine->GetDefaultMaterial() : nullptr;
     Object_* instance = model->currentObject;
     if (!instance || !d || !model->materialSetupCache) return;
-    // 2.
     const uint32_t mode = model->renderMode & kRenderModeMask;
     if (mode == kModeLightImage && instance->noOcclusion) return;
 
-    // 3.
     D3DXMATRIX world = *instance->world;
     bool mirrored = instance->determinant < 0;
     D3DXMATRIX reflection;
@@ -116,7 +113,7 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
         return RequestedAlternative(m, request);
     };
 
-    // 5. The outline index buffer, and whether a mirror surface is in view.
+    // The outline index buffer, and whether a mirror surface is in view.
     IDirect3DIndexBuffer9* outlineIndices = MakeOutlineIndices(d, *model);
     if (request && request->outMirrorVisible && *request->outMirrorVisible == 0)
         for (size_t p = 0; p < model->parts.size(); ++p)
@@ -144,7 +141,6 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
     D3DCOLOR lastColour = 0;
     int32_t passes = 1;
 
-    // 6.
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && (mode == kModeMirrorPrepass || mode == kModeIdentifierB)) break;
         for (int side = 0; side < 2; ++side) {
@@ -319,7 +315,6 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
             }
         }
     }
-    // 8.
     if (bound) Unbind(d);
     if (outlineIndices) outlineIndices->Release();
 }

@@ -280,7 +280,7 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
     // The mesh is the section's, or released when the section cannot be made.
     const platform::UndoOnThrow release([&] { mesh->Release(); });
     const DWORD faces = mesh->GetNumFaces();
-    // 1. Faces of part i get the attribute firstPart + i.
+    // Faces of part i get the attribute firstPart + i.
     if (parts) {
         DWORD* attributes = nullptr;
         if (SUCCEEDED(mesh->LockAttributeBuffer(0, &attributes))) {
@@ -293,7 +293,7 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
             mesh->UnlockAttributeBuffer();
         }
     }
-    // 2. The adjacency, when the slot has none.
+    // The adjacency, when the slot has none.
     if (!*adjacency) {
         if (SUCCEEDED(D3DXCreateBuffer(faces * 3 * sizeof(DWORD), adjacency)) &&
             FAILED(mesh->GenerateAdjacency(0.0f, static_cast<DWORD*>((*adjacency)->GetBufferPointer())))) {
@@ -303,7 +303,7 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
     }
     DWORD* adj = *adjacency ? static_cast<DWORD*>((*adjacency)->GetBufferPointer()) : nullptr;
     if (adj) {
-        // 3. Back-to-back faces and bowties get vertices of their own; a failure keeps the mesh.
+        // Back-to-back faces and bowties get vertices of their own; a failure keeps the mesh.
         ID3DXMesh* cleaned = nullptr;
         ID3DXBuffer* cleanedAdjacency = nullptr;
         if (SUCCEEDED(D3DXCreateBuffer(faces * 3 * sizeof(DWORD), &cleanedAdjacency)) &&
@@ -318,12 +318,12 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
             ReleaseCom(cleanedAdjacency);
             ReleaseCom(cleaned);
         }
-        // 4. Validation would only report, and what it finds does not stop the build: it is not
+        // Validation would only report, and what it finds does not stop the build: it is not
         // run, as over large sections it costs as much as the cleaning.
     }
-    // 5. Normals.
+    // Normals.
     if (computeNormals) D3DXComputeNormals(mesh, normalsPerVertex ? nullptr : adj);
-    // 6. Sorted by attribute, so that each part is one range; a failure keeps the adjacency. A mesh
+    // Sorted by attribute, so that each part is one range; a failure keeps the adjacency. A mesh
     // without adjacency is still sorted, or its parts would have no ranges at all.
     const DWORD flags = optimise && adj ? D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE
                                         : D3DXMESHOPT_ATTRSORT;
@@ -334,7 +334,6 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
     } else {
         mesh->OptimizeInplace(flags, nullptr, nullptr, nullptr, nullptr);
     }
-    // 7.
     return new QPXMesh_(model, mesh, parts ? partCount : 0, parts ? firstPart : 0);
 }
 
@@ -386,7 +385,6 @@ bool PartsDisjoint(const std::vector<ModelPartEntry>& parts, UINT faceCount) {
 } // namespace
 
 void Model_::Build(const ModelBuildDesc& d) {
-    // 1.
     Init();
     if (d.result) *d.result = E_FAIL;
     modelFlags[0] = d.turned;
@@ -400,7 +398,7 @@ void Model_::Build(const ModelBuildDesc& d) {
     const UINT maxVertices = std::max<UINT>(3, std::min(Limit(d.maxVertices), kMaxSectionSize));
     const UINT maxTriangles = std::max<UINT>(1, std::min(Limit(d.maxTriangles), kMaxSectionSize));
 
-    // 4. Parts (their materials gain a reference each).
+    // Parts (their materials gain a reference each).
     parts.assign(d.parts, d.parts + d.partCount);
     for (size_t i = 0; i < parts.size(); ++i) {
         parts[i].partIndex = static_cast<int32_t>(i);
@@ -412,7 +410,7 @@ void Model_::Build(const ModelBuildDesc& d) {
         Init();
     };
 
-    // 2. Lines: no part reaches past the line vertices there are (within the vertex limit).
+    // Lines: no part reaches past the line vertices there are (within the vertex limit).
     const bool hasLineData = d.lineCount && (d.lineVertices || d.lineEnds);
     if (hasLineData) {
         const uint64_t available = std::min<uint64_t>(maxVertices, 2 * uint64_t{d.lineCount}) & ~uint64_t{1};
@@ -434,13 +432,13 @@ void Model_::Build(const ModelBuildDesc& d) {
             lineVertexCount = start;
         }
     }
-    // 3. Light sources.
+    // Light sources.
     for (UINT i = 0; i < d.lightSourceCount && d.lightSources; ++i) {
         const float* r = d.lightSources + 8 * static_cast<size_t>(i);
         points.push_back(ModelPoint{{r[3], r[4], r[5]}, {r[0], r[1], r[2]}, 1.0f});
     }
 
-    // 5. Sections. Geometry that fits one section is written from the caller's arrays; a split
+    // Sections. Geometry that fits one section is written from the caller's arrays; a split
     // regroups copies of them, or in place the vectors the caller handed over.
     const ModelVertex* fullVertices = d.vertices;
     const ShortVertex* shortVertices = d.vertices ? nullptr : d.shortVertices;
@@ -490,7 +488,7 @@ void Model_::Build(const ModelBuildDesc& d) {
             parts[i].partIndex = static_cast<int32_t>(i);
     }
 
-    // 6. One managed mesh per section with faces and vertices; a part's faces follow each other
+    // One managed mesh per section with faces and vertices; a part's faces follow each other
     // in part order, so that each part is one range of its section.
     std::vector<QPXMesh_*> meshes;
     // Sections made go again when a later step runs out of memory; the device data takes them over.
@@ -568,7 +566,7 @@ void Model_::Build(const ModelBuildDesc& d) {
     // 9 (made before the lines, which go into section 0).
     defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::move(meshes),
                                                              std::vector<SectionExtra*>{});
-    // 7. Line vertices.
+    // Line vertices.
     if (lineVertexCount) {
         std::vector<ModelVertex> lines(lineVertexCount);
         if (d.lineVertices) {
@@ -584,9 +582,7 @@ void Model_::Build(const ModelBuildDesc& d) {
         }
         SetLineVertices(lineVertexCount, lines.data());
     }
-    // 8.
     AttachPartRecords(d.animation, d.animationById);
-    // 10.
     ComputeRestBounds();
     if (d.result) *d.result = S_OK;
 }

@@ -236,16 +236,13 @@ void SplitAtCreases(std::vector<CreaseVertex>& vertices, std::vector<uint32_t>& 
 } // namespace
 
 bool Model_::RecomputeNormals(float angle, Model_** out) {
-    // 1.
     createdAsIs = 0;
     if (angle == 0.0f && !out) return true;
-    // 2.
     const DeviceSpecificModelData_* data = MainData();
     if (!data || data->meshes.empty()) return false;
-    // 3.
     if (angle < 0.0f || angle > kMaxCreaseAngle) angle = kDefaultCreaseAngle;
 
-    // 4. The geometry of every section as one vertex and one triangle array.
+    // The geometry of every section as one vertex and one triangle array.
     std::vector<CreaseVertex> vertices;
     std::vector<uint32_t> triangles;
     std::vector<ModelPartEntry> copied = parts;
@@ -272,7 +269,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     for (ModelPartEntry& part : copied)
         if (part.meshIndex < triangleBase.size()) part.firstTriangle += triangleBase[part.meshIndex];
 
-    // 5. Settings and line vertices survive the rebuild.
+    // Settings and line vertices survive the rebuild.
     const SavedSettings saved = Save(*this);
     const std::vector<ModelPoint> savedPoints = points;
     UINT lineCount = 0;
@@ -283,7 +280,6 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     // 6 and 7.
     SplitAtCreases(vertices, triangles, std::cos(angle));
 
-    // 8.
     std::vector<ShortVertex> shortVertices(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i)
         shortVertices[i] = {vertices[i].position, vertices[i].u, vertices[i].v};

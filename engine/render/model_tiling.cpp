@@ -106,12 +106,10 @@ D3DXMATRIX TilingLayerMatrix(const TextureLayer& layer, DWORD startTime, DWORD n
 
 HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t partIndex,
                           Material_* material, InstanceList* entries, BYTE* animated) {
-    // 1.
     const DeviceSpecificModelData_* data = host ? host->MainData() : nullptr;
     if (!data || data->meshes.empty() || partIndex < 0 || partIndex >= host->PartCount()) return E_FAIL;
     float ratio = 0;
     NormaliseTilingModel(tiling, &ratio);
-    // 2.
     const ModelPartEntry& part = host->parts[partIndex];
     const QPXMesh_* section = host->Section(part.meshIndex);
     if (!section || !section->mesh || section->mesh->GetNumVertices() == 0) return S_OK;
@@ -119,12 +117,11 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
     const DWORD faceCount = section->mesh->GetNumFaces();
     LockedMeshBuffers locked;
     if (!LockMeshBuffers(section, &locked, true, true, true)) return S_OK;
-    // 3. v to 1 - v.
+    // V to 1 - v.
     D3DXMATRIX flip, up, f;
     D3DXMatrixScaling(&flip, 1, -1, 1);
     D3DXMatrixTranslation(&up, 0, 1, 0);
     f = flip * up;
-    // 4. and 5.
     const DWORD now = timeGetTime();
     const TextureLayer* first = material->layers[kColorLayer].get();
     const TextureLayer* second = material->layers[kBumpLayer].get();
@@ -137,11 +134,9 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
     }
     const size_t before = entries->size();
     bool tooMany = false;
-    // 6.
     for (uint32_t k = 0; k < part.triangleCount && !tooMany; ++k) {
         const size_t face = size_t{part.firstTriangle} + k;
         if (face >= faceCount) break;
-        // 1.
         D3DXVECTOR3 p[3];
         D3DXVECTOR2 t[3];
         bool readable = true;
@@ -157,7 +152,6 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
             t[c] = {v.u, v.v};
         }
         if (!readable) continue;
-        // 2.
         D3DXVECTOR3 n0, n1, n2;
         if (!EdgeInwardNormal(p[0], p[1], p[2], &n0) || !EdgeInwardNormal(p[1], p[2], p[0], &n1) ||
             !EdgeInwardNormal(p[2], p[0], p[1], &n2))
@@ -166,18 +160,15 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
         D3DXPlaneFromPointNormal(&edges[0], &p[0], &n0);
         D3DXPlaneFromPointNormal(&edges[1], &p[1], &n1);
         D3DXPlaneFromPointNormal(&edges[2], &p[2], &n2);
-        // 3.
         const float s = (t[2].y - t[0].y) * (t[1].x - t[0].x) - (t[2].x - t[0].x) * (t[1].y - t[0].y);
-        // 4.
         for (D3DXVECTOR2& tc : t) {
             if (transformFirst) tc = Mapped(tc, t1);
             tc.y = 1 - tc.y;
         }
-        // 5.
         const float umin = std::min({t[0].x, t[1].x, t[2].x}), umax = std::max({t[0].x, t[1].x, t[2].x});
         const float vmin = std::min({t[0].y, t[1].y, t[2].y}), vmax = std::max({t[0].y, t[1].y, t[2].y});
         if (umin > umax - kMinimumTextureExtent || vmin > vmax - kMinimumTextureExtent) continue;
-        // 6. Texture space to world space.
+        // Texture space to world space.
         const D3DXVECTOR2 a1 = t[1] - t[0], a2 = t[2] - t[0];
         const D3DXMATRIX a(a1.x, a1.y, 0, 0, a2.x, a2.y, 0, 0, 0, 0, 1, 0, t[0].x, t[0].y, 0, 1);
         const D3DXVECTOR3 e1 = p[1] - p[0], e2 = p[2] - p[0];
@@ -194,7 +185,6 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
             D3DXVec3TransformCoord(&out, &in, &w);
             return out;
         };
-        // 7.
         const auto j0 = static_cast<int>(std::floor(umin)), j1 = static_cast<int>(std::ceil(umax));
         const auto i0 = static_cast<int>(std::floor(vmin)), i1 = static_cast<int>(std::ceil(vmax));
         if (static_cast<double>(j1 - j0) * static_cast<double>(i1 - i0) >
@@ -237,7 +227,6 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
                 entries->push_back(entry);
             }
     }
-    // 7.
     UnlockMeshBuffers(&locked);
     if (tooMany) {
         entries->resize(before);

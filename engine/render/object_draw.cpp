@@ -90,14 +90,11 @@ HRESULT ObjectWasDrawn(Object_* object, BYTE* drawn) {
 
 HRESULT Object_::Draw(BackBufferPart_* target, const D3DXVECTOR3* eye, uint32_t mode, RenderRequest* request,
                       Light_* light, MirrorContext* mirror) {
-    // 1.
     if (!model) return E_FAIL;
-    // 2. A billboard is turned for this draw only.
+    // A billboard is turned for this draw only.
     const BillboardTurn turn(*this, request ? request->view : nullptr);
-    // 3.
     D3DXVECTOR3 viewpoint;
     if (eye) D3DXVec3TransformCoord(&viewpoint, eye, inverseWorld);
-    // 4.
     return model->DrawForObject(target, this, eye ? &viewpoint : nullptr, mode, request, light, mirror);
 }
 
@@ -131,7 +128,6 @@ void Object_::FaceView(View_* view, bool verticalOnly) {
     if (!view) return;
     D3DXVECTOR3 eye, target, up;
     view->GetCamera(&eye, &target, &up);
-    // 1.
     D3DXVECTOR3 d = target - eye;
     if (verticalOnly) d.z = 0;
     D3DXVec3Normalize(&d, &d);
@@ -140,12 +136,11 @@ void Object_::FaceView(View_* view, bool verticalOnly) {
     D3DXVec3Cross(&s, &d, &u);
     D3DXVec3Normalize(&s, &s);
     D3DXVec3Cross(&t, &s, &d);
-    // 2.
     D3DXMATRIX r = Identity();
     r._11 = s.x, r._12 = s.y, r._13 = s.z;
     r._21 = d.x, r._22 = d.y, r._23 = d.z;
     r._31 = t.x, r._32 = t.y, r._33 = t.z;
-    // 3. About the centre of the bounding sphere.
+    // About the centre of the bounding sphere.
     if (!boundsValid) ComputeBoundingBox(nullptr);
     const D3DXVECTOR3 p = sphereCenter;
     D3DXMATRIX to, back;
@@ -156,46 +151,38 @@ void Object_::FaceView(View_* view, bool verticalOnly) {
 
 bool Object_::SphereInPlanes(const std::vector<D3DXPLANE>& planes, const D3DXMATRIX* matrix,
                              float* nearDistance, float* farDistance) {
-    // 1.
     const bool depth = nearDistance && farDistance;
     if (planes.empty() || (!depth && planes.size() < 2)) return false;
     if (!boundsValid) ComputeBoundingBox(nullptr);
     D3DXVECTOR3 centre = sphereCenter;
     if (matrix) D3DXVec3TransformCoord(&centre, &centre, matrix);
     const float radius = sphereRadius;
-    // 2.
     for (size_t i = 2; i < planes.size(); ++i)
         if (D3DXPlaneDotCoord(&planes[i], &centre) < -radius) return false;
-    // 3.
     if (depth) {
         const float distance = D3DXPlaneDotCoord(&planes[0], &centre);
         *nearDistance = distance - radius;
         *farDistance = distance + radius;
         return true;
     }
-    // 4.
     return D3DXPlaneDotCoord(&planes[0], &centre) >= -radius &&
            D3DXPlaneDotCoord(&planes[1], &centre) >= -radius;
 }
 
 HRESULT Model_::DrawForObject(BackBufferPart_* target, Object_* object, const D3DXVECTOR3* point,
                               uint32_t mode, RenderRequest* request, Light_* light, MirrorContext* mirror) {
-    // 1.
     if (parts.empty() || !object || !target || !target->device) return 0;
-    // 2. The drawn flag is set before the visibility test.
+    // The drawn flag is set before the visibility test.
     viewpoint = point ? *point : D3DXVECTOR3(0, 0, 0);
     object->drawn = 1;
     object->MakeCurrent();
-    // 3.
     if (object->hasVisibilityPlane) {
         const float x = D3DXPlaneDotCoord(&object->visibilityPlane, &viewpoint);
         if (object->determinant < 0 ? x > 0 : x < 0) return 0;
     }
-    // 4.
     lightBufferLight = light;
     renderMode = mode;
     materialSetupCache = &target->device->materialSetupCache;
-    // 5.
     if (IDirect3DDevice9* device = target->device->d3dDevice) GetDeviceData(device, request, mirror);
     return 0;
 }
@@ -257,7 +244,6 @@ void QPXMesh_::DrawPart(MaterialDrawContext* context, int32_t part,
                         const std::vector<InstanceEntry>* instances, const D3DXMATRIX* extra,
                         bool markStencil, bool testStencil, DWORD reference) {
     IDirect3DDevice9* d = context->device;
-    // 1.
     if (markStencil) {
         d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
         d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
@@ -273,17 +259,15 @@ void QPXMesh_::DrawPart(MaterialDrawContext* context, int32_t part,
         d->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
         d->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
     }
-    // 2.
     const D3DXATTRIBUTERANGE* range = part >= 0 ? RangeOf(static_cast<DWORD>(part)) : nullptr;
     if (range && range->FaceCount) {
         auto draw = [&] {
             d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, range->VertexStart, range->VertexCount,
                                     3 * range->FaceStart, range->FaceCount);
         };
-        // 3.
         const bool placements = instances && !instances->empty() && (*instances)[0].clippedPlacement;
         if (!placements) draw();
-        // 4. The model's texture-effect layers of this part, each as a decal over it.
+        // The model's texture-effect layers of this part, each as a decal over it.
         for (const Model_::ExtraPass& layer : owner->extraPasses) {
             if (layer.part != part) continue;
             if (layer.second) {
@@ -299,7 +283,6 @@ void QPXMesh_::DrawPart(MaterialDrawContext* context, int32_t part,
                 draw();
             }
         }
-        // 5.
         if (instances && !instances->empty()) {
             DWORD mask = 0;
             d->GetRenderState(D3DRS_CLIPPLANEENABLE, &mask);
@@ -336,7 +319,6 @@ void QPXMesh_::DrawPart(MaterialDrawContext* context, int32_t part,
             d->SetRenderState(D3DRS_CLIPPLANEENABLE, mask);
         }
     }
-    // 6.
     if (markStencil || testStencil) d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
 }
 
@@ -362,13 +344,11 @@ void QPXMesh_::DrawPartLines(MaterialDrawContext* context, int32_t part, UINT se
 
 bool Material_::QualifiesAsMirror(uint32_t typeWord, int32_t mirrorLevel, float minReflectivity,
                                   float minTranslucentReflectivity) const {
-    // 1. The mirror flag; the reflectivity is the transparency value it puts in force.
+    // The mirror flag; the reflectivity is the transparency value it puts in force.
     if (!(flags & kMaterialTransparency) || typeWord == 0 || mirrorLevel == 0) return false;
-    // 2.
     const float reflectivity = transparency;
     if (minReflectivity > reflectivity) return false;
     if (d3dMaterial.Diffuse.a != 1.0f && minTranslucentReflectivity > reflectivity) return false;
-    // 3.
     const uint32_t kind = typeWord & ~0xFFFu;
     if (kind & kPartTypeForced) return true;
     static constexpr uint32_t kLevel1[] = {0x5000, 0x11000, 0x13000};

@@ -109,7 +109,6 @@ struct ClipLimit {
 void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVECTOR3* point, BYTE opaqueOnly,
                            BYTE* hit, float* outDistance, int32_t* outPart, int32_t* outInfo,
                            D3DXVECTOR3* outPoint, DWORD* outFace, float* outU, float* outV) {
-    // 1.
     *hit = 0;
     Object_* instance = currentObject;
     if (!instance || !view || !point) return;
@@ -119,7 +118,6 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
     }
     DeviceSpecificModelData_* data = MainData();
     if (!data) return;
-    // 2.
     D3DXVECTOR3 eye, target, up;
     view->GetCamera(&eye, &target, &up);
     D3DXMATRIX m, inverseM;
@@ -127,12 +125,11 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
     float best = kNoHit;
     const D3DXVECTOR3 nearScreen(point->x, point->y, 0), farScreen(point->x, point->y, 1);
     const D3DXVECTOR3 nearPoint = Carry(nearScreen, inverseM);
-    // 3. An orthographic ray runs along the view direction through the point.
+    // An orthographic ray runs along the view direction through the point.
     if (view->Desc().orthographic) {
         target += nearPoint - eye;
         eye = nearPoint;
     }
-    // 4.
     D3DXMATRIX objectToScreen = *instance->world * m, screenToObject;
     if (!D3DXMatrixInverse(&screenToObject, nullptr, &objectToScreen)) return;
     const D3DXVECTOR3 start = Carry(nearScreen, screenToObject);
@@ -141,7 +138,6 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
     D3DXVECTOR3 worldDirection = nearPoint - eye;
     if (D3DXVec3LengthSq(&worldDirection) == 0) worldDirection = target - eye;
     D3DXVec3Normalize(&worldDirection, &worldDirection);
-    // 5.
     ClipLimit clip;
     if (clipPlane) {
         const D3DXVECTOR3 n(clipPlane->a, clipPlane->b, clipPlane->c);
@@ -254,7 +250,6 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
             if (outInfo) *outInfo = part.codeA;
         }
     }
-    // 9.
     lock.Release();
     if (!*hit) return;
     if (outFace) *outFace = bestFace;
@@ -268,11 +263,9 @@ HRESULT Object_::Pick(View_* view, const D3DXPLANE* clipPlane, const D3DXVECTOR3
                       BYTE* hit, float* distance, int32_t* part, int32_t* info, D3DXVECTOR3* hitPoint,
                       DWORD* face, float* u, float* v) {
     *hit = 0;
-    // 1.
     if (!model) return S_OK;
-    // 2. A billboard faces the view for this pick only.
+    // A billboard faces the view for this pick only.
     const BillboardTurn turn(*this, view);
-    // 3.
     MakeCurrent();
     DWORD localFace = 0;
     model->PickForObject(view, clipPlane, point, opaqueOnly, hit, distance, part, info, hitPoint,
@@ -324,11 +317,9 @@ HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* obje
                   BYTE opaqueOnly, BYTE* hit, int32_t* objectIndex, int32_t* outPart, int32_t* outFace,
                   float* barycentrics, float* texCoords, Material_** material, int32_t* info,
                   D3DXVECTOR3* hitPoint) {
-    // 1.
     AllGlobals_* engine = StartedEngine();
     if (!engine) return E_FAIL;
     if (!request || !request->backBuffer || !request->view || !hit || !point) return E_INVALIDARG;
-    // 2.
     RECT client{};
     GetClientRect(request->backBuffer->window, &client);
     POINT topLeft{client.left, client.top}, bottomRight{client.right, client.bottom};
@@ -343,7 +334,7 @@ HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* obje
     }
     const D3DXVECTOR3 at(static_cast<float>(point->x - topLeft.x) / width * 2 - 1,
                          static_cast<float>(point->y - topLeft.y) / height * 2 - 1, 0);
-    // 3. The hit lists are allocated: memory running out ends the entry with E_OUTOFMEMORY.
+    // The hit lists are allocated: memory running out ends the entry with E_OUTOFMEMORY.
     return platform::GuardEntry([&] {
         return PickObjects(*engine, request, objectCount, objects, at, opaqueOnly, hit, objectIndex, outPart,
                            outFace, barycentrics, texCoords, material, info, hitPoint);
@@ -363,7 +354,6 @@ HRESULT PickObjects(AllGlobals_& engine, RenderRequest* request, UINT objectCoun
     int32_t bestObject = 0, bestPart = 0;
     DWORD bestFace = 0;
     float bestU = 0, bestV = 0;
-    // 4.
     for (UINT i = 0; objects && i < objectCount; ++i) {
         Object_* object = objects[i];
         if (!object) continue;
@@ -390,7 +380,6 @@ HRESULT PickObjects(AllGlobals_& engine, RenderRequest* request, UINT objectCoun
             *material = object->GetPartMaterial(part, nullptr);
         }
     }
-    // 5.
     if (objectIndex) *objectIndex = *hit ? bestObject : 0;
     if (outPart) *outPart = *hit ? bestPart : 0;
     if (outFace) *outFace = *hit ? static_cast<int32_t>(bestFace) : 0;
@@ -410,7 +399,6 @@ HRESULT PickObjects(AllGlobals_& engine, RenderRequest* request, UINT objectCoun
             }
         }
     }
-    // 6.
     return S_OK;
 }
 

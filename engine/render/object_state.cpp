@@ -134,12 +134,10 @@ IDirect3DVertexBuffer9* QPXMesh_::BuildDeformedBuffer(bool lines, const Deformat
 }
 
 void Model_::ApplyObjectState(Object_* object) {
-    // 1.
     if (!object || object->deformations.empty()) {
         SelectOwnBuffers(*this);
         return;
     }
-    // 2.
     for (size_t k = 0; k < deformationStates.size(); ++k) {
         const auto& objects = deformationStates[k]->objects;
         if (std::find(objects.begin(), objects.end(), object) != objects.end()) {
@@ -147,14 +145,12 @@ void Model_::ApplyObjectState(Object_* object) {
             return;
         }
     }
-    // 3.
     for (size_t k = 0; k < deformationStates.size(); ++k)
         if (DeformationEntriesEqual(deformationStates[k]->entries, object->deformations)) {
             deformationStates[k]->objects.push_back(object);
             SelectState(*this, k);
             return;
         }
-    // 4.
     auto state = std::make_unique<DeformationState>();
     state->objects.push_back(object);
     state->entries = object->deformations;

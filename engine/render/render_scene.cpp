@@ -47,12 +47,10 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
     if (!d) return E_FAIL;
     const auto w = static_cast<UINT>(part->tileRect.right - part->tileRect.left);
     const auto h = static_cast<UINT>(part->tileRect.bottom - part->tileRect.top);
-    // 1.
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(d->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
                                 nullptr)))
         return E_FAIL;
-    // 2.
     SavedTargets saved(d);
     IDirect3DSurface9* level = nullptr;
     IDirect3DSurface9* depth = nullptr;
@@ -63,7 +61,6 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
     d->CreateDepthStencilSurface(w, h, depthDesc.Format, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr);
     d->SetRenderTarget(0, level);
     d->SetDepthStencilSurface(depth);
-    // 3.
     const BYTE noPresent = r.noPresent;
     const CaptureCallback callback = r.captureCallback;
     IDirect3DTexture9* background = part->backgroundTexture;
@@ -82,7 +79,6 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
     } else if (background) {
         background->Release();
     }
-    // 4.
     if (!r.managedTextureCopy) {
         *out = new Texture_(nullptr, texture, nullptr, 0, 0, 0);
         texture = nullptr;
@@ -103,7 +99,6 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
             }
         }
     }
-    // 5.
     saved.Restore();
     Release(level);
     Release(depth);
@@ -114,11 +109,9 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
 // The mirrors of the scene as records, grouped into coplanar groups; the group planes in order.
 void CollectMirrors(RenderRequest& r, UINT objectCount, Object_* const* objects, MirrorRecords& records,
                     std::vector<D3DXPLANE>& groupPlanes, UINT& translucentCount) {
-    // 1.
     D3DXVECTOR3 eye;
     r.view->GetCamera(&eye, nullptr, nullptr);
     translucentCount = 0;
-    // 2.
     for (UINT i = 0; i < objectCount; ++i) {
         Object_* object = objects[i];
         if (!object || !object->model) continue;
@@ -145,7 +138,6 @@ void CollectMirrors(RenderRequest& r, UINT objectCount, Object_* const* objects,
         }
         object->RestorePartOverrides(PartOverrideList::Scene);
     }
-    // 3.
     int32_t next = kFirstMirrorGroup;
     for (size_t a = 0; a < records.size(); ++a) {
         if (records[a].grouped) continue;
@@ -256,28 +248,22 @@ HRESULT RenderWithMirrors(RenderRequest& r, UINT objectCount, Object_* const* ob
     std::vector<D3DXPLANE> groupPlanes;
     UINT translucentCount = 0;
     CollectMirrors(r, objectCount, objects, records, groupPlanes, translucentCount);
-    // 4.
     if (r.outMirrorCount) {
         *r.outMirrorCount = static_cast<uint32_t>(groupPlanes.size());
         return S_OK;
     }
-    // 5.
     if (records.empty()) return DrawOnce(r, objectCount, objects, lightCount, lights);
-    // 6.
     if (!DiffuseAlphaSwitch()) translucentCount = 0;
     if (!RenderMirrorBackgrounds(r, objectCount, objects, lightCount, lights, records, translucentCount))
         return DrawOnce(r, objectCount, objects, lightCount, lights);
-    // 7.
     for (MirrorRecord& m : records)
         if (m.material) m.material->d3dMaterial.Diffuse.a = 1.0f;
     CaptureList captures;
     CaptureList* list = r.captureCallback ? &captures : nullptr;
     const uint32_t flags = r.flags;
     const uint32_t plain = flags & ~kRenderMirrors;
-    // 8.
     r.flags = kRenderModeMirrorPrepass;
     ScenePass(&r, objectCount, objects, lightCount, lights, nullptr, 0, &records, list, false);
-    // 9.
     r.flags = plain;
     const BYTE autoNearFar = r.view->autoNearFar;
     r.view->autoNearFar = 1;
@@ -286,7 +272,6 @@ HRESULT RenderWithMirrors(RenderRequest& r, UINT objectCount, Object_* const* ob
     for (size_t g = 0; g < groupPlanes.size(); ++g)
         ScenePass(&r, objectCount, objects, lightCount, lights, &groupPlanes[g],
                   static_cast<int32_t>(g) + kFirstMirrorGroup, &records, list, false);
-    // 10.
     r.view->autoNearFar = autoNearFar;
     r.depthFirstObjects = depthFirst;
     r.flags = plain | kRenderFinalMirrorPass;
@@ -330,18 +315,14 @@ void TagMirrorGroups(Object_* object, const MirrorRecords* mirrors) {
 HRESULT RenderScene(RenderRequest* request, UINT objectCount, Object_* const* objects, UINT lightCount,
                     Light_* const* lights) {
     return platform::GuardEntry([&]() -> HRESULT {
-        // 1.
         AllGlobals_* engine = StartedEngine();
         if (!engine) return E_FAIL;
         if (!request || !request->backBuffer || !request->view) return E_INVALIDARG;
         RenderRequest& r = *request;
         if (!objects) objectCount = 0;
         if (!lights) lightCount = 0;
-        // 2.
         EngineLockGuard lock(*engine);
-        // 3.
         if (r.outTexture) return RenderToTexture(r, objectCount, objects, lightCount, lights);
-        // 4.
         UINT count = lightCount;
         Light_* const* list = lights;
         BuildEnvironmentLights(kSceneLightSet, r.environment, r.view, objectCount, objects, &count, &list);
@@ -362,17 +343,14 @@ HRESULT RenderScene(RenderRequest* request, UINT objectCount, Object_* const* ob
                 }
         };
         const platform::UndoOnThrow undo(restore);
-        // 5.
         if (r.environment && r.environment->fogEnabled) {
             const LightingEnvironment& e = *r.environment;
             environmentFog =
                 new Fog_(e.fogStart, e.fogEnd, e.fogColour, e.fogReplacesBackground, e.fogEndFromFar);
             r.fog = environmentFog;
         }
-        // 6.
         if (r.outMirrorCount) *r.outMirrorCount = 0;
         if (r.outMirrorVisible) *r.outMirrorVisible = 0;
-        // 7.
         HRESULT result;
         if (RenderMode(r.flags) <= 256 && (r.flags & kRenderMirrors))
             result = RenderWithMirrors(r, objectCount, objects, count, list, records);

@@ -560,21 +560,17 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
     BackBuffer_* backBuffer = r.backBuffer;
     AllDevices_& devices = engine->devices;
 
-    // 1.
     for (UINT i = 0; i < objectCount; ++i)
         if (objects[i]) objects[i]->objectNumber = static_cast<int32_t>(i);
-    // 2.
     D3DXVECTOR3 eye, target;
     view->GetCamera(&eye, &target, nullptr);
     std::vector<D3DXPLANE> frustum;
     view->ComputeFrustumPlanes(&frustum);
     if (view->Desc().orthographic) eye = target + (eye - target) * kFarAway;
-    // 3.
     if (r.outStillChanging) *r.outStillChanging = 0;
     if (r.outAnimatedTiling) *r.outAnimatedTiling = 0;
     D3DXMATRIX reflection;
     if (mirrorPlane) D3DXMatrixReflect(&reflection, mirrorPlane);
-    // 4.
     uint32_t f = r.flags;
     if (OutlineMode(RenderMode(f))) f &= kRenderModeMask;
     uint32_t mode = f & ~kRenderNoModelTiling;
@@ -585,9 +581,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         lights = nullptr;
         lightCount = 0;
     }
-    // 5.
     if (FAILED(FitDevicesToBackBuffer(backBuffer, captures))) return E_FAIL;
-    // 6.
     const bool capturing = r.captureCallback || captures;
 
     int32_t width = 0, height = 0;
@@ -626,7 +620,6 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         tilingObjects.clear();
     };
 
-    // 7.
     const size_t partCount = backBuffer->parts.size();
     for (size_t i = 0; i < partCount; ++i) {
         BackBufferPart_* part = backBuffer->parts[i];
@@ -888,7 +881,6 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         const HRESULT level = main->d3dDevice->TestCooperativeLevel();
         if (level != D3DERR_DEVICELOST && !ResetIfNeeded(main, level, captures, backBuffer)) result = E_FAIL;
     }
-    // 8.
     if (view->autoNearFar) view->SetNearFar(savedNear, savedFar);
     return result;
 }

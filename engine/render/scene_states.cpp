@@ -53,25 +53,19 @@ bool NoLightMode(uint32_t mode) {
 } // namespace
 
 void FillDeviceLight(const LightDesc& desc, D3DLIGHT9* out, float factor, const D3DXMATRIX* mirror) {
-    // 1.
     *out = desc.light;
-    // 2.
     if (mirror) {
         D3DXVECTOR3 position(out->Position);
         D3DXVec3TransformCoord(&position, &position, mirror);
         out->Position = position;
         out->Direction = MappedDirection(D3DXVECTOR3(out->Direction), *mirror);
     }
-    // 3.
     if (desc.spotSoftEdge == 0) out->Theta = out->Phi;
-    // 4.
     if (out->Attenuation0 == 0 && out->Attenuation1 == 0 && out->Attenuation2 == 0) out->Attenuation0 = 1.0f;
-    // 5.
     const float s = desc.colorScale * factor;
     Scale(out->Ambient, desc.useAmbient, s);
     Scale(out->Diffuse, desc.useDiffuse, s);
     Scale(out->Specular, desc.useSpecular, s);
-    // 6.
     if (out->Phi < out->Theta) out->Theta = out->Phi * 0.95f;
 }
 

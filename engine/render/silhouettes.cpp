@@ -53,7 +53,6 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
     for (size_t s = 0; s < sectionCount; ++s)
         if (!model.Section(s) || !model.Section(s)->mesh || !model.adjacency[s]) return false;
 
-    // 1.
     D3DXVECTOR3 eye, target;
     view->GetCamera(&eye, &target, nullptr);
     const bool orthographic = view->Desc().orthographic != 0;
@@ -170,7 +169,6 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
         part.silhouetteStrips.shrink_to_fit();
         part.silhouetteStripLengths.shrink_to_fit();
     }
-    // 3.
     for (LockedSection& l : locked)
         l.Unlock();
     return true;
@@ -203,7 +201,6 @@ void QPXMesh_::DrawSilhouetteStrips(int32_t part) {
     const ModelPartEntry& entry = owner->parts[static_cast<size_t>(part)];
     const std::vector<uint16_t>& records = entry.silhouetteStrips;
     IDirect3DDevice9* d = device;
-    // 1.
     d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
     auto markWith = [d](DWORD reference) {
         d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
@@ -213,7 +210,6 @@ void QPXMesh_::DrawSilhouetteStrips(int32_t part) {
         d->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_REPLACE);
     };
     markWith(2);
-    // 2.
     for (size_t i = 0; i < entry.silhouetteStripLengths.size() && 4 * i + 3 < records.size(); ++i) {
         const uint16_t* r = records.data() + 4 * i;
         const UINT low = std::min({r[0], r[1], r[2]});
@@ -234,6 +230,5 @@ void QPXMesh_::DrawSilhouetteStrips(int32_t part) {
             d->DrawIndexedPrimitive(D3DPT_LINESTRIP, 0, low, high - low + 1, start, segments);
         }
     }
-    // 3.
     d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
 }

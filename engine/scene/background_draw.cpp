@@ -128,7 +128,6 @@ HRESULT ReleaseFog(Fog_** fog) {
 void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* request, MirrorContext* mirror,
                        D3DXMATRIX* out) {
     IDirect3DDevice9* device = DeviceOf(target);
-    // 1.
     const bool flat = IsFlatBackgroundKind(desc.kind);
     const bool picture = PictureMode(desc.kind);
     const D3DXPLANE* plane = mirror ? mirror->plane : nullptr;
@@ -141,7 +140,6 @@ void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* requ
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clearColor, 1.0f, 0);
         if (mirror) mirror->plane = nullptr;
     };
-    // 2.
     if (device) {
         if (request && request->targetQuery && request->targetQuery->MustClearCompletely())
             colourClear();
@@ -151,7 +149,6 @@ void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* requ
             colourClear();
     }
 
-    // 3.
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
     ViewDesc saved{};
@@ -258,7 +255,7 @@ void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* requ
         D3DXMatrixTranslation(&translation, p.x, p.y, p.z);
         world = *geometryMatrix * scaling * translation;
     }
-    // 4. A temporary object of the model, drawn without depth test.
+    // A temporary object of the model, drawn without depth test.
     if (device && model) {
         auto* object = new Object_(static_cast<Model_*>(model), &world, nullptr, 1);
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -266,7 +263,6 @@ void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* requ
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         object->Release();
     }
-    // 5.
     if (out) {
         D3DXMATRIX viewProjection;
         if (view && SUCCEEDED(view->GetViewProjection(&viewProjection)))
@@ -274,9 +270,7 @@ void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* requ
         else
             *out = world;
     }
-    // 6.
     if (replaced) view->SetDesc(saved);
-    // 7.
     DrawOverlays(0, request, target, mirror);
     if (mirror) mirror->plane = plane;
 }
@@ -292,7 +286,7 @@ void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart
     const ViewExtents& c = request->view->Desc().extents;
     const ViewExtents& f = request->view->Desc().baseExtents;
     if (c.right == c.left || c.top == c.bottom || f.right == f.left || f.top == f.bottom) return;
-    // 1. A view of the unit square, the current window as a part of the full window.
+    // A view of the unit square, the current window as a part of the full window.
     const ViewDesc& source = request->view->Desc();
     ViewDesc overlay = source;
     overlay.eye = D3DXVECTOR3(0, 0, 1);
@@ -304,7 +298,6 @@ void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart
                        (c.top - f.bottom) / (f.top - f.bottom), (c.bottom - f.bottom) / (f.top - f.bottom)};
     View_ overlayView(overlay);
     overlayView.ApplyTransforms(target);
-    // 2.
     D3DLIGHT9 savedLight{};
     BOOL savedEnabled = FALSE;
     DWORD savedLighting = FALSE;
@@ -318,7 +311,7 @@ void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart
     device->SetLight(0, &light);
     device->LightEnable(0, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    // 3. Viewport pixels (y down) over the full window.
+    // Viewport pixels (y down) over the full window.
     RECT rect{0, 0, static_cast<LONG>(target->viewport.Width), static_cast<LONG>(target->viewport.Height)};
     if (target->owner) {
         rect = target->screenRect;
@@ -345,7 +338,6 @@ void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart
         DrawObject(object, target, nullptr, ModeOf(request), request, nullptr, mirror);
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     }
-    // 4.
     if (hadLight) device->SetLight(0, &savedLight);
     device->LightEnable(0, hadEnable ? savedEnabled : FALSE);
     device->SetRenderState(D3DRS_LIGHTING, savedLighting);
@@ -369,14 +361,13 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
     const auto h = static_cast<int32_t>(std::min<UINT>(height, 0x7FFFFFFF));
     const int64_t x = desc.overlayPictureX;
     const int64_t bottom = int64_t{viewportHeight} - desc.overlayPictureY;
-    // 1.
     const auto fx = static_cast<float>(x), fb = static_cast<float>(bottom);
     const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
     const ScreenTexVertex quad[4] = {{fx, fb - fh, 0, 1, 0, 0},
                                      {fx + fw, fb - fh, 0, 1, 1, 0},
                                      {fx + fw, fb, 0, 1, 1, 1},
                                      {fx, fb, 0, 1, 0, 1}};
-    // 2. The viewport is the picture's rectangle, cut at the left and top edges.
+    // The viewport is the picture's rectangle, cut at the left and top edges.
     int64_t vx = x, vw = w, vy = bottom - h, vh = h;
     if (vx < 0) {
         vw = x + w;
@@ -417,7 +408,7 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    // 3. Nothing is drawn where the viewport could not be set (it would reach past the target).
+    // Nothing is drawn where the viewport could not be set (it would reach past the target).
     if (SUCCEEDED(hr)) {
         device->SetVertexShader(nullptr);
         device->SetFVF(kScreenTexFvf);

@@ -161,7 +161,7 @@ void Material_::ReleaseHeld() {
 }
 
 void Material_::SetFromRecord(const MaterialRecord& r) {
-    // 1. A fresh start.
+    // A fresh start.
     InitFixed();
     flags = 0;
     for (Texture_** slot : {&colorTexture, &reflectionTexture, &bumpTexture}) {
@@ -176,7 +176,7 @@ void Material_::SetFromRecord(const MaterialRecord& r) {
     name.reset();
     reflectionOnly = r.reflectionOnly;
 
-    // 2. Textures.
+    // Textures.
     if (reflectionOnly) {
         reflectionTexture = LoadNamedTexture(r.colorTextureName);
         if (r.reflectionTextureName) {
@@ -187,31 +187,31 @@ void Material_::SetFromRecord(const MaterialRecord& r) {
         colorTexture = LoadNamedTexture(r.colorTextureName);
         reflectionTexture = LoadNamedTexture(r.reflectionTextureName);
     }
-    // 3. The bump map, derived from the colour texture or from a height texture.
+    // The bump map, derived from the colour texture or from a height texture.
     if (r.bumpFromColor) {
         if (colorTexture) ::GetBumpTexture(colorTexture, &bumpTexture, D3DFMT_V8U8);
     } else if (Texture_* height = LoadNamedTexture(r.bumpTextureName)) {
         ::GetBumpTexture(height, &bumpTexture, D3DFMT_V8U8);
         height->Release(); // the bump map keeps it alive
     }
-    // 4. The attached model.
+    // The attached model.
     if (r.attachedModelName && g_modelLoader) {
         LoadedPart_* model = nullptr;
         if (SUCCEEDED(g_modelLoader(r.attachedModelName, &model))) attachedModel = model;
     }
-    // 5. Flags from the record's bytes; presence flags follow with their parts.
+    // Flags from the record's bytes; presence flags follow with their parts.
     constexpr uint32_t kFromBytes =
         kMaterialKeepDiffuse | kMaterialAlphaTest | kMaterialFlag4 | kMaterialBumpFromColor |
         kMaterialAdditiveReflection | kMaterialTransparency | kMaterialLayered | kMaterialLayeredModulate |
         kMaterialLayeredReflection | kMaterialFlag200000 | kMaterialFlag400000 | kMaterialLayer3;
     flags = MaterialFlagsOfRecord(r) & kFromBytes;
-    // 6. Colours.
+    // Colours.
     d3dMaterial = MaterialColorsOfRecord(r);
     d3dMaterial.Power = ClampedPower(d3dMaterial.Power);
     reflectionStrength = r.reflectionStrength;
     bumpStrength = r.bumpStrength;
     transparency = r.transparency;
-    // 7. Settings block.
+    // Settings block.
     if (r.hasSettingsBlock) {
         flags |= kMaterialSettingsBlock;
         settingsBlock = std::make_unique<MaterialSettingsBlock>();
@@ -236,13 +236,13 @@ void Material_::SetFromRecord(const MaterialRecord& r) {
     }
     if (!r.bumpFromColor && r.hasLayer[kBumpLayer]) copyLayer(kBumpLayer);
     if (r.hasLayer[kReflectionLayer]) copyLayer(kReflectionLayer);
-    // 11. The white override under a colour texture.
+    // The white override under a colour texture.
     baseDiffuse = d3dMaterial.Diffuse;
     if (colorTexture && !r.keepDiffuse)
         d3dMaterial.Diffuse.r = d3dMaterial.Diffuse.g = d3dMaterial.Diffuse.b = 1.0f;
-    // 12. Transparency materials keep their diffuse alpha only with the engine's switch.
+    // Transparency materials keep their diffuse alpha only with the engine's switch.
     if (!DiffuseAlphaSwitch() && r.transparencyOn) d3dMaterial.Diffuse.a = 1.0f;
-    // 13. A reflection-only material shows its reflection through a fresh reflection layer.
+    // A reflection-only material shows its reflection through a fresh reflection layer.
     if (reflectionTexture && reflectionOnly) {
         if (!r.keepDiffuse) {
             D3DCOLORVALUE& s = d3dMaterial.Specular;

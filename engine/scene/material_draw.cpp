@@ -68,13 +68,12 @@ void ObjectDisplay(D3DMATERIAL9& m, const Object_& object) {
 
 int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLayer* decal) {
     IDirect3DDevice9* device = context->device;
-    // 1.
     context->colorStage = context->secondColorStage = context->lightMapStage = context->secondLightMapStage =
         -1;
     const uint32_t kind = context->pass & kPassKindMask;
     TextureLayer* colourLayer = context->plainLayer ? nullptr : layers[kColorLayer].get();
 
-    // 2. Identification colours: the factor alone on stage 0.
+    // Identification colours: the factor alone on stage 0.
     if (kind == kPassIdentifierA || kind == kPassIdentifierB) {
         device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         device->SetRenderState(D3DRS_TEXTUREFACTOR, context->identificationColor);
@@ -89,15 +88,12 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
         return 1;
     }
 
-    // 3.
     D3DMATERIAL9 local = d3dMaterial;
     const RenderRequest* request = context->request;
-    // 4.
     Texture_* colour = RequestedAlternative(colorTexture, request);
     Texture_* reflection = RequestedAlternative(reflectionTexture, request);
     Texture_* bump = RequestedAlternative(bumpTexture, request);
 
-    // 5.
     StageWork work;
     work.material = this;
     work.context = context;
@@ -115,24 +111,19 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
     if ((textured && kind != kPassFill) || kind == kPassLightMapOnly)
         work.lightMap = DeviceTexture(context->lightMap, device);
 
-    // 6.
     if (request && request->averageColour && colour &&
         (kind == kPassUntextured || kind == kPassUntexturedFlat))
         colour->GetAverageColor(&local.Diffuse.r, &local.Diffuse.g, &local.Diffuse.b, &local.Diffuse.a);
-    // 7.
     if (flags & kMaterialLayered) {
         if (work.reflection && !work.bump) work.reflection = nullptr;
         if (work.bump && !work.colour) work.bump = nullptr;
     }
-    // 8.
     if (context->plainLayer && local.Diffuse.a != 1.0f) local.Diffuse.a *= 0.5f;
-    // 9.
     device->SetRenderState(
         D3DRS_SHADEMODE, kind == kPassFlat || kind == kPassUntexturedFlat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
-    // 10.
     if (context->useTransparency && (flags & kMaterialTransparency)) local.Diffuse.a = 1.0f - transparency;
 
-    // 11. The lighting material.
+    // The lighting material.
     const Object_& object = *context->object;
     if (kind == kPassFill) {
         appliedMaterial = D3DMATERIAL9{};
@@ -185,16 +176,14 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
     }
     device->SetMaterial(&appliedMaterial);
 
-    // 12.
     device->SetRenderState(D3DRS_ALPHATESTENABLE, (flags & kMaterialAlphaTest) ? TRUE : FALSE);
-    // 13.
     work.baseCoords = layers[kColorLayer] && layers[kColorLayer]->matrix._14 != 0.0f
                           ? D3DTSS_TCI_CAMERASPACEPOSITION
                           : D3DTSS_TCI_PASSTHRU;
     context->fullQuality = 1;
     work.additive = work.reflection && (flags & kMaterialAdditiveReflection);
 
-    // 14. The decal stage: the mask's alpha waits in the temporary register.
+    // The decal stage: the mask's alpha waits in the temporary register.
     if (decal) {
         work.decal = true;
         device->SetTexture(0, decal->maskTexture);
@@ -224,9 +213,7 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
         // The mask takes the first coordinate set rather than whatever the last draw left there.
         device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     }
-    // 15.
     device->SetTextureStageState(decal ? 1 : 0, D3DTSS_RESULTARG, D3DTA_CURRENT);
-    // 16.
     return ChooseStageRecipe(work);
 }
 

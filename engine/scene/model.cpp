@@ -84,11 +84,9 @@ Model_::Model_(const ModelBuildDesc& desc, LoadEntry* loadEntry) : LoadedPart_(l
 
 Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* result)
     : LoadedPart_(loadEntry) {
-    // 1.
     Init();
     AllGlobals_* engine = CurrentEngine();
     IDirect3DDevice9* device = EngineMainDevice();
-    // 2.
     ID3DXBuffer* adjacencyBuffer = nullptr;
     ID3DXBuffer* materials = nullptr;
     DWORD materialCount = 0;
@@ -105,9 +103,8 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
         if (SUCCEEDED(hr))
             mesh->GenerateAdjacency(0.f, static_cast<DWORD*>(adjacencyBuffer->GetBufferPointer()));
     }
-    // 3. The entry's bytes go back whatever the result.
+    // The entry's bytes go back whatever the result.
     if (engine && loadEntry) engine->loaders.AttachPart(loadEntry, this);
-    // 4.
     auto report = [&](HRESULT code) {
         if (result) *result = code;
     };
@@ -118,7 +115,6 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
         report(hr);
         return;
     }
-    // 5.
     stride = kModelVertexStride;
     fvf = kModelFVF;
     if (mesh->GetFVF() != kModelFVF) {
@@ -158,10 +154,9 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
         if (SUCCEEDED(hr) && engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);
         return;
     }
-    // 6.
     adjacency.assign(1, adjacencyBuffer);
     QPXMesh_* section = CleanMesh(this, mesh, &adjacency[0], false, nullptr, 0, 0, false);
-    // 7. One part per material; each attribute range fills the part of its attribute number.
+    // One part per material; each attribute range fills the part of its attribute number.
     parts.assign(materialCount, ModelPartEntry{});
     for (size_t i = 0; i < section->attributeTable.size(); ++i) {
         const D3DXATTRIBUTERANGE& range = section->attributeTable[i];
@@ -174,7 +169,6 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
         part.material = materialOf(range.AttribId);
     }
     materials->Release();
-    // 8.
     defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::vector<QPXMesh_*>{section},
                                                              std::vector<SectionExtra*>{});
     ComputeRestBounds();

@@ -175,7 +175,7 @@ HRESULT ModelConstructor_::PrepareModelData() {
     if (n < 3) return E_FAIL;
     if (n > std::numeric_limits<uint32_t>::max() || n != faces.size() * 3) return E_FAIL;
 
-    // 2. Corner numbers by part, material, sharing group, then the exact vertex values.
+    // Corner numbers by part, material, sharing group, then the exact vertex values.
     const std::vector<uint32_t> runOfFace = RunRanks(faces);
     std::vector<uint32_t> order(n);
     {
@@ -194,12 +194,12 @@ HRESULT ModelConstructor_::PrepareModelData() {
     }
     auto sameRun = [&](uint32_t a, uint32_t b) { return runOfFace[a / 3] == runOfFace[b / 3]; };
 
-    // 3. Unit part directions.
+    // Unit part directions.
     for (D3DXVECTOR3& direction : partDirections)
         if (direction.x != 0 || direction.y != 0 || direction.z != 0)
             D3DXVec3Normalize(&direction, &direction);
 
-    // 4. Welding, run by run: an exact copy of the previous corner takes its vertex; any other
+    // Welding, run by run: an exact copy of the previous corner takes its vertex; any other
     // corner takes the first vertex of its run within the tolerance, or becomes a new one.
     std::vector<uint32_t> remap(n);
     WeldGrid grid(weldedVertices);
@@ -222,7 +222,7 @@ HRESULT ModelConstructor_::PrepareModelData() {
         grid.Add(remap[corner], run);
     }
 
-    // 5. One part per run of equal material and part number (sharing groups do not cut runs).
+    // One part per run of equal material and part number (sharing groups do not cut runs).
     for (size_t start = 0; start < n;) {
         const FaceAttributes& f = faces[order[start] / 3];
         size_t end = start + 1;
@@ -250,13 +250,13 @@ HRESULT ModelConstructor_::PrepareModelData() {
         start = end;
     }
 
-    // 6. The index list in sorted order of each triangle's first corner.
+    // The index list in sorted order of each triangle's first corner.
     indexList.reserve(n);
     for (uint32_t corner : order)
         if (corner % 3 == 0)
             indexList.insert(indexList.end(), {remap[corner], remap[corner + 1], remap[corner + 2]});
 
-    // 7. Planar parts: every non-degenerate triangle faces the way of the first.
+    // Planar parts: every non-degenerate triangle faces the way of the first.
     for (ConstructorPartEntry& entry : partEntries) {
         bool haveReference = false;
         bool planar = true;
@@ -293,7 +293,6 @@ HRESULT ModelConstructor_::PrepareModelData() {
         entry.planarNormal[2] = reference.z;
     }
 
-    // 8.
     return weldedVertices.size() < 3 ? E_FAIL : S_OK;
 }
 

@@ -59,7 +59,6 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
     auto report = [&](HRESULT code) {
         if (result) *result = code;
     };
-    // 1.
     Init();
     AllGlobals_* engine = CurrentEngine();
     IDirect3DDevice9* device = engine ? engine->MainDevice() : nullptr;
@@ -68,12 +67,11 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
                      ? DecodeContainer(container, size, dropOut, dropOutSize, device, &decoded)
                      : E_INVALIDARG;
     if (engine && loadEntry) engine->loaders.AttachPart(loadEntry, this);
-    // 2.
     if (FAILED(hr)) {
         report(hr);
         return;
     }
-    // 3. The model is attached to its entry: from here on a failure, running out of memory
+    // The model is attached to its entry: from here on a failure, running out of memory
     // included, is reported and leaves an empty model, never an exception.
     std::vector<QPXMesh_*> sections;
     hr = platform::GuardEntry([&] {
@@ -123,7 +121,6 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
                 part.triangleCount = range.FaceCount;
             }
         }
-        // 4.
         for (size_t i = 0; i < parts.size(); ++i)
             parts[i].partIndex = static_cast<int32_t>(i);
         AttachPartRecords(animation, decoded.bindingMode);

@@ -49,7 +49,7 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
     : LoadedPart_(nullptr) {
     Init();
     if (result) *result = E_FAIL;
-    // 1. Sizes, and the animation of a single object.
+    // Sizes, and the animation of a single object.
     size_t vertexTotal = 0, triangleTotal = 0, partTotal = 0, pointTotal = 0;
     for (UINT i = 0; i < count; ++i) {
         const Object_* o = objects ? objects[i] : nullptr;
@@ -70,7 +70,7 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
         flagByte = objects[0]->model->modelByte;
         byId = objects[0]->model->BindingMode();
     }
-    // 2. Sized once from the totals.
+    // Sized once from the totals.
     std::vector<ShortVertex> vertices;
     std::vector<uint32_t> triangles;
     std::vector<ModelPartEntry> merged;
@@ -83,7 +83,6 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
         Object_* o = objects ? objects[i] : nullptr;
         if (!o || !o->model) continue;
         Model_& m = *o->model;
-        // 3.
         o->MakeCurrent();
         std::vector<ModelPartEntry> copied = m.parts;
         const uint32_t objectTriangleBase = static_cast<uint32_t>(triangles.size() / 3);
@@ -110,7 +109,7 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
                 triangles.push_back(vertexBase + locked.indices[k]);
             UnlockMeshBuffers(&locked);
         }
-        // 4. Parts in world space.
+        // Parts in world space.
         D3DXMATRIX inverse, inverseTranspose;
         if (!D3DXMatrixInverse(&inverse, nullptr, o->world)) D3DXMatrixIdentity(&inverse);
         D3DXMatrixTranspose(&inverseTranspose, &inverse);
@@ -132,13 +131,13 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
             D3DXVec3TransformNormal(&part.principalDirection, &part.principalDirection, o->world);
             merged.push_back(part);
         }
-        // 5. Points as they are: the second vector, the position, the scale, one float unused.
+        // Points as they are: the second vector, the position, the scale, one float unused.
         for (const ModelPoint& point : m.points)
             pointRecords.insert(pointRecords.end(),
                                 {point.second[0], point.second[1], point.second[2], point.position[0],
                                  point.position[1], point.position[2], point.scale, 0.0f});
     }
-    // 6. Parts of one render state become one part, their triangles packed one after another.
+    // Parts of one render state become one part, their triangles packed one after another.
     if (mergeParts) {
         const auto groups = GroupParts(merged);
         if (groups.size() < merged.size()) {
@@ -163,7 +162,7 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
             triangles.swap(packed);
         }
     }
-    // 7. Build regroups the vertices and triangles in place when it splits them, rather than
+    // Build regroups the vertices and triangles in place when it splits them, rather than
     // holding copies of both next to the meshes it makes.
     HRESULT built = E_FAIL;
     ModelBuildDesc desc;

@@ -37,13 +37,11 @@ D3DXVECTOR3 PositionAt(const BYTE* vertices, size_t index, UINT stride) {
 } // namespace
 
 Object_::Object_(Model_* owner, const D3DXMATRIX* matrix, Material_* material, BYTE turned) : model(owner) {
-    // 2.
     model->AddRef();
     ++model->liveInstances;
     // An object that cannot be made gives back what it took, its model's reference included.
     const platform::UndoOnThrow undo([this] { Dispose(); });
     model->instances.push_back(this);
-    // 3.
     materials.assign(model->parts.size(), nullptr);
     if (material)
         for (Material_*& slot : materials) {
@@ -51,16 +49,13 @@ Object_::Object_(Model_* owner, const D3DXMATRIX* matrix, Material_* material, B
             slot = material;
         }
     lightBuffers.assign(model->parts.size(), nullptr);
-    // 4.
     world = NewMatrix();
     inverseWorld = NewMatrix();
     scaleMatrix = NewMatrix();
     cloneMatrix = NewMatrix();
     inverseScale = NewMatrix();
     ownerMatrix = NewMatrix();
-    // 5.
     SetWorldMatrix(matrix, turned);
-    // 6.
     displayValue = model->displayValue;
 }
 
@@ -69,29 +64,25 @@ Object_::~Object_() {
 }
 
 void Object_::Dispose() {
-    // 1.
     FreeAligned(extraMatrices);
     FreeNamedEntryArray(namedEntries, namedEntryCount);
     FreeAligned(namedEntryMatrices);
     for (D3DXMATRIX* m : {world, inverseWorld, scaleMatrix, cloneMatrix, inverseScale, ownerMatrix})
         FreeAligned(m);
-    // 2.
     auto it = std::find(model->instances.begin(), model->instances.end(), this);
     if (it != model->instances.end()) model->instances.erase(it);
     if (model->currentObject == this) model->currentObject = nullptr;
-    // 3.
     for (Material_* slot : materials)
         ReleaseHeldPart(slot);
     DropLightBuffers();
     --model->liveInstances;
-    // 4.
     for (IQORNUnknown* attached : attachments)
         if (attached) attached->Release();
     for (Light_* point : pointObjects)
         QVReleaseLight(&point);
     for (Light_* light : shadowLights)
         QVReleaseLight(&light);
-    // 5. The groups of the models the scene pass may have drawn it with.
+    // The groups of the models the scene pass may have drawn it with.
     model->ReleaseObjectGroups(this);
     for (const auto& level : model->levelsOfDetail)
         if (level.first) level.first->ReleaseObjectGroups(this);
@@ -99,7 +90,6 @@ void Object_::Dispose() {
         if (alternative.first) alternative.first->ReleaseObjectGroups(this);
     model->RemoveObjectFromStates(this);
     ReleaseHeldPart(model);
-    // 6.
     ReleaseImpostor();
 }
 
@@ -115,10 +105,9 @@ void Object_::ReleaseImpostor() {
 }
 
 Object_* Object_::Clone() const {
-    // 1. The world already holds any turn.
+    // The world already holds any turn.
     const D3DXMATRIX placement = *cloneMatrix * *world;
     auto* copy = new Object_(model, &placement, nullptr, 1);
-    // 2.
     copy->animationTime = animationTime;
     copy->SetDisplayValue(displayValue);
     copy->ownOpacity = ownOpacity;
@@ -218,7 +207,6 @@ void Object_::EnumWorldVertices(WorldVertexVisitor* visitor) {
 }
 
 void Object_::ComputeBoundingBox(const D3DXMATRIX* extra) {
-    // 1.
     D3DXVECTOR3 mn(kBoundsStart, kBoundsStart, kBoundsStart), mx(-kBoundsStart, -kBoundsStart, -kBoundsStart);
     MakeCurrent();
     D3DXMATRIX transform = *world;
@@ -232,7 +220,7 @@ void Object_::ComputeBoundingBox(const D3DXMATRIX* extra) {
         }
     };
     if (data && model->Animation()) {
-        // 2. Animated parts move by their tracks at the object's time.
+        // Animated parts move by their tracks at the object's time.
         LockedMeshBuffers locked;
         const QPXMesh_* lockedSection = nullptr;
         for (size_t p = 0; p < model->parts.size(); ++p) {
@@ -261,7 +249,6 @@ void Object_::ComputeBoundingBox(const D3DXMATRIX* extra) {
         }
         UnlockMeshBuffers(&locked);
     } else if (data) {
-        // 3.
         for (size_t s = 0; s < data->meshes.size(); ++s) {
             const QPXMesh_* section = data->meshes[s];
             if (!section) continue;
@@ -280,7 +267,6 @@ void Object_::ComputeBoundingBox(const D3DXMATRIX* extra) {
             UnlockMeshBuffers(&locked);
         }
     }
-    // 4.
     boxMin = mn;
     boxMax = mx;
     sphereCenter = (mn + mx) * 0.5f;
@@ -418,12 +404,11 @@ bool Object_::HasNonOpaqueMaterial() const {
 // Size on screen
 
 float Object_::ProjectedDiameter(float width, float height, View_* view) {
-    // 1.
     if (!boundsValid) ComputeBoundingBox(nullptr);
     D3DXMATRIX m, inverse;
     if (!view || FAILED(view->GetViewProjection(&m)) || !D3DXMatrixInverse(&inverse, nullptr, &m))
         return 0.0f;
-    // 2. A centre behind the viewer counts only when a corner of the box lies in front.
+    // A centre behind the viewer counts only when a corner of the box lies in front.
     D3DXVECTOR4 clip;
     D3DXVec3Transform(&clip, &sphereCenter, &m);
     if (clip.z < 0.0f) {
@@ -437,7 +422,7 @@ float Object_::ProjectedDiameter(float width, float height, View_* view) {
         }
         if (!inFront) return 0.0f;
     }
-    // 3. A point on the sphere's rim, in the direction of projected +y.
+    // A point on the sphere's rim, in the direction of projected +y.
     D3DXVECTOR3 centre;
     D3DXVec3TransformCoord(&centre, &sphereCenter, &m);
     D3DXVECTOR3 up(centre.x, centre.y + 1.0f, centre.z), toward;
@@ -447,7 +432,6 @@ float Object_::ProjectedDiameter(float width, float height, View_* view) {
     const D3DXVECTOR3 rimWorld = sphereCenter + direction * sphereRadius;
     D3DXVECTOR3 rim;
     D3DXVec3TransformCoord(&rim, &rimWorld, &m);
-    // 4.
     const float dy = (rim.y - centre.y) * height / 2;
     const float dx = (rim.x - centre.x) * width / 2;
     return 2.0f * std::sqrt(dy * dy + dx * dx);

@@ -154,7 +154,6 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     AllGlobals_* engine = StartedEngine();
     if (!engine || (!in.geometry && !in.ownGeometry)) return E_FAIL;
     const PolygonGeometry& g = in.ownGeometry ? *in.ownGeometry : *in.geometry;
-    // 1.
     const ImportedDataRecord* animationRecord = nullptr;
     const ImportedDataRecord* tableRecord = nullptr;
     bool keepApart = false;
@@ -205,7 +204,6 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     for (size_t i = 0; i < g.section0.size(); ++i)
         for (size_t k = 0; k < 8; ++k)
             lights[8 * i + k] = LoadF32(g.section0[i].data() + 4 * k);
-    // 14.
     KeyFrameAnimation_* animation =
         animationRecord ? ReadAnimationRecord(animationRecord->data, animationRecord->size) : nullptr;
     ModelBuildDesc desc;

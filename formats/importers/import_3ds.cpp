@@ -80,12 +80,10 @@ struct MaterialRelease {
 
 void Convert3dsMaterialRecord(const Material3ds& m, MaterialRecord* r) {
     std::memset(r, 0, sizeof *r);
-    // 1.
     float opacity = m.transparency < 0 ? -m.transparency : 1.0f - m.transparency;
     if (opacity < 0.1f) opacity = 0.1f;
     if (opacity > 0.9f) opacity = 1.0f;
     r->diffuse = {m.diffuse.r, m.diffuse.g, m.diffuse.b, opacity};
-    // 2.
     if (m.hasAmbient) {
         r->ambient = {m.ambient.r, m.ambient.g, m.ambient.b, 0.0f};
     } else {
@@ -94,17 +92,13 @@ void Convert3dsMaterialRecord(const Material3ds& m, MaterialRecord* r) {
         r->diffuse.g *= 0.7f;
         r->diffuse.b *= 0.7f;
     }
-    // 3.
     r->specular = {m.specular.r * m.shininessStrength, m.specular.g * m.shininessStrength,
                    m.specular.b * m.shininessStrength, m.specular.a};
     r->power = m.shininess * m.shininess * 100.0f;
-    // 4.
     if (m.selfIlluminationOn && m.selfIllumination != 0)
         r->emissive = {m.selfIllumination * r->diffuse.r, m.selfIllumination * r->diffuse.g,
                        m.selfIllumination * r->diffuse.b, 0.0f};
-    // 5.
     r->flag4 = m.twoSided ? 1 : 0;
-    // 6.
     const struct {
         const Map3ds& map;
         char** name;
@@ -132,11 +126,9 @@ void Convert3dsMaterialRecord(const Material3ds& m, MaterialRecord* r) {
         std::memcpy(&layer.matrix, &matrix, sizeof layer.matrix);
         r->hasLayer[entry.layer] = 1;
     }
-    // 7.
     const float sum = m.texture.strength + m.reflection.strength;
     r->reflectionStrength = sum == 0 ? 0.5f : m.reflection.strength / sum;
     r->bumpStrength = 1.0f;
-    // 8.
     r->keepDiffuse = m.texture.strength <= 0.5f ? 1 : 0;
     r->alphaTest = !m.texture.file.empty() && m.texture.file == m.opacity.file ? 1 : 0;
 }
@@ -156,11 +148,9 @@ struct AnimationRelease {
 };
 
 HRESULT BuildModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Model_** out) {
-    // 1.
     const float u = scene->masterScale * k3dsInchesToMetres;
     D3DXMATRIX unitScaling;
     D3DXMatrixScaling(&unitScaling, u, u, u);
-    // 2.
     const bool keyframed = !ignoreKeyframer && !scene->nodes.empty();
     std::vector<Instance> instances;
     if (!keyframed) {
@@ -206,7 +196,7 @@ HRESULT BuildModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Mode
             instances.push_back(std::move(instance));
         }
     }
-    // 3. Group face indices beyond the mesh's faces are left out.
+    // Group face indices beyond the mesh's faces are left out.
     uint64_t vertexTotal = 0, triangleTotal = 0, partTotal = 0;
     for (const Instance& instance : instances) {
         const Mesh3ds& mesh = *instance.mesh;
@@ -235,7 +225,6 @@ HRESULT BuildModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Mode
     materials.reserve(scene->materials.size());
     for (const Material3ds& material : scene->materials)
         materials.emplace_back(Convert3dsMaterial(material));
-    // 6.
     for (size_t i = 0; i < instances.size(); ++i) {
         const Instance& instance = instances[i];
         const Mesh3ds& mesh = *instance.mesh;
@@ -282,7 +271,7 @@ HRESULT BuildModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Mode
             vertices.push_back({placed, uv.x, uv.y});
         }
     }
-    // 7. Spotlights that are on: colour x multiplier, then position x the unit scale.
+    // Spotlights that are on: colour x multiplier, then position x the unit scale.
     std::vector<float> points;
     for (const Light3ds& light : scene->lights) {
         if (light.off || !light.spotlight) continue;
@@ -296,7 +285,6 @@ HRESULT BuildModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Mode
                                  0};
         points.insert(points.end(), values, values + 8);
     }
-    // 8.
     std::unique_ptr<KeyFrameAnimation_, AnimationRelease> animation;
     if (keyframed) {
         for (size_t n = 0; n + 1 < scene->nodes.size(); ++n)
@@ -307,7 +295,7 @@ HRESULT BuildModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Mode
                                           bindings.data(), static_cast<UINT>(bindings.size())) != S_OK)
             animation.reset();
     }
-    // 9. The binding table has one entry per part, so parts find their track by part index.
+    // The binding table has one entry per part, so parts find their track by part index.
     ModelBuildDesc desc;
     desc.shortVertices = vertices.data();
     desc.vertexCount = static_cast<UINT>(vertices.size());

@@ -18,12 +18,11 @@ HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE m
                           Model_** out) {
     ModelBlobView view;
     if (!ReadModelBlob(data, size, &view) || view.geometryLength == 0) return S_OK;
-    // 2.
     KeyFrameAnimation_* animation = nullptr;
     if (view.animation && FAILED(CreateKeyFrameAnimation(
                               view.animation, static_cast<UINT>(view.animationSpace), &animation, nullptr)))
         animation = nullptr;
-    // 3. The materials in list order; a name no loader knows leaves its slot empty.
+    // The materials in list order; a name no loader knows leaves its slot empty.
     std::vector<Material_*> materials;
     if (IsUsableNameList(view.nameList, view.nameListLength))
         for (const std::string& material : SplitNameList(view.nameList, view.nameListLength)) {
@@ -31,10 +30,8 @@ HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE m
             if (FAILED(LoadMaterial(material.c_str(), &loaded))) loaded = nullptr;
             materials.push_back(loaded);
         }
-    // 4.
     CollectedRecords collected;
     CollectChunkTableRecords(name, &collected);
-    // 5.
     HRESULT hr = E_FAIL;
     auto* model =
         new Model_(modelOption, view.geometry, view.geometryLength, nullptr, 0, animation, entry, &hr);
@@ -44,7 +41,6 @@ HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE m
         for (const ImportedDataRecord& r : collected.Records())
             model->ApplyDataRecord({r.type, const_cast<BYTE*>(r.data), r.size});
     }
-    // 6.
     ReleaseKeyFrameAnimation(&animation);
     for (Material_*& material : materials)
         if (material) QVReleaseMaterial(&material);
@@ -58,7 +54,6 @@ HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBit
     if (!model || !buffer || !size) return E_INVALIDARG;
     *buffer = nullptr;
     *size = 0;
-    // 2.
     BYTE* geometry = nullptr;
     DWORD geometrySize = 0;
     BYTE* extra = nullptr;
@@ -67,7 +62,6 @@ HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBit
                                    creaseAngle, &geometry, &geometrySize, &extra, &extraSize)))
         return E_FAIL;
     std::unique_ptr<BYTE[]> geometryHeld(geometry), extraHeld(extra);
-    // 3.
     BYTE* animation = nullptr;
     UINT animationSize = 0;
     if (KeyFrameAnimation_* held = model->Animation())

@@ -248,22 +248,18 @@ HRESULT LoadArchiveDocument(const char* name, Model_** model) {
 
 HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** out,
                     BYTE skipLevelsOfDetail, BYTE skipAlternatives) {
-    // 1.
     AllGlobals_* engine = StartedEngine();
     if (!engine) return E_FAIL;
     if (!out || !name) return E_INVALIDARG;
     *out = nullptr;
     if (!*name) return E_FAIL;
     return platform::GuardEntry([&] {
-        // 2.
         Model_* archived = nullptr;
         if (LoadModelFromArchiveFile(name, &archived) == S_OK && archived) {
             *out = archived;
             return S_OK;
         }
-        // 3.
         CurrentFolders folders(name);
-        // 4.
         LoadEntry* entry = nullptr;
         LoadedPart_* delivered = nullptr;
         const int found = engine->loaders.ResolveName(kLoaderKindModel, name, cache != 0, &entry, &delivered);
@@ -273,7 +269,7 @@ HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOptio
         }
         if (found != kLoaderLoaded || !entry)
             return found != kLoaderLoaded ? static_cast<HRESULT>(found) : E_FAIL;
-        // 5. A model the table already holds comes back as it is: loading its levels of detail and
+        // A model the table already holds comes back as it is: loading its levels of detail and
         // alternatives again would append them to its lists a second time.
         if (entry->part) {
             *out = static_cast<Model_*>(entry->part);
@@ -292,7 +288,6 @@ HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOptio
             discard();
             return FAILED(hr) ? hr : S_OK;
         }
-        // 8.
         hr = platform::GuardEntry([&] {
             const std::string reference = entry->referenceName ? entry->referenceName.get() : name;
             if (!skipLevelsOfDetail)

@@ -327,7 +327,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
                              Wq5PreviewHolder* preview) {
     if (!path || (!objects && count) || (!extraRecords && extraSize)) return E_INVALIDARG;
     if (!StartedEngine()) return E_FAIL;
-    // 1. Objects whose models were created as-is are not written.
+    // Objects whose models were created as-is are not written.
     std::vector<Object_*> kept;
     for (UINT i = 0; i < count; ++i) {
         Model_* model = nullptr;
@@ -338,7 +338,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
         if (!asIs) kept.push_back(objects[i]);
     }
     if (kept.empty()) return E_ACCESSDENIED;
-    // 2. One model of everything; without geometry there is nothing to save.
+    // One model of everything; without geometry there is nothing to save.
     Model_* mergedModel = nullptr;
     const HRESULT mergedResult =
         MergeObjectsToModel(kept.data(), static_cast<UINT>(kept.size()), kWq5MergeSectionLimit,
@@ -346,7 +346,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     if (FAILED(mergedResult)) return mergedResult;
     if (!mergedModel) return E_FAIL;
     ModelPtr model(mergedModel);
-    // 3. Centred on the origin.
+    // Centred on the origin.
     D3DXVECTOR3 minimum, maximum;
     if (FAILED(ModelGetBoundingBox(model.get(), &minimum, &maximum))) return E_FAIL;
     D3DXMATRIX centre;
@@ -355,7 +355,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     Object_* placed = nullptr;
     if (FAILED(CreateObject(model.get(), &placed, &centre)) || !placed) return E_FAIL;
     ObjectPtr object(placed);
-    // 4. to 6. The record section: the animation, then the end record.
+    // To 6. The record section: the animation, then the end record.
     ObjectBlockOptions options;
     KeyFrameAnimation_* animation = nullptr;
     if (SUCCEEDED(GetModelAnimation(model.get(), &animation)) && animation) {
@@ -375,7 +375,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     GetSystemTimeAsFileTime(&saveTime);
     AppendU32(options.recordSection, 0);
     AppendU32(options.recordSection, 0);
-    // 7. and 8. Preview and block.
+    // Preview and block.
     options.preview = PreviewBytes(preview);
     options.name = name ? name : kDefaultObjectName;
     options.mergeMaterials = options.mergeTextureNames = merge != FALSE;
@@ -390,7 +390,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     ObjectBlock block;
     if (!WriteObjectBlock(*exported, options, &block) || block.bytes.empty()) return E_FAIL;
     exported.reset();
-    // 9. and 10. Texture entries, by position in the name list.
+    // Texture entries, by position in the name list.
     TextureImageEntries entries;
     for (size_t i = 0; i < block.textureNames.size() && i <= 0xFFFF; ++i) {
         const std::string trimmed = Trimmed(block.textureNames[i]);
@@ -412,7 +412,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
                 MakeTextureImageEntry(index, trimmed, texture, kWq5JpegQuality, lossless.count(trimmed) != 0))
             entries.push_back(std::move(entry));
     }
-    // 11. The texture table and the extra records replace the block's end record.
+    // The texture table and the extra records replace the block's end record.
     const std::vector<uint8_t> table = TextureTableRecord(entries);
     std::vector<uint8_t>& body = block.bytes;
     const uint64_t grown = uint64_t{table.size()} + extraSize;
@@ -426,7 +426,6 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     AppendU32(body, 0);
     StoreU32(body.data() + 4, static_cast<uint32_t>(body.size()));
     StoreU32(body.data() + 32, LoadU32(body.data() + 32) + static_cast<uint32_t>(grown));
-    // 12.
     if (WriteContainerFile(path, body.data(), static_cast<DWORD>(body.size()), saveTime) == 0) return E_FAIL;
     return S_OK;
 }

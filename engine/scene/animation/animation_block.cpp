@@ -251,7 +251,7 @@ HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, con
     *data = nullptr;
     *size = 0;
     const float rate = animation->frameRate;
-    // 1. Sizes.
+    // Sizes.
     uint64_t trackBytes = 0, clipBytes = 0, keyBytes = 0, valueCount = 0, keyCount = 0;
     for (const AnimationTrack& track : animation->tracks) {
         trackBytes += kAnimationBlockTrackSize;
@@ -278,7 +278,7 @@ HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, con
     BYTE* block = new BYTE[total]();
     BlockWriter out(block);
 
-    // 2. Header.
+    // Header.
     out.F32(60, rate);
     out.U32(64, static_cast<uint32_t>(animation->tracks.size()));
     out.U32(68, static_cast<uint32_t>(animation->clips.size()));
@@ -345,7 +345,7 @@ HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, con
         }
     }
 
-    // 4. Clips; a name that does not fit keeps its first 127 bytes and a zero.
+    // Clips; a name that does not fit keeps its first 127 bytes and a zero.
     at = clipOffset;
     for (const AnimationClip& clip : animation->clips) {
         std::memcpy(out.At(at), clip.name.data(),
@@ -361,7 +361,7 @@ HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, con
         at += kAnimationBlockClipSize + 4 * clip.extra.size();
     }
 
-    // 7. Binding table, one entry per model part.
+    // Binding table, one entry per model part.
     const std::vector<int32_t>& bindings = animation->bindings;
     for (UINT part = 0; part < partCount; ++part) {
         int32_t entry = -1;

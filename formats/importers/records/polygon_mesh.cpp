@@ -157,13 +157,11 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
             if (neighbour >= faceCount) neighbour = static_cast<uint32_t>(&f - faces.data());
         if (f.normal >= g.normals.size()) f.normal = 0;
     }
-    // 3.
     mesh->materials = g.materials;
     SplitMaterialsByTexture(mesh->materials, faces, g.textureNames.size());
-    // 4.
     for (PolygonFace& f : faces)
         if (f.flags & kPolygonFaceQuad) ChooseQuadDiagonal(f, g.vertices);
-    // 5. The uses of every vertex record, in face order and within a face in corner order.
+    // The uses of every vertex record, in face order and within a face in corner order.
     std::vector<uint32_t> useStart(vertexCount + 1, 0);
     for (const PolygonFace& f : faces)
         for (uint32_t i = 0; i < f.CornerCount(); ++i)
@@ -209,7 +207,7 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
                                                 distinct.begin()));
         outputRecord.insert(outputRecord.end(), distinct.size(), static_cast<uint32_t>(v));
     }
-    // 6. Faces belong to the objects in order of their face counts.
+    // Faces belong to the objects in order of their face counts.
     std::vector<uint32_t> faceGroup(faceCount, 0);
     std::vector<BYTE> faceMirrored(faceCount, 0);
     {
@@ -282,7 +280,7 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
                 (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
         }
     }
-    // 13. Only vertices that a kept triangle uses, in order of first use.
+    // Only vertices that a kept triangle uses, in order of first use.
     std::vector<uint32_t> renumber(outputRecord.size(), UINT32_MAX);
     mesh->indices.reserve(triangles.size());
     mesh->vertices.reserve(outputRecord.size());

@@ -494,7 +494,7 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
     objects->clear();
     if (created_) return false;
     created_ = true;
-    // 1. Pending model data.
+    // Pending model data.
     for (auto& [number, entry] : models_) {
         if (!entry.model) continue;
         for (const PendingSubRecord& sub : entry.pending) {
@@ -514,7 +514,7 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
         }
         entry.pending.clear();
     }
-    // 2. One entry per slot up to the largest.
+    // One entry per slot up to the largest.
     bool anyModel = false;
     DWORD slots = 0;
     // Slots count every instance, also those of models that did not decode, so that callers
@@ -529,7 +529,6 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
         return false;
     }
     objects->assign(std::max<DWORD>(slots, 1), nullptr);
-    // 3.
     for (auto& [number, entry] : models_) {
         if (!entry.model) continue;
         for (const P3DInstance& instance : entry.instances) {
@@ -582,7 +581,6 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
             }
         }
     }
-    // 4.
     if (!anyModel) {
         for (Object_*& object : *objects)
             if (object) object->Release();
@@ -591,9 +589,7 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
         return false;
     }
     OnObjectsCreated();
-    // 5.
     ApplyFacePlanes(*objects);
-    // 6.
     for (MaterialArray& array : materialArrays_)
         ReleaseMaterials(array.copies);
     EndNameGuard();

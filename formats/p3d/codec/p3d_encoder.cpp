@@ -492,7 +492,6 @@ void P3DEncoder::BuildSecondModelData(P3DByteBuffer& out) {
 HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& format, BYTE** data,
                            DWORD* size) {
     try {
-        // 1.
         for (DWORD i = 0; i < count; ++i) {
             if (objects && objects[i]) Collect(objects[i], i);
             Progress(static_cast<float>(i) * 0.1f / static_cast<float>(count));
@@ -510,14 +509,13 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
                 m.push_back(params_->entries76[i].material);
             table76Array_ = MaterialArrayOf(m, true);
         }
-        // 2.
         P3DFileWriter writer(format);
         P3DByteBuffer meshes;
         BuildMeshes(meshes);
         auto chunk = [&](const P3DByteBuffer& records) {
             if (!records.Empty() && FAILED(writer.WriteChunk(records))) throw Cancelled{};
         };
-        // 8. File-level data and the models' first-pass data.
+        // File-level data and the models' first-pass data.
         P3DByteBuffer group;
         BuildFirstModelData(group);
         chunk(group);
@@ -536,7 +534,7 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
                                             : P3DChunkPacking::Compressed();
         if (FAILED(writer.WriteChunk(meshes, packing))) throw Cancelled{};
         meshes.Clear();
-        // 13. Material arrays.
+        // Material arrays.
         group.Clear();
         for (size_t i = 0; i < materialArrays_.size(); ++i) {
             AppendP3DRecord(group, RecMaterialArray, materialArrays_[i].data(), materialArrays_[i].size());
@@ -633,7 +631,7 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
             Progress(0.4f + static_cast<float>(i) * 0.1f / static_cast<float>(models_.size()));
         }
         chunk(group);
-        // 14. Textures, one chunk.
+        // Textures, one chunk.
         group.Clear();
         for (size_t i = 0; i < textures_.Count(); ++i) {
             if (!textures_.WriteRecord(i, group)) throw Cancelled{};
@@ -644,7 +642,6 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
         group.Clear();
         BuildSecondModelData(group);
         chunk(group);
-        // 15.
         if (FAILED(writer.Finish(data, size))) throw Cancelled{};
         try {
             Progress(1.0f);

@@ -222,17 +222,15 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
     const bool jpeg2000Allowed = params_ && params_->jpeg2000;
 
     if (width > 0 && height > 0) {
-        // 1. PNG always.
+        // PNG always.
         Candidate png;
         std::vector<BYTE> pngBytes = EncodeWithGdiplus(bitmap, u"image/png");
         if (!pngBytes.empty()) png.Take(P3DImageForm::kPng, std::move(pngBytes));
-        // 2.
         const float quality = params_ && (params_->valid & kP3DValidJpegCompression)
                                   ? params_->jpegCompression
                                   : kP3DDefaultJpegCompression;
         const bool bigEnough = width >= kP3DMinLossyTextureSide && height >= kP3DMinLossyTextureSide;
         const bool keepLossless = entry.alpha || entry.lossless;
-        // 3.
         Candidate j2k;
         if (jpeg2000Allowed && bigEnough && (quality >= 1.0f || !keepLossless)) {
             Gdiplus::Status status = Gdiplus::Ok;
@@ -243,13 +241,12 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
             }
             FreeImageBytes(bytes);
         }
-        // 4.
         Candidate jpeg;
         if (bigEnough && !keepLossless && !j2k.Present()) {
             std::vector<BYTE> jpegBytes = EncodeWithGdiplus(bitmap, u"image/jpeg");
             if (!jpegBytes.empty()) jpeg.Take(P3DImageForm::kJpeg, std::move(jpegBytes));
         }
-        // 5. The bytes of the file the texture was loaded from.
+        // The bytes of the file the texture was loaded from.
         Candidate source;
         DWORD sourceSize = 0;
         const BYTE* sourceData = nullptr;
@@ -273,7 +270,7 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
             delete[] requested;
             delete[] reference;
         }
-        // 6. The choice.
+        // The choice.
         chosen = std::move(png);
         if (j2k.Present()) {
             const float m = static_cast<float>(chosen.Present() ? chosen.size : UINT32_MAX);
@@ -291,7 +288,7 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
     }
 
     const DWORD payload = static_cast<DWORD>(8 + entry.recordName.size() + 1 + chosen.size);
-    // 7. Limits, only with the caller's callback to ask.
+    // Limits, only with the caller's callback to ask.
     bool accepted = true;
     if (params_ && callback) {
         const bool tooLarge = width > static_cast<UINT>(std::max(params_->maxTextureWidth, 0)) ||

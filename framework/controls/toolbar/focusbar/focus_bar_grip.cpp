@@ -126,7 +126,7 @@ HRESULT CQFFocusbarGrip::Realign() {
     if (!external_ || !external_->m_hWnd || !dialog_ || !dialog_->m_hWnd || !m_hWnd) return E_FAIL;
     CQFFocusbar* bar = external_->Focusbar();
 
-    // 1. The reference: the dialog's parent, else the grip itself.
+    // The reference: the dialog's parent, else the grip itself.
     CRect grip, reference;
     GetWindowRect(&grip);
     if (CWnd* parent = dialog_->GetParent())
@@ -135,7 +135,7 @@ HRESULT CQFFocusbarGrip::Realign() {
         reference = grip;
     const bool outside = grip.top < reference.top || grip.bottom > reference.bottom;
 
-    // 2. Shown or hidden; a shown bar takes the dialog's states over again.
+    // Shown or hidden; a shown bar takes the dialog's states over again.
     if (open_ && dialog_->IsDialogShown() && !outside) {
         external_->ShowWindow(SW_SHOWNOACTIVATE);
         if (bar) {
@@ -147,7 +147,7 @@ HRESULT CQFFocusbarGrip::Realign() {
         external_->ShowWindow(SW_HIDE);
     }
 
-    // 3. Left of the parent, or right of it (mirrored) when the dialog is too near the screen's
+    // Left of the parent, or right of it (mirrored) when the dialog is too near the screen's
     // left edge for the bar.
     std::unique_ptr<Gdiplus::Bitmap> copy = CopyPicture();
     CRect rect, client;
@@ -166,7 +166,7 @@ HRESULT CQFFocusbarGrip::Realign() {
     }
     MoveWindow(gripX, 0, pictureWidth_, pictureHeight_);
 
-    // 4. The new picture, then the bar's place.
+    // The new picture, then the bar's place.
     SetImages(copy.get());
     working_ = std::move(copy);
     Invalidate(TRUE);
