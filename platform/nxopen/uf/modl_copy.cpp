@@ -270,9 +270,19 @@ int UF_MODL_copy_paste_features(tag_t* features, int n_features, tag_t* parents,
         copy.target = map(old.target);
         for (Tag p : old.parents)
             if (Tag n = map(p); n != kNullTag) copy.parents.push_back(n);
+        const bool creates = copy.target == kNullTag;
         const Tag t = AddFeature(target, std::move(copy));
+        M().Edit(t).name = Get(f).name;
         mapped[f] = t;
-        if (old.body != kNullTag) mapped[old.body] = Get(t).As<FeatureData>().body;
+        const Tag body = Get(t).As<FeatureData>().body;
+        if (old.body == kNullTag || body == kNullTag) continue;
+        mapped[old.body] = body;
+        // A new body looks as the one it copies.
+        if (const Object* was = M().Alive(old.body); was && creates) {
+            Display& d = M().Edit(body).display;
+            d.color = was->display.color;
+            d.translucency = was->display.translucency;
+        }
     }
     std::vector<Tag> out;
     for (Tag f : given)

@@ -153,6 +153,23 @@ TEST_F(Foreign, BodiesArePastedWithEveryFeatureWhereTheSourcePlacesThem) {
     EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
 }
 
+TEST_F(Foreign, APartThatLoadsWithAWarningStillGivesItsOwnBodies) {
+    const std::string source = SourcePart();
+    fs::remove(dir.path() / "src" / "leaf.prt"); // the component's part is gone
+    FreshPart("target", false);
+    const size_t from = core.log().size();
+    RunWithData(Foe("source.prt"), {source});
+    ASSERT_EQ(part->Bodies()->ToArray().size(), 1u);
+    EXPECT_NEAR(BodiesVolume(part), 1000, 1e-6);
+    bool warned = false;
+    for (const std::string& line : TraceAt(kTraceLevelInfo, from))
+        if (line.find("generated a warning on load: ") != std::string::npos &&
+            line.find("/nxTemp-") != std::string::npos)
+            warned = true;
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(Listing(temp).empty());
+}
+
 TEST_F(Foreign, TwoForeignFeaturesInOnePartEachGetAFolder) {
     const std::string source = SourcePart();
     FreshPart("target", false);
