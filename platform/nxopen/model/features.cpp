@@ -194,7 +194,7 @@ geom::Result<geom::Shape> RecipeTool(const FeatureData& f, Tag part) {
             original->As<FeatureData>().recipe.kind == K::kInstance)
             break;
         auto tool = Tool(original->As<FeatureData>(), part);
-        if (tool.Ok()) tool.value = geom::Transformed(*tool.value, r.transform);
+        if (tool.Ok()) tool.value = geom::TransformedCopy(*tool.value, r.transform);
         return tool;
     }
     default:
@@ -209,7 +209,7 @@ geom::Result<geom::Shape> RecipeTool(const FeatureData& f, Tag part) {
 geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
     auto tool = RecipeTool(f, part);
     if (tool.Ok() && f.recipe.moved != geom::Identity4())
-        tool.value = geom::Transformed(*tool.value, f.recipe.moved);
+        tool.value = geom::TransformedCopy(*tool.value, f.recipe.moved);
     return tool;
 }
 
