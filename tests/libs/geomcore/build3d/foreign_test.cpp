@@ -239,6 +239,13 @@ TEST_F(Foreign, FailuresRaiseAndLeaveNothingBehind) {
         EXPECT_TRUE(part->Bodies()->ToArray().empty());
         EXPECT_TRUE(Listing(temp).empty());
     }
+    // A temporary folder that cannot take a folder of ours.
+    FreshPart("target", false);
+    setenv("TEMP", (dir.path() / "missing" / "deeper").c_str(), 1);
+    EXPECT_NE(RunFailing(Foe("source.prt"), {source}).find("konnte nicht angelegt werden"),
+              std::string::npos);
+    setenv("TEMP", temp.c_str(), 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "missing"));
     // DATA that holds fewer bytes than SIZE says: nothing loaded, the short file removed.
     FreshPart("target", false);
     metaObjectC& document = Document(PartText("P", {}, Foe("short.prt")));
