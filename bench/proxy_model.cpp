@@ -10,6 +10,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
+#include "tests/support/part_family.h"
 #include "tests/support/run_folder.h"
 
 #include "bench/catalog_installation.h"
@@ -38,33 +39,10 @@ tag_t LoadedFamily(int members) {
     NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->NewDisplay(
         wq5test::RunFolder("bench_proxy_model") + "/template.prt", NXOpen::BasePart::UnitsMillimeters);
     part->Expressions()->CreateExpression("Number", "width=5");
-    NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
-    manager->CreatePartFamily();
-    const auto key = static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(7);
-    NXOpen::PartFamily::InstanceDefinition* previous = nullptr;
-    for (int i = 0; i < members; ++i) {
-        const std::string name = "member" + std::to_string(i);
-        NXOpen::PartFamily::MemberIdentifier* id =
-            manager->CreateMemberIdentifier({manager->GetPartFamilyAttribute(key, "OS_PART_NAME"),
-                                             manager->GetPartFamilyAttribute(key, "DB_PART_NO")},
-                                            {name, name}, "");
-        NXOpen::PartFamily::InstanceDefinition* added =
-            manager->AddInstanceDefinitionUsingMemberIdentifier(id, previous, name);
-        delete id;
-        delete previous;
-        previous = added;
-    }
-    delete previous;
-    manager->SavePartFamily();
-    manager->Dispose();
-    int count = 0;
-    tag_t* families = nullptr;
-    UF_PART_ask_families(part->Tag(), &count, &families);
-    for (int i = 0; i < members; ++i) {
-        tag_t member = 0, instance = 0;
-        UF_PART_create_family_instance(families[0], i, &member, &instance);
-    }
-    UF_free(families);
+    std::vector<std::string> names;
+    for (int i = 0; i < members; ++i)
+        names.push_back("member" + std::to_string(i));
+    wq5test::MakeFamilyMembers(wq5test::MakePartFamily(part, names), members);
     return part->Tag();
 }
 

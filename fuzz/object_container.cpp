@@ -5,6 +5,8 @@
 #include "formats/importers/records/polygon_mesh.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 20) return 0;
@@ -30,5 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!BuildPolygonMesh(geometry, 0, true, false, &mesh)) abort(); // bodies name only their own vertices
     for (uint32_t index : mesh.indices)
         if (index >= mesh.vertices.size()) abort();
+    // Building from the geometry's own faces gives the same mesh as building from a copy.
+    PolygonMesh taken;
+    if (!BuildPolygonMesh(std::move(geometry), 0, true, false, &taken)) abort();
+    if (taken.indices != mesh.indices || taken.parts.size() != mesh.parts.size() ||
+        taken.vertices.size() != mesh.vertices.size() ||
+        (!mesh.vertices.empty() && std::memcmp(taken.vertices.data(), mesh.vertices.data(),
+                                               mesh.vertices.size() * sizeof mesh.vertices[0])))
+        abort();
     return 0;
 }

@@ -1,23 +1,31 @@
 // Script calls on the live proxies of a host session are outside input: any method name, call kind
 // and argument list must end in a result or a script error. The proxies are documents, model
-// definitions, model representations and attributes of a session made anew for every input (a
-// call may change the model). The input is a sequence of calls: a target byte, a kind byte, a name
-// (a byte: below 0x80 an index into the known names, else a length of raw UTF-8 bytes that follow)
-// and an argument count with tagged arguments (i int, d double, s text of a length byte and its
-// bytes, b bool, n empty). Every length is checked against the bytes left. Saving and new family
-// members are left out: a script's file name would write files anywhere.
+// definitions, model representations, feature definitions (datums, components, other objects),
+// attributes (colours included), geometry items and geometry collections of a session made anew for
+// every input (a call may change the model). The input is a sequence of calls: a target byte, a
+// kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
+// bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a
+// length byte and its bytes, b bool, n empty). Every length is checked against the bytes left.
+// Saving and new family members are left out: a script's file name would write files anywhere.
 #include "bench/catalog_installation.h"
+#include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxDocument.h"
+#include "libs/proxy/core/prxFeatureDefinition.h"
+#include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/families.h"
+#include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_undo.h"
+#include "tests/support/part_family.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,7 +77,52 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "GetAttributeType",
                               "IsReadOnly",
                               "GetValue",
-                              "SetValue"};
+                              "SetValue",
+                              "GetFeatureType",
+                              "GetFeatureStatus",
+                              "IsGrouped",
+                              "GetGroupNames",
+                              "IsPatterned",
+                              "GetPatternNames",
+                              "GetGeometry",
+                              "GetNormal",
+                              "GetUDirection",
+                              "GetVDirection",
+                              "GetOffset",
+                              "GetPoint",
+                              "GetDirection",
+                              "GetPosition",
+                              "GetReferencedModel",
+                              "GetRepresentationName",
+                              "AddToProductInterface",
+                              "SetReferenceSet",
+                              "SetLayer",
+                              "GetGeometryType",
+                              "GetItems",
+                              "GetVertices",
+                              "GetEdges",
+                              "GetFaces",
+                              "GetGeometryItemType",
+                              "GetEdgeType",
+                              "GetFaceType",
+                              "GetMesh",
+                              "GetOrigin",
+                              "GetAxis1",
+                              "GetAxis2",
+                              "GetAngle1",
+                              "GetAngle2",
+                              "GetRadius",
+                              "GetEndPoint1",
+                              "GetEndPoint2",
+                              "GetX",
+                              "GetY",
+                              "GetZ",
+                              "GetXDirection",
+                              "GetYDirection",
+                              "GetZDirection",
+                              "GetLength",
+                              "GetAngle",
+                              "GetOrientation"};
 
 bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
     if (!in.Has(length)) return false;
@@ -113,41 +166,75 @@ tag_t Family(const char* name, int members) {
     NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
     NXOpen::Part* part = parts->NewDisplay(name, NXOpen::BasePart::UnitsMillimeters);
     part->Expressions()->CreateExpression("Length", "width=5 // across");
-    NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
-    manager->CreatePartFamily();
-    const auto key = static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(7);
-    NXOpen::PartFamily::InstanceDefinition* previous = nullptr;
-    for (int i = 0; i < members; ++i) {
-        const std::string member = std::string(name) + "_m" + std::to_string(i);
-        NXOpen::PartFamily::MemberIdentifier* id =
-            manager->CreateMemberIdentifier({manager->GetPartFamilyAttribute(key, "OS_PART_NAME"),
-                                             manager->GetPartFamilyAttribute(key, "DB_PART_NO")},
-                                            {member, member}, "");
-        NXOpen::PartFamily::InstanceDefinition* added =
-            manager->AddInstanceDefinitionUsingMemberIdentifier(id, previous, member);
-        delete id;
-        delete previous;
-        previous = added;
-    }
-    delete previous;
-    manager->SavePartFamily();
-    manager->Dispose();
-    int count = 0;
-    tag_t* families = nullptr;
-    UF_PART_ask_families(part->Tag(), &count, &families);
-    for (int i = 0; i < members; ++i) {
-        tag_t member = 0, instance = 0;
-        UF_PART_create_family_instance(families[0], i, &member, &instance);
-    }
-    UF_free(families);
+    std::vector<std::string> names;
+    for (int i = 0; i < members; ++i)
+        names.push_back(std::string(name) + "_m" + std::to_string(i));
+    wq5test::MakeFamilyMembers(wq5test::MakePartFamily(part, names), members);
     return part->Tag();
 }
 
 // The session: an assembly with one member, a loaded family, the family instance of a member
-// whose parts are closed, a closed part, a deleted expression; all in memory. The proxies on them.
+// whose parts are closed, a closed part, a deleted expression; all in memory. The proxies on them,
+// and the geometry items and collections of a part with a drilled block and a cone, some of them
+// undone again.
 struct Session {
     std::vector<ProxyPtrT<cadObjectC>> targets;
 };
+
+// A block with a hole and a cone, evaluated; every face, edge and vertex of them, the collections of
+// the part and of the block feature, and proxies of a body that an undo took away.
+void AddGeometry(Session& s) {
+    nxopen::test::SetShapeEvaluation(true);
+    NXOpen::Part* part =
+        NXOpen::Session::GetSession()->Parts()->NewDisplay("geometry", NXOpen::BasePart::UnitsMillimeters);
+    auto axis = [&](double x, double y, double z) {
+        return part->Axes()->CreateAxis(
+            part->Points()->CreatePoint({x, y, z}),
+            part->Directions()->CreateDirection({x, y, z}, {0, 0, 1},
+                                                NXOpen::SmartObject::UpdateOptionWithinModeling),
+            NXOpen::SmartObject::UpdateOptionWithinModeling);
+    };
+    auto* block = part->Features()->CreateBlockFeatureBuilder(nullptr);
+    block->SetOriginAndLengths({0, 0, 0}, "20", "10", "5");
+    NXOpen::Features::Feature* blockFeature = block->CommitFeature();
+    block->Destroy();
+    auto* hole = part->Features()->CreateCylinderBuilder(nullptr);
+    hole->Diameter()->SetRightHandSide("4");
+    hole->Height()->SetRightHandSide("7");
+    hole->SetAxis(axis(10, 5, -1));
+    hole->BooleanOption()->SetType(NXOpen::GeometricUtilities::BooleanOperation::BooleanTypeSubtract);
+    if (blockFeature && !blockFeature->GetBodies().empty())
+        hole->BooleanOption()->SetTargetBodies({blockFeature->GetBodies().front()});
+    hole->CommitFeature();
+    hole->Destroy();
+    UF_UNDO_mark_id_t mark = 0;
+    UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark);
+    auto* cone = part->Features()->CreateConeBuilder(nullptr);
+    cone->BaseDiameter()->SetRightHandSide("10");
+    cone->TopDiameter()->SetRightHandSide("4");
+    cone->Height()->SetRightHandSide("6");
+    cone->SetAxis(axis(50, 0, 0));
+    cone->CommitFeature();
+    cone->Destroy();
+    std::vector<ProxyPtrT<cadObjectC>> undone;
+    for (NXOpen::Body* body : part->Bodies()->ToArray())
+        for (NXOpen::Face* face : body->GetFaces()) {
+            tag_t owner = part->Tag();
+            const ProxyPtrT<cadFaceC> f = RIVU::NXGeometryItemC::createFace(owner, face);
+            s.targets.emplace_back(f);
+            undone.emplace_back(f);
+        }
+    const ProxyPtrT<cadModelRepresentationGeometryC> geometry(
+        new RIVU::NXModelRepresentationGeometryC(part->Tag()));
+    s.targets.emplace_back(geometry);
+    const pageMemC<ProxyPtrT<cadGeometryItemC>> items = geometry->GetItems();
+    for (int64_t i = 0; i < items.count(); ++i)
+        s.targets.emplace_back(items[i]);
+    UF_UNDO_undo_to_mark(mark, nullptr);
+    for (tag_t tag : {blockFeature ? blockFeature->Tag() : tag_t{0}, tag_t{0}})
+        s.targets.emplace_back(new RIVU::NXFeatureDefinitionGeometryC(tag));
+    s.targets.emplace_back(new RIVU::NXModelRepresentationGeometryC(0));
+}
 
 Session Build() {
     nxopen::test::Reset();
@@ -196,6 +283,38 @@ Session Build() {
         s.targets.emplace_back(new RIVU::ModelRepresentation(tag));
     if (NXOpen::BasePart* m0 = parts->FindObject("family_m0"))
         s.targets.emplace_back(new RIVU::ModelRepresentation(m0->Tag()));
+    // Feature definitions of the member's datums, a body feature, a plain coordinate system, an
+    // expression, the assembly's components and objects that are gone; their attributes follow.
+    const size_t firstFeature = s.targets.size();
+    NXOpen::Features::DatumPlaneBuilder* plane = member->Features()->CreateDatumPlaneBuilder(nullptr);
+    plane->SetOriginAndNormal(NXOpen::Point3d(0, 0, 10), NXOpen::Vector3d(0, 0, 1));
+    NXOpen::Features::Feature* planeFeature = plane->CommitFeature();
+    plane->Destroy();
+    NXOpen::CartesianCoordinateSystem* csys = member->CoordinateSystems()->CreateCoordinateSystem(
+        NXOpen::Point3d(10, 20, 30), NXOpen::Matrix3x3(), false);
+    NXOpen::CartesianCoordinateSystem* loose =
+        member->CoordinateSystems()->CreateCoordinateSystem(NXOpen::Point3d(), NXOpen::Matrix3x3(), false);
+    NXOpen::Features::DatumCsysBuilder* datum = member->Features()->CreateDatumCsysBuilder(nullptr);
+    datum->SetCsys(csys);
+    NXOpen::Features::Feature* csysFeature = datum->CommitFeature();
+    datum->Destroy();
+    NXOpen::Features::BlockFeatureBuilder* block = member->Features()->CreateBlockFeatureBuilder(nullptr);
+    block->SetOriginAndLengths(NXOpen::Point3d(), "1", "2", "3");
+    NXOpen::Features::Feature* blockFeature = block->CommitFeature();
+    block->Destroy();
+    NXOpen::Expression* width = member->Expressions()->CreateExpression("Number", "width=4");
+    for (tag_t tag : {planeFeature ? planeFeature->Tag() : tag_t{0},
+                      csysFeature ? csysFeature->Tag() : tag_t{0}, csys->Tag(), loose->Tag(),
+                      blockFeature ? blockFeature->Tag() : tag_t{0}, width->Tag(), deleted, tag_t{0}})
+        s.targets.emplace_back(RIVU::createFeatureDefinition(member->Tag(), tag));
+    for (tag_t tag : {componentTag, rootTag})
+        s.targets.emplace_back(RIVU::createFeatureDefinition(assembly->Tag(), tag));
+    const size_t lastFeature = s.targets.size();
+    for (size_t i = firstFeature; i < lastFeature; ++i) {
+        const mzComVariantArrayC list = s.targets[i]->GetAttributes();
+        for (int32_t j = 0; j < list.count(); ++j)
+            s.targets.emplace_back(variantToProxy<cadAttributeC>(list.at(j)));
+    }
     // The attributes of the member's document, with their sub-parameters.
     const ProxyPtrT<cadDocumentC> document(new RIVU::Document(member->Tag()));
     const mzComVariantArrayC attributes = document->GetAttributes();
@@ -206,6 +325,7 @@ Session Build() {
         for (int32_t j = 0; j < subs.count(); ++j)
             s.targets.emplace_back(variantToProxy<cadAttributeC>(subs.at(j)));
     }
+    AddGeometry(s);
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_part.h"
+#include "tests/support/part_family.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,32 +30,7 @@ std::vector<tag_t> Session() {
     nxopen::test::SetShapeEvaluation(false);
     NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
     NXOpen::Part* part = parts->NewDisplay("template", NXOpen::BasePart::UnitsMillimeters);
-    NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
-    manager->CreatePartFamily();
-    const auto key = static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(7);
-    NXOpen::PartFamily::InstanceDefinition* previous = nullptr;
-    for (const char* member : {"m1", "m2", "m<HI>", "a|b|"}) {
-        NXOpen::PartFamily::MemberIdentifier* id =
-            manager->CreateMemberIdentifier({manager->GetPartFamilyAttribute(key, "OS_PART_NAME"),
-                                             manager->GetPartFamilyAttribute(key, "DB_PART_NO")},
-                                            {member, member}, "");
-        NXOpen::PartFamily::InstanceDefinition* added =
-            manager->AddInstanceDefinitionUsingMemberIdentifier(id, previous, member);
-        delete id;
-        delete previous;
-        previous = added;
-    }
-    delete previous;
-    manager->SavePartFamily();
-    manager->Dispose();
-    int count = 0;
-    tag_t* families = nullptr;
-    UF_PART_ask_families(part->Tag(), &count, &families);
-    for (int i = 0; i < 4; ++i) {
-        tag_t member = 0, instance = 0;
-        UF_PART_create_family_instance(families[0], i, &member, &instance);
-    }
-    UF_free(families);
+    wq5test::MakeFamilyMembers(wq5test::MakePartFamily(part, {"m1", "m2", "m<HI>", "a|b|"}), 4);
     NXOpen::Part* plain = parts->NewDisplay("plain", NXOpen::BasePart::UnitsMillimeters);
     NXOpen::PartLoadStatus* status = nullptr;
     NXOpen::Assemblies::Component* component = plain->ComponentAssembly()->AddComponent(

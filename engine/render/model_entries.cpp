@@ -7,6 +7,7 @@
 #include "engine/scene/animation/animation_block.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
+#include "engine/scene/records/multilingual_text.h"
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
@@ -120,6 +121,35 @@ HRESULT ModelGetStatistics(Model_* model, ModelStatistics* statistics, D3DXMATRI
         if (!model) return E_INVALIDARG;
         return SUCCEEDED(model->GetStatistics(statistics, matrix)) ? S_OK : static_cast<HRESULT>(-9);
     });
+}
+
+HRESULT ObjectGetSubsetInfo(Object_* object, int32_t subset, int32_t* subobject, int32_t* material,
+                            int32_t* texture) {
+    for (int32_t* out : {subobject, material, texture})
+        if (out) *out = -1;
+    if (!object) return E_INVALIDARG;
+    const Model_* model = object->model;
+    if (!model || subset < 0 || subset >= model->PartCount()) return E_FAIL;
+    const ModelPartEntry& part = model->parts[static_cast<size_t>(subset)];
+    const auto orNone = [](int32_t value) { return value < 0 ? -1 : value; };
+    if (subobject) *subobject = orNone(part.sourceIndex);
+    if (material) *material = orNone(part.groupWords[1]);
+    if (texture) *texture = orNone(part.groupWords[0]);
+    return S_OK;
+}
+
+HRESULT ModelGetPartName(const Model_* model, int32_t subobject, const char* language, std::string* name) {
+    if (!model || !language || !name) return E_INVALIDARG;
+    name->clear();
+    const auto record = std::find_if(model->dataRecords.begin(), model->dataRecords.end(),
+                                     [](const ModelDataRecord& r) { return r.type == kDataRecordPartNames; });
+    if (record == model->dataRecords.end() || !record->data) return E_FAIL;
+    if (subobject < 0) return S_FALSE;
+    const std::optional<std::string> found =
+        PickMultilingualText({record->data, record->size}, language, true, static_cast<size_t>(subobject));
+    if (!found) return S_FALSE;
+    *name = *found;
+    return S_OK;
 }
 
 HRESULT ModelGetPartSettings(Model_* model, int32_t part, uint32_t* typeWord, PartSettings* settings) {

@@ -38,12 +38,23 @@ HRESULT ObjectGetLightBufferOverrides(Object_* object, UINT* count, uint32_t** p
                                       BYTE** backFaces);
 // The same for the second (scene) list, without back-face bytes.
 HRESULT ObjectGetSceneOverrides(Object_* object, UINT* count, uint32_t** parts, int32_t** values);
+// What the subset (the part of that index) of the object's model stands for: the subobject it
+// came from (its source index), its material index and its texture index (the part's two group
+// words: material second, texture first; -1 untextured). Each -1 when absent; E_FAIL for a subset
+// not below the part count (the outputs -1 too). Any output may be null.
+HRESULT ObjectGetSubsetInfo(Object_* object, int32_t subset, int32_t* subobject, int32_t* material,
+                            int32_t* texture);
 
 // Releases every object of the list (only while the engine is started), clears the items, then
 // clears the list. Always S_OK.
 HRESULT ReleaseObjectList(IqornVector<Object_*>* list);
 
 // --- Models
+
+// The name of the subobject in the language from the model's names record (type 65536): the
+// universal "XX" entry when the language has none, except for the language "XY". E_FAIL when the
+// model has no names record; S_FALSE with an empty name when the subobject has no entry there.
+HRESULT ModelGetPartName(const Model_* model, int32_t subobject, const char* language, std::string* name);
 
 // (started) The byte setting the geometry container stores.
 HRESULT ModelGetBlockByteSetting(Model_* model, BYTE* value);

@@ -503,7 +503,7 @@ void Model_::Build(const ModelBuildDesc& d) {
     // The sections are built on several threads: section s writes only meshes[s], adjacency[s] and
     // the entries of its own parts, so the model is the one a single thread builds.
     std::vector<HRESULT> created(sections.size(), S_OK);
-    engine::util::RunSlotsInParallel(sections.size(), [&](size_t s) {
+    const auto buildSection = [&](size_t s) {
         const SectionDesc& section = sections[s];
         const UINT vertexCount = section.faceCount ? section.highestVertex - section.lowestVertex + 1 : 0;
         if (section.faceCount == 0 || vertexCount == 0) return;
@@ -543,7 +543,9 @@ void Model_::Build(const ModelBuildDesc& d) {
         meshes[s] =
             CleanMesh(this, mesh, &adjacency[s], d.vertices == nullptr, parts.data() + section.firstPart,
                       section.partCount, section.firstPart, d.optimise != 0, d.normalsPerVertex != 0);
-    });
+    };
+    engine::util::RunSlotsInParallel(sections.size(), buildSection,
+                                     d.maxThreads ? d.maxThreads : engine::util::kMaxSlotThreads);
     for (const HRESULT result : created)
         if (FAILED(result)) {
             for (QPXMesh_*& made : meshes)

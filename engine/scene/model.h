@@ -132,6 +132,8 @@ constexpr uint32_t kDataRecordPartTypes = 277;
 constexpr uint32_t kDataRecordIgnoredA = 1;
 constexpr uint32_t kDataRecordIgnoredB = 496;
 constexpr uint32_t kDataRecordIgnoredC = 497;
+// Kept as given: the subobjects' names, one NUL-ended multilingual text per subobject.
+constexpr uint32_t kDataRecordPartNames = 65536;
 
 // A text entry of the model: four values, a text, two values, a text, two values.
 struct ModelTextEntry {
@@ -193,6 +195,9 @@ struct ModelBuildDesc {
     BYTE normalsPerVertex = 0;
     UINT maxVertices = 0;  // 0: 0xE000
     UINT maxTriangles = 0; // 0: 0xE000
+    // Threads the sections may be built on; 0: engine::util::kMaxSlotThreads. Loaders that a
+    // user waits on pass engine::util::kMaxLoadThreads.
+    UINT maxThreads = 0;
     HRESULT* result = nullptr;
     // Optional: the vectors that hold shortVertices and indices, handed over so that a split
     // regroups them in place and frees them as it goes instead of working on copies. Build may

@@ -8,6 +8,7 @@
 #include "engine/scene/material_entries.h"
 #include "engine/scene/model.h"
 #include "engine/scene/texture.h"
+#include "engine/scene/util/parallel_slots.h"
 #include "formats/importers/records/import_cursor.h"
 #include "formats/importers/records/polygon_mesh.h"
 
@@ -151,8 +152,8 @@ void StoreModelNameList(Model_* model, const std::vector<std::string>& names) {
 HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) {
     *out = nullptr;
     AllGlobals_* engine = StartedEngine();
-    if (!engine || !in.geometry) return E_FAIL;
-    const PolygonGeometry& g = *in.geometry;
+    if (!engine || (!in.geometry && !in.ownGeometry)) return E_FAIL;
+    const PolygonGeometry& g = in.ownGeometry ? *in.ownGeometry : *in.geometry;
     // 1.
     const ImportedDataRecord* animationRecord = nullptr;
     const ImportedDataRecord* tableRecord = nullptr;
@@ -168,7 +169,10 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     }
     // 2 to 9 and 13.
     PolygonMesh mesh;
-    if (!BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh)) return E_FAIL;
+    if (!(in.ownGeometry ? BuildPolygonMesh(std::move(*in.ownGeometry), in.modelOption, keepApart,
+                                            in.narrowRecords, &mesh)
+                         : BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh)))
+        return E_FAIL;
     // 10 to 12: one material per material index, shared by its parts.
     TextureSource textures(g.textureNames, tableRecord ? tableRecord->data : nullptr,
                            tableRecord ? tableRecord->size : 0);
@@ -208,7 +212,12 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     desc.shortVertices = vertices.data();
     desc.vertexCount = static_cast<UINT>(vertices.size());
     desc.indices = mesh.indices.data();
+    // Handed over, so that a split regroups them in place instead of copying.
+    desc.handedShortVertices = &vertices;
+    desc.handedIndices = &mesh.indices;
     desc.faceCount = static_cast<UINT>(mesh.indices.size() / 3);
+    // A model being loaded: a user waits for it.
+    desc.maxThreads = engine::util::kMaxLoadThreads;
     desc.parts = parts.data();
     desc.partCount = static_cast<UINT>(parts.size());
     desc.animation = animation;
@@ -243,7 +252,7 @@ HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption,
     ObjectBodyToGeometry(body, &geometry);
     GeometryBuildInput in;
     in.modelOption = modelOption;
-    in.geometry = &geometry;
+    in.ownGeometry = &geometry;
     in.narrowRecords = false;
     for (const ObjectBodyRecord& r : body.records)
         in.records.push_back({r.type, r.data, r.size});

@@ -18,6 +18,8 @@ struct LoadEntry;
 struct GeometryBuildInput {
     BYTE modelOption = 0;
     const PolygonGeometry* geometry = nullptr;
+    // Instead of geometry: a block the build may use up (its faces are taken, not copied).
+    PolygonGeometry* ownGeometry = nullptr;
     ModelSwitches switches;
     // Narrow records were allowed (Bramo files, object blobs): triangles turn to their face normal.
     bool narrowRecords = false;

@@ -4,6 +4,7 @@
 #include "framework/app/focus_bar_grips.h"
 #include "framework/app/image_cache.h"
 #include "framework/app/plugin_manager.h"
+#include "framework/app/splash.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/resource_ids.h"
 #include "platform/com/activation.h"
@@ -207,6 +208,7 @@ CQFDragManager* CQFWinAppImpl::GetDragManager() {
 }
 
 CQFWinAppImpl::~CQFWinAppImpl() {
+    CloseSplash(nullptr);
     delete dragManager_;
     dragManager_ = nullptr;
     ReleaseServices();
@@ -268,7 +270,7 @@ bool CQFWinAppImpl::InitFramework(bool gdiplusStarted, bool resourcesLoaded) {
         return false;
     }
     if (!LoadSkinLibrary()) return false;
-    // The splash window comes with the splash services; without them there is none to show.
+    if (WantsSplash()) ShowSplash();
     const std::string help = LocalFile(".chm", true);
     SetText(&m_pszHelpFilePath, help.c_str());
     HtmlHelpA(nullptr, nullptr, HH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&htmlHelpCookie_));
@@ -283,6 +285,8 @@ bool CQFWinAppImpl::InitFramework(bool gdiplusStarted, bool resourcesLoaded) {
 }
 
 int CQFWinAppImpl::ExitInstance() {
+    // A splash nobody closed goes now at the latest.
+    CloseSplash(nullptr);
     CallPluginHooks(1, reinterpret_cast<uintptr_t>(static_cast<CQFWinApp*>(this)));
     for (CQFCleaner* cleaner : std::vector<CQFCleaner*>(cleaners_))
         cleaner->Cleanup();
@@ -298,6 +302,13 @@ int CQFWinAppImpl::ExitInstance() {
     }
     ExitSystem();
     return CWinAppEx::ExitInstance();
+}
+
+BOOL CQFWinAppImpl::OnIdle(LONG lCount) {
+    // The splash gives way once the main window is on screen.
+    if (splash_ && m_pMainWnd && m_pMainWnd->m_hWnd && IsWindowVisible(m_pMainWnd->m_hWnd))
+        CloseSplash(m_pMainWnd);
+    return CQFWinApp::OnIdle(lCount);
 }
 
 BOOL CQFWinAppImpl::PreTranslateMessage(MSG* pMsg) {
@@ -326,16 +337,6 @@ void CQFWinAppImpl::RegisterCleaner(CQFCleaner* cleaner) {
 void CQFWinAppImpl::UnregisterCleaner(CQFCleaner* cleaner) {
     const auto it = std::find(cleaners_.begin(), cleaners_.end(), cleaner);
     if (it != cleaners_.end()) cleaners_.erase(it);
-}
-
-int32_t CQFWinAppImpl::GetToolTipTiming() {
-    if (toolTipTiming_ < 0)
-        toolTipTiming_ = static_cast<int32_t>(GetProfileInt("Global", "ToolTipTiming", 0));
-    return toolTipTiming_;
-}
-
-void CQFWinAppImpl::SetToolTipTiming(int32_t timing) {
-    toolTipTiming_ = timing;
 }
 
 // --- Files and folders
@@ -401,6 +402,7 @@ void CQFWinAppImpl::SelectProfileFile() {
         std::string(static_cast<const char*>(folder)) + "/" + GetAppBaseName() + ".ini";
     const std::string profile = IsFile(perUser) ? perUser : LocalFile(".ini", false);
     SetText(&m_pszProfileName, profile.c_str());
+    profileChosen_ = true;
 }
 
 uint16_t CQFWinAppImpl::GetLanguageId() {
@@ -636,11 +638,4 @@ void CQFWinAppImpl::RegisterCursor(int32_t id, HCURSOR cursor) {
 const int32_t* CQFWinAppImpl::GetToolbarIdList(int32_t* count) {
     if (count) *count = 0;
     return nullptr;
-}
-
-bool CQFWinAppImpl::IsEasyModeOn() {
-    static const int32_t kEasyModeBehaviour = 232;
-    if (!HasBehaviour(&kEasyModeBehaviour)) return false;
-    if (easyMode_ < 0) easyMode_ = static_cast<int32_t>(GetProfileInt("EasyMode", "UseEasyMode", 1));
-    return easyMode_ == 1;
 }

@@ -8,6 +8,7 @@
 // look-ups, the feature and behaviour queries, the plug-in hooks and the registered cleaners.
 #pragma once
 
+#include "framework/app/shell_hooks.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/winapp.h"
 #include "platform/user32/user32.h"
@@ -22,6 +23,7 @@ class CQFDragManager;
 class CQBScope;
 class CQDBManager;
 class CQFDialogContainer;
+class CQFSplashDisplay;
 class Material_;
 class Model_;
 namespace qornvis {
@@ -72,6 +74,13 @@ public:
     virtual HCURSOR LoadAppCursor(int32_t id) = 0;
     virtual bool SupportsColorCursors() = 0;
     virtual void RegisterCursor(int32_t id, HCURSOR cursor) = 0;
+    // The main window's place in "lastWindowPos"/"Main" (window_position.h). Load answers false
+    // when the entry is missing or not ten numbers; Restore then maximises the main window (as it
+    // does for a stored place far beyond any screen), and lets the toolbar manager place its bars
+    // either way.
+    virtual bool SaveWindowPosition(const WINDOWPLACEMENT* placement) = 0;
+    virtual bool LoadWindowPosition(WINDOWPLACEMENT* placement) = 0;
+    virtual void RestoreMainWindowPosition() = 0;
     // Made on first request; null when that fails.
     virtual CQFDragManager* GetDragManager() = 0;
     virtual bool HasBehaviour(const int32_t* behaviourId) = 0;
@@ -81,8 +90,12 @@ public:
     // The first line of the context id's string as a help text popup at (x, y) for the item;
     // false when there is no such string.
     virtual bool ShowContextHelp(HWND item, UINT contextId, int x, int y);
+    // Tooltip timing ("Global"/"ToolTipTiming", read once): 0 short (25 ms), 1 the control's
+    // default, 2 the longest delay the control keeps (kLongToolTipDelay), others 1 ms.
     virtual int32_t GetToolTipTiming() = 0;
     virtual void SetToolTipTiming(int32_t timing) = 0;
+    virtual void ApplyToolTipTiming() = 0;
+    virtual void HideToolTip() = 0;
     virtual void RegisterCleaner(CQFCleaner* cleaner) = 0;
     virtual void UnregisterCleaner(CQFCleaner* cleaner) = 0;
     virtual void GetModuleFolder(CString& out) = 0;
@@ -133,6 +146,13 @@ public:
     virtual const int32_t* GetToolbarIdList(int32_t* count) = 0;
     // Behaviour 232 and the profile's "EasyMode"/"UseEasyMode" (1 by default), read once.
     virtual bool IsEasyModeOn() = 0;
+    // Only with behaviour 232: stores the choice and rebuilds features, toolbars and menus.
+    virtual void SetEasyMode(bool on) = 0;
+    // A context the application serves itself; true keeps it from HTML Help.
+    virtual bool HandleHelpContext(uint32_t context) { return false; }
+    // The string's text up to a line break after its first character as HTML Help's text popup
+    // at (x, y); false when the string does not exist.
+    virtual bool ShowHelpPopup(HWND caller, uint32_t stringId, int32_t x, int32_t y);
     // The application's own container for the docked container bar; null lets the bar make a
     // plain one.
     virtual CQFDialogContainer* CreateDockedDialogContainer() { return nullptr; }
@@ -146,6 +166,7 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnIdle(LONG lCount) override;
 
     bool BuildLanguageMenu(HMENU menu, bool withAutomatic) override;
     const char* GetAppBaseName() override;
@@ -185,6 +206,22 @@ public:
     CString& GetSkinLibraryFileName(CString& out) override;
     const int32_t* GetToolbarIdList(int32_t* count) override;
     bool IsEasyModeOn() override;
+    void SetEasyMode(bool on) override;
+    bool SaveWindowPosition(const WINDOWPLACEMENT* placement) override;
+    bool LoadWindowPosition(WINDOWPLACEMENT* placement) override;
+    void RestoreMainWindowPosition() override;
+    void ApplyToolTipTiming() override;
+    void HideToolTip() override;
+    // HTML Help: command 1 the context (through HandleHelpContext first), 3 the index, 11 the
+    // table of contents; feature 90 turns every request into the index.
+    void WinHelp(DWORD_PTR data, UINT command = 0x0001) override;
+
+    // The start-up splash (splash.h): made at start-up when WantsSplash; CloseSplash hands the
+    // screen to the main window (null: none) and takes the splash down. ExitInstance closes a
+    // splash still shown.
+    void ShowSplash();
+    void CloseSplash(CWnd* mainWindow);
+    CQFSplashDisplay* Splash() const { return splash_; }
 
     Material_* GetDefaultMaterial() override;
     Material_* GetTranslucentMaterial() override;
@@ -254,6 +291,8 @@ private:
     bool restartOnExit_ = false;
     std::vector<CQFCleaner*> cleaners_;
     int32_t toolTipTiming_ = -1;
+    // Set once the ini file is chosen: nothing is written to the profile before.
+    bool profileChosen_ = false;
     HHOOK callWndHook_ = nullptr;
     int colorCursors_ = -1; // -1 not asked yet
     char baseName_[260] = {};
@@ -262,7 +301,11 @@ private:
         nullptr; // an empty wrapper: a failed load
     CQBScope* expressionScope_ = nullptr;
     CQDBManager* databaseManager_ = nullptr;
+    CQFSplashDisplay* splash_ = nullptr;
 };
+
+// The initial tooltip delay of timing 2: the longest the control's signed 16-bit field keeps.
+inline constexpr int32_t kLongToolTipDelay = 32767;
 
 // The running framework application, or null (AfxGetApp is not a CQFWinApp).
 CQFWinApp* GetQFApp();

@@ -5,6 +5,7 @@
 #include "persistence/util/drawing_helpers.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/mfc/commctrl_wrappers.h"
+#include "platform/mfc/frame.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"
 
@@ -434,5 +435,16 @@ void CQFDialogContainer::OnDestroy() {
     }
     delete tabFont_;
     tabFont_ = nullptr;
+    // Frames among the pages delete themselves with their windows, which go after this one; the
+    // container must not touch or delete them again.
+    const auto selfDeleting = [](CWnd* window) { return dynamic_cast<CFrameWnd*>(window) != nullptr; };
+    for (QFPageRecord& page : m_pages) {
+        for (QFPageRecord& tab : page.tabs)
+            if (selfDeleting(tab.wnd)) {
+                if (page.wnd == tab.wnd) page.wnd = nullptr;
+                tab.wnd = nullptr;
+            }
+        if (selfDeleting(page.wnd)) page.wnd = nullptr;
+    }
     CWnd::OnDestroy();
 }

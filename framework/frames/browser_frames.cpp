@@ -336,7 +336,7 @@ void CListFrameWithTBs::UpdateToolbars(CHierNodeBase* node) {
     int32_t word = 0;
     uint8_t flag = node && node->GetData() ? node->GetPermission() : 0;
     if (auto* host = dynamic_cast<CContextToolbarHost*>(AfxGetMainWnd()))
-        host->AdjustContextToolbars(node, key, word, flag);
+        host->AdjustContextToolbars(this, node, key, word, flag);
     if (closed_) return;
     if (!collection_) collection_ = CreateToolbarCollection();
     if (collection_) collection_->SelectToolbar(key, word, flag);

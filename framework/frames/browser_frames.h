@@ -4,6 +4,7 @@
 // context toolbars of the folder shown.
 #pragma once
 
+#include "framework/frames/context_help.h"
 #include "framework/views/hlist_view.h"
 #include "framework/views/tree_views.h"
 #include "platform/mfc/frame.h"
@@ -22,8 +23,13 @@ constexpr UINT kListToolbarAlternate = 2190;
 constexpr UINT kCommand2348 = 2348;
 } // namespace framework::frames
 
-class CTreeOrListFrame : public CFrameWnd {
+class CTreeOrListFrame : public CFrameWnd, public CQFHelpIdSource {
 public:
+    // Context help: the frame's help id (none: the request goes on to its parents).
+    uint32_t GetContextHelpId(bool* popup) override {
+        *popup = false;
+        return m_nIDHelp;
+    }
     CTreeOrListFrame() = default;
     // Tells the viewer the frame is gone.
     ~CTreeOrListFrame() override;
@@ -156,12 +162,13 @@ protected:
     CQFToolBarEx* toolbar_ = nullptr; // deletes itself with its window
 };
 
-// What the application's main frame may change in the context toolbars of a folder: the key, a
-// second word and the permission flag.
+// What the application's main frame may change in the context toolbars of a folder a list frame
+// shows: the key, a second word and the permission flag.
+class CListFrame;
 class CContextToolbarHost {
 public:
-    virtual void AdjustContextToolbars(hierarchy::CHierNodeBase* node, int32_t& key, int32_t& word,
-                                       uint8_t& flag) = 0;
+    virtual void AdjustContextToolbars(CListFrame* listFrame, hierarchy::CHierNodeBase* node, int32_t& key,
+                                       int32_t& word, uint8_t& flag) = 0;
 
 protected:
     ~CContextToolbarHost() = default;

@@ -455,7 +455,13 @@ void CQFDlgHierarchyViewer::PlaceTree(CWnd* dialog, int32_t controlId) {
 // --- CQFHierarchyViewerCollection
 
 CQFHierarchyViewerCollection::~CQFHierarchyViewerCollection() {
-    for (CQFHierarchyViewer* viewer : viewers_)
+    Clear();
+}
+
+void CQFHierarchyViewerCollection::Clear() {
+    std::vector<CQFHierarchyViewer*> viewers;
+    viewers.swap(viewers_);
+    for (CQFHierarchyViewer* viewer : viewers)
         delete viewer;
 }
 

@@ -163,6 +163,8 @@ public:
     CQFHierarchyViewerCollection& operator=(const CQFHierarchyViewerCollection&) = delete;
     void Add(CQFHierarchyViewer* viewer) { viewers_.push_back(viewer); }
     void DestroyAllWindows();
+    // Deletes every viewer and empties the list.
+    void Clear();
     void ForEach(void (CQFHierarchyViewer::*operation)());
     const std::vector<CQFHierarchyViewer*>& Viewers() const { return viewers_; }
 

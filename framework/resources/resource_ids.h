@@ -42,6 +42,15 @@
 #define IDC_FILE_STANDARD_CONTROLS 1119
 // --- end of the file dialogs
 
+// --- Main and child frames: the toolbar layout files' filter and titles, the question before the
+// user's database is replaced by its scratch copy, the easy-mode mark of child frame captions.
+#define IDS_TOOLBAR_LAYOUT_FILTER 2408
+#define IDS_TOOLBAR_LAYOUT_LOAD 2409
+#define IDS_TOOLBAR_LAYOUT_SAVE 2410
+#define IDS_SCRATCH_REPLACE 2424
+#define IDS_EASY_MODE_MARK 2430
+// --- end of the main and child frames
+
 // --- Numeric input: range messages of the numeric fields, the evaluator's messages (54003 and
 // 54004 are the profile section and key of the dot option, not translated), the unit names (first
 // and second text of each unit) and the keywords of the logical operators.
@@ -307,3 +316,38 @@
 #define IDB_BROWSER_FOLDER_MARK 3338
 #define IDB_BROWSER_FOLDER_MARK_SMALL 3339
 // --- end of the folder browser
+
+// --- Splash window: the texts drawn on the picture and the notice with its two check boxes.
+#define IDS_SPLASH_TEXT_COLOUR 2404
+#define IDS_SPLASH_VERSION_POSITION 2405
+#define IDS_SPLASH_NOTICE 2431
+#define IDS_SPLASH_NOTICE_BOX_POSITION 2432
+#define IDS_SPLASH_SECOND_BOX_POSITION 2433
+#define IDS_SPLASH_NOTICE_POSITION 2434
+#define IDS_SPLASH_NOTICE_BOX_TEXT 2435
+#define IDS_SPLASH_SECOND_BOX_TEXT 2436
+#define IDS_SPLASH_BUILD_POSITION 2437
+#define IDS_SPLASH_BUILD_TEXT 2438
+#define IDS_SPLASH_BANNER 2960
+#define IDS_SPLASH_FONT_FACE 23997
+#define IDS_SPLASH_FONT_SPEC 23998
+// --- end of the splash window
+
+// --- Database open and save dialogs: templates, their controls and the root names.
+#define IDD_DB_OBJECT_OPEN 2149
+#define IDD_DB_SAVE 2153
+#define IDD_DB_MATERIAL_OPEN 2208
+#define IDD_DB_HIERARCHY_OPEN 2230
+#define IDC_DB_BROWSE 2152
+#define IDC_DB_SAVE_NEW_FOLDER 2154
+#define IDC_DB_TREE 2167
+#define IDC_DB_LIST 2170
+#define IDC_DB_PREVIEW 2171
+#define IDC_DB_NAME 2180
+#define IDC_DB_ALTERNATIVE 2213
+#define IDC_DB_NEW_FOLDER 2231
+#define IDS_DB_TEXTURE_ROOT 2143
+#define IDS_DB_OBJECT_ROOT 2145
+#define IDS_DB_MATERIAL_ROOT 2207
+#define IDS_DB_HIERARCHY_ROOT 2229
+// --- end of the database dialogs

@@ -169,7 +169,7 @@ struct QFToolbarAddon {
     void* data = nullptr;
 };
 
-class CQFToolBarManager : public IQFToolBarManager, public CQFCleaner {
+class CQFToolBarManager : public IQFToolBarManager, public CQFCleaner, public CQFAppToolbarHost {
 public:
     CQFToolBarManager();
     virtual ~CQFToolBarManager();
@@ -183,7 +183,7 @@ public:
     virtual bool AttachToolbar(CQFToolbar* window, uint32_t id, uint32_t value1, uint32_t value2,
                                uint32_t dockingFlags);
     virtual bool EnableDockingAll(CFrameWnd* frame);
-    virtual void DockToolbars(CFrameWnd* frame);
+    void DockToolbars(CFrameWnd* frame) override;
     virtual bool GetControlPlacement(int32_t control, RECT* rect, CWnd** window);
     virtual bool GetCommandRect(uint32_t command, RECT* rect, CWnd** window);
     virtual bool SetCommandChecked(uint32_t command, bool checked);
@@ -192,7 +192,7 @@ public:
     virtual bool GetToolbarName(int index, CString* text);
     virtual bool ToolbarHasContent(int index);
     virtual bool HideUnavailableButtons(CQFToolbar* window, uint32_t id);
-    virtual void ResetLayouts();
+    void ResetLayouts() override;
     virtual bool SetCommandParameter(uint32_t command, int32_t value);
     virtual bool ShowCommand(uint32_t command, bool show);
     virtual bool SelectGroupCommand(int32_t group, uint32_t command);
@@ -231,14 +231,14 @@ public:
     virtual bool GetMenuName(int index, CString* text);
 
     // --- Configuration files (config_file.cpp)
-    virtual bool GetConfigFileName(CString* name);
-    virtual bool SaveConfiguration();
+    bool GetConfigFileName(CString* name) override;
+    bool SaveConfiguration() override;
     virtual bool WriteConfiguration(const char* fileName);
     virtual bool LoadConfiguration();
     virtual bool ReadConfiguration(const char* fileName);
-    virtual bool ReloadConfiguration(const char* fileName);
+    bool ReloadConfiguration(const char* fileName) override;
     virtual void ApplyVisibility();
-    virtual void ApplyMenuCustomisation();
+    void ApplyMenuCustomisation() override;
     virtual void SetAppBlock(const uint8_t* data, size_t size);
     virtual bool GetAppBlock(const uint8_t** data, size_t* size);
     virtual void ClearAppBlock();

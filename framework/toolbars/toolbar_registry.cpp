@@ -97,12 +97,14 @@ CQFToolBarManager::CQFToolBarManager() = default;
 CQFToolBarManager::~CQFToolBarManager() {
     CleanupBeforeExit();
     if (GetToolBarManager() == this) SetToolBarManager(nullptr);
+    if (GetAppToolbarHost() == this) SetAppToolbarHost(nullptr);
 }
 
 CQFToolBarManager* GetQFToolBarManager() {
     static CQFToolBarManager* manager = [] {
         auto* made = new CQFToolBarManager; // lives to process end, as the bars may ask it late
         SetToolBarManager(made);
+        SetAppToolbarHost(made);
         if (CQFWinApp* app = GetQFApp()) app->RegisterCleaner(made);
         return made;
     }();

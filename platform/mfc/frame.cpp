@@ -173,6 +173,10 @@ BOOL CDocument::OnNewDocument() {
 }
 
 // A document nobody shows any more goes, unless it is told to stay.
+BOOL CDocument::CanCloseFrame(CFrameWnd*) {
+    return TRUE;
+}
+
 void CDocument::OnChangedViewList() {
     if (m_views.empty() && m_bAutoDelete)
         delete this;

@@ -98,6 +98,8 @@ public:
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
     virtual void OnChangedViewList();
+    // Whether the frame may close while it shows the document; the base agrees.
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
 
     class CDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bAutoDelete = TRUE;
@@ -198,6 +200,8 @@ public:
     virtual CWnd* GetMessageBar();
     UINT m_nIDTracking = 0;
     UINT m_nIDLastMessage = 0;
+    // The frame's help context (its resource id, or what its template gives).
+    UINT m_nIDHelp = 0;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 

@@ -280,6 +280,12 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
                         nullptr, pContext))
         return FALSE;
     client->Activate(m_hWnd);
+    // A child made maximised (PreCreateWindow may ask for it) fills the client as a maximised one.
+    const LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
+    if (style & WS_MAXIMIZE) {
+        SetWindowLongA(m_hWnd, GWL_STYLE, style & ~WS_MAXIMIZE);
+        client->Maximize(m_hWnd);
+    }
     return TRUE;
 }
 

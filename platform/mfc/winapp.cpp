@@ -308,6 +308,10 @@ BOOL CWinApp::SaveAllModified() {
 
 void CWinApp::CloseAllDocuments(BOOL) {}
 
+void CWinApp::HideApplication() {
+    if (m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != nullptr) m_pMainWnd->ShowWindow(SW_HIDE);
+}
+
 void CWinApp::WinHelp(DWORD_PTR, UINT) {}
 
 void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {

@@ -90,6 +90,8 @@ public:
     int ExitInstance() override;
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
+    // Hides the main window (before its documents close).
+    virtual void HideApplication();
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = 0x0001);
     virtual void AddToRecentFileList(LPCSTR lpszPathName);
 

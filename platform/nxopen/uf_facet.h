@@ -19,6 +19,9 @@ typedef struct UF_FACET_parameters_s {
     logical specify_parameters;
     logical specify_view_direction;
     logical silh_view_direction;
+    // Keep the face of each facet, so that UF_FACET_ask_face_id_of_solid_face and
+    // UF_FACET_cycle_facets_in_face can answer.
+    logical store_face_tags;
 } UF_FACET_parameters_t, *UF_FACET_parameters_p_t;
 
 #define UF_FACET_NULL_FACET_ID (-1)
@@ -26,8 +29,10 @@ typedef struct UF_FACET_parameters_s {
 extern "C" {
 
 int UF_FACET_ask_default_parameters(UF_FACET_parameters_p_t parameters);
-// A faceted model (object type 139) of the solid; parameters may be NULL for the defaults.
+// A faceted model (object type 139) of the solid, or of the body of a face; parameters may be NULL
+// for the defaults (face tags not stored).
 int UF_FACET_facet_solid(tag_t solid, UF_FACET_parameters_p_t parameters, tag_t* model);
+// The models of the solid (for a face: of its body), oldest first.
 int UF_FACET_ask_models_of_solid(tag_t solid, int* count, tag_t** models);
 int UF_FACET_disassoc_from_solid(tag_t model);
 int UF_FACET_ask_available_solid(tag_t model, tag_t* solid);

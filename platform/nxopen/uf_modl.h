@@ -140,6 +140,9 @@ int UF_MODL_ask_feat_edges(tag_t feature, uf_list_p_t* edges);
 int UF_MODL_ask_face_feats(tag_t face, uf_list_p_t* features);
 int UF_MODL_ask_edge_feats(tag_t edge, uf_list_p_t* features);
 int UF_MODL_ask_object_feat(tag_t object, tag_t* feature);
+// The objects a feature made: its datum plane or axis, a datum coordinate system's coordinate
+// system, the body a creating feature made (allocated, UF_free; null when none).
+int UF_MODL_ask_feat_object(tag_t feature, int* count, tag_t** objects);
 // A datum axis's origin and unit direction; a datum plane's origin and unit normal.
 int UF_MODL_ask_datum_axis_parms(tag_t datum_axis, double origin[3], double direction[3]);
 int UF_MODL_ask_datum_plane(tag_t datum_plane, double origin[3], double normal[3]);

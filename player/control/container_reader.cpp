@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace player {
 
@@ -57,7 +58,7 @@ bool ContainerReader::EnsureSpace(size_t needed) {
     return true;
 }
 
-bool ContainerReader::Unpack(std::span<const BYTE> bytes) {
+bool ContainerReader::Unpack(std::span<const BYTE> bytes, std::span<const BYTE>* left) {
     const size_t limit = bodySize_ ? bodySize_ : kContainerBodyHeaderSize;
     if (!compressed_) {
         const size_t take = std::min(bytes.size(), limit - std::min(limit, unpacked_));
@@ -66,10 +67,7 @@ bool ContainerReader::Unpack(std::span<const BYTE> bytes) {
             std::memcpy(body_.data() + unpacked_, bytes.data(), take);
             unpacked_ += take;
         }
-        if (bodySize_ && unpacked_ >= bodySize_)
-            pendingInput_.clear();
-        else
-            pendingInput_.assign(bytes.begin() + static_cast<ptrdiff_t>(take), bytes.end());
+        *left = bodySize_ && unpacked_ >= bodySize_ ? std::span<const BYTE>() : bytes.subspan(take);
         return true;
     }
     if (!inflater_) {
@@ -98,10 +96,8 @@ bool ContainerReader::Unpack(std::span<const BYTE> bytes) {
     }
     // Input left while only the body's first 40 bytes fit waits for the body proper; bytes after
     // a whole body are not the container's.
-    if (bodySize_ && unpacked_ >= bodySize_)
-        pendingInput_.clear();
-    else
-        pendingInput_.assign(z.next_in, z.next_in + z.avail_in);
+    *left = bodySize_ && unpacked_ >= bodySize_ ? std::span<const BYTE>()
+                                                : std::span<const BYTE>(z.next_in, z.avail_in);
     return true;
 }
 
@@ -140,15 +136,18 @@ ContainerReader::Result ContainerReader::Feed(std::span<const BYTE> bytes) {
         bytes = input;
     }
     const bool sizeKnown = bodySize_ != 0;
-    if ((!bytes.empty() || compressed_) && !Unpack(bytes)) return Fail();
+    // What the body could not take yet; it stays in the caller's bytes until Feed returns, so
+    // it is copied only when it has to wait for the next call.
+    std::span<const BYTE> left;
+    if ((!bytes.empty() || compressed_) && !Unpack(bytes, &left)) return Fail();
     Result r = Advance();
     // Once the body header announced the size, what was held back goes in.
     if (r == Result::More && !sizeKnown && bodySize_) {
-        std::vector<BYTE> again;
-        again.swap(pendingInput_);
-        if (!Unpack(again)) return Fail();
+        const std::span<const BYTE> again = std::exchange(left, {});
+        if (!Unpack(again, &left)) return Fail();
         r = Advance();
     }
+    pendingInput_.assign(left.begin(), left.end());
     return r;
 }
 

@@ -90,7 +90,8 @@ public:
     uint32_t BodySize() const { return bodySize_; }
 
 private:
-    bool Unpack(std::span<const BYTE> bytes);
+    // Unpacks into the body what it can take; left: the rest of bytes (empty once the body is whole).
+    bool Unpack(std::span<const BYTE> bytes, std::span<const BYTE>* left);
     Result Advance();
     bool EnsureSpace(size_t needed);
     uint32_t U32At(size_t at) const;

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -101,6 +102,14 @@ std::vector<StoredTexture> ReadStoredTextureIndex(std::span<const BYTE> bytes);
 // when nothing is left, so it always names a file inside the object folder.
 std::string AutoSaveFileName(const std::string& objectUrl);
 
+// Reads the sub-animations of the object's model into the record (count, range over all clips,
+// frame rate); false when the object has no model or the model no animation.
+bool SetUpAnimationRecord(Object_* object, AnimationState& state);
+
+// The tooltip's size for a text: measured in the default GUI font from 80 pixels wide, broken at
+// words unless the text breaks its own lines.
+SIZE MeasureToolTipText(const std::string& text);
+
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
     CPreviewCtrl();
@@ -179,10 +188,12 @@ public:
     // Whether an object download still fills the entry (DeleteAllObjects keeps it); the loading
     // work answers for its downloads.
     bool EntryBeingLoaded(int32_t id) const { return false; }
-    // Starts the download of the stored object URL into the current entry.
-    void StartObjectLoad();
+    // Starts the download of the stored object URL into the entry.
+    void StartObjectLoad(int32_t entry);
     // The pending ObjectURL load: a new entry for it and its download started.
     void StartPendingLoad();
+    // The pending load once the control has started and while no object is displayed; 1 always.
+    int StartPendingObjectDownload();
     bool DownloadsRunning() const;
     // Message 1099 restarts a download at its next address; true when handled.
     bool OnDownloadMessage(UINT message, LPARAM lParam);
@@ -198,8 +209,8 @@ public:
     void HandleChunk(const ModelDataRecord& record, int32_t index);
     // The click-animation word of the host part under the pointer; -1 for none.
     int32_t ClickAnimationUnderPointer();
-    // The animation set-up of a host object (animation work).
-    void SetUpObjectAnimation(int32_t index) {}
+    // The animation record of a host object (its place in the host list) set up from its model.
+    void SetUpObjectAnimation(int32_t index);
     // The shadow calculation (shadows.cpp): the scene's shadows computed anew (with update, the
     // shadows that exist are kept); false when the control window is gone afterwards.
     bool CalculateShadows(bool update);
@@ -212,6 +223,9 @@ public:
     void UpdateScrollBars();
     // Shows or hides the animation buttons and slider for the current object.
     void UpdateAnimationControls();
+    // The shown animation controls set to the current object's animation: the slider enabled at
+    // its time, play and stop as it plays or not.
+    void SyncAnimationControls();
     // Command 32779: HideControls to its opposite through its own put.
     void ToggleControlBars();
     // The download panel (also the idle panel while nothing is loaded) into the context.
@@ -278,8 +292,13 @@ public:
     // Renders the scene into the control window through the engine.
     void RenderFrame(HDC dc);
     // Drawing into another context (printing.cpp): a printer, a metafile or a context without a
-    // window. The picture needs stretching and large bitmaps, else the page says it cannot print.
-    void DrawForPrinting(HDC dc, const RECT& bounds);
+    // window. The picture needs stretching and large bitmaps, else the page says it cannot print;
+    // it is rendered at 1 / scale of the bounds' pixels each way and stretched over them (the
+    // control's own printing 2, a container drawing into its target context 4).
+    void DrawForPrinting(HDC dc, const RECT& bounds, int scale);
+    static constexpr int kOwnPrintScale = 2, kContainerPrintScale = 4;
+    // The pixel size of the last printed picture (0 x 0 before any).
+    SIZE PrintedPictureSize() const { return printedPicture_; }
     static bool CanPrintPicture(HDC dc);
     bool Printing() const { return printing_; }
     // The magnifier (magnifier.cpp): a lens over the scene around the pointer, the scene under it
@@ -676,8 +695,56 @@ public:
     void SetupObjectAnimation(int32_t entry);
     // Starts sub-animation `sub` of the entry's object; false when it has none of that number.
     bool StartEntrySubAnimation(int32_t entry, LONG sub, bool repeat);
+    // The start of a sub-animation on an animation record (animation.cpp): the clip's range from
+    // now, the buttons when it is the current object's (index: the entry, or the render-list part
+    // without a table), AnimationStarted with that index current.
+    bool StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
+                                 bool repeat);
     const SnapParameters& Snap() const { return snap_; }
     bool AnimationsRunning() const { return animationsRunning_; }
+
+    // Animations of the render list (animation.cpp). Each drawn part has an animation record:
+    // its object-table entry's, or for a host's object a record of its own.
+    AnimationState* PartAnimation(size_t part);
+    // The index of the first render-list part whose record has an animation; -1 when none.
+    int32_t FirstAnimatedPart();
+    // The render-list part showing the entry's object; -1 when it is not drawn.
+    int32_t PartOfEntry(int32_t entry);
+    // Plays the part's whole animation (false when it has none) or stops it (false only for an
+    // index outside the render list), with the buttons, events and notification that follow.
+    bool StartPartAnimation(int32_t part);
+    bool StopPartAnimation(int32_t part);
+    // One step of the running animations at the control's clock: the times move on, a finished
+    // one stops (or restarts with repeat) and the slider follows the current object.
+    void StepAnimations();
+    // Automatic rotation (SpinPhi, SpinPsi; not while walking): the angles the speeds reached
+    // since the count started, which the first step starts.
+    void StepRotation();
+    bool Rotating() const;
+    // The records' times given to their engine objects before a frame.
+    void ApplyAnimationTimes();
+    // The play and stop buttons as a playing (or stopped) animation of the current object shows
+    // them.
+    void SetAnimationButtons(bool playing);
+    // The slider at the current object's place in its animation.
+    void UpdateAnimationSlider();
+    HRESULT STDMETHODCALLTYPE StartAnimation() override;
+    // The tooltip (tooltip.cpp): the hover text beside the pointer in a popup of its own.
+    // Shows it when there is hover text and the pointer is over the control's client area.
+    void ShowToolTip();
+    // Hides it and forgets the hover text and its place.
+    void HideToolTip();
+    // After the subobject under the pointer changed: the tooltip comes after TooltipTimeout
+    // milliseconds (at once when one was shown), never with -1.
+    void StartToolTipTimer(bool tooltipWasShown);
+    bool ToolTipShown() const { return tooltipShown_; }
+    HWND ToolTipWindow() const { return tooltipWindow_; }
+    static constexpr UINT_PTR kTimerToolTip = 33;
+    // While a script's drag-in move runs the pointer tracking stands still.
+    bool DragInActive() const { return dragInActive_; }
+    static constexpr UINT_PTR kTimerRepaint = 50;
+    static constexpr UINT kRepaintPeriod = 5;
+    static constexpr WORD kCommandWholeAnimation = 28000, kLastAnimationCommand = 28256;
 
     // Folders, thumbnails, context callbacks and small services (further_members.cpp).
     HRESULT STDMETHODCALLTYPE BrowseForTexturePath() override;
@@ -717,7 +784,34 @@ public:
     using ControlCore::InitNew;
     HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;
     // The shown objects as an object stream file (replacing the target only when complete).
-    bool WriteShownObjectsAsP3D(const std::string& target);
+    // combineTextures is the save operation's; an object stream shares every texture by name
+    // anyway, so it writes the same file either way.
+    bool WriteShownObjectsAsP3D(const std::string& target, bool combineTextures);
+    // Writes the cached texture of that name as a BMP file unless the file exists; false when
+    // nothing was written.
+    bool ExportCachedTexture(const std::string& name, const std::string& file);
+    // A new entry showing the model (no placement), the name as its address; its index, -1 when
+    // the engine refuses the object.
+    int32_t AddEntryForModel(const std::string& name, Model_* model, bool turned);
+
+    // Display helpers (display_helpers.cpp).
+    // Every entry's object drawn with one half-transparent two-sided material, its own materials
+    // saved first; the highlighted subobject of the current entry keeps its materials.
+    void MakeAllTransparent();
+    // The saved materials back into the objects (the highlighted ones are theirs already).
+    void RestoreSavedMaterials();
+    // The frame statistics: restarted ("-") while on, the host's text cleared while off; nothing
+    // without a status callback.
+    void ResetFrameStatistics();
+    // Key F9 with a status callback: the statistics on or off, and reset.
+    void ToggleFrameStatistics();
+    // The triangle and subset counts of a model taken over, for the statistics text.
+    void UpdateModelStatistics(Model_* model);
+    // After each frame: counts it and, every 2.5 s, sends the host the rate.
+    void CountFrameStatistics();
+    bool FrameStatisticsOn() const { return frameStatisticsOn_; }
+    // The text shown for the subobject under the pointer (the tooltip's).
+    const std::optional<std::string>& HoverText() const { return hoverText_; }
 
 protected:
     void* FindInterfacePointer(REFIID riid) override;
@@ -748,7 +842,7 @@ private:
     // The render request of the frames, made once.
     void PrepareRequest();
     // Renders the host's scene tile by tile into the bounds; false when it could not.
-    bool PrintScene(HDC dc, const RECT& bounds);
+    bool PrintScene(HDC dc, const RECT& bounds, int scale);
     // The degraded mark at the client's top right, 3 pixels in.
     void DrawDegradedMark(HDC dc);
     // This frame's lens (one reference for the caller); null when the magnifier is off, the
@@ -758,6 +852,12 @@ private:
     // The window's commands (WM_COMMAND); true when handled.
     bool OnCommand(WORD command, WORD code, LRESULT& result);
     static constexpr WORD kCommandStartAnimation = 58006, kCommandStopAnimation = 58007;
+    // Commands 28000 to 28256: the current object's whole animation or sub-animation n - 28001,
+    // or stopping the one that plays.
+    void AnimationCommand(WORD command);
+    // Whether a record is the current object's (its entry, else the first animated part).
+    bool IsCurrentPart(int32_t part);
+    void RecomputeAnimationsRunning();
     // An arrow key's turn: one property change, the view notification, the container told.
     void TurnByKey(float phi, float psi, DISPID dispid);
     void ReadLanguage();
@@ -780,9 +880,6 @@ private:
     HRESULT PutAngles(float phi, float psi, DISPID dispid); // degrees
     // The animation state CurrentTime and AnimSpeed act on; null when there is none.
     AnimationState* CurrentAnimation();
-    // The index of the first animated displayed entry; -1 when none (the render list is the
-    // loading work's: until then nothing is displayed).
-    int32_t FirstAnimatedPart() const { return -1; }
     HRESULT ReportLanguageError();
 
     bool HoldCommandTarget();
@@ -900,6 +997,8 @@ private:
     // The host's per-object records (44 bytes; the float at byte 16 starts at 1), parallel to
     // hostObjects_.
     struct HostObjectRecord {
+        int32_t entry = -1;       // the object-table entry drawn, -1 for a host's object
+        AnimationState animation; // a host object's own record (speed 1)
         int32_t words[4] = {};
         float scale = 1.0f;
         int32_t rest[6] = {};
@@ -946,6 +1045,7 @@ private:
     double shadowProgressSeconds_ = 0;
     uint64_t shadowProgressCalls_ = 0;
     bool printing_ = false;
+    SIZE printedPicture_{0, 0};
     bool lastFrameDegraded_ = false;
     bool magnifierShown_ = false;
     float magnifierZoom_ = 2.0f;
@@ -1031,6 +1131,8 @@ private:
     POINT tooltipAt_{0, 0};
     bool tooltipShown_ = false;
     HWND tooltipWindow_ = nullptr;
+    void DestroyToolTipWindow();
+    bool dragInActive_ = false; // set by the script's drag-in while its move runs
     SnapParameters snap_;
     bool animationsRunning_ = false;
     bool animationControlsShown_ = false;
@@ -1049,6 +1151,15 @@ private:
     std::shared_ptr<ThumbnailJob> thumbnail_;
     bool objectConstructorHandedOut_ = false;
     bool texturesChanged_ = false;
+    // The material slots of the highlighted subobject, which the transparent display leaves.
+    std::vector<int32_t> highlightMaterials_;
+    // The text shown for the subobject under the pointer: the name a sink gave, else its name in
+    // the control's language; none without either.
+    std::optional<std::string> hoverText_;
+    bool frameStatisticsOn_ = false;
+    DWORD statisticsStartTick_ = 0;
+    uint32_t statisticsFrames_ = 0;
+    uint32_t modelTriangles_ = 0, modelSubsets_ = 0;
 };
 
 } // namespace player

@@ -272,8 +272,8 @@ void CPreviewCtrl::CreateChildControls(const RECT& rect) {
 }
 
 bool CPreviewCtrl::CurrentObjectAnimated() {
-    const ObjectEntry* entry = objects_.Find(objects_.current);
-    return entry && entry->animation.hasAnimation;
+    const AnimationState* state = CurrentAnimation();
+    return state && state->hasAnimation;
 }
 
 void CPreviewCtrl::LayoutControlBars(const RECT& client) {
@@ -421,10 +421,9 @@ bool CPreviewCtrl::OnControlBarMessage(UINT message, WPARAM wParam, LPARAM lPara
         HWND from = reinterpret_cast<HWND>(lParam);
         if (!from) return false;
         if (from == children_.slider && message == WM_HSCROLL) {
-            ObjectEntry* entry = objects_.Find(objects_.current);
-            if (entry && entry->animation.hasAnimation) {
+            if (AnimationState* state = CurrentAnimation(); state && state->hasAnimation) {
                 const auto p = static_cast<float>(SendMessageA(from, TBM_GETPOS, 0, 0));
-                AnimationState& a = entry->animation;
+                AnimationState& a = *state;
                 a.currentTime = a.startTime + (a.endTime - a.startTime) * p / 100.0f;
                 Redraw();
             }
@@ -475,10 +474,9 @@ void CPreviewCtrl::RepeatCommand(int action) {
 
 void CPreviewCtrl::UpdateAnimationControls() {
     if (!m_hWnd || hideControls_) return;
+    // The layout shows the row for an animated current object and hides it otherwise.
+    RelayOut();
     if (CurrentObjectAnimated()) {
-        RECT client{};
-        GetClientRect(m_hWnd, &client);
-        LayoutControlBars(client);
         for (HWND child : {children_.startAnimation, children_.slider})
             if (child) EnableWindow(child, TRUE);
         if (children_.stopAnimation) EnableWindow(children_.stopAnimation, FALSE);
@@ -490,6 +488,13 @@ void CPreviewCtrl::UpdateAnimationControls() {
             EnableWindow(child, FALSE);
             ShowWindow(child, SW_HIDE);
         }
+}
+
+void CPreviewCtrl::SyncAnimationControls() {
+    if (!m_hWnd || hideControls_ || !CurrentObjectAnimated()) return;
+    if (children_.slider) EnableWindow(children_.slider, TRUE);
+    SetAnimationButtons(CurrentAnimation()->playing);
+    UpdateAnimationSlider();
 }
 
 void CPreviewCtrl::ToggleControlBars() {
@@ -596,7 +601,8 @@ HRESULT CPreviewCtrl::Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETD
                            ViewContinueProc continueFunction, ULONG_PTR continueValue) {
     if (!startFailed_ && !noDirect3D_ && (!objectUrl_.empty() || !hostObjects_.empty())) {
         if (targetDC && targetDC == drawDC && bounds) {
-            DrawForPrinting(drawDC, RECT{bounds->left, bounds->top, bounds->right, bounds->bottom});
+            DrawForPrinting(drawDC, RECT{bounds->left, bounds->top, bounds->right, bounds->bottom},
+                            kContainerPrintScale);
             return S_OK;
         }
         return ControlCore::Draw(aspect, index, aspectInfo, targetDevice, targetDC, drawDC, bounds,

@@ -140,10 +140,14 @@ void ControlDownloadsDeleter::operator()(ControlDownloads* downloads) const {
     downloads->Orphan();
 }
 
-void CPreviewCtrl::StartObjectLoad() {
+int CPreviewCtrl::StartPendingObjectDownload() {
+    if (started_ && loadPending_ && !objectDisplayed_) StartPendingLoad();
+    return 1;
+}
+
+void CPreviewCtrl::StartObjectLoad(int32_t entry) {
     if (objectUrl_.empty()) return;
     if (!downloads_) downloads_.reset(new ControlDownloads(*this));
-    int32_t entry = objects_.current >= 0 ? objects_.current : 0;
     auto* download = new CAsyncDownload(downloads_.get());
     download->kind = kDownloadMainObject;
     download->fileName = objectUrl_;

@@ -3,6 +3,7 @@
 
 #include "player/control/container_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace player {
@@ -83,12 +84,23 @@ HRESULT ReadLengthPrefixedObject(IStream* stream, std::vector<BYTE>* data) {
     // The length comes from the stream: no more than a container may hold.
     if (length > kContainerBodyCap) return E_FAIL;
     data->clear();
-    BYTE buffer[64 * 1024];
+    // Room for what the stream can still give at once (a stream that tells its size and place);
+    // otherwise, and beyond that, the buffer grows with the bytes read, so a length the stream
+    // does not back allocates nothing big.
+    STATSTG stat{};
+    LARGE_INTEGER none{};
+    ULARGE_INTEGER at{};
+    if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
+        SUCCEEDED(stream->Seek(none, STREAM_SEEK_CUR, &at)) && stat.cbSize.QuadPart >= at.QuadPart)
+        data->reserve(static_cast<size_t>(std::min<uint64_t>(length, stat.cbSize.QuadPart - at.QuadPart)));
+    constexpr size_t kStep = 64 * 1024;
     while (data->size() < length) {
-        const ULONG part = static_cast<ULONG>(std::min<size_t>(length - data->size(), sizeof buffer));
-        if (HRESULT hr = ReadUpTo(stream, buffer, part, &got); FAILED(hr)) return hr;
+        const size_t done = data->size();
+        const ULONG part =
+            static_cast<ULONG>(std::min<size_t>(length - done, std::max(kStep, data->capacity() - done)));
+        data->resize(done + part);
+        if (HRESULT hr = ReadUpTo(stream, data->data() + done, part, &got); FAILED(hr)) return hr;
         if (got != part) return STG_E_READFAULT;
-        data->insert(data->end(), buffer, buffer + part);
     }
     return S_OK;
 }

@@ -326,4 +326,19 @@ void CPreviewCtrl::ReadDocumentFolder() {
     documentFolder_ = folder;
 }
 
+// --- Entries for models
+
+int32_t CPreviewCtrl::AddEntryForModel(const std::string& name, Model_* model, bool /*turned*/) {
+    // The object takes the model's own placement: the turn of a turned model is the model's flag.
+    Object_* object = nullptr;
+    if (!model || FAILED(CreateObject(model, &object, nullptr)) || !object) return -1;
+    const int32_t id = objects_.Allocate();
+    ObjectEntry* entry = objects_.Find(id);
+    entry->url = name;
+    entry->object = object;
+    entry->visible = true;
+    objects_.renderListStale = true;
+    return id;
+}
+
 } // namespace player

@@ -63,6 +63,11 @@ HRESULT HostInterface::SetObjects(Object_* const* objects, LONG count, BOOL* don
     return SetObjectsEx(objects, count, 0, done);
 }
 
+HRESULT HostInterface::ShowToolTip() {
+    control_.ShowToolTip();
+    return S_OK;
+}
+
 HRESULT HostInterface::Invalidate() {
     if (control_.m_hWnd && !control_.drawingSuspended_) InvalidateRect(control_.m_hWnd, nullptr, FALSE);
     return S_OK;

@@ -59,7 +59,7 @@ public:
     HRESULT STDMETHODCALLTYPE RenderToBitmap(GpBitmap**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ReleaseTexture(Texture_* texture) override;
     HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_*, GpBitmap**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ShowToolTip() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ShowToolTip() override;
     HRESULT STDMETHODCALLTYPE SetHostValue(LONG value) override;
     HRESULT STDMETHODCALLTYPE GetEngineValues(LONG*, LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ForwardMouseWheel(UINT, WPARAM, LPARAM) override { return E_NOTIMPL; }

@@ -55,6 +55,10 @@ bool CPreviewCtrl::KeyDown(UINT key) {
         viewSetByHost_ = false;
         FitView(true);
         return true;
+    case VK_F9:
+        if (!statusCallback_) return false;
+        ToggleFrameStatistics();
+        return true;
     case '0':
         ToggleLights(-1);
         return true;

@@ -131,6 +131,7 @@ public:
             return;
         }
         load_.model = model;
+        c_.UpdateModelStatistics(model);
         ObjectEntry* entry = c_.objects_.Find(load_.entry);
         if (!entry) {
             QVReleaseObject(&object);
@@ -145,6 +146,7 @@ public:
         if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
         c_.objectDisplayed_ = true;
         if (c_.objects_.current < 0) c_.objects_.current = 0;
+        c_.UpdateAnimationControls();
         if (!load_.address.empty()) {
             QVObjectAddRef(object);
             Caches().objects.Add(load_.address, object);
@@ -401,18 +403,23 @@ void CPreviewCtrl::RebuildRenderList() {
     ReleaseHostObjects();
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
+    // Each drawn object keeps its entry, whose animation record the part plays.
+    std::vector<int32_t> entries;
     for (int32_t id = 0; id < objects_.Count(); ++id) {
         const ObjectEntry* e = objects_.Find(id);
         if (!e || e->parent >= 0 || !e->visible) continue;
         if (e->group) {
-            objects_.CollectGroupObjectsPlaced(id, identity, hostObjects_, nullptr);
+            objects_.CollectGroupObjectsPlaced(id, identity, hostObjects_, &entries);
         } else if (e->object) {
             hostObjects_.push_back(e->object);
+            entries.push_back(id);
         }
     }
     for (Object_* object : hostObjects_)
         QVObjectAddRef(object);
     hostRecords_.assign(hostObjects_.size(), HostObjectRecord{});
+    for (size_t part = 0; part < hostRecords_.size() && part < entries.size(); ++part)
+        hostRecords_[part].entry = entries[part];
     // The first geometry sets the scene up.
     if (wasEmpty && !hostObjects_.empty()) sceneSetUp_ = false;
 }
@@ -544,6 +551,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     if (!load.model) {
         Model_* model = nullptr;
         if (SUCCEEDED(ObjectGetModel(objects.front(), &model))) load.model = model;
+        UpdateModelStatistics(model);
     }
     auto place = [](ObjectEntry& e, Object_* object) {
         if (e.object) QVReleaseObject(&e.object);
@@ -581,6 +589,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
             SetupObjectAnimation(child);
     else
         SetupObjectAnimation(load.entry);
+    UpdateAnimationControls();
     if (complete && !load.loaded) {
         load.loaded = true;
         const int32_t saved = objects_.eventObject;
@@ -666,6 +675,7 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
     if (FAILED(LoadModelWithOptions(file.c_str(), 1, 1, &model)) || !model) return -1;
     Object_* object = nullptr;
     const HRESULT hr = CreateObject(model, &object, nullptr);
+    UpdateModelStatistics(model);
     QVReleaseModel(&model);
     if (FAILED(hr) || !object) return -1;
     if (entry < 0) entry = objects_.Allocate();
@@ -682,6 +692,7 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
     objectDisplayed_ = true;
     if (objects_.current < 0) objects_.current = 0;
     SetupObjectAnimation(entry);
+    UpdateAnimationControls();
     LoadRecord record;
     record.entry = entry;
     FireObjectLoaded(record);

@@ -125,21 +125,7 @@ HRESULT CPreviewCtrl::GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT 
 
 void CPreviewCtrl::SetupObjectAnimation(int32_t id) {
     ObjectEntry* entry = objects_.Find(id);
-    if (!entry) return;
-    AnimationState& state = entry->animation;
-    state.subAnimationCount = 0;
-    const ModelRef model(entry->object);
-    const std::vector<AnimationClip>* clips = model.Clips();
-    if (!clips) return;
-    if (!clips->empty()) {
-        state.subAnimationCount = static_cast<int32_t>(clips->size());
-        state.currentTime = 0;
-        state.hasAnimation = true;
-        state.frameRate = model.Animation()->frameRate;
-        FindSpanningSubAnimation(
-            clips->size(), [&](size_t i) { return std::pair((*clips)[i].start, (*clips)[i].end); },
-            &state.startTime, &state.endTime);
-    }
+    if (!entry || !SetUpAnimationRecord(entry->object, entry->animation)) return;
     // The animation controls show while the current object is drawn.
     const bool wasShown = animationControlsShown_;
     animationControlsShown_ = false;
@@ -159,42 +145,15 @@ void CPreviewCtrl::SetupObjectAnimation(int32_t id) {
 
 bool CPreviewCtrl::StartEntrySubAnimation(int32_t id, LONG sub, bool repeat) {
     ObjectEntry* entry = objects_.Find(id);
-    if (!entry || !entry->object || sub < 0) return false;
-    std::string name;
-    {
-        const ModelRef model(entry->object);
-        const std::vector<AnimationClip>* clips = model.Clips();
-        if (!clips || static_cast<size_t>(sub) >= clips->size()) return false;
-        const AnimationClip& clip = (*clips)[static_cast<size_t>(sub)];
-        AnimationState& state = entry->animation;
-        state.currentTime = 0;
-        state.startTime = clip.start;
-        state.endTime = clip.end;
-        state.startTick = GetTickCount();
-        state.repeat = repeat;
-        state.playing = true;
-        name = clip.name;
-    }
-    animationsRunning_ = true;
-    if (autoStartState_ != 0) autoStartState_ = 2;
-    const int32_t saved = objects_.current;
-    objects_.current = id;
-    events_.Fire_AnimationStarted(sub, name, repeat);
-    objects_.current = saved;
-    if (drawingSuspended_ == 0) RequestViewChange();
-    return true;
+    if (!entry || !entry->object) return false;
+    return StartRecordSubAnimation(entry->object, entry->animation, id, sub, repeat);
 }
 
 HRESULT CPreviewCtrl::StopAnimation() {
     if (!StartUp()) return E_FAIL;
-    ObjectEntry* entry = objects_.Find(objects_.current);
+    const ObjectEntry* entry = objects_.Find(objects_.current);
     if (!entry || !entry->object) return S_OK;
-    RebuildRenderList();
-    if (std::find(hostObjects_.begin(), hostObjects_.end(), entry->object) == hostObjects_.end()) return S_OK;
-    entry->animation.playing = false;
-    animationsRunning_ = false;
-    for (int32_t id = 0; id < objects_.Count(); ++id)
-        if (const ObjectEntry* e = objects_.Find(id); e && e->animation.playing) animationsRunning_ = true;
+    StopPartAnimation(PartOfEntry(objects_.current));
     return S_OK;
 }
 

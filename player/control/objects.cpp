@@ -1,6 +1,7 @@
 #include "player/control/objects.h"
 
 #include "engine/render/model_entries.h"
+#include "engine/scene/material.h"
 
 #include <algorithm>
 
@@ -51,9 +52,16 @@ int32_t ObjectTable::Allocate() {
     return static_cast<int32_t>(index);
 }
 
+void ReleaseSavedMaterials(ObjectEntry& entry) {
+    for (Material_*& material : entry.savedMaterials)
+        if (material) QVReleaseMaterial(&material);
+    entry.savedMaterials.clear();
+}
+
 void ObjectTable::Free(int32_t id) {
     if (id < 0 || static_cast<size_t>(id) >= entries_.size()) return;
     ObjectEntry& entry = entries_[static_cast<size_t>(id)];
+    ReleaseSavedMaterials(entry);
     entry.url.clear();
     entry.linkUrl.clear();
     entry.userData.clear();

@@ -38,8 +38,14 @@ struct ObjectEntry {
     bool usesDefault = false;  // the engine object is borrowed from a default entry
     bool wanted = false;       // load the object when it becomes visible
     Object_* object = nullptr; // one reference, null until loaded
-    D3DXMATRIX placement;      // relative to the parent group
+    // While the all-transparent display is on: the object's materials before it (a reference
+    // each, null for an empty slot), given back when it goes off.
+    std::vector<Material_*> savedMaterials;
+    D3DXMATRIX placement; // relative to the parent group
 };
+
+// Releases the entry's saved materials.
+void ReleaseSavedMaterials(ObjectEntry& entry);
 
 // The world box of a null-terminated list of engine objects; from +1e35 and -1e35 when none
 // adds to it.

@@ -31,6 +31,7 @@ HRESULT CPreviewCtrl::TranslateAccelerator(LPMSG message) {
 
 HRESULT CPreviewCtrl::InPlaceDeactivate() {
     // Unsaved changes reach the container's data sinks before the window goes.
+    if (m_hWnd) HideToolTip();
     if (m_hWnd && IsDirty() == S_OK) SendOnDataChange(0);
     return ControlCore::InPlaceDeactivate();
 }

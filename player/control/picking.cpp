@@ -1,5 +1,6 @@
 // What lies under a point: the pick members scripts call, the last picked point in world, model
 // and group coordinates, and the pointer tracking that keeps the subobject under the mouse current.
+#include "engine/render/model_entries.h"
 #include "engine/render/render_request.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/material.h"
@@ -108,6 +109,7 @@ HRESULT CPreviewCtrl::GetLastPickedPositionZ(wq5CoordinateTypes whichCoordinateS
 }
 
 void CPreviewCtrl::TrackPointer(POINT client) {
+    if (dragInActive_) return;
     RebuildRenderList();
     if (hostObjects_.empty() || !engineView_ || !backBuffer_ || !request_) return;
     POINT screen = client;
@@ -116,12 +118,15 @@ void CPreviewCtrl::TrackPointer(POINT client) {
     request_->view = engineView_;
     const Hit hit = PickList(request_, hostObjects_, screen, false);
     if (hit.hit) lastPicked_ = hit.point;
-    // The engine keeps no subset table beside the parts: the part stands for the subobject, and
-    // the material and texture indexes carry the part as -(part) - 2.
-    const int32_t subobject = hit.hit ? hit.part : -1;
+    // The part's subset gives the subobject; without one the part stands for it.
+    int32_t subobject = -1;
+    Object_* picked = nullptr;
     int32_t entry = -1;
     if (hit.hit) {
-        Object_* picked = hostObjects_[static_cast<size_t>(hit.object)];
+        picked = hostObjects_[static_cast<size_t>(hit.object)];
+        int32_t material = -1, texture = -1;
+        if (FAILED(ObjectGetSubsetInfo(picked, hit.part, &subobject, &material, &texture)))
+            subobject = hit.part;
         entry = hit.object; // the render-list index when there is no table
         for (int32_t id = 0; id < objects_.Count(); ++id)
             if (const ObjectEntry* e = objects_.Find(id); e && !e->group && e->object == picked) {
@@ -141,15 +146,42 @@ void CPreviewCtrl::TrackPointer(POINT client) {
         tooltipAt_ = client;
         return;
     }
+    // A new subobject: the tooltip of the old one goes.
+    const bool tooltipWasShown = tooltipShown_;
+    if (tooltipWasShown) HideToolTip();
     tooltipAt_ = client;
     currentPick_[0] = entry;
     currentPick_[1] = subobject;
     objects_.underMouse = entry;
-    std::string display;
+    // Nothing under the pointer fires nothing, and leaves no hover text for a later tooltip.
+    if (entry < 0) {
+        hoverText_.reset();
+        return;
+    }
     const int32_t saved = objects_.eventObject;
-    objects_.eventObject = entry;
-    events_.Fire_SubObjectPicked(subobject, std::string(), std::string(), &display);
+    std::string display;
+    if (subobject < 0) {
+        hoverText_.reset();
+        objects_.eventObject = -1;
+        events_.Fire_SubObjectPicked(-1, std::string(), std::string(), &display);
+    } else {
+        // The names of the subobject: the database's ("XY") and the control's language.
+        std::string local, database;
+        if (picked && picked->model) {
+            ModelGetPartName(picked->model, subobject, "XY", &database);
+            ModelGetPartName(picked->model, subobject, language_.c_str(), &local);
+        }
+        objects_.eventObject = entry;
+        events_.Fire_SubObjectPicked(subobject, local, database, &display);
+        if (!display.empty())
+            hoverText_ = display;
+        else if (!local.empty())
+            hoverText_ = local;
+        else
+            hoverText_.reset();
+    }
     objects_.eventObject = saved;
+    StartToolTipTimer(tooltipWasShown);
 }
 
 } // namespace player

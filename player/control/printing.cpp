@@ -52,7 +52,7 @@ bool CPreviewCtrl::CanPrintPicture(HDC dc) {
     return (caps & RC_STRETCHBLT) && (caps & RC_BITMAP64);
 }
 
-void CPreviewCtrl::DrawForPrinting(HDC dc, const RECT& bounds) {
+void CPreviewCtrl::DrawForPrinting(HDC dc, const RECT& bounds, int scale) {
     const bool hasObject = !objectUrl_.empty() || !hostObjects_.empty() || objects_.Count() > 0;
     if (!hasObject) {
         // The panel's picture, centred on the white page.
@@ -70,7 +70,7 @@ void CPreviewCtrl::DrawForPrinting(HDC dc, const RECT& bounds) {
         }
         return;
     }
-    if (!CanPrintPicture(dc) || !PrintScene(dc, bounds)) {
+    if (!CanPrintPicture(dc) || !PrintScene(dc, bounds, scale)) {
         FillWhite(dc, bounds);
         RECT text = bounds;
         SetTextColor(dc, RGB(0, 0, 0));
@@ -80,9 +80,15 @@ void CPreviewCtrl::DrawForPrinting(HDC dc, const RECT& bounds) {
     }
 }
 
-bool CPreviewCtrl::PrintScene(HDC dc, const RECT& bounds) {
-    const int targetWidth = bounds.right - bounds.left, targetHeight = bounds.bottom - bounds.top;
-    if (targetWidth <= 0 || targetHeight <= 0 || !m_hWnd || hostObjects_.empty()) return false;
+bool CPreviewCtrl::PrintScene(HDC dc, const RECT& bounds, int scale) {
+    const int boundsWidth = bounds.right - bounds.left, boundsHeight = bounds.bottom - bounds.top;
+    if (boundsWidth <= 0 || boundsHeight <= 0 || !m_hWnd || hostObjects_.empty()) return false;
+    // The picture has 1 / scale of the target's pixels each way and is stretched over it: a
+    // printer's resolution would make a picture of many times the window's tiles.
+    scale = std::max(scale, 1);
+    const int targetWidth = std::max(boundsWidth / scale, 1),
+              targetHeight = std::max(boundsHeight / scale, 1);
+    printedPicture_ = {targetWidth, targetHeight};
     if (!StartUp() || !EnsureEngineStarted(false)) return false;
     if (!request_) PrepareRequest();
     if (!sceneSetUp_) SetUpHostScene();
@@ -98,6 +104,7 @@ bool CPreviewCtrl::PrintScene(HDC dc, const RECT& bounds) {
         return false;
     }
     if (!backgroundGroup_) CreateTextureGroup(&background_.desc, &backgroundGroup_);
+    ApplyAnimationTimes();
 
     printing_ = true;
     StatusRecord record;
@@ -152,7 +159,17 @@ bool CPreviewCtrl::PrintScene(HDC dc, const RECT& bounds) {
             ok = tile.captured;
             if (!ok) break;
             const int w = std::min(tileWidth, targetWidth - x0), h = std::min(tileHeight, targetHeight - y0);
-            BitBlt(dc, bounds.left + x0, bounds.top + y0, w, h, memory, 0, 0, SRCCOPY);
+            // The tile's place on the target, edges rounded the same way for neighbours.
+            const auto onTarget = [](int at, int picture, int target) {
+                return static_cast<int>(static_cast<int64_t>(at) * target / picture);
+            };
+            const int left = onTarget(x0, targetWidth, boundsWidth),
+                      right = onTarget(x0 + w, targetWidth, boundsWidth);
+            const int top = onTarget(y0, targetHeight, boundsHeight),
+                      bottom = onTarget(y0 + h, targetHeight, boundsHeight);
+            SetStretchBltMode(dc, HALFTONE);
+            StretchBlt(dc, bounds.left + left, bounds.top + top, right - left, bottom - top, memory, 0, 0, w,
+                       h, SRCCOPY);
             const float done =
                 static_cast<float>(row * columns + column + 1) / static_cast<float>(rows * columns);
             const LONG percent = static_cast<LONG>(done * 100.99f);

@@ -282,14 +282,22 @@ AnimationState* CPreviewCtrl::CurrentAnimation() {
         ObjectEntry* entry = objects_.Find(objects_.current);
         return entry ? &entry->animation : nullptr;
     }
-    return nullptr; // no render list yet: nothing animated is displayed
+    // Without a table: the first animated object drawn.
+    const int32_t part = FirstAnimatedPart();
+    return part >= 0 ? PartAnimation(static_cast<size_t>(part)) : nullptr;
 }
 
 void CPreviewCtrl::UnloadAll() {
+    frameStatisticsOn_ = false;
+    ResetFrameStatistics();
+    if (allTransparent_) RestoreSavedMaterials();
+
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
     ReleaseEntryResources();
     objects_.Reset();
     hasAnimation_ = false;
+    animationsRunning_ = false;
+    UpdateAnimationControls();
 }
 
 void CPreviewCtrl::CreateView(const ViewDescription& view) {
@@ -475,7 +483,7 @@ void CPreviewCtrl::StartPendingLoad() {
     entry->wanted = true;
     entry->url = objectUrl_;
     if (!objects_.Find(objects_.current)) objects_.current = id;
-    StartObjectLoad();
+    StartObjectLoad(id);
 }
 
 HRESULT CPreviewCtrl::get_BackPictureURL(BSTR* result) {
@@ -556,8 +564,14 @@ HRESULT CPreviewCtrl::put_DisplayMode(wq5DisplayMode value) {
     if (mode == displayMode_) return S_OK;
     displayMode_ = mode;
     renderMode_ = RenderModeWord(mode);
-    // Switching the objects' materials to transparent and back belongs to the display helpers.
-    allTransparent_ = (mode & wq5DispFlagAlltrans) != 0;
+    const bool transparent = (mode & wq5DispFlagAlltrans) != 0;
+    if (transparent != allTransparent_) {
+        allTransparent_ = transparent;
+        if (transparent)
+            MakeAllTransparent();
+        else
+            RestoreSavedMaterials();
+    }
     Notify(kDisplayMode);
     MarkDirty();
     Redraw();
@@ -599,6 +613,9 @@ HRESULT CPreviewCtrl::get_HideControls(VARIANT_BOOL* result) {
 HRESULT CPreviewCtrl::put_HideControls(VARIANT_BOOL value) {
     const HRESULT put = PutFlag(hideControls_, value, kHideControls, true, true);
     RelayOut();
+    // Controls shown again show the state of the animation, not the disabled state they were
+    // made in.
+    SyncAnimationControls();
     return put;
 }
 HRESULT CPreviewCtrl::get_HideScrollBars(VARIANT_BOOL* result) {
@@ -752,7 +769,7 @@ HRESULT CPreviewCtrl::get_SpinPsi(FLOAT* result) {
 
 HRESULT CPreviewCtrl::PutSpin(float& speed, float degreesPerSecond, DISPID dispid) {
     speed = NormaliseSpinSpeed(Radians(degreesPerSecond));
-    spinStartTick_ = GetTickCount();
+    spinStartTick_ = Now();
     float phi = 0, psi = 0;
     get_Phi(&phi);
     get_Psi(&psi);
@@ -898,7 +915,8 @@ HRESULT CPreviewCtrl::get_CurrentTime(FLOAT* result) {
         *result = state->currentTime;
         return S_OK;
     }
-    *result = 0; // the first animated displayed entry: none is displayed yet
+    const AnimationState* state = CurrentAnimation();
+    *result = state ? state->currentTime : 0.0f;
     return S_OK;
 }
 
@@ -908,9 +926,10 @@ HRESULT CPreviewCtrl::put_CurrentTime(FLOAT value) {
     if (!state) return E_FAIL;
     if (state->startTick != 0 || state->currentTime != 0 || state->startTime != 0) {
         const double elapsed = (static_cast<double>(value) - state->startTime) / state->speed * 1000.0 + 0.5;
-        state->startTick = GetTickCount() - static_cast<uint32_t>(std::clamp(elapsed, 0.0, 4294967295.0));
+        state->startTick = Now() - static_cast<uint32_t>(std::clamp(elapsed, 0.0, 4294967295.0));
     }
     state->currentTime = value;
+    UpdateAnimationSlider();
     if (drawingSuspended_ == 0) Redraw();
     return S_OK;
 }
@@ -932,7 +951,7 @@ HRESULT CPreviewCtrl::put_AnimSpeed(FLOAT value) {
     if (state.currentTime == 0) {
         state.speed = value;
     } else {
-        const float elapsed = static_cast<float>(GetTickCount() - state.startTick) / 1000.0f;
+        const float elapsed = static_cast<float>(Now() - state.startTick) / 1000.0f;
         const float oldSpeed = state.speed;
         state.speed = value;
         put_CurrentTime(elapsed * oldSpeed + state.startTime);
@@ -943,8 +962,8 @@ HRESULT CPreviewCtrl::put_AnimSpeed(FLOAT value) {
 
 HRESULT CPreviewCtrl::get_AnimPlaying(VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
-    // The playing flag of the first animated displayed entry; none is displayed yet.
-    *result = FirstAnimatedPart() >= 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    const int32_t part = FirstAnimatedPart();
+    *result = Bool(part >= 0 && PartAnimation(static_cast<size_t>(part))->playing);
     return S_OK;
 }
 
@@ -954,6 +973,12 @@ HRESULT CPreviewCtrl::put_AnimPlaying(VARIANT_BOOL value) {
         return S_OK;
     }
     // Starting and stopping act on the first animated displayed entry; without one, nothing.
+    const int32_t part = FirstAnimatedPart();
+    if (part < 0) return S_OK;
+    if (value)
+        StartPartAnimation(part);
+    else
+        StopPartAnimation(part);
     return S_OK;
 }
 
@@ -995,6 +1020,8 @@ HRESULT CPreviewCtrl::AddObject(BSTR urlOrFile, LONG* result) {
 HRESULT CPreviewCtrl::DeleteAllObjects() {
     objects_.DeleteAll([this](int32_t id) { return EntryBeingLoaded(id); });
     hasAnimation_ = false;
+    RecomputeAnimationsRunning();
+    UpdateAnimationControls();
     return S_OK;
 }
 
@@ -1006,6 +1033,8 @@ HRESULT CPreviewCtrl::DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result)
     }
     RequestViewChange();
     hasAnimation_ = FirstAnimatedPart() >= 0;
+    RecomputeAnimationsRunning();
+    UpdateAnimationControls();
     *result = VARIANT_TRUE;
     return S_OK;
 }

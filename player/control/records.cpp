@@ -164,33 +164,6 @@ bool DispatchRecord(RecordTarget& target, Object_* object, int32_t entry, uint32
     }
 }
 
-std::optional<std::string> PickMultilingualText(std::span<const BYTE> text, std::string_view language,
-                                                bool fallBack, size_t index) {
-    // The index-th of the NUL-separated texts.
-    size_t start = 0;
-    for (size_t i = 0; i < index; ++i) {
-        const void* nul = std::memchr(text.data() + start, 0, text.size() - start);
-        if (!nul) return std::nullopt;
-        start = static_cast<size_t>(static_cast<const BYTE*>(nul) - text.data()) + 1;
-    }
-    const void* nul = std::memchr(text.data() + start, 0, text.size() - start);
-    const size_t end = nul ? static_cast<size_t>(static_cast<const BYTE*>(nul) - text.data()) : text.size();
-    const std::string_view entries(reinterpret_cast<const char*>(text.data()) + start, end - start);
-    std::optional<std::string> universal;
-    size_t at = 0;
-    while (at + 2 <= entries.size()) {
-        size_t stop = entries.find('\x01', at + 2);
-        if (stop == std::string_view::npos) stop = entries.size();
-        const std::string_view code = entries.substr(at, 2);
-        std::string body(entries.substr(at + 2, stop - at - 2));
-        if (EqualNoCase(code, language)) return body;
-        if (!universal && code == "XX") universal = std::move(body);
-        at = stop + 1;
-    }
-    if (fallBack && language != "XY") return universal;
-    return std::nullopt;
-}
-
 std::optional<std::string> LinkAddressOf(const std::string& text) {
     std::string link = text;
     if (link.size() >= 4 && EqualNoCase(std::string_view(link).substr(0, 4), "www.")) link = "http://" + link;

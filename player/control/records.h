@@ -3,6 +3,7 @@
 // is the engine's. Every length and offset is checked against the payload.
 #pragma once
 
+#include "engine/scene/records/multilingual_text.h"
 #include "player/control/caches.h"
 
 #include <cstdint>
@@ -75,11 +76,8 @@ public:
 bool DispatchRecord(RecordTarget& target, Object_* object, int32_t entry, uint32_t type,
                     std::span<const BYTE> payload);
 
-// The entry of the language in the index-th NUL-separated multilingual text (entries: two-letter
-// code, text, byte 0x01); with fallBack the universal "XX" entry when the language has none,
-// except for the language "XY". Nothing when neither is there.
-std::optional<std::string> PickMultilingualText(std::span<const BYTE> text, std::string_view language,
-                                                bool fallBack, size_t index);
+// The multilingual texts of records (engine/scene/records/multilingual_text.h).
+using ::PickMultilingualText;
 // A link address as the object gave it: "http://" before a "www." start; only http and https
 // addresses are kept (others give nothing).
 std::optional<std::string> LinkAddressOf(const std::string& text);

@@ -1,5 +1,6 @@
 // Saving the shown object and the thumbnail picture: SaveObject, the control's save operation that
 // chooses one of its writers, SaveMiniBitmap, and IPersistStorage::InitNew with the document folder.
+#include "engine/scene/texture.h"
 #include "formats/p3d/codec/p3d_encoder.h"
 #include "formats/p3d/p3d_format.h"
 #include "platform/win32/files.h"
@@ -34,12 +35,22 @@ bool WriteFileReplacing(const std::string& target, const std::function<bool(cons
     return ok;
 }
 
-bool CPreviewCtrl::WriteShownObjectsAsP3D(const std::string& target) {
-    if (hostObjects_.empty() || FAILED(ScriptFileAccess(target, FileAccess::Write))) return false;
+bool CPreviewCtrl::WriteShownObjectsAsP3D(const std::string& target, bool /*combineTextures*/) {
+    // The host's objects that have geometry.
+    std::vector<Object_*> shown;
+    for (Object_* object : hostObjects_)
+        if (object && object->model) shown.push_back(object);
+    if (shown.empty() || FAILED(ScriptFileAccess(target, FileAccess::Write))) return false;
+    P3DWriteParams params;
+    InitP3DWriteParams(&params);
+    params.XYZBitCnt = 15;
+    params.UVBitCnt = 14;
+    params.jpegCompression = 0.15f;
+    params.valid |= kP3DValidXYZBitCnt | kP3DValidUVBitCnt | kP3DValidJpegCompression;
     BYTE* data = nullptr;
     DWORD size = 0;
-    if (FAILED(P3DEncode(hostObjects_.data(), static_cast<DWORD>(hostObjects_.size()), nullptr, &data, &size,
-                         nullptr, &kP3DFormatObjectConversion)) ||
+    if (FAILED(P3DEncode(shown.data(), static_cast<DWORD>(shown.size()), &params, &data, &size, nullptr,
+                         &kP3DFormatObjectConversion)) ||
         !data)
         return false;
     const bool ok = WriteFileReplacing(target, [&](const std::string& file) {
@@ -54,6 +65,15 @@ bool CPreviewCtrl::WriteShownObjectsAsP3D(const std::string& target) {
     P3DBuffer buffer{data, size};
     FreeP3DBuffer(&buffer, size);
     return ok;
+}
+
+bool CPreviewCtrl::ExportCachedTexture(const std::string& name, const std::string& file) {
+    const Held<Texture_> texture = Caches().textures.Find(name);
+    if (!texture || GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    if (FAILED(ScriptFileAccess(file, FileAccess::Write))) return false;
+    return WriteFileReplacing(file, [&](const std::string& temporary) {
+        return SUCCEEDED(SaveTextureImage(texture.Get(), temporary.c_str(), "image/bmp"));
+    });
 }
 
 bool CPreviewCtrl::SaveObjectFile(const std::string& target, const std::string& typeName, bool allowOwnFormat,
@@ -71,11 +91,12 @@ bool CPreviewCtrl::SaveObjectFile(const std::string& target, const std::string& 
                 return WriteObjectFileWithRecords(file, logicalName, combineTextures);
             });
         }
-        return WriteShownObjectsAsP3D(target);
+        return WriteShownObjectsAsP3D(target, combineTextures);
     }
     const bool bodyWithoutHeader = keptSource_.empty() && !keptBody_.empty() && keptHeader_.empty();
     if (!texturesChanged_ && objects_.Count() <= 1 && !bodyWithoutHeader) return SaveSourceObjectFile(target);
-    if (allowOwnFormat && HasExtension(typeName, ".z3q")) return WriteShownObjectsAsP3D(target);
+    if (allowOwnFormat && HasExtension(typeName, ".z3q"))
+        return WriteShownObjectsAsP3D(target, combineTextures);
     return SaveSourceObjectFile(target);
 }
 

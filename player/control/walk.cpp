@@ -229,7 +229,8 @@ void CPreviewCtrl::EndMouseCapture() {
     if (!mouseCaptured_) return;
     ReleaseCapture();
     mouseCaptured_ = false;
-    // The tooltip goes with the tooltip work; the mouse handling takes message 1278.
+    HideToolTip();
+    // The mouse handling takes message 1278.
     if (m_hWnd) PostMessageA(m_hWnd, kMessageCaptureEnded, 0, 0);
 }
 

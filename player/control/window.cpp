@@ -10,6 +10,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
 #include "platform/user32/user32.h"
@@ -111,6 +112,11 @@ bool CPreviewCtrl::StartUp() {
     ResizeView(client);
     if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
     if (background_.mode != kHostBackgroundMode) ResetBackground();
+    // A start asked for before the window existed.
+    if (objectsReady_ && autoplayRequest_) {
+        autoplayRequest_ = false;
+        put_AnimPlaying(VARIANT_TRUE);
+    }
     return true;
 }
 
@@ -123,7 +129,7 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     }
     HWND window = WindowFromDC(dc);
     if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || window == nullptr) {
-        DrawForPrinting(dc, bounds);
+        DrawForPrinting(dc, bounds, kOwnPrintScale);
         return;
     }
     if (window == m_hWnd) {
@@ -134,7 +140,7 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
             ShowMissingBackgroundPicture();
         }
         // The paint after ObjectURL was set starts its load.
-        if (started_ && loadPending_) StartPendingLoad();
+        StartPendingObjectDownload();
     } else if (!m_hWnd) {
         // Before the control has its own window there is nothing to draw with.
         return;
@@ -153,7 +159,13 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
         HidePanel();
         // A paint dispatched while the engine computes shadows leaves the frame as it was: the
         // engine's device is busy with the calculation.
-        if (!longOperation_) RenderFrame(dc);
+        if (longOperation_) return;
+        StepAnimations();
+        StepRotation();
+        RenderFrame(dc);
+        // Motion goes on through the repaint timer, one frame per paint.
+        if ((animationsRunning_ || Rotating()) && RectVisible(dc, &bounds))
+            SetTimer(m_hWnd, kTimerRepaint, kRepaintPeriod, nullptr);
         return;
     }
     // Nothing to show yet: the download panel, which is also the idle picture.
@@ -202,6 +214,19 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    if (message == WM_TIMER && wParam == kTimerToolTip) {
+        ShowToolTip();
+        result = 0;
+        return true;
+    }
+    if (message == WM_TIMER && wParam == kTimerRepaint) {
+        if (animationsRunning_ || Rotating())
+            InvalidateRect(m_hWnd, nullptr, FALSE);
+        else
+            KillTimer(m_hWnd, kTimerRepaint);
+        result = 0;
+        return true;
+    }
     if (OnControlBarMessage(message, wParam, lParam, result)) return true;
     switch (message) {
     case WM_ERASEBKGND:
@@ -219,16 +244,29 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam), HIWORD(wParam), result);
     case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
+        // The pointer over another window takes the tooltip away.
+        if (reinterpret_cast<HWND>(wParam) != window) {
+            if (tooltipShown_) HideToolTip();
+            return false;
+        }
+        if (tooltipShown_) {
+            SetCursor(LoadCursorA(nullptr, MakeIntResource(32512)));
+            result = TRUE;
+            return true;
+        }
+        if (LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
             result = TRUE;
             return true;
         }
         return false;
     case WM_KEYDOWN:
+        HideToolTip();
         if (!KeyDown(static_cast<UINT>(wParam))) return false;
         result = 0;
         return true;
     case WM_DESTROY:
+        KillTimer(m_hWnd, kTimerRepaint);
+        HideToolTip();
         ReleaseWindowResources();
         started_ = false;
         viewChanged_ = true;
@@ -247,16 +285,24 @@ bool CPreviewCtrl::OnCommand(WORD command, WORD code, LRESULT& result) {
             autoplayRequest_ = true;
             return true;
         }
-        // Starting the current object's animation comes with the animation work.
-        SetFocus(m_hWnd);
+        if (animationControlsShown_ || (objects_.Count() == 0 && FirstAnimatedPart() >= 0)) {
+            StartAnimation();
+            SetFocus(m_hWnd);
+        }
         result = 0;
         return true;
     case kCommandStopAnimation:
         if (code != 0) return true;
+        StopPartAnimation(objects_.Count() > 0 ? PartOfEntry(objects_.current) : FirstAnimatedPart());
         SetFocus(m_hWnd);
         result = 0;
         return true;
     default:
+        if (command >= kCommandWholeAnimation && command <= kLastAnimationCommand) {
+            AnimationCommand(command);
+            result = 0;
+            return true;
+        }
         return false;
     }
 }
@@ -348,6 +394,8 @@ void CPreviewCtrl::ApplyHostObjectRecords() {
         QVReleaseModel(&model);
         SetUpObjectAnimation(static_cast<int32_t>(index));
     }
+    // New objects: the animation controls start over for them.
+    UpdateAnimationControls();
 }
 
 void CPreviewCtrl::HandleChunk(const ModelDataRecord& record, int32_t index) {
@@ -533,6 +581,7 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
         ::CreateView(&eye, &target, &up, 0, 2, 2, 0.1f, 10.0f, &engineView_);
     }
     if (!engineView_) return;
+    ApplyAnimationTimes();
     // The bars follow every change of the view the frame shows.
     UpdateScrollBars();
     LayoutOverlays(0, 0, 0);
@@ -569,6 +618,7 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
         InvalidateRect(m_hWnd, nullptr, TRUE);
     lastFrameDegraded_ = degraded;
     if (degraded && GetSettingIndicateDegradedDisplay()) DrawDegradedMark(dc);
+    CountFrameStatistics();
 }
 
 void CPreviewCtrl::DrawDegradedMark(HDC dc) {

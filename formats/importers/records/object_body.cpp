@@ -42,6 +42,10 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
     const float minimum[5] = {p.box[0], p.box[1], p.box[2], p.uvRange[0], p.uvRange[2]};
     const float maximum[5] = {p.box[3], p.box[4], p.box[5], p.uvRange[1], p.uvRange[3]};
     const uint16_t deltaBits[5] = {kStreamDeltaX, kStreamDeltaY, kStreamDeltaZ, kStreamDeltaU, kStreamDeltaV};
+    // The record's counts are only a guess (the stream decides); they are 16 bits, so the guess
+    // stays small whatever a file says.
+    object->vertices.reserve(p.vertexCount);
+    object->faces.reserve(p.faceCount);
     for (uint32_t w = 0; w < p.words; ++w) {
         uint16_t control = 0;
         if (!c.U16(&control)) return false;
@@ -163,6 +167,68 @@ bool ReadObjectData(ImportCursor c, ObjectBody* body) {
     return true;
 }
 
+// Neighbours: an unlinked soft edge joins the first face collected at its first vertex that has
+// an unlinked edge over the same two vertices, running the other way (or the same way when
+// either face may be linked so). Every face that holds an edge over both vertices holds the first
+// one, so the faces to try are those with an edge over the pair, in face order: the edges are
+// filed under their smaller vertex (one counting pass, no list per vertex), and a look-up reads
+// only the few edges at that vertex.
+void LinkNeighbours(PolygonGeometry* g) {
+    const size_t faceCount = g->faces.size();
+    const size_t vertexCount = g->vertices.size();
+    for (size_t fi = 0; fi < faceCount; ++fi)
+        for (uint32_t& neighbour : g->faces[fi].neighbours)
+            neighbour = static_cast<uint32_t>(fi);
+    struct Edge {
+        uint32_t other; // the larger vertex of the pair
+        uint32_t face;
+        uint32_t corner;
+    };
+    std::vector<uint32_t> start(vertexCount + 1, 0);
+    for (const PolygonFace& f : g->faces) {
+        const uint32_t n = f.CornerCount();
+        for (uint32_t e = 0; e < n; ++e)
+            ++start[std::min(f.corners[e], f.corners[(e + 1) % n]) + 1];
+    }
+    for (size_t v = 0; v < vertexCount; ++v)
+        start[v + 1] += start[v];
+    std::vector<Edge> edges(start[vertexCount]);
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t fi = 0; fi < faceCount; ++fi) {
+            const PolygonFace& f = g->faces[fi];
+            const uint32_t n = f.CornerCount();
+            for (uint32_t e = 0; e < n; ++e) {
+                const uint32_t a = f.corners[e], b = f.corners[(e + 1) % n];
+                edges[fill[std::min(a, b)]++] = {std::max(a, b), static_cast<uint32_t>(fi), e};
+            }
+        }
+    }
+    for (size_t fi = 0; fi < faceCount; ++fi) {
+        PolygonFace& f = g->faces[fi];
+        const uint32_t n = f.CornerCount();
+        for (uint32_t e = 0; e < n; ++e) {
+            if (f.HardEdge(e) || f.neighbours[e] != fi) continue;
+            const uint32_t a = f.corners[e], b = f.corners[(e + 1) % n];
+            const uint32_t low = std::min(a, b), high = std::max(a, b);
+            for (uint32_t k = start[low]; k < start[low + 1]; ++k) {
+                const Edge& candidate = edges[k];
+                if (candidate.other != high || candidate.face == fi) continue;
+                PolygonFace& h = g->faces[candidate.face];
+                const uint32_t j = candidate.corner;
+                if (h.neighbours[j] != candidate.face) continue;
+                const bool sameWay = ((f.flags | h.flags) & kPolygonFaceLinkSameDirection) != 0;
+                const uint32_t c0 = h.corners[j];
+                if (c0 == b || (sameWay && c0 == a)) {
+                    f.neighbours[e] = candidate.face;
+                    h.neighbours[j] = static_cast<uint32_t>(fi);
+                    break;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool ReadObjectBody(const BYTE* data, size_t size, ObjectBody* body) {
@@ -223,6 +289,13 @@ void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
     }
     g->textureNames = body.textureNames;
     g->objects.resize(body.objects.size());
+    size_t vertexTotal = 0, faceTotal = 0;
+    for (const ObjectBodyObject& object : body.objects) {
+        vertexTotal += object.vertices.size();
+        faceTotal += object.faces.size();
+    }
+    g->vertices.reserve(vertexTotal);
+    g->faces.reserve(faceTotal);
     for (size_t o = 0; o < body.objects.size(); ++o) {
         const ObjectBodyObject& object = body.objects[o];
         g->objects[o].vertexCount = static_cast<uint32_t>(object.vertices.size());
@@ -253,46 +326,7 @@ void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
             g->faces.push_back(f);
         }
     }
-    // Neighbours: an unlinked soft edge joins the first face collected at its first vertex that has
-    // an unlinked edge over the same two vertices, running the other way (or the same way when
-    // either face may be linked so).
-    const size_t faceCount = g->faces.size();
-    for (size_t fi = 0; fi < faceCount; ++fi)
-        for (uint32_t& neighbour : g->faces[fi].neighbours)
-            neighbour = static_cast<uint32_t>(fi);
-    std::vector<std::vector<uint32_t>> facesAt(g->vertices.size());
-    for (size_t fi = 0; fi < faceCount; ++fi) {
-        const PolygonFace& f = g->faces[fi];
-        for (uint32_t k = 0; k < f.CornerCount(); ++k) {
-            auto& list = facesAt[f.corners[k]];
-            if (list.empty() || list.back() != fi) list.push_back(static_cast<uint32_t>(fi));
-        }
-    }
-    for (size_t fi = 0; fi < faceCount; ++fi) {
-        PolygonFace& f = g->faces[fi];
-        const uint32_t n = f.CornerCount();
-        for (uint32_t e = 0; e < n; ++e) {
-            if (f.HardEdge(e) || f.neighbours[e] != fi) continue;
-            const uint32_t a = f.corners[e], b = f.corners[(e + 1) % n];
-            bool linked = false;
-            for (uint32_t hi : facesAt[a]) {
-                if (hi == fi) continue;
-                PolygonFace& h = g->faces[hi];
-                const bool sameWay = ((f.flags | h.flags) & kPolygonFaceLinkSameDirection) != 0;
-                const uint32_t m = h.CornerCount();
-                for (uint32_t j = 0; j < m && !linked; ++j) {
-                    if (h.neighbours[j] != hi) continue;
-                    const uint32_t c0 = h.corners[j], c1 = h.corners[(j + 1) % m];
-                    if ((c0 == b && c1 == a) || (sameWay && c0 == a && c1 == b)) {
-                        f.neighbours[e] = hi;
-                        h.neighbours[j] = static_cast<uint32_t>(fi);
-                        linked = true;
-                    }
-                }
-                if (linked) break;
-            }
-        }
-    }
+    LinkNeighbours(g);
     for (const PolygonFace& f : g->faces)
         for (uint32_t e = 0; e < f.CornerCount(); ++e)
             if (f.HardEdge(e)) {

@@ -59,13 +59,13 @@ bool HasSoftEdgeTo(const PolygonFace& g, uint32_t f) {
 
 // Groups of the uses of one vertex record (uses in face order, then corner order).
 void GroupUses(const std::vector<PolygonFace>& faces, const PolygonVertex& vertex, BYTE modelOption,
-               const Use* uses, size_t count, uint32_t* groups) {
+               const Use* uses, size_t count, uint32_t* groups, std::vector<BYTE>& visited) {
     if (modelOption != 0) {
         std::fill(groups, groups + count, 0u);
         return;
     }
     if ((vertex.flags & kPolygonVertexEdgeSharing) == kPolygonVertexEdgeSharing) {
-        std::vector<bool> visited(count, false);
+        visited.assign(count, 0);
         uint32_t next = 0;
         for (size_t k = 0; k < count; ++k) {
             if (visited[k]) continue;
@@ -82,7 +82,7 @@ void GroupUses(const std::vector<PolygonFace>& faces, const PolygonVertex& verte
                     for (size_t j = 0; j < count; ++j)
                         if (uses[j].face == g) {
                             groups[j] = group;
-                            visited[j] = true;
+                            visited[j] = 1;
                             break;
                         }
             } else if (!hard0) {
@@ -92,11 +92,11 @@ void GroupUses(const std::vector<PolygonFace>& faces, const PolygonVertex& verte
                     for (size_t j = 0; j < count; ++j)
                         if (uses[j].face == g0 || uses[j].face == g1) {
                             groups[j] = group;
-                            visited[j] = true;
+                            visited[j] = 1;
                         }
             }
             groups[k] = group;
-            visited[k] = true;
+            visited[k] = 1;
             next = group + 1;
         }
         return;
@@ -141,12 +141,14 @@ void SplitMaterialsByTexture(std::vector<PolygonMaterial>& materials, std::vecto
     }
 }
 
-bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjectsApart, bool orientByNormals,
-                      PolygonMesh* mesh) {
+namespace {
+
+// faces: the block's faces, which the build changes (quad cuts, material copies, neighbours).
+bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE modelOption,
+               bool keepObjectsApart, bool orientByNormals, PolygonMesh* mesh) {
     *mesh = PolygonMesh{};
     const size_t vertexCount = g.vertices.size();
-    const size_t faceCount = g.faces.size();
-    std::vector<PolygonFace> faces = g.faces;
+    const size_t faceCount = faces.size();
     // 5 (its checks first, so that the quad split reads only vertices that exist).
     for (PolygonFace& f : faces) {
         for (uint32_t i = 0; i < f.CornerCount(); ++i)
@@ -169,32 +171,42 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
     std::partial_sum(useStart.begin(), useStart.end(), useStart.begin());
     std::vector<Use> uses(useStart.back());
     std::vector<uint32_t> fill(useStart.begin(), useStart.end() - 1);
-    // The use index of every (face, corner).
-    std::vector<uint32_t> cornerUse(faceCount * 4, 0);
     for (uint32_t fi = 0; fi < faceCount; ++fi)
-        for (uint32_t i = 0; i < faces[fi].CornerCount(); ++i) {
-            const uint32_t slot = fill[faces[fi].corners[i]]++;
-            uses[slot] = {fi, i};
-            cornerUse[size_t{fi} * 4 + i] = slot;
-        }
+        for (uint32_t i = 0; i < faces[fi].CornerCount(); ++i)
+            uses[fill[faces[fi].corners[i]]++] = {fi, i};
     std::vector<uint32_t> groups(uses.size(), 0);
-    std::vector<uint32_t> useOutput(uses.size(), 0);
+    // The output vertex of every (face, corner).
+    std::vector<uint32_t> cornerOutput(faceCount * 4, 0);
+    const auto setOutput = [&](const Use& use, uint32_t output) {
+        cornerOutput[size_t{use.face} * 4 + use.corner] = output;
+    };
     std::vector<uint32_t> outputRecord; // output vertex -> vertex record
+    outputRecord.reserve(vertexCount);
+    std::vector<uint32_t> distinct;
+    std::vector<BYTE> visited;
     for (size_t v = 0; v < vertexCount; ++v) {
         const size_t first = useStart[v];
         const size_t count = useStart[v + 1] - first;
         if (!count) continue;
-        GroupUses(faces, g.vertices[v], modelOption, &uses[first], count, &groups[first]);
-        // One output vertex per distinct group, in ascending group order.
-        std::vector<uint32_t> distinct(groups.begin() + first, groups.begin() + first + count);
+        uint32_t* group = &groups[first];
+        GroupUses(faces, g.vertices[v], modelOption, &uses[first], count, group, visited);
+        const uint32_t base = static_cast<uint32_t>(outputRecord.size());
+        // One output vertex per distinct group, in ascending group order (one when all uses share
+        // the first group, the common case).
+        if (std::all_of(group, group + count, [&](uint32_t x) { return x == group[0]; })) {
+            for (size_t k = 0; k < count; ++k)
+                setOutput(uses[first + k], base);
+            outputRecord.push_back(static_cast<uint32_t>(v));
+            continue;
+        }
+        distinct.assign(group, group + count);
         std::sort(distinct.begin(), distinct.end());
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        const uint32_t base = static_cast<uint32_t>(outputRecord.size());
         for (size_t k = 0; k < count; ++k)
-            useOutput[first + k] =
-                base +
-                static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), groups[first + k]) -
-                                      distinct.begin());
+            setOutput(uses[first + k],
+                      base +
+                          static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), group[k]) -
+                                                distinct.begin()));
         outputRecord.insert(outputRecord.end(), distinct.size(), static_cast<uint32_t>(v));
     }
     // 6. Faces belong to the objects in order of their face counts.
@@ -213,22 +225,26 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
             next = end;
         }
     }
-    // 7.
+    // 7. A stable sort by (mirrored, object, material): one key per face, and nothing to do for
+    // faces that are in that order already.
+    std::vector<uint64_t> faceKey(faceCount);
+    for (size_t f = 0; f < faceCount; ++f)
+        faceKey[f] = (uint64_t{faceMirrored[f]} << 48) | (uint64_t{faceGroup[f]} << 16) | faces[f].material;
     std::vector<uint32_t> order(faceCount);
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return std::make_tuple(faceMirrored[a], faceGroup[a], faces[a].material) <
-               std::make_tuple(faceMirrored[b], faceGroup[b], faces[b].material);
-    });
+    if (!std::is_sorted(faceKey.begin(), faceKey.end()))
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return faceKey[a] < faceKey[b]; });
     // 8 and 9.
     std::vector<uint32_t> triangles; // output vertex numbers
+    triangles.reserve(3 * static_cast<size_t>(faceCount));
     PolygonMeshPart* part = nullptr;
     for (uint32_t fi : order) {
         const PolygonFace& f = faces[fi];
         const uint32_t n = f.CornerCount();
         uint32_t out[4];
         for (uint32_t i = 0; i < n; ++i)
-            out[i] = useOutput[cornerUse[size_t{fi} * 4 + i]];
+            out[i] = cornerOutput[size_t{fi} * 4 + i];
         Vec3 normal{0, 0, 0};
         if (orientByNormals && f.normal < g.normals.size())
             normal = {g.normals[f.normal][0], g.normals[f.normal][1], g.normals[f.normal][2]};
@@ -269,6 +285,7 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
     // 13. Only vertices that a kept triangle uses, in order of first use.
     std::vector<uint32_t> renumber(outputRecord.size(), UINT32_MAX);
     mesh->indices.reserve(triangles.size());
+    mesh->vertices.reserve(outputRecord.size());
     for (uint32_t o : triangles) {
         if (renumber[o] == UINT32_MAX) {
             renumber[o] = static_cast<uint32_t>(mesh->vertices.size());
@@ -278,6 +295,21 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
         mesh->indices.push_back(renumber[o]);
     }
     return true;
+}
+
+} // namespace
+
+bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjectsApart, bool orientByNormals,
+                      PolygonMesh* mesh) {
+    std::vector<PolygonFace> faces = g.faces;
+    return BuildMesh(faces, g, modelOption, keepObjectsApart, orientByNormals, mesh);
+}
+
+bool BuildPolygonMesh(PolygonGeometry&& g, BYTE modelOption, bool keepObjectsApart, bool orientByNormals,
+                      PolygonMesh* mesh) {
+    std::vector<PolygonFace> faces = std::move(g.faces);
+    g.faces.clear();
+    return BuildMesh(faces, g, modelOption, keepObjectsApart, orientByNormals, mesh);
 }
 
 bool PolygonMaterialNamesTexture(const PolygonMaterial& m, const std::vector<std::string>& names) {

@@ -40,6 +40,9 @@ void SplitMaterialsByTexture(std::vector<PolygonMaterial>& materials, std::vecto
 // blobs). False when a corner names no vertex record.
 bool BuildPolygonMesh(const PolygonGeometry& geometry, BYTE modelOption, bool keepObjectsApart,
                       bool orientByNormals, PolygonMesh* mesh);
+// The same, working on the geometry's own faces instead of a copy: they are used up (left empty).
+bool BuildPolygonMesh(PolygonGeometry&& geometry, BYTE modelOption, bool keepObjectsApart,
+                      bool orientByNormals, PolygonMesh* mesh);
 
 // Whether a material's texture would be used: textured, its index below the texture count, a name
 // and not the no-texture name " ".

@@ -318,6 +318,112 @@ protected:
     virtual ProxyPtrT<cadModelRepresentationGeometryC> onGetGeometry() = 0;
 };
 
+// The feature definition layer; the leaf layers add their geometric operations. The axis layer's
+// handlers keep defaults that refuse; every other handler is the NX class's.
+template <class I> class cadFeatureDefinitionImplT : public cadObjectImplT<I> {
+public:
+    // Every feature definition answers the family's interface, whatever its leaf.
+    mzComStringC GetObjectType() override { return cadFeatureDefinitionC::className(); }
+    mzComStringC GetFeatureType() override {
+        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetFeatureType);
+    }
+    int32_t GetFeatureStatus() override {
+        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetFeatureStatus);
+    }
+    ProxyPtrT<cadModelRepresentationC> GetOwner() override {
+        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetOwner);
+    }
+    bool IsGrouped() override { return callProxyMember(this, &cadFeatureDefinitionImplT::onIsGrouped); }
+    mzComVariantArrayC GetGroupNames() override {
+        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetGroupNames);
+    }
+    bool IsPatterned() override { return callProxyMember(this, &cadFeatureDefinitionImplT::onIsPatterned); }
+    mzComVariantArrayC GetPatternNames() override {
+        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetPatternNames);
+    }
+    ProxyPtrT<cadFeatureDefinitionGeometryC> GetGeometry() override {
+        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetGeometry);
+    }
+
+protected:
+    virtual mzComStringC onGetFeatureType() = 0;
+    virtual int32_t onGetFeatureStatus() = 0;
+    virtual ProxyPtrT<cadModelRepresentationC> onGetOwner() = 0;
+    virtual bool onIsGrouped() = 0;
+    virtual mzComVariantArrayC onGetGroupNames() = 0;
+    virtual bool onIsPatterned() = 0;
+    virtual mzComVariantArrayC onGetPatternNames() = 0;
+    virtual ProxyPtrT<cadFeatureDefinitionGeometryC> onGetGeometry() = 0;
+};
+
+template <class I> class cadPlaneFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
+public:
+    vectorC3d<double> GetNormal() override {
+        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetNormal);
+    }
+    vectorC3d<double> GetUDirection() override {
+        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetUDirection);
+    }
+    vectorC3d<double> GetVDirection() override {
+        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetVDirection);
+    }
+    double GetOffset() override {
+        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetOffset);
+    }
+
+protected:
+    virtual vectorC3d<double> onGetNormal() = 0;
+    virtual vectorC3d<double> onGetUDirection() = 0;
+    virtual vectorC3d<double> onGetVDirection() = 0;
+    virtual double onGetOffset() = 0;
+};
+
+template <class I> class cadAxisFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
+public:
+    vectorC3d<double> GetPoint() override {
+        return callProxyMember(this, &cadAxisFeatureDefinitionImplT::onGetPoint);
+    }
+    vectorC3d<double> GetDirection() override {
+        return callProxyMember(this, &cadAxisFeatureDefinitionImplT::onGetDirection);
+    }
+
+protected:
+    virtual vectorC3d<double> onGetPoint() {
+        throw cadExceptionC(-1, mzComStringC("cadAxisFeatureDefinitionC"), mzComStringC("Not Implemented"));
+    }
+    virtual vectorC3d<double> onGetDirection() {
+        throw cadExceptionC(-1, mzComStringC("cadAxisFeatureDefinitionC"), mzComStringC("Not Implemented"));
+    }
+};
+
+template <class I> class cadCsysFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
+public:
+    matrixC4x4<double> GetPosition() override {
+        return callProxyMember(this, &cadCsysFeatureDefinitionImplT::onGetPosition);
+    }
+
+protected:
+    virtual matrixC4x4<double> onGetPosition() = 0;
+};
+
+template <class I> class cadComponentFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
+public:
+    ProxyPtrT<cadModelDefinitionC> GetReferencedModel() override {
+        return callProxyMember(this, &cadComponentFeatureDefinitionImplT::onGetReferencedModel);
+    }
+    mzComStringC GetRepresentationName() override {
+        return callProxyMember(this, &cadComponentFeatureDefinitionImplT::onGetRepresentationName);
+    }
+    matrixC4x4<double> GetPosition() override {
+        return callProxyMember(this, &cadComponentFeatureDefinitionImplT::onGetPosition);
+    }
+
+protected:
+    virtual ProxyPtrT<cadModelDefinitionC> onGetReferencedModel() = 0;
+    virtual mzComStringC onGetRepresentationName() = 0;
+    virtual matrixC4x4<double> onGetPosition() = 0;
+};
+
 // The attribute layer: class, type, read-only mark and value, each through its handler.
 template <class I> class cadAttributeImplT : public cadObjectImplT<I> {
 public:

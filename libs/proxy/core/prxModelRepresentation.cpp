@@ -3,9 +3,12 @@
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
+#include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxConstants.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxNxObjects.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
@@ -312,8 +315,42 @@ mzComVariantArrayC ModelRepresentation::onGetFeatures() {
 ProxyPtrT<cadFeatureDefinitionC> ModelRepresentation::onGetFeatureByName(mzComStringC) {
     PRX_NOT_YET(ProxyPtrT<cadFeatureDefinitionC>, "onGetFeatureByName(name)");
 }
+// The children of the part's root component (of the part's first occurrence when it has one), as
+// component feature definitions owned by this representation.
 mzComVariantArrayC ModelRepresentation::onGetComponents() {
-    PRX_NOT_YET(mzComVariantArrayC, "onGetComponents()");
+    PRX_HANDLER(kTraceFile, "onGetComponents()", {
+        if (!m_impl->isValid()) throw cadExceptionC(mzComStringC(kNotValid));
+        mzComVariantArrayC list;
+        NXOpen::TaggedObject* object = resolveTag(tag());
+        NXOpen::BasePart* part = dynamic_cast<NXOpen::BasePart*>(object);
+        if (auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(object)) {
+            NXOpen::Assemblies::Component* owner = component->DirectOwner();
+            part = owner ? owner->Prototype() : component->OwningPart();
+        } else if (!part) {
+            if (auto* nxObject = dynamic_cast<NXOpen::NXObject*>(object)) part = nxObject->OwningPart();
+        }
+        if (!part) return list;
+        NXOpen::Assemblies::Component* root = nullptr;
+        try {
+            root = part->ComponentAssembly()->RootComponent();
+        } catch (const NXOpen::NXException&) {
+            part->LoadFully();
+            root = part->ComponentAssembly()->RootComponent();
+        }
+        if (!root) return list;
+        std::vector<NXOpen::Assemblies::Component*> children = root->GetChildren();
+        tag_t* occurrences = nullptr;
+        const int count = UF_ASSEM_ask_occs_of_part(0, part->Tag(), &occurrences);
+        if (count > 0 && occurrences)
+            if (auto* first = resolveAs<NXOpen::Assemblies::Component>(occurrences[0]))
+                children = first->GetChildren();
+        if (occurrences) UF_free(occurrences);
+        for (NXOpen::Assemblies::Component* child : children) {
+            const ProxyPtrT<cadFeatureDefinitionC> held(new ComponentFeatureDefinition(tag(), child->Tag()));
+            list.append(mzComVariantC(static_cast<proxyObjectC*>(held.get())));
+        }
+        return list;
+    });
 }
 bool ModelRepresentation::onIsGroupExisting(mzComStringC) {
     PRX_HANDLER(kTraceFile, "onIsGroupExisting(name)", {
@@ -376,7 +413,9 @@ ModelRepresentation::onCreateCsysOffsetPlane(mzComStringC, ProxyPtrT<cadCsysFeat
                 "onCreateCsysOffsetPlane(name, csysFeatureDefinition, axisNr, offset)");
 }
 ProxyPtrT<cadModelRepresentationGeometryC> ModelRepresentation::onGetGeometry() {
-    PRX_NOT_YET(ProxyPtrT<cadModelRepresentationGeometryC>, "onGetGeometry()");
+    PRX_HANDLER(kTraceFile, "onGetGeometry()", {
+        return ProxyPtrT<cadModelRepresentationGeometryC>(new NXModelRepresentationGeometryC(tag()));
+    });
 }
 
 } // namespace TviaCadProxies::RIVU

@@ -16,6 +16,13 @@ template <class T> T* resolveAs(tag_t tag) {
     return dynamic_cast<T*>(resolveTag(tag));
 }
 
+// The component's part while NX holds it; null for an unloaded (closed) part and for a prototype
+// that is no part.
+inline NXOpen::Part* livePrototype(NXOpen::Assemblies::Component* component) {
+    NXOpen::BasePart* prototype = component ? component->Prototype() : nullptr;
+    return prototype ? resolveAs<NXOpen::Part>(prototype->Tag()) : nullptr;
+}
+
 // The part the tag stands for: the part itself, or a component's owning part; null for neither.
 NXOpen::BasePart* partOfTag(tag_t tag);
 

@@ -193,15 +193,21 @@ enum EdgeType : int {
 // The analytic data of a face (the record of UF_MODL_ask_face_data).
 struct FaceData {
     int type = 0;
-    Vec3 point{};                // a point on the surface: plane origin, axis point of a cylinder or cone
-                                 // (the foot of the axis at the face's lowest parameter), sphere centre
-    Vec3 direction{};            // plane: its outward normal; cylinder, cone, torus: the axis
+    Vec3 point{};                // a point on the surface: plane origin, axis point of a cylinder (the
+                                 // middle of the face along the axis) or cone (the centre of its wide
+                                 // end), sphere centre
+    Vec3 direction{};            // plane: its outward normal; cylinder, torus: the axis; cone: the axis
+                                 // towards the apex
     std::array<double, 6> box{}; // min x, y, z, max x, y, z of the face
     double radius = 0;           // cylinder, cone (at point), sphere, torus major radius
-    double radData = 0;          // cone half angle, torus minor radius
+    double radData = 0;          // cone half angle (positive), torus minor radius
     // +1 when the face's outward normal points away from the axis or centre (a boss, a ball), -1
     // when towards it (a hole); always +1 for a plane, whose direction is already outward.
     int normalSense = 1;
+    // Cylinder and cone: a point of the surface where its radius is smallest (the narrow end of a
+    // cone), and that radius.
+    Vec3 minRadiusPoint{};
+    double minRadius = 0;
 };
 FaceData FaceInfo(const Shape& shape, int face);
 

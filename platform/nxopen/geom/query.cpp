@@ -258,21 +258,30 @@ FaceData FaceInfo(const Shape& shape, int face) {
     case GeomAbs_Cylinder: {
         const gp_Cylinder c = s.Cylinder();
         out.type = kFaceCylinder;
-        out.point = V(foot(c.Axis(), s.Value(um, v0)));
+        out.point = V(foot(c.Axis(), s.Value(um, vm)));
         out.direction = V(c.Axis().Direction());
         out.radius = c.Radius();
         out.normalSense = sense(c.Axis());
+        out.minRadiusPoint = V(s.Value(um, vm));
+        out.minRadius = c.Radius();
         break;
     }
     case GeomAbs_Cone: {
         const gp_Cone c = s.Cone();
-        const gp_Pnt low = s.Value(um, v0);
+        const double semi = c.SemiAngle();
+        const double r0 = std::fabs(c.RefRadius() + v0 * std::sin(semi));
+        const double r1 = std::fabs(c.RefRadius() + v1 * std::sin(semi));
+        const double wide = r1 >= r0 ? v1 : v0, narrow = r1 >= r0 ? v0 : v1;
+        const gp_Pnt base = foot(c.Axis(), s.Value(um, wide));
         out.type = kFaceCone;
-        out.point = V(foot(c.Axis(), low));
-        out.direction = V(c.Axis().Direction());
-        out.radius = c.RefRadius() + v0 * std::sin(c.SemiAngle());
-        out.radData = c.SemiAngle();
+        out.point = V(base);
+        gp_Vec toApex(base, c.Apex());
+        out.direction = toApex.Magnitude() > 0 ? V(toApex.Normalized()) : V(c.Axis().Direction());
+        out.radius = std::max(r0, r1);
+        out.radData = std::fabs(semi);
         out.normalSense = sense(c.Axis());
+        out.minRadiusPoint = V(s.Value(um, narrow));
+        out.minRadius = std::min(r0, r1);
         break;
     }
     case GeomAbs_Sphere: {

@@ -563,6 +563,7 @@ struct FacetData {
     std::vector<std::array<Vec3, 3>> normals;
     std::vector<int> faceOf; // the solid's face index of each triangle
     int maxVerts = 3;        // 4 once a facet of four vertices was added (kept as two triangles)
+    bool faceTags = false;   // faceOf was stored: face ids can be asked
 };
 
 struct DrawingData {

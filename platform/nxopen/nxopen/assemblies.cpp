@@ -195,6 +195,11 @@ void ComponentAssembly::ReplaceReferenceSet(Component* component, const NXString
     M().Edit(O(component->Tag()).instance).As<InstanceData>().referenceSet = name;
 }
 
+void ComponentAssembly::SetEmptyRefset(Component* component) {
+    NX_ENTER_CXX("ComponentAssembly::SetEmptyRefset", part_, component ? component->Tag() : 0);
+    ReplaceReferenceSet(component, Component::EmptyPartRefsetName());
+}
+
 ErrorList* ComponentAssembly::ReplaceReferenceSetInOwners(const NXString& refset,
                                                           const std::vector<Component*>& components) {
     NX_ENTER_CXX("ComponentAssembly::ReplaceReferenceSetInOwners", part_, refset.str(),

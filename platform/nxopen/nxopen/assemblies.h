@@ -9,6 +9,9 @@
 namespace NXOpen {
 
 class ReferenceSet;
+namespace Assemblies {
+class ComponentPattern;
+}
 
 namespace Positioning {
 class ComponentPositioner;
@@ -52,6 +55,9 @@ public:
     void EstablishPositionOverride(Component* workComponent);
     // The component's active fix constraint in its assembly's positioner; null when it has none.
     Positioning::Constraint* FixConstraint();
+    // The pattern this component is the master of (null when none) and the patterns it is a member
+    // of, in the order they were made (component_patterns.h).
+    void FindComponentPatterns(ComponentPattern** pattern, std::vector<ComponentPattern*>* patterns);
     static NXString EntirePartRefsetName() { return "Entire Part"; }
     static NXString EmptyPartRefsetName() { return "Empty"; }
 };
@@ -73,6 +79,8 @@ public:
     void RemoveComponent(Component* component);
     void MoveComponent(Component* component, const Vector3d& translation, const Matrix3x3& rotation);
     void ReplaceReferenceSet(Component* component, const NXString& referenceSet);
+    // The component shows nothing of its part (the reference set "Empty").
+    void SetEmptyRefset(Component* component);
     // The reference set for each component that its part has (or "Entire Part", "Empty"); the
     // others are listed with the component as error object. Never null.
     ErrorList* ReplaceReferenceSetInOwners(const NXString& referenceSet,

@@ -388,6 +388,8 @@ Feature* DatumCsysBuilder::Build() {
     f.type = "DATUM_CSYS";
     f.recipe.kind = FeatureRecipe::Kind::kDatumCsys;
     f.recipe.point = Get(csys_->Tag()).As<CsysData>().origin;
+    // The coordinate system stays the feature's: its builder hands it back.
+    f.recipe.section = csys_->Tag();
     f.parents = {};
     const tag_t feature = AddFeature(part_, std::move(f));
     return As<Feature>(feature);
@@ -461,6 +463,13 @@ DatumAxisBuilder* FeatureCollection::CreateDatumAxisBuilder(Feature* f) {
     return NewBuilder<DatumAxisBuilder>(part_, f, "FeatureCollection::CreateDatumAxisBuilder");
 }
 DatumCsysBuilder* FeatureCollection::CreateDatumCsysBuilder(Feature* f) {
+    if (auto* datum = dynamic_cast<DatumCsys*>(f)) {
+        NX_ENTER_CXX("FeatureCollection::CreateDatumCsysBuilder", f->Tag());
+        Throw(nxopen::model::Check(part_, kTypePart));
+        auto* builder = Keep(new DatumCsysBuilder(part_));
+        builder->SetCsys(As<CartesianCoordinateSystem>(Get(datum->Tag()).As<FeatureData>().recipe.section));
+        return builder;
+    }
     return NewBuilder<DatumCsysBuilder>(part_, f, "FeatureCollection::CreateDatumCsysBuilder");
 }
 TubeBuilder* FeatureCollection::CreateTubeBuilder(Feature* f) {

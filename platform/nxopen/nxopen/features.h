@@ -16,6 +16,7 @@ namespace NXOpen {
 
 class Expression;
 class Body;
+class NXColor;
 
 namespace GeometricUtilities {
 
@@ -101,6 +102,12 @@ public:
     void MakeCurrentFeature();
     // A feature NX made inside another one (a sketch's datum plane, a hole's sketch).
     bool IsInternal();
+    // The feature that holds this one as a member of its own (an instantiated UDF); null for none
+    // (colors.cpp).
+    Feature* ContainerFeature();
+    // The colour of the feature's body as an entry of its part's colour table; a feature without a
+    // body gives the colour of the part's first body, else the default body colour (colors.cpp).
+    NXColor* GetFeatureColor();
 };
 
 // What every feature builder shares.
@@ -248,6 +255,12 @@ public:
     NXOpen::DatumAxis* DatumAxis();
 };
 
+// A datum coordinate system: it keeps the coordinate system it was made of.
+class DatumCsys : public Feature {
+public:
+    explicit DatumCsys(tag_t tag) : Feature(tag) {}
+};
+
 // Datums are not associative here: they keep the positions they were made at.
 class DatumPlaneBuilder : public Builder {
 public:
@@ -295,6 +308,8 @@ class DatumCsysBuilder : public Builder {
 public:
     explicit DatumCsysBuilder(tag_t part) : Builder(part) {}
     void SetCsys(CartesianCoordinateSystem* csys) { csys_ = csys; }
+    // The coordinate system set, or for a builder of an existing feature the feature's one.
+    CartesianCoordinateSystem* Csys() { return csys_; }
 
 private:
     Feature* Build() override;
@@ -309,6 +324,7 @@ class ChamferBuilder;
 class RuledBuilder;
 class BooleanBuilder;
 class PatternFeatureBuilder;
+class ColorFeatureBuilder;
 
 class FeatureCollection {
 public:
@@ -318,7 +334,8 @@ public:
     Feature* FindObject(const NXString& journalIdentifier);
     std::vector<Feature*> GetAssociatedFeaturesOfFace(Face* face);
     std::vector<Feature*> GetAssociatedFeaturesOfEdge(Edge* edge);
-    // Builders: null for a new feature (editing features comes with the Parts that edit them).
+    // Builders: null for a new feature (editing features comes with the Parts that edit them). A
+    // datum coordinate system's builder also opens an existing one, to read its coordinate system.
     CylinderBuilder* CreateCylinderBuilder(Feature* feature);
     ConeBuilder* CreateConeBuilder(Feature* feature);
     SphereBuilder* CreateSphereBuilder(Feature* feature);
@@ -336,6 +353,7 @@ public:
     RuledBuilder* CreateRuledBuilder(Feature* feature);                   // blends.h
     BooleanBuilder* CreateBooleanBuilderUsingCollector(Feature* feature); // blends.h
     PatternFeatureBuilder* CreatePatternFeatureBuilder(Feature* feature); // patterns.h
+    ColorFeatureBuilder* CreateColorFeatureBuilder();                     // colors.h
 
 private:
     tag_t part_;

@@ -60,6 +60,12 @@ class RouteManager;
 }
 class DisplayManager;
 class WCS;
+class ColorManager;
+class Group;
+class GatewayGroupBuilder;
+namespace ProductInterface {
+class Collection;
+}
 namespace PartFamily {
 class Instance;
 class TemplateManager;
@@ -120,6 +126,8 @@ public:
     ReferenceSet* CreateReferenceSet();
     void DeleteReferenceSet(ReferenceSet* set);
     std::vector<ReferenceSet*> GetAllReferenceSets();
+    NXOpen::ColorManager* Colors();                           // colors.h
+    NXOpen::ProductInterface::Collection* ProductInterface(); // product_interface.h
 
 protected:
     struct Collections;
@@ -160,6 +168,8 @@ public:
     Routing::RouteManager* RouteManager();    // routing.h
     NXOpen::DisplayManager* DisplayManager(); // display.h
     NXOpen::WCS* WCS();                       // wcs.h
+    // A builder that names a group of the part (groups.h).
+    GatewayGroupBuilder* CreateGatewayGroupBuilder(Group* group);
 };
 
 class PartModelingPreferences {

@@ -3,10 +3,12 @@
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/annotations.h"
 #include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/component_patterns.h"
 #include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/feature_groups.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/groups.h"
 #include "platform/nxopen/nxopen/material.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/primitives.h"
@@ -59,6 +61,7 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         const std::string& type = o.As<FeatureData>().type;
         if (type == "DATUM_PLANE") return std::make_unique<Features::DatumPlaneFeature>(t);
         if (type == "DATUM_AXIS") return std::make_unique<Features::DatumAxisFeature>(t);
+        if (type == "DATUM_CSYS") return std::make_unique<Features::DatumCsys>(t);
         if (type == "FSET") return std::make_unique<Features::FeatureGroup>(t);
         return std::make_unique<Features::Feature>(t);
     }
@@ -72,6 +75,8 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Assemblies::Component>(t);
     case kTypeReferenceSet:
         return std::make_unique<ReferenceSet>(t);
+    case kTypeGroup:
+        return std::make_unique<Group>(t);
     case kTypeCsys:
         return std::make_unique<CartesianCoordinateSystem>(t);
     case kTypeMatrix:
@@ -118,6 +123,8 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Routing::FittingPort>(t);
     case kTypeAnchor:
         return std::make_unique<Routing::Anchor>(t);
+    case Assemblies::kTypeComponentPattern:
+        return std::make_unique<Assemblies::ComponentPattern>(t);
     default:
         return std::make_unique<Generic>(t);
     }

@@ -35,7 +35,9 @@ int UF_FACET_ask_default_parameters(UF_FACET_parameters_p_t parameters) {
 int UF_FACET_facet_solid(tag_t solid, UF_FACET_parameters_p_t parameters, tag_t* model) {
     NX_ENTER("UF_FACET_facet_solid", solid);
     if (int rc = Check(solid, kTypeSolid)) return rc;
-    if (Get(solid).subtype != kSubBody || !model) return nxopen::core::kErrBadArgument;
+    if (!model) return nxopen::core::kErrBadArgument;
+    if (Get(solid).subtype == kSubFace) solid = Get(solid).As<FaceEdgeData>().body;
+    if (Get(solid).subtype != kSubBody) return nxopen::core::kErrBadArgument;
     if (parameters && parameters->max_facet_edges < 3) return nxopen::core::kErrBadArgument;
     if (!Evaluating()) return nxopen::core::kErrNotEvaluated;
     const geom::Shape s = BodyShape(solid);
@@ -45,6 +47,7 @@ int UF_FACET_facet_solid(tag_t solid, UF_FACET_parameters_p_t parameters, tag_t*
     const auto mesh = geom::Facets(s, deviation);
     FacetData d;
     d.solid = solid;
+    d.faceTags = parameters && parameters->store_face_tags;
     for (size_t f = 0; f < mesh->faces.size(); ++f) {
         const geom::FaceMesh& fm = mesh->faces[f];
         for (const auto& t : fm.triangles) {
@@ -61,6 +64,7 @@ int UF_FACET_ask_models_of_solid(tag_t solid, int* count, tag_t** models) {
     NX_ENTER("UF_FACET_ask_models_of_solid", solid);
     if (int rc = Check(solid, kTypeSolid)) return rc;
     if (!count || !models) return nxopen::core::kErrBadArgument;
+    if (Get(solid).subtype == kSubFace) solid = Get(solid).As<FaceEdgeData>().body;
     std::vector<Tag> out;
     M().ForEach([&](const Object& o) {
         if (o.alive && o.Is<FacetData>() && o.As<FacetData>().solid == solid) out.push_back(o.tag);
@@ -163,7 +167,7 @@ int UF_FACET_ask_face_id_of_solid_face(tag_t model, tag_t face, int* face_id) {
     if (int r = Check(face, kTypeSolid)) return r;
     if (!face_id || Get(face).subtype != kSubFace) return nxopen::core::kErrBadArgument;
     const Object& f = Get(face);
-    if (f.As<FaceEdgeData>().body != d->solid) return nxopen::core::kErrWrongType;
+    if (f.As<FaceEdgeData>().body != d->solid || !d->faceTags) return nxopen::core::kErrWrongType;
     *face_id = f.As<FaceEdgeData>().index;
     return 0;
 }

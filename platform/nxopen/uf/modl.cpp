@@ -197,9 +197,40 @@ int UF_MODL_ask_object_feat(tag_t object, tag_t* feature) {
         *feature = o.As<SketchData>().feature;
         return 0;
     }
+    if (o.Is<CsysData>()) {
+        // A coordinate system belongs to the datum coordinate system made of it, if any.
+        for (Tag t : Get(o.part).As<PartData>().features) {
+            const Object* f = M().Alive(t);
+            if (f && f->As<FeatureData>().type == "DATUM_CSYS" &&
+                f->As<FeatureData>().recipe.section == object) {
+                *feature = t;
+                break;
+            }
+        }
+        return 0;
+    }
     const std::vector<Tag> f = FeaturesOf(object);
     // A body's feature is the last of its history; a face's or edge's, the one that made it.
     if (!f.empty()) *feature = o.Is<BodyData>() ? f.back() : f.front();
+    return 0;
+}
+
+int UF_MODL_ask_feat_object(tag_t feature, int* count, tag_t** objects) {
+    NX_ENTER("UF_MODL_ask_feat_object", feature);
+    int rc;
+    const FeatureData* f = FeatureOf(feature, &rc);
+    if (!f) return rc;
+    if (!count || !objects) return nxopen::core::kErrBadArgument;
+    std::vector<Tag> made;
+    const Tag part = Get(feature).part;
+    for (int type : {kTypeDatumPlane, kTypeDatumAxis})
+        for (Tag t : M().ObjectsOfFeature(part, type, feature))
+            if (M().Alive(t)) made.push_back(t);
+    if (f->type == "DATUM_CSYS" && f->recipe.section != kNullTag && M().Alive(f->recipe.section))
+        made.push_back(f->recipe.section);
+    if (f->boolean == kBoolCreate && f->body != kNullTag && M().Alive(f->body)) made.push_back(f->body);
+    *count = static_cast<int>(made.size());
+    *objects = made.empty() ? nullptr : nxopen::core::AllocateArray(made);
     return 0;
 }
 

@@ -270,11 +270,14 @@ int UF_MODL_ask_face_min_radii(tag_t face, int* num_radii, double radii[2], doub
     const geom::FaceData d = geom::FaceInfo(g.shape, g.index);
     // Curvature radii of the analytic faces: one for cylinders, cones and spheres, none for planes.
     *num_radii = d.type == geom::kFacePlane ? 0 : d.type == geom::kFaceRevolved ? 2 : 1;
-    radii[0] = d.type == geom::kFaceRevolved ? d.radData : d.radius;
+    const bool axial = d.type == geom::kFaceCylinder || d.type == geom::kFaceCone;
+    radii[0] = d.type == geom::kFaceRevolved ? d.radData : axial ? d.minRadius : d.radius;
     radii[1] = d.type == geom::kFaceRevolved ? d.radius : 0;
+    // Where the radius is smallest: a point of the surface for cylinders and cones (a cone's narrow
+    // end), the centre for the others.
     if (positions)
         for (int i = 0; i < 6; ++i)
-            positions[i] = d.point[i % 3];
+            positions[i] = axial ? d.minRadiusPoint[i % 3] : d.point[i % 3];
     if (params)
         for (int i = 0; i < 4; ++i)
             params[i] = 0;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -120,6 +122,57 @@ TEST_F(ModelEntriesTest, PlacementDrawModeAndPointRecords) {
     EXPECT_EQ(ReleaseObjectList(&list), S_OK);
     EXPECT_EQ(list.Size(), 0u);
     QVReleaseModel(&cube);
+}
+
+// Subsets stand for their subobject, material and texture; the names record gives each subobject
+// its name per language, "XX" serving every language but "XY".
+TEST_F(ModelEntriesTest, SubsetInfoAndSubobjectNames) {
+    std::vector<ModelPartEntry> parts = {wq5test::Part(0, 6), wq5test::Part(6, 6)};
+    parts[0].sourceIndex = 4;
+    parts[0].groupWords[0] = -1; // untextured
+    parts[0].groupWords[1] = 2;
+    parts[1].sourceIndex = 1;
+    parts[1].groupWords[0] = 7;
+    parts[1].groupWords[1] = 0;
+    HRESULT hr = E_FAIL;
+    Model_* model = wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()),
+                                        wq5test::CubeTriangles(), parts, &hr);
+    ASSERT_EQ(hr, S_OK);
+    Object_* object = nullptr;
+    ASSERT_EQ(CreateObject(model, &object, nullptr), S_OK);
+    int32_t subobject = 0, material = 0, texture = 0;
+    ASSERT_EQ(ObjectGetSubsetInfo(object, 0, &subobject, &material, &texture), S_OK);
+    EXPECT_EQ(std::make_tuple(subobject, material, texture), std::make_tuple(4, 2, -1));
+    ASSERT_EQ(ObjectGetSubsetInfo(object, 1, &subobject, &material, &texture), S_OK);
+    EXPECT_EQ(std::make_tuple(subobject, material, texture), std::make_tuple(1, 0, 7));
+    EXPECT_EQ(ObjectGetSubsetInfo(object, 2, &subobject, &material, &texture), E_FAIL);
+    EXPECT_EQ(std::make_tuple(subobject, material, texture), std::make_tuple(-1, -1, -1));
+    EXPECT_EQ(ObjectGetSubsetInfo(object, -1, nullptr, nullptr, nullptr), E_FAIL);
+    EXPECT_EQ(ObjectGetSubsetInfo(nullptr, 0, &subobject, nullptr, nullptr), E_INVALIDARG);
+
+    std::string name = "x";
+    EXPECT_EQ(ModelGetPartName(model, 0, "DE", &name), E_FAIL) << "no names record";
+    EXPECT_TRUE(name.empty());
+    // Subobject 0: German and universal names; 1: no entries; 2: English only.
+    const std::string record =
+        std::string("DETisch\x01XXTable\x01", 16) + '\0' + '\0' + "ENChair\x01" + '\0' + '\0';
+    std::vector<BYTE> bytes(record.begin(), record.end());
+    model->ApplyDataRecord({kDataRecordPartNames, bytes.data(), static_cast<DWORD>(bytes.size())});
+    const struct {
+        int32_t subobject;
+        const char* language;
+        HRESULT result;
+        const char* name;
+    } cases[] = {{0, "DE", S_OK, "Tisch"}, {0, "de", S_OK, "Tisch"}, {0, "FR", S_OK, "Table"},
+                 {0, "XY", S_FALSE, ""},   {1, "DE", S_FALSE, ""},   {2, "EN", S_OK, "Chair"},
+                 {2, "DE", S_FALSE, ""},   {3, "DE", S_FALSE, ""},   {-1, "DE", S_FALSE, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ModelGetPartName(model, c.subobject, c.language, &name), c.result)
+            << c.subobject << " " << c.language;
+        EXPECT_EQ(name, c.name) << c.subobject << " " << c.language;
+    }
+    QVReleaseObject(&object);
+    QVReleaseModel(&model);
 }
 
 TEST_F(ModelEntriesTest, OverridesScaleRatiosAndMergedModels) {

@@ -27,6 +27,9 @@ class CWq5ConverterApp : public CQFWinAppImpl {
 public:
     const char* GetCompanyName() override { return "Halvik"; }
     bool MayInitialize() override { return mayInitialize; }
+    // The start-up splash stays until the first idle of a running program, which tests never reach:
+    // only the tests of the splash show it, so that it covers no window another test points at.
+    bool WantsSplash() override { return showSplash; }
     void ExitSystem() override;
 
     // WinHelp calls: help id and command.
@@ -42,6 +45,7 @@ public:
     }
 
     bool mayInitialize = true;
+    bool showSplash = false;
     std::vector<std::string> log;
     std::vector<std::pair<DWORD_PTR, UINT>> helpCalls;
     std::vector<int32_t> appOptions;

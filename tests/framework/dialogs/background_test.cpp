@@ -3,6 +3,7 @@
 #include "framework/controls/qf_button.h"
 #include "framework/controls/qf_static.h"
 #include "framework/dialogs/qf_dialog.h"
+#include "framework/frames/main_frame.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/resource_ids.h"
 #include "platform/comctl32/commctrl.h"
@@ -24,7 +25,6 @@ namespace pt = platform::testing;
 namespace {
 
 const UINT kDrawChildBackground = fm::Register(fm::kDrawChildBackground);
-const UINT kIsMainFrame = fm::Register(fm::kIsMainFrame);
 
 // The background dialog with its controls wrapped; counts the "QFCmdUI" it gets per control.
 class BackgroundDialog : public CQFDialogImpl {
@@ -269,13 +269,13 @@ TEST_F(Background, ChangingTheTextOfATransparentStaticLeavesNoTraceOfTheOldOne) 
 
 namespace {
 
-// A main frame that records the prompts its status bar would show.
-class PromptFrame : public CWnd {
+// The framework's main frame, recording the prompts its status bar would show.
+class PromptFrame : public CQFMainFrame {
 public:
+    bool UsesToolBarManager() override { return false; }
     std::vector<std::pair<UINT, WPARAM>> prompts;
 
 protected:
-    LRESULT OnIsMainFrame(WPARAM, LPARAM) { return 1; }
     LRESULT OnSetMessage(WPARAM w, LPARAM) {
         prompts.emplace_back(WM_SETMESSAGESTRING, w);
         return 0;
@@ -286,8 +286,7 @@ protected:
     }
     DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(PromptFrame, CWnd)
-ON_REGISTERED_MESSAGE(kIsMainFrame, OnIsMainFrame)
+BEGIN_MESSAGE_MAP(PromptFrame, CQFMainFrame)
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessage)
 ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessage)
 END_MESSAGE_MAP()
@@ -295,11 +294,10 @@ END_MESSAGE_MAP()
 } // namespace
 
 TEST_F(Background, TooltipsComeFromTheIdsStringAndThePromptFromTheId) {
-    PromptFrame frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, nullptr,
-                               nullptr));
-    BackgroundDialog dialog(1, 0, 1, &frame);
-    ASSERT_TRUE(dialog.Create(IDD_BACKGROUND, &frame));
+    auto* frame = new PromptFrame; // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
+    BackgroundDialog dialog(1, 0, 1, frame);
+    ASSERT_TRUE(dialog.Create(IDD_BACKGROUND, frame));
     dialog.ShowWindow(SW_SHOW);
     pt::PumpUntilIdle();
 
@@ -316,13 +314,13 @@ TEST_F(Background, TooltipsComeFromTheIdsStringAndThePromptFromTheId) {
     // Without a string the hover still shows the prompt of the id, and leaving resets it.
     pt::MoveMouse(dialog.quiet->m_hWnd, {5, 5});
     pt::MoveMouse(dialog.quiet->m_hWnd, {6, 5});
-    ASSERT_FALSE(frame.prompts.empty());
-    EXPECT_EQ(frame.prompts.front(), std::make_pair(UINT(WM_SETMESSAGESTRING), WPARAM(IDC_NO_STRING)));
-    EXPECT_EQ(frame.prompts.size(), 1u); // armed once while the mouse stays
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.front(), std::make_pair(UINT(WM_SETMESSAGESTRING), WPARAM(IDC_NO_STRING)));
+    EXPECT_EQ(frame->prompts.size(), 1u); // armed once while the mouse stays
     pt::MoveMouse(dialog.m_hWnd, {2, 2});
-    EXPECT_EQ(frame.prompts.back(), std::make_pair(UINT(WM_POPMESSAGESTRING), WPARAM(0xE001)));
+    EXPECT_EQ(frame->prompts.back(), std::make_pair(UINT(WM_POPMESSAGESTRING), WPARAM(0xE001)));
     dialog.DestroyWindow();
-    frame.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 TEST_F(Background, DisablingAButtonPostsExactlyOneCmdUI) {

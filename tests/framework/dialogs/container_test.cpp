@@ -7,6 +7,7 @@
 #include "platform/base/little_endian.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/mfc/frame.h"
 #include "platform/system_modules/htmlhelp.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
@@ -108,6 +109,19 @@ protected:
     Recorder host;
     std::unique_ptr<CQFDialogContainer> container;
 };
+
+// A frame as a page (a hierarchy viewer's panes are frames) deletes itself with its window; the
+// container destroyed with it in place must not delete it a second time.
+TEST_F(Container, AFramePageGoesWithItsWindowWhenTheContainerIsDestroyed) {
+    Make(300, 400);
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Pane", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 80), container.get()));
+    ASSERT_TRUE(container->AddDialog(1, frame, 0, nullptr, 0));
+    Page* plain = AddPage(2, 40);
+    ASSERT_TRUE(plain);
+    container->DestroyWindow(); // the frame deleted itself; the plain page is deleted by the container
+    container.reset();
+}
 
 TEST_F(Container, PagesAreShownHiddenExpandedAndRemoved) {
     Make(300, 400, true);

@@ -1,9 +1,14 @@
 // The control's members that answer without a window: viewings and their texts under a German
 // locale, predefined viewings, the last picked point in its three frames, sub-animations, boxes,
-// the global intensity, snapping, the folder dialog, thumbnails and the context callbacks.
+// the global intensity, snapping, the folder dialog, thumbnails, the context callbacks, the frame
+// statistics, the transparent display, texture export and entries for models.
 #include "engine/render/model_entries.h"
 #include "engine/scene/animation/animation.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_slots.h"
 #include "engine/scene/model.h"
+#include "engine/scene/records/material_record.h"
+#include "engine/scene/texture.h"
 #include "platform/com/utf16.h"
 #include "player/control/text_outputs.h"
 #include "tests/engine/scene/texture_fixture.h"
@@ -15,6 +20,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -447,6 +454,11 @@ TEST_F(ControlMembers, SubAnimationsOfTheCurrentObjectStartAndReadBack) {
     EXPECT_EQ(state.startTime, 0.0f); // the range over both
     EXPECT_EQ(state.endTime, 5.0f);
     EXPECT_EQ(state.frameRate, 25.0f);
+    // The render list's part plays the entry's own record.
+    EXPECT_EQ(ctrl->FirstAnimatedPart(), 0);
+    EXPECT_EQ(ctrl->PartOfEntry(0), 0);
+    EXPECT_EQ(ctrl->PartAnimation(0), &state);
+    EXPECT_EQ(ctrl->PartAnimation(1), nullptr);
 
     ASSERT_EQ(control->GetSubAnimationInfo(1, &name, &start, &end, &ok), S_OK);
     EXPECT_TRUE(ok);
@@ -472,6 +484,11 @@ TEST_F(ControlMembers, SubAnimationsOfTheCurrentObjectStartAndReadBack) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].dispid, 4); // AnimationStarted (number, name, repeat)
     EXPECT_EQ(events[0].types, (std::vector<VARTYPE>{VT_I4, VT_BSTR, VT_I2}));
+    // Without a window nothing can start up: StopAnimation fails, AnimPlaying waits for the window.
+    EXPECT_EQ(control->StopAnimation(), E_FAIL);
+    EXPECT_TRUE(state.playing);
+    ASSERT_EQ(control->put_AnimPlaying(VARIANT_FALSE), S_OK);
+    EXPECT_TRUE(state.playing);
 
     // Another current object outside the table: E_FAIL.
     ctrl->Objects().current = 7;
@@ -675,4 +692,147 @@ TEST_F(ControlMembers, TheContextCallbacksTakeTheCommandRangeAndTellTheState) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::memcmp(data, &CLSID_WQ5Player, 16), 0);
     CoTaskMemFree(data);
+}
+
+namespace {
+
+struct StatusLog {
+    std::vector<std::optional<std::string>> texts; // null: the host's text cleared
+};
+void OnStatus(void* userData, const char* text, const char* address) {
+    EXPECT_EQ(address, nullptr);
+    static_cast<StatusLog*>(userData)->texts.push_back(text ? std::optional<std::string>(text)
+                                                            : std::nullopt);
+}
+
+} // namespace
+
+// F9 switches the statistics only for a host with a status callback: "-" when they start, the
+// rate of the frames counted every 2.5 s (points under a comma locale), the text cleared when they
+// stop or the scene goes.
+TEST_F(ControlMembers, FrameStatisticsGoToTheHostsStatusCallbackEveryTwoAndAHalfSeconds) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    DWORD now = 1000;
+    ctrl->SetTickSource([&] { return now; });
+    EXPECT_FALSE(ctrl->KeyDown(VK_F9)) << "no status callback";
+    EXPECT_FALSE(ctrl->FrameStatisticsOn());
+    ComPtr<IWQ5ContextCallbacks> callbacks;
+    ASSERT_EQ(
+        control->QueryInterface(IID_IWQ5ContextCallbacks, reinterpret_cast<void**>(callbacks.GetAddressOf())),
+        S_OK);
+    StatusLog log;
+    ASSERT_EQ(callbacks->SetStatusCallback(&log, &OnStatus), S_OK);
+    EXPECT_TRUE(ctrl->KeyDown(VK_F9));
+    EXPECT_TRUE(ctrl->FrameStatisticsOn());
+    ASSERT_EQ(log.texts, (std::vector<std::optional<std::string>>{"-"}));
+    CommaLocale comma;
+    for (int frame = 0; frame < 9; ++frame) {
+        now += 250;
+        ctrl->CountFrameStatistics();
+    }
+    EXPECT_EQ(log.texts.size(), 1u) << "2250 ms are not enough";
+    now += 251; // 2501 ms after the start: ten frames
+    ctrl->CountFrameStatistics();
+    ASSERT_EQ(log.texts.size(), 2u);
+    EXPECT_EQ(log.texts[1], "1 Subsets, 2 Triangles, 4.00 FPS");
+    now += 2501; // the counting starts again at the report
+    ctrl->CountFrameStatistics();
+    ASSERT_EQ(log.texts.size(), 3u);
+    EXPECT_EQ(log.texts[2], "1 Subsets, 2 Triangles, 0.40 FPS");
+    EXPECT_TRUE(ctrl->KeyDown(VK_F9));
+    EXPECT_FALSE(ctrl->FrameStatisticsOn());
+    ASSERT_EQ(log.texts.size(), 4u);
+    EXPECT_EQ(log.texts[3], std::nullopt);
+    now += 10000;
+    ctrl->CountFrameStatistics();
+    EXPECT_EQ(log.texts.size(), 4u) << "nothing while off";
+    EXPECT_TRUE(ctrl->KeyDown(VK_F9));
+    ctrl->UnloadAll();
+    EXPECT_FALSE(ctrl->FrameStatisticsOn());
+    ASSERT_EQ(log.texts.size(), 6u);
+    EXPECT_EQ(log.texts[5], std::nullopt);
+    ASSERT_EQ(callbacks->SetStatusCallback(nullptr, nullptr), S_OK);
+}
+
+// The transparent display: every slot shows one half-transparent two-sided material while bit
+// 0x20 is on; its materials come back when it goes off, also after it was made transparent twice.
+TEST_F(ControlMembers, TheAllTransparentDisplaySavesTheMaterialsAndGivesThemBack) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    ObjectEntry* entry = ctrl->Objects().Find(0);
+    ASSERT_TRUE(entry && entry->object);
+    const auto slotColours = [&] {
+        Material_* material = nullptr;
+        EXPECT_EQ(GetObjectMaterial(entry->object, 0, &material, nullptr), S_OK);
+        const D3DMATERIAL9 colours = material ? material->d3dMaterial : D3DMATERIAL9{};
+        const uint32_t flags = material ? material->flags : 0;
+        if (material) QVReleaseMaterial(&material);
+        return std::pair(colours, flags);
+    };
+    const auto [before, beforeFlags] = slotColours();
+    ASSERT_NE(before.Diffuse.a, 0.5f);
+    wq5DisplayMode mode{};
+    ASSERT_EQ(control->get_DisplayMode(&mode), S_OK);
+    ASSERT_EQ(
+        control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+        S_OK);
+    const auto [transparent, transparentFlags] = slotColours();
+    EXPECT_EQ(transparent.Diffuse.a, 0.5f);
+    EXPECT_EQ(transparent.Diffuse.r, 0.0f);
+    EXPECT_NE(transparentFlags & kMaterialFlag4, 0u) << "two-sided";
+    EXPECT_EQ(transparentFlags & kMaterialSettingsBlock, 0u);
+    EXPECT_EQ(entry->savedMaterials.size(), 1u);
+    ctrl->MakeAllTransparent(); // again, as after a change of the highlight
+    ASSERT_EQ(control->put_DisplayMode(mode), S_OK);
+    const auto [after, afterFlags] = slotColours();
+    EXPECT_TRUE(MaterialColorsEqual(after, before));
+    EXPECT_EQ(afterFlags, beforeFlags);
+    EXPECT_TRUE(entry->savedMaterials.empty());
+    // Unloading in the transparent display leaves no saved material behind.
+    ASSERT_EQ(
+        control->put_DisplayMode(static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+        S_OK);
+    ctrl->UnloadAll();
+    EXPECT_EQ(ctrl->Objects().Count(), 0);
+}
+
+// A cached texture becomes a BMP file, never over an existing file; names not cached write nothing.
+TEST_F(ControlMembers, ACachedTextureIsExportedAsBmpOnlyIntoANewFile) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    Texture_* texture = nullptr;
+    ASSERT_EQ(CreateColorTexture(RGB(10, 20, 30), &texture, nullptr), S_OK);
+    Caches().textures.Add("maps>Wood.jpg", texture);
+    wq5test::TempDir dir;
+    const std::string file = (dir.path() / "wood.bmp").string();
+    EXPECT_FALSE(ctrl->ExportCachedTexture("stone.jpg", file));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(ctrl->ExportCachedTexture("other>WOOD.JPG", file)) << "the cache's key of the name";
+    const std::string bytes = wq5test::ReadFileBytes(file);
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    dir.write("kept.bmp", "old");
+    EXPECT_FALSE(ctrl->ExportCachedTexture("Wood.jpg", (dir.path() / "kept.bmp").string()));
+    EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "kept.bmp"), "old");
+    EXPECT_EQ(playertest::FilesStartingWith(dir.path(), "JQO").size(), 0u) << "no temporary file left";
+}
+
+// A model handed to the control becomes a new shown entry under the name.
+TEST_F(ControlMembers, AnEntryForAModelShowsItUnderTheName) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    Model_* model = nullptr;
+    ASSERT_EQ(ObjectGetModel(ctrl->Objects().Find(0)->object, &model), S_OK);
+    const int32_t id = ctrl->AddEntryForModel("made", model, false);
+    EXPECT_EQ(id, 1);
+    const ObjectEntry* entry = ctrl->Objects().Find(id);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->url, "made");
+    ASSERT_NE(entry->object, nullptr);
+    EXPECT_EQ(entry->object->model, model);
+    EXPECT_TRUE(entry->visible);
+    EXPECT_TRUE(ctrl->Objects().renderListStale);
+    EXPECT_EQ(ctrl->AddEntryForModel("none", nullptr, false), -1);
+    QVReleaseModel(&model);
 }

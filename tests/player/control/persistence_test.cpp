@@ -235,6 +235,9 @@ TEST_F(ControlPersistence, TheReaderSkipsWhatItDoesNotKnowAndReadsOnToTheEndReco
         {"version 3", Bytes{3, 0, 0, 0}, E_FAIL, 750},
         {"empty", Bytes{}, STG_E_READFAULT, 750},
         {"version 2 whose object is cut", Bytes{2, 0, 0, 0, 0x10, 0, 0, 0, 1, 2}, STG_E_READFAULT, 750},
+        // 256 MiB announced, two bytes there: refused without taking the memory announced.
+        {"version 2 whose length the stream does not back", Bytes{2, 0, 0, 0, 0, 0, 0, 0x10, 1, 2},
+         STG_E_READFAULT, 750},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -133,6 +133,13 @@ public:
         // ProgressUpdate (downloadID, msgID, phase, ...; the arguments arrive last first).
         if (dispid == 18 && params->cArgs == 7 && params->rgvarg[4].vt == VT_I4)
             progressPhases.push_back(params->rgvarg[4].lVal);
+        // SubObjectPicked (Index, LocalName, DatabaseName, DisplayName by reference).
+        if (dispid == 1 && params->cArgs == 4 && params->rgvarg[3].vt == VT_I4 &&
+            params->rgvarg[2].vt == VT_BSTR && params->rgvarg[1].vt == VT_BSTR) {
+            const auto text = [](BSTR b) { return std::u16string(b ? b : u"", b ? SysStringLen(b) : 0); };
+            picked.push_back(
+                {params->rgvarg[3].lVal, text(params->rgvarg[2].bstrVal), text(params->rgvarg[1].bstrVal)});
+        }
         // A sink of SubObjectPicked may name the subobject itself.
         if (dispid == 1 && !reply.empty() && params->cArgs == 4 &&
             params->rgvarg[0].vt == (VT_BSTR | VT_BYREF)) {
@@ -142,6 +149,12 @@ public:
         return S_OK;
     }
     std::u16string reply;
+    struct Picked {
+        LONG index;
+        std::u16string local, database;
+        bool operator==(const Picked&) const = default;
+    };
+    std::vector<Picked> picked; // the arguments of each SubObjectPicked
     std::vector<LONG> progressPhases;
     std::function<void(DISPID)> onEvent; // called after each event was logged
 

@@ -110,6 +110,29 @@ TEST_F(ControlBarsTest, TheWindowTreeShowsScrollBarsZoomButtonsAndTheSliderOfAnA
     EXPECT_TRUE(IsWindowVisible(c.horizontal));
 }
 
+// Removing the objects takes the animation row away again and gives the 3D area its height back.
+TEST_F(ControlBarsTest, RemovingTheAnimatedObjectHidesTheAnimationControls) {
+    InitCommonControls();
+    TestHost host(400, 300);
+    ShowHouse(host);
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_EQ(host.Player()->put_HideControls(VARIANT_FALSE), S_OK);
+    host.Paint();
+    const player::CPreviewCtrl::ChildWindows& c = control->Children();
+    const RECT without = ClientRectOf(c.vertical, host.Window());
+    MakeCurrentObjectAnimated(control);
+    host.Paint();
+    ASSERT_TRUE(IsWindowVisible(c.slider));
+    EXPECT_LT(ClientRectOf(c.vertical, host.Window()).bottom, without.bottom);
+    ASSERT_EQ(host.Player()->DeleteAllObjects(), S_OK);
+    host.Paint();
+    for (HWND child : {c.startAnimation, c.stopAnimation, c.slider}) {
+        EXPECT_FALSE(IsWindowVisible(child));
+        EXPECT_FALSE(IsWindowEnabled(child));
+    }
+    EXPECT_EQ(ClientRectOf(c.vertical, host.Window()).bottom, without.bottom);
+}
+
 TEST_F(ControlBarsTest, WithHideControlsAnAnimatedObjectShowsNoAnimationControls) {
     InitCommonControls();
     TestHost host(300, 200);
@@ -254,7 +277,8 @@ TEST_F(ControlBarsTest, APrintedPageWithoutAnObjectShowsThePanelPictureCentred) 
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(300, 200, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    playertest::Ctrl(control)->DrawForPrinting(dc, RECT{0, 0, 300, 200});
+    playertest::Ctrl(control)->DrawForPrinting(dc, RECT{0, 0, 300, 200},
+                                               player::CPreviewCtrl::kOwnPrintScale);
     EXPECT_EQ(GetPixel(dc, 2, 2) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_NE(GetPixel(dc, 150, 100) & 0xFFFFFF, 0xFFFFFFu) << "the picture's cube in the middle";
     SelectObject(dc, old);

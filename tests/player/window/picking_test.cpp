@@ -4,6 +4,8 @@
 // whose picture matches pixel for pixel.
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
+#include "engine/scene/model.h"
+#include "engine/scene/object.h"
 #include "platform/axhost/axhost.h"
 #include "platform/com/propbag.h"
 #include "platform/com/storage.h"
@@ -144,7 +146,8 @@ TEST_F(ControlPicking, APickAtTheHouseFindsItsEntryAndTheBackgroundFindsNothing)
     EXPECT_LE(x, box[1] + 1e-3f);
     EXPECT_GE(z, box[4] - 1e-3f);
     EXPECT_LE(z, box[5] + 1e-3f);
-    // One SubObjectPicked for the change, none while the pointer stays on the same part.
+    // One SubObjectPicked for the change, none while the pointer stays on the same part and none
+    // when it leaves the objects.
     const auto picked = [&] {
         return std::count_if(events.begin(), events.end(), [](auto& e) { return e.dispid == 1; });
     };
@@ -152,7 +155,34 @@ TEST_F(ControlPicking, APickAtTheHouseFindsItsEntryAndTheBackgroundFindsNothing)
     SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
     EXPECT_EQ(picked(), 1);
     SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
-    EXPECT_EQ(picked(), 2);
+    EXPECT_EQ(picked(), 1);
+    // The subobject's names: the database's ("XY") and the control's language, here the universal
+    // entry; the name a sink gives is shown instead.
+    ASSERT_EQ(sink->picked.size(), 1u);
+    const LONG subobject = sink->picked[0].index;
+    EXPECT_GE(subobject, 0);
+    EXPECT_EQ(sink->picked[0].local, u"");
+    std::string names;
+    for (LONG k = 0; k <= subobject; ++k)
+        names +=
+            "XYdb" + std::to_string(k) + "\x01XXpart" + std::to_string(k) + "\x01" + std::string(1, '\0');
+    names.push_back('\0');
+    Model_* model = nullptr;
+    ASSERT_EQ(ObjectGetModel(host.Control()->Objects().Find(0)->object, &model), S_OK);
+    model->ApplyDataRecord(
+        {kDataRecordPartNames, reinterpret_cast<BYTE*>(names.data()), static_cast<DWORD>(names.size())});
+    QVReleaseModel(&model);
+    SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
+    ASSERT_EQ(sink->picked.size(), 2u);
+    const std::string k = std::to_string(subobject);
+    EXPECT_EQ(sink->picked[1],
+              (playertest::EventSink::Picked{subobject, platform::com::Utf8ToUtf16("part" + k),
+                                             platform::com::Utf8ToUtf16("db" + k)}));
+    EXPECT_EQ(host.Control()->HoverText(), "part" + k);
+    SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    sink->reply = u"Shown";
+    SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
+    EXPECT_EQ(host.Control()->HoverText(), "Shown");
     playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookieSink);
 
     // A started control with an object without animation: S_OK, false, and an empty text.
@@ -284,3 +314,45 @@ TEST_F(ControlPicking, ASavedControlLoadsIntoAnotherHostWithTheSamePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The brightness of a pixel (sum of its channels).
+int Brightness(uint32_t pixel) {
+    return static_cast<int>((pixel >> 16) & 0xFF) + static_cast<int>((pixel >> 8) & 0xFF) +
+           static_cast<int>(pixel & 0xFF);
+}
+
+} // namespace
+
+// The all-transparent display shows the house half see-through over a white background (the
+// material is black at half alpha, so the house turns grey); switching it off brings the picture
+// back pixel for pixel.
+TEST_F(ControlPicking, TheTransparentDisplayShowsTheBackgroundThroughTheHouse) {
+    OwnHost host(320, 240);
+    ASSERT_EQ(host.Player()->put_BackColor(RGB(255, 255, 255)), S_OK);
+    host.Activate(true);
+    ShowHouse(host);
+    const platform::testing::Image opaque = host.Paint();
+    wq5DisplayMode mode{};
+    ASSERT_EQ(host.Player()->get_DisplayMode(&mode), S_OK);
+    ASSERT_EQ(host.Player()->put_DisplayMode(
+                  static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+              S_OK);
+    const platform::testing::Image transparent = host.Paint();
+    platform::testing::SaveImage(opaque, "player_house_opaque");
+    platform::testing::SaveImage(transparent, "player_house_all_transparent");
+    // Where the house was drawn (not the white background) the transparent picture lies between
+    // black and white: neither the opaque colours nor an empty background.
+    size_t house = 0, between = 0;
+    for (size_t i = 0; i < opaque.pixels.size(); ++i) {
+        if (Brightness(opaque.pixels[i]) >= 3 * 250) continue;
+        ++house;
+        const int b = Brightness(transparent.pixels[i]);
+        if (b > 3 * 60 && b < 3 * 245 && transparent.pixels[i] != opaque.pixels[i]) ++between;
+    }
+    ASSERT_GT(house, 1000u);
+    EXPECT_GT(between, house * 3 / 4);
+    ASSERT_EQ(host.Player()->put_DisplayMode(mode), S_OK);
+    EXPECT_EQ(Differences(host.Paint(), opaque), 0u);
+}

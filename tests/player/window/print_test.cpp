@@ -13,8 +13,10 @@ using playertest::TestHost;
 using ControlPrintTest = playertest::HostTest;
 
 // Prints one page through the control's view object and reads the page back.
-platform::testing::Image PrintPage(IUnknown* control, const std::filesystem::path& output,
-                                   const RECT& bounds) {
+// With intoTarget the container draws into its target context itself (the target context is the
+// drawing context).
+platform::testing::Image PrintPage(IUnknown* control, const std::filesystem::path& output, const RECT& bounds,
+                                   bool intoTarget = false) {
     platform::testing::Image page;
     IViewObject* view = nullptr;
     EXPECT_EQ(control->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)), S_OK);
@@ -25,9 +27,9 @@ platform::testing::Image PrintPage(IUnknown* control, const std::filesystem::pat
     EXPECT_GT(StartDocW(printer, &doc), 0);
     StartPage(printer);
     const RECTL rect{bounds.left, bounds.top, bounds.right, bounds.bottom};
-    EXPECT_EQ(
-        view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, printer, &rect, nullptr, nullptr, 0),
-        S_OK);
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, intoTarget ? printer : nullptr, printer,
+                         &rect, nullptr, nullptr, 0),
+              S_OK);
     EndPage(printer);
     EndDoc(printer);
     DeleteDC(printer);
@@ -62,6 +64,32 @@ TEST_F(ControlPrintTest, APrintedPageShowsTheHouseInTheBoundsAndOnlyThere) {
     EXPECT_EQ(CountNotWhite(page, RECT{741, 681, 900, 900}), 0);
     EXPECT_FALSE(host.Control()->Printing());
     EXPECT_EQ(host.Control()->CurrentStatus(), nullptr);
+}
+
+// The picture has half the bounds' pixels each way when the control prints, a quarter when a
+// container draws into its target context, and is stretched over the whole bounds either way.
+TEST_F(ControlPrintTest, ThePictureIsRenderedAtAFractionOfTheBoundsAndStretchedOverThem) {
+    TestHost host(160, 120);
+    ShowHouse(host);
+    const RECT bounds{100, 200, 740, 680};
+    struct Case {
+        bool intoTarget;
+        SIZE picture;
+    } const cases[] = {{false, {320, 240}}, {true, {160, 120}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intoTarget);
+        const platform::testing::Image page =
+            PrintPage(host.Player(), dir_.path() / (c.intoTarget ? "target" : "own"), bounds, c.intoTarget);
+        ASSERT_FALSE(page.pixels.empty());
+        const SIZE picture = host.Control()->PrintedPictureSize();
+        EXPECT_EQ(picture.cx, c.picture.cx);
+        EXPECT_EQ(picture.cy, c.picture.cy);
+        if (c.intoTarget) platform::testing::SaveImage(page, "player_printed_page_container");
+        EXPECT_EQ(page.ColorAt(105, 205), 0xC0C0C0u);
+        EXPECT_EQ(page.ColorAt(735, 675), 0xC0C0C0u);
+        EXPECT_NE(page.ColorAt(420, 440), 0xC0C0C0u);
+        EXPECT_EQ(CountNotWhite(page, RECT{741, 681, 900, 900}), 0);
+    }
 }
 
 TEST_F(ControlPrintTest, ADeviceWithoutStretchingGetsTheNoticeInstead) {

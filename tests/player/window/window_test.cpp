@@ -9,6 +9,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/threads.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
@@ -461,9 +462,14 @@ TEST_F(ControlWindowTest, AZoomAboutAPointKeepsThatPointUnderThePointer) {
     Release(house);
 }
 
+// The play button with nothing animated starts nothing and leaves the focus (the animation tests
+// press it with an animated object).
 TEST_F(ControlWindowTest, TheAnimationButtonsCountOnlyAsClicks) {
     TestHost host(100, 100);
-    for (WORD command : {58006, 58007}) {
+    SetFocus(nullptr);
+    SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(58006, 0), 0);
+    EXPECT_NE(GetFocus(), host.Window());
+    for (WORD command : {58007}) {
         SetFocus(nullptr);
         SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(command, 1), 0);
         EXPECT_NE(GetFocus(), host.Window()) << command;
@@ -602,6 +608,46 @@ TEST_F(ControlWindowTest, EndingTheMouseCaptureReleasesItAndPostsTheCaptureMessa
         ++posted;
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(control.GetModifierKeys(), 0); // no key is held
+}
+
+} // namespace
+
+namespace {
+
+// An ObjectURL put before the control has its view waits for the first paint, which starts its
+// download into the entry made for it, not into whatever entry was current.
+TEST_F(ControlWindowTest, ThePendingObjectLoadStartsAtTheFirstPaintIntoItsOwnEntry) {
+    TestHost host(200, 150);
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_FALSE(control->ViewExists());
+    const std::string address = (dir_.path() / "missing.z3q").string();
+    BSTR url = SysAllocString(std::u16string(address.begin(), address.end()).c_str());
+    ASSERT_EQ(host.Player()->put_ObjectURL(url), S_OK);
+    SysFreeString(url);
+    EXPECT_TRUE(control->LoadPending());
+    EXPECT_EQ(control->Objects().Count(), 0);
+    // Entries a script added meanwhile, the second current.
+    LONG first = -1, second = -1;
+    BSTR none = SysAllocString(u"");
+    ASSERT_EQ(host.Player()->AddObject(none, &first), S_OK);
+    ASSERT_EQ(host.Player()->AddObject(none, &second), S_OK);
+    SysFreeString(none);
+    control->Objects().current = second;
+    EXPECT_EQ(control->StartPendingObjectDownload(), 1) << "not started yet: nothing happens";
+    EXPECT_TRUE(control->LoadPending());
+    host.Paint();
+    EXPECT_FALSE(control->LoadPending());
+    ASSERT_EQ(control->Objects().Count(), 3);
+    EXPECT_EQ(control->Objects().Find(second)->url, "") << "the current entry keeps what it had";
+    EXPECT_EQ(control->Objects().current, second);
+    ASSERT_NE(control->Objects().Find(2), nullptr);
+    EXPECT_EQ(control->Objects().Find(2)->url, address);
+    // The download of the missing file fails on its own; it ends before the control goes.
+    for (int i = 0; i < 1000 && control->DownloadsRunning(); ++i) {
+        platform::testing::PumpUntilIdle();
+        Sleep(5);
+    }
+    EXPECT_FALSE(control->DownloadsRunning());
 }
 
 } // namespace

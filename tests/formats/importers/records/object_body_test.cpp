@@ -150,6 +150,28 @@ TEST(ObjectBody, PartsInstancesMaterialsAndRecordsRoundTrip) {
     EXPECT_EQ(g.faces[2].neighbours[2], 3u);
 }
 
+// Four triangles over one edge (0, 1): a soft edge links to the first face, in face order, that
+// still has an unlinked edge over the pair running the other way; faces that run the same way or
+// come when both partners are taken stay unlinked across it.
+TEST(ObjectBody, EdgesOverOnePairLinkToTheFirstFreeOppositeFace) {
+    ObjectBody body;
+    body.objects.resize(1);
+    body.objects[0].vertices.resize(5);
+    const uint32_t corners[4][3] = {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {4, 1, 0}};
+    for (const auto& c : corners) {
+        ObjectBodyFace f;
+        std::memcpy(f.corners, c, sizeof c);
+        body.objects[0].faces.push_back(f);
+    }
+    PolygonGeometry g;
+    ObjectBodyToGeometry(body, &g);
+    ASSERT_EQ(g.faces.size(), 4u);
+    const uint32_t expected[4][3] = {{1, 0, 0}, {0, 1, 1}, {3, 3, 3}, {2, 2, 2}};
+    for (size_t f = 0; f < 4; ++f)
+        for (size_t e = 0; e < 3; ++e)
+            EXPECT_EQ(g.faces[f].neighbours[e], expected[f][e]) << "face " << f << " edge " << e;
+}
+
 TEST(ObjectBody, DamagedBodiesAreRefused) {
     const Bytes good = wq5test::WriteObjectBody(TwoPartBody());
     const uint32_t dataOffset = LoadU32(good.data() + 20);

@@ -2,6 +2,7 @@
 // the command-state probe and the folder chooser.
 #include "framework/app/folder_browser.h"
 #include "framework/controls/toolbar/toolbar_cmd_target.h"
+#include "framework/frames/main_frame.h"
 #include "framework/views/cmd_ui_ex.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
@@ -136,15 +137,20 @@ TEST_F(Frames, TheListToolbarShowsBackAndForwardOnlyWithTheHistory) {
     }
 }
 
-// A main frame that sees (and changes) the context toolbars of the folders shown.
-class ToolbarMainFrame : public CFrameWnd, public CContextToolbarHost {
+// The framework's main frame, seeing (and changing) the context toolbars of the folders shown.
+class ToolbarMainFrame : public CQFMainFrame {
 public:
-    void AdjustContextToolbars(CHierNodeBase* node, int32_t& key, int32_t& word, uint8_t&) override {
+    bool UsesToolBarManager() override { return false; }
+    using CQFMainFrame::AdjustContextToolbars;
+    void AdjustContextToolbars(CListFrame* list, CHierNodeBase* node, int32_t& key, int32_t& word,
+                               uint8_t&) override {
         seen.push_back(node);
+        frames.push_back(list);
         key = 0; // no toolbar resource: the collection shows none
         word = 0;
     }
     std::vector<CHierNodeBase*> seen;
+    std::vector<CListFrame*> frames;
 };
 
 TEST_F(Frames, ContextToolbarsFollowTheShownFolderUntilClosed) {
@@ -157,6 +163,7 @@ TEST_F(Frames, ContextToolbarsFollowTheShownFolderUntilClosed) {
     ASSERT_GE(main->seen.size(), 2u);
     EXPECT_EQ(main->seen[main->seen.size() - 2], Find("A"));
     EXPECT_EQ(main->seen.back(), Object("A", "z"));
+    EXPECT_EQ(main->frames.back(), ListFrame());
     EXPECT_NE(ListFrame()->GetToolbarCollection(), nullptr);
     ListFrame()->CloseToolbars();
     EXPECT_TRUE(ListFrame()->IsClosed());

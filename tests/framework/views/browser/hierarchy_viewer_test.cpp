@@ -1,6 +1,7 @@
 // Hierarchy viewers and the settings record: tree-only and list-less set-ups, modes, selecting by
 // name, the start node of a dialog viewer, removed objects told to the main frame.
 #include "framework/controls/browser/hierarchy_view_settings.h"
+#include "framework/frames/main_frame.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/views/browser/pair_fixture.h"
@@ -126,12 +127,15 @@ TEST_F(Viewer, AStartNameNotFoundStartsAtTheRootAndOpensTheExpandDepth) {
     }
 }
 
-// The main frame that hears of removed objects.
-class MainFrame : public CFrameWnd, public CRemovedObjectHost {
+// The framework's main frame, hearing of removed objects.
+class MainFrame : public CQFMainFrame {
 public:
-    void OnObjectRemoved(CHierNodeBase* node, CTreeFrame* tree, CListFrame* list, CHListView* view) override {
+    bool UsesToolBarManager() override { return false; }
+    bool OnObjectNodeRemoved(CHierNodeBase* node, CTreeFrame* tree, CListFrame* list,
+                             CHListView* view) override {
         removed.push_back(node);
         framesGiven = tree && list && view;
+        return true;
     }
     std::vector<CHierNodeBase*> removed;
     bool framesGiven = false;

@@ -7,6 +7,7 @@
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/support/part_family.h"
 
 #include <filesystem>
 #include <string>
@@ -23,37 +24,9 @@ struct FamilyOnDisk {
     explicit FamilyOnDisk(const std::string& folder) : dir(nxtest::TempDir(folder)) {
         templatePart = nxtest::NewPart(Path("template.prt"));
         templatePart->Expressions()->CreateExpression("Number", "width=5");
-        NXOpen::PartFamily::TemplateManager* manager = templatePart->NewPartFamilyTemplateManager();
-        manager->CreatePartFamily();
-        manager->AddToChosenAttributes({"width"},
-                                       {static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(9)}, 2);
-        const auto key = static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(7);
-        NXOpen::PartFamily::InstanceDefinition* previous = nullptr;
-        for (const char* member : {"m1", "m2"}) {
-            NXOpen::PartFamily::MemberIdentifier* id =
-                manager->CreateMemberIdentifier({manager->GetPartFamilyAttribute(key, "OS_PART_NAME"),
-                                                 manager->GetPartFamilyAttribute(key, "DB_PART_NO")},
-                                                {member, member}, "");
-            NXOpen::PartFamily::InstanceDefinition* added =
-                manager->AddInstanceDefinitionUsingMemberIdentifier(id, previous, member);
-            added->SetValueOfAttribute(
-                manager->GetPartFamilyAttribute(static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(9),
-                                                "width"),
-                member[1] == '1' ? "10" : "20");
-            delete id;
-            delete previous;
-            previous = added;
-        }
-        delete previous;
-        manager->SavePartFamily();
-        manager->Dispose();
+        family = MakePartFamily(templatePart, {"m1", "m2"}, "width", {"10", "20"});
         templatePart->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse)
             ->Dispose();
-        int count = 0;
-        tag_t* families = nullptr;
-        UF_PART_ask_families(templatePart->Tag(), &count, &families);
-        family = families[0];
-        UF_free(families);
         UF_PART_set_family_save_dir(family, dir.c_str());
     }
 

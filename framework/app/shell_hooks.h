@@ -1,0 +1,38 @@
+// What the application asks of the parts of the shell that live above its library: the toolbar
+// manager (framework/toolbars), which installs itself here when it is made, and the main frame,
+// which the application finds as its main window.
+#pragma once
+
+class CFrameWnd;
+class CString;
+
+// The toolbar manager's part in placing the main window and in switching easy mode.
+class CQFAppToolbarHost {
+public:
+    // Docks or floats the managed bars of the frame at their stored places.
+    virtual void DockToolbars(CFrameWnd* frame) = 0;
+    virtual bool GetConfigFileName(CString* name) = 0;
+    virtual bool SaveConfiguration() = 0;
+    virtual void ResetLayouts() = 0;
+    virtual bool ReloadConfiguration(const char* fileName) = 0;
+    virtual void ApplyMenuCustomisation() = 0;
+
+protected:
+    ~CQFAppToolbarHost() = default;
+};
+
+// The installed host, or null (then nothing of the toolbars is done).
+CQFAppToolbarHost* GetAppToolbarHost();
+void SetAppToolbarHost(CQFAppToolbarHost* host);
+
+// The main frame's part in an easy-mode switch; the application looks for it on its main window.
+class CQFModeSwitchFrame {
+public:
+    virtual void BeginModeSwitch() = 0;
+    virtual void SyncDialogBarToToolbars(bool takeStoredBlock) = 0;
+    // Plug-in hook 2 with the new state, then the end of the switch for the dialog bar.
+    virtual void EndModeSwitch(bool on) = 0;
+
+protected:
+    ~CQFModeSwitchFrame() = default;
+};
