@@ -433,7 +433,7 @@ namespace {
 template <class B> B* NewBuilder(tag_t part, Feature* existing, const char* name) {
     NX_ENTER_CXX(name, existing ? existing->Tag() : 0);
     Throw(nxopen::model::Check(part, kTypePart));
-    if (existing) Throw(core::kErrBadArgument); // editing features comes with the Parts that edit them
+    if (existing) Throw(core::kErrBadArgument); // editing features comes with the commands that edit them
     return Keep(new B(part));
 }
 } // namespace

@@ -334,7 +334,7 @@ public:
     Feature* FindObject(const NXString& journalIdentifier);
     std::vector<Feature*> GetAssociatedFeaturesOfFace(Face* face);
     std::vector<Feature*> GetAssociatedFeaturesOfEdge(Edge* edge);
-    // Builders: null for a new feature (editing features comes with the Parts that edit them). A
+    // Builders: null for a new feature (editing features comes with the commands that edit them). A
     // datum coordinate system's builder also opens an existing one, to read its coordinate system.
     CylinderBuilder* CreateCylinderBuilder(Feature* feature);
     ConeBuilder* CreateConeBuilder(Feature* feature);

@@ -941,7 +941,7 @@ void SketchInPlaceBuilder::Destroy() {
 SketchInPlaceBuilder* SketchCollection::CreateSketchInPlaceBuilder2(Sketch* sketch) {
     NX_ENTER_CXX("SketchCollection::CreateSketchInPlaceBuilder2", sketch ? sketch->Tag() : 0);
     CheckPart(part_);
-    if (sketch) Throw(core::kErrBadArgument); // editing sketches comes with the Parts that edit them
+    if (sketch) Throw(core::kErrBadArgument); // editing sketches comes with the commands that edit them
     return Keep(new SketchInPlaceBuilder(part_));
 }
 
