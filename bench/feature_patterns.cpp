@@ -139,8 +139,20 @@ void BM_SparseGridDetection(benchmark::State& state) {
     state.counters["empty_cells"] = static_cast<double>(empty);
 }
 
-BENCHMARK(BM_PatternedPlateBuilt)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PatternedPlateKernelOnly)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PatternedPlateBuilt)
+    ->Arg(10)
+    ->Arg(15)
+    ->Arg(20)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PatternedPlateKernelOnly)
+    ->Arg(10)
+    ->Arg(15)
+    ->Arg(20)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_SparseGridDetection)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -234,7 +234,7 @@ unsigned int createPartFromTemplate(m3dDocumentC doc, const mzComStringC& seedPa
     return traceRoutine(site, [&]() -> unsigned int {
         const metaObjectC document(doc.getNode(), 0);
         const mDocumentCreationOptionsC options = getCreationOptions(document);
-        const double unitBase = getDesignUnitBase(document);
+        const double unitBase = designUnitBase(document);
         nxSettingsC loadOptions(options);
         tag_t part = 0;
         if (seedPartName.length() == 0) {

@@ -52,7 +52,13 @@ mDocumentCreationOptionsC getCreationOptions(const metaObjectC& document) {
     return mDocumentCreationOptionsC(document.getChild("CREAOPTS"), 0);
 }
 
-double getDesignUnitBase(const metaObjectC& document) {
+double designUnitBase(const metaObjectC& document) {
+    for (const char* prefsTag : {"PARTPREFS", "ASMPREFS", "DRAWINGPREFS", "FIGUREPREFS", "PDOCPREFS"}) {
+        if (!document.hasChild(prefsTag)) continue;
+        const metaObjectC prefs(document.getChild(prefsTag), 0);
+        if (prefs.hasChild("DESIGNUNITBASE"))
+            return metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
+    }
     return metaObjDoubleC(document.getChild("DESIGNUNITBASE"), 0).getValue();
 }
 
@@ -174,16 +180,4 @@ void announceToScriptingRoot(const mzComStringC& partName) {
     if (getRunningObjectByName("iface.rivu", mzIDispatch::iid(), 0, root, 0) != mzStatusOk || !root) return;
     const mzIDispatchC dispatch(mzComPtrT<mzIDispatch>::queryFrom(root.get()));
     if (dispatch) TviaCadXchg::dispatchInvoke(dispatch, mzComStringC("GetDocumentByName"), partName);
-}
-
-double designUnitBase(const m3dDocumentC& document) {
-    for (const char* prefsTag : {"PARTPREFS", "ASMPREFS"}) {
-        if (!document.hasChild(prefsTag)) continue;
-        const metaObjectC prefs(document.getChild(prefsTag), 0);
-        if (prefs.hasChild("DESIGNUNITBASE"))
-            return metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
-    }
-    if (document.hasChild("DESIGNUNITBASE"))
-        return metaObjDoubleC(document.getChild("DESIGNUNITBASE"), 0).getValue();
-    return 0;
 }

@@ -28,8 +28,15 @@ mzComStringC formatErrorText(const mzComStringC& message, const char* file, unsi
 
 // The document's "CREAOPTS" member, appended when missing; the view does not own it.
 mDocumentCreationOptionsC getCreationOptions(const metaObjectC& document);
-// The document's "DESIGNUNITBASE" member (appended when missing); 0 when it holds no number.
-double getDesignUnitBase(const metaObjectC& document);
+// The design unit of a document (part, assembly, drawing, figure or parametric document):
+// DESIGNUNITBASE of its preferences (PARTPREFS, ASMPREFS, DRAWINGPREFS, FIGUREPREFS or PDOCPREFS,
+// the first that holds one), else the document's own DESIGNUNITBASE (appended when missing); 0
+// when that holds no number.
+double designUnitBase(const metaObjectC& document);
+// The same for a 3D document view (whose metaObjectC bases are two).
+inline double designUnitBase(const m3dDocumentC& document) {
+    return designUnitBase(metaObjectC(document.getNode(), 0));
+}
 
 // Runs the event's script code for the document node; true when there is no code or the script
 // answered true. A script that raises leaves its exception in the holder. The tag is not handed to
@@ -87,6 +94,3 @@ void fireDocumentEvent(const char* event, const mDocumentCreationOptionSettingsC
                        tag_t part, stopTextTranslatorT translate, const char* file, unsigned line);
 // Tells the session's scripting root the part's name, when there is a root.
 void announceToScriptingRoot(const mzComStringC& partName);
-// The design unit of a document: DESIGNUNITBASE of its preferences (PARTPREFS or ASMPREFS), else
-// its own; 0 without one.
-double designUnitBase(const m3dDocumentC& document);

@@ -176,6 +176,21 @@ int UF_MODL_is_body_feature(tag_t feature, logical* is_body_feature);
 // Parents and children of features; allocated arrays.
 int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents, int* n_children,
                                tag_t** children);
+// The objects the features stand on that are not among them (sections, parent features, the body
+// the first works on), with names; allocated arrays (UF_free_string_array, UF_free), none: null.
+int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** parents, char*** parent_names,
+                                       int* n_parents);
+// Copies the features, in time-stamp order, into the displayed part. Each reference is either
+// placed on its new parent (an object of the displayed part of the same type) or, for a null new
+// parent, copied along (sections with their curves; a body the first feature works on becomes a
+// new body; parent features are dropped). Every expression the features read is copied under its
+// own name, or with "_1", "_2", ... where the part has that name. Modes 1 only. new_features
+// (allocated) answers the copies in the order of features.
+int UF_MODL_copy_paste_features(tag_t* features, int n_features, tag_t* parents, tag_t* new_parents,
+                                int n_parents, int expression_mode, int parent_mode, tag_t** new_features);
+// Moves what the features make by the rigid move from one coordinate system to another; method 2
+// only: matrix holds 24 values, the first system's origin and x, y and z axes, then the second's.
+int UF_MODL_move_feature(uf_list_p_t features, int method, double* matrix);
 int UF_MODL_create_set_of_feature(const char* name, tag_t* features, int count, int embed, tag_t* set);
 int UF_MODL_ask_set_from_name(const char* name, tag_t* set);
 

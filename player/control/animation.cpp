@@ -20,21 +20,6 @@ constexpr float kRotationRestart = 31.415928f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr DISPID kObjectHasAnimation = 7;
 
-// The clips of the object's model; false when the object has no model or the model no
-// animation. The model reference is released at once: the clips live with the model, which the
-// object keeps.
-bool ReadClips(Object_* object, std::vector<AnimationClip>& clips, float* frameRate) {
-    Model_* model = nullptr;
-    if (!object || FAILED(ObjectGetModel(object, &model)) || !model) return false;
-    const KeyFrameAnimation_* animation = model->Animation();
-    if (animation) {
-        clips = animation->clips;
-        if (frameRate) *frameRate = animation->frameRate;
-    }
-    QVReleaseModel(&model);
-    return animation != nullptr;
-}
-
 // The time of the clock `now` reaches in a record started at startTick.
 float TimeAt(const AnimationState& state, DWORD now) {
     return state.startTime + static_cast<float>(now - state.startTick) / 1000.0f * state.speed;
@@ -42,23 +27,40 @@ float TimeAt(const AnimationState& state, DWORD now) {
 
 } // namespace
 
+ModelRef::ModelRef(Object_* object) {
+    if (object && FAILED(ObjectGetModel(object, &model))) model = nullptr;
+}
+
+ModelRef::~ModelRef() {
+    if (model) QVReleaseModel(&model);
+}
+
+const KeyFrameAnimation_* ModelRef::Animation() const {
+    return model ? model->Animation() : nullptr;
+}
+
+const std::vector<AnimationClip>* ModelRef::Clips() const {
+    const KeyFrameAnimation_* animation = Animation();
+    return animation ? &animation->clips : nullptr;
+}
+
 bool SetUpAnimationRecord(Object_* object, AnimationState& state) {
     state.subAnimationCount = 0;
-    std::vector<AnimationClip> clips;
-    float frameRate = 0;
-    const bool read = ReadClips(object, clips, &frameRate);
-    if (clips.empty()) {
+    const ModelRef model(object);
+    const KeyFrameAnimation_* animation = model.Animation();
+    if (!animation || animation->clips.empty()) {
         // A record whose object was replaced by one without clips has no animation to offer or
         // play any more.
         state.hasAnimation = false;
         state.playing = false;
     }
-    if (!read) return false;
+    if (!animation) return false;
+    const std::vector<AnimationClip>& clips = animation->clips;
     if (!clips.empty()) {
         state.subAnimationCount = static_cast<int32_t>(clips.size());
         state.currentTime = 0;
         state.hasAnimation = true;
-        state.frameRate = frameRate;
+        state.frameRate = animation->frameRate;
         FindSpanningSubAnimation(
             clips.size(), [&](size_t i) { return std::pair(clips[i].start, clips[i].end); }, &state.startTime,
             &state.endTime);
@@ -240,19 +242,32 @@ void CPreviewCtrl::ApplyAnimationTimes() {
             ObjectSetAnimationTime(hostObjects_[part], state->currentTime);
 }
 
-void CPreviewCtrl::SetUpObjectAnimation(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= hostObjects_.size()) return;
-    if (!SetUpAnimationRecord(hostObjects_[static_cast<size_t>(index)],
-                              hostRecords_[static_cast<size_t>(index)].animation))
-        return;
-    // Without an object table the host's first animated object is the one the controls show.
+void CPreviewCtrl::SetupObjectAnimation(int32_t entry) {
+    if (ObjectEntry* e = objects_.Find(entry)) SetupObjectAnimation(e->object, e->animation);
+}
+
+void CPreviewCtrl::SetupObjectAnimation(Object_* object, AnimationState& record) {
+    if (!SetUpAnimationRecord(object, record)) return;
+    // The animation controls show while the current object is drawn: the table's current entry,
+    // or without a table the host's first animated part.
     const bool wasShown = animationControlsShown_;
-    animationControlsShown_ = objects_.Count() == 0 && FirstAnimatedPart() >= 0;
+    const bool table = objects_.Count() > 0;
+    animationControlsShown_ = false;
+    RebuildRenderList();
+    const ObjectEntry* current = objects_.Find(objects_.current);
+    if (!table)
+        animationControlsShown_ = FirstAnimatedPart() >= 0;
+    else if (current && current->object)
+        animationControlsShown_ =
+            std::find(hostObjects_.begin(), hostObjects_.end(), current->object) != hostObjects_.end();
     if (HasWindow() && wasShown != animationControlsShown_) {
         UpdateAnimationControls();
         if (!hideControls_) RelayOut();
     }
-    if (objects_.Count() == 0) hasAnimation_ = animationControlsShown_;
+    if (!table)
+        hasAnimation_ = animationControlsShown_;
+    else if (current)
+        hasAnimation_ = current->animation.hasAnimation;
     Notify(kObjectHasAnimation);
 }
 
@@ -280,8 +295,10 @@ void CPreviewCtrl::AnimationCommand(WORD command) {
     Object_* object = ofCurrent   ? current->object
                       : part >= 0 ? hostObjects_[static_cast<size_t>(part)]
                                   : nullptr;
-    std::vector<AnimationClip> clips;
-    if (!state || !ReadClips(object, clips, nullptr)) return;
+    if (!state) return;
+    const ModelRef model(object);
+    const std::vector<AnimationClip>* clips = model.Clips();
+    if (!clips) return;
     if (state->playing) {
         if (part >= 0)
             StopPartAnimation(part);
@@ -297,8 +314,8 @@ void CPreviewCtrl::AnimationCommand(WORD command) {
             return;
         }
         // Another object plays again the clip whose range it showed last.
-        for (size_t i = 0; i < clips.size(); ++i)
-            if (clips[i].start == state->startTime && clips[i].end == state->endTime) {
+        for (size_t i = 0; i < clips->size(); ++i)
+            if ((*clips)[i].start == state->startTime && (*clips)[i].end == state->endTime) {
                 StartRecordSubAnimation(object, *state, part, static_cast<LONG>(i), false);
                 return;
             }
@@ -313,10 +330,11 @@ void CPreviewCtrl::AnimationCommand(WORD command) {
 
 bool CPreviewCtrl::StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
                                            bool repeat) {
-    std::vector<AnimationClip> clips;
-    if (sub < 0 || !ReadClips(object, clips, nullptr) || static_cast<size_t>(sub) >= clips.size())
-        return false;
-    const AnimationClip& clip = clips[static_cast<size_t>(sub)];
+    const ModelRef model(object);
+    const std::vector<AnimationClip>* clips = model.Clips();
+    if (sub < 0 || !clips || static_cast<size_t>(sub) >= clips->size()) return false;
+    // A copy: the handlers of AnimationStarted may give the model other clips.
+    const AnimationClip clip = (*clips)[static_cast<size_t>(sub)];
     state.currentTime = 0;
     state.startTime = clip.start;
     state.endTime = clip.end;

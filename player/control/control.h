@@ -29,6 +29,8 @@ class BackBuffer_;
 class View_;
 class Texture_;
 class Model_;
+class KeyFrameAnimation_;
+struct AnimationClip;
 struct ModelDataRecord;
 
 namespace player {
@@ -106,9 +108,27 @@ std::string AutoSaveFileName(const std::string& objectUrl);
 // frame rate); false when the object has no model or the model no animation.
 bool SetUpAnimationRecord(Object_* object, AnimationState& state);
 
+// An object's model, held while its clips are read; null when the object has no model.
+struct ModelRef {
+    Model_* model = nullptr;
+    explicit ModelRef(Object_* object);
+    ~ModelRef();
+    ModelRef(const ModelRef&) = delete;
+    ModelRef& operator=(const ModelRef&) = delete;
+    const KeyFrameAnimation_* Animation() const;
+    // The model's sub-animations; null without a model or an animation.
+    const std::vector<AnimationClip>* Clips() const;
+};
+
 // The tooltip's size for a text: measured in the default GUI font from 80 pixels wide, broken at
 // words unless the text breaks its own lines.
 SIZE MeasureToolTipText(const std::string& text);
+
+// The paint of the small windows that draw themselves (the tooltip, the timer buttons): the
+// client area's background by `background`, then the window's text in the default GUI font and
+// textColour, transparent, inside the client area less `inset` on every side.
+void PaintWindowText(HWND w, const std::function<void(HDC, const RECT&)>& background, COLORREF textColour,
+                     int inset, UINT flags);
 
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
@@ -209,8 +229,6 @@ public:
     void HandleChunk(const ModelDataRecord& record, int32_t index);
     // The click-animation word of the host part under the pointer; -1 for none.
     int32_t ClickAnimationUnderPointer();
-    // The animation record of a host object (its place in the host list) set up from its model.
-    void SetUpObjectAnimation(int32_t index);
     // The shadow calculation (shadows.cpp): the scene's shadows computed anew (with update, the
     // shadows that exist are kept); false when the control window is gone afterwards.
     bool CalculateShadows(bool update);
@@ -693,6 +711,9 @@ public:
                                                 FLOAT* result) override;
     // The animation record of an entry after its object was created or replaced.
     void SetupObjectAnimation(int32_t entry);
+    // The same set-up for any record, also a host object's (animation.cpp): the record from the
+    // object's model, then the animation controls and the has-animation flag of the current object.
+    void SetupObjectAnimation(Object_* object, AnimationState& record);
     // Starts sub-animation `sub` of the entry's object; false when it has none of that number.
     bool StartEntrySubAnimation(int32_t entry, LONG sub, bool repeat);
     // The start of a sub-animation on an animation record (animation.cpp): the clip's range from

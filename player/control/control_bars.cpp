@@ -77,24 +77,17 @@ LRESULT CALLBACK TimerButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(w, &paint);
-        RECT rc;
-        GetClientRect(w, &rc);
-        FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-        const bool pressed = GetPropA(w, "WQ5Pressed") != nullptr;
-        DrawEdge(dc, &rc, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-        char text[8] = {};
-        GetWindowTextA(w, text, sizeof text);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawTextA(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        SelectObject(dc, old);
-        EndPaint(w, &paint);
+    case WM_PAINT:
+        PaintWindowText(
+            w,
+            [w](HDC dc, const RECT& rc) {
+                FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+                const bool pressed = GetPropA(w, "WQ5Pressed") != nullptr;
+                RECT edge = rc;
+                DrawEdge(dc, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+            },
+            GetSysColor(COLOR_BTNTEXT), 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         return 0;
-    }
     case WM_DESTROY:
         KillTimer(w, kRepeatTimer);
         RemovePropA(w, "WQ5Pressed");
@@ -206,7 +199,30 @@ void FillOpaque(HDC dc, const RECT& rect, COLORREF colour) {
     ExtTextOutA(dc, rect.left, rect.top, ETO_OPAQUE, &rect, "", 0, nullptr);
 }
 
+std::string WindowText(HWND w) {
+    const int length = GetWindowTextLengthA(w);
+    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    text.resize(static_cast<size_t>(std::max(GetWindowTextA(w, text.data(), length + 1), 0)));
+    return text;
+}
 } // namespace
+
+void PaintWindowText(HWND w, const std::function<void(HDC, const RECT&)>& background, COLORREF textColour,
+                     int inset, UINT flags) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(w, &paint);
+    RECT rc;
+    GetClientRect(w, &rc);
+    background(dc, rc);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, textColour);
+    const std::string text = WindowText(w);
+    RECT inside{rc.left + inset, rc.top + inset, rc.right - inset, rc.bottom - inset};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inside, flags);
+    SelectObject(dc, old);
+    EndPaint(w, &paint);
+}
 
 void CPreviewCtrl::CreateChildControls(const RECT& rect) {
     if (children_.horizontal || !m_hWnd) return;

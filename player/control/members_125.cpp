@@ -18,27 +18,6 @@ namespace player {
 
 namespace {
 
-constexpr DISPID kObjectHasAnimation = 7;
-
-// The sub-animations (clips) of the entry object's model; null when the object has no model or
-// the model no animation. The model reference is the caller's (released by ModelRef).
-struct ModelRef {
-    Model_* model = nullptr;
-    explicit ModelRef(Object_* object) {
-        if (object && FAILED(ObjectGetModel(object, &model))) model = nullptr;
-    }
-    ~ModelRef() {
-        if (model) QVReleaseModel(&model);
-    }
-    ModelRef(const ModelRef&) = delete;
-    ModelRef& operator=(const ModelRef&) = delete;
-    const KeyFrameAnimation_* Animation() const { return model ? model->Animation() : nullptr; }
-    const std::vector<AnimationClip>* Clips() const {
-        const KeyFrameAnimation_* a = Animation();
-        return a ? &a->clips : nullptr;
-    }
-};
-
 // The world-space triangles and vertices of an object.
 struct WorldMesh {
     std::vector<D3DXVECTOR3> vertices;
@@ -121,26 +100,6 @@ HRESULT CPreviewCtrl::GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT 
     direction /= length;
     *result = DistanceAlongRay(MeshOf(a->object), MeshOf(b->object), direction);
     return S_OK;
-}
-
-void CPreviewCtrl::SetupObjectAnimation(int32_t id) {
-    ObjectEntry* entry = objects_.Find(id);
-    if (!entry || !SetUpAnimationRecord(entry->object, entry->animation)) return;
-    // The animation controls show while the current object is drawn.
-    const bool wasShown = animationControlsShown_;
-    animationControlsShown_ = false;
-    RebuildRenderList();
-    if (const ObjectEntry* current = objects_.Find(objects_.current); current && !hostObjects_.empty())
-        animationControlsShown_ =
-            current->object != nullptr &&
-            std::find(hostObjects_.begin(), hostObjects_.end(), current->object) != hostObjects_.end();
-    if (HasWindow() && wasShown != animationControlsShown_) {
-        UpdateAnimationControls();
-        if (!hideControls_) RelayOut();
-    }
-    if (const ObjectEntry* current = objects_.Find(objects_.current))
-        hasAnimation_ = current->animation.hasAnimation;
-    Notify(kObjectHasAnimation);
 }
 
 bool CPreviewCtrl::StartEntrySubAnimation(int32_t id, LONG sub, bool repeat) {

@@ -17,34 +17,19 @@ constexpr int kStartWidth = 80; // the width the text is measured from
 constexpr int kInset = 2;
 constexpr UINT kTextFlags = DT_NOPREFIX | DT_WORDBREAK;
 
-std::string WindowText(HWND w) {
-    const int length = GetWindowTextLengthA(w);
-    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-    text.resize(static_cast<size_t>(std::max(GetWindowTextA(w, text.data(), length + 1), 0)));
-    return text;
-}
-
 LRESULT CALLBACK ToolTipProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(w, &paint);
-        RECT rc;
-        GetClientRect(w, &rc);
-        SetBkColor(dc, GetSysColor(COLOR_INFOBK));
-        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rc, "", 0, nullptr);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        SetBkMode(dc, TRANSPARENT);
-        const std::string text = WindowText(w);
-        RECT inside{rc.left + kInset, rc.top + kInset, rc.right - kInset, rc.bottom - kInset};
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inside, kTextFlags);
-        SelectObject(dc, old);
-        EndPaint(w, &paint);
+    case WM_PAINT:
+        PaintWindowText(
+            w,
+            [](HDC dc, const RECT& rc) {
+                SetBkColor(dc, GetSysColor(COLOR_INFOBK));
+                ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rc, "", 0, nullptr);
+            },
+            GetSysColor(COLOR_INFOTEXT), kInset, kTextFlags);
         return 0;
-    }
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     default:

@@ -392,7 +392,7 @@ void CPreviewCtrl::ApplyHostObjectRecords() {
                     type == 280 || type == 21 || type == 273 || type == 65538)
                     HandleChunk(records[i], static_cast<int32_t>(index));
         QVReleaseModel(&model);
-        SetUpObjectAnimation(static_cast<int32_t>(index));
+        SetupObjectAnimation(hostObjects_[index], hostRecords_[index].animation);
     }
     // New objects: the animation controls start over for them.
     UpdateAnimationControls();

@@ -326,7 +326,7 @@ int Build(const m2dDocumentC& metaDoc, mzComStringC& resultFile, nxCreation3dS& 
     const metaTreePtrT node = metaDoc.getNode();
     try {
         m2dDocumentC document(node, 0);
-        const double unitBase = getDesignUnitBase(document.getPreferences());
+        const double unitBase = designUnitBase(metaObjectC(document.getNode(), 0));
         document.setUnitBase(unitBase);
         // 25.4000001 is a metric unit base: the comparison is closer than a millionth.
         const bool inch = std::abs(unitBase - 25.4) < kInchUnitBaseTolerance;

@@ -209,7 +209,7 @@ int Build(nxCreation3dS& ctrl, metaObjectC& obj, bool setUp) {
         std::filesystem::create_directories(std::filesystem::path(pool.toUtf8()), ignored);
     }
     m3dParamDocumentC document(node, 0);
-    const double unitBase = getDesignUnitBase(obj);
+    const double unitBase = designUnitBase(obj);
     if (unitBase > 0) document.setUnitBase(unitBase, true);
     UF_CALL(UF_DISP_set_display(UF_DISP_SUPPRESS_DISPLAY));
     mzComStringC error;

@@ -497,6 +497,15 @@ Shape Transformed(const Shape& shape, const Matrix4& m) {
     return Make(Occ(shape).Moved(TopLoc_Location(t)));
 }
 
+Shape TransformedCopy(const Shape& shape, const Matrix4& m) {
+    Count();
+    if (shape.Empty()) return shape;
+    gp_Trsf t;
+    t.SetValues(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]);
+    BRepBuilderAPI_Transform moved(Occ(shape), t, Standard_True);
+    return moved.IsDone() ? Make(moved.Shape()) : Make(Occ(shape).Moved(TopLoc_Location(t)));
+}
+
 Shape Compound(const std::vector<Shape>& shapes) {
     Count();
     BRep_Builder b;

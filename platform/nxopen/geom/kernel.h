@@ -146,6 +146,10 @@ Result<Shape> BSplineSheet(int numU, int numV, int orderU, int orderV, const std
 
 // The shape moved by a rigid transform; faces and edges keep their order.
 Shape Transformed(const Shape& shape, const Matrix4& transform);
+// The same with the geometry moved instead of placed by a location: what a feature's tool is made
+// of, since booleans over many copies of one located shape compose locations on every face and grow
+// slower with each copy the body takes in. Faces and edges keep their order.
+Shape TransformedCopy(const Shape& shape, const Matrix4& transform);
 // Several shapes as one compound (for export and drawing); faces in the order of the parts.
 Shape Compound(const std::vector<Shape>& shapes);
 

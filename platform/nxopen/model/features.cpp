@@ -142,8 +142,10 @@ geom::Section SectionOf(Tag section) {
     return out;
 }
 
-// The shape a feature's recipe makes on its own.
-geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
+geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part);
+
+// The shape a feature's recipe makes on its own, where the recipe places it.
+geom::Result<geom::Shape> RecipeTool(const FeatureData& f, Tag part) {
     const FeatureRecipe& r = f.recipe;
     const FeatureRecipe at = Placed(r);
     auto v = [&](size_t i) { return i < r.expressions.size() ? ValueIn(r.expressions[i], part) : 0.0; };
@@ -192,7 +194,7 @@ geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
             original->As<FeatureData>().recipe.kind == K::kInstance)
             break;
         auto tool = Tool(original->As<FeatureData>(), part);
-        if (tool.Ok()) tool.value = geom::Transformed(*tool.value, r.transform);
+        if (tool.Ok()) tool.value = geom::TransformedCopy(*tool.value, r.transform);
         return tool;
     }
     default:
@@ -201,6 +203,14 @@ geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
     geom::Result<geom::Shape> none;
     none.error.message = "the feature makes no shape";
     return none;
+}
+
+// The recipe's shape where a move put it.
+geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
+    auto tool = RecipeTool(f, part);
+    if (tool.Ok() && f.recipe.moved != geom::Identity4())
+        tool.value = geom::TransformedCopy(*tool.value, f.recipe.moved);
+    return tool;
 }
 
 bool MakesBody(const FeatureData& f) {

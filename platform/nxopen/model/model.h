@@ -380,6 +380,9 @@ struct FeatureRecipe {
     std::vector<Tag> placement;
     geom::Shape imported; // kImport: the shape, kept in the part file
     std::string importedFrom;
+    // Where UF_MODL_move_feature put what the feature makes: its tool (or created body) is moved
+    // by this transform after the recipe made it. Blends and chamfers follow their body.
+    geom::Matrix4 moved = geom::Identity4();
     // Every expression the feature reads: its values and its placement.
     std::vector<Tag> Used() const;
 };

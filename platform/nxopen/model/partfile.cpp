@@ -209,6 +209,7 @@ void WritePayload(Writer& w, const Object& o) {
                 if (d.recipe.section2 != kNullTag) w.Ref("section2", d.recipe.section2);
                 if (!d.recipe.edges.empty()) w.Ints("edges", d.recipe.edges);
                 if (d.recipe.kind == FeatureRecipe::Kind::kInstance) w.Nums("xform", d.recipe.transform);
+                if (d.recipe.moved != geom::Identity4()) w.Nums("moved", d.recipe.moved);
                 // By position, nulls included: a fixed direction between followed values stays fixed.
                 if (!d.recipe.placement.empty()) {
                     auto at = [&](size_t i) {
@@ -902,6 +903,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     if (f.Has("section2")) d.recipe.section2 = ref(f, "section2", "section");
                     if (d.recipe.kind == FeatureRecipe::Kind::kInstance)
                         d.recipe.transform = f.Nums<16>("xform");
+                    if (f.Has("moved")) d.recipe.moved = f.Nums<16>("moved");
                     for (int64_t e : f.Has("edges") ? f.Ints("edges") : std::vector<int64_t>()) {
                         if (e < 0 || e > INT32_MAX) f.Fail("the field 'edges' holds a bad edge");
                         d.recipe.edges.push_back(static_cast<int>(e));

@@ -5,6 +5,8 @@
 #include "platform/nxopen/uf_modl.h"
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,12 @@ void Append(uf_list_p_t list, tag_t object);
 uf_list_p_t ListOf(const std::vector<Tag>& tags);
 std::vector<Tag> Items(uf_list_p_t list);
 bool IsList(uf_list_p_t list);
+
+// The right-hand side of an expression with every name outside quotes replaced by what rename
+// gives for it, or as the map says (names not in it stay).
+std::string RenameReferences(const std::string& rhs,
+                             const std::function<std::string(const std::string&)>& rename);
+std::string RenameReferences(const std::string& rhs, const std::map<std::string, std::string>& names);
 
 inline void Copy3(const Vec3& v, double* out) {
     if (out) out[0] = v[0], out[1] = v[1], out[2] = v[2];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -34,8 +35,19 @@ const UdfData* DefinitionOf(Tag feature) {
     return f.type == "UDF_DEF" && f.udf ? &*f.udf : nullptr;
 }
 
-// The right-hand side with every name outside quotes replaced as the map says.
-std::string RenameReferences(const std::string& rhs, const std::map<std::string, std::string>& names) {
+// A new parent can stand for the definition's parent: the same type, where a solid's face or edge
+// stands for its body.
+bool Fits(const Object& old, const Object& replacement) {
+    return old.type == replacement.type &&
+           (old.type == kTypeSolid || old.type == kTypeSection || old.subtype == replacement.subtype);
+}
+
+} // namespace
+
+namespace nxopen::uf {
+
+std::string RenameReferences(const std::string& rhs,
+                             const std::function<std::string(const std::string&)>& rename) {
     std::string out;
     bool quoted = false;
     for (size_t i = 0; i < rhs.size();) {
@@ -55,22 +67,20 @@ std::string RenameReferences(const std::string& rhs, const std::map<std::string,
         size_t j = i;
         while (j < rhs.size() && (std::isalnum(static_cast<unsigned char>(rhs[j])) || rhs[j] == '_'))
             ++j;
-        const std::string word = rhs.substr(i, j - i);
-        auto it = names.find(word);
-        out += it == names.end() ? word : it->second;
+        out += rename(rhs.substr(i, j - i));
         i = j;
     }
     return out;
 }
 
-// A new parent can stand for the definition's parent: the same type, where a solid's face or edge
-// stands for its body.
-bool Fits(const Object& old, const Object& replacement) {
-    return old.type == replacement.type &&
-           (old.type == kTypeSolid || old.type == kTypeSection || old.subtype == replacement.subtype);
+std::string RenameReferences(const std::string& rhs, const std::map<std::string, std::string>& names) {
+    return RenameReferences(rhs, [&](const std::string& word) {
+        auto it = names.find(word);
+        return it == names.end() ? word : it->second;
+    });
 }
 
-} // namespace
+} // namespace nxopen::uf
 
 extern "C" {
 

@@ -101,6 +101,16 @@ TEST_F(Templates, WithoutASeedTheUnitsFollowTheDesignUnitBase) {
     }
 }
 
+TEST_F(Templates, TheDesignUnitOfThePartPreferencesComesFirst) {
+    // Where the PART command takes its unit from, the template helper does too.
+    m3dDocumentC document = Document(1.0);
+    metaObjDoubleC(metaObjectC(document.getChild("PARTPREFS"), 0).getChild("DESIGNUNITBASE"), 0)
+        .setValue(25.4);
+    const unsigned int tag = createPartFromTemplate(document, mzComStringC(), mzComStringC("prefs"), error);
+    ASSERT_NE(tag, 0u);
+    EXPECT_EQ(PartOf(tag)->PartUnits(), 0) << "inch";
+}
+
 TEST_F(Templates, ALocalSeedIsOpenedRenamedAndDisplayed) {
     SeedBytes();
     const std::string seed = (dir.path() / "seed.prt").string(), target = (dir.path() / "new.prt").string();

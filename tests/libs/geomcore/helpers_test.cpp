@@ -50,18 +50,27 @@ TEST_F(Documents, CreationOptionsAndDesignUnitAreAddedWhenMissing) {
     EXPECT_EQ(getCreationOptions(document).getNode(), options.getNode()) << "found the second time";
     EXPECT_EQ(document.countChildren("CREAOPTS"), 1);
 
+    // The preferences' design unit first, for every kind of document; else the document's own,
+    // appended when missing.
     struct Case {
         const char* text;
         double unit;
-    } cases[] = {{"PART{NAME{\"P1\"}}", 0.0},
-                 {"PART{DESIGNUNITBASE{25.4}}", 25.4},
-                 {"PART{DESIGNUNITBASE{\"mm\"}}", 0.0}};
+        int own; // DESIGNUNITBASE members of the document afterwards
+    } cases[] = {{"PART{NAME{\"P1\"}}", 0.0, 1},
+                 {"PART{DESIGNUNITBASE{25.4}}", 25.4, 1},
+                 {"PART{DESIGNUNITBASE{\"mm\"}}", 0.0, 1},
+                 {"PART{PARTPREFS{DESIGNUNITBASE{25.4}} DESIGNUNITBASE{1.0}}", 25.4, 1},
+                 {"PART{PARTPREFS{UNITBASE{2.0}} DESIGNUNITBASE{1.0}}", 1.0, 1},
+                 {"ASSEMBLY{ASMPREFS{DESIGNUNITBASE{25.4}}}", 25.4, 0},
+                 {"DRAWING{DRAWINGPREFS{DESIGNUNITBASE{25.4}}}", 25.4, 0},
+                 {"FIGURE{FIGUREPREFS{DESIGNUNITBASE{10.0}}}", 10.0, 0},
+                 {"PDOC{PDOCPREFS{DESIGNUNITBASE{25.4}}}", 25.4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         metaObjectC part(c.text, 1, 0);
         ASSERT_TRUE(part.isValid());
-        EXPECT_EQ(getDesignUnitBase(part), c.unit);
-        EXPECT_EQ(part.countChildren("DESIGNUNITBASE"), 1);
+        EXPECT_EQ(designUnitBase(part), c.unit);
+        EXPECT_EQ(part.countChildren("DESIGNUNITBASE"), c.own);
     }
 }
 

@@ -61,6 +61,7 @@ protected:
         Animate(house, distance);
         return house;
     }
+    struct SlidingHouse;
 };
 
 // The host shows an animated house with the control bars on; the control runs on `clock`.
@@ -91,6 +92,19 @@ private:
     TestHost& host_;
     platform::com::ComPtr<playertest::EventSink> sink_;
     DWORD cookie_ = 0;
+};
+
+// A 300 x 200 host with the house sliding 6 along x, its control on a clock from `start`, and the
+// animation record of the house's first part.
+struct AnimationTest::SlidingHouse {
+    SlidingHouse(AnimationTest& test, DWORD start)
+        : clock(start), house(test.AnimatedHouseObjects(host, 6.0f), host, &clock), control(host.Control()),
+          state(control->PartAnimation(0)) {}
+    TestHost host{300, 200};
+    DWORD clock;
+    AnimatedHouse house;
+    player::CPreviewCtrl* control;
+    const player::AnimationState* state;
 };
 
 // The leftmost column whose colour differs from the corner's (the back colour).
@@ -172,11 +186,8 @@ TEST_F(AnimationTest, TheHouseSlidesWhileTheSliderAndButtonsFollowAndTheEndStops
 // AnimPlaying plays the whole animation with repeat: past its end it starts again.
 TEST_F(AnimationTest, AnimPlayingRepeatsTheWholeAnimation) {
     InitCommonControls();
-    TestHost host(300, 200);
-    DWORD clock = 7000;
-    AnimatedHouse house(AnimatedHouseObjects(host, 6.0f), host, &clock);
-    player::CPreviewCtrl* control = host.Control();
-    const player::AnimationState* state = control->PartAnimation(0);
+    SlidingHouse sliding(*this, 7000);
+    auto& [host, clock, house, control, state] = sliding;
     ASSERT_NE(state, nullptr);
     host.Paint();
     ASSERT_EQ(host.Player()->put_AnimPlaying(VARIANT_TRUE), S_OK);
@@ -201,11 +212,8 @@ TEST_F(AnimationTest, AnimPlayingRepeatsTheWholeAnimation) {
 
 TEST_F(AnimationTest, ARepeatedSubAnimationStartsAgainFromItsOwnStart) {
     InitCommonControls();
-    TestHost host(300, 200);
-    DWORD clock = 5000;
-    AnimatedHouse house(AnimatedHouseObjects(host, 6.0f), host, &clock);
-    player::CPreviewCtrl* control = host.Control();
-    const player::AnimationState* state = control->PartAnimation(0);
+    SlidingHouse sliding(*this, 5000);
+    auto& [host, clock, house, control, state] = sliding;
     ASSERT_NE(state, nullptr);
     player::AnimationState& record = *control->PartAnimation(0);
     Object_* object = control->HostObjects()[0];
@@ -228,11 +236,8 @@ TEST_F(AnimationTest, ARepeatedSubAnimationStartsAgainFromItsOwnStart) {
 
 TEST_F(AnimationTest, TheButtonsAndTheAnimationCommandsStartAndStop) {
     InitCommonControls();
-    TestHost host(300, 200);
-    DWORD clock = 0;
-    AnimatedHouse house(AnimatedHouseObjects(host, 6.0f), host, &clock);
-    player::CPreviewCtrl* control = host.Control();
-    const player::AnimationState* state = control->PartAnimation(0);
+    SlidingHouse sliding(*this, 0);
+    auto& [host, clock, house, control, state] = sliding;
     ASSERT_NE(state, nullptr);
     HWND window = host.Window();
     host.Paint();
@@ -285,10 +290,8 @@ TEST_F(AnimationTest, TheButtonsAndTheAnimationCommandsStartAndStop) {
 
 TEST_F(AnimationTest, TheSliderSetsTheTimeAndCurrentTimeMovesTheSlider) {
     InitCommonControls();
-    TestHost host(300, 200);
-    DWORD clock = 0;
-    AnimatedHouse house(AnimatedHouseObjects(host, 6.0f), host, &clock);
-    player::CPreviewCtrl* control = host.Control();
+    SlidingHouse sliding(*this, 0);
+    auto& [host, clock, house, control, state] = sliding;
     host.Paint();
     ASSERT_EQ(host.Player()->put_CurrentTime(3.0f), S_OK);
     EXPECT_EQ(house.SliderPosition(), 75);

@@ -11,7 +11,32 @@
 namespace {
 
 using playertest::TestHost;
-using ToolTipTest = playertest::HostTest;
+class ToolTipTest : public playertest::HostTest {
+protected:
+    struct HouseWithSink;
+};
+
+// The house in a 320 x 240 host, a sink on its events answering `reply` for the subobject under
+// the pointer, and the pointer at the middle of the control.
+struct ToolTipTest::HouseWithSink {
+    HouseWithSink(ToolTipTest& test, const char16_t* reply) {
+        test.ShowHouse(host);
+        window = host.Window();
+        control = host.Control();
+        sink.Attach(new playertest::EventSink("sink", &events));
+        if (reply) sink->reply = reply;
+        cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink.Get());
+        ClientToScreen(window, &pointer);
+        SetCursorPos(pointer.x, pointer.y);
+    }
+    TestHost host{320, 240};
+    std::vector<playertest::Received> events;
+    platform::com::ComPtr<playertest::EventSink> sink;
+    DWORD cookie = 0;
+    HWND window = nullptr;
+    player::CPreviewCtrl* control = nullptr;
+    POINT pointer{160, 120};
+};
 
 // The part of the screen that shows the window and what lies up to `margin` pixels around it.
 platform::testing::Image ScreenAround(HWND window, int margin) {
@@ -31,19 +56,8 @@ platform::testing::Image ScreenAround(HWND window, int margin) {
 }
 
 TEST_F(ToolTipTest, TheSinksNameShowsBesideThePointerAfterTheTimeoutAndGoesWithTheNextChange) {
-    TestHost host(320, 240);
-    ShowHouse(host);
-    HWND window = host.Window();
-    std::vector<playertest::Received> events;
-    platform::com::ComPtr<playertest::EventSink> sink;
-    sink.Attach(new playertest::EventSink("sink", &events));
-    sink->reply = u"Front wall";
-    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink.Get());
-    player::CPreviewCtrl* control = host.Control();
-
-    POINT pointer{160, 120};
-    ClientToScreen(window, &pointer);
-    SetCursorPos(pointer.x, pointer.y);
+    HouseWithSink house(*this, u"Front wall");
+    auto& [host, events, sink, cookie, window, control, pointer] = house;
     SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
     ASSERT_TRUE(control->HoverText().has_value());
     EXPECT_EQ(*control->HoverText(), "Front wall");
@@ -106,17 +120,8 @@ TEST_F(ToolTipTest, TheSinksNameShowsBesideThePointerAfterTheTimeoutAndGoesWithT
 }
 
 TEST_F(ToolTipTest, WithoutANameNothingShowsAndTheHostsSlotShowsItAgain) {
-    TestHost host(320, 240);
-    ShowHouse(host);
-    HWND window = host.Window();
-    std::vector<playertest::Received> events;
-    platform::com::ComPtr<playertest::EventSink> sink;
-    sink.Attach(new playertest::EventSink("sink", &events));
-    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink.Get());
-    player::CPreviewCtrl* control = host.Control();
-    POINT pointer{160, 120};
-    ClientToScreen(window, &pointer);
-    SetCursorPos(pointer.x, pointer.y);
+    HouseWithSink house(*this, nullptr);
+    auto& [host, events, sink, cookie, window, control, pointer] = house;
     // Without a name there is no hover text and nothing is timed.
     SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
     EXPECT_FALSE(control->HoverText().has_value());

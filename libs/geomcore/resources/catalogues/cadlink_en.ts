@@ -29,6 +29,14 @@
         <translation>File %1 could not be loaded. </translation>
     </message>
     <message>
+        <source>Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>File %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 konnte nicht angelegt werden.</source>
+        <translation>The folder %1 could not be created.</translation>
+    </message>
+    <message>
         <source>Der folgende Teamcenter Ordner existiert nicht:</source>
         <translation>The following Teamcenter folder does not exist:</translation>
     </message>

@@ -92,7 +92,8 @@ TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
                  {"connectedblock", "8000.000000", "feature FITTING_PORT P2"},
                  {"blendedcube", "986.415927", "feature CHAMFER C1"},
                  {"sweptpart", "12266.666667", "feature SUBTRACT"},
-                 {"patternedplate", "95387.168448", "feature PATTERN_FEATURE SCATTER"}};
+                 {"patternedplate", "95387.168448", "feature PATTERN_FEATURE SCATTER"},
+                 {"foreignpart", "6000.000000", "feature EXTRUDE B1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path png = dir.path() / (std::string(c.name) + ".png");

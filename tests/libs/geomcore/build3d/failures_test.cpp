@@ -2,10 +2,13 @@
 // unnamed with a level-50 warning that quotes at most 383 characters of the name.
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/geomcore/buildfeatures3d/pattern3d.h"
+#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/testing.h"
+#include "tests/libs/TviaCore/scripted_object.h"
 #include "tests/libs/geomcore/build3d/build3d_fixture.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,27 @@ TEST_F(Failures, ARefusedNameIsAWarningQuotingTheFirst383Characters) {
         EXPECT_EQ(Built().size(), c.items.find("FEATPATTERN") == std::string::npos ? 1u : 3u)
             << "the features stay recorded";
     }
+}
+
+// Anything but the builder's, NX's or a script's exception ends the build as the export's own
+// message (the module's resource text "Msg_3dExport_001", "Export failed: ") and a full stop, of
+// category "Unknown".
+TEST_F(Failures, AnExceptionOfAnUnknownTypeIsTheExportMessageOfCategoryUnknown) {
+    metaObjectC& document = Document(PartText("block", {}, ""));
+    nxCreation3dS given = nxCreation3dS::createForLocal();
+    given.monitor = wq5test::Scripted(
+        [](const std::string&, uint32_t, const mzComVariantArrayC&, mzComVariantC&,
+           mzComPtrT<mzIException>&) -> mzStatus { throw std::runtime_error("a library's own exception"); });
+    localData3dC local(given);
+    try {
+        build3d(document.getNode(), local);
+        ADD_FAILURE() << "no exception";
+    } catch (const cadExceptionC& e) {
+        EXPECT_EQ(e.getCategory().toUtf8(), "Unknown");
+        EXPECT_EQ(e.getText().toUtf8(), "Export failed: .");
+        EXPECT_EQ(e.getCode(), -1);
+    }
+    EXPECT_EQ(given.errorText.toUtf8(), "Export failed: .");
 }
 
 } // namespace

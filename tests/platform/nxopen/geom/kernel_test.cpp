@@ -259,6 +259,22 @@ TEST(GeomKernel, TransformsCompoundsAndFacets) {
     EXPECT_NEAR(g::Mass(moved).volume, 6000, 1e-9);
     const g::Shape both = g::Compound({block, moved});
     EXPECT_EQ(g::FaceCount(both), 12);
+    // Moved with its geometry copied: the same solid, faces and edges in the same order.
+    const g::Shape copied = g::TransformedCopy(block, m);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(g::BoundingBox(copied)[k], box[k], 1e-7) << k;
+    EXPECT_NEAR(g::Mass(copied).volume, 6000, 1e-9);
+    ASSERT_EQ(g::FaceCount(copied), 6);
+    ASSERT_EQ(g::EdgeCount(copied), g::EdgeCount(moved));
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_EQ(g::FaceEdges(copied, f), g::FaceEdges(moved, f)) << f;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(g::FaceInfo(copied, f).point[k], g::FaceInfo(moved, f).point[k], 1e-9) << f;
+    }
+    for (int e = 0; e < g::EdgeCount(moved); ++e)
+        for (int end = 0; end < 2; ++end)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(g::EdgeVertices(copied, e)[end][k], g::EdgeVertices(moved, e)[end][k], 1e-9);
     const auto facets = g::Facets(PlateWithHole(), 0.05);
     const g::Mesh& mesh = *facets;
     ASSERT_EQ(mesh.faces.size(), 7u);
