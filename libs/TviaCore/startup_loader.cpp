@@ -46,23 +46,6 @@ void ForgetAccessors() {
             a->forget();
 }
 
-// Modules of loaders run down between tests. Each test installs the runtime afresh in a folder of its
-// own, so without this every test would leave a copy of the core module loaded in the process.
-// They are released on the next reset, once nothing of the test that used them is left; at exit
-// they stay loaded, since code run later at exit may still call into them.
-constinit std::vector<HMODULE>* g_retired = nullptr;
-
-void ReleaseRetiredModules() {
-    std::vector<HMODULE> modules;
-    {
-        mzCriticalSectionLockC hold(g_loaderLock);
-        if (!g_retired) return;
-        modules.swap(*g_retired);
-    }
-    for (HMODULE module : modules)
-        FreeLibrary(module);
-}
-
 void Remember(mzCoreServiceAccessorC* accessor) {
     mzAddTestResetHook(ForgetAccessors);
     mzSpinLockHolderC hold(g_accessorsLock, false);
@@ -73,18 +56,7 @@ void Remember(mzCoreServiceAccessorC* accessor) {
 
 } // namespace
 
-TviaStartupLoader::TviaStartupLoader() : binFolder_(expandEnvironment(kBinFolderTemplate, kSourceAll)) {
-    mzAddTestResetHook(ReleaseRetiredModules);
-}
-
-TviaStartupLoader::~TviaStartupLoader() {
-    mzCriticalSectionLockC hold(g_loaderLock);
-    for (const auto& [name, module] : modules_)
-        if (module) {
-            if (!g_retired) g_retired = new std::vector<HMODULE>;
-            g_retired->push_back(module);
-        }
-}
+TviaStartupLoader::TviaStartupLoader() : binFolder_(expandEnvironment(kBinFolderTemplate, kSourceAll)) {}
 
 TviaStartupLoader* TviaStartupLoader::instance() {
     return g_loader.instance();

@@ -34,8 +34,6 @@ public:
     const std::u16string& binFolder() const { return binFolder_; }
 
     TviaStartupLoader();
-    // Hands the loaded modules to the next test reset, which unloads them.
-    ~TviaStartupLoader();
 
 private:
     std::u16string binFolder_;

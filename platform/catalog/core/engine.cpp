@@ -420,19 +420,16 @@ public:
     }
     mzStatus createInstanceEx(mzIUnknown* outer, const mzIIDS& classId, int32_t argument, uintptr_t extra,
                               mzComPtrT<mzIUnknown>& out) override {
-        // Every creation by name passes here: the line is built in a buffer of the engine's, not
-        // from temporaries. Not a thread-local one: a thread-local object with a destructor keeps
-        // the module loaded for as long as any thread that used it lives.
-        {
-            std::lock_guard lock(createLineMutex_);
-            createLine_.assign("createex ");
-            AppendIdText(createLine_, classId);
-            createLine_ += ' ';
-            createLine_ += std::to_string(argument);
-            createLine_ += ' ';
-            createLine_ += std::to_string(extra);
-            Journal(createLine_);
-        }
+        // Every creation by name passes here: the line is built in a buffer of the thread, not from
+        // temporaries.
+        thread_local std::string line;
+        line.assign("createex ");
+        AppendIdText(line, classId);
+        line += ' ';
+        line += std::to_string(argument);
+        line += ' ';
+        line += std::to_string(extra);
+        Journal(line);
         return Create(outer, classId, out);
     }
     mzStatus Create(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) {
@@ -567,8 +564,6 @@ private:
     }
 
     std::mutex mutex_;
-    std::mutex createLineMutex_;
-    std::string createLine_;
     int32_t starts_ = 0;
     uint32_t nextCookie_ = 1;
     std::vector<Entry> classObjects_;

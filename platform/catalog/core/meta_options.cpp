@@ -15,22 +15,10 @@ namespace {
 
 constexpr char16_t kSection[] = u"CreationOptions";
 
-// The store's module, given back when the core module goes: a core that is unloaded and loaded
-// again (each test installs its own) must not leave its copy of the store loaded for ever.
-struct StoreModule {
-    HMODULE module = nullptr;
-    std::atomic<metaTreeApi*> api{nullptr};
-    ~StoreModule() {
-        api.store(nullptr);
-        if (module) FreeLibrary(module);
-    }
-};
-
 // The installation's store: the module "TviaMetaApi.dll" in the core module's own folder, loaded
 // once; null while it cannot be had (asked again on the next use).
 metaTreeApi* Store() {
-    static StoreModule held;
-    std::atomic<metaTreeApi*>& store = held.api;
+    static std::atomic<metaTreeApi*> store{nullptr};
     static std::mutex mutex;
     if (metaTreeApi* known = store.load()) return known;
     std::lock_guard lock(mutex);
@@ -53,11 +41,6 @@ metaTreeApi* Store() {
     const auto get = reinterpret_cast<ExportF>(GetProcAddress(module, "getIMetaTreeApi"));
     metaTreeApi* api = nullptr;
     if (get) get(&api);
-    if (!api) {
-        FreeLibrary(module);
-        return nullptr;
-    }
-    held.module = module;
     store.store(api);
     return api;
 }

@@ -34,9 +34,8 @@ std::string Narrow(const std::u16string& text) {
     return platform::win32::Utf16ToUtf8(text);
 }
 
-const Wq5CoreControl* CoreControlOf(const std::filesystem::path& bin, HMODULE* module) {
+const Wq5CoreControl* CoreControlOf(const std::filesystem::path& bin) {
     HMODULE core = LoadLibraryA((bin / "TviaCore.dll").string().c_str());
-    if (module) *module = core;
     if (!core) return nullptr;
     auto get = reinterpret_cast<Wq5CoreControlF>(
         reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
@@ -46,12 +45,8 @@ const Wq5CoreControl* CoreControlOf(const std::filesystem::path& bin, HMODULE* m
 InstalledCore::InstalledCore(const char* builtModule)
     : bin_(InstallCore(dir_.path() / "inst", builtModule)),
       veltra_("VELTRA", (dir_.path() / "inst").string()), noStartFiles_("VELTRA_NOSTARTENV", "1"),
-      control_(CoreControlOf(bin_, &module_)) {
+      control_(CoreControlOf(bin_)) {
     if (control_) control_->reset();
-}
-
-InstalledCore::~InstalledCore() {
-    if (module_) FreeLibrary(module_);
 }
 
 std::vector<std::string> InstalledCore::stop() {

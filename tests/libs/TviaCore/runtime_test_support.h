@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/catalog/core/control.h"
-#include "platform/win32/base.h"
 #include "tests/support/temp_dir.h"
 
 #include <filesystem>
@@ -31,17 +30,14 @@ std::filesystem::path InstallCore(const std::filesystem::path& root, const char*
 
 std::string Narrow(const std::u16string& text);
 
-// The control export of a core module installed in a bin folder (loaded through the platform). The
-// module stays loaded; with `module` the caller gets the reference to give back with FreeLibrary.
-const Wq5CoreControl* CoreControlOf(const std::filesystem::path& bin, HMODULE* module = nullptr);
+// The control export of a core module installed in a bin folder (loaded through the platform).
+const Wq5CoreControl* CoreControlOf(const std::filesystem::path& bin);
 
 // A test installation with a core module (the full one unless another is given): VELTRA names it,
 // start files are not read, and the module's control is at hand, reset.
 class InstalledCore {
 public:
     explicit InstalledCore(const char* builtModule = WQ5_TEST_CORE_MODULE);
-    // Gives back the module's reference: each test's copy is its own and must not stay loaded.
-    ~InstalledCore();
     InstalledCore(const InstalledCore&) = delete;
     InstalledCore& operator=(const InstalledCore&) = delete;
 
@@ -70,7 +66,6 @@ private:
     std::filesystem::path bin_;
     ScopedEnv veltra_;
     ScopedEnv noStartFiles_;
-    HMODULE module_ = nullptr;
     const Wq5CoreControl* control_ = nullptr;
 };
 
