@@ -168,10 +168,13 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     }
     // 2 to 9 and 13.
     PolygonMesh mesh;
-    if (!(in.ownGeometry ? BuildPolygonMesh(std::move(*in.ownGeometry), in.modelOption, keepApart,
-                                            in.narrowRecords, &mesh)
-                         : BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh)))
+    if (in.body) {
+        if (!BuildObjectBodyMesh(*in.body, g.materials, keepApart, &mesh)) return E_FAIL;
+    } else if (!(in.ownGeometry ? BuildPolygonMesh(std::move(*in.ownGeometry), in.modelOption, keepApart,
+                                                   in.narrowRecords, &mesh)
+                                : BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh))) {
         return E_FAIL;
+    }
     // 10 to 12: one material per material index, shared by its parts.
     TextureSource textures(g.textureNames, tableRecord ? tableRecord->data : nullptr,
                            tableRecord ? tableRecord->size : 0);
@@ -246,11 +249,14 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
 
 HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption,
                                  std::vector<ImportedDataRecord> extra, LoadEntry* entry, Model_** model) {
+    // The mesh is built from the body itself: its block of vertices and faces would be made only to
+    // be read once.
     PolygonGeometry geometry;
-    ObjectBodyToGeometry(body, &geometry);
+    ObjectBodyHeadToGeometry(body, &geometry);
     GeometryBuildInput in;
     in.modelOption = modelOption;
     in.ownGeometry = &geometry;
+    in.body = &body;
     in.narrowRecords = false;
     for (const ObjectBodyRecord& r : body.records)
         in.records.push_back({r.type, r.data, r.size});

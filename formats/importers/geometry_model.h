@@ -20,6 +20,9 @@ struct GeometryBuildInput {
     const PolygonGeometry* geometry = nullptr;
     // Instead of geometry: a block the build may use up (its faces are taken, not copied).
     PolygonGeometry* ownGeometry = nullptr;
+    // The vertices and faces come straight from this body; the geometry holds the rest of its block
+    // (ObjectBodyHeadToGeometry). Triangles are not turned (narrowRecords is not read).
+    const ObjectBody* body = nullptr;
     ModelSwitches switches;
     // Narrow records were allowed (Bramo files, object blobs): triangles turn to their face normal.
     bool narrowRecords = false;

@@ -258,7 +258,7 @@ bool ReadObjectBody(const BYTE* data, size_t size, ObjectBody* body) {
     return true;
 }
 
-void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
+void ObjectBodyHeadToGeometry(const ObjectBody& body, PolygonGeometry* g) {
     *g = PolygonGeometry{};
     g->section0.resize(body.points.size());
     for (size_t i = 0; i < body.points.size(); ++i) {
@@ -291,6 +291,14 @@ void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
     }
     g->textureNames = body.textureNames;
     g->objects.resize(body.objects.size());
+    for (size_t o = 0; o < body.objects.size(); ++o) {
+        g->objects[o].vertexCount = static_cast<uint32_t>(body.objects[o].vertices.size());
+        g->objects[o].faceCount = static_cast<int32_t>(body.objects[o].faces.size());
+    }
+}
+
+void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
+    ObjectBodyHeadToGeometry(body, g);
     size_t vertexTotal = 0, faceTotal = 0;
     for (const ObjectBodyObject& object : body.objects) {
         vertexTotal += object.vertices.size();
@@ -300,8 +308,6 @@ void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
     g->faces.reserve(faceTotal);
     for (size_t o = 0; o < body.objects.size(); ++o) {
         const ObjectBodyObject& object = body.objects[o];
-        g->objects[o].vertexCount = static_cast<uint32_t>(object.vertices.size());
-        g->objects[o].faceCount = static_cast<int32_t>(object.faces.size());
         const uint32_t base = static_cast<uint32_t>(g->vertices.size());
         for (const auto& v : object.vertices) {
             PolygonVertex vertex;
