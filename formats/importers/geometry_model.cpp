@@ -169,7 +169,10 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     // 2 to 9 and 13.
     PolygonMesh mesh;
     if (in.body) {
-        if (!BuildObjectBodyMesh(*in.body, g.materials, keepApart, &mesh)) return E_FAIL;
+        const bool built = BuildObjectBodyMesh(*in.body, g.materials, keepApart, &mesh);
+        // Its memory is free for the model's arrays.
+        in.body->objects = {};
+        if (!built) return E_FAIL;
     } else if (!(in.ownGeometry ? BuildPolygonMesh(std::move(*in.ownGeometry), in.modelOption, keepApart,
                                                    in.narrowRecords, &mesh)
                                 : BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh))) {
@@ -202,6 +205,7 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
         const auto& v = mesh.vertices[i];
         vertices[i] = {D3DXVECTOR3(v[0], v[1], v[2]), v[3], v[4]};
     }
+    mesh.vertices = {};
     // Section 0: records of eight floats, handed to the model as its light sources.
     std::vector<float> lights(g.section0.size() * 8);
     for (size_t i = 0; i < g.section0.size(); ++i)
@@ -247,8 +251,8 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     return S_OK;
 }
 
-HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption,
-                                 std::vector<ImportedDataRecord> extra, LoadEntry* entry, Model_** model) {
+HRESULT BuildModelFromObjectBody(ObjectBody&& body, BYTE modelOption, std::vector<ImportedDataRecord> extra,
+                                 LoadEntry* entry, Model_** model) {
     // The mesh is built from the body itself: its block of vertices and faces would be made only to
     // be read once.
     PolygonGeometry geometry;

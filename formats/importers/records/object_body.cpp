@@ -52,7 +52,8 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
         uint16_t control = 0;
         if (!c.U16(&control)) return false;
         if (control & kStreamNewVertex) {
-            std::array<float, 5> vertex{};
+            // Written in place (a stream that fails here fails the whole body).
+            std::array<float, 5>& vertex = object->vertices.emplace_back();
             for (int i = 0; i < 5; ++i) {
                 if (control & deltaBits[i]) {
                     int16_t delta = 0;
@@ -61,7 +62,6 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
                 }
                 vertex[i] = Dequantise(q[i], minimum[i], maximum[i]);
             }
-            object->vertices.push_back(vertex);
         }
         if (control & kStreamMaterial)
             if (!c.U16(&material)) return false;
@@ -86,12 +86,11 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
             if (references[i] >= brought) return false;
             corners[i] = static_cast<uint32_t>(brought - 1 - references[i]);
         }
-        ObjectBodyFace face;
+        ObjectBodyFace& face = object->faces.emplace_back();
         face.material = material;
         face.corners[0] = corners[0];
         face.corners[1] = (control & kStreamStraightOrder) ? corners[1] : corners[2];
         face.corners[2] = (control & kStreamStraightOrder) ? corners[2] : corners[1];
-        object->faces.push_back(face);
     }
     return true;
 }
