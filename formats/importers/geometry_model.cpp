@@ -200,11 +200,10 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
                         .first;
         part.material = found->second.get();
     }
-    std::vector<ShortVertex> vertices(mesh.vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const auto& v = mesh.vertices[i];
-        vertices[i] = {D3DXVECTOR3(v[0], v[1], v[2]), v[3], v[4]};
-    }
+    std::vector<ShortVertex> vertices;
+    vertices.reserve(mesh.vertices.size());
+    for (const auto& v : mesh.vertices)
+        vertices.push_back({D3DXVECTOR3(v[0], v[1], v[2]), v[3], v[4]});
     mesh.vertices = {};
     // Section 0: records of eight floats, handed to the model as its light sources.
     std::vector<float> lights(g.section0.size() * 8);
