@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PolygonMesh& want = apart ? mesh : expected;
         PolygonMesh direct;
         if (!BuildObjectBodyMesh(read, want.materials, apart, &direct)) abort();
-        if (direct.indices != want.indices || direct.vertices != want.vertices ||
+        // Vertices compare by their bits: a body may decode to NaN coordinates.
+        if (direct.indices != want.indices || direct.vertices.size() != want.vertices.size() ||
+            (!want.vertices.empty() && std::memcmp(direct.vertices.data(), want.vertices.data(),
+                                                   want.vertices.size() * sizeof want.vertices[0])) ||
             direct.parts.size() != want.parts.size())
             abort();
         for (size_t i = 0; i < want.parts.size(); ++i) {
