@@ -557,7 +557,11 @@ public:
     // Lets the main load leave the wait after its preview for a PreviewMode reason (2: the
     // automatic switch once DelayAfterPreview has passed).
     void ContinueAfterPreview(LONG reason);
+    // Timer 55 serves two waits that never overlap: DelayBeforeLoad at start-up, before the main
+    // load exists, and DelayAfterPreview, while that load waits after its preview.
     static constexpr UINT kTimerPreviewDelay = 55;
+    static constexpr UINT kTimerDelayBeforeLoad = 55;
+    bool LoadDelayed() const { return loadDelayed_; }
     // A local object file into an entry (-1: a new one); the entry, -1 on failure.
     int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
     // A finished file download, used by the download's kind (none: the main object from a local
@@ -970,6 +974,7 @@ private:
     LONG previewMode_ = 3;
     bool multiSampleWanted_ = false;
     bool loadPending_ = false;
+    bool loadDelayed_ = false; // the pending load waits for DelayBeforeLoad's timer
     bool backPictureReady_ = false;
     LONG drawingSuspended_ = 0;
     LONG userMovementMask_ = 0;
@@ -1073,6 +1078,8 @@ private:
     HWND magnifierWindow_ = nullptr; // the 256 x 256 target's window, made on first use
     BackBuffer_* magnifierBuffer_ = nullptr;
     Model_* lensModel_ = nullptr;
+    Texture_* magnifierFrame_ = nullptr; // the lens's frame ("IMAGE" 32809), made on first use
+    bool magnifierFrameTried_ = false;
     std::vector<Object_*> drawList_; // the host's objects and the lens, during a frame
     HBITMAP degradedMark_ = nullptr; // loaded on first use, kept
     bool mouseCaptured_ = false;

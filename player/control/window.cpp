@@ -112,6 +112,11 @@ bool CPreviewCtrl::StartUp() {
     ResizeView(client);
     if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
     if (background_.mode != kHostBackgroundMode) ResetBackground();
+    // An object to load waits DelayBeforeLoad milliseconds first (the paint starts it otherwise).
+    if (loadPending_ && !objectUrl_.empty() && !objectsReady_ && delayBeforeLoad_ != 0) {
+        loadDelayed_ = true;
+        SetTimer(m_hWnd, kTimerDelayBeforeLoad, static_cast<UINT>(delayBeforeLoad_), nullptr);
+    }
     // A start asked for before the window existed.
     if (objectsReady_ && autoplayRequest_) {
         autoplayRequest_ = false;
@@ -207,10 +212,16 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
-    // The preview delay's timer asks the waiting load again (it goes on once the delay passed).
+    // Timer 55 ends the wait before the load, or asks the load waiting after its preview again
+    // (it goes on once the delay passed).
     if (message == WM_TIMER && wParam == kTimerPreviewDelay) {
         KillTimer(m_hWnd, kTimerPreviewDelay);
-        ContinueAfterPreview(2);
+        if (loadDelayed_) {
+            loadDelayed_ = false;
+            StartPendingObjectDownload();
+        } else {
+            ContinueAfterPreview(2);
+        }
         result = 0;
         return true;
     }

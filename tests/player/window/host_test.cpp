@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -258,6 +259,31 @@ TEST_F(HostInterfaceTest, TheMagnifierShowsTheSceneUnderThePointerEnlarged) {
         }
     EXPECT_GT(same, total * 7 / 10);
     EXPECT_GT(changed, total / 3);
+    // The lens's rim is its frame: opaque, so it looks the same wherever the lens moves, and not
+    // what the scene shows there.
+    POINT moved{180, 155};
+    ClientToScreen(host.Window(), &moved);
+    SetCursorPos(moved.x, moved.y);
+    const platform::testing::Image elsewhere = host.Paint();
+    platform::testing::SaveImage(elsewhere, "player_magnifier_moved");
+    int rim = 0, sameRim = 0, notScene = 0;
+    for (int step = 0; step < 32; ++step) {
+        const double angle = step * 3.14159265 / 16;
+        for (const double radius : {117.0, 121.0}) {
+            const int dx = static_cast<int>(std::lround(radius * std::cos(angle))),
+                      dy = static_cast<int>(std::lround(radius * std::sin(angle)));
+            const uint32_t a = lens.ColorAt(210 + dx, 140 + dy), b = elsewhere.ColorAt(180 + dx, 155 + dy);
+            ++rim;
+            bool close = true;
+            for (int shift = 0; shift < 24; shift += 8)
+                close = close && std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                          static_cast<int>((b >> shift) & 0xFF)) <= 8;
+            sameRim += close;
+            notScene += a != plain.ColorAt(210 + dx, 140 + dy);
+        }
+    }
+    EXPECT_GE(sameRim, rim * 95 / 100);
+    EXPECT_GE(notScene, rim * 9 / 10);
     // Outside the client the lens goes.
     SetCursorPos(pointer.x + 1000, pointer.y);
     EXPECT_EQ(host.Paint().pixels, plain.pixels);
