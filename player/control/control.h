@@ -390,8 +390,13 @@ public:
     ClipDistances ClipPlanes() const { return clipDistances_; }
     // The wq5KeyState bits of the keys held now.
     LONG GetModifierKeys() const;
-    // The pointer in screen coordinates.
+    // The pointer in screen coordinates. Both follow the host's input hook when one is set.
     void GetPointerPosition(POINT* point) const;
+    // Whether the key is held now (the input hook's key state when one is set).
+    bool KeyHeld(int virtualKey) const;
+    // Tells the input hook the cursor the control sets (a cursor type or a system cursor).
+    void TellHookCursor(LONG cursor) const;
+    bool PaintRecorded() const { return paintRecorded_; }
     // The mouse capture of the navigation; ending it posts the capture-ended message.
     void BeginMouseCapture();
     void EndMouseCapture();
@@ -1016,6 +1021,7 @@ private:
     IWQ5PlayerMouseHook* mouseHook_ = nullptr;
     IWQ5PlayerRenderHook* renderHook_ = nullptr;
     IWQ5PlayerInputHook* inputHook_ = nullptr;
+    bool paintRecorded_ = false; // the input hook records the paint under way
     bool holdsCapture_ = false;
     LONG hostValue_ = 0;
     std::string textureFallbackBase_;

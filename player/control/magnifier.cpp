@@ -78,7 +78,7 @@ Object_* CPreviewCtrl::MakeMagnifierLens() {
     if (!magnifierShown_ || !engineView_ || !m_hWnd || !request_) return nullptr;
     POINT pointer{};
     RECT client{};
-    GetCursorPos(&pointer);
+    GetPointerPosition(&pointer);
     ScreenToClient(m_hWnd, &pointer);
     GetClientRect(m_hWnd, &client);
     const float width = static_cast<float>(client.right), height = static_cast<float>(client.bottom);

@@ -61,6 +61,7 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
     auto set = [this](int type) {
         HCURSOR cursor =
             type >= 2 && type <= 15 ? SystemCursor(kSystemCursors[type - 2]) : ModuleCursor(type);
+        TellHookCursor(type);
         if (!cursor) return false;
         SetCursor(cursor);
         return true;
@@ -81,14 +82,15 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
             wq5CursorFlyRIGHT,  wq5CursorFlyLIFTUP,    wq5CursorFlyLIFTDOWN};
         return walkZone_ >= 0 && walkZone_ <= 10 && set(kZoneCursors[walkZone_]);
     }
-    if (GetKeyState(VK_CONTROL) & 0x8000) return set(kTypeZoom);
-    if (GetKeyState(VK_SHIFT) & 0x8000) return set(kTypePan);
+    auto held = [this](int key) { return inputHook_ ? KeyHeld(key) : (GetKeyState(key) & 0x8000) != 0; };
+    if (held(VK_CONTROL)) return set(kTypeZoom);
+    if (held(VK_SHIFT)) return set(kTypePan);
     // Over a part that starts an animation when clicked.
     if (ClickAnimationUnderPointer() >= 0) return set(kTypeAutoAnimation);
     if (!insideKnown && m_hWnd) {
         POINT point{};
         RECT client{};
-        GetCursorPos(&point);
+        GetPointerPosition(&point);
         ScreenToClient(m_hWnd, &point);
         GetClientRect(m_hWnd, &client);
         if (point.x < client.left || point.x >= client.right || point.y < client.top ||
@@ -149,6 +151,21 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     } else if (!m_hWnd) {
         // Before the control has its own window there is nothing to draw with.
         return;
+    }
+    // A host's input hook brackets every screen paint from here on and may record it.
+    struct HookedPaint {
+        CPreviewCtrl& control;
+        DWORD outputWord = 0;
+        ~HookedPaint() {
+            if (!control.inputHook_) return;
+            control.inputHook_->EndPaint(outputWord);
+            control.paintRecorded_ = false;
+            control.inputHook_->FinishPaint();
+        }
+    } hooked{*this};
+    if (inputHook_) {
+        inputHook_->BeginPaint();
+        paintRecorded_ = inputHook_->RecordThisPaint(&hooked.outputWord);
     }
     if (noDirect3D_) {
         Fill(dc, bounds, RGB(255, 255, 255));
@@ -261,6 +278,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
             return false;
         }
         if (tooltipShown_) {
+            TellHookCursor(32512);
             SetCursor(LoadCursorA(nullptr, MakeIntResource(32512)));
             result = TRUE;
             return true;
@@ -421,7 +439,7 @@ void CPreviewCtrl::HandleChunk(const ModelDataRecord& record, int32_t index) {
 int32_t CPreviewCtrl::ClickAnimationUnderPointer() {
     if (!request_ || !request_->backBuffer || !request_->view || hostObjects_.empty()) return -1;
     POINT point{};
-    if (!GetCursorPos(&point)) return -1;
+    GetPointerPosition(&point);
     BYTE hit = 0;
     int32_t objectIndex = 0, part = 0, face = 0, info = 0;
     float barycentrics[2] = {}, texCoords[2] = {};
