@@ -272,6 +272,28 @@ TEST_F(DbExport, AnObjectWhoseGuidIsInTheTargetIsLinkedNotCopied) {
     EXPECT_EQ(summary.objects, 5u);
 }
 
+TEST_F(DbExport, ItemsOfAnotherCategoryGoIntoTheFirstOneWithNewGuids) {
+    ExportSettings s = Settings();
+    s.placementMode = 1;
+    s.rootCategory = 1;
+    ASSERT_TRUE(Export(s, {f.chairs, f.others}, {f.furniture, f.others}));
+    CQDBDatabase* t = Target();
+    EXPECT_EQ(RootOf(t, 2).id, 0u);
+    const DBObjID root = RootOf(t, 1);
+    const DBObjID chairs = ChildNamed(t, root, "Chairs"), others = ChildNamed(t, root, "Others");
+    ASSERT_NE(chairs.id, 0u);
+    ASSERT_NE(others.id, 0u);
+    Item info;
+    ASSERT_TRUE(t->GetEntryInfo(chairs, info));
+    EXPECT_TRUE(SameGuid(info.guid, wq5test::FixtureGuid(2)));
+    ASSERT_TRUE(t->GetEntryInfo(others, info));
+    EXPECT_FALSE(SameGuid(info.guid, wq5test::FixtureGuid(7)));
+    // other and extra were already copied as hidden objects of the chairs: linked, not copied.
+    EXPECT_EQ(Objects(t, others).size(), 2u);
+    EXPECT_EQ(CountRows(t, "SELECT COUNT(*) FROM tObj WHERE GUID='{5EED001E-1234-0000-0000-000000000077}';"),
+              1u);
+}
+
 // --- References
 
 TEST_F(DbExport, SharedTexturesAreCopiedOnceAndStandardReferencesStay) {
