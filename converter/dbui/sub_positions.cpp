@@ -19,7 +19,7 @@ struct Column {
     int width;
     const char* property; // null for the count
 };
-constexpr Column kColumns[CEditSubPositionsDlg::kColumns] = {
+constexpr Column kColumnTable[CEditSubPositionsDlg::kColumns] = {
     {IDS_SUBPOS_COUNT, 50, nullptr},
     {IDS_SUBPOS_COLUMN_1, 90, "{d2735a7a-e4a0-46c1-a473-41c860c34a2c}"},
     {IDS_SUBPOS_COLUMN_1 + 1, 140, "{dae8f6d2-c682-479f-99fc-abe6c2178571}"},
@@ -95,7 +95,7 @@ const GUID& CEditSubPositionsDlg::ColumnProperty(int column) {
     static const std::vector<GUID> properties = [] {
         std::vector<GUID> guids(kColumns);
         for (int c = 1; c < kColumns; ++c)
-            ParseGuid(kColumns[c].property, &guids[static_cast<size_t>(c)]);
+            platform::win32::ParseGuid(kColumnTable[c].property, &guids[static_cast<size_t>(c)]);
         return guids;
     }();
     return properties[static_cast<size_t>(std::clamp(column, 0, kLastColumn))];
@@ -107,7 +107,7 @@ BOOL CEditSubPositionsDlg::OnInitDialog() {
     grid_.SetExtendedStyle(grid_.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     if (database_ && database_->IsWritableFor(object_)) grid_.ModifyStyle(0, LVS_EDITLABELS);
     for (int c = 0; c < kColumns; ++c)
-        grid_.InsertColumn(c, LoadPlantString(kColumns[c].header), LVCFMT_LEFT, kColumns[c].width);
+        grid_.InsertColumn(c, LoadPlantString(kColumnTable[c].header), LVCFMT_LEFT, kColumnTable[c].width);
 
     qornVectorWrapper<DBProps::DBPropertyHeader> definitions(definitions_);
     qornVectorWrapper<DBProps::DBSupPropHeader> subItems(subItems_);
