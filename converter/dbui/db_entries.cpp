@@ -9,7 +9,6 @@
 #include "converter/dbui/plant_search_dialog.h"
 #include "converter/dbui/plant_table.h"
 #include "converter/dbui/sub_positions.h"
-#include "framework/app/image_cache.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/image_viewer.h"
 #include "framework/dialogs/files/file_dialogs.h"
@@ -223,7 +222,7 @@ BOOL CDBNewFolderPropsDlg::OnInitDialog() {
     viewer_->SetCheckerboard(true);
     if (!picture_) {
         // The default folder picture, as a bitmap the dialog can hand back.
-        std::unique_ptr<Gdiplus::Image> standard(LoadImageById(IDB_DEFAULT_FOLDER));
+        std::unique_ptr<Gdiplus::Image> standard(LoadAppBitmap(IDB_DEFAULT_FOLDER));
         if (standard) {
             const auto width = static_cast<INT>(standard->GetWidth()), height = static_cast<INT>(standard->GetHeight());
             picture_ = new Gdiplus::Bitmap(width, height, Gdiplus::PixelFormat32bppARGB);
