@@ -39,6 +39,8 @@ public:
 
     void AddPages() override;
     bool IsPageInSequence(CWnd* page) override;
+    // Room for the tallest page: the buttons stay put from page to page.
+    bool UseMaxPageHeight() override { return true; }
 
 private:
     void InitialiseSettings();
