@@ -54,8 +54,8 @@ struct Held {
     }
 };
 
-int32_t RunExport(HWND parent, int32_t request, IqornVector<CString>* itemRefs, IqornVector<CString>* rootRefs,
-                  CQDBDatabase* source) {
+int32_t RunExport(HWND parent, int32_t request, IqornVector<CString>* itemRefs,
+                  IqornVector<CString>* rootRefs, CQDBDatabase* source) {
     Held cache;
     if (!source) {
         CQDBManager* manager = DatabaseManager();
@@ -83,11 +83,13 @@ int32_t RunPlantDetails(HWND parent, IqornVector<CString>* itemRefs, CQDBDatabas
     CDaoDatabase* encyclopaedia = manager->GetEncyclopaediaDatabase(item.id.dbId, folder);
     CWnd* owner = CWnd::FromHandle(parent);
     CQDBDatabase::DBEncyID object{item.id, 0};
-    if (!encyclopaedia && source && manager->DatabaseHasFlags(item.id.dbId, persistence::db::kFeatureEncyclopaedia)) {
+    if (!encyclopaedia && source &&
+        manager->DatabaseHasFlags(item.id.dbId, persistence::db::kFeatureEncyclopaedia)) {
         std::unique_ptr<CDaoDatabase> own(OpenEncyclopaediaDatabase(source->GetDaoDatabase(false)));
         if (!own) return 2;
         object.encycRef = source->GetEncyclopaediaRef(item.id);
-        CPflanzenDetailsDlg details(own.get(), object, object.encycRef, owner, nullptr, nullptr, folder, false);
+        CPflanzenDetailsDlg details(own.get(), object, object.encycRef, owner, nullptr, nullptr, folder,
+                                    false);
         details.DoModal();
         own->Close();
         return 1;
@@ -95,7 +97,8 @@ int32_t RunPlantDetails(HWND parent, IqornVector<CString>* itemRefs, CQDBDatabas
     Held cache{manager->GetCache()};
     if (!cache.database) return 2;
     object.encycRef = cache.database->GetEncyclopaediaRef(item.id);
-    CPflanzenDetailsDlg details(encyclopaedia, object, object.encycRef, owner, nullptr, nullptr, folder, false);
+    CPflanzenDetailsDlg details(encyclopaedia, object, object.encycRef, owner, nullptr, nullptr, folder,
+                                false);
     details.DoModal();
     return 1;
 }
@@ -131,7 +134,8 @@ int32_t RunPlantCare(HWND parent, IqornVector<CString>* itemRefs) {
 }
 
 int32_t RemoveDatabases(HWND parent, IqornVector<CString>* itemRefs) {
-    if (AfxMessageBox(IDS_REMOVE_DATABASES, MB_YESNO | MB_ICONQUESTION, IDS_REMOVE_DATABASES) != IDYES) return 0;
+    if (AfxMessageBox(IDS_REMOVE_DATABASES, MB_YESNO | MB_ICONQUESTION, IDS_REMOVE_DATABASES) != IDYES)
+        return 0;
     (void)parent;
     CQDBManager* manager = DatabaseManager();
     if (!manager || !itemRefs) return 0;
@@ -156,8 +160,8 @@ int32_t RunDatabaseDialog(HWND parent, int32_t request, IqornVector<CString>* it
         return RunPlantDetails(parent, itemRefs, source);
     case dbrequest::kPlantSearch:
     case dbrequest::kPlantSearchWithoutPictures: {
-        const CString title = rootRefs && rootRefs->Size() > 0 ? rootRefs->At(0)
-                                                               : LoadPlantString(IDS_PLANT_SEARCH_TITLE);
+        const CString title =
+            rootRefs && rootRefs->Size() > 0 ? rootRefs->At(0) : LoadPlantString(IDS_PLANT_SEARCH_TITLE);
         CPflanzenDBDlg search(CWnd::FromHandle(parent), source, itemRefs, title, nullptr, 0,
                               request == dbrequest::kPlantSearchWithoutPictures ? 2 : 0);
         search.DoModal();
@@ -181,7 +185,8 @@ int32_t RunDatabaseDialog(HWND parent, int32_t request, IqornVector<CString>* it
 INT_PTR RunImageSoundDialog(HWND parent, int32_t request, std::string& name, Gdiplus::Bitmap*& picture) {
     if (request != 2 && request != 3 && request != 6 && request != 7) return 0;
     const bool empty = request == 6;
-    CDBNewFolderPropsDlg dialog(CWnd::FromHandle(parent), empty ? "" : name.c_str(), empty ? nullptr : picture);
+    CDBNewFolderPropsDlg dialog(CWnd::FromHandle(parent), empty ? "" : name.c_str(),
+                                empty ? nullptr : picture);
     if (empty) delete picture; // the caller handed it over; the empty dialog does not show it
     picture = nullptr;
     const INT_PTR answer = dialog.DoModal();
@@ -224,7 +229,8 @@ BOOL CDBNewFolderPropsDlg::OnInitDialog() {
         // The default folder picture, as a bitmap the dialog can hand back.
         std::unique_ptr<Gdiplus::Image> standard(LoadAppBitmap(IDB_DEFAULT_FOLDER));
         if (standard) {
-            const auto width = static_cast<INT>(standard->GetWidth()), height = static_cast<INT>(standard->GetHeight());
+            const auto width = static_cast<INT>(standard->GetWidth()),
+                       height = static_cast<INT>(standard->GetHeight());
             picture_ = new Gdiplus::Bitmap(width, height, Gdiplus::PixelFormat32bppARGB);
             Gdiplus::Graphics graphics(picture_);
             graphics.DrawImage(standard.get(), 0, 0, width, height);
@@ -239,7 +245,8 @@ BOOL CDBNewFolderPropsDlg::OnInitDialog() {
 bool CDBNewFolderPropsDlg::UsePictureFile(const char* path) {
     if (!path) return false;
     const std::u16string wide = platform::base::Utf8ToUtf16(path);
-    std::unique_ptr<Gdiplus::Bitmap> chosen(Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(wide.c_str())));
+    std::unique_ptr<Gdiplus::Bitmap> chosen(
+        Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(wide.c_str())));
     if (!chosen || chosen->GetLastStatus() != Gdiplus::Ok || chosen->GetWidth() == 0) return false;
     // The viewer lets the old picture go before it is deleted.
     viewer_->SetImage(chosen.get(), false);

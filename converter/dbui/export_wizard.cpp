@@ -62,7 +62,7 @@ CExportDBDlg::CExportDBDlg(CQDBDatabase* source, CWnd* parent, const std::vector
 
 CQFDialogImpl* CExportDBDlg::Page(int index) const {
     return index >= 0 && static_cast<size_t>(index) < pages_.size() ? pages_[static_cast<size_t>(index)]
-                                                                     : nullptr;
+                                                                    : nullptr;
 }
 
 void CExportDBDlg::InitialiseSettings() {
@@ -235,7 +235,8 @@ CExportWizNewDbOptionsPage::CExportWizNewDbOptionsPage(CExportDBDlg* wizard)
     if (IsFeatureEnabled(&kUnboundedIdsFeature))
         AddLongEdit(id, IDC_EXPORT_DB_ID);
     else
-        AddLongEdit(id, IDC_EXPORT_DB_ID, static_cast<int32_t>(kFirstUserDbId), static_cast<int32_t>(kLastUserDbId));
+        AddLongEdit(id, IDC_EXPORT_DB_ID, static_cast<int32_t>(kFirstUserDbId),
+                    static_cast<int32_t>(kLastUserDbId));
     AddStringEdit(&settings_.newDbName, IDC_EXPORT_DB_NAME);
 }
 
@@ -327,7 +328,8 @@ CString CExportWizSelectHierTargetPage::PreviewText() const {
 
 void CExportWizSelectHierTargetPage::UpdateDisplay(WPARAM, LPARAM) {
     UpdateControls(true, true);
-    if (settings_.placementMode == 2 && settings_.targetPath2.IsEmpty() && !settings_.previewEntries.empty()) {
+    if (settings_.placementMode == 2 && settings_.targetPath2.IsEmpty() &&
+        !settings_.previewEntries.empty()) {
         settings_.targetPath2 = "\\" + settings_.previewEntries.front().first;
         UpdateControls(false, true);
     }

@@ -29,8 +29,8 @@ class CExportWizNewDbOptionsPage;
 
 class CExportDBDlg : public CQFWizardDlg {
 public:
-    CExportDBDlg(CQDBDatabase* source, CWnd* parent, const std::vector<CString>& itemRefs, bool singleRootItem,
-                 bool chooseRootCategory, IRootCategoryProvider* categories);
+    CExportDBDlg(CQDBDatabase* source, CWnd* parent, const std::vector<CString>& itemRefs,
+                 bool singleRootItem, bool chooseRootCategory, IRootCategoryProvider* categories);
 
     ExportSettings& Settings() { return settings_; }
     CQDBDatabase* Source() const { return source_; }

@@ -52,9 +52,8 @@ void DropEmptySubPositions(std::vector<DBProps::DBSupPropHeader>& subItems,
                            std::vector<DBProps::DBPropertyValue>& values) {
     std::erase_if(values, IsEmptyValue);
     std::erase_if(subItems, [&](const DBProps::DBSupPropHeader& subItem) {
-        return std::none_of(values.begin(), values.end(), [&](const DBProps::DBPropertyValue& v) {
-            return v.subItem == subItem.subItem;
-        });
+        return std::none_of(values.begin(), values.end(),
+                            [&](const DBProps::DBPropertyValue& v) { return v.subItem == subItem.subItem; });
     });
 }
 

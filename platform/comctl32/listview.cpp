@@ -504,7 +504,8 @@ bool ListView::SubItemRect(int i, int column, int part, RECT* r) const {
     int left = 0;
     for (int c = 0; c < column; ++c)
         left += columns_[static_cast<size_t>(c)].width;
-    *r = RECT{left, parts.bounds.top, left + columns_[static_cast<size_t>(column)].width, parts.bounds.bottom};
+    *r =
+        RECT{left, parts.bounds.top, left + columns_[static_cast<size_t>(column)].width, parts.bounds.bottom};
     return true;
 }
 

@@ -333,7 +333,8 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO* pInfo) {
 }
 BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) {
     RECT r{nArea, iSubItem, 0, 0};
-    const BOOL ok = static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), AsParam(&r)));
+    const BOOL ok =
+        static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), AsParam(&r)));
     if (ok) ref = r;
     return ok;
 }

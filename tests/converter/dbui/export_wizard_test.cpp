@@ -200,7 +200,8 @@ TEST_F(ExportWizard, TheProposedIdFollowsTheLastOneUsedAndStaysInTheUserRange) {
         ASSERT_EQ(wizard.CurrentPage(), page);
         EXPECT_FALSE(Enabled(window, CQFWizardDlg::kNext)); // no name yet
         SetText(page, IDC_EXPORT_DB_NAME, "Mine");
-        for (const Case& c : {Case{"89999", false}, Case{"100000", false}, Case{"90000", true}, Case{"99999", true}}) {
+        for (const Case& c :
+             {Case{"89999", false}, Case{"100000", false}, Case{"90000", true}, Case{"99999", true}}) {
             SetText(page, IDC_EXPORT_DB_ID, c.id);
             next.push_back(Enabled(window, CQFWizardDlg::kNext));
         }
@@ -258,7 +259,8 @@ TEST_F(ExportWizard, UntickingEveryStandardDatabaseTurnsKeepingTheirReferencesOf
             ASSERT_NE(choice, nullptr);
             CListCtrl& list = choice->List();
             for (int i = 0; i < list.GetItemCount(); ++i) {
-                rows.push_back(list.GetItemText(i, 0).GetString() + std::string(" ") + list.GetItemText(i, 1).GetString());
+                rows.push_back(list.GetItemText(i, 0).GetString() + std::string(" ") +
+                               list.GetItemText(i, 1).GetString());
                 ticked.push_back(list.GetItemState(i, LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2));
             }
             pt::SaveSnapshot(choiceWindow, "standard_databases");
@@ -267,7 +269,8 @@ TEST_F(ExportWizard, UntickingEveryStandardDatabaseTurnsKeepingTheirReferencesOf
         };
         options->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EXPORT_CHOOSE_STANDARD, BN_CLICKED), 0);
         pt::PumpUntilIdle();
-        EXPECT_EQ(::IsDlgButtonChecked(options->m_hWnd, IDC_EXPORT_KEEP_STANDARD), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_EQ(::IsDlgButtonChecked(options->m_hWnd, IDC_EXPORT_KEEP_STANDARD),
+                  static_cast<UINT>(BST_UNCHECKED));
         (void)window;
     });
     EXPECT_TRUE(keepBefore);

@@ -41,11 +41,11 @@ std::string DatabaseApp::WriteDatabase(const std::string& name, uint32_t dbId) {
     for (int i = 1; i <= 9; ++i) {
         const std::string id = std::to_string(100 + i);
         const char* guid = i < 9 ? kColumnProperties[i] : kOtherProperty;
-        raw.Execute(("INSERT INTO tStrings (ID, use, en) VALUES (" + id + ", 1, 'Property " + std::to_string(i) +
-                     "');")
+        raw.Execute(("INSERT INTO tStrings (ID, use, en) VALUES (" + id + ", 1, 'Property " +
+                     std::to_string(i) + "');")
                         .c_str());
-        raw.Execute(("INSERT INTO tPropDefs (PropID, Name, GUID, Type) VALUES (" + std::to_string(i) + ", " + id +
-                     ", '" + guid + "', " + (i == 3 ? "1" : "0") + ");")
+        raw.Execute(("INSERT INTO tPropDefs (PropID, Name, GUID, Type) VALUES (" + std::to_string(i) + ", " +
+                     id + ", '" + guid + "', " + (i == 3 ? "1" : "0") + ");")
                         .c_str());
     }
     raw.Close();
@@ -54,7 +54,8 @@ std::string DatabaseApp::WriteDatabase(const std::string& name, uint32_t dbId) {
 
 CQDBDatabase* DatabaseApp::Register(const std::string& path, bool readOnly, uint32_t flags) {
     CQDBManager::DBDescription description;
-    EXPECT_TRUE(manager_->AddDatabase(path.c_str(), flags, true, description)) << description.name.GetString();
+    EXPECT_TRUE(manager_->AddDatabase(path.c_str(), flags, true, description))
+        << description.name.GetString();
     return manager_->OpenDatabase(description.dbId, readOnly);
 }
 

@@ -123,9 +123,10 @@ protected:
 };
 
 TEST_F(SubPositions, TheGridShowsCountsAndTheEightColumnsOfEverySubItem) {
-    Seed({{1, 2}, {4, 7}}, {Text(1, dbuitest::kColumnProperties[1], "Pot"), Number(1, 12.5),
-                            Text(1, dbuitest::kColumnProperties[8], "glazed"),
-                            Text(4, dbuitest::kOtherProperty, "hidden"), Text(4, dbuitest::kColumnProperties[2], "Saucer")});
+    Seed({{1, 2}, {4, 7}},
+         {Text(1, dbuitest::kColumnProperties[1], "Pot"), Number(1, 12.5),
+          Text(1, dbuitest::kColumnProperties[8], "glazed"), Text(4, dbuitest::kOtherProperty, "hidden"),
+          Text(4, dbuitest::kColumnProperties[2], "Saucer")});
     Open();
     CListCtrl& grid = dialog_->Grid();
     ASSERT_EQ(grid.GetItemCount(), 2);
@@ -146,8 +147,8 @@ TEST_F(SubPositions, TheGridShowsCountsAndTheEightColumnsOfEverySubItem) {
 
 TEST_F(SubPositions, OkDropsEmptyValuesAndSubItemsLeftWithoutAndKeepsOtherProperties) {
     Seed({{1, 2}, {2, 9}, {3, 1}},
-         {Text(1, dbuitest::kColumnProperties[1], "Pot"), Number(1, 0), Text(2, dbuitest::kColumnProperties[4], "x"),
-          Text(3, dbuitest::kOtherProperty, "keep")});
+         {Text(1, dbuitest::kColumnProperties[1], "Pot"), Number(1, 0),
+          Text(2, dbuitest::kColumnProperties[4], "x"), Text(3, dbuitest::kOtherProperty, "keep")});
     Open();
     // Row 2 (sub-item 2): its only value emptied, whatever its count.
     dialog_->OpenCellEditor(1, 4);
@@ -265,8 +266,9 @@ TEST_F(SubPositions, RequestFifteenWantsExactlyOneReference) {
     two.PushBack(Reference(90001, db_, object_));
     two.PushBack(Reference(90001, db_, object_));
     bad.PushBack("C:\\not\\a\\reference.mdb");
-    for (IqornVector<CString>* items : {static_cast<IqornVector<CString>*>(nullptr), static_cast<IqornVector<CString>*>(&none),
-                                        static_cast<IqornVector<CString>*>(&two), static_cast<IqornVector<CString>*>(&bad)})
+    for (IqornVector<CString>* items :
+         {static_cast<IqornVector<CString>*>(nullptr), static_cast<IqornVector<CString>*>(&none),
+          static_cast<IqornVector<CString>*>(&two), static_cast<IqornVector<CString>*>(&bad)})
         EXPECT_EQ(RunDatabaseDialog(host_.m_hWnd, 15, items, nullptr, db_), 2);
 }
 
