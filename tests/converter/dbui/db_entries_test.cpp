@@ -4,6 +4,9 @@
 #include "converter/dbui/db_entries.h"
 
 #include "converter/dbui/export_wizard.h"
+#include "converter/dbui/plant_care.h"
+#include "converter/dbui/plant_details_dialog.h"
+#include "converter/dbui/plant_search_dialog.h"
 #include "framework/controls/image_viewer.h"
 #include "framework/resources/resource_ids.h"
 #include "persistence/sessions/dll_handles.h"
@@ -12,6 +15,7 @@
 #include "platform/user32/standard_controls.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/dbui/object_db_fixture.h"
+#include "tests/support/plant_db.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,7 @@ TEST_F(Entries, PlantCareWantsReferencesADatabaseAndAnEncyclopaedia) {
     CQDBDatabase* db = Register(path);
     qornVector<CString> items;
     items.PushBack(Reference(90004, db, Object(db, "Object of plant 1")));
+    db->Release(); // the manager keeps it open
     const size_t before = pt::MessageBoxCalls().size();
     bool dialogShown = false;
     OnDialog([&](HWND window) {
@@ -149,7 +154,6 @@ TEST_F(Entries, PlantCareWantsReferencesADatabaseAndAnEncyclopaedia) {
     ASSERT_EQ(calls.size(), before + 1);
     EXPECT_NE(calls.back().text.find("no plant encyclopaedia"), std::string::npos);
     EXPECT_EQ(RunDatabaseDialog(host_.m_hWnd, 11, &bad, nullptr, nullptr), 2);
-    db->Release();
 }
 
 TEST_F(Entries, AnEmptyFolderDialogHandsBackTheDefaultPicture) {
@@ -230,6 +234,61 @@ TEST_F(Entries, LinkedInTheEntriesReachTheLibraryHandle) {
     persistence::testing::SetDBUIEntries(DBUIEntries{});
     EXPECT_EQ(CqornDBUIDLL().RunDatabaseDialog(host_.m_hWnd, 15, &items, nullptr, nullptr), 0);
     RegisterDBUIEntries(DBUIEntries{});
+}
+
+} // namespace
+
+namespace {
+
+// Objects of plants 1 and 2 in a database whose encyclopaedia lies beside it.
+class PlantEntries : public Entries {
+protected:
+    PlantEntries() {
+        wq5test::PlantDatabase plants;
+        plants.rows = {wq5test::Plant(1, "Rosa canina", "Hundsrose"), wq5test::Plant(2, "Tulipa", "Tulpe")};
+        EXPECT_TRUE(wq5test::WritePlantDatabase((Folder() / "plants.mdb").string(), plants));
+        // The manager keeps the database open; the entries reach it through the cache.
+        CQDBDatabase* db = Register(WriteDatabase("garden.mdb", 90010));
+        first_ = Reference(90010, db, Object(db, "Object of plant 1"));
+        second_ = Reference(90010, db, Object(db, "Object of plant 2"));
+        db->Release();
+    }
+
+    CString first_, second_;
+};
+
+TEST_F(PlantEntries, DetailsSearchAndCareOpenTheirDialogs) {
+    qornVector<CString> one, two, roots;
+    one.PushBack(first_);
+    two.PushBack(first_);
+    two.PushBack(second_);
+    roots.PushBack("Take this plant");
+    std::string seen;
+    auto record = [&](HWND window) {
+        CWnd* dialog = CWnd::FromHandle(window);
+        if (dynamic_cast<CPflanzenDetailsDlg*>(dialog)) seen = "details";
+        if (auto* care = dynamic_cast<CPlantCareDlg*>(dialog))
+            seen = "care " + std::to_string(care->Records().size());
+        if (dynamic_cast<CPflanzenDBDlg*>(dialog))
+            seen = "search " + WindowText(::GetDlgItem(window, IDC_PLANT_TAKE_OVER));
+        ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    };
+    struct Case {
+        int32_t request;
+        IqornVector<CString>* items;
+        IqornVector<CString>* roots;
+        int32_t answer;
+        const char* seen;
+    };
+    for (const Case& c :
+         {Case{8, &one, nullptr, 1, "details"}, Case{8, &two, nullptr, 2, ""},
+          Case{11, &two, nullptr, 1, "care 2"}, Case{9, &one, &roots, 1, "search Take this plant"}}) {
+        SCOPED_TRACE(c.request);
+        seen.clear();
+        OnDialog(record);
+        EXPECT_EQ(RunDatabaseDialog(host_.m_hWnd, c.request, c.items, c.roots, nullptr), c.answer);
+        EXPECT_EQ(seen, c.seen);
+    }
 }
 
 } // namespace

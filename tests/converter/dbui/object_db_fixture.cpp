@@ -28,7 +28,6 @@ DatabaseApp::DatabaseApp() {
 
 DatabaseApp::~DatabaseApp() {
     app_.SetDatabaseManager(nullptr);
-    manager_->CloseAll();
     manager_->Release();
     host_.DestroyWindow();
 }
