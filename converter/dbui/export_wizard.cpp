@@ -134,6 +134,12 @@ void CExportDBDlg::AddPages() {
     }
 }
 
+bool CExportDBDlg::CanFinishWizard() {
+    for (CQFDialogImpl* page : pages_)
+        if (page->m_hWnd && IsPageInSequence(page) && !page->UpdateControls(true, true)) return false;
+    return true;
+}
+
 bool CExportDBDlg::IsPageInSequence(CWnd* page) {
     return page != newDbPage_ || settings_.createNewDb;
 }

@@ -39,6 +39,9 @@ public:
 
     void AddPages() override;
     bool IsPageInSequence(CWnd* page) override;
+    // Every page stores what its fields hold, a text typed a moment ago included; false when a
+    // field refuses.
+    bool CanFinishWizard() override;
     // Room for the tallest page: the buttons stay put from page to page.
     bool UseMaxPageHeight() override { return true; }
 

@@ -292,3 +292,35 @@ TEST_F(PlantEntries, DetailsSearchAndCareOpenTheirDialogs) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Entries, AnExportFinishedInTheWizardCopiesIntoTheNewDatabase) {
+    CQDBDatabase* db = Register(WriteDatabase("source.mdb", 90020));
+    qornVector<CString> items, roots;
+    items.PushBack(Reference(90020, db, Root(db)));
+    roots.PushBack(items.At(0));
+    db->Release();
+    const std::string target = (Folder() / "target.mdb").string();
+    OnDialog([&](HWND window) {
+        auto* wizard = dynamic_cast<CExportDBDlg*>(CWnd::FromHandle(window));
+        ASSERT_NE(wizard, nullptr);
+        ::SetDlgItemTextA(wizard->Page(0)->m_hWnd, IDC_EXPORT_NEW_FILE, target.c_str());
+        wizard->Page(0)->UpdateDisplay(0, 0);
+        ::SendMessageA(window, WM_COMMAND, CQFWizardDlg::kNext, 0);
+        ::SetDlgItemTextA(wizard->Page(1)->m_hWnd, IDC_EXPORT_DB_NAME, "Copy");
+        ::SendMessageA(window, WM_COMMAND, CQFWizardDlg::kFinish, 0);
+    });
+    EXPECT_EQ(RunDatabaseDialog(host_.m_hWnd, 4, &items, &roots, nullptr), 1);
+    CQDBDatabase* copy = Register(target);
+    ASSERT_NE(copy, nullptr);
+    qornVector<CQDBDatabase::HierObjInfoItem> objects;
+    copy->GetNodeObjects(Root(copy), objects, true, nullptr);
+    EXPECT_EQ(objects.Size(), 2u); // mode 0: the root's contents straight into the target root
+    copy->Release();
+    // Cancelled: 2, nothing exported.
+    OnDialog([](HWND window) { ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(RunDatabaseDialog(host_.m_hWnd, 5, &items, &roots, nullptr), 2);
+}
+
+} // namespace

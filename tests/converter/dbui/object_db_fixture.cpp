@@ -24,6 +24,7 @@ DatabaseApp::DatabaseApp() {
     manager_ = new CQDBManagerImpl;
     manager_->SetOptions(1);
     app_.SetDatabaseManager(manager_);
+    manager_->SetLanguage(0x0409); // the fixtures' databases name their entries in English
 }
 
 DatabaseApp::~DatabaseApp() {
