@@ -281,3 +281,48 @@ TEST_F(ExportWizard, UntickingEveryStandardDatabaseTurnsKeepingTheirReferencesOf
 }
 
 } // namespace
+
+namespace {
+
+// Offers two further categories for any category.
+struct TwoMore : IRootCategoryProvider {
+    bool GetRelatedCategories(uint32_t, std::vector<uint32_t>& categories) override {
+        categories = {55, 1, 4000};
+        return true;
+    }
+};
+
+TEST_F(ExportWizard, WithACategoryProviderTheRootCategoryIsChosenOnThePlacementPage) {
+    TwoMore provider;
+    CExportDBDlg wizard(source_, &host_, items_, false, true, &provider);
+    std::vector<std::string> names;
+    std::vector<uint32_t> categories;
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        pt::PumpUntilIdle();
+        categories = wizard.Settings().rootCategories;
+        CWnd* page = wizard.Page(2);
+        auto* combo = static_cast<CComboBox*>(page->GetDlgItem(IDC_EXPORT_ROOT_CATEGORY));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_NE(page->GetDlgItem(IDC_EXPORT_ROOT_CATEGORY_LABEL), nullptr);
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            names.emplace_back(text.GetString());
+        }
+        EXPECT_EQ(combo->GetCurSel(), 0); // the first item's own category
+        combo->SetCurSel(1);
+        dynamic_cast<CQFDialogImpl*>(page)->UpdateControls(true, true);
+        ::SendMessageA(loop.window, WM_COMMAND, IDCANCEL, 0);
+    });
+    wizard.DoModal();
+    pt::OnModalLoop(nullptr);
+    EXPECT_EQ(categories, (std::vector<uint32_t>{1, 55, 4000})); // its own first, no repeat
+    ASSERT_EQ(names.size(), 3u);
+    CString expected;
+    ASSERT_TRUE(GetRootCategoryName(55, expected));
+    EXPECT_EQ(names[1], expected.GetString());
+    EXPECT_EQ(wizard.Settings().rootCategory, 55);
+}
+
+} // namespace
