@@ -298,6 +298,7 @@ CExportWizSelectHierTargetPage::CExportWizSelectHierTargetPage(CExportDBDlg* wiz
     AddStringEdit(&settings_.targetPath2, IDC_EXPORT_PATH);
     if (settings_.chooseRootCategory && !settings_.rootCategories.empty()) {
         auto* combo = new CRootCatSelCmb(&settings_.rootCategory, &settings_.rootCategories);
+        combo->SetAutoDelete(true); // goes with its window
         AddControl(combo, IDC_EXPORT_ROOT_CATEGORY, nullptr, 0);
     } else {
         SetInitialControlState(IDC_EXPORT_ROOT_CATEGORY, kRemove);
