@@ -10,6 +10,7 @@
 #include "framework/controls/image_viewer.h"
 #include "framework/resources/resource_ids.h"
 #include "persistence/sessions/dll_handles.h"
+#include "platform/comdlg32/commdlg.h"
 #include "platform/dao/dao.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/standard_controls.h"
@@ -321,6 +322,49 @@ TEST_F(Entries, AnExportFinishedInTheWizardCopiesIntoTheNewDatabase) {
     // Cancelled: 2, nothing exported.
     OnDialog([](HWND window) { ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0); });
     EXPECT_EQ(RunDatabaseDialog(host_.m_hWnd, 5, &items, &roots, nullptr), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Entries, ThePictureButtonTakesTheChosenFileAndKeepsTheOldPictureOnCancel) {
+    const std::string file = (Folder() / "blue.png").string();
+    pt::Image blue;
+    blue.width = 12;
+    blue.height = 34;
+    blue.pixels.assign(12 * 34, 0xFF0000FFu);
+    ASSERT_TRUE(pt::WritePng(blue, file));
+    std::vector<uint32_t> widths;
+    int loops = 0;
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        ++loops;
+        if (loops == 1) {
+            auto* dialog = dynamic_cast<CDBNewFolderPropsDlg*>(CWnd::FromHandle(loop.window));
+            ASSERT_NE(dialog, nullptr);
+            for (int i = 0; i < 2; ++i) {
+                ::SendMessageA(loop.window, WM_COMMAND, MAKEWPARAM(IDC_FOLDER_CHOOSE, BN_CLICKED), 0);
+                pt::PumpUntilIdle();
+                widths.push_back(dialog->Picture()->GetWidth());
+            }
+            ::SendMessageA(loop.window, WM_COMMAND, IDOK, 0);
+        } else if (loops == 2) {
+            ::SetDlgItemTextA(loop.window, edt1, file.c_str());
+            ::SendMessageA(loop.window, WM_COMMAND, IDOK, 0);
+        } else {
+            ::SendMessageA(loop.window, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    std::string name = "Pond";
+    Gdiplus::Bitmap* picture = new Gdiplus::Bitmap(5, 5, Gdiplus::PixelFormat32bppARGB);
+    EXPECT_EQ(RunImageSoundDialog(host_.m_hWnd, 2, name, picture), IDOK);
+    pt::OnModalLoop(nullptr);
+    EXPECT_EQ(widths, (std::vector<uint32_t>{12, 12})); // the second choice was cancelled
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetHeight(), 34u);
+    EXPECT_EQ(name, "Pond");
+    delete picture;
 }
 
 } // namespace
