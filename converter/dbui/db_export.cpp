@@ -351,8 +351,8 @@ bool CDBExporter::WriteMainChunk(const Item& sourceItem, const DBObjID& copy, co
 bool CDBExporter::ExportObjectBody(Item& sourceItem, const DBObjID& targetParent, DBObjID* outNewId) {
     // An object the target already holds (same GUID) is linked, not copied again.
     DBObjID existing;
-    if (!IsNullGuid(sourceItem.guid) && target_->FindByGUID(&sourceItem.guid, existing) &&
-        existing.kind == CQDBDatabase::kObject) {
+    if (!IsNullGuid(sourceItem.guid) && context_.TargetMayHaveObject(sourceItem.guid) &&
+        target_->FindByGUID(&sourceItem.guid, existing) && existing.kind == CQDBDatabase::kObject) {
         if (outNewId) *outNewId = existing;
         if (IsHiddenRoot(targetParent)) return true;
         qornVector<DBObjID> parents;
@@ -365,6 +365,7 @@ bool CDBExporter::ExportObjectBody(Item& sourceItem, const DBObjID& targetParent
     if (!target_->AddObject(copy, targetParent, sourceItem.name, nullptr,
                             IsNullGuid(sourceItem.guid) ? nullptr : &sourceItem.guid))
         return false;
+    if (!IsNullGuid(sourceItem.guid)) context_.NoteTargetObject(sourceItem.guid);
     if (outNewId) *outNewId = copy;
     uint8_t* preview = nullptr;
     uint32_t previewSize = 0;

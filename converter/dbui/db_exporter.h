@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace persistence {
@@ -62,6 +63,11 @@ public:
     bool RemapReference(int32_t type, const CString& text, CString& newText);
     bool GetImportRoot(int32_t type, DBObjID& root);
 
+    // Whether the target may hold an object with the GUID: false only when it surely does not (the
+    // GUIDs of its objects are read once; those of objects the run adds are noted).
+    bool TargetMayHaveObject(const GUID& guid);
+    void NoteTargetObject(const GUID& guid);
+
     // Everything the context learnt since mark is forgotten (the target rolled those writes back).
     size_t Mark() const { return journal_.size(); }
     void RollBackTo(size_t mark, int level);
@@ -87,7 +93,9 @@ private:
     bool CopyItem(int32_t type, Item& item, const DBObjID& root, DBObjID& copy);
 
     std::map<std::string, DBObjID> copies_; // GUID text -> copy in the target
-    std::vector<std::string> journal_;      // GUID texts in the order they were added to copies_
+    std::unordered_set<std::string> targetGuids_;
+    bool targetGuidsRead_ = false;
+    std::vector<std::string> journal_; // GUID texts in the order they were added to copies_
     Root materialRoot_, textureRoot_;
     int level_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "persistence/container/reader/reader.h"
 #include "persistence/container/storage.h"
 #include "persistence/db/node_ref.h"
+#include "persistence/db/record_set.h"
 #include "platform/base/little_endian.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/win32/guid.h"
@@ -144,6 +145,22 @@ bool ExportReferenceContext::GetImportRoot(int32_t type, DBObjID& root) {
     return true;
 }
 
+bool ExportReferenceContext::TargetMayHaveObject(const GUID& guid) {
+    if (!targetGuidsRead_) {
+        targetGuidsRead_ = true;
+        CQDBRecordSet rows(target->GetDaoDatabase(false), "SELECT GUID FROM tObj;", true);
+        for (; !rows.IsEOFOrClosed(); rows.MoveNext()) {
+            GUID g{};
+            if (rows.GetFieldGUID(0, g)) targetGuids_.insert(GuidKey(g));
+        }
+    }
+    return targetGuids_.count(GuidKey(guid)) != 0;
+}
+
+void ExportReferenceContext::NoteTargetObject(const GUID& guid) {
+    targetGuids_.insert(GuidKey(guid));
+}
+
 void ExportReferenceContext::RollBackTo(size_t mark, int level) {
     while (journal_.size() > mark) {
         copies_.erase(journal_.back());
@@ -219,6 +236,7 @@ bool ExportReferenceContext::CopyItem(int32_t type, Item& item, const DBObjID& r
         from->FreeBuffer(data);
     }
     if (!target->AddObject(copy, root, item.name, item.preview, &item.guid)) return false;
+    NoteTargetObject(item.guid);
     if (target->WriteChunk(copy, 1, blob.data(), static_cast<uint32_t>(blob.size()))) return true;
     // The copy without its data would be a broken item: take it away again.
     target->DeleteObject(copy);
@@ -243,7 +261,8 @@ bool ExportReferenceContext::RemapReference(int32_t type, const CString& text, C
             return true;
         }
         DBObjID found;
-        if (target->FindByGUID(&guid, found) && found.kind == CQDBDatabase::kObject) {
+        if (TargetMayHaveObject(guid) && target->FindByGUID(&guid, found) &&
+            found.kind == CQDBDatabase::kObject) {
             copies_[GuidKey(guid)] = found;
             journal_.push_back(GuidKey(guid));
             newText = NodeRefText(found.dbId, found.id, guid);

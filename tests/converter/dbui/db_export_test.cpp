@@ -3,6 +3,7 @@
 #include "persistence/db/node_ref.h"
 #include "persistence/db/record_set.h"
 #include "persistence/dbio/db_loader.h"
+#include "platform/win32/guid.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/dbui/export_fixture.h"
 
@@ -10,12 +11,17 @@
 #include "formats/importers/model_blob.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -528,6 +534,71 @@ TEST_F(DbExport, AnItemThatCannotBePlacedStopsTheRunAndReportsNothingAsDone) {
             ExportToDatabase(source, s, {CString(c.item.c_str())}, {CString(c.root.c_str())}, &summary));
         EXPECT_FALSE(summary.allItems);
         EXPECT_EQ(summary.objects, 0u);
+    }
+}
+
+// --- The exported objects in a new process
+
+// Renders objects of a database file in the render program; the raw pixels of object i land in
+// prefix_i.raw, the picture in renders/<name>_i.png.
+bool RenderInNewProcess(const std::string& database, uint32_t dbId, const std::string& guids,
+                        const std::string& prefix) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.push_back("WQ5_RENDER_DB=" + database);
+    env.push_back("WQ5_RENDER_DBID=" + std::to_string(dbId));
+    env.push_back("WQ5_RENDER_GUIDS=" + guids);
+    env.push_back("WQ5_RENDER_OUT=" + prefix);
+    env.push_back(std::string("WQ5_RENDER_DIR=") + WQ5_DB_RENDER_DIR);
+    env.push_back("LP_NUM_THREADS=2");
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = WQ5_DB_RENDER, filter = "--gtest_filter=DatabaseObjects.*";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<uint32_t> RawPixels(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint32_t> pixels(bytes.size() / 4);
+    if (!pixels.empty()) std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
+    return pixels;
+}
+
+TEST_F(DbExport, ExportedObjectsRenderInANewProcessLikeTheSources) {
+    ASSERT_TRUE(Export(Settings(), {f.chairs}, {f.furniture}));
+    CloseTarget();
+    const std::string guids = platform::win32::GuidToString(wq5test::FixtureGuid(40)) + "," +
+                              platform::win32::GuidToString(wq5test::FixtureGuid(41));
+    ASSERT_TRUE(RenderInNewProcess(f.sourcePath, wq5test::SourceFixture::kSourceId, guids, PathOf("source")));
+    ASSERT_TRUE(RenderInNewProcess(targetPath, kTargetId, guids, PathOf("target")));
+    for (const char* n : {"0", "1"}) {
+        SCOPED_TRACE(n);
+        const std::vector<uint32_t> before = RawPixels(PathOf("source_") + n + ".raw");
+        const std::vector<uint32_t> after = RawPixels(PathOf("target_") + n + ".raw");
+        ASSERT_EQ(before.size(), 320u * 240u);
+        ASSERT_EQ(after.size(), before.size());
+        size_t drawn = 0, differing = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            drawn += (before[i] & 0xFFFFFF) != 0x3A6EA5u;
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((before[i] >> shift) & 0xFF) -
+                             static_cast<int>((after[i] >> shift) & 0xFF)) > 8) {
+                    ++differing;
+                    break;
+                }
+        }
+        EXPECT_GT(drawn, 2000u) << "the object covers part of the picture";
+        EXPECT_LT(differing, before.size() / 100);
     }
 }
 
