@@ -1,0 +1,1 @@
+// The conversion option dialogs of the converter application.
