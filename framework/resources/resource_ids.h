@@ -409,3 +409,12 @@
 #define IDS_DB_MATERIAL_ROOT 2207
 #define IDS_DB_HIERARCHY_ROOT 2229
 // --- end of the database dialogs
+
+// --- Converter documents and views: the texts of the view without viewer control, the texture
+// size question, the material file question, a file without objects and the separate-material item.
+#define IDS_CONV_NO_VIEWER 728
+#define IDS_CONV_LARGE_TEXTURE 729
+#define IDS_CONV_APPLY_MATERIAL_FILE 730
+#define IDS_CONV_NOTHING_LOADED 731
+#define IDS_CONV_SEPARATE_MATERIAL 1121
+// --- end of the converter documents and views
