@@ -766,10 +766,9 @@ void CMatSelectorMainDlg::OnClose() {
 }
 
 void CMatSelectorMainDlg::OnDestroy() {
-    if (viewer_) {
-        SelectorCameraBlock block;
-        if (ReadControlCamera(viewer_, &block)) EncodeCameraBlock(block, &currentCamera_);
-    }
+    // A modal end destroys the window without the base's DestroyWindow: the parts go here then.
+    DestroyPages();
+    DetachViewerControl();
     CQFDialogAndContainer::OnDestroy();
 }
 
