@@ -373,13 +373,13 @@ void CMatSelectorMainDlg::ApplyMaterialToPreview() {
     SetMaterialStartTime(fresh, start);
     if (previewMaterial_) QVReleaseMaterial(&previewMaterial_);
     previewMaterial_ = fresh;
-    if (live) {
+    if (viewerPrivate_ && live) {
         for (Object_* object : objects_)
             if (object) ReplaceObjectMaterial(object, *holder_, fresh);
         if (*holder_) QVReleaseMaterial(holder_);
         *holder_ = fresh;
         QVMaterialAddRef(static_cast<LoadedPart_*>(fresh));
-    } else if (previewObject_) {
+    } else if (viewerPrivate_ && previewObject_) {
         ObjectSetAllMaterials(previewObject_, fresh);
     }
     if (viewerPrivate_) {
