@@ -387,12 +387,15 @@ void CMatSelectorMainDlg::ApplyMaterialToPreview() {
         if (m_hWnd) {
             ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
+        // Only a shown dialog has drawn its preview; before that there is nothing to warn about.
         bool drawnWell = true;
-        BYTE drawn = 1;
-        if (previewObject_ && objects_.empty() && SUCCEEDED(ObjectWasDrawn(previewObject_, &drawn)) && !drawn)
-            drawnWell = false;
-        for (Object_* object : objects_)
-            if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) drawnWell = false;
+        if (m_hWnd && ::IsWindowVisible(m_hWnd)) {
+            BYTE drawn = 1;
+            if (objects_.empty() && previewObject_ && SUCCEEDED(ObjectWasDrawn(previewObject_, &drawn)) && !drawn)
+                drawnWell = false;
+            for (Object_* object : objects_)
+                if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) drawnWell = false;
+        }
         ShowWarning(!drawnWell);
     }
     // The dialog holds no reference of its own past this point.
