@@ -3,6 +3,7 @@
 // a row of the offer table; each template page shows a column of combo boxes, one per switch.
 #pragma once
 
+#include "converter/matselector/material_page_data.h"
 #include "platform/base/windows_types.h"
 
 #include <array>
@@ -11,7 +12,6 @@
 
 namespace matselector {
 
-inline constexpr int kTemplateSwitchCount = 21;
 inline constexpr int kTemplateOfferRowCount = 19;
 inline constexpr int kTemplateOffersPerRow = 6;
 

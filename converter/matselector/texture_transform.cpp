@@ -157,7 +157,7 @@ D3DMATRIX IdentityTextureMatrix() {
     return m;
 }
 
-bool IsIdentityMatrix(const D3DMATRIX& in) {
+bool IsIdentityTextureMatrix(const D3DMATRIX& in) {
     Matrix m;
     ToDouble(in, m);
     return IsIdentity(m);
@@ -220,8 +220,8 @@ bool ComposeObjectTextureMatrix(const ObjectTransformValues& values, D3DMATRIX* 
     return StoreInverse(m, layerMatrix);
 }
 
-bool TextureLayerNeeded(const TextureLayer& layer) {
-    return layer.effectOn != 0 || !IsIdentityMatrix(layer.matrix) || layer.addressU != 1 || layer.addressV != 1;
+bool TextureLayerNeeded(bool effectOn, const TextureLayer& layer) {
+    return effectOn || layer.effectOn != 0 || !IsIdentityTextureMatrix(layer.matrix) || layer.addressU != 1 || layer.addressV != 1;
 }
 
 float TruncateDecimals(float value, int decimals) {

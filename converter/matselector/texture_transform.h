@@ -33,7 +33,7 @@ struct ObjectTransformValues {
 // matrix is singular.
 bool InvertTextureMatrix(const D3DMATRIX& in, D3DMATRIX* out);
 D3DMATRIX IdentityTextureMatrix();
-bool IsIdentityMatrix(const D3DMATRIX& m);
+bool IsIdentityTextureMatrix(const D3DMATRIX& m);
 
 // Splits a layer matrix. A singular matrix, which no transform of these pages gives, splits into
 // the plain transform (unit scales, no offset, no rotation).
@@ -45,9 +45,9 @@ ObjectTransformValues DecomposeObjectTextureMatrix(const D3DMATRIX& layerMatrix)
 bool ComposeTextureMatrix(const TextureTransformValues& values, D3DMATRIX* layerMatrix);
 bool ComposeObjectTextureMatrix(const ObjectTransformValues& values, D3DMATRIX* layerMatrix);
 
-// A layer is needed (its layer-on flag set) unless its effect is off, its matrix is the identity
-// and both address modes are wrap (1).
-bool TextureLayerNeeded(const TextureLayer& layer);
+// A layer is needed (its layer-on flag set) unless its effect is off (neither the page's switch
+// nor the layer's own), its matrix is the identity and both address modes are wrap (1).
+bool TextureLayerNeeded(bool effectOn, const TextureLayer& layer);
 
 // Cuts a value to the given number of decimals towards zero. The value is taken as the decimal
 // number it is meant to be, so 0.29 stays 0.29 although the float lies just below it.

@@ -60,7 +60,7 @@ TEST(TemplateOffers, EverySwitchButSeventeenAndEighteenHasOneControlInEachMode) 
                 indexes.insert(control.index);
                 EXPECT_FALSE(Offers(control.row).empty()) << control.controlId;
             }
-        for (int index = 0; index < ms::kTemplateSwitchCount; ++index) {
+        for (int index = 0; index < kTemplateSwitchCount; ++index) {
             const bool shown = index != 17 && index != 18 && (alternative ? index != 12 : index < 19);
             EXPECT_EQ(indexes.count(index), shown ? 1u : 0u) << "index " << index << " alternative " << alternative;
         }

@@ -50,7 +50,7 @@ TEST(TextureTransform, TheLayerMatrixIsTheInverseOfScaleRotateTranslate) {
 TEST(TextureTransform, PlainValuesGiveTheExactIdentityAndASingularTransformIsRefused) {
     D3DMATRIX layer{};
     ASSERT_TRUE(ms::ComposeTextureMatrix({}, &layer));
-    EXPECT_TRUE(ms::IsIdentityMatrix(layer));
+    EXPECT_TRUE(ms::IsIdentityTextureMatrix(layer));
 
     D3DMATRIX kept = ms::IdentityTextureMatrix();
     kept._41 = 0.5f;
@@ -104,7 +104,8 @@ TEST(TextureTransform, ALayerIsNeededUnlessPlain) {
     for (const Case& c : cases) {
         TextureLayer layer = IdentityTextureLayer(1);
         c.change(layer);
-        EXPECT_EQ(ms::TextureLayerNeeded(layer), c.needed) << c.what;
+        EXPECT_EQ(ms::TextureLayerNeeded(false, layer), c.needed) << c.what;
+        EXPECT_TRUE(ms::TextureLayerNeeded(true, layer)) << c.what;
     }
 }
 
@@ -152,13 +153,15 @@ TEST(TextureTransformDrag, RotatePointsAtTheMouseBeyondTenPixels) {
     float rotation = 0.7f;
     EXPECT_FALSE(ms::DragRotate(&rotation, 6, 8)); // exactly 10 pixels
     EXPECT_EQ(rotation, 0.7f);
+    // The angle of the mouse as the screen shows it (y down), turned the other way round: a
+    // texture turned by it follows the mouse on the preview, whose V runs upwards.
     ASSERT_TRUE(ms::DragRotate(&rotation, 0, -20)); // straight up
-    EXPECT_NEAR(rotation, kPi / 2, 1e-6);
+    EXPECT_NEAR(rotation, -kPi / 2, 1e-6);
     ASSERT_TRUE(ms::DragRotate(&rotation, 20, 20)); // down right
-    EXPECT_NEAR(rotation, -kPi / 4, 1e-6);
-    // Cut to a tenth of a degree: atan2(1, 30) is 1.9091 degrees.
+    EXPECT_NEAR(rotation, kPi / 4, 1e-6);
+    // Cut towards zero to a tenth of a degree: atan2(1, 30) is 1.9091 degrees.
     ASSERT_TRUE(ms::DragRotate(&rotation, 30, -1));
-    EXPECT_NEAR(rotation * 180 / kPi, 1.9, 1e-5);
+    EXPECT_NEAR(rotation * 180 / kPi, -1.9, 1e-5);
 
     float a1 = 0.0f, a2 = 0.0f;
     EXPECT_FALSE(ms::DragRotateObject(&a1, &a2, 10, 0));
