@@ -351,3 +351,10 @@
 #define IDS_DB_MATERIAL_ROOT 2207
 #define IDS_DB_HIERARCHY_ROOT 2229
 // --- end of the database dialogs
+
+// --- Material selector: the main dialog, its messages, the label text and the save dialog.
+// --- end of the material selector
+// --- Material selector pages: general, colours, mirror, transforms and the template pages.
+// --- end of the material selector pages
+// --- Material selector layer pages: texture layers, effects and the enumeration combos.
+// --- end of the material selector layer pages
