@@ -87,8 +87,8 @@ public:
     Object_* PreviewObject() const { return previewObject_; }
     const std::vector<Object_*>& LabelObjects() const { return labels_; }
     Material_* StartingMaterial() const { return startingMaterial_; }
-    bool HasCameraBlock() const { return !currentCamera_.empty() || viewer_ != nullptr; }
     const std::vector<BYTE>& CurrentCameraBytes() const { return currentCamera_; }
+    const std::vector<BYTE>& PendingCameraBytes() const { return pendingCamera_; }
     bool WarningShown() const { return warningShown_; }
     int InformationBoxesShown() const { return informationBoxes_; }
     const CString& ChosenDatabaseName() const { return loadedName_; }
@@ -136,6 +136,10 @@ private:
     void ReleaseLabels();
     void ShowWarning(bool show);
     void DrawPreviewInto(Gdiplus::Bitmap* bitmap);
+    CWnd* TemplateWindow() const;
+    void UpdateTemplateControls();
+    void UpdateTemplateAlternativeMode();
+    void DestroyTemplateContainer();
 
     CQFDialogContainer* container_ = nullptr;
     Pages pages_;
