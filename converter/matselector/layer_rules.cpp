@@ -25,6 +25,13 @@ uint32_t OrGeneric(uint32_t label, uint32_t generic) {
     return label != 0 ? label : generic;
 }
 
+bool IsIdentity(const D3DMATRIX& matrix) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (matrix.m[row][column] != (row == column ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
 } // namespace
 
 const std::array<ComboItem, 4> kAddressModeItems = {{
@@ -64,15 +71,8 @@ bool ChooseLayerFile(LayerKind kind, const std::string& oldDisplayed, const std:
     return true;
 }
 
-bool IsIdentityMatrix(const D3DMATRIX& matrix) {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            if (matrix.m[row][column] != (row == column ? 1.0f : 0.0f)) return false;
-    return true;
-}
-
 bool LayerIsInForce(LayerKind kind, bool effectOn, const TextureLayer& layer) {
-    const bool plain = !effectOn && IsIdentityMatrix(layer.matrix) && layer.addressU == D3DTADDRESS_WRAP &&
+    const bool plain = !effectOn && IsIdentity(layer.matrix) && layer.addressU == D3DTADDRESS_WRAP &&
                        layer.addressV == D3DTADDRESS_WRAP &&
                        (kind != LayerKind::kTexture || layer.pointFilter == 0);
     return !plain;

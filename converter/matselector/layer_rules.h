@@ -39,8 +39,6 @@ bool ChooseLayerFile(LayerKind kind, const std::string& oldDisplayed, const std:
                      const std::string& oldReference, const std::string& newReference,
                      const LayerFileLoads& loads, std::string* file);
 
-bool IsIdentityMatrix(const D3DMATRIX& matrix);
-
 // A layer is off exactly when its effect is off, its matrix is the identity, both address modes
 // wrap and, for the texture layer, its option byte is 0.
 bool LayerIsInForce(LayerKind kind, bool effectOn, const TextureLayer& layer);
