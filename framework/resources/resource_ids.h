@@ -367,4 +367,9 @@
 // --- Material selector pages: general, colours, mirror, transforms and the template pages.
 // --- end of the material selector pages
 // --- Material selector layer pages: texture layers, effects and the enumeration combos.
+#define IDD_MATSEL_TEXTURE 19006
+#define IDD_MATSEL_BUMPMAP 19007
+#define IDD_MATSEL_REFLECTIONMAP 19008
+#define IDD_MATSEL_EFFECTS 19009
+#define IDD_MATSEL_OBJTEXTURE 19246
 // --- end of the material selector layer pages
