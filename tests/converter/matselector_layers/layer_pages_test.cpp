@@ -107,7 +107,8 @@ protected:
     }
     std::vector<pt::MessageBoxCall> BoxesSince(size_t before) const {
         std::vector<pt::MessageBoxCall> calls = pt::MessageBoxCalls();
-        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(before, calls.size())));
+        calls.erase(calls.begin(),
+                    calls.begin() + static_cast<std::ptrdiff_t>(std::min(before, calls.size())));
         return calls;
     }
 
@@ -230,15 +231,18 @@ TEST_F(LayerPages, BumpPageFollowsTheAlternativeMode) {
 
     Check(CQMBumpmap::kFromTexture, true);
     EXPECT_EQ(record->bumpFromColor, 1);
-    EXPECT_FALSE(Enabled(CQMLayerFilePage::kDisplayedName)) << "no file of its own while taken from the texture";
+    EXPECT_FALSE(Enabled(CQMLayerFilePage::kDisplayedName))
+        << "no file of its own while taken from the texture";
 }
 
 TEST_F(LayerPages, ReflectionPageFollowsTheAlternativeMode) {
     record->layered = 1;
     Open<CQMReflectionmap>();
-    for (UINT id : {CQMReflectionmap::kOption, 19219u, CQMReflectionmap::kStrengthLabel, CQMReflectionmap::kStrength})
+    for (UINT id :
+         {CQMReflectionmap::kOption, 19219u, CQMReflectionmap::kStrengthLabel, CQMReflectionmap::kStrength})
         EXPECT_FALSE(Visible(id)) << id;
-    for (UINT id : {CQMReflectionmap::kAlternativeOption, 19224u}) EXPECT_TRUE(Visible(id)) << id;
+    for (UINT id : {CQMReflectionmap::kAlternativeOption, 19224u})
+        EXPECT_TRUE(Visible(id)) << id;
     record->layered = 0;
     Changed(CQMLayerFilePage::kEffectOn);
     EXPECT_TRUE(Visible(CQMReflectionmap::kStrength));
@@ -258,7 +262,8 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     Open<CQMTextureEffects>();
     EXPECT_EQ(data.effectType[0], 2) << "construction takes the record's type";
     EXPECT_EQ(::SendMessageA(Item(CQMLayerEffectsPage::kEffectType), CB_GETCOUNT, 0, 0), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Enabled(CQMLayerEffectsPage::kFloatParams[i])) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Enabled(CQMLayerEffectsPage::kFloatParams[i])) << i;
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatLabels[2]), std::string(ms::SelectorText(19161)));
     EXPECT_EQ(layer.effectParams[0], 1.0f) << "5000 is outside 0 to 100: the default";
     EXPECT_EQ(layer.effectParams[1], 2.0f);
@@ -276,7 +281,8 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatLabels[0]), std::string(ms::SelectorText(19151)));
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatLabels[2]), std::string(ms::SelectorText(19147)));
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatParams[0]), "1.00");
-    for (UINT id : CQMLayerEffectsPage::kBoolParams) EXPECT_FALSE(Enabled(id)) << "no effect has options";
+    for (UINT id : CQMLayerEffectsPage::kBoolParams)
+        EXPECT_FALSE(Enabled(id)) << "no effect has options";
     pt::SaveSnapshot(page->m_hWnd, "matsel_effects_page_floating");
 
     // A value the shown type's field could not hold (one from another program, say) is pulled
