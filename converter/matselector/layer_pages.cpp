@@ -192,6 +192,12 @@ BOOL CQMLayerFilePage::OnInitDialog() {
     return result;
 }
 
+bool CQMLayerFilePage::UpdateControls(bool save, bool quiet) {
+    const bool result = CQMLayerPageBase::UpdateControls(save, quiet);
+    if (!save && m_hWnd) EnableBorderControls();
+    return result;
+}
+
 void CQMLayerFilePage::EnableBorderControls() {
     if (!IsImageLayer(kind_)) return;
     const bool border = matselector::BorderColourApplies(Layer());
@@ -228,18 +234,22 @@ void CQMLayerFilePage::Browse() {
         ok = RunDBOpenDialog(this, data_->database, chosen, shown, false,
                              presets.empty() ? nullptr : &presets);
     }
-    if (!ok) return;
+    if (ok) TakeChosen(chosen, shown);
+}
+
+bool CQMLayerFilePage::TakeChosen(const CString& chosen, const CString& shown) {
     if (!FileLoads(static_cast<LPCSTR>(chosen))) {
         const CString text = matselector::SelectorText(kNotLoadableMessage);
         const std::string message =
             framework::resources::FormatChecked(static_cast<LPCSTR>(text), "%s cannot be loaded.",
                                                 {framework::resources::Arg(static_cast<LPCSTR>(chosen))});
         AfxMessageBox(message.c_str(), MB_OK | MB_ICONINFORMATION, kNotLoadableMessage);
-        return;
+        return false;
     }
     SetItemText(kReference, chosen);
     SetItemText(kDisplayedName, data_->database && !shown.IsEmpty() ? shown : chosen);
     SendMessage(kUpdateDisplay, 0, 0);
+    return true;
 }
 
 void CQMLayerFilePage::UpdateDisplay(WPARAM sender, LPARAM) {

@@ -142,6 +142,14 @@ TEST_F(LayerPages, AddressModeBorderEnablesTheBorderColour) {
     EXPECT_FALSE(Enabled(CQMLayerFilePage::kBorderColour));
     EXPECT_EQ(record->hasLayer[kColorLayer], 0) << "effect off, identity, wrap and option 0: off";
 
+    // Values loaded from elsewhere (a material taken from a database) set the controls too.
+    record->layers[kColorLayer].addressV = D3DTADDRESS_BORDER;
+    texture->UpdateControls(false, true);
+    EXPECT_TRUE(Enabled(CQMLayerFilePage::kBorderColour));
+    record->layers[kColorLayer].addressV = D3DTADDRESS_WRAP;
+    texture->UpdateControls(false, true);
+    EXPECT_FALSE(Enabled(CQMLayerFilePage::kBorderColour));
+
     Check(CQMLayerFilePage::kLayerOption, true);
     EXPECT_EQ(record->layers[kColorLayer].pointFilter, 1);
     EXPECT_EQ(record->hasLayer[kColorLayer], 1) << "the option byte switches the texture layer on";
@@ -166,6 +174,28 @@ TEST_F(LayerPages, TypedFilesAreTakenOnlyWhenTheyLoad) {
     Type(CQMLayerFilePage::kDisplayedName, kPng);
     EXPECT_STREQ(record->colorTextureName, kPng);
     EXPECT_EQ(std::string(data.textureFile), kPng);
+}
+
+TEST_F(LayerPages, ABrowsedChoiceThatDoesNotLoadChangesNothing) {
+    record->reflectionTextureName = Copy("old.png");
+    auto* reflection = Open<CQMReflectionmap>();
+    const std::string broken = files.write("broken.png", "not a picture").string();
+    const size_t before = pt::MessageBoxCalls().size();
+    EXPECT_FALSE(reflection->TakeChosen(broken.c_str(), "Broken"));
+    const std::vector<pt::MessageBoxCall> boxes = BoxesSince(before);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].helpId, CQMLayerFilePage::kNotLoadableMessage);
+    EXPECT_NE(boxes[0].text.find(broken), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(Text(CQMLayerFilePage::kReference), "");
+    EXPECT_EQ(Text(CQMLayerFilePage::kDisplayedName), "old.png");
+    EXPECT_STREQ(record->reflectionTextureName, "old.png");
+
+    // Without a database the reference itself is shown.
+    EXPECT_TRUE(reflection->TakeChosen(kPng, "Logo"));
+    EXPECT_EQ(Text(CQMLayerFilePage::kReference), kPng);
+    EXPECT_EQ(Text(CQMLayerFilePage::kDisplayedName), kPng);
+    EXPECT_STREQ(record->reflectionTextureName, kPng);
+    EXPECT_EQ(std::string(data.reflectionFile), kPng);
 }
 
 TEST_F(LayerPages, TheDisplayNameOfADatabaseItemIsShown) {
