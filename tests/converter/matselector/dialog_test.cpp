@@ -10,6 +10,7 @@
 #include "engine/scene/records/material_record.h"
 #include "engine/render/impostors.h"
 #include "engine/render/model_entries.h"
+#include "framework/dialogs/dialog_container.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/message_box.h"
@@ -298,6 +299,62 @@ TEST_F(Dialog, TheLabelsSurroundTheBoxOnAllSides) {
     EXPECT_NEAR(centres[3].x, -d, 0.01);
     EXPECT_NEAR(std::fabs(centres[4].z), d, 0.01);
     EXPECT_NEAR(centres[5].z, -centres[4].z, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+struct NamedPage {
+    const char* name;
+    CWnd* page;
+};
+
+// Every page, each expanded on its own with the preview beside it: snapshots/matselector_page_*.png.
+TEST_F(Dialog, EveryPageIsPaintedWithThePreview) {
+    UseViewerControl();
+    app_.appOptions = {134, 274, 364};
+    int painted = 0;
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        MaterialPageData& data = d.PageData();
+        data.record->diffuse = {0.8f, 0.45f, 0.1f, 1};
+        data.record->transparencyOn = 1;
+        data.record->hasSettingsBlock = 1;
+        data.textureOn = data.textureEffectOn = true;
+        data.bumpOn = data.bumpEffectOn = true;
+        data.reflectionOn = data.reflectionEffectOn = true;
+        data.objectTextureOn = data.objectTextureEffectOn = true;
+        d.UpdatePageAvailability(nullptr);
+        d.RebuildPreviewScene();
+        d.ApplyMaterialToPreview();
+        d.SetWindowPos(nullptr, 0, 0, 780, 620, SWP_NOMOVE | SWP_NOZORDER);
+        const CMatSelectorMainDlg::Pages& p = d.GetPages();
+        const NamedPage pages[] = {{"general", p.general},
+                                   {"colours", p.colors},
+                                   {"mirror", p.mirror},
+                                   {"texture", p.texture},
+                                   {"texture_effects", p.textureEffects},
+                                   {"bump_map", p.bumpmap},
+                                   {"bump_map_effects", p.bumpmapEffects},
+                                   {"reflection_map", p.reflectionmap},
+                                   {"reflection_map_effects", p.reflectionmapEffects},
+                                   {"template", reinterpret_cast<CWnd*>(p.templateContainer)},
+                                   {"object_texture", p.objTexture},
+                                   {"object_texture_effects", p.objTextureEffects}};
+        CQFDialogContainer* container = d.PageContainer();
+        for (const NamedPage& shown : pages) {
+            if (!shown.page) continue;
+            for (const NamedPage& other : pages)
+                if (other.page) container->ExpandDialogByWnd(other.page, other.page == shown.page);
+            container->ForceLayout();
+            dlgtest::Pump();
+            pt::SaveSnapshot(d.m_hWnd, std::string("matselector_page_") + shown.name);
+            ++painted;
+        }
+        Press(d, IDCANCEL);
+    });
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1, 0xFFFFFFFFu);
+    EXPECT_EQ(painted, 12);
 }
 
 } // namespace
