@@ -358,3 +358,45 @@ TEST_F(Dialog, EveryPageIsPaintedWithThePreview) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Dialog, SwitchingTheTemplateFlagOnShowsTheTemplatePageAndTellsTheUserOnce) {
+    int boxes = -1;
+    bool shown = false;
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        d.PageData().record->hasSettingsBlock = 1;
+        d.UpdatePageAvailability(nullptr);
+        d.UpdatePageAvailability(nullptr); // shown already: no second box
+        shown = d.PageContainer()->IsDialogShownByWnd(reinterpret_cast<CWnd*>(d.GetPages().templateContainer), true);
+        boxes = d.InformationBoxesShown();
+        d.PageData().record->hasSettingsBlock = 0;
+        d.UpdatePageAvailability(nullptr);
+        Press(d, IDCANCEL);
+    });
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1, 0xFFFFFFFFu);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes, 1);
+    int told = 0;
+    for (const auto& call : pt::MessageBoxCalls()) told += call.helpId == 19230 ? 1 : 0;
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(Dialog, TurningTheObjectTextureOffFreesItsFileName) {
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        MaterialRecord* record = d.PageData().record;
+        ASSERT_NE(record->attachedModelName, nullptr);
+        d.PageData().objectTextureOn = false;
+        d.UpdatePageAvailability(nullptr);
+        EXPECT_EQ(record->attachedModelName, nullptr);
+        Press(d, IDCANCEL);
+    });
+    MaterialRecord* initial = NewRecord(1, 1, 1);
+    initial->attachedModelName = new char[8];
+    std::strcpy(initial->attachedModelName, "pot.x");
+    ShowMaterialDialog(initial, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, 0xFFFFFFFFu);
+    EXPECT_STREQ(initial->attachedModelName, "pot.x"); // the caller's record is its own
+    FreeMaterialRecord(&initial);
+}
+
+} // namespace
