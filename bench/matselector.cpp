@@ -3,15 +3,11 @@
 #include "bench/framework_bench_app.h"
 #include "converter/matselector/matsel_dialog.h"
 #include "converter/matselector/matselector.h"
-#include "converter/matselector/viewer_control.h"
 #include "engine/render/engine_api.h"
 #include "engine/scene/records/material_record.h"
-#include "platform/atl/module.h"
-#include "platform/com/activation.h"
 #include "platform/com/objbase.h"
 #include "platform/d3d9/gl/opengl.h"
-#include "player/control/control.h"
-#include "player/control/interfaces.h"
+#include "tests/converter/matselector/linked_viewer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,31 +15,13 @@
 
 namespace {
 
-class ControlFactory final : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = (riid == IID_IUnknown || riid == IID_IClassFactory) ? static_cast<IClassFactory*>(this) : nullptr;
-        return *ppv ? S_OK : E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        return platform::atl::CreateInstance<player::CPreviewCtrl>(outer, riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
-
 void Start() {
     static bool started = [] {
         framework_bench::App("matselector");
         CoInitialize(nullptr);
         platform::d3d9::gl::UseOpenGlBackend();
         InitEngine(nullptr);
-        static ControlFactory factory;
-        DWORD cookie = 0;
-        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-        SetViewerControlCreator(&CreateRegisteredViewerControl);
+        matseltest::UseLinkedViewer();
         return true;
     }();
     (void)started;
