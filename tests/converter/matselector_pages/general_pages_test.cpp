@@ -188,6 +188,37 @@ TEST_F(GeneralPages, SwitchesSetTheRecordFilesAndTheMirrorAsksForTheScene) {
     EXPECT_EQ(data.opacity, 1.0f);
 }
 
+// A framework dialog around the page that counts the scene rebuilds it is asked for.
+class RebuildSink : public CQFDialogImpl {
+public:
+    RebuildSink() : CQFDialogImpl(CQMMirror::kTemplateId, nullptr) {}
+    int rebuilds = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == CQMGeneral::kRebuildSceneMessage) ++rebuilds;
+        return CQFDialogImpl::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(GeneralPages, ChangingTheMirrorAsksTheEnclosingDialogToRebuildItsScene) {
+    app_.appOptions = {134};
+    RebuildSink* sink = Show(new RebuildSink, CQMMirror::kTemplateId);
+    auto* page = new CQMGeneral(&data, sink);
+    ASSERT_TRUE(page->Create(CQMGeneral::kTemplateId, sink));
+    page->ShowWindow(SW_SHOW);
+    Pump();
+    ClickItem(page, 19038);
+    EXPECT_EQ(sink->rebuilds, 1);
+    ClickItem(page, 19057);
+    EXPECT_EQ(sink->rebuilds, 1);
+    ClickItem(page, 19038);
+    EXPECT_EQ(sink->rebuilds, 2);
+    EXPECT_EQ(record.transparencyOn, 0);
+    page->DestroyWindow();
+    delete page;
+}
+
 class ColorsPage : public mstest::PageTest {};
 
 TEST_F(ColorsPage, PowerIsKeptBetweenOneAndHundred) {
