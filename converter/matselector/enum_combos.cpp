@@ -32,8 +32,8 @@ void CEffect_TYPCB::AddItems() {
             AddItem(text, type);
             continue;
         }
-        const std::string named = framework::resources::FormatChecked(
-            static_cast<LPCSTR>(text), "Effect %d", {framework::resources::Arg(type + 1)});
+        const std::string named = framework::resources::FormatChecked(static_cast<LPCSTR>(text), "Effect %d",
+                                                                      {framework::resources::Arg(type + 1)});
         AddItem(named.c_str(), type);
     }
 }

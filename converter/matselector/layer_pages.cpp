@@ -33,9 +33,13 @@ constexpr UINT kFromTextureUnchecked[] = {CQMLayerFilePage::kDisplayedName, 0};
 constexpr UINT kMaskUnchecked[] = {CQMLayerFilePage::kLayerOption, 0};
 constexpr UINT kHeightChecked[] = {CQMObjTexture::kHeight, 0};
 
-int LayerIndex(LayerKind kind) { return static_cast<int>(kind); }
+int LayerIndex(LayerKind kind) {
+    return static_cast<int>(kind);
+}
 
-bool IsImageLayer(LayerKind kind) { return kind != LayerKind::kObjectTexture; }
+bool IsImageLayer(LayerKind kind) {
+    return kind != LayerKind::kObjectTexture;
+}
 
 void ReplaceRecordText(char*& field, const CString& text) {
     delete[] field;
@@ -64,14 +68,20 @@ IMPLEMENT_DYNAMIC(CQMLayerPageBase, CQFDialogImpl)
 CQMLayerPageBase::CQMLayerPageBase(UINT templateId, MaterialPageData* data, LayerKind kind, CWnd* parent)
     : CQFDialogImpl(templateId, parent), data_(data), kind_(kind) {}
 
-TextureLayer& CQMLayerPageBase::Layer() { return data_->record->layers[LayerIndex(kind_)]; }
+TextureLayer& CQMLayerPageBase::Layer() {
+    return data_->record->layers[LayerIndex(kind_)];
+}
 
 bool& CQMLayerPageBase::EffectOn() {
     switch (kind_) {
-    case LayerKind::kTexture: return data_->textureEffectOn;
-    case LayerKind::kBumpMap: return data_->bumpEffectOn;
-    case LayerKind::kReflectionMap: return data_->reflectionEffectOn;
-    case LayerKind::kObjectTexture: break;
+    case LayerKind::kTexture:
+        return data_->textureEffectOn;
+    case LayerKind::kBumpMap:
+        return data_->bumpEffectOn;
+    case LayerKind::kReflectionMap:
+        return data_->reflectionEffectOn;
+    case LayerKind::kObjectTexture:
+        break;
     }
     return data_->objectTextureEffectOn;
 }
@@ -110,30 +120,42 @@ CQMLayerFilePage::~CQMLayerFilePage() = default;
 char*& CQMLayerFilePage::RecordFile() {
     MaterialRecord& record = *data_->record;
     switch (kind_) {
-    case LayerKind::kTexture: return record.colorTextureName;
-    case LayerKind::kBumpMap: return record.bumpTextureName;
-    case LayerKind::kReflectionMap: return record.reflectionTextureName;
-    case LayerKind::kObjectTexture: break;
+    case LayerKind::kTexture:
+        return record.colorTextureName;
+    case LayerKind::kBumpMap:
+        return record.bumpTextureName;
+    case LayerKind::kReflectionMap:
+        return record.reflectionTextureName;
+    case LayerKind::kObjectTexture:
+        break;
     }
     return record.attachedModelName;
 }
 
 CString& CQMLayerFilePage::LayerFile() {
     switch (kind_) {
-    case LayerKind::kTexture: return data_->textureFile;
-    case LayerKind::kBumpMap: return data_->bumpFile;
-    case LayerKind::kReflectionMap: return data_->reflectionFile;
-    case LayerKind::kObjectTexture: break;
+    case LayerKind::kTexture:
+        return data_->textureFile;
+    case LayerKind::kBumpMap:
+        return data_->bumpFile;
+    case LayerKind::kReflectionMap:
+        return data_->reflectionFile;
+    case LayerKind::kObjectTexture:
+        break;
     }
     return data_->objectTextureFile;
 }
 
 CString* CQMLayerFilePage::DisplayName() {
     switch (kind_) {
-    case LayerKind::kTexture: return &data_->textureDisplayName;
-    case LayerKind::kBumpMap: return &data_->bumpDisplayName;
-    case LayerKind::kReflectionMap: return &data_->reflectionDisplayName;
-    case LayerKind::kObjectTexture: break;
+    case LayerKind::kTexture:
+        return &data_->textureDisplayName;
+    case LayerKind::kBumpMap:
+        return &data_->bumpDisplayName;
+    case LayerKind::kReflectionMap:
+        return &data_->reflectionDisplayName;
+    case LayerKind::kObjectTexture:
+        break;
     }
     return nullptr;
 }
@@ -161,11 +183,18 @@ BOOL CQMLayerFilePage::OnInitDialog() {
             ScreenToClient(&place);
             placeholder->ShowWindow(SW_HIDE);
             transform_->SetWindowPos(nullptr, place.left, place.top, place.right - place.left,
-                                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                                     place.bottom - place.top,
+                                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         }
     }
     EnableBorderControls();
     OnPageInitialised();
+    return result;
+}
+
+bool CQMLayerFilePage::UpdateControls(bool save, bool quiet) {
+    const bool result = CQMLayerPageBase::UpdateControls(save, quiet);
+    if (!save && m_hWnd) EnableBorderControls();
     return result;
 }
 
@@ -202,19 +231,25 @@ void CQMLayerFilePage::Browse() {
     } else {
         std::vector<std::string> presets;
         if (const char* file = RecordFile(); file && *file) presets.emplace_back(file);
-        ok = RunDBOpenDialog(this, data_->database, chosen, shown, false, presets.empty() ? nullptr : &presets);
+        ok = RunDBOpenDialog(this, data_->database, chosen, shown, false,
+                             presets.empty() ? nullptr : &presets);
     }
-    if (!ok) return;
+    if (ok) TakeChosen(chosen, shown);
+}
+
+bool CQMLayerFilePage::TakeChosen(const CString& chosen, const CString& shown) {
     if (!FileLoads(static_cast<LPCSTR>(chosen))) {
         const CString text = matselector::SelectorText(kNotLoadableMessage);
-        const std::string message = framework::resources::FormatChecked(
-            static_cast<LPCSTR>(text), "%s cannot be loaded.", {framework::resources::Arg(static_cast<LPCSTR>(chosen))});
+        const std::string message =
+            framework::resources::FormatChecked(static_cast<LPCSTR>(text), "%s cannot be loaded.",
+                                                {framework::resources::Arg(static_cast<LPCSTR>(chosen))});
         AfxMessageBox(message.c_str(), MB_OK | MB_ICONINFORMATION, kNotLoadableMessage);
-        return;
+        return false;
     }
     SetItemText(kReference, chosen);
     SetItemText(kDisplayedName, data_->database && !shown.IsEmpty() ? shown : chosen);
     SendMessage(kUpdateDisplay, 0, 0);
+    return true;
 }
 
 void CQMLayerFilePage::UpdateDisplay(WPARAM sender, LPARAM) {
@@ -286,8 +321,8 @@ CQMBumpmap* CQMBumpmap::CreatePage(MaterialPageData* data, CWnd* owner) {
 void CQMBumpmap::AddPageControls() {
     AddCheckBox(&data_->bumpFromTexture, kFromTexture, kFromTextureUnchecked, nullptr);
     AddCheckBox(&data_->record->layeredModulate, kAlternativeOption, nullptr, nullptr);
-    strength_ = AddUFloatEdit(kPlainUnit, &data_->record->bumpStrength, kStrength, matselector::kBumpStrengthMinimum,
-                              matselector::kBumpStrengthMaximum, 2);
+    strength_ = AddUFloatEdit(kPlainUnit, &data_->record->bumpStrength, kStrength,
+                              matselector::kBumpStrengthMinimum, matselector::kBumpStrengthMaximum, 2);
     strength_->SetLabelId(kStrengthLabel);
 }
 
@@ -344,13 +379,17 @@ void CQMReflectionmap::AddPageControls() {
         ->SetLabelId(kStrengthLabel);
 }
 
-void CQMReflectionmap::OnPageInitialised() { ApplyPageRules(0); }
+void CQMReflectionmap::OnPageInitialised() {
+    ApplyPageRules(0);
+}
 
 void CQMReflectionmap::ShowMode(bool alternative) {
     shownAlternative_ = alternative;
     modeShown_ = true;
-    for (UINT id : kReflectionNormalOnly) ShowItem(id, !alternative);
-    for (UINT id : kReflectionAlternativeOnly) ShowItem(id, alternative);
+    for (UINT id : kReflectionNormalOnly)
+        ShowItem(id, !alternative);
+    for (UINT id : kReflectionAlternativeOnly)
+        ShowItem(id, alternative);
 }
 
 void CQMReflectionmap::ApplyPageRules(UINT) {
@@ -384,7 +423,9 @@ CQMLayerEffectsPage::CQMLayerEffectsPage(MaterialPageData* data, LayerKind kind,
     data->effectType[LayerIndex(kind)] = Layer().effectIndex;
 }
 
-int32_t& CQMLayerEffectsPage::ShownType() { return data_->shownEffectType[LayerIndex(kind_)]; }
+int32_t& CQMLayerEffectsPage::ShownType() {
+    return data_->shownEffectType[LayerIndex(kind_)];
+}
 
 void CQMLayerEffectsPage::CreateControls() {
     TextureLayer& layer = Layer();
@@ -448,10 +489,10 @@ void CQMLayerEffectsPage::UpdateDisplay(WPARAM, LPARAM) {
     RefreshDialog();
 }
 
-#define MATSEL_EFFECTS_CREATE(Class)                                                                              \
-    IMPLEMENT_DYNAMIC(Class, CQMLayerEffectsPage)                                                                 \
-    Class* Class::CreatePage(MaterialPageData* data, CWnd* owner) {                                               \
-        return CreateOn(new Class(data, owner), kTemplateId, owner);                                              \
+#define MATSEL_EFFECTS_CREATE(Class)                                                                         \
+    IMPLEMENT_DYNAMIC(Class, CQMLayerEffectsPage)                                                            \
+    Class* Class::CreatePage(MaterialPageData* data, CWnd* owner) {                                          \
+        return CreateOn(new Class(data, owner), kTemplateId, owner);                                         \
     }
 MATSEL_EFFECTS_CREATE(CQMTextureEffects)
 MATSEL_EFFECTS_CREATE(CQMBumpmapEffects)

@@ -68,11 +68,16 @@ public:
 
     // The browse command: a database item (or object) chosen, tried and put into the fields.
     void Browse();
+    // The browse's choice (a reference and a database item's name): message 19186 and nothing
+    // changed when it does not load, else both fields set and the page updated. False then.
+    bool TakeChosen(const CString& chosen, const CString& shown);
     // Whether a file loads as this layer's kind (a texture, or a model for the object texture).
     bool FileLoads(const std::string& file) const;
 
     void UpdateDisplay(WPARAM sender, LPARAM) override;
     BOOL OnInitDialog() override;
+    // A load also sets what follows from the values: the border colour's controls.
+    bool UpdateControls(bool save, bool quiet) override;
 
 protected:
     void CreateControls() override;

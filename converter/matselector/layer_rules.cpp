@@ -1,5 +1,6 @@
 #include "converter/matselector/layer_rules.h"
 
+#include "converter/matselector/texture_transform.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/util/file_helpers.h"
 
@@ -23,13 +24,6 @@ constexpr std::array<uint32_t, 3> kEffectNames = {19150, 19155, 19158};
 
 uint32_t OrGeneric(uint32_t label, uint32_t generic) {
     return label != 0 ? label : generic;
-}
-
-bool IsIdentity(const D3DMATRIX& matrix) {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            if (matrix.m[row][column] != (row == column ? 1.0f : 0.0f)) return false;
-    return true;
 }
 
 } // namespace
@@ -72,8 +66,8 @@ bool ChooseLayerFile(LayerKind kind, const std::string& oldDisplayed, const std:
 }
 
 bool LayerIsInForce(LayerKind kind, bool effectOn, const TextureLayer& layer) {
-    const bool plain = !effectOn && IsIdentity(layer.matrix) && layer.addressU == D3DTADDRESS_WRAP &&
-                       layer.addressV == D3DTADDRESS_WRAP &&
+    const bool plain = !effectOn && IsIdentityTextureMatrix(layer.matrix) &&
+                       layer.addressU == D3DTADDRESS_WRAP && layer.addressV == D3DTADDRESS_WRAP &&
                        (kind != LayerKind::kTexture || layer.pointFilter == 0);
     return !plain;
 }

@@ -2,7 +2,9 @@
 
 namespace matselector {
 
-CQFDialogImpl* CreateLayerTransformPage(MaterialPageData*, LayerKind, CWnd*) { return nullptr; }
+CQFDialogImpl* CreateLayerTransformPage(MaterialPageData*, LayerKind, CWnd*) {
+    return nullptr;
+}
 
 void EnableLayerTransformControls(CQFDialogImpl*, bool) {}
 

@@ -107,7 +107,8 @@ protected:
     }
     std::vector<pt::MessageBoxCall> BoxesSince(size_t before) const {
         std::vector<pt::MessageBoxCall> calls = pt::MessageBoxCalls();
-        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(before, calls.size())));
+        calls.erase(calls.begin(),
+                    calls.begin() + static_cast<std::ptrdiff_t>(std::min(before, calls.size())));
         return calls;
     }
 
@@ -141,6 +142,14 @@ TEST_F(LayerPages, AddressModeBorderEnablesTheBorderColour) {
     EXPECT_FALSE(Enabled(CQMLayerFilePage::kBorderColour));
     EXPECT_EQ(record->hasLayer[kColorLayer], 0) << "effect off, identity, wrap and option 0: off";
 
+    // Values loaded from elsewhere (a material taken from a database) set the controls too.
+    record->layers[kColorLayer].addressV = D3DTADDRESS_BORDER;
+    texture->UpdateControls(false, true);
+    EXPECT_TRUE(Enabled(CQMLayerFilePage::kBorderColour));
+    record->layers[kColorLayer].addressV = D3DTADDRESS_WRAP;
+    texture->UpdateControls(false, true);
+    EXPECT_FALSE(Enabled(CQMLayerFilePage::kBorderColour));
+
     Check(CQMLayerFilePage::kLayerOption, true);
     EXPECT_EQ(record->layers[kColorLayer].pointFilter, 1);
     EXPECT_EQ(record->hasLayer[kColorLayer], 1) << "the option byte switches the texture layer on";
@@ -165,6 +174,28 @@ TEST_F(LayerPages, TypedFilesAreTakenOnlyWhenTheyLoad) {
     Type(CQMLayerFilePage::kDisplayedName, kPng);
     EXPECT_STREQ(record->colorTextureName, kPng);
     EXPECT_EQ(std::string(data.textureFile), kPng);
+}
+
+TEST_F(LayerPages, ABrowsedChoiceThatDoesNotLoadChangesNothing) {
+    record->reflectionTextureName = Copy("old.png");
+    auto* reflection = Open<CQMReflectionmap>();
+    const std::string broken = files.write("broken.png", "not a picture").string();
+    const size_t before = pt::MessageBoxCalls().size();
+    EXPECT_FALSE(reflection->TakeChosen(broken.c_str(), "Broken"));
+    const std::vector<pt::MessageBoxCall> boxes = BoxesSince(before);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].helpId, CQMLayerFilePage::kNotLoadableMessage);
+    EXPECT_NE(boxes[0].text.find(broken), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(Text(CQMLayerFilePage::kReference), "");
+    EXPECT_EQ(Text(CQMLayerFilePage::kDisplayedName), "old.png");
+    EXPECT_STREQ(record->reflectionTextureName, "old.png");
+
+    // Without a database the reference itself is shown.
+    EXPECT_TRUE(reflection->TakeChosen(kPng, "Logo"));
+    EXPECT_EQ(Text(CQMLayerFilePage::kReference), kPng);
+    EXPECT_EQ(Text(CQMLayerFilePage::kDisplayedName), kPng);
+    EXPECT_STREQ(record->reflectionTextureName, kPng);
+    EXPECT_EQ(std::string(data.reflectionFile), kPng);
 }
 
 TEST_F(LayerPages, TheDisplayNameOfADatabaseItemIsShown) {
@@ -230,15 +261,18 @@ TEST_F(LayerPages, BumpPageFollowsTheAlternativeMode) {
 
     Check(CQMBumpmap::kFromTexture, true);
     EXPECT_EQ(record->bumpFromColor, 1);
-    EXPECT_FALSE(Enabled(CQMLayerFilePage::kDisplayedName)) << "no file of its own while taken from the texture";
+    EXPECT_FALSE(Enabled(CQMLayerFilePage::kDisplayedName))
+        << "no file of its own while taken from the texture";
 }
 
 TEST_F(LayerPages, ReflectionPageFollowsTheAlternativeMode) {
     record->layered = 1;
     Open<CQMReflectionmap>();
-    for (UINT id : {CQMReflectionmap::kOption, 19219u, CQMReflectionmap::kStrengthLabel, CQMReflectionmap::kStrength})
+    for (UINT id :
+         {CQMReflectionmap::kOption, 19219u, CQMReflectionmap::kStrengthLabel, CQMReflectionmap::kStrength})
         EXPECT_FALSE(Visible(id)) << id;
-    for (UINT id : {CQMReflectionmap::kAlternativeOption, 19224u}) EXPECT_TRUE(Visible(id)) << id;
+    for (UINT id : {CQMReflectionmap::kAlternativeOption, 19224u})
+        EXPECT_TRUE(Visible(id)) << id;
     record->layered = 0;
     Changed(CQMLayerFilePage::kEffectOn);
     EXPECT_TRUE(Visible(CQMReflectionmap::kStrength));
@@ -258,7 +292,8 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     Open<CQMTextureEffects>();
     EXPECT_EQ(data.effectType[0], 2) << "construction takes the record's type";
     EXPECT_EQ(::SendMessageA(Item(CQMLayerEffectsPage::kEffectType), CB_GETCOUNT, 0, 0), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Enabled(CQMLayerEffectsPage::kFloatParams[i])) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Enabled(CQMLayerEffectsPage::kFloatParams[i])) << i;
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatLabels[2]), std::string(ms::SelectorText(19161)));
     EXPECT_EQ(layer.effectParams[0], 1.0f) << "5000 is outside 0 to 100: the default";
     EXPECT_EQ(layer.effectParams[1], 2.0f);
@@ -276,7 +311,8 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatLabels[0]), std::string(ms::SelectorText(19151)));
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatLabels[2]), std::string(ms::SelectorText(19147)));
     EXPECT_EQ(Text(CQMLayerEffectsPage::kFloatParams[0]), "1.00");
-    for (UINT id : CQMLayerEffectsPage::kBoolParams) EXPECT_FALSE(Enabled(id)) << "no effect has options";
+    for (UINT id : CQMLayerEffectsPage::kBoolParams)
+        EXPECT_FALSE(Enabled(id)) << "no effect has options";
     pt::SaveSnapshot(page->m_hWnd, "matsel_effects_page_floating");
 
     // A value the shown type's field could not hold (one from another program, say) is pulled
