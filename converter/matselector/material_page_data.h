@@ -65,6 +65,7 @@ public:
     virtual void RemovePagesFromContainer() = 0;
     virtual void AddPagesToContainer() = 0;
     virtual uint32_t GetPageFlags() = 0;
+    virtual int32_t GetDialogMode() = 0;
 
 protected:
     ~CMatSelectorDialogIF() = default;
