@@ -65,6 +65,7 @@ public:
     void RemovePagesFromContainer() override;
     void AddPagesToContainer() override;
     uint32_t GetPageFlags() override { return pageFlags_; }
+    int32_t GetDialogMode() override { return mode_; }
 
     // --- Hooks of the base, in slot order
     virtual void AttachViewerControl();
