@@ -222,6 +222,7 @@ TEST_F(LayerPages, MaskTextureAsksAboutTheOpacity) {
     EXPECT_EQ(record->alphaTest, 0) << "Cancel puts the mask flag back";
     EXPECT_EQ(data.opacity, 0.5f);
     EXPECT_EQ(::SendMessageA(Item(CQMTexture::kMaskTexture), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(Visible(CQMLayerFilePage::kLayerOption)) << "and with it the option";
 
     before = pt::MessageBoxCalls().size();
     pt::SetMessageBoxAnswer(IDOK);
