@@ -373,13 +373,13 @@ void CMatSelectorMainDlg::ApplyMaterialToPreview() {
     SetMaterialStartTime(fresh, start);
     if (previewMaterial_) QVReleaseMaterial(&previewMaterial_);
     previewMaterial_ = fresh;
-    if (live) {
+    if (viewerPrivate_ && live) {
         for (Object_* object : objects_)
             if (object) ReplaceObjectMaterial(object, *holder_, fresh);
         if (*holder_) QVReleaseMaterial(holder_);
         *holder_ = fresh;
         QVMaterialAddRef(static_cast<LoadedPart_*>(fresh));
-    } else if (previewObject_) {
+    } else if (viewerPrivate_ && previewObject_) {
         ObjectSetAllMaterials(previewObject_, fresh);
     }
     if (viewerPrivate_) {
@@ -387,12 +387,15 @@ void CMatSelectorMainDlg::ApplyMaterialToPreview() {
         if (m_hWnd) {
             ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
+        // Only a shown dialog has drawn its preview; before that there is nothing to warn about.
         bool drawnWell = true;
-        BYTE drawn = 1;
-        if (previewObject_ && objects_.empty() && SUCCEEDED(ObjectWasDrawn(previewObject_, &drawn)) && !drawn)
-            drawnWell = false;
-        for (Object_* object : objects_)
-            if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) drawnWell = false;
+        if (m_hWnd && ::IsWindowVisible(m_hWnd)) {
+            BYTE drawn = 1;
+            if (objects_.empty() && previewObject_ && SUCCEEDED(ObjectWasDrawn(previewObject_, &drawn)) && !drawn)
+                drawnWell = false;
+            for (Object_* object : objects_)
+                if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) drawnWell = false;
+        }
         ShowWarning(!drawnWell);
     }
     // The dialog holds no reference of its own past this point.
@@ -766,10 +769,9 @@ void CMatSelectorMainDlg::OnClose() {
 }
 
 void CMatSelectorMainDlg::OnDestroy() {
-    if (viewer_) {
-        SelectorCameraBlock block;
-        if (ReadControlCamera(viewer_, &block)) EncodeCameraBlock(block, &currentCamera_);
-    }
+    // A modal end destroys the window without the base's DestroyWindow: the parts go here then.
+    DestroyPages();
+    DetachViewerControl();
     CQFDialogAndContainer::OnDestroy();
 }
 

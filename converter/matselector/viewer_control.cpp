@@ -53,6 +53,11 @@ bool EnsureClassRegistered() {
 
 bool CreateViewerControlFromProgramFolder(CWnd* host, CWnd* dialog, COleControlContainer* container) {
     if (!host || !dialog || !container || !EnsureClassRegistered()) return false;
+    return CreateRegisteredViewerControl(host, dialog, container);
+}
+
+bool CreateRegisteredViewerControl(CWnd* host, CWnd* dialog, COleControlContainer* container) {
+    if (!host || !dialog || !container) return false;
     COleControlSite* site = nullptr;
     if (!container->CreateControl(host, CLSID_WQ5Player, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 200}, kControlId,
                                   nullptr, &site) ||

@@ -9,3 +9,7 @@ class CWnd;
 // Loads wq5Player.ocx from beside the program once per process (nothing else is searched) and
 // creates the control in place of host; false when the library or the control is not there.
 bool CreateViewerControlFromProgramFolder(CWnd* host, CWnd* dialog, COleControlContainer* container);
+
+// Creates the control of the class registered for the viewer control (by the above, or by a
+// program that serves the class itself) and attaches it to the host's engine.
+bool CreateRegisteredViewerControl(CWnd* host, CWnd* dialog, COleControlContainer* container);

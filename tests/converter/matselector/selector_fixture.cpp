@@ -1,0 +1,98 @@
+#include "tests/converter/matselector/selector_fixture.h"
+
+#include "converter/matselector/viewer_control.h"
+#include "engine/render/engine_api.h"
+#include "engine/scene/records/material_record.h"
+#include "platform/atl/module.h"
+#include "platform/com/activation.h"
+#include "platform/com/objbase.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "platform/testing/driver/driver.h"
+#include "player/control/control.h"
+#include "player/control/interfaces.h"
+
+#include <cstring>
+
+namespace pt = platform::testing;
+
+namespace matseltest {
+namespace {
+
+// The viewer control's class object, served from the linked-in control class.
+class ControlFactory final : public IClassFactory {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+            *ppv = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        return platform::atl::CreateInstance<player::CPreviewCtrl>(outer, riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+ControlFactory& Factory() {
+    static ControlFactory factory;
+    return factory;
+}
+
+} // namespace
+
+SelectorTest::SelectorTest() {
+    CoInitialize(nullptr);
+    platform::d3d9::gl::UseOpenGlBackend();
+    engineStarted_ = InitEngine(nullptr) == S_OK;
+    EXPECT_TRUE(engineStarted_);
+    RegisterMatSelectorEntries();
+}
+
+SelectorTest::~SelectorTest() {
+    pt::OnModalLoop(nullptr);
+    SetViewerControlCreator(nullptr);
+    SetMaterialDialogCreator(nullptr);
+    if (classCookie_) CoRevokeClassObject(classCookie_);
+    FreeMatSelectorGlobals();
+    if (engineStarted_) ExitEngine();
+    CoUninitialize();
+}
+
+void SelectorTest::UseViewerControl() {
+    if (!classCookie_)
+        CoRegisterClassObject(CLSID_WQ5Player, &Factory(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &classCookie_);
+    SetViewerControlCreator(&CreateRegisteredViewerControl);
+}
+
+void SelectorTest::OnDialog(std::function<void(CMatSelectorMainDlg&)> script) {
+    pt::OnModalLoop([script](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        auto* dialog = dynamic_cast<CMatSelectorMainDlg*>(CWnd::FromHandlePermanent(loop.window));
+        if (dialog) script(*dialog);
+    });
+}
+
+void SelectorTest::Press(CMatSelectorMainDlg& dialog, UINT command) {
+    ::SendMessageA(dialog.m_hWnd, WM_COMMAND, command, 0);
+}
+
+MaterialRecord* NewRecord(float red, float green, float blue) {
+    auto* record = new MaterialRecord{};
+    record->diffuse = {red, green, blue, 1};
+    record->ambient.a = 1;
+    record->specular = {1, 1, 1, 1};
+    record->emissive.a = 1;
+    record->power = 14;
+    for (TextureLayer& layer : record->layers) {
+        layer = IdentityTextureLayer(1);
+        layer.borderColor = 0xFF00008C;
+    }
+    return record;
+}
+
+} // namespace matseltest
