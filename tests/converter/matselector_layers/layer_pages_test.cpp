@@ -3,6 +3,7 @@
 // reflection-map pages, the effect controls of an effect type, and the pages as pictures.
 #include "converter/matselector/enum_combos.h"
 #include "converter/matselector/layer_pages.h"
+#include "converter/matselector/transform_pages.h"
 #include "engine/render/engine_api.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/testing/driver/driver.h"
@@ -35,6 +36,7 @@ public:
     void RemovePagesFromContainer() override {}
     void AddPagesToContainer() override {}
     uint32_t GetPageFlags() override { return 0x3FF; }
+    int32_t GetDialogMode() override { return 1; }
     int availability = 0;
     int previews = 0;
     CQFDialogImpl* lastSender = nullptr;
@@ -220,6 +222,7 @@ TEST_F(LayerPages, MaskTextureAsksAboutTheOpacity) {
     EXPECT_EQ(record->alphaTest, 0) << "Cancel puts the mask flag back";
     EXPECT_EQ(data.opacity, 0.5f);
     EXPECT_EQ(::SendMessageA(Item(CQMTexture::kMaskTexture), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(Visible(CQMLayerFilePage::kLayerOption)) << "and with it the option";
 
     before = pt::MessageBoxCalls().size();
     pt::SetMessageBoxAnswer(IDOK);
@@ -333,7 +336,8 @@ TEST_F(LayerPages, EffectTypeOfALayerThatIsOff) {
 }
 
 TEST_F(LayerPages, ObjectTexturePage) {
-    Open<CQMObjTexture>();
+    auto* objectTexture = Open<CQMObjTexture>();
+    EXPECT_NE(dynamic_cast<CQMObjTransform*>(objectTexture->TransformPage()), nullptr);
     EXPECT_FALSE(Enabled(CQMObjTexture::kHeight));
     Check(CQMObjTexture::kHeightOption, true);
     EXPECT_EQ(record->flag400000, 1);
