@@ -79,15 +79,21 @@ IMPLEMENT_DYNAMIC(CQMTemplate, CQFDialogContainer)
 CQMTemplate::CQMTemplate(MaterialPageData* data) : data_(data) {}
 
 CQMTemplate::~CQMTemplate() {
-    // Pages the window did not take with it (it never existed, or it lost them).
+    // Deleted while its window lives on (a parent on its way out may refuse to let it go first):
+    // the pages the container holds go with their captions now, as its window would take them.
+    ReleaseHeldPages();
     DestroyTemplatePages();
 }
 
 void CQMTemplate::PostNcDestroy() {
+    ReleaseHeldPages();
+    CQFDialogContainer::PostNcDestroy();
+}
+
+void CQMTemplate::ReleaseHeldPages() {
     for (CQMTemplatePage*& page : pages_)
         if (page && FindByWnd(page)) page = nullptr;
-    CQFDialogContainer::PostNcDestroy();
-    DestroyTemplatePages();
+    DeletePages();
 }
 
 int CQMTemplate::PageIdentifier(TemplatePage page, bool alternative) {

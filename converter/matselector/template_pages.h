@@ -111,6 +111,7 @@ public:
 protected:
     // The container deletes the pages it holds with its window.
     void PostNcDestroy() override;
+    void ReleaseHeldPages();
     void RegisterLayerPages();
     void DestroyTemplatePages();
     bool CurrentAlternativeMode() const;

@@ -157,4 +157,14 @@ TEST_F(TemplateContainer, TheContainerIsOneWideAndAsTallAsItsTallestPage) {
     pt::SaveSnapshot(container->m_hWnd, "matsel_page_template");
 }
 
+TEST_F(TemplateContainer, DeletedWhileItsWindowLivesItTakesItsPagesAlong) {
+    Attach();
+    HWND colour = Page(TemplatePage::kColor)->m_hWnd;
+    HWND general = Page(TemplatePage::kGeneral)->m_hWnd;
+    delete container;
+    container = nullptr;
+    EXPECT_FALSE(::IsWindow(colour));
+    EXPECT_FALSE(::IsWindow(general));
+}
+
 } // namespace
