@@ -247,8 +247,10 @@ void CQMTransformBase::OnMouseMove(UINT flags, CPoint point) {
 }
 
 BOOL CQMTransformBase::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
-    // The cursor the last mouse move chose stays until the next one.
-    if (dragEnabled_ && hitTest == HTCLIENT && cursorId_) {
+    // Over the page itself (the areas are disabled, so the page is asked for them) the cursor the
+    // last mouse move chose stays; over a field the field has its own.
+    if (dragEnabled_ && hitTest == HTCLIENT && cursorId_ &&
+        (dragging_ || (window && window->m_hWnd == m_hWnd))) {
         ApplyCursor();
         return TRUE;
     }
