@@ -27,6 +27,7 @@ struct Globals {
     Object_* cube = nullptr;
     Object_* label = nullptr;
     bool cleanerRegistered = false;
+    CQFWinApp* cleanerApp = nullptr;
     bool freed = false;
 };
 
@@ -53,7 +54,7 @@ public:
     ~GlobalsCleaner() {
         Globals& g = TheGlobals();
         if (!g.cleanerRegistered || g.freed) return;
-        if (CQFWinApp* app = GetQFApp()) app->UnregisterCleaner(this);
+        if (CQFWinApp* app = GetQFApp(); app && app == g.cleanerApp) app->UnregisterCleaner(this);
         g.freed = true;
         // The engine may be gone at process end; the objects go with it then.
     }
@@ -138,11 +139,13 @@ Object_* BuildLabel() {
 
 void matselector::RegisterCleanerOnce() {
     Globals& g = TheGlobals();
-    if (g.cleanerRegistered) return;
-    if (CQFWinApp* app = GetQFApp()) {
-        app->RegisterCleaner(&Cleaner());
-        g.cleanerRegistered = true;
-    }
+    CQFWinApp* app = GetQFApp();
+    // Once per application object: a process normally has one, a test program one per test.
+    if (!app || (g.cleanerRegistered && g.cleanerApp == app)) return;
+    app->RegisterCleaner(&Cleaner());
+    g.cleanerRegistered = true;
+    g.cleanerApp = app;
+    g.freed = false;
 }
 
 bool matselector::GlobalsFreed() {

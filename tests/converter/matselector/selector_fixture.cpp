@@ -1,5 +1,7 @@
 #include "tests/converter/matselector/selector_fixture.h"
 
+#include "tests/converter/matselector/linked_viewer.h"
+
 #include "converter/matselector/viewer_control.h"
 #include "engine/render/engine_api.h"
 #include "engine/scene/records/material_record.h"
@@ -16,34 +18,6 @@
 namespace pt = platform::testing;
 
 namespace matseltest {
-namespace {
-
-// The viewer control's class object, served from the linked-in control class.
-class ControlFactory final : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        return platform::atl::CreateInstance<player::CPreviewCtrl>(outer, riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
-
-ControlFactory& Factory() {
-    static ControlFactory factory;
-    return factory;
-}
-
-} // namespace
 
 SelectorTest::SelectorTest() {
     CoInitialize(nullptr);
@@ -57,16 +31,13 @@ SelectorTest::~SelectorTest() {
     pt::OnModalLoop(nullptr);
     SetViewerControlCreator(nullptr);
     SetMaterialDialogCreator(nullptr);
-    if (classCookie_) CoRevokeClassObject(classCookie_);
     FreeMatSelectorGlobals();
     if (engineStarted_) ExitEngine();
     CoUninitialize();
 }
 
 void SelectorTest::UseViewerControl() {
-    if (!classCookie_)
-        CoRegisterClassObject(CLSID_WQ5Player, &Factory(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &classCookie_);
-    SetViewerControlCreator(&CreateRegisteredViewerControl);
+    UseLinkedViewer();
 }
 
 void SelectorTest::OnDialog(std::function<void(CMatSelectorMainDlg&)> script) {

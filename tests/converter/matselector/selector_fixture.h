@@ -24,7 +24,6 @@ protected:
     static void Press(CMatSelectorMainDlg& dialog, UINT command);
 
     bool engineStarted_ = false;
-    DWORD classCookie_ = 0;
 };
 
 // A record of the defaults with the given diffuse colour.
