@@ -4,7 +4,10 @@
 // Before the framework's resource ids, whose macros share names with its constants.
 #include "persistence/db/manager.h"
 
+#include "converter/matselector/general_pages.h"
+#include "converter/matselector/layer_pages.h"
 #include "converter/matselector/matsel_save_dialog.h"
+#include "converter/matselector/template_pages.h"
 #include "converter/matselector/selector_globals.h"
 #include "engine/render/impostors.h"
 #include "engine/render/model_entries.h"
@@ -29,18 +32,6 @@
 #include "player/control/interfaces.h"
 #include "player/control/private.h"
 
-#if __has_include("converter/matselector/general_pages.h")
-#include "converter/matselector/general_pages.h"
-#define WQ5_MATSEL_GENERAL_PAGES 1
-#endif
-#if __has_include("converter/matselector/template_pages.h")
-#include "converter/matselector/template_pages.h"
-#define WQ5_MATSEL_TEMPLATE_PAGES 1
-#endif
-#if __has_include("converter/matselector/layer_pages.h")
-#include "converter/matselector/layer_pages.h"
-#define WQ5_MATSEL_LAYER_PAGES 1
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -491,18 +482,9 @@ void CMatSelectorMainDlg::CreatePages(int hostingState) {
             }
             return page;
         };
-        (void)make;
-        (void)data;
-        (void)mirror;
-        (void)bump;
-        (void)reflection;
-        (void)objectTexture;
-#ifdef WQ5_MATSEL_GENERAL_PAGES
         pages_.general = make(new CQMGeneral(data, owner), 19002);
         pages_.colors = make(new CQMColors(data, owner), 19005);
         if (mirror) pages_.mirror = make(new CQMMirror(data, owner), 19004);
-#endif
-#ifdef WQ5_MATSEL_LAYER_PAGES
         pages_.texture = make(new CQMTexture(data, owner), 19006);
         pages_.textureEffects = make(new CQMTextureEffects(data, owner), 19009);
         if (bump) {
@@ -517,11 +499,8 @@ void CMatSelectorMainDlg::CreatePages(int hostingState) {
             pages_.objTexture = make(new CQMObjTexture(data, owner), 19246);
             pages_.objTextureEffects = make(new CQMObjTextureEffects(data, owner), 19009);
         }
-#endif
-#ifdef WQ5_MATSEL_TEMPLATE_PAGES
         pages_.templateContainer = new CQMTemplate(data);
         pages_.templateContainer->Attach(container_, kTemplateContainerId, 0x56000000);
-#endif
     }
     AddPagesToContainer();
     SetContainerPart(container_, 0, 1);
@@ -794,31 +773,21 @@ void CMatSelectorMainDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
 // --- The template container, when the template pages are built in
 
 CWnd* CMatSelectorMainDlg::TemplateWindow() const {
-#ifdef WQ5_MATSEL_TEMPLATE_PAGES
     return pages_.templateContainer;
-#else
-    return nullptr;
-#endif
 }
 
 void CMatSelectorMainDlg::UpdateTemplateControls() {
-#ifdef WQ5_MATSEL_TEMPLATE_PAGES
     if (pages_.templateContainer && pages_.templateContainer->m_hWnd) pages_.templateContainer->UpdateTemplateControls();
-#endif
 }
 
 void CMatSelectorMainDlg::UpdateTemplateAlternativeMode() {
-#ifdef WQ5_MATSEL_TEMPLATE_PAGES
     if (pages_.templateContainer && pages_.templateContainer->m_hWnd) pages_.templateContainer->UpdateAlternativeMode();
-#endif
 }
 
 void CMatSelectorMainDlg::DestroyTemplateContainer() {
-#ifdef WQ5_MATSEL_TEMPLATE_PAGES
     if (pages_.templateContainer) {
         if (pages_.templateContainer->m_hWnd) pages_.templateContainer->DestroyWindow();
         delete pages_.templateContainer;
     }
-#endif
     pages_.templateContainer = nullptr;
 }

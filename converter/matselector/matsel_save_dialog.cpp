@@ -67,18 +67,19 @@ void matselector::testing::SetSaveTargetPicker(SaveTargetPicker picker) {
 
 bool matselector::StoreMaterialAt(CQDBDatabase* database, const MaterialRecord* record,
                                   const CQDBDatabase::DBObjID& target, const char* name, bool withThumbnail,
-                                  bool hasPreviewObject) {
+                                  bool hasPreviewObject, CQDBDatabase::DBObjID* saved) {
     if (!database || !record) return false;
     std::unique_ptr<Gdiplus::Bitmap> thumbnail;
     if (withThumbnail) thumbnail = MakeThumbnail(record, hasPreviewObject);
-    bool saved = false;
+    bool done = false;
+    CQDBDatabase::DBObjID written = target;
     if (target.kind == CQDBDatabase::kNode) {
-        CQDBDatabase::DBObjID made;
+        CQDBDatabase::DBObjID& made = written;
         if (database->AddObject(made, target, name, thumbnail.get(), nullptr)) {
             BYTE* blob = nullptr;
             DWORD size = 0;
             if (SUCCEEDED(MaterialRecordToBlob(record, &blob, &size)) && blob) {
-                saved = database->WriteChunk(made, kMaterialChunk, blob, size);
+                done = database->WriteChunk(made, kMaterialChunk, blob, size);
                 delete[] blob;
             }
         }
@@ -92,13 +93,14 @@ bool matselector::StoreMaterialAt(CQDBDatabase* database, const MaterialRecord* 
             if (database->GetEntryInfo(target, item)) {
                 delete item.preview;
                 if (database->SetPreview(target, thumbnail.get()))
-                    saved = database->WriteChunk(target, kMaterialChunk, blob, size);
+                    done = database->WriteChunk(target, kMaterialChunk, blob, size);
             }
             delete[] blob;
         }
     }
-    if (!saved) ReportFailure();
-    return saved;
+    if (!done) ReportFailure();
+    if (done && saved) *saved = written;
+    return done;
 }
 
 bool SaveSelectorMaterial(CWnd* parent, CQDBDatabase* database, const MaterialRecord* record, bool withThumbnail,

@@ -25,9 +25,10 @@ bool SaveSelectorMaterial(CWnd* parent, CQDBDatabase* database, const MaterialRe
 
 namespace matselector {
 // The save without its dialog: the target the dialog gave, as SaveSelectorMaterial stores it.
-// Errors show message 19221.
+// Errors show message 19221. saved, when given, gets the item written.
 bool StoreMaterialAt(CQDBDatabase* database, const MaterialRecord* record, const CQDBDatabase::DBObjID& target,
-                     const char* name, bool withThumbnail, bool hasPreviewObject);
+                     const char* name, bool withThumbnail, bool hasPreviewObject,
+                     CQDBDatabase::DBObjID* saved = nullptr);
 // Stands for the save dialog: answers IDOK with a target, or anything else to cancel.
 using SaveTargetPicker = INT_PTR (*)(CQDBDatabase* database, CQDBDatabase::DBObjID* target, CString* name);
 } // namespace matselector

@@ -88,8 +88,7 @@ MaterialRecord* StoredRecord() {
     BYTE* bytes = nullptr;
     UINT size = 0;
     if (!app->GetProfileBinary(kSection, kDataEntry, &bytes, &size) || !bytes) return nullptr;
-    MaterialRecord* record = nullptr;
-    if (FAILED(MaterialRecordFromBlob(bytes, size, &record))) record = nullptr;
+    MaterialRecord* record = DecodeStoredSelectorRecord(bytes, size);
     delete[] bytes;
     return record;
 }
@@ -108,6 +107,14 @@ void NormaliseSelectorRecord(MaterialRecord* record) {
         if (block.addressV == 0) block.addressV = 1;
         if (!record->hasLayer[layer]) IdentityMatrix(&block.matrix);
     }
+}
+
+MaterialRecord* DecodeStoredSelectorRecord(const BYTE* bytes, size_t size) {
+    if (!bytes || size == 0 || size > UINT32_MAX) return nullptr;
+    MaterialRecord* record = nullptr;
+    if (FAILED(MaterialRecordFromBlob(bytes, static_cast<DWORD>(size), &record))) return nullptr;
+    NormaliseSelectorRecord(record);
+    return record;
 }
 
 MaterialRecord* NewSelectorWorkingRecord(const MaterialRecord* initial) {

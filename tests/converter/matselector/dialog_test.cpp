@@ -10,6 +10,7 @@
 #include "engine/scene/records/material_record.h"
 #include "engine/render/impostors.h"
 #include "engine/render/model_entries.h"
+#include "framework/dialogs/dialog_container.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/message_box.h"
@@ -298,6 +299,104 @@ TEST_F(Dialog, TheLabelsSurroundTheBoxOnAllSides) {
     EXPECT_NEAR(centres[3].x, -d, 0.01);
     EXPECT_NEAR(std::fabs(centres[4].z), d, 0.01);
     EXPECT_NEAR(centres[5].z, -centres[4].z, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+struct NamedPage {
+    const char* name;
+    CWnd* page;
+};
+
+// Every page, each expanded on its own with the preview beside it: snapshots/matselector_page_*.png.
+TEST_F(Dialog, EveryPageIsPaintedWithThePreview) {
+    UseViewerControl();
+    app_.appOptions = {134, 274, 364};
+    int painted = 0;
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        MaterialPageData& data = d.PageData();
+        data.record->diffuse = {0.8f, 0.45f, 0.1f, 1};
+        data.record->transparencyOn = 1;
+        data.record->hasSettingsBlock = 1;
+        data.textureOn = data.textureEffectOn = true;
+        data.bumpOn = data.bumpEffectOn = true;
+        data.reflectionOn = data.reflectionEffectOn = true;
+        data.objectTextureOn = data.objectTextureEffectOn = true;
+        d.UpdatePageAvailability(nullptr);
+        d.RebuildPreviewScene();
+        d.ApplyMaterialToPreview();
+        d.SetWindowPos(nullptr, 0, 0, 780, 620, SWP_NOMOVE | SWP_NOZORDER);
+        const CMatSelectorMainDlg::Pages& p = d.GetPages();
+        const NamedPage pages[] = {{"general", p.general},
+                                   {"colours", p.colors},
+                                   {"mirror", p.mirror},
+                                   {"texture", p.texture},
+                                   {"texture_effects", p.textureEffects},
+                                   {"bump_map", p.bumpmap},
+                                   {"bump_map_effects", p.bumpmapEffects},
+                                   {"reflection_map", p.reflectionmap},
+                                   {"reflection_map_effects", p.reflectionmapEffects},
+                                   {"template", reinterpret_cast<CWnd*>(p.templateContainer)},
+                                   {"object_texture", p.objTexture},
+                                   {"object_texture_effects", p.objTextureEffects}};
+        CQFDialogContainer* container = d.PageContainer();
+        for (const NamedPage& shown : pages) {
+            if (!shown.page) continue;
+            for (const NamedPage& other : pages)
+                if (other.page) container->ExpandDialogByWnd(other.page, other.page == shown.page);
+            container->ForceLayout();
+            dlgtest::Pump();
+            pt::SaveSnapshot(d.m_hWnd, std::string("matselector_page_") + shown.name);
+            ++painted;
+        }
+        Press(d, IDCANCEL);
+    });
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1, 0xFFFFFFFFu);
+    EXPECT_EQ(painted, 12);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dialog, SwitchingTheTemplateFlagOnShowsTheTemplatePageAndTellsTheUserOnce) {
+    int boxes = -1;
+    bool shown = false;
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        d.PageData().record->hasSettingsBlock = 1;
+        d.UpdatePageAvailability(nullptr);
+        d.UpdatePageAvailability(nullptr); // shown already: no second box
+        shown = d.PageContainer()->IsDialogShownByWnd(reinterpret_cast<CWnd*>(d.GetPages().templateContainer), true);
+        boxes = d.InformationBoxesShown();
+        d.PageData().record->hasSettingsBlock = 0;
+        d.UpdatePageAvailability(nullptr);
+        Press(d, IDCANCEL);
+    });
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1, 0xFFFFFFFFu);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes, 1);
+    int told = 0;
+    for (const auto& call : pt::MessageBoxCalls()) told += call.helpId == 19230 ? 1 : 0;
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(Dialog, TurningTheObjectTextureOffFreesItsFileName) {
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        MaterialRecord* record = d.PageData().record;
+        ASSERT_NE(record->attachedModelName, nullptr);
+        d.PageData().objectTextureOn = false;
+        d.UpdatePageAvailability(nullptr);
+        EXPECT_EQ(record->attachedModelName, nullptr);
+        Press(d, IDCANCEL);
+    });
+    MaterialRecord* initial = NewRecord(1, 1, 1);
+    initial->attachedModelName = new char[8];
+    std::strcpy(initial->attachedModelName, "pot.x");
+    ShowMaterialDialog(initial, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, 0xFFFFFFFFu);
+    EXPECT_STREQ(initial->attachedModelName, "pot.x"); // the caller's record is its own
+    FreeMaterialRecord(&initial);
 }
 
 } // namespace

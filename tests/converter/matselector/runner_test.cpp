@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +137,14 @@ TEST_F(Runner, OkHandsBackTheEditedCopyAndStoresDataAndStatus) {
     EXPECT_EQ(chosen->diffuse.g, 1);
     EXPECT_EQ(initial->power, 14);
     EXPECT_FALSE(Profile("Data").empty());
+    // In the ini file each byte is two letters: 'A' + low four bits, then 'A' + high four bits.
+    const std::string text = static_cast<const char*>(AfxGetApp()->GetProfileString("MaterialSelector", "Data"));
+    const std::vector<BYTE> bytes = Profile("Data");
+    ASSERT_EQ(text.size(), 2 * bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        EXPECT_EQ(text[2 * i], 'A' + (bytes[i] & 0x0F));
+        EXPECT_EQ(text[2 * i + 1], 'A' + (bytes[i] >> 4));
+    }
     MaterialRecord* stored = nullptr;
     const std::vector<BYTE> data = Profile("Data");
     ASSERT_EQ(MaterialRecordFromBlob(data.data(), static_cast<DWORD>(data.size()), &stored), S_OK);
