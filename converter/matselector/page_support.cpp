@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace matselector {
 
@@ -37,12 +36,6 @@ void SetRecordText(char*& field, const CString& text) {
     std::memcpy(field, static_cast<const char*>(text), length + 1);
 }
 
-CString ResourceText(UINT id) {
-    std::string text;
-    if (!LoadAppString(id, &text)) return CString();
-    return CString(text.c_str());
-}
-
 void CollapseItems(CWnd* page, const std::vector<UINT>& ids) {
     if (!page || !page->m_hWnd) return;
     struct Band {
@@ -65,7 +58,8 @@ void CollapseItems(CWnd* page, const std::vector<UINT>& ids) {
         std::vector<std::pair<HWND, RECT>> children;
         bool shared = false;
         LONG nextTop = -1;
-        for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
             RECT r;
             ::GetWindowRect(child, &r);
             ::MapWindowPoints(nullptr, page->m_hWnd, reinterpret_cast<LPPOINT>(&r), 2);
