@@ -93,9 +93,12 @@ protected:
         page->SendMessage(kUpdateDisplay, reinterpret_cast<WPARAM>(Item(id)), 0);
         pt::PumpUntilIdle();
     }
+    // A choice in a list, as the user's: the box hears of its selection change and reports.
     void Select(UINT combo, int index) {
         ::SendMessageA(Item(combo), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        Changed(combo);
+        ::SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(Item(combo)));
+        pt::PumpUntilIdle();
     }
     // A click, as the user's: the box switches its dependants and reports to the page itself.
     void Check(UINT box, bool checked) {
@@ -103,9 +106,14 @@ protected:
         if (now != checked) ::SendMessageA(Item(box), BM_CLICK, 0, 0);
         pt::PumpUntilIdle();
     }
+    // Typing into a field: it hands the text on once it settled.
     void Type(UINT edit, const std::string& text) {
+        const int before = dialog.availability;
         ::SetWindowTextA(Item(edit), text.c_str());
-        Changed(edit);
+        pt::PumpUntilIdle();
+        pt::AdvanceClock(1000);
+        pt::PumpUntilIdle();
+        EXPECT_GT(dialog.availability, before) << "the field reported the change";
     }
     std::vector<pt::MessageBoxCall> BoxesSince(size_t before) const {
         std::vector<pt::MessageBoxCall> calls = pt::MessageBoxCalls();
