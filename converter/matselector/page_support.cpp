@@ -51,10 +51,19 @@ void CollapseItems(CWnd* page, const std::vector<UINT>& ids) {
         ::DestroyWindow(item);
         bands.push_back({r.top, r.bottom});
     }
-    // From the lowest band up, so that moving one does not shift those still to come.
-    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.top > b.top; });
-    LONG closed = 0;
+    // Items of one row (a label and its field) make one band.
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.top < b.top; });
+    std::vector<Band> rows;
     for (const Band& band : bands) {
+        if (!rows.empty() && band.top < rows.back().bottom)
+            rows.back().bottom = std::max(rows.back().bottom, band.bottom);
+        else
+            rows.push_back(band);
+    }
+    // From the lowest row up, so that moving one does not shift those still to come.
+    std::reverse(rows.begin(), rows.end());
+    LONG closed = 0;
+    for (const Band& band : rows) {
         std::vector<std::pair<HWND, RECT>> children;
         bool shared = false;
         LONG nextTop = -1;

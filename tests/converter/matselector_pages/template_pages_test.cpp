@@ -110,8 +110,15 @@ TEST_F(TemplateContainer, TheAlternativeModeRebuildsTheBumpAndReflectionPages) {
     EXPECT_EQ(Item(reflection, 19135), nullptr);
     EXPECT_EQ(Item(reflection, 19233), nullptr);
     ASSERT_NE(Item(reflection, 19236), nullptr);
-    EXPECT_EQ(Text(Item(reflection, 19232)), "Second layer");
-    EXPECT_EQ(Text(Item(Page(TemplatePage::kBumpmap), 19237)), "Second layer");
+    // The removed row is closed up: the rows stay evenly spaced.
+    const auto top = [&](UINT id) {
+        RECT r;
+        ::GetWindowRect(Item(reflection, id), &r);
+        return r.top;
+    };
+    EXPECT_EQ(top(19236) - top(19126), top(19126) - top(19120));
+    EXPECT_EQ(Text(Item(reflection, 19232)), "Layer 2");
+    EXPECT_EQ(Text(Item(Page(TemplatePage::kBumpmap), 19237)), "Layer 2");
     ASSERT_NE(Item(Page(TemplatePage::kBumpmap), 19241), nullptr);
     // The pages are registered under the alternative identifiers, on the colour page's tabs.
     EXPECT_GE(container->IndexOfId(CQMTemplate::PageIdentifier(TemplatePage::kColor, true)), 0);
@@ -127,6 +134,9 @@ TEST_F(TemplateContainer, TheAlternativeModeRebuildsTheBumpAndReflectionPages) {
     EXPECT_EQ(data.templateSwitches[12], 1);
     Choose(Page(TemplatePage::kBumpmap), 19241, 1);
     EXPECT_EQ(data.templateSwitches[19], 1);
+    container->OpenDialogByWnd(reflection);
+    Pump();
+    EXPECT_TRUE(::IsWindowVisible(reflection->m_hWnd));
     pt::SaveSnapshot(container->m_hWnd, "matsel_page_template_alternative");
 
     record.layered = 0;
