@@ -1,11 +1,11 @@
 #include "converter/matselector/general_pages.h"
 
+#include "converter/matselector/enum_combos.h"
 #include "converter/matselector/layer_rules.h"
 #include "converter/matselector/page_support.h"
 #include "engine/scene/records/material_record.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/colour/color_pick_button.h"
-#include "framework/controls/qf_combo.h"
 #include "framework/controls/unit_edit.h"
 #include "persistence/units/units.h"
 #include "platform/mfc/exceptions.h"
@@ -63,22 +63,14 @@ constexpr UINT kAmbientList[] = {kAmbient, 0};
 constexpr UINT kEmissiveList[] = {kEmissive, 0};
 constexpr UINT kSpecularList[] = {kSpecular, 0};
 
-// The shadow-casting choice of the record's byte.
-class ShadowCastCombo : public CQFComboBoxTempl<BYTE, int32_t> {
-public:
-    explicit ShadowCastCombo(BYTE* bound) : CQFComboBoxTempl<BYTE, int32_t>(bound) {}
-    void AddItems() override {
-        for (const ms::ComboItem& item : ms::kShadowCastItems) AddItem(ms::ResourceText(item.stringId), item.value);
-    }
-};
-
 } // namespace
 
 // --- CQMGeneral
 
 IMPLEMENT_DYNAMIC(CQMGeneral, CQFDialogImpl)
 
-CQMGeneral::CQMGeneral(MaterialPageData* data, CWnd* parent) : CQFDialogImpl(kTemplateId, parent), data_(data) {
+CQMGeneral::CQMGeneral(MaterialPageData* data, CWnd* parent)
+    : CQFDialogImpl(kTemplateId, parent), data_(data) {
     MaterialRecord* record = data->record;
     const uint32_t flags = ms::PageFlagsOf(data);
     const int32_t mode = data->dialog ? data->dialog->GetDialogMode() : kMaterialModePlain;
@@ -104,7 +96,9 @@ CQMGeneral::CQMGeneral(MaterialPageData* data, CWnd* parent) : CQFDialogImpl(kTe
             DisableControlAtStart(kTemplateFlag);
         AddCheckBox(&record->flag4, kLightEmission, nullptr, nullptr);
         if (!(flags & MaterialPageFlags::kLightEmission)) DisableControlAtStart(kLightEmission);
-        AddControl(new ShadowCastCombo(&record->alphaMode), kShadowCasting, nullptr, 0);
+        auto* shadow = new CShadowCastOptionsCmb(&record->alphaMode);
+        shadow->SetAutoDelete(true);
+        AddControl(shadow, kShadowCasting, nullptr, 0);
     }
     if (record && ms::AppOption(kOptionAlternativeMode) && (flags & MaterialPageFlags::kAlternativeMode))
         AddCheckBox(&record->layered, kAlternativeMode, nullptr, nullptr);
@@ -138,7 +132,7 @@ void CQMGeneral::SwitchGeneralLabels(bool alternative) {
         if (!item || !item->m_hWnd) continue;
         if (alternative) {
             item->GetWindowText(normalLabels_[i]);
-            item->SetWindowText(ms::ResourceText(kAlternativeLabels[i]));
+            item->SetWindowText(ms::SelectorText(kAlternativeLabels[i]));
         } else {
             item->SetWindowText(normalLabels_[i]);
         }
@@ -189,7 +183,8 @@ void CQMGeneral::UpdateDisplay(WPARAM wParam, LPARAM) {
 
     if ((record->transparencyOn != 0) != mirrorBefore) {
         // The dialog shows or hides the labels that a mirror reflects.
-        if (CWnd* dialog = ms::EnclosingFrameworkDialog(this)) dialog->PostMessage(kRebuildSceneMessage, 0, 0);
+        if (CWnd* dialog = ms::EnclosingFrameworkDialog(this))
+            dialog->PostMessage(kRebuildSceneMessage, 0, 0);
     }
 }
 
@@ -228,7 +223,8 @@ BOOL CQMColors::OnInitDialog() {
 void CQMColors::EnableOpacity() {
     const MaterialRecord* record = data_->record;
     const bool enable = ms::AppOption(kOptionOpacityWithMirror) || !record || !record->transparencyOn;
-    for (UINT id : {kOpacityGroup, kOpacity, kOpacityUnit, kOpacityLabel}) EnableItem(id, enable);
+    for (UINT id : {kOpacityGroup, kOpacity, kOpacityUnit, kOpacityLabel})
+        EnableItem(id, enable);
 }
 
 bool CQMColors::UpdateControls(bool save, bool quiet) {
@@ -286,13 +282,14 @@ void CQMColors::UpdateDisplay(WPARAM wParam, LPARAM) {
 IMPLEMENT_DYNAMIC(CQMMirror, CQFDialogImpl)
 
 CQMMirror::CQMMirror(MaterialPageData* data, CWnd* parent) : CQFDialogImpl(kTemplateId, parent), data_(data) {
-    if (data->record) AddUFloatEdit(kPercentUnit, &data->record->transparency, kMirrorStrength, 0.0f, 1.0f, 0);
+    if (data->record)
+        AddUFloatEdit(kPercentUnit, &data->record->transparency, kMirrorStrength, 0.0f, 1.0f, 0);
 }
 
 BOOL CQMMirror::OnInitDialog() {
     ms::CollapseItems(this, {kMirrorSpare});
     const BOOL result = CQFDialogImpl::OnInitDialog();
-    SetItemText(kMirrorNote, ms::ResourceText(kMirrorNoteText));
+    SetItemText(kMirrorNote, ms::SelectorText(kMirrorNoteText));
     return result;
 }
 

@@ -115,7 +115,11 @@ CQMLayerFilePage::CQMLayerFilePage(UINT templateId, MaterialPageData* data, Laye
         displayed_ = file;
 }
 
-CQMLayerFilePage::~CQMLayerFilePage() = default;
+CQMLayerFilePage::~CQMLayerFilePage() {
+    if (!transform_) return;
+    if (transform_->m_hWnd) transform_->DestroyWindow();
+    delete transform_;
+}
 
 char*& CQMLayerFilePage::RecordFile() {
     MaterialRecord& record = *data_->record;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace matselector {
 
@@ -37,12 +36,6 @@ void SetRecordText(char*& field, const CString& text) {
     std::memcpy(field, static_cast<const char*>(text), length + 1);
 }
 
-CString ResourceText(UINT id) {
-    std::string text;
-    if (!LoadAppString(id, &text)) return CString();
-    return CString(text.c_str());
-}
-
 void CollapseItems(CWnd* page, const std::vector<UINT>& ids) {
     if (!page || !page->m_hWnd) return;
     struct Band {
@@ -58,14 +51,24 @@ void CollapseItems(CWnd* page, const std::vector<UINT>& ids) {
         ::DestroyWindow(item);
         bands.push_back({r.top, r.bottom});
     }
-    // From the lowest band up, so that moving one does not shift those still to come.
-    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.top > b.top; });
-    LONG closed = 0;
+    // Items of one row (a label and its field) make one band.
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.top < b.top; });
+    std::vector<Band> rows;
     for (const Band& band : bands) {
+        if (!rows.empty() && band.top < rows.back().bottom)
+            rows.back().bottom = std::max(rows.back().bottom, band.bottom);
+        else
+            rows.push_back(band);
+    }
+    // From the lowest row up, so that moving one does not shift those still to come.
+    std::reverse(rows.begin(), rows.end());
+    LONG closed = 0;
+    for (const Band& band : rows) {
         std::vector<std::pair<HWND, RECT>> children;
         bool shared = false;
         LONG nextTop = -1;
-        for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
             RECT r;
             ::GetWindowRect(child, &r);
             ::MapWindowPoints(nullptr, page->m_hWnd, reinterpret_cast<LPPOINT>(&r), 2);

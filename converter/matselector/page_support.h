@@ -26,9 +26,6 @@ uint32_t PageFlagsOf(const MaterialPageData* data);
 // Replaces an owned record text by a copy of text; an empty text leaves none.
 void SetRecordText(char*& field, const CString& text);
 
-// The text of a string resource, empty when it is missing.
-CString ResourceText(UINT id);
-
 // Takes the items off the page. A row that no other control shares is closed up: everything below
 // it moves up and the page becomes that much shorter.
 void CollapseItems(CWnd* page, const std::vector<UINT>& ids);

@@ -1,5 +1,6 @@
 #include "converter/matselector/template_pages.h"
 
+#include "converter/matselector/enum_combos.h"
 #include "converter/matselector/page_support.h"
 #include "engine/scene/records/material_record.h"
 
@@ -27,14 +28,16 @@ constexpr int Identifier(int group, int page) {
 // --- CMatMask_TYPCB
 
 CMatMask_TYPCB::CMatMask_TYPCB(QV_MAT_MASK_SWICHTYPE* bound, int row)
-    : CQFComboBoxTempl<QV_MAT_MASK_SWICHTYPE, QV_MAT_MASK_SWICHTYPE>(bound), row_(row) {}
+    : CQFComboBoxTempl<QV_MAT_MASK_SWICHTYPE, QV_MAT_MASK_SWICHTYPE>(bound), row_(row) {
+    SetAutoDelete(true);
+}
 
 void CMatMask_TYPCB::AddItems() {
     const auto offers = ms::TemplateOfferRow(row_);
     for (int value = 0; value < ms::kTemplateOffersPerRow; ++value) {
         const UINT id = offers[static_cast<size_t>(value)];
         if (id == 0) break;
-        AddItem(ms::ResourceText(id), value);
+        AddItem(ms::SelectorText(id), value);
     }
 }
 
@@ -52,13 +55,16 @@ CQMTemplatePage::CQMTemplatePage(MaterialPageData* data, CWnd* parent, TemplateP
 
 BOOL CQMTemplatePage::OnInitDialog() {
     std::vector<UINT> removed;
-    for (const UINT* id = ms::TemplatePageRemovedControls(page_, alternative_); *id; ++id) removed.push_back(*id);
+    for (const UINT* id = ms::TemplatePageRemovedControls(page_, alternative_); *id; ++id)
+        removed.push_back(*id);
     ms::CollapseItems(this, removed);
     const BOOL result = CQFDialogImpl::OnInitDialog();
     if (alternative_ && page_ == TemplatePage::kBumpmap)
-        for (int i = 0; i < 3; ++i) SetItemText(kBumpLabels[i], ms::ResourceText(kAlternativeLabelTexts[i]));
+        for (int i = 0; i < 3; ++i)
+            SetItemText(kBumpLabels[i], ms::SelectorText(kAlternativeLabelTexts[i]));
     if (alternative_ && page_ == TemplatePage::kReflectionmap)
-        for (int i = 0; i < 2; ++i) SetItemText(kReflectionLabels[i], ms::ResourceText(kAlternativeLabelTexts[i]));
+        for (int i = 0; i < 2; ++i)
+            SetItemText(kReflectionLabels[i], ms::SelectorText(kAlternativeLabelTexts[i]));
     return result;
 }
 
@@ -73,27 +79,51 @@ IMPLEMENT_DYNAMIC(CQMTemplate, CQFDialogContainer)
 CQMTemplate::CQMTemplate(MaterialPageData* data) : data_(data) {}
 
 CQMTemplate::~CQMTemplate() {
+    // Deleted while its window lives on (a parent on its way out may refuse to let it go first):
+    // the pages the container holds go with their captions now, as its window would take them.
+    ReleaseHeldPages();
     DestroyTemplatePages();
+}
+
+void CQMTemplate::PostNcDestroy() {
+    ReleaseHeldPages();
+    CQFDialogContainer::PostNcDestroy();
+}
+
+void CQMTemplate::ReleaseHeldPages() {
+    for (CQMTemplatePage*& page : pages_)
+        if (page && FindByWnd(page)) page = nullptr;
+    DeletePages();
 }
 
 int CQMTemplate::PageIdentifier(TemplatePage page, bool alternative) {
     switch (page) {
-    case TemplatePage::kColor: return Identifier(kGroup, 19010);
-    case TemplatePage::kTexture: return Identifier(kGroup, alternative ? 19213 : 19011);
-    case TemplatePage::kBumpmap: return Identifier(kGroup, alternative ? 19214 : 19012);
-    case TemplatePage::kReflectionmap: return Identifier(kGroup, alternative ? 19215 : 19013);
-    case TemplatePage::kGeneral: return Identifier(kGroup, 19014);
+    case TemplatePage::kColor:
+        return Identifier(kGroup, 19010);
+    case TemplatePage::kTexture:
+        return Identifier(kGroup, alternative ? 19213 : 19011);
+    case TemplatePage::kBumpmap:
+        return Identifier(kGroup, alternative ? 19214 : 19012);
+    case TemplatePage::kReflectionmap:
+        return Identifier(kGroup, alternative ? 19215 : 19013);
+    case TemplatePage::kGeneral:
+        return Identifier(kGroup, 19014);
     }
     return 0;
 }
 
 CQMTemplatePage* CQMTemplate::MakePage(TemplatePage page) {
     switch (page) {
-    case TemplatePage::kColor: return new CQMTemplateColor(data_, this);
-    case TemplatePage::kTexture: return new CQMTemplateTexture(data_, this);
-    case TemplatePage::kBumpmap: return new CQMTemplateBumpmap(data_, this);
-    case TemplatePage::kReflectionmap: return new CQMTemplateReflectionmap(data_, this);
-    case TemplatePage::kGeneral: return new CQMTemplateGeneral(data_, this);
+    case TemplatePage::kColor:
+        return new CQMTemplateColor(data_, this);
+    case TemplatePage::kTexture:
+        return new CQMTemplateTexture(data_, this);
+    case TemplatePage::kBumpmap:
+        return new CQMTemplateBumpmap(data_, this);
+    case TemplatePage::kReflectionmap:
+        return new CQMTemplateReflectionmap(data_, this);
+    case TemplatePage::kGeneral:
+        return new CQMTemplateGeneral(data_, this);
     }
     return nullptr;
 }
@@ -151,8 +181,8 @@ void CQMTemplate::RegisterLayerPages() {
     for (TemplatePage page : {TemplatePage::kTexture, TemplatePage::kBumpmap, TemplatePage::kReflectionmap}) {
         CQMTemplatePage* window = pages_[static_cast<size_t>(page)];
         if (window && window->m_hWnd)
-            AddDialogAsTab(PageIdentifier(TemplatePage::kColor, false), PageIdentifier(page, alternative_), window,
-                           0, nullptr, 0);
+            AddDialogAsTab(PageIdentifier(TemplatePage::kColor, false), PageIdentifier(page, alternative_),
+                           window, 0, nullptr, 0);
     }
 }
 

@@ -109,6 +109,9 @@ public:
     static int PageIdentifier(matselector::TemplatePage page, bool alternative);
 
 protected:
+    // The container deletes the pages it holds with its window.
+    void PostNcDestroy() override;
+    void ReleaseHeldPages();
     void RegisterLayerPages();
     void DestroyTemplatePages();
     bool CurrentAlternativeMode() const;

@@ -43,7 +43,8 @@ constexpr TemplateSwitchControl kBumpmap[] = {{19124, 10, 10}, {19128, 7, 12}, {
 constexpr TemplateSwitchControl kBumpmapAlternative[] = {
     {19124, 10, 10}, {19128, 7, 12}, {19134, 13, 15}, {19241, 19, 17}};
 constexpr TemplateSwitchControl kReflectionmap[] = {{19120, 8, 8}, {19126, 11, 11}, {19135, 12, 16}};
-constexpr TemplateSwitchControl kReflectionmapAlternative[] = {{19120, 8, 8}, {19126, 11, 11}, {19236, 20, 18}};
+constexpr TemplateSwitchControl kReflectionmapAlternative[] = {
+    {19120, 8, 8}, {19126, 11, 11}, {19236, 20, 18}};
 constexpr TemplateSwitchControl kGeneral[] = {{19132, 16, 14}};
 
 constexpr UINT kNothingRemoved[] = {0};
@@ -60,25 +61,30 @@ std::array<UINT, kTemplateOffersPerRow> TemplateOfferRow(int row) {
 
 std::span<const TemplateSwitchControl> TemplatePageSwitches(TemplatePage page, bool alternativeMode) {
     switch (page) {
-    case TemplatePage::kColor: return kColor;
-    case TemplatePage::kTexture: return kTexture;
+    case TemplatePage::kColor:
+        return kColor;
+    case TemplatePage::kTexture:
+        return kTexture;
     case TemplatePage::kBumpmap:
         if (alternativeMode) return kBumpmapAlternative;
         return kBumpmap;
     case TemplatePage::kReflectionmap:
         if (alternativeMode) return kReflectionmapAlternative;
         return kReflectionmap;
-    case TemplatePage::kGeneral: return kGeneral;
+    case TemplatePage::kGeneral:
+        return kGeneral;
     }
     return {};
 }
 
 const UINT* TemplatePageRemovedControls(TemplatePage page, bool alternativeMode) {
     switch (page) {
-    case TemplatePage::kBumpmap: return alternativeMode ? kNothingRemoved : kBumpmapRemoved;
+    case TemplatePage::kBumpmap:
+        return alternativeMode ? kNothingRemoved : kBumpmapRemoved;
     case TemplatePage::kReflectionmap:
         return alternativeMode ? kReflectionmapAlternativeRemoved : kReflectionmapRemoved;
-    default: return kNothingRemoved;
+    default:
+        return kNothingRemoved;
     }
 }
 

@@ -11,19 +11,22 @@ using Matrix = double[4][4];
 
 void ToDouble(const D3DMATRIX& in, Matrix out) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r][c] = in.m[r][c];
+        for (int c = 0; c < 4; ++c)
+            out[r][c] = in.m[r][c];
 }
 
 D3DMATRIX ToFloat(const Matrix in) {
     D3DMATRIX out{};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.m[r][c] = static_cast<float>(in[r][c]);
+        for (int c = 0; c < 4; ++c)
+            out.m[r][c] = static_cast<float>(in[r][c]);
     return out;
 }
 
 void Identity(Matrix m) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0 : 0.0;
+        for (int c = 0; c < 4; ++c)
+            m[r][c] = r == c ? 1.0 : 0.0;
 }
 
 void Multiply(const Matrix a, const Matrix b, Matrix out) {
@@ -31,7 +34,8 @@ void Multiply(const Matrix a, const Matrix b, Matrix out) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             double sum = 0.0;
-            for (int k = 0; k < 4; ++k) sum += a[r][k] * b[k][c];
+            for (int k = 0; k < 4; ++k)
+                sum += a[r][k] * b[k][c];
             t[r][c] = sum;
         }
     std::memcpy(out, t, sizeof t);
@@ -45,7 +49,8 @@ bool Invert(const Matrix in, Matrix out) {
     Identity(inv);
     double largest = 0.0;
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) largest = std::fmax(largest, std::fabs(a[r][c]));
+        for (int c = 0; c < 4; ++c)
+            largest = std::fmax(largest, std::fabs(a[r][c]));
     if (!(largest > 0.0) || !std::isfinite(largest)) return false;
     for (int col = 0; col < 4; ++col) {
         int pivot = col;
@@ -185,7 +190,8 @@ ObjectTransformValues DecomposeObjectTextureMatrix(const D3DMATRIX& layerMatrix)
     double scales[3];
     for (int r = 0; r < 3; ++r) {
         scales[r] = Length(m[r][0], m[r][1], m[r][2]);
-        for (int c = 0; c < 3; ++c) rows[r][c] = scales[r] > 0.0 ? m[r][c] / scales[r] : 0.0;
+        for (int c = 0; c < 3; ++c)
+            rows[r][c] = scales[r] > 0.0 ? m[r][c] / scales[r] : 0.0;
     }
     values.scaleU = static_cast<float>(scales[0]);
     values.scaleV = static_cast<float>(scales[1]);
@@ -193,7 +199,8 @@ ObjectTransformValues DecomposeObjectTextureMatrix(const D3DMATRIX& layerMatrix)
     // the third column (0, sin 2, cos 2).
     values.angle1 = static_cast<float>(std::atan2(rows[0][1], rows[0][0]));
     values.angle2 = static_cast<float>(std::atan2(rows[1][2], rows[2][2]));
-    for (int i = 0; i < 3; ++i) values.offset[i] = static_cast<float>(m[3][i]);
+    for (int i = 0; i < 3; ++i)
+        values.offset[i] = static_cast<float>(m[3][i]);
     return values;
 }
 
@@ -221,7 +228,8 @@ bool ComposeObjectTextureMatrix(const ObjectTransformValues& values, D3DMATRIX* 
 }
 
 bool TextureLayerNeeded(bool effectOn, const TextureLayer& layer) {
-    return effectOn || layer.effectOn != 0 || !IsIdentityTextureMatrix(layer.matrix) || layer.addressU != 1 || layer.addressV != 1;
+    return effectOn || layer.effectOn != 0 || !IsIdentityTextureMatrix(layer.matrix) || layer.addressU != 1 ||
+           layer.addressV != 1;
 }
 
 float TruncateDecimals(float value, int decimals) {

@@ -47,6 +47,7 @@ ON_BN_CLICKED(CQMTransformBase::kResetOffsets, OnResetOffsets)
 ON_BN_CLICKED(CQMTransformBase::kResetScale, OnResetScale)
 ON_BN_CLICKED(CQMTransformBase::kResetRotation, OnResetRotation)
 ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_SETCURSOR()
@@ -75,7 +76,8 @@ void CQMTransformBase::BindCommonControls(float* scaleU, float* scaleV, float* o
     areas_[1] = AddImageButton(kScaleArea, kScaleImage);
     areas_[2] = AddImageButton(kRotateArea, rotateImage_);
     // Disabled, the areas leave the mouse to the page.
-    for (UINT id : {kMoveArea, kScaleArea, kRotateArea}) DisableControlAtStart(id);
+    for (UINT id : {kMoveArea, kScaleArea, kRotateArea})
+        DisableControlAtStart(id);
 }
 
 BOOL CQMTransformBase::OnInitDialog() {
@@ -91,9 +93,8 @@ void CQMTransformBase::EnableTransformControls(bool enabled) {
         dragMode_ = kNoDrag;
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     }
-    const UINT images[3][2] = {{kMoveImage, kMoveImageOff},
-                               {kScaleImage, kScaleImageOff},
-                               {rotateImage_, kRotateImageOff}};
+    const UINT images[3][2] = {
+        {kMoveImage, kMoveImageOff}, {kScaleImage, kScaleImageOff}, {rotateImage_, kRotateImageOff}};
     for (int i = 0; i < 3; ++i)
         if (areas_[i] && areas_[i]->m_hWnd) {
             areas_[i]->LoadImages(images[i][enabled ? 0 : 1]);
@@ -191,6 +192,11 @@ void CQMTransformBase::OnLButtonDown(UINT flags, CPoint point) {
     ChooseCursor(area);
 }
 
+void CQMTransformBase::OnLButtonDblClk(UINT flags, CPoint point) {
+    // A second press soon after the first starts a drag as well.
+    OnLButtonDown(flags, point);
+}
+
 void CQMTransformBase::OnLButtonUp(UINT flags, CPoint point) {
     if (!dragging_) {
         CQFDialogImpl::OnLButtonUp(flags, point);
@@ -241,8 +247,10 @@ void CQMTransformBase::OnMouseMove(UINT flags, CPoint point) {
 }
 
 BOOL CQMTransformBase::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
-    // The cursor the last mouse move chose stays until the next one.
-    if (dragEnabled_ && hitTest == HTCLIENT && cursorId_) {
+    // Over the page itself (the areas are disabled, so the page is asked for them) the cursor the
+    // last mouse move chose stays; over a field the field has its own.
+    if (dragEnabled_ && hitTest == HTCLIENT && cursorId_ &&
+        (dragging_ || (window && window->m_hWnd == m_hWnd))) {
         ApplyCursor();
         return TRUE;
     }
@@ -294,9 +302,12 @@ bool CQMTransform::Compose(D3DMATRIX* matrix) {
 
 bool CQMTransform::EffectOn() const {
     switch (layer_) {
-    case kPageTexture: return data_->textureEffectOn;
-    case kPageBump: return data_->bumpEffectOn;
-    default: return data_->reflectionEffectOn;
+    case kPageTexture:
+        return data_->textureEffectOn;
+    case kPageBump:
+        return data_->bumpEffectOn;
+    default:
+        return data_->reflectionEffectOn;
     }
 }
 
@@ -318,7 +329,8 @@ CQMObjTransform::CQMObjTransform(MaterialPageData* data, CWnd* parent)
     float* scale = data->scale[kPageObjectTexture];
     scale[0] = values.scaleU;
     scale[1] = values.scaleV;
-    for (int i = 0; i < 3; ++i) data->objectOffset[i] = values.offset[i];
+    for (int i = 0; i < 3; ++i)
+        data->objectOffset[i] = values.offset[i];
     data->objectAngle[0] = values.angle1;
     data->objectAngle[1] = values.angle2;
     BindCommonControls(&scale[0], &scale[1], &data->objectOffset[0], &data->objectOffset[1]);
@@ -330,7 +342,8 @@ CQMObjTransform::CQMObjTransform(MaterialPageData* data, CWnd* parent)
 }
 
 void CQMObjTransform::ResetOffsets() {
-    for (float& offset : data_->objectOffset) offset = 0.0f;
+    for (float& offset : data_->objectOffset)
+        offset = 0.0f;
 }
 
 void CQMObjTransform::ResetRotation() {
@@ -341,7 +354,8 @@ bool CQMObjTransform::Compose(D3DMATRIX* matrix) {
     ms::ObjectTransformValues values;
     values.scaleU = data_->scale[kPageObjectTexture][0];
     values.scaleV = data_->scale[kPageObjectTexture][1];
-    for (int i = 0; i < 3; ++i) values.offset[i] = data_->objectOffset[i];
+    for (int i = 0; i < 3; ++i)
+        values.offset[i] = data_->objectOffset[i];
     values.angle1 = data_->objectAngle[0];
     values.angle2 = data_->objectAngle[1];
     return ms::ComposeObjectTextureMatrix(values, matrix);

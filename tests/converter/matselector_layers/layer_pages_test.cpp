@@ -3,6 +3,7 @@
 // reflection-map pages, the effect controls of an effect type, and the pages as pictures.
 #include "converter/matselector/enum_combos.h"
 #include "converter/matselector/layer_pages.h"
+#include "converter/matselector/transform_pages.h"
 #include "engine/render/engine_api.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/testing/driver/driver.h"
@@ -35,6 +36,7 @@ public:
     void RemovePagesFromContainer() override {}
     void AddPagesToContainer() override {}
     uint32_t GetPageFlags() override { return 0x3FF; }
+    int32_t GetDialogMode() override { return 1; }
     int availability = 0;
     int previews = 0;
     CQFDialogImpl* lastSender = nullptr;
@@ -91,9 +93,12 @@ protected:
         page->SendMessage(kUpdateDisplay, reinterpret_cast<WPARAM>(Item(id)), 0);
         pt::PumpUntilIdle();
     }
+    // A choice in a list, as the user's: the box hears of its selection change and reports.
     void Select(UINT combo, int index) {
         ::SendMessageA(Item(combo), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        Changed(combo);
+        ::SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(Item(combo)));
+        pt::PumpUntilIdle();
     }
     // A click, as the user's: the box switches its dependants and reports to the page itself.
     void Check(UINT box, bool checked) {
@@ -101,9 +106,14 @@ protected:
         if (now != checked) ::SendMessageA(Item(box), BM_CLICK, 0, 0);
         pt::PumpUntilIdle();
     }
+    // Typing into a field: it hands the text on once it settled.
     void Type(UINT edit, const std::string& text) {
+        const int before = dialog.availability;
         ::SetWindowTextA(Item(edit), text.c_str());
-        Changed(edit);
+        pt::PumpUntilIdle();
+        pt::AdvanceClock(1000);
+        pt::PumpUntilIdle();
+        EXPECT_GT(dialog.availability, before) << "the field reported the change";
     }
     std::vector<pt::MessageBoxCall> BoxesSince(size_t before) const {
         std::vector<pt::MessageBoxCall> calls = pt::MessageBoxCalls();
@@ -220,6 +230,7 @@ TEST_F(LayerPages, MaskTextureAsksAboutTheOpacity) {
     EXPECT_EQ(record->alphaTest, 0) << "Cancel puts the mask flag back";
     EXPECT_EQ(data.opacity, 0.5f);
     EXPECT_EQ(::SendMessageA(Item(CQMTexture::kMaskTexture), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(Visible(CQMLayerFilePage::kLayerOption)) << "and with it the option";
 
     before = pt::MessageBoxCalls().size();
     pt::SetMessageBoxAnswer(IDOK);
@@ -333,7 +344,8 @@ TEST_F(LayerPages, EffectTypeOfALayerThatIsOff) {
 }
 
 TEST_F(LayerPages, ObjectTexturePage) {
-    Open<CQMObjTexture>();
+    auto* objectTexture = Open<CQMObjTexture>();
+    EXPECT_NE(dynamic_cast<CQMObjTransform*>(objectTexture->TransformPage()), nullptr);
     EXPECT_FALSE(Enabled(CQMObjTexture::kHeight));
     Check(CQMObjTexture::kHeightOption, true);
     EXPECT_EQ(record->flag400000, 1);

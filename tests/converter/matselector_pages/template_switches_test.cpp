@@ -62,7 +62,8 @@ TEST(TemplateOffers, EverySwitchButSeventeenAndEighteenHasOneControlInEachMode) 
             }
         for (int index = 0; index < kTemplateSwitchCount; ++index) {
             const bool shown = index != 17 && index != 18 && (alternative ? index != 12 : index < 19);
-            EXPECT_EQ(indexes.count(index), shown ? 1u : 0u) << "index " << index << " alternative " << alternative;
+            EXPECT_EQ(indexes.count(index), shown ? 1u : 0u)
+                << "index " << index << " alternative " << alternative;
         }
     }
 }

@@ -15,8 +15,8 @@ constexpr double kPi = std::numbers::pi;
 
 TEST(TextureTransform, DecomposeThenComposeGivesTheMatrixBack) {
     const ms::TextureTransformValues cases[] = {
-        {1.0f, 1.0f, 0.0f, 0.0f, 0.0f},        {2.0f, 0.5f, 0.25f, -0.75f, 0.3f},
-        {0.1f, 3.0f, -1.5f, 2.0f, -2.5f},      {1.25f, 1.25f, 0.0f, 0.0f, static_cast<float>(kPi) / 2},
+        {1.0f, 1.0f, 0.0f, 0.0f, 0.0f},    {2.0f, 0.5f, 0.25f, -0.75f, 0.3f},
+        {0.1f, 3.0f, -1.5f, 2.0f, -2.5f},  {1.25f, 1.25f, 0.0f, 0.0f, static_cast<float>(kPi) / 2},
         {4.0f, 0.2f, 10.0f, -10.0f, 3.0f},
     };
     for (const auto& values : cases) {
@@ -79,11 +79,13 @@ TEST(ObjectTextureTransform, DecomposeThenComposeGivesTheMatrixBack) {
         EXPECT_NEAR(split.scaleV, values.scaleV, 1e-6);
         EXPECT_NEAR(split.angle1, values.angle1, 1e-6);
         EXPECT_NEAR(split.angle2, values.angle2, 1e-6);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(split.offset[i], values.offset[i], 1e-5);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(split.offset[i], values.offset[i], 1e-5);
         D3DMATRIX again{};
         ASSERT_TRUE(ms::ComposeObjectTextureMatrix(split, &again));
         for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) EXPECT_NEAR(again.m[r][c], layer.m[r][c], 1e-6 * 4) << r << "," << c;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(again.m[r][c], layer.m[r][c], 1e-6 * 4) << r << "," << c;
     }
 }
 
@@ -116,10 +118,11 @@ TEST(TextureTransform, TruncationCutsTowardsZeroAtTheDecimalMeaning) {
         float expected;
     };
     const Case cases[] = {
-        {0.29f, 3, 0.29f},   {2.2f, 3, 2.2f},     {1.23456f, 3, 1.234f}, {-1.23456f, 3, -1.234f},
+        {0.29f, 3, 0.29f},      {2.2f, 3, 2.2f},      {1.23456f, 3, 1.234f}, {-1.23456f, 3, -1.234f},
         {0.12345f, 4, 0.1234f}, {-0.00009f, 4, 0.0f}, {1.9999f, 3, 1.999f},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(ms::TruncateDecimals(c.value, c.decimals), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ms::TruncateDecimals(c.value, c.decimals), c.expected) << c.value;
 }
 
 TEST(TextureTransformDrag, ScaleWithKeepAspectKeepsTheRatio) {
@@ -153,8 +156,7 @@ TEST(TextureTransformDrag, RotatePointsAtTheMouseBeyondTenPixels) {
     float rotation = 0.7f;
     EXPECT_FALSE(ms::DragRotate(&rotation, 6, 8)); // exactly 10 pixels
     EXPECT_EQ(rotation, 0.7f);
-    // The angle of the mouse as the screen shows it (y down), turned the other way round: a
-    // texture turned by it follows the mouse on the preview, whose V runs upwards.
+    // Minus the angle of the mouse with y upwards: the screen angle with y down.
     ASSERT_TRUE(ms::DragRotate(&rotation, 0, -20)); // straight up
     EXPECT_NEAR(rotation, -kPi / 2, 1e-6);
     ASSERT_TRUE(ms::DragRotate(&rotation, 20, 20)); // down right
