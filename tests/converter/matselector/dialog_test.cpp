@@ -3,6 +3,8 @@
 // PNG), the name that must not stay empty.
 #include "tests/converter/matselector/selector_fixture.h"
 
+#include "converter/matselector/viewer_control.h"
+
 #include "engine/render/impostors.h"
 #include "engine/render/model_entries.h"
 #include "engine/scene/material.h"
@@ -452,6 +454,27 @@ TEST_F(Dialog, LoadingAMaterialEndsTheDialogWithTheLoadedValues) {
     EXPECT_EQ(chosen->power, 60);
     EXPECT_EQ(name, "Copper");
     FreeSelectorMaterialRecord(&chosen);
+}
+
+} // namespace
+
+namespace {
+
+// The test program's folder holds no wq5Player.ocx: the creator fails and the dialog has no preview.
+TEST_F(Dialog, WithoutTheControlsServerBesideTheProgramThereIsNoPreview) {
+    SetViewerControlCreator(&CreateViewerControlFromProgramFolder);
+    bool hasControl = true;
+    bool hasHost = false;
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        hasControl = d.Viewer() != nullptr;
+        hasHost = d.ViewerHost() && ::IsWindow(d.ViewerHost()->m_hWnd);
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                                 0xFFFFFFFFu),
+              S_OK);
+    EXPECT_FALSE(hasControl);
+    EXPECT_TRUE(hasHost); // the preview's place stays, empty
 }
 
 } // namespace
