@@ -287,8 +287,12 @@ void CMatSelectorMainDlg::AttachViewerControl() {
     ViewerControlCreator creator = RegisteredViewerControlCreator();
     if (!viewerHost_) viewerHost_ = new CWnd;
     if (creator && !viewer_ && !viewerHost_->m_hWnd) {
+        const bool hadContainer = COleControlContainer::Of(m_hWnd, FALSE) != nullptr;
         COleControlContainer* container = COleControlContainer::Of(m_hWnd, TRUE);
-        if (creator(viewerHost_, this, container) && viewerHost_->m_hWnd) {
+        const bool created = creator(viewerHost_, this, container) && viewerHost_->m_hWnd;
+        // A container lives as long as it has sites: one made here for nothing goes again.
+        if (!created && !hadContainer && container->m_listSitesOrWnds.empty()) delete container;
+        if (created) {
             if (COleControlSite* site = COleControlSite::FromWindow(viewerHost_->m_hWnd)) {
                 if (IUnknown* control = site->GetControlUnknown()) {
                     control->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&viewer_));
