@@ -3,6 +3,7 @@
 // the profile and hand back.
 #include "tests/converter/matselector/selector_fixture.h"
 
+#include "converter/matselector/general_pages.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
 #include "persistence/sessions/dll_handles.h"
@@ -243,6 +244,69 @@ TEST_F(Runner, TheAccessObjectForwardsToTheEntries) {
     EXPECT_NE(object, nullptr);
     QVReleaseObject(&object);
     FreeMaterialRecord(&record);
+}
+
+} // namespace
+
+namespace {
+
+// A host's creator: its own main dialog and general page, no other page; it logs what it is asked.
+class HostCreator final : public CQMSDialogCreatorInterface {
+public:
+    CMatSelectorMainDlg* CreateMainDialog(MaterialRecord* record, CQDBDatabase* database,
+                                          Gdiplus::Bitmap* bitmap, CString* name, Object_* const* objects,
+                                          int32_t count, Material_** holder, CWnd* parent,
+                                          CQMSCurrentViewState* view, int32_t mode) override {
+        asked.push_back(0);
+        return new CMatSelectorMainDlg(record, database, bitmap, name, objects, count, holder, parent, view,
+                                       mode);
+    }
+    CQFDialogImpl* CreateGeneralPage(MaterialPageData* data, void*, CWnd* owner) override {
+        asked.push_back(1);
+        auto* page = new CQMGeneral(data, owner);
+        if (!page->Create(19002, owner)) {
+            delete page;
+            return nullptr;
+        }
+        return page;
+    }
+    CQFDialogImpl* CreateColorsPage(MaterialPageData*, void*, CWnd*) override { return Ask(2); }
+    CQFDialogImpl* CreateMirrorPage(MaterialPageData*, void*, CWnd*) override { return Ask(3); }
+    CQFDialogImpl* CreateTexturePage(MaterialPageData*, void*, CWnd*) override { return Ask(4); }
+    CQFDialogImpl* CreateTextureEffectsPage(MaterialPageData*, void*, CWnd*) override { return Ask(5); }
+    CQFDialogImpl* CreateBumpmapPage(MaterialPageData*, void*, CWnd*) override { return Ask(6); }
+    CQFDialogImpl* CreateBumpmapEffectsPage(MaterialPageData*, void*, CWnd*) override { return Ask(7); }
+    CQFDialogImpl* CreateReflectionmapPage(MaterialPageData*, void*, CWnd*) override { return Ask(8); }
+    CQFDialogImpl* CreateReflectionmapEffectsPage(MaterialPageData*, void*, CWnd*) override { return Ask(9); }
+    CQMTemplate* CreateTemplateContainer(MaterialPageData*, void*, CQFDialogContainer*) override {
+        asked.push_back(10);
+        return nullptr;
+    }
+    CQFDialogImpl* CreateObjTexturePage(MaterialPageData*, void*, CWnd*) override { return Ask(11); }
+    CQFDialogImpl* CreateObjTextureEffectsPage(MaterialPageData*, void*, CWnd*) override { return Ask(12); }
+    CQFDialogImpl* Ask(int operation) {
+        asked.push_back(operation);
+        return nullptr;
+    }
+    std::vector<int> asked;
+};
+
+TEST_F(Runner, AHostsCreatorMakesTheDialogAndThePagesTheFlagsCallFor) {
+    HostCreator creator;
+    SetMaterialDialogCreator(&creator);
+    bool general = false, texture = true;
+    Run(nullptr, nullptr, IDCANCEL, [&](CMatSelectorMainDlg& d) {
+        general = d.GetPages().general != nullptr;
+        texture = d.GetPages().texture != nullptr;
+    });
+    EXPECT_TRUE(general);
+    EXPECT_FALSE(texture); // the creator gave none: the dialog has no such page
+    // Flags 263: bump and reflection pages, no mirror (no option 134), no object texture.
+    EXPECT_EQ(creator.asked, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9, 10}));
+    creator.asked.clear();
+    app_.appOptions = {134, 274};
+    Run(nullptr, nullptr, IDCANCEL);
+    EXPECT_EQ(creator.asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 } // namespace
