@@ -1,8 +1,8 @@
 // The material selector dialog: opening it with its pages and the hosted preview (at most 300 ms),
 // and one edit of the material shown on the repainted 256 x 256 preview (at most 50 ms).
+#include "converter/matselector/matselector.h"
 #include "bench/framework_bench_app.h"
 #include "converter/matselector/matsel_dialog.h"
-#include "converter/matselector/matselector.h"
 #include "engine/render/engine_api.h"
 #include "engine/scene/records/material_record.h"
 #include "platform/com/objbase.h"
@@ -34,7 +34,8 @@ MaterialRecord* NewRecord() {
     record->specular = {1, 1, 1, 1};
     record->emissive.a = 1;
     record->power = 14;
-    for (TextureLayer& layer : record->layers) layer = IdentityTextureLayer(1);
+    for (TextureLayer& layer : record->layers)
+        layer = IdentityTextureLayer(1);
     return record;
 }
 

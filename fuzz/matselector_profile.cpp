@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             EncodeCameraBlock(block, &again);
             Require(again.size() == length);
             // Every byte but the boolean's comes back as it was (the boolean is any non-zero).
-            Require(std::memcmp(again.data(), bytes, 28) == 0 && std::memcmp(again.data() + 30, bytes + 30, 4) == 0);
+            Require(std::memcmp(again.data(), bytes, 28) == 0 &&
+                    std::memcmp(again.data() + 30, bytes + 30, 4) == 0);
         }
         return 0;
     }

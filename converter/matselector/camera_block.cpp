@@ -8,7 +8,8 @@ namespace {
 
 void PutFloat(std::vector<BYTE>* bytes, float value) {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes->push_back(static_cast<BYTE>(bits >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes->push_back(static_cast<BYTE>(bits >> shift));
 }
 
 float GetFloat(const BYTE* bytes) {
@@ -22,8 +23,10 @@ float GetFloat(const BYTE* bytes) {
 void EncodeCameraBlock(const SelectorCameraBlock& block, std::vector<BYTE>* bytes) {
     bytes->clear();
     bytes->reserve(kSelectorCameraBlockSize);
-    for (float value : block.lookAt) PutFloat(bytes, value);
-    for (float value : block.eye) PutFloat(bytes, value);
+    for (float value : block.lookAt)
+        PutFloat(bytes, value);
+    for (float value : block.eye)
+        PutFloat(bytes, value);
     PutFloat(bytes, block.tanHalfAngle);
     bytes->push_back(block.parallel ? 1 : 0);
     bytes->push_back(0);
@@ -33,8 +36,10 @@ void EncodeCameraBlock(const SelectorCameraBlock& block, std::vector<BYTE>* byte
 bool DecodeCameraBlock(const BYTE* bytes, size_t size, SelectorCameraBlock* block) {
     if (!bytes || !block || size != kSelectorCameraBlockSize) return false;
     SelectorCameraBlock read;
-    for (int i = 0; i < 3; ++i) read.lookAt[i] = GetFloat(bytes + 4 * i);
-    for (int i = 0; i < 3; ++i) read.eye[i] = GetFloat(bytes + 12 + 4 * i);
+    for (int i = 0; i < 3; ++i)
+        read.lookAt[i] = GetFloat(bytes + 4 * i);
+    for (int i = 0; i < 3; ++i)
+        read.eye[i] = GetFloat(bytes + 12 + 4 * i);
     read.tanHalfAngle = GetFloat(bytes + 24);
     read.parallel = (bytes[28] | bytes[29] << 8) != 0;
     read.zoom = GetFloat(bytes + 30);

@@ -30,14 +30,14 @@ struct IWQ5PlayerPrivate4;
 
 // Which optional pages and options the dialog offers (a 32-bit word; other bits do nothing).
 namespace MaterialPageFlags {
-inline constexpr uint32_t kMirror = 0x1;         // mirror page and option (with application option 134)
-inline constexpr uint32_t kReflectionMap = 0x2;  // reflection-map pages and switch
-inline constexpr uint32_t kBumpMap = 0x4;        // bump-map pages and switch
-inline constexpr uint32_t kAlternativeMode = 0x8; // alternative-mode option of the general page
-inline constexpr uint32_t kLightEmission = 0x100; // light-emission option enabled
-inline constexpr uint32_t kObjectTexture = 0x200; // object-texture pages and switch
-inline constexpr uint32_t kDefault = 0x107;       // 263
-inline constexpr uint32_t kWithOption274 = 0x2F8; // added when application option 274 is on
+inline constexpr uint32_t kMirror = 0x1;             // mirror page and option (with application option 134)
+inline constexpr uint32_t kReflectionMap = 0x2;      // reflection-map pages and switch
+inline constexpr uint32_t kBumpMap = 0x4;            // bump-map pages and switch
+inline constexpr uint32_t kAlternativeMode = 0x8;    // alternative-mode option of the general page
+inline constexpr uint32_t kLightEmission = 0x100;    // light-emission option enabled
+inline constexpr uint32_t kObjectTexture = 0x200;    // object-texture pages and switch
+inline constexpr uint32_t kDefault = 0x107;          // 263
+inline constexpr uint32_t kWithOption274 = 0x2F8;    // added when application option 274 is on
 inline constexpr uint32_t kUseDefault = 0xFFFFFFFFu; // -1 as an argument: the default set
 } // namespace MaterialPageFlags
 
@@ -84,8 +84,8 @@ struct MaterialPageData {
     bool emissiveOn = false;
     bool specularOn = false;
 
-    float opacity = 1.0f;   // 0 to 1
-    uint32_t diffuse = 0;   // 0xAARRGGBB, each channel the float times 255, truncated
+    float opacity = 1.0f; // 0 to 1
+    uint32_t diffuse = 0; // 0xAARRGGBB, each channel the float times 255, truncated
 
     int32_t effectType[4] = {0, 0, 0, 0};      // texture, bump map, reflection map, object texture
     int32_t shownEffectType[4] = {0, 0, 0, 0}; // last shown on each effects page
@@ -95,7 +95,7 @@ struct MaterialPageData {
     float offset[3][2] = {{0, 0}, {0, 0}, {0, 0}}; // texture, bump map, reflection map
     float objectOffset[3] = {0, 0, 0};
     float rotation[3] = {0, 0, 0}; // radians
-    float objectAngle[2] = {0, 0};  // radians
+    float objectAngle[2] = {0, 0}; // radians
 
     bool bumpFromTexture = false;
 

@@ -7,8 +7,8 @@
 #include "converter/matselector/general_pages.h"
 #include "converter/matselector/layer_pages.h"
 #include "converter/matselector/matsel_save_dialog.h"
-#include "converter/matselector/template_pages.h"
 #include "converter/matselector/selector_globals.h"
+#include "converter/matselector/template_pages.h"
 #include "engine/render/impostors.h"
 #include "engine/render/model_entries.h"
 #include "engine/scene/loader_api.h"
@@ -29,9 +29,9 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/occ.h"
 #include "platform/mfc/winapp.h"
+#include "platform/testing/seams.h"
 #include "player/control/interfaces.h"
 #include "player/control/private.h"
-
 
 #include <algorithm>
 #include <cstring>
@@ -111,10 +111,10 @@ ON_WM_GETMINMAXINFO()
 ON_MESSAGE(CMatSelectorMainDlg::kRebuildSceneMessage, OnRebuildScene)
 END_MESSAGE_MAP()
 
-CMatSelectorMainDlg::CMatSelectorMainDlg(MaterialRecord* record, CQDBDatabase* database, Gdiplus::Bitmap* bitmap,
-                                         CString* name, Object_* const* objects, int32_t count,
-                                         Material_** holder, CWnd* parent, CQMSCurrentViewState* viewState,
-                                         int32_t mode)
+CMatSelectorMainDlg::CMatSelectorMainDlg(MaterialRecord* record, CQDBDatabase* database,
+                                         Gdiplus::Bitmap* bitmap, CString* name, Object_* const* objects,
+                                         int32_t count, Material_** holder, CWnd* parent,
+                                         CQMSCurrentViewState* viewState, int32_t mode)
     : CQFDialogAndContainer(kTemplateId, parent, nullptr, 1, 0, 1, 7), mode_(mode), holder_(holder),
       viewState_(viewState), name_(name) {
     GetDefaultPageFlags(&pageFlags_);
@@ -213,7 +213,8 @@ namespace {
 bool ReadControlCamera(IWQ5Player2* viewer, SelectorCameraBlock* block) {
     VARIANT_BOOL parallel = VARIANT_FALSE, done = VARIANT_FALSE;
     if (FAILED(viewer->GetViewing3DEx(&block->lookAt[0], &block->lookAt[1], &block->lookAt[2], &block->eye[0],
-                                      &block->eye[1], &block->eye[2], &block->tanHalfAngle, &parallel, &done)))
+                                      &block->eye[1], &block->eye[2], &block->tanHalfAngle, &parallel,
+                                      &done)))
         return false;
     block->parallel = parallel != VARIANT_FALSE;
     float zoom = 1;
@@ -261,7 +262,8 @@ void CMatSelectorMainDlg::LoadFromRecord(const MaterialRecord* record) {
     d.reflectionFile = reflection ? record->reflectionTextureName : "";
     d.objectTextureFile = objectTexture ? record->attachedModelName : "";
     d.previewObjectName = HasText(record->name) ? record->name : "";
-    for (int layer = 0; layer < kTextureLayerCount; ++layer) d.effectType[layer] = record->layers[layer].effectIndex;
+    for (int layer = 0; layer < kTextureLayerCount; ++layer)
+        d.effectType[layer] = record->layers[layer].effectIndex;
     if (d.database && HasText(record->name)) {
         CQDBDatabase::HierObjInfoItem item;
         const bool resolves = d.database->ParseObjectReference(record->name, item);
@@ -299,7 +301,8 @@ void CMatSelectorMainDlg::AttachViewerControl() {
     }
     if (!viewerHost_->m_hWnd) {
         // Without a control the preview's place stays empty; the pages still get their side.
-        viewerHost_->CreateEx(0, "Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 200), this, kViewerHostId);
+        viewerHost_->CreateEx(0, "Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 200), this,
+                              kViewerHostId);
     }
     if (viewerPrivate_) {
         RebuildPreviewScene();
@@ -382,7 +385,8 @@ void CMatSelectorMainDlg::ApplyMaterialToPreview() {
         bool drawnWell = true;
         if (m_hWnd && ::IsWindowVisible(m_hWnd)) {
             BYTE drawn = 1;
-            if (objects_.empty() && previewObject_ && SUCCEEDED(ObjectWasDrawn(previewObject_, &drawn)) && !drawn)
+            if (objects_.empty() && previewObject_ && SUCCEEDED(ObjectWasDrawn(previewObject_, &drawn)) &&
+                !drawn)
                 drawnWell = false;
             for (Object_* object : objects_)
                 if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) drawnWell = false;
@@ -543,7 +547,8 @@ void CMatSelectorMainDlg::AddPagesToContainer() {
 
 void CMatSelectorMainDlg::RemovePagesFromContainer() {
     if (!container_) return;
-    ForEachPage([](CQFDialogImpl* page, void* context) { static_cast<CQFDialogContainer*>(context)->RemoveDialog(page); },
+    ForEachPage([](CQFDialogImpl* page,
+                   void* context) { static_cast<CQFDialogContainer*>(context)->RemoveDialog(page); },
                 container_);
     if (CWnd* window = TemplateWindow()) container_->RemoveDialog(window);
 }
@@ -591,7 +596,8 @@ void CMatSelectorMainDlg::UpdatePageAvailability(CQFDialogImpl* sender) {
     UpdateTemplateControls();
     container_->EnableLayout(true);
     if (sender && sender->m_hWnd)
-        for (HWND child = ::GetWindow(sender->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        for (HWND child = ::GetWindow(sender->m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
             ::RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     if (inform) {
         ++informationBoxes_;
@@ -717,9 +723,30 @@ void CMatSelectorMainDlg::OnCancel() {
     CQFDialogAndContainer::OnCancel();
 }
 
+namespace {
+
+matselector::LoadChoicePicker& LoadPicker() {
+    static matselector::LoadChoicePicker picker = nullptr;
+    return picker;
+}
+
+[[maybe_unused]] const bool kLoadPickerReset = [] {
+    platform::testing::RegisterReset([] { LoadPicker() = nullptr; });
+    return true;
+}();
+
+} // namespace
+
+void matselector::testing::SetLoadChoicePicker(LoadChoicePicker picker) {
+    LoadPicker() = picker;
+}
+
 void CMatSelectorMainDlg::OnLoadFromDatabase() {
     CString display;
-    if (RunMaterialDBOpenDialog(this, pageData_.database, loadedName_, display, false) != 1) return;
+    const int32_t chosen =
+        LoadPicker() ? LoadPicker()(pageData_.database, &loadedName_, &display)
+                     : RunMaterialDBOpenDialog(this, pageData_.database, loadedName_, display, false);
+    if (chosen != 1) return;
     Material_* material = nullptr;
     if (FAILED(LoadMaterial(loadedName_, &material)) || !material) return;
     MaterialRecord* loaded = nullptr;
@@ -756,7 +783,8 @@ void CMatSelectorMainDlg::OnDestroy() {
 
 HBRUSH CMatSelectorMainDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH brush = CQFDialogAndContainer::OnCtlColor(pDC, pWnd, nCtlColor);
-    if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kWarningLabel) && pDC) pDC->SetTextColor(kWarningColour);
+    if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kWarningLabel) && pDC)
+        pDC->SetTextColor(kWarningColour);
     return brush;
 }
 
@@ -777,11 +805,13 @@ CWnd* CMatSelectorMainDlg::TemplateWindow() const {
 }
 
 void CMatSelectorMainDlg::UpdateTemplateControls() {
-    if (pages_.templateContainer && pages_.templateContainer->m_hWnd) pages_.templateContainer->UpdateTemplateControls();
+    if (pages_.templateContainer && pages_.templateContainer->m_hWnd)
+        pages_.templateContainer->UpdateTemplateControls();
 }
 
 void CMatSelectorMainDlg::UpdateTemplateAlternativeMode() {
-    if (pages_.templateContainer && pages_.templateContainer->m_hWnd) pages_.templateContainer->UpdateAlternativeMode();
+    if (pages_.templateContainer && pages_.templateContainer->m_hWnd)
+        pages_.templateContainer->UpdateAlternativeMode();
 }
 
 void CMatSelectorMainDlg::DestroyTemplateContainer() {

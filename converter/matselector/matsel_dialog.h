@@ -35,6 +35,17 @@ bool DecodeCameraBlock(const BYTE* bytes, size_t size, SelectorCameraBlock* bloc
 SelectorCameraBlock CameraBlockFromViewState(const CQMSViewState& state);
 void ViewStateFromCameraBlock(const SelectorCameraBlock& block, CQMSViewState* state);
 
+namespace matselector {
+// Stands for the material database open dialog: 1 with a reference name and a display name when a
+// material was chosen.
+using LoadChoicePicker = int32_t (*)(CQDBDatabase* database, CString* name, CString* display);
+} // namespace matselector
+
+namespace matselector::testing {
+// Replaces the open dialog of the load command for one test (reset before every test).
+void SetLoadChoicePicker(LoadChoicePicker picker);
+} // namespace matselector::testing
+
 class CMatSelectorMainDlg : public CQFDialogAndContainer, public CMatSelectorDialogIF {
     DECLARE_DYNAMIC(CMatSelectorMainDlg)
 
@@ -45,9 +56,9 @@ public:
     static constexpr UINT kRebuildSceneMessage = 0x44D; // 1101
     static constexpr UINT kTemplateContainerId = 59396;
 
-    CMatSelectorMainDlg(MaterialRecord* record, CQDBDatabase* database, Gdiplus::Bitmap* bitmap, CString* name,
-                        Object_* const* objects, int32_t count, Material_** holder, CWnd* parent,
-                        CQMSCurrentViewState* viewState, int32_t mode);
+    CMatSelectorMainDlg(MaterialRecord* record, CQDBDatabase* database, Gdiplus::Bitmap* bitmap,
+                        CString* name, Object_* const* objects, int32_t count, Material_** holder,
+                        CWnd* parent, CQMSCurrentViewState* viewState, int32_t mode);
     ~CMatSelectorMainDlg() override;
 
     // --- Used by the dialog runner

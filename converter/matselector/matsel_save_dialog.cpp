@@ -51,7 +51,8 @@ void ReportFailure() {
 
 } // namespace
 
-CMatSaveDlg::CMatSaveDlg(CWnd* parent, CQDBDatabase* database) : CGenericSaveDBDlg(parent, database, nullptr, "") {}
+CMatSaveDlg::CMatSaveDlg(CWnd* parent, CQDBDatabase* database)
+    : CGenericSaveDBDlg(parent, database, nullptr, "") {}
 
 void CMatSaveDlg::GetRootFilter(uint32_t& rootType, CString& rootText, bool& createMissingRoot) {
     rootType = kMaterialItemKind;
@@ -103,8 +104,8 @@ bool matselector::StoreMaterialAt(CQDBDatabase* database, const MaterialRecord* 
     return done;
 }
 
-bool SaveSelectorMaterial(CWnd* parent, CQDBDatabase* database, const MaterialRecord* record, bool withThumbnail,
-                          bool hasPreviewObject) {
+bool SaveSelectorMaterial(CWnd* parent, CQDBDatabase* database, const MaterialRecord* record,
+                          bool withThumbnail, bool hasPreviewObject) {
     if (!database || !record) return false;
     CQDBDatabase::DBObjID target;
     CString name;

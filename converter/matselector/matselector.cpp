@@ -180,7 +180,8 @@ HRESULT ShowMaterialDialog(const MaterialRecord* initial, MaterialRecord** newRe
             if (app) {
                 std::vector<BYTE> state(static_cast<size_t>(dialog->GetContainerStateSize()));
                 dialog->CopyContainerState(state.data(), static_cast<int>(state.size()));
-                app->WriteProfileBinary(kSection, kStatusEntry, state.data(), static_cast<UINT>(state.size()));
+                app->WriteProfileBinary(kSection, kStatusEntry, state.data(),
+                                        static_cast<UINT>(state.size()));
             }
             hr = S_OK;
         }
@@ -237,7 +238,8 @@ HRESULT EntryPreview(const MaterialRecord* record, Object_** object) {
     return GetMaterialPreviewObject(record, object);
 }
 
-HRESULT EntryLabels(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, Object_*** objects, int32_t* count) {
+HRESULT EntryLabels(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, Object_*** objects,
+                    int32_t* count) {
     const float low[3] = {minimum.x, minimum.y, minimum.z};
     const float high[3] = {maximum.x, maximum.y, maximum.z};
     return CreatePreviewLabelObjects(low, high, objects, count);
@@ -247,13 +249,13 @@ HRESULT EntryFlags(uint32_t* flags) {
     return GetDefaultPageFlags(flags);
 }
 
-HRESULT EntryDialog(const MaterialRecord* record, MaterialRecord** chosen, void* database, Gdiplus::Bitmap* preview,
-                    std::string& name, Object_* const* objects, int32_t count, Material_** slot, void* observer,
-                    uint32_t flags) {
+HRESULT EntryDialog(const MaterialRecord* record, MaterialRecord** chosen, void* database,
+                    Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects, int32_t count,
+                    Material_** slot, void* observer, uint32_t flags) {
     CString text(name.c_str());
     const HRESULT hr =
-        ShowMaterialDialogDefault(record, chosen, static_cast<CQDBDatabase*>(database), preview, &text, objects,
-                                  count, slot, static_cast<CQMSCurrentViewState*>(observer), flags);
+        ShowMaterialDialogDefault(record, chosen, static_cast<CQDBDatabase*>(database), preview, &text,
+                                  objects, count, slot, static_cast<CQMSCurrentViewState*>(observer), flags);
     if (SUCCEEDED(hr)) name = static_cast<const char*>(text);
     return hr;
 }

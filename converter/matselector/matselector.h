@@ -55,9 +55,9 @@ class CQMSDialogCreatorInterface {
 public:
     virtual CMatSelectorMainDlg* CreateMainDialog(MaterialRecord* record, CQDBDatabase* database,
                                                   Gdiplus::Bitmap* bitmap, CString* name,
-                                                  Object_* const* objects, int32_t count,
-                                                  Material_** holder, CWnd* parent,
-                                                  CQMSCurrentViewState* viewState, int32_t mode) = 0;
+                                                  Object_* const* objects, int32_t count, Material_** holder,
+                                                  CWnd* parent, CQMSCurrentViewState* viewState,
+                                                  int32_t mode) = 0;
     virtual CQFDialogImpl* CreateGeneralPage(MaterialPageData* data, void* reserved, CWnd* owner) = 0;
     virtual CQFDialogImpl* CreateColorsPage(MaterialPageData* data, void* reserved, CWnd* owner) = 0;
     virtual CQFDialogImpl* CreateMirrorPage(MaterialPageData* data, void* reserved, CWnd* owner) = 0;
@@ -72,7 +72,8 @@ public:
     virtual CQMTemplate* CreateTemplateContainer(MaterialPageData* data, void* reserved,
                                                  CQFDialogContainer* container) = 0;
     virtual CQFDialogImpl* CreateObjTexturePage(MaterialPageData* data, void* reserved, CWnd* owner) = 0;
-    virtual CQFDialogImpl* CreateObjTextureEffectsPage(MaterialPageData* data, void* reserved, CWnd* owner) = 0;
+    virtual CQFDialogImpl* CreateObjTextureEffectsPage(MaterialPageData* data, void* reserved,
+                                                       CWnd* owner) = 0;
 
 protected:
     ~CQMSDialogCreatorInterface() = default;

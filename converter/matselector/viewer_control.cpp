@@ -38,11 +38,12 @@ bool EnsureClassRegistered() {
     if (!library) return false;
     auto get = reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject"));
     IUnknown* factory = nullptr;
-    if (!get || FAILED(get(CLSID_WQ5Player, IID_IClassFactory, reinterpret_cast<void**>(&factory))) || !factory)
+    if (!get || FAILED(get(CLSID_WQ5Player, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
+        !factory)
         return false;
     DWORD cookie = 0;
-    const HRESULT hr = CoRegisterClassObject(CLSID_WQ5Player, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                             &cookie);
+    const HRESULT hr =
+        CoRegisterClassObject(CLSID_WQ5Player, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     factory->Release();
     if (FAILED(hr)) return false;
     state = 1;
@@ -59,8 +60,8 @@ bool CreateViewerControlFromProgramFolder(CWnd* host, CWnd* dialog, COleControlC
 bool CreateRegisteredViewerControl(CWnd* host, CWnd* dialog, COleControlContainer* container) {
     if (!host || !dialog || !container) return false;
     COleControlSite* site = nullptr;
-    if (!container->CreateControl(host, CLSID_WQ5Player, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 200}, kControlId,
-                                  nullptr, &site) ||
+    if (!container->CreateControl(host, CLSID_WQ5Player, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 200},
+                                  kControlId, nullptr, &site) ||
         !site)
         return false;
     // The preview shows this program's objects: the control draws them with the host's engine.

@@ -3,23 +3,26 @@
 // PNG), the name that must not stay empty.
 #include "tests/converter/matselector/selector_fixture.h"
 
+#include "engine/render/impostors.h"
+#include "engine/render/model_entries.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/material_slots.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
-#include "engine/render/impostors.h"
-#include "engine/render/model_entries.h"
 #include "framework/dialogs/dialog_container.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/message_box.h"
 #include "player/control/interfaces.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace pt = platform::testing;
@@ -123,7 +126,8 @@ TEST_F(Dialog, TheRunnerStoresThePreviewCameraInTheCallersViewAndKeepsItsTime) {
     SetViewerControlCreator(nullptr);
     view = FixedView();
     view.current = KnownState();
-    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &view, 0, 0xFFFFFFFFu);
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &view, 0,
+                       0xFFFFFFFFu);
     EXPECT_EQ(view.stores, 0);
 }
 
@@ -142,7 +146,8 @@ TEST_F(Dialog, TheSizeIsStoredWithSwappedNamesAndReopensTheSame) {
         d.GetWindowRect(&opened);
         Press(d, IDCANCEL);
     });
-    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, 0xFFFFFFFFu);
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                       0xFFFFFFFFu);
     EXPECT_EQ(opened.Width(), 800);
     EXPECT_EQ(opened.Height(), 600);
 }
@@ -186,8 +191,8 @@ TEST_F(Dialog, LiveEditsReachTheObjectsAndCancelPutsTheStartingMaterialBack) {
         Press(d, IDCANCEL);
     });
     MaterialRecord* initial = NewRecord(0, 0, 1);
-    EXPECT_EQ(ShowMaterialDialog(initial, nullptr, nullptr, nullptr, nullptr, objects.data(), 2, &holder, nullptr,
-                                 0, 0xFFFFFFFFu),
+    EXPECT_EQ(ShowMaterialDialog(initial, nullptr, nullptr, nullptr, nullptr, objects.data(), 2, &holder,
+                                 nullptr, 0, 0xFFFFFFFFu),
               E_FAIL);
     EXPECT_EQ(seenGreen, (std::vector<float>{0.25f, 0.5f, 1.0f}));
     ASSERT_NE(holder, nullptr);
@@ -197,7 +202,8 @@ TEST_F(Dialog, LiveEditsReachTheObjectsAndCancelPutsTheStartingMaterialBack) {
         EXPECT_EQ(DiffuseOf(object).r, 1);
         EXPECT_EQ(DiffuseOf(object).g, 0);
     }
-    for (Object_*& object : objects) QVReleaseObject(&object);
+    for (Object_*& object : objects)
+        QVReleaseObject(&object);
     QVReleaseMaterial(&holder);
     FreeMaterialRecord(&initial);
 }
@@ -217,7 +223,8 @@ TEST_F(Dialog, ARequestedNameLeftEmptyKeepsTheDialogOpenWithMessage19259) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(name, "Brass");
     bool asked = false;
-    for (const auto& call : pt::MessageBoxCalls()) asked |= call.textId == 19259;
+    for (const auto& call : pt::MessageBoxCalls())
+        asked |= call.textId == 19259;
     EXPECT_TRUE(asked);
 }
 
@@ -250,7 +257,8 @@ TEST_F(Dialog, ThePreviewShowsTheMaterialAndFollowsADiffuseChangeAtTheNextPaint)
         pt::SaveSnapshot(d.m_hWnd, "matselector_dialog_orange");
         Press(d, IDCANCEL);
     });
-    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, 0xFFFFFFFFu);
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                       0xFFFFFFFFu);
     ASSERT_TRUE(hasControl);
     ASSERT_GT(preview.Width(), 100);
     ASSERT_EQ(before.width, after.width);
@@ -353,7 +361,8 @@ TEST_F(Dialog, EveryPageIsPaintedWithThePreview) {
         }
         Press(d, IDCANCEL);
     });
-    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1, 0xFFFFFFFFu);
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1,
+                       0xFFFFFFFFu);
     EXPECT_EQ(painted, 12);
 }
 
@@ -368,17 +377,20 @@ TEST_F(Dialog, SwitchingTheTemplateFlagOnShowsTheTemplatePageAndTellsTheUserOnce
         d.PageData().record->hasSettingsBlock = 1;
         d.UpdatePageAvailability(nullptr);
         d.UpdatePageAvailability(nullptr); // shown already: no second box
-        shown = d.PageContainer()->IsDialogShownByWnd(reinterpret_cast<CWnd*>(d.GetPages().templateContainer), true);
+        shown = d.PageContainer()->IsDialogShownByWnd(reinterpret_cast<CWnd*>(d.GetPages().templateContainer),
+                                                      true);
         boxes = d.InformationBoxesShown();
         d.PageData().record->hasSettingsBlock = 0;
         d.UpdatePageAvailability(nullptr);
         Press(d, IDCANCEL);
     });
-    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1, 0xFFFFFFFFu);
+    ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 1,
+                       0xFFFFFFFFu);
     EXPECT_TRUE(shown);
     EXPECT_EQ(boxes, 1);
     int told = 0;
-    for (const auto& call : pt::MessageBoxCalls()) told += call.helpId == 19230 ? 1 : 0;
+    for (const auto& call : pt::MessageBoxCalls())
+        told += call.helpId == 19230 ? 1 : 0;
     EXPECT_EQ(told, 1);
 }
 
@@ -394,9 +406,52 @@ TEST_F(Dialog, TurningTheObjectTextureOffFreesItsFileName) {
     MaterialRecord* initial = NewRecord(1, 1, 1);
     initial->attachedModelName = new char[8];
     std::strcpy(initial->attachedModelName, "pot.x");
-    ShowMaterialDialog(initial, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, 0xFFFFFFFFu);
+    ShowMaterialDialog(initial, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                       0xFFFFFFFFu);
     EXPECT_STREQ(initial->attachedModelName, "pot.x"); // the caller's record is its own
     FreeMaterialRecord(&initial);
+}
+
+} // namespace
+
+namespace {
+
+std::string gLoadedFile;
+
+int32_t PickStoredMaterial(CQDBDatabase*, CString* name, CString* display) {
+    *name = gLoadedFile.c_str();
+    *display = "Copper";
+    return 1;
+}
+
+TEST_F(Dialog, LoadingAMaterialEndsTheDialogWithTheLoadedValues) {
+    // The chosen material, as the loaders deliver it: a material blob.
+    MaterialRecord* stored = NewRecord(0.7f, 0.35f, 0.2f);
+    stored->power = 60;
+    BYTE* blob = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(MaterialRecordToBlob(stored, &blob, &size), S_OK);
+    wq5test::TempDir folder;
+    gLoadedFile = (folder.path() / "copper.mat").string();
+    std::ofstream(gLoadedFile, std::ios::binary).write(reinterpret_cast<const char*>(blob), size);
+    delete[] blob;
+    FreeMaterialRecord(&stored);
+
+    matselector::testing::SetLoadChoicePicker(&PickStoredMaterial);
+    CString name = "Old";
+    OnDialog([](CMatSelectorMainDlg& d) {
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, CMatSelectorMainDlg::kLoadButton, 0);
+        // The dialog closes by itself with OK; nothing else is pressed.
+    });
+    MaterialRecord* chosen = nullptr;
+    ASSERT_EQ(ShowMaterialDialog(nullptr, &chosen, nullptr, nullptr, &name, nullptr, 0, nullptr, nullptr, 0,
+                                 0xFFFFFFFFu),
+              S_OK);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_NEAR(chosen->diffuse.r, 0.7f, 1.0 / 255);
+    EXPECT_EQ(chosen->power, 60);
+    EXPECT_EQ(name, "Copper");
+    FreeSelectorMaterialRecord(&chosen);
 }
 
 } // namespace

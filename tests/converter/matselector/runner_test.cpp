@@ -46,8 +46,10 @@ protected:
 TEST_F(Runner, NoRecordAndAnEmptyProfileStartBlueWithWhiteHighlightsAndPower14) {
     MaterialRecord seen{};
     MaterialRecord* chosen = nullptr;
-    ASSERT_EQ(Run(nullptr, &chosen, IDOK, [&](CMatSelectorMainDlg& d) { seen = *d.PageData().record; }), S_OK);
-    for (const MaterialRecord* r : {static_cast<const MaterialRecord*>(&seen), static_cast<const MaterialRecord*>(chosen)}) {
+    ASSERT_EQ(Run(nullptr, &chosen, IDOK, [&](CMatSelectorMainDlg& d) { seen = *d.PageData().record; }),
+              S_OK);
+    for (const MaterialRecord* r :
+         {static_cast<const MaterialRecord*>(&seen), static_cast<const MaterialRecord*>(chosen)}) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->diffuse.r, 0);
         EXPECT_EQ(r->diffuse.g, 0);
@@ -84,7 +86,8 @@ TEST_F(Runner, TheSecondAcceptedRunStartsFromTheFirstRunsData) {
 
 TEST_F(Runner, StoredAddressModesZeroComeBackAsWrapAndLayersThatAreOffLoseTheirMatrix) {
     MaterialRecord* stored = NewRecord(1, 0, 0);
-    for (TextureLayer& layer : stored->layers) layer.addressU = layer.addressV = 0;
+    for (TextureLayer& layer : stored->layers)
+        layer.addressU = layer.addressV = 0;
     stored->layers[1].matrix._41 = 0.5f; // the bump layer is off: its matrix goes
     stored->hasLayer[2] = 1;
     stored->layers[2].matrix._41 = 0.25f; // on: kept
@@ -110,7 +113,8 @@ TEST_F(Runner, AStoredRecordThatDoesNotDecodeGivesTheDefaultsAndStaysUntilOk) {
     const BYTE junk[] = {1, 2, 3, 4, 5};
     AfxGetApp()->WriteProfileBinary("MaterialSelector", "Data", const_cast<BYTE*>(junk), sizeof junk);
     MaterialRecord seen{};
-    EXPECT_EQ(Run(nullptr, nullptr, IDCANCEL, [&](CMatSelectorMainDlg& d) { seen = *d.PageData().record; }), E_FAIL);
+    EXPECT_EQ(Run(nullptr, nullptr, IDCANCEL, [&](CMatSelectorMainDlg& d) { seen = *d.PageData().record; }),
+              E_FAIL);
     EXPECT_EQ(seen.diffuse.b, 1);
     EXPECT_EQ(Profile("Data"), std::vector<BYTE>(junk, junk + sizeof junk));
 }
@@ -131,14 +135,16 @@ TEST_F(Runner, CancelGivesEFailANullRecordAndAnUntouchedProfile) {
 TEST_F(Runner, OkHandsBackTheEditedCopyAndStoresDataAndStatus) {
     MaterialRecord* initial = NewRecord(0, 1, 0);
     MaterialRecord* chosen = nullptr;
-    ASSERT_EQ(Run(initial, &chosen, IDOK, [](CMatSelectorMainDlg& d) { d.PageData().record->power = 33; }), S_OK);
+    ASSERT_EQ(Run(initial, &chosen, IDOK, [](CMatSelectorMainDlg& d) { d.PageData().record->power = 33; }),
+              S_OK);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->power, 33);
     EXPECT_EQ(chosen->diffuse.g, 1);
     EXPECT_EQ(initial->power, 14);
     EXPECT_FALSE(Profile("Data").empty());
     // In the ini file each byte is two letters: 'A' + low four bits, then 'A' + high four bits.
-    const std::string text = static_cast<const char*>(AfxGetApp()->GetProfileString("MaterialSelector", "Data"));
+    const std::string text =
+        static_cast<const char*>(AfxGetApp()->GetProfileString("MaterialSelector", "Data"));
     const std::vector<BYTE> bytes = Profile("Data");
     ASSERT_EQ(text.size(), 2 * bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -164,7 +170,8 @@ TEST_F(Runner, PageFlags) {
     uint32_t seen = 0;
     Run(nullptr, nullptr, IDCANCEL, [&](CMatSelectorMainDlg& d) { seen = d.GetPageFlags(); });
     EXPECT_EQ(seen, 263u);
-    Run(nullptr, nullptr, IDCANCEL, [&](CMatSelectorMainDlg& d) { seen = d.GetPageFlags(); }, 0x5);
+    Run(
+        nullptr, nullptr, IDCANCEL, [&](CMatSelectorMainDlg& d) { seen = d.GetPageFlags(); }, 0x5);
     EXPECT_EQ(seen, 5u);
     app_.appOptions.push_back(274);
     ASSERT_EQ(GetDefaultPageFlags(&flags), S_OK);
@@ -202,8 +209,12 @@ public:
     CQFDialogImpl* CreateBumpmapPage(MaterialPageData*, void*, CWnd*) override { return nullptr; }
     CQFDialogImpl* CreateBumpmapEffectsPage(MaterialPageData*, void*, CWnd*) override { return nullptr; }
     CQFDialogImpl* CreateReflectionmapPage(MaterialPageData*, void*, CWnd*) override { return nullptr; }
-    CQFDialogImpl* CreateReflectionmapEffectsPage(MaterialPageData*, void*, CWnd*) override { return nullptr; }
-    CQMTemplate* CreateTemplateContainer(MaterialPageData*, void*, CQFDialogContainer*) override { return nullptr; }
+    CQFDialogImpl* CreateReflectionmapEffectsPage(MaterialPageData*, void*, CWnd*) override {
+        return nullptr;
+    }
+    CQMTemplate* CreateTemplateContainer(MaterialPageData*, void*, CQFDialogContainer*) override {
+        return nullptr;
+    }
     CQFDialogImpl* CreateObjTexturePage(MaterialPageData*, void*, CWnd*) override { return nullptr; }
     CQFDialogImpl* CreateObjTextureEffectsPage(MaterialPageData*, void*, CWnd*) override { return nullptr; }
     int asked = 0;

@@ -9,10 +9,10 @@
 #include "engine/scene/qorn_vector.h"
 #include "engine/scene/records/material_record.h"
 #include "persistence/db/database_impl.h"
-#include "tests/persistence/db/db_fixture.h"
-#include "tests/support/temp_dir.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/message_box.h"
+#include "tests/persistence/db/db_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +53,18 @@ char* Copy(const std::string& text) {
 }
 
 // Runs this program's check of a saved item in a new process: 0 when it passed.
-int CheckInAnotherProcess(const std::string& database, uint32_t id, const std::string& expected, bool thumbnail) {
+int CheckInAnotherProcess(const std::string& database, uint32_t id, const std::string& expected,
+                          bool thumbnail) {
     const std::string env1 = "WQ5_MATSEL_READBACK_DB=" + database;
     const std::string env2 = "WQ5_MATSEL_READBACK_ID=" + std::to_string(id);
     const std::string env3 = "WQ5_MATSEL_READBACK_EXPECTED=" + expected;
     const std::string env4 = std::string("WQ5_MATSEL_READBACK_THUMBNAIL=") + (thumbnail ? "1" : "0");
     std::vector<std::string> environment{env1, env2, env3, env4};
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
     std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
+    for (std::string& e : environment)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=SaveReadBack.TheItemReadsBackEqual";
@@ -79,7 +82,8 @@ TEST(SaveReadBack, TheItemReadsBackEqual) {
     if (!path) {
         GTEST_SKIP() << "run by the save tests";
     }
-    const DBObjID id{0, static_cast<uint32_t>(std::atoi(std::getenv("WQ5_MATSEL_READBACK_ID"))), CQDBDatabase::kObject};
+    const DBObjID id{0, static_cast<uint32_t>(std::atoi(std::getenv("WQ5_MATSEL_READBACK_ID"))),
+                     CQDBDatabase::kObject};
     const std::vector<BYTE> expectedBlob = ReadFile(std::getenv("WQ5_MATSEL_READBACK_EXPECTED"));
     const bool thumbnail = std::string(std::getenv("WQ5_MATSEL_READBACK_THUMBNAIL")) == "1";
     CQDBDatabaseImpl* db = OpenDatabase(path);
@@ -166,8 +170,9 @@ TEST_F(Save, OverwritingAnItemStoresDatabaseReferencesForItsImageFiles) {
     Gdiplus::Bitmap picture(8, 8, Gdiplus::PixelFormat32bppARGB);
     const std::string image = (folder_.path() / "bricks.png").string();
     const std::u16string wide(image.begin(), image.end());
-    ASSERT_EQ(picture.Save(reinterpret_cast<const WCHAR*>(wide.c_str()), &Gdiplus::GetPngEncoderClsid(), nullptr),
-              Gdiplus::Ok);
+    ASSERT_EQ(
+        picture.Save(reinterpret_cast<const WCHAR*>(wide.c_str()), &Gdiplus::GetPngEncoderClsid(), nullptr),
+        Gdiplus::Ok);
     DBObjID textures;
     ASSERT_TRUE(db_->AddRoot(textures, 6, "Textures", nullptr, nullptr)); // where image files go
     MaterialRecord* second = NewRecord(0.2f, 0.2f, 0.2f);
@@ -225,7 +230,8 @@ TEST_F(Save, AFailingDatabaseShowsMessage19221AndKeepsTheDialogAndItsData) {
     EXPECT_TRUE(open);
     EXPECT_EQ(power, 21);
     int failures = 0;
-    for (const auto& call : pt::MessageBoxCalls()) failures += call.textId == 19221 ? 1 : 0;
+    for (const auto& call : pt::MessageBoxCalls())
+        failures += call.textId == 19221 ? 1 : 0;
     EXPECT_EQ(failures, 1);
 }
 
