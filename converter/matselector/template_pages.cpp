@@ -173,6 +173,9 @@ bool CQMTemplate::Attach(CWnd* parent, UINT controlId, DWORD style) {
     RegisterLayerPages();
     AddDialogAsTab(PageIdentifier(TemplatePage::kColor, false), PageIdentifier(TemplatePage::kGeneral, false),
                    pages_[static_cast<size_t>(TemplatePage::kGeneral)], 0, nullptr, 0);
+    // The tab strip above the pages takes room too; without it the tallest page would be cut off.
+    if (!m_pages.empty() && HasCaption(m_pages.front()))
+        SetWindowPos(nullptr, 0, 0, 1, height + CaptionHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateTemplateControls();
     return true;
 }

@@ -146,7 +146,7 @@ TEST_F(TemplateContainer, TheAlternativeModeRebuildsTheBumpAndReflectionPages) {
               CQMTemplate::PageIdentifier(TemplatePage::kReflectionmap, false));
 }
 
-TEST_F(TemplateContainer, TheContainerIsOneWideAndAsTallAsItsTallestPage) {
+TEST_F(TemplateContainer, TheContainerIsOneWideAndAsTallAsItsTallestPageBelowTheTabs) {
     Attach(false);
     int tallest = 0;
     for (TemplatePage page : {TemplatePage::kColor, TemplatePage::kTexture, TemplatePage::kBumpmap,
@@ -159,9 +159,10 @@ TEST_F(TemplateContainer, TheContainerIsOneWideAndAsTallAsItsTallestPage) {
     container->GetWindowRect(&window);
     container->GetClientRect(&client);
     EXPECT_EQ(window.right - window.left, 1);
-    EXPECT_EQ(window.bottom - window.top,
-              tallest + (window.bottom - window.top) - (client.bottom - client.top));
+    // The tab strip comes on top of the tallest page.
+    EXPECT_EQ(client.bottom - client.top, tallest + container->CaptionHeight());
     EXPECT_GT(tallest, 0);
+    EXPECT_GT(container->CaptionHeight(), 0);
     container->SetWindowPos(nullptr, 0, 0, 300, 260, SWP_NOZORDER);
     Pump();
     pt::SaveSnapshot(container->m_hWnd, "matsel_page_template");
