@@ -591,7 +591,7 @@ public:
     HRESULT SaveObjectToStream(IStream* stream);
     HRESULT LoadObjectFromStream(IStream* stream);
     // Complete object data as the inline object "wq5-inl:last" of a new entry.
-    HRESULT LoadInlineObject(std::vector<BYTE>& bytes);
+    HRESULT LoadInlineObject(std::vector<BYTE>&& bytes);
     // The host's objects as a container with the control's records (click table, viewings)
     // appended; false when nothing was written or the file gate refused the file.
     bool WriteObjectFileWithRecords(const std::string& file, const std::string& sourceName,
