@@ -98,13 +98,18 @@ DBUIEntries& UIEntries() {
 
 namespace {
 
+MatSelectorEntries& InstalledSelectorEntries() {
+    static MatSelectorEntries entries;
+    return entries;
+}
+
 MatSelectorEntries& SelectorEntries() {
     static MatSelectorEntries entries;
     return entries;
 }
 
 [[maybe_unused]] const bool kSelectorResetRegistered = [] {
-    platform::testing::RegisterReset([] { SelectorEntries() = MatSelectorEntries(); });
+    platform::testing::RegisterReset([] { SelectorEntries() = InstalledSelectorEntries(); });
     return true;
 }();
 
@@ -112,6 +117,11 @@ MatSelectorEntries& SelectorEntries() {
 
 const MatSelectorEntries& CurrentMatSelectorEntries() {
     return SelectorEntries();
+}
+
+void InstallMatSelectorEntries(const MatSelectorEntries& entries) {
+    InstalledSelectorEntries() = entries;
+    SelectorEntries() = entries;
 }
 
 void persistence::testing::SetMatSelectorEntries(const MatSelectorEntries& entries) {

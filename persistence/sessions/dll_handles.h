@@ -144,6 +144,9 @@ struct MatSelectorEntries {
     MatSelectorCreatorEntry setDialogCreator = nullptr;
 };
 const MatSelectorEntries& CurrentMatSelectorEntries();
+// The selector library's own entries, installed by a program that links it in; a test's
+// SetMatSelectorEntries replaces them for that test only.
+void InstallMatSelectorEntries(const MatSelectorEntries& entries);
 
 // Without a registered entry each operation answers E_NOTIMPL and leaves its outputs empty.
 class CqornMatSelectorDLL : public CDllHandleOrLib {
