@@ -3,6 +3,7 @@
 #include "converter/app/conversion_dialogs.h"
 #include "converter/drivers/conversion_drivers.h"
 #include "converter/drivers/object_file_format.h"
+#include "engine/scene/material_array.h"
 #include "framework/resources/checked_format.h"
 #include "framework/resources/resource_ids.h"
 #include "persistence/db/texture_loader.h"
@@ -28,6 +29,18 @@ void RedrawMainWindow() {
         RedrawWindow(main->GetSafeHwnd(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
+
+// The wait cursor for a scope.
+class WaitCursor {
+public:
+    explicit WaitCursor(CCmdTarget& target) : target_(target) { target_.BeginWaitCursor(); }
+    ~WaitCursor() { target_.EndWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    CCmdTarget& target_;
+};
 
 bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -84,7 +97,7 @@ BOOL Cwq5ConvDoc::OnOpenDocument(LPCSTR lpszPathName) {
     if (!(GetAsyncKeyState(VK_SHIFT) & 0x8000) && ShowLoadOptionsDialog(&params, AfxGetMainWnd()) != IDOK)
         return FALSE;
     RedrawMainWindow();
-    CWaitCursor wait;
+    WaitCursor wait(*this);
     ReplacementList textures, materials;
     if (job_) {
         ReplacementList* oldTextures = nullptr;
@@ -149,7 +162,7 @@ BOOL Cwq5ConvDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
     }
     // Only a file this save made may be taken away again; one that was there stays.
     const bool existed = FileExists(path);
-    CWaitCursor wait;
+    WaitCursor wait(*this);
     if (OnSaveDocument(path.c_str())) {
         if (bReplace) SetPathName(path.c_str());
         return TRUE;

@@ -12,6 +12,7 @@
 #include <string>
 
 class CQDBDatabase;
+class CutilDBITexLoad;
 
 // What the object encoder asks of the converter while it writes (handed over as the write
 // parameters' texture callback).
@@ -74,5 +75,5 @@ private:
     std::string PromptSavePath(bool replace) const;
 
     std::unique_ptr<Cwq5ConversionJob> job_;
-    std::unique_ptr<P3DTextureCallback> databaseTextures_;
+    std::unique_ptr<CutilDBITexLoad> databaseTextures_;
 };

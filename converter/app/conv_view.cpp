@@ -33,11 +33,10 @@ template <class T> void ReleaseInto(T*& pointer) {
     pointer = nullptr;
 }
 
-// The control library stays loaded for the life of the process once it was found.
+// The control library is never freed: it stays loaded for the life of the process. It is looked
+// for at every creation, so a control file placed beside the program later is found.
 HMODULE ViewerLibrary() {
-    static HMODULE library = nullptr;
-    if (!library) library = LoadLibraryA(ViewerControlPath().c_str());
-    return library;
+    return LoadLibraryA(ViewerControlPath().c_str());
 }
 
 HRESULT AttachEngine(player::IWQ5PlayerPrivate4* control, AllGlobals_* globals) {
@@ -46,7 +45,7 @@ HRESULT AttachEngine(player::IWQ5PlayerPrivate4* control, AllGlobals_* globals) 
                                      player::kHostLayoutFifth);
 }
 
-void OnContextMenu(void* userData, HMENU menu) {
+void ContextMenuHook(void* userData, HMENU menu) {
     auto* view = static_cast<Cwq5ConvChildView*>(userData);
     if (!view || !menu || !view->pickedPartSharesMaterial) return;
     CString text;
@@ -55,7 +54,7 @@ void OnContextMenu(void* userData, HMENU menu) {
     InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, kSeparateMaterialCommand, text.GetString());
 }
 
-void OnContextCommand(void* userData, WORD, WORD command, HWND, BOOL*) {
+void ContextCommandHook(void* userData, WORD, WORD command, HWND, BOOL*) {
     auto* view = static_cast<Cwq5ConvChildView*>(userData);
     if (view && command == kSeparateMaterialCommand) view->SeparateMaterial();
 }
@@ -78,8 +77,8 @@ std::string ViewerControlPath() {
 
 COleControlSite* CreateViewerSite(CWnd* hostWindow, COleControlContainer* container) {
     if (auto* own = dynamic_cast<IControlSiteFactory*>(hostWindow))
-        if (COleControlSite* site = own->CreateSite(container, player::CLSID_WQ5Player)) return site;
-    return AfxGetDefaultSiteFactory()->CreateSite(container, player::CLSID_WQ5Player);
+        if (COleControlSite* site = own->CreateSite(container, CLSID_WQ5Player)) return site;
+    return AfxGetDefaultSiteFactory()->CreateSite(container, CLSID_WQ5Player);
 }
 
 bool CreateViewerControl(CWnd* hostWindow, CWnd* parent, COleControlContainer* container) {
@@ -89,13 +88,13 @@ bool CreateViewerControl(CWnd* hostWindow, CWnd* parent, COleControlContainer* c
         library ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject")) : nullptr;
     if (!getClassObject) return false;
     IClassFactory* factory = nullptr;
-    if (FAILED(getClassObject(player::CLSID_WQ5Player, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
+    if (FAILED(getClassObject(CLSID_WQ5Player, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
         !factory) {
         ReleaseInto(factory);
         return false;
     }
     IUnknown* control = nullptr;
-    if (FAILED(factory->CreateInstance(nullptr, player::IID_IWQ5Player2, reinterpret_cast<void**>(&control))) ||
+    if (FAILED(factory->CreateInstance(nullptr, IID_IWQ5Player2, reinterpret_cast<void**>(&control))) ||
         !control) {
         ReleaseInto(control);
         ReleaseInto(factory);
@@ -159,7 +158,7 @@ int Cwq5ConvChildView::OnCreate(LPCREATESTRUCTA create) {
     if (CreateViewerControl(&playerWindow_, this, container)) {
         if (COleControlSite* site = COleControlSite::FromWindow(playerWindow_.m_hWnd);
             site && site->m_pObject) {
-            site->m_pObject->QueryInterface(player::IID_IWQ5Player2, reinterpret_cast<void**>(&player_));
+            site->m_pObject->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&player_));
             if (player_)
                 player_->QueryInterface(player::IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(&private_));
         }
@@ -184,7 +183,7 @@ int Cwq5ConvChildView::OnCreate(LPCREATESTRUCTA create) {
         if (SUCCEEDED(player_->QueryInterface(player::IID_IWQ5ContextCallbacks,
                                               reinterpret_cast<void**>(&callbacks))) &&
             callbacks) {
-            callbacks->SetContextCallbacks(this, &OnContextMenu, &OnContextCommand);
+            callbacks->SetContextCallbacks(this, &ContextMenuHook, &ContextCommandHook);
             callbacks->Release();
         }
         return 0;
@@ -213,6 +212,8 @@ void Cwq5ConvChildView::OnDestroy() {
         ReleaseInto(private_);
     }
     ReleaseInto(player_);
+    // The container goes with the view, and with it the site and the control's host window.
+    delete COleControlContainer::Of(m_hWnd, FALSE);
     if (optionsPanel_ && optionsPanel_->m_hWnd) optionsPanel_->DestroyWindow();
     optionsPanel_ = nullptr;
 }

@@ -32,7 +32,7 @@ public:
     Cwq5ConvChildView();
     ~Cwq5ConvChildView() override;
 
-    player::IWQ5Player2* GetPlayer() const { return player_; }
+    IWQ5Player2* GetPlayer() const { return player_; }
     player::IWQ5PlayerPrivate4* GetPrivate() const { return private_; }
     // The fallback text window when the view has no control, else null.
     CWnd* GetFallbackWindow() const { return fallback_.m_hWnd ? const_cast<CWnd*>(&fallback_) : nullptr; }
@@ -76,7 +76,7 @@ private:
 
     CPlayerWnd playerWindow_;
     CWnd fallback_;
-    player::IWQ5Player2* player_ = nullptr;
+    IWQ5Player2* player_ = nullptr;
     player::IWQ5PlayerPrivate4* private_ = nullptr;
     CWnd* optionsPanel_ = nullptr;
     bool pickAtClick_ = false;

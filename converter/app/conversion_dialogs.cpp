@@ -2,6 +2,7 @@
 #include "converter/app/conversion_dialogs.h"
 
 #include "converter/drivers/object_file_format.h"
+#include "framework/controls/string_edit.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/user32/user32.h"
 
