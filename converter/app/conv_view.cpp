@@ -190,9 +190,10 @@ int Cwq5ConvChildView::OnCreate(LPCREATESTRUCTA create) {
     }
     // No 3D display: a text in its place, and every command that needs the control does nothing.
     ReleaseInterfaces();
-    if (COleControlSite* site = COleControlSite::FromWindow(playerWindow_.m_hWnd))
-        container->RemoveSite(site->m_hWnd);
-    playerWindow_.DestroyWindow();
+    const HWND player = playerWindow_.m_hWnd;
+    const bool sited = COleControlSite::FromWindow(player) != nullptr;
+    playerWindow_.DestroyWindow(); // the control's host window goes with it
+    if (sited) container->RemoveSite(player);
     CString text;
     platform::mfc::LoadResourceString(IDS_CONV_NO_VIEWER, text);
     fallback_.CreateEx(0, "STATIC", text.GetString(), WS_CHILD | WS_VISIBLE, createRect_.left, createRect_.top,
