@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ReadMaterialFileLayout(data, size, &layout) == MaterialFileRead::kOk) {
         const BYTE* end = data + size;
         if (layout.materialArray < data || layout.materialArray + layout.materialArraySize != end) abort();
-        if (layout.identified &&
-            (layout.partTable != data + kMaterialFileHeaderSize ||
-             layout.partTable + size_t{layout.partWords} * 4 != layout.materialArray))
+        if (layout.identified && (layout.partTable != data + kMaterialFileHeaderSize ||
+                                  layout.partTable + size_t{layout.partWords} * 4 != layout.materialArray))
             abort();
     }
     qornvis::ObjectWrapperVector none;

@@ -120,8 +120,9 @@ BOOL Cwq5ConvDoc::OnOpenDocument(LPCSTR lpszPathName) {
     }
     ResetContents();
     using framework::resources::Arg;
-    const std::string text = framework::resources::FormatChecked(
-        ResourceText(IDS_CONV_NOTHING_LOADED).GetString(), "No 3D objects could be loaded from %s.", {Arg(path)});
+    const std::string text =
+        framework::resources::FormatChecked(ResourceText(IDS_CONV_NOTHING_LOADED).GetString(),
+                                            "No 3D objects could be loaded from %s.", {Arg(path)});
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION, IDS_CONV_NOTHING_LOADED);
     return FALSE;
 }
@@ -145,8 +146,8 @@ std::string Cwq5ConvDoc::ProposeSaveName(bool replace) const {
 
 std::string Cwq5ConvDoc::PromptSavePath(bool replace) const {
     const std::string proposal = ProposeSaveName(replace);
-    CFileDialog dialog(FALSE, GetObjectFileExtension(), proposal.c_str(), OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                       GetObjectFileFilter().c_str(), AfxGetMainWnd());
+    CFileDialog dialog(FALSE, GetObjectFileExtension(), proposal.c_str(),
+                       OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, GetObjectFileFilter().c_str(), AfxGetMainWnd());
     const CString title = ResourceText(replace ? kSaveTitleId : kSaveCopyTitleId);
     if (!title.IsEmpty()) dialog.m_ofn.lpstrTitle = title.GetString();
     if (dialog.DoModal() != IDOK) return {};
@@ -198,7 +199,8 @@ BOOL Cwq5ConvDoc::OnSaveDocument(LPCSTR lpszPathName) {
 bool Cwq5ConvDoc::ConfirmLargeTexture(const char* name, UINT width, UINT height, DWORD size) {
     using framework::resources::Arg;
     const std::string text = framework::resources::FormatChecked(
-        ResourceText(IDS_CONV_LARGE_TEXTURE).GetString(), "The texture %s is %u x %u pixels (%u bytes). Write it?",
+        ResourceText(IDS_CONV_LARGE_TEXTURE).GetString(),
+        "The texture %s is %u x %u pixels (%u bytes). Write it?",
         {Arg(std::string_view(name ? name : "")), Arg(width), Arg(height), Arg(size)});
     return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION, IDS_CONV_LARGE_TEXTURE) == IDYES;
 }

@@ -129,10 +129,9 @@ bool CreateViewerControl(CWnd* hostWindow, CWnd* parent, COleControlContainer* c
 
 Cwq5ConvChildView::Cwq5ConvChildView() {
     if (CWinApp* app = AfxGetApp())
-        reflectionStrength_ =
-            static_cast<float>(static_cast<int>(app->GetProfileInt("Default Values", "Reflections",
-                                                                   kDefaultReflections))) /
-            100.0f;
+        reflectionStrength_ = static_cast<float>(static_cast<int>(
+                                  app->GetProfileInt("Default Values", "Reflections", kDefaultReflections))) /
+                              100.0f;
 }
 
 Cwq5ConvChildView::~Cwq5ConvChildView() {
@@ -196,9 +195,9 @@ int Cwq5ConvChildView::OnCreate(LPCREATESTRUCTA create) {
     if (sited) container->RemoveSite(player);
     CString text;
     platform::mfc::LoadResourceString(IDS_CONV_NO_VIEWER, text);
-    fallback_.CreateEx(0, "STATIC", text.GetString(), WS_CHILD | WS_VISIBLE, createRect_.left, createRect_.top,
-                       createRect_.right - createRect_.left, createRect_.bottom - createRect_.top, m_hWnd,
-                       nullptr);
+    fallback_.CreateEx(0, "STATIC", text.GetString(), WS_CHILD | WS_VISIBLE, createRect_.left,
+                       createRect_.top, createRect_.right - createRect_.left,
+                       createRect_.bottom - createRect_.top, m_hWnd, nullptr);
     return 0;
 }
 
@@ -263,7 +262,8 @@ LRESULT Cwq5ConvChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return TRUE;
     }
     case WM_COMMAND:
-        if (HIWORD(wParam) == 0 && (LOWORD(wParam) == kPrintCommand || LOWORD(wParam) == kPrintDirectCommand)) {
+        if (HIWORD(wParam) == 0 &&
+            (LOWORD(wParam) == kPrintCommand || LOWORD(wParam) == kPrintDirectCommand)) {
             OnFilePrint();
             return 0;
         }
@@ -357,8 +357,8 @@ bool Cwq5ConvChildView::GetCurrentViewState(CQMSViewState* state) {
     if (!player_) return false;
     player_->get_CurrentTime(&state->time);
     VARIANT_BOOL ok = VARIANT_FALSE;
-    player_->GetViewing3D(&state->lookAt[0], &state->lookAt[1], &state->lookAt[2], &state->eye[0], &state->eye[1],
-                          &state->eye[2], &state->tanHalfAngle, &ok);
+    player_->GetViewing3D(&state->lookAt[0], &state->lookAt[1], &state->lookAt[2], &state->eye[0],
+                          &state->eye[1], &state->eye[2], &state->tanHalfAngle, &ok);
     return ok != VARIANT_FALSE;
 }
 

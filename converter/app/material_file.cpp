@@ -12,8 +12,8 @@
 namespace {
 
 uint32_t ReadWord(const BYTE* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 void AppendWord(std::vector<BYTE>& out, uint32_t value) {
@@ -106,7 +106,8 @@ MaterialFileApplied ApplyMaterialFile(const BYTE* data, size_t size, qornvis::Ob
     MaterialFileApplied applied;
     MaterialFileLayout layout;
     if (!data || ReadMaterialFileLayout(data, size, &layout) != MaterialFileRead::kOk) return applied;
-    if (!ApplyMaterialArray(layout.materialArray, layout.materialArraySize, objects, &applied)) return applied;
+    if (!ApplyMaterialArray(layout.materialArray, layout.materialArraySize, objects, &applied))
+        return applied;
     applied.read = true;
     if (!layout.identified) return applied;
     uint32_t at = 0;

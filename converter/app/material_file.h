@@ -20,8 +20,8 @@ inline constexpr size_t kMaterialFileHeaderSize = 24; // identifier, version, wo
 
 // Where the parts of a file lie; pointers into the caller's bytes.
 struct MaterialFileLayout {
-    bool identified = false;          // false: the whole file is a bare material array
-    const BYTE* partTable = nullptr;  // partWords little-endian 32-bit words
+    bool identified = false;         // false: the whole file is a bare material array
+    const BYTE* partTable = nullptr; // partWords little-endian 32-bit words
     uint32_t partWords = 0;
     const BYTE* materialArray = nullptr;
     size_t materialArraySize = 0;
@@ -43,7 +43,7 @@ std::vector<BYTE> ComposeMaterialFile(const std::vector<int32_t>& partTable, con
 
 // What applying a file did, for the caller's report and for tests.
 struct MaterialFileApplied {
-    bool read = false;      // the layout was sound and the material array read
+    bool read = false;       // the layout was sound and the material array read
     int materialObjects = 0; // objects whose slots got materials
     int partObjects = 0;     // objects whose models took their part words
 };

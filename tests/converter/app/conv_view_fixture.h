@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace convtest {
 
@@ -53,6 +54,15 @@ protected:
         CoUninitialize();
         wq5test::StopEngine();
     }
+    // The document shows another model, copied with its neighbours into the models folder.
+    void Reopen(const fs::path& model, const std::vector<std::string>& beside) {
+        for (const std::string& file : beside)
+            fs::copy_file(model.parent_path() / file, dir_.path() / "models" / file);
+        const fs::path copy = dir_.path() / "models" / model.filename();
+        fs::copy_file(model, copy);
+        InvalidateLoaderKind(kLoaderKindModel);
+        ASSERT_TRUE(document->OnOpenDocument(copy.string().c_str()));
+    }
     void MakeView() {
         view = new Cwq5ConvChildView;
         CCreateContext context;
@@ -75,6 +85,5 @@ protected:
     CWnd frame;
     Cwq5ConvChildView* view = nullptr;
 };
-
 
 } // namespace convtest

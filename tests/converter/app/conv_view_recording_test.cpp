@@ -2,8 +2,8 @@
 // beside the program that aggregates the real control of wq5Player.ocx (in the folder "real"):
 // the engine hand-over and the sink at creation, the teardown in its order, and a control that
 // refuses the layout numbers.
-#include "tests/converter/app/conv_view_fixture.h"
 #include "platform/win32/modules.h"
+#include "tests/converter/app/conv_view_fixture.h"
 #include "tests/converter/app/recording_control.h"
 
 #include <algorithm>
@@ -18,7 +18,8 @@ protected:
     void Record() {
         HMODULE library = LoadLibraryA(ViewerControlPath().c_str());
         ASSERT_NE(library, nullptr);
-        auto record = reinterpret_cast<convtest::RecordControlsFn>(GetProcAddress(library, convtest::kRecordControls));
+        auto record =
+            reinterpret_cast<convtest::RecordControlsFn>(GetProcAddress(library, convtest::kRecordControls));
         ASSERT_NE(record, nullptr);
         record(&recording);
         record_ = record;
@@ -38,7 +39,8 @@ TEST_F(RecordedViewTest, TheControlIsAttachedAndGivenTheSinkThenTornDownInOrder)
     ASSERT_GE(recording.calls.size(), 2u);
     EXPECT_EQ(recording.calls[0], 3); // the engine first
     EXPECT_EQ(recording.lastEngine, CurrentEngine());
-    EXPECT_NE(std::find(recording.calls.begin(), recording.calls.end(), 9), recording.calls.end()); // the sink
+    EXPECT_NE(std::find(recording.calls.begin(), recording.calls.end(), 9),
+              recording.calls.end()); // the sink
     recording.calls.clear();
     view->DestroyWindow();
     view = nullptr;

@@ -59,7 +59,8 @@ TEST_F(ConvViewTest, WithoutTheControlFileTheViewShowsItsTextAndStaysUsable) {
     view->ShowDocumentObjects();
     ::MoveWindow(view->m_hWnd, 0, 0, 300, 200, TRUE);
     LRESULT result = 5;
-    EXPECT_TRUE(view->FilterMessage(RegisterWindowMessageA(framework::messages::kDragMaterialDrop), 1, 0, &result));
+    EXPECT_TRUE(
+        view->FilterMessage(RegisterWindowMessageA(framework::messages::kDragMaterialDrop), 1, 0, &result));
     EXPECT_EQ(result, 0);
     drv::SaveSnapshot(frame.m_hWnd, "converter_view_without_control");
 }
@@ -82,6 +83,14 @@ TEST_F(ConvViewTest, MaterialDragsAnswerOnlyWhatTheyMayAndNothingOverEmptySpace)
     EXPECT_TRUE(view->FilterMessage(drag, reinterpret_cast<WPARAM>(&material), MAKELPARAM(1, 1), &result));
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(view->FilterMessage(WM_MOUSEMOVE, 0, 0, &result));
+}
+
+TEST_F(ConvViewTest, ADocumentOfAnAssimpColladaModelShowsIt) {
+    Reopen("/usr/share/assimp/models/Collada/duck_triangulate.dae", {"duckCM.tga"});
+    MakeView();
+    ASSERT_NE(view->GetPrivate(), nullptr);
+    drv::SaveSnapshot(frame.m_hWnd, "converter_view_duck");
+    EXPECT_GT(Covered(drv::Snapshot(frame.m_hWnd)), 0.05);
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "converter/app/material_file.h"
 
 #include "engine/render/model_entries.h"
-#include "engine/wrappers/loaded_objects.h"
+#include "engine/scene/loaded_part.h"
 #include "engine/scene/loader_api.h"
 #include "engine/scene/loaders.h"
 #include "engine/scene/material_slots.h"
+#include "engine/wrappers/loaded_objects.h"
 #include "platform/com/objbase.h"
-#include "engine/scene/loaded_part.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,10 @@ TEST_F(MaterialFileTest, BytesMatchTheHandMadeHeaderAndReadBackOntoAFreshLoad) {
     ASSERT_EQ(edited.size(), 1u);
     const std::vector<BYTE> bytes = Build(edited);
     // Identifier, version 1, five words: part count 2 and the two pairs.
-    const std::vector<BYTE> header = {
-        0xF9, 0x4D, 0xC6, 0xE2, 0x51, 0x9F, 0x13, 0x4F, 0xA7, 0xF9, 0x03, 0x1A, 0x35, 0xBE, 0x3F, 0x07,
-        1, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0};
+    const std::vector<BYTE> header = {0xF9, 0x4D, 0xC6, 0xE2, 0x51, 0x9F, 0x13, 0x4F, 0xA7, 0xF9, 0x03,
+                                      0x1A, 0x35, 0xBE, 0x3F, 0x07, 1,    0,    0,    0,    5,    0,
+                                      0,    0,    2,    0,    0,    0,    7,    0,    0,    0,    8,
+                                      0,    0,    0,    9,    0,    0,    0,    10,   0,    0,    0};
     ASSERT_GT(bytes.size(), header.size());
     EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + header.size()), header);
     EXPECT_EQ(std::string(bytes.begin() + header.size(), bytes.begin() + header.size() + 4), "QPMA");

@@ -69,7 +69,8 @@ public:
         return held;
     }
 
-    HRESULT STDMETHODCALLTYPE AttachHostEngine(AllGlobals_* globals, LONG layout1, LONG layout2, LONG layout3, LONG layout4, LONG layout5) override {
+    HRESULT STDMETHODCALLTYPE AttachHostEngine(AllGlobals_* globals, LONG layout1, LONG layout2, LONG layout3,
+                                               LONG layout4, LONG layout5) override {
         calls.push_back(3);
         if (globals && refuseLayout) ++layout1; // numbers the control does not know
         recording_.lastEngine = globals;
@@ -151,7 +152,8 @@ public:
         calls.push_back(22);
         return Inner()->RemoveObjectRecord(object, recordId);
     }
-    HRESULT STDMETHODCALLTYPE SetObjectsEx(Object_* const* objects, LONG count, BYTE keep, BOOL* done) override {
+    HRESULT STDMETHODCALLTYPE SetObjectsEx(Object_* const* objects, LONG count, BYTE keep,
+                                           BOOL* done) override {
         calls.push_back(23);
         return Inner()->SetObjectsEx(objects, count, keep, done);
     }
@@ -304,7 +306,8 @@ GetClassObjectFn Real() {
         const std::string program(module, GetModuleFileNameA(nullptr, module, sizeof module));
         const std::string path = program.substr(0, program.find_last_of('/')) + "/real/wq5Player.ocx";
         HMODULE library = LoadLibraryA(path.c_str());
-        gReal = library ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject")) : nullptr;
+        gReal = library ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject"))
+                        : nullptr;
     }
     return gReal;
 }
