@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/render/light_buffer_options.h"
+#include "engine/scene/light.h"
 #include "engine/wrappers/loaded_objects.h"
 #include "persistence/sessions/p3d_params.h"
 
@@ -47,6 +48,20 @@ public:
     // carry; false (and nothing written) when the materials cannot be encoded.
     bool SaveMaterialFile(const P3DParams& params);
 
+    // The file's light sets; null when there are none.
+    const std::vector<LightList>* HasLightSets() const { return lightSets_.empty() ? nullptr : &lightSets_; }
+    // The engine light (no reference added) and the type word of a light slot record; false for
+    // an index beyond the records.
+    bool GetLight(size_t index, Light_** light, uint32_t* typeWord);
+    // False for an index beyond the records; else the word is stored and the filter made again.
+    bool SetLightType(size_t index, uint32_t typeWord);
+    // The lights whose type word shares a bit with the mask (no references added). The slot
+    // records are made on first use: every light slot of every displayed object's model, with a
+    // light placed at the slot for the displayed and the written object where they have none.
+    const std::vector<Light_*>& GetLights(uint32_t mask);
+    // One type word per light slot record, filled by the light commands.
+    std::vector<uint32_t>& LightTypes() { return lightTypes_; }
+
     float GetSharpEdgeAngle() const { return sharpEdgeAngle_; }
     bool SmoothsOnLoad() const { return smoothOnLoad_; }
 
@@ -65,4 +80,19 @@ private:
     std::unique_ptr<qornvis::CQVLoadedObjects> displayed_;
     ReplacementList textureReplacements_;
     ReplacementList materialReplacements_;
+
+    struct LightSlot {
+        qornvis::qvhLightWrapper light; // the displayed object's
+        UINT slot = 0;
+        size_t object = 0;
+        uint32_t typeWord = 0;
+    };
+    void BuildLightSlots();
+    std::vector<LightList> lightSets_;
+    std::vector<LightSlot> lightSlots_;
+    bool lightSlotsBuilt_ = false;
+    std::vector<uint32_t> lightTypes_;
+    uint32_t lightFilter_ = 0;
+    bool filterValid_ = false;
+    std::vector<Light_*> filteredLights_;
 };
