@@ -110,7 +110,10 @@ public:
 protected:
     // Makes the page's window and adds it; a page that cannot be made is deleted. False then.
     bool AddPage(CQFDialogImpl* page, UINT templateId);
+    // Confirming writes every page's controls into the edited data.
+    void DoDataExchange(CDataExchange* pDX) override;
     UINT titleId_;
+    std::vector<CQFDialogImpl*> pages_; // owned by the container
 };
 
 class CdlgWriteProps : public CConvContainerDlg {

@@ -61,15 +61,16 @@ CdlgLightDescProps::CdlgLightDescProps(Light_* light, CLightDialogViewerIF* view
     InitLightDesc(&desc_);
     if (light_) GetLightDesc(light_, &desc_);
     static const UINT diffuse[] = {649, 0}, specular[] = {650, 0}, ambient[] = {651, 0};
-    AddCheckBox(&desc_.useDiffuse, 646, nullptr, diffuse);
-    AddCheckBox(&desc_.useSpecular, 647, nullptr, specular);
-    AddCheckBox(&desc_.useAmbient, 648, nullptr, ambient);
     AddColorPickButtonEx(this, &desc_.light.Diffuse, CQFColorPickButton::kFloats, 649, false,
                          CQFColorPickButton::kDropDownMode);
     AddColorPickButtonEx(this, &desc_.light.Specular, CQFColorPickButton::kFloats, 650, false,
                          CQFColorPickButton::kDropDownMode);
     AddColorPickButtonEx(this, &desc_.light.Ambient, CQFColorPickButton::kFloats, 651, false,
                          CQFColorPickButton::kDropDownMode);
+    // After the buttons they switch, so that the switches' state is the last word when loading.
+    AddCheckBox(&desc_.useDiffuse, 646, nullptr, diffuse);
+    AddCheckBox(&desc_.useSpecular, 647, nullptr, specular);
+    AddCheckBox(&desc_.useAmbient, 648, nullptr, ambient);
     AddUFloatEdit(kRangeUnitKind, &desc_.light.Range, 658, 0.0f, 1000.0f);
     AddFloatEdit(&desc_.light.Attenuation0, 700, 2, -10.0f, 10.0f);
     AddFloatEdit(&desc_.light.Attenuation1, 701, 2, -10.0f, 10.0f);
@@ -130,4 +131,13 @@ void ReadLightBufOptions(const SettingsProfile& profile, LightBufOptions* option
         FromThousandths(profile.GetInt(kLightBufSection, "Intensity", Thousandths(options->Intensity)));
     options->AmbientIntensity = FromThousandths(
         profile.GetInt(kLightBufSection, "Ambient Intensity", Thousandths(options->AmbientIntensity)));
+}
+
+INT_PTR EditLight(Light_* light, CLightDialogViewerIF* viewer, CWnd* parent) {
+    LightDesc saved{};
+    const bool haveSaved = light && SUCCEEDED(GetLightDesc(light, &saved));
+    CdlgLightDesc dialog(light, viewer, parent);
+    const INT_PTR result = dialog.DoModal();
+    if (result != IDOK && haveSaved) SetLightDesc(light, &saved);
+    return result;
 }

@@ -93,3 +93,7 @@ private:
 // start at their defaults, every key's default is the current value, the intensities are stored as
 // integer thousandths. The converter never writes the section.
 void ReadLightBufOptions(const SettingsProfile& profile, LightBufOptions* options, uint32_t* flags);
+
+// Runs the light dialog on the light; any end but OK puts back the description the light had
+// when the dialog opened. The DoModal result.
+INT_PTR EditLight(Light_* light, CLightDialogViewerIF* viewer, CWnd* parent = nullptr);
