@@ -5,7 +5,6 @@
 #include "framework/controls/string_edit.h"
 #include "framework/controls/unit_edit.h"
 #include "framework/messages/registered_messages.h"
-#include "platform/user32/user32.h"
 
 namespace fm = framework::messages;
 

@@ -4,20 +4,10 @@
 #include "engine/scene/light.h"
 #include "framework/controls/colour/color_pick_button.h"
 #include "persistence/util/drawing_helpers.h"
-#include "player/control/interfaces.h"
 
 #include <iterator>
 
 using namespace convapp;
-
-void CPlayerLightViewer::SetShowShadows(bool shadows, bool ambientShadows) {
-    if (player_)
-        player_->SetShowShadows(shadows ? VARIANT_TRUE : VARIANT_FALSE, ambientShadows ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-void CPlayerLightViewer::Refresh() {
-    if (player_) player_->Refresh();
-}
 
 // --- The lists
 

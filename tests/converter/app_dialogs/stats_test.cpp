@@ -3,7 +3,7 @@
 #include "converter/app/stats_dialog.h"
 
 #include "converter/drivers/conversion_drivers.h"
-#include "tests/converter/app/converter_dialog_fixture.h"
+#include "tests/converter/app_dialogs/converter_dialog_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -204,7 +204,11 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
         HTREEITEM first = view.GetChildItem(view.GetRootItem());
         firstValue = CQFListTreeView::NodeOf(view, first)->ValueText();
         // Open the object section for the picture.
-        for (HTREEITEM item = first; item; item = view.GetNextSiblingItem(item)) view.Expand(item, TVE_EXPAND);
+        for (HTREEITEM item = first; item; item = view.GetNextSiblingItem(item)) {
+            view.Expand(item, TVE_EXPAND);
+            for (HTREEITEM inner = view.GetChildItem(item); inner; inner = view.GetNextSiblingItem(inner))
+                if (view.GetItemText(inner) == "Geometry") view.Expand(inner, TVE_EXPAND);
+        }
         rows = static_cast<int>(view.GetCount());
         valueStart = view.ValueStart();
         pt::SaveSnapshot(window, "converter_object_statistics");

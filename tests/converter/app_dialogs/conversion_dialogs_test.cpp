@@ -3,7 +3,8 @@
 #include "converter/app/conversion_dialogs.h"
 
 #include "converter/drivers/conversion_drivers.h"
-#include "tests/converter/app/converter_dialog_fixture.h"
+#include "framework/resources/resource_ids.h"
+#include "tests/converter/app_dialogs/converter_dialog_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -187,6 +188,19 @@ TEST_F(OptionDialogs, TheLoadOptionsHaveOnlyTheSharpEdges) {
     EXPECT_FALSE(angle);
     EXPECT_FALSE(hasPositionBits);
     EXPECT_EQ(params.SharpEdgeOpt, 0);
+}
+
+TEST_F(OptionDialogs, TheOpenDialogAddsTheConvertersObjectFilesAfterTheFrameworksLists) {
+    Cwq5ConversionFileDialog dialog(TRUE, nullptr, nullptr, 0, nullptr, nullptr, IDD_FILE_PREVIEW, 0);
+    std::string patterns;
+    dialog.GetExtensions(patterns);
+    ASSERT_GT(patterns.size(), 6u);
+    EXPECT_EQ(patterns.substr(patterns.size() - 6), ";*.z3q");
+    std::string filter;
+    dialog.AppendFilter(filter);
+    const std::string own = std::string("Z3Q Object \0*.z3q\0", 18);
+    ASSERT_GT(filter.size(), own.size());
+    EXPECT_EQ(filter.substr(filter.size() - own.size()), own);
 }
 
 fs::path ModelsFolder() {

@@ -2,7 +2,7 @@
 #include "converter/app/light_dialog.h"
 
 #include "engine/scene/light.h"
-#include "tests/converter/app/converter_dialog_fixture.h"
+#include "tests/converter/app_dialogs/converter_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +150,29 @@ TEST_F(LightDialog, CancelPutsTheLightBack) {
     EXPECT_NE(during.useSpecular, before.useSpecular); // the change was live
     EXPECT_EQ(Desc().useSpecular, before.useSpecular);
     EXPECT_EQ(viewer.refreshes, 1);
+}
+
+// The adapter hands the viewer control's truth values over as VARIANT_BOOL.
+TEST(PlayerLightViewer, ShadowsGoOffAsVariantFalse) {
+    struct Player {
+        std::vector<int> shadows;
+        int refreshes = 0;
+        HRESULT SetShowShadows(short shadows_, short ambient) {
+            shadows = {shadows_, ambient};
+            return S_OK;
+        }
+        HRESULT Refresh() {
+            ++refreshes;
+            return S_OK;
+        }
+    } player;
+    CPlayerLightViewer<Player> viewer(&player);
+    viewer.SetShowShadows(false, true);
+    viewer.Refresh();
+    EXPECT_EQ(player.shadows, (std::vector<int>{0, -1}));
+    EXPECT_EQ(player.refreshes, 1);
+    CPlayerLightViewer<Player> none(nullptr);
+    none.SetShowShadows(false, false); // nothing to tell
 }
 
 } // namespace
