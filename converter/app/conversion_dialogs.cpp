@@ -58,7 +58,8 @@ constexpr int32_t kFactorUnitKind = 15;
 
 // --- CdlgP3DParamsGEO
 
-CdlgP3DParamsGEO::CdlgP3DParamsGEO(P3DParams* params, CWnd* parent) : CdlgP3DParamsGEO(kGeoPage, params, parent) {
+CdlgP3DParamsGEO::CdlgP3DParamsGEO(P3DParams* params, CWnd* parent)
+    : CdlgP3DParamsGEO(kGeoPage, params, parent) {
     static const UINT xyz[] = {517, 0}, uv[] = {521, 0}, untextured[] = {523, 0}, size[] = {721, 722, 0},
                       threshold[] = {723, 724, 0}, dropOut[] = {1385, 0};
     const Presets& presets = WriterPresets();
@@ -220,7 +221,8 @@ bool CConvContainerDlg::AddPage(CQFDialogImpl* page, UINT templateId) {
     return true;
 }
 
-CdlgWriteProps::CdlgWriteProps(P3DParams* params, CWnd* parent) : CdlgWriteProps(kWritePropsTitle, params, parent) {}
+CdlgWriteProps::CdlgWriteProps(P3DParams* params, CWnd* parent)
+    : CdlgWriteProps(kWritePropsTitle, params, parent) {}
 
 CdlgWriteProps::CdlgWriteProps(UINT titleId, P3DParams* params, CWnd* parent)
     : CConvContainerDlg(titleId, parent), params_(params) {}
@@ -243,7 +245,8 @@ void CdlgWritePropsSingleObject::AddPages() {
     AddParamsPages();
 }
 
-CdlgWritePropsDirectory::CdlgWritePropsDirectory(P3DParams* params, ConvDirectoryOptions* options, CWnd* parent)
+CdlgWritePropsDirectory::CdlgWritePropsDirectory(P3DParams* params, ConvDirectoryOptions* options,
+                                                 CWnd* parent)
     : CdlgWriteProps(kDirectoryTitle, params, parent), options_(options) {}
 
 void CdlgWritePropsDirectory::AddPages() {

@@ -42,7 +42,7 @@ CQVLS_FLARE_TYPCB::CQVLS_FLARE_TYPCB(int32_t* bound)
 
 namespace {
 constexpr int32_t kRangeUnitKind = 5;
-constexpr UINT kCollapsed[] = {645, 714, 661, 662, 663, 664, 665, 666, 667, 670,
+constexpr UINT kCollapsed[] = {645, 714, 661,  662,  663,  664, 665, 666, 667, 670,
                                671, 672, 2303, 2304, 2305, 821, 822, 823, 824};
 } // namespace
 
@@ -73,7 +73,8 @@ CdlgLightDescProps::CdlgLightDescProps(Light_* light, CLightDialogViewerIF* view
     AddFloatEdit(&desc_.colorScale, 707, 2, 0.1f, 10.0f);
     AddFloatEdit(&desc_.lensFlareIntensity, 710, 2, 0.01f, 1.0f);
     AddFloatEdit(&desc_.flareAlpha, 711, 2, 0.01f, 1.0f);
-    for (UINT id : kCollapsed) SetInitialControlState(id, kRemove);
+    for (UINT id : kCollapsed)
+        SetInitialControlState(id, kRemove);
 }
 
 void CdlgLightDescProps::UpdateDisplay(WPARAM control, LPARAM) {

@@ -28,7 +28,8 @@ void CQFListTreeView::Insert(hierarchy::CHierNodeBase* node, HTREEITEM parent) {
     HTREEITEM item = InsertItem(static_cast<const char*>(name), parent);
     SetItemData(item, reinterpret_cast<DWORD_PTR>(node));
     node->EnsureChildren();
-    for (auto child = node->GetChildrenBegin(); child != node->GetChildrenEnd(); ++child) Insert(child->Get(), item);
+    for (auto child = node->GetChildrenBegin(); child != node->GetChildrenEnd(); ++child)
+        Insert(child->Get(), item);
 }
 
 void CQFListTreeView::Fill(hierarchy::CHierNodeBase* root) {
@@ -92,10 +93,11 @@ int CQFListTreeFrame::OnCreate(LPCREATESTRUCTA create) {
     if (CWnd::OnCreate(create) == -1) return -1;
     CRect client;
     GetClientRect(&client);
-    constexpr DWORD kTreeStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS |
-                                 TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    constexpr DWORD kTreeStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES |
+                                 TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
     if (!view_.Create(kTreeStyle, client, this, 1)) return -1;
-    if (!header_.Create(CQFListTreeHeader::kStyle, CRect(0, 0, client.Width(), CQFListTreeHeader::kHeight), this, 2))
+    if (!header_.Create(CQFListTreeHeader::kStyle, CRect(0, 0, client.Width(), CQFListTreeHeader::kHeight),
+                        this, 2))
         return -1;
     if (CFont* font = GetParent() ? GetParent()->GetFont() : nullptr) {
         view_.SetFont(font);
@@ -118,7 +120,8 @@ int CQFListTreeFrame::OnCreate(LPCREATESTRUCTA create) {
 
 void CQFListTreeFrame::Layout(int cx, int cy) {
     const int top = std::min(CQFListTreeHeader::kHeight, cy);
-    if (header_.m_hWnd) header_.SetWindowPos(nullptr, 0, 0, std::min(cx, 32000), top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (header_.m_hWnd)
+        header_.SetWindowPos(nullptr, 0, 0, std::min(cx, 32000), top, SWP_NOZORDER | SWP_NOACTIVATE);
     if (view_.m_hWnd) view_.SetWindowPos(nullptr, 0, top, cx, cy - top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -129,12 +132,13 @@ void CQFListTreeFrame::OnSize(UINT type, int cx, int cy) {
 
 BOOL CQFListTreeFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->hwndFrom == header_.m_hWnd && (header->code == HDN_TRACK || header->code == HDN_ENDTRACK)) {
+    if (header && header->hwndFrom == header_.m_hWnd &&
+        (header->code == HDN_TRACK || header->code == HDN_ENDTRACK)) {
         // The header has taken the new width when the notification comes after the drag.
         if (header->code == HDN_TRACK) {
             const auto* change = reinterpret_cast<const NMHEADER*>(lParam);
-            if (change->iItem == 0 && change->pitem && (change->pitem->mask & HDI_WIDTH) && change->pitem->cxy > 20 &&
-                change->pitem->cxy != view_.ValueStart())
+            if (change->iItem == 0 && change->pitem && (change->pitem->mask & HDI_WIDTH) &&
+                change->pitem->cxy > 20 && change->pitem->cxy != view_.ValueStart())
                 view_.SetValueStart(change->pitem->cxy);
         } else {
             header_.FollowColumn(view_);

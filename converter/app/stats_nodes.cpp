@@ -14,7 +14,8 @@ using hierarchy::CRef;
 uint32_t Cwq5StatsHierNodeHier::Sum(bool summing) {
     if (summing && !countsInSums_) return 0;
     uint32_t total = 0;
-    for (const CRef<Cwq5StatsHierNode>& child : Children()) total += child->Sum(true);
+    for (const CRef<Cwq5StatsHierNode>& child : Children())
+        total += child->Sum(true);
     return total;
 }
 
@@ -71,23 +72,26 @@ std::string BaseName(const std::string& path) {
 void AddXMeshNodes(Cwq5StatsHierNode* x, const GeometryBlockStats& block) {
     AddSizeNode(x, StatsText(586), {block.startBit, block.sizeBits, block.scaledSizeBits}, 1);
     Cwq5StatsHierNode* counts = AddHierNode(x, StatsText(587), false);
-    const uint32_t numbers[8] = {block.positionBits, block.weightBits,  block.textureBits,
-                                 block.subsetCount,  block.vertexCount, block.triangleCount,
+    const uint32_t numbers[8] = {block.positionBits, block.weightBits,        block.textureBits,
+                                 block.subsetCount,  block.vertexCount,       block.triangleCount,
                                  block.totalStrips,  block.totalStripVertices};
-    for (int i = 0; i < 8; ++i) AddParamNode(counts, StatsText(588 + i), numbers[i], 0);
+    for (int i = 0; i < 8; ++i)
+        AddParamNode(counts, StatsText(588 + i), numbers[i], 0);
     AddSizeNode(x, StatsText(596), Triple(block.header), 0);
     const UINT tableNames[8] = {597, 638, 598, 599, 600, 601, 602, 603};
-    const uint32_t tableBits[8] = {block.restartValueBits,      block.stripLengthBits,
-                                   block.historyReferenceBits,  block.predictedPositionBits,
-                                   block.predictedWeightBits,   block.predictedTextureBits,
-                                   block.reserved[0],           block.reserved[1]};
+    const uint32_t tableBits[8] = {block.restartValueBits,     block.stripLengthBits,
+                                   block.historyReferenceBits, block.predictedPositionBits,
+                                   block.predictedWeightBits,  block.predictedTextureBits,
+                                   block.reserved[0],          block.reserved[1]};
     for (int i = 0; i < 8; ++i)
         AddSizeGroup(x, StatsText(tableNames[i]), Triple(block.tables[i]), tableBits[i], false);
-    const uint32_t bits[12] = {block.stripCountBits,      block.stripVertexTotalBits, block.backReferenceValueBits,
-                               block.boundingBoxBits,     block.subsetValueBits,      block.instancedSourceBits,
-                               block.stripTransformBits,  block.newVertexBits,        block.historyBits,
-                               block.duplicateBits,       block.absoluteVertexBits,   block.noTextureBits};
-    for (int i = 0; i < 12; ++i) AddBitsParamNode(x, StatsText(604 + i), bits[i], 0);
+    const uint32_t bits[12] = {
+        block.stripCountBits,     block.stripVertexTotalBits, block.backReferenceValueBits,
+        block.boundingBoxBits,    block.subsetValueBits,      block.instancedSourceBits,
+        block.stripTransformBits, block.newVertexBits,        block.historyBits,
+        block.duplicateBits,      block.absoluteVertexBits,   block.noTextureBits};
+    for (int i = 0; i < 12; ++i)
+        AddBitsParamNode(x, StatsText(604 + i), bits[i], 0);
 }
 
 void AddMeshNodes(Cwq5StatsHierNode* m, const GeometryContainerLayout& layout) {
@@ -100,9 +104,9 @@ void AddMeshNodes(Cwq5StatsHierNode* m, const GeometryContainerLayout& layout) {
     }
     if (!layout.blocks) return;
     for (uint32_t i = 0; i < layout.blockCount; ++i) {
-        const std::string name =
-            layout.blockCount == 1 ? std::string("XMesh")
-                                   : fr::FormatChecked("XMesh #%d", "XMesh #%d", {fr::Arg(static_cast<int>(i))});
+        const std::string name = layout.blockCount == 1 ? std::string("XMesh")
+                                                        : fr::FormatChecked("XMesh #%d", "XMesh #%d",
+                                                                            {fr::Arg(static_cast<int>(i))});
         AddXMeshNodes(AddHierNode(m, name, true), layout.blocks[i]);
     }
 }
@@ -153,7 +157,8 @@ Cwq5StatsHierNode* AddHierNode(Cwq5StatsHierNode* parent, const std::string& nam
     return Append<Cwq5StatsHierNodeHier>(parent, name.c_str(), countsInSums);
 }
 
-Cwq5StatsHierNode* AddStringNode(Cwq5StatsHierNode* parent, const std::string& name, const std::string& text) {
+Cwq5StatsHierNode* AddStringNode(Cwq5StatsHierNode* parent, const std::string& name,
+                                 const std::string& text) {
     return Append<Cwq5StatsHierNodeString>(parent, name.c_str(), text);
 }
 
@@ -167,8 +172,8 @@ Cwq5StatsHierNode* AddBitsParamNode(Cwq5StatsHierNode* parent, const std::string
     return AddParamNode(parent, name, bits >> 3, format);
 }
 
-Cwq5StatsHierNode* AddSizeNode(Cwq5StatsHierNode* parent, const std::string& name, const StatsSizeTriple& triple,
-                               uint32_t format) {
+Cwq5StatsHierNode* AddSizeNode(Cwq5StatsHierNode* parent, const std::string& name,
+                               const StatsSizeTriple& triple, uint32_t format) {
     Cwq5StatsHierNode* node = AddBitsParamNode(parent, name, triple.second, format);
     AddBitsParamNode(node, StatsText(582), triple.first, 0);
     if (triple.first == 0) {
@@ -182,8 +187,8 @@ Cwq5StatsHierNode* AddSizeNode(Cwq5StatsHierNode* parent, const std::string& nam
     return node;
 }
 
-Cwq5StatsHierNode* AddSizeGroup(Cwq5StatsHierNode* parent, const std::string& name, const StatsSizeTriple& triple,
-                                uint32_t bits, bool countsInSums) {
+Cwq5StatsHierNode* AddSizeGroup(Cwq5StatsHierNode* parent, const std::string& name,
+                                const StatsSizeTriple& triple, uint32_t bits, bool countsInSums) {
     if (!bits && !triple.presence) return nullptr;
     Cwq5StatsHierNode* group = AddHierNode(parent, name, countsInSums);
     AddSizeNode(group, StatsText(584), triple, 1);
@@ -208,7 +213,8 @@ CRef<Cwq5StatsHierNode> BuildStatisticsTree(const P3DStatistics& statistics, con
     const int images = statistics.textures ? statistics.textureCount : 0;
     if (images > 0) {
         Cwq5StatsHierNode* section = AddHierNode(r, StatsText(634), true);
-        for (int i = 0; i < images; ++i) AddImageNodes(section, statistics.textures[i]);
+        for (int i = 0; i < images; ++i)
+            AddImageNodes(section, statistics.textures[i]);
     }
     const int further = statistics.materials ? statistics.materialCount : 0;
     if (further > 0) {

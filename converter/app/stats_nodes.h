@@ -20,7 +20,8 @@ public:
     const std::vector<hierarchy::CRef<T>>& Children() const { return children_; }
 
     bool LoadChildren(hierarchy::CHierNodeBase* node, hierarchy::CHierNodeConstructorInterface*) override {
-        for (const hierarchy::CRef<T>& child : children_) node->AddChildNode(child.Get());
+        for (const hierarchy::CRef<T>& child : children_)
+            node->AddChildNode(child.Get());
         return true;
     }
     bool LoadObjects(hierarchy::CHierNodeBase*, hierarchy::NodeList&) override { return true; }
@@ -38,7 +39,9 @@ public:
     bool IsWritable() override { return false; }
     bool CanModify() override { return false; }
     bool DeleteStored(bool, hierarchy::CHierNodeInterface*) override { return false; }
-    bool MoveStored(bool, hierarchy::CHierNodeInterface*, hierarchy::CHierNodeInterface*) override { return false; }
+    bool MoveStored(bool, hierarchy::CHierNodeInterface*, hierarchy::CHierNodeInterface*) override {
+        return false;
+    }
     hierarchy::CHierNodeConstructorInterface* GetConstructor() override { return nullptr; }
     bool OpenLoader(uint8_t*&, uint32_t&, CQORNLoaderInterface*&, uint32_t) override { return false; }
     void CloseLoader(uint8_t**, uint32_t*, CQORNLoaderInterface**) override {}
@@ -134,13 +137,14 @@ Cwq5StatsHierNode* AddBitsParamNode(Cwq5StatsHierNode* parent, const std::string
                                     uint32_t format);
 // The second size with two children: the first size and the percentage of the second in it.
 // A first size of 0 has no percentage: that child shows "-".
-Cwq5StatsHierNode* AddSizeNode(Cwq5StatsHierNode* parent, const std::string& name, const StatsSizeTriple& triple,
-                               uint32_t format);
+Cwq5StatsHierNode* AddSizeNode(Cwq5StatsHierNode* parent, const std::string& name,
+                               const StatsSizeTriple& triple, uint32_t format);
 // Nothing when the bit count and the presence word are both 0.
-Cwq5StatsHierNode* AddSizeGroup(Cwq5StatsHierNode* parent, const std::string& name, const StatsSizeTriple& triple,
-                                uint32_t bits, bool countsInSums);
+Cwq5StatsHierNode* AddSizeGroup(Cwq5StatsHierNode* parent, const std::string& name,
+                                const StatsSizeTriple& triple, uint32_t bits, bool countsInSums);
 
 // The whole tree of a scan; the root is named after the file (without folder and extension), or
 // "Objektstatistik" for an empty path. The caller holds the reference it gets.
-hierarchy::CRef<Cwq5StatsHierNode> BuildStatisticsTree(const P3DStatistics& statistics, const std::string& path);
+hierarchy::CRef<Cwq5StatsHierNode> BuildStatisticsTree(const P3DStatistics& statistics,
+                                                       const std::string& path);
 } // namespace convapp

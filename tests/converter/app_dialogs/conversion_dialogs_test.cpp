@@ -66,7 +66,8 @@ protected:
     static HWND Page(CQFContainerDlg& dialog, UINT templateId) {
         for (int i = 0; i < dialog.Container().GetPageCount(); ++i) {
             const QFPageRecord* page = dialog.Container().GetPage(i);
-            if (page->wnd && page->wnd->m_hWnd && static_cast<UINT>(page->id) == templateId) return page->wnd->m_hWnd;
+            if (page->wnd && page->wnd->m_hWnd && static_cast<UINT>(page->id) == templateId)
+                return page->wnd->m_hWnd;
         }
         return nullptr;
     }
@@ -237,7 +238,8 @@ TEST_F(OptionDialogs, TheProgressDialogNamesEachFileOfADirectoryRun) {
     };
     P3DParams params;
     InitP3DParams(&params);
-    EXPECT_TRUE(ConvertDirectoryTree(source.string(), (dir.path() / "out").string(), params, nullptr, progress));
+    EXPECT_TRUE(
+        ConvertDirectoryTree(source.string(), (dir.path() / "out").string(), params, nullptr, progress));
     EXPECT_GE(seen.size(), 2u);
     // A report without names keeps the ones shown.
     const std::string lastSource = Text(dialog->m_hWnd, kProgressSource);

@@ -34,9 +34,7 @@ protected:
         ::GetClientRect(Item(window, id), &r);
         platform::testing::Click(Item(window, id), POINT{r.right / 2, r.bottom / 2});
     }
-    static void Press(HWND window, UINT buttonId) {
-        ::SendMessageA(window, WM_COMMAND, buttonId, 0);
-    }
+    static void Press(HWND window, UINT buttonId) { ::SendMessageA(window, WM_COMMAND, buttonId, 0); }
 };
 
 } // namespace convtest

@@ -81,7 +81,8 @@ protected:
         const LRESULT index = ::SendMessageA(Item(page, id), CB_GETCURSEL, 0, 0);
         if (index < 0) return "(none)";
         char text[128] = {};
-        ::SendMessageA(Item(page, id), CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+        ::SendMessageA(Item(page, id), CB_GETLBTEXT, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(text));
         return text;
     }
     LightDesc Desc() const {

@@ -22,7 +22,8 @@ std::string Name(Cwq5StatsHierNode* node) {
 }
 std::vector<std::string> ChildNames(Cwq5StatsHierNode* node) {
     std::vector<std::string> names;
-    for (const auto& child : node->Children()) names.push_back(Name(child.Get()));
+    for (const auto& child : node->Children())
+        names.push_back(Name(child.Get()));
     return names;
 }
 Cwq5StatsHierNode* Child(Cwq5StatsHierNode* node, const std::string& name) {
