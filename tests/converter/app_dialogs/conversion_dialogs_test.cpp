@@ -171,6 +171,48 @@ TEST_F(OptionDialogs, TheTextureFolderPageShowsTwoFieldsAndWritesThemBack) {
     }
 }
 
+// A page whose template is missing is dropped; the container shows the others.
+class WithMissingPage : public CConvContainerDlg {
+public:
+    explicit WithMissingPage(P3DParams* params)
+        : CConvContainerDlg(kWritePropsTitle, nullptr), params_(params) {}
+    void AddPages() override {
+        added.push_back(AddPage(new CdlgP3DParamsTEX(params_), 9999));
+        added.push_back(AddPage(new CdlgP3DParamsTEX(params_), kTexPage));
+    }
+    std::vector<bool> added;
+
+private:
+    P3DParams* params_;
+};
+
+TEST_F(OptionDialogs, APageThatCannotBeMadeIsLeftOut) {
+    WithMissingPage dialog(&params);
+    int pages = 0;
+    Run(dialog, [&](HWND window) {
+        pt::PumpUntilIdle();
+        pages = dialog.Container().GetPageCount();
+        Press(window, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.added, (std::vector<bool>{false, true}));
+    EXPECT_EQ(pages, 1);
+}
+
+TEST_F(OptionDialogs, TheMaterialSaveOptionsEditTheTwoBytesInPlace) {
+    for (const UINT end : {IDOK, IDCANCEL}) {
+        BYTE category = 0, append = 1;
+        Cwq5MatSaveOptionsDlg dialog(&category, &append);
+        Run(dialog, [&](HWND window) {
+            pt::PumpUntilIdle();
+            Click(window, 575);
+            Click(window, 576);
+            Press(window, end);
+        });
+        EXPECT_EQ(category, end == IDOK ? 1 : 0) << end;
+        EXPECT_EQ(append, end == IDOK ? 0 : 1) << end;
+    }
+}
+
 TEST_F(OptionDialogs, TheLoadOptionsHaveOnlyTheSharpEdges) {
     params.valid |= kValidSharpEdges;
     params.SharpEdgeOpt = 1;

@@ -246,6 +246,12 @@ TEST_F(StatsTree, AFileThatIsNoObjectFileShowsNoTree) {
         Press(window, IDOK);
     });
     EXPECT_FALSE(viewer);
+    // Without a path nothing is shown at all.
+    bool shown = false;
+    pt::OnModalLoop([&](const platform::user32::ModalLoop&) { shown = true; });
+    ShowObjectStatistics(nullptr, nullptr);
+    pt::OnModalLoop(nullptr);
+    EXPECT_FALSE(shown);
 }
 
 } // namespace
