@@ -3,8 +3,8 @@
 
 #include "converter/drivers/object_file_format.h"
 #include "framework/controls/string_edit.h"
+#include "framework/controls/unit_edit.h"
 #include "framework/messages/registered_messages.h"
-#include "platform/user32/user32.h"
 
 namespace fm = framework::messages;
 
@@ -53,30 +53,32 @@ const Presets& WriterPresets() {
 
 constexpr float kMinSharpEdge = 0.17453292f; // 10 degrees
 constexpr float kMaxSharpEdge = 2.0943952f;  // 120 degrees
-constexpr int32_t kAngleUnitKind = 2;
 constexpr int32_t kFactorUnitKind = 15;
 } // namespace
 
 // --- CdlgP3DParamsGEO
 
-CdlgP3DParamsGEO::CdlgP3DParamsGEO(P3DParams* params, CWnd* parent) : CdlgP3DParamsGEO(kGeoPage, params, parent) {
+CdlgP3DParamsGEO::CdlgP3DParamsGEO(P3DParams* params, CWnd* parent)
+    : CdlgP3DParamsGEO(kGeoPage, params, parent) {
     static const UINT xyz[] = {517, 0}, uv[] = {521, 0}, untextured[] = {523, 0}, size[] = {721, 722, 0},
                       threshold[] = {723, 724, 0}, dropOut[] = {1385, 0};
     const Presets& presets = WriterPresets();
     void* valid = &params_->valid;
-    AddCheckBoxEx(valid, 4, 0, kValidXYZ, 516, nullptr, xyz, false, false);
+    // The fields come before their switches: a field with limits enables itself when it loads,
+    // and the switch loaded after it decides.
     AddLongEdit(&params_->XYZBitCnt, 517, presets.lower.XYZBitCnt, presets.upper.XYZBitCnt);
-    AddCheckBoxEx(valid, 4, 0, kValidUV, 520, nullptr, uv, false, false);
+    AddCheckBoxEx(valid, 4, 0, kValidXYZ, 516, nullptr, xyz, false, false);
     AddLongEdit(&params_->UVBitCnt, 521, presets.lower.UVBitCnt, presets.upper.UVBitCnt);
-    AddCheckBoxEx(valid, 4, 0, kValidUntextured, 522, nullptr, untextured, false, false);
+    AddCheckBoxEx(valid, 4, 0, kValidUV, 520, nullptr, uv, false, false);
     AddCheckBox(&params_->IgnoreUntexturedUVs, 523, nullptr, nullptr);
-    AddCheckBoxEx(valid, 4, 0, kValidSize, 720, nullptr, size, false, false);
+    AddCheckBoxEx(valid, 4, 0, kValidUntextured, 522, nullptr, untextured, false, false);
+    AddFloatEdit(&params_->geoSizeIncThreshold, 723, 1, 0.0f, 100.0f);
     AddRadioButton(&params_->FavorSmallSize, 1, 1, 721, nullptr, threshold);
     AddRadioButton(&params_->FavorSmallSize, 1, 0, 722, threshold, nullptr);
-    AddFloatEdit(&params_->geoSizeIncThreshold, 723, 1, 0.0f, 100.0f);
+    AddCheckBoxEx(valid, 4, 0, kValidSize, 720, nullptr, size, false, false);
     AddSharpEdgeControls();
-    AddCheckBoxEx(valid, 4, 0, kValidDropOut, 1384, nullptr, dropOut, false, false);
     AddCheckBox(&params_->StoreDropOutOpt, 1385, nullptr, nullptr);
+    AddCheckBoxEx(valid, 4, 0, kValidDropOut, 1384, nullptr, dropOut, false, false);
 }
 
 CdlgP3DParamsGEO::CdlgP3DParamsGEO(UINT templateId, P3DParams* params, CWnd* parent)
@@ -84,11 +86,14 @@ CdlgP3DParamsGEO::CdlgP3DParamsGEO(UINT templateId, P3DParams* params, CWnd* par
 
 void CdlgP3DParamsGEO::AddSharpEdgeControls() {
     static const UINT options[] = {715, 717, 718, 0}, angle[] = {719, 726, 0};
-    AddCheckBoxEx(&params_->valid, 4, 0, kValidSharpEdges, 716, nullptr, options, false, false);
+    // The angle in the system's angle unit.
+    AddControl(new CQFUFloatEdit(CQFUFloatEdit::kSystemAngle, 1, &params_->SharpEdgeThreshold, kMinSharpEdge,
+                                 kMaxSharpEdge),
+               719, nullptr, 0);
     AddRadioButton(&params_->SharpEdgeOpt, 4, 0, 715, nullptr, angle);
     AddRadioButton(&params_->SharpEdgeOpt, 4, 1, 717, angle, nullptr);
     AddRadioButton(&params_->SharpEdgeOpt, 4, 2, 718, nullptr, angle);
-    AddUFloatEdit(kAngleUnitKind, &params_->SharpEdgeThreshold, 719, kMinSharpEdge, kMaxSharpEdge, 1);
+    AddCheckBoxEx(&params_->valid, 4, 0, kValidSharpEdges, 716, nullptr, options, false, false);
 }
 
 BOOL CdlgP3DParamsGEO::OnInitDialog() {
@@ -111,11 +116,11 @@ CdlgP3DParamsTEX::CdlgP3DParamsTEX(P3DParams* params, CWnd* parent)
     static const UINT compression[] = {527, 0}, paths[] = {529, 0};
     const Presets& presets = WriterPresets();
     AddCheckBox(&params_->jpeg2000, 1414, nullptr, nullptr);
-    AddCheckBoxEx(&params_->valid, 4, 0, kValidJpeg, 526, nullptr, compression, false, false);
     AddUFloatEdit(kFactorUnitKind, &params_->jpegCompression, 527, presets.lower.jpegCompression,
                   presets.upper.jpegCompression);
-    AddCheckBoxEx(&params_->valid, 4, 0, kValidPaths, 528, nullptr, paths, false, false);
+    AddCheckBoxEx(&params_->valid, 4, 0, kValidJpeg, 526, nullptr, compression, false, false);
     AddCheckBox(&params_->NonLocalDrivePathsAbs, 529, nullptr, nullptr);
+    AddCheckBoxEx(&params_->valid, 4, 0, kValidPaths, 528, nullptr, paths, false, false);
     AddRadioButton(&params_->TextureHideOpts, 4, 0, 746, nullptr, nullptr);
     AddRadioButton(&params_->TextureHideOpts, 4, 1, 747, nullptr, nullptr);
     AddRadioButton(&params_->TextureHideOpts, 4, 2, 748, nullptr, nullptr);
@@ -130,11 +135,7 @@ BOOL CdlgP3DParamsTEX::OnCommand(WPARAM wParam, LPARAM lParam) {
     // The JPEG-2000 switch is its own valid bit, kept in step at once so that a page beside this
     // one that reads the record sees it before the dialog is confirmed.
     if (LOWORD(wParam) == 1414 && HIWORD(wParam) == BN_CLICKED) {
-        for (const ControlRecord& record : ControlRecords()) {
-            if (record.controlId != 1414) continue;
-            UpdateControl(record.control, true, true);
-            break;
-        }
+        params_->jpeg2000 = IsDlgButtonChecked(1414) == BST_CHECKED ? 1 : 0;
         if (params_->jpeg2000)
             params_->valid |= kValidJpeg2000;
         else
@@ -196,8 +197,18 @@ CConvContainerDlg::CConvContainerDlg(UINT titleId, CWnd* parent)
 BOOL CConvContainerDlg::OnInitDialog() {
     const BOOL answer = CQFContainerDlg::OnInitDialog();
     SetTitleFromString(titleId_);
+    // The template is only a frame: the dialog takes the size its pages ask for.
+    RequestAdjust(false, true);
     PostMessage(fm::Register(fm::kUpdateDisplay), 0, 0);
     return answer;
+}
+
+void CConvContainerDlg::DoDataExchange(CDataExchange* pDX) {
+    CQFContainerDlg::DoDataExchange(pDX);
+    // The pages have all accepted their contents (OK asked them first); now they write them.
+    if (!pDX->m_bSaveAndValidate) return;
+    for (CQFDialogImpl* page : pages_)
+        if (page->m_hWnd && !page->UpdateControls(true, false)) pDX->Fail();
 }
 
 bool CConvContainerDlg::AddPage(CQFDialogImpl* page, UINT templateId) {
@@ -206,10 +217,12 @@ bool CConvContainerDlg::AddPage(CQFDialogImpl* page, UINT templateId) {
         return false;
     }
     container_.AddDialog(static_cast<int>(templateId), page, 0, nullptr, 0);
+    pages_.push_back(page);
     return true;
 }
 
-CdlgWriteProps::CdlgWriteProps(P3DParams* params, CWnd* parent) : CdlgWriteProps(kWritePropsTitle, params, parent) {}
+CdlgWriteProps::CdlgWriteProps(P3DParams* params, CWnd* parent)
+    : CdlgWriteProps(kWritePropsTitle, params, parent) {}
 
 CdlgWriteProps::CdlgWriteProps(UINT titleId, P3DParams* params, CWnd* parent)
     : CConvContainerDlg(titleId, parent), params_(params) {}
@@ -232,7 +245,8 @@ void CdlgWritePropsSingleObject::AddPages() {
     AddParamsPages();
 }
 
-CdlgWritePropsDirectory::CdlgWritePropsDirectory(P3DParams* params, ConvDirectoryOptions* options, CWnd* parent)
+CdlgWritePropsDirectory::CdlgWritePropsDirectory(P3DParams* params, ConvDirectoryOptions* options,
+                                                 CWnd* parent)
     : CdlgWriteProps(kDirectoryTitle, params, parent), options_(options) {}
 
 void CdlgWritePropsDirectory::AddPages() {

@@ -20,7 +20,8 @@ inline constexpr UINT kWritePropsTitle = 507, kSingleObjectTitle = 508, kDirecto
 inline constexpr UINT kTexturePathsTitle = 543;
 inline constexpr UINT kGeoPage = 515, kGeoLoadPage = 524, kTexPage = 525;
 inline constexpr UINT kSingleObjectPage = 510, kDirectoryPage = 512, kTexturePathsPage = 544;
-inline constexpr UINT kProgressTemplate = 557, kProgressBar = 558, kProgressSource = 559, kProgressTarget = 560;
+inline constexpr UINT kProgressTemplate = 557, kProgressBar = 558, kProgressSource = 559,
+                      kProgressTarget = 560;
 inline constexpr UINT kMatSaveTemplate = 561;
 inline constexpr UINT kObjectFilterString = 740;
 // The valid bits of the write parameters that the pages switch.
@@ -110,7 +111,10 @@ public:
 protected:
     // Makes the page's window and adds it; a page that cannot be made is deleted. False then.
     bool AddPage(CQFDialogImpl* page, UINT templateId);
+    // Confirming writes every page's controls into the edited data.
+    void DoDataExchange(CDataExchange* pDX) override;
     UINT titleId_;
+    std::vector<CQFDialogImpl*> pages_; // owned by the container
 };
 
 class CdlgWriteProps : public CConvContainerDlg {
@@ -176,7 +180,9 @@ public:
     CConvProgDialog();
     // The source into control 559, the target into 560; null changes nothing.
     void ShowFileNames(const ConvProgressFileNames* names);
-    void SetStatus(void* status) override { ShowFileNames(static_cast<const ConvProgressFileNames*>(status)); }
+    void SetStatus(void* status) override {
+        ShowFileNames(static_cast<const ConvProgressFileNames*>(status));
+    }
     // The drivers' progress callback over this dialog: file names when a pair comes, the bar
     // always; false once the user cancelled.
     ConversionProgress DriverProgress();

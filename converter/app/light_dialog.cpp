@@ -4,20 +4,10 @@
 #include "engine/scene/light.h"
 #include "framework/controls/colour/color_pick_button.h"
 #include "persistence/util/drawing_helpers.h"
-#include "player/control/interfaces.h"
 
 #include <iterator>
 
 using namespace convapp;
-
-void CPlayerLightViewer::SetShowShadows(bool shadows, bool ambientShadows) {
-    if (player_)
-        player_->SetShowShadows(shadows ? VARIANT_TRUE : VARIANT_FALSE, ambientShadows ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-void CPlayerLightViewer::Refresh() {
-    if (player_) player_->Refresh();
-}
 
 // --- The lists
 
@@ -52,7 +42,7 @@ CQVLS_FLARE_TYPCB::CQVLS_FLARE_TYPCB(int32_t* bound)
 
 namespace {
 constexpr int32_t kRangeUnitKind = 5;
-constexpr UINT kCollapsed[] = {645, 714, 661, 662, 663, 664, 665, 666, 667, 670,
+constexpr UINT kCollapsed[] = {645, 714, 661,  662,  663,  664, 665, 666, 667, 670,
                                671, 672, 2303, 2304, 2305, 821, 822, 823, 824};
 } // namespace
 
@@ -61,15 +51,16 @@ CdlgLightDescProps::CdlgLightDescProps(Light_* light, CLightDialogViewerIF* view
     InitLightDesc(&desc_);
     if (light_) GetLightDesc(light_, &desc_);
     static const UINT diffuse[] = {649, 0}, specular[] = {650, 0}, ambient[] = {651, 0};
-    AddCheckBox(&desc_.useDiffuse, 646, nullptr, diffuse);
-    AddCheckBox(&desc_.useSpecular, 647, nullptr, specular);
-    AddCheckBox(&desc_.useAmbient, 648, nullptr, ambient);
     AddColorPickButtonEx(this, &desc_.light.Diffuse, CQFColorPickButton::kFloats, 649, false,
                          CQFColorPickButton::kDropDownMode);
     AddColorPickButtonEx(this, &desc_.light.Specular, CQFColorPickButton::kFloats, 650, false,
                          CQFColorPickButton::kDropDownMode);
     AddColorPickButtonEx(this, &desc_.light.Ambient, CQFColorPickButton::kFloats, 651, false,
                          CQFColorPickButton::kDropDownMode);
+    // After the buttons they switch, so that the switches' state is the last word when loading.
+    AddCheckBox(&desc_.useDiffuse, 646, nullptr, diffuse);
+    AddCheckBox(&desc_.useSpecular, 647, nullptr, specular);
+    AddCheckBox(&desc_.useAmbient, 648, nullptr, ambient);
     AddUFloatEdit(kRangeUnitKind, &desc_.light.Range, 658, 0.0f, 1000.0f);
     AddFloatEdit(&desc_.light.Attenuation0, 700, 2, -10.0f, 10.0f);
     AddFloatEdit(&desc_.light.Attenuation1, 701, 2, -10.0f, 10.0f);
@@ -82,7 +73,8 @@ CdlgLightDescProps::CdlgLightDescProps(Light_* light, CLightDialogViewerIF* view
     AddFloatEdit(&desc_.colorScale, 707, 2, 0.1f, 10.0f);
     AddFloatEdit(&desc_.lensFlareIntensity, 710, 2, 0.01f, 1.0f);
     AddFloatEdit(&desc_.flareAlpha, 711, 2, 0.01f, 1.0f);
-    for (UINT id : kCollapsed) SetInitialControlState(id, kRemove);
+    for (UINT id : kCollapsed)
+        SetInitialControlState(id, kRemove);
 }
 
 void CdlgLightDescProps::UpdateDisplay(WPARAM control, LPARAM) {
@@ -130,4 +122,13 @@ void ReadLightBufOptions(const SettingsProfile& profile, LightBufOptions* option
         FromThousandths(profile.GetInt(kLightBufSection, "Intensity", Thousandths(options->Intensity)));
     options->AmbientIntensity = FromThousandths(
         profile.GetInt(kLightBufSection, "Ambient Intensity", Thousandths(options->AmbientIntensity)));
+}
+
+INT_PTR EditLight(Light_* light, CLightDialogViewerIF* viewer, CWnd* parent) {
+    LightDesc saved{};
+    const bool haveSaved = light && SUCCEEDED(GetLightDesc(light, &saved));
+    CdlgLightDesc dialog(light, viewer, parent);
+    const INT_PTR result = dialog.DoModal();
+    if (result != IDOK && haveSaved) SetLightDesc(light, &saved);
+    return result;
 }

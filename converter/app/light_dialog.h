@@ -13,7 +13,6 @@
 #include <utility>
 
 class Light_;
-struct IWQ5Player2;
 
 namespace convapp {
 inline constexpr UINT kLightTitle = 643, kLightPage = 644;
@@ -30,15 +29,20 @@ protected:
     ~CLightDialogViewerIF() = default;
 };
 
-// The viewer control's interface as the dialog's viewer; a null control does nothing.
-class CPlayerLightViewer : public CLightDialogViewerIF {
+// The viewer control's interface (IWQ5Player2, or anything with its two members) as the dialog's
+// viewer; a null control does nothing. Truth values cross as VARIANT_BOOL (-1 true, 0 false).
+template <class Player> class CPlayerLightViewer : public CLightDialogViewerIF {
 public:
-    explicit CPlayerLightViewer(IWQ5Player2* player) : player_(player) {}
-    void SetShowShadows(bool shadows, bool ambientShadows) override;
-    void Refresh() override;
+    explicit CPlayerLightViewer(Player* player) : player_(player) {}
+    void SetShowShadows(bool shadows, bool ambientShadows) override {
+        if (player_) player_->SetShowShadows(shadows ? -1 : 0, ambientShadows ? -1 : 0);
+    }
+    void Refresh() override {
+        if (player_) player_->Refresh();
+    }
 
 private:
-    IWQ5Player2* player_;
+    Player* player_;
 };
 
 // An enumeration list over one of the light's kinds; items are (value, string id).
@@ -93,3 +97,7 @@ private:
 // start at their defaults, every key's default is the current value, the intensities are stored as
 // integer thousandths. The converter never writes the section.
 void ReadLightBufOptions(const SettingsProfile& profile, LightBufOptions* options, uint32_t* flags);
+
+// Runs the light dialog on the light; any end but OK puts back the description the light had
+// when the dialog opened. The DoModal result.
+INT_PTR EditLight(Light_* light, CLightDialogViewerIF* viewer, CWnd* parent = nullptr);
