@@ -3,8 +3,15 @@
 // its text instead and stays usable.
 #include "tests/converter/app/conv_view_fixture.h"
 
+#include "engine/scene/material.h"
+#include "engine/scene/material_slots.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/win32/modules.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,6 +98,54 @@ TEST_F(ConvViewTest, ADocumentOfAnAssimpColladaModelShowsIt) {
     ASSERT_NE(view->GetPrivate(), nullptr);
     drv::SaveSnapshot(frame.m_hWnd, "converter_view_duck");
     EXPECT_GT(Covered(drv::Snapshot(frame.m_hWnd)), 0.05);
+}
+
+TEST_F(ConvViewTest, AMaterialIsDroppedOnlyWhenSentFromTheViewsOwnThread) {
+    MakeView();
+    ASSERT_NE(view->GetPrivate(), nullptr);
+    drv::Snapshot(frame.m_hWnd); // a frame, so that picks have a view
+    COleControlSite* site = COleControlSite::FromWindow(view->GetPlayerWindow()->m_hWnd);
+    ASSERT_NE(site, nullptr);
+    HWND control = nullptr;
+    ASSERT_EQ(site->m_pInPlaceObject->GetWindow(&control), S_OK);
+    const UINT drop = RegisterWindowMessageA(framework::messages::kDragMaterialDrop);
+    qornvis::qvhMaterialWrapper blue(0.1f, 0.2f, 0.9f);
+    const LPARAM centre = MAKELPARAM(240, 180);
+    Object_* written = document->GetJob()->GetWrittenList().Objects()[0].Get();
+    auto materials = [written] {
+        std::vector<Material_*> slots;
+        for (DWORD slot = 0; slot < 2; ++slot) {
+            Material_* material = nullptr;
+            GetObjectMaterial(written, slot, &material, nullptr);
+            slots.push_back(material);
+            QVReleaseMaterial(&material);
+        }
+        return slots;
+    };
+    const std::vector<Material_*> before = materials();
+
+    // Another thread of this process may not hand over a pointer.
+    LRESULT foreign = -1;
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        foreign = ::SendMessageA(control, drop, reinterpret_cast<WPARAM>(&blue), centre);
+        sent = true;
+    });
+    // The send waits in this thread's queue until it is pumped.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!sent && std::chrono::steady_clock::now() < give_up) {
+        drv::PumpUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(sent.load()) << "the send was never answered";
+    sender.join();
+    EXPECT_EQ(foreign, 0);
+    EXPECT_EQ(materials(), before);
+
+    EXPECT_EQ(::SendMessageA(control, drop, reinterpret_cast<WPARAM>(&blue), centre), 1);
+    const std::vector<Material_*> after = materials();
+    EXPECT_TRUE(after[0] != before[0] || after[1] != before[1]);
+    drv::SaveSnapshot(frame.m_hWnd, "converter_view_dropped_material");
 }
 
 } // namespace
