@@ -19,27 +19,62 @@
 namespace platform::catalog {
 namespace detail {
 
+// A mesh document holds millions of nodes: a larger record shows at once in its time.
+static_assert(sizeof(Node) <= 80);
+
 namespace {
 // Nodes follow the block's header at an offset that keeps them aligned.
 constexpr size_t kBlockHeader = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+
+void* AllocateBlock(size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void FreeBlock(void* memory, size_t bytes) {
+    (void)bytes;
+    ::operator delete(memory);
+}
 } // namespace
 
-Node* NodeMaker::makeBlock(int32_t count) {
+size_t BlockTexts::place(std::u16string_view text, bool* fresh) {
+    for (const Entry& e : recent_) {
+        if (e.data == text.data() && e.size == text.size()) {
+            *fresh = false;
+            return e.offset;
+        }
+    }
+    const size_t offset = units_;
+    units_ += text.size() + 1;
+    recent_[next_] = {text.data(), text.size(), offset};
+    next_ = (next_ + 1) % kRecent;
+    *fresh = true;
+    return offset;
+}
+
+Node* NodeMaker::makeBlock(int32_t count, size_t textUnits, char16_t** texts) {
+    static_assert(alignof(Node) >= alignof(char16_t));
     const auto n = static_cast<size_t>(count);
-    void* memory = ::operator new(kBlockHeader + n * sizeof(Node));
-    auto* block = new (memory) NodeBlock{count, count};
+    const size_t bytes = kBlockHeader + n * sizeof(Node) + textUnits * sizeof(char16_t);
+    void* memory = AllocateBlock(bytes);
+    new (memory) NodeBlock{count, count, bytes};
     Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(memory) + kBlockHeader);
     const uint64_t first = next_.fetch_add(n, std::memory_order_relaxed);
     for (size_t i = 0; i < n; ++i) {
         Node* node = new (nodes + i) Node;
         node->identity = first + i;
-        node->block = block;
+        node->blockIndex = static_cast<uint32_t>(i);
     }
+    *texts = reinterpret_cast<char16_t*>(nodes + n);
     live_.fetch_add(count, std::memory_order_relaxed);
     return nodes;
 }
 
 namespace {
+NodeBlock* BlockOf(Node* n) {
+    if (n->blockIndex == kNotInBlock) return nullptr;
+    return reinterpret_cast<NodeBlock*>(reinterpret_cast<char*>(n - n->blockIndex) - kBlockHeader);
+}
+
 // Ends a block node's life; the block itself is freed with its last node.
 void EndNode(Node* n) {
     n->~Node();
@@ -53,16 +88,17 @@ void EndNode(Node* n) {
 void ReleaseBlockNodes(NodeBlock* block, int32_t count) {
     if (block->remaining.fetch_sub(count, std::memory_order_acq_rel) != count) return;
 #if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(block, kBlockHeader + static_cast<size_t>(block->count) * sizeof(Node));
+    ASAN_UNPOISON_MEMORY_REGION(block, block->bytes);
 #endif
+    const size_t bytes = block->bytes;
     block->~NodeBlock();
-    ::operator delete(block);
+    FreeBlock(block, bytes);
 }
 } // namespace
 
 void NodeMaker::destroy(Node* n) {
     live_.fetch_sub(1, std::memory_order_relaxed);
-    NodeBlock* block = n->block;
+    NodeBlock* block = BlockOf(n);
     if (!block) {
         delete n;
         return;
@@ -84,7 +120,7 @@ void NodeMaker::Releaser::settleRun() {
 
 void NodeMaker::Releaser::destroy(Node* n) {
     ++freed_;
-    NodeBlock* block = n->block;
+    NodeBlock* block = BlockOf(n);
     if (!block) {
         delete n;
         return;
@@ -103,8 +139,10 @@ Node* NodeMaker::clone(const Node& source) {
     Node* n = make(source.kind);
     n->location = source.location;
     n->variantKind = source.variantKind;
-    n->value = source.value;
-    n->text = source.text;
+    if (source.hasText())
+        n->setText(source.text());
+    else
+        n->value = source.value;
     return n;
 }
 
@@ -113,7 +151,7 @@ bool sameValue(const Node& a, const Node& b) {
     switch (a.kind) {
     case NodeKind::name:
     case NodeKind::string:
-        return a.text == b.text;
+        return a.text() == b.text();
     case NodeKind::integer:
         return a.value.integer == b.value.integer;
     case NodeKind::real:
@@ -130,7 +168,7 @@ bool sameValue(const Node& a, const Node& b) {
         case metaVariantKindE::real:
             return std::memcmp(&a.value.real, &b.value.real, sizeof(double)) == 0;
         case metaVariantKindE::string:
-            return a.text == b.text;
+            return a.text() == b.text();
         }
     }
     return false;
@@ -325,7 +363,7 @@ public:
         Write lock(lock_);
         if (parent->kind != NodeKind::name) return metaWrongKind;
         Node* n = maker_.make(NodeKind::name);
-        n->text = view;
+        n->setText(view);
         Node* after = parent->first;
         for (int32_t i = 0; after && i < position; ++i)
             after = after->next;
@@ -427,7 +465,7 @@ public:
         if (!node || !textArg(name, length, &view)) return metaInvalidArgument;
         Write lock(lock_);
         if (node->kind != NodeKind::name) return metaWrongKind;
-        node->text = view;
+        node->setText(view);
         bump();
         return metaOk;
     }
@@ -445,8 +483,10 @@ public:
         if (!node || !textArg(text, length, &view)) return metaInvalidArgument;
         Write lock(lock_);
         if (!isValueKind(node)) return metaWrongKind;
+        // The old text goes only after the copy: view may point into it.
+        if (!node->hasText()) node->dropText();
         node->kind = NodeKind::string;
-        node->text = view;
+        node->setText(view);
         bump();
         return metaOk;
     }
@@ -508,7 +548,7 @@ public:
             value->real = node->value.real;
             break;
         case metaVariantKindE::string:
-            value->string = node->text;
+            value->string = node->text();
             break;
         }
         return metaOk;
@@ -518,9 +558,9 @@ public:
         if (!node || !value) return metaInvalidArgument;
         Write lock(lock_);
         if (!isValueKind(node)) return metaWrongKind;
+        node->dropText();
         node->kind = NodeKind::variant;
         node->variantKind = value->kind;
-        node->text.clear();
         switch (value->kind) {
         case metaVariantKindE::empty:
             break;
@@ -534,7 +574,7 @@ public:
             node->value.real = value->real;
             break;
         case metaVariantKindE::string:
-            node->text = value->string;
+            node->setText(value->string);
             break;
         default:
             node->variantKind = metaVariantKindE::empty;
@@ -549,10 +589,17 @@ public:
         Write lock(lock_);
         if (target->first && source->kind != NodeKind::name) return metaWrongKind;
         if (target != source) {
-            target->kind = source->kind;
-            target->variantKind = source->variantKind;
-            target->value = source->value;
-            target->text = source->text;
+            if (source->hasText()) {
+                if (!target->hasText()) target->dropText();
+                target->kind = source->kind;
+                target->variantKind = source->variantKind;
+                target->setText(source->text());
+            } else {
+                target->dropText();
+                target->kind = source->kind;
+                target->variantKind = source->variantKind;
+                target->value = source->value;
+            }
         }
         bump();
         return metaOk;
@@ -774,9 +821,15 @@ public:
         if (!nodes || count <= 0) return metaInvalidArgument;
         // The whole list is checked before a node is made, so a refusal leaves nothing behind.
         int32_t depth = -1;
+        detail::BlockTexts texts;
         for (int32_t i = 0; i < count; ++i) {
             const metaTreeNodeDescS& desc = nodes[i];
             if (desc.kind > metaNodeKindE::real) return metaInvalidArgument; // variants are not built here
+            if (desc.kind <= metaNodeKindE::string && !desc.text.empty()) {
+                if (desc.text.size() > INT32_MAX) return metaInvalidArgument;
+                bool fresh;
+                texts.place(desc.text, &fresh);
+            }
             if (desc.depth < 0 || desc.depth > depth + 1) return metaBadStructure;
             if (desc.depth == depth + 1 && i > 0 && nodes[i - 1].kind != metaNodeKindE::name)
                 return metaBadStructure;
@@ -786,7 +839,9 @@ public:
         std::vector<Node*> open; // the last node made at each depth
         open.reserve(8);
         Node* first = nullptr;
-        Node* made = maker_.makeBlock(count);
+        char16_t* textArea = nullptr;
+        Node* made = maker_.makeBlock(count, texts.units(), &textArea);
+        texts = detail::BlockTexts();
         for (int32_t i = 0; i < count; ++i) {
             const metaTreeNodeDescS& desc = nodes[i];
             Node* n = made + i;
@@ -794,7 +849,16 @@ public:
             switch (desc.kind) {
             case metaNodeKindE::name:
             case metaNodeKindE::string:
-                n->text = desc.text;
+                if (!desc.text.empty()) {
+                    bool fresh;
+                    char16_t* chars = textArea + texts.place(desc.text, &fresh);
+                    if (fresh) {
+                        desc.text.copy(chars, desc.text.size());
+                        chars[desc.text.size()] = 0;
+                    }
+                    n->value.chars = chars;
+                    n->size = static_cast<uint32_t>(desc.text.size());
+                }
                 break;
             case metaNodeKindE::integer:
                 n->value.integer = desc.integer;
@@ -851,11 +915,11 @@ private:
         switch (n->kind) {
         case NodeKind::name:
             out.kind = metaNodeKindE::name;
-            out.text = n->text;
+            out.text = n->text();
             break;
         case NodeKind::string:
             out.kind = metaNodeKindE::string;
-            out.text = n->text;
+            out.text = n->text();
             break;
         case NodeKind::integer:
             out.kind = metaNodeKindE::integer;
@@ -882,7 +946,7 @@ private:
         std::u16string_view view;
         if (!textArg(text, length, &view)) return metaInvalidArgument;
         Node* n = maker_.make(kind);
-        n->text = view;
+        n->setText(view);
         *node = n;
         bump();
         return metaOk;
@@ -913,8 +977,8 @@ private:
         if (!node) return metaInvalidArgument;
         Read lock(lock_);
         if (node->kind != kind) return metaWrongKind;
-        *text = node->text.c_str();
-        *length = static_cast<int32_t>(node->text.size());
+        *text = node->textData();
+        *length = static_cast<int32_t>(node->size);
         return metaOk;
     }
 
@@ -922,8 +986,8 @@ private:
         if (!node) return metaInvalidArgument;
         Write lock(lock_);
         if (!isValueKind(node)) return metaWrongKind;
+        node->dropText();
         set(node);
-        node->text.clear();
         bump();
         return metaOk;
     }
