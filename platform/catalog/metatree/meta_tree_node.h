@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -134,9 +135,22 @@ public:
         live_.fetch_add(1, std::memory_order_relaxed);
         return n;
     }
-    // count nodes (count >= 1) in one allocation, as an array, each a name token without links and
-    // text; textUnits code units follow them in the same allocation, at *texts.
-    Node* makeBlock(int32_t count, size_t textUnits, char16_t** texts);
+    // Room for count nodes (count >= 1) in one allocation, followed by textUnits code units for
+    // their texts. Each node is then made there with makeInBlock, before anything else touches the
+    // block: making a node while its values are written touches its memory once.
+    struct BlockRoom {
+        Node* nodes;
+        char16_t* texts;
+        uint64_t firstIdentity;
+    };
+    BlockRoom makeBlock(int32_t count, size_t textUnits);
+    static Node* makeInBlock(const BlockRoom& room, uint32_t i, NodeKind kind) {
+        Node* n = new (room.nodes + i) Node;
+        n->kind = kind;
+        n->identity = room.firstIdentity + i;
+        n->blockIndex = i;
+        return n;
+    }
     Node* clone(const Node& source); // value, kind and location; no links, a new identity
     void destroy(Node* n);
     int64_t live() const { return live_.load(std::memory_order_relaxed); }

@@ -5,6 +5,7 @@
 #include "platform/base/entry_guard.h"
 #include "platform/catalog/metatree/meta_tree_node.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,22 +52,15 @@ size_t BlockTexts::place(std::u16string_view text, bool* fresh) {
     return offset;
 }
 
-Node* NodeMaker::makeBlock(int32_t count, size_t textUnits, char16_t** texts) {
+NodeMaker::BlockRoom NodeMaker::makeBlock(int32_t count, size_t textUnits) {
     static_assert(alignof(Node) >= alignof(char16_t));
     const auto n = static_cast<size_t>(count);
     const size_t bytes = kBlockHeader + n * sizeof(Node) + textUnits * sizeof(char16_t);
     void* memory = AllocateBlock(bytes);
     new (memory) NodeBlock{count, count, bytes};
     Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(memory) + kBlockHeader);
-    const uint64_t first = next_.fetch_add(n, std::memory_order_relaxed);
-    for (size_t i = 0; i < n; ++i) {
-        Node* node = new (nodes + i) Node;
-        node->identity = first + i;
-        node->blockIndex = static_cast<uint32_t>(i);
-    }
-    *texts = reinterpret_cast<char16_t*>(nodes + n);
     live_.fetch_add(count, std::memory_order_relaxed);
-    return nodes;
+    return {nodes, reinterpret_cast<char16_t*>(nodes + n), next_.fetch_add(n, std::memory_order_relaxed)};
 }
 
 namespace {
@@ -820,7 +814,7 @@ public:
         *head = nullptr;
         if (!nodes || count <= 0) return metaInvalidArgument;
         // The whole list is checked before a node is made, so a refusal leaves nothing behind.
-        int32_t depth = -1;
+        int32_t depth = -1, deepest = 0;
         detail::BlockTexts texts;
         for (int32_t i = 0; i < count; ++i) {
             const metaTreeNodeDescS& desc = nodes[i];
@@ -834,24 +828,25 @@ public:
             if (desc.depth == depth + 1 && i > 0 && nodes[i - 1].kind != metaNodeKindE::name)
                 return metaBadStructure;
             depth = desc.depth;
+            deepest = std::max(deepest, depth);
         }
         // The new nodes are nobody else's yet: no lock while they are built.
-        std::vector<Node*> open; // the last node made at each depth
-        open.reserve(8);
+        // The last node made at each depth, valid below `levels`.
+        std::vector<Node*> open(static_cast<size_t>(deepest) + 1);
+        size_t levels = 0;
         Node* first = nullptr;
-        char16_t* textArea = nullptr;
-        Node* made = maker_.makeBlock(count, texts.units(), &textArea);
+        const detail::NodeMaker::BlockRoom room = maker_.makeBlock(count, texts.units());
         texts = detail::BlockTexts();
         for (int32_t i = 0; i < count; ++i) {
             const metaTreeNodeDescS& desc = nodes[i];
-            Node* n = made + i;
-            n->kind = kKinds[static_cast<uint32_t>(desc.kind)];
+            Node* n = detail::NodeMaker::makeInBlock(room, static_cast<uint32_t>(i),
+                                                     kKinds[static_cast<uint32_t>(desc.kind)]);
             switch (desc.kind) {
             case metaNodeKindE::name:
             case metaNodeKindE::string:
                 if (!desc.text.empty()) {
                     bool fresh;
-                    char16_t* chars = textArea + texts.place(desc.text, &fresh);
+                    char16_t* chars = room.texts + texts.place(desc.text, &fresh);
                     if (fresh) {
                         desc.text.copy(chars, desc.text.size());
                         chars[desc.text.size()] = 0;
@@ -871,11 +866,11 @@ public:
             }
             const auto d = static_cast<size_t>(desc.depth);
             Node* parent = d > 0 ? open[d - 1] : nullptr;
-            Node* prev = d < open.size() ? open[d] : nullptr;
+            Node* prev = d < levels ? open[d] : nullptr;
             linkBetween(n, n, parent, prev, nullptr);
             if (!parent && !prev) first = n;
-            open.resize(d);
-            open.push_back(n);
+            open[d] = n;
+            levels = d + 1;
         }
         *head = first;
         bump();
