@@ -19,12 +19,12 @@ enum class NodeKind : uint8_t { name, string, integer, real, variant };
 namespace platform::catalog::detail {
 struct NodeBlock;
 inline constexpr char16_t kNoText[1] = {0};
-inline constexpr uint32_t kNotInBlock = UINT32_MAX;
 } // namespace platform::catalog::detail
 
-// 80 bytes: a mesh document holds millions of nodes, and making, walking and freeing that memory
+// 64 bytes: a mesh document holds millions of nodes, and making, walking and freeing that memory
 // is most of what building and releasing it costs. Characters and numbers share one field (a node
-// holds either), the block is found from the node's place in it, and texts of nodes made together
+// holds either); every node lives in a block (a node made alone in one of its own), found from the
+// node's place in it, which holds the identities and the location; texts of nodes made together
 // are kept in their block.
 struct metaTreeNodeS {
     metaTreeNodeS* parent = nullptr;
@@ -32,17 +32,15 @@ struct metaTreeNodeS {
     metaTreeNodeS* last = nullptr;
     metaTreeNodeS* prev = nullptr; // siblings
     metaTreeNodeS* next = nullptr;
-    uint64_t identity = 0;
     union {
         int32_t integer;
         double real;
         bool boolean;
         const char16_t* chars; // text kinds: always ended by a zero
     } value{.chars = platform::catalog::detail::kNoText};
-    uint32_t size = 0; // of the text, in code units
-    uint32_t location = 0;
+    uint32_t size = 0;         // of the text, in code units
     uint32_t childChanges = 0; // moves whenever a child is linked into or cut out of its chain
-    uint32_t blockIndex = platform::catalog::detail::kNotInBlock; // place in its block, if made in one
+    uint32_t blockIndex = 0;   // place in its block
     platform::catalog::detail::NodeKind kind = platform::catalog::detail::NodeKind::name;
     metaVariantKindE variantKind : 8 = metaVariantKindE::empty; // variant nodes only
     bool ownsText = false; // chars is a heap copy of the node's own (else static or in the block)
@@ -95,12 +93,34 @@ namespace platform::catalog::detail {
 using Node = metaTreeNodeS;
 
 // Nodes made together (createTree) share one allocation, freed with the last of them; their texts
-// follow the nodes in it.
+// follow the nodes in it. A node made alone has a block of one.
 struct NodeBlock {
     std::atomic<int32_t> remaining; // nodes not yet freed
     int32_t count;
-    size_t bytes; // of the whole allocation
+    size_t bytes;           // of the whole allocation
+    uint64_t firstIdentity; // the nodes' identities follow their places
+    uint32_t location;      // of a node made alone (parsed or copied); 0 for a tree built at once
 };
+
+// Nodes follow the block's header at an offset that keeps them aligned.
+inline constexpr size_t kBlockHeader =
+    (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+
+inline NodeBlock* BlockOf(const Node* n) {
+    return reinterpret_cast<NodeBlock*>(
+        const_cast<char*>(reinterpret_cast<const char*>(n - n->blockIndex) - kBlockHeader));
+}
+inline uint64_t IdentityOf(const Node* n) {
+    return BlockOf(n)->firstIdentity + n->blockIndex;
+}
+inline uint32_t LocationOf(const Node* n) {
+    return BlockOf(n)->location;
+}
+// Only for a node made alone: the nodes of a larger block have no location.
+inline void SetLocation(Node* n, uint32_t line) {
+    NodeBlock* block = BlockOf(n);
+    if (block->count == 1) block->location = line;
+}
 
 // Places the texts of a tree built in one call in its block, each text handed in once even when
 // many nodes use it: the lists of a document repeat a few names (a mesh holds a POINT3D per point).
@@ -128,26 +148,18 @@ private:
 // thread of one store.
 class NodeMaker {
 public:
-    Node* make(NodeKind kind) {
-        Node* n = new Node;
-        n->kind = kind;
-        n->identity = next_.fetch_add(1, std::memory_order_relaxed);
-        live_.fetch_add(1, std::memory_order_relaxed);
-        return n;
-    }
+    Node* make(NodeKind kind) { return makeInBlock(makeBlock(1, 0), 0, kind); }
     // Room for count nodes (count >= 1) in one allocation, followed by textUnits code units for
     // their texts. Each node is then made there with makeInBlock, before anything else touches the
     // block: making a node while its values are written touches its memory once.
     struct BlockRoom {
         Node* nodes;
         char16_t* texts;
-        uint64_t firstIdentity;
     };
     BlockRoom makeBlock(int32_t count, size_t textUnits);
     static Node* makeInBlock(const BlockRoom& room, uint32_t i, NodeKind kind) {
         Node* n = new (room.nodes + i) Node;
         n->kind = kind;
-        n->identity = room.firstIdentity + i;
         n->blockIndex = i;
         return n;
     }

@@ -21,12 +21,9 @@ namespace platform::catalog {
 namespace detail {
 
 // A mesh document holds millions of nodes: a larger record shows at once in its time.
-static_assert(sizeof(Node) <= 80);
+static_assert(sizeof(Node) <= 64);
 
 namespace {
-// Nodes follow the block's header at an offset that keeps them aligned.
-constexpr size_t kBlockHeader = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
-
 void* AllocateBlock(size_t bytes) {
     return ::operator new(bytes);
 }
@@ -57,18 +54,13 @@ NodeMaker::BlockRoom NodeMaker::makeBlock(int32_t count, size_t textUnits) {
     const auto n = static_cast<size_t>(count);
     const size_t bytes = kBlockHeader + n * sizeof(Node) + textUnits * sizeof(char16_t);
     void* memory = AllocateBlock(bytes);
-    new (memory) NodeBlock{count, count, bytes};
+    new (memory) NodeBlock{count, count, bytes, next_.fetch_add(n, std::memory_order_relaxed), 0};
     Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(memory) + kBlockHeader);
     live_.fetch_add(count, std::memory_order_relaxed);
-    return {nodes, reinterpret_cast<char16_t*>(nodes + n), next_.fetch_add(n, std::memory_order_relaxed)};
+    return {nodes, reinterpret_cast<char16_t*>(nodes + n)};
 }
 
 namespace {
-NodeBlock* BlockOf(Node* n) {
-    if (n->blockIndex == kNotInBlock) return nullptr;
-    return reinterpret_cast<NodeBlock*>(reinterpret_cast<char*>(n - n->blockIndex) - kBlockHeader);
-}
-
 // Ends a block node's life; the block itself is freed with its last node.
 void EndNode(Node* n) {
     n->~Node();
@@ -80,7 +72,10 @@ void EndNode(Node* n) {
 
 // Counts count nodes of the block as freed; frees the block when they were its last.
 void ReleaseBlockNodes(NodeBlock* block, int32_t count) {
-    if (block->remaining.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+    // All of a block's nodes ended together (a node made alone, a whole piece of a mesh): no other
+    // node can still count, so the atomic change is not needed.
+    if (count != block->count && block->remaining.fetch_sub(count, std::memory_order_acq_rel) != count)
+        return;
 #if defined(__SANITIZE_ADDRESS__)
     ASAN_UNPOISON_MEMORY_REGION(block, block->bytes);
 #endif
@@ -93,10 +88,6 @@ void ReleaseBlockNodes(NodeBlock* block, int32_t count) {
 void NodeMaker::destroy(Node* n) {
     live_.fetch_sub(1, std::memory_order_relaxed);
     NodeBlock* block = BlockOf(n);
-    if (!block) {
-        delete n;
-        return;
-    }
     EndNode(n);
     ReleaseBlockNodes(block, 1);
 }
@@ -115,10 +106,6 @@ void NodeMaker::Releaser::settleRun() {
 void NodeMaker::Releaser::destroy(Node* n) {
     ++freed_;
     NodeBlock* block = BlockOf(n);
-    if (!block) {
-        delete n;
-        return;
-    }
     EndNode(n);
     // The block stays allocated until its run is settled, so the nodes already ended are not
     // freed under a later node of the same block.
@@ -131,7 +118,7 @@ void NodeMaker::Releaser::destroy(Node* n) {
 
 Node* NodeMaker::clone(const Node& source) {
     Node* n = make(source.kind);
-    n->location = source.location;
+    SetLocation(n, LocationOf(&source));
     n->variantKind = source.variantKind;
     if (source.hasText())
         n->setText(source.text());
@@ -699,7 +686,7 @@ public:
         if (!identity) return metaInvalidArgument;
         *identity = 0;
         if (!node) return metaInvalidArgument;
-        *identity = node->identity; // never changes: no lock
+        *identity = detail::IdentityOf(node); // never changes: no lock
         return metaOk;
     }
 
@@ -707,7 +694,7 @@ public:
         if (!serial) return metaInvalidArgument;
         *serial = 0;
         if (!node) return metaInvalidArgument;
-        *serial = static_cast<int32_t>(static_cast<uint32_t>(node->identity));
+        *serial = static_cast<int32_t>(static_cast<uint32_t>(detail::IdentityOf(node)));
         return metaOk;
     }
 
@@ -715,7 +702,7 @@ public:
         if (!location) return metaInvalidArgument;
         *location = 0;
         if (!node) return metaInvalidArgument;
-        *location = node->location;
+        *location = detail::LocationOf(node);
         return metaOk;
     }
 

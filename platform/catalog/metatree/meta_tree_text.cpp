@@ -164,7 +164,7 @@ public:
             uint32_t line = line_;
             Node* n = node();
             if (!n) return fail(root);
-            n->location = line;
+            SetLocation(n, line);
             attach(n);
             if (n->kind == NodeKind::name) {
                 skipSpace();
