@@ -1,4 +1,5 @@
-// "wq5!" object containers and the object bodies in them, down to the geometry block they give.
+// "wq5!" object containers and the object bodies in them, down to the geometry block and the mesh
+// they give (the body's own mesh build checked against the block's).
 #include "formats/importers/records/object_container.h"
 #include "formats/importers/records/geometry_block.h"
 #include "formats/importers/records/object_body.h"
@@ -40,5 +41,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (!mesh.vertices.empty() && std::memcmp(taken.vertices.data(), mesh.vertices.data(),
                                                mesh.vertices.size() * sizeof mesh.vertices[0])))
         abort();
+    // The body's own build gives that mesh too, with objects kept apart and merged.
+    for (const bool apart : {true, false}) {
+        PolygonMesh expected;
+        if (!apart) {
+            ObjectBodyToGeometry(read, &geometry);
+            if (!BuildPolygonMesh(geometry, 0, false, false, &expected)) abort();
+        }
+        const PolygonMesh& want = apart ? mesh : expected;
+        PolygonMesh direct;
+        if (!BuildObjectBodyMesh(read, want.materials, apart, &direct)) abort();
+        // Vertices compare by their bits: a body may decode to NaN coordinates.
+        if (direct.indices != want.indices || direct.vertices.size() != want.vertices.size() ||
+            (!want.vertices.empty() && std::memcmp(direct.vertices.data(), want.vertices.data(),
+                                                   want.vertices.size() * sizeof want.vertices[0])) ||
+            direct.parts.size() != want.parts.size())
+            abort();
+        for (size_t i = 0; i < want.parts.size(); ++i) {
+            const PolygonMeshPart &d = direct.parts[i], &w = want.parts[i];
+            if (d.firstTriangle != w.firstTriangle || d.triangleCount != w.triangleCount ||
+                d.sourceIndex != w.sourceIndex || d.textureIndex != w.textureIndex ||
+                d.materialIndex != w.materialIndex || d.mirrored != w.mirrored)
+                abort();
+        }
+    }
     return 0;
 }

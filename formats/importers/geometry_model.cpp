@@ -168,10 +168,16 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     }
     // 2 to 9 and 13.
     PolygonMesh mesh;
-    if (!(in.ownGeometry ? BuildPolygonMesh(std::move(*in.ownGeometry), in.modelOption, keepApart,
-                                            in.narrowRecords, &mesh)
-                         : BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh)))
+    if (in.body) {
+        const bool built = BuildObjectBodyMesh(*in.body, g.materials, keepApart, &mesh);
+        // Its memory is free for the model's arrays.
+        in.body->objects = {};
+        if (!built) return E_FAIL;
+    } else if (!(in.ownGeometry ? BuildPolygonMesh(std::move(*in.ownGeometry), in.modelOption, keepApart,
+                                                   in.narrowRecords, &mesh)
+                                : BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh))) {
         return E_FAIL;
+    }
     // 10 to 12: one material per material index, shared by its parts.
     TextureSource textures(g.textureNames, tableRecord ? tableRecord->data : nullptr,
                            tableRecord ? tableRecord->size : 0);
@@ -194,11 +200,11 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
                         .first;
         part.material = found->second.get();
     }
-    std::vector<ShortVertex> vertices(mesh.vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const auto& v = mesh.vertices[i];
-        vertices[i] = {D3DXVECTOR3(v[0], v[1], v[2]), v[3], v[4]};
-    }
+    std::vector<ShortVertex> vertices;
+    vertices.reserve(mesh.vertices.size());
+    for (const auto& v : mesh.vertices)
+        vertices.push_back({D3DXVECTOR3(v[0], v[1], v[2]), v[3], v[4]});
+    mesh.vertices = {};
     // Section 0: records of eight floats, handed to the model as its light sources.
     std::vector<float> lights(g.section0.size() * 8);
     for (size_t i = 0; i < g.section0.size(); ++i)
@@ -244,13 +250,16 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     return S_OK;
 }
 
-HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption,
-                                 std::vector<ImportedDataRecord> extra, LoadEntry* entry, Model_** model) {
+HRESULT BuildModelFromObjectBody(ObjectBody&& body, BYTE modelOption, std::vector<ImportedDataRecord> extra,
+                                 LoadEntry* entry, Model_** model) {
+    // The mesh is built from the body itself: its block of vertices and faces would be made only to
+    // be read once.
     PolygonGeometry geometry;
-    ObjectBodyToGeometry(body, &geometry);
+    ObjectBodyHeadToGeometry(body, &geometry);
     GeometryBuildInput in;
     in.modelOption = modelOption;
     in.ownGeometry = &geometry;
+    in.body = &body;
     in.narrowRecords = false;
     for (const ObjectBodyRecord& r : body.records)
         in.records.push_back({r.type, r.data, r.size});

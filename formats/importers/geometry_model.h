@@ -20,6 +20,10 @@ struct GeometryBuildInput {
     const PolygonGeometry* geometry = nullptr;
     // Instead of geometry: a block the build may use up (its faces are taken, not copied).
     PolygonGeometry* ownGeometry = nullptr;
+    // The vertices and faces come straight from this body; the geometry holds the rest of its block
+    // (ObjectBodyHeadToGeometry). Triangles are not turned (narrowRecords is not read). The body's
+    // objects are released once the mesh is made.
+    ObjectBody* body = nullptr;
     ModelSwitches switches;
     // Narrow records were allowed (Bramo files, object blobs): triangles turn to their face normal.
     bool narrowRecords = false;
@@ -34,9 +38,10 @@ struct GeometryBuildInput {
 // built on an entry, left attached to it in *model for the caller to destroy with the entry.
 HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& input, Model_** model);
 
-// The geometry block of the body, built with wide records; the model takes the body's name.
-HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption,
-                                 std::vector<ImportedDataRecord> extra, LoadEntry* entry, Model_** model);
+// The geometry block of the body, built with wide records; the model takes the body's name. The
+// body's objects are used up (released before the model is built); its records stay.
+HRESULT BuildModelFromObjectBody(ObjectBody&& body, BYTE modelOption, std::vector<ImportedDataRecord> extra,
+                                 LoadEntry* entry, Model_** model);
 
 // The name under which a texture or map name from a file is looked up: the name itself when it
 // stays inside the searched folders, else its last part (after the last separator or drive), so

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -95,7 +96,7 @@ HRESULT ReadObjectContainer(const BYTE* data, DWORD size, BYTE modelOption, Load
     ObjectBody read;
     if (!UnpackObjectContainer(data, size, &body) || !ReadObjectBody(body.data(), body.size(), &read))
         return S_OK;
-    return BuildModelFromObjectBody(read, modelOption, {}, entry, out);
+    return BuildModelFromObjectBody(std::move(read), modelOption, {}, entry, out);
 }
 
 HRESULT ReadBramo(const BYTE* data, DWORD size, BYTE modelOption, LoadEntry* entry, Model_** out) {
@@ -107,7 +108,7 @@ HRESULT ReadBramo(const BYTE* data, DWORD size, BYTE modelOption, LoadEntry* ent
     std::vector<ImportedDataRecord> records = RecordsOfDescriptors(data, file.descriptors);
     HRESULT hr;
     if (split.isObjectBody) {
-        hr = BuildModelFromObjectBody(split.body, modelOption, records, entry, out);
+        hr = BuildModelFromObjectBody(std::move(split.body), modelOption, records, entry, out);
     } else {
         GeometryBuildInput in;
         in.modelOption = modelOption;
@@ -132,7 +133,7 @@ HRESULT ReadObjectBlobData(const BYTE* data, DWORD size, const char* name, BYTE 
         !SplitGeometryBlock(view.block, view.blockLength, false, &split))
         return S_OK;
     if (split.isObjectBody)
-        return BuildModelFromObjectBody(split.body, modelOption, collected.Records(), entry, out);
+        return BuildModelFromObjectBody(std::move(split.body), modelOption, collected.Records(), entry, out);
     // The list's names are the block's texture names by index.
     const std::vector<std::string> names = SplitNameList(view.nameList, view.nameListLength);
     split.geometry.textureNames = names;

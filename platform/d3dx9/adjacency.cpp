@@ -175,7 +175,10 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency) {
     JoinedSets sets(positions.size());
-    const auto unite = [&](DWORD a, DWORD b) { sets.Join(a, b); };
+    // Neighbours that share their vertex records (the common case) join nothing new.
+    const auto unite = [&](DWORD a, DWORD b) {
+        if (a != b) sets.Join(a, b);
+    };
     const auto distance = [&](DWORD a, DWORD b) { return LengthSq(positions[a] - positions[b]); };
     const size_t faces = indices.size() / 3;
     for (size_t f = 0; f < faces; ++f)

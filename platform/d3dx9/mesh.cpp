@@ -216,8 +216,10 @@ std::vector<DWORD> Mesh::ReadIndices() {
     std::vector<DWORD> indices(static_cast<size_t>(numFaces_) * 3);
     void* p = nullptr;
     if (SUCCEEDED(ib_->Lock(0, 0, &p, D3DLOCK_READONLY))) {
-        for (size_t i = 0; i < indices.size(); ++i)
-            indices[i] = is32Bit() ? static_cast<const DWORD*>(p)[i] : static_cast<const WORD*>(p)[i];
+        if (is32Bit())
+            std::memcpy(indices.data(), p, indices.size() * sizeof(DWORD));
+        else
+            std::copy_n(static_cast<const WORD*>(p), indices.size(), indices.begin());
         ib_->Unlock();
     }
     return indices;
@@ -237,12 +239,11 @@ HRESULT Mesh::WriteIndices(const std::vector<DWORD>& indices) {
     const HRESULT hr = ib_->Lock(0, 0, &p, 0);
     if (FAILED(hr)) return hr;
     const size_t n = std::min<size_t>(indices.size(), static_cast<size_t>(numFaces_) * 3);
-    for (size_t i = 0; i < n; ++i) {
-        if (is32Bit())
-            static_cast<DWORD*>(p)[i] = indices[i];
-        else
+    if (is32Bit())
+        std::memcpy(p, indices.data(), n * sizeof(DWORD));
+    else
+        for (size_t i = 0; i < n; ++i)
             static_cast<WORD*>(p)[i] = static_cast<WORD>(indices[i]);
-    }
     return ib_->Unlock();
 }
 

@@ -51,7 +51,8 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
 
         std::vector<DWORD> faceOrder(faces); // new face -> old face
         std::iota(faceOrder.begin(), faceOrder.end(), 0u);
-        if (sort)
+        // Faces already in attribute order (as meshes built part by part are) keep their order.
+        if (sort && !std::is_sorted(attributes_.begin(), attributes_.end()))
             std::stable_sort(faceOrder.begin(), faceOrder.end(),
                              [&](DWORD a, DWORD b) { return attributes_[a] < attributes_[b]; });
 
@@ -98,13 +99,20 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
                 }
         }
 
-        const std::vector<BYTE> oldBytes = ReadVertices();
-        std::vector<BYTE> newBytes(oldOfNew.size() * vertexSize_);
-        for (size_t n = 0; n < oldOfNew.size(); ++n)
-            std::memcpy(newBytes.data() + n * vertexSize_,
-                        oldBytes.data() + static_cast<size_t>(oldOfNew[n]) * vertexSize_, vertexSize_);
-        HRESULT hr = ResizeVertices(static_cast<DWORD>(oldOfNew.size()));
-        if (SUCCEEDED(hr)) hr = WriteVertices(newBytes);
+        // Vertices that keep their places are not copied round.
+        bool sameVertices = oldOfNew.size() == vertices;
+        for (DWORD n = 0; sameVertices && n < vertices; ++n)
+            sameVertices = oldOfNew[n] == n;
+        HRESULT hr = D3D_OK;
+        if (!sameVertices) {
+            const std::vector<BYTE> oldBytes = ReadVertices();
+            std::vector<BYTE> newBytes(oldOfNew.size() * vertexSize_);
+            for (size_t n = 0; n < oldOfNew.size(); ++n)
+                std::memcpy(newBytes.data() + n * vertexSize_,
+                            oldBytes.data() + static_cast<size_t>(oldOfNew[n]) * vertexSize_, vertexSize_);
+            hr = ResizeVertices(static_cast<DWORD>(oldOfNew.size()));
+            if (SUCCEEDED(hr)) hr = WriteVertices(newBytes);
+        }
         if (SUCCEEDED(hr)) hr = WriteIndices(newIndices);
         if (FAILED(hr)) return hr;
         attributes_ = std::move(newAttributes);

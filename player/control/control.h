@@ -390,8 +390,13 @@ public:
     ClipDistances ClipPlanes() const { return clipDistances_; }
     // The wq5KeyState bits of the keys held now.
     LONG GetModifierKeys() const;
-    // The pointer in screen coordinates.
+    // The pointer in screen coordinates. Both follow the host's input hook when one is set.
     void GetPointerPosition(POINT* point) const;
+    // Whether the key is held now (the input hook's key state when one is set).
+    bool KeyHeld(int virtualKey) const;
+    // Tells the input hook the cursor the control sets (a cursor type or a system cursor).
+    void TellHookCursor(LONG cursor) const;
+    bool PaintRecorded() const { return paintRecorded_; }
     // The mouse capture of the navigation; ending it posts the capture-ended message.
     void BeginMouseCapture();
     void EndMouseCapture();
@@ -557,7 +562,11 @@ public:
     // Lets the main load leave the wait after its preview for a PreviewMode reason (2: the
     // automatic switch once DelayAfterPreview has passed).
     void ContinueAfterPreview(LONG reason);
+    // Timer 55 serves two waits that never overlap: DelayBeforeLoad at start-up, before the main
+    // load exists, and DelayAfterPreview, while that load waits after its preview.
     static constexpr UINT kTimerPreviewDelay = 55;
+    static constexpr UINT kTimerDelayBeforeLoad = 55;
+    bool LoadDelayed() const { return loadDelayed_; }
     // A local object file into an entry (-1: a new one); the entry, -1 on failure.
     int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
     // A finished file download, used by the download's kind (none: the main object from a local
@@ -576,7 +585,7 @@ public:
     HRESULT SaveObjectToStream(IStream* stream);
     HRESULT LoadObjectFromStream(IStream* stream);
     // Complete object data as the inline object "wq5-inl:last" of a new entry.
-    HRESULT LoadInlineObject(std::vector<BYTE>& bytes);
+    HRESULT LoadInlineObject(std::vector<BYTE>&& bytes);
     // The host's objects as a container with the control's records (click table, viewings)
     // appended; false when nothing was written or the file gate refused the file.
     bool WriteObjectFileWithRecords(const std::string& file, const std::string& sourceName,
@@ -970,6 +979,7 @@ private:
     LONG previewMode_ = 3;
     bool multiSampleWanted_ = false;
     bool loadPending_ = false;
+    bool loadDelayed_ = false; // the pending load waits for DelayBeforeLoad's timer
     bool backPictureReady_ = false;
     LONG drawingSuspended_ = 0;
     LONG userMovementMask_ = 0;
@@ -1011,6 +1021,7 @@ private:
     IWQ5PlayerMouseHook* mouseHook_ = nullptr;
     IWQ5PlayerRenderHook* renderHook_ = nullptr;
     IWQ5PlayerInputHook* inputHook_ = nullptr;
+    bool paintRecorded_ = false; // the input hook records the paint under way
     bool holdsCapture_ = false;
     LONG hostValue_ = 0;
     std::string textureFallbackBase_;
@@ -1073,6 +1084,8 @@ private:
     HWND magnifierWindow_ = nullptr; // the 256 x 256 target's window, made on first use
     BackBuffer_* magnifierBuffer_ = nullptr;
     Model_* lensModel_ = nullptr;
+    Texture_* magnifierFrame_ = nullptr; // the lens's frame ("IMAGE" 32809), made on first use
+    bool magnifierFrameTried_ = false;
     std::vector<Object_*> drawList_; // the host's objects and the lens, during a frame
     HBITMAP degradedMark_ = nullptr; // loaded on first use, kept
     bool mouseCaptured_ = false;

@@ -141,7 +141,7 @@ void ControlDownloadsDeleter::operator()(ControlDownloads* downloads) const {
 }
 
 int CPreviewCtrl::StartPendingObjectDownload() {
-    if (started_ && loadPending_ && !objectDisplayed_) StartPendingLoad();
+    if (started_ && loadPending_ && !loadDelayed_ && !objectDisplayed_) StartPendingLoad();
     return 1;
 }
 

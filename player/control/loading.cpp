@@ -70,6 +70,7 @@ struct LoadRecord {
     size_t received = 0;
     Model_* model = nullptr; // one reference
     std::vector<BYTE> source;
+    bool sourceWhole = false; // source holds all bytes of the load already (they are fed from it)
     std::vector<int32_t> deferredClickTable;
     bool hasDeferredClickTable = false;
     std::unique_ptr<LoadSink> sink;
@@ -123,7 +124,7 @@ public:
         ObjectBody parsed;
         Model_* model = nullptr;
         if (!ReadObjectBody(copy.data(), copy.size(), &parsed) ||
-            FAILED(BuildModelFromObjectBody(parsed, 0, {}, nullptr, &model)) || !model)
+            FAILED(BuildModelFromObjectBody(std::move(parsed), 0, {}, nullptr, &model)) || !model)
             return;
         Object_* object = nullptr;
         if (FAILED(CreateObject(model, &object, nullptr)) || !object) {
@@ -484,7 +485,7 @@ bool CPreviewCtrl::FeedContainer(LoadRecord& load, std::span<const BYTE> bytes) 
     // (The zlib stream's end may come after the body is whole and kept.)
     if (load.mainObject && load.ended && load.reader->Compressed())
         keptSource_.insert(keptSource_.end(), bytes.begin(), bytes.end());
-    else if (load.mainObject && load.source.size() + bytes.size() <= kContainerBodyCap)
+    else if (load.mainObject && !load.sourceWhole && load.source.size() + bytes.size() <= kContainerBodyCap)
         load.source.insert(load.source.end(), bytes.begin(), bytes.end());
     const ContainerReader::Result r = load.reader->Feed(bytes);
     if (r == ContainerReader::Result::Damaged) {
@@ -771,15 +772,22 @@ HRESULT CPreviewCtrl::LoadObjectFromStream(IStream* stream) {
     const HRESULT hr = ReadLengthPrefixedObject(stream, &bytes);
     if (hr == STG_E_READFAULT) return E_FAIL; // a stream that ends early
     if (FAILED(hr)) return hr;
-    return LoadInlineObject(bytes);
+    return LoadInlineObject(std::move(bytes));
 }
 
-HRESULT CPreviewCtrl::LoadInlineObject(std::vector<BYTE>& bytes) {
+HRESULT CPreviewCtrl::LoadInlineObject(std::vector<BYTE>&& bytes) {
     LoadRecord* load = BeginLoad(-1, std::string(kInlineLastKey), true);
     if (!load) return E_FAIL;
     load->quiet = true;
     const int32_t id = load->entry;
-    const bool ok = OnLoadComplete(load, bytes, bytes.size()) && load->model;
+    // The bytes become the load's kept source as they are, instead of a copy made while feeding.
+    std::span<const BYTE> all = bytes;
+    if (load->mainObject && bytes.size() <= kContainerBodyCap) {
+        load->source = std::move(bytes);
+        load->sourceWhole = true;
+        all = load->source;
+    }
+    const bool ok = OnLoadComplete(load, all, all.size()) && load->model;
     OnDownloadFinished(load, ok);
     if (!ok) {
         objects_.Free(id);

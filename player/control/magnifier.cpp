@@ -11,6 +11,7 @@
 #include "engine/scene/view.h"
 #include "platform/user32/user32.h"
 #include "player/control/control.h"
+#include "player/control/strings.h"
 
 #include <cmath>
 #include <vector>
@@ -34,13 +35,6 @@ Model_* BuildDiscModel() {
     for (uint32_t i = 1; i <= kDiscSegments; ++i)
         triangles.insert(triangles.end(), {0, i, i + 1, 0, i + 1, i});
     return BuildOnePartModel(vertices, triangles, ModelPartEntry{});
-}
-
-D3DXVECTOR3 Unproject(const D3DXMATRIX& inverse, float x, float y, float z) {
-    D3DXVECTOR3 out;
-    const D3DXVECTOR3 in(x, y, z);
-    D3DXVec3TransformCoord(&out, &in, &inverse);
-    return out;
 }
 
 } // namespace
@@ -76,13 +70,15 @@ void CPreviewCtrl::ReleaseMagnifier() {
     if (magnifierWindow_) ::DestroyWindow(magnifierWindow_);
     magnifierWindow_ = nullptr;
     if (lensModel_) QVReleaseModel(&lensModel_);
+    if (magnifierFrame_) QVReleaseTexture(&magnifierFrame_);
+    magnifierFrameTried_ = false;
 }
 
 Object_* CPreviewCtrl::MakeMagnifierLens() {
     if (!magnifierShown_ || !engineView_ || !m_hWnd || !request_) return nullptr;
     POINT pointer{};
     RECT client{};
-    GetCursorPos(&pointer);
+    GetPointerPosition(&pointer);
     ScreenToClient(m_hWnd, &pointer);
     GetClientRect(m_hWnd, &client);
     const float width = static_cast<float>(client.right), height = static_cast<float>(client.bottom);
@@ -125,32 +121,55 @@ Object_* CPreviewCtrl::MakeMagnifierLens() {
     if (!picture) return nullptr;
 
     if (!lensModel_) lensModel_ = BuildDiscModel();
-    D3DXMATRIX viewProjection, inverse;
-    if (!lensModel_ || FAILED(GetViewViewProjection(engineView_, &viewProjection)) ||
-        !D3DXMatrixInverse(&inverse, nullptr, &viewProjection)) {
+    if (!lensModel_) {
         QVReleaseTexture(&picture);
         return nullptr;
     }
-    // Where the pointer's ray meets the near plane, and what 128 pixels across and up are there;
-    // the lens sits a hair behind it.
-    const float nx = fx * 2 - 1, ny = 1 - fy * 2;
-    const D3DXVECTOR3 eye = saved.eye;
-    const D3DXVECTOR3 onNear = Unproject(inverse, nx, ny, 0);
-    const D3DXVECTOR3 across = Unproject(inverse, nx + kLensPixels / width, ny, 0) - onNear;
-    const D3DXVECTOR3 up = Unproject(inverse, nx, ny + kLensPixels / height, 0) - onNear;
+    // The lens sits a hair behind the near plane on the pointer's ray, in the camera's own axes
+    // (the view's projection matrix runs its vertical axis the other way round from the screen,
+    // so it cannot place the lens). The point under the pointer lies on the view window at the
+    // target's distance; a perspective view scales it towards the eye down to the lens's depth.
     constexpr float kBehind = 1.0001f;
-    const D3DXVECTOR3 centre = eye + (onNear - eye) * kBehind;
+    D3DXVECTOR3 forward = saved.target - saved.eye, right, up;
+    const float distance = D3DXVec3Length(&forward);
+    if (!(distance > 0)) {
+        QVReleaseTexture(&picture);
+        return nullptr;
+    }
+    forward /= distance;
+    D3DXVec3Cross(&right, &forward, &saved.up);
+    D3DXVec3Normalize(&right, &right);
+    D3DXVec3Cross(&up, &right, &forward);
+    const float depth = saved.nearPlane * kBehind;
+    const float scale = saved.orthographic ? 1.0f : depth / distance;
+    const D3DXVECTOR3 onWindow = forward * (saved.orthographic ? depth : distance) + right * cx + up * cy;
+    const D3DXVECTOR3 centre = saved.eye + onWindow * scale;
+    // 128 pixels across and down the screen (the picture's rows, and so the disc's second axis,
+    // run down).
+    const float across = kLensPixels * 0.5f / width * std::fabs(e.right - e.left) * scale,
+                down = kLensPixels * 0.5f / height * std::fabs(e.top - e.bottom) * scale;
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
-    const D3DXVECTOR3 rows[3] = {across * kBehind, up * kBehind, (onNear - eye) * 1e-3f};
+    const D3DXVECTOR3 rows[3] = {right * across, up * -down, forward * (depth * 1e-3f)};
     for (int r = 0; r < 3; ++r)
         world.m[r][0] = rows[r].x, world.m[r][1] = rows[r].y, world.m[r][2] = rows[r].z;
     world.m[3][0] = centre.x, world.m[3][1] = centre.y, world.m[3][2] = centre.z;
-    // Lit or not, the picture shows as rendered.
+    // The lens's frame, made once from the library's picture (a lens without it when the library
+    // carries none).
+    if (!magnifierFrame_ && !magnifierFrameTried_) {
+        magnifierFrameTried_ = true;
+        const std::span<const BYTE> frame = LoadModuleImage(kMagnifierFrameImage);
+        if (!frame.empty())
+            CreateTextureFromMemory(frame.data(), static_cast<DWORD>(frame.size()), nullptr, &magnifierFrame_,
+                                    nullptr);
+    }
+    // Lit or not, the picture shows as rendered. The frame is the material's third texture,
+    // drawn as a second colour layer over the picture where the frame is opaque.
     D3DMATERIAL9 colours{};
     colours.Diffuse = colours.Ambient = {0, 0, 0, 1};
     colours.Emissive = {1, 1, 1, 1};
-    auto* material = new Material_(&colours, picture, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0);
+    auto* material = new Material_(&colours, picture, nullptr, magnifierFrame_, 0, 0, 0, 0, 1.0f, 0, 0);
+    if (magnifierFrame_) material->flags |= kMaterialLayered;
     QVReleaseTexture(&picture);
     auto* lens = new Object_(lensModel_, &world, material, 0);
     QVReleaseMaterial(&material);

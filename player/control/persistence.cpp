@@ -206,7 +206,7 @@ HRESULT CPreviewCtrl::Load(LPSTREAM stream) {
     reader.objectData = [this](std::vector<BYTE>& data) {
         inlineObjectData_ = true;
         UnloadAll();
-        objectsReady_ = SUCCEEDED(LoadInlineObject(data));
+        objectsReady_ = SUCCEEDED(LoadInlineObject(std::move(data)));
         return S_OK;
     };
     reader.extent = [this](SIZEL extent) { SetExtent(DVASPECT_CONTENT, &extent); };

@@ -115,7 +115,38 @@ struct HostImageTarget; // a GDI+ image and a result word
 
 class IWQ5PlayerMouseHook;
 class IWQ5PlayerRenderHook;
-class IWQ5PlayerInputHook;
+
+// The input hook a host sets with SetInputHook, for a host that drives or records the control
+// itself; no reference counting. Its operations in slot order; the control calls neither slot 2
+// nor slot 7.
+class IWQ5PlayerInputHook {
+public:
+    // Whether this paint is recorded; true: the recorder writes the word the paint's end gets.
+    virtual bool RecordThisPaint(DWORD* outputWord) = 0;
+    // After the paint, with the word of RecordThisPaint (0 for a paint not recorded).
+    virtual void EndPaint(DWORD outputWord) = 0;
+    virtual void Reserved2() = 0;
+    // The cursor the control sets: a cursor type of wq5CursorTypes, or a system cursor's
+    // identifier (32512 the arrow, 32514 the wait cursor).
+    virtual void CursorSet(LONG cursor) = 0;
+    // A tooltip shown with its text at the hover position (client coordinates); a null text and
+    // (0, 0) when it is hidden.
+    virtual void ToolTip(const OLECHAR* text, POINT position) = 0;
+    // The key's state in place of the system's: pressed when the low byte is not 0.
+    virtual SHORT KeyState(int virtualKey) = 0;
+    // The pointer in place of the system's, in screen coordinates.
+    virtual void CursorPosition(POINT* point) = 0;
+    virtual void Reserved7() = 0;
+    // Before every paint of the control window.
+    virtual void BeginPaint() = 0;
+    // At the very end of every paint, in every case.
+    virtual void FinishPaint() = 0;
+    // Before the scene bounds are computed: whether pending part parameters may be applied.
+    virtual bool MayApplyPartParameters() = 0;
+
+protected:
+    ~IWQ5PlayerInputHook() = default;
+};
 
 // The sink a host sets with SetEventSink; no reference counting. Points are in screen
 // coordinates.

@@ -477,6 +477,7 @@ HRESULT CPreviewCtrl::put_ObjectURL(BSTR value) {
 
 void CPreviewCtrl::StartPendingLoad() {
     loadPending_ = false;
+    loadDelayed_ = false;
     const int32_t id = objects_.Allocate();
     ObjectEntry* entry = objects_.Find(id);
     entry->visible = true;

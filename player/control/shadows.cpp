@@ -56,6 +56,7 @@ bool CPreviewCtrl::CalculateShadows(bool update) {
     if (!update && count) ClearObjectPartCaches(count, objects.data());
     shadowsCalculated_ = false;
     if (showShadows_ || showAmbientShadows_) {
+        TellHookCursor(32514);
         HCURSOR previousCursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
         // The window's messages are dispatched meanwhile: nothing they do may free the control.
         IUnknown* self = Identity();

@@ -102,4 +102,13 @@ HICON LoadModuleIcon(WORD id, int width, int height) {
                   : nullptr;
 }
 
+std::span<const BYTE> LoadModuleImage(WORD id) {
+    HMODULE module = ControlModule();
+    HRSRC found = module ? FindResourceA(module, MakeIntResource(id), "IMAGE") : nullptr;
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) return {};
+    return {static_cast<const BYTE*>(bytes), SizeofResource(module, found)};
+}
+
 } // namespace player

@@ -4,6 +4,7 @@
 
 #include "platform/user32/user32.h"
 
+#include <span>
 #include <string>
 
 namespace player {
@@ -51,5 +52,10 @@ HBITMAP LoadModuleBitmap(WORD id);
 inline constexpr WORD kPanelBitmap = 216, kStartAnimationIcon = 208, kStopAnimationIcon = 210;
 // The icon from the library's resources at width x height; null when the library carries none.
 HICON LoadModuleIcon(WORD id, int width, int height);
+// The frame drawn around the magnifier's lens (resource "IMAGE" 32809, a PNG).
+inline constexpr WORD kMagnifierFrameImage = 32809;
+// The bytes of the library's resource of type "IMAGE" with that number; empty when it carries
+// none.
+std::span<const BYTE> LoadModuleImage(WORD id);
 
 } // namespace player

@@ -5,6 +5,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user32/user32.h"
+#include "platform/win32/text.h"
 #include "player/control/control.h"
 
 #include <algorithm>
@@ -66,17 +67,24 @@ void CPreviewCtrl::ShowToolTip() {
     if (m_hWnd) KillTimer(m_hWnd, kTimerToolTip);
     DestroyToolTipWindow();
     if (!hoverText_ || hoverText_->empty() || !m_hWnd) return;
-    // The input hook's pointer operations are not defined yet: the system's pointer serves.
+    // A host's input hook gives the pointer; the window under the system's pointer then does
+    // not count.
     POINT cursor{};
-    GetCursorPos(&cursor);
-    HWND under = WindowFromPoint(cursor);
-    if (under != m_hWnd && !IsChild(m_hWnd, under)) return;
+    GetPointerPosition(&cursor);
+    if (!inputHook_) {
+        HWND under = WindowFromPoint(cursor);
+        if (under != m_hWnd && !IsChild(m_hWnd, under)) return;
+    }
     POINT client = cursor;
     ScreenToClient(m_hWnd, &client);
     RECT area{};
     GetClientRect(m_hWnd, &area);
     if (client.x < area.left || client.x >= area.right || client.y < area.top || client.y >= area.bottom)
         return;
+    if (inputHook_) {
+        const std::u16string wide = platform::win32::CodePageToUtf16(CP_THREAD_ACP, *hoverText_);
+        inputHook_->ToolTip(wide.c_str(), tooltipAt_);
+    }
     const SIZE text = MeasureToolTipText(*hoverText_);
     POINT at{tooltipAt_.x + 12, tooltipAt_.y - 10};
     ClientToScreen(m_hWnd, &at);
@@ -92,6 +100,7 @@ void CPreviewCtrl::ShowToolTip() {
     if (focus && GetFocus() != focus) SetFocus(focus);
     tooltipShown_ = true;
     SetCapture(m_hWnd);
+    TellHookCursor(32512);
     SetCursor(LoadCursorA(nullptr, MakeIntResource(32512)));
 }
 
@@ -109,6 +118,7 @@ void CPreviewCtrl::DestroyToolTipWindow() {
 
 void CPreviewCtrl::HideToolTip() {
     if (m_hWnd) KillTimer(m_hWnd, kTimerToolTip);
+    if (inputHook_) inputHook_->ToolTip(nullptr, POINT{});
     DestroyToolTipWindow();
     hoverText_.reset();
     tooltipAt_ = {-1, -1};

@@ -188,7 +188,7 @@ void CPreviewCtrl::SteerWalk(POINT point, bool move) {
     RECT client{};
     GetClientRect(m_hWnd, &client);
     const int width = client.right - client.left, height = client.bottom - client.top;
-    const bool shift = GetAsyncKeyState(VK_SHIFT) & 0x8000, control = GetAsyncKeyState(VK_CONTROL) & 0x8000;
+    const bool shift = KeyHeld(VK_SHIFT), control = KeyHeld(VK_CONTROL);
     walkZone_ = WalkZone(point.x, point.y, width, height, shift);
     ChooseCursor(false);
     if (walkZone_ == 4 || !move) return;
@@ -211,12 +211,27 @@ LONG CPreviewCtrl::GetModifierKeys() const {
                  {VK_RCONTROL, wq5KeyRControl}};
     LONG bits = 0;
     for (const auto& k : kKeys)
-        if (GetAsyncKeyState(k.key) & 0x8000) bits |= k.bit;
+        if (KeyHeld(k.key)) bits |= k.bit;
     return bits;
 }
 
 void CPreviewCtrl::GetPointerPosition(POINT* point) const {
-    if (point && !GetCursorPos(point)) *point = POINT{};
+    if (!point) return;
+    if (inputHook_) {
+        *point = POINT{};
+        inputHook_->CursorPosition(point);
+    } else if (!GetCursorPos(point)) {
+        *point = POINT{};
+    }
+}
+
+bool CPreviewCtrl::KeyHeld(int virtualKey) const {
+    if (inputHook_) return (inputHook_->KeyState(virtualKey) & 0xFF) != 0;
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+void CPreviewCtrl::TellHookCursor(LONG cursor) const {
+    if (inputHook_) inputHook_->CursorSet(cursor);
 }
 
 void CPreviewCtrl::BeginMouseCapture() {

@@ -61,6 +61,7 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
     auto set = [this](int type) {
         HCURSOR cursor =
             type >= 2 && type <= 15 ? SystemCursor(kSystemCursors[type - 2]) : ModuleCursor(type);
+        TellHookCursor(type);
         if (!cursor) return false;
         SetCursor(cursor);
         return true;
@@ -81,14 +82,15 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
             wq5CursorFlyRIGHT,  wq5CursorFlyLIFTUP,    wq5CursorFlyLIFTDOWN};
         return walkZone_ >= 0 && walkZone_ <= 10 && set(kZoneCursors[walkZone_]);
     }
-    if (GetKeyState(VK_CONTROL) & 0x8000) return set(kTypeZoom);
-    if (GetKeyState(VK_SHIFT) & 0x8000) return set(kTypePan);
+    auto held = [this](int key) { return inputHook_ ? KeyHeld(key) : (GetKeyState(key) & 0x8000) != 0; };
+    if (held(VK_CONTROL)) return set(kTypeZoom);
+    if (held(VK_SHIFT)) return set(kTypePan);
     // Over a part that starts an animation when clicked.
     if (ClickAnimationUnderPointer() >= 0) return set(kTypeAutoAnimation);
     if (!insideKnown && m_hWnd) {
         POINT point{};
         RECT client{};
-        GetCursorPos(&point);
+        GetPointerPosition(&point);
         ScreenToClient(m_hWnd, &point);
         GetClientRect(m_hWnd, &client);
         if (point.x < client.left || point.x >= client.right || point.y < client.top ||
@@ -112,6 +114,11 @@ bool CPreviewCtrl::StartUp() {
     ResizeView(client);
     if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
     if (background_.mode != kHostBackgroundMode) ResetBackground();
+    // An object to load waits DelayBeforeLoad milliseconds first (the paint starts it otherwise).
+    if (loadPending_ && !objectUrl_.empty() && !objectsReady_ && delayBeforeLoad_ != 0) {
+        loadDelayed_ = true;
+        SetTimer(m_hWnd, kTimerDelayBeforeLoad, static_cast<UINT>(delayBeforeLoad_), nullptr);
+    }
     // A start asked for before the window existed.
     if (objectsReady_ && autoplayRequest_) {
         autoplayRequest_ = false;
@@ -144,6 +151,21 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     } else if (!m_hWnd) {
         // Before the control has its own window there is nothing to draw with.
         return;
+    }
+    // A host's input hook brackets every screen paint from here on and may record it.
+    struct HookedPaint {
+        CPreviewCtrl& control;
+        DWORD outputWord = 0;
+        ~HookedPaint() {
+            if (!control.inputHook_) return;
+            control.inputHook_->EndPaint(outputWord);
+            control.paintRecorded_ = false;
+            control.inputHook_->FinishPaint();
+        }
+    } hooked{*this};
+    if (inputHook_) {
+        inputHook_->BeginPaint();
+        paintRecorded_ = inputHook_->RecordThisPaint(&hooked.outputWord);
     }
     if (noDirect3D_) {
         Fill(dc, bounds, RGB(255, 255, 255));
@@ -207,10 +229,16 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
-    // The preview delay's timer asks the waiting load again (it goes on once the delay passed).
+    // Timer 55 ends the wait before the load, or asks the load waiting after its preview again
+    // (it goes on once the delay passed).
     if (message == WM_TIMER && wParam == kTimerPreviewDelay) {
         KillTimer(m_hWnd, kTimerPreviewDelay);
-        ContinueAfterPreview(2);
+        if (loadDelayed_) {
+            loadDelayed_ = false;
+            StartPendingObjectDownload();
+        } else {
+            ContinueAfterPreview(2);
+        }
         result = 0;
         return true;
     }
@@ -250,6 +278,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
             return false;
         }
         if (tooltipShown_) {
+            TellHookCursor(32512);
             SetCursor(LoadCursorA(nullptr, MakeIntResource(32512)));
             result = TRUE;
             return true;
@@ -410,7 +439,7 @@ void CPreviewCtrl::HandleChunk(const ModelDataRecord& record, int32_t index) {
 int32_t CPreviewCtrl::ClickAnimationUnderPointer() {
     if (!request_ || !request_->backBuffer || !request_->view || hostObjects_.empty()) return -1;
     POINT point{};
-    if (!GetCursorPos(&point)) return -1;
+    GetPointerPosition(&point);
     BYTE hit = 0;
     int32_t objectIndex = 0, part = 0, face = 0, info = 0;
     float barycentrics[2] = {}, texCoords[2] = {};

@@ -52,7 +52,8 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
         uint16_t control = 0;
         if (!c.U16(&control)) return false;
         if (control & kStreamNewVertex) {
-            std::array<float, 5> vertex{};
+            // Written in place (a stream that fails here fails the whole body).
+            std::array<float, 5>& vertex = object->vertices.emplace_back();
             for (int i = 0; i < 5; ++i) {
                 if (control & deltaBits[i]) {
                     int16_t delta = 0;
@@ -61,7 +62,6 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
                 }
                 vertex[i] = Dequantise(q[i], minimum[i], maximum[i]);
             }
-            object->vertices.push_back(vertex);
         }
         if (control & kStreamMaterial)
             if (!c.U16(&material)) return false;
@@ -86,12 +86,11 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
             if (references[i] >= brought) return false;
             corners[i] = static_cast<uint32_t>(brought - 1 - references[i]);
         }
-        ObjectBodyFace face;
+        ObjectBodyFace& face = object->faces.emplace_back();
         face.material = material;
         face.corners[0] = corners[0];
         face.corners[1] = (control & kStreamStraightOrder) ? corners[1] : corners[2];
         face.corners[2] = (control & kStreamStraightOrder) ? corners[2] : corners[1];
-        object->faces.push_back(face);
     }
     return true;
 }
@@ -258,7 +257,7 @@ bool ReadObjectBody(const BYTE* data, size_t size, ObjectBody* body) {
     return true;
 }
 
-void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
+void ObjectBodyHeadToGeometry(const ObjectBody& body, PolygonGeometry* g) {
     *g = PolygonGeometry{};
     g->section0.resize(body.points.size());
     for (size_t i = 0; i < body.points.size(); ++i) {
@@ -291,6 +290,14 @@ void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
     }
     g->textureNames = body.textureNames;
     g->objects.resize(body.objects.size());
+    for (size_t o = 0; o < body.objects.size(); ++o) {
+        g->objects[o].vertexCount = static_cast<uint32_t>(body.objects[o].vertices.size());
+        g->objects[o].faceCount = static_cast<int32_t>(body.objects[o].faces.size());
+    }
+}
+
+void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
+    ObjectBodyHeadToGeometry(body, g);
     size_t vertexTotal = 0, faceTotal = 0;
     for (const ObjectBodyObject& object : body.objects) {
         vertexTotal += object.vertices.size();
@@ -300,8 +307,6 @@ void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
     g->faces.reserve(faceTotal);
     for (size_t o = 0; o < body.objects.size(); ++o) {
         const ObjectBodyObject& object = body.objects[o];
-        g->objects[o].vertexCount = static_cast<uint32_t>(object.vertices.size());
-        g->objects[o].faceCount = static_cast<int32_t>(object.faces.size());
         const uint32_t base = static_cast<uint32_t>(g->vertices.size());
         for (const auto& v : object.vertices) {
             PolygonVertex vertex;

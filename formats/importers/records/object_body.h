@@ -117,3 +117,6 @@ bool ReadObjectBody(const BYTE* data, size_t size, ObjectBody* body);
 // object per part, vertices and faces (corner indices offset by the object's first vertex) with
 // their neighbours and flags.
 void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* geometry);
+// The same without vertices and faces (points, materials, texture names and the objects' counts):
+// for builds that take the geometry straight from the body (BuildObjectBodyMesh).
+void ObjectBodyHeadToGeometry(const ObjectBody& body, PolygonGeometry* geometry);

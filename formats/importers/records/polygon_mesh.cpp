@@ -310,6 +310,101 @@ bool BuildPolygonMesh(PolygonGeometry&& g, BYTE modelOption, bool keepObjectsApa
     return BuildMesh(faces, g, modelOption, keepObjectsApart, orientByNormals, mesh);
 }
 
+bool BuildObjectBodyMesh(const ObjectBody& body, const std::vector<PolygonMaterial>& materials,
+                         bool keepObjectsApart, PolygonMesh* mesh) {
+    *mesh = PolygonMesh{};
+    // Where each object's vertices begin among all of them (the block's numbering, 32 bits).
+    std::vector<uint32_t> bases(body.objects.size() + 1, 0);
+    size_t vertexCount = 0, faceCount = 0;
+    for (size_t o = 0; o < body.objects.size(); ++o) {
+        bases[o] = static_cast<uint32_t>(vertexCount);
+        vertexCount += body.objects[o].vertices.size();
+        faceCount += body.objects[o].faces.size();
+    }
+    bases.back() = static_cast<uint32_t>(vertexCount);
+    // A face takes its own material's texture, so the texture split copies no material.
+    mesh->materials = materials;
+    // Parts follow the faces sorted by (object, material); most bodies are in that order already.
+    const auto keyOf = [&](size_t o, const ObjectBodyFace& f) {
+        return (uint64_t{keepObjectsApart ? static_cast<uint32_t>(o) : 0u} << 16) | f.material;
+    };
+    bool sorted = true;
+    uint64_t last = 0;
+    for (size_t o = 0; o < body.objects.size(); ++o)
+        for (const ObjectBodyFace& f : body.objects[o].faces) {
+            for (uint32_t corner : f.corners)
+                if (bases[o] + corner >= vertexCount) return false;
+            const uint64_t key = keyOf(o, f);
+            sorted = sorted && key >= last;
+            last = key;
+        }
+    const auto vertexAt = [&](size_t o, uint32_t v) -> const std::array<float, 5>& {
+        // A corner may name a vertex of another object (the numbering is the block's).
+        if (v < bases[o] || v >= bases[o + 1])
+            o = static_cast<size_t>(std::upper_bound(bases.begin(), bases.end(), v) - bases.begin()) - 1;
+        return body.objects[o].vertices[v - bases[o]];
+    };
+    std::vector<uint32_t> renumber(vertexCount, UINT32_MAX);
+    mesh->indices.reserve(3 * faceCount);
+    mesh->vertices.reserve(vertexCount);
+    PolygonMeshPart* part = nullptr;
+    const auto emit = [&](size_t o, const ObjectBodyFace& f) {
+        const uint32_t tri[3] = {bases[o] + f.corners[0], bases[o] + f.corners[1], bases[o] + f.corners[2]};
+        if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return;
+        const uint32_t group = keepObjectsApart ? static_cast<uint32_t>(o) : 0u;
+        if (!part || part->materialIndex != f.material || group != static_cast<uint32_t>(part->sourceIndex)) {
+            PolygonMeshPart next;
+            next.firstTriangle = static_cast<uint32_t>(mesh->indices.size() / 3);
+            next.materialIndex = f.material;
+            next.sourceIndex = static_cast<int32_t>(group);
+            mesh->parts.push_back(next);
+            part = &mesh->parts.back();
+        }
+        for (uint32_t v : tri) {
+            if (renumber[v] == UINT32_MAX) {
+                renumber[v] = static_cast<uint32_t>(mesh->vertices.size());
+                mesh->vertices.push_back(vertexAt(o, v));
+            }
+            mesh->indices.push_back(renumber[v]);
+        }
+        ++part->triangleCount;
+    };
+    if (sorted) {
+        for (size_t o = 0; o < body.objects.size(); ++o)
+            for (const ObjectBodyFace& f : body.objects[o].faces)
+                emit(o, f);
+    } else {
+        struct FaceRef {
+            uint32_t object, face;
+        };
+        std::vector<FaceRef> refs;
+        std::vector<uint64_t> keys;
+        refs.reserve(faceCount);
+        keys.reserve(faceCount);
+        for (size_t o = 0; o < body.objects.size(); ++o)
+            for (size_t f = 0; f < body.objects[o].faces.size(); ++f) {
+                refs.push_back({static_cast<uint32_t>(o), static_cast<uint32_t>(f)});
+                keys.push_back(keyOf(o, body.objects[o].faces[f]));
+            }
+        std::vector<uint32_t> order(faceCount);
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+        for (uint32_t i : order)
+            emit(refs[i].object, body.objects[refs[i].object].faces[refs[i].face]);
+    }
+    for (size_t p = 0; p < mesh->parts.size(); ++p) {
+        PolygonMeshPart& entry = mesh->parts[p];
+        if (!keepObjectsApart) entry.sourceIndex = static_cast<int32_t>(p);
+        if (entry.materialIndex < mesh->materials.size()) {
+            const PolygonMaterial& m = mesh->materials[entry.materialIndex];
+            entry.textureIndex =
+                (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
+        }
+    }
+    return true;
+}
+
 bool PolygonMaterialNamesTexture(const PolygonMaterial& m, const std::vector<std::string>& names) {
     return (m.flags & kPolygonMaterialTextured) && m.textureIndex < names.size() &&
            !names[m.textureIndex].empty() && names[m.textureIndex] != kPolygonNoTextureName;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "formats/importers/records/geometry_block.h"
+#include "formats/importers/records/object_body.h"
 #include "platform/d3d9/d3d9types.h"
 
 #include <array>
@@ -43,6 +44,13 @@ bool BuildPolygonMesh(const PolygonGeometry& geometry, BYTE modelOption, bool ke
 // The same, working on the geometry's own faces instead of a copy: they are used up (left empty).
 bool BuildPolygonMesh(PolygonGeometry&& geometry, BYTE modelOption, bool keepObjectsApart,
                       bool orientByNormals, PolygonMesh* mesh);
+
+// The mesh BuildPolygonMesh makes of ObjectBodyToGeometry's block of the body (any model option,
+// triangles not turned), built from the body's objects in one pass: no block of vertices and faces,
+// no neighbours (a body has no hard edges, so its vertex uses always share one output vertex).
+// materials: the block's (ObjectBodyHeadToGeometry). False when a corner names no vertex.
+bool BuildObjectBodyMesh(const ObjectBody& body, const std::vector<PolygonMaterial>& materials,
+                         bool keepObjectsApart, PolygonMesh* mesh);
 
 // Whether a material's texture would be used: textured, its index below the texture count, a name
 // and not the no-texture name " ".

@@ -240,3 +240,125 @@ TEST_F(GeometryModels, ApplyModelDataRecordAttachesAnimations) {
 }
 
 } // namespace
+
+#include "engine/render/model_geometry.h"
+#include "formats/importers/geometry_model.h"
+#include "formats/importers/records/bramo_file.h"
+
+namespace {
+
+// A body that needs two device sections: a grid of two materials in runs (one run out of order),
+// an instance of it moved aside, a face with a repeated corner and two faces back to back.
+BodyLayout TwoSectionBody() {
+    BodyLayout layout;
+    layout.name = "grid";
+    layout.materials.resize(3);
+    layout.materials[1].colour[0] = 200;
+    layout.materials[2].texture = 0;
+    layout.materials[2].flags = 1;
+    layout.textureNames = {"missing.png"};
+    BodyPart grid;
+    constexpr uint32_t kWidth = 140, kRows = 110; // 30,800 triangles a copy
+    for (uint32_t r = 0; r <= kRows; ++r)
+        for (uint32_t c = 0; c <= kWidth; ++c)
+            grid.vertices.push_back(
+                {float(c), float(r), float((c * r) % 7) * 0.1f, c / float(kWidth), r / float(kRows)});
+    for (uint32_t r = 0; r < kRows; ++r)
+        for (uint32_t c = 0; c < kWidth; ++c) {
+            const uint32_t a = r * (kWidth + 1) + c, b = a + 1, d = a + kWidth + 1, e = d + 1;
+            grid.faces.push_back({a, b, e});
+            grid.faces.push_back({a, e, d});
+            const uint16_t material = r < 40 ? 0 : r < 80 ? 2 : r < 100 ? 1 : 0;
+            grid.faceMaterials.insert(grid.faceMaterials.end(), 2, material);
+        }
+    grid.faces.push_back({0, 0, 1});
+    grid.faces.push_back({5, 6, 7});
+    grid.faces.push_back({5, 7, 6});
+    grid.faceMaterials.insert(grid.faceMaterials.end(), 3, 1);
+    layout.parts.push_back(grid);
+    BodyPart copy;
+    copy.instanceOf = 0;
+    copy.transform[9] = 500;
+    layout.parts.push_back(copy);
+    return layout;
+}
+
+void ExpectSameModels(const Model_& a, const Model_& b) {
+    EXPECT_EQ(std::memcmp(&a.restMin, &b.restMin, sizeof a.restMin), 0);
+    EXPECT_EQ(std::memcmp(&a.restMax, &b.restMax, sizeof a.restMax), 0);
+    EXPECT_EQ(a.radius, b.radius);
+    ASSERT_EQ(a.parts.size(), b.parts.size());
+    for (size_t i = 0; i < a.parts.size(); ++i) {
+        const ModelPartEntry &p = a.parts[i], &q = b.parts[i];
+        EXPECT_EQ(std::tie(p.firstTriangle, p.triangleCount, p.meshIndex, p.sourceIndex, p.groupWords[0]),
+                  std::tie(q.firstTriangle, q.triangleCount, q.meshIndex, q.sourceIndex, q.groupWords[0]))
+            << "part " << i;
+        EXPECT_EQ(std::memcmp(&p.restMin, &q.restMin, sizeof p.restMin), 0) << "part " << i;
+        EXPECT_EQ(std::memcmp(&p.restMax, &q.restMax, sizeof p.restMax), 0) << "part " << i;
+        EXPECT_EQ(std::memcmp(&p.planarNormal, &q.planarNormal, sizeof p.planarNormal), 0) << "part " << i;
+        ASSERT_EQ(p.material != nullptr, q.material != nullptr);
+        if (p.material) {
+            EXPECT_EQ(std::memcmp(&p.material->d3dMaterial, &q.material->d3dMaterial, sizeof(D3DMATERIAL9)),
+                      0);
+        }
+    }
+    const DeviceSpecificModelData_* da = a.MainData();
+    const DeviceSpecificModelData_* db = b.MainData();
+    ASSERT_TRUE(da && db);
+    ASSERT_EQ(da->meshes.size(), db->meshes.size());
+    for (size_t s = 0; s < da->meshes.size(); ++s) {
+        SCOPED_TRACE(::testing::Message() << "section " << s);
+        const QPXMesh_* sa = da->meshes[s];
+        const QPXMesh_* sb = db->meshes[s];
+        ASSERT_TRUE(sa && sb && sa->mesh && sb->mesh);
+        ASSERT_EQ(sa->mesh->GetNumVertices(), sb->mesh->GetNumVertices());
+        ASSERT_EQ(sa->mesh->GetNumFaces(), sb->mesh->GetNumFaces());
+        LockedMeshBuffers la, lb;
+        ASSERT_TRUE(LockMeshBuffers(sa, &la, false, true, true));
+        ASSERT_TRUE(LockMeshBuffers(sb, &lb, false, true, true));
+        // Positions, normals and texture coordinates, and the triangles.
+        EXPECT_EQ(std::memcmp(la.vertices, lb.vertices, size_t{sa->mesh->GetNumVertices()} * sa->vertexSize),
+                  0);
+        EXPECT_EQ(std::memcmp(la.indices, lb.indices, size_t{sa->mesh->GetNumFaces()} * 3 * sizeof(uint16_t)),
+                  0);
+        UnlockMeshBuffers(&la);
+        UnlockMeshBuffers(&lb);
+        ASSERT_EQ(sa->attributeTable.size(), sb->attributeTable.size());
+        for (size_t r = 0; r < sa->attributeTable.size(); ++r)
+            EXPECT_EQ(std::memcmp(&sa->attributeTable[r], &sb->attributeTable[r], sizeof(D3DXATTRIBUTERANGE)),
+                      0);
+    }
+}
+
+// An object body makes the model its geometry block makes: the same sections (vertices with their
+// normals, triangles, attribute ranges), parts, materials and bounds, with objects kept apart or
+// not.
+TEST_F(GeometryModels, AnObjectBodyMakesTheModelOfItsGeometryBlock) {
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "objects kept apart" : "objects merged");
+        BodyLayout layout = TwoSectionBody();
+        if (apart) layout.records = {{kRecordTypeKeepObjectsApart, {}}};
+        const Bytes bytes = WriteObjectBody(layout);
+        ObjectBody body, again;
+        ASSERT_TRUE(ReadObjectBody(bytes.data(), bytes.size(), &body));
+        ASSERT_TRUE(ReadObjectBody(bytes.data(), bytes.size(), &again));
+        PolygonGeometry block;
+        ObjectBodyToGeometry(body, &block);
+        GeometryBuildInput in;
+        in.geometry = &block;
+        for (const ObjectBodyRecord& r : body.records)
+            in.records.push_back({r.type, r.data, r.size});
+        Model_* fromBlock = nullptr;
+        ASSERT_EQ(BuildModelFromGeometryBlock(in, &fromBlock), S_OK);
+        ModelPtr expected(fromBlock);
+        Model_* fromBody = nullptr;
+        ASSERT_EQ(BuildModelFromObjectBody(std::move(again), 0, {}, nullptr, &fromBody), S_OK);
+        ModelPtr made(fromBody);
+        EXPECT_TRUE(again.objects.empty()) << "the body's objects are used up";
+        EXPECT_EQ(made->name, "grid");
+        ASSERT_GE(made->MainData()->meshes.size(), 2u);
+        ExpectSameModels(*made, *expected);
+    }
+}
+
+} // namespace

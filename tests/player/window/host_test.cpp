@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -258,6 +259,31 @@ TEST_F(HostInterfaceTest, TheMagnifierShowsTheSceneUnderThePointerEnlarged) {
         }
     EXPECT_GT(same, total * 7 / 10);
     EXPECT_GT(changed, total / 3);
+    // The lens's rim is its frame: opaque, so it looks the same wherever the lens moves, and not
+    // what the scene shows there.
+    POINT moved{180, 155};
+    ClientToScreen(host.Window(), &moved);
+    SetCursorPos(moved.x, moved.y);
+    const platform::testing::Image elsewhere = host.Paint();
+    platform::testing::SaveImage(elsewhere, "player_magnifier_moved");
+    int rim = 0, sameRim = 0, notScene = 0;
+    for (int step = 0; step < 32; ++step) {
+        const double angle = step * 3.14159265 / 16;
+        for (const double radius : {117.0, 121.0}) {
+            const int dx = static_cast<int>(std::lround(radius * std::cos(angle))),
+                      dy = static_cast<int>(std::lround(radius * std::sin(angle)));
+            const uint32_t a = lens.ColorAt(210 + dx, 140 + dy), b = elsewhere.ColorAt(180 + dx, 155 + dy);
+            ++rim;
+            bool close = true;
+            for (int shift = 0; shift < 24; shift += 8)
+                close = close && std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                          static_cast<int>((b >> shift) & 0xFF)) <= 8;
+            sameRim += close;
+            notScene += a != plain.ColorAt(210 + dx, 140 + dy);
+        }
+    }
+    EXPECT_GE(sameRim, rim * 95 / 100);
+    EXPECT_GE(notScene, rim * 9 / 10);
     // Outside the client the lens goes.
     SetCursorPos(pointer.x + 1000, pointer.y);
     EXPECT_EQ(host.Paint().pixels, plain.pixels);
@@ -271,6 +297,122 @@ TEST_F(HostInterfaceTest, ActivatingTheControlGivesItTheFocus) {
     EXPECT_TRUE(host.Control()->UIActive());
     ASSERT_EQ(host.Private()->ActivateControl(), S_OK); // already active: the focus only
     EXPECT_EQ(GetFocus(), host.Window());
+}
+
+} // namespace
+
+namespace {
+
+// An input hook that answers for the keyboard and the pointer and notes every call.
+struct RecordingInputHook : player::IWQ5PlayerInputHook {
+    player::CPreviewCtrl* control = nullptr;
+    std::vector<std::string> calls;
+    std::vector<LONG> cursors;
+    std::vector<int> keysHeld;
+    POINT pointer{};
+    DWORD word = 0;
+    bool record = false;
+    bool recordedAtEnd = false;
+    std::u16string tooltip;
+    POINT tooltipAt{-1, -1};
+
+    bool RecordThisPaint(DWORD* outputWord) override {
+        calls.push_back("record");
+        if (record) *outputWord = word;
+        return record;
+    }
+    void EndPaint(DWORD outputWord) override {
+        calls.push_back("end " + std::to_string(outputWord));
+        recordedAtEnd = control->PaintRecorded();
+    }
+    void Reserved2() override { calls.push_back("slot 2"); }
+    void CursorSet(LONG cursor) override { cursors.push_back(cursor); }
+    void ToolTip(const OLECHAR* text, POINT position) override {
+        calls.push_back(text ? "tooltip" : "tooltip hidden");
+        tooltip = text ? text : u"";
+        tooltipAt = position;
+    }
+    SHORT KeyState(int virtualKey) override {
+        return std::find(keysHeld.begin(), keysHeld.end(), virtualKey) != keysHeld.end() ? 1 : 0;
+    }
+    void CursorPosition(POINT* point) override { *point = pointer; }
+    void Reserved7() override { calls.push_back("slot 7"); }
+    void BeginPaint() override { calls.push_back("begin"); }
+    void FinishPaint() override { calls.push_back("finish"); }
+    bool MayApplyPartParameters() override { return true; }
+};
+
+// The hook brackets each screen paint (a recorded one gets its word back at the end), stands in
+// for the keyboard and the pointer, and hears of every cursor and tooltip the control sets.
+TEST_F(HostInterfaceTest, TheInputHookSeesThePaintsAndStandsInForKeysAndPointer) {
+    TestHost host(320, 240);
+    ShowHouse(host);
+    player::CPreviewCtrl* control = host.Control();
+    RecordingInputHook hook;
+    hook.control = control;
+    ASSERT_EQ(host.Private()->SetInputHook(&hook), S_OK);
+
+    host.Paint();
+    EXPECT_EQ(hook.calls, (std::vector<std::string>{"begin", "record", "end 0", "finish"}));
+    EXPECT_FALSE(hook.recordedAtEnd);
+    hook.calls.clear();
+    hook.record = true;
+    hook.word = 77;
+    host.Paint();
+    EXPECT_EQ(hook.calls, (std::vector<std::string>{"begin", "record", "end 77", "finish"}));
+    EXPECT_TRUE(hook.recordedAtEnd);
+    EXPECT_FALSE(control->PaintRecorded()) << "the end of the paint clears it";
+
+    // Keys and the pointer come from the hook, whatever the system's say.
+    EXPECT_EQ(control->GetModifierKeys(), 0);
+    hook.keysHeld = {VK_SHIFT, VK_LSHIFT, VK_MENU};
+    EXPECT_EQ(control->GetModifierKeys(), wq5KeyShift | wq5KeyLShift | wq5KeyMenu);
+    hook.pointer = {1234, 567};
+    POINT pointer{};
+    control->GetPointerPosition(&pointer);
+    EXPECT_EQ(pointer.x, 1234);
+    EXPECT_EQ(pointer.y, 567);
+
+    // The cursors: a fixed one, and the context cursor with the zoom key the hook holds.
+    ASSERT_EQ(host.Player()->SetCursorMode(wq5CursorHAND), S_OK);
+    EXPECT_TRUE(control->ChooseCursor(true));
+    ASSERT_EQ(host.Player()->SetCursorMode(wq5CursorContext), S_OK);
+    hook.keysHeld = {VK_CONTROL};
+    control->ChooseCursor(true); // the test program carries no module cursors: none is set
+    EXPECT_EQ(hook.cursors, (std::vector<LONG>{wq5CursorHAND, wq5CursorZOOM}));
+
+    // The tooltip: the hook's pointer inside the client shows it even though the system's
+    // pointer is far away, and the hook hears its text and place, then that it went.
+    std::vector<playertest::Received> events;
+    platform::com::ComPtr<playertest::EventSink> sink;
+    sink.Attach(new playertest::EventSink("sink", &events));
+    sink->reply = u"Front wall";
+    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink.Get());
+    SetCursorPos(5000, 5000);
+    POINT inside{160, 120};
+    ClientToScreen(host.Window(), &inside);
+    hook.pointer = inside;
+    hook.keysHeld.clear();
+    SendMessageA(host.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
+    ASSERT_TRUE(control->HoverText().has_value());
+    hook.calls.clear();
+    hook.cursors.clear();
+    SendMessageA(host.Window(), WM_TIMER, player::CPreviewCtrl::kTimerToolTip, 0);
+    EXPECT_TRUE(control->ToolTipShown());
+    EXPECT_EQ(hook.calls, (std::vector<std::string>{"tooltip"}));
+    EXPECT_EQ(hook.tooltip, u"Front wall");
+    EXPECT_EQ(hook.tooltipAt.x, 160);
+    EXPECT_EQ(hook.tooltipAt.y, 120);
+    EXPECT_EQ(hook.cursors, (std::vector<LONG>{32512})) << "the arrow over the tooltip";
+    control->HideToolTip();
+    EXPECT_EQ(hook.calls.back(), "tooltip hidden");
+    EXPECT_EQ(hook.tooltipAt.x, 0);
+    EXPECT_EQ(hook.tooltipAt.y, 0);
+    EXPECT_EQ(std::count(hook.calls.begin(), hook.calls.end(), "slot 2") +
+                  std::count(hook.calls.begin(), hook.calls.end(), "slot 7"),
+              0);
+    ASSERT_EQ(host.Private()->SetInputHook(nullptr), S_OK);
+    playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
 }
 
 } // namespace

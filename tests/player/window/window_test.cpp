@@ -10,6 +10,7 @@
 #include "platform/d3d9/policy.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/threads.h"
+#include "platform/win32/time.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
@@ -643,6 +644,47 @@ TEST_F(ControlWindowTest, ThePendingObjectLoadStartsAtTheFirstPaintIntoItsOwnEnt
     ASSERT_NE(control->Objects().Find(2), nullptr);
     EXPECT_EQ(control->Objects().Find(2)->url, address);
     // The download of the missing file fails on its own; it ends before the control goes.
+    for (int i = 0; i < 1000 && control->DownloadsRunning(); ++i) {
+        platform::testing::PumpUntilIdle();
+        Sleep(5);
+    }
+    EXPECT_FALSE(control->DownloadsRunning());
+}
+
+} // namespace
+
+namespace {
+
+// With DelayBeforeLoad the start-up sets timer 55 instead of loading: paints meanwhile start
+// nothing, the timer's tick starts the load, and a later tick of the same timer (the preview
+// delay's) starts no second one.
+TEST_F(ControlWindowTest, DelayBeforeLoadHoldsThePendingLoadUntilItsTimer) {
+    TestHost host(200, 150);
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_EQ(host.Player()->put_DelayBeforeLoad(150), S_OK);
+    const std::string address = (dir_.path() / "missing.z3q").string();
+    BSTR url = SysAllocString(std::u16string(address.begin(), address.end()).c_str());
+    ASSERT_EQ(host.Player()->put_ObjectURL(url), S_OK);
+    SysFreeString(url);
+    const DWORD start = GetTickCount();
+    host.Paint();
+    EXPECT_TRUE(control->LoadDelayed());
+    host.Paint();
+    if (GetTickCount() - start < 140) {
+        EXPECT_TRUE(control->LoadPending()) << "a paint before the delay starts nothing";
+        EXPECT_EQ(control->Objects().Count(), 0);
+    }
+    for (int i = 0; i < 400 && control->LoadPending(); ++i) {
+        platform::testing::PumpUntilIdle();
+        Sleep(5);
+    }
+    EXPECT_GE(GetTickCount() - start, 140u);
+    EXPECT_FALSE(control->LoadPending());
+    EXPECT_FALSE(control->LoadDelayed());
+    ASSERT_EQ(control->Objects().Count(), 1);
+    EXPECT_EQ(control->Objects().Find(0)->url, address);
+    SendMessageA(host.Window(), WM_TIMER, player::CPreviewCtrl::kTimerPreviewDelay, 0);
+    EXPECT_EQ(control->Objects().Count(), 1);
     for (int i = 0; i < 1000 && control->DownloadsRunning(); ++i) {
         platform::testing::PumpUntilIdle();
         Sleep(5);

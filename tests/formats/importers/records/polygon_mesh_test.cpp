@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -308,6 +311,105 @@ TEST(PolygonMesh, MaterialColours) {
     EXPECT_TRUE(PolygonMaterialNamesTexture(m, {"a.png"}));
     m.flags = 0;
     EXPECT_FALSE(PolygonMaterialNamesTexture(m, {"a.png"}));
+}
+
+// A body of random objects (seeded): vertices on a coarse lattice (so that repeats happen),
+// materials with and without textures and bit 1, faces with repeated corners, corners naming the
+// next object's vertices, material numbers past the table and, unless sortedFaces, materials out of
+// order; instances share their source's faces.
+ObjectBody RandomBody(uint32_t seed, bool sortedFaces) {
+    uint32_t state = seed;
+    const auto next = [&](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    ObjectBody body;
+    body.textureNames = {"a.png", "", "b.png"};
+    body.materials.resize(1 + next(4));
+    for (ObjectBodyMaterial& m : body.materials) {
+        m.flags = static_cast<BYTE>(next(64));
+        m.textureIndex = static_cast<uint16_t>(next(4));
+        m.opacity = static_cast<uint16_t>(next(2) * 1000);
+    }
+    body.objects.resize(1 + next(4));
+    uint32_t total = 0;
+    for (ObjectBodyObject& o : body.objects) {
+        o.vertices.resize(next(40));
+        for (auto& v : o.vertices)
+            v = {float(next(5)), float(next(5)), float(next(3)), float(next(3)) / 2, float(next(3)) / 2};
+        total += static_cast<uint32_t>(o.vertices.size());
+    }
+    uint32_t base = 0;
+    for (ObjectBodyObject& o : body.objects) {
+        const uint32_t reach = std::min(static_cast<uint32_t>(o.vertices.size()) + 3, total - base);
+        base += static_cast<uint32_t>(o.vertices.size());
+        if (reach == 0) continue;
+        o.faces.resize(next(60));
+        uint16_t material = 0;
+        for (ObjectBodyFace& f : o.faces) {
+            for (uint32_t& c : f.corners)
+                c = next(reach);
+            if (sortedFaces)
+                material =
+                    static_cast<uint16_t>(std::min<uint32_t>(material + next(3) / 2, body.materials.size()));
+            else
+                material = static_cast<uint16_t>(next(static_cast<uint32_t>(body.materials.size()) + 1));
+            f.material = material;
+        }
+    }
+    return body;
+}
+
+// The body's own mesh build gives what the block's build gives for its geometry block, byte for
+// byte, for every model option and either way of keeping objects.
+TEST(PolygonMesh, AnObjectBodyBuildsTheMeshOfItsBlock) {
+    std::vector<ObjectBody> bodies;
+    for (uint32_t seed = 1; seed <= 60; ++seed)
+        bodies.push_back(RandomBody(seed, seed % 2 == 0));
+    bodies.emplace_back(); // no objects at all
+    for (size_t b = 0; b < bodies.size(); ++b)
+        for (const bool apart : {false, true})
+            for (const BYTE option : {BYTE{0}, BYTE{1}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "body " << b << " apart " << apart << " option " << int(option));
+                const ObjectBody& body = bodies[b];
+                PolygonGeometry block;
+                ObjectBodyToGeometry(body, &block);
+                PolygonMesh expected, made;
+                ASSERT_TRUE(BuildPolygonMesh(block, option, apart, false, &expected));
+                PolygonGeometry head;
+                ObjectBodyHeadToGeometry(body, &head);
+                EXPECT_TRUE(head.vertices.empty() && head.faces.empty());
+                ASSERT_TRUE(BuildObjectBodyMesh(body, head.materials, apart, &made));
+                ASSERT_EQ(made.materials.size(), expected.materials.size());
+                for (size_t i = 0; i < made.materials.size(); ++i)
+                    EXPECT_EQ(
+                        std::memcmp(&made.materials[i], &expected.materials[i], sizeof(PolygonMaterial)), 0);
+                EXPECT_EQ(made.vertices, expected.vertices);
+                EXPECT_EQ(made.indices, expected.indices);
+                ASSERT_EQ(made.parts.size(), expected.parts.size());
+                for (size_t i = 0; i < made.parts.size(); ++i) {
+                    const PolygonMeshPart &m = made.parts[i], &e = expected.parts[i];
+                    EXPECT_EQ(std::tie(m.firstTriangle, m.triangleCount, m.sourceIndex, m.textureIndex,
+                                       m.materialIndex, m.mirrored),
+                              std::tie(e.firstTriangle, e.triangleCount, e.sourceIndex, e.textureIndex,
+                                       e.materialIndex, e.mirrored))
+                        << "part " << i;
+                }
+            }
+}
+
+TEST(PolygonMesh, AnObjectBodyCornerMustNameAVertex) {
+    ObjectBody body;
+    body.materials.resize(1);
+    body.objects.resize(2);
+    body.objects[0].vertices.resize(3);
+    body.objects[1].vertices.resize(1);
+    body.objects[0].faces.assign(1, ObjectBodyFace{{0, 1, 3}, 0}); // the next object's vertex: taken
+    PolygonMesh mesh;
+    EXPECT_TRUE(BuildObjectBodyMesh(body, {PolygonMaterial{}}, false, &mesh));
+    body.objects[1].faces.assign(1, ObjectBodyFace{{0, 1, 2}, 0}); // past the last vertex
+    EXPECT_FALSE(BuildObjectBodyMesh(body, {PolygonMaterial{}}, false, &mesh));
 }
 
 } // namespace
