@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::catalog::detail {
 
@@ -148,6 +151,10 @@ private:
 // thread of one store.
 class NodeMaker {
 public:
+    NodeMaker() = default;
+    NodeMaker(const NodeMaker&) = delete;
+    NodeMaker& operator=(const NodeMaker&) = delete;
+    ~NodeMaker();
     Node* make(NodeKind kind) { return makeInBlock(makeBlock(1, 0), 0, kind); }
     // Room for count nodes (count >= 1) in one allocation, followed by textUnits code units for
     // their texts. Each node is then made there with makeInBlock, before anything else touches the
@@ -186,7 +193,22 @@ public:
         int32_t run_ = 0;
     };
 
+    // Gives a block's memory back: to the pool, or to the heap.
+    void freeBlock(NodeBlock* block);
+
 private:
+    void* allocateBlock(size_t* bytes);
+
+    // Large blocks given back are kept, up to kPoolBytes, for the next ones of the same size: a
+    // mesh document makes and frees hundreds of megabytes in pieces of one size, and memory fresh
+    // from the system is faulted in a page at a time, which took longer than building the nodes.
+    static constexpr size_t kPooledBlock = size_t{128} << 10; // smaller ones go to the heap
+    static constexpr size_t kPoolGrain = size_t{64} << 10;    // large sizes are rounded up to this
+    static constexpr size_t kPoolBytes = size_t{128} << 20;
+    std::mutex poolLock_;
+    std::unordered_map<size_t, std::vector<void*>> pool_; // by size
+    size_t pooled_ = 0;                                   // bytes kept
+
     std::atomic<uint64_t> next_{1};
     std::atomic<int64_t> live_{0};
 };

@@ -23,16 +23,53 @@ namespace detail {
 // A mesh document holds millions of nodes: a larger record shows at once in its time.
 static_assert(sizeof(Node) <= 64);
 
-namespace {
-void* AllocateBlock(size_t bytes) {
-    return ::operator new(bytes);
+NodeMaker::~NodeMaker() {
+    for (auto& [bytes, blocks] : pool_) {
+        for (void* memory : blocks) {
+#if defined(__SANITIZE_ADDRESS__)
+            ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+#endif
+            ::operator delete(memory);
+        }
+    }
 }
 
-void FreeBlock(void* memory, size_t bytes) {
-    (void)bytes;
-    ::operator delete(memory);
+void* NodeMaker::allocateBlock(size_t* bytes) {
+    if (*bytes < kPooledBlock) return ::operator new(*bytes);
+    *bytes = (*bytes + kPoolGrain - 1) / kPoolGrain * kPoolGrain;
+    {
+        std::lock_guard<std::mutex> lock(poolLock_);
+        auto kept = pool_.find(*bytes);
+        if (kept != pool_.end() && !kept->second.empty()) {
+            void* memory = kept->second.back();
+            kept->second.pop_back();
+            pooled_ -= *bytes;
+#if defined(__SANITIZE_ADDRESS__)
+            ASAN_UNPOISON_MEMORY_REGION(memory, *bytes);
+#endif
+            return memory;
+        }
+    }
+    return ::operator new(*bytes);
 }
-} // namespace
+
+void NodeMaker::freeBlock(NodeBlock* block) {
+    const size_t bytes = block->bytes;
+    block->~NodeBlock();
+    if (bytes >= kPooledBlock) {
+        std::lock_guard<std::mutex> lock(poolLock_);
+        if (pooled_ + bytes <= kPoolBytes) {
+            pool_[bytes].push_back(block);
+            pooled_ += bytes;
+#if defined(__SANITIZE_ADDRESS__)
+            // A node still used after its block went is reported as with a freed block.
+            ASAN_POISON_MEMORY_REGION(block, bytes);
+#endif
+            return;
+        }
+    }
+    ::operator delete(block);
+}
 
 size_t BlockTexts::place(std::u16string_view text, bool* fresh) {
     for (const Entry& e : recent_) {
@@ -52,8 +89,8 @@ size_t BlockTexts::place(std::u16string_view text, bool* fresh) {
 NodeMaker::BlockRoom NodeMaker::makeBlock(int32_t count, size_t textUnits) {
     static_assert(alignof(Node) >= alignof(char16_t));
     const auto n = static_cast<size_t>(count);
-    const size_t bytes = kBlockHeader + n * sizeof(Node) + textUnits * sizeof(char16_t);
-    void* memory = AllocateBlock(bytes);
+    size_t bytes = kBlockHeader + n * sizeof(Node) + textUnits * sizeof(char16_t);
+    void* memory = allocateBlock(&bytes);
     new (memory) NodeBlock{count, count, bytes, next_.fetch_add(n, std::memory_order_relaxed), 0};
     Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(memory) + kBlockHeader);
     live_.fetch_add(count, std::memory_order_relaxed);
@@ -71,7 +108,7 @@ void EndNode(Node* n) {
 }
 
 // Counts count nodes of the block as freed; frees the block when they were its last.
-void ReleaseBlockNodes(NodeBlock* block, int32_t count) {
+void ReleaseBlockNodes(NodeMaker& maker, NodeBlock* block, int32_t count) {
     // All of a block's nodes ended together (a node made alone, a whole piece of a mesh): no other
     // node can still count, so the atomic change is not needed.
     if (count != block->count && block->remaining.fetch_sub(count, std::memory_order_acq_rel) != count)
@@ -79,9 +116,7 @@ void ReleaseBlockNodes(NodeBlock* block, int32_t count) {
 #if defined(__SANITIZE_ADDRESS__)
     ASAN_UNPOISON_MEMORY_REGION(block, block->bytes);
 #endif
-    const size_t bytes = block->bytes;
-    block->~NodeBlock();
-    FreeBlock(block, bytes);
+    maker.freeBlock(block);
 }
 } // namespace
 
@@ -89,7 +124,7 @@ void NodeMaker::destroy(Node* n) {
     live_.fetch_sub(1, std::memory_order_relaxed);
     NodeBlock* block = BlockOf(n);
     EndNode(n);
-    ReleaseBlockNodes(block, 1);
+    ReleaseBlockNodes(*this, block, 1);
 }
 
 NodeMaker::Releaser::~Releaser() {
@@ -98,7 +133,7 @@ NodeMaker::Releaser::~Releaser() {
 }
 
 void NodeMaker::Releaser::settleRun() {
-    if (block_) ReleaseBlockNodes(block_, run_);
+    if (block_) ReleaseBlockNodes(maker_, block_, run_);
     block_ = nullptr;
     run_ = 0;
 }

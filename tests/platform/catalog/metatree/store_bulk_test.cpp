@@ -3,6 +3,8 @@
 // reads answer, and the live-node count follows every way nodes are made and released.
 #include "tests/platform/catalog/metatree/store_fixture.h"
 
+#include <string>
+
 namespace {
 
 using Bulk = StoreTest;
@@ -142,6 +144,49 @@ TEST_F(Bulk, NodesOfOneCallShareTextsAndStillOwnThem) {
     ASSERT_EQ(api->releaseNode(kept), metaOk);
     forget(kept);
     EXPECT_EQ(text8(copy), "MESHPATCH{\"MESHPATCH\"}");
+}
+
+// Large blocks given back are used again for the next tree of their size: what the new nodes hold,
+// their identities and their lines are their own, never what the nodes there before had, and a
+// node kept from the old tree keeps its block from being used.
+TEST_F(Bulk, ALargeBlockUsedAgainHoldsOnlyTheNewTree) {
+    const auto build = [&](int32_t value, std::u16string_view name) {
+        std::vector<metaTreeNodeDescS> nodes(5000,
+                                             metaTreeNodeDescS{1, metaNodeKindE::integer, {}, value, 0.0});
+        nodes.front() = {0, metaNodeKindE::name, name, 0, 0.0};
+        metaTreePtrT head = nullptr;
+        EXPECT_EQ(api->createTree(nodes.data(), static_cast<int32_t>(nodes.size()), &head), metaOk);
+        return head;
+    };
+    const auto identity = [&](metaTreePtrT n) {
+        uint64_t id = 0;
+        api->nodeIdentity(n, &id);
+        return id;
+    };
+    const int64_t before = Live(api);
+    metaTreePtrT old = build(1, u"OLD");
+    const uint64_t oldId = identity(old);
+    ASSERT_EQ(api->releaseNode(old), metaOk);
+    for (int round = 0; round < 3; ++round) {
+        metaTreePtrT head = build(round + 2, u"NEW");
+        EXPECT_GT(identity(head), oldId);
+        const std::string v = std::to_string(round + 2);
+        EXPECT_TRUE(text8(head).starts_with("NEW{" + v + " " + v + " ")) << text8(head).substr(0, 20);
+        uint32_t line = 99;
+        api->nodeLocation(child(head, 4000), &line);
+        EXPECT_EQ(line, 0u);
+        expectLinksConsistent(head);
+        // The last child is kept past the rest: the block stays until it goes too.
+        metaTreePtrT last = nullptr, kept = nullptr;
+        api->findByNumber(first(head), 4998, metaFindNthNode, &last);
+        ASSERT_EQ(api->unlinkNode(last, &kept), metaOk);
+        ASSERT_EQ(api->releaseNode(head), metaOk);
+        metaTreePtrT other = build(9, u"OTHER");
+        EXPECT_EQ(text8(kept), v);
+        ASSERT_EQ(api->releaseNode(other), metaOk);
+        ASSERT_EQ(api->releaseNode(kept), metaOk);
+    }
+    EXPECT_EQ(Live(api), before);
 }
 
 TEST_F(Bulk, AMalformedListBuildsNothing) {
