@@ -79,13 +79,18 @@ bool WriteFileReplacing(const char* path, const BYTE* data, DWORD size) {
 
 namespace {
 
+DBUIEntries& RegisteredUIEntries() {
+    static DBUIEntries entries;
+    return entries;
+}
+
 DBUIEntries& UIEntries() {
     static DBUIEntries entries;
     return entries;
 }
 
 [[maybe_unused]] const bool kUIResetRegistered = [] {
-    platform::testing::RegisterReset([] { UIEntries() = DBUIEntries(); });
+    platform::testing::RegisterReset([] { UIEntries() = RegisteredUIEntries(); });
     return true;
 }();
 
@@ -93,13 +98,18 @@ DBUIEntries& UIEntries() {
 
 namespace {
 
+MatSelectorEntries& InstalledSelectorEntries() {
+    static MatSelectorEntries entries;
+    return entries;
+}
+
 MatSelectorEntries& SelectorEntries() {
     static MatSelectorEntries entries;
     return entries;
 }
 
 [[maybe_unused]] const bool kSelectorResetRegistered = [] {
-    platform::testing::RegisterReset([] { SelectorEntries() = MatSelectorEntries(); });
+    platform::testing::RegisterReset([] { SelectorEntries() = InstalledSelectorEntries(); });
     return true;
 }();
 
@@ -107,6 +117,11 @@ MatSelectorEntries& SelectorEntries() {
 
 const MatSelectorEntries& CurrentMatSelectorEntries() {
     return SelectorEntries();
+}
+
+void InstallMatSelectorEntries(const MatSelectorEntries& entries) {
+    InstalledSelectorEntries() = entries;
+    SelectorEntries() = entries;
 }
 
 void persistence::testing::SetMatSelectorEntries(const MatSelectorEntries& entries) {
@@ -153,6 +168,17 @@ const DBUIEntries& CurrentDBUIEntries() {
 
 void persistence::testing::SetDBUIEntries(const DBUIEntries& entries) {
     UIEntries() = entries;
+}
+
+void RegisterDBUIEntries(const DBUIEntries& entries) {
+    RegisteredUIEntries() = entries;
+    UIEntries() = entries;
+}
+
+int32_t CqornDBUIDLL::RunDatabaseDialog(HWND parent, int32_t request, IqornVector<CString>* itemRefs,
+                                        IqornVector<CString>* rootRefs, CQDBDatabase* source) {
+    const DBUIEntries& entries = CurrentDBUIEntries();
+    return entries.database ? entries.database(parent, request, itemRefs, rootRefs, source) : 0;
 }
 
 INT_PTR CqornDBUIDLL::RunImageSoundDialog(HWND parent, int32_t itemType, std::string& text,

@@ -418,6 +418,9 @@ constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 constexpr UINT LVM_SETICONSPACING = LVM_FIRST + 53;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
+// The rectangle of a column's cell (sub-item in top, LVIR_* part in left) and the cell under a point.
+constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
+constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 constexpr UINT LVM_SETBKIMAGEA = LVM_FIRST + 68;
 constexpr UINT LVM_GETBKIMAGEA = LVM_FIRST + 69;
 constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
