@@ -133,6 +133,40 @@ TEST_F(Dialog, TheRunnerStoresThePreviewCameraInTheCallersViewAndKeepsItsTime) {
     EXPECT_EQ(view.stores, 0);
 }
 
+TEST_F(Dialog, AStoredCameraReachesThePreviewAndComesBackToTheCaller) {
+    UseViewerControl();
+    FixedView view;
+    view.current = KnownState();
+    view.current.eye[0] = 40; // the live view differs: the stored camera wins
+    view.stored = KnownState();
+    view.hasStored = true;
+    float seen[7] = {};
+    VARIANT_BOOL parallel = VARIANT_TRUE;
+    float zoom = 0;
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_NE(d.Viewer(), nullptr);
+        d.Viewer()->GetViewing3DEx(&seen[0], &seen[1], &seen[2], &seen[3], &seen[4], &seen[5], &seen[6],
+                                   &parallel, &ok);
+        d.Viewer()->get_Zoom(&zoom);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &view, 0,
+                                 0xFFFFFFFFu),
+              E_FAIL);
+    const float lookAt[3] = {4, 5, 6}, eye[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(seen[i], lookAt[i], 1e-4) << i;
+        EXPECT_NEAR(seen[3 + i], eye[i], 1e-4) << i;
+        EXPECT_NEAR(view.stored.lookAt[i], lookAt[i], 1e-4) << i;
+        EXPECT_NEAR(view.stored.eye[i], eye[i], 1e-4) << i;
+    }
+    EXPECT_FALSE(parallel);
+    EXPECT_NEAR(zoom, 2.0f, 1e-4);
+    EXPECT_NEAR(view.stored.zoom, 2.0f, 1e-4);
+    EXPECT_EQ(view.stores, 1);
+}
+
 TEST_F(Dialog, TheSizeIsStoredWithSwappedNamesAndReopensTheSame) {
     CRect opened;
     OnDialog([](CMatSelectorMainDlg& d) {
