@@ -490,6 +490,41 @@ TEST_F(Dialog, LoadingAMaterialEndsTheDialogWithTheLoadedValues) {
     FreeSelectorMaterialRecord(&chosen);
 }
 
+TEST_F(Dialog, ALoadedTemplateKeepsItsOwnSwitchesRatherThanTheRunsFirst) {
+    MaterialRecord* stored = NewRecord(0.7f, 0.35f, 0.2f);
+    stored->hasSettingsBlock = 1;
+    stored->settings[3] = 2;
+    stored->settingsExtra = 3;
+    BYTE* blob = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(MaterialRecordToBlob(stored, &blob, &size), S_OK);
+    wq5test::TempDir folder;
+    gLoadedFile = (folder.path() / "template.mat").string();
+    std::ofstream(gLoadedFile, std::ios::binary).write(reinterpret_cast<const char*>(blob), size);
+    delete[] blob;
+    FreeMaterialRecord(&stored);
+
+    matselector::testing::SetLoadChoicePicker(&PickStoredMaterial);
+    MaterialRecord* initial = NewRecord(0, 0, 1);
+    initial->hasSettingsBlock = 1;
+    initial->settings[3] = 1;
+    initial->settingsExtra = 1;
+    CString name = "Old";
+    OnDialog([](CMatSelectorMainDlg& d) {
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, CMatSelectorMainDlg::kLoadButton, 0);
+    });
+    MaterialRecord* chosen = nullptr;
+    ASSERT_EQ(ShowMaterialDialog(initial, &chosen, nullptr, nullptr, &name, nullptr, 0, nullptr, nullptr,
+                                 kMaterialModeFree, 0xFFFFFFFFu),
+              S_OK);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->hasSettingsBlock, 1);
+    EXPECT_EQ(chosen->settings[3], 2);
+    EXPECT_EQ(chosen->settingsExtra, 3);
+    FreeSelectorMaterialRecord(&chosen);
+    FreeMaterialRecord(&initial);
+}
+
 } // namespace
 
 namespace {
