@@ -285,6 +285,7 @@ TEST_F(Dialog, ThePreviewShowsTheMaterialAndFollowsADiffuseChangeAtTheNextPaint)
         CRect dialog;
         d.GetWindowRect(&dialog);
         preview.OffsetRect(-dialog.left, -dialog.top);
+        dlgtest::Pump(); // the preview's frame at the new size, as the user sees it
         before = pt::Snapshot(d.m_hWnd);
         pt::SaveSnapshot(d.m_hWnd, "matselector_dialog_blue");
         d.PageData().record->diffuse = {1, 0.5f, 0, 1};
