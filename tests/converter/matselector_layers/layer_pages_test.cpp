@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pt = platform::testing;
 namespace ms = matselector;
@@ -50,7 +52,9 @@ char* Copy(const char* text) {
 
 class LayerPages : public dlgtest::RunningApp {
 protected:
-    LayerPages() {
+    explicit LayerPages(const char* language = WQ5_LANGUAGE_1033,
+                        const char* libraryName = "WQ5Converter1033.dll")
+        : RunningApp(language, libraryName, WQ5_SKIN) {
         EXPECT_EQ(InitEngine(nullptr), S_OK);
         host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 420, 640, nullptr, nullptr);
         record = new MaterialRecord{};
@@ -87,6 +91,42 @@ protected:
         char text[256] = {};
         ::GetWindowTextA(Item(id), text, sizeof text);
         return text;
+    }
+    // The shown check boxes and one-line labels whose text is wider than the control.
+    std::vector<std::string> TextsCutOff() const {
+        std::vector<std::string> cut;
+        for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(child)) continue;
+            char cls[32] = {}, text[256] = {};
+            ::GetClassNameA(child, cls, sizeof cls);
+            ::GetWindowTextA(child, text, sizeof text);
+            if (!*text) continue;
+            const DWORD style = static_cast<DWORD>(::GetWindowLongA(child, GWL_STYLE));
+            const bool check = EqualNoCase(cls, "Button") &&
+                               ((style & 0xF) == BS_AUTOCHECKBOX || (style & 0xF) == BS_CHECKBOX);
+            const bool label = EqualNoCase(cls, "Static") && (style & 0x1F) == SS_LEFT;
+            if (!check && !label) continue;
+            RECT r{};
+            ::GetClientRect(child, &r);
+            HDC dc = ::GetDC(child);
+            HGDIOBJ old =
+                ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(child, WM_GETFONT, 0, 0)));
+            SIZE extent{};
+            ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(child, dc);
+            // A label of one line only; a check box's text starts right of its box.
+            if (label && r.bottom >= 2 * extent.cy) continue;
+            if (extent.cx + (check ? 16 : 0) > r.right) cut.push_back(text);
+        }
+        return cut;
+    }
+    static bool EqualNoCase(const char* a, const char* b) {
+        for (; *a && *b; ++a, ++b)
+            if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+                return false;
+        return *a == *b;
     }
     // The user's change of a control: its new state, then the control's report to the page.
     void Changed(UINT id) {
@@ -164,6 +204,7 @@ TEST_F(LayerPages, AddressModeBorderEnablesTheBorderColour) {
     EXPECT_EQ(record->layers[kColorLayer].pointFilter, 1);
     EXPECT_EQ(record->hasLayer[kColorLayer], 1) << "the option byte switches the texture layer on";
     pt::SaveSnapshot(page->m_hWnd, "matsel_texture_page");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 }
 
 TEST_F(LayerPages, TypedFilesAreTakenOnlyWhenTheyLoad) {
@@ -256,6 +297,7 @@ TEST_F(LayerPages, BumpPageFollowsTheAlternativeMode) {
     EXPECT_FALSE(Visible(CQMBumpmap::kAlternativeOption));
     EXPECT_EQ(record->bumpStrength, 3.0f);
     pt::SaveSnapshot(page->m_hWnd, "matsel_bump_page");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     record->layered = 1;
     Changed(CQMLayerFilePage::kEffectOn);
@@ -264,6 +306,7 @@ TEST_F(LayerPages, BumpPageFollowsTheAlternativeMode) {
     EXPECT_EQ(Text(CQMBumpmap::kModeLabel), std::string(ms::SelectorText(CQMBumpmap::kAlternativeLabel)));
     EXPECT_EQ(record->bumpStrength, 0.0f) << "3 is outside the share of 0 to 1";
     pt::SaveSnapshot(page->m_hWnd, "matsel_bump_page_alternative");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     record->layered = 0;
     Changed(CQMLayerFilePage::kEffectOn);
@@ -284,10 +327,13 @@ TEST_F(LayerPages, ReflectionPageFollowsTheAlternativeMode) {
         EXPECT_FALSE(Visible(id)) << id;
     for (UINT id : {CQMReflectionmap::kAlternativeOption, 19224u})
         EXPECT_TRUE(Visible(id)) << id;
+    pt::SaveSnapshot(page->m_hWnd, "matsel_reflection_page_alternative");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
     record->layered = 0;
     Changed(CQMLayerFilePage::kEffectOn);
     EXPECT_TRUE(Visible(CQMReflectionmap::kStrength));
     EXPECT_FALSE(Visible(CQMReflectionmap::kAlternativeOption));
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
     pt::SaveSnapshot(page->m_hWnd, "matsel_reflection_page");
 }
 
@@ -309,6 +355,7 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     EXPECT_EQ(layer.effectParams[0], 1.0f) << "5000 is outside 0 to 100: the default";
     EXPECT_EQ(layer.effectParams[1], 2.0f);
     pt::SaveSnapshot(page->m_hWnd, "matsel_effects_page_spiral");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     Select(CQMLayerEffectsPage::kEffectType, 0);
     EXPECT_EQ(layer.effectIndex, 0);
@@ -325,6 +372,7 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     for (UINT id : CQMLayerEffectsPage::kBoolParams)
         EXPECT_FALSE(Enabled(id)) << "no effect has options";
     pt::SaveSnapshot(page->m_hWnd, "matsel_effects_page_floating");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     // A value the shown type's field could not hold (one from another program, say) is pulled
     // into the new type's range when the controls are set up for it.
@@ -353,6 +401,7 @@ TEST_F(LayerPages, ObjectTexturePage) {
     Check(CQMObjTexture::kTransformFirst, true);
     EXPECT_EQ(record->flag200000, 1);
     pt::SaveSnapshot(page->m_hWnd, "matsel_object_texture_page");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 }
 
 TEST_F(LayerPages, ShadowAndEffectCombos) {
@@ -372,6 +421,39 @@ TEST_F(LayerPages, ShadowAndEffectCombos) {
     EXPECT_TRUE(box->SaveValue());
     EXPECT_EQ(shadow, 0);
     box->DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// The German texts are longer: every page, in both modes where it has two, shows them whole.
+class GermanLayerPages : public LayerPages {
+protected:
+    GermanLayerPages() : LayerPages(WQ5_LANGUAGE_1031, "WQ5Converter1031.dll") {}
+    template <class Page> void ExpectWhole(const char* what) {
+        ASSERT_NE(Open<Page>(), nullptr) << what;
+        Changed(CQMLayerFilePage::kEffectOn);
+        EXPECT_EQ(TextsCutOff(), std::vector<std::string>()) << what;
+        page->DestroyWindow();
+        delete page;
+        page = nullptr;
+    }
+};
+
+TEST_F(GermanLayerPages, EveryTextShowsWhole) {
+    ASSERT_EQ(app_.GetLanguageId(), 1031);
+    for (BYTE alternative : {0, 1}) {
+        record->layered = alternative;
+        for (TextureLayer& layer : record->layers)
+            layer.effectOn = 1;
+        data.textureEffectOn = data.bumpEffectOn = data.reflectionEffectOn = data.objectTextureEffectOn =
+            true;
+        ExpectWhole<CQMTexture>("texture");
+        ExpectWhole<CQMBumpmap>("bump map");
+        ExpectWhole<CQMReflectionmap>("reflection map");
+        ExpectWhole<CQMObjTexture>("object texture");
+    }
 }
 
 } // namespace

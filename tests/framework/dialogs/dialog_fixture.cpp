@@ -14,8 +14,10 @@ const UINT kSaveOrLoad = fm::Register(fm::kSaveOrLoad);
 
 namespace dlgtest {
 
-RunningApp::RunningApp(const char* skin) {
-    Place(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll");
+RunningApp::RunningApp(const char* skin) : RunningApp(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll", skin) {}
+
+RunningApp::RunningApp(const char* language, const char* libraryName, const char* skin) {
+    Place(language, libraryName);
     Place(skin, "WQ5ConverterRes.dll");
     started_ = app_.InitInstance() != FALSE;
     EXPECT_TRUE(started_);

@@ -16,6 +16,8 @@ namespace dlgtest {
 class RunningApp : public apptest::ProgramFolder {
 protected:
     explicit RunningApp(const char* skin = WQ5_SKIN);
+    // With another language library, placed under its program-folder name (WQ5Converter1031.dll).
+    RunningApp(const char* language, const char* libraryName, const char* skin);
     ~RunningApp() override;
 
     apptest::CWq5ConverterApp app_;
