@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -92,42 +91,7 @@ protected:
         ::GetWindowTextA(Item(id), text, sizeof text);
         return text;
     }
-    // The shown check boxes and one-line labels whose text is wider than the control.
-    std::vector<std::string> TextsCutOff() const {
-        std::vector<std::string> cut;
-        for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child;
-             child = ::GetWindow(child, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(child)) continue;
-            char cls[32] = {}, text[256] = {};
-            ::GetClassNameA(child, cls, sizeof cls);
-            ::GetWindowTextA(child, text, sizeof text);
-            if (!*text) continue;
-            const DWORD style = static_cast<DWORD>(::GetWindowLongA(child, GWL_STYLE));
-            const bool check = EqualNoCase(cls, "Button") &&
-                               ((style & 0xF) == BS_AUTOCHECKBOX || (style & 0xF) == BS_CHECKBOX);
-            const bool label = EqualNoCase(cls, "Static") && (style & 0x1F) == SS_LEFT;
-            if (!check && !label) continue;
-            RECT r{};
-            ::GetClientRect(child, &r);
-            HDC dc = ::GetDC(child);
-            HGDIOBJ old =
-                ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(child, WM_GETFONT, 0, 0)));
-            SIZE extent{};
-            ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
-            ::SelectObject(dc, old);
-            ::ReleaseDC(child, dc);
-            // A label of one line only; a check box's text starts right of its box.
-            if (label && r.bottom >= 2 * extent.cy) continue;
-            if (extent.cx + (check ? 16 : 0) > r.right) cut.push_back(text);
-        }
-        return cut;
-    }
-    static bool EqualNoCase(const char* a, const char* b) {
-        for (; *a && *b; ++a, ++b)
-            if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-                return false;
-        return *a == *b;
-    }
+    std::vector<std::string> TextsCutOff() const { return dlgtest::TextsCutOff(page->m_hWnd); }
     // The user's change of a control: its new state, then the control's report to the page.
     void Changed(UINT id) {
         page->SendMessage(kUpdateDisplay, reinterpret_cast<WPARAM>(Item(id)), 0);

@@ -138,6 +138,7 @@ TEST_F(TemplateContainer, TheAlternativeModeRebuildsTheBumpAndReflectionPages) {
     Pump();
     EXPECT_TRUE(::IsWindowVisible(reflection->m_hWnd));
     pt::SaveSnapshot(container->m_hWnd, "matsel_page_template_alternative");
+    EXPECT_EQ(dlgtest::TextsCutOff(container->m_hWnd), std::vector<std::string>());
 
     record.layered = 0;
     container->UpdateAlternativeMode();
@@ -166,6 +167,7 @@ TEST_F(TemplateContainer, TheContainerIsOneWideAndAsTallAsItsTallestPageBelowThe
     container->SetWindowPos(nullptr, 0, 0, 300, 260, SWP_NOZORDER);
     Pump();
     pt::SaveSnapshot(container->m_hWnd, "matsel_page_template");
+    EXPECT_EQ(dlgtest::TextsCutOff(container->m_hWnd), std::vector<std::string>());
 }
 
 TEST_F(TemplateContainer, DeletedWhileItsWindowLivesItTakesItsPagesAlong) {

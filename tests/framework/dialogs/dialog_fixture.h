@@ -13,6 +13,10 @@
 
 namespace dlgtest {
 
+// The texts of the shown check boxes and one-line labels among the window's children that are
+// wider than their control (as the control's font draws them).
+std::vector<std::string> TextsCutOff(HWND parent);
+
 class RunningApp : public apptest::ProgramFolder {
 protected:
     explicit RunningApp(const char* skin = WQ5_SKIN);
