@@ -418,6 +418,16 @@ TEST_F(GermanLayerPages, EveryTextShowsWhole) {
         ExpectWhole<CQMReflectionmap>("reflection map");
         ExpectWhole<CQMObjTexture>("object texture");
     }
+    // The effects page with the parameters of each effect type shown.
+    for (int32_t type = 0; type < 8; ++type) {
+        data.effectType[kColorLayer] = type;
+        record->layers[kColorLayer].effectIndex = type;
+        ASSERT_NE(Open<CQMTextureEffects>(), nullptr);
+        EXPECT_EQ(TextsCutOff(), std::vector<std::string>()) << "effect type " << type;
+        page->DestroyWindow();
+        delete page;
+        page = nullptr;
+    }
 }
 
 } // namespace
