@@ -409,3 +409,25 @@
 #define IDS_DB_MATERIAL_ROOT 2207
 #define IDS_DB_HIERARCHY_ROOT 2229
 // --- end of the database dialogs
+
+// --- Material selector: the main dialog, its messages, the label text and the save dialog.
+#define IDD_MATSEL_MAIN 19001
+#define IDC_MATSEL_WARNING 19137
+#define IDC_MATSEL_SAVE 19203
+#define IDC_MATSEL_LOAD 19204
+#define IDS_MATSEL_LABEL_TEXT 19206
+#define IDS_MATSEL_SAVE_FAILED 19221
+#define IDS_MATSEL_TEMPLATE_INFO 19230
+#define IDS_MATSEL_TEMPLATE_INFO_MORE 19231
+#define IDS_MATSEL_NAME_REQUIRED 19259
+#define IDS_MATSEL_SAVE_TITLE 56107
+// --- end of the material selector
+// --- Material selector pages: general, colours, mirror, transforms and the template pages.
+// --- end of the material selector pages
+// --- Material selector layer pages: texture layers, effects and the enumeration combos.
+#define IDD_MATSEL_TEXTURE 19006
+#define IDD_MATSEL_BUMPMAP 19007
+#define IDD_MATSEL_REFLECTIONMAP 19008
+#define IDD_MATSEL_EFFECTS 19009
+#define IDD_MATSEL_OBJTEXTURE 19246
+// --- end of the material selector layer pages

@@ -144,19 +144,22 @@ struct MatSelectorEntries {
     MatSelectorCreatorEntry setDialogCreator = nullptr;
 };
 const MatSelectorEntries& CurrentMatSelectorEntries();
+// The selector library's own entries, installed by a program that links it in; a test's
+// SetMatSelectorEntries replaces them for that test only.
+void InstallMatSelectorEntries(const MatSelectorEntries& entries);
 
 // Without a registered entry each operation answers E_NOTIMPL and leaves its outputs empty.
 class CqornMatSelectorDLL : public CDllHandleOrLib {
 public:
     explicit CqornMatSelectorDLL(int flag = 0) : CDllHandleOrLib(kMatSelectorLibraryName, flag) {}
-    HRESULT GetPreviewObject(const MaterialRecord* record, Object_** object);
-    HRESULT GetLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, Object_*** objects,
-                            int32_t* count);
-    HRESULT GetSelectorFlags(uint32_t* flags);
-    HRESULT ShowMaterialDialog(const MaterialRecord* record, MaterialRecord** chosen, void* database,
-                               Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects,
-                               int32_t count, Material_** slot, void* observer, uint32_t flags);
-    HRESULT SetDialogCreator(void* creator);
+    HRESULT GetMaterialPreviewObject(const MaterialRecord* record, Object_** object);
+    HRESULT CreatePreviewLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                      Object_*** objects, int32_t* count);
+    HRESULT GetDefaultPageFlags(uint32_t* flags);
+    HRESULT ShowMaterialDialogDefault(const MaterialRecord* record, MaterialRecord** chosen, void* database,
+                                      Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects,
+                                      int32_t count, Material_** slot, void* observer, uint32_t flags);
+    HRESULT SetMaterialDialogCreator(void* creator);
 };
 
 // --- The codec's entries, as the handle reaches them.
