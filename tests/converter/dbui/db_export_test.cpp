@@ -6,6 +6,8 @@
 #include "platform/win32/guid.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/dbui/export_fixture.h"
+#include "tests/platform/gdiplus/support.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/scene/records/material_record.h"
 #include "formats/importers/model_blob.h"
@@ -217,6 +219,74 @@ TEST_F(DbExport, ModeTwoWalksThePathAndGivesTheLastNodeThePicture) {
         EXPECT_FALSE(SameGuid(info.guid, wq5test::FixtureGuid(2)));
         EXPECT_EQ(Objects(t, b).size(), 4u);
         CloseTarget();
+    }
+}
+
+// The application's default folder picture as a plain image, a bitmap or none: a new node gets
+// it whatever its type (the image is the caller's and goes after use), a given preview wins.
+class CFolderPictureApp : public CQFWinAppImpl {
+public:
+    enum class Kind { PlainImage, Bitmap, None };
+    explicit CFolderPictureApp(Kind kind) : kind_(kind) {}
+    const char* GetCompanyName() override { return "Halvik"; }
+    Gdiplus::Image* LoadImageResource(uint32_t id) override {
+        if (id != IDB_DEFAULT_FOLDER || kind_ == Kind::None) return nullptr;
+        Gdiplus::Bitmap solid(5, 4, Gdiplus::PixelFormat32bppARGB);
+        for (INT y = 0; y < 4; ++y)
+            for (INT x = 0; x < 5; ++x)
+                solid.SetPixel(x, y, Gdiplus::Color(255, 30, 140, 70));
+        IStream* stream = gdiplus_test::StreamOver(gdiplus_test::SaveToBytes(solid, u"image/png"));
+        Gdiplus::Image* image =
+            kind_ == Kind::PlainImage ? new Gdiplus::Image(stream) : new Gdiplus::Bitmap(stream);
+        stream->Release();
+        return image;
+    }
+
+private:
+    Kind kind_;
+};
+
+TEST(EnsureChildNode, ANewNodeGetsTheDefaultFolderPictureOfAnyImageType) {
+    using Kind = CFolderPictureApp::Kind;
+    struct Case {
+        Kind kind;
+        bool withPreview;
+        int green; // of the new node's picture; 0 for none
+    } const cases[] = {
+        {Kind::PlainImage, false, 140},
+        {Kind::Bitmap, false, 140},
+        {Kind::None, false, 0},
+        {Kind::PlainImage, true, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind) * 10 + c.withPreview);
+        wq5test::TempDir dir;
+        CFolderPictureApp app(c.kind);
+        const std::string path = (dir.path() / "target.mdb").string();
+        wq5test::MakeEmptyObjectDatabase(path, kTargetId, "Target");
+        CQDBDatabaseImpl* target =
+            CQDBDatabaseImpl::Open(kTargetId, nullptr, path.c_str(), 0x0409, false, 31);
+        ASSERT_NE(target, nullptr);
+        DBObjID node;
+        ASSERT_TRUE(target->AddRoot(node, 1, "Furniture", nullptr, nullptr));
+        Gdiplus::Bitmap preview(3, 3, Gdiplus::PixelFormat32bppARGB);
+        for (INT y = 0; y < 3; ++y)
+            for (INT x = 0; x < 3; ++x)
+                preview.SetPixel(x, y, Gdiplus::Color(255, 10, 200, 10));
+        ASSERT_TRUE(EnsureChildNode(target, node, "Chairs", 1, c.withPreview ? &preview : nullptr, nullptr));
+        Item info;
+        ASSERT_TRUE(target->GetEntryInfoWithPreview(node, info));
+        EXPECT_EQ(info.name, CString("Chairs"));
+        if (c.green == 0) {
+            EXPECT_EQ(info.preview, nullptr);
+        } else {
+            ASSERT_NE(info.preview, nullptr);
+            Gdiplus::Color colour;
+            info.preview->GetPixel(1, 1, &colour);
+            EXPECT_EQ(colour.GetG(), c.green);
+        }
+        delete info.preview;
+        target->Release();
     }
 }
 
