@@ -3,6 +3,8 @@
 #include "persistence/db/node_ref.h"
 #include "persistence/db/record_set.h"
 #include "persistence/dbio/db_loader.h"
+#include "platform/testing/driver/driver.h"
+#include "platform/user32/seams.h"
 #include "platform/win32/guid.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/dbui/export_fixture.h"
@@ -17,6 +19,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -28,6 +31,7 @@ extern char** environ;
 namespace {
 
 using namespace exporttest;
+namespace pt = platform::testing;
 
 bool SameGuid(const GUID& a, const GUID& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -413,6 +417,43 @@ TEST_F(DbExport, AnExportedMaterialKeepsItsObjectTextureAndCountsIt) {
     EXPECT_EQ(summary.sourceReferences, 1u);
     EXPECT_EQ(MessagesWithText("References to objects used as textures"), 1u);
     EXPECT_EQ(MessagesWithText("1 references still point outside"), 1u);
+}
+
+// With a main window the export shows its progress window, centred on it, with the count of the
+// objects exported so far; it is painted while a message of the run waits and gone afterwards.
+TEST_F(DbExport, TheProgressWindowShowsTheCountOverTheMainWindow) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+    app_.m_pMainWnd = &main;
+    HWND progress = nullptr;
+    std::string count, picture;
+    RECT box{}, mainBox{};
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_MESSAGEBOX || progress) return;
+        progress = ::FindWindowA(nullptr, "Exporting");
+        if (!progress) return;
+        char text[32] = {};
+        ::GetDlgItemTextA(progress, IDC_EXPORT_PROGRESS_COUNT, text, sizeof text);
+        count = text;
+        ::GetWindowRect(progress, &box);
+        ::GetWindowRect(main.m_hWnd, &mainBox);
+        picture = pt::SaveSnapshot(progress, "db_export_progress");
+    });
+    ASSERT_TRUE(Export(Settings(), {f.materials}, {f.materials})); // m3's object texture asks
+    pt::OnModalLoop(nullptr);
+    app_.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(::IsWindow(progress));
+    EXPECT_GE(std::atoi(count.c_str()), 1);
+    EXPECT_LE(std::atoi(count.c_str()), 3);
+    EXPECT_NEAR((box.left + box.right) / 2, (mainBox.left + mainBox.right) / 2, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (mainBox.top + mainBox.bottom) / 2, 1);
+    if (!picture.empty()) {
+        pt::Image image;
+        ASSERT_TRUE(pt::ReadPng(picture, &image));
+        EXPECT_EQ(image.width, box.right - box.left);
+    }
 }
 
 TEST_F(DbExport, WithoutKeepingStandardReferencesTheStandardMaterialIsCopiedToo) {
