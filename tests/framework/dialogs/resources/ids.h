@@ -1,4 +1,6 @@
-// Numbers of the framework dialog tests' own templates and items.
+// Numbers of the framework dialog tests' own templates and items. The language and skin libraries
+// come first in the resource chain, so a template or string number of theirs replaces the test's
+// own: new numbers here go to 4800 to 4899, which those libraries leave free.
 #pragma once
 
 // Bound controls and stored defaults.
@@ -37,17 +39,18 @@
 #define IDS_BG_BUTTON 4503
 
 // Pages of the container tests: their ids are also their title strings ("title\nwindow title").
-#define IDD_CPAGE 4010
-#define IDD_CPAGE_TALL 4011
-#define IDD_CPAGE_LIGHT 4012
-#define IDD_CPAGE_EXPORT 4013
-#define IDD_CPAGE_VIEW 4016
+// They lie above 4800: the language library's database dialogs have 4010, 4013 and 4016.
+#define IDD_CPAGE 4810
+#define IDD_CPAGE_TALL 4811
+#define IDD_CPAGE_LIGHT 4812
+#define IDD_CPAGE_EXPORT 4813
+#define IDD_CPAGE_VIEW 4816
 #define IDC_CPAGE_EDIT 4020
 #define IDC_CPAGE_CHECK 4021
 // A container dialog with OK and Cancel under the container.
-#define IDD_CDIALOG 4014
+#define IDD_CDIALOG 4814
 // A resizable dialog with a placeholder, a list and buttons in the lower right.
-#define IDD_ANCHORED 4015
+#define IDD_ANCHORED 4815
 #define IDC_ANCHORED_PLACEHOLDER 4030
 #define IDC_ANCHORED_GROW 4031
 // Selector bar groups: captions of single pages and a group value's caption.
