@@ -1,6 +1,4 @@
-// Numbers of the framework dialog tests' own templates and items. The language and skin libraries
-// come first in the resource chain, so a template or string number of theirs replaces the test's
-// own: new numbers here go to 4800 to 4899, which those libraries leave free.
+// Numbers of the framework dialog tests' own templates and items.
 #pragma once
 
 // Bound controls and stored defaults.
@@ -38,21 +36,21 @@
 #define IDC_NO_STRING 4504
 #define IDS_BG_BUTTON 4503
 
-// Pages of the container tests: their ids are also their title strings ("title\nwindow title").
-// They lie above 4800: the language library's database dialogs have 4010, 4013 and 4016.
-#define IDD_CPAGE 4810
-#define IDD_CPAGE_TALL 4811
-#define IDD_CPAGE_LIGHT 4812
-#define IDD_CPAGE_EXPORT 4813
-#define IDD_CPAGE_VIEW 4816
-#define IDC_CPAGE_EDIT 4020
-#define IDC_CPAGE_CHECK 4021
+// Pages of the container tests: their ids are also their title strings ("title\nwindow title"),
+// numbered apart from the application's own templates, which the loader would find first.
+#define IDD_CPAGE 4710
+#define IDD_CPAGE_TALL 4711
+#define IDD_CPAGE_LIGHT 4712
+#define IDD_CPAGE_EXPORT 4713
+#define IDD_CPAGE_VIEW 4716
+#define IDC_CPAGE_EDIT 4720
+#define IDC_CPAGE_CHECK 4721
 // A container dialog with OK and Cancel under the container.
-#define IDD_CDIALOG 4814
+#define IDD_CDIALOG 4714
 // A resizable dialog with a placeholder, a list and buttons in the lower right.
-#define IDD_ANCHORED 4815
-#define IDC_ANCHORED_PLACEHOLDER 4030
-#define IDC_ANCHORED_GROW 4031
+#define IDD_ANCHORED 4715
+#define IDC_ANCHORED_PLACEHOLDER 4730
+#define IDC_ANCHORED_GROW 4731
 // Selector bar groups: captions of single pages and a group value's caption.
 #define IDS_SEL_MATERIALS 4601
 #define IDS_SEL_LIGHTS 4602
