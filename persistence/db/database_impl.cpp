@@ -177,7 +177,10 @@ CQDBDatabaseImpl::CQDBDatabaseImpl(uint32_t id, CQDBDatabaseOwner* owner, LPCSTR
             throw second;
         }
     }
-    if (manager) manager->AddOwnerRef();
+    if (manager) {
+        manager->AddOwnerRef();
+        holdsOwner = true;
+    }
     if (!readOnly)
         Read([&] {
             ComputeCounters();
@@ -203,7 +206,12 @@ CQDBDatabaseImpl* CQDBDatabaseImpl::Open(uint32_t id, CQDBDatabaseOwner* owner, 
 CQDBDatabaseImpl::~CQDBDatabaseImpl() = default;
 
 long CQDBDatabaseImpl::AddRef() {
-    return ++refCount;
+    const long count = ++refCount;
+    if (manager && !holdsOwner && count > cacheRefs) {
+        holdsOwner = true;
+        manager->AddOwnerRef();
+    }
+    return count;
 }
 
 long CQDBDatabaseImpl::Release() {
@@ -212,14 +220,35 @@ long CQDBDatabaseImpl::Release() {
     if (count == 0) {
         Close();
         CQDBDatabaseOwner* owner = manager;
+        const bool held = holdsOwner;
         const uint32_t id = dbId;
         delete this;
         if (owner) {
             owner->DatabaseClosed(id);
-            owner->ReleaseOwnerRef();
+            if (held) owner->ReleaseOwnerRef();
         }
+        return 0;
     }
+    DropOwnerIfOnlyCached(); // this may be gone now
     return count;
+}
+
+void CQDBDatabaseImpl::MarkCacheReference() {
+    if (cacheRefs >= refCount) return;
+    ++cacheRefs;
+    DropOwnerIfOnlyCached();
+}
+
+long CQDBDatabaseImpl::ReleaseCacheReference() {
+    if (cacheRefs > 0) --cacheRefs;
+    return Release();
+}
+
+void CQDBDatabaseImpl::DropOwnerIfOnlyCached() {
+    if (!manager || !holdsOwner || refCount != cacheRefs) return;
+    holdsOwner = false;
+    CQDBDatabaseOwner* owner = manager;
+    owner->ReleaseOwnerRef();
 }
 
 CDaoDatabase* CQDBDatabaseImpl::GetDaoDatabase(bool) {
