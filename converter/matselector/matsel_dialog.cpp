@@ -130,12 +130,7 @@ CMatSelectorMainDlg::CMatSelectorMainDlg(MaterialRecord* record, CQDBDatabase* d
             FreeMaterialRecord(&copy);
         }
     }
-    if (record) {
-        std::memcpy(pageData_.templateSwitches, record->settings, sizeof record->settings);
-        pageData_.templateSwitches[kTemplateSwitchCount - 1] = record->settingsExtra;
-        std::memset(record->settings, 0, sizeof record->settings);
-        record->settingsExtra = 0;
-    }
+    TakeTemplateSwitches(record);
     if (name_) {
         pageData_.name = *name_;
         pageData_.nameEditable = true;
@@ -162,6 +157,15 @@ CMatSelectorMainDlg::~CMatSelectorMainDlg() {
     if (previewObject_) QVReleaseObject(&previewObject_);
     ReleaseLabels();
     delete viewerHost_;
+}
+
+void CMatSelectorMainDlg::TakeTemplateSwitches(MaterialRecord* record) {
+    // While the dialog is open the switches live in the page data; OK puts them back.
+    if (!record) return;
+    std::memcpy(pageData_.templateSwitches, record->settings, sizeof record->settings);
+    pageData_.templateSwitches[kTemplateSwitchCount - 1] = record->settingsExtra;
+    std::memset(record->settings, 0, sizeof record->settings);
+    record->settingsExtra = 0;
 }
 
 void CMatSelectorMainDlg::ReleaseLabels() {
@@ -760,6 +764,8 @@ void CMatSelectorMainDlg::OnLoadFromDatabase() {
     if (MaterialRecord* record = pageData_.record) {
         ClearMaterialRecord(record);
         CopyMaterialRecord(loaded, record);
+        // The loaded switches replace the ones the run started with, or OK would put those back.
+        TakeTemplateSwitches(record);
     }
     LoadFromRecord(loaded);
     FreeMaterialRecord(&loaded);

@@ -146,6 +146,7 @@ protected:
 private:
     void ForEachPage(void (*visit)(CQFDialogImpl* page, void* context), void* context);
     void ReleaseLabels();
+    void TakeTemplateSwitches(MaterialRecord* record);
     void ShowWarning(bool show);
     void DrawPreviewInto(Gdiplus::Bitmap* bitmap);
     CWnd* TemplateWindow() const;

@@ -127,36 +127,37 @@ void persistence::testing::SetMatSelectorEntries(const MatSelectorEntries& entri
     SelectorEntries() = entries;
 }
 
-HRESULT CqornMatSelectorDLL::GetPreviewObject(const MaterialRecord* record, Object_** object) {
+HRESULT CqornMatSelectorDLL::GetMaterialPreviewObject(const MaterialRecord* record, Object_** object) {
     if (object) *object = nullptr;
     const auto entry = CurrentMatSelectorEntries().previewObject;
     return entry ? entry(record, object) : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::GetLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
-                                             Object_*** objects, int32_t* count) {
+HRESULT CqornMatSelectorDLL::CreatePreviewLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                                       Object_*** objects, int32_t* count) {
     if (objects) *objects = nullptr;
     if (count) *count = 0;
     const auto entry = CurrentMatSelectorEntries().labelObjects;
     return entry ? entry(minimum, maximum, objects, count) : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::GetSelectorFlags(uint32_t* flags) {
+HRESULT CqornMatSelectorDLL::GetDefaultPageFlags(uint32_t* flags) {
     const auto entry = CurrentMatSelectorEntries().selectorFlags;
     return entry ? entry(flags) : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::ShowMaterialDialog(const MaterialRecord* record, MaterialRecord** chosen,
-                                                void* database, Gdiplus::Bitmap* preview, std::string& name,
-                                                Object_* const* objects, int32_t count, Material_** slot,
-                                                void* observer, uint32_t flags) {
+HRESULT CqornMatSelectorDLL::ShowMaterialDialogDefault(const MaterialRecord* record, MaterialRecord** chosen,
+                                                       void* database, Gdiplus::Bitmap* preview,
+                                                       std::string& name, Object_* const* objects,
+                                                       int32_t count, Material_** slot, void* observer,
+                                                       uint32_t flags) {
     if (chosen) *chosen = nullptr;
     const auto entry = CurrentMatSelectorEntries().showDialog;
     return entry ? entry(record, chosen, database, preview, name, objects, count, slot, observer, flags)
                  : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::SetDialogCreator(void* creator) {
+HRESULT CqornMatSelectorDLL::SetMaterialDialogCreator(void* creator) {
     const auto entry = CurrentMatSelectorEntries().setDialogCreator;
     return entry ? entry(creator) : E_NOTIMPL;
 }

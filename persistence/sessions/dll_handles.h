@@ -156,14 +156,14 @@ void InstallMatSelectorEntries(const MatSelectorEntries& entries);
 class CqornMatSelectorDLL : public CDllHandleOrLib {
 public:
     explicit CqornMatSelectorDLL(int flag = 0) : CDllHandleOrLib(kMatSelectorLibraryName, flag) {}
-    HRESULT GetPreviewObject(const MaterialRecord* record, Object_** object);
-    HRESULT GetLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, Object_*** objects,
-                            int32_t* count);
-    HRESULT GetSelectorFlags(uint32_t* flags);
-    HRESULT ShowMaterialDialog(const MaterialRecord* record, MaterialRecord** chosen, void* database,
-                               Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects,
-                               int32_t count, Material_** slot, void* observer, uint32_t flags);
-    HRESULT SetDialogCreator(void* creator);
+    HRESULT GetMaterialPreviewObject(const MaterialRecord* record, Object_** object);
+    HRESULT CreatePreviewLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                      Object_*** objects, int32_t* count);
+    HRESULT GetDefaultPageFlags(uint32_t* flags);
+    HRESULT ShowMaterialDialogDefault(const MaterialRecord* record, MaterialRecord** chosen, void* database,
+                                      Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects,
+                                      int32_t count, Material_** slot, void* observer, uint32_t flags);
+    HRESULT SetMaterialDialogCreator(void* creator);
 };
 
 // --- The codec's entries, as the handle reaches them.

@@ -674,6 +674,13 @@ public:
                                              FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
                                              VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetViewing3DExAsString(BSTR* result) override;
+    // The whole viewing from a reference point, an eye and the tangent of half the view angle;
+    // SetViewing3D always projects in perspective, SetViewing3DEx needs the window.
+    HRESULT STDMETHODCALLTYPE SetViewing3D(FLOAT VRPx, FLOAT VRPy, FLOAT VRPz, FLOAT EyeX, FLOAT EyeY,
+                                           FLOAT EyeZ, FLOAT tanViewAngleHalf, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SetViewing3DEx(FLOAT VRPx, FLOAT VRPy, FLOAT VRPz, FLOAT EyeX, FLOAT EyeY,
+                                             FLOAT EyeZ, FLOAT tanViewAngleHalf, VARIANT_BOOL parallel,
+                                             VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz,
                                                    FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
                                                    FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,

@@ -133,6 +133,40 @@ TEST_F(Dialog, TheRunnerStoresThePreviewCameraInTheCallersViewAndKeepsItsTime) {
     EXPECT_EQ(view.stores, 0);
 }
 
+TEST_F(Dialog, AStoredCameraReachesThePreviewAndComesBackToTheCaller) {
+    UseViewerControl();
+    FixedView view;
+    view.current = KnownState();
+    view.current.eye[0] = 40; // the live view differs: the stored camera wins
+    view.stored = KnownState();
+    view.hasStored = true;
+    float seen[7] = {};
+    VARIANT_BOOL parallel = VARIANT_TRUE;
+    float zoom = 0;
+    OnDialog([&](CMatSelectorMainDlg& d) {
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_NE(d.Viewer(), nullptr);
+        d.Viewer()->GetViewing3DEx(&seen[0], &seen[1], &seen[2], &seen[3], &seen[4], &seen[5], &seen[6],
+                                   &parallel, &ok);
+        d.Viewer()->get_Zoom(&zoom);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(ShowMaterialDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &view, 0,
+                                 0xFFFFFFFFu),
+              E_FAIL);
+    const float lookAt[3] = {4, 5, 6}, eye[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(seen[i], lookAt[i], 1e-4) << i;
+        EXPECT_NEAR(seen[3 + i], eye[i], 1e-4) << i;
+        EXPECT_NEAR(view.stored.lookAt[i], lookAt[i], 1e-4) << i;
+        EXPECT_NEAR(view.stored.eye[i], eye[i], 1e-4) << i;
+    }
+    EXPECT_FALSE(parallel);
+    EXPECT_NEAR(zoom, 2.0f, 1e-4);
+    EXPECT_NEAR(view.stored.zoom, 2.0f, 1e-4);
+    EXPECT_EQ(view.stores, 1);
+}
+
 TEST_F(Dialog, TheSizeIsStoredWithSwappedNamesAndReopensTheSame) {
     CRect opened;
     OnDialog([](CMatSelectorMainDlg& d) {
@@ -251,6 +285,7 @@ TEST_F(Dialog, ThePreviewShowsTheMaterialAndFollowsADiffuseChangeAtTheNextPaint)
         CRect dialog;
         d.GetWindowRect(&dialog);
         preview.OffsetRect(-dialog.left, -dialog.top);
+        dlgtest::Pump(); // the preview's frame at the new size, as the user sees it
         before = pt::Snapshot(d.m_hWnd);
         pt::SaveSnapshot(d.m_hWnd, "matselector_dialog_blue");
         d.PageData().record->diffuse = {1, 0.5f, 0, 1};
@@ -454,6 +489,41 @@ TEST_F(Dialog, LoadingAMaterialEndsTheDialogWithTheLoadedValues) {
     EXPECT_EQ(chosen->power, 60);
     EXPECT_EQ(name, "Copper");
     FreeSelectorMaterialRecord(&chosen);
+}
+
+TEST_F(Dialog, ALoadedTemplateKeepsItsOwnSwitchesRatherThanTheRunsFirst) {
+    MaterialRecord* stored = NewRecord(0.7f, 0.35f, 0.2f);
+    stored->hasSettingsBlock = 1;
+    stored->settings[3] = 2;
+    stored->settingsExtra = 3;
+    BYTE* blob = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(MaterialRecordToBlob(stored, &blob, &size), S_OK);
+    wq5test::TempDir folder;
+    gLoadedFile = (folder.path() / "template.mat").string();
+    std::ofstream(gLoadedFile, std::ios::binary).write(reinterpret_cast<const char*>(blob), size);
+    delete[] blob;
+    FreeMaterialRecord(&stored);
+
+    matselector::testing::SetLoadChoicePicker(&PickStoredMaterial);
+    MaterialRecord* initial = NewRecord(0, 0, 1);
+    initial->hasSettingsBlock = 1;
+    initial->settings[3] = 1;
+    initial->settingsExtra = 1;
+    CString name = "Old";
+    OnDialog([](CMatSelectorMainDlg& d) {
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, CMatSelectorMainDlg::kLoadButton, 0);
+    });
+    MaterialRecord* chosen = nullptr;
+    ASSERT_EQ(ShowMaterialDialog(initial, &chosen, nullptr, nullptr, &name, nullptr, 0, nullptr, nullptr,
+                                 kMaterialModeFree, 0xFFFFFFFFu),
+              S_OK);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->hasSettingsBlock, 1);
+    EXPECT_EQ(chosen->settings[3], 2);
+    EXPECT_EQ(chosen->settingsExtra, 3);
+    FreeSelectorMaterialRecord(&chosen);
+    FreeMaterialRecord(&initial);
 }
 
 } // namespace

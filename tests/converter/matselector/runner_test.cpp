@@ -236,14 +236,23 @@ TEST_F(Runner, ACreatorWithoutADialogGivesEFailAndANullRecord) {
 TEST_F(Runner, TheAccessObjectForwardsToTheEntries) {
     CqornMatSelectorDLL selector(0);
     uint32_t flags = 0;
-    EXPECT_EQ(selector.GetSelectorFlags(&flags), S_OK);
+    EXPECT_EQ(selector.GetDefaultPageFlags(&flags), S_OK);
     EXPECT_EQ(flags, 263u);
     Object_* object = nullptr;
     MaterialRecord* record = NewRecord(1, 1, 0);
-    ASSERT_EQ(selector.GetPreviewObject(record, &object), S_OK);
+    ASSERT_EQ(selector.GetMaterialPreviewObject(record, &object), S_OK);
     EXPECT_NE(object, nullptr);
     QVReleaseObject(&object);
     FreeMaterialRecord(&record);
+    Object_** labels = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(selector.CreatePreviewLabelObjects({-1, -1, -1}, {1, 1, 1}, &labels, &count), S_OK);
+    ASSERT_EQ(count, 6);
+    for (int32_t i = 0; i < count; ++i)
+        QVReleaseObject(&labels[i]);
+    delete[] labels;
+    EXPECT_EQ(selector.SetMaterialDialogCreator(nullptr), S_OK);
+    EXPECT_EQ(RegisteredMaterialDialogCreator(), nullptr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pt = platform::testing;
 namespace ms = matselector;
@@ -50,7 +51,9 @@ char* Copy(const char* text) {
 
 class LayerPages : public dlgtest::RunningApp {
 protected:
-    LayerPages() {
+    explicit LayerPages(const char* language = WQ5_LANGUAGE_1033,
+                        const char* libraryName = "WQ5Converter1033.dll")
+        : RunningApp(language, libraryName, WQ5_SKIN) {
         EXPECT_EQ(InitEngine(nullptr), S_OK);
         host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 420, 640, nullptr, nullptr);
         record = new MaterialRecord{};
@@ -88,6 +91,7 @@ protected:
         ::GetWindowTextA(Item(id), text, sizeof text);
         return text;
     }
+    std::vector<std::string> TextsCutOff() const { return dlgtest::TextsCutOff(page->m_hWnd); }
     // The user's change of a control: its new state, then the control's report to the page.
     void Changed(UINT id) {
         page->SendMessage(kUpdateDisplay, reinterpret_cast<WPARAM>(Item(id)), 0);
@@ -164,6 +168,7 @@ TEST_F(LayerPages, AddressModeBorderEnablesTheBorderColour) {
     EXPECT_EQ(record->layers[kColorLayer].pointFilter, 1);
     EXPECT_EQ(record->hasLayer[kColorLayer], 1) << "the option byte switches the texture layer on";
     pt::SaveSnapshot(page->m_hWnd, "matsel_texture_page");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 }
 
 TEST_F(LayerPages, TypedFilesAreTakenOnlyWhenTheyLoad) {
@@ -256,6 +261,7 @@ TEST_F(LayerPages, BumpPageFollowsTheAlternativeMode) {
     EXPECT_FALSE(Visible(CQMBumpmap::kAlternativeOption));
     EXPECT_EQ(record->bumpStrength, 3.0f);
     pt::SaveSnapshot(page->m_hWnd, "matsel_bump_page");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     record->layered = 1;
     Changed(CQMLayerFilePage::kEffectOn);
@@ -264,6 +270,7 @@ TEST_F(LayerPages, BumpPageFollowsTheAlternativeMode) {
     EXPECT_EQ(Text(CQMBumpmap::kModeLabel), std::string(ms::SelectorText(CQMBumpmap::kAlternativeLabel)));
     EXPECT_EQ(record->bumpStrength, 0.0f) << "3 is outside the share of 0 to 1";
     pt::SaveSnapshot(page->m_hWnd, "matsel_bump_page_alternative");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     record->layered = 0;
     Changed(CQMLayerFilePage::kEffectOn);
@@ -284,10 +291,13 @@ TEST_F(LayerPages, ReflectionPageFollowsTheAlternativeMode) {
         EXPECT_FALSE(Visible(id)) << id;
     for (UINT id : {CQMReflectionmap::kAlternativeOption, 19224u})
         EXPECT_TRUE(Visible(id)) << id;
+    pt::SaveSnapshot(page->m_hWnd, "matsel_reflection_page_alternative");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
     record->layered = 0;
     Changed(CQMLayerFilePage::kEffectOn);
     EXPECT_TRUE(Visible(CQMReflectionmap::kStrength));
     EXPECT_FALSE(Visible(CQMReflectionmap::kAlternativeOption));
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
     pt::SaveSnapshot(page->m_hWnd, "matsel_reflection_page");
 }
 
@@ -309,6 +319,7 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     EXPECT_EQ(layer.effectParams[0], 1.0f) << "5000 is outside 0 to 100: the default";
     EXPECT_EQ(layer.effectParams[1], 2.0f);
     pt::SaveSnapshot(page->m_hWnd, "matsel_effects_page_spiral");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     Select(CQMLayerEffectsPage::kEffectType, 0);
     EXPECT_EQ(layer.effectIndex, 0);
@@ -325,6 +336,7 @@ TEST_F(LayerPages, EffectTypeTwoToZero) {
     for (UINT id : CQMLayerEffectsPage::kBoolParams)
         EXPECT_FALSE(Enabled(id)) << "no effect has options";
     pt::SaveSnapshot(page->m_hWnd, "matsel_effects_page_floating");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 
     // A value the shown type's field could not hold (one from another program, say) is pulled
     // into the new type's range when the controls are set up for it.
@@ -353,6 +365,7 @@ TEST_F(LayerPages, ObjectTexturePage) {
     Check(CQMObjTexture::kTransformFirst, true);
     EXPECT_EQ(record->flag200000, 1);
     pt::SaveSnapshot(page->m_hWnd, "matsel_object_texture_page");
+    EXPECT_EQ(TextsCutOff(), std::vector<std::string>());
 }
 
 TEST_F(LayerPages, ShadowAndEffectCombos) {
@@ -372,6 +385,49 @@ TEST_F(LayerPages, ShadowAndEffectCombos) {
     EXPECT_TRUE(box->SaveValue());
     EXPECT_EQ(shadow, 0);
     box->DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// The German texts are longer: every page, in both modes where it has two, shows them whole.
+class GermanLayerPages : public LayerPages {
+protected:
+    GermanLayerPages() : LayerPages(WQ5_LANGUAGE_1031, "WQ5Converter1031.dll") {}
+    template <class Page> void ExpectWhole(const char* what) {
+        ASSERT_NE(Open<Page>(), nullptr) << what;
+        Changed(CQMLayerFilePage::kEffectOn);
+        EXPECT_EQ(TextsCutOff(), std::vector<std::string>()) << what;
+        page->DestroyWindow();
+        delete page;
+        page = nullptr;
+    }
+};
+
+TEST_F(GermanLayerPages, EveryTextShowsWhole) {
+    ASSERT_EQ(app_.GetLanguageId(), 1031);
+    for (BYTE alternative : {0, 1}) {
+        record->layered = alternative;
+        for (TextureLayer& layer : record->layers)
+            layer.effectOn = 1;
+        data.textureEffectOn = data.bumpEffectOn = data.reflectionEffectOn = data.objectTextureEffectOn =
+            true;
+        ExpectWhole<CQMTexture>("texture");
+        ExpectWhole<CQMBumpmap>("bump map");
+        ExpectWhole<CQMReflectionmap>("reflection map");
+        ExpectWhole<CQMObjTexture>("object texture");
+    }
+    // The effects page with the parameters of each effect type shown.
+    for (int32_t type = 0; type < 8; ++type) {
+        data.effectType[kColorLayer] = type;
+        record->layers[kColorLayer].effectIndex = type;
+        ASSERT_NE(Open<CQMTextureEffects>(), nullptr);
+        EXPECT_EQ(TextsCutOff(), std::vector<std::string>()) << "effect type " << type;
+        page->DestroyWindow();
+        delete page;
+        page = nullptr;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // switches of the alternative mode, the colour switches with their spare copies, the power range,
 // the opacity of a masked material, and the pages as pictures.
 #include "converter/matselector/general_pages.h"
+#include "converter/matselector/transform_pages.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/matselector_pages/page_fixture.h"
@@ -321,12 +322,14 @@ TEST_F(PagePictures, GeneralColoursAndMirror) {
     record.ambient = {0.2f, 0.2f, 0.2f, 1.0f};
     auto* general = Show(new CQMGeneral(&data, &host), CQMGeneral::kTemplateId);
     pt::SaveSnapshot(general->m_hWnd, "matsel_page_general");
+    EXPECT_EQ(dlgtest::TextsCutOff(general->m_hWnd), std::vector<std::string>());
     const pt::Image shot = pt::Snapshot(general->m_hWnd);
     EXPECT_GT(shot.width, 0);
     general->DestroyWindow();
     app_.appOptions = {134, 290};
     auto* colours = Show(new CQMColors(&data, &host), CQMColors::kTemplateId);
     pt::SaveSnapshot(colours->m_hWnd, "matsel_page_colours");
+    EXPECT_EQ(dlgtest::TextsCutOff(colours->m_hWnd), std::vector<std::string>());
     colours->DestroyWindow();
     auto* mirror = Show(new CQMMirror(&data, &host), CQMMirror::kTemplateId);
     EXPECT_EQ(Text(Item(mirror, 19205)), "35");
@@ -336,6 +339,36 @@ TEST_F(PagePictures, GeneralColoursAndMirror) {
     EXPECT_FLOAT_EQ(record.transparency, 0.8f);
     EXPECT_EQ(dialog.calls.back(), "preview");
     pt::SaveSnapshot(mirror->m_hWnd, "matsel_page_mirror");
+    EXPECT_EQ(dlgtest::TextsCutOff(mirror->m_hWnd), std::vector<std::string>());
+}
+
+} // namespace
+
+namespace {
+
+// The German texts are longer; the pages still show each of them whole.
+class GermanPages : public mstest::PageTest {
+protected:
+    GermanPages() : PageTest(WQ5_LANGUAGE_1031, "WQ5Converter1031.dll") {}
+};
+
+TEST_F(GermanPages, GeneralColoursMirrorAndTransformsShowTheirTextsWhole) {
+    ASSERT_EQ(app_.GetLanguageId(), 1031);
+    app_.appOptions = {134, 274, 290, 364};
+    dialog.flags = 0x3FF;
+    data.nameEditable = true;
+    for (BYTE alternative : {0, 1}) {
+        record.layered = alternative;
+        CWnd* pages[] = {Show(new CQMGeneral(&data, &host), CQMGeneral::kTemplateId),
+                         Show(new CQMColors(&data, &host), CQMColors::kTemplateId),
+                         Show(new CQMMirror(&data, &host), CQMMirror::kTemplateId),
+                         Show(new CQMTransform(&data, 1, &host), CQMTransform::kTemplateId),
+                         Show(new CQMObjTransform(&data, &host), CQMObjTransform::kTemplateId)};
+        for (CWnd* page : pages) {
+            EXPECT_EQ(dlgtest::TextsCutOff(page->m_hWnd), std::vector<std::string>());
+            page->DestroyWindow();
+        }
+    }
 }
 
 } // namespace

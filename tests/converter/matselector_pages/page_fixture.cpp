@@ -7,7 +7,8 @@ namespace pt = platform::testing;
 
 namespace mstest {
 
-PageTest::PageTest() {
+PageTest::PageTest(const char* language, const char* libraryName)
+    : RunningApp(language, libraryName, WQ5_SKIN) {
     host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr);
     record.diffuse = {0.0f, 0.0f, 1.0f, 1.0f};
     record.ambient.a = 1.0f;

@@ -27,7 +27,8 @@ public:
 
 class PageTest : public dlgtest::RunningApp {
 protected:
-    PageTest();
+    explicit PageTest(const char* language = WQ5_LANGUAGE_1033,
+                      const char* libraryName = "WQ5Converter1033.dll");
     ~PageTest() override;
 
     // Creates a page on its template inside the host and shows it.

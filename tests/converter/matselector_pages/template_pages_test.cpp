@@ -18,6 +18,9 @@ namespace {
 
 class TemplateContainer : public mstest::PageTest {
 protected:
+    explicit TemplateContainer(const char* language = WQ5_LANGUAGE_1033,
+                               const char* libraryName = "WQ5Converter1033.dll")
+        : PageTest(language, libraryName) {}
     ~TemplateContainer() override {
         if (container) container->DestroyWindow();
         delete container;
@@ -138,6 +141,7 @@ TEST_F(TemplateContainer, TheAlternativeModeRebuildsTheBumpAndReflectionPages) {
     Pump();
     EXPECT_TRUE(::IsWindowVisible(reflection->m_hWnd));
     pt::SaveSnapshot(container->m_hWnd, "matsel_page_template_alternative");
+    EXPECT_EQ(dlgtest::TextsCutOff(container->m_hWnd), std::vector<std::string>());
 
     record.layered = 0;
     container->UpdateAlternativeMode();
@@ -166,6 +170,7 @@ TEST_F(TemplateContainer, TheContainerIsOneWideAndAsTallAsItsTallestPageBelowThe
     container->SetWindowPos(nullptr, 0, 0, 300, 260, SWP_NOZORDER);
     Pump();
     pt::SaveSnapshot(container->m_hWnd, "matsel_page_template");
+    EXPECT_EQ(dlgtest::TextsCutOff(container->m_hWnd), std::vector<std::string>());
 }
 
 TEST_F(TemplateContainer, DeletedWhileItsWindowLivesItTakesItsPagesAlong) {
@@ -176,6 +181,37 @@ TEST_F(TemplateContainer, DeletedWhileItsWindowLivesItTakesItsPagesAlong) {
     container = nullptr;
     EXPECT_FALSE(::IsWindow(colour));
     EXPECT_FALSE(::IsWindow(general));
+}
+
+} // namespace
+
+namespace {
+
+class GermanTemplateContainer : public TemplateContainer {
+protected:
+    GermanTemplateContainer() : TemplateContainer(WQ5_LANGUAGE_1031, "WQ5Converter1031.dll") {}
+};
+
+// Every template page, in both modes, shows its German texts whole.
+TEST_F(GermanTemplateContainer, EveryPageShowsItsTextsWhole) {
+    ASSERT_EQ(app_.GetLanguageId(), 1031);
+    for (BYTE alternative : {0, 1}) {
+        record.layered = alternative;
+        Attach();
+        if (alternative) container->UpdateAlternativeMode();
+        for (TemplatePage which : {TemplatePage::kColor, TemplatePage::kTexture, TemplatePage::kBumpmap,
+                                   TemplatePage::kReflectionmap, TemplatePage::kGeneral}) {
+            CQMTemplatePage* page = Page(which);
+            if (!page || !page->m_hWnd) continue;
+            container->OpenDialogByWnd(page);
+            Pump();
+            EXPECT_EQ(dlgtest::TextsCutOff(page->m_hWnd), std::vector<std::string>())
+                << static_cast<int>(which) << " " << static_cast<int>(alternative);
+        }
+        container->DestroyWindow();
+        delete container;
+        container = nullptr;
+    }
 }
 
 } // namespace

@@ -556,6 +556,36 @@ TEST_F(ControlWindowTest, FittingTheViewToTheSceneMakesTheProjectedBoxFillIt) {
     Release(house);
 }
 
+// ShowAll puts the projected box in the middle of the window, inside it on every side.
+TEST_F(ControlWindowTest, ShowAllCentresTheProjectedBoxAndKeepsItInside) {
+    TestHost host(240, 240);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    player::CPreviewCtrl& control = *host.Control();
+    ASSERT_EQ(host.Player()->ShowAll(), S_OK);
+    ASSERT_TRUE(control.ApplyViewIfChanged(false));
+    D3DXMATRIX viewProjection;
+    ASSERT_EQ(GetViewViewProjection(control.EngineView(), &viewProjection), S_OK);
+    D3DXVECTOR3 lo, hi;
+    ASSERT_EQ(ObjectGetBoundingBox(house[0], &lo, &hi), S_OK);
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        D3DXVECTOR4 p;
+        D3DXVec3Transform(&p, &corner, &viewProjection);
+        x0 = std::min(x0, p.x / p.w), x1 = std::max(x1, p.x / p.w);
+        y0 = std::min(y0, p.y / p.w), y1 = std::max(y1, p.y / p.w);
+    }
+    EXPECT_NEAR((x0 + x1) / 2, 0.0f, 0.05f);
+    EXPECT_NEAR((y0 + y1) / 2, 0.0f, 0.05f);
+    EXPECT_GT(x0, -1.0f);
+    EXPECT_LT(x1, 1.0f);
+    EXPECT_GT(y0, -1.0f);
+    EXPECT_LT(y1, 1.0f);
+    Release(house);
+}
+
 TEST_F(ControlWindowTest, TheTargetMovesOntoANearSurfaceKeepingTheApparentSize) {
     TestHost host(200, 200);
     ShowHouse(host);
