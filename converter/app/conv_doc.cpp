@@ -108,7 +108,8 @@ BOOL Cwq5ConvDoc::OnOpenDocument(LPCSTR lpszPathName) {
     }
     job_.reset();
     const std::string path = lpszPathName ? lpszPathName : "";
-    job_ = std::make_unique<Cwq5ConversionJob>(path, &params);
+    const std::string profile = gSettings ? gSettings->GetLocations().profileFile : std::string();
+    job_ = std::make_unique<Cwq5ConversionJob>(path, &params, profile);
     if (job_->IsLoaded()) {
         ReplacementList* newTextures = nullptr;
         ReplacementList* newMaterials = nullptr;

@@ -1,5 +1,6 @@
 #include "converter/app/conversion_job.h"
 
+#include "converter/app/light_dialog.h"
 #include "converter/app/material_file.h"
 #include "converter/drivers/object_file_format.h"
 #include "engine/render/model_entries.h"
@@ -7,8 +8,11 @@
 #include "persistence/sessions/dll_handles.h"
 #include "platform/win32/files.h"
 
-Cwq5ConversionJob::Cwq5ConversionJob(const std::string& path, const P3DParams* params) {
+Cwq5ConversionJob::Cwq5ConversionJob(const std::string& path, const P3DParams* params,
+                                     const std::string& profileFile) {
     InitLightBufOptions(&lightOptions_);
+    if (!profileFile.empty())
+        ReadLightBufOptions(SettingsProfile(profileFile), &lightOptions_, &lightOptionFlags_);
     if (params) {
         sharpEdgeAngle_ = params->SharpEdgeThreshold;
         smoothOnLoad_ = (params->valid & kP3DValidSharpEdge) && params->SharpEdgeOpt == 1;

@@ -26,8 +26,9 @@ public:
 
 class Cwq5ConversionJob : public Cwq5ConversionJobBase {
 public:
-    // Loads the file; params (may be null) are the load options of the open dialog.
-    Cwq5ConversionJob(const std::string& path, const P3DParams* params);
+    // Loads the file; params (may be null) are the load options of the open dialog. The light
+    // buffer options come from the profile file when one is named, else the engine's defaults.
+    Cwq5ConversionJob(const std::string& path, const P3DParams* params, const std::string& profileFile = {});
 
     bool IsLoaded() const { return loaded_ && loaded_->HasObjects(); }
     qornvis::CQVLoadedObjects& GetLoadedList() { return *loaded_; }
