@@ -97,6 +97,21 @@ const Topology& Topo(const Shape& shape) {
     return *d.topology;
 }
 
+} // namespace detail
+
+void ReleaseCaches(const Shape& shape) {
+    if (shape.Empty()) return;
+    const detail::ShapeData& d = *shape.Data();
+    std::lock_guard lock(d.mutex);
+    d.topology.reset();
+    d.rayFaces.clear();
+    d.rayFaces.shrink_to_fit();
+    d.raysReady = false;
+    d.meshes.clear();
+}
+
+namespace detail {
+
 const TopoDS_Face& FaceAt(const Shape& shape, int face) {
     const Topology& t = Topo(shape);
     if (face < 0 || face >= t.faces.Extent()) throw Standard_Failure("no such face");
