@@ -18,10 +18,13 @@
 #include <TopoDS_Shape.hxx>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,15 +117,22 @@ void BM_PatternedPlateKernelOnly(benchmark::State& state) {
     state.counters["holes"] = n * n;
 }
 
-// 1 000 points spread over a 100 × 100 grid, the base point at its corner: the grid is found and
-// the 9 000 cells it leaves empty listed.
+// 2 500 of the cells of a 100 × 100 grid, its two far corners among them: the grid is found and
+// the 7 500 cells it leaves empty listed. That is as sparse as a grid gets before the build
+// resolves it into single features (four cells per point); a sparser one would list nothing.
 void BM_SparseGridDetection(benchmark::State& state) {
     TheStore();
-    std::mt19937 random(7);
-    std::string points = "POINT{99.0 99.0} ";
-    for (int k = 1; k < 1000; ++k)
-        points += "POINT{" + Num(static_cast<double>(random() % 100)) + " " +
-                  Num(static_cast<double>(random() % 100)) + "} ";
+    constexpr int kSide = 100, kPoints = 2500;
+    std::vector<int> cells(kSide * kSide - 2);
+    std::iota(cells.begin(), cells.end(), 1);
+    std::shuffle(cells.begin(), cells.end(), std::mt19937(7));
+    cells.resize(kPoints - 2);
+    cells.push_back(0);
+    cells.push_back(kSide * kSide - 1);
+    std::string points;
+    for (int cell : cells)
+        points += "POINT{" + Num(static_cast<double>(cell % kSide)) + " " +
+                  Num(static_cast<double>(cell / kSide)) + "} ";
     const std::string text =
         "FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"B\"} POINT3D{0.0 0.0 0.0}} FPSKETCH{MAT{1.0 "
         "0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} FPSKETCHPOINTS{" +
@@ -132,7 +142,10 @@ void BM_SparseGridDetection(benchmark::State& state) {
     size_t empty = 0;
     for (auto _ : state) {
         featPatternGeomLinearC linear(pattern, 1);
-        if (!linear.detect()) state.SkipWithError("no grid");
+        if (!linear.detect() || !gridWithinBounds(linear)) {
+            state.SkipWithError("no grid that is walked cell by cell");
+            return;
+        }
         empty = emptyGridCells(linear).size();
         benchmark::DoNotOptimize(empty);
     }

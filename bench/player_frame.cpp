@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -303,9 +304,17 @@ struct MillionScene {
     }
 };
 
-MillionScene& Scene() {
-    static MillionScene scene;
+// The fixtures live until main ends them (EndFixtures): a static would outlive the main thread's
+// windows, which the window system destroys when the thread ends (the host window with them).
+std::unique_ptr<MillionScene>& SceneSlot() {
+    static std::unique_ptr<MillionScene> scene;
     return scene;
+}
+
+MillionScene& Scene() {
+    std::unique_ptr<MillionScene>& scene = SceneSlot();
+    if (!scene) scene = std::make_unique<MillionScene>();
+    return *scene;
 }
 
 const std::string& SceneError() {
@@ -467,13 +476,16 @@ struct SavedControl {
 };
 
 // Arg 0: a 480,000-triangle grid and 4.5 MB of record; arg 1: 800 triangles and 5.5 MB of record.
+std::unique_ptr<SavedControl>& SavedSlot(int64_t kind) {
+    static std::unique_ptr<SavedControl> geometry, records;
+    return kind == 0 ? geometry : records;
+}
+
 SavedControl& Saved(int64_t kind) {
-    if (kind == 0) {
-        static SavedControl geometry(600, 400);
-        return geometry;
-    }
-    static SavedControl records(20, 20);
-    return records;
+    std::unique_ptr<SavedControl>& saved = SavedSlot(kind);
+    if (!saved)
+        saved = kind == 0 ? std::make_unique<SavedControl>(600, 400) : std::make_unique<SavedControl>(20, 20);
+    return *saved;
 }
 
 void SaveControlWithObject(benchmark::State& state) {
@@ -518,4 +530,20 @@ void LoadControlWithObject(benchmark::State& state) {
 }
 BENCHMARK(LoadControlWithObject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The saved controls first (they were made on the scene's engine), the scene and its engine last.
+void EndFixtures() {
+    SavedSlot(0).reset();
+    SavedSlot(1).reset();
+    SceneSlot().reset();
+}
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    EndFixtures();
+    return 0;
+}

@@ -53,6 +53,12 @@ constexpr DockPosition kDockPositions[] = {
     {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT, CBRS_BORDER_LEFT},
 };
 
+// A layout file that could not be written or read: the user is told, with the file's path.
+void ReportLayoutFileFailure(const char* lead, const std::string& path) {
+    const std::string text = lead + path + "\".";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+}
+
 } // namespace
 
 namespace framework::frames::testing {
@@ -668,7 +674,11 @@ void CQFMainFrame::OnSaveLayout() {
     CQFFileDialog dialog(FALSE, "tbc", nullptr, 4102, filter, this);
     dialog.GetOFN().lpstrTitle = title.c_str();
     if (dialog.DoModal() != IDOK) return;
-    if (CQFToolBarManager* manager = Manager()) manager->WriteConfiguration(dialog.GetCurrentPath().c_str());
+    CQFToolBarManager* manager = Manager();
+    if (!manager) return;
+    const std::string path = dialog.GetCurrentPath();
+    if (!manager->WriteConfiguration(path.c_str()))
+        ReportLayoutFileFailure("The toolbar layout could not be saved to \"", path);
 }
 
 void CQFMainFrame::OnLoadLayout() {
@@ -680,7 +690,11 @@ void CQFMainFrame::OnLoadLayout() {
     CQFFileDialog dialog(TRUE, "tbc", nullptr, 4100, filter, this);
     dialog.GetOFN().lpstrTitle = title.c_str();
     if (dialog.DoModal() != IDOK) return;
-    if (CQFToolBarManager* manager = Manager()) manager->ReloadConfiguration(dialog.GetCurrentPath().c_str());
+    CQFToolBarManager* manager = Manager();
+    if (!manager) return;
+    const std::string path = dialog.GetCurrentPath();
+    if (!manager->ReloadConfiguration(path.c_str()))
+        ReportLayoutFileFailure("The toolbar layout could not be read from \"", path);
 }
 
 void CQFMainFrame::OnAddonCommand(UINT id) {

@@ -198,6 +198,64 @@
 #define IDB_PLANT_CARE_BACKGROUND 4184
 // --- end of plant database
 
+// --- Database user interface: the sub-position editor (template 4357, grid 4358, the headers of the
+// count and of the eight property columns, the message of a refused write); the folder name and
+// picture dialog (template 4010) with its default picture; the list of databases that failed to
+// open (template 4008, icon 128, help topic 4008); the plant search's title, the question before
+// databases leave the list and the message of a database without an encyclopaedia.
+#define IDD_SUBPOSITIONS 4357
+#define IDC_SUBPOS_GRID 4358
+#define IDS_SUBPOS_COUNT 4359
+#define IDS_SUBPOS_COLUMN_1 4361
+#define IDS_SUBPOS_NOT_STORED 4360
+#define IDD_FOLDER_PROPS 4010
+#define IDC_FOLDER_NAME 2180
+#define IDC_FOLDER_PICTURE 4011
+#define IDC_FOLDER_CHOOSE 4012
+#define IDD_MISSING_DBS 4008
+#define IDC_MISSING_DB_LIST 4005
+#define IDC_MISSING_DB_OTHER 4
+#define IDI_MISSING_DBS IDI_MAIN
+#define IDS_PLANT_SEARCH_TITLE 4346
+#define IDS_REMOVE_DATABASES 4356
+#define IDS_NO_ENCYCLOPAEDIA 4347
+// The export wizard: its four pages (select the file 4013, the new database 4031, the place in the
+// hierarchy 4016, the options 4018) and their items, the standard-database choice (4038), the file
+// filter and titles, the column headers and the message of a database already open.
+#define IDD_EXPORT_SELECT_DB 4013
+#define IDC_EXPORT_NEW_FILE 4017
+#define IDC_EXPORT_EXISTING_FILE 4020
+#define IDC_EXPORT_BROWSE_NEW 4022
+#define IDC_EXPORT_BROWSE_EXISTING 4019
+#define IDD_EXPORT_NEW_DB 4031
+#define IDC_EXPORT_DB_ID 4032
+#define IDC_EXPORT_DB_NAME 4034
+#define IDD_EXPORT_HIER_TARGET 4016
+#define IDC_EXPORT_MODE_ROOT 4021
+#define IDC_EXPORT_MODE_NODE 4023
+#define IDC_EXPORT_MODE_PATH 4024
+#define IDC_EXPORT_PATH 4025
+#define IDC_EXPORT_PREVIEW 4030
+#define IDC_EXPORT_ROOT_CATEGORY 4048
+#define IDC_EXPORT_ROOT_CATEGORY_LABEL 4049
+#define IDD_EXPORT_OPTIONS 4018
+#define IDC_EXPORT_REFERENCED 4026
+#define IDC_EXPORT_KEEP_STANDARD 4027
+#define IDC_EXPORT_DELETE_SOURCE 4047
+#define IDC_EXPORT_CHOOSE_STANDARD 4028
+#define IDC_EXPORT_STANDARD_LABEL 4029
+#define IDD_STANDARD_DBS 4038
+#define IDC_STANDARD_DB_LIST 4037
+#define IDC_STANDARD_DB_CHECK_ALL 4039
+#define IDC_STANDARD_DB_UNCHECK_ALL 4040
+#define IDS_EXPORT_FILE_FILTER 4033
+#define IDS_EXPORT_EXISTING_TITLE 4035
+#define IDS_EXPORT_NEW_TITLE 4036
+#define IDS_STANDARD_DB_NAME 56003
+#define IDS_STANDARD_DB_ID 56005
+#define IDS_EXPORT_DB_OPEN 56007
+// --- end of the database user interface
+
 // --- View items: the commands of the items' context menus (the menu text is the string of the
 // command's number), the message of a refused delete, the name format of copies, the reference
 // message and the delete prompt.
@@ -351,3 +409,25 @@
 #define IDS_DB_MATERIAL_ROOT 2207
 #define IDS_DB_HIERARCHY_ROOT 2229
 // --- end of the database dialogs
+
+// --- Material selector: the main dialog, its messages, the label text and the save dialog.
+#define IDD_MATSEL_MAIN 19001
+#define IDC_MATSEL_WARNING 19137
+#define IDC_MATSEL_SAVE 19203
+#define IDC_MATSEL_LOAD 19204
+#define IDS_MATSEL_LABEL_TEXT 19206
+#define IDS_MATSEL_SAVE_FAILED 19221
+#define IDS_MATSEL_TEMPLATE_INFO 19230
+#define IDS_MATSEL_TEMPLATE_INFO_MORE 19231
+#define IDS_MATSEL_NAME_REQUIRED 19259
+#define IDS_MATSEL_SAVE_TITLE 56107
+// --- end of the material selector
+// --- Material selector pages: general, colours, mirror, transforms and the template pages.
+// --- end of the material selector pages
+// --- Material selector layer pages: texture layers, effects and the enumeration combos.
+#define IDD_MATSEL_TEXTURE 19006
+#define IDD_MATSEL_BUMPMAP 19007
+#define IDD_MATSEL_REFLECTIONMAP 19008
+#define IDD_MATSEL_EFFECTS 19009
+#define IDD_MATSEL_OBJTEXTURE 19246
+// --- end of the material selector layer pages

@@ -254,6 +254,11 @@ bool CQDBDatabaseImpl::Refresh() {
         features = static_cast<uint32_t>(QueryLong("SELECT Flags FROM tInfo;"));
         return true;
     });
+    // A caller's transaction that was rolled back may have taken the table away again.
+    {
+        CQDBRecordSet foreign(this);
+        hasForeignStringTable = foreign.OpenTable("tForeignStrChunkRef");
+    }
     return true;
 }
 

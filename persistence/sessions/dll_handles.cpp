@@ -79,13 +79,18 @@ bool WriteFileReplacing(const char* path, const BYTE* data, DWORD size) {
 
 namespace {
 
+DBUIEntries& RegisteredUIEntries() {
+    static DBUIEntries entries;
+    return entries;
+}
+
 DBUIEntries& UIEntries() {
     static DBUIEntries entries;
     return entries;
 }
 
 [[maybe_unused]] const bool kUIResetRegistered = [] {
-    platform::testing::RegisterReset([] { UIEntries() = DBUIEntries(); });
+    platform::testing::RegisterReset([] { UIEntries() = RegisteredUIEntries(); });
     return true;
 }();
 
@@ -93,13 +98,18 @@ DBUIEntries& UIEntries() {
 
 namespace {
 
+MatSelectorEntries& InstalledSelectorEntries() {
+    static MatSelectorEntries entries;
+    return entries;
+}
+
 MatSelectorEntries& SelectorEntries() {
     static MatSelectorEntries entries;
     return entries;
 }
 
 [[maybe_unused]] const bool kSelectorResetRegistered = [] {
-    platform::testing::RegisterReset([] { SelectorEntries() = MatSelectorEntries(); });
+    platform::testing::RegisterReset([] { SelectorEntries() = InstalledSelectorEntries(); });
     return true;
 }();
 
@@ -109,40 +119,46 @@ const MatSelectorEntries& CurrentMatSelectorEntries() {
     return SelectorEntries();
 }
 
+void InstallMatSelectorEntries(const MatSelectorEntries& entries) {
+    InstalledSelectorEntries() = entries;
+    SelectorEntries() = entries;
+}
+
 void persistence::testing::SetMatSelectorEntries(const MatSelectorEntries& entries) {
     SelectorEntries() = entries;
 }
 
-HRESULT CqornMatSelectorDLL::GetPreviewObject(const MaterialRecord* record, Object_** object) {
+HRESULT CqornMatSelectorDLL::GetMaterialPreviewObject(const MaterialRecord* record, Object_** object) {
     if (object) *object = nullptr;
     const auto entry = CurrentMatSelectorEntries().previewObject;
     return entry ? entry(record, object) : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::GetLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
-                                             Object_*** objects, int32_t* count) {
+HRESULT CqornMatSelectorDLL::CreatePreviewLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                                       Object_*** objects, int32_t* count) {
     if (objects) *objects = nullptr;
     if (count) *count = 0;
     const auto entry = CurrentMatSelectorEntries().labelObjects;
     return entry ? entry(minimum, maximum, objects, count) : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::GetSelectorFlags(uint32_t* flags) {
+HRESULT CqornMatSelectorDLL::GetDefaultPageFlags(uint32_t* flags) {
     const auto entry = CurrentMatSelectorEntries().selectorFlags;
     return entry ? entry(flags) : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::ShowMaterialDialog(const MaterialRecord* record, MaterialRecord** chosen,
-                                                void* database, Gdiplus::Bitmap* preview, std::string& name,
-                                                Object_* const* objects, int32_t count, Material_** slot,
-                                                void* observer, uint32_t flags) {
+HRESULT CqornMatSelectorDLL::ShowMaterialDialogDefault(const MaterialRecord* record, MaterialRecord** chosen,
+                                                       void* database, Gdiplus::Bitmap* preview,
+                                                       std::string& name, Object_* const* objects,
+                                                       int32_t count, Material_** slot, void* observer,
+                                                       uint32_t flags) {
     if (chosen) *chosen = nullptr;
     const auto entry = CurrentMatSelectorEntries().showDialog;
     return entry ? entry(record, chosen, database, preview, name, objects, count, slot, observer, flags)
                  : E_NOTIMPL;
 }
 
-HRESULT CqornMatSelectorDLL::SetDialogCreator(void* creator) {
+HRESULT CqornMatSelectorDLL::SetMaterialDialogCreator(void* creator) {
     const auto entry = CurrentMatSelectorEntries().setDialogCreator;
     return entry ? entry(creator) : E_NOTIMPL;
 }
@@ -153,6 +169,17 @@ const DBUIEntries& CurrentDBUIEntries() {
 
 void persistence::testing::SetDBUIEntries(const DBUIEntries& entries) {
     UIEntries() = entries;
+}
+
+void RegisterDBUIEntries(const DBUIEntries& entries) {
+    RegisteredUIEntries() = entries;
+    UIEntries() = entries;
+}
+
+int32_t CqornDBUIDLL::RunDatabaseDialog(HWND parent, int32_t request, IqornVector<CString>* itemRefs,
+                                        IqornVector<CString>* rootRefs, CQDBDatabase* source) {
+    const DBUIEntries& entries = CurrentDBUIEntries();
+    return entries.database ? entries.database(parent, request, itemRefs, rootRefs, source) : 0;
 }
 
 INT_PTR CqornDBUIDLL::RunImageSoundDialog(HWND parent, int32_t itemType, std::string& text,

@@ -85,21 +85,36 @@ namespace Gdiplus {
 class Bitmap;
 }
 
-// The database user interface's entries: its library registers them, tests register doubles.
+class CQDBDatabase;
+class CString;
+
+// The database user interface's entries: its library, linked into the program, registers them
+// once (RegisterDBUIEntries); tests may put doubles in their place for one test.
 // The name-and-picture dialog: parent, item type, the text and the picture in and out (it takes
 // the picture given and hands back the one it holds at the end); the dialog's result.
 using DBUIImageSoundEntry = INT_PTR (*)(HWND parent, int32_t itemType, std::string& text,
                                         Gdiplus::Bitmap*& picture);
+// The database dialogs by request number: parent, request, the item references (or other texts
+// the request names), the root reference of each item (or null), the source database (or null);
+// the request's result code. The caller keeps the vectors and the database.
+using DBUIDatabaseEntry = int32_t (*)(HWND parent, int32_t request, IqornVector<CString>* itemRefs,
+                                      IqornVector<CString>* rootRefs, CQDBDatabase* source);
 struct DBUIEntries {
     DBUIImageSoundEntry imageSound = nullptr;
+    DBUIDatabaseEntry database = nullptr;
 };
 const DBUIEntries& CurrentDBUIEntries();
+// The entries of the library linked into the program; they stay across tests.
+void RegisterDBUIEntries(const DBUIEntries& entries);
 
 class CqornDBUIDLL : public CDllHandleOrLib {
 public:
     explicit CqornDBUIDLL(int flag = 0) : CDllHandleOrLib(kDBUILibraryName, flag) {}
     // 0 without a dialog (no entry registered); the picture stays the caller's then.
     INT_PTR RunImageSoundDialog(HWND parent, int32_t itemType, std::string& text, Gdiplus::Bitmap*& picture);
+    // 0 without an entry.
+    int32_t RunDatabaseDialog(HWND parent, int32_t request, IqornVector<CString>* itemRefs,
+                              IqornVector<CString>* rootRefs, CQDBDatabase* source);
 };
 
 class Material_;
@@ -129,19 +144,22 @@ struct MatSelectorEntries {
     MatSelectorCreatorEntry setDialogCreator = nullptr;
 };
 const MatSelectorEntries& CurrentMatSelectorEntries();
+// The selector library's own entries, installed by a program that links it in; a test's
+// SetMatSelectorEntries replaces them for that test only.
+void InstallMatSelectorEntries(const MatSelectorEntries& entries);
 
 // Without a registered entry each operation answers E_NOTIMPL and leaves its outputs empty.
 class CqornMatSelectorDLL : public CDllHandleOrLib {
 public:
     explicit CqornMatSelectorDLL(int flag = 0) : CDllHandleOrLib(kMatSelectorLibraryName, flag) {}
-    HRESULT GetPreviewObject(const MaterialRecord* record, Object_** object);
-    HRESULT GetLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, Object_*** objects,
-                            int32_t* count);
-    HRESULT GetSelectorFlags(uint32_t* flags);
-    HRESULT ShowMaterialDialog(const MaterialRecord* record, MaterialRecord** chosen, void* database,
-                               Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects,
-                               int32_t count, Material_** slot, void* observer, uint32_t flags);
-    HRESULT SetDialogCreator(void* creator);
+    HRESULT GetMaterialPreviewObject(const MaterialRecord* record, Object_** object);
+    HRESULT CreatePreviewLabelObjects(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                      Object_*** objects, int32_t* count);
+    HRESULT GetDefaultPageFlags(uint32_t* flags);
+    HRESULT ShowMaterialDialogDefault(const MaterialRecord* record, MaterialRecord** chosen, void* database,
+                                      Gdiplus::Bitmap* preview, std::string& name, Object_* const* objects,
+                                      int32_t count, Material_** slot, void* observer, uint32_t flags);
+    HRESULT SetMaterialDialogCreator(void* creator);
 };
 
 // --- The codec's entries, as the handle reaches them.
@@ -163,7 +181,8 @@ const P3DCodecEntries& CurrentP3DCodecEntries();
 namespace persistence::testing {
 // Replaces the codec's entries for one test; the codec's own come back before every test.
 void SetP3DCodecEntries(const P3DCodecEntries& entries);
-// Registers the database user interface's entries for one test; none are left before the next.
+// Replaces the database user interface's entries for one test; the registered ones (none unless
+// the library was linked in and registered) come back before the next.
 void SetDBUIEntries(const DBUIEntries& entries);
 // Registers the material selector's entries (a double until the selector's library comes) for
 // one test; none are left before the next.

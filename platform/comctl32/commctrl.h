@@ -418,6 +418,9 @@ constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 constexpr UINT LVM_SETICONSPACING = LVM_FIRST + 53;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
+// The rectangle of a column's cell (sub-item in top, LVIR_* part in left) and the cell under a point.
+constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
+constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 constexpr UINT LVM_SETBKIMAGEA = LVM_FIRST + 68;
 constexpr UINT LVM_GETBKIMAGEA = LVM_FIRST + 69;
 constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
@@ -489,6 +492,7 @@ constexpr DWORD TVS_LINESATROOT = 0x0004;
 constexpr DWORD TVS_EDITLABELS = 0x0008;
 constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 constexpr DWORD TVS_CHECKBOXES = 0x0100;
+constexpr DWORD TVS_INFOTIP = 0x0800; // kept with the style; the view shows no tips
 constexpr DWORD TVS_FULLROWSELECT = 0x1000;
 constexpr DWORD TVS_NOSCROLL = 0x2000;
 

@@ -272,6 +272,11 @@ private:
     void SyncHeader();
     void Layout();
     HWND EditLabel(int i);
+    // Report view only: the item's hit test, with the column under the point in iSubItem; a
+    // point right of the last column is no hit.
+    int SubItemHitTest(LVHITTESTINFO* info) const;
+    // Column 0 is the item's own rectangle of that part; another column is its cell.
+    bool SubItemRect(int i, int column, int part, RECT* r) const;
     static void LabelEdited(HWND owner, const std::string& text, bool cancelled);
 
     // --- Input
@@ -470,6 +475,38 @@ int ListView::Find(int start, const LVFINDINFOA& find) const {
         }
     }
     return -1;
+}
+
+int ListView::SubItemHitTest(LVHITTESTINFO* info) const {
+    const int i = HitTest(info);
+    if (i < 0 || View() != LVS_REPORT) return i;
+    int left = 0;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (info->pt.x >= left && info->pt.x < left + columns_[c].width) {
+            info->iSubItem = static_cast<int>(c);
+            return i;
+        }
+        left += columns_[c].width;
+    }
+    info->flags = LVHT_NOWHERE;
+    info->iItem = -1;
+    return -1;
+}
+
+bool ListView::SubItemRect(int i, int column, int part, RECT* r) const {
+    if (!Valid(i) || View() != LVS_REPORT || column < 0 || static_cast<size_t>(column) >= columns_.size())
+        return false;
+    const Parts parts = PartsOf(i);
+    if (column == 0) {
+        *r = part == LVIR_ICON ? parts.icon : part == LVIR_LABEL ? parts.label : parts.bounds;
+        return true;
+    }
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += columns_[static_cast<size_t>(c)].width;
+    *r =
+        RECT{left, parts.bounds.top, left + columns_[static_cast<size_t>(column)].width, parts.bounds.bottom};
+    return true;
 }
 
 int ListView::HitTest(LVHITTESTINFO* info) const {
@@ -1041,6 +1078,12 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_HITTEST:
         return lParam ? HitTest(reinterpret_cast<LVHITTESTINFO*>(lParam)) : -1;
+    case LVM_SUBITEMHITTEST:
+        return lParam ? SubItemHitTest(reinterpret_cast<LVHITTESTINFO*>(lParam)) : -1;
+    case LVM_GETSUBITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        return r && SubItemRect(static_cast<int>(wParam), r->top, r->left, r) ? TRUE : FALSE;
+    }
     case LVM_ENSUREVISIBLE:
         return EnsureVisible(static_cast<int>(wParam)) ? TRUE : FALSE;
     case LVM_EDITLABELA:

@@ -328,6 +328,16 @@ int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const {
 int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const {
     return static_cast<int>(SendMessage(LVM_HITTEST, 0, AsParam(pHitTestInfo)));
 }
+int CListCtrl::SubItemHitTest(LVHITTESTINFO* pInfo) {
+    return static_cast<int>(SendMessage(LVM_SUBITEMHITTEST, 0, AsParam(pInfo)));
+}
+BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) {
+    RECT r{nArea, iSubItem, 0, 0};
+    const BOOL ok =
+        static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), AsParam(&r)));
+    if (ok) ref = r;
+    return ok;
+}
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
     if (!lpRect) return FALSE;
     lpRect->left = static_cast<LONG>(nCode);

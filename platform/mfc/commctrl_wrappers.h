@@ -163,6 +163,9 @@ public:
     // The item under a point (client coordinates), -1 for none; pFlags gets the LVHT_* part.
     int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     int HitTest(LVHITTESTINFO* pHitTestInfo) const;
+    // The item and, in iSubItem, the column under pInfo->pt; -1 for none.
+    int SubItemHitTest(LVHITTESTINFO* pInfo);
+    BOOL GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref);
     BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
     BOOL GetItemPosition(int nItem, LPPOINT lpPoint) const;
     BOOL SetItemPosition(int nItem, POINT pt);

@@ -29,6 +29,7 @@ class BackBuffer_;
 class View_;
 class Texture_;
 class Model_;
+class ModelConstructor_;
 class KeyFrameAnimation_;
 struct AnimationClip;
 struct ModelDataRecord;
@@ -212,6 +213,8 @@ public:
     void StartObjectLoad(int32_t entry);
     // The pending ObjectURL load: a new entry for it and its download started.
     void StartPendingLoad();
+    // Ends the start-up wait of DelayBeforeLoad early (its timer killed); nothing without one.
+    void EndLoadDelay();
     // The pending load once the control has started and while no object is displayed; 1 always.
     int StartPendingObjectDownload();
     bool DownloadsRunning() const;
@@ -325,6 +328,9 @@ public:
     HRESULT STDMETHODCALLTYPE IsShowingMagnifier(VARIANT_BOOL* res) override;
     HRESULT STDMETHODCALLTYPE SetMagnifierZoom(FLOAT newZoom) override;
     HRESULT STDMETHODCALLTYPE GetMagnifierZoom(FLOAT* result) override;
+    // Adds the lens's geometry: a disc of radius 1 about the origin in the x-y plane, 72
+    // triangles (centre, rim point, next rim point 5 degrees on), the picture's centre at the disc's.
+    static HRESULT BuildDiscModel(ModelConstructor_* constructor);
     // Whether the last frame left something out (a light that did not fit, an object drawn with
     // features dropped); the window is told with message 1101 when a frame becomes degraded.
     bool LastFrameDegraded() const { return lastFrameDegraded_; }
@@ -668,6 +674,13 @@ public:
                                              FLOAT* EyeZ, FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,
                                              VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetViewing3DExAsString(BSTR* result) override;
+    // The whole viewing from a reference point, an eye and the tangent of half the view angle;
+    // SetViewing3D always projects in perspective, SetViewing3DEx needs the window.
+    HRESULT STDMETHODCALLTYPE SetViewing3D(FLOAT VRPx, FLOAT VRPy, FLOAT VRPz, FLOAT EyeX, FLOAT EyeY,
+                                           FLOAT EyeZ, FLOAT tanViewAngleHalf, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SetViewing3DEx(FLOAT VRPx, FLOAT VRPy, FLOAT VRPz, FLOAT EyeX, FLOAT EyeY,
+                                             FLOAT EyeZ, FLOAT tanViewAngleHalf, VARIANT_BOOL parallel,
+                                             VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz,
                                                    FLOAT* EyeX, FLOAT* EyeY, FLOAT* EyeZ,
                                                    FLOAT* tanViewAngleHalf, VARIANT_BOOL* parallel,

@@ -139,14 +139,17 @@ void CPreviewCtrl::FitView(bool reset) {
     // The objects' boxes as the view projects them.
     float x0, x1, y0, y1;
     if (!ProjectObjectBoxes(false, x0, x1, y0, y1)) return;
-    // The target moves to the centre of the projected box (in the view window's units).
+    // The target moves to the centre of the projected box at its own depth. The way back goes
+    // through the inverse, since the engine's projected y runs downwards.
     const float ex = view_.right - view_.left, ey = view_.top - view_.bottom;
-    const D3DXVECTOR3 forward = -direction;
-    D3DXVECTOR3 right(view_.up.y * forward.z - view_.up.z * forward.y,
-                      view_.up.z * forward.x - view_.up.x * forward.z,
-                      view_.up.x * forward.y - view_.up.y * forward.x);
-    right /= std::max(Length(right), kNearZero);
-    view_.target += right * ((x0 + x1) / 2 * ex / 2) + view_.up * ((y0 + y1) / 2 * ey / 2);
+    D3DXMATRIX viewProjection, inverse;
+    if (SUCCEEDED(GetViewViewProjection(engineView_, &viewProjection)) &&
+        D3DXMatrixInverse(&inverse, nullptr, &viewProjection)) {
+        D3DXVECTOR3 projected;
+        D3DXVec3TransformCoord(&projected, &view_.target, &viewProjection);
+        const D3DXVECTOR3 centre((x0 + x1) / 2, (y0 + y1) / 2, projected.z);
+        D3DXVec3TransformCoord(&view_.target, &centre, &inverse);
+    }
     view_.camera = view_.target + direction * r;
     // A margin around the objects; the window's aspect decides which side fits.
     const float wx = (x1 - x0) / 1.85f, wy = (y1 - y0) / 1.85f;

@@ -6,6 +6,7 @@
 #include "engine/render/render_scene.h"
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
+#include "engine/scene/model_constructor.h"
 #include "engine/scene/object.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
@@ -14,30 +15,48 @@
 #include "player/control/strings.h"
 
 #include <cmath>
-#include <vector>
 
 namespace player {
 namespace {
 
 constexpr int kLensPixels = 256;
-constexpr int kDiscSegments = 64;
 
-// A disc of radius 1 in the x-y plane, seen from both sides; texture coordinates map the
-// picture's square onto it (a rendered picture's rows run upwards).
-Model_* BuildDiscModel() {
-    std::vector<ShortVertex> vertices{{{0, 0, 0}, 0.5f, 0.5f}};
-    for (int i = 0; i <= kDiscSegments; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kDiscSegments;
-        vertices.push_back(
-            {{std::cos(a), std::sin(a), 0}, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+// The lens's model, made once through the model constructor; null when it cannot be made.
+Model_* MakeDiscModel() {
+    ModelConstructor_* constructor = nullptr;
+    if (FAILED(CreateModelConstructor(&constructor)) || !constructor) return nullptr;
+    Model_* model = nullptr;
+    if (FAILED(CPreviewCtrl::BuildDiscModel(constructor))) {
+        delete constructor;
+        return nullptr;
     }
-    std::vector<uint32_t> triangles;
-    for (uint32_t i = 1; i <= kDiscSegments; ++i)
-        triangles.insert(triangles.end(), {0, i, i + 1, 0, i + 1, i});
-    return BuildOnePartModel(vertices, triangles, ModelPartEntry{});
+    CreateModelFromConstructor(&constructor, &model, 0);
+    return model;
 }
 
 } // namespace
+
+HRESULT CPreviewCtrl::BuildDiscModel(ModelConstructor_* constructor) {
+    // The angle is a float stepped by 5 degrees, so the last step lands a hair short of 2 pi
+    // (and 72 steps in all).
+    constexpr float kStep = 0.08726646f, kFullTurn = 6.2831855f;
+    float previous[2] = {1, 0};
+    for (float a = kStep; a <= kFullTurn; a += kStep) {
+        const float next[2] = {std::cos(a), std::sin(a)};
+        const float points[9] = {0, 0, 0, previous[0], previous[1], 0, next[0], next[1], 0};
+        const float texCoords[6] = {0.5f,
+                                    0.5f,
+                                    0.5f - 0.5f * previous[0],
+                                    0.5f - 0.5f * previous[1],
+                                    0.5f - 0.5f * next[0],
+                                    0.5f - 0.5f * next[1]};
+        if (const HRESULT hr = ModelConstructorAddConvexPolygon(constructor, points, 3, texCoords);
+            FAILED(hr))
+            return hr;
+        previous[0] = next[0], previous[1] = next[1];
+    }
+    return S_OK;
+}
 
 HRESULT CPreviewCtrl::ShowMagnifier(VARIANT_BOOL showIt) {
     magnifierShown_ = showIt != VARIANT_FALSE;
@@ -120,7 +139,7 @@ Object_* CPreviewCtrl::MakeMagnifierLens() {
     SetViewDesc(engineView_, &saved);
     if (!picture) return nullptr;
 
-    if (!lensModel_) lensModel_ = BuildDiscModel();
+    if (!lensModel_) lensModel_ = MakeDiscModel();
     if (!lensModel_) {
         QVReleaseTexture(&picture);
         return nullptr;
@@ -144,13 +163,14 @@ Object_* CPreviewCtrl::MakeMagnifierLens() {
     const float scale = saved.orthographic ? 1.0f : depth / distance;
     const D3DXVECTOR3 onWindow = forward * (saved.orthographic ? depth : distance) + right * cx + up * cy;
     const D3DXVECTOR3 centre = saved.eye + onWindow * scale;
-    // 128 pixels across and down the screen (the picture's rows, and so the disc's second axis,
-    // run down).
+    // 128 pixels across and up the screen. The disc's texture coordinates run against its axes
+    // (u falls along x, v along y) while the picture's columns run right and its rows down, so
+    // the disc's x axis points left on the screen and its y axis up.
     const float across = kLensPixels * 0.5f / width * std::fabs(e.right - e.left) * scale,
-                down = kLensPixels * 0.5f / height * std::fabs(e.top - e.bottom) * scale;
+                upward = kLensPixels * 0.5f / height * std::fabs(e.top - e.bottom) * scale;
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
-    const D3DXVECTOR3 rows[3] = {right * across, up * -down, forward * (depth * 1e-3f)};
+    const D3DXVECTOR3 rows[3] = {right * -across, up * upward, forward * (depth * 1e-3f)};
     for (int r = 0; r < 3; ++r)
         world.m[r][0] = rows[r].x, world.m[r][1] = rows[r].y, world.m[r][2] = rows[r].z;
     world.m[3][0] = centre.x, world.m[3][1] = centre.y, world.m[3][2] = centre.z;
@@ -164,11 +184,12 @@ Object_* CPreviewCtrl::MakeMagnifierLens() {
                                     nullptr);
     }
     // Lit or not, the picture shows as rendered. The frame is the material's third texture,
-    // drawn as a second colour layer over the picture where the frame is opaque.
+    // drawn as a second colour layer over the picture where the frame is opaque. The material is
+    // two-sided (flag 4): the disc's triangles wind clockwise as the camera sees them.
     D3DMATERIAL9 colours{};
     colours.Diffuse = colours.Ambient = {0, 0, 0, 1};
     colours.Emissive = {1, 1, 1, 1};
-    auto* material = new Material_(&colours, picture, nullptr, magnifierFrame_, 0, 0, 0, 0, 1.0f, 0, 0);
+    auto* material = new Material_(&colours, picture, nullptr, magnifierFrame_, 0, 1, 0, 0, 1.0f, 0, 0);
     if (magnifierFrame_) material->flags |= kMaterialLayered;
     QVReleaseTexture(&picture);
     auto* lens = new Object_(lensModel_, &world, material, 0);

@@ -467,17 +467,28 @@ HRESULT CPreviewCtrl::put_ObjectURL(BSTR value) {
     if (!url.empty()) {
         loadPending_ = true;
         if (HasWindow()) InvalidateRect(m_hWnd, nullptr, TRUE);
-    } else if (FreezeCount() == 0) {
-        Notify(kObjectURL);
-        Notify(kObjectUID);
+    } else {
+        // No address: the load that waited for the old one (at its start-up wait too) is off.
+        loadPending_ = false;
+        EndLoadDelay();
+        if (FreezeCount() == 0) {
+            Notify(kObjectURL);
+            Notify(kObjectUID);
+        }
     }
     if (viewExists_ && loadPending_) StartPendingLoad();
     return S_OK;
 }
 
+void CPreviewCtrl::EndLoadDelay() {
+    if (!loadDelayed_) return;
+    loadDelayed_ = false;
+    if (HasWindow()) KillTimer(m_hWnd, kTimerDelayBeforeLoad);
+}
+
 void CPreviewCtrl::StartPendingLoad() {
     loadPending_ = false;
-    loadDelayed_ = false;
+    EndLoadDelay();
     const int32_t id = objects_.Allocate();
     ObjectEntry* entry = objects_.Find(id);
     entry->visible = true;

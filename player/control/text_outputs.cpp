@@ -123,6 +123,26 @@ HRESULT CPreviewCtrl::GetViewing3DExAsString(BSTR* result) {
                   result);
 }
 
+HRESULT CPreviewCtrl::SetViewing3D(FLOAT VRPx, FLOAT VRPy, FLOAT VRPz, FLOAT EyeX, FLOAT EyeY, FLOAT EyeZ,
+                                   FLOAT tanViewAngleHalf, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    parallelProjection_ = false;
+    const bool ok = SetViewing({VRPx, VRPy, VRPz}, {EyeX, EyeY, EyeZ}, tanViewAngleHalf, false);
+    *result = ok ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::SetViewing3DEx(FLOAT VRPx, FLOAT VRPy, FLOAT VRPz, FLOAT EyeX, FLOAT EyeY, FLOAT EyeZ,
+                                     FLOAT tanViewAngleHalf, VARIANT_BOOL parallel, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    *result = VARIANT_FALSE;
+    if (!HasWindow()) return S_OK;
+    parallelProjection_ = parallel != VARIANT_FALSE;
+    const bool ok = SetViewing({VRPx, VRPy, VRPz}, {EyeX, EyeY, EyeZ}, tanViewAngleHalf, false);
+    *result = ok ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
 HRESULT CPreviewCtrl::GetPredefinedViewing(LONG viewingID, FLOAT* VRPx, FLOAT* VRPy, FLOAT* VRPz, FLOAT* EyeX,
                                            FLOAT* EyeY, FLOAT* EyeZ, FLOAT* tanViewAngleHalf,
                                            VARIANT_BOOL* parallel, VARIANT_BOOL* result) {

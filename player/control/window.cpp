@@ -152,20 +152,32 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
         // Before the control has its own window there is nothing to draw with.
         return;
     }
-    // A host's input hook brackets every screen paint from here on and may record it.
+    // A host's input hook brackets every screen paint from here on and may record it. The paint's
+    // end goes to the hook that saw its beginning, and only while that hook is still the one set.
     struct HookedPaint {
         CPreviewCtrl& control;
-        DWORD outputWord = 0;
-        ~HookedPaint() {
-            if (!control.inputHook_) return;
-            control.inputHook_->EndPaint(outputWord);
+        IWQ5PlayerInputHook* hook;
+        DWORD outputWord = 0; // the recorder's word, 0 for a paint not recorded
+        bool ended = false;
+        bool Current() const { return hook && control.inputHook_ == hook; }
+        void End() {
+            if (ended) return;
+            ended = true;
+            if (Current()) hook->EndPaint(outputWord);
             control.paintRecorded_ = false;
-            control.inputHook_->FinishPaint();
         }
-    } hooked{*this};
-    if (inputHook_) {
-        inputHook_->BeginPaint();
-        paintRecorded_ = inputHook_->RecordThisPaint(&hooked.outputWord);
+        ~HookedPaint() {
+            End();
+            if (Current()) hook->FinishPaint();
+        }
+    } hooked{*this, inputHook_};
+    if (hooked.hook) {
+        hooked.hook->BeginPaint();
+        DWORD word = 0;
+        if (hooked.Current() && hooked.hook->RecordThisPaint(&word)) {
+            paintRecorded_ = true;
+            hooked.outputWord = word;
+        }
     }
     if (noDirect3D_) {
         Fill(dc, bounds, RGB(255, 255, 255));
@@ -190,7 +202,9 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
             SetTimer(m_hWnd, kTimerRepaint, kRepaintPeriod, nullptr);
         return;
     }
-    // Nothing to show yet: the download panel, which is also the idle picture.
+    // Nothing to show yet: the download panel, which is also the idle picture (the recorded
+    // paint has ended by then).
+    hooked.End();
     if (window == m_hWnd)
         DrawIdlePanel(dc, bounds);
     else
@@ -277,13 +291,22 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
             if (tooltipShown_) HideToolTip();
             return false;
         }
-        if (tooltipShown_) {
-            TellHookCursor(32512);
-            SetCursor(LoadCursorA(nullptr, MakeIntResource(32512)));
+        // Over the client the navigation decides (the default cursor when it sets none).
+        if (!tooltipShown_ && !uiDead_ && LOWORD(lParam) == HTCLIENT) {
+            if (!ChooseCursor(true)) return false;
             result = TRUE;
             return true;
         }
-        if (LOWORD(lParam) == HTCLIENT && ChooseCursor(true)) {
+        // Elsewhere, while the download panel tells of a download, the wait cursor.
+        if (!uiDead_ && panelShown_ && currentStatus_ && !currentStatus_->text.empty()) {
+            TellHookCursor(32514);
+            SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+            result = TRUE;
+            return true;
+        }
+        if (tooltipShown_) {
+            TellHookCursor(32512);
+            SetCursor(LoadCursorA(nullptr, MakeIntResource(32512)));
             result = TRUE;
             return true;
         }

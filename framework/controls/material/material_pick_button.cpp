@@ -72,10 +72,10 @@ CQFMaterialPickButton::CQFMaterialPickButton(MaterialRecord* record, uint32_t mo
                                              CQFMaterialPickButton* linkedEditor, int32_t extraKey, int32_t)
     : CQFButton(false), mode_(mode), record_(record), linkedEditor_(linkedEditor), extraKey_(extraKey) {
     if (record_) {
-        selector_.GetPreviewObject(record_, &previewObject_);
+        selector_.GetMaterialPreviewObject(record_, &previewObject_);
         MakeLabels(D3DXVECTOR3(-0.5f, -0.5f, -0.5f), D3DXVECTOR3(0.5f, 0.5f, 0.5f));
     }
-    if (FAILED(selector_.GetSelectorFlags(&selectorFlags_))) selectorFlags_ = 0;
+    if (FAILED(selector_.GetDefaultPageFlags(&selectorFlags_))) selectorFlags_ = 0;
 }
 
 CQFMaterialPickButton::~CQFMaterialPickButton() {
@@ -99,7 +99,7 @@ void CQFMaterialPickButton::ReleaseLabels() {
 void CQFMaterialPickButton::MakeLabels(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) {
     Object_** made = nullptr;
     int32_t count = 0;
-    if (SUCCEEDED(selector_.GetLabelObjects(minimum, maximum, &made, &count)) && made)
+    if (SUCCEEDED(selector_.CreatePreviewLabelObjects(minimum, maximum, &made, &count)) && made)
         labels_.assign(made, made + std::max(count, 0));
     delete[] made;
 }
@@ -283,9 +283,9 @@ bool CQFMaterialPickButton::RunSelector() {
     if (!previewBitmap_)
         previewBitmap_ = new Gdiplus::Bitmap(kPreviewSize, kPreviewSize, Gdiplus::PixelFormat32bppARGB);
     MaterialRecord* chosen = nullptr;
-    selector_.ShowMaterialDialog(record_, &chosen, database_, previewBitmap_, materialName_,
-                                 previewObjects_.data(), static_cast<int32_t>(previewObjects_.size()),
-                                 materialSlot_, observer_, selectorFlags_);
+    selector_.ShowMaterialDialogDefault(record_, &chosen, database_, previewBitmap_, materialName_,
+                                        previewObjects_.data(), static_cast<int32_t>(previewObjects_.size()),
+                                        materialSlot_, observer_, selectorFlags_);
     bool taken = false;
     if (chosen) {
         // Without a record there is nowhere to copy the choice to.

@@ -6,7 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::catalog::detail {
 
@@ -16,51 +21,155 @@ enum class NodeKind : uint8_t { name, string, integer, real, variant };
 
 namespace platform::catalog::detail {
 struct NodeBlock;
+inline constexpr char16_t kNoText[1] = {0};
 } // namespace platform::catalog::detail
 
+// 64 bytes: a mesh document holds millions of nodes, and making, walking and freeing that memory
+// is most of what building and releasing it costs. Characters and numbers share one field (a node
+// holds either); every node lives in a block (a node made alone in one of its own), found from the
+// node's place in it, which holds the identities and the location; texts of nodes made together
+// are kept in their block.
 struct metaTreeNodeS {
     metaTreeNodeS* parent = nullptr;
     metaTreeNodeS* first = nullptr; // first and last child
     metaTreeNodeS* last = nullptr;
     metaTreeNodeS* prev = nullptr; // siblings
     metaTreeNodeS* next = nullptr;
-    uint64_t identity = 0;
-    uint32_t location = 0;
-    uint32_t childChanges = 0; // moves whenever a child is linked into or cut out of its chain
-    platform::catalog::detail::NodeKind kind = platform::catalog::detail::NodeKind::name;
-    metaVariantKindE variantKind = metaVariantKindE::empty; // variant nodes only
     union {
         int32_t integer;
         double real;
         bool boolean;
-    } value{};
-    std::u16string text; // a name token's name, a string's (or string variant's) characters
-    platform::catalog::detail::NodeBlock* block = nullptr; // the block it was made in, if any
+        const char16_t* chars; // text kinds: always ended by a zero
+    } value{.chars = platform::catalog::detail::kNoText};
+    uint32_t size = 0;         // of the text, in code units
+    uint32_t childChanges = 0; // moves whenever a child is linked into or cut out of its chain
+    uint32_t blockIndex = 0;   // place in its block
+    platform::catalog::detail::NodeKind kind = platform::catalog::detail::NodeKind::name;
+    metaVariantKindE variantKind : 8 = metaVariantKindE::empty; // variant nodes only
+    bool ownsText = false; // chars is a heap copy of the node's own (else static or in the block)
+
+    metaTreeNodeS() = default;
+    metaTreeNodeS(const metaTreeNodeS&) = delete;
+    metaTreeNodeS& operator=(const metaTreeNodeS&) = delete;
+    ~metaTreeNodeS() {
+        if (ownsText) delete[] value.chars;
+    }
+
+    // A name token's name, a string's (or string variant's) characters; empty for other kinds.
+    bool hasText() const {
+        return kind == platform::catalog::detail::NodeKind::name ||
+               kind == platform::catalog::detail::NodeKind::string ||
+               (kind == platform::catalog::detail::NodeKind::variant &&
+                variantKind == metaVariantKindE::string);
+    }
+    std::u16string_view text() const {
+        return hasText() ? std::u16string_view(value.chars, size) : std::u16string_view();
+    }
+    const char16_t* textData() const { return hasText() ? value.chars : platform::catalog::detail::kNoText; }
+    // Gives back an own copy; the value field is then free for a number. Call before the kind changes.
+    void dropText() {
+        if (ownsText) delete[] value.chars;
+        ownsText = false;
+        value.chars = platform::catalog::detail::kNoText;
+        size = 0;
+    }
+    // Replaces the text with an own copy (the kind must already be one that has text).
+    void setText(std::u16string_view text) {
+        const char16_t* old = ownsText ? value.chars : nullptr;
+        if (text.empty()) {
+            value.chars = platform::catalog::detail::kNoText;
+            ownsText = false;
+        } else {
+            auto* copy = new char16_t[text.size() + 1];
+            text.copy(copy, text.size());
+            copy[text.size()] = 0;
+            value.chars = copy;
+            ownsText = true;
+        }
+        size = static_cast<uint32_t>(text.size());
+        delete[] old; // after the copy: text may point into it
+    }
 };
 
 namespace platform::catalog::detail {
 
 using Node = metaTreeNodeS;
 
-// Nodes made together (createTree) share one allocation, freed with the last of them.
+// Nodes made together (createTree) share one allocation, freed with the last of them; their texts
+// follow the nodes in it. A node made alone has a block of one.
 struct NodeBlock {
     std::atomic<int32_t> remaining; // nodes not yet freed
     int32_t count;
+    size_t bytes;           // of the whole allocation
+    uint64_t firstIdentity; // the nodes' identities follow their places
+    uint32_t location;      // of a node made alone (parsed or copied); 0 for a tree built at once
+};
+
+// Nodes follow the block's header at an offset that keeps them aligned.
+inline constexpr size_t kBlockHeader =
+    (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+
+inline NodeBlock* BlockOf(const Node* n) {
+    return reinterpret_cast<NodeBlock*>(
+        const_cast<char*>(reinterpret_cast<const char*>(n - n->blockIndex) - kBlockHeader));
+}
+inline uint64_t IdentityOf(const Node* n) {
+    return BlockOf(n)->firstIdentity + n->blockIndex;
+}
+inline uint32_t LocationOf(const Node* n) {
+    return BlockOf(n)->location;
+}
+// Only for a node made alone: the nodes of a larger block have no location.
+inline void SetLocation(Node* n, uint32_t line) {
+    NodeBlock* block = BlockOf(n);
+    if (block->count == 1) block->location = line;
+}
+
+// Places the texts of a tree built in one call in its block, each text handed in once even when
+// many nodes use it: the lists of a document repeat a few names (a mesh holds a POINT3D per point).
+// Texts are the same when they are the same characters at the same place.
+class BlockTexts {
+public:
+    // The offset in code units at which text (not empty) is kept, with its terminating zero; fresh
+    // tells whether it was new and must be copied there.
+    size_t place(std::u16string_view text, bool* fresh);
+    size_t units() const { return units_; }
+
+private:
+    static constexpr size_t kRecent = 4;
+    struct Entry {
+        const char16_t* data = nullptr;
+        size_t size = 0;
+        size_t offset = 0;
+    };
+    Entry recent_[kRecent];
+    size_t next_ = 0;
+    size_t units_ = 0;
 };
 
 // Hands out nodes with fresh identities and frees them, counting the nodes alive; shared by every
 // thread of one store.
 class NodeMaker {
 public:
-    Node* make(NodeKind kind) {
-        Node* n = new Node;
+    NodeMaker() = default;
+    NodeMaker(const NodeMaker&) = delete;
+    NodeMaker& operator=(const NodeMaker&) = delete;
+    ~NodeMaker();
+    Node* make(NodeKind kind) { return makeInBlock(makeBlock(1, 0), 0, kind); }
+    // Room for count nodes (count >= 1) in one allocation, followed by textUnits code units for
+    // their texts. Each node is then made there with makeInBlock, before anything else touches the
+    // block: making a node while its values are written touches its memory once.
+    struct BlockRoom {
+        Node* nodes;
+        char16_t* texts;
+    };
+    BlockRoom makeBlock(int32_t count, size_t textUnits);
+    static Node* makeInBlock(const BlockRoom& room, uint32_t i, NodeKind kind) {
+        Node* n = new (room.nodes + i) Node;
         n->kind = kind;
-        n->identity = next_.fetch_add(1, std::memory_order_relaxed);
-        live_.fetch_add(1, std::memory_order_relaxed);
+        n->blockIndex = i;
         return n;
     }
-    // count nodes (count >= 1) in one allocation, as an array, each a name token without links.
-    Node* makeBlock(int32_t count);
     Node* clone(const Node& source); // value, kind and location; no links, a new identity
     void destroy(Node* n);
     int64_t live() const { return live_.load(std::memory_order_relaxed); }
@@ -84,7 +193,22 @@ public:
         int32_t run_ = 0;
     };
 
+    // Gives a block's memory back: to the pool, or to the heap.
+    void freeBlock(NodeBlock* block);
+
 private:
+    void* allocateBlock(size_t* bytes);
+
+    // Large blocks given back are kept, up to kPoolBytes, for the next ones of the same size: a
+    // mesh document makes and frees hundreds of megabytes in pieces of one size, and memory fresh
+    // from the system is faulted in a page at a time, which took longer than building the nodes.
+    static constexpr size_t kPooledBlock = size_t{128} << 10; // smaller ones go to the heap
+    static constexpr size_t kPoolGrain = size_t{64} << 10;    // large sizes are rounded up to this
+    static constexpr size_t kPoolBytes = size_t{128} << 20;
+    std::mutex poolLock_;
+    std::unordered_map<size_t, std::vector<void*>> pool_; // by size
+    size_t pooled_ = 0;                                   // bytes kept
+
     std::atomic<uint64_t> next_{1};
     std::atomic<int64_t> live_{0};
 };

@@ -5,6 +5,7 @@
 #include "platform/base/entry_guard.h"
 #include "platform/catalog/metatree/meta_tree_node.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,24 +20,81 @@
 namespace platform::catalog {
 namespace detail {
 
-namespace {
-// Nodes follow the block's header at an offset that keeps them aligned.
-constexpr size_t kBlockHeader = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
-} // namespace
+// A mesh document holds millions of nodes: a larger record shows at once in its time.
+static_assert(sizeof(Node) <= 64);
 
-Node* NodeMaker::makeBlock(int32_t count) {
-    const auto n = static_cast<size_t>(count);
-    void* memory = ::operator new(kBlockHeader + n * sizeof(Node));
-    auto* block = new (memory) NodeBlock{count, count};
-    Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(memory) + kBlockHeader);
-    const uint64_t first = next_.fetch_add(n, std::memory_order_relaxed);
-    for (size_t i = 0; i < n; ++i) {
-        Node* node = new (nodes + i) Node;
-        node->identity = first + i;
-        node->block = block;
+NodeMaker::~NodeMaker() {
+    for (auto& [bytes, blocks] : pool_) {
+        for (void* memory : blocks) {
+#if defined(__SANITIZE_ADDRESS__)
+            ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+#endif
+            ::operator delete(memory);
+        }
     }
+}
+
+void* NodeMaker::allocateBlock(size_t* bytes) {
+    if (*bytes < kPooledBlock) return ::operator new(*bytes);
+    *bytes = (*bytes + kPoolGrain - 1) / kPoolGrain * kPoolGrain;
+    {
+        std::lock_guard<std::mutex> lock(poolLock_);
+        auto kept = pool_.find(*bytes);
+        if (kept != pool_.end() && !kept->second.empty()) {
+            void* memory = kept->second.back();
+            kept->second.pop_back();
+            pooled_ -= *bytes;
+#if defined(__SANITIZE_ADDRESS__)
+            ASAN_UNPOISON_MEMORY_REGION(memory, *bytes);
+#endif
+            return memory;
+        }
+    }
+    return ::operator new(*bytes);
+}
+
+void NodeMaker::freeBlock(NodeBlock* block) {
+    const size_t bytes = block->bytes;
+    block->~NodeBlock();
+    if (bytes >= kPooledBlock) {
+        std::lock_guard<std::mutex> lock(poolLock_);
+        if (pooled_ + bytes <= kPoolBytes) {
+            pool_[bytes].push_back(block);
+            pooled_ += bytes;
+#if defined(__SANITIZE_ADDRESS__)
+            // A node still used after its block went is reported as with a freed block.
+            ASAN_POISON_MEMORY_REGION(block, bytes);
+#endif
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
+size_t BlockTexts::place(std::u16string_view text, bool* fresh) {
+    for (const Entry& e : recent_) {
+        if (e.data == text.data() && e.size == text.size()) {
+            *fresh = false;
+            return e.offset;
+        }
+    }
+    const size_t offset = units_;
+    units_ += text.size() + 1;
+    recent_[next_] = {text.data(), text.size(), offset};
+    next_ = (next_ + 1) % kRecent;
+    *fresh = true;
+    return offset;
+}
+
+NodeMaker::BlockRoom NodeMaker::makeBlock(int32_t count, size_t textUnits) {
+    static_assert(alignof(Node) >= alignof(char16_t));
+    const auto n = static_cast<size_t>(count);
+    size_t bytes = kBlockHeader + n * sizeof(Node) + textUnits * sizeof(char16_t);
+    void* memory = allocateBlock(&bytes);
+    new (memory) NodeBlock{count, count, bytes, next_.fetch_add(n, std::memory_order_relaxed), 0};
+    Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(memory) + kBlockHeader);
     live_.fetch_add(count, std::memory_order_relaxed);
-    return nodes;
+    return {nodes, reinterpret_cast<char16_t*>(nodes + n)};
 }
 
 namespace {
@@ -50,25 +108,23 @@ void EndNode(Node* n) {
 }
 
 // Counts count nodes of the block as freed; frees the block when they were its last.
-void ReleaseBlockNodes(NodeBlock* block, int32_t count) {
-    if (block->remaining.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+void ReleaseBlockNodes(NodeMaker& maker, NodeBlock* block, int32_t count) {
+    // All of a block's nodes ended together (a node made alone, a whole piece of a mesh): no other
+    // node can still count, so the atomic change is not needed.
+    if (count != block->count && block->remaining.fetch_sub(count, std::memory_order_acq_rel) != count)
+        return;
 #if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(block, kBlockHeader + static_cast<size_t>(block->count) * sizeof(Node));
+    ASAN_UNPOISON_MEMORY_REGION(block, block->bytes);
 #endif
-    block->~NodeBlock();
-    ::operator delete(block);
+    maker.freeBlock(block);
 }
 } // namespace
 
 void NodeMaker::destroy(Node* n) {
     live_.fetch_sub(1, std::memory_order_relaxed);
-    NodeBlock* block = n->block;
-    if (!block) {
-        delete n;
-        return;
-    }
+    NodeBlock* block = BlockOf(n);
     EndNode(n);
-    ReleaseBlockNodes(block, 1);
+    ReleaseBlockNodes(*this, block, 1);
 }
 
 NodeMaker::Releaser::~Releaser() {
@@ -77,18 +133,14 @@ NodeMaker::Releaser::~Releaser() {
 }
 
 void NodeMaker::Releaser::settleRun() {
-    if (block_) ReleaseBlockNodes(block_, run_);
+    if (block_) ReleaseBlockNodes(maker_, block_, run_);
     block_ = nullptr;
     run_ = 0;
 }
 
 void NodeMaker::Releaser::destroy(Node* n) {
     ++freed_;
-    NodeBlock* block = n->block;
-    if (!block) {
-        delete n;
-        return;
-    }
+    NodeBlock* block = BlockOf(n);
     EndNode(n);
     // The block stays allocated until its run is settled, so the nodes already ended are not
     // freed under a later node of the same block.
@@ -101,10 +153,12 @@ void NodeMaker::Releaser::destroy(Node* n) {
 
 Node* NodeMaker::clone(const Node& source) {
     Node* n = make(source.kind);
-    n->location = source.location;
+    SetLocation(n, LocationOf(&source));
     n->variantKind = source.variantKind;
-    n->value = source.value;
-    n->text = source.text;
+    if (source.hasText())
+        n->setText(source.text());
+    else
+        n->value = source.value;
     return n;
 }
 
@@ -113,7 +167,7 @@ bool sameValue(const Node& a, const Node& b) {
     switch (a.kind) {
     case NodeKind::name:
     case NodeKind::string:
-        return a.text == b.text;
+        return a.text() == b.text();
     case NodeKind::integer:
         return a.value.integer == b.value.integer;
     case NodeKind::real:
@@ -130,7 +184,7 @@ bool sameValue(const Node& a, const Node& b) {
         case metaVariantKindE::real:
             return std::memcmp(&a.value.real, &b.value.real, sizeof(double)) == 0;
         case metaVariantKindE::string:
-            return a.text == b.text;
+            return a.text() == b.text();
         }
     }
     return false;
@@ -325,7 +379,7 @@ public:
         Write lock(lock_);
         if (parent->kind != NodeKind::name) return metaWrongKind;
         Node* n = maker_.make(NodeKind::name);
-        n->text = view;
+        n->setText(view);
         Node* after = parent->first;
         for (int32_t i = 0; after && i < position; ++i)
             after = after->next;
@@ -427,7 +481,7 @@ public:
         if (!node || !textArg(name, length, &view)) return metaInvalidArgument;
         Write lock(lock_);
         if (node->kind != NodeKind::name) return metaWrongKind;
-        node->text = view;
+        node->setText(view);
         bump();
         return metaOk;
     }
@@ -445,8 +499,10 @@ public:
         if (!node || !textArg(text, length, &view)) return metaInvalidArgument;
         Write lock(lock_);
         if (!isValueKind(node)) return metaWrongKind;
+        // The old text goes only after the copy: view may point into it.
+        if (!node->hasText()) node->dropText();
         node->kind = NodeKind::string;
-        node->text = view;
+        node->setText(view);
         bump();
         return metaOk;
     }
@@ -508,7 +564,7 @@ public:
             value->real = node->value.real;
             break;
         case metaVariantKindE::string:
-            value->string = node->text;
+            value->string = node->text();
             break;
         }
         return metaOk;
@@ -518,9 +574,9 @@ public:
         if (!node || !value) return metaInvalidArgument;
         Write lock(lock_);
         if (!isValueKind(node)) return metaWrongKind;
+        node->dropText();
         node->kind = NodeKind::variant;
         node->variantKind = value->kind;
-        node->text.clear();
         switch (value->kind) {
         case metaVariantKindE::empty:
             break;
@@ -534,7 +590,7 @@ public:
             node->value.real = value->real;
             break;
         case metaVariantKindE::string:
-            node->text = value->string;
+            node->setText(value->string);
             break;
         default:
             node->variantKind = metaVariantKindE::empty;
@@ -549,10 +605,17 @@ public:
         Write lock(lock_);
         if (target->first && source->kind != NodeKind::name) return metaWrongKind;
         if (target != source) {
-            target->kind = source->kind;
-            target->variantKind = source->variantKind;
-            target->value = source->value;
-            target->text = source->text;
+            if (source->hasText()) {
+                if (!target->hasText()) target->dropText();
+                target->kind = source->kind;
+                target->variantKind = source->variantKind;
+                target->setText(source->text());
+            } else {
+                target->dropText();
+                target->kind = source->kind;
+                target->variantKind = source->variantKind;
+                target->value = source->value;
+            }
         }
         bump();
         return metaOk;
@@ -658,7 +721,7 @@ public:
         if (!identity) return metaInvalidArgument;
         *identity = 0;
         if (!node) return metaInvalidArgument;
-        *identity = node->identity; // never changes: no lock
+        *identity = detail::IdentityOf(node); // never changes: no lock
         return metaOk;
     }
 
@@ -666,7 +729,7 @@ public:
         if (!serial) return metaInvalidArgument;
         *serial = 0;
         if (!node) return metaInvalidArgument;
-        *serial = static_cast<int32_t>(static_cast<uint32_t>(node->identity));
+        *serial = static_cast<int32_t>(static_cast<uint32_t>(detail::IdentityOf(node)));
         return metaOk;
     }
 
@@ -674,7 +737,7 @@ public:
         if (!location) return metaInvalidArgument;
         *location = 0;
         if (!node) return metaInvalidArgument;
-        *location = node->location;
+        *location = detail::LocationOf(node);
         return metaOk;
     }
 
@@ -773,28 +836,46 @@ public:
         *head = nullptr;
         if (!nodes || count <= 0) return metaInvalidArgument;
         // The whole list is checked before a node is made, so a refusal leaves nothing behind.
-        int32_t depth = -1;
+        int32_t depth = -1, deepest = 0;
+        detail::BlockTexts texts;
         for (int32_t i = 0; i < count; ++i) {
             const metaTreeNodeDescS& desc = nodes[i];
             if (desc.kind > metaNodeKindE::real) return metaInvalidArgument; // variants are not built here
+            if (desc.kind <= metaNodeKindE::string && !desc.text.empty()) {
+                if (desc.text.size() > INT32_MAX) return metaInvalidArgument;
+                bool fresh;
+                texts.place(desc.text, &fresh);
+            }
             if (desc.depth < 0 || desc.depth > depth + 1) return metaBadStructure;
             if (desc.depth == depth + 1 && i > 0 && nodes[i - 1].kind != metaNodeKindE::name)
                 return metaBadStructure;
             depth = desc.depth;
+            deepest = std::max(deepest, depth);
         }
         // The new nodes are nobody else's yet: no lock while they are built.
-        std::vector<Node*> open; // the last node made at each depth
-        open.reserve(8);
+        // The last node made at each depth, valid below `levels`.
+        std::vector<Node*> open(static_cast<size_t>(deepest) + 1);
+        size_t levels = 0;
         Node* first = nullptr;
-        Node* made = maker_.makeBlock(count);
+        const detail::NodeMaker::BlockRoom room = maker_.makeBlock(count, texts.units());
+        texts = detail::BlockTexts();
         for (int32_t i = 0; i < count; ++i) {
             const metaTreeNodeDescS& desc = nodes[i];
-            Node* n = made + i;
-            n->kind = kKinds[static_cast<uint32_t>(desc.kind)];
+            Node* n = detail::NodeMaker::makeInBlock(room, static_cast<uint32_t>(i),
+                                                     kKinds[static_cast<uint32_t>(desc.kind)]);
             switch (desc.kind) {
             case metaNodeKindE::name:
             case metaNodeKindE::string:
-                n->text = desc.text;
+                if (!desc.text.empty()) {
+                    bool fresh;
+                    char16_t* chars = room.texts + texts.place(desc.text, &fresh);
+                    if (fresh) {
+                        desc.text.copy(chars, desc.text.size());
+                        chars[desc.text.size()] = 0;
+                    }
+                    n->value.chars = chars;
+                    n->size = static_cast<uint32_t>(desc.text.size());
+                }
                 break;
             case metaNodeKindE::integer:
                 n->value.integer = desc.integer;
@@ -807,11 +888,11 @@ public:
             }
             const auto d = static_cast<size_t>(desc.depth);
             Node* parent = d > 0 ? open[d - 1] : nullptr;
-            Node* prev = d < open.size() ? open[d] : nullptr;
+            Node* prev = d < levels ? open[d] : nullptr;
             linkBetween(n, n, parent, prev, nullptr);
             if (!parent && !prev) first = n;
-            open.resize(d);
-            open.push_back(n);
+            open[d] = n;
+            levels = d + 1;
         }
         *head = first;
         bump();
@@ -851,11 +932,11 @@ private:
         switch (n->kind) {
         case NodeKind::name:
             out.kind = metaNodeKindE::name;
-            out.text = n->text;
+            out.text = n->text();
             break;
         case NodeKind::string:
             out.kind = metaNodeKindE::string;
-            out.text = n->text;
+            out.text = n->text();
             break;
         case NodeKind::integer:
             out.kind = metaNodeKindE::integer;
@@ -882,7 +963,7 @@ private:
         std::u16string_view view;
         if (!textArg(text, length, &view)) return metaInvalidArgument;
         Node* n = maker_.make(kind);
-        n->text = view;
+        n->setText(view);
         *node = n;
         bump();
         return metaOk;
@@ -913,8 +994,8 @@ private:
         if (!node) return metaInvalidArgument;
         Read lock(lock_);
         if (node->kind != kind) return metaWrongKind;
-        *text = node->text.c_str();
-        *length = static_cast<int32_t>(node->text.size());
+        *text = node->textData();
+        *length = static_cast<int32_t>(node->size);
         return metaOk;
     }
 
@@ -922,8 +1003,8 @@ private:
         if (!node) return metaInvalidArgument;
         Write lock(lock_);
         if (!isValueKind(node)) return metaWrongKind;
+        node->dropText();
         set(node);
-        node->text.clear();
         bump();
         return metaOk;
     }

@@ -164,7 +164,7 @@ public:
             uint32_t line = line_;
             Node* n = node();
             if (!n) return fail(root);
-            n->location = line;
+            SetLocation(n, line);
             attach(n);
             if (n->kind == NodeKind::name) {
                 skipSpace();
@@ -225,14 +225,14 @@ private:
             while (p_ != end_ && isNamePart(*p_))
                 ++p_;
             Node* n = maker_.make(NodeKind::name);
-            n->text.assign(start, p_);
+            n->setText(std::u16string_view(start, static_cast<size_t>(p_ - start)));
             return n;
         }
         if (c == u'\'' || c == u'"') {
             std::u16string text;
             if (!quoted(c, text)) return nullptr;
             Node* n = maker_.make(c == u'"' ? NodeKind::string : NodeKind::name);
-            n->text = std::move(text);
+            n->setText(text);
             return n;
         }
         if (c == u'@') {
@@ -257,7 +257,11 @@ private:
         }
         if (p_ != end_ && *p_ == u'"') {
             n->variantKind = metaVariantKindE::string;
-            if (quoted(u'"', n->text)) return n;
+            std::u16string text;
+            if (quoted(u'"', text)) {
+                n->setText(text);
+                return n;
+            }
         } else if (number(n)) {
             n->variantKind =
                 n->kind == NodeKind::integer ? metaVariantKindE::integer : metaVariantKindE::real;
@@ -413,10 +417,10 @@ bool parseChain(NodeMaker& maker, std::u16string_view text, Node** root) {
 void writeLiteral(const Node* n, std::u16string& out) {
     switch (n->kind) {
     case NodeKind::name:
-        writeName(n->text, out);
+        writeName(n->text(), out);
         return;
     case NodeKind::string:
-        writeQuoted(n->text, u'"', out);
+        writeQuoted(n->text(), u'"', out);
         return;
     case NodeKind::integer:
         writeInt(n->value.integer, out);
@@ -440,7 +444,7 @@ void writeLiteral(const Node* n, std::u16string& out) {
             writeDouble(n->value.real, out);
             return;
         case metaVariantKindE::string:
-            writeQuoted(n->text, u'"', out);
+            writeQuoted(n->text(), u'"', out);
             return;
         }
     }

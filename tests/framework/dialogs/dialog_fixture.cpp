@@ -5,6 +5,9 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/testing/driver/driver.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace fm = framework::messages;
 
 namespace {
@@ -14,8 +17,54 @@ const UINT kSaveOrLoad = fm::Register(fm::kSaveOrLoad);
 
 namespace dlgtest {
 
-RunningApp::RunningApp(const char* skin) {
-    Place(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll");
+namespace {
+
+bool EqualNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+void CollectTextsCutOff(HWND parent, std::vector<std::string>* cut) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        CollectTextsCutOff(child, cut); // pages inside pages and containers
+        char cls[32] = {}, text[256] = {};
+        ::GetClassNameA(child, cls, sizeof cls);
+        ::GetWindowTextA(child, text, sizeof text);
+        if (!*text) continue;
+        const DWORD style = static_cast<DWORD>(::GetWindowLongA(child, GWL_STYLE));
+        const bool check =
+            EqualNoCase(cls, "Button") && ((style & 0xF) == BS_AUTOCHECKBOX || (style & 0xF) == BS_CHECKBOX);
+        const bool label = EqualNoCase(cls, "Static") && (style & 0x1F) == SS_LEFT;
+        if (!check && !label) continue;
+        RECT r{};
+        ::GetClientRect(child, &r);
+        HDC dc = ::GetDC(child);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(child, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(child, dc);
+        // A label of one line only; a check box's text starts right of its box.
+        if (label && r.bottom >= 2 * extent.cy) continue;
+        if (extent.cx + (check ? 16 : 0) > r.right) cut->push_back(text);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> TextsCutOff(HWND parent) {
+    std::vector<std::string> cut;
+    CollectTextsCutOff(parent, &cut);
+    return cut;
+}
+
+RunningApp::RunningApp(const char* skin) : RunningApp(WQ5_LANGUAGE_1033, "WQ5Converter1033.dll", skin) {}
+
+RunningApp::RunningApp(const char* language, const char* libraryName, const char* skin) {
+    Place(language, libraryName);
     Place(skin, "WQ5ConverterRes.dll");
     started_ = app_.InitInstance() != FALSE;
     EXPECT_TRUE(started_);

@@ -13,9 +13,15 @@
 
 namespace dlgtest {
 
+// The texts of the shown check boxes and one-line labels among the window's children that are
+// wider than their control (as the control's font draws them).
+std::vector<std::string> TextsCutOff(HWND parent);
+
 class RunningApp : public apptest::ProgramFolder {
 protected:
     explicit RunningApp(const char* skin = WQ5_SKIN);
+    // With another language library, placed under its program-folder name (WQ5Converter1031.dll).
+    RunningApp(const char* language, const char* libraryName, const char* skin);
     ~RunningApp() override;
 
     apptest::CWq5ConverterApp app_;

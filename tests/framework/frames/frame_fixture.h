@@ -46,9 +46,10 @@ public:
     }
     bool ReloadConfiguration(const char* fileName) override {
         reloaded.push_back(fileName ? fileName : "");
-        return true;
+        return reloadAnswer;
     }
     std::vector<std::string> reloaded;
+    bool reloadAnswer = true;
     void CleanupBeforeExit() override {
         ++cleanups;
         CQFToolBarManager::CleanupBeforeExit();

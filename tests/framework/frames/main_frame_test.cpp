@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace frametest {
@@ -406,6 +407,42 @@ TEST_F(MainFrame, TheToolbarLayoutCommandsWriteAndReloadTheChosenFile) {
     });
     frame_->SendMessage(WM_COMMAND, CQFMainFrame::kLoadLayoutCommand, 0);
     EXPECT_EQ(manager_.reloaded.size(), 1u);
+    pt::OnModalLoop(nullptr);
+}
+
+TEST_F(MainFrame, ALayoutFileThatCannotBeWrittenOrReadIsReported) {
+    Adopt(new CQFMainFrame);
+    const std::string path = (Folder() / "mine.tbc").string();
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX || !::GetDlgItem(loop.window, edt1)) return;
+        ::SetDlgItemTextA(loop.window, edt1, path.c_str());
+        pt::PressKey(VK_RETURN);
+    });
+    platform::testing::SetMessageBoxAnswer(IDOK);
+    const size_t before = platform::testing::MessageBoxCalls().size();
+    // The file is written beside its place first: a folder there makes the write fail.
+    std::filesystem::create_directory(path + ".new");
+    frame_->SendMessage(WM_COMMAND, CQFMainFrame::kSaveLayoutCommand, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    { std::ofstream(path) << "not a layout"; }
+    manager_.reloadAnswer = false;
+    frame_->SendMessage(WM_COMMAND, CQFMainFrame::kLoadLayoutCommand, 0);
+    EXPECT_EQ(manager_.reloaded, std::vector<std::string>{path});
+    auto boxes = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), before + 2);
+    EXPECT_EQ(boxes[before].text, "The toolbar layout could not be saved to \"" + path + "\".");
+    EXPECT_EQ(boxes[before + 1].text, "The toolbar layout could not be read from \"" + path + "\".");
+    for (size_t i = before; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    // A layout that is written and read tells nothing.
+    std::filesystem::remove(path + ".new");
+    std::filesystem::remove(path);
+    manager_.reloadAnswer = true;
+    frame_->SendMessage(WM_COMMAND, CQFMainFrame::kSaveLayoutCommand, 0);
+    frame_->SendMessage(WM_COMMAND, CQFMainFrame::kLoadLayoutCommand, 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(manager_.reloaded.size(), 2u);
+    EXPECT_EQ(platform::testing::MessageBoxCalls().size(), before + 2);
     pt::OnModalLoop(nullptr);
 }
 

@@ -324,6 +324,41 @@ TEST(ListView, HitTestsFollowTheMetricsOfEachView) {
     EXPECT_EQ(hit.flags, LVHT_ONITEMICON);
 }
 
+TEST(ListView, CellsOfTheReportViewByPointAndByColumn) {
+    Report report;
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageA(report.lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const int y = static_cast<int>(row.top) + 2;
+    struct Case {
+        int x, item, column;
+    };
+    // Columns 0 to 79 and 80 to 139; right of the last column is no cell.
+    for (const Case& c : {Case{5, 1, 0}, Case{79, 1, 0}, Case{80, 1, 1}, Case{139, 1, 1}, Case{150, -1, 0}}) {
+        LVHITTESTINFO hit{POINT{c.x, y}, 0, -9, -9};
+        EXPECT_EQ(SendMessageA(report.lv, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)), c.item)
+            << c.x;
+        if (c.item >= 0) {
+            EXPECT_EQ(hit.iSubItem, c.column) << c.x;
+        }
+    }
+    RECT cell{LVIR_LABEL, 1, 0, 0};
+    ASSERT_TRUE(SendMessageA(report.lv, LVM_GETSUBITEMRECT, 2, reinterpret_cast<LPARAM>(&cell)));
+    RECT third{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageA(report.lv, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+    EXPECT_EQ(cell.left, 80);
+    EXPECT_EQ(cell.right, 140);
+    EXPECT_EQ(cell.top, third.top);
+    EXPECT_EQ(cell.bottom, third.bottom);
+    RECT label{LVIR_LABEL, 0, 0, 0}, own{LVIR_LABEL, 0, 0, 0};
+    ASSERT_TRUE(SendMessageA(report.lv, LVM_GETSUBITEMRECT, 2, reinterpret_cast<LPARAM>(&label)));
+    SendMessageA(report.lv, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&own));
+    EXPECT_EQ(label.left, own.left); // column 0 is the item's own part
+    EXPECT_EQ(label.right, own.right);
+    RECT beyond{LVIR_LABEL, 2, 0, 0}, noRow{LVIR_LABEL, 1, 0, 0};
+    EXPECT_FALSE(SendMessageA(report.lv, LVM_GETSUBITEMRECT, 2, reinterpret_cast<LPARAM>(&beyond)));
+    EXPECT_FALSE(SendMessageA(report.lv, LVM_GETSUBITEMRECT, 7, reinterpret_cast<LPARAM>(&noRow)));
+}
+
 TEST(ListView, TopIndexAndCountPerPageFollowEnsureVisible) {
     Parent parent;
     HWND lv = parent.Child(WC_LISTVIEWA, LVS_REPORT | LVS_NOCOLUMNHEADER, 200, 100);

@@ -516,6 +516,57 @@ TEST_F(ControlLoading, AStoredContainerIsSavedAsHeaderAndBody) {
     EXPECT_NE(ctrl->Objects().Find(0)->object, nullptr);
 }
 
+// Inline object data is kept as the load's source without a copy: what is saved afterwards is
+// the stream's object byte for byte, and a reload keeps only the new object's bytes.
+TEST_F(ControlLoading, InlineObjectDataIsSavedAsItCameAndAReloadReplacesIt) {
+    const Bytes square = wq5test::WriteObjectBody(wq5test::SquareLayout());
+    struct Case {
+        const char* what;
+        Bytes object;
+        Bytes saved; // empty: the object itself
+    };
+    const Bytes stored = wq5test::WriteObjectContainer(square, false);
+    Bytes storedSaved(stored.begin(), stored.begin() + 40);
+    const uint32_t headerSize = 40;
+    std::memcpy(storedSaved.data() + 8, &headerSize, 4);
+    storedSaved.insert(storedSaved.end(), square.begin(), square.end());
+    const Case cases[] = {
+        {"compressed with records", RichContainer(true), {}},
+        {"compressed square", wq5test::WriteObjectContainer(square, true), {}},
+        {"stored square", stored, storedSaved},
+        {"compressed with records again", RichContainer(true), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto prefixed = [](const Bytes& object) {
+            Bytes out(4);
+            const uint32_t length = static_cast<uint32_t>(object.size());
+            std::memcpy(out.data(), &length, 4);
+            out.insert(out.end(), object.begin(), object.end());
+            return out;
+        };
+        platform::com::ComPtr<IStream> in;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, in.GetAddressOf()), S_OK);
+        const Bytes written = prefixed(c.object);
+        in->Write(written.data(), static_cast<ULONG>(written.size()), nullptr);
+        in->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+        ctrl->UnloadAll();
+        ASSERT_EQ(ctrl->LoadObjectFromStream(in.Get()), S_OK);
+        ASSERT_NE(ctrl->Objects().Find(0), nullptr);
+        EXPECT_NE(ctrl->Objects().Find(0)->object, nullptr);
+        platform::com::ComPtr<IStream> out;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, out.GetAddressOf()), S_OK);
+        ASSERT_EQ(ctrl->SaveObjectToStream(out.Get()), S_OK);
+        STATSTG stat{};
+        out->Stat(&stat, 0);
+        Bytes saved(static_cast<size_t>(stat.cbSize.QuadPart));
+        out->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+        ULONG got = 0;
+        out->Read(saved.data(), static_cast<ULONG>(saved.size()), &got);
+        EXPECT_EQ(saved, prefixed(c.saved.empty() ? c.object : c.saved));
+    }
+}
+
 TEST_F(ControlLoading, ThePreviewStaysForTheDelayOnTheClock) {
     DWORD now = 1000;
     ctrl->SetTickSource([&] { return now; });

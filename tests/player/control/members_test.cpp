@@ -136,6 +136,29 @@ TEST(ControlTexts, SetViewingWithKeepLeavesAnExplicitViewingAndTheWindowFollowsT
     EXPECT_NEAR(ctrl->View().camera.y, -10.0f, 1e-4);
 }
 
+TEST(ControlTexts, SetViewing3DSetsAPerspectiveViewingAndTheExFormWantsTheWindow) {
+    ComPtr<IWQ5Player2> control = NewControl();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    EXPECT_EQ(control->SetViewing3D(0, 0, 0, 0, -10, 0, 0.5f, nullptr), E_POINTER);
+    EXPECT_EQ(control->SetViewing3DEx(0, 0, 0, 0, -10, 0, 0.5f, VARIANT_TRUE, nullptr), E_POINTER);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(control->SetViewing3D(1, 2, 3, 1, -8, 3, 0.25f, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(ctrl->View().target.y, 2.0f, 1e-6);
+    EXPECT_NEAR(ctrl->View().camera.y, -8.0f, 1e-5);
+    EXPECT_NEAR(ctrl->View().right, 2.5f, 1e-5); // 10 x 0.25
+    // Without a window the Ex form answers false and leaves the viewing alone.
+    ok = VARIANT_TRUE;
+    ASSERT_EQ(control->SetViewing3DEx(0, 0, 0, 0, -20, 0, 0.5f, VARIANT_TRUE, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    float v[7] = {};
+    VARIANT_BOOL parallel = VARIANT_TRUE;
+    ASSERT_EQ(control->GetViewing3DEx(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &parallel, &ok), S_OK);
+    EXPECT_NEAR(v[4], -8.0f, 1e-5);
+    EXPECT_NEAR(v[6], 0.25f, 1e-6);
+    EXPECT_FALSE(parallel);
+}
+
 TEST(ControlServices, FindSpanningSubAnimationAndTransformPoint) {
     auto records = [](std::initializer_list<std::pair<float, float>> ranges) {
         Bytes out;

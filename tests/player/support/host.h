@@ -36,6 +36,27 @@ public:
     std::function<bool(UINT)> takes;
 };
 
+// The least input hook a host can set: it records no paint, holds no key, gives the system's
+// pointer and notes the cursors the control tells it of.
+class QuietInputHook : public player::IWQ5PlayerInputHook {
+public:
+    bool RecordThisPaint(DWORD*) override { return false; }
+    void EndPaint(DWORD) override {}
+    void Reserved2() override {}
+    void CursorSet(LONG cursor) override { cursors.push_back(cursor); }
+    void ToolTip(const OLECHAR*, POINT) override {}
+    SHORT KeyState(int) override { return 0; }
+    void CursorPosition(POINT* point) override {
+        if (!GetCursorPos(point)) *point = POINT{};
+    }
+    void Reserved7() override {}
+    void BeginPaint() override {}
+    void FinishPaint() override {}
+    bool MayApplyPartParameters() override { return true; }
+
+    std::vector<LONG> cursors;
+};
+
 // Writes the sample house (house/ of the samples folder, read as COLLADA) as an object file into
 // folder and answers its path; empty when it could not be made. The engine must run.
 std::filesystem::path WriteHouseObjectFile(const std::filesystem::path& samplesFolder,

@@ -1,8 +1,9 @@
 // The private host interface beyond the handshake: the host's background, picking at a point,
-// the predefined viewings, the per-object records and the focus.
+// the predefined viewings, the per-object records, the focus, the magnifier and the input hook.
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
+#include "engine/scene/model_constructor.h"
 #include "engine/scene/object.h"
 #include "player/control/settings.h"
 #include "tests/player/control/support.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -316,14 +318,20 @@ struct RecordingInputHook : player::IWQ5PlayerInputHook {
     std::u16string tooltip;
     POINT tooltipAt{-1, -1};
 
+    bool panelAtEnd = false, panelAtFinish = false;
+    std::function<void()> whileRecording;
+
+    // The word is written whatever the answer: a paint not recorded still ends with 0.
     bool RecordThisPaint(DWORD* outputWord) override {
         calls.push_back("record");
-        if (record) *outputWord = word;
+        *outputWord = word;
+        if (whileRecording) whileRecording();
         return record;
     }
     void EndPaint(DWORD outputWord) override {
         calls.push_back("end " + std::to_string(outputWord));
         recordedAtEnd = control->PaintRecorded();
+        panelAtEnd = control->PanelShown();
     }
     void Reserved2() override { calls.push_back("slot 2"); }
     void CursorSet(LONG cursor) override { cursors.push_back(cursor); }
@@ -338,7 +346,10 @@ struct RecordingInputHook : player::IWQ5PlayerInputHook {
     void CursorPosition(POINT* point) override { *point = pointer; }
     void Reserved7() override { calls.push_back("slot 7"); }
     void BeginPaint() override { calls.push_back("begin"); }
-    void FinishPaint() override { calls.push_back("finish"); }
+    void FinishPaint() override {
+        calls.push_back("finish");
+        panelAtFinish = control->PanelShown();
+    }
     bool MayApplyPartParameters() override { return true; }
 };
 
@@ -352,6 +363,7 @@ TEST_F(HostInterfaceTest, TheInputHookSeesThePaintsAndStandsInForKeysAndPointer)
     hook.control = control;
     ASSERT_EQ(host.Private()->SetInputHook(&hook), S_OK);
 
+    hook.word = 55;
     host.Paint();
     EXPECT_EQ(hook.calls, (std::vector<std::string>{"begin", "record", "end 0", "finish"}));
     EXPECT_FALSE(hook.recordedAtEnd);
@@ -413,6 +425,77 @@ TEST_F(HostInterfaceTest, TheInputHookSeesThePaintsAndStandsInForKeysAndPointer)
               0);
     ASSERT_EQ(host.Private()->SetInputHook(nullptr), S_OK);
     playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
+}
+
+} // namespace
+
+namespace {
+
+// With nothing to show the paint's recorded part ends before the idle panel is drawn; the
+// finish comes after it. A hook replaced during a paint hears nothing more of it, and the new one
+// nothing of a paint it did not see begin.
+TEST_F(HostInterfaceTest, TheInputHooksPaintEndsBeforeTheIdlePanelAndStaysWithTheHookThatBeganIt) {
+    TestHost host(320, 240);
+    ShowHouse(host);
+    player::CPreviewCtrl* control = host.Control();
+    ASSERT_FALSE(control->PanelShown());
+    ASSERT_EQ(host.Private()->ReleaseScene(), S_OK);
+    RecordingInputHook hook;
+    hook.control = control;
+    ASSERT_EQ(host.Private()->SetInputHook(&hook), S_OK);
+    host.Paint();
+    EXPECT_EQ(hook.calls, (std::vector<std::string>{"begin", "record", "end 0", "finish"}));
+    EXPECT_FALSE(hook.panelAtEnd);
+    EXPECT_TRUE(hook.panelAtFinish);
+
+    RecordingInputHook next;
+    next.control = control;
+    hook.calls.clear();
+    hook.record = true;
+    hook.whileRecording = [&] { host.Private()->SetInputHook(&next); };
+    host.Paint();
+    EXPECT_EQ(hook.calls, (std::vector<std::string>{"begin", "record"}));
+    EXPECT_TRUE(next.calls.empty());
+    EXPECT_FALSE(control->PaintRecorded());
+    hook.whileRecording = nullptr;
+    host.Paint();
+    EXPECT_EQ(next.calls, (std::vector<std::string>{"begin", "record", "end 0", "finish"}));
+    ASSERT_EQ(host.Private()->SetInputHook(nullptr), S_OK);
+}
+
+// The lens: 72 triangles fanned about the centre, each rim point's picture coordinates mirrored
+// through the picture's centre, the fan closing on its first rim point.
+TEST_F(HostInterfaceTest, TheLensDiscIsSeventyTwoTrianglesWithMirroredPictureCoordinates) {
+    TestHost host(64, 48); // the constructor needs a running engine
+    ModelConstructor_* constructor = nullptr;
+    ASSERT_EQ(CreateModelConstructor(&constructor), S_OK);
+    ASSERT_EQ(player::CPreviewCtrl::BuildDiscModel(constructor), S_OK);
+    ASSERT_EQ(constructor->vertices.size(), 72u * 3);
+    const float step = 5 * 3.14159265f / 180;
+    for (const size_t t : {size_t{0}, size_t{17}, size_t{71}}) {
+        const ConstructorVertex* v = &constructor->vertices[t * 3];
+        EXPECT_FLOAT_EQ(v[0].x, 0);
+        EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+        EXPECT_FLOAT_EQ(v[0].v, 0.5f);
+        for (int corner = 1; corner <= 2; ++corner) {
+            const float a = step * static_cast<float>(t + static_cast<size_t>(corner) - 1);
+            EXPECT_NEAR(v[corner].x, std::cos(a), 1e-5) << t;
+            EXPECT_NEAR(v[corner].y, std::sin(a), 1e-5) << t;
+            EXPECT_NEAR(v[corner].z, 0, 1e-6);
+            EXPECT_NEAR(v[corner].u, 0.5f - 0.5f * std::cos(a), 1e-5) << t;
+            EXPECT_NEAR(v[corner].v, 0.5f - 0.5f * std::sin(a), 1e-5) << t;
+        }
+    }
+    EXPECT_FLOAT_EQ(constructor->vertices[1].u, 0); // the first rim point (1, 0)
+    EXPECT_FLOAT_EQ(constructor->vertices[1].v, 0.5f);
+    Model_* model = nullptr;
+    ASSERT_EQ(CreateModelFromConstructor(&constructor, &model, 0), S_OK);
+    ASSERT_NE(model, nullptr);
+    uint32_t triangles = 0;
+    for (const ModelPartEntry& part : model->parts)
+        triangles += part.triangleCount;
+    EXPECT_EQ(triangles, 72u);
+    QVReleaseModel(&model);
 }
 
 } // namespace

@@ -197,9 +197,9 @@ TEST_F(ControlProgressTest, AnErrorBoxDisablesTheFramesDialogsMeanwhileAndIsSile
     EXPECT_EQ(calls.back().owner, host.Window());
     EXPECT_EQ(host.Site()->ModelessCalls(), (std::vector<BOOL>{FALSE, TRUE}));
 
-    // The control never calls the hook here: any non-null hook silences the box.
-    int token = 0;
-    host.Private()->SetInputHook(reinterpret_cast<player::IWQ5PlayerInputHook*>(&token));
+    // Any hook silences the box.
+    playertest::QuietInputHook hook;
+    host.Private()->SetInputHook(&hook);
     control.ShowError(player::kStringProcessAborted, "");
     host.Private()->SetInputHook(nullptr);
     EXPECT_EQ(platform::testing::MessageBoxCalls().size(), boxes + 1);

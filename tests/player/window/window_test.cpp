@@ -556,6 +556,36 @@ TEST_F(ControlWindowTest, FittingTheViewToTheSceneMakesTheProjectedBoxFillIt) {
     Release(house);
 }
 
+// ShowAll puts the projected box in the middle of the window, inside it on every side.
+TEST_F(ControlWindowTest, ShowAllCentresTheProjectedBoxAndKeepsItInside) {
+    TestHost host(240, 240);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    player::CPreviewCtrl& control = *host.Control();
+    ASSERT_EQ(host.Player()->ShowAll(), S_OK);
+    ASSERT_TRUE(control.ApplyViewIfChanged(false));
+    D3DXMATRIX viewProjection;
+    ASSERT_EQ(GetViewViewProjection(control.EngineView(), &viewProjection), S_OK);
+    D3DXVECTOR3 lo, hi;
+    ASSERT_EQ(ObjectGetBoundingBox(house[0], &lo, &hi), S_OK);
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        D3DXVECTOR4 p;
+        D3DXVec3Transform(&p, &corner, &viewProjection);
+        x0 = std::min(x0, p.x / p.w), x1 = std::max(x1, p.x / p.w);
+        y0 = std::min(y0, p.y / p.w), y1 = std::max(y1, p.y / p.w);
+    }
+    EXPECT_NEAR((x0 + x1) / 2, 0.0f, 0.05f);
+    EXPECT_NEAR((y0 + y1) / 2, 0.0f, 0.05f);
+    EXPECT_GT(x0, -1.0f);
+    EXPECT_LT(x1, 1.0f);
+    EXPECT_GT(y0, -1.0f);
+    EXPECT_LT(y1, 1.0f);
+    Release(house);
+}
+
 TEST_F(ControlWindowTest, TheTargetMovesOntoANearSurfaceKeepingTheApparentSize) {
     TestHost host(200, 200);
     ShowHouse(host);
@@ -690,6 +720,86 @@ TEST_F(ControlWindowTest, DelayBeforeLoadHoldsThePendingLoadUntilItsTimer) {
         Sleep(5);
     }
     EXPECT_FALSE(control->DownloadsRunning());
+}
+
+} // namespace
+
+namespace {
+
+HRESULT PutObjectUrl(IWQ5Player2* player, const std::string& text) {
+    BSTR url = SysAllocString(std::u16string(text.begin(), text.end()).c_str());
+    const HRESULT hr = player->put_ObjectURL(url);
+    SysFreeString(url);
+    return hr;
+}
+
+// Clearing ObjectURL drops the load that waited for the old address, before the start-up and
+// during DelayBeforeLoad's wait; neither a paint nor a late tick of timer 55 starts it then.
+TEST_F(ControlWindowTest, ClearingObjectURLDropsTheLoadThatWaitedForIt) {
+    const std::string address = (dir_.path() / "missing.z3q").string();
+    for (const LONG delay : {0, 5000}) {
+        TestHost host(200, 150);
+        player::CPreviewCtrl* control = host.Control();
+        ASSERT_EQ(host.Player()->put_DelayBeforeLoad(delay), S_OK);
+        ASSERT_EQ(PutObjectUrl(host.Player(), address), S_OK);
+        if (delay != 0) {
+            host.Paint();
+            ASSERT_TRUE(control->LoadDelayed());
+        }
+        ASSERT_EQ(PutObjectUrl(host.Player(), ""), S_OK);
+        EXPECT_FALSE(control->LoadPending()) << delay;
+        EXPECT_FALSE(control->LoadDelayed()) << delay;
+        host.Paint();
+        SendMessageA(host.Window(), WM_TIMER, player::CPreviewCtrl::kTimerDelayBeforeLoad, 0);
+        platform::testing::PumpUntilIdle();
+        EXPECT_EQ(control->Objects().Count(), 0) << delay;
+        EXPECT_FALSE(control->DownloadsRunning()) << delay;
+    }
+}
+
+// While the download panel tells of a download, the pointer where the navigation does not
+// decide (here the window's border) gets the wait cursor, and the input hook hears of it; over
+// the client the navigation's cursor stays. Without the status, or with the control disabled,
+// nothing waits.
+TEST_F(ControlWindowTest, TheDownloadStatusShowsTheWaitCursorWhereTheNavigationDoesNotDecide) {
+    TestHost host(200, 150);
+    player::CPreviewCtrl* control = host.Control();
+    host.Paint();
+    ASSERT_EQ(control->SetCursorMode(static_cast<wq5CursorTypes>(5)), S_OK); // IDC_HAND
+    playertest::QuietInputHook hook;
+    ASSERT_EQ(host.Private()->SetInputHook(&hook), S_OK);
+    auto cursorAt = [&](LRESULT hitTest) {
+        SetCursor(nullptr);
+        SendMessageA(host.Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(host.Window()),
+                     MAKELPARAM(static_cast<WORD>(hitTest), WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT), hand = LoadCursorA(nullptr, IDC_HAND);
+    EXPECT_NE(cursorAt(HTBORDER), wait);
+    EXPECT_TRUE(hook.cursors.empty());
+
+    player::StatusRecord record;
+    control->InitStatus(record, 150, 146, 0);
+    control->ShowStatusText(record, "Loading 3D geometry");
+    control->ShowStatus(record);
+    host.Paint();
+    ASSERT_TRUE(control->PanelShown());
+    EXPECT_EQ(cursorAt(HTBORDER), wait);
+    EXPECT_EQ(hook.cursors, (std::vector<LONG>{32514}));
+    EXPECT_EQ(cursorAt(HTCLIENT), hand);
+    EXPECT_EQ(hook.cursors, (std::vector<LONG>{32514, 5}));
+
+    ASSERT_EQ(host.Player()->put_Enabled(VARIANT_FALSE), S_OK);
+    hook.cursors.clear();
+    EXPECT_NE(cursorAt(HTBORDER), wait);
+    EXPECT_NE(cursorAt(HTCLIENT), hand);
+    EXPECT_TRUE(hook.cursors.empty());
+    ASSERT_EQ(host.Player()->put_Enabled(VARIANT_TRUE), S_OK);
+
+    control->RemoveStatus(record, true);
+    EXPECT_NE(cursorAt(HTBORDER), wait);
+    EXPECT_TRUE(hook.cursors.empty());
+    ASSERT_EQ(host.Private()->SetInputHook(nullptr), S_OK);
 }
 
 } // namespace

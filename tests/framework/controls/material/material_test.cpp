@@ -1,9 +1,11 @@
 // The material pick button and the custom material popup in the running application, with the
-// built-in viewer drawing through the OpenGL back end. The material selector's entries come with
-// its own library later; a double stands for them here: it hands back the record a test chose,
-// draws the choice into the preview picture and renames it.
+// built-in viewer drawing through the OpenGL back end. The material selector's own entries answer
+// the buttons; a script answers its dialog: it puts the record a test chose into the dialog,
+// renames it and accepts, or cancels.
 // Pictures: snapshots/material_pick_button.png (the dialog with its buttons and live previews)
 // and snapshots/custom_materials.png (the popup with two remembered slots).
+#include "converter/matselector/matsel_dialog.h"
+#include "converter/matselector/matselector.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/object.h"
@@ -20,6 +22,7 @@
 #include "platform/system_modules/mmsystem.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
+#include "tests/converter/matselector/linked_viewer.h"
 #include "tests/framework/controls/material/resources/ids.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
 #include "tests/support/engine_fixture.h"
@@ -40,49 +43,38 @@ namespace fm = framework::messages;
 
 namespace {
 
-// --- The selector double
+// --- The selector, scripted
 
-struct SelectorDouble {
+// What a test wants of the material selector's dialog, which runs for real: the record it hands
+// back (none: Cancel) and what runs while it is open.
+struct SelectorScript {
     int runs = 0;
     uint32_t flags = 0;
     bool hadPreview = false;
     std::string nameSeen;
-    MaterialRecord* answer = nullptr; // handed back (as a copy) when set
+    MaterialRecord* answer = nullptr; // copied into the dialog's record before OK when set
     std::function<void()> during;     // runs inside the selector
 };
-SelectorDouble* gSelector = nullptr;
+SelectorScript* gSelector = nullptr;
 
-HRESULT PreviewObject(const MaterialRecord* record, Object_** object) {
-    if (!object) return E_POINTER;
-    std::vector<qornvis::qvhObjectWrapper> made;
-    if (!record || !qornvis::qvhMaterialWrapper(*record).CreatePreviewObjects(false, made) || made.empty())
-        return E_FAIL;
-    *object = made.front().GetAddRefed();
-    return S_OK;
-}
-
-HRESULT SelectorFlags(uint32_t* flags) {
-    *flags = 263;
-    return S_OK;
-}
-
-HRESULT ShowSelector(const MaterialRecord*, MaterialRecord** chosen, void*, Gdiplus::Bitmap* preview,
-                     std::string& name, Object_* const*, int32_t, Material_**, void*, uint32_t flags) {
-    SelectorDouble& s = *gSelector;
+// Answers the selector's modal dialog when the loop is its; false for any other window.
+bool HandleSelector(const pu::ModalLoop& loop) {
+    if (loop.kind != MSGF_DIALOGBOX || !gSelector) return false;
+    auto* dialog = dynamic_cast<CMatSelectorMainDlg*>(CWnd::FromHandlePermanent(loop.window));
+    if (!dialog) return false;
+    SelectorScript& s = *gSelector;
     ++s.runs;
-    s.flags = flags;
-    s.hadPreview = preview != nullptr;
-    s.nameSeen = name;
+    s.flags = dialog->GetPageFlags();
+    s.hadPreview = dialog->PageData().previewBitmap != nullptr;
+    s.nameSeen = static_cast<const char*>(dialog->PageData().name);
     if (s.during) s.during();
-    if (!s.answer) return S_FALSE;
-    *chosen = new MaterialRecord{};
-    CopyMaterialRecord(s.answer, *chosen);
-    if (preview) {
-        Gdiplus::Graphics graphics(preview);
-        graphics.Clear(Gdiplus::Color(255, 200, 30, 30));
+    if (s.answer) {
+        ClearMaterialRecord(dialog->PageData().record);
+        CopyMaterialRecord(s.answer, dialog->PageData().record);
+        dialog->PageData().name = "Red lacquer";
     }
-    name = "Red lacquer";
-    return S_OK;
+    ::SendMessageA(dialog->m_hWnd, WM_COMMAND, s.answer ? IDOK : IDCANCEL, 0);
+    return true;
 }
 
 MaterialRecord Coloured(float r, float g, float b) {
@@ -118,11 +110,9 @@ protected:
         EngineStartParams params{};
         ASSERT_EQ(InitEngine(&params), S_OK);
         gSelector = &selector_;
-        MatSelectorEntries entries;
-        entries.previewObject = &PreviewObject;
-        entries.selectorFlags = &SelectorFlags;
-        entries.showDialog = &ShowSelector;
-        persistence::testing::SetMatSelectorEntries(entries);
+        RegisterMatSelectorEntries();
+        matseltest::UseLinkedViewer(); // the selector draws its choice into the preview picture
+        drv::OnModalLoop([](const pu::ModalLoop& loop) { HandleSelector(loop); });
         records_ = {Coloured(0.2f, 0.4f, 0.9f), Coloured(0.9f, 0.7f, 0.1f), Coloured(0.3f, 0.8f, 0.3f)};
         ASSERT_TRUE(host_.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 320,
                                    220, nullptr, nullptr));
@@ -141,6 +131,8 @@ protected:
         for (MaterialRecord& record : records_)
             ClearMaterialRecord(&record);
         gSelector = nullptr;
+        SetViewerControlCreator(nullptr);
+        FreeMatSelectorGlobals();
         wq5test::StopEngine();
     }
     static void Release(CQFMaterialPickButton* button, POINT at) {
@@ -155,7 +147,7 @@ protected:
         return {r.right / 2, r.bottom / 2};
     }
 
-    SelectorDouble selector_;
+    SelectorScript selector_;
     std::vector<MaterialRecord> records_;
     CWnd host_;
     std::unique_ptr<CHostDialog> dialog_;
@@ -172,8 +164,9 @@ TEST_F(MaterialTest, TheSelectorsChoiceIsCopiedAndTheDialogToldOnce) {
     EXPECT_EQ(selector_.runs, 1);
     EXPECT_EQ(selector_.flags, 263u);
     EXPECT_TRUE(selector_.hadPreview);
-    EXPECT_FLOAT_EQ(records_[0].diffuse.r, 0.8f);
-    EXPECT_FLOAT_EQ(records_[0].diffuse.b, 0.1f);
+    // The selector's choice comes back through the stored form: eight bits a channel.
+    EXPECT_NEAR(records_[0].diffuse.r, 0.8f, 1.0f / 255);
+    EXPECT_NEAR(records_[0].diffuse.b, 0.1f, 1.0f / 255);
     EXPECT_EQ(button->MaterialName(), "Red lacquer");
     ASSERT_EQ(dialog_->displays.size(), 1u);
     EXPECT_EQ(dialog_->displays[0], reinterpret_cast<WPARAM>(button));
@@ -308,8 +301,8 @@ TEST_F(MaterialTest, PreviewObjectsStandForTheMaterialWhileShown) {
     MaterialRecord grey = Coloured(0.5f, 0.5f, 0.5f);
     Object_* a = nullptr;
     Object_* b = nullptr;
-    ASSERT_EQ(PreviewObject(&grey, &a), S_OK);
-    ASSERT_EQ(PreviewObject(&grey, &b), S_OK);
+    ASSERT_EQ(GetMaterialPreviewObject(&grey, &a), S_OK);
+    ASSERT_EQ(GetMaterialPreviewObject(&grey, &b), S_OK);
     Material_* material = nullptr;
     ASSERT_EQ(CreateMaterialFromRecord(&grey, &material), S_OK);
     Object_* objects[] = {a, nullptr, b};
@@ -387,7 +380,7 @@ protected:
     void Open(const std::function<void(CQFCustomMaterialDlg&)>& script) {
         popupsOpened_ = 0;
         drv::OnModalLoop([&](const pu::ModalLoop& loop) {
-            if (loop.kind != MSGF_DIALOGBOX) return;
+            if (HandleSelector(loop) || loop.kind != MSGF_DIALOGBOX) return;
             ++popupsOpened_;
             if (popupsOpened_ > 1) return;
             auto* popup = dynamic_cast<CQFCustomMaterialDlg*>(CWnd::FromHandlePermanent(loop.window));
@@ -398,7 +391,7 @@ protected:
             if (popup->m_hWnd && ::IsWindowVisible(popup->m_hWnd)) popup->ClosePopup();
         });
         Release(dialog_->custom, kFace);
-        drv::OnModalLoop(nullptr);
+        drv::OnModalLoop([](const pu::ModalLoop& loop) { HandleSelector(loop); });
         drv::PumpUntilIdle();
     }
     static POINT CentreIn(CQFCustomMaterialDlg& popup, CWnd* child) {
@@ -560,10 +553,11 @@ TEST_F(MaterialPopupTest, ChoosingForASlotStoresTheChoiceWithItsPicture) {
     EXPECT_FALSE(entry.blob.empty());
     EXPECT_EQ(entry.previewName, "Red lacquer");
     ASSERT_EQ(entry.preview.size(), 64u * 64u * 4u);
-    // The selector's picture, ARGB pixels as bytes blue, green, red, alpha.
-    EXPECT_EQ(entry.preview[0], 30);
-    EXPECT_EQ(entry.preview[2], 200);
-    EXPECT_EQ(entry.preview[3], 255);
+    // The selector's picture of the red choice, ARGB pixels as bytes blue, green, red, alpha: its
+    // centre shows the material.
+    const size_t centre = (32u * 64u + 32u) * 4u;
+    EXPECT_GT(entry.preview[centre + 2], entry.preview[centre + 1] + 40);
+    EXPECT_GT(entry.preview[centre + 2], entry.preview[centre] + 40);
     EXPECT_FLOAT_EQ(records_[1].diffuse.r, 0.9f); // the opener's own material is untouched
     ClearMaterialRecord(&red);
 }

@@ -33,18 +33,18 @@ TEST(ToolbarDropDown, ListsEnabledItemsOfTheModeAndChoosesOne) {
     });
     bar->SetSelectedIndex(0);
     bar->ShowDropDown({10, 10});
-    EXPECT_EQ(listed, (std::vector<UINT>{4030, 4033}));
+    EXPECT_EQ(listed, (std::vector<UINT>{4730, 4733}));
     EXPECT_EQ(bar->SelectedIndex(), 0);
     EXPECT_TRUE(w.TakeCommands().empty());
-    drv::OnMenu([&](const platform::user32::MenuTrack&) { return 4033u; });
+    drv::OnMenu([&](const platform::user32::MenuTrack&) { return 4733u; });
     bar->ShowDropDown({10, 10});
     EXPECT_EQ(bar->SelectedIndex(), 3);
-    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4033});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4733});
     drv::OnMenu(nullptr);
     // Items without text take the second part of their command's string.
     CQFToolBarComboBoxTracker tracker(bar);
     EXPECT_STREQ(tracker.GetItemLabel(0).GetString(), "Red");
-    bar->SetCommandText(4033, kToolbarItem, "Status\nTip");
+    bar->SetCommandText(4733, kToolbarItem, "Status\nTip");
     EXPECT_STREQ(tracker.GetItemLabel(3).GetString(), "Tip");
 }
 
@@ -54,7 +54,7 @@ TEST(ToolbarDropDown, SubmenuBitsGatherItems) {
     ASSERT_NE(bar, nullptr);
     std::vector<QFToolbarItemRecord> items(4);
     for (size_t i = 0; i < items.size(); ++i) {
-        items[i].command = 4030 + static_cast<uint32_t>(i);
+        items[i].command = 4730 + static_cast<uint32_t>(i);
         items[i].x = 30 * static_cast<int>(i);
         items[i].states[4].image = 3910;
     }
@@ -65,7 +65,7 @@ TEST(ToolbarDropDown, SubmenuBitsGatherItems) {
     ASSERT_EQ(tracker.SubMenuCount(), 1u);
     EXPECT_EQ(::GetMenuItemCount(tracker.m_hMenu), 2);
     HMENU sub = ::GetSubMenu(tracker.m_hMenu, 1);
-    EXPECT_EQ(MenuIds(sub), (std::vector<UINT>{4032, 4033}));
+    EXPECT_EQ(MenuIds(sub), (std::vector<UINT>{4732, 4733}));
 }
 
 TEST(ToolbarEditing, InsertRemoveAndAddOns) {
@@ -124,15 +124,15 @@ TEST(ToolbarCommandTarget, CommandsGoToTheNamedTarget) {
     auto* bar = new CQFToolBarEx(&target); // deletes itself with its window
     ASSERT_TRUE(bar->CreateBar(&w.parent, WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, 7100));
     bar->MoveWindow(0, 0, 300, 30);
-    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(4001, 2)}, {}, {}, {{0xFFFFFFFF, 3903, 0, 0}},
+    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(4701, 2)}, {}, {}, {{0xFFFFFFFF, 3903, 0, 0}},
                        0, 0, 400, 0, 0, 400);
     drv::Click(bar->m_hWnd, {10, 10});
     drv::PumpUntilIdle();
-    EXPECT_EQ(target.commands, std::vector<UINT>{4001});
+    EXPECT_EQ(target.commands, std::vector<UINT>{4701});
     EXPECT_TRUE(w.TakeCommands().empty());
     bar->SetCommandTarget(nullptr);
     drv::Click(bar->m_hWnd, {10, 10});
-    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4001});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4701});
     // The native button pass finds no buttons: the bar's window is no native toolbar.
     bar->UpdateNativeButtons(&target, TRUE);
     EXPECT_EQ(bar->GetButtonFlags(0) & QFTBI_DISABLED, 0u);

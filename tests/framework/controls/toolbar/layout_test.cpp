@@ -36,7 +36,7 @@ TEST(ToolbarLayout, ArrangeRestoresTheSameDesignAndPutsFarItemsLast) {
         EXPECT_EQ(first[i].y, second[i].y) << i;
     }
     // Packed from 1 with 2 pixels between; the far-anchored item after every other element.
-    const int far = bar->FindCommandIndex(4011);
+    const int far = bar->FindCommandIndex(4711);
     ASSERT_GE(far, 0);
     bar->Arrange(true);
     EXPECT_EQ(bar->Item(0).x, 1);
@@ -55,7 +55,7 @@ TEST(ToolbarLayout, ShrinkingKeepsTheOuterGroupAtTheEndAndShowsArrows) {
     tbtest::ToolbarWindow w;
     CQFToolbar* bar = w.Make(5001, 0, 0, 0, 600, 40);
     ASSERT_NE(bar, nullptr);
-    const int far = bar->FindCommandIndex(4011);
+    const int far = bar->FindCommandIndex(4711);
     drv::PumpUntilIdle();
     EXPECT_TRUE(IsEmpty(bar->ForwardArrow()));
     for (int width : {300, 200, 150}) {

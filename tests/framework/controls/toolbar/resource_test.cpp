@@ -54,7 +54,7 @@ TEST(ToolbarResource, HeadsAndTheirEnds) {
 TEST(ToolbarResource, ItemForms) {
     // Short form: command, slot 7, slot 0, slot 4, x, y, text rectangle, pressed offset, hit
     // rectangle, flags, modes, feature key and index.
-    const std::vector<uint16_t> shortItem = {60001,  4001,   37,     30,     34, 5, 6,     1,
+    const std::vector<uint16_t> shortItem = {60001,  4701,   37,     30,     34, 5, 6,     1,
                                              2,      41,     22,     0xFEFF, 0,  0, 24,    24,
                                              0x0001, 0x0002, 0xFFFF, 0xFFFF, 0,  9, 0x1207};
     ASSERT_EQ(shortItem.size(), 23u);
@@ -62,7 +62,7 @@ TEST(ToolbarResource, ItemForms) {
     ASSERT_TRUE(ParseToolbarResource(Join(Join(Head(), {0}), shortItem).data(), 40, &r));
     ASSERT_EQ(r.items.size(), 1u);
     const auto& s = r.items[0];
-    EXPECT_EQ(s.command, 4001u);
+    EXPECT_EQ(s.command, 4701u);
     for (int slot = 0; slot < 8; ++slot) {
         const uint32_t expected = slot == 0 ? 30 : slot == 4 ? 34 : slot == 7 ? 37 : 0;
         EXPECT_EQ(s.states[slot].image, expected) << slot;
@@ -83,7 +83,7 @@ TEST(ToolbarResource, ItemForms) {
     // Long form with offsets; its type gives the submenu bits.
     std::vector<uint16_t> longItem(38, 0);
     longItem[0] = 60005;
-    longItem[1] = 4002;
+    longItem[1] = 4702;
     longItem[2] = 11;
     longItem[3] = 12;
     longItem[4 + 2] = 0x0304; // slot 2 at (4, 3)

@@ -35,11 +35,11 @@ void Release(CQFToolbar* bar, int x, int y) {
 
 TEST(Toolbar, CommandsRunOnPressOrOnReleaseInside) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 10, 3910, 0), tbtest::Item(4002, 40, 3911, 3921)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4701, 10, 3910, 0), tbtest::Item(4702, 40, 3911, 3921)});
     ASSERT_NE(bar, nullptr);
     // Without a down image: on the press, and not again on the release.
     Press(bar, 20, 12);
-    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4001});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4701});
     Release(bar, 20, 12);
     EXPECT_TRUE(w.TakeCommands().empty());
     // With one: on a release inside only.
@@ -47,7 +47,7 @@ TEST(Toolbar, CommandsRunOnPressOrOnReleaseInside) {
     EXPECT_TRUE(w.TakeCommands().empty());
     EXPECT_TRUE(bar->GetButtonFlags(1) & QFTBI_DOWN);
     Release(bar, 50, 12);
-    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4002});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4702});
     EXPECT_FALSE(bar->GetButtonFlags(1) & QFTBI_DOWN);
     Press(bar, 50, 12);
     Release(bar, 150, 12);
@@ -58,8 +58,8 @@ TEST(Toolbar, CommandsRunOnPressOrOnReleaseInside) {
 TEST(Toolbar, RadioPressChecksAndReleasingOutsideRestores) {
     tbtest::ToolbarWindow w;
     CQFToolbar* bar =
-        Bar(w, {tbtest::Item(4001, 10, 3910, 3920, 0x6), tbtest::Item(4002, 36, 3911, 3921, 0x10002),
-                tbtest::Item(4003, 62, 3912, 3922, 0x2), tbtest::Item(4004, 100, 3913, 3923, 0x6)});
+        Bar(w, {tbtest::Item(4701, 10, 3910, 3920, 0x6), tbtest::Item(4702, 36, 3911, 3921, 0x10002),
+                tbtest::Item(4703, 62, 3912, 3922, 0x2), tbtest::Item(4704, 100, 3913, 3923, 0x6)});
     ASSERT_NE(bar, nullptr);
     Press(bar, 20, 12);
     EXPECT_TRUE(bar->GetButtonFlags(0) & QFTBI_CHECKED);
@@ -72,17 +72,17 @@ TEST(Toolbar, RadioPressChecksAndReleasingOutsideRestores) {
     drv::Click(bar->m_hWnd, {70, 12});
     EXPECT_TRUE(bar->GetButtonFlags(2) & QFTBI_CHECKED);
     EXPECT_FALSE(bar->GetButtonFlags(1) & QFTBI_CHECKED);
-    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4003});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4703});
     // The checked item clicked again runs again.
     drv::Click(bar->m_hWnd, {70, 12});
-    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4003});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4703});
     drv::Click(bar->m_hWnd, {110, 12});
     EXPECT_TRUE(bar->GetButtonFlags(2) & QFTBI_CHECKED);
 }
 
 TEST(Toolbar, AutoRepeatRunsOnTheTestClock) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 10, 3910, 3920, QFTBI_REPEAT)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4701, 10, 3910, 3920, QFTBI_REPEAT)});
     ASSERT_NE(bar, nullptr);
     Press(bar, 20, 12);
     EXPECT_EQ(w.TakeCommands().size(), 1u); // at 0 ms
@@ -110,12 +110,12 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CUpdateTarget, CCmdTarget)
-ON_UPDATE_COMMAND_UI(4001, OnUpdate)
+ON_UPDATE_COMMAND_UI(4701, OnUpdate)
 END_MESSAGE_MAP()
 
 TEST(Toolbar, FlagsAndCommandUi) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 10, 3910, 3920), tbtest::Item(4002, 40, 3911, 3921, 0x6)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4701, 10, 3910, 3920), tbtest::Item(4702, 40, 3911, 3921, 0x6)});
     ASSERT_NE(bar, nullptr);
     const int before = bar->RedrawCount();
     bar->SetButtonFlags(0, bar->GetButtonFlags(0));
@@ -157,14 +157,14 @@ TEST(Toolbar, FlagsAndCommandUi) {
 
 TEST(Toolbar, LeftScreenEdgeAllowanceHitsTheFirstItem) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 3, 3910, 0)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4701, 3, 3910, 0)});
     ASSERT_NE(bar, nullptr);
     // Away from the edge the pixels before the item are empty bar.
     EXPECT_EQ(bar->HitTestItem(0, 12), -1);
     w.parent.MoveWindow(0, 100, 640, 400);
     EXPECT_EQ(bar->HitTestItem(0, 12), 0);
     drv::Click(bar->m_hWnd, {0, 12});
-    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4001});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4701});
 }
 
 TEST(Toolbar, HitMaskFromTheNormalImagesAlpha) {
@@ -224,16 +224,16 @@ TEST(Toolbar, RightClicksResizeRequestsAndOverlays) {
     bar->MoveWindow(0, 0, 400, 30);
     QFToolbarControlRecord c1{1001, 0xFFFFFFFF, {100, 2, 140, 22}, 0, 0, 0};
     QFToolbarControlRecord c2{1002, 0xFFFFFFFF, {150, 2, 250, 22}, 40, 20, 2};
-    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(4001, 2, 3910, 3920), tbtest::Item(4002, 30)},
+    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(4701, 2, 3910, 3920), tbtest::Item(4702, 30)},
                        {c1, c2}, {}, {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0, 400, 0, 0, 400);
     drv::PumpUntilIdle();
     // No right-click command, a disabled one, an enabled one.
     drv::Click(bar->m_hWnd, {10, 12}, drv::Button::Right);
-    bar->SetRightClickCommand(4002, 9200);
+    bar->SetRightClickCommand(4702, 9200);
     drv::Click(bar->m_hWnd, {40, 12}, drv::Button::Right);
     drv::PumpUntilIdle();
     EXPECT_TRUE(owner.commands.empty());
-    bar->SetRightClickCommand(4001, 9100);
+    bar->SetRightClickCommand(4701, 9100);
     drv::Click(bar->m_hWnd, {10, 12}, drv::Button::Right);
     drv::PumpUntilIdle();
     EXPECT_EQ(owner.commands, std::vector<UINT>{9100});
@@ -256,7 +256,7 @@ TEST(Toolbar, RightClicksResizeRequestsAndOverlays) {
     EXPECT_TRUE(::IsWindowVisible(fixed));
     drv::Click(bar->m_hWnd, {10, 12});
     drv::PumpUntilIdle();
-    EXPECT_EQ(owner.commands, std::vector<UINT>{4001});
+    EXPECT_EQ(owner.commands, std::vector<UINT>{4701});
     bar->DestroyWindow();
     EXPECT_EQ(bar->GetItemCount(), 0); // a destroyed window keeps no elements
     owner.DestroyWindow();
@@ -290,11 +290,11 @@ TEST(Toolbar, ToolTipsFromTheCommandsStrings) {
     drv::PumpUntilIdle();
     const QFToolbarItem& open = bar->Item(0);
     TOOLINFOA ti{};
-    // An item: its index as the tool, the tip and the status text from string 4001.
+    // An item: its index as the tool, the tip and the status text from string 4701.
     EXPECT_EQ(bar->OnToolHitTest(CPoint(open.x + 5, open.y + 5), &ti), 0);
     ASSERT_NE(ti.lpszText, nullptr);
     EXPECT_STREQ(ti.lpszText, "Open");
-    EXPECT_EQ(ti.uId, 4001u);
+    EXPECT_EQ(ti.uId, 4701u);
     EXPECT_EQ(ti.hwnd, bar->m_hWnd);
     ::free(ti.lpszText);
     ASSERT_FALSE(parent.texts.empty());

@@ -36,20 +36,21 @@
 #define IDC_NO_STRING 4504
 #define IDS_BG_BUTTON 4503
 
-// Pages of the container tests: their ids are also their title strings ("title\nwindow title").
-#define IDD_CPAGE 4010
-#define IDD_CPAGE_TALL 4011
-#define IDD_CPAGE_LIGHT 4012
-#define IDD_CPAGE_EXPORT 4013
-#define IDD_CPAGE_VIEW 4016
-#define IDC_CPAGE_EDIT 4020
-#define IDC_CPAGE_CHECK 4021
+// Pages of the container tests: their ids are also their title strings ("title\nwindow title"),
+// numbered apart from the application's own templates, which the loader would find first.
+#define IDD_CPAGE 4710
+#define IDD_CPAGE_TALL 4711
+#define IDD_CPAGE_LIGHT 4712
+#define IDD_CPAGE_EXPORT 4713
+#define IDD_CPAGE_VIEW 4716
+#define IDC_CPAGE_EDIT 4720
+#define IDC_CPAGE_CHECK 4721
 // A container dialog with OK and Cancel under the container.
-#define IDD_CDIALOG 4014
+#define IDD_CDIALOG 4714
 // A resizable dialog with a placeholder, a list and buttons in the lower right.
-#define IDD_ANCHORED 4015
-#define IDC_ANCHORED_PLACEHOLDER 4030
-#define IDC_ANCHORED_GROW 4031
+#define IDD_ANCHORED 4715
+#define IDC_ANCHORED_PLACEHOLDER 4730
+#define IDC_ANCHORED_GROW 4731
 // Selector bar groups: captions of single pages and a group value's caption.
 #define IDS_SEL_MATERIALS 4601
 #define IDS_SEL_LIGHTS 4602

@@ -1,6 +1,8 @@
 // View items over database nodes: what their rows show, which commands their menus offer and
 // what the commands do to the node, the database and the frames around the list.
+#include "converter/dbui/db_entries.h"
 #include "engine/wrappers/part_list.h"
+#include "framework/resources/resource_ids.h"
 #include "framework/views/items/node_constructors.h"
 #include "persistence/sessions/dll_handles.h"
 #include "platform/com/hglobal.h"
@@ -455,25 +457,30 @@ TEST_F(ItemsTest, NodeConstructorsMakeItemsForThePairTheyServe) {
 
 namespace {
 
-// The database user interface's name-and-picture dialog as a test answers it.
-struct ImageSoundScript {
-    static INT_PTR Run(HWND parent, int32_t itemType, std::string& text, Gdiplus::Bitmap*& picture) {
-        seenParent = parent;
-        seenType = itemType;
-        seenText = text;
-        seenWidth = picture != nullptr ? static_cast<int>(picture->GetWidth()) : -1;
-        if (answer == IDOK) {
-            text = "Renamed";
-            delete picture;
-            picture = new Gdiplus::Bitmap(200, 100, Gdiplus::PixelFormat32bppARGB);
-        }
-        return answer;
+// The database user interface's folder dialog as the user answers it: what it showed, and then
+// a new name and a 200 x 100 picture from a file, or Cancel.
+struct FolderDialogScript {
+    INT_PTR answer = IDOK;
+    std::string picturePath;
+    std::string seenText;
+    int seenWidth = 0;
+
+    void Install() {
+        platform::testing::OnModalLoop([this](const platform::user32::ModalLoop& loop) {
+            if (loop.kind != MSGF_DIALOGBOX) return;
+            auto* dialog = dynamic_cast<CDBNewFolderPropsDlg*>(CWnd::FromHandle(loop.window));
+            ASSERT_NE(dialog, nullptr);
+            char text[128] = {};
+            ::GetDlgItemTextA(loop.window, IDC_FOLDER_NAME, text, sizeof text);
+            seenText = text;
+            seenWidth = dialog->Picture() ? static_cast<int>(dialog->Picture()->GetWidth()) : -1;
+            if (answer == IDOK) {
+                ::SetDlgItemTextA(loop.window, IDC_FOLDER_NAME, "Renamed");
+                EXPECT_TRUE(dialog->UsePictureFile(picturePath.c_str()));
+            }
+            ::SendMessageA(loop.window, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+        });
     }
-    static inline INT_PTR answer = IDOK;
-    static inline HWND seenParent = nullptr;
-    static inline int32_t seenType = 0;
-    static inline std::string seenText;
-    static inline int seenWidth = 0;
 };
 
 TEST_F(ItemsTest, FolderPropertiesRunTheNameAndPictureDialog) {
@@ -483,19 +490,27 @@ TEST_F(ItemsTest, FolderPropertiesRunTheNameAndPictureDialog) {
     CHierNodeBase* folder = Child(tree_->GetRoot(), "A");
     auto* item = new CNodeLVItemHier(folder, nullptr, nullptr);
     list.Insert(item);
-    EXPECT_FALSE(item->ExecuteCommand(cmd::kProperties)); // no dialog registered
+    EXPECT_FALSE(item->ExecuteCommand(cmd::kProperties)); // the user interface is not linked in
 
-    persistence::testing::SetDBUIEntries(DBUIEntries{&ImageSoundScript::Run});
-    ImageSoundScript::answer = IDCANCEL;
+    LinkDatabaseUserInterface();
+    FolderDialogScript script;
+    script.picturePath = Path("wide.png");
+    platform::testing::Image wide;
+    wide.width = 200;
+    wide.height = 100;
+    wide.pixels.assign(200 * 100, 0xFF2080C0u);
+    ASSERT_TRUE(platform::testing::WritePng(wide, script.picturePath));
+    script.Install();
+    script.answer = IDCANCEL;
     EXPECT_FALSE(item->ExecuteCommand(cmd::kProperties));
-    EXPECT_EQ(ImageSoundScript::seenType, 3);
-    EXPECT_EQ(ImageSoundScript::seenParent, nullptr);
-    EXPECT_EQ(ImageSoundScript::seenText, "A");
-    EXPECT_EQ(ImageSoundScript::seenWidth, 4); // a copy of the folder's picture
+    EXPECT_EQ(script.seenText, "A");
+    EXPECT_EQ(script.seenWidth, 4); // a copy of the folder's picture
     EXPECT_STREQ(folder->GetData()->GetName(), "A");
 
-    ImageSoundScript::answer = IDOK;
+    script.answer = IDOK;
     EXPECT_TRUE(item->ExecuteCommand(cmd::kProperties));
+    platform::testing::OnModalLoop(nullptr);
+    RegisterDBUIEntries(DBUIEntries{});
     folder->GetData()->Refresh(); // what the database holds
     EXPECT_STREQ(folder->GetData()->GetName(), "Renamed");
     Gdiplus::Image* stored = folder->GetData()->GetImage();

@@ -3,6 +3,8 @@
 // reads answer, and the live-node count follows every way nodes are made and released.
 #include "tests/platform/catalog/metatree/store_fixture.h"
 
+#include <string>
+
 namespace {
 
 using Bulk = StoreTest;
@@ -71,6 +73,119 @@ TEST_F(Bulk, ATreeOfBlocksAndSingleNodesIsReleasedWhole) {
     EXPECT_EQ(text8(root), "ROOT{P{1 2} S R{\"a text too long for a short string\"} Q{3}}");
     EXPECT_EQ(Live(api) - before, 9);
     ASSERT_EQ(api->releaseNode(root), metaOk);
+    EXPECT_EQ(Live(api), before);
+}
+
+// A tree built in one call keeps its texts in its block, each distinct text once. The nodes still
+// behave as if each had its own: a renamed or rewritten one leaves the others, and the texts of the
+// nodes kept stay readable after the rest of the block went.
+TEST_F(Bulk, NodesOfOneCallShareTextsAndStillOwnThem) {
+    const std::u16string names = u"MESHPATCHX";
+    const std::u16string_view patch(names.data(), 9), mesh(names.data(), 4), other(names.data() + 1, 4);
+    std::vector<metaTreeNodeDescS> nodes;
+    // More distinct texts in turn than a block remembers, the same characters at two places, and
+    // views that start at one place with different lengths.
+    const std::u16string_view cycle[] = {patch, mesh, other, u"A", u"B", u"C", u"MESH"};
+    for (int round = 0; round < 3; ++round) {
+        for (std::u16string_view t : cycle) {
+            nodes.push_back({0, metaNodeKindE::name, t, 0, 0.0});
+            nodes.push_back({1, metaNodeKindE::string, t, 0, 0.0});
+        }
+    }
+    nodes.push_back({0, metaNodeKindE::name, {}, 0, 0.0});
+    metaTreePtrT head = nullptr;
+    ASSERT_EQ(api->createTree(nodes.data(), static_cast<int32_t>(nodes.size()), &head), metaOk);
+    const auto nth = [&](int32_t i) {
+        metaTreePtrT n = nullptr;
+        api->findByNumber(head, i, metaFindNthNode, &n);
+        return n;
+    };
+    const std::string one =
+        "MESHPATCH{\"MESHPATCH\"} MESH{\"MESH\"} ESHP{\"ESHP\"} A{\"A\"} B{\"B\"} C{\"C\"} "
+        "MESH{\"MESH\"}";
+    EXPECT_EQ(text8(head, 0), one + " " + one + " " + one + " ''");
+
+    // Every text comes out ended by a zero, also the short views of a longer text.
+    for (metaTreePtrT n = head; n; n = next(n)) {
+        const char16_t* t = nullptr;
+        int32_t length = -1;
+        ASSERT_EQ(api->nodeName(n, &t, &length), metaOk);
+        EXPECT_EQ(t[length], u'\0') << utf8(std::u16string_view(t, static_cast<size_t>(length)));
+    }
+
+    // Rename the first MESHPATCH to part of its own name, rewrite its string to part of its own
+    // text, turn another string into a number and back: the other nodes keep their texts.
+    const char16_t* t = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(api->nodeName(head, &t, &length), metaOk);
+    ASSERT_EQ(api->renameNode(head, t + 4, 5), metaOk);
+    metaTreePtrT s = first(head);
+    ASSERT_EQ(api->nodeString(s, &t, &length), metaOk);
+    ASSERT_EQ(api->setNodeString(s, t, 4), metaOk);
+    ASSERT_EQ(api->nodeString(s, &t, &length), metaOk);
+    ASSERT_EQ(api->setNodeString(s, t + 1, 3), metaOk); // the node's own copy, in turn
+    metaTreePtrT m = first(next(head));
+    ASSERT_EQ(api->setNodeInt(m, 4), metaOk);
+    ASSERT_EQ(api->copyNodeValue(m, first(nth(3))), metaOk);
+    EXPECT_EQ(text8(head, 0),
+              "PATCH{\"ESH\"} MESH{\"A\"} ESHP{\"ESHP\"} A{\"A\"} B{\"B\"} C{\"C\"} MESH{\"MESH\"} " + one +
+                  " " + one + " ''");
+
+    // Keep a copy and one node, release the rest: both still read (AddressSanitizer would report a
+    // text freed with its block while a node of it lives).
+    metaTreePtrT copy = nullptr;
+    ASSERT_EQ(api->copySingle(nth(7), &copy), metaOk);
+    keep(copy);
+    metaTreePtrT kept = nullptr;
+    ASSERT_EQ(api->unlinkNode(nth(13), &kept), metaOk);
+    keep(kept);
+    ASSERT_EQ(api->releaseNode(head), metaOk);
+    EXPECT_EQ(text8(kept), "MESH{\"MESH\"}");
+    ASSERT_EQ(api->releaseNode(kept), metaOk);
+    forget(kept);
+    EXPECT_EQ(text8(copy), "MESHPATCH{\"MESHPATCH\"}");
+}
+
+// Large blocks given back are used again for the next tree of their size: what the new nodes hold,
+// their identities and their lines are their own, never what the nodes there before had, and a
+// node kept from the old tree keeps its block from being used.
+TEST_F(Bulk, ALargeBlockUsedAgainHoldsOnlyTheNewTree) {
+    const auto build = [&](int32_t value, std::u16string_view name) {
+        std::vector<metaTreeNodeDescS> nodes(5000,
+                                             metaTreeNodeDescS{1, metaNodeKindE::integer, {}, value, 0.0});
+        nodes.front() = {0, metaNodeKindE::name, name, 0, 0.0};
+        metaTreePtrT head = nullptr;
+        EXPECT_EQ(api->createTree(nodes.data(), static_cast<int32_t>(nodes.size()), &head), metaOk);
+        return head;
+    };
+    const auto identity = [&](metaTreePtrT n) {
+        uint64_t id = 0;
+        api->nodeIdentity(n, &id);
+        return id;
+    };
+    const int64_t before = Live(api);
+    metaTreePtrT old = build(1, u"OLD");
+    const uint64_t oldId = identity(old);
+    ASSERT_EQ(api->releaseNode(old), metaOk);
+    for (int round = 0; round < 3; ++round) {
+        metaTreePtrT head = build(round + 2, u"NEW");
+        EXPECT_GT(identity(head), oldId);
+        const std::string v = std::to_string(round + 2);
+        EXPECT_TRUE(text8(head).starts_with("NEW{" + v + " " + v + " ")) << text8(head).substr(0, 20);
+        uint32_t line = 99;
+        api->nodeLocation(child(head, 4000), &line);
+        EXPECT_EQ(line, 0u);
+        expectLinksConsistent(head);
+        // The last child is kept past the rest: the block stays until it goes too.
+        metaTreePtrT last = nullptr, kept = nullptr;
+        api->findByNumber(first(head), 4998, metaFindNthNode, &last);
+        ASSERT_EQ(api->unlinkNode(last, &kept), metaOk);
+        ASSERT_EQ(api->releaseNode(head), metaOk);
+        metaTreePtrT other = build(9, u"OTHER");
+        EXPECT_EQ(text8(kept), v);
+        ASSERT_EQ(api->releaseNode(other), metaOk);
+        ASSERT_EQ(api->releaseNode(kept), metaOk);
+    }
     EXPECT_EQ(Live(api), before);
 }
 

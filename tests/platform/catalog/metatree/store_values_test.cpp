@@ -230,16 +230,26 @@ TEST_F(Values, LocationsAreLinesOfTheParsedText) {
         uint32_t line;
     };
     metaTreePtrT c = child(root, 3);
+    // Copies keep the source's lines; a tree built in one call has none.
+    metaTreePtrT copy = nullptr;
+    api->copySingle(c, &copy);
+    keep(copy);
+    const metaTreeNodeDescS built[] = {{0, metaNodeKindE::name, u"B", 0, 0.0},
+                                       {1, metaNodeKindE::integer, {}, 1, 0.0}};
+    metaTreePtrT tree = nullptr;
+    api->createTree(built, 2, &tree);
+    keep(tree);
     for (Case k : {Case{root, 1}, Case{child(root, 0), 2}, Case{child(root, 1), 2}, Case{child(root, 2), 3},
-                   Case{c, 5}, Case{first(c), 5}, Case{next(root), 7}, Case{keep(name(u"NEW")), 0}}) {
+                   Case{c, 5}, Case{first(c), 5}, Case{next(root), 7}, Case{keep(name(u"NEW")), 0},
+                   Case{copy, 5}, Case{first(copy), 5}, Case{tree, 0}, Case{first(tree), 0}}) {
         uint32_t line = 99;
         api->nodeLocation(k.node, &line);
         EXPECT_EQ(line, k.line) << text8(k.node);
     }
 }
 
-TEST_F(Values, IdentitiesAndSerialsAreUniqueAcross100000Nodes) {
-    // Half parsed, half made from four threads at once.
+TEST_F(Values, IdentitiesAndSerialsAreUniqueAcross101000Nodes) {
+    // Half parsed, half made from four threads at once, and some built in one call.
     std::u16string doc = u"ROOT{";
     for (int i = 0; i < 50000; ++i)
         doc += u"N ";
@@ -256,6 +266,14 @@ TEST_F(Values, IdentitiesAndSerialsAreUniqueAcross100000Nodes) {
         serials.push_back(static_cast<uint32_t>(serial));
     };
     for (metaTreePtrT n = first(root); n; n = next(n))
+        record(n);
+    // And a thousand built in one call.
+    const std::vector<metaTreeNodeDescS> built(1000,
+                                               metaTreeNodeDescS{0, metaNodeKindE::integer, {}, 1, 0.0});
+    metaTreePtrT tree = nullptr;
+    ASSERT_EQ(api->createTree(built.data(), 1000, &tree), metaOk);
+    keep(tree);
+    for (metaTreePtrT n = tree; n; n = next(n))
         record(n);
 
     std::vector<std::vector<metaTreePtrT>> made(4);
@@ -275,7 +293,7 @@ TEST_F(Values, IdentitiesAndSerialsAreUniqueAcross100000Nodes) {
             record(n);
             api->releaseNode(n);
         }
-    ASSERT_EQ(ids.size(), 100000u);
+    ASSERT_EQ(ids.size(), 101000u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());

@@ -1,0 +1,65 @@
+// The preview camera block: seven floats, a 16-bit boolean and a float, little-endian, no header.
+#include "converter/matselector/matsel_dialog.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+void PutFloat(std::vector<BYTE>* bytes, float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes->push_back(static_cast<BYTE>(bits >> shift));
+}
+
+float GetFloat(const BYTE* bytes) {
+    const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return std::bit_cast<float>(bits);
+}
+
+} // namespace
+
+void EncodeCameraBlock(const SelectorCameraBlock& block, std::vector<BYTE>* bytes) {
+    bytes->clear();
+    bytes->reserve(kSelectorCameraBlockSize);
+    for (float value : block.lookAt)
+        PutFloat(bytes, value);
+    for (float value : block.eye)
+        PutFloat(bytes, value);
+    PutFloat(bytes, block.tanHalfAngle);
+    bytes->push_back(block.parallel ? 1 : 0);
+    bytes->push_back(0);
+    PutFloat(bytes, block.zoom);
+}
+
+bool DecodeCameraBlock(const BYTE* bytes, size_t size, SelectorCameraBlock* block) {
+    if (!bytes || !block || size != kSelectorCameraBlockSize) return false;
+    SelectorCameraBlock read;
+    for (int i = 0; i < 3; ++i)
+        read.lookAt[i] = GetFloat(bytes + 4 * i);
+    for (int i = 0; i < 3; ++i)
+        read.eye[i] = GetFloat(bytes + 12 + 4 * i);
+    read.tanHalfAngle = GetFloat(bytes + 24);
+    read.parallel = (bytes[28] | bytes[29] << 8) != 0;
+    read.zoom = GetFloat(bytes + 30);
+    *block = read;
+    return true;
+}
+
+SelectorCameraBlock CameraBlockFromViewState(const CQMSViewState& state) {
+    SelectorCameraBlock block;
+    std::memcpy(block.lookAt, state.lookAt, sizeof block.lookAt);
+    std::memcpy(block.eye, state.eye, sizeof block.eye);
+    block.tanHalfAngle = state.tanHalfAngle;
+    block.parallel = false;
+    block.zoom = state.zoom;
+    return block;
+}
+
+void ViewStateFromCameraBlock(const SelectorCameraBlock& block, CQMSViewState* state) {
+    std::memcpy(state->lookAt, block.lookAt, sizeof block.lookAt);
+    std::memcpy(state->eye, block.eye, sizeof block.eye);
+    state->tanHalfAngle = block.tanHalfAngle;
+    state->zoom = block.zoom;
+}

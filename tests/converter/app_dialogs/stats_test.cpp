@@ -1,0 +1,257 @@
+// The object statistics tree: its levels and names, what adds to the sums, and the dialog over a
+// converted real file.
+#include "converter/app/stats_dialog.h"
+
+#include "converter/drivers/conversion_drivers.h"
+#include "tests/converter/app_dialogs/converter_dialog_fixture.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+namespace pt = platform::testing;
+using namespace convapp;
+
+namespace {
+
+std::string Name(Cwq5StatsHierNode* node) {
+    return static_cast<const char*>(node->GetName());
+}
+std::vector<std::string> ChildNames(Cwq5StatsHierNode* node) {
+    std::vector<std::string> names;
+    for (const auto& child : node->Children())
+        names.push_back(Name(child.Get()));
+    return names;
+}
+Cwq5StatsHierNode* Child(Cwq5StatsHierNode* node, const std::string& name) {
+    for (const auto& child : node->Children())
+        if (Name(child.Get()) == name) return child.Get();
+    return nullptr;
+}
+
+// A scan made by hand: meshes with the given numbers of blocks.
+struct Scan {
+    explicit Scan(std::vector<uint32_t> blockCounts) {
+        for (uint32_t count : blockCounts) {
+            auto& layout = layouts.emplace_back();
+            layout.container = {1, 8000, 4000};
+            layout.header = {1, 800, 400};
+            blocks.emplace_back(count);
+            for (GeometryBlockStats& block : blocks.back()) {
+                block = {};
+                block.sizeBits = 1600;
+                block.scaledSizeBits = 800;
+                block.vertexCount = 24;
+                block.tables[0] = {1, 160, 80};
+                block.restartValueBits = 64;
+            }
+        }
+        for (size_t i = 0; i < layouts.size(); ++i) {
+            layouts[i].blockCount = static_cast<uint32_t>(blocks[i].size());
+            layouts[i].blocks = blocks[i].data();
+            auto& mesh = meshes.emplace_back();
+            mesh = {};
+            mesh.layout = &layouts[i];
+            mesh.animationSize = 10; // geometry then goes below a level of its own
+            mesh.animationEstimatedSize = 5;
+        }
+        statistics.fileSize = 5000;
+        statistics.overhead = 96;
+        statistics.meshes = meshes.data();
+        statistics.meshCount = static_cast<INT>(meshes.size());
+    }
+    std::vector<GeometryContainerLayout> layouts;
+    std::vector<std::vector<GeometryBlockStats>> blocks;
+    std::vector<P3DMeshStatistics> meshes;
+    P3DStatistics statistics{};
+};
+
+class StatsTree : public convtest::ConverterDialogs {};
+
+TEST_F(StatsTree, ObjectLevelsAndXMeshNamesFollowTheCounts) {
+    const struct {
+        std::vector<uint32_t> blocks;
+        std::string section;
+        std::vector<std::string> sectionChildren;
+    } cases[] = {
+        {{1}, "Object", {"Animation", "Geometry"}},
+        {{3}, "Object", {"Animation", "Geometry"}},
+        {{1, 2}, "Objects", {"Object", "Object"}},
+    };
+    for (const auto& c : cases) {
+        Scan scan(c.blocks);
+        const auto root = BuildStatisticsTree(scan.statistics, "/models/chair.z3q");
+        EXPECT_EQ(Name(root.Get()), "chair");
+        EXPECT_EQ(ChildNames(root.Get()), (std::vector<std::string>{"File size", "Headers", c.section}));
+        Cwq5StatsHierNode* section = Child(root.Get(), c.section);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(ChildNames(section), c.sectionChildren);
+        Cwq5StatsHierNode* object = c.blocks.size() == 1 ? section : section->Children()[0].Get();
+        Cwq5StatsHierNode* geometry = Child(object, "Geometry");
+        ASSERT_NE(geometry, nullptr);
+        std::vector<std::string> xmeshes;
+        for (const std::string& name : ChildNames(geometry))
+            if (name.rfind("XMesh", 0) == 0) xmeshes.push_back(name);
+        if (c.blocks[0] == 1)
+            EXPECT_EQ(xmeshes, std::vector<std::string>{"XMesh"});
+        else
+            EXPECT_EQ(xmeshes, (std::vector<std::string>{"XMesh #0", "XMesh #1", "XMesh #2"}));
+    }
+}
+
+TEST_F(StatsTree, SumsTakeOnlyCountedNodesAndEmptyGroupsAreLeftOut) {
+    Scan scan({1});
+    const auto root = BuildStatisticsTree(scan.statistics, "");
+    EXPECT_EQ(Name(root.Get()), "Objektstatistik");
+    Cwq5StatsHierNode* xmesh = Child(Child(Child(root.Get(), "Object"), "Geometry"), "XMesh");
+    ASSERT_NE(xmesh, nullptr);
+    // Only the first table has bits or a presence word.
+    EXPECT_NE(Child(xmesh, "Restart values"), nullptr);
+    EXPECT_EQ(Child(xmesh, "Strip lengths"), nullptr);
+    // The counts group shows its own sum but adds nothing above it.
+    Cwq5StatsHierNode* counts = Child(xmesh, "Counts");
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->Sum(false), 0u); // its values are format 0
+    EXPECT_EQ(counts->Sum(true), 0u);
+    EXPECT_EQ(Child(counts, "Vertices")->ValueText(), "24");
+    // XMesh: size 1600 bits = 100 bytes (summed), the header (format 0), the restart group
+    // (not counting in sums): 100.
+    EXPECT_EQ(xmesh->Sum(false), 100u);
+    EXPECT_EQ(xmesh->ValueText(), "100");
+
+    // Directly: a Hier node that does not count shows its sum, adds nothing; format 0 adds nothing.
+    hierarchy::CRef<Cwq5StatsHierNode> top(AddHierNode(nullptr, "top", true));
+    Cwq5StatsHierNode* quiet = AddHierNode(top.Get(), "quiet", false);
+    AddParamNode(quiet, "a", 5, 1);
+    AddParamNode(top.Get(), "shown", 7, 0);
+    AddParamNode(top.Get(), "counted", 11, 1);
+    EXPECT_EQ(quiet->ValueText(), "5");
+    EXPECT_EQ(top->Sum(false), 11u);
+    EXPECT_EQ(AddParamNode(top.Get(), "zero", 0, 1)->ValueText(), "");
+    EXPECT_EQ(AddSizeGroup(top.Get(), "none", {0, 64, 32}, 0, true), nullptr);
+    EXPECT_NE(AddSizeGroup(top.Get(), "bits", {0, 0, 0}, 8, true), nullptr);
+}
+
+TEST_F(StatsTree, ASizeShowsItsUnpackedSizeAndShareAndADashForNothing) {
+    hierarchy::CRef<Cwq5StatsHierNode> top(AddHierNode(nullptr, "top", true));
+    Cwq5StatsHierNode* size = AddSizeNode(top.Get(), "Size", {0, 800, 200}, 1);
+    EXPECT_EQ(size->ValueText(), "25");
+    EXPECT_EQ(ChildNames(size), (std::vector<std::string>{"Unpacked", "Share (%)"}));
+    EXPECT_EQ(size->Children()[0]->ValueText(), "100");
+    EXPECT_EQ(size->Children()[1]->ValueText(), "25");
+    EXPECT_EQ(size->Children()[1]->Sum(true), 0u);
+    Cwq5StatsHierNode* empty = AddSizeNode(top.Get(), "Size", {0, 0, 64}, 1);
+    EXPECT_EQ(empty->Children()[1]->ValueText(), "-");
+    EXPECT_EQ(top->Sum(false), 25u + 8u);
+    // The tip is the text after the line feed.
+    EXPECT_EQ(std::string(static_cast<const char*>(size->Children()[1]->GetText())),
+              "The packed size as a share of the unpacked size");
+}
+
+TEST_F(StatsTree, ImagesAndMaterialArraysGetTheirSections) {
+    Scan scan({});
+    P3DTextureStatistics textures[2] = {{"/tex/wood.png", 64, 32, 900, {}}, {"", 8, 8, 100, {}}};
+    P3DMaterialStatistics materials[1] = {{3, 400, 200}};
+    scan.statistics.textures = textures;
+    scan.statistics.textureCount = 2;
+    scan.statistics.materials = materials;
+    scan.statistics.materialCount = 1;
+    const auto root = BuildStatisticsTree(scan.statistics, "x.z3q");
+    EXPECT_EQ(ChildNames(root.Get()),
+              (std::vector<std::string>{"File size", "Headers", "Textures", "Material arrays"}));
+    Cwq5StatsHierNode* images = Child(root.Get(), "Textures");
+    EXPECT_EQ(ChildNames(images), (std::vector<std::string>{"wood", "Unnamed texture"}));
+    EXPECT_EQ(images->ValueText(), "1000");
+    EXPECT_EQ(Child(Child(images, "wood"), "File name")->ValueText(), "/tex/wood.png");
+    Cwq5StatsHierNode* arrays = Child(root.Get(), "Material arrays");
+    EXPECT_EQ(ChildNames(arrays), (std::vector<std::string>{"Materials", "Size"}));
+    EXPECT_EQ(arrays->ValueText(), "200");
+    // The headers count, the file size does not.
+    EXPECT_EQ(root->Sum(false), 96u + 1000u + 200u);
+}
+
+fs::path ModelsFolder() {
+    for (const char* folder : {"/usr/share/assimp/models", "/usr/share/assimp-testmodels"})
+        if (fs::is_directory(folder)) return folder;
+    return {};
+}
+
+TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
+    const fs::path models = ModelsFolder();
+    if (models.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+    wq5test::EngineStopper stopper;
+    wq5test::TempDir dir;
+    const std::string target = (dir.path() / "cube_with_diffuse_texture.z3q").string();
+    fs::copy_file(models / "3DS" / "cube_with_diffuse_texture.3DS", dir.path() / "cube.3ds");
+    fs::copy_file(models / "3DS" / "IMAGE1.jpg", dir.path() / "IMAGE1.jpg");
+    fs::copy_file(models / "3DS" / "IMAGE2.jpg", dir.path() / "IMAGE2.jpg");
+    P3DParams params;
+    InitP3DParams(&params);
+    ASSERT_TRUE(ConvertObjectFile((dir.path() / "cube.3ds").string(), target, params, nullptr, nullptr));
+
+    Cwq5StatsDialog dialog(target.c_str());
+    ASSERT_TRUE(dialog.Succeeded());
+    std::string rootName, firstValue;
+    int rows = 0, valueStart = 0, afterNarrow = 0, afterWide = 0;
+    Run(dialog, [&](HWND window) {
+        pt::PumpUntilIdle();
+        ASSERT_NE(dialog.Viewer(), nullptr);
+        CQFListTreeFrame* frame = dialog.Viewer()->Frame();
+        CQFListTreeView& view = frame->View();
+        rootName = static_cast<const char*>(view.GetItemText(view.GetRootItem()));
+        HTREEITEM first = view.GetChildItem(view.GetRootItem());
+        firstValue = CQFListTreeView::NodeOf(view, first)->ValueText();
+        // Open the object section for the picture.
+        for (HTREEITEM item = first; item; item = view.GetNextSiblingItem(item)) {
+            view.Expand(item, TVE_EXPAND);
+            for (HTREEITEM inner = view.GetChildItem(item); inner; inner = view.GetNextSiblingItem(inner))
+                if (view.GetItemText(inner) == "Geometry") view.Expand(inner, TVE_EXPAND);
+        }
+        rows = static_cast<int>(view.GetCount());
+        valueStart = view.ValueStart();
+        pt::SaveSnapshot(window, "converter_object_statistics");
+        // The header's first border: 20 pixels or less leaves the value column.
+        HDITEM item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = 20;
+        frame->Header().SetItem(0, &item);
+        frame->Header().FollowColumn(view);
+        afterNarrow = view.ValueStart();
+        item.cxy = 150;
+        frame->Header().SetItem(0, &item);
+        frame->Header().FollowColumn(view);
+        afterWide = view.ValueStart();
+        Press(window, IDOK);
+    });
+    EXPECT_EQ(rootName, "cube_with_diffuse_texture");
+    EXPECT_EQ(firstValue, std::to_string(fs::file_size(target)));
+    EXPECT_GT(rows, 10);
+    EXPECT_GE(valueStart, 120);
+    EXPECT_EQ(afterNarrow, valueStart);
+    EXPECT_EQ(afterWide, 150);
+}
+
+TEST_F(StatsTree, AFileThatIsNoObjectFileShowsNoTree) {
+    wq5test::TempDir dir;
+    const std::string path = dir.write("bad.z3q", "not an object file").string();
+    Cwq5StatsDialog dialog(path.c_str());
+    EXPECT_FALSE(dialog.Succeeded());
+    bool viewer = true;
+    Run(dialog, [&](HWND window) {
+        pt::PumpUntilIdle();
+        viewer = dialog.Viewer() != nullptr;
+        Press(window, IDOK);
+    });
+    EXPECT_FALSE(viewer);
+    // Without a path nothing is shown at all.
+    bool shown = false;
+    pt::OnModalLoop([&](const platform::user32::ModalLoop&) { shown = true; });
+    ShowObjectStatistics(nullptr, nullptr);
+    pt::OnModalLoop(nullptr);
+    EXPECT_FALSE(shown);
+}
+
+} // namespace
