@@ -418,8 +418,8 @@ void EvaluateBody(Tag part, Tag body) {
             failWith(result.error.message);
             continue;
         }
-        // The shape before stays as the earlier feature's result, for a replay from here; what its
-        // queries cached is not needed again and would grow with every feature of a long history.
+        // The shape before may stay as an earlier feature's result, for replays; what its queries
+        // cached is not asked again and would grow with every feature of a long history.
         geom::ReleaseCaches(shape);
         f.shape = result.value->shape;
         f.faceOrigins = std::move(result.value->faceOrigins);
