@@ -9,6 +9,7 @@
 #include "formats/importers/model_blob.h"
 #include "formats/importers/model_loader.h"
 #include "framework/app/qf_winapp.h"
+#include "framework/controls/image_button.h"
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/resources/checked_format.h"
 #include "persistence/db/manager.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -586,15 +588,22 @@ bool EnsureChildNode(CQDBDatabase* target, CQDBDatabase::DBObjID& parent, LPCSTR
         }
     }
 
-    Gdiplus::Image* folder = nullptr;
-    if (!preview) {
+    // Without a preview the node gets the default folder picture: a new image of the caller's,
+    // copied into a bitmap when it is none.
+    std::unique_ptr<Gdiplus::Image> folder;
+    std::unique_ptr<Gdiplus::Bitmap> folderCopy;
+    Gdiplus::Bitmap* picture = preview;
+    if (!picture) {
         CQFWinApp* app = GetQFApp();
-        folder = app ? app->LoadImageResource(IDB_DEFAULT_FOLDER) : nullptr;
+        folder.reset(app ? app->LoadImageResource(IDB_DEFAULT_FOLDER) : nullptr);
+        picture = dynamic_cast<Gdiplus::Bitmap*>(folder.get());
+        if (!picture && folder) {
+            folderCopy.reset(CopyImageArgb(folder.get()));
+            picture = folderCopy.get();
+        }
     }
-    Gdiplus::Bitmap* picture = preview ? preview : dynamic_cast<Gdiplus::Bitmap*>(folder);
     DBObjID made;
     const bool ok = target->AddHierNode(made, parent, name, picture, guid);
-    if (folder) GetQFApp()->ReleaseImageResource(nullptr, IDB_DEFAULT_FOLDER);
     if (ok) parent = made;
     return ok;
 }

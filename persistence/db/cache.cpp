@@ -191,16 +191,6 @@ long CQDBCache::Release() {
     return count;
 }
 
-CQDBDatabase* CQDBCache::OpenThroughManager(uint32_t dbId, bool readOnly, bool& weak) {
-    const long before = manager_->References();
-    CQDBDatabase* database = manager_->OpenDatabase(dbId, readOnly);
-    // A database the cache opened holds a reference on the manager, which holds the cache: the
-    // cache gives that reference back, so that its databases do not keep the manager alive.
-    weak = database && manager_->References() > before;
-    if (weak) manager_->Release();
-    return database;
-}
-
 void CQDBCache::SetManager(CQDBManagerImpl* manager) {
     Detach();
     if (!manager) return;
@@ -208,16 +198,15 @@ void CQDBCache::SetManager(CQDBManagerImpl* manager) {
     std::vector<CQDBManager::DBDescription> databases;
     if (!manager_->EnumerateDatabases(databases)) return;
     for (const CQDBManager::DBDescription& d : databases) {
-        bool weak = false;
         if ((d.flags & 2) && !primary_.database) {
-            if (CQDBDatabase* database = OpenThroughManager(d.dbId, false, weak)) {
-                primary_ = Opened{database, d.dbId, weak};
+            if (CQDBDatabaseImpl* database = manager_->OpenForCache(d.dbId, false)) {
+                primary_ = Opened{database, d.dbId};
                 primaryId_ = d.dbId;
             }
             continue;
         }
-        if (CQDBDatabase* database = OpenThroughManager(d.dbId, (d.flags & 1) != 0, weak))
-            others_.push_back(Opened{database, d.dbId, weak});
+        if (CQDBDatabaseImpl* database = manager_->OpenForCache(d.dbId, (d.flags & 1) != 0))
+            others_.push_back(Opened{database, d.dbId});
     }
     if (primary_.database) RegisterRootsOf(primary_.database, primaryId_);
     for (const Opened& other : others_)
@@ -232,10 +221,9 @@ void CQDBCache::SetManager(CQDBManagerImpl* manager) {
 void CQDBCache::Detach() {
     delete loaders_;
     loaders_ = nullptr;
-    auto give = [this](Opened& opened) {
+    auto give = [](Opened& opened) {
         if (!opened.database) return;
-        if (opened.weak && manager_) manager_->AddRef();
-        opened.database->Release();
+        opened.database->ReleaseCacheReference();
         opened = Opened{};
     };
     give(primary_);
@@ -1228,10 +1216,9 @@ bool CQDBCache::SetCategoryWriteTargets(const IqornVector<CategoryWriteTarget>& 
         const bool open = std::any_of(others_.begin(), others_.end(),
                                       [&](const Opened& o) { return o.dbId == target.dbId; });
         if (open || !manager_) continue;
-        bool weak = false;
-        CQDBDatabase* database = OpenThroughManager(target.dbId, false, weak);
+        CQDBDatabaseImpl* database = manager_->OpenForCache(target.dbId, false);
         if (!database) continue;
-        others_.push_back(Opened{database, target.dbId, weak});
+        others_.push_back(Opened{database, target.dbId});
         if (const int32_t root = RootTypeIndex(target.category); root >= 0) {
             DBObjID row;
             const Node& node = nodes_[static_cast<size_t>(root)];

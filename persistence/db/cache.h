@@ -166,13 +166,11 @@ private:
         int32_t writeTarget = -1; // -1 unknown, -2 the primary, else an index into others_
     };
     struct Opened {
-        CQDBDatabase* database = nullptr;
+        CQDBDatabaseImpl* database = nullptr; // a cache reference (it does not hold the manager)
         uint32_t dbId = 0;
-        bool weak = false; // the cache gave back the manager reference its opening added
     };
 
     void Detach();
-    CQDBDatabase* OpenThroughManager(uint32_t dbId, bool readOnly, bool& weak);
     CQDBDatabase* Route(DBObjID& row);
     CQDBDatabase* RouteForWriting(DBObjID& row);
     bool HasFeature(uint32_t dbId, uint32_t mask);

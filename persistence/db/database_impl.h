@@ -5,6 +5,7 @@
 #pragma once
 
 #include "persistence/db/database.h"
+#include "persistence/db/string_lookup.h"
 
 #include <cstdint>
 #include <map>
@@ -172,6 +173,13 @@ public:
     uint32_t DatabaseId() const { return dbId; }
     bool IsReadOnly() const { return readOnly; }
 
+    // References of the manager's database cache. The manager holds the cache, so a database that
+    // only the cache holds gives its manager reference back (and takes it again when another
+    // holder comes); otherwise the three would keep one another alive. MarkCacheReference makes
+    // one reference the caller holds the cache's; ReleaseCacheReference gives such one back.
+    void MarkCacheReference();
+    long ReleaseCacheReference();
+
 private:
     ~CQDBDatabaseImpl() override;
 
@@ -221,15 +229,21 @@ private:
     bool MaterialMatches(uint32_t objectId, const MaterialRecord* material);
     bool FindBy(const std::string& sql, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
                 bool namesOnly, CQDBQueryCallbackIF* callback);
+    // Gives the manager reference back when only the cache's references are left; the manager,
+    // and with it this database, may be gone afterwards.
+    void DropOwnerIfOnlyCached();
 
     CQDBDatabaseOwner* manager = nullptr;
     CString languageColumn;
+    persistence::db::StringLookup strings; // the texts of the language column
     uint32_t dbId = 0;
     uint32_t nextStringId = 0;
     uint32_t nextPictureId = 0;
     uint32_t nextObjectId = 0;
     uint32_t nextNodeId = 0;
     long refCount = 1;
+    long cacheRefs = 0;      // how many of refCount are the database cache's
+    bool holdsOwner = false; // a reference on the manager is held
     uint32_t features = 0;
     bool readOnly = false;
     bool hasForeignStringTable = false;

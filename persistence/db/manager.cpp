@@ -165,8 +165,8 @@ void testing::SetProgramFolder(const std::string& folder) {
 CQDBManagerImpl::CQDBManagerImpl() = default;
 
 CQDBManagerImpl::~CQDBManagerImpl() {
-    // Detaching the cache gives the databases it held their manager references back, and their
-    // release takes them again: none of that may destroy the manager a second time.
+    // Detaching the cache releases the databases that only it held; their closing must not
+    // destroy the manager a second time.
     destroying_ = true;
     if (CQDBDatabase* cache = cache_) {
         cache_ = nullptr;
@@ -554,6 +554,16 @@ bool CQDBManagerImpl::RemovePathFromProfile(LPCSTR path) {
 }
 
 CQDBDatabase* CQDBManagerImpl::OpenDatabase(uint32_t dbId, bool readOnly) {
+    return OpenEntry(dbId, readOnly);
+}
+
+CQDBDatabaseImpl* CQDBManagerImpl::OpenForCache(uint32_t dbId, bool readOnly) {
+    CQDBDatabaseImpl* database = OpenEntry(dbId, readOnly);
+    if (database) database->MarkCacheReference();
+    return database;
+}
+
+CQDBDatabaseImpl* CQDBManagerImpl::OpenEntry(uint32_t dbId, bool readOnly) {
     EnsureList();
     for (Entry& entry : entries_) {
         if (entry.removed || entry.description.dbId != dbId) continue;

@@ -120,8 +120,9 @@ public:
 
     // Takes the database cache away from the manager (the cache calls it when it goes first).
     void ForgetCache(CQDBDatabase* cache);
-    // The count of references, which the cache reads to tell whether opening a database added one.
-    long References() const { return refCount_; }
+    // OpenDatabase for the database cache: the reference handed out is the cache's, which does
+    // not keep the manager alive (the cache gives it back with ReleaseCacheReference).
+    CQDBDatabaseImpl* OpenForCache(uint32_t dbId, bool readOnly);
 
 private:
     ~CQDBManagerImpl() override;
@@ -144,6 +145,7 @@ private:
     void ReplaceByScratchCopy(const CString& userDatabase);
     void WriteBack();
     void CloseEntry(Entry& entry);
+    CQDBDatabaseImpl* OpenEntry(uint32_t dbId, bool readOnly);
 
     long refCount_ = 1;
     LANGID language_ = 0;

@@ -9,17 +9,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -207,9 +208,10 @@ TEST_F(DbExportKilled, AKilledExportLeavesWholeObjectsAndAnUntouchedSource) {
         close(fd);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+    // The first export of a machine is often the slowest: a child that ends before its moment
+    // makes the export's length the shorter one, so that the moments stay within the export.
     std::mt19937 random(20261230);
-    std::uniform_int_distribution<int64_t> moment(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
+    int64_t length = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
     size_t partial = 0;
     for (int run = 1; run <= 20; ++run) {
         SCOPED_TRACE(run);
@@ -217,7 +219,16 @@ TEST_F(DbExportKilled, AKilledExportLeavesWholeObjectsAndAnUntouchedSource) {
         int fd = -1;
         const pid_t pid = Spawn(folder, fd);
         ASSERT_TRUE(ReadByte(fd, 'S'));
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const auto start = std::chrono::steady_clock::now();
+        const int64_t moment = std::uniform_int_distribution<int64_t>(0, length)(random);
+        const timespec wait{static_cast<time_t>(moment / 1000000),
+                            static_cast<long>(moment % 1000000) * 1000};
+        pollfd end{fd, POLLIN, 0};
+        if (ppoll(&end, 1, &wait, nullptr) == 1 && ReadByte(fd, 'E')) {
+            const auto took = std::chrono::steady_clock::now() - start;
+            length = std::min<int64_t>(length,
+                                       std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+        }
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);

@@ -3,9 +3,13 @@
 #include "persistence/db/node_ref.h"
 #include "persistence/db/record_set.h"
 #include "persistence/dbio/db_loader.h"
+#include "platform/testing/driver/driver.h"
+#include "platform/user32/seams.h"
 #include "platform/win32/guid.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/dbui/export_fixture.h"
+#include "tests/platform/gdiplus/support.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/scene/records/material_record.h"
 #include "formats/importers/model_blob.h"
@@ -15,6 +19,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -26,6 +31,7 @@ extern char** environ;
 namespace {
 
 using namespace exporttest;
+namespace pt = platform::testing;
 
 bool SameGuid(const GUID& a, const GUID& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -220,6 +226,74 @@ TEST_F(DbExport, ModeTwoWalksThePathAndGivesTheLastNodeThePicture) {
     }
 }
 
+// The application's default folder picture as a plain image, a bitmap or none: a new node gets
+// it whatever its type (the image is the caller's and goes after use), a given preview wins.
+class CFolderPictureApp : public CQFWinAppImpl {
+public:
+    enum class Kind { PlainImage, Bitmap, None };
+    explicit CFolderPictureApp(Kind kind) : kind_(kind) {}
+    const char* GetCompanyName() override { return "Halvik"; }
+    Gdiplus::Image* LoadImageResource(uint32_t id) override {
+        if (id != IDB_DEFAULT_FOLDER || kind_ == Kind::None) return nullptr;
+        Gdiplus::Bitmap solid(5, 4, Gdiplus::PixelFormat32bppARGB);
+        for (INT y = 0; y < 4; ++y)
+            for (INT x = 0; x < 5; ++x)
+                solid.SetPixel(x, y, Gdiplus::Color(255, 30, 140, 70));
+        IStream* stream = gdiplus_test::StreamOver(gdiplus_test::SaveToBytes(solid, u"image/png"));
+        Gdiplus::Image* image =
+            kind_ == Kind::PlainImage ? new Gdiplus::Image(stream) : new Gdiplus::Bitmap(stream);
+        stream->Release();
+        return image;
+    }
+
+private:
+    Kind kind_;
+};
+
+TEST(EnsureChildNode, ANewNodeGetsTheDefaultFolderPictureOfAnyImageType) {
+    using Kind = CFolderPictureApp::Kind;
+    struct Case {
+        Kind kind;
+        bool withPreview;
+        int green; // of the new node's picture; 0 for none
+    } const cases[] = {
+        {Kind::PlainImage, false, 140},
+        {Kind::Bitmap, false, 140},
+        {Kind::None, false, 0},
+        {Kind::PlainImage, true, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind) * 10 + c.withPreview);
+        wq5test::TempDir dir;
+        CFolderPictureApp app(c.kind);
+        const std::string path = (dir.path() / "target.mdb").string();
+        wq5test::MakeEmptyObjectDatabase(path, kTargetId, "Target");
+        CQDBDatabaseImpl* target =
+            CQDBDatabaseImpl::Open(kTargetId, nullptr, path.c_str(), 0x0409, false, 31);
+        ASSERT_NE(target, nullptr);
+        DBObjID node;
+        ASSERT_TRUE(target->AddRoot(node, 1, "Furniture", nullptr, nullptr));
+        Gdiplus::Bitmap preview(3, 3, Gdiplus::PixelFormat32bppARGB);
+        for (INT y = 0; y < 3; ++y)
+            for (INT x = 0; x < 3; ++x)
+                preview.SetPixel(x, y, Gdiplus::Color(255, 10, 200, 10));
+        ASSERT_TRUE(EnsureChildNode(target, node, "Chairs", 1, c.withPreview ? &preview : nullptr, nullptr));
+        Item info;
+        ASSERT_TRUE(target->GetEntryInfoWithPreview(node, info));
+        EXPECT_EQ(info.name, CString("Chairs"));
+        if (c.green == 0) {
+            EXPECT_EQ(info.preview, nullptr);
+        } else {
+            ASSERT_NE(info.preview, nullptr);
+            Gdiplus::Color colour;
+            info.preview->GetPixel(1, 1, &colour);
+            EXPECT_EQ(colour.GetG(), c.green);
+        }
+        delete info.preview;
+        target->Release();
+    }
+}
+
 TEST_F(DbExport, AnExactNameMergesAndACaseVariantMakesANodeOfItsOwn) {
     struct Case {
         const char* existing;
@@ -343,6 +417,43 @@ TEST_F(DbExport, AnExportedMaterialKeepsItsObjectTextureAndCountsIt) {
     EXPECT_EQ(summary.sourceReferences, 1u);
     EXPECT_EQ(MessagesWithText("References to objects used as textures"), 1u);
     EXPECT_EQ(MessagesWithText("1 references still point outside"), 1u);
+}
+
+// With a main window the export shows its progress window, centred on it, with the count of the
+// objects exported so far; it is painted while a message of the run waits and gone afterwards.
+TEST_F(DbExport, TheProgressWindowShowsTheCountOverTheMainWindow) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+    app_.m_pMainWnd = &main;
+    HWND progress = nullptr;
+    std::string count, picture;
+    RECT box{}, mainBox{};
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_MESSAGEBOX || progress) return;
+        progress = ::FindWindowA(nullptr, "Exporting");
+        if (!progress) return;
+        char text[32] = {};
+        ::GetDlgItemTextA(progress, IDC_EXPORT_PROGRESS_COUNT, text, sizeof text);
+        count = text;
+        ::GetWindowRect(progress, &box);
+        ::GetWindowRect(main.m_hWnd, &mainBox);
+        picture = pt::SaveSnapshot(progress, "db_export_progress");
+    });
+    ASSERT_TRUE(Export(Settings(), {f.materials}, {f.materials})); // m3's object texture asks
+    pt::OnModalLoop(nullptr);
+    app_.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(::IsWindow(progress));
+    EXPECT_GE(std::atoi(count.c_str()), 1);
+    EXPECT_LE(std::atoi(count.c_str()), 3);
+    EXPECT_NEAR((box.left + box.right) / 2, (mainBox.left + mainBox.right) / 2, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (mainBox.top + mainBox.bottom) / 2, 1);
+    if (!picture.empty()) {
+        pt::Image image;
+        ASSERT_TRUE(pt::ReadPng(picture, &image));
+        EXPECT_EQ(image.width, box.right - box.left);
+    }
 }
 
 TEST_F(DbExport, WithoutKeepingStandardReferencesTheStandardMaterialIsCopiedToo) {

@@ -228,6 +228,55 @@ TEST_F(Manager, OpenDatabasesAreSharedAndAnswerFalseAfterCloseAll) {
     manager->Release();
 }
 
+// The manager goes (and writes its list back) with the last reference on it or on a database it
+// opened, whatever the order; the database cache's own references on the databases keep nothing
+// alive. Steps: D/d take/release a database, C/c the cache, m releases the manager's creator.
+TEST_F(Manager, TheManagerGoesWithItsLastHolderAndTheCacheKeepsNothingAlive) {
+    struct Case {
+        const char* steps;
+        size_t goneAfter; // index of the step after which the list is written back
+    } const cases[] = {
+        {"DCcdm", 4}, // a database held when the cache is made (the cache then holds it too)
+        {"DCmcd", 4},   {"DCdmc", 3},   {"DCmdc", 3},
+        {"CDmdc", 3},   {"CcDmd", 4},   // the cache made and dropped before the database is taken
+        {"DCdcDdm", 6}, {"DCdDmdc", 5}, // a database taken again after only the cache held it
+    };
+    const std::string own = Make("own.mdb", 4);
+    Make("user.mdb", 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        SetProfile("Path0", "");
+        SetProfile("UserWriteDB", Path("user.mdb"));
+        auto* manager = new CQDBManagerImpl;
+        Description d;
+        ASSERT_TRUE(manager->AddDatabase(own.c_str(), 1, false, d));
+        CQDBDatabase* db = nullptr;
+        CQDBDatabase* cache = nullptr;
+        for (size_t i = 0; c.steps[i]; ++i) {
+            switch (c.steps[i]) {
+            case 'D':
+                db = manager->OpenDatabase(4, false);
+                break;
+            case 'd':
+                db->Release();
+                break;
+            case 'C':
+                cache = manager->GetCache();
+                break;
+            case 'c':
+                cache->Release();
+                break;
+            case 'm':
+                manager->Release();
+                break;
+            }
+            ASSERT_TRUE(c.steps[i] != 'D' || db) << i;
+            ASSERT_TRUE(c.steps[i] != 'C' || cache) << i;
+            EXPECT_EQ(Profile("Path0") == CString(own.c_str()), i >= c.goneAfter) << "after step " << i;
+        }
+    }
+}
+
 TEST_F(Manager, TheEncyclopaediaMustLieBesideItsDatabase) {
     struct Case {
         const char* name;
