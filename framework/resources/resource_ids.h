@@ -431,3 +431,16 @@
 #define IDD_MATSEL_EFFECTS 19009
 #define IDD_MATSEL_OBJTEXTURE 19246
 // --- end of the material selector layer pages
+
+// --- Converter documents and views: the texts of the view without viewer control, the texture
+// size question, the material file question, a file without objects and the separate-material item.
+#define IDS_CONV_NO_VIEWER 728
+#define IDS_CONV_LARGE_TEXTURE 729
+#define IDS_CONV_APPLY_MATERIAL_FILE 730
+#define IDS_CONV_NOTHING_LOADED 731
+#define IDS_CONV_SEPARATE_MATERIAL 1121
+#define IDS_CONV_UNNAMED_MATERIAL 1124
+#define IDS_CONV_TEXTURE_PROTECTION_FAILED 1191
+#define IDD_CONV_TEXTURE_FILE 540
+#define IDC_CONV_TEXTURE_NO_EMBED 541
+// --- end of the converter documents and views

@@ -10,22 +10,37 @@
 
 namespace persistence::db {
 
+namespace {
+
+// One compressor per thread, reset between blobs: setting one up clears a few hundred kilobytes of
+// tables, which costs more than compressing a small chunk. A reset stream compresses exactly as a
+// new one does.
+struct Compressor {
+    z_stream z{};
+    bool ready = false;
+    Compressor() { ready = deflateInit(&z, 9) == Z_OK; }
+    ~Compressor() {
+        if (ready) deflateEnd(&z);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+};
+
+} // namespace
+
 bool DeflateBlob(const uint8_t* data, size_t size, std::vector<uint8_t>* buffer) {
     buffer->clear();
     if (size > std::numeric_limits<uInt>::max() / 2) return false; // one deflate call takes uInt sizes
+    thread_local Compressor compressor;
+    if (!compressor.ready || deflateReset(&compressor.z) != Z_OK) return false;
     buffer->resize((size + 80) + (size + 80) / 9);
-    z_stream z{};
-    if (deflateInit(&z, 9) != Z_OK) {
-        buffer->clear();
-        return false;
-    }
+    z_stream& z = compressor.z;
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(size);
     z.next_out = buffer->data();
     z.avail_out = static_cast<uInt>(buffer->size());
     const int rc = deflate(&z, Z_FINISH);
     const size_t written = z.total_out;
-    deflateEnd(&z);
     if (rc != Z_STREAM_END) {
         buffer->clear();
         return false;

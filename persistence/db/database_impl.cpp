@@ -327,13 +327,27 @@ bool CQDBDatabaseImpl::MakeGuid(const GUID* given, GUID& guid) {
 uint32_t CQDBDatabaseImpl::StepAddString(LPCSTR text) {
     if (Absent(text)) return 0;
     if (languageColumn.IsEmpty()) throw Abort{};
-    {
+    const std::string column(static_cast<LPCSTR>(languageColumn));
+    uint32_t known = 0;
+    persistence::db::StringLookup::Answer answer;
+    try {
+        answer = strings.Find(*this, column, text, known);
+    } catch (CDaoException* e) {
+        Drop(e);
+        throw Abort{};
+    }
+    if (answer == persistence::db::StringLookup::Answer::kFound) {
+        StepAddRef("tStrings", known);
+        return known;
+    }
+    if (answer == persistence::db::StringLookup::Answer::kUnknown) {
         CQDBRecordSet found(
             this, ("SELECT ID FROM tStrings WHERE " + Column() + "=" + Quote(text) + ";").c_str(), true);
         if (!found.IsOpen()) throw Abort{};
         if (!found.IsEOF()) {
             const auto id = static_cast<uint32_t>(found.GetFieldLong(0));
             found.Close();
+            strings.Learned(*this, text, id);
             StepAddRef("tStrings", id);
             return id;
         }
@@ -346,6 +360,7 @@ uint32_t CQDBDatabaseImpl::StepAddString(LPCSTR text) {
     table.SetFieldLong("use", 1);
     if (!table.SetFieldString(languageColumn, text)) throw Abort{};
     table.Update();
+    strings.Learned(*this, text, id);
     return id;
 }
 
@@ -358,16 +373,22 @@ void CQDBDatabaseImpl::StepAddRef(const char* table, uint32_t id) {
     }();
     // A reference to a row that is not there would point nowhere.
     if (!use) throw Abort{};
+    const bool text = std::strcmp(table, "tStrings") == 0;
+    const uint64_t before = text ? strings.BeforeChange(*this) : 0;
     Exec(Sql("UPDATE %s SET use=%u WHERE ID=%u;", table, static_cast<uint32_t>(*use) + 1, id));
+    if (text) strings.AfterChange(*this, before);
 }
 
 void CQDBDatabaseImpl::StepRelease(const char* table, uint32_t id) {
     if (id == 0) return;
     const LONG use = QueryLong(Sql("SELECT use FROM %s WHERE ID=%u;", table, id));
+    const bool text = std::strcmp(table, "tStrings") == 0;
+    const uint64_t before = text ? strings.BeforeChange(*this) : 0;
     if (use < 2)
         Exec(Sql("DELETE * FROM %s WHERE ID=%u;", table, id));
     else
         Exec(Sql("UPDATE %s SET use=%u WHERE ID=%u;", table, static_cast<uint32_t>(use) - 1, id));
+    if (text) strings.AfterChange(*this, before);
 }
 
 uint32_t CQDBDatabaseImpl::StepAddPicture(Gdiplus::Bitmap* bitmap, const uint8_t* data, uint32_t size) {

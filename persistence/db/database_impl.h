@@ -5,6 +5,7 @@
 #pragma once
 
 #include "persistence/db/database.h"
+#include "persistence/db/string_lookup.h"
 
 #include <cstdint>
 #include <map>
@@ -234,6 +235,7 @@ private:
 
     CQDBDatabaseOwner* manager = nullptr;
     CString languageColumn;
+    persistence::db::StringLookup strings; // the texts of the language column
     uint32_t dbId = 0;
     uint32_t nextStringId = 0;
     uint32_t nextPictureId = 0;

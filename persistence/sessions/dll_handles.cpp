@@ -56,7 +56,8 @@ bool WriteAll(HANDLE file, const BYTE* data, DWORD size) {
     return true;
 }
 
-// Writes the bytes to a new temporary file in the target's folder and moves it over the target.
+} // namespace
+
 bool WriteFileReplacing(const char* path, const BYTE* data, DWORD size) {
     char temporary[MAX_PATH];
     if (GetTempFileNameA(FolderOf(path).c_str(), "z3q", 0, temporary) == 0) return false;
@@ -74,8 +75,6 @@ bool WriteFileReplacing(const char* path, const BYTE* data, DWORD size) {
     }
     return true;
 }
-
-} // namespace
 
 namespace {
 

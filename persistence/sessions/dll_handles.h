@@ -15,6 +15,10 @@
 #include <functional>
 #include <string>
 
+// Writes the bytes to a new temporary file in the target's folder and moves it over the target
+// only when every byte was written; on failure the temporary file goes and the target stays.
+bool WriteFileReplacing(const char* path, const BYTE* data, DWORD size);
+
 class IP3DLoader;
 class Object_;
 struct P3DStatistics;

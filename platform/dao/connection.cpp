@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <list>
 #include <mutex>
 #include <unistd.h>
 
@@ -58,6 +59,84 @@ std::string After(const char* message, const char* prefix) {
 }
 
 } // namespace
+
+// --- The statement pool of a connection.
+
+// Prepared statements not in use, by their text, so that a statement run again (the same lookup
+// with other values, the same table opened again) is not parsed again. Bounded: the statement
+// returned longest ago is finalised first. Shared between the connection and its statements,
+// since a statement may outlive the connection; once the connection closes, statements coming back
+// are finalised.
+class StatementPool {
+public:
+    static constexpr size_t kCapacity = 96;
+
+    sqlite3_stmt* Take(const std::string& sql) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = bySql_.find(sql);
+        if (found == bySql_.end()) return nullptr;
+        const auto entry = found->second;
+        sqlite3_stmt* stmt = entry->stmt;
+        bySql_.erase(found);
+        idle_.erase(entry);
+        return stmt;
+    }
+
+    void Give(std::string sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        sqlite3_stmt* dropped = stmt;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!closed_) {
+                idle_.push_front(Idle{std::move(sql), stmt});
+                bySql_.emplace(idle_.front().sql, idle_.begin());
+                dropped = nullptr;
+                if (idle_.size() > kCapacity) {
+                    const auto oldest = std::prev(idle_.end());
+                    const auto range = bySql_.equal_range(oldest->sql);
+                    for (auto it = range.first; it != range.second; ++it)
+                        if (it->second == oldest) {
+                            bySql_.erase(it);
+                            break;
+                        }
+                    dropped = oldest->stmt;
+                    idle_.erase(oldest);
+                }
+            }
+        }
+        sqlite3_finalize(dropped);
+    }
+
+    // Finalises every idle statement and every one handed back from now on.
+    void Close() {
+        std::list<Idle> idle;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+            bySql_.clear();
+            idle.swap(idle_);
+        }
+        for (const Idle& i : idle)
+            sqlite3_finalize(i.stmt);
+    }
+
+    // Counts the schema changes and rollbacks made through the connection's statements: after a
+    // rollback the file's schema version can come back to a value it had with another schema.
+    void SchemaMayHaveChanged() { ++generation_; }
+    uint64_t Generation() const { return generation_; }
+
+private:
+    struct Idle {
+        std::string sql;
+        sqlite3_stmt* stmt;
+    };
+    std::mutex mutex_;
+    bool closed_ = false;
+    std::list<Idle> idle_; // most recently returned first
+    std::unordered_multimap<std::string_view, std::list<Idle>::iterator> bySql_;
+    std::atomic<uint64_t> generation_{0};
+};
 
 void SetStatementLogging(bool on) {
     g_logging = on;
@@ -184,16 +263,18 @@ bool IsJetHeader(const unsigned char* bytes, size_t size) {
 // --- Statements.
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)), logged_(std::move(other.logged_)) {
+    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)), pool_(std::move(other.pool_)),
+      logged_(std::move(other.logged_)) {
     other.stmt_ = nullptr;
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(stmt_);
+        Statement gone(std::move(*this));
         db_ = other.db_;
         stmt_ = other.stmt_;
         sql_ = std::move(other.sql_);
+        pool_ = std::move(other.pool_);
         logged_ = std::move(other.logged_);
         other.stmt_ = nullptr;
     }
@@ -201,7 +282,10 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    if (stmt_ && pool_)
+        pool_->Give(std::move(sql_), stmt_);
+    else
+        sqlite3_finalize(stmt_);
 }
 
 namespace {
@@ -295,11 +379,15 @@ void Statement::Log() {
 }
 
 bool Statement::Step() {
+    bool changesSchema = false;
     if (!sqlite3_stmt_busy(stmt_)) {
         if (g_logging) Log();
         static constexpr const char* kControl[] = {"BEGIN",     "COMMIT",  "ROLLBACK",
                                                    "SAVEPOINT", "RELEASE", "PRAGMA"};
+        static constexpr const char* kSchema[] = {"ROLLBACK", "CREATE", "DROP", "ALTER"};
         const char* text = sql_.c_str() + std::strspn(sql_.c_str(), " \t\r\n");
+        changesSchema = std::any_of(std::begin(kSchema), std::end(kSchema),
+                                    [&](const char* verb) { return StartsWithNoCase(text, verb); });
         if (std::none_of(std::begin(kControl), std::end(kControl),
                          [&](const char* verb) { return StartsWithNoCase(text, verb); }) &&
             ++g_counted == g_failAt) {
@@ -308,8 +396,11 @@ bool Statement::Step() {
         }
     }
     const int rc = sqlite3_step(stmt_);
+    if (changesSchema && pool_) pool_->SchemaMayHaveChanged();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
+    // A failing statement may have rolled the whole transaction back.
+    if (pool_) pool_->SchemaMayHaveChanged();
     sqlite3_reset(stmt_);
     ThrowSqlite(db_, rc);
 }
@@ -322,7 +413,7 @@ void Statement::Reset() {
 
 Connection::Connection(const std::string& hostPath, const std::string& displayName, bool exclusive,
                        bool readOnly)
-    : readOnly_(readOnly), displayName_(displayName) {
+    : readOnly_(readOnly), displayName_(displayName), pool_(std::make_shared<StatementPool>()) {
     FILE* file = std::fopen(hostPath.c_str(), "rb");
     if (!file) ThrowJet(jet::kFileNotFound, displayName.c_str());
     unsigned char header[32] = {};
@@ -353,6 +444,7 @@ Connection::Connection(const std::string& hostPath, const std::string& displayNa
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_busy_timeout(db_, 1000);
+        sqlite3_update_hook(db_, &Connection::RowChanged, this);
         RegisterTextComparisons(db_);
         Run("PRAGMA cell_size_check=ON");
         // The file is read before any setting that writes, so that a file that is not a database
@@ -371,6 +463,7 @@ Connection::Connection(const std::string& hostPath, const std::string& displayNa
             hold.Step();
         }
     } catch (CDaoException* e) {
+        pool_->Close();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         // Locked while opening: another connection holds the file exclusively.
@@ -380,6 +473,7 @@ Connection::Connection(const std::string& hostPath, const std::string& displayNa
         }
         throw;
     } catch (...) {
+        pool_->Close();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
@@ -390,6 +484,7 @@ Connection::~Connection() {
     // A file at rest is a rollback-journal file again, so that it opens where no log can be
     // written (a folder without write permission); another connection still using the log
     // keeps it, and the last one to close switches.
+    pool_->Close();
     if (db_ && !readOnly_) {
         sqlite3_busy_timeout(db_, 0); // others still open: leave the switch to them at once
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -398,20 +493,28 @@ Connection::~Connection() {
 }
 
 Statement Connection::Prepare(const std::string& sql) {
+    if (sqlite3_stmt* pooled = pool_->Take(sql)) return Statement(db_, pooled, sql, pool_);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
                                       SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
-    Statement statement(db_, stmt, sql);
     if (!stmt) ThrowJet(jet::kInvalidStatement);
+    Statement statement(db_, stmt, sql);
     for (; tail && *tail; ++tail)
         if (!std::isspace(static_cast<unsigned char>(*tail))) ThrowJet(jet::kCharactersAfterEnd);
-    return statement;
+    return Statement(db_, statement.Release(), sql, pool_);
 }
 
 void Connection::Run(const std::string& sql) {
-    // Only the layer's own fixed statements come here; several may be joined by ';'.
+    // Only the layer's own fixed statements come here; several may be joined by ';'. A text of
+    // one statement (transaction control, most often) is kept in the pool.
+    if (sqlite3_stmt* pooled = pool_->Take(sql)) {
+        Statement statement(db_, pooled, sql, pool_);
+        while (statement.Step()) {
+        }
+        return;
+    }
     const char* at = sql.c_str();
     while (*at) {
         sqlite3_stmt* stmt = nullptr;
@@ -419,14 +522,61 @@ void Connection::Run(const std::string& sql) {
         int rc = sqlite3_prepare_v2(db_, at, -1, &stmt, &tail);
         if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
         if (!stmt) break;
-        Statement statement(db_, stmt, std::string(at, static_cast<size_t>(tail - at)));
+        const bool whole = at == sql.c_str() && tail[std::strspn(tail, " \t\r\n")] == '\0';
+        Statement statement(db_, stmt, std::string(at, static_cast<size_t>(tail - at)),
+                            whole ? pool_ : nullptr);
         while (statement.Step()) {
         }
         at = tail;
     }
 }
 
-std::vector<std::string> Connection::Tables() {
+void Connection::RowChanged(void* self, int, const char* database, const char* table, sqlite3_int64) {
+    if (!table || !database || std::strcmp(database, "main") != 0) return;
+    auto& changes = static_cast<Connection*>(self)->rowChanges_;
+    const auto found = changes.find(std::string_view(table));
+    if (found != changes.end())
+        ++found->second;
+    else
+        changes.emplace(table, 1);
+}
+
+uint64_t Connection::Generation() const {
+    return pool_->Generation();
+}
+
+uint64_t Connection::RowChanges(std::string_view table) const {
+    const auto found = rowChanges_.find(table);
+    return found == rowChanges_.end() ? 0 : found->second;
+}
+
+sqlite3_int64 Connection::DataVersion() {
+    Statement version = Prepare("PRAGMA data_version");
+    return version.Step() ? sqlite3_column_int64(version.get(), 0) : -1;
+}
+
+void Connection::SchemaChanged() {
+    pool_->SchemaMayHaveChanged();
+}
+
+void Connection::CheckSchema() {
+    // The schema version is read from the file, so a change by any other connection shows; it
+    // is a PRAGMA, neither counted by the failure seam nor a change.
+    Statement version = Prepare("PRAGMA schema_version");
+    const sqlite3_int64 now = version.Step() ? sqlite3_column_int64(version.get(), 0) : -1;
+    const uint64_t generation = pool_->Generation();
+    if (schemaKnown_ && now == schemaVersion_ && generation == schemaGeneration_) return;
+    schemaKnown_ = true;
+    schemaVersion_ = now;
+    schemaGeneration_ = generation;
+    tablesKnown_ = false;
+    tables_.clear();
+    columns_.clear();
+}
+
+const std::vector<std::string>& Connection::Tables() {
+    CheckSchema();
+    if (tablesKnown_) return tables_;
     std::vector<std::string> out;
     Statement s = Prepare("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
                           "ESCAPE '\\' ORDER BY rowid");
@@ -434,16 +584,21 @@ std::vector<std::string> Connection::Tables() {
         const unsigned char* name = sqlite3_column_text(s.get(), 0);
         if (name) out.emplace_back(reinterpret_cast<const char*>(name));
     }
-    return out;
+    tables_ = std::move(out);
+    tablesKnown_ = true;
+    return tables_;
 }
 
 std::string Connection::FindTable(std::string_view name) {
-    for (std::string& table : Tables())
+    for (const std::string& table : Tables())
         if (TextEqualNoCase(table, name)) return table;
     return {};
 }
 
-std::vector<Connection::Column> Connection::Columns(const std::string& table) {
+const std::vector<Connection::Column>& Connection::Columns(const std::string& table) {
+    CheckSchema();
+    const auto known = columns_.find(table);
+    if (known != columns_.end()) return known->second;
     std::vector<Column> out;
     Statement s = Prepare("SELECT name, type, \"notnull\" FROM pragma_table_info(?1)");
     s.BindText(1, table);
@@ -457,7 +612,13 @@ std::vector<Connection::Column> Connection::Columns(const std::string& table) {
         c.notNull = sqlite3_column_int(s.get(), 2) != 0;
         out.push_back(std::move(c));
     }
-    return out;
+    // A table that is not there has no columns yet; it is not remembered, so that it is asked
+    // again once made.
+    if (out.empty()) {
+        static const std::vector<Column> kNone;
+        return kNone;
+    }
+    return columns_.emplace(table, std::move(out)).first->second;
 }
 
 void Connection::RequireWritable() const {

@@ -8,8 +8,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::dao {
@@ -27,12 +31,15 @@ std::string DeclaredType(short daoType, LONG size);
 // The collation that every text column of a new table names.
 constexpr const char* kTextCollation = "JETTEXT";
 
-// A prepared statement; finalised by its destructor.
+class StatementPool;
+
+// A prepared statement. Its destructor hands it back to the pool of its connection, reset and with
+// its values cleared, or finalises it when it has no pool or the connection is gone.
 class Statement {
 public:
     Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* stmt, std::string sql)
-        : db_(db), stmt_(stmt), sql_(std::move(sql)) {}
+    Statement(sqlite3* db, sqlite3_stmt* stmt, std::string sql, std::shared_ptr<StatementPool> pool = nullptr)
+        : db_(db), stmt_(stmt), sql_(std::move(sql)), pool_(std::move(pool)) {}
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     ~Statement();
@@ -51,12 +58,19 @@ public:
     // Steps once: true for a row, false when done; a failure throws the Jet error.
     bool Step();
     void Reset();
+    // Gives up the statement without finalising it.
+    sqlite3_stmt* Release() {
+        sqlite3_stmt* stmt = stmt_;
+        stmt_ = nullptr;
+        return stmt;
+    }
 
 private:
     void Log();
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;
+    std::shared_ptr<StatementPool> pool_;
     std::vector<std::string> logged_;
 };
 
@@ -74,12 +88,14 @@ public:
     const std::string& name() const { return displayName_; }
 
     // Prepares SQLite text the layer wrote itself (identifiers quoted, values as placeholders).
+    // A statement of the same text that is not in use is taken from the connection's pool instead
+    // of being prepared again.
     Statement Prepare(const std::string& sql);
     // Runs SQLite text without values.
     void Run(const std::string& sql);
 
     // The tables of the file in creation order (SQLite's own are left out).
-    std::vector<std::string> Tables();
+    const std::vector<std::string>& Tables();
     // The table's name as stored, matched without case; "" when there is none.
     std::string FindTable(std::string_view name);
 
@@ -90,15 +106,43 @@ public:
         bool notNull = false;
     };
     // The table's columns in creation order.
-    std::vector<Column> Columns(const std::string& table);
+    const std::vector<Column>& Columns(const std::string& table);
+
+    // Counts kept for caches above this layer. `Generation` grows with every schema change and
+    // rollback made through this connection and every statement that failed (which may have rolled
+    // back); `RowChanges` counts the rows this connection inserted, changed or deleted in a table
+    // (a whole table emptied at once is not counted); `DataVersion` changes when another
+    // connection commits a change to the file.
+    uint64_t Generation() const;
+    uint64_t RowChanges(std::string_view table) const;
+    sqlite3_int64 DataVersion();
+
+    // Forgets the tables and columns read so far. Every schema change the layer makes calls it;
+    // a change by another connection is noticed through the file's schema version.
+    void SchemaChanged();
 
     // Throws 3027 when the connection is read-only.
     void RequireWritable() const;
 
 private:
+    // Drops the schema read so far when the file's schema version or the layer's count of its
+    // own schema changes and rollbacks differs from when it was read.
+    void CheckSchema();
+    static void RowChanged(void* self, int op, const char* database, const char* table, sqlite3_int64 rowid);
+
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     std::string displayName_;
+    std::shared_ptr<StatementPool> pool_;
+
+    // The schema as last read, valid while `schemaVersion` and `schemaGeneration` hold.
+    bool schemaKnown_ = false;
+    sqlite3_int64 schemaVersion_ = 0;
+    uint64_t schemaGeneration_ = 0;
+    bool tablesKnown_ = false;
+    std::vector<std::string> tables_;
+    std::unordered_map<std::string, std::vector<Column>> columns_;
+    std::map<std::string, uint64_t, std::less<>> rowChanges_;
 };
 
 // Throws the Jet error for an SQLite result code and the connection's message.

@@ -186,6 +186,14 @@ void ConvertForColumn(const VARIANT& v, const ColumnType& type, const std::strin
     }
 }
 
+// A value the translation took out of the statement text.
+void BindLiteral(Statement& s, int index, const Binding& b) {
+    if (b.isInteger)
+        s.BindInt(index, b.integer);
+    else
+        s.BindText(index, b.literal);
+}
+
 COleVariant Utf8Variant(LPCSTR text) {
     COleVariant v;
     v.vt = VT_BSTR;
@@ -212,7 +220,7 @@ public:
             const Binding& b = translation.bindings[i];
             const int index = static_cast<int>(i + 1);
             if (!b.isParameter) {
-                s.BindText(index, b.literal);
+                BindLiteral(s, index, b);
             } else {
                 if (!valueSet[b.parameter]) {
                     size_t missing = 0;
@@ -665,10 +673,11 @@ void CDaoDatabase::Execute(LPCSTR lpszSQL, int) {
     if (c.readOnly() && t.verb != "") ThrowJet(jet::kReadOnly);
     platform::dao::Statement s = c.Prepare(t.sql);
     for (size_t i = 0; i < t.bindings.size(); ++i)
-        s.BindText(static_cast<int>(i + 1), t.bindings[i].literal);
+        platform::dao::BindLiteral(s, static_cast<int>(i + 1), t.bindings[i]);
     while (s.Step()) {
     }
     m_lRecordsAffected = static_cast<LONG>(sqlite3_changes(c.db()));
+    if (t.verb == "CREATE" || t.verb == "DROP" || t.verb == "ALTER") c.SchemaChanged();
 }
 
 short CDaoDatabase::GetTableDefCount() {
@@ -676,7 +685,7 @@ short CDaoDatabase::GetTableDefCount() {
 }
 
 void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& info, DWORD) {
-    const std::vector<std::string> tables = Connection().Tables();
+    const std::vector<std::string>& tables = Connection().Tables();
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= tables.size())
         ThrowJet(jet::kItemNotFound, nullptr, "DAO.TableDefs");
     info = CDaoTableDefInfo();
@@ -698,6 +707,7 @@ void CDaoDatabase::DeleteTableDef(LPCSTR lpszName) {
     if (table.empty()) ThrowJet(jet::kItemNotFound, nullptr, "DAO.TableDefs");
     c.RequireWritable();
     c.Run("DROP TABLE " + platform::dao::QuoteIdentifier(table));
+    c.SchemaChanged();
 }
 
 HRESULT CDaoDatabase::TableDefs::Refresh() {
@@ -767,6 +777,7 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
         c.RequireWritable();
         c.Run("ALTER TABLE " + platform::dao::QuoteIdentifier(m_state->name) + " ADD COLUMN " +
               platform::dao::ColumnSql(fieldinfo));
+        c.SchemaChanged();
         return;
     }
     for (const CDaoFieldInfo& f : m_state->fields)
@@ -795,6 +806,7 @@ void CDaoTableDef::CreateIndex(CDaoIndexInfo& indexinfo) {
         platform::dao::Connection& c = m_pDatabase->Connection();
         c.RequireWritable();
         c.Run(platform::dao::IndexSql(m_state->name, index));
+        c.SchemaChanged();
         return;
     }
     m_state->indexes.push_back(std::move(index));
@@ -823,8 +835,10 @@ void CDaoTableDef::Append() {
         } catch (CDaoException* e) {
             e->Delete();
         }
+        c.SchemaChanged();
         throw;
     }
+    c.SchemaChanged();
     m_state->exists = true;
     m_state->fields.clear();
     m_state->indexes.clear();
@@ -844,7 +858,7 @@ void CDaoTableDef::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD) {
         fieldinfo = m_state->fields[static_cast<size_t>(nIndex)];
         return;
     }
-    const auto columns = m_pDatabase->Connection().Columns(m_state->name);
+    const auto& columns = m_pDatabase->Connection().Columns(m_state->name);
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= columns.size())
         ThrowJet(jet::kItemNotFound, nullptr, "DAO.Fields");
     platform::dao::FillFieldInfo(columns[static_cast<size_t>(nIndex)], static_cast<short>(nIndex), fieldinfo);
@@ -1008,7 +1022,7 @@ void CDaoRecordset::Open(int nOpenType, LPCSTR lpszSQL, int nOptions) {
         }
         if (!cursor->owned) cursor->owned = c.Prepare(t.sql);
         for (size_t i = 0; i < t.bindings.size(); ++i)
-            cursor->owned.BindText(static_cast<int>(i + 1), t.bindings[i].literal);
+            platform::dao::BindLiteral(cursor->owned, static_cast<int>(i + 1), t.bindings[i]);
     }
     cursor->stmt = cursor->owned.get();
     if (cursor->owned) {

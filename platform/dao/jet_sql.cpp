@@ -212,6 +212,15 @@ bool PlainSingleTable(const std::vector<Token>& t, size_t i, std::string& table)
     return IsWord(t[k], "WHERE") || IsWord(t[k], "ORDER");
 }
 
+// Whether the token before `i`, spaces skipped, ends a comparison operator.
+bool AfterComparison(const std::vector<Token>& t, size_t i) {
+    while (i > 0 && t[i - 1].kind == Token::kSpace)
+        --i;
+    if (i == 0 || t[i - 1].kind != Token::kPunct) return false;
+    const char c = t[i - 1].text[0];
+    return c == '=' || c == '<' || c == '>';
+}
+
 } // namespace
 
 std::string QuoteIdentifier(std::string_view name) {
@@ -288,7 +297,16 @@ Translation TranslateJet(std::string_view jet) {
             break;
         }
         case Token::kNumber:
-            out.sql += tok.text;
+            if (out.verb == "SELECT" && out.parameters.empty() && AfterComparison(t, i) &&
+                tok.text.size() <= 18 && tok.text.find_first_not_of("0123456789") == std::string::npos) {
+                Binding b;
+                b.isInteger = true;
+                b.integer = std::stoll(tok.text);
+                out.bindings.push_back(std::move(b));
+                out.sql += '?' + std::to_string(out.bindings.size());
+            } else {
+                out.sql += tok.text;
+            }
             break;
         case Token::kPunct: {
             const char c = tok.text[0];

@@ -1,7 +1,10 @@
 // Translation of the Jet SQL the system writes into SQLite statements.
 //
 // Every literal of the Jet text ("..." and '...', quotes doubled inside) leaves the statement and
-// becomes a bound value, so no text the caller spliced in ever reaches SQLite's parser as SQL.
+// becomes a bound value, so no text the caller spliced in ever reaches SQLite's parser as SQL. In a
+// SELECT, a whole number right after a comparison (`=`, `<>`, `<`, `>`, `<=`, `>=`) is bound too: a
+// bound integer compares exactly as the literal does, and lookups of different rows share one
+// prepared statement.
 // Bracketed names become quoted identifiers; `DELETE *` loses its star; a `--` or `/*` outside a
 // literal is split so that it cannot comment out the rest of the statement; nothing may follow
 // the first `;`; SQLite's own placeholders (`?`, `:a`, `@a`, `$a`) are refused. Declared parameters
@@ -21,6 +24,10 @@ struct Binding {
     bool isParameter = false; // a declared parameter (index into Translation::parameters)
     size_t parameter = 0;
     std::string literal; // the literal's text when !isParameter
+    // A whole number compared with something in a SELECT (`ID=5`): bound as an integer, so that
+    // the same query for another row is the same statement text.
+    bool isInteger = false;
+    long long integer = 0;
 };
 
 struct Parameter {

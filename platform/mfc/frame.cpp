@@ -117,6 +117,16 @@ BOOL CDocument::OnOpenDocument(LPCSTR) {
     return TRUE;
 }
 
+BOOL CDocument::OnSaveDocument(LPCSTR) {
+    return FALSE;
+}
+
+BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
+    if (lpszPathName == nullptr || *lpszPathName == '\0' || !OnSaveDocument(lpszPathName)) return FALSE;
+    if (bReplace) SetPathName(lpszPathName);
+    return TRUE;
+}
+
 void CDocument::SetTitle(LPCSTR lpszTitle) {
     m_strTitle = lpszTitle != nullptr ? lpszTitle : "";
     UpdateFrameCounts();

@@ -97,6 +97,13 @@ public:
 
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
+    // The stand-in has no serialisation: the base writes nothing and answers FALSE.
+    virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
+    // Saves to the path (no file dialog in the base: FALSE without one); with bReplace the path
+    // becomes the document's.
+    virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
+    // Empties the document; the base has nothing to empty.
+    virtual void DeleteContents() {}
     virtual void OnChangedViewList();
     // Whether the frame may close while it shows the document; the base agrees.
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);

@@ -214,7 +214,7 @@ BooleanResult Traced(BRepBuilderAPI_MakeShape& algo, const Shape& target, const 
             auto claim = [&](const TopoDS_Shape& r, bool modified) {
                 const int k = results.FindIndex(r);
                 if (k > 0 && origins[k - 1].from == Origin::From::kNew)
-                    origins[k - 1] = {from, i - 1, modified};
+                    origins[k - 1] = {i - 1, from, modified};
             };
             if (algo.IsDeleted(s)) continue;
             const TopTools_ListOfShape& mod = algo.Modified(s);

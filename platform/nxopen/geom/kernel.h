@@ -110,12 +110,14 @@ enum class BooleanOp : uint8_t { kUnite, kSubtract, kIntersect };
 
 // Where a face or edge of a boolean's result came from: kept or modified from the target or the
 // tool (index into that shape's Faces/Edges), or new.
+// Eight bytes: a feature keeps one per face and edge of its result, so a long history holds many.
 struct Origin {
     enum class From : uint8_t { kNew, kTarget, kTool };
-    From from = From::kNew;
     int index = -1;
+    From from = From::kNew;
     bool modified = false; // changed by the operation (not kept as it was)
 };
+static_assert(sizeof(Origin) == 8);
 struct BooleanResult {
     Shape shape;
     std::vector<Origin> faceOrigins; // one per face of shape, in Faces order
@@ -313,6 +315,14 @@ bool ExportStep(const std::vector<Shape>& shapes, const std::string& path);
 // text that ToBrep wrote: the part-file reader checks the file's digest before it gets here.
 std::string ToBrep(const Shape& shape);
 Result<Shape> FromBrep(std::string_view text);
+
+// ---- caches ----------------------------------------------------------------------------------
+
+// Frees what the queries of the shape cached (its topology, ray and facet caches); the next query
+// builds them again. For a shape that is kept but no longer asked, such as the body after a
+// feature once a later feature has replaced it: over a long history those caches, not the shapes,
+// would hold most of the memory. No answer an earlier query gave by reference may still be in use.
+void ReleaseCaches(const Shape& shape);
 
 // ---- accounting ----------------------------------------------------------------------------
 

@@ -67,14 +67,18 @@ const Topology& Topo(const Shape& shape) {
     if (d.topology) return *d.topology;
     auto t = std::make_unique<Topology>();
     TopExp::MapShapes(d.shape, TopAbs_FACE, t->faces);
-    TopTools_IndexedDataMapOfShapeListOfShape ancestors;
+    // The look-ups that only build the topology use an arena of their own, freed at once.
+    Handle(NCollection_IncAllocator) scratch = new NCollection_IncAllocator;
+    TopTools_IndexedDataMapOfShapeListOfShape ancestors(1, scratch);
     TopExp::MapShapesAndAncestors(d.shape, TopAbs_EDGE, TopAbs_FACE, ancestors);
-    TopTools_IndexedMapOfShape all;
+    TopTools_IndexedMapOfShape all(1, scratch);
     TopExp::MapShapes(d.shape, TopAbs_EDGE, all);
+    t->edgeFaceStart.push_back(0);
+    std::vector<int> faces;
     for (int i = 1; i <= all.Extent(); ++i) {
         const TopoDS_Edge& e = TopoDS::Edge(all(i));
         if (BRep_Tool::Degenerated(e)) continue;
-        std::vector<int> faces;
+        faces.clear();
         if (const TopTools_ListOfShape* list = ancestors.Seek(e))
             for (const TopoDS_Shape& f : *list)
                 faces.push_back(t->faces.FindIndex(f) - 1);
@@ -83,19 +87,38 @@ const Topology& Topo(const Shape& shape) {
         if (faces.size() == 1 && BRep_Tool::IsClosed(e, TopoDS::Face(t->faces(faces[0] + 1))))
             continue; // seam
         t->edges.Add(e);
-        t->edgeFaces.push_back(std::move(faces));
+        t->edgeFaceList.insert(t->edgeFaceList.end(), faces.begin(), faces.end());
+        t->edgeFaceStart.push_back(static_cast<int>(t->edgeFaceList.size()));
     }
-    t->faceEdges.resize(t->faces.Extent());
+    t->faceEdgeStart.push_back(0);
     for (int f = 1; f <= t->faces.Extent(); ++f) {
-        std::vector<int>& list = t->faceEdges[f - 1];
+        const size_t from = t->faceEdgeList.size();
         for (TopExp_Explorer ex(t->faces(f), TopAbs_EDGE); ex.More(); ex.Next()) {
             const int k = t->edges.FindIndex(ex.Current());
-            if (k > 0 && std::find(list.begin(), list.end(), k - 1) == list.end()) list.push_back(k - 1);
+            if (k > 0 && std::find(t->faceEdgeList.begin() + from, t->faceEdgeList.end(), k - 1) ==
+                             t->faceEdgeList.end())
+                t->faceEdgeList.push_back(k - 1);
         }
+        t->faceEdgeStart.push_back(static_cast<int>(t->faceEdgeList.size()));
     }
     d.topology = std::move(t);
     return *d.topology;
 }
+
+} // namespace detail
+
+void ReleaseCaches(const Shape& shape) {
+    if (shape.Empty()) return;
+    const detail::ShapeData& d = *shape.Data();
+    std::lock_guard lock(d.mutex);
+    d.topology.reset();
+    d.rayFaces.clear();
+    d.rayFaces.shrink_to_fit();
+    d.raysReady = false;
+    d.meshes.clear();
+}
+
+namespace detail {
 
 const TopoDS_Face& FaceAt(const Shape& shape, int face) {
     const Topology& t = Topo(shape);
@@ -204,15 +227,15 @@ int EdgeCount(const Shape& shape) {
 std::vector<int> FaceEdges(const Shape& shape, int face) {
     Count();
     const auto& t = Topo(shape);
-    if (face < 0 || face >= static_cast<int>(t.faceEdges.size())) return {};
-    return t.faceEdges[face];
+    if (face < 0 || face >= t.faces.Extent()) return {};
+    return t.FaceEdges(face);
 }
 
 std::vector<int> EdgeFaces(const Shape& shape, int edge) {
     Count();
     const auto& t = Topo(shape);
-    if (edge < 0 || edge >= static_cast<int>(t.edgeFaces.size())) return {};
-    return t.edgeFaces[edge];
+    if (edge < 0 || edge >= t.edges.Extent()) return {};
+    return t.EdgeFaces(edge);
 }
 
 int FaceLoopCount(const Shape& shape, int face) {

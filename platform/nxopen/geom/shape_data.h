@@ -6,6 +6,7 @@
 
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <IntCurvesFace_Intersector.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -28,11 +29,24 @@ namespace nxopen::geom::detail {
 // Faces and edges as the session numbers them. Seam edges (where a closed surface meets itself)
 // and degenerate edges (the poles of a sphere) are not edges of the body to a CAD user and are
 // left out.
+//
+// A body's topology is built after every feature that changes it: its maps take their nodes from
+// one arena and the adjacency is two flat lists, so that building and freeing it does not scatter
+// many small blocks among the kernel's own.
 struct Topology {
-    TopTools_IndexedMapOfShape faces;
-    TopTools_IndexedMapOfShape edges;
-    std::vector<std::vector<int>> edgeFaces; // per edge, face indices ascending
-    std::vector<std::vector<int>> faceEdges; // per face, edge indices in the face's wire order
+    Handle(NCollection_IncAllocator) arena = new NCollection_IncAllocator;
+    TopTools_IndexedMapOfShape faces{1, arena};
+    TopTools_IndexedMapOfShape edges{1, arena};
+    // Per edge its face indices ascending, per face its edge indices in the face's wire order:
+    // entry i runs from start[i] to start[i + 1] of the list.
+    std::vector<int> edgeFaceStart, edgeFaceList;
+    std::vector<int> faceEdgeStart, faceEdgeList;
+    std::vector<int> EdgeFaces(int edge) const {
+        return {edgeFaceList.begin() + edgeFaceStart[edge], edgeFaceList.begin() + edgeFaceStart[edge + 1]};
+    }
+    std::vector<int> FaceEdges(int face) const {
+        return {faceEdgeList.begin() + faceEdgeStart[face], faceEdgeList.begin() + faceEdgeStart[face + 1]};
+    }
 };
 
 // The ray cache, built on the first ray: per face its box, an intersector with the untrimmed

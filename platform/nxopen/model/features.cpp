@@ -341,6 +341,10 @@ bool AddedToSettledBody(Tag part, Tag body) {
     return true;
 }
 
+// Of a body's features, the last and every one in so many from its first keep the shape after
+// them, so that an edit replays at most so many unchanged features before the one it changes.
+constexpr size_t kKeptShapeEvery = 16;
+
 // Evaluates the part's dirty features of one body, oldest first, from its first dirty one.
 void EvaluateBody(Tag part, Tag body) {
     if (AddedToSettledBody(part, body)) return;
@@ -357,17 +361,27 @@ void EvaluateBody(Tag part, Tag body) {
             break;
         }
     if (first == mine.size()) return;
-    // Replay needs the shape before the first change; without it, replay from the start.
-    if (first > 0 && !Get(mine[first - 1]).As<FeatureData>().cached) first = 0;
-    geom::Shape shape = first > 0 ? Get(mine[first - 1]).As<FeatureData>().shape : geom::Shape();
+    // Replay needs a shape before the first change: from the nearest feature before it that keeps
+    // one (the features in between replay unchanged), else from the start.
+    size_t start = first;
+    while (start > 0 && !Get(mine[start - 1]).As<FeatureData>().cached)
+        --start;
+    geom::Shape shape = start > 0 ? Get(mine[start - 1]).As<FeatureData>().shape : geom::Shape();
     int evaluated = 0;
-    for (size_t i = first; i < mine.size(); ++i) {
+    for (size_t i = start; i < mine.size(); ++i) {
+        // The feature before gives its shape up unless it is the first of its stretch: a body's
+        // every shape kept would grow as the square of its history.
+        if (i > 0 && (i - 1) % kKeptShapeEvery != 0 && Get(mine[i - 1]).As<FeatureData>().cached) {
+            FeatureData& before = M().Edit(mine[i - 1], true).As<FeatureData>();
+            before.shape = geom::Shape();
+            before.cached = false;
+        }
         FeatureData& f = M().Edit(mine[i], true).As<FeatureData>();
         f.dirty = false;
         f.failed = false;
         f.cached = Evaluating();
         f.errors.clear();
-        ++evaluated;
+        if (i >= first) ++evaluated;
         if (f.suppressed || !Evaluating()) {
             f.shape = shape;
             f.faceOrigins.clear();
@@ -404,15 +418,20 @@ void EvaluateBody(Tag part, Tag body) {
             failWith(result.error.message);
             continue;
         }
+        // The shape before may stay as an earlier feature's result, for replays; what its queries
+        // cached is not asked again and would grow with every feature of a long history.
+        geom::ReleaseCaches(shape);
         f.shape = result.value->shape;
         f.faceOrigins = std::move(result.value->faceOrigins);
         f.edgeOrigins = std::move(result.value->edgeOrigins);
         shape = f.shape;
     }
     const FeatureData& last = Get(mine.back()).As<FeatureData>();
-    const bool oneStep = evaluated == 1 && !last.suppressed && !last.failed && Evaluating();
+    // A replay from the start renumbers everything, as does one of more than the last feature.
+    const bool oneStep =
+        evaluated == 1 && (start > 0 || first == 0) && !last.suppressed && !last.failed && Evaluating();
     if (Evaluating()) Retag(body, shape, oneStep ? &last : nullptr);
-    if (!Evaluating() && first == 0)
+    if (!Evaluating() && start == 0)
         M().SettleBody(body);
     else
         M().UnsettleBody(body);

@@ -195,6 +195,73 @@ TEST_F(Database, SharedStringsAndPicturesCountTheirUses) {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM tPic"), std::vector<std::string>{"0"});
 }
 
+// Adding a name finds the row that holds it, however the row came there: added before, written by
+// another program, inserted or renamed by a statement of the caller, or taken back by a rollback.
+TEST_F(Database, AddingANameFindsEveryRowThatHoldsIt) {
+    auto rowsOf = [&](const char* text) {
+        return Query(std::string("SELECT ID || ':' || use FROM tStrings WHERE lower(en)=lower('") + text +
+                     "') ORDER BY ID");
+    };
+    const uint32_t oak = db->AddString("Oak");
+    ASSERT_NE(oak, 0u);
+    EXPECT_EQ(db->AddString("OAK"), oak);
+    EXPECT_EQ(db->AddString("Äpfel"), db->AddString("äPFEL")); // without case beyond ASCII
+
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "INSERT INTO tStrings (ID, use, en) VALUES (900, 1, 'Birch');", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    EXPECT_EQ(db->AddString("birch"), 900u);
+    // The caller's own statements, inside its transaction.
+    CDaoDatabase* dao = db->GetDaoDatabase(false);
+    CDaoWorkspace& ws = *dao->m_pWorkspace;
+    ws.BeginTrans();
+    dao->Execute("INSERT INTO tStrings (ID, use, en) VALUES (901, 1, 'Elm');");
+    EXPECT_EQ(db->AddString("elm"), 901u);
+    dao->Execute("UPDATE tStrings SET en='Maple' WHERE ID=901;");
+    EXPECT_EQ(db->AddString("maple"), 901u);
+    ws.CommitTrans();
+    EXPECT_EQ(rowsOf("elm"), std::vector<std::string>{});
+
+    // A row deleted inside a transaction is back after its rollback, even when the names were
+    // read again in between.
+    const uint32_t yew = db->AddString("Yew");
+    ws.BeginTrans();
+    EXPECT_TRUE(db->ReleaseString(yew));
+    dao->Execute("INSERT INTO tStrings (ID, use, en) VALUES (902, 1, 'Pine');");
+    EXPECT_EQ(db->AddString("pine"), 902u);
+    ws.Rollback();
+    EXPECT_EQ(db->AddString("yew"), yew);
+
+    // A name added inside a transaction that rolls back is added again afterwards.
+    ws.BeginTrans();
+    const uint32_t ash = db->AddString("Ash");
+    ASSERT_NE(ash, 0u);
+    ws.Rollback();
+    EXPECT_TRUE(rowsOf("ash").empty());
+    const uint32_t again = db->AddString("Ash");
+    EXPECT_EQ(rowsOf("ash"), std::vector<std::string>{std::to_string(again) + ":1"});
+
+    // A row released to nothing is gone: the same name makes a new one.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(db->ReleaseString(oak));
+    const uint32_t newOak = db->AddString("oak");
+    EXPECT_NE(newOak, oak);
+    EXPECT_EQ(rowsOf("oak"), std::vector<std::string>{std::to_string(newOak) + ":1"});
+
+    for (const uint32_t id : {newOak, 900u, 900u, again, yew, yew})
+        EXPECT_TRUE(db->ReleaseString(id));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(db->ReleaseString(901));
+    const uint32_t apple = db->AddString("Äpfel");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(db->ReleaseString(apple));
+}
+
 TEST_F(Database, TextsWithQuotesAndWildcardsAreStoredAndFoundExactly) {
     const DBObjID root = Root(1, "root");
     const char* names[] = {"a\"b", "it's", "star*", "100%", "[x]", "plain"};

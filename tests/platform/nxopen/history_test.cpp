@@ -5,8 +5,11 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_undo.h"
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,41 @@ TEST_F(History, EditsReplayTheFeaturesAfterThem) {
     EXPECT_THROW(b->CommitFeature(), NXException);
     b->Destroy();
     EXPECT_EQ(part->Features()->ToArray().size(), 2u);
+}
+
+TEST_F(History, AnEditDeepInALongHistoryReplaysFromAShapeKeptBeforeIt) {
+    // 20 holes: the body keeps only some of its earlier shapes, so an edit replays from the
+    // nearest kept one; wherever the edit falls the result is the part built anew, and an edit
+    // near the end replays much less than one at the start.
+    Part* part = nxtest::NewPart("long");
+    Body* body = nxtest::Plate(part, 200, 100, 10)->GetBodies().front();
+    nxtest::Holes(part, body, 5, 4, 10, 10, 20, 4, 10);
+    std::vector<Features::Feature*> features = part->Features()->ToArray();
+    ASSERT_EQ(features.size(), 21u);
+    auto volume = [&] { return part->MeasureManager()->NewMassProperties({}, 0.99, {body})->Volume(); };
+    const double hole = M_PI * 4 * 10, full = 200.0 * 100 * 10 - 20 * hole;
+    EXPECT_NEAR(volume(), full, 1e-6);
+    std::map<size_t, uint64_t> calls;
+    for (size_t k : {1u, 2u, 16u, 17u, 18u, 20u}) {
+        SCOPED_TRACE(k);
+        t::ResetKernelCalls();
+        features[k]->Suppress();
+        calls[k] = t::KernelCalls();
+        EXPECT_NEAR(volume(), full + hole, 1e-6);
+        features[k]->Unsuppress();
+        EXPECT_NEAR(volume(), full, 1e-6);
+    }
+    EXPECT_LT(calls[20] * 4, calls[1]);
+    EXPECT_LT(calls[18] * 2, calls[2]);
+    // Undone to a mark set before the edits, the part is as it was.
+    int mark = 0;
+    ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+    features[10]->Suppress();
+    EXPECT_NEAR(volume(), full + hole, 1e-6);
+    ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+    EXPECT_NEAR(volume(), full, 1e-6);
+    features[19]->Suppress();
+    EXPECT_NEAR(volume(), full + hole, 1e-6);
 }
 
 TEST_F(History, FacesKeepTheirTagsThroughLaterFeatures) {

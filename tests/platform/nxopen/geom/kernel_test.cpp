@@ -245,6 +245,29 @@ TEST(GeomKernel, BooleanHistoryKeepsUntouchedAndModifiedFaces) {
     EXPECT_FALSE(g::Boolean(g::BooleanOp::kUnite, plate, g::Shape()).Ok());
 }
 
+TEST(GeomKernel, ReleasedCachesAreBuiltAgainWithTheSameAnswers) {
+    const g::Shape plate = Ok(g::Block(At(0, 0, 0), 100, 50, 10));
+    const g::Shape holed =
+        g::Boolean(g::BooleanOp::kSubtract, plate, Ok(g::Cylinder(At(30, 25, -5), 10, 20))).value->shape;
+    const int faces = g::FaceCount(holed), edges = g::EdgeCount(holed);
+    const std::vector<int> topEdges = g::FaceEdges(holed, 5);
+    const auto hits = g::Ray(holed, {1, 1, 100}, {0, 0, -1}, 1000);
+    const size_t triangles = g::Facets(holed)->faces[5].triangles.size();
+    g::ReleaseCaches(holed);
+    EXPECT_EQ(holed.Data()->topology, nullptr);
+    EXPECT_FALSE(holed.Data()->raysReady);
+    EXPECT_TRUE(holed.Data()->meshes.empty());
+    EXPECT_EQ(g::FaceCount(holed), faces);
+    EXPECT_EQ(g::EdgeCount(holed), edges);
+    EXPECT_EQ(g::FaceEdges(holed, 5), topEdges);
+    const auto again = g::Ray(holed, {1, 1, 100}, {0, 0, -1}, 1000);
+    ASSERT_EQ(again.size(), hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(again[i].face, hits[i].face);
+    EXPECT_EQ(g::Facets(holed)->faces[5].triangles.size(), triangles);
+    g::ReleaseCaches(g::Shape()); // nothing to release
+}
+
 TEST(GeomKernel, TransformsCompoundsAndFacets) {
     const g::Shape block = Ok(g::Block(At(0, 0, 0), 10, 20, 30));
     g::Matrix4 m = g::Identity4();

@@ -1,0 +1,391 @@
+#include "converter/app/conv_view.h"
+
+#include "converter/app/conv_doc.h"
+#include "engine/render/all_globals.h"
+#include "engine/scene/material_slots.h"
+#include "engine/wrappers/qvh_wrappers.h"
+#include "framework/messages/registered_messages.h"
+#include "framework/resources/resource_ids.h"
+#include "platform/mfc/winapp.h"
+#include "platform/user32/menus.h"
+#include "platform/user32/user32.h"
+#include "platform/win32/modules.h"
+#include "player/control/services.h"
+
+#include <string>
+
+IMPLEMENT_DYNCREATE(Cwq5ConvChildView, CView)
+IMPLEMENT_DYNCREATE(Cwq5ConvChildFrame, CQFChildFrame)
+
+namespace {
+
+using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
+
+constexpr COLORREF kBackgroundColour = 0xA4A4A4;
+constexpr UINT kSeparateMaterialCommand = 40000;
+constexpr UINT kPrintCommand = 57607;
+constexpr UINT kPrintDirectCommand = 57608;
+constexpr UINT kCloseCommand = 57602;
+constexpr int kDefaultReflections = 15;
+
+template <class T> void ReleaseInto(T*& pointer) {
+    if (pointer) pointer->Release();
+    pointer = nullptr;
+}
+
+// The control library is never freed: it stays loaded for the life of the process. It is looked
+// for at every creation, so a control file placed beside the program later is found.
+HMODULE ViewerLibrary() {
+    return LoadLibraryA(ViewerControlPath().c_str());
+}
+
+HRESULT AttachEngine(player::IWQ5PlayerPrivate4* control, AllGlobals_* globals) {
+    return control->AttachHostEngine(globals, player::kHostLayoutGlobalsSize, player::kHostLayoutSecondSize,
+                                     player::kHostLayoutThirdSize, player::kHostLayoutVersion,
+                                     player::kHostLayoutFifth);
+}
+
+void ContextMenuHook(void* userData, HMENU menu) {
+    auto* view = static_cast<Cwq5ConvChildView*>(userData);
+    if (!view || !menu || !view->pickedPartSharesMaterial) return;
+    CString text;
+    platform::mfc::LoadResourceString(IDS_CONV_SEPARATE_MATERIAL, text);
+    InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, kSeparateMaterialCommand, text.GetString());
+}
+
+void ContextCommandHook(void* userData, WORD, WORD command, HWND, BOOL*) {
+    auto* view = static_cast<Cwq5ConvChildView*>(userData);
+    if (view && command == kSeparateMaterialCommand) view->SeparateMaterial();
+}
+
+UINT Registered(const char* name) {
+    return RegisterWindowMessageA(name);
+}
+
+} // namespace
+
+std::string ViewerControlPath() {
+    char module[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module, length);
+    const size_t cut = path.find_last_of("\\/");
+    // A path without a separator after its first character stays as it is.
+    if (cut == std::string::npos || cut == 0) return path;
+    return path.substr(0, cut) + "/wq5Player.ocx";
+}
+
+COleControlSite* CreateViewerSite(CWnd* hostWindow, COleControlContainer* container) {
+    if (auto* own = dynamic_cast<IControlSiteFactory*>(hostWindow))
+        if (COleControlSite* site = own->CreateSite(container, CLSID_WQ5Player)) return site;
+    return AfxGetDefaultSiteFactory()->CreateSite(container, CLSID_WQ5Player);
+}
+
+bool CreateViewerControl(CWnd* hostWindow, CWnd* parent, COleControlContainer* container) {
+    if (!hostWindow || !container) return false;
+    HMODULE library = ViewerLibrary();
+    auto getClassObject =
+        library ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject")) : nullptr;
+    if (!getClassObject) return false;
+    IClassFactory* factory = nullptr;
+    if (FAILED(getClassObject(CLSID_WQ5Player, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
+        !factory) {
+        ReleaseInto(factory);
+        return false;
+    }
+    IUnknown* control = nullptr;
+    if (FAILED(factory->CreateInstance(nullptr, IID_IWQ5Player2, reinterpret_cast<void**>(&control))) ||
+        !control) {
+        ReleaseInto(control);
+        ReleaseInto(factory);
+        return false;
+    }
+    COleControlSite* site = CreateViewerSite(hostWindow, container);
+    if (!site) {
+        // Without a site the view could not tell the control from a missing one: it falls back.
+        ReleaseInto(control);
+        ReleaseInto(factory);
+        return false;
+    }
+    // Wired as the container wires a registered control.
+    control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&site->m_pObject));
+    if (site->m_pObject) site->m_pObject->SetClientSite(site->GetClientSite());
+    site->m_hWnd = hostWindow->m_hWnd;
+    control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&site->m_pInPlaceObject));
+    site->DoVerb(OLEIVERB_INPLACEACTIVATE);
+    if (SUCCEEDED(control->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&site->m_pControl))))
+        site->m_pControl->GetControlInfo(&site->m_ctlInfo);
+    container->m_pSiteCurrent = site;
+    site->m_pWndCtrl = hostWindow;
+    (void)parent; // the host window is already a child of the parent
+    site->AttachWindow();
+    container->AddSite(site);
+    ReleaseInto(control);
+    ReleaseInto(factory);
+    return true;
+}
+
+// --- Cwq5ConvChildView
+
+Cwq5ConvChildView::Cwq5ConvChildView() {
+    if (CWinApp* app = AfxGetApp())
+        reflectionStrength_ = static_cast<float>(static_cast<int>(
+                                  app->GetProfileInt("Default Values", "Reflections", kDefaultReflections))) /
+                              100.0f;
+}
+
+Cwq5ConvChildView::~Cwq5ConvChildView() {
+    ReleaseInterfaces();
+}
+
+BOOL Cwq5ConvChildView::PreCreateWindow(CREATESTRUCTA& cs) {
+    cs.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    return CView::PreCreateWindow(cs);
+}
+
+void Cwq5ConvChildView::ReleaseInterfaces() {
+    ReleaseInto(private_);
+    ReleaseInto(player_);
+}
+
+int Cwq5ConvChildView::OnCreate(LPCREATESTRUCTA create) {
+    ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    createRect_ = RECT{0, 0, create ? create->cx : 0, create ? create->cy : 0};
+    COleControlContainer* container = COleControlContainer::Of(m_hWnd, TRUE);
+    playerWindow_.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, createRect_.right,
+                           createRect_.bottom, m_hWnd, nullptr);
+    if (CreateViewerControl(&playerWindow_, this, container)) {
+        if (COleControlSite* site = COleControlSite::FromWindow(playerWindow_.m_hWnd);
+            site && site->m_pObject) {
+            site->m_pObject->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&player_));
+            if (player_)
+                player_->QueryInterface(player::IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(&private_));
+        }
+    }
+    if (player_ && private_) {
+        if (AllGlobals_* engine = CurrentEngine()) {
+            engine->LoadLightEffectTexturesA();
+            engine->LoadLightEffectTexturesB();
+        }
+        if (FAILED(AttachEngine(private_, CurrentEngine()))) ReleaseInterfaces();
+    }
+    if (player_ && private_) {
+        private_->SetEventSink(this);
+        SetViewerControlCreator(&CreateViewerControl);
+        player_->put_LoadObjectMenuEnabled(VARIANT_FALSE);
+        player_->put_Filter(VARIANT_TRUE);
+        player_->put_HideControls(VARIANT_TRUE);
+        LONG menus = 0;
+        player_->get_EnabledMenus(&menus);
+        player_->put_EnabledMenus(menus & ~0x70000);
+        player::IWQ5ContextCallbacks* callbacks = nullptr;
+        if (SUCCEEDED(player_->QueryInterface(player::IID_IWQ5ContextCallbacks,
+                                              reinterpret_cast<void**>(&callbacks))) &&
+            callbacks) {
+            callbacks->SetContextCallbacks(this, &ContextMenuHook, &ContextCommandHook);
+            callbacks->Release();
+        }
+        return 0;
+    }
+    // No 3D display: a text in its place, and every command that needs the control does nothing.
+    ReleaseInterfaces();
+    const HWND player = playerWindow_.m_hWnd;
+    const bool sited = COleControlSite::FromWindow(player) != nullptr;
+    playerWindow_.DestroyWindow(); // the control's host window goes with it
+    if (sited) container->RemoveSite(player);
+    CString text;
+    platform::mfc::LoadResourceString(IDS_CONV_NO_VIEWER, text);
+    fallback_.CreateEx(0, "STATIC", text.GetString(), WS_CHILD | WS_VISIBLE, createRect_.left,
+                       createRect_.top, createRect_.right - createRect_.left,
+                       createRect_.bottom - createRect_.top, m_hWnd, nullptr);
+    return 0;
+}
+
+void Cwq5ConvChildView::OnDestroy() {
+    if (private_) {
+        private_->SetOverlays(nullptr);
+        private_->SetBackground(nullptr);
+        private_->SetRenderHook(nullptr);
+        private_->SetHostLights(nullptr);
+        private_->ReleaseScene();
+        AttachEngine(private_, nullptr);
+        ReleaseInto(private_);
+    }
+    ReleaseInto(player_);
+    // The container goes with the view, and with it the site and the control's host window.
+    delete COleControlContainer::Of(m_hWnd, FALSE);
+    if (optionsPanel_ && optionsPanel_->m_hWnd) optionsPanel_->DestroyWindow();
+    optionsPanel_ = nullptr;
+}
+
+void Cwq5ConvChildView::FocusPlayer() {
+    if (!playerWindow_.m_hWnd) return;
+    if (player_) ::SetFocus(playerWindow_.m_hWnd);
+    if (private_) private_->ActivateControl();
+}
+
+void Cwq5ConvChildView::OnSize(int cx, int cy) {
+    if (!playerWindow_.m_hWnd) {
+        if (fallback_.m_hWnd) ::MoveWindow(fallback_.m_hWnd, 0, 0, cx, cy, TRUE);
+        return;
+    }
+    ::MoveWindow(playerWindow_.m_hWnd, 0, 0, cx, cy, TRUE);
+    if (COleControlSite* site = COleControlSite::FromWindow(playerWindow_.m_hWnd); site && site->m_pHost)
+        ::MoveWindow(site->m_pHost->Window(), 0, 0, cx, cy, TRUE);
+    FocusPlayer();
+}
+
+LRESULT Cwq5ConvChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT base = CView::WindowProc(message, wParam, lParam);
+        if (base == -1) return -1;
+        return OnCreate(reinterpret_cast<LPCREATESTRUCTA>(lParam));
+    }
+    case WM_DESTROY:
+        OnDestroy();
+        break;
+    case WM_SIZE:
+        CView::WindowProc(message, wParam, lParam);
+        OnSize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_SETFOCUS:
+        CView::WindowProc(message, wParam, lParam);
+        FocusPlayer();
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        HBRUSH brush = CreateSolidBrush(kBackgroundColour);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        DeleteObject(brush);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 &&
+            (LOWORD(wParam) == kPrintCommand || LOWORD(wParam) == kPrintDirectCommand)) {
+            OnFilePrint();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
+}
+
+void Cwq5ConvChildView::OnDraw(CDC*) {}
+
+void Cwq5ConvChildView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    ShowDocumentObjects();
+    if (auto* document = dynamic_cast<Cwq5ConvDoc*>(GetDocument())) document->OfferMaterialFile();
+}
+
+void Cwq5ConvChildView::ShowDocumentObjects() {
+    auto* document = dynamic_cast<Cwq5ConvDoc*>(GetDocument());
+    if (!private_ || !document || !document->GetJob() || !document->GetJob()->IsLoaded()) return;
+    DWORD count = 0;
+    Object_** objects = nullptr;
+    qornvis::ToPointerArray(document->GetJob()->GetDisplayedList().Objects(), &count, &objects);
+    BOOL done = FALSE;
+    private_->SetObjects(objects, static_cast<LONG>(count), &done);
+    delete[] objects;
+    private_->Invalidate();
+}
+
+bool Cwq5ConvChildView::OnLeftButtonDown(POINT, const player::PickResult&) {
+    if (busy_) return false;
+    pickWithPart_ = false;
+    return false;
+}
+
+bool Cwq5ConvChildView::OnRightButtonDown(POINT, const player::PickResult&) {
+    return false;
+}
+
+bool Cwq5ConvChildView::OnDoubleClick(POINT, const player::PickResult&) {
+    pickWithPart_ = false;
+    return false;
+}
+
+bool Cwq5ConvChildView::PickWholeObjects(POINT) {
+    return false;
+}
+
+bool Cwq5ConvChildView::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    static const UINT targetOk = Registered(framework::messages::kDragMaterialTargetOk);
+    static const UINT drag = Registered(framework::messages::kDragMaterialDrag);
+    static const UINT drop = Registered(framework::messages::kDragMaterialDrop);
+    if (message == targetOk) {
+        *result = wParam != 0;
+        return true;
+    }
+    if (message != drag && message != drop) return false;
+    *result = 0;
+    // The material travels as a pointer: only a sender of this thread (and so of this process)
+    // can hand over one that means anything here.
+    if (InSendMessage() || wParam == 0 || !private_) return true;
+    POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    ::ClientToScreen(playerWindow_.m_hWnd, &point);
+    player::PickResult pick;
+    const DWORD flags = (GetKeyState(VK_CONTROL) & 0x8000) ? 0 : 1;
+    if (FAILED(private_->PickAt(&point, flags, &pick)) || !pick.hit) return true;
+    if (message == drop) {
+        const auto* material = reinterpret_cast<const qornvis::qvhMaterialWrapper*>(wParam);
+        auto* document = dynamic_cast<Cwq5ConvDoc*>(GetDocument());
+        if (!material->Get() || !document || !document->GetJob()) return true;
+        Cwq5ConversionJob& job = *document->GetJob();
+        for (qornvis::CQVLoadedObjects* list : {&job.GetDisplayedList(), &job.GetWrittenList()}) {
+            auto& objects = list->Objects();
+            if (pick.objectIndex < 0 || static_cast<size_t>(pick.objectIndex) >= objects.size()) continue;
+            Object_* object = objects[static_cast<size_t>(pick.objectIndex)].Get();
+            SetObjectMaterial(object, static_cast<DWORD>(pick.partIndex), material->Get());
+            if (list == &job.GetDisplayedList()) private_->ObjectChanged(object);
+        }
+        private_->Invalidate();
+    }
+    *result = 1;
+    return true;
+}
+
+bool Cwq5ConvChildView::GetCurrentViewState(CQMSViewState* state) {
+    if (!state) return false;
+    *state = CQMSViewState{};
+    state->eye[0] = state->eye[1] = state->eye[2] = 0;
+    state->zoom = 1.0f;
+    if (!player_) return false;
+    player_->get_CurrentTime(&state->time);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    player_->GetViewing3D(&state->lookAt[0], &state->lookAt[1], &state->lookAt[2], &state->eye[0],
+                          &state->eye[1], &state->eye[2], &state->tanHalfAngle, &ok);
+    return ok != VARIANT_FALSE;
+}
+
+bool Cwq5ConvChildView::GetStoredViewState(CQMSViewState* state) {
+    if (!storedState_ || !state) return false;
+    *state = *storedState_;
+    return true;
+}
+
+void Cwq5ConvChildView::StoreViewState(const CQMSViewState* state) {
+    if (!state) return;
+    if (!storedState_) storedState_ = std::make_unique<CQMSViewState>();
+    *storedState_ = *state;
+}
+
+// --- Cwq5ConvChildFrame
+
+BOOL Cwq5ConvChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
+    if (!CQFChildFrame::PreCreateWindow(cs)) return FALSE;
+    cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    return TRUE;
+}
+
+BOOL Cwq5ConvChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nID == kCloseCommand && nCode == CN_COMMAND && !pHandlerInfo) {
+        SendMessage(WM_CLOSE);
+        return TRUE;
+    }
+    return CQFChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}

@@ -1,0 +1,98 @@
+// The converter's document window: an MDI child frame whose view hosts WQ5Player's viewer control
+// as its 3D display. The control comes from the wq5Player.ocx beside the program, without any
+// registration, and runs on the converter's own engine; its mouse and message traffic reaches the
+// view through the control's private sink.
+#pragma once
+
+#include "converter/matselector/matselector.h"
+#include "framework/frames/child_frame.h"
+#include "platform/mfc/frame.h"
+#include "platform/mfc/occ.h"
+#include "player/control/interfaces.h"
+#include "player/control/private.h"
+
+#include <memory>
+
+// The window that becomes the control's window; no behaviour of its own.
+class CPlayerWnd : public CWnd {};
+
+// Creates the viewer control from the control file beside the program inside hostWindow and wires
+// its site into the container; false when the control cannot be made. When no site can be made the
+// control is released and the answer is false, so that the caller falls back.
+bool CreateViewerControl(CWnd* hostWindow, CWnd* parent, COleControlContainer* container);
+// A site for the control: the host window's own factory first, else the module's default one.
+COleControlSite* CreateViewerSite(CWnd* hostWindow, COleControlContainer* container);
+// The control file's path: the program's folder and "wq5Player.ocx".
+std::string ViewerControlPath();
+
+class Cwq5ConvChildView : public CView, public CQMSCurrentViewState, public player::IWQ5PlayerPrivate4Events {
+    DECLARE_DYNCREATE(Cwq5ConvChildView)
+
+public:
+    Cwq5ConvChildView();
+    ~Cwq5ConvChildView() override;
+
+    IWQ5Player2* GetPlayer() const { return player_; }
+    player::IWQ5PlayerPrivate4* GetPrivate() const { return private_; }
+    // The fallback text window when the view has no control, else null.
+    CWnd* GetFallbackWindow() const { return fallback_.m_hWnd ? const_cast<CWnd*>(&fallback_) : nullptr; }
+    CWnd* GetPlayerWindow() { return &playerWindow_; }
+    float GetReflectionStrength() const { return reflectionStrength_; }
+
+    // Shows the document's displayed objects in the control.
+    void ShowDocumentObjects();
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    // The sink.
+    bool OnLeftButtonDown(POINT point, const player::PickResult& pick) override;
+    bool OnRightButtonDown(POINT point, const player::PickResult& pick) override;
+    bool OnDoubleClick(POINT point, const player::PickResult& pick) override;
+    bool FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool PickWholeObjects(POINT point) override;
+
+    // The material selector's view state.
+    bool GetCurrentViewState(CQMSViewState* state) override;
+    bool GetStoredViewState(CQMSViewState* state) override;
+    void StoreViewState(const CQMSViewState* state) override;
+
+    // Whether the last picked part shares its material with other parts of its object (the
+    // context menu then offers to separate it). The material commands set it.
+    bool pickedPartSharesMaterial = false;
+    // Runs the separate-material operation for the context menu's command.
+    virtual void SeparateMaterial() {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+
+private:
+    int OnCreate(LPCREATESTRUCTA create);
+    void OnDestroy();
+    void OnSize(int cx, int cy);
+    void FocusPlayer();
+    void ReleaseInterfaces();
+
+    CPlayerWnd playerWindow_;
+    CWnd fallback_;
+    IWQ5Player2* player_ = nullptr;
+    player::IWQ5PlayerPrivate4* private_ = nullptr;
+    CWnd* optionsPanel_ = nullptr;
+    bool pickAtClick_ = false;
+    bool busy_ = false;
+    bool pickWithPart_ = false;
+    float reflectionStrength_ = 0.15f;
+    RECT createRect_{};
+    std::unique_ptr<CQMSViewState> storedState_;
+};
+
+class Cwq5ConvChildFrame : public CQFChildFrame {
+    DECLARE_DYNCREATE(Cwq5ConvChildFrame)
+
+public:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+
+protected:
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+};
