@@ -42,6 +42,8 @@ CQVLS_FLARE_TYPCB::CQVLS_FLARE_TYPCB(int32_t* bound)
 
 namespace {
 constexpr int32_t kRangeUnitKind = 5;
+// The sliders beside the range and the colour scale.
+constexpr UINT kRangeSlider = 660, kColorScaleSlider = 708;
 constexpr UINT kCollapsed[] = {645, 714, 661,  662,  663,  664, 665, 666, 667, 670,
                                671, 672, 2303, 2304, 2305, 821, 822, 823, 824};
 } // namespace
@@ -61,7 +63,7 @@ CdlgLightDescProps::CdlgLightDescProps(Light_* light, CLightDialogViewerIF* view
     AddCheckBox(&desc_.useDiffuse, 646, nullptr, diffuse);
     AddCheckBox(&desc_.useSpecular, 647, nullptr, specular);
     AddCheckBox(&desc_.useAmbient, 648, nullptr, ambient);
-    AddUFloatEdit(kRangeUnitKind, &desc_.light.Range, 658, 0.0f, 1000.0f);
+    AddUFloatEdit(kRangeUnitKind, &desc_.light.Range, 658, 0.0f, 1000.0f, -1, kRangeSlider);
     AddFloatEdit(&desc_.light.Attenuation0, 700, 2, -10.0f, 10.0f);
     AddFloatEdit(&desc_.light.Attenuation1, 701, 2, -10.0f, 10.0f);
     AddFloatEdit(&desc_.light.Attenuation2, 702, 2, -10.0f, 10.0f);
@@ -70,7 +72,7 @@ CdlgLightDescProps::CdlgLightDescProps(Light_* light, CLightDialogViewerIF* view
     AddControl(new CQVLS_FLARE_TYPCB(&desc_.lensFlareType), 677, nullptr, 0);
     AddUFloatEdit(kRangeUnitKind, &desc_.flareSize, 676, 0.0f, 100.0f);
     AddUFloatEdit(kRangeUnitKind, &desc_.lensFlareSize, 680, 0.0f, 100.0f);
-    AddFloatEdit(&desc_.colorScale, 707, 2, 0.1f, 10.0f);
+    AddFloatEdit(&desc_.colorScale, 707, 2, 0.1f, 10.0f, kColorScaleSlider);
     AddFloatEdit(&desc_.lensFlareIntensity, 710, 2, 0.01f, 1.0f);
     AddFloatEdit(&desc_.flareAlpha, 711, 2, 0.01f, 1.0f);
     for (UINT id : kCollapsed)

@@ -11,7 +11,7 @@ using namespace convapp;
 // --- CQFListTreeView
 
 BEGIN_MESSAGE_MAP(CQFListTreeView, CTreeCtrl)
-ON_WM_PAINT()
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
 END_MESSAGE_MAP()
 
 BOOL CQFListTreeView::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -44,27 +44,35 @@ void CQFListTreeView::SetValueStart(int x) {
     Invalidate();
 }
 
-void CQFListTreeView::OnPaint() {
-    Default();
-    CClientDC dc(this);
+void CQFListTreeView::OnCustomDraw(NMHDR* header, LRESULT* result) {
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        *result = CDRF_NOTIFYITEMDRAW;
+        return;
+    case CDDS_ITEMPREPAINT:
+        *result = CDRF_NOTIFYPOSTPAINT;
+        return;
+    case CDDS_ITEMPOSTPAINT:
+        break;
+    default:
+        *result = CDRF_DODEFAULT;
+        return;
+    }
+    *result = CDRF_DODEFAULT;
+    Cwq5StatsHierNode* node = NodeOf(*this, reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec));
+    if (!node) return;
+    const std::string text = node->ValueText();
+    if (text.empty()) return;
     CRect client;
     GetClientRect(&client);
-    const int saved = dc.SaveDC();
-    dc.SelectObject(GetFont());
-    dc.SetTextColor(RGB(0, 0, 0));
-    dc.SetBkMode(TRANSPARENT);
-    for (HTREEITEM item = GetFirstVisibleItem(); item; item = GetNextVisibleItem(item)) {
-        CRect row;
-        if (!GetItemRect(item, &row, FALSE)) continue;
-        if (row.top >= client.bottom) break;
-        Cwq5StatsHierNode* node = NodeOf(*this, item);
-        if (!node) continue;
-        const std::string text = node->ValueText();
-        if (text.empty()) continue;
-        CRect cell(valueStart_, row.top, client.right, row.bottom);
-        dc.DrawText(text.c_str(), -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    dc.RestoreDC(saved);
+    RECT cell{valueStart_, draw->nmcd.rc.top, client.right, draw->nmcd.rc.bottom};
+    HDC dc = draw->nmcd.hdc;
+    const COLORREF oldColour = ::SetTextColor(dc, RGB(0, 0, 0));
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    ::DrawTextA(dc, text.c_str(), -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SetBkMode(dc, oldMode);
+    ::SetTextColor(dc, oldColour);
 }
 
 // --- CQFListTreeHeader

@@ -28,7 +28,8 @@ public:
     static Cwq5StatsHierNode* NodeOf(const CTreeCtrl& tree, HTREEITEM item);
 
 protected:
-    void OnPaint();
+    // After each row is painted, its value from the value-column start to the right edge.
+    void OnCustomDraw(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:

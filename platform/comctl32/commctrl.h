@@ -623,6 +623,13 @@ struct NMTVKEYDOWN {
     WORD wVKey;
     UINT flags;
 };
+// NM_CUSTOMDRAW of a tree: dwItemSpec is the item's handle, lItemlParam its data.
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iLevel;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Tab control ("SysTabControl32")

@@ -1,6 +1,7 @@
 // The tree view: items with parents, children and siblings, text, images, state bits and data;
 // lazy children (cChildren and I_CHILDRENCALLBACK, loaded on TVN_ITEMEXPANDING); selection,
-// drop highlight, every TVGN_* walk; check boxes as state images; hit tests and item rectangles.
+// drop highlight, every TVGN_* walk; check boxes as state images; hit tests and item rectangles;
+// custom draw (NM_CUSTOMDRAW with NMTVCUSTOMDRAW: the whole view, then each row when asked).
 //
 // Metrics (at the control's font): a row is the font's height plus 3, or the images' height when
 // taller; levels are indented 19 pixels; the buttons are 9 pixels square.
@@ -822,11 +823,46 @@ void TreeView::Paint(HDC dc) {
     FillSolid(dc, client, background_ == CLR_NONE ? SysColor(COLOR_WINDOW) : background_);
     HGDIOBJ oldFont = SelectObject(dc, Font());
     SetBkMode(dc, TRANSPARENT);
+    NMTVCUSTOMDRAW draw{};
+    draw.nmcd.hdc = dc;
+    draw.nmcd.rc = client;
+    const LRESULT answer = CustomDraw(&draw.nmcd, CDDS_PREPAINT);
+    if (answer & CDRF_SKIPDEFAULT) {
+        SelectObject(dc, oldFont);
+        return;
+    }
+    const bool notifyItems = (answer & CDRF_NOTIFYITEMDRAW) != 0;
     const int rows = client.bottom / RowHeight() + 1;
     Node* n = AtRow(top_);
-    for (int row = top_; n && row < top_ + rows; ++row, n = NextShown(n))
-        PaintRow(dc, n, row);
+    for (int row = top_; n && row < top_ + rows; ++row) {
+        LRESULT item = CDRF_DODEFAULT;
+        const HTREEITEM handle = Handle(n);
+        if (notifyItems) {
+            draw.nmcd.rc = PartsOf(n, row).row;
+            draw.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(handle);
+            draw.nmcd.uItemState =
+                (n == caret_ ? CDIS_SELECTED : 0u) | (n == caret_ && GetFocus() == window_ ? CDIS_FOCUS : 0u);
+            draw.nmcd.lItemlParam = n->param;
+            draw.iLevel = Level(n);
+            draw.clrText = SysColor(COLOR_WINDOWTEXT);
+            draw.clrTextBk = background_ == CLR_NONE ? SysColor(COLOR_WINDOW) : background_;
+            item = CustomDraw(&draw.nmcd, CDDS_ITEMPREPAINT);
+            // The parent may have deleted the row while it was asked.
+            if (!(n = Lookup(handle))) break;
+        }
+        if (!(item & CDRF_SKIPDEFAULT)) PaintRow(dc, n, row);
+        if (item & CDRF_NOTIFYPOSTPAINT) {
+            SetBkMode(dc, TRANSPARENT);
+            CustomDraw(&draw.nmcd, CDDS_ITEMPOSTPAINT);
+            if (!(n = Lookup(handle))) break;
+        }
+        n = NextShown(n);
+    }
     SelectObject(dc, oldFont);
+    if (answer & CDRF_NOTIFYPOSTPAINT) {
+        draw.nmcd.rc = client;
+        CustomDraw(&draw.nmcd, CDDS_POSTPAINT);
+    }
 }
 
 } // namespace

@@ -445,6 +445,20 @@ void PaintStatic(HWND w, HDC dc) {
         format |= DT_SINGLELINE;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+    // A text cut with an ellipsis keeps to one line.
+    switch (style & SS_ELLIPSISMASK) {
+    case SS_ENDELLIPSIS:
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
+        break;
+    case SS_PATHELLIPSIS:
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_PATH_ELLIPSIS;
+        break;
+    case SS_WORDELLIPSIS:
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_WORD_ELLIPSIS;
+        break;
+    default:
+        break;
+    }
     const std::string text = WindowText(w);
     DrawTextA(dc, text.c_str(), -1, &rc, format);
     SelectObject(dc, oldFont);

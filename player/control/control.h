@@ -293,6 +293,8 @@ public:
     // Whether a light of the scene casts shadows and the scene has shadow planes.
     bool CanCalculateShadows(bool force);
     bool LongOperationRunning() const { return longOperation_; }
+    // Tests stand in for a long calculation with this.
+    void SetLongOperationRunning(bool running) { longOperation_ = running; }
     const StatusRecord& ShadowStatus() const { return shadowStatus_; }
     // The engine's shadow settings every calculation copies.
     LightBufOptions& ShadowSettings() { return shadowSettings_; }
@@ -561,6 +563,21 @@ public:
     // A load of an object into an entry (-1: a new one) from an address; fed with its bytes as they
     // arrive and ended with the download's outcome. The control owns the record.
     LoadRecord* BeginLoad(int32_t entry, const std::string& address, bool mainObject);
+    // Keeps loads let go of meanwhile (an event handler unloads or reloads) alive until it ends.
+    class FeedScope {
+    public:
+        explicit FeedScope(CPreviewCtrl& control);
+        ~FeedScope();
+        FeedScope(const FeedScope&) = delete;
+        FeedScope& operator=(const FeedScope&) = delete;
+
+    private:
+        CPreviewCtrl& control_;
+    };
+    std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator FindLoad(const LoadRecord* load);
+    void DropLoad(std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator it);
+    // Drops the main object's kept data (nothing is saved until another main object arrives).
+    void ForgetKeptObject();
     // False when the bytes are no object or are damaged (the caller aborts the download).
     bool OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes, size_t total);
     // The download ended; the record goes unless its reader waits after the preview.
@@ -1126,6 +1143,9 @@ private:
     void ReleasePreviewPictures();
     void ReleaseEntryResources();
     std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>> loads_;
+    // Loads let go of while bytes were being fed; they go once the outermost feeding returns.
+    std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>> retiredLoads_;
+    int feedDepth_ = 0;
     LoadRecord* mainLoad_ = nullptr;
     std::function<DWORD()> tickSource_;
     LONG objectLoadedMode_ = 1;

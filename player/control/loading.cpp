@@ -65,6 +65,9 @@ struct LoadRecord {
     bool completedWhileWaiting = false;
     bool started = false;
     bool ended = false;
+    // The control let go of the load while it was being fed (an event handler unloaded or
+    // reloaded): the rest of its data changes nothing.
+    bool abandoned = false;
     DWORD previewTime = 0;
     size_t total = 0;
     size_t received = 0;
@@ -92,8 +95,11 @@ public:
     LoadSink(CPreviewCtrl& control, LoadRecord& load) : c_(control), load_(load) {}
 
     // ContainerEvents
-    void SaveTime(const FILETIME& time) override { c_.saveTime_ = time; }
+    void SaveTime(const FILETIME& time) override {
+        if (!load_.abandoned) c_.saveTime_ = time;
+    }
     bool PreviewPicture(std::span<const BYTE> picture, bool) override {
+        if (load_.abandoned) return false;
         if (!c_.objectDisplayed_) {
             ShowOnlyPicture(picture);
             if (!c_.previewDisplayed_) load_.savedPictureMode = c_.pictureMode_;
@@ -112,10 +118,10 @@ public:
         }
         return wait;
     }
-    bool MayGoOn() override { return DelayPassed(2); }
+    bool MayGoOn() override { return !load_.abandoned && DelayPassed(2); }
     void ObjectData(std::span<const BYTE> body, size_t objectEnd, bool complete) override {
         // The object is built once its data is whole.
-        if (!complete || load_.model) return;
+        if (!complete || load_.model || load_.abandoned) return;
         std::vector<BYTE> copy(body.begin(), body.begin() + static_cast<ptrdiff_t>(objectEnd));
         const uint32_t total = static_cast<uint32_t>(objectEnd), none = 0;
         std::memcpy(copy.data() + 4, &total, 4);
@@ -157,12 +163,14 @@ public:
     }
     void ExternalTexture(uint16_t index, const std::string& name, uint32_t,
                          const std::vector<uint16_t>& sharers) override {
+        if (load_.abandoned) return;
         // A texture already cached under the name is stored like one found now.
         Texture_* texture = c_.ResolveTexture(load_.entry, name, load_.baseDirectory, index, sharers);
         StoreTexture(index, sharers, texture);
     }
     void EmbeddedTexture(uint16_t index, const std::string& name, std::span<const BYTE> image,
                          const std::vector<uint16_t>& sharers) override {
+        if (load_.abandoned) return;
         Held<Texture_> texture = Caches().textures.Find(name);
         if (!texture) {
             Texture_* made = nullptr;
@@ -176,10 +184,12 @@ public:
         StoreTexture(index, sharers, texture.Get());
     }
     void EmbeddedPicture(std::span<const BYTE> picture) override {
+        if (load_.abandoned) return;
         ShowOnlyPicture(picture);
         c_.Redraw();
     }
     void Record(uint32_t type, std::span<const BYTE> payload) override {
+        if (load_.abandoned) return;
         if (load_.model) {
             ModelDataRecord record{type, const_cast<BYTE*>(payload.data()),
                                    static_cast<DWORD>(payload.size())};
@@ -187,11 +197,14 @@ public:
         }
         if (type == record::kKeyFrames && c_.objectLoadedMode_ == 0 && !load_.loaded)
             c_.FireObjectLoaded(load_);
+        if (load_.abandoned) return;
         DispatchRecord(*this, EntryObject(), load_.entry, type, payload);
     }
     void End() override {
+        if (load_.abandoned) return;
         if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
         if (load_.mainObject && load_.reader) {
+            c_.ForgetKeptObject();
             c_.keptHeader_ = load_.reader->Header();
             std::vector<BYTE>& body = load_.reader->Body();
             body.resize(load_.reader->Unpacked());
@@ -202,6 +215,7 @@ public:
         load_.ended = true;
         c_.Redraw();
         if (!load_.loaded) c_.FireObjectLoaded(load_);
+        if (load_.abandoned) return;
         c_.ShowMissingBackgroundPicture();
     }
 
@@ -348,7 +362,8 @@ void CPreviewCtrl::ReleaseEntryResources() {
     ReleasePreviewPictures();
     currentViewings_.reset();
     mainLoad_ = nullptr;
-    loads_.clear();
+    while (!loads_.empty())
+        DropLoad(loads_.end() - 1);
     previewDisplayed_ = objectDisplayed_ = false;
 }
 
@@ -384,6 +399,35 @@ LoadRecord* CPreviewCtrl::BeginLoad(int32_t entry, const std::string& address, b
 
 size_t CPreviewCtrl::MainLoadReceived() const {
     return mainLoad_ ? mainLoad_->received : 0;
+}
+
+CPreviewCtrl::FeedScope::FeedScope(CPreviewCtrl& control) : control_(control) {
+    ++control_.feedDepth_;
+}
+
+CPreviewCtrl::FeedScope::~FeedScope() {
+    if (--control_.feedDepth_ == 0) control_.retiredLoads_.clear();
+}
+
+void CPreviewCtrl::DropLoad(std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator it) {
+    if (mainLoad_ == it->get()) mainLoad_ = nullptr;
+    // A load being fed (an event handler unloads or reloads) lives on until the feeding returns.
+    if (feedDepth_ > 0) {
+        (*it)->abandoned = true;
+        retiredLoads_.push_back(std::move(*it));
+    }
+    loads_.erase(it);
+}
+
+void CPreviewCtrl::ForgetKeptObject() {
+    keptSource_.clear();
+    keptHeader_.clear();
+    keptBody_.clear();
+}
+
+std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator
+CPreviewCtrl::FindLoad(const LoadRecord* load) {
+    return std::find_if(loads_.begin(), loads_.end(), [&](const auto& p) { return p.get() == load; });
 }
 
 bool CPreviewCtrl::OwnsLoad(const LoadRecord* load) const {
@@ -433,6 +477,7 @@ int CPreviewCtrl::LoadState(const LoadRecord* load) const {
 bool CPreviewCtrl::OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes, size_t total) {
     // A record the control no longer has (everything was unloaded meanwhile) takes nothing.
     if (!OwnsLoad(load) || load->failed) return false;
+    const FeedScope feeding(*this);
     load->total = total;
     if (!load->started) {
         load->started = true;
@@ -453,7 +498,6 @@ bool CPreviewCtrl::OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes,
             std::vector<BYTE> first = std::move(load->header);
             load->header.clear();
             load->received += bytes.size();
-            if (load->mainObject) keptSource_.clear();
             return FeedStream(*load, first, total) && FeedStream(*load, bytes.subspan(take), total);
         }
         if (!ContainerReader::LooksLikeContainer(load->header)) {
@@ -521,7 +565,7 @@ void CPreviewCtrl::DrainChunks(LoadRecord& load) {
     Model_* model = nullptr;
     DWORD type = 0;
     std::vector<BYTE> data;
-    while (load.decoder && load.decoder->PopPendingRecord(&model, &type, &data)) {
+    while (!load.abandoned && load.decoder && load.decoder->PopPendingRecord(&model, &type, &data)) {
         const ObjectEntry* e = objects_.Find(load.entry);
         if (!DispatchRecord(*load.sink, e ? e->object : nullptr, load.entry, type, data) && model) {
             ModelDataRecord record{type, data.data(), static_cast<DWORD>(data.size())};
@@ -539,7 +583,11 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     if (complete) {
         if (!d.CreateFinalObjects(&objects, false)) objects.clear();
         load.modelsFinal = true;
-        if (load.mainObject) d.CopyReceivedData(&keptSource_);
+        // The stream replaces what was kept only once it is taken; until then the previous object stays.
+        if (load.mainObject) {
+            ForgetKeptObject();
+            d.CopyReceivedData(&keptSource_);
+        }
     } else if (!d.CreateProgressObjects(&objects)) {
         objects.clear();
     }
@@ -600,6 +648,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         entry = objects_.Find(load.entry);
         std::vector<int32_t> targets = entry->group ? entry->children : std::vector<int32_t>{load.entry};
         for (int32_t id : targets) {
+            if (load.abandoned) break;
             const ObjectEntry* e = objects_.Find(id);
             if (!e || !e->object) continue;
             objects_.eventObject = id;
@@ -610,8 +659,8 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
 }
 
 void CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
-    auto it = std::find_if(loads_.begin(), loads_.end(), [&](const auto& p) { return p.get() == load; });
-    if (it == loads_.end()) return;
+    if (!OwnsLoad(load)) return;
+    const FeedScope feeding(*this);
     if (load->decoder) {
         // The transfer stopped: a stream that had not ended cleanly is damaged; what was built stays.
         if (!load->decoder->IsFinished()) {
@@ -619,11 +668,12 @@ void CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
             load->failed = true;
             if (!load->modelsFinal && load->decoder->PartCount() > 0) TakeDecodedModels(*load, true);
             DrainChunks(*load);
+            // An ObjectLoaded handler may have unloaded or reloaded meanwhile.
+            if (load->abandoned) return;
         }
         if (!load->address.empty()) Caches().objects.AddDecoder(load->address, load->decoder);
         if (ObjectEntry* e = objects_.Find(load->entry)) e->loadState = 0;
-        if (mainLoad_ == load) mainLoad_ = nullptr;
-        loads_.erase(it);
+        DropLoad(FindLoad(load));
         return;
     }
     if (success && load->reader->CurrentState() == ContainerReader::State::Waiting) {
@@ -633,8 +683,7 @@ void CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
     // A download cut before the body was whole is damaged, not finished.
     if (load->reader->CurrentState() != ContainerReader::State::Done) load->failed = true;
     if (ObjectEntry* e = objects_.Find(load->entry)) e->loadState = 0;
-    if (mainLoad_ == load) mainLoad_ = nullptr;
-    loads_.erase(it);
+    DropLoad(FindLoad(load));
 }
 
 void CPreviewCtrl::ContinueAfterPreview(LONG reason) {
@@ -642,9 +691,10 @@ void CPreviewCtrl::ContinueAfterPreview(LONG reason) {
     if (!load || load->reader->CurrentState() != ContainerReader::State::Waiting || !(reason & previewMode_))
         return;
     if (delayAfterPreview_ != 0 && (reason & 2) && !load->sink->DelayPassed(reason)) return;
+    const FeedScope feeding(*this);
     load->reader->GoOn();
     OnLoadComplete(load, {}, load->total);
-    if (load->completedWhileWaiting) OnDownloadFinished(load, true);
+    if (!load->abandoned && load->completedWhileWaiting) OnDownloadFinished(load, true);
 }
 
 int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry,
@@ -659,7 +709,10 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
         const int32_t id = load->entry;
         load->quiet = true;
         load->baseDirectory = DirectoryOf(sourceName.empty() ? file : sourceName);
+        const FeedScope feeding(*this);
         const bool fed = OnLoadComplete(load, bytes, bytes.size());
+        // An ObjectLoaded handler unloaded or reloaded: the entry is no longer this file's.
+        if (load->abandoned) return -1;
         const bool loaded = fed && load->model != nullptr;
         if (load->hasDeferredClickTable) {
             EntryExtras& extras = Extras(id);
@@ -787,7 +840,10 @@ HRESULT CPreviewCtrl::LoadInlineObject(std::vector<BYTE>&& bytes) {
         load->sourceWhole = true;
         all = load->source;
     }
+    const FeedScope feeding(*this);
     const bool ok = OnLoadComplete(load, all, all.size()) && load->model;
+    // An ObjectLoaded handler unloaded or reloaded: the object did arrive, what follows is the handler's.
+    if (load->abandoned) return load->model ? S_OK : E_FAIL;
     OnDownloadFinished(load, ok);
     if (!ok) {
         objects_.Free(id);

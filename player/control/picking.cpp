@@ -53,7 +53,7 @@ HRESULT CPreviewCtrl::GetPickInfo(FLOAT x, FLOAT y, LONG* objOrGrpID, LONG* SubO
     POINT screen{static_cast<LONG>(x), static_cast<LONG>(y)};
     if (HasWindow()) ClientToScreen(m_hWnd, &screen);
     // Transparent parts are ignored unless Ctrl is held; the default can be turned round.
-    bool opaqueOnly = (GetKeyState(VK_CONTROL) & 0x8000) == 0;
+    bool opaqueOnly = !KeyHeld(VK_CONTROL);
     if (pickTransparentInverted_) opaqueOnly = !opaqueOnly;
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;

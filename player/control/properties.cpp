@@ -295,6 +295,10 @@ void CPreviewCtrl::UnloadAll() {
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
     ReleaseEntryResources();
     objects_.Reset();
+    // Nothing shown is nothing saved: the kept data and the object file's copy go with the objects.
+    ForgetKeptObject();
+    if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
+    currentObjectCopy_.clear();
     hasAnimation_ = false;
     animationsRunning_ = false;
     UpdateAnimationControls();

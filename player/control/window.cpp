@@ -71,6 +71,13 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
         SetCursor(customCursor_);
         return customCursor_ != nullptr;
     }
+    // A long calculation (the shadows) holds the control: nothing a press could do is offered.
+    if (longOperation_) {
+        HCURSOR wait = SystemCursor(kSystemCursors[15 - 2]);
+        if (!wait) return false;
+        SetCursor(wait);
+        return true;
+    }
     if (cursorMode_ >= 2 && cursorMode_ <= 36) return set(cursorMode_);
     // The context cursor: what a press would do here. Turning the head while walking, dragging
     // and the parts' click animations come with the mouse work.

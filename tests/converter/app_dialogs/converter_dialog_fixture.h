@@ -12,6 +12,10 @@ namespace convtest {
 
 class ConverterDialogs : public dlgtest::RunningApp {
 protected:
+    ConverterDialogs() = default;
+    // With another language library under its program-folder name.
+    ConverterDialogs(const char* language, const char* libraryName)
+        : dlgtest::RunningApp(language, libraryName, WQ5_SKIN) {}
     // Runs the dialog modally; the script gets its window once the modal loop runs.
     static INT_PTR Run(CDialog& dialog, const std::function<void(HWND)>& script) {
         platform::testing::OnModalLoop([script](const platform::user32::ModalLoop& loop) {

@@ -131,6 +131,48 @@ TEST_F(LightDialog, EachChangeReachesTheLightTurnsShadowsOffAndRedrawsOnce) {
     EXPECT_FLOAT_EQ(afterClick.light.Diffuse.r, 0.8f); // the colour is kept
 }
 
+// The range and the colour scale have their sliders; moving one is a change like any other.
+TEST_F(LightDialog, TheRangeAndColourScaleSlidersFollowTheirFieldsAndMoveTheLight) {
+    ASSERT_NE(light, nullptr);
+    const LightDesc before = Desc();
+    CdlgLightDesc dialog(light, &viewer);
+    int rangeMax = 0, rangePos = 0, scaleMin = 0, scaleMax = 0, scalePos = 0, movedPos = 0;
+    std::string scaleText;
+    int shadows = 0, refreshes = 0;
+    LightDesc moved{};
+    Run(dialog, [&](HWND window) {
+        pt::PumpUntilIdle();
+        HWND page = Page(dialog);
+        HWND range = Item(page, 660), scale = Item(page, 708);
+        ASSERT_NE(range, nullptr);
+        ASSERT_NE(scale, nullptr);
+        rangeMax = static_cast<int>(::SendMessageA(range, TBM_GETRANGEMAX, 0, 0));
+        rangePos = static_cast<int>(::SendMessageA(range, TBM_GETPOS, 0, 0));
+        scaleMin = static_cast<int>(::SendMessageA(scale, TBM_GETRANGEMIN, 0, 0));
+        scaleMax = static_cast<int>(::SendMessageA(scale, TBM_GETRANGEMAX, 0, 0));
+        scalePos = static_cast<int>(::SendMessageA(scale, TBM_GETPOS, 0, 0));
+        ::SendMessageA(scale, WM_KEYDOWN, VK_RIGHT, 0);
+        movedPos = static_cast<int>(::SendMessageA(scale, TBM_GETPOS, 0, 0));
+        pt::AdvanceClock(250);
+        pt::PumpUntilIdle();
+        scaleText = Text(page, 707);
+        shadows = viewer.shadowCalls;
+        refreshes = viewer.refreshes;
+        moved = Desc();
+        Press(window, IDCANCEL);
+    });
+    EXPECT_EQ(rangeMax, 100000); // hundredths of 1000
+    EXPECT_EQ(rangePos, static_cast<int>(before.light.Range * 100));
+    EXPECT_EQ(scaleMin, 10);
+    EXPECT_EQ(scaleMax, 1000);
+    EXPECT_EQ(scalePos, static_cast<int>(before.colorScale * 100 + 0.5f));
+    EXPECT_EQ(movedPos, scalePos + 1);
+    EXPECT_EQ(scaleText, "1.01");
+    EXPECT_NEAR(moved.colorScale, before.colorScale + 0.01f, 1e-4f);
+    EXPECT_EQ(shadows, 1);
+    EXPECT_EQ(refreshes, 1);
+}
+
 TEST_F(LightDialog, CancelPutsTheLightBack) {
     ASSERT_NE(light, nullptr);
     const LightDesc before = Desc();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -196,6 +197,7 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     ASSERT_TRUE(dialog.Succeeded());
     std::string rootName, firstValue;
     int rows = 0, valueStart = 0, afterNarrow = 0, afterWide = 0;
+    bool rootValueInk = false;
     Run(dialog, [&](HWND window) {
         pt::PumpUntilIdle();
         ASSERT_NE(dialog.Viewer(), nullptr);
@@ -212,6 +214,16 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
         }
         rows = static_cast<int>(view.GetCount());
         valueStart = view.ValueStart();
+        // The root's value is drawn in its row, in black, from the value column on (past its name).
+        {
+            CRect row, label;
+            view.GetItemRect(view.GetRootItem(), &row, FALSE);
+            view.GetItemRect(view.GetRootItem(), &label, TRUE);
+            const pt::Image image = pt::Snapshot(view.m_hWnd);
+            for (int x = std::max<int>(valueStart, label.right); x < image.width && !rootValueInk; ++x)
+                for (int y = row.top; y < row.bottom && !rootValueInk; ++y)
+                    rootValueInk = image.ColorAt(x, y) == RGB(0, 0, 0);
+        }
         pt::SaveSnapshot(window, "converter_object_statistics");
         // The header's first border: 20 pixels or less leaves the value column.
         HDITEM item{};
@@ -230,6 +242,7 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     EXPECT_EQ(firstValue, std::to_string(fs::file_size(target)));
     EXPECT_GT(rows, 10);
     EXPECT_GE(valueStart, 120);
+    EXPECT_TRUE(rootValueInk);
     EXPECT_EQ(afterNarrow, valueStart);
     EXPECT_EQ(afterWide, 150);
 }

@@ -1,9 +1,11 @@
 // The tree view: the TVGN_* walks, lazy children loaded on TVN_ITEMEXPANDING, selection and
-// drop highlight, check boxes, deletion with its notifications, item rectangles and hit tests.
+// drop highlight, check boxes, deletion with its notifications, item rectangles and hit tests,
+// custom draw.
 #include "fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -217,7 +219,11 @@ TEST(TreeView, SelectionAndItsNotifications) {
     t.parent.notes.clear();
     drv::PressKey(VK_DOWN);
     EXPECT_EQ(Next(tv, TVGN_CARET), t.tree);
-    EXPECT_EQ(t.parent.notes.back().action, TVC_BYKEYBOARD);
+    // The last change of selection (the repaint after it tells custom draw).
+    const auto changed = std::find_if(t.parent.notes.rbegin(), t.parent.notes.rend(),
+                                      [](const comctl_test::Note& n) { return n.code == TVN_SELCHANGEDA; });
+    ASSERT_NE(changed, t.parent.notes.rend());
+    EXPECT_EQ(changed->action, TVC_BYKEYBOARD);
     drv::PressKey(VK_UP);
     drv::PressKey(VK_LEFT); // to pear, seed's parent
     EXPECT_EQ(Next(tv, TVGN_CARET), t.pear);
@@ -373,6 +379,70 @@ TEST(TreeView, CheckBoxesRectanglesAndColour) {
     const drv::Image image = drv::Snapshot(tv);
     EXPECT_EQ(image.ColorAt(190, 190), RGB(250, 240, 200));
     drv::SaveImage(image, "treeview_checkboxes");
+}
+
+// Custom draw: the whole view, then each shown row when asked; a row answered CDRF_SKIPDEFAULT
+// keeps only the background, and the post-paint of a row draws over what was painted.
+TEST(TreeView, CustomDrawTellsEachShownRow) {
+    Tree t;
+    HWND tv = t.tv;
+    SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.fruit));
+    struct Stage {
+        DWORD stage;
+        HTREEITEM item;
+        LPARAM param;
+        int level;
+        RECT rc;
+    };
+    std::vector<Stage> stages;
+    t.parent.hook = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != NM_CUSTOMDRAW) return 0;
+        auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(hdr);
+        const auto item = reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec);
+        stages.push_back({draw->nmcd.dwDrawStage, item, draw->nmcd.lItemlParam, draw->iLevel, draw->nmcd.rc});
+        switch (draw->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT:
+            return item == t.tree ? CDRF_SKIPDEFAULT : CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPOSTPAINT: {
+            RECT mark{150, draw->nmcd.rc.top + 2, 160, draw->nmcd.rc.top + 6};
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            FillRect(draw->nmcd.hdc, &mark, red);
+            DeleteObject(red);
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+        }
+    };
+    const drv::Image image = drv::Snapshot(tv);
+    t.parent.hook = nullptr;
+    std::vector<std::pair<DWORD, HTREEITEM>> order;
+    for (const Stage& s : stages)
+        order.emplace_back(s.stage, s.stage & CDDS_ITEM ? s.item : nullptr);
+    const std::vector<std::pair<DWORD, HTREEITEM>> expected{
+        {CDDS_PREPAINT, nullptr},     {CDDS_ITEMPREPAINT, t.fruit},  {CDDS_ITEMPOSTPAINT, t.fruit},
+        {CDDS_ITEMPREPAINT, t.apple}, {CDDS_ITEMPOSTPAINT, t.apple}, {CDDS_ITEMPREPAINT, t.pear},
+        {CDDS_ITEMPOSTPAINT, t.pear}, {CDDS_ITEMPREPAINT, t.tree},   {CDDS_ITEMPREPAINT, t.more},
+        {CDDS_ITEMPOSTPAINT, t.more}, {CDDS_POSTPAINT, nullptr}};
+    EXPECT_EQ(order, expected);
+    const int height = static_cast<int>(SendMessageA(tv, TVM_GETITEMHEIGHT, 0, 0));
+    ASSERT_GE(stages.size(), 5u);
+    EXPECT_EQ(stages[3].param, 2); // apple's data
+    EXPECT_EQ(stages[3].level, 1);
+    EXPECT_EQ(stages[3].rc.top, height);
+    EXPECT_EQ(stages[3].rc.right, 200);
+    EXPECT_EQ(image.ColorAt(155, height + 3), RGB(255, 0, 0));     // apple's mark
+    EXPECT_NE(image.ColorAt(155, 3 * height + 3), RGB(255, 0, 0)); // tree: not drawn, no mark
+    RECT label;
+    ASSERT_TRUE(Rect(tv, t.tree, &label, true));
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    bool blank = true;
+    for (int x = label.left; x < label.right; ++x)
+        for (int y = label.top; y < label.bottom; ++y)
+            blank = blank && image.ColorAt(x, y) == window;
+    EXPECT_TRUE(blank);
 }
 
 } // namespace

@@ -994,4 +994,25 @@ TEST_F(Controls, AnIconButtonGivenABitmapDrawsNoIcon) {
     DeleteObject(image);
 }
 
+// A static with an ellipsis style keeps its text to one line: a long path shows its end.
+TEST_F(Controls, AStaticWithAnEllipsisKeepsToOneLine) {
+    const char* path = "/home/someone/models/a/rather/long/folder/name/chair.z3q";
+    for (DWORD ellipsis : {SS_PATHELLIPSIS, SS_ENDELLIPSIS}) {
+        HWND label = Make("Static", SS_LEFT | SS_NOPREFIX | ellipsis, 10, 10, 120, 40, path);
+        const drv::Image image = drv::Snapshot(label);
+        const COLORREF background = image.ColorAt(119, 39);
+        auto inked = [&](int x0, int x1, int y0, int y1) {
+            for (int x = x0; x < x1; ++x)
+                for (int y = y0; y < y1; ++y)
+                    if (image.ColorAt(x, y) != background) return true;
+            return false;
+        };
+        const int line = image.height / 2 - 4;
+        EXPECT_TRUE(inked(0, 20, 0, line)) << ellipsis;
+        EXPECT_TRUE(inked(90, 120, 0, line)) << ellipsis;      // the line is filled to its end
+        EXPECT_FALSE(inked(0, 120, line + 4, 40)) << ellipsis; // and nothing wraps below it
+        DestroyWindow(label);
+    }
+}
+
 } // namespace

@@ -567,6 +567,183 @@ TEST_F(ControlLoading, InlineObjectDataIsSavedAsItCameAndAReloadReplacesIt) {
     }
 }
 
+namespace {
+Bytes LengthPrefixed(const Bytes& object) {
+    Bytes out(4);
+    const uint32_t length = static_cast<uint32_t>(object.size());
+    std::memcpy(out.data(), &length, 4);
+    out.insert(out.end(), object.begin(), object.end());
+    return out;
+}
+
+platform::com::ComPtr<IStream> StreamOf(const Bytes& bytes) {
+    platform::com::ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.GetAddressOf()))) return {};
+    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+// What SaveObjectToStream writes; empty when it fails.
+Bytes SavedObject(CPreviewCtrl* ctrl) {
+    platform::com::ComPtr<IStream> out = StreamOf({});
+    if (ctrl->SaveObjectToStream(out.Get()) != S_OK) return {};
+    STATSTG stat{};
+    out->Stat(&stat, 0);
+    Bytes saved(static_cast<size_t>(stat.cbSize.QuadPart));
+    out->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    out->Read(saved.data(), static_cast<ULONG>(saved.size()), nullptr);
+    return saved;
+}
+} // namespace
+
+// Saving writes the object shown: nothing once everything is unloaded (or a reload that unloads
+// first fails), the previous object while a reload that fails leaves it in place.
+TEST_F(ControlLoading, SavingWritesTheShownObjectAfterAnUnloadOrAFailedReload) {
+    const Bytes square =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    std::vector<uint32_t> pixels(16, 0xFF336699u);
+    const Bytes stream = servicestest::MakeFixture(wq5test::PngBytes(4, 4, pixels)).file;
+    const Bytes cut(square.begin(), square.begin() + static_cast<ptrdiff_t>(square.size() / 2));
+    const Bytes cutStream(stream.begin(), stream.begin() + 60);
+    wq5test::TempDir dir;
+    const std::string junkFile = dir.write("junk.wq5", std::string(64, 'x')).string();
+    enum class Then { Unload, FailedStreamReload, FailedFileLoad };
+    struct Case {
+        const char* what;
+        Bytes first;
+        Then then;
+        Bytes reload;
+        bool keepsFirst;
+    };
+    const Case cases[] = {
+        {"container, unloaded", square, Then::Unload, {}, false},
+        {"stream, unloaded", stream, Then::Unload, {}, false},
+        {"container, cut container", square, Then::FailedStreamReload, cut, true},
+        {"stream, cut container", stream, Then::FailedStreamReload, cut, true},
+        {"container, cut stream", square, Then::FailedStreamReload, cutStream, true},
+        {"container, junk file", square, Then::FailedFileLoad, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctrl->UnloadAll();
+        ReleaseCaches();
+        ASSERT_EQ(ctrl->LoadObjectFromStream(StreamOf(LengthPrefixed(c.first)).Get()), S_OK);
+        ASSERT_EQ(SavedObject(ctrl), LengthPrefixed(c.first));
+        switch (c.then) {
+        case Then::Unload:
+            ctrl->UnloadAll();
+            break;
+        case Then::FailedStreamReload:
+            EXPECT_EQ(ctrl->LoadObjectFromStream(StreamOf(LengthPrefixed(c.reload)).Get()), E_FAIL);
+            break;
+        case Then::FailedFileLoad: {
+            const std::u16string wide(junkFile.begin(), junkFile.end());
+            BSTR name = SysAllocString(wide.c_str());
+            VARIANT_BOOL ok = VARIANT_TRUE;
+            EXPECT_EQ(control->LoadObject(name, &ok), S_OK);
+            EXPECT_EQ(ok, VARIANT_FALSE);
+            SysFreeString(name);
+            break;
+        }
+        }
+        const ObjectEntry* first = ctrl->Objects().Find(0);
+        EXPECT_EQ(first != nullptr && (first->object || first->group), c.keepsFirst);
+        EXPECT_EQ(SavedObject(ctrl), c.keepsFirst ? LengthPrefixed(c.first) : Bytes{});
+        EXPECT_EQ(ctrl->HasControlState(), c.keepsFirst);
+        const std::string file = (dir.path() / "saved.bin").string();
+        EXPECT_EQ(ctrl->SaveSourceObjectFile(file), c.keepsFirst);
+        if (c.keepsFirst) {
+            EXPECT_EQ(wq5test::ReadFileBytes(file), std::string(c.first.begin(), c.first.end()));
+        }
+        std::filesystem::remove(file);
+    }
+}
+
+// ObjectLoaded reaches its handlers while the object's bytes are still being read. A handler that
+// unloads or loads another object there takes over: the first load stops quietly, its entry and
+// its remaining data change nothing, and what shows and saves afterwards is the handler's.
+TEST_F(ControlLoading, AnObjectLoadedHandlerMayUnloadOrReload) {
+    const Bytes square =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), false);
+    Bytes squareSaved(square.begin(), square.begin() + 40);
+    const uint32_t headerSize = 40;
+    std::memcpy(squareSaved.data() + 8, &headerSize, 4);
+    squareSaved.insert(squareSaved.end(), square.begin() + 40, square.end());
+    std::vector<uint32_t> pixels(16, 0xFF336699u);
+    const Bytes three = servicestest::MakeFixture(wq5test::PngBytes(4, 4, pixels)).file;
+    const Bytes rich = RichContainer(true);
+    enum class Handler { Unload, Reload, Add, NewUrl };
+    struct Case {
+        const char* what;
+        Bytes first;
+        LONG mode;
+        Handler handler;
+        bool throughFile;
+        int loadedEvents; // ObjectLoaded in all
+        int entries;      // in the object table afterwards
+        Bytes saved;      // what SaveObjectToStream writes after the length; empty: it fails
+    };
+    const Case cases[] = {
+        {"container at the animation, unload", rich, 0, Handler::Unload, false, 1, 0, {}},
+        {"container at the animation, reload", rich, 0, Handler::Reload, false, 2, 1, squareSaved},
+        {"container at its end, reload", rich, 1, Handler::Reload, false, 2, 1, squareSaved},
+        {"container at its end, new address", RichContainer(false), 1, Handler::NewUrl, false, 1, 0, {}},
+        {"container from a file, reload", rich, 0, Handler::Reload, true, 2, 1, squareSaved},
+        // Loading one more object leaves the first load running: its end comes last and is kept.
+        {"container at the animation, one more", rich, 0, Handler::Add, false, 2, 2, rich},
+        // The first of three streamed objects announced; the other two are not.
+        {"three streamed objects, reload", three, 0, Handler::Reload, false, 2, 1, squareSaved},
+        {"three streamed objects, unload", three, 0, Handler::Unload, true, 1, 0, {}},
+    };
+    wq5test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctrl->UnloadAll();
+        ReleaseCaches();
+        ASSERT_EQ(control->SetObjectLoadedMode(c.mode), S_OK);
+        // Started quietly beforehand, a new address starts nothing more of the engine.
+        ASSERT_TRUE(ctrl->EnsureEngineStarted(true));
+        std::vector<Received> log;
+        auto* sink = new EventSink("s", &log);
+        int loaded = 0;
+        sink->onEvent = [&](DISPID id) {
+            if (id != 5 || ++loaded > 1) return;
+            if (c.handler != Handler::Add) ctrl->UnloadAll();
+            if (c.handler == Handler::Reload || c.handler == Handler::Add) {
+                EXPECT_EQ(ctrl->LoadObjectFromStream(StreamOf(LengthPrefixed(square)).Get()), S_OK);
+            }
+            if (c.handler == Handler::NewUrl) {
+                BSTR url = SysAllocString(u"http://host/next.wq5");
+                EXPECT_EQ(control->put_ObjectURL(url), S_OK);
+                SysFreeString(url);
+            }
+        };
+        const DWORD cookie = Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
+        ASSERT_NE(cookie, 0u);
+        if (c.throughFile) {
+            const std::string file =
+                dir.write("first.bin", std::string(c.first.begin(), c.first.end())).string();
+            // The file's load was taken over: its entry is not reported as the file's.
+            EXPECT_EQ(ctrl->LoadLocalObjectFile(file, -1, file), -1);
+        } else {
+            EXPECT_EQ(ctrl->LoadObjectFromStream(StreamOf(LengthPrefixed(c.first)).Get()), S_OK);
+        }
+        EXPECT_EQ(loaded, c.loadedEvents);
+        int shown = 0;
+        for (int32_t id = 0; id < ctrl->Objects().Count(); ++id) {
+            const ObjectEntry* e = ctrl->Objects().Find(id);
+            if (e && e->parent < 0 && (e->object || e->group)) ++shown;
+        }
+        EXPECT_EQ(shown, c.entries);
+        EXPECT_EQ(SavedObject(ctrl), c.saved.empty() ? Bytes{} : LengthPrefixed(c.saved));
+        Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
+        sink->Release();
+    }
+    ASSERT_EQ(control->SetObjectLoadedMode(0), S_OK);
+    ReleaseCaches();
+}
+
 TEST_F(ControlLoading, ThePreviewStaysForTheDelayOnTheClock) {
     DWORD now = 1000;
     ctrl->SetTickSource([&] { return now; });

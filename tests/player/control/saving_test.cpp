@@ -161,7 +161,9 @@ TEST_F(ControlSaving, TheKeptSourceIsWrittenBackDatedToTheSaveTime) {
         const FILETIME stamp{0x12345678u, 0x01D00000u};
         std::memcpy(container.data() + 20, &stamp, sizeof stamp);
         ctrl->UnloadAll();
-        ASSERT_NE(LoadAndShow(container), nullptr);
+        // Loaded by the control itself: handing objects over as a host unloads what it kept.
+        const std::string in = dir.write("in.wq5", std::string(container.begin(), container.end())).string();
+        ASSERT_EQ(ctrl->LoadLocalObjectFile(in, -1, in), 0);
         ASSERT_TRUE(ctrl->SaveSourceObjectFile(file.string())) << compressed;
         const std::string saved = wq5test::ReadFileBytes(file);
         if (compressed) {

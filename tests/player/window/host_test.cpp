@@ -392,6 +392,17 @@ TEST_F(HostInterfaceTest, TheInputHookSeesThePaintsAndStandsInForKeysAndPointer)
     hook.keysHeld = {VK_CONTROL};
     control->ChooseCursor(true); // the test program carries no module cursors: none is set
     EXPECT_EQ(hook.cursors, (std::vector<LONG>{wq5CursorHAND, wq5CursorZOOM}));
+    // While a long calculation holds the control, any mode shows the wait cursor.
+    control->SetLongOperationRunning(true);
+    for (wq5CursorTypes mode : {wq5CursorContext, wq5CursorHAND}) {
+        ASSERT_EQ(host.Player()->SetCursorMode(mode), S_OK);
+        SetCursor(nullptr);
+        EXPECT_TRUE(control->ChooseCursor(true));
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));
+    }
+    control->SetLongOperationRunning(false);
+    EXPECT_EQ(hook.cursors, (std::vector<LONG>{wq5CursorHAND, wq5CursorZOOM}));
+    ASSERT_EQ(host.Player()->SetCursorMode(wq5CursorContext), S_OK);
 
     // The tooltip: the hook's pointer inside the client shows it even though the system's
     // pointer is far away, and the hook hears its text and place, then that it went.

@@ -328,6 +328,55 @@ int Brightness(uint32_t pixel) {
 // The all-transparent display shows the house half see-through over a white background (the
 // material is black at half alpha, so the house turns grey); switching it off brings the picture
 // back pixel for pixel.
+// A hook that holds the keys it is given and answers nothing else.
+struct KeysInputHook : player::IWQ5PlayerInputHook {
+    std::vector<int> held;
+    bool RecordThisPaint(DWORD*) override { return false; }
+    void EndPaint(DWORD) override {}
+    void Reserved2() override {}
+    void CursorSet(LONG) override {}
+    void ToolTip(const OLECHAR*, POINT) override {}
+    SHORT KeyState(int key) override {
+        return std::find(held.begin(), held.end(), key) != held.end() ? 1 : 0;
+    }
+    void CursorPosition(POINT* point) override { *point = POINT{-10000, -10000}; }
+    void Reserved7() override {}
+    void BeginPaint() override {}
+    void FinishPaint() override {}
+    bool MayApplyPartParameters() override { return true; }
+};
+
+// Transparent parts are seen through unless Ctrl is held; with an input hook the hook's keys
+// count, not the system's.
+TEST_F(ControlPicking, TransparentPartsArePickedWhileTheHookHoldsCtrl) {
+    OwnHost host(320, 240);
+    host.Activate(true);
+    ShowHouse(host);
+    ComPtr<player::IWQ5PlayerPrivate4> hosting;
+    ASSERT_EQ(host.Player()->QueryInterface(player::IID_IWQ5PlayerPrivate4,
+                                            reinterpret_cast<void**>(hosting.GetAddressOf())),
+              S_OK);
+    KeysInputHook hook;
+    ASSERT_EQ(hosting->SetInputHook(&hook), S_OK);
+    const auto pick = [&] {
+        LONG id = -1, sub = -1, cookie = 0;
+        VARIANT_BOOL hit = VARIANT_FALSE;
+        EXPECT_EQ(host.Player()->GetPickInfo(160, 120, &id, &sub, &cookie, &hit), S_OK);
+        return hit == VARIANT_TRUE;
+    };
+    EXPECT_TRUE(pick());
+    wq5DisplayMode mode{};
+    ASSERT_EQ(host.Player()->get_DisplayMode(&mode), S_OK);
+    ASSERT_EQ(host.Player()->put_DisplayMode(
+                  static_cast<wq5DisplayMode>(static_cast<LONG>(mode) | wq5DispFlagAlltrans)),
+              S_OK);
+    host.Paint();
+    EXPECT_FALSE(pick());
+    hook.held = {VK_CONTROL};
+    EXPECT_TRUE(pick());
+    ASSERT_EQ(hosting->SetInputHook(nullptr), S_OK);
+}
+
 TEST_F(ControlPicking, TheTransparentDisplayShowsTheBackgroundThroughTheHouse) {
     OwnHost host(320, 240);
     ASSERT_EQ(host.Player()->put_BackColor(RGB(255, 255, 255)), S_OK);
