@@ -195,6 +195,12 @@ public:
 
     // Gives a block's memory back: to the pool, or to the heap.
     void freeBlock(NodeBlock* block);
+    // Bytes of freed blocks kept for the next ones (never more than kPoolBytes).
+    size_t pooledBytes() {
+        std::lock_guard<std::mutex> lock(poolLock_);
+        return pooled_;
+    }
+    static constexpr size_t kPoolBytes = size_t{128} << 20;
 
 private:
     void* allocateBlock(size_t* bytes);
@@ -204,7 +210,6 @@ private:
     // from the system is faulted in a page at a time, which took longer than building the nodes.
     static constexpr size_t kPooledBlock = size_t{128} << 10; // smaller ones go to the heap
     static constexpr size_t kPoolGrain = size_t{64} << 10;    // large sizes are rounded up to this
-    static constexpr size_t kPoolBytes = size_t{128} << 20;
     std::mutex poolLock_;
     std::unordered_map<size_t, std::vector<void*>> pool_; // by size
     size_t pooled_ = 0;                                   // bytes kept

@@ -59,7 +59,14 @@ void NodeMaker::freeBlock(NodeBlock* block) {
     if (bytes >= kPooledBlock) {
         std::lock_guard<std::mutex> lock(poolLock_);
         if (pooled_ + bytes <= kPoolBytes) {
-            pool_[bytes].push_back(block);
+            // Keeping a block may need memory of its own; a release must not fail for want of it
+            // (it runs in destructors), so without that memory the block goes to the heap.
+            try {
+                pool_[bytes].push_back(block);
+            } catch (const std::bad_alloc&) {
+                ::operator delete(block);
+                return;
+            }
             pooled_ += bytes;
 #if defined(__SANITIZE_ADDRESS__)
             // A node still used after its block went is reported as with a freed block.

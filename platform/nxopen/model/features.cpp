@@ -144,6 +144,80 @@ geom::Section SectionOf(Tag section) {
 
 geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part);
 
+// What a feature's tool is made of, so that the copies of a pattern make their original's tool
+// once: the same ingredients make the same shape. Taken again for every copy, it is cheap beside
+// the sweep it saves.
+struct ToolInputs {
+    Tag feature = kNullTag;
+    FeatureRecipe::Kind kind = FeatureRecipe::Kind::kNone;
+    Vec3 point{}, direction{}, xDirection{};
+    std::vector<double> values;
+    geom::Section section, section2;
+    geom::Matrix4 moved{};
+};
+
+bool SameCurves(const geom::Section& a, const geom::Section& b) {
+    if (a.tolerance != b.tolerance || a.curves.size() != b.curves.size()) return false;
+    for (size_t i = 0; i < a.curves.size(); ++i) {
+        const geom::Curve &x = a.curves[i], &y = b.curves[i];
+        if (x.kind != y.kind || x.start != y.start || x.end != y.end || x.frame.origin != y.frame.origin ||
+            x.frame.x != y.frame.x || x.frame.y != y.frame.y || x.radius != y.radius ||
+            x.startAngle != y.startAngle || x.endAngle != y.endAngle || x.minorRadius != y.minorRadius)
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const ToolInputs& a, const ToolInputs& b) {
+    return a.feature == b.feature && a.kind == b.kind && a.point == b.point && a.direction == b.direction &&
+           a.xDirection == b.xDirection && a.values == b.values && a.moved == b.moved &&
+           SameCurves(a.section, b.section) && SameCurves(a.section2, b.section2);
+}
+
+// The last original whose tool its copies asked for, with that tool; one at a time, as a
+// pattern's copies follow each other.
+struct CopiedTool {
+    ToolInputs inputs;
+    geom::Shape tool;
+};
+CopiedTool& LastCopiedTool() {
+    static auto* last = new CopiedTool;
+    return *last;
+}
+const bool g_copiedToolHooked = [] {
+    core::AddResetHook([] { LastCopiedTool() = CopiedTool(); });
+    return true;
+}();
+
+// The original's tool as it is now, made again only when what it is made of changed.
+geom::Result<geom::Shape> OriginalTool(Tag tag, const FeatureData& original, Tag part) {
+    using K = FeatureRecipe::Kind;
+    if (original.recipe.kind == K::kImport) return Tool(original, part);
+    const FeatureRecipe& r = original.recipe;
+    const FeatureRecipe at = Placed(r);
+    ToolInputs inputs;
+    inputs.feature = tag;
+    inputs.kind = r.kind;
+    inputs.point = at.point;
+    inputs.direction = at.direction;
+    inputs.xDirection = at.xDirection;
+    for (Tag e : r.expressions)
+        inputs.values.push_back(ValueIn(e, part));
+    if (r.section != kNullTag) inputs.section = SectionOf(r.section);
+    if (r.section2 != kNullTag) inputs.section2 = SectionOf(r.section2);
+    inputs.moved = r.moved;
+    CopiedTool& last = LastCopiedTool();
+    if (!last.tool.Empty() && last.inputs == inputs) {
+        geom::Result<geom::Shape> out;
+        out.value = last.tool;
+        return out;
+    }
+    auto tool = Tool(original, part);
+    last = CopiedTool();
+    if (tool.Ok()) last = {std::move(inputs), *tool.value};
+    return tool;
+}
+
 // The shape a feature's recipe makes on its own, where the recipe places it.
 geom::Result<geom::Shape> RecipeTool(const FeatureData& f, Tag part) {
     const FeatureRecipe& r = f.recipe;
@@ -193,7 +267,7 @@ geom::Result<geom::Shape> RecipeTool(const FeatureData& f, Tag part) {
         if (!original || !original->Is<FeatureData>() ||
             original->As<FeatureData>().recipe.kind == K::kInstance)
             break;
-        auto tool = Tool(original->As<FeatureData>(), part);
+        auto tool = OriginalTool(original->tag, original->As<FeatureData>(), part);
         if (tool.Ok()) tool.value = geom::TransformedCopy(*tool.value, r.transform);
         return tool;
     }
@@ -274,8 +348,8 @@ void Retag(Tag body, const geom::Shape& shape, const FeatureData* step) {
     BodyData& b = M().Edit(body, true).As<BodyData>();
     b.shape = shape;
     if (!before.topologyTagged) return;
-    auto remap = [&](const std::vector<Tag>& old, const std::vector<geom::Origin>* origins, int count,
-                     int subtype, std::vector<Tag>& out) {
+    auto remap = [&](const std::vector<Tag>& old, const OriginHistory* origins, int count, int subtype,
+                     std::vector<Tag>& out) {
         out.assign(count, kNullTag);
         std::set<Tag> kept;
         for (int i = 0; origins && i < count && i < static_cast<int>(origins->size()); ++i) {

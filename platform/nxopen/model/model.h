@@ -8,6 +8,7 @@
 
 #include "platform/nxopen/geom/kernel.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -415,6 +416,69 @@ struct UdfData {
 // NX's boolean signs of features.
 enum Boolean : int { kBoolCreate = 0, kBoolUnite = 1, kBoolSubtract = 2, kBoolIntersect = 3, kBoolNone = 4 };
 
+// Where each face or edge of a feature's result came from, as runs: a feature that cuts a hole
+// into a body keeps most of the body's faces and edges in their order, so one record per face and
+// edge, for every feature of a long history, would grow as the square of it. A run is a stretch
+// of positions of one kind whose indices into the body before rise by one (new ones have none).
+class OriginHistory {
+public:
+    OriginHistory() = default;
+    OriginHistory(const std::vector<geom::Origin>& list) { *this = list; }
+    OriginHistory& operator=(const std::vector<geom::Origin>& list) {
+        clear();
+        for (const geom::Origin& o : list)
+            push_back(o);
+        runs_.shrink_to_fit();
+        return *this;
+    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() {
+        runs_.clear();
+        size_ = 0;
+    }
+    void assign(size_t count, const geom::Origin& o) {
+        clear();
+        for (size_t i = 0; i < count; ++i)
+            push_back(o);
+    }
+    void push_back(const geom::Origin& o) {
+        const int at = static_cast<int>(size_++);
+        if (!runs_.empty()) {
+            const Run& r = runs_.back();
+            const int step = r.index < 0 ? 0 : 1;
+            if (r.from == o.from && r.modified == o.modified && o.index == r.index + step * (at - r.first))
+                return;
+        }
+        runs_.push_back({at, o.index, o.from, o.modified});
+    }
+    // The origin at position i (0 <= i < size()).
+    geom::Origin operator[](size_t i) const {
+        auto it = std::upper_bound(runs_.begin(), runs_.end(), static_cast<int>(i),
+                                   [](int at, const Run& r) { return at < r.first; });
+        const Run& r = *std::prev(it);
+        geom::Origin o;
+        o.from = r.from;
+        o.modified = r.modified;
+        o.index = r.index < 0 ? r.index : r.index + (static_cast<int>(i) - r.first);
+        return o;
+    }
+    size_t Runs() const { return runs_.size(); }
+    bool Any(geom::Origin::From from) const {
+        return std::any_of(runs_.begin(), runs_.end(), [&](const Run& r) { return r.from == from; });
+    }
+
+private:
+    struct Run {
+        int first; // position of the run's first face or edge
+        int index; // its index into the body before; the rest follow on
+        geom::Origin::From from;
+        bool modified;
+    };
+    std::vector<Run> runs_;
+    size_t size_ = 0;
+};
+
 struct FeatureData {
     std::string type; // NX's type text: "CYLINDER", "EXTRUDE", "DATUM_PLANE", ...
     std::string name; // as given; the display name is type + "(" + time stamp + ")"
@@ -432,7 +496,7 @@ struct FeatureData {
     std::optional<SymbThreadData> thread;
     std::optional<UdfData> udf;
     // Where each face and edge of the result came from (target: the body before this feature).
-    std::vector<geom::Origin> faceOrigins, edgeOrigins;
+    OriginHistory faceOrigins, edgeOrigins;
     // Evaluation: the body's shape after this feature; empty while not evaluated.
     geom::Shape shape;
     bool cached = false; // shape holds the result (a part read from a file caches only the last)

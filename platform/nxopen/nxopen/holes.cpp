@@ -251,9 +251,7 @@ Feature* HolePackageBuilder::Build() {
     // A hole that cuts nothing is committed, and its update reports it, as NX does.
     std::vector<UpdateStatusEntry>& report = Reports()[part_];
     report.clear();
-    bool cut = !Evaluating();
-    for (const geom::Origin& o : made.faceOrigins)
-        cut = cut || o.from == geom::Origin::From::kTool;
+    const bool cut = !Evaluating() || made.faceOrigins.Any(geom::Origin::From::kTool);
     if (!cut) report.push_back({As<Feature>(t), "Error", "The tool body completely misses the target body"});
     return As<Feature>(t);
 }

@@ -1,5 +1,6 @@
 // What a connection remembers between statements: the tables and columns it read, and its
 // prepared statements. Both must follow every change, whoever made it.
+#include "platform/dao/connection.h"
 #include "platform/dao/statement_log.h"
 #include "tests/platform/dao/dao_fixture.h"
 
@@ -162,6 +163,29 @@ TEST_F(SchemaCache, StatementsOfTheSameTextAreSharedOnlyWhenFree) {
     EXPECT_EQ(log[1].parameters, std::vector<std::string>{"3"});
     // Signed and decimal numbers stay as written.
     EXPECT_NE(log[4].sql.find("L=-1 OR L=1.0"), std::string::npos) << log[4].sql;
+}
+
+// A statement taken again from the pool holds none of the values of its last use, and a statement
+// still out when its connection closes is finalised when it comes back.
+TEST_F(SchemaCache, PooledStatementsForgetTheirValuesAndOutliveTheirConnection) {
+    db_.Close();
+    platform::dao::Statement late;
+    {
+        platform::dao::Connection c(path_, "cache.mdb", false, false);
+        {
+            platform::dao::Statement s = c.Prepare("SELECT ?1, ?2");
+            s.BindInt(1, 5);
+            s.BindText(2, "five");
+            ASSERT_TRUE(s.Step());
+        } // back to the pool still stepping
+        platform::dao::Statement again = c.Prepare("SELECT ?1, ?2");
+        ASSERT_TRUE(again.Step());
+        EXPECT_EQ(sqlite3_column_type(again.get(), 0), SQLITE_NULL);
+        EXPECT_EQ(sqlite3_column_type(again.get(), 1), SQLITE_NULL);
+        late = c.Prepare("SELECT count(*) FROM tAll");
+        ASSERT_TRUE(late.Step());
+    }
+    late = platform::dao::Statement(); // after the connection: finalised, not pooled
 }
 
 } // namespace

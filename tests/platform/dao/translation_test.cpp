@@ -406,4 +406,37 @@ TEST_F(JetStatements, BracketedNamesWithSpacesAndUmlauts) {
     EXPECT_EQ(Rows(db_, "SELECT * FROM [Tabelle1] WHERE [Tabelle1].[ID]=2;"), "2|30|Birke");
 }
 
+// A whole number after a comparison is bound as an integer; everything else that looks like a
+// number near a comparison stays in the text. Each case gives the rows SQLite gives for the same
+// text with its literals left in place.
+TEST_F(JetStatements, NumbersAfterComparisonsCompareAsTheirLiterals) {
+    const struct {
+        const char* jet;
+        const char* rows;
+    } cases[] = {
+        {"SELECT ID FROM tObj WHERE ID=11;", "11"},
+        {"SELECT ID FROM tObj WHERE 11=ID;", "11"},
+        {"SELECT ID FROM tObj WHERE ID=011;", "11"},
+        {"SELECT ID FROM tObj WHERE ID = 5+6;", "11"},
+        {"SELECT ID FROM tObj WHERE ID=-11;", ""},
+        {"SELECT ID FROM tObj WHERE ID>=12;", "12"},
+        {"SELECT ID FROM tObj WHERE ID<>10 AND ID<>11;", "12"},
+        {"SELECT ID FROM tObj WHERE ID<=10;", "10"},
+        {"SELECT ID FROM tObj WHERE ID=11.0;", "11"},
+        {"SELECT ID FROM tObj WHERE Threshold=2.5;", "11"},
+        {"SELECT ID FROM tObj WHERE Threshold>2;", "11;12"},
+        {"SELECT ID FROM tObj WHERE ID=99999999999999999999;", ""},
+        {"SELECT ID FROM tObj WHERE GUID='ID=11';", ""},
+        {"SELECT ID FROM tObj WHERE GUID=12;", ""},
+        {"SELECT ID FROM tObj WHERE GUID LIKE '*=1*' OR ID=12;", "12"},
+        {"SELECT ID FROM tObj WHERE ID BETWEEN 11 AND 12;", "11;12"},
+        {"SELECT ID AS [5] FROM tObj WHERE [ID]=12;", "12"},
+        {"SELECT ID=11 FROM tObj ORDER BY ID;", "0;1;0"},
+        {"SELECT ID FROM tObj WHERE (ID=10) OR (ParentID=10 AND Tag=5);", "10;11"},
+        {"SELECT COUNT(*) FROM tObj WHERE ParentID=10 GROUP BY ParentID HAVING COUNT(*)>1;", "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(db_, c.jet), c.rows) << c.jet;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // deletion and expression changes re-evaluate what follows.
 #include "tests/platform/nxopen/fixture.h"
 
+#include "platform/nxopen/model/model.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_modl.h"
@@ -141,6 +142,60 @@ TEST_F(History, FacesKeepTheirTagsThroughLaterFeatures) {
     ASSERT_NE(wall, nullptr);
     ASSERT_EQ(part->Features()->GetAssociatedFeaturesOfFace(wall).size(), 1u);
     EXPECT_EQ(part->Features()->GetAssociatedFeaturesOfFace(wall)[0]->FeatureType(), NXString("CYLINDER"));
+}
+
+TEST(OriginHistory, GivesBackEveryOriginItWasGivenInFewRuns) {
+    using From = nxopen::geom::Origin::From;
+    auto o = [](From from, int index, bool modified = false) {
+        nxopen::geom::Origin out;
+        out.from = from;
+        out.index = index;
+        out.modified = modified;
+        return out;
+    };
+    // A hole cut into a body: its faces kept in order, the modified ones, the new ones from the tool,
+    // then kept ones after a gap, an index that steps back, and new ones.
+    std::vector<nxopen::geom::Origin> list;
+    for (int i = 0; i < 40; ++i)
+        list.push_back(o(From::kTarget, i));
+    list.push_back(o(From::kTarget, 40, true));
+    list.push_back(o(From::kTarget, 41, true));
+    for (int i = 0; i < 4; ++i)
+        list.push_back(o(From::kTool, i));
+    for (int i = 50; i < 60; ++i)
+        list.push_back(o(From::kTarget, i));
+    list.push_back(o(From::kTarget, 45));
+    list.push_back(o(From::kNew, -1));
+    list.push_back(o(From::kNew, -1));
+    const struct {
+        const char* name;
+        std::vector<nxopen::geom::Origin> list;
+        size_t runs;
+    } cases[] = {
+        {"none", {}, 0},
+        {"one", {o(From::kTool, 3)}, 1},
+        {"mixed", list, 6},
+        {"all new", std::vector<nxopen::geom::Origin>(7, o(From::kNew, -1)), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nxopen::model::OriginHistory history = c.list;
+        ASSERT_EQ(history.size(), c.list.size());
+        EXPECT_EQ(history.empty(), c.list.empty());
+        EXPECT_EQ(history.Runs(), c.runs);
+        for (size_t i = 0; i < c.list.size(); ++i) {
+            SCOPED_TRACE(i);
+            const nxopen::geom::Origin got = history[i];
+            EXPECT_EQ(got.from, c.list[i].from);
+            EXPECT_EQ(got.index, c.list[i].index);
+            EXPECT_EQ(got.modified, c.list[i].modified);
+        }
+    }
+    nxopen::model::OriginHistory none;
+    none.assign(5, o(From::kNew, -1));
+    EXPECT_EQ(none.size(), 5u);
+    EXPECT_FALSE(none.Any(From::kTool));
+    EXPECT_TRUE(nxopen::model::OriginHistory(list).Any(From::kTool));
 }
 
 } // namespace
