@@ -386,7 +386,7 @@ bool CDBExporter::ExportObjectBody(Item& sourceItem, const DBObjID& targetParent
     }
     qornVector<CQDBDatabase::ObjChunkData> chunks;
     source_->ReadAllChunks(sourceItem.id, chunks); // false also for none
-    bool ok = true;
+    bool ok = !source_->LastListingFailed();
     for (CQDBDatabase::ObjChunkData& chunk : chunks.storage()) {
         if (ok && chunk.chunkId == kModelLoadRefsChunk) {
             std::vector<CString> texts;
@@ -403,9 +403,9 @@ bool CDBExporter::ExportObjectBody(Item& sourceItem, const DBObjID& targetParent
     if (!ok) return false;
     if (copyProperties_) {
         qornVector<DBProps::DBPropertyValue> values;
-        if (source_->GetProperties(sourceItem.id, values) && values.Size() > 0 &&
-            !target_->SetProperties(copy, values))
-            return false;
+        const bool any = source_->GetProperties(sourceItem.id, values);
+        if (source_->LastListingFailed()) return false;
+        if (any && values.Size() > 0 && !target_->SetProperties(copy, values)) return false;
     }
     return true;
 }
@@ -430,9 +430,11 @@ bool CDBExporter::ExportObject(Item& sourceItem, const DBObjID& targetParent, bo
 
 bool CDBExporter::ExportNodeContents(uint32_t category, const DBObjID& sourceNode,
                                      const DBObjID& targetParent, bool newGuids) {
-    // The listings answer false for an empty list as well.
+    // The listings answer false for an empty list as well: only LastListingFailed tells an error,
+    // and a folder that could not be listed counts as a failed item so its source is kept.
     qornVector<Item> children;
     source_->GetHierChildren(sourceNode, children, true);
+    if (source_->LastListingFailed()) ++failures;
     for (Item& child : children.storage()) {
         DBObjID node = targetParent;
         if (EnsureChildNode(target_, node, child.name, category, nullptr, newGuids ? nullptr : &child.guid))
@@ -443,6 +445,7 @@ bool CDBExporter::ExportNodeContents(uint32_t category, const DBObjID& sourceNod
     FreePreviews(children);
     qornVector<Item> objects;
     source_->GetNodeObjects(sourceNode, objects, true, nullptr);
+    if (source_->LastListingFailed()) ++failures;
     for (Item& object : objects.storage())
         ExportObject(object, targetParent, true, nullptr);
     FreePreviews(objects);
@@ -550,6 +553,11 @@ bool EnsureChildNode(CQDBDatabase* target, CQDBDatabase::DBObjID& parent, LPCSTR
     if (!target) return false;
     qornVector<Item> children;
     target->GetHierChildren(parent, children, true); // false also for none
+    // A child the listing could not show must not be made a second time.
+    if (target->LastListingFailed()) {
+        FreePreviews(children);
+        return false;
+    }
     for (const Item& child : children.storage())
         if (std::strcmp(child.name.GetString(), name ? name : "") == 0) {
             parent = child.id;

@@ -333,7 +333,13 @@ Gdiplus::Bitmap* CQDBCache::ReadChunkImage(const DBObjID& object, uint32_t chunk
     WQ5_PLAIN(database->ReadChunkImage(row, chunkId));
 }
 bool CQDBCache::ReadAllChunks(const DBObjID& object, IqornVector<ObjChunkData>& chunks) {
-    WQ5_PLAIN(database->ReadAllChunks(row, chunks));
+    listingFailed_ = false;
+    DBObjID row = object;
+    CQDBDatabase* database = Route(row);
+    if (!database) return false;
+    const bool any = database->ReadAllChunks(row, chunks);
+    listingFailed_ = database->LastListingFailed();
+    return any;
 }
 bool CQDBCache::HasChunk(const DBObjID& object, uint32_t chunkId) {
     WQ5_PLAIN(database->HasChunk(row, chunkId));
@@ -347,7 +353,13 @@ bool CQDBCache::SetForeignStringRefs(const DBObjID& object, uint32_t chunkId,
     WQ5_PLAIN(database->SetForeignStringRefs(row, chunkId, strings));
 }
 bool CQDBCache::GetProperties(DBObjID object, IqornVector<DBProps::DBPropertyValue>& values) {
-    WQ5_PLAIN(database->GetProperties(row, values));
+    listingFailed_ = false;
+    DBObjID row = object;
+    CQDBDatabase* database = Route(row);
+    if (!database) return false;
+    const bool any = database->GetProperties(row, values);
+    listingFailed_ = database->LastListingFailed();
+    return any;
 }
 bool CQDBCache::GetSubItemProperties(DBObjID object, IqornVector<DBProps::DBSupPropHeader>& headers,
                                      IqornVector<DBProps::DBPropertyValue>& values) {
@@ -515,6 +527,8 @@ int32_t CQDBCache::FindOrAddMergedNode(const DBObjID& given) {
 }
 
 bool CQDBCache::GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem>& children, bool namesOnly) {
+    bool failed = false;
+    listingFailed_ = false;
     const int32_t index = MergedIndex(node);
     if (index < 0) return false;
     const std::vector<DBObjID> members = nodes_[static_cast<size_t>(index)].members;
@@ -524,6 +538,7 @@ bool CQDBCache::GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem
         if (!database) continue;
         qornVector<Item> found;
         database->GetHierChildren(member, found, namesOnly);
+        failed = failed || database->LastListingFailed();
         for (Item& child : found.storage()) {
             child.id.dbId = member.dbId;
             int32_t childIndex = FindMergedNodeOfRow(child.id);
@@ -545,6 +560,7 @@ bool CQDBCache::GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem
             children.PushBack(child);
         }
     }
+    listingFailed_ = failed;
     return true;
 }
 
@@ -833,6 +849,8 @@ bool CQDBCache::GetRoots(IqornVector<RootInfoItem>& roots) {
 
 bool CQDBCache::GetNodeObjects(const DBObjID& node, IqornVector<HierObjInfoItem>& objects, bool namesOnly,
                                CQDBQueryCallbackIF* callback) {
+    bool failed = false;
+    listingFailed_ = false;
     const int32_t index = MergedIndex(node);
     if (index < 0) return false;
     const std::vector<DBObjID> members = nodes_[static_cast<size_t>(index)].members;
@@ -841,9 +859,11 @@ bool CQDBCache::GetNodeObjects(const DBObjID& node, IqornVector<HierObjInfoItem>
         if (!database) continue;
         qornVector<Item> found;
         database->GetNodeObjects(member, found, namesOnly, callback);
+        failed = failed || database->LastListingFailed();
         for (const Item& item : found.storage())
             objects.PushBack(item);
     }
+    listingFailed_ = failed;
     return objects.Size() > 0;
 }
 

@@ -106,6 +106,7 @@ public:
     bool ReadChunk(const DBObjID& object, uint32_t chunkId, uint8_t*& data, uint32_t& size) override;
     Gdiplus::Bitmap* ReadChunkImage(const DBObjID& object, uint32_t chunkId) override;
     bool ReadAllChunks(const DBObjID& object, IqornVector<ObjChunkData>& chunks) override;
+    bool LastListingFailed() const override { return listingFailed_; }
     bool HasChunk(const DBObjID& object, uint32_t chunkId) override;
     bool GetAlternatives(const DBObjID& main, bool untagged,
                          IqornVector<ObjLodAlternativeInfoItem>& alternatives) override;
@@ -154,6 +155,7 @@ public:
     uint32_t PrimaryId() const { return primaryId_; }
 
 private:
+    bool listingFailed_ = false;
     ~CQDBCache();
 
     struct GuidLess {

@@ -155,6 +155,9 @@ public:
     virtual bool GetRoots(IqornVector<RootInfoItem>& roots) = 0;
     virtual bool GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem>& children,
                                  bool namesOnly) = 0;
+    // GetHierChildren, GetNodeObjects, ReadAllChunks and GetProperties answer false for an empty
+    // list too; this tells, right after one of them, whether the last one failed on the database.
+    virtual bool LastListingFailed() const { return false; }
     virtual bool GetHierParent(const DBObjID& node, DBObjID& parent) = 0;
     virtual bool GetHierPath(const DBObjID& node, IqornVector<DBObjID>& path, uint32_t* rootType) = 0;
     virtual bool SetHierParent(const DBObjID& node, const DBObjID& newParent) = 0;

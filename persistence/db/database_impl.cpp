@@ -130,6 +130,17 @@ template <typename F> bool CQDBDatabaseImpl::Read(F&& step) {
     }
 }
 
+template <typename F> bool CQDBDatabaseImpl::Listing(F&& step) {
+    bool completed = false;
+    const bool any = Read([&] {
+        const bool r = step();
+        completed = true;
+        return r;
+    });
+    listingFailed_ = !completed;
+    return any;
+}
+
 void CQDBDatabaseImpl::Exec(const std::string& sql) {
     Execute(sql.c_str(), dbFailOnError);
 }
@@ -899,11 +910,13 @@ bool CQDBDatabaseImpl::GetObjectParents(const DBObjID& object, IqornVector<DBObj
 
 bool CQDBDatabaseImpl::GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem>& children,
                                        bool namesOnly) {
+    listingFailed_ = false;
     if (!MineOrZero(node) || languageColumn.IsEmpty()) return false;
     const std::string column = "tStrings." + Column();
     const std::string parent = std::to_string(node.id);
     auto list = [&](const std::string& sql, bool previews) {
         CQDBRecordSet rs(this, sql.c_str(), true);
+        if (!rs.IsOpen()) throw Abort{};
         bool any = false;
         for (; !rs.IsEOFOrClosed(); rs.MoveNext(), any = true) {
             HierObjInfoItem item;
@@ -915,7 +928,7 @@ bool CQDBDatabaseImpl::GetHierChildren(const DBObjID& node, IqornVector<HierObjI
         }
         return any;
     };
-    return Read([&] {
+    return Listing([&] {
         // Every named child, with its preview when it has one: a folder without a picture still
         // shows beside siblings that have one.
         if (!namesOnly)
@@ -978,7 +991,8 @@ bool CQDBDatabaseImpl::ListObjects(const std::string& sql, IqornVector<HierObjIn
     };
 
     CQDBRecordSet rs(this, sql.c_str(), true);
-    if (rs.IsEOFOrClosed()) return false;
+    if (!rs.IsOpen()) throw Abort{};
+    if (rs.IsEOF()) return false;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         if (callback && !callback->Continue()) return false;
         const auto id = static_cast<uint32_t>(rs.GetFieldLong(0));
@@ -995,6 +1009,7 @@ bool CQDBDatabaseImpl::ListObjects(const std::string& sql, IqornVector<HierObjIn
 
 bool CQDBDatabaseImpl::GetNodeObjects(const DBObjID& node, IqornVector<HierObjInfoItem>& objects,
                                       bool namesOnly, CQDBQueryCallbackIF* callback) {
+    listingFailed_ = false;
     if (!MineOrZero(node) || languageColumn.IsEmpty()) return false;
     const std::string column = "tStrings." + Column();
     const std::string sql =
@@ -1008,7 +1023,7 @@ bool CQDBDatabaseImpl::GetNodeObjects(const DBObjID& node, IqornVector<HierObjIn
                   "tObjHierLink ON tObj.ID = tObjHierLink.Obj) ON tStrings.ID = tObj.Name) ON tPic.ID = "
                   "tObj.Preview WHERE tObjHierLink.Parent=" +
                   std::to_string(node.id) + ";";
-    return Read([&] { return ListObjects(sql, objects, namesOnly, callback, kAnyRootType); });
+    return Listing([&] { return ListObjects(sql, objects, namesOnly, callback, kAnyRootType); });
 }
 
 bool CQDBDatabaseImpl::FindBy(const std::string& sql, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
@@ -1362,9 +1377,11 @@ Gdiplus::Bitmap* CQDBDatabaseImpl::ReadChunkImage(const DBObjID& object, uint32_
 }
 
 bool CQDBDatabaseImpl::ReadAllChunks(const DBObjID& object, IqornVector<ObjChunkData>& chunks) {
+    listingFailed_ = false;
     if (object.kind != kObject || !MineOrZero(object)) return false;
-    return Read([&] {
+    return Listing([&] {
         CQDBRecordSet rs(this, Sql("SELECT ChunkID,Data FROM tChunks WHERE ID=%u;", object.id).c_str(), true);
+        if (!rs.IsOpen()) throw Abort{};
         bool any = false;
         for (; !rs.IsEOFOrClosed(); rs.MoveNext(), any = true) {
             const auto chunkId = static_cast<uint32_t>(rs.GetFieldLong(0));
@@ -1581,11 +1598,13 @@ DBProps::DBPropertyValue PropertyOfRow(CQDBRecordSet& rs) {
 } // namespace
 
 bool CQDBDatabaseImpl::GetProperties(DBObjID object, IqornVector<DBProps::DBPropertyValue>& values) {
+    listingFailed_ = false;
     if (!Supports(persistence::db::kFeatureProperties) || object.kind != kObject || languageColumn.IsEmpty())
         return false;
     const char* condition = Supports(persistence::db::kFeatureSubItems) ? " AND tProps.SubItem IS NULL" : "";
-    return Read([&] {
+    return Listing([&] {
         CQDBRecordSet rs(this, PropertyQuery(Column(), object.id, condition, false).c_str(), true);
+        if (!rs.IsOpen()) throw Abort{};
         bool any = false;
         for (; !rs.IsEOFOrClosed(); rs.MoveNext(), any = true)
             values.PushBack(PropertyOfRow(rs));

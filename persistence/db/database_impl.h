@@ -128,6 +128,7 @@ public:
     bool ReadChunk(const DBObjID& object, uint32_t chunkId, uint8_t*& data, uint32_t& size) override;
     Gdiplus::Bitmap* ReadChunkImage(const DBObjID& object, uint32_t chunkId) override;
     bool ReadAllChunks(const DBObjID& object, IqornVector<ObjChunkData>& chunks) override;
+    bool LastListingFailed() const override { return listingFailed_; }
     bool HasChunk(const DBObjID& object, uint32_t chunkId) override;
     bool GetAlternatives(const DBObjID& main, bool untagged,
                          IqornVector<ObjLodAlternativeInfoItem>& alternatives) override;
@@ -186,6 +187,9 @@ private:
     struct Abort {}; // a nested step failed: the outermost operation rolls back
     template <typename F> bool Write(F&& step, bool report = true);
     template <typename F> bool Read(F&& step);
+    // Read for a listing: remembers whether it stopped on an error rather than ran to the end.
+    template <typename F> bool Listing(F&& step);
+    bool listingFailed_ = false;
 
     bool Mine(const DBObjID& row) const { return row.dbId == dbId; }
     bool MineOrZero(const DBObjID& row) const { return row.dbId == 0 || row.dbId == dbId; }

@@ -3,6 +3,7 @@
 #include "persistence/db/node_ref.h"
 #include "persistence/db/record_set.h"
 #include "persistence/dbio/db_loader.h"
+#include "platform/dao/statement_log.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
 #include "platform/win32/guid.h"
@@ -17,10 +18,12 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -626,6 +629,78 @@ TEST_F(DbExport, AFailingObjectIsRolledBackCountedAndKeepsTheSource) {
     EXPECT_EQ(CountRows(t, "SELECT COUNT(*) FROM tObjHierLink WHERE Obj NOT IN (SELECT ID FROM tObj);"), 0u);
     EXPECT_EQ(Objects(t, RootOf(t, 1)).size(), 3u);
     EXPECT_EQ(MessagesWithText("1 items could not be exported"), 1u);
+}
+
+// The counted positions (1-based, as FailStatementAt counts) of the logged statements that hold
+// every one of the given texts and have the given first bound value.
+std::vector<size_t> CountedPositionsOf(const std::vector<std::string>& parts, const std::string& first) {
+    std::vector<size_t> found;
+    size_t n = 0;
+    for (const auto& logged : platform::dao::LoggedStatements()) {
+        const char* text = logged.sql.c_str() + std::strspn(logged.sql.c_str(), " \t\r\n");
+        bool control = false;
+        for (const char* verb : {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE", "PRAGMA"})
+            control = control || strncasecmp(text, verb, std::strlen(verb)) == 0;
+        if (control) continue;
+        ++n;
+        bool all = true;
+        for (const std::string& part : parts)
+            all = all && logged.sql.find(part) != std::string::npos;
+        if (all && !logged.parameters.empty() && logged.parameters.front() == first) found.push_back(n);
+    }
+    return found;
+}
+
+class DbExportListing : public DbExport {
+protected:
+    // Where, in an export of Chairs with deleteSource, the source lists Chairs' objects: learnt
+    // from one run, after which the fixture is made afresh.
+    size_t ChairsObjectListing() {
+        ExportSettings s = Settings();
+        s.deleteSource = true;
+        platform::dao::ClearStatementLog();
+        platform::dao::SetStatementLogging(true);
+        platform::dao::FailStatementAt(0);
+        EXPECT_TRUE(Export(s, {f.chairs}, {f.furniture}));
+        platform::dao::SetStatementLogging(false);
+        const std::vector<size_t> at = CountedPositionsOf(
+            {"INNER JOIN tObjHierLink", "WHERE tObjHierLink.Parent="}, std::to_string(f.chairs.id));
+        TearDown();
+        std::filesystem::remove_all(dir_.path() / "source.mdb");
+        std::filesystem::remove_all(dir_.path() / "standard.mdb");
+        std::filesystem::remove_all(targetPath);
+        SetUp();
+        return at.empty() ? 0 : at.front();
+    }
+};
+
+TEST_F(DbExportListing, AFailedListingCountsAsAFailureAndKeepsTheSource) {
+    const size_t at = ChairsObjectListing();
+    ASSERT_NE(at, 0u);
+    ExportSettings s = Settings();
+    s.deleteSource = true;
+    ExportSummary summary;
+    const size_t shown = MessagesWithText("1 items could not be exported");
+    platform::dao::FailStatementAt(at);
+    EXPECT_FALSE(Export(s, {f.chairs}, {f.furniture}, &summary));
+    platform::dao::FailStatementAt(0);
+    EXPECT_EQ(summary.failures, 1u);
+    EXPECT_FALSE(summary.sourceDeleted);
+    EXPECT_NE(ChildNamed(source, f.furniture, "Chairs").id, 0u);
+    EXPECT_EQ(Objects(source, f.chairs).size(), 4u);
+    EXPECT_EQ(MessagesWithText("1 items could not be exported"), shown + 1);
+}
+
+TEST_F(DbExport, AnEmptyFolderExportsAndItsSourceGoes) {
+    DBObjID empty;
+    ASSERT_TRUE(source->AddHierNode(empty, f.furniture, "Empty", nullptr, nullptr));
+    ExportSettings s = Settings();
+    s.deleteSource = true;
+    ExportSummary summary;
+    ASSERT_TRUE(Export(s, {empty}, {f.furniture}, &summary));
+    EXPECT_EQ(summary.failures, 0u);
+    EXPECT_TRUE(summary.sourceDeleted);
+    EXPECT_EQ(ChildNamed(source, f.furniture, "Empty").id, 0u);
 }
 
 TEST_F(DbExport, ANewTargetGetsThePropertyDefinitionsAndValues) {

@@ -146,6 +146,16 @@ TEST_F(Cache, RootsOfOneTypeMergeAndChildrenAreTheUnionByGuid) {
     ASSERT_TRUE(cache->FindByGUID(&common, byGuid));
     EXPECT_EQ(byGuid, metals);
     EXPECT_TRUE(platform::dao::LoggedStatements().empty());
+    platform::dao::SetStatementLogging(false);
+    // A member whose listing fails makes the merged listing a failed one, not an empty one.
+    qornVector<Item> none;
+    EXPECT_TRUE(cache->GetHierChildren(Child(metals, "Steel"), none, true));
+    EXPECT_FALSE(cache->LastListingFailed());
+    platform::dao::FailStatementAt(1);
+    qornVector<Item> again;
+    cache->GetHierChildren(metals, again, true);
+    platform::dao::FailStatementAt(0);
+    EXPECT_TRUE(cache->LastListingFailed());
 }
 
 TEST_F(Cache, AnUnknownGuidIsAskedForOnce) {

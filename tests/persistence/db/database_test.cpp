@@ -636,6 +636,49 @@ TEST_F(Database, MaterialSearch) {
     EXPECT_STREQ(found.At(0).object.name, "c");
 }
 
+TEST_F(Database, ListingsTellAnEmptyListFromAFailedOne) {
+    const DBObjID root = Root(1, "root");
+    const DBObjID empty = Node(root, "empty");
+    const DBObjID bare = Object(root, "bare");
+    struct Case {
+        const char* name;
+        std::function<bool()> list;
+    };
+    const Case cases[] = {
+        {"children",
+         [&] {
+             qornVector<Item> items;
+             return db->GetHierChildren(empty, items, true);
+         }},
+        {"objects",
+         [&] {
+             qornVector<Item> items;
+             return db->GetNodeObjects(empty, items, true, nullptr);
+         }},
+        {"chunks",
+         [&] {
+             qornVector<CQDBDatabase::ObjChunkData> chunks;
+             return db->ReadAllChunks(bare, chunks);
+         }},
+        {"properties",
+         [&] {
+             qornVector<DBProps::DBPropertyValue> values;
+             return db->GetProperties(bare, values);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.list());
+        EXPECT_FALSE(db->LastListingFailed()) << "empty is not an error";
+        platform::dao::FailStatementAt(1);
+        EXPECT_FALSE(c.list());
+        platform::dao::FailStatementAt(0);
+        EXPECT_TRUE(db->LastListingFailed());
+        EXPECT_FALSE(c.list());
+        EXPECT_FALSE(db->LastListingFailed()) << "the next listing starts afresh";
+    }
+}
+
 TEST_F(Database, AFailedStepUndoesTheWholeOperation) {
     const DBObjID root = Root(1, "root");
     const DBObjID object = Object(root, "object");
