@@ -1,0 +1,429 @@
+// The material, texture, texture-matrix and light members through the control as scripts call
+// them, the material object, and the material files in both forms (hand-made byte fixtures).
+#include "engine/render/model_entries.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
+#include "engine/scene/material_slots.h"
+#include "engine/scene/model.h"
+#include "engine/scene/records/material_record.h"
+#include "engine/scene/texture.h"
+#include "platform/com/utf16.h"
+#include "player/control/material_file.h"
+#include "player/control/material_object.h"
+#include "tests/player/control/support.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/importer_writers.h"
+#include "tests/support/temp_dir.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+using namespace player;
+using namespace playertest;
+using platform::com::ComPtr;
+using wq5test::Bytes;
+
+namespace {
+
+[[maybe_unused]] std::string Text(BSTR value) {
+    std::string out =
+        value ? platform::com::Utf16ToUtf8(std::u16string_view(value, SysStringLen(value))) : "";
+    SysFreeString(value);
+    return out;
+}
+
+struct Bstr {
+    explicit Bstr(const std::string& text) {
+        const std::u16string wide = platform::com::Utf8ToUtf16(text);
+        value = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    }
+    ~Bstr() { SysFreeString(value); }
+    BSTR value;
+};
+
+// Three square parts with the material indices 0, 5 and 2 (materials 0 to 5 of the body; the
+// colours tell them apart).
+wq5test::BodyLayout ThreeParts() {
+    wq5test::BodyLayout layout = wq5test::SquareLayout();
+    layout.materials.resize(6);
+    for (size_t i = 0; i < layout.materials.size(); ++i)
+        layout.materials[i].colour[0] = static_cast<BYTE>(40 * i);
+    wq5test::BodyPart part = layout.parts[0];
+    layout.parts.clear();
+    for (uint16_t material : {0, 5, 2}) {
+        part.faceMaterials = {material, material};
+        layout.parts.push_back(part);
+    }
+    return layout;
+}
+
+// A control showing the layout's object, loaded from a version-2 stream as entry 0 (current).
+ComPtr<IWQ5Player2> ControlShowing(const wq5test::BodyLayout& layout) {
+    const Bytes object = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(layout), true);
+    Bytes stream(4);
+    stream[0] = 2;
+    const uint32_t size = static_cast<uint32_t>(object.size());
+    stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&size), reinterpret_cast<const BYTE*>(&size) + 4);
+    stream.insert(stream.end(), object.begin(), object.end());
+    ComPtr<IWQ5Player2> control = NewControl();
+    ComPtr<IStream> memory;
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, memory.GetAddressOf()), S_OK);
+    memory->Write(stream.data(), static_cast<ULONG>(stream.size()), nullptr);
+    memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ComPtr<IPersistStreamInit> persist;
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.GetAddressOf())),
+              S_OK);
+    EXPECT_EQ(persist->Load(memory.Get()), S_OK);
+    EXPECT_NE(Ctrl(control)->Objects().Find(0), nullptr);
+    return control;
+}
+
+// The material of a slot of the current object (a reference), null when it cannot be had.
+Material_* SlotMaterial(IWQ5Player2* control, DWORD slot) {
+    Material_* material = nullptr;
+    if (FAILED(GetObjectMaterial(static_cast<CPreviewCtrl*>(control)->Objects().Find(0)->object, slot, &material, nullptr)))
+        return nullptr;
+    return material;
+}
+
+D3DCOLORVALUE SlotDiffuse(IWQ5Player2* control, DWORD slot) {
+    Material_* material = SlotMaterial(control, slot);
+    const D3DCOLORVALUE colour = material ? material->baseDiffuse : D3DCOLORVALUE{-1, -1, -1, -1};
+    if (material) QVReleaseMaterial(&material);
+    return colour;
+}
+
+void PutColour(IWQ5Player2* control, DWORD slot, float r, float g, float b, float a) {
+    Material_* material = nullptr;
+    ASSERT_EQ(CreateColorMaterial(r, g, b, a, &material), S_OK);
+    ASSERT_EQ(SetObjectMaterial(static_cast<CPreviewCtrl*>(control)->Objects().Find(0)->object, slot, material), S_OK);
+    QVReleaseMaterial(&material);
+}
+
+std::string Brick() { return std::string(WQ5_SAMPLES_DIR) + "/house/brick.png"; }
+
+class ControlMaterials : public wq5test::EngineTest {
+protected:
+    void TearDown() override {
+        ReleaseCaches();
+        ReleaseModuleEngine();
+        EngineTest::TearDown();
+    }
+};
+
+} // namespace
+
+
+// Counts, subsets and the colours GetMaterial reports; a control without a current object.
+TEST_F(ControlMaterials, TheCurrentObjectsMaterialsAndSubsetsReadBack) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    LONG count = -1;
+    ASSERT_EQ(control->GetMaterialCount(&count), S_OK);
+    EXPECT_EQ(count, 6) << "one more than the highest material index";
+    ASSERT_EQ(control->GetSubsetCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    std::vector<LONG> materials, textures;
+    for (LONG subset : {0, 1, 2, 3}) {
+        LONG m = 0, t = 0;
+        control->GetMaterialIndexFromSubsetIndex(subset, &m);
+        control->GetTextureIndexFromSubsetIndex(subset, &t);
+        materials.push_back(m);
+        textures.push_back(t);
+    }
+    EXPECT_EQ(materials, (std::vector<LONG>{0, 2, 5, -1}));
+    EXPECT_EQ(textures, (std::vector<LONG>{-1, -1, -1, -1}));
+    ASSERT_EQ(control->GetTextureCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+
+    struct Case {
+        float r, g, b, a;
+        LONG colour;
+        float alpha;
+    } cases[] = {{1, 0.5f, 0, 1, 32767, 0}, {1, 0.5f, 0, 0.5f, 32767, 0.5f}, {0, 0, 1, 1, 255 * 65536, 0}};
+    for (const Case& c : cases) {
+        PutColour(control.Get(), 1, c.r, c.g, c.b, c.a);
+        LONG diffuse = 0, specular = -1, flags = -1;
+        FLOAT alpha = -1, coDiffuse = 0, coAmbient = -1, coSpecular = 0;
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        // -3 is part 1; material index 2 is the same part.
+        for (LONG index : {-3, 2}) {
+            ASSERT_EQ(control->GetMaterial(index, &diffuse, &specular, &alpha, &coDiffuse, &coAmbient, &coSpecular,
+                                           &flags, &ok),
+                      S_OK);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(diffuse, c.colour) << index;
+            EXPECT_EQ(alpha, c.alpha);
+            EXPECT_EQ(coDiffuse, 1.0f);
+            EXPECT_EQ(coSpecular, 1.0f);
+            EXPECT_EQ(flags, 0);
+        }
+    }
+    BSTR text = nullptr;
+    ASSERT_EQ(control->GetMaterialAsString(-3, &text), S_OK);
+    EXPECT_EQ(Text(text).substr(0, 10), "16711680, ");
+    ASSERT_EQ(control->GetMaterialAsString(4, &text), S_OK);
+    EXPECT_EQ(Text(text), "") << "no part has material index 4";
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    EXPECT_EQ(control->GetMaterial(4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(control->GetMaterial(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              E_POINTER);
+
+    ComPtr<IWQ5Player2> empty = NewControl();
+    EXPECT_EQ(empty->GetMaterialCount(&count), E_FAIL);
+    EXPECT_EQ(empty->GetMaterial(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ok), E_FAIL);
+    count = 7;
+    EXPECT_EQ(empty->GetSubsetCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(empty->GetTextureCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(empty->GetMaterialIndexFromSubsetIndex(0, &count), S_OK);
+    EXPECT_EQ(count, -1);
+}
+
+// ReplaceMaterial by part (-2) and by material index (5); the flags, alpha 0 and the refraction
+// coefficient of the Ex form.
+TEST_F(ControlMaterials, ReplaceMaterialByPartOrMaterialIndex) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    const D3DCOLORVALUE part1 = SlotDiffuse(control.Get(), 1);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(control->ReplaceMaterial(-2, RGB(255, 0, 0), RGB(0, 0, 255), 0, 1, 0.5f, 1, 4, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    Material_* m = SlotMaterial(control.Get(), 0);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->d3dMaterial.Diffuse.r, 1.0f);
+    EXPECT_EQ(m->d3dMaterial.Diffuse.g, 0.0f);
+    EXPECT_EQ(m->d3dMaterial.Diffuse.a, 1.0f) << "alpha 0 is opaque";
+    EXPECT_EQ(m->d3dMaterial.Ambient.r, 0.5f);
+    EXPECT_EQ(m->d3dMaterial.Specular.b, 1.0f);
+    EXPECT_EQ(m->d3dMaterial.Emissive.r, 1.0f) << "flag 4: the base colour is emissive";
+    QVReleaseMaterial(&m);
+    const D3DCOLORVALUE kept = SlotDiffuse(control.Get(), 1);
+    EXPECT_EQ(std::memcmp(&kept, &part1, sizeof kept), 0) << "part 1 keeps its material";
+
+    // Material index 5 is subset 2.
+    ASSERT_EQ(control->ReplaceMaterial(5, RGB(0, 255, 0), 0, 0.25f, 1, 0, 0, 0, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(SlotDiffuse(control.Get(), 2).g, 1.0f);
+    EXPECT_EQ(SlotDiffuse(control.Get(), 2).a, 0.25f);
+    ASSERT_EQ(control->ReplaceMaterial(4, RGB(0, 255, 0), 0, 0, 1, 0, 0, 0, &ok), S_OK);
+    EXPECT_FALSE(ok) << "no part has material index 4";
+
+    // The Ex form with any coefficient makes the same material.
+    for (float coefficient : {0.1f, 2.5f, 100.0f, NAN}) {
+        ASSERT_EQ(control->ReplaceMaterialEx(-4, RGB(10, 20, 30), RGB(40, 50, 60), 0.5f, 0.8f, 0.3f, 0.7f, 0x18,
+                                             coefficient, &ok),
+                  S_OK);
+        EXPECT_TRUE(ok);
+        Material_* ex = SlotMaterial(control.Get(), 2);
+        ASSERT_EQ(control->ReplaceMaterial(-4, RGB(10, 20, 30), RGB(40, 50, 60), 0.5f, 0.8f, 0.3f, 0.7f, 0x18, &ok),
+                  S_OK);
+        Material_* plain = SlotMaterial(control.Get(), 2);
+        ASSERT_TRUE(ex && plain);
+        EXPECT_TRUE(MaterialColorsEqual(ex->d3dMaterial, plain->d3dMaterial)) << coefficient;
+        EXPECT_EQ(ex->flags, plain->flags) << coefficient;
+        EXPECT_NE(plain->flags & kMaterialKeepDiffuse, 0u) << "flag 8 mixes the texture with the colour";
+        EXPECT_NE(plain->flags & kMaterialFlag4, 0u) << "flag 16 is two-sided";
+        QVReleaseMaterial(&ex);
+        QVReleaseMaterial(&plain);
+    }
+    ComPtr<IWQ5Player2> empty = NewControl();
+    ASSERT_EQ(empty->ReplaceMaterial(-2, 0, 0, 0, 1, 1, 1, 0, &ok), S_OK);
+    EXPECT_FALSE(ok);
+}
+
+// Tokens, FindTexture's walk over materials and usages, the texture names, and the extra paths.
+TEST_F(ControlMaterials, SearchTokensAndTheFindTextureWalk) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    LONG token = 0;
+    ASSERT_EQ(control->CreateSearchToken(3, 1, &token), S_OK);
+    EXPECT_EQ(token, 769);
+    ASSERT_EQ(control->TextureIndexFromSearchToken(0x0302, &token), S_OK);
+    EXPECT_EQ(token, 3);
+    ASSERT_EQ(control->TextureUsageFromSearchToken(0x0302, &token), S_OK);
+    EXPECT_EQ(token, 2);
+    ASSERT_EQ(control->TextureIndexFromSearchToken(-1, &token), S_OK);
+    EXPECT_EQ(token, -1);
+
+    // Brick as the main texture of slot 0 and the bump map of slot 2, the reflection of slot 1.
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    Bstr brick(Brick());
+    ASSERT_EQ(control->ReplaceTextureEx(0, 0, brick.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(control->ReplaceTextureEx(2, 2, brick.value, &ok), S_OK);
+    ASSERT_EQ(control->ReplaceTextureEx(1, 1, brick.value, &ok), S_OK);
+    ASSERT_EQ(control->ReplaceTextureEx(1, 3, brick.value, &ok), S_OK);
+    EXPECT_FALSE(ok) << "usage 3";
+    BSTR name = nullptr;
+    ASSERT_EQ(control->GetTextureEx(2, 2, &name), S_OK);
+    EXPECT_NE(Text(name).find("BRICK.PNG"), std::string::npos) << "the texture cache's name";
+    ASSERT_EQ(control->GetTextureEx(2, 0, &name), S_OK);
+    EXPECT_EQ(Text(name), "");
+    EXPECT_EQ(control->GetTextureEx(7, 0, &name), E_FAIL) << "slot 7 does not exist";
+
+    struct Case {
+        const char* search;
+        LONG start;
+        VARIANT_BOOL caseSensitive;
+        LONG found;
+    } cases[] = {
+        {"", -1, VARIANT_FALSE, 0},                // the first named texture
+        {"brick", 0, VARIANT_FALSE, 256 + 1},      // after usage 0 of material 0: the reflection of 1
+        {"brick", 769 - 512, VARIANT_FALSE, 514},  // after usage 1 of material 1
+        {"brick", 514, VARIANT_FALSE, -1},         // nothing after the last
+        {"brick", -1, VARIANT_TRUE, -1},           // the cache's name is upper case
+        {"BRICK", -1, VARIANT_TRUE, 0},
+        {"stone", -1, VARIANT_FALSE, -1},
+    };
+    for (const Case& c : cases) {
+        Bstr search(c.search);
+        LONG found = 99;
+        ASSERT_EQ(control->FindTexture(search.value, c.start, c.caseSensitive, &found), S_OK);
+        EXPECT_EQ(found, c.found) << c.search << " from " << c.start;
+    }
+
+    // AddTexturePath: 32 paths, then E_FAIL; an empty one fails too.
+    Bstr none("");
+    EXPECT_EQ(control->AddTexturePath(none.value, &ok), E_FAIL);
+    for (int i = 0; i < 32; ++i) {
+        Bstr path("/textures/" + std::to_string(i));
+        ASSERT_EQ(control->AddTexturePath(path.value, &ok), S_OK) << i;
+        EXPECT_TRUE(ok);
+    }
+    Bstr more("/textures/more");
+    EXPECT_EQ(control->AddTexturePath(more.value, &ok), E_FAIL);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Ctrl(control)->ExtraTexturePaths().size(), 32u);
+}
+
+// ReplaceTexture puts the picture onto every part of a texture index, or a part's main texture,
+// and tells it with TextureChanged; an unknown local name that is no address answers false.
+TEST_F(ControlMaterials, ReplaceTextureByPartAndTellsTheChange) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    std::vector<Received> events;
+    auto* sink = new EventSink("a", &events);
+    const DWORD cookie = Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    Bstr brick(Brick());
+    ASSERT_EQ(control->ReplaceTexture(-3, brick.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    Material_* m = SlotMaterial(control.Get(), 1);
+    ASSERT_TRUE(m && m->colorTexture);
+    EXPECT_EQ(m->d3dMaterial.Diffuse.r, 1.0f) << "white under the texture";
+    QVReleaseMaterial(&m);
+    m = SlotMaterial(control.Get(), 0);
+    EXPECT_FALSE(m->colorTexture);
+    QVReleaseMaterial(&m);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].dispid, 7);
+    Bstr missing("no such texture.png");
+    ASSERT_EQ(control->ReplaceTexture(-2, missing.value, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(control->ReplaceTexture(-1, brick.value, &ok), S_OK);
+    EXPECT_FALSE(ok) << "texture index -1 matches nothing";
+    EXPECT_EQ(events.size(), 1u);
+    // An empty name removes the texture.
+    Bstr empty("");
+    ASSERT_EQ(control->ReplaceTexture(-3, empty.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    m = SlotMaterial(control.Get(), 1);
+    EXPECT_FALSE(m->colorTexture);
+    EXPECT_NE(m->d3dMaterial.Diffuse.r, 1.0f) << "the base colour is back";
+    QVReleaseMaterial(&m);
+    Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
+}
+
+// Texture matrices through the members: the identity read back, absolute and relative
+// transformations, the matrix text and what is refused.
+TEST_F(ControlMaterials, TextureMatricesSetReadAndRefused) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    const auto matrixText = [&](LONG slot, LONG usage) {
+        BSTR text = nullptr;
+        EXPECT_EQ(control->ObjectGetTextureMatrix(0, slot, usage, &text), S_OK);
+        return text ? Text(text) : std::string("(null)");
+    };
+    const auto transformText = [&](LONG slot, LONG usage) {
+        BSTR text = nullptr;
+        EXPECT_EQ(control->ObjectGetTextureTransformationAsString(0, slot, usage, &text), S_OK);
+        return text ? Text(text) : std::string("(null)");
+    };
+    EXPECT_EQ(transformText(-2, 0), "1/1/0/0/0");
+    EXPECT_EQ(matrixText(-2, 1), "1/0/0/0/0/1/0/0/0/0/1/0/0/0/0/1");
+    EXPECT_EQ(matrixText(-2, 3), "(null)") << "usage 3";
+    EXPECT_EQ(matrixText(4, 0), "(null)") << "no material index 4";
+    EXPECT_EQ(matrixText(-9, 0), "(null)") << "no part 7";
+    EXPECT_EQ(transformText(-2, 3), "(null)");
+
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    // Two relative shifts of 0.1 add up to -0.2 in u; the other usages keep their matrices.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(control->ObjectTransformTextureWithPivot(0, -2, 0, 1, 1, 0.1f, 0, 0, 0, 0, &ok), S_OK);
+        EXPECT_TRUE(ok);
+    }
+    FLOAT sx = 0, sy = 0, tx = 0, ty = 0, angle = 0;
+    ASSERT_EQ(control->ObjectGetTextureTransformation(0, -2, 0, &sx, &sy, &tx, &ty, &angle, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(tx, -0.2f, 1e-6);
+    EXPECT_EQ(matrixText(-2, 2), "1/0/0/0/0/1/0/0/0/0/1/0/0/0/0/1");
+
+    // An absolute transformation reads back as its values; a scale of 0 counts as 1.
+    struct Case {
+        float scaleX, scaleY, shiftX, shiftY, angle;
+        float readScaleX, readScaleY;
+    } cases[] = {{2, 0.5f, 0.25f, -0.5f, 30, 2, 0.5f}, {0, 3, 0, 0.1f, -45, 1, 3}, {1, 1, 0, 0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(control->ObjectSetTextureTransformation(0, -3, 1, c.scaleX, c.scaleY, c.shiftX, c.shiftY, c.angle,
+                                                          &ok),
+                  S_OK);
+        EXPECT_TRUE(ok);
+        ASSERT_EQ(control->ObjectGetTextureTransformation(0, -3, 1, &sx, &sy, &tx, &ty, &angle, &ok), S_OK);
+        EXPECT_NEAR(sx, c.readScaleX, 1e-5) << c.angle;
+        EXPECT_NEAR(sy, c.readScaleY, 1e-5) << c.angle;
+        EXPECT_NEAR(tx, c.shiftX, 1e-5) << c.angle;
+        EXPECT_NEAR(ty, c.shiftY, 1e-5) << c.angle;
+        EXPECT_NEAR(angle, c.angle, 1e-4);
+    }
+    // About a pivot: the pivot stays where it is under a rotation.
+    ASSERT_EQ(control->ObjectSetTextureTransformationWithPivot(0, -4, 0, 1, 1, 0, 0, 90, 0.5f, 0.5f, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    {
+        Material_* m = SlotMaterial(control.Get(), 2);
+        ASSERT_TRUE(m && m->layers[kColorLayer]);
+        D3DXVECTOR3 pivot(0.5f, 0.5f, 0), moved;
+        const D3DXMATRIX matrix(&m->layers[kColorLayer]->matrix._11);
+        D3DXVec3TransformCoord(&moved, &pivot, &matrix);
+        EXPECT_NEAR(moved.x, 0.5f, 1e-6);
+        EXPECT_NEAR(moved.y, 0.5f, 1e-6);
+        QVReleaseMaterial(&m);
+    }
+
+    // The matrix text: 1 to 16 numbers joined by "/"; the rest of the matrix is 0.
+    Bstr doubling("2/0/0/0/0/2/0/0/0/0/1/0/0/0/0/1");
+    ASSERT_EQ(control->ObjectSetTextureMatrix(0, -2, 2, doubling.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(matrixText(-2, 2), "2/0/0/0/0/2/0/0/0/0/1/0/0/0/0/1");
+    Bstr one("1");
+    ASSERT_EQ(control->ObjectSetTextureMatrix(0, -2, 2, one.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(matrixText(-2, 2), "1/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0");
+    const std::string before = matrixText(-3, 0);
+    for (const char* bad : {"", "1,2", "1/", "/1", "1/2/x", "1 2", "1/0/0/0/0/1/0/0/0/0/1/0/0/0/0/1/7"}) {
+        Bstr text(bad);
+        ok = VARIANT_TRUE;
+        ASSERT_EQ(control->ObjectSetTextureMatrix(0, -3, 0, text.value, &ok), S_OK);
+        EXPECT_FALSE(ok) << bad;
+        EXPECT_EQ(matrixText(-3, 0), before) << bad;
+    }
+    // NaN and usage 3 change nothing.
+    ASSERT_EQ(control->ObjectTransformTextureWithPivot(0, -3, 0, 1, 1, 0, 0, NAN, 0, 0, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(control->ObjectSetTextureTransformation(0, -3, 0, NAN, 1, 0, 0, 0, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(control->ObjectSetTextureTransformation(0, -3, 3, 1, 1, 0, 0, 0, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(control->ObjectSetTextureTransformation(9, -3, 0, 1, 1, 0, 0, 0, &ok), S_OK);
+    EXPECT_FALSE(ok) << "no entry 9";
+    EXPECT_EQ(matrixText(-3, 0), before);
+}
