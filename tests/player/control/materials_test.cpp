@@ -427,3 +427,253 @@ TEST_F(ControlMaterials, TextureMatricesSetReadAndRefused) {
     EXPECT_FALSE(ok) << "no entry 9";
     EXPECT_EQ(matrixText(-3, 0), before);
 }
+
+namespace {
+
+void PutU32(Bytes& out, size_t at, uint32_t value) {
+    if (out.size() < at + 4) out.resize(at + 4);
+    std::memcpy(out.data() + at, &value, 4);
+}
+
+// A version-0 material file: the header, the record at offset 32 (its bytes a pattern, the three
+// name slots pointing at the names behind it), then the names.
+Bytes Version0File(uint32_t size, const std::vector<std::string>& names) {
+    Bytes file(kMaterialFileClassId, kMaterialFileClassId + 16);
+    PutU32(file, 16, 0);
+    PutU32(file, 20, size);
+    PutU32(file, 24, 0);
+    PutU32(file, 28, 32);
+    file.resize(32 + 32 + size);
+    for (size_t i = 32; i < 32 + size; ++i)
+        file[32 + i] = static_cast<BYTE>(i * 7 + 3);
+    for (size_t i = 0; i < 3; ++i) {
+        uint32_t offset = 0;
+        if (i < names.size()) {
+            offset = static_cast<uint32_t>(file.size());
+            file.insert(file.end(), names[i].begin(), names[i].end());
+            file.push_back(0);
+        }
+        PutU32(file, 32 + 104 + 4 * i, offset);
+    }
+    return file;
+}
+
+struct RecordHolder {
+    MaterialRecord record{};
+    ~RecordHolder() { ClearMaterialRecord(&record); }
+};
+
+} // namespace
+
+// Version 0 of both sizes maps byte for byte; everything the table does not name stays 0.
+TEST(MaterialFiles, Version0RecordsMapByteForByte) {
+    for (uint32_t size : {kMaterialFileRecordSizeShort, kMaterialFileRecordSizeLong}) {
+        const Bytes file = Version0File(size, {"wood.jpg", "", "sky.bmp"});
+        const BYTE* rec = file.data() + 32;
+        RecordHolder held;
+        MaterialRecord& r = held.record;
+        ASSERT_EQ(ReadBinaryMaterial(file, &r), BinaryMaterial::Read) << size;
+        const bool s = size == kMaterialFileRecordSizeShort;
+        const auto same = [&](const void* field, size_t from, size_t length) {
+            return std::memcmp(field, rec + from, length) == 0;
+        };
+        EXPECT_TRUE(same(&r.diffuse, 32, 16));
+        EXPECT_TRUE(same(&r.ambient, 48, 16));
+        EXPECT_TRUE(same(&r.specular, 64, 16));
+        EXPECT_TRUE(same(&r.emissive, 80, 16));
+        EXPECT_TRUE(same(&r.power, 96, 4));
+        EXPECT_TRUE(same(&r.reflectionStrength, 116, 4));
+        EXPECT_TRUE(same(&r.bumpStrength, 120, 4));
+        const BYTE flags[] = {r.keepDiffuse, r.alphaTest, r.flag4, r.hasSettingsBlock, r.bumpFromColor,
+                              r.hasLayer[0], r.hasLayer[1], r.hasLayer[2], r.additiveReflection};
+        EXPECT_TRUE(same(flags, 124, 9));
+        EXPECT_EQ(r.hasLayer[3], 0);
+        const size_t settings = s ? 18 : 20;
+        EXPECT_TRUE(same(r.settings, 136, 4 * settings));
+        for (size_t i = settings; i < 20; ++i)
+            EXPECT_EQ(r.settings[i], 0) << i;
+        if (s) {
+            EXPECT_EQ(r.settingsExtra, 0);
+        } else {
+            EXPECT_TRUE(same(&r.settingsExtra, 216, 4));
+        }
+        const size_t layers = s ? 208 : 220;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(same(&r.layers[i], layers + 108 * i, 108)) << i;
+        const TextureLayer zero{};
+        EXPECT_EQ(std::memcmp(&r.layers[3], &zero, sizeof zero), 0);
+        const size_t tail = s ? 532 : 544;
+        const BYTE tailFlags[] = {r.extraFlag, r.reflectionOnly, r.transparencyOn};
+        EXPECT_TRUE(same(tailFlags, tail, 3));
+        EXPECT_TRUE(same(&r.transparency, tail + 4, 4));
+        const BYTE layered[] = {r.layered, r.layeredModulate, r.layeredReflection, r.stateCleared};
+        if (s) {
+            for (BYTE b : layered)
+                EXPECT_EQ(b, 0);
+        } else {
+            EXPECT_TRUE(same(layered, 552, 4));
+        }
+        EXPECT_EQ(r.flag400000 | r.flag200000 | r.alphaMode, 0);
+        EXPECT_EQ(r.extraValue, 0);
+        EXPECT_EQ(r.name, nullptr);
+        EXPECT_EQ(r.attachedModelName, nullptr);
+        ASSERT_TRUE(r.colorTextureName);
+        EXPECT_STREQ(r.colorTextureName, "wood.jpg");
+        ASSERT_TRUE(r.bumpTextureName);
+        EXPECT_STREQ(r.bumpTextureName, "");
+        ASSERT_TRUE(r.reflectionTextureName);
+        EXPECT_STREQ(r.reflectionTextureName, "sky.bmp");
+    }
+}
+
+// Headers and offsets that do not fit the file are refused; other kinds of header are left to
+// the text form.
+TEST(MaterialFiles, LyingOrCutBinaryFilesAreRefusedOthersGoToTheTextForm) {
+    const Bytes good = Version0File(kMaterialFileRecordSizeShort, {"wood.jpg"});
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> change;
+        BinaryMaterial expected;
+    };
+    const Case cases[] = {
+        {"as written", [](Bytes&) {}, BinaryMaterial::Read},
+        {"cut in the record", [](Bytes& f) { f.resize(32 + 32 + 500); }, BinaryMaterial::Refused},
+        {"cut in the header", [](Bytes& f) { f.resize(24); }, BinaryMaterial::Refused},
+        {"only the class id", [](Bytes& f) { f.resize(17); }, BinaryMaterial::Refused},
+        {"the class id alone", [](Bytes& f) { f.resize(16); }, BinaryMaterial::NotBinary},
+        {"record offset beyond", [](Bytes& f) { PutU32(f, 28, 0xFFFFFFF0u); }, BinaryMaterial::Refused},
+        {"name offset beyond", [](Bytes& f) { PutU32(f, 32 + 104, 0x7FFFFFFFu); }, BinaryMaterial::Refused},
+        {"name without end", [](Bytes& f) { f.back() = 'x'; }, BinaryMaterial::Refused},
+        {"record size 100", [](Bytes& f) { PutU32(f, 20, 100); }, BinaryMaterial::Refused},
+        {"record size above 648", [](Bytes& f) { PutU32(f, 20, 649); }, BinaryMaterial::NotBinary},
+        {"version 2", [](Bytes& f) { PutU32(f, 16, 2); }, BinaryMaterial::NotBinary},
+        {"another class id", [](Bytes& f) { f[3] ^= 1; }, BinaryMaterial::NotBinary},
+        {"version 1 with 0 at 24", [](Bytes& f) { PutU32(f, 16, 1); }, BinaryMaterial::NotBinary},
+        {"version 1, blob beyond",
+         [](Bytes& f) {
+             PutU32(f, 16, 1);
+             PutU32(f, 20, 0x7FFFFFFFu);
+             PutU32(f, 24, 1);
+         },
+         BinaryMaterial::Refused},
+        {"version 1, length beyond",
+         [](Bytes& f) {
+             PutU32(f, 16, 1);
+             PutU32(f, 20, 32);
+             PutU32(f, 24, 1);
+             PutU32(f, 32, 0xFFFFFFFFu);
+         },
+         BinaryMaterial::Refused},
+        {"version 1, no blob there",
+         [](Bytes& f) {
+             PutU32(f, 16, 1);
+             PutU32(f, 20, 32);
+             PutU32(f, 24, 1);
+             PutU32(f, 32, 40);
+         },
+         BinaryMaterial::Refused},
+    };
+    for (const Case& c : cases) {
+        Bytes file = good;
+        c.change(file);
+        RecordHolder held;
+        EXPECT_EQ(ReadBinaryMaterial(file, &held.record), c.expected) << c.what;
+        if (c.expected != BinaryMaterial::Read) {
+            const MaterialRecord zero{};
+            EXPECT_EQ(held.record.colorTextureName, nullptr) << c.what;
+            EXPECT_EQ(std::memcmp(&held.record.diffuse, &zero.diffuse, sizeof zero.diffuse), 0) << c.what;
+        }
+    }
+}
+
+// Version 1 carries a material blob, taken as a whole with its names.
+TEST(MaterialFiles, Version1TakesTheBlobWhole) {
+    MaterialRecord source{};
+    source.diffuse = {0.25f, 0.5f, 0.75f, 1};
+    source.power = 12;
+    const std::string name = "oak.jpg";
+    source.colorTextureName = const_cast<char*>(name.c_str());
+    BYTE* blob = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(MaterialRecordToBlob(&source, &blob, &size), S_OK);
+    Bytes file(kMaterialFileClassId, kMaterialFileClassId + 16);
+    PutU32(file, 16, 1);
+    PutU32(file, 20, 40);
+    PutU32(file, 24, 1);
+    PutU32(file, 40, size);
+    file.insert(file.end(), blob, blob + size);
+    delete[] blob;
+    RecordHolder held;
+    ASSERT_EQ(ReadBinaryMaterial(file, &held.record), BinaryMaterial::Read);
+    EXPECT_NEAR(held.record.diffuse.g, 0.5f, 1.0 / 255) << "the blob keeps colours as bytes";
+    EXPECT_EQ(held.record.power, 12.0f);
+    ASSERT_TRUE(held.record.colorTextureName);
+    EXPECT_STREQ(held.record.colorTextureName, "oak.jpg");
+}
+
+// The text form: the values of the section [Material] names, with their defaults.
+TEST(MaterialFiles, TheTextFormWithItsDefaults) {
+    wq5test::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool read;
+        D3DCOLORVALUE diffuse;
+        float power;
+    } cases[] = {
+        {"Oe 0.05", "[Material]\nName=M\n[M]\nkdiffus=1\nOe=0.05\n", true, {0.4f, 0.4f, 0.4f, 0.4f}, 5},
+        {"Oe 30", "[Material]\nName=M\n[M]\nkdiffus=1\nOe=30\nalpha=0\n", true, {0.4f, 0.4f, 0.4f, 1}, 900},
+        {"defaults", "[Material]\nName=M\n[M]\n", true, {0.16f, 0.16f, 0.16f, 0.4f}, 900},
+        {"empty RGBDiffus takes RGBDiffus255",
+         "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus=\nRGBDiffus255=255,0,0\nalpha=1\n", true, {1, 0, 0, 1}, 900},
+        {"RGBDiffus255 is not read without RGBDiffus", "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus255=255,0,0\n",
+         true, {0.4f, 0.4f, 0.4f, 0.4f}, 900},
+        {"a colour without commas is black", "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus=0.5\n", true,
+         {0, 0, 0, 0.4f}, 900},
+        {"no name", "[Material]\n[M]\nkdiffus=1\n", false, {}, 0},
+        {"empty kdiffus", "[Material]\nName=M\n[M]\nkdiffus=\n", false, {}, 0},
+        {"empty kambient", "[Material]\nName=M\n[M]\nkambient=\n", false, {}, 0},
+        {"no ini at all", "\x01\x02 not a material", false, {}, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = dir.write("m" + std::to_string(n++) + ".qpm", c.text).string();
+        RecordHolder held;
+        ASSERT_EQ(LoadMaterialFile(file, &held.record), c.read) << c.what;
+        if (!c.read) continue;
+        const MaterialRecord& r = held.record;
+        EXPECT_NEAR(r.diffuse.r, c.diffuse.r, 1e-6) << c.what;
+        EXPECT_NEAR(r.diffuse.g, c.diffuse.g, 1e-6) << c.what;
+        EXPECT_NEAR(r.diffuse.b, c.diffuse.b, 1e-6) << c.what;
+        EXPECT_NEAR(r.diffuse.a, c.diffuse.a, 1e-6) << c.what;
+        EXPECT_EQ(r.power, c.power) << c.what;
+        EXPECT_EQ(r.hasSettingsBlock, 1);
+        EXPECT_EQ(r.settings[5], 0);
+        EXPECT_EQ(r.settings[6], 1);
+        EXPECT_EQ(r.settings[13], 1);
+        EXPECT_EQ(r.settings[14], 0);
+    }
+    // The flag bits and the specular colour; a file with the class id but 0 at 24 is read as text.
+    Bytes binary(kMaterialFileClassId, kMaterialFileClassId + 16);
+    PutU32(binary, 16, 1);
+    PutU32(binary, 20, 0);
+    PutU32(binary, 24, 0);
+    const std::string text = "\n[Material]\nName=Glas\n[Glas]\nkspiegel=0.5\nRGBSpiegel=1,0.5,0\nBits=62\n";
+    binary.insert(binary.end(), text.begin(), text.end());
+    const std::string file = dir.write("glas.qpm", std::string(binary.begin(), binary.end())).string();
+    RecordHolder held;
+    ASSERT_TRUE(LoadMaterialFile(file, &held.record));
+    const MaterialRecord& r = held.record;
+    EXPECT_NEAR(r.specular.r, 0.5f, 1e-6);
+    EXPECT_NEAR(r.specular.g, 0.25f, 1e-6);
+    EXPECT_EQ(r.alphaTest + r.flag4 + r.keepDiffuse + r.reflectionOnly, 4);
+    EXPECT_NEAR(r.emissive.r, 0.4f, 1e-6) << "bit 4 makes the base colour emissive";
+    EXPECT_FALSE(LoadMaterialFile((dir.path() / "missing.qpm").string(), &held.record));
+}
+
+TEST(MaterialFiles, ATextureNamedInAMaterialFileLiesNextToIt) {
+    EXPECT_EQ(MaterialTexturePath("c:\\mat\\wood.qpm", "tex/oak.jpg"), "c:\\mat/oak.jpg");
+    EXPECT_EQ(MaterialTexturePath("c:\\mat\\wood.qpm", "tex\\oak.jpg"), "c:\\mat/oak.jpg");
+    EXPECT_EQ(MaterialTexturePath("/srv/m/wood.qpm", "oak.jpg"), "/srv/m/oak.jpg");
+    EXPECT_EQ(MaterialTexturePath("wood.qpm", "a/b/oak.jpg"), "oak.jpg");
+}
