@@ -1,6 +1,7 @@
 // The material, texture, texture-matrix and light members through the control as scripts call
 // them, the material object, and the material files in both forms (hand-made byte fixtures).
 #include "engine/render/model_entries.h"
+#include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/material_slots.h"
@@ -10,6 +11,7 @@
 #include "platform/com/utf16.h"
 #include "player/control/material_file.h"
 #include "player/control/material_object.h"
+#include "player/control/private.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/importer_writers.h"
@@ -676,4 +678,189 @@ TEST(MaterialFiles, ATextureNamedInAMaterialFileLiesNextToIt) {
     EXPECT_EQ(MaterialTexturePath("c:\\mat\\wood.qpm", "tex\\oak.jpg"), "c:\\mat/oak.jpg");
     EXPECT_EQ(MaterialTexturePath("/srv/m/wood.qpm", "oak.jpg"), "/srv/m/oak.jpg");
     EXPECT_EQ(MaterialTexturePath("wood.qpm", "a/b/oak.jpg"), "oak.jpg");
+}
+
+// The material objects the members hand out: one reference for the caller, the coclass's class
+// information, safety for scripting, and the material each one holds.
+TEST_F(ControlMaterials, MaterialObjectsHoldTheirMaterials) {
+    ComPtr<IWQ5Player2> control = NewControl();
+    const auto held = [](IWQ5Material* object) { return static_cast<CMaterial*>(object)->Material(); };
+    IWQ5Material* simple = nullptr;
+    ASSERT_EQ(control->SimpleMaterial(0.5f, 1, 0, 0, VARIANT_TRUE, &simple), S_OK);
+    ASSERT_TRUE(simple && held(simple));
+    EXPECT_EQ(held(simple)->d3dMaterial.Diffuse.r, 1.0f);
+    EXPECT_EQ(held(simple)->d3dMaterial.Diffuse.a, 0.5f);
+    EXPECT_NE(held(simple)->flags & kMaterialFlag4, 0u) << "two-sided";
+    EXPECT_EQ(control->SimpleMaterial(1, 1, 1, 1, VARIANT_FALSE, nullptr), E_POINTER);
+
+    // Class information, dispatch without members and the safety options.
+    ComPtr<IProvideClassInfo2> info;
+    ASSERT_EQ(simple->QueryInterface(IID_IProvideClassInfo2, reinterpret_cast<void**>(info.GetAddressOf())), S_OK);
+    ComPtr<ITypeInfo> coclass;
+    ASSERT_EQ(info->GetClassInfo(coclass.GetAddressOf()), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(coclass->GetTypeAttr(&attr), S_OK);
+    EXPECT_EQ(attr->guid, CLSID_WQ5Material);
+    EXPECT_EQ(attr->typekind, TKIND_COCLASS);
+    EXPECT_EQ(attr->cImplTypes, 1);
+    coclass->ReleaseTypeAttr(attr);
+    GUID source{};
+    EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source), E_FAIL) << "no events";
+    ComPtr<IObjectSafety> safety;
+    ASSERT_EQ(simple->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(safety.GetAddressOf())), S_OK);
+    DWORD supported = 0, enabled = 0;
+    ASSERT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+    EXPECT_EQ(supported, INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA);
+    EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, 3, 3), S_OK);
+    safety->GetInterfaceSafetyOptions(IID_IWQ5Material, &supported, &enabled);
+    EXPECT_EQ(enabled, 3u);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, 4, 4), E_FAIL);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IWQ5Player2, 1, 1), E_NOINTERFACE);
+    UINT count = 9;
+    EXPECT_EQ(simple->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    info.Reset();
+    safety.Reset();
+    EXPECT_EQ(simple->Release(), 0u) << "one reference, the caller's";
+
+    IWQ5Material* none = nullptr;
+    ASSERT_EQ(control->NoMaterial(&none), S_OK);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(held(none), nullptr);
+    none->Release();
+
+    Bstr noTexture("");
+    IWQ5Material* made = nullptr;
+    ASSERT_EQ(control->CreateMaterial2(0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0, 0, 0.25f, 20,
+                                       noTexture.value, VARIANT_FALSE, &made),
+              S_OK);
+    ASSERT_TRUE(made && held(made));
+    EXPECT_EQ(held(made)->d3dMaterial.Diffuse.a, 0.7f);
+    EXPECT_EQ(held(made)->d3dMaterial.Ambient.b, 0.6f);
+    EXPECT_EQ(held(made)->d3dMaterial.Specular.g, 0.8f);
+    EXPECT_EQ(held(made)->d3dMaterial.Emissive.b, 0.25f);
+    EXPECT_EQ(held(made)->d3dMaterial.Power, 20.0f);
+    EXPECT_EQ(held(made)->colorTexture, nullptr);
+    EXPECT_EQ(held(made)->flags & kMaterialFlag4, 0u);
+    made->Release();
+    Bstr brick(Brick());
+    ASSERT_EQ(control->CreateMaterial2(1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, brick.value, VARIANT_TRUE, &made),
+              S_OK);
+    EXPECT_NE(held(made)->colorTexture, nullptr);
+    EXPECT_NE(held(made)->flags & kMaterialFlag4, 0u);
+    made->Release();
+
+    // A material file: its values; a file that is no material gives no object.
+    wq5test::TempDir dir;
+    const std::string red =
+        dir.write("red.qpm", "[Material]\nName=R\n[R]\nkdiffus=1\nRGBDiffus=1,0,0\nalpha=1\n").string();
+    Bstr redName(red);
+    ASSERT_EQ(control->CreateMaterial(redName.value, &made), S_OK);
+    ASSERT_TRUE(made && held(made));
+    EXPECT_EQ(held(made)->d3dMaterial.Diffuse.r, 1.0f);
+    EXPECT_EQ(held(made)->d3dMaterial.Diffuse.g, 0.0f);
+    made->Release();
+    Bstr junk(dir.write("junk.qpm", "nothing here").string());
+    made = reinterpret_cast<IWQ5Material*>(1);
+    EXPECT_EQ(control->CreateMaterial(junk.value, &made), E_FAIL);
+    EXPECT_EQ(made, nullptr);
+    // DefaultTexturedMaterial of a picture file: a material of that texture.
+    ASSERT_EQ(control->DefaultTexturedMaterial(brick.value, VARIANT_TRUE, &made), S_OK);
+    ASSERT_TRUE(made && held(made));
+    EXPECT_NE(held(made)->colorTexture, nullptr);
+    EXPECT_NE(held(made)->flags & kMaterialFlag4, 0u);
+    made->Release();
+}
+
+// LoadMaterial puts a local material file onto a slot, its texture looked for next to the file.
+TEST_F(ControlMaterials, LoadMaterialFromALocalFileLooksForItsTextureBesideIt) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    wq5test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "mat");
+    const std::string red =
+        dir.write("mat/red.qpm", "[Material]\nName=R\n[R]\nkdiffus=1\nRGBDiffus=1,0,0\nalpha=1\n").string();
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    Bstr redName(red);
+    ASSERT_EQ(control->LoadMaterial(-2, redName.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(SlotDiffuse(control.Get(), 0).r, 1.0f);
+    EXPECT_EQ(SlotDiffuse(control.Get(), 0).g, 0.0f);
+
+    // A version-0 file naming tex/oak.jpg: the control looks for oak.jpg in the file's folder.
+    Bytes binary = Version0File(kMaterialFileRecordSizeShort, {"tex/oak.jpg"});
+    const std::string file = (dir.path() / "mat" / "oak.qpm").string();
+    dir.write("mat/oak.qpm", std::string(binary.begin(), binary.end()));
+    std::vector<std::string> probed;
+    Ctrl(control)->SetTextureProbe([&](const std::string& name) { probed.push_back(name); });
+    Bstr oak(file);
+    ASSERT_EQ(control->LoadMaterial(5, oak.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(probed, (std::vector<std::string>{(dir.path() / "mat").string() + "/oak.jpg"}));
+
+    Bstr missing((dir.path() / "none.qpm").string());
+    ASSERT_EQ(control->LoadMaterial(-2, missing.value, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ComPtr<IWQ5Player2> empty = NewControl();
+    ok = VARIANT_TRUE;
+    ASSERT_EQ(empty->LoadMaterial(-2, redName.value, &ok), S_OK);
+    EXPECT_FALSE(ok) << "no current object";
+}
+
+// Light sets: a number beyond the list changes nothing; a set in it becomes the lights; the
+// Lights mask is stored, told and saved.
+TEST_F(ControlMaterials, LightSetsAndTheLightsMask) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    CPreviewCtrl* ctrl = Ctrl(control);
+    ComPtr<IWQ5PlayerPrivate4> host;
+    ASSERT_EQ(control->QueryInterface(IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(host.GetAddressOf())), S_OK);
+    std::vector<std::vector<Light_*>> sets(2);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        LightDesc desc{};
+        desc.light.Type = D3DLIGHT_DIRECTIONAL;
+        desc.light.Diffuse = {static_cast<float>(i), 1, 1, 1};
+        desc.light.Direction = {0, 0, -1};
+        Light_* light = nullptr;
+        ASSERT_EQ(CreateLight(&desc, &light), S_OK);
+        sets[i].push_back(light);
+    }
+    ASSERT_EQ(host->SetLightSets(&sets), S_OK);
+    EXPECT_EQ(control->SelectLightSet(1), S_OK);
+    EXPECT_EQ(ctrl->CurrentLightSet(), 1u);
+    ASSERT_EQ(ctrl->LightList().size(), 1u);
+    EXPECT_EQ(ctrl->LightList()[0], sets[1][0]);
+    for (LONG beyond : {2, -1, 1000}) {
+        EXPECT_EQ(control->SelectLightSet(beyond), S_OK);
+        EXPECT_EQ(ctrl->CurrentLightSet(), 1u) << beyond;
+        ASSERT_EQ(ctrl->LightList().size(), 1u);
+        EXPECT_EQ(ctrl->LightList()[0], sets[1][0]);
+    }
+    for (auto& set : sets)
+        for (Light_*& light : set)
+            QVReleaseLight(&light);
+
+    NotifySink* notify = new NotifySink;
+    const DWORD cookie = Connect(control.Get(), IID_IPropertyNotifySink, notify);
+    LONG mask = 0;
+    ASSERT_EQ(control->get_Lights(&mask), S_OK);
+    EXPECT_EQ(mask, 31);
+    ASSERT_EQ(control->put_Lights(5), S_OK);
+    ASSERT_EQ(control->get_Lights(&mask), S_OK);
+    EXPECT_EQ(mask, 5);
+    EXPECT_EQ(notify->changed, (std::vector<DISPID>{0x35}));
+    EXPECT_TRUE(ctrl->IsPropertyNonDefault(0x35));
+    EXPECT_EQ(control->get_Lights(nullptr), E_POINTER);
+    Disconnect(control.Get(), IID_IPropertyNotifySink, cookie);
+    notify->Release();
+
+    // The switches: reflections are stored; removing shadows leaves none calculated.
+    EXPECT_EQ(control->SetShowReflections(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(ctrl->ShowingReflections());
+    EXPECT_EQ(control->SetAutoShadowUpdate(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(control->RemoveShadows(), S_OK);
+    VARIANT_BOOL calculated = VARIANT_TRUE;
+    control->HasCalculatedShadows(&calculated);
+    EXPECT_FALSE(calculated);
+    EXPECT_FALSE(ctrl->ShadowsApply(false)) << "shadows are off";
+    EXPECT_FALSE(ctrl->ShadowRecalculationRequested()) << "no light casts shadows";
 }
