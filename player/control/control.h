@@ -368,6 +368,9 @@ public:
     HRESULT STDMETHODCALLTYPE SaveTextureToLocalFile(BSTR textureURL, BSTR localFile, VARIANT_BOOL* result) override;
     // The engine object of the current entry; null without one.
     Object_* CurrentEngineObject();
+    // Whether the 3D data of the main object has arrived (the members that need it answer their
+    // empty value before).
+    bool MainObjectLoaded() const { return objectsReady_ || objectDisplayed_; }
     // A material by the slot notation: below -1 part (-index - 2), else the first part with that
     // material index (slot receives that part). The material has a reference; it may be null for
     // an empty slot.

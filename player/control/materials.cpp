@@ -275,7 +275,7 @@ HRESULT CPreviewCtrl::GetMaterialAsString(LONG Index, BSTR* result) {
 HRESULT CPreviewCtrl::GetSubsetCount(LONG* result) {
     if (!result) return E_POINTER;
     *result = 0;
-    Object_* object = objectsReady_ ? CurrentEngineObject() : nullptr;
+    Object_* object = MainObjectLoaded() ? CurrentEngineObject() : nullptr;
     Model_* model = nullptr;
     if (!object || FAILED(ObjectGetModel(object, &model)) || !model) return S_OK;
     DWORD count = 0;
@@ -288,7 +288,7 @@ HRESULT CPreviewCtrl::GetSubsetCount(LONG* result) {
 HRESULT CPreviewCtrl::GetMaterialIndexFromSubsetIndex(LONG subsetIndex, LONG* result) {
     if (!result) return E_POINTER;
     *result = -1;
-    Object_* object = objectsReady_ ? CurrentEngineObject() : nullptr;
+    Object_* object = MainObjectLoaded() ? CurrentEngineObject() : nullptr;
     int32_t material = -1;
     if (object && SUCCEEDED(ObjectGetSubsetInfo(object, subsetIndex, nullptr, &material, nullptr)))
         *result = material;
@@ -298,7 +298,7 @@ HRESULT CPreviewCtrl::GetMaterialIndexFromSubsetIndex(LONG subsetIndex, LONG* re
 HRESULT CPreviewCtrl::GetTextureIndexFromSubsetIndex(LONG subsetIndex, LONG* result) {
     if (!result) return E_POINTER;
     *result = -1;
-    Object_* object = objectsReady_ ? CurrentEngineObject() : nullptr;
+    Object_* object = MainObjectLoaded() ? CurrentEngineObject() : nullptr;
     int32_t texture = -1;
     if (object && SUCCEEDED(ObjectGetSubsetInfo(object, subsetIndex, nullptr, nullptr, &texture)))
         *result = texture;
@@ -307,7 +307,7 @@ HRESULT CPreviewCtrl::GetTextureIndexFromSubsetIndex(LONG subsetIndex, LONG* res
 
 HRESULT CPreviewCtrl::GetTextureCount(LONG* result) {
     if (!result) return E_POINTER;
-    *result = objectsReady_ ? IndexCount(CurrentEngineObject(), true) : 0;
+    *result = MainObjectLoaded() ? IndexCount(CurrentEngineObject(), true) : 0;
     return S_OK;
 }
 
@@ -329,7 +329,7 @@ Texture_* CPreviewCtrl::ObjectTextureByIndex(Object_* object, LONG index) {
 HRESULT CPreviewCtrl::GetTexture(LONG Index, BSTR* result) {
     if (!result) return E_POINTER;
     *result = nullptr;
-    Texture_* texture = objectsReady_ ? ObjectTextureByIndex(CurrentEngineObject(), Index) : nullptr;
+    Texture_* texture = MainObjectLoaded() ? ObjectTextureByIndex(CurrentEngineObject(), Index) : nullptr;
     std::string name;
     if (texture) {
         char* requested = nullptr;
@@ -345,7 +345,7 @@ HRESULT CPreviewCtrl::GetTexture(LONG Index, BSTR* result) {
 HRESULT CPreviewCtrl::GetTextureEx(LONG Index, LONG usage, BSTR* result) {
     if (!result) return E_POINTER;
     *result = nullptr;
-    Object_* object = objectsReady_ ? CurrentEngineObject() : nullptr;
+    Object_* object = MainObjectLoaded() ? CurrentEngineObject() : nullptr;
     if (usage < 0 || usage > 2 || !object || Index < 0) return ToBstr("", result);
     Material_* material = nullptr;
     const HRESULT hr = GetObjectMaterial(object, static_cast<DWORD>(Index), &material, nullptr);
@@ -383,7 +383,7 @@ HRESULT CPreviewCtrl::TextureUsageFromSearchToken(LONG token, LONG* result) {
 HRESULT CPreviewCtrl::FindTexture(BSTR subString, LONG startToken, VARIANT_BOOL caseSensitive, LONG* result) {
     if (!result) return E_POINTER;
     *result = -1;
-    Object_* object = objectsReady_ ? CurrentEngineObject() : nullptr;
+    Object_* object = MainObjectLoaded() ? CurrentEngineObject() : nullptr;
     if (!object) return S_OK;
     std::string search = FromBstr(subString);
     if (!caseSensitive) search = UpperCase(search);
@@ -523,7 +523,7 @@ HRESULT CPreviewCtrl::ReplaceTexture(LONG Index, BSTR TextureName, VARIANT_BOOL*
 HRESULT CPreviewCtrl::ReplaceTextureEx(LONG Index, LONG usage, BSTR TextureName, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
-    if (static_cast<ULONG>(usage) > 2 || !objectsReady_ || !CurrentEngineObject() || Index < 0) return S_OK;
+    if (static_cast<ULONG>(usage) > 2 || !MainObjectLoaded() || !CurrentEngineObject() || Index < 0) return S_OK;
     const std::string name = FromBstr(TextureName);
     // The material slot's texture of the usage: at once, or once its download ends.
     const bool now = ReplaceEntryTextureOfUsage(objects_.current, -static_cast<LONG>(Index) - 2,
