@@ -12,14 +12,18 @@
 #include "player/control/material_file.h"
 #include "player/control/material_object.h"
 #include "player/control/private.h"
+#include "player/services/downloads.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace player;
 using namespace playertest;
@@ -863,4 +867,64 @@ TEST_F(ControlMaterials, LightSetsAndTheLightsMask) {
     EXPECT_FALSE(calculated);
     EXPECT_FALSE(ctrl->ShadowsApply(false)) << "shadows are off";
     EXPECT_FALSE(ctrl->ShadowRecalculationRequested()) << "no light casts shadows";
+}
+
+namespace {
+// Pumps the thread's messages until no download of the kind runs (at most 30 s).
+bool PumpUntilDone(CPreviewCtrl* ctrl, int kind) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            DispatchMessageA(&msg);
+    }
+    return ctrl->FindRunningDownload(kind) == nullptr;
+}
+} // namespace
+
+// Addresses: LoadMaterial and ReplaceTexture answer false at once and put the material or the
+// texture in place when the download ends; CreateMaterial's object gets the file's values then.
+TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    CPreviewCtrl* ctrl = Ctrl(control);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse red;
+    red.body = "[Material]\nName=R\n[R]\nkdiffus=1\nRGBDiffus=1,0,0\nalpha=1\n";
+    server.Route("/m/red.qpm", red);
+    wq5::test::HttpResponse picture;
+    picture.body = wq5test::ReadFileBytes(Brick());
+    server.Route("/t/brick.png", picture);
+
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    Bstr material(server.Url("/m/red.qpm"));
+    ASSERT_EQ(control->LoadMaterial(-3, material.value, &ok), S_OK);
+    EXPECT_FALSE(ok) << "not there yet";
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialFile));
+    EXPECT_EQ(SlotDiffuse(control.Get(), 1).r, 1.0f);
+    EXPECT_EQ(SlotDiffuse(control.Get(), 1).g, 0.0f);
+    // Cached under its address now: the next load assigns it at once.
+    ASSERT_EQ(control->LoadMaterial(-2, material.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(SlotDiffuse(control.Get(), 0).r, 1.0f);
+
+    Bstr texture(server.Url("/t/brick.png"));
+    ASSERT_EQ(control->ReplaceTexture(-4, texture.value, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadUsageTexture));
+    Material_* m = SlotMaterial(control.Get(), 2);
+    ASSERT_TRUE(m);
+    EXPECT_NE(m->colorTexture, nullptr);
+    QVReleaseMaterial(&m);
+
+    IWQ5Material* made = nullptr;
+    ASSERT_EQ(control->CreateMaterial(material.value, &made), S_OK);
+    ASSERT_TRUE(made);
+    Material_* held = static_cast<CMaterial*>(made)->Material();
+    EXPECT_EQ(held->d3dMaterial.Diffuse.g, 0.5f) << "grey until the file arrives";
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadCreateMaterial));
+    EXPECT_EQ(held->d3dMaterial.Diffuse.r, 1.0f);
+    EXPECT_EQ(held->d3dMaterial.Diffuse.g, 0.0f);
+    made->Release();
 }
