@@ -388,6 +388,13 @@ public:
     const std::vector<std::string>& ExtraTexturePaths() const { return extraTexturePaths_; }
     static constexpr size_t kExtraTexturePathLimit = 32;
 
+    // The material drag's report (material_drag.cpp): the pick at the client point and, on a hit,
+    // MaterialDragMove with the part's indexes, the world point on the picked triangle and its
+    // texture coordinates (the projection values are the point's coordinates along the
+    // triangle's two edges). False when nothing was hit or the triangle cannot be had.
+    bool MaterialDragAt(POINT client, LONG flags, bool opaqueOnly);
+    bool FireMaterialDragMove(POINT client, Object_* object, int32_t part, int32_t face, LONG flags);
+
     // Texture transformations and material loading (texture_transforms.cpp).
     HRESULT STDMETHODCALLTYPE ObjectSetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
                                                              FLOAT scaleX, FLOAT scaleY, FLOAT transformX,

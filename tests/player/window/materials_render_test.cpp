@@ -2,6 +2,7 @@
 // replaced texture, and lit by a second light set. The pictures go to snapshots/.
 #include "engine/render/engine_api.h"
 #include "engine/scene/light.h"
+#include "platform/com/object.h"
 #include "platform/com/utf16.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
@@ -9,8 +10,12 @@
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/player/support/own_host.h"
+#include "tests/player/control/support.h"
+#include "tests/support/importer_writers.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -146,6 +151,79 @@ TEST_F(MaterialsRender, ASwitchedLightSetLightsTheHouseInItsColour) {
     // A number beyond the sets changes nothing.
     ASSERT_EQ(host.Player()->SelectLightSet(2), S_OK);
     EXPECT_EQ(Changed(red, host.Paint()), 0u);
+}
+
+// Records the arguments of every MaterialDragMove (first to last).
+class DragSink final : public platform::com::Object<IDispatch> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv && riid == DIID__WQ5PlayerEvents) {
+            AddRef();
+            *ppv = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        return Object::QueryInterface(riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        if (dispid != 16 || params->cArgs != 14) return S_OK;
+        std::vector<double> args;
+        for (UINT i = params->cArgs; i-- > 0;)
+            args.push_back(params->rgvarg[i].vt == VT_I4 ? params->rgvarg[i].lVal : params->rgvarg[i].fltVal);
+        moves.push_back(args);
+        return S_OK;
+    }
+    std::vector<std::vector<double>> moves;
+};
+
+// The material drag over a square whose texture runs from 0 to 1 with x and y: the point under
+// the window's centre, its texture coordinates and the part's numbers.
+TEST_F(MaterialsRender, TheMaterialDragReportsTheTextureCoordinatesUnderThePointer) {
+    const wq5test::Bytes container =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string square = dir_.write("square.wq5", std::string(container.begin(), container.end())).string();
+    OwnHost host(200, 200);
+    host.Activate(true);
+    ASSERT_NE(host.Window(), nullptr);
+    Bstr file(square);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(host.Player()->LoadObject(file.value, &ok), S_OK);
+    ASSERT_TRUE(ok);
+    platform::testing::SaveImage(host.Paint(), "player_material_drag_square");
+    auto* sink = new DragSink;
+    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink);
+    player::CPreviewCtrl* control = host.Control();
+    EXPECT_FALSE(control->MaterialDragAt(POINT{2, 2}, 16, false)) << "the background";
+    const POINT points[] = {{100, 100}, {125, 105}, {80, 95}, {100, 125}};
+    for (const POINT& p : points)
+        ASSERT_TRUE(control->MaterialDragAt(p, 16, false)) << p.x << "," << p.y;
+    ASSERT_EQ(sink->moves.size(), 4u);
+    for (size_t i = 0; i < sink->moves.size(); ++i) {
+        const std::vector<double>& m = sink->moves[i];
+        EXPECT_EQ(m[0], 16);
+        EXPECT_EQ(m[1], 0) << "material index";
+        EXPECT_EQ(m[2], -1) << "untextured";
+        EXPECT_EQ(m[4], 0) << "entry 0";
+        EXPECT_NEAR(m[7], 0.0, 1e-4) << "on the square's plane";
+        EXPECT_EQ(m[8], points[i].x);
+        EXPECT_EQ(m[9], points[i].y);
+        // The square's texture coordinates are its x and y.
+        EXPECT_NEAR(m[12], m[5], 1e-4) << i;
+        EXPECT_NEAR(m[13], m[6], 1e-4) << i;
+        EXPECT_GT(m[5], 0.0);
+        EXPECT_LT(m[5], 1.0);
+        EXPECT_GT(m[6], 0.0);
+        EXPECT_LT(m[6], 1.0);
+    }
+    EXPECT_GT(std::hypot(sink->moves[1][5] - sink->moves[0][5], sink->moves[1][6] - sink->moves[0][6]), 0.05);
+    playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
 }
 
 } // namespace
