@@ -18,8 +18,9 @@ static void Require(bool ok) {
 // A folder of this process, removed at exit.
 static const std::filesystem::path& Folder() {
     static const std::filesystem::path* folder = [] {
-        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("fuzz_player_material_file_" + std::to_string(static_cast<long>(getpid()))));
+        auto* p = new std::filesystem::path(
+            std::filesystem::temp_directory_path() /
+            ("fuzz_player_material_file_" + std::to_string(static_cast<long>(getpid()))));
         std::filesystem::create_directories(*p);
         std::atexit([] {
             std::error_code ignored;

@@ -357,15 +357,17 @@ public:
     HRESULT STDMETHODCALLTYPE CreateMaterial(BSTR qpmURL, IWQ5Material** result) override;
     HRESULT STDMETHODCALLTYPE CreateMaterial2(FLOAT difAlpha, FLOAT difRed, FLOAT difGreen, FLOAT difBlue,
                                               FLOAT ambRed, FLOAT ambGreen, FLOAT ambBlue, FLOAT specRed,
-                                              FLOAT specGreen, FLOAT specBlue, FLOAT emmisRed, FLOAT emmisGreen,
-                                              FLOAT emmisBlue, FLOAT specPower, BSTR texName,
-                                              VARIANT_BOOL doubleSided, IWQ5Material** result) override;
+                                              FLOAT specGreen, FLOAT specBlue, FLOAT emmisRed,
+                                              FLOAT emmisGreen, FLOAT emmisBlue, FLOAT specPower,
+                                              BSTR texName, VARIANT_BOOL doubleSided,
+                                              IWQ5Material** result) override;
     HRESULT STDMETHODCALLTYPE DefaultTexturedMaterial(BSTR textureURL, VARIANT_BOOL doubleSided,
                                                       IWQ5Material** result) override;
     HRESULT STDMETHODCALLTYPE NoMaterial(IWQ5Material** result) override;
     HRESULT STDMETHODCALLTYPE SetTexMinMagFilter(wq5TexMinMagFilterMode minFilter,
                                                  wq5TexMinMagFilterMode maxFilter) override;
-    HRESULT STDMETHODCALLTYPE SaveTextureToLocalFile(BSTR textureURL, BSTR localFile, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveTextureToLocalFile(BSTR textureURL, BSTR localFile,
+                                                     VARIANT_BOOL* result) override;
     // The engine object of the current entry; null without one.
     Object_* CurrentEngineObject();
     // Whether the 3D data of the main object has arrived (the members that need it answer their
@@ -400,25 +402,25 @@ public:
                                                              FLOAT scaleX, FLOAT scaleY, FLOAT transformX,
                                                              FLOAT transformY, FLOAT rotateAngle,
                                                              VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectSetTextureTransformationWithPivot(LONG objectID, LONG matIndex,
-                                                                      LONG whichTexture, FLOAT scaleX, FLOAT scaleY,
-                                                                      FLOAT translateX, FLOAT translateY,
-                                                                      FLOAT rotateAngle, FLOAT pivotX, FLOAT pivotY,
-                                                                      VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetTextureTransformationWithPivot(
+        LONG objectID, LONG matIndex, LONG whichTexture, FLOAT scaleX, FLOAT scaleY, FLOAT translateX,
+        FLOAT translateY, FLOAT rotateAngle, FLOAT pivotX, FLOAT pivotY, VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectTransformTextureWithPivot(LONG objectID, LONG matIndex, LONG whichTexture,
                                                               FLOAT scaleX, FLOAT scaleY, FLOAT translateX,
-                                                              FLOAT translateY, FLOAT rotateAngle, FLOAT pivotX,
-                                                              FLOAT pivotY, VARIANT_BOOL* result) override;
+                                                              FLOAT translateY, FLOAT rotateAngle,
+                                                              FLOAT pivotX, FLOAT pivotY,
+                                                              VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
                                                              FLOAT* scaleX, FLOAT* scaleY, FLOAT* transformX,
                                                              FLOAT* transformY, FLOAT* rotateAngle,
                                                              VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetTextureTransformationAsString(LONG objectID, LONG matIndex,
-                                                                     LONG whichTexture, BSTR* result) override;
+                                                                     LONG whichTexture,
+                                                                     BSTR* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetTextureMatrix(LONG objectID, LONG matIndex, LONG whichTexture,
                                                      BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectSetTextureMatrix(LONG objectID, LONG matIndex, LONG whichTexture, BSTR matrix,
-                                                     VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetTextureMatrix(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                     BSTR matrix, VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE LoadMaterial(LONG Index, BSTR MaterialFile, VARIANT_BOOL* result) override;
     // The texture matrix of a usage of the entry's material (slot notation); identity when the
     // material has no layer for it. False for a missing entry, material or usage.
@@ -433,7 +435,8 @@ public:
     bool ApplyMaterialToEntry(int32_t entry, LONG index, Material_* material);
     // A material file read and put onto the slot; with a source address the material is cached
     // under it. Its textures are looked for next to the file.
-    bool ApplyMaterialFileToEntry(int32_t entry, LONG index, const std::string& file, const std::string& sourceUrl);
+    bool ApplyMaterialFileToEntry(int32_t entry, LONG index, const std::string& file,
+                                  const std::string& sourceUrl);
     // The record's texture names become the files of those names next to the material file (a
     // name whose file is not there is dropped).
     void ResolveMaterialFileTextures(MaterialRecord& record, const std::string& file);
@@ -1223,8 +1226,9 @@ private:
     // A texture put onto the entry's parts as ReplaceObjectTexture does, then told.
     bool PutEntryTexture(int32_t entry, LONG index, int usage, Texture_* texture, const std::string& name);
     // A download of the control's (control_downloads.cpp) with one item.
-    void StartControlDownload(int kind, const std::string& fileName, const std::vector<std::string>& addresses,
-                              int index, void* engineObject, int value, BYTE extra);
+    void StartControlDownload(int kind, const std::string& fileName,
+                              const std::vector<std::string>& addresses, int index, void* engineObject,
+                              int value, BYTE extra);
     // A download of kind 7 or 8 that completes the material (the download holds a reference).
     void StartMaterialObjectDownload(int kind, const std::string& name, Material_* material, bool inPlace);
     // Control bars, download panel and shadows (control_bars.cpp, shadows.cpp).

@@ -300,8 +300,8 @@ void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,
 }
 
 void CPreviewCtrl::StartControlDownload(int kind, const std::string& fileName,
-                                        const std::vector<std::string>& addresses, int index, void* engineObject,
-                                        int value, BYTE extra) {
+                                        const std::vector<std::string>& addresses, int index,
+                                        void* engineObject, int value, BYTE extra) {
     if (!downloads_) downloads_.reset(new ControlDownloads(*this));
     auto* download = new CAsyncDownload(downloads_.get());
     download->kind = kind;

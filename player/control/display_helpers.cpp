@@ -31,7 +31,6 @@ MaterialRecord TransparentRecord() {
     return record;
 }
 
-
 } // namespace
 
 void CPreviewCtrl::MakeAllTransparent() {

@@ -25,7 +25,8 @@ bool CPreviewCtrl::ShadowsApply(bool force) {
     RebuildRenderList();
     const std::vector<Object_*>& objects = ShadowObjects();
     bool sceneFlag = false;
-    if (!objects.empty() && FAILED(ObjectsHaveTypedParts(static_cast<UINT>(objects.size()), objects.data(), &sceneFlag)))
+    if (!objects.empty() &&
+        FAILED(ObjectsHaveTypedParts(static_cast<UINT>(objects.size()), objects.data(), &sceneFlag)))
         sceneFlag = false;
     if (lights_.empty()) BuildLights();
     for (Light_* light : lights_)

@@ -25,15 +25,17 @@ bool CPreviewCtrl::MaterialDragAt(POINT client, LONG flags, bool opaqueOnly) {
     Material_* material = nullptr;
     D3DXVECTOR3 point;
     if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &screen,
-                         opaqueOnly ? 1 : 0, &hit, &object, &part, &face, barycentrics, texCoords, &material, &info,
-                         &point)))
+                         opaqueOnly ? 1 : 0, &hit, &object, &part, &face, barycentrics, texCoords, &material,
+                         &info, &point)))
         return false;
     if (material) QVReleaseMaterial(&material);
-    if (!hit || object < 0 || static_cast<size_t>(object) >= hostObjects_.size() || part < 0 || face < 0) return false;
+    if (!hit || object < 0 || static_cast<size_t>(object) >= hostObjects_.size() || part < 0 || face < 0)
+        return false;
     return FireMaterialDragMove(client, hostObjects_[static_cast<size_t>(object)], part, face, flags);
 }
 
-bool CPreviewCtrl::FireMaterialDragMove(POINT client, Object_* object, int32_t part, int32_t face, LONG flags) {
+bool CPreviewCtrl::FireMaterialDragMove(POINT client, Object_* object, int32_t part, int32_t face,
+                                        LONG flags) {
     if (!object || !engineView_) return false;
     int32_t objectNo = -1;
     for (int32_t id = 0; id < objects_.Count(); ++id)
@@ -46,15 +48,18 @@ bool CPreviewCtrl::FireMaterialDragMove(POINT client, Object_* object, int32_t p
     D3DXVECTOR3 corners[3];
     D3DXVECTOR2 uv[3];
     D3DXPLANE plane;
-    if (FAILED(ObjectGetTriangle(object, static_cast<UINT>(part), static_cast<UINT>(face), corners, uv, &plane)))
+    if (FAILED(
+            ObjectGetTriangle(object, static_cast<UINT>(part), static_cast<UINT>(face), corners, uv, &plane)))
         return false;
     // The pointer's line of sight: the client point at the near and the far end of the view
     // volume (the engine's projected y runs downwards).
     RECT area{};
     if (HasWindow()) GetClientRect(m_hWnd, &area);
-    const float width = static_cast<float>(area.right - area.left), height = static_cast<float>(area.bottom - area.top);
+    const float width = static_cast<float>(area.right - area.left),
+                height = static_cast<float>(area.bottom - area.top);
     D3DXMATRIX inverse;
-    if (width <= 0 || height <= 0 || FAILED(GetViewInverseViewProjection(engineView_, &inverse))) return false;
+    if (width <= 0 || height <= 0 || FAILED(GetViewInverseViewProjection(engineView_, &inverse)))
+        return false;
     const float nx = 2.0f * static_cast<float>(client.x) / width - 1.0f;
     const float ny = 2.0f * static_cast<float>(client.y) / height - 1.0f;
     const D3DXVECTOR3 nearPoint(nx, ny, 0), farPoint(nx, ny, 1);
@@ -74,9 +79,9 @@ bool CPreviewCtrl::FireMaterialDragMove(POINT client, Object_* object, int32_t p
     D3DXVECTOR3 along;
     D3DXVec3TransformNormal(&along, &offset, &toFrame);
     const D3DXVECTOR2 texture = uv[0] + along.x * (uv[1] - uv[0]) + along.y * (uv[2] - uv[0]);
-    events_.Fire_MaterialDragMove(flags, materialIndex, textureIndex, subObject, objectNo, world.x, world.y, world.z,
-                                  static_cast<float>(client.x), static_cast<float>(client.y), along.x, along.y,
-                                  texture.x, texture.y);
+    events_.Fire_MaterialDragMove(flags, materialIndex, textureIndex, subObject, objectNo, world.x, world.y,
+                                  world.z, static_cast<float>(client.x), static_cast<float>(client.y),
+                                  along.x, along.y, texture.x, texture.y);
     return true;
 }
 

@@ -89,25 +89,26 @@ bool NameAt(std::span<const BYTE> file, uint32_t offset, char** name) {
 struct Run {
     uint16_t from, to, length;
 };
-constexpr Run kShortRuns[] = {{32, 0, 68},    {116, 88, 8},   {124, 96, 4},  {128, 100, 4}, {132, 105, 1},
-                              {136, 108, 48}, {184, 156, 16}, {200, 172, 8}, {208, 192, 324},
-                              {532, 624, 3},  {536, 628, 4}};
-constexpr Run kLongRuns[] = {{32, 0, 68},    {116, 88, 8},   {124, 96, 4},  {128, 100, 4},
-                             {132, 105, 1},  {136, 108, 80}, {216, 188, 4}, {220, 192, 324},
-                             {544, 624, 3},  {548, 628, 4},  {552, 632, 4}};
+constexpr Run kShortRuns[] = {{32, 0, 68},     {116, 88, 8},   {124, 96, 4},   {128, 100, 4},
+                              {132, 105, 1},   {136, 108, 48}, {184, 156, 16}, {200, 172, 8},
+                              {208, 192, 324}, {532, 624, 3},  {536, 628, 4}};
+constexpr Run kLongRuns[] = {{32, 0, 68},   {116, 88, 8},   {124, 96, 4},  {128, 100, 4},
+                             {132, 105, 1}, {136, 108, 80}, {216, 188, 4}, {220, 192, 324},
+                             {544, 624, 3}, {548, 628, 4},  {552, 632, 4}};
 
 BinaryMaterial ReadVersion0(std::span<const BYTE> file, MaterialRecord* record) {
     if (file.size() < 32) return BinaryMaterial::Refused;
     const uint32_t size = U32(file, 20);
     if (size > kMaterialRecordImageSize) return BinaryMaterial::NotBinary;
     // A record of another size cannot be mapped: it is refused rather than read as zeros.
-    if (size != kMaterialFileRecordSizeShort && size != kMaterialFileRecordSizeLong) return BinaryMaterial::Refused;
+    if (size != kMaterialFileRecordSizeShort && size != kMaterialFileRecordSizeLong)
+        return BinaryMaterial::Refused;
     const uint64_t offset = U32(file, 28);
     if (offset + kMaterialFileRecordLead + size > file.size()) return BinaryMaterial::Refused;
     const BYTE* source = file.data() + offset;
     BYTE image[kMaterialRecordImageSize] = {};
     const std::span<const Run> runs = size == kMaterialFileRecordSizeShort ? std::span<const Run>(kShortRuns)
-                                                                             : std::span<const Run>(kLongRuns);
+                                                                           : std::span<const Run>(kLongRuns);
     for (const Run& run : runs)
         std::memcpy(image + run.to, source + run.from, run.length);
     RecordFromImage(image, record);
@@ -151,8 +152,7 @@ std::string Profile(const char* section, const char* key, const char* fallback, 
     return buffer;
 }
 
-bool ParseThree(std::string_view text, double values[3],
-                double (*read)(const std::string&)) {
+bool ParseThree(std::string_view text, double values[3], double (*read)(const std::string&)) {
     const size_t first = text.find(',');
     if (first == std::string_view::npos) return false;
     const size_t second = text.find(',', first + 1);
@@ -163,7 +163,8 @@ bool ParseThree(std::string_view text, double values[3],
     return true;
 }
 
-bool ParseColor(std::string_view text, D3DCOLORVALUE* colour, double (*read)(const std::string&), double scale) {
+bool ParseColor(std::string_view text, D3DCOLORVALUE* colour, double (*read)(const std::string&),
+                double scale) {
     double v[3] = {};
     const bool ok = ParseThree(text, v, read);
     if (!ok) v[0] = v[1] = v[2] = 0;
@@ -172,28 +173,36 @@ bool ParseColor(std::string_view text, D3DCOLORVALUE* colour, double (*read)(con
     return ok;
 }
 
-D3DCOLORVALUE Scaled(const D3DCOLORVALUE& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+D3DCOLORVALUE Scaled(const D3DCOLORVALUE& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a * k};
+}
 
 } // namespace
 
 bool ParseColorFloats(std::string_view text, D3DCOLORVALUE* colour) {
-    return ParseColor(text, colour, [](const std::string& s) { return NumberC(s.c_str()); }, 1.0);
+    return ParseColor(
+        text, colour, [](const std::string& s) { return NumberC(s.c_str()); }, 1.0);
 }
 
 bool ParseColorBytes(std::string_view text, D3DCOLORVALUE* colour) {
     return ParseColor(
-        text, colour, [](const std::string& s) { return static_cast<double>(std::strtoul(s.c_str(), nullptr, 10)); },
+        text, colour,
+        [](const std::string& s) { return static_cast<double>(std::strtoul(s.c_str(), nullptr, 10)); },
         255.0);
 }
 
 BinaryMaterial ReadBinaryMaterial(std::span<const BYTE> file, MaterialRecord* record) {
     ClearMaterialRecord(record);
-    if (file.size() <= 16 || std::memcmp(file.data(), kMaterialFileClassId, 16) != 0) return BinaryMaterial::NotBinary;
+    if (file.size() <= 16 || std::memcmp(file.data(), kMaterialFileClassId, 16) != 0)
+        return BinaryMaterial::NotBinary;
     if (file.size() < 20) return BinaryMaterial::Refused;
     switch (U32(file, 16)) {
-    case 0: return ReadVersion0(file, record);
-    case 1: return ReadVersion1(file, record);
-    default: return BinaryMaterial::NotBinary;
+    case 0:
+        return ReadVersion0(file, record);
+    case 1:
+        return ReadVersion1(file, record);
+    default:
+        return BinaryMaterial::NotBinary;
     }
 }
 
@@ -245,13 +254,17 @@ bool LoadMaterialFile(const std::string& file, MaterialRecord* record) {
     const DWORD size = GetFileSize(h, nullptr);
     bytes.resize(size == INVALID_FILE_SIZE ? 0 : std::min(size, kMaterialFileCap));
     DWORD got = 0;
-    if (!bytes.empty() && !ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
+    if (!bytes.empty() && !ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr))
+        got = 0;
     CloseHandle(h);
     bytes.resize(got);
     switch (ReadBinaryMaterial(bytes, record)) {
-    case BinaryMaterial::Read: return true;
-    case BinaryMaterial::Refused: return false;
-    case BinaryMaterial::NotBinary: break;
+    case BinaryMaterial::Read:
+        return true;
+    case BinaryMaterial::Refused:
+        return false;
+    case BinaryMaterial::NotBinary:
+        break;
     }
     return ReadTextMaterial(file, record);
 }

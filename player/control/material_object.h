@@ -14,9 +14,9 @@ namespace player {
 
 extern const platform::com::DispatchTable kWQ5MaterialTable;
 
-class CMaterial final
-    : public platform::atl::ComObject<platform::com::DispatchImpl<CMaterial, IWQ5Material, &kWQ5MaterialTable>,
-                                      IProvideClassInfo2, IObjectSafety> {
+class CMaterial final : public platform::atl::ComObject<
+                            platform::com::DispatchImpl<CMaterial, IWQ5Material, &kWQ5MaterialTable>,
+                            IProvideClassInfo2, IObjectSafety> {
 public:
     CMaterial() = default;
     ~CMaterial() override;
@@ -30,7 +30,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) override;
     // Safe for scripting and for initialisation: both options supported, set as asked.
-    HRESULT STDMETHODCALLTYPE GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) override;
+    HRESULT STDMETHODCALLTYPE GetInterfaceSafetyOptions(REFIID riid, DWORD* supported,
+                                                        DWORD* enabled) override;
     HRESULT STDMETHODCALLTYPE SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) override;
 
 private:

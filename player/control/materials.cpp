@@ -17,8 +17,8 @@
 #include "player/control/material_object.h"
 #include "player/control/text_outputs.h"
 #include "player/control/texture_names.h"
-#include "player/services/downloads.h"
 #include "player/engine/player_engine.h"
+#include "player/services/downloads.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,10 +47,14 @@ LONG IndexCount(Object_* object, bool texture) {
 
 Texture_** TextureSlot(Material_* material, int usage) {
     switch (usage) {
-    case 0: return &material->colorTexture;
-    case 1: return &material->reflectionTexture;
-    case 2: return &material->bumpTexture;
-    default: return nullptr;
+    case 0:
+        return &material->colorTexture;
+    case 1:
+        return &material->reflectionTexture;
+    case 2:
+        return &material->bumpTexture;
+    default:
+        return nullptr;
     }
 }
 
@@ -76,10 +80,14 @@ std::string TextureName(Texture_* texture) {
 // The record's texture name of a usage.
 const char* RecordTextureName(const MaterialRecord& record, int usage) {
     switch (usage) {
-    case 0: return record.colorTextureName;
-    case 1: return record.reflectionTextureName;
-    case 2: return record.bumpTextureName;
-    default: return nullptr;
+    case 0:
+        return record.colorTextureName;
+    case 1:
+        return record.reflectionTextureName;
+    case 2:
+        return record.bumpTextureName;
+    default:
+        return nullptr;
     }
 }
 
@@ -88,7 +96,9 @@ LONG PackColour(const D3DCOLORVALUE& c) {
     return channel(c.r) + channel(c.g) * 256 + channel(c.b) * 65536;
 }
 
-float Weighted(const D3DCOLORVALUE& c) { return 0.5f * c.r + 0.3f * c.g + 0.2f * c.b; }
+float Weighted(const D3DCOLORVALUE& c) {
+    return 0.5f * c.r + 0.3f * c.g + 0.2f * c.b;
+}
 
 // The material a script's colour words describe, as ReplaceMaterial builds it.
 void FillScriptMaterial(MaterialRecord& record, LONG colDifuse, LONG colSpecular, float alpha, float coDifuse,
@@ -133,7 +143,8 @@ void SetMaterialTextureOfUsage(Material_* material, int usage, Texture_* texture
         // The white override under a colour texture follows the new texture.
         material->d3dMaterial.Diffuse = material->baseDiffuse;
         if (texture && !(material->flags & kMaterialKeepDiffuse))
-            material->d3dMaterial.Diffuse.r = material->d3dMaterial.Diffuse.g = material->d3dMaterial.Diffuse.b = 1.0f;
+            material->d3dMaterial.Diffuse.r = material->d3dMaterial.Diffuse.g =
+                material->d3dMaterial.Diffuse.b = 1.0f;
     } else if (usage == 1 && texture && !material->layers[kReflectionLayer]) {
         material->layers[kReflectionLayer] = std::make_unique<TextureLayer>(ReflectionTextureLayer());
         material->flags |= kMaterialLayer2;
@@ -189,7 +200,8 @@ bool CPreviewCtrl::ReplaceObjectTexture(Object_* object, LONG index, Texture_* t
         if (FAILED(ObjectGetSubsetInfo(object, part, nullptr, nullptr, &textureIndex))) break;
         if (textureIndex != index) continue;
         Material_* material = nullptr;
-        if (FAILED(GetObjectMaterial(object, static_cast<DWORD>(part), &material, nullptr)) || !material) continue;
+        if (FAILED(GetObjectMaterial(object, static_cast<DWORD>(part), &material, nullptr)) || !material)
+            continue;
         Material_* fresh = MaterialWithTexture(material, usage, texture);
         QVReleaseMaterial(&material);
         if (!fresh) continue;
@@ -218,8 +230,9 @@ HRESULT CPreviewCtrl::GetMaterialCount(LONG* result) {
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::GetMaterial(LONG Index, LONG* colDifuse, LONG* colSpecular, FLOAT* alpha, FLOAT* coDifuse,
-                                  FLOAT* coAmbient, FLOAT* coSpecular, LONG* flags, VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::GetMaterial(LONG Index, LONG* colDifuse, LONG* colSpecular, FLOAT* alpha,
+                                  FLOAT* coDifuse, FLOAT* coAmbient, FLOAT* coSpecular, LONG* flags,
+                                  VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     const ObjectEntry* entry = objects_.Find(objects_.current);
@@ -318,7 +331,8 @@ Texture_* CPreviewCtrl::ObjectTextureByIndex(Object_* object, LONG index) {
         if (FAILED(ObjectGetSubsetInfo(object, part, nullptr, nullptr, &textureIndex))) return nullptr;
         if (textureIndex != index) continue;
         Material_* material = nullptr;
-        if (FAILED(GetObjectMaterial(object, static_cast<DWORD>(part), &material, nullptr)) || !material) continue;
+        if (FAILED(GetObjectMaterial(object, static_cast<DWORD>(part), &material, nullptr)) || !material)
+            continue;
         Texture_* texture = nullptr;
         GetMaterialTexture(material, kMaterialTextureColor, &texture);
         QVReleaseMaterial(&material);
@@ -432,8 +446,9 @@ HRESULT CPreviewCtrl::AddTexturePath(BSTR texPath, VARIANT_BOOL* result) {
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::ReplaceMaterial(LONG Index, LONG colDifuse, LONG colSpecular, FLOAT alpha, FLOAT coDifuse,
-                                      FLOAT coAmbient, FLOAT coSpecular, LONG flags, VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::ReplaceMaterial(LONG Index, LONG colDifuse, LONG colSpecular, FLOAT alpha,
+                                      FLOAT coDifuse, FLOAT coAmbient, FLOAT coSpecular, LONG flags,
+                                      VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     Object_* object = CurrentEngineObject();
@@ -465,15 +480,17 @@ HRESULT CPreviewCtrl::ReplaceMaterial(LONG Index, LONG colDifuse, LONG colSpecul
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::ReplaceMaterialEx(LONG Index, LONG colDifuse, LONG colSpecular, FLOAT alpha, FLOAT coDifuse,
-                                        FLOAT coAmbient, FLOAT coSpecular, LONG flags, FLOAT refractionCoef,
-                                        VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::ReplaceMaterialEx(LONG Index, LONG colDifuse, LONG colSpecular, FLOAT alpha,
+                                        FLOAT coDifuse, FLOAT coAmbient, FLOAT coSpecular, LONG flags,
+                                        FLOAT refractionCoef, VARIANT_BOOL* result) {
     // The coefficient travels packed into the flag word, which ReplaceMaterial reads only for its
     // own flag bits: it changes nothing.
     const double packed = std::isfinite(refractionCoef) ? (refractionCoef - 0.1) / 6.3 * 63.0 : 0.0;
     const auto coefficient = static_cast<uint32_t>(std::clamp(packed, 0.0, 63.0)) & 0x3F;
-    const auto word = static_cast<LONG>((static_cast<uint32_t>(flags) & 0xFFFF) | (coefficient << 10) | 0xAFFE0000u);
-    return ReplaceMaterial(Index, colDifuse, colSpecular, alpha, coDifuse, coAmbient, coSpecular, word, result);
+    const auto word =
+        static_cast<LONG>((static_cast<uint32_t>(flags) & 0xFFFF) | (coefficient << 10) | 0xAFFE0000u);
+    return ReplaceMaterial(Index, colDifuse, colSpecular, alpha, coDifuse, coAmbient, coSpecular, word,
+                           result);
 }
 
 bool CPreviewCtrl::PutEntryTexture(int32_t entry, LONG index, int usage, Texture_* texture,
@@ -501,9 +518,10 @@ bool CPreviewCtrl::ReplaceEntryTextureOfUsage(int32_t entry, LONG index, int usa
             if (startDownload && IsWebAddress(name)) {
                 std::vector<std::string> addresses{name};
                 // The host's texture prefix is the second address of a main texture.
-                if (usage == 0 && !textureFallbackBase_.empty()) addresses.push_back(textureFallbackBase_ + name);
-                StartControlDownload(kDownloadUsageTexture, name, addresses, entry, nullptr, static_cast<int>(index),
-                                     static_cast<BYTE>(usage));
+                if (usage == 0 && !textureFallbackBase_.empty())
+                    addresses.push_back(textureFallbackBase_ + name);
+                StartControlDownload(kDownloadUsageTexture, name, addresses, entry, nullptr,
+                                     static_cast<int>(index), static_cast<BYTE>(usage));
             }
             return false;
         }
@@ -515,15 +533,17 @@ HRESULT CPreviewCtrl::ReplaceTexture(LONG Index, BSTR TextureName, VARIANT_BOOL*
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     if (!objects_.Find(objects_.current)) return S_OK;
-    *result = ReplaceEntryTextureOfUsage(objects_.current, Index, 0, FromBstr(TextureName), true) ? VARIANT_TRUE
-                                                                                                   : VARIANT_FALSE;
+    *result = ReplaceEntryTextureOfUsage(objects_.current, Index, 0, FromBstr(TextureName), true)
+                  ? VARIANT_TRUE
+                  : VARIANT_FALSE;
     return S_OK;
 }
 
 HRESULT CPreviewCtrl::ReplaceTextureEx(LONG Index, LONG usage, BSTR TextureName, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
-    if (static_cast<ULONG>(usage) > 2 || !MainObjectLoaded() || !CurrentEngineObject() || Index < 0) return S_OK;
+    if (static_cast<ULONG>(usage) > 2 || !MainObjectLoaded() || !CurrentEngineObject() || Index < 0)
+        return S_OK;
     const std::string name = FromBstr(TextureName);
     // The material slot's texture of the usage: at once, or once its download ends.
     const bool now = ReplaceEntryTextureOfUsage(objects_.current, -static_cast<LONG>(Index) - 2,
@@ -533,8 +553,8 @@ HRESULT CPreviewCtrl::ReplaceTextureEx(LONG Index, LONG usage, BSTR TextureName,
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::SimpleMaterial(FLOAT alpha, FLOAT red, FLOAT green, FLOAT blue, VARIANT_BOOL doubleSided,
-                                     IWQ5Material** result) {
+HRESULT CPreviewCtrl::SimpleMaterial(FLOAT alpha, FLOAT red, FLOAT green, FLOAT blue,
+                                     VARIANT_BOOL doubleSided, IWQ5Material** result) {
     if (!result) return E_POINTER;
     *result = nullptr;
     EnsureEngineStarted(true);
@@ -548,10 +568,11 @@ HRESULT CPreviewCtrl::SimpleMaterial(FLOAT alpha, FLOAT red, FLOAT green, FLOAT 
     return hr;
 }
 
-HRESULT CPreviewCtrl::CreateMaterial2(FLOAT difAlpha, FLOAT difRed, FLOAT difGreen, FLOAT difBlue, FLOAT ambRed,
-                                      FLOAT ambGreen, FLOAT ambBlue, FLOAT specRed, FLOAT specGreen, FLOAT specBlue,
-                                      FLOAT emmisRed, FLOAT emmisGreen, FLOAT emmisBlue, FLOAT specPower,
-                                      BSTR texName, VARIANT_BOOL doubleSided, IWQ5Material** result) {
+HRESULT CPreviewCtrl::CreateMaterial2(FLOAT difAlpha, FLOAT difRed, FLOAT difGreen, FLOAT difBlue,
+                                      FLOAT ambRed, FLOAT ambGreen, FLOAT ambBlue, FLOAT specRed,
+                                      FLOAT specGreen, FLOAT specBlue, FLOAT emmisRed, FLOAT emmisGreen,
+                                      FLOAT emmisBlue, FLOAT specPower, BSTR texName,
+                                      VARIANT_BOOL doubleSided, IWQ5Material** result) {
     if (!result) return E_POINTER;
     *result = nullptr;
     EnsureEngineStarted(true);
@@ -598,7 +619,8 @@ HRESULT CPreviewCtrl::CreateMaterial(BSTR qpmURL, IWQ5Material** result) {
     return hr;
 }
 
-HRESULT CPreviewCtrl::DefaultTexturedMaterial(BSTR textureURL, VARIANT_BOOL doubleSided, IWQ5Material** result) {
+HRESULT CPreviewCtrl::DefaultTexturedMaterial(BSTR textureURL, VARIANT_BOOL doubleSided,
+                                              IWQ5Material** result) {
     if (!result) return E_POINTER;
     *result = nullptr;
     EnsureEngineStarted(true);

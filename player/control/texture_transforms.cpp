@@ -14,8 +14,8 @@
 #include "player/services/downloads.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace player {
@@ -84,8 +84,8 @@ bool ParseMatrixText(const std::string& text, float elements[16]) {
 
 } // namespace
 
-bool CPreviewCtrl::EntryLayerMatrix(LONG objectID, LONG matIndex, LONG usage, Object_** object, Material_** material,
-                                    D3DXMATRIX* matrix) {
+bool CPreviewCtrl::EntryLayerMatrix(LONG objectID, LONG matIndex, LONG usage, Object_** object,
+                                    Material_** material, D3DXMATRIX* matrix) {
     *object = nullptr;
     *material = nullptr;
     if (usage < 0 || usage > 2) return false;
@@ -122,9 +122,10 @@ bool CPreviewCtrl::ReplaceLayerMatrix(Object_* object, Material_* old, LONG usag
     return ok;
 }
 
-bool CPreviewCtrl::SetEntryTextureTransformation(LONG entry, LONG matIndex, LONG usage, float scaleX, float scaleY,
-                                                 float translateX, float translateY, float rotateAngle, float pivotX,
-                                                 float pivotY, bool withPivot) {
+bool CPreviewCtrl::SetEntryTextureTransformation(LONG entry, LONG matIndex, LONG usage, float scaleX,
+                                                 float scaleY, float translateX, float translateY,
+                                                 float rotateAngle, float pivotX, float pivotY,
+                                                 bool withPivot) {
     if (AnyNaN({scaleX, scaleY, translateX, translateY, rotateAngle})) return false;
     Object_* object = nullptr;
     Material_* material = nullptr;
@@ -132,19 +133,21 @@ bool CPreviewCtrl::SetEntryTextureTransformation(LONG entry, LONG matIndex, LONG
     if (!EntryLayerMatrix(entry, matIndex, usage, &object, &material, &present)) return false;
     const D3DXMATRIX r = RotationZ(rotateAngle * kDegrees), s = Scaling(scaleX, scaleY),
                      t = Translation(translateX, translateY);
-    const D3DXMATRIX m = withPivot ? Product({t, Translation(-pivotX, -pivotY), s, r, Translation(pivotX, pivotY)})
-                                   : Product({s, t, r});
+    const D3DXMATRIX m = withPivot
+                             ? Product({t, Translation(-pivotX, -pivotY), s, r, Translation(pivotX, pivotY)})
+                             : Product({s, t, r});
     const bool ok = ReplaceLayerMatrix(object, material, usage, m);
     QVReleaseMaterial(&material);
     return ok;
 }
 
-HRESULT CPreviewCtrl::ObjectSetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture, FLOAT scaleX,
-                                                     FLOAT scaleY, FLOAT transformX, FLOAT transformY,
-                                                     FLOAT rotateAngle, VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::ObjectSetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                     FLOAT scaleX, FLOAT scaleY, FLOAT transformX,
+                                                     FLOAT transformY, FLOAT rotateAngle,
+                                                     VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
-    *result = SetEntryTextureTransformation(objectID, matIndex, whichTexture, scaleX, scaleY, transformX, transformY,
-                                            rotateAngle, 0, 0, false)
+    *result = SetEntryTextureTransformation(objectID, matIndex, whichTexture, scaleX, scaleY, transformX,
+                                            transformY, rotateAngle, 0, 0, false)
                   ? VARIANT_TRUE
                   : VARIANT_FALSE;
     return S_OK;
@@ -152,20 +155,21 @@ HRESULT CPreviewCtrl::ObjectSetTextureTransformation(LONG objectID, LONG matInde
 
 HRESULT CPreviewCtrl::ObjectSetTextureTransformationWithPivot(LONG objectID, LONG matIndex, LONG whichTexture,
                                                               FLOAT scaleX, FLOAT scaleY, FLOAT translateX,
-                                                              FLOAT translateY, FLOAT rotateAngle, FLOAT pivotX,
-                                                              FLOAT pivotY, VARIANT_BOOL* result) {
+                                                              FLOAT translateY, FLOAT rotateAngle,
+                                                              FLOAT pivotX, FLOAT pivotY,
+                                                              VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
-    *result = SetEntryTextureTransformation(objectID, matIndex, whichTexture, scaleX, scaleY, translateX, translateY,
-                                            rotateAngle, pivotX, pivotY, true)
+    *result = SetEntryTextureTransformation(objectID, matIndex, whichTexture, scaleX, scaleY, translateX,
+                                            translateY, rotateAngle, pivotX, pivotY, true)
                   ? VARIANT_TRUE
                   : VARIANT_FALSE;
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::ObjectTransformTextureWithPivot(LONG objectID, LONG matIndex, LONG whichTexture, FLOAT scaleX,
-                                                      FLOAT scaleY, FLOAT translateX, FLOAT translateY,
-                                                      FLOAT rotateAngle, FLOAT pivotX, FLOAT pivotY,
-                                                      VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::ObjectTransformTextureWithPivot(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                      FLOAT scaleX, FLOAT scaleY, FLOAT translateX,
+                                                      FLOAT translateY, FLOAT rotateAngle, FLOAT pivotX,
+                                                      FLOAT pivotY, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     if (AnyNaN({scaleX, scaleY, translateX, translateY, rotateAngle})) return S_OK;
@@ -181,9 +185,10 @@ HRESULT CPreviewCtrl::ObjectTransformTextureWithPivot(LONG objectID, LONG matInd
     return S_OK;
 }
 
-HRESULT CPreviewCtrl::ObjectGetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture, FLOAT* scaleX,
-                                                     FLOAT* scaleY, FLOAT* transformX, FLOAT* transformY,
-                                                     FLOAT* rotateAngle, VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::ObjectGetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                     FLOAT* scaleX, FLOAT* scaleY, FLOAT* transformX,
+                                                     FLOAT* transformY, FLOAT* rotateAngle,
+                                                     VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     Object_* object = nullptr;
@@ -213,8 +218,8 @@ HRESULT CPreviewCtrl::ObjectGetTextureTransformationAsString(LONG objectID, LONG
     *result = nullptr;
     FLOAT v[5] = {};
     VARIANT_BOOL ok = VARIANT_FALSE;
-    if (FAILED(ObjectGetTextureTransformation(objectID, matIndex, whichTexture, &v[0], &v[1], &v[2], &v[3], &v[4],
-                                              &ok)) ||
+    if (FAILED(ObjectGetTextureTransformation(objectID, matIndex, whichTexture, &v[0], &v[1], &v[2], &v[3],
+                                              &v[4], &ok)) ||
         !ok)
         return S_OK;
     return ToBstr(FormatC("%g/%g/%g/%g/%g", v[0], v[1], v[2], v[3], v[4]), result);
@@ -281,7 +286,7 @@ void CPreviewCtrl::ResolveMaterialFileTextures(MaterialRecord& record, const std
     for (char** name : {&record.colorTextureName, &record.reflectionTextureName, &record.bumpTextureName}) {
         if (!*name || !**name) continue;
         const std::string local = MaterialTexturePath(file, *name);
-        delete[] *name;
+        delete[] * name;
         *name = nullptr;
         if (textureProbe_) textureProbe_(local);
         if (GetFileAttributesA(local.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
@@ -306,7 +311,8 @@ void CPreviewCtrl::CompleteMaterialObject(CAsyncDownload* download, const std::s
         if (!texture) return;
         const EngineLock lock;
         for (const CAsyncDownload::Item& item : download->items)
-            if (item.engineObject) SetMaterialTextureOfUsage(static_cast<Material_*>(item.engineObject), 0, texture);
+            if (item.engineObject)
+                SetMaterialTextureOfUsage(static_cast<Material_*>(item.engineObject), 0, texture);
     }
     Redraw();
 }

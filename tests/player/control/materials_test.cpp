@@ -19,9 +19,9 @@
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -70,7 +70,8 @@ ComPtr<IWQ5Player2> ControlShowing(const wq5test::BodyLayout& layout) {
     Bytes stream(4);
     stream[0] = 2;
     const uint32_t size = static_cast<uint32_t>(object.size());
-    stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&size), reinterpret_cast<const BYTE*>(&size) + 4);
+    stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&size),
+                  reinterpret_cast<const BYTE*>(&size) + 4);
     stream.insert(stream.end(), object.begin(), object.end());
     ComPtr<IWQ5Player2> control = NewControl();
     ComPtr<IStream> memory;
@@ -78,8 +79,9 @@ ComPtr<IWQ5Player2> ControlShowing(const wq5test::BodyLayout& layout) {
     memory->Write(stream.data(), static_cast<ULONG>(stream.size()), nullptr);
     memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
     ComPtr<IPersistStreamInit> persist;
-    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.GetAddressOf())),
-              S_OK);
+    EXPECT_EQ(
+        control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.GetAddressOf())),
+        S_OK);
     EXPECT_EQ(persist->Load(memory.Get()), S_OK);
     EXPECT_NE(Ctrl(control)->Objects().Find(0), nullptr);
     return control;
@@ -88,7 +90,8 @@ ComPtr<IWQ5Player2> ControlShowing(const wq5test::BodyLayout& layout) {
 // The material of a slot of the current object (a reference), null when it cannot be had.
 Material_* SlotMaterial(IWQ5Player2* control, DWORD slot) {
     Material_* material = nullptr;
-    if (FAILED(GetObjectMaterial(static_cast<CPreviewCtrl*>(control)->Objects().Find(0)->object, slot, &material, nullptr)))
+    if (FAILED(GetObjectMaterial(static_cast<CPreviewCtrl*>(control)->Objects().Find(0)->object, slot,
+                                 &material, nullptr)))
         return nullptr;
     return material;
 }
@@ -103,11 +106,15 @@ D3DCOLORVALUE SlotDiffuse(IWQ5Player2* control, DWORD slot) {
 void PutColour(IWQ5Player2* control, DWORD slot, float r, float g, float b, float a) {
     Material_* material = nullptr;
     ASSERT_EQ(CreateColorMaterial(r, g, b, a, &material), S_OK);
-    ASSERT_EQ(SetObjectMaterial(static_cast<CPreviewCtrl*>(control)->Objects().Find(0)->object, slot, material), S_OK);
+    ASSERT_EQ(
+        SetObjectMaterial(static_cast<CPreviewCtrl*>(control)->Objects().Find(0)->object, slot, material),
+        S_OK);
     QVReleaseMaterial(&material);
 }
 
-std::string Brick() { return std::string(WQ5_SAMPLES_DIR) + "/house/brick.png"; }
+std::string Brick() {
+    return std::string(WQ5_SAMPLES_DIR) + "/house/brick.png";
+}
 
 class ControlMaterials : public wq5test::EngineTest {
 protected:
@@ -119,7 +126,6 @@ protected:
 };
 
 } // namespace
-
 
 // Counts, subsets and the colours GetMaterial reports; a control without a current object.
 TEST_F(ControlMaterials, TheCurrentObjectsMaterialsAndSubsetsReadBack) {
@@ -154,8 +160,8 @@ TEST_F(ControlMaterials, TheCurrentObjectsMaterialsAndSubsetsReadBack) {
         VARIANT_BOOL ok = VARIANT_FALSE;
         // -3 is part 1; material index 2 is the same part.
         for (LONG index : {-3, 2}) {
-            ASSERT_EQ(control->GetMaterial(index, &diffuse, &specular, &alpha, &coDiffuse, &coAmbient, &coSpecular,
-                                           &flags, &ok),
+            ASSERT_EQ(control->GetMaterial(index, &diffuse, &specular, &alpha, &coDiffuse, &coAmbient,
+                                           &coSpecular, &flags, &ok),
                       S_OK);
             EXPECT_TRUE(ok);
             EXPECT_EQ(diffuse, c.colour) << index;
@@ -171,14 +177,16 @@ TEST_F(ControlMaterials, TheCurrentObjectsMaterialsAndSubsetsReadBack) {
     ASSERT_EQ(control->GetMaterialAsString(4, &text), S_OK);
     EXPECT_EQ(Text(text), "") << "no part has material index 4";
     VARIANT_BOOL ok = VARIANT_TRUE;
-    EXPECT_EQ(control->GetMaterial(4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ok), S_OK);
+    EXPECT_EQ(control->GetMaterial(4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ok),
+              S_OK);
     EXPECT_FALSE(ok);
     EXPECT_EQ(control->GetMaterial(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               E_POINTER);
 
     ComPtr<IWQ5Player2> empty = NewControl();
     EXPECT_EQ(empty->GetMaterialCount(&count), E_FAIL);
-    EXPECT_EQ(empty->GetMaterial(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ok), E_FAIL);
+    EXPECT_EQ(empty->GetMaterial(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ok),
+              E_FAIL);
     count = 7;
     EXPECT_EQ(empty->GetSubsetCount(&count), S_OK);
     EXPECT_EQ(count, 0);
@@ -218,13 +226,14 @@ TEST_F(ControlMaterials, ReplaceMaterialByPartOrMaterialIndex) {
 
     // The Ex form with any coefficient makes the same material.
     for (float coefficient : {0.1f, 2.5f, 100.0f, NAN}) {
-        ASSERT_EQ(control->ReplaceMaterialEx(-4, RGB(10, 20, 30), RGB(40, 50, 60), 0.5f, 0.8f, 0.3f, 0.7f, 0x18,
-                                             coefficient, &ok),
+        ASSERT_EQ(control->ReplaceMaterialEx(-4, RGB(10, 20, 30), RGB(40, 50, 60), 0.5f, 0.8f, 0.3f, 0.7f,
+                                             0x18, coefficient, &ok),
                   S_OK);
         EXPECT_TRUE(ok);
         Material_* ex = SlotMaterial(control.Get(), 2);
-        ASSERT_EQ(control->ReplaceMaterial(-4, RGB(10, 20, 30), RGB(40, 50, 60), 0.5f, 0.8f, 0.3f, 0.7f, 0x18, &ok),
-                  S_OK);
+        ASSERT_EQ(
+            control->ReplaceMaterial(-4, RGB(10, 20, 30), RGB(40, 50, 60), 0.5f, 0.8f, 0.3f, 0.7f, 0x18, &ok),
+            S_OK);
         Material_* plain = SlotMaterial(control.Get(), 2);
         ASSERT_TRUE(ex && plain);
         EXPECT_TRUE(MaterialColorsEqual(ex->d3dMaterial, plain->d3dMaterial)) << coefficient;
@@ -274,11 +283,11 @@ TEST_F(ControlMaterials, SearchTokensAndTheFindTextureWalk) {
         VARIANT_BOOL caseSensitive;
         LONG found;
     } cases[] = {
-        {"", -1, VARIANT_FALSE, 0},                // the first named texture
-        {"brick", 0, VARIANT_FALSE, 256 + 1},      // after usage 0 of material 0: the reflection of 1
-        {"brick", 769 - 512, VARIANT_FALSE, 514},  // after usage 1 of material 1
-        {"brick", 514, VARIANT_FALSE, -1},         // nothing after the last
-        {"brick", -1, VARIANT_TRUE, -1},           // the cache's name is upper case
+        {"", -1, VARIANT_FALSE, 0},               // the first named texture
+        {"brick", 0, VARIANT_FALSE, 256 + 1},     // after usage 0 of material 0: the reflection of 1
+        {"brick", 769 - 512, VARIANT_FALSE, 514}, // after usage 1 of material 1
+        {"brick", 514, VARIANT_FALSE, -1},        // nothing after the last
+        {"brick", -1, VARIANT_TRUE, -1},          // the cache's name is upper case
         {"BRICK", -1, VARIANT_TRUE, 0},
         {"stone", -1, VARIANT_FALSE, -1},
     };
@@ -380,8 +389,8 @@ TEST_F(ControlMaterials, TextureMatricesSetReadAndRefused) {
         float readScaleX, readScaleY;
     } cases[] = {{2, 0.5f, 0.25f, -0.5f, 30, 2, 0.5f}, {0, 3, 0, 0.1f, -45, 1, 3}, {1, 1, 0, 0, 0, 1, 1}};
     for (const Case& c : cases) {
-        ASSERT_EQ(control->ObjectSetTextureTransformation(0, -3, 1, c.scaleX, c.scaleY, c.shiftX, c.shiftY, c.angle,
-                                                          &ok),
+        ASSERT_EQ(control->ObjectSetTextureTransformation(0, -3, 1, c.scaleX, c.scaleY, c.shiftX, c.shiftY,
+                                                          c.angle, &ok),
                   S_OK);
         EXPECT_TRUE(ok);
         ASSERT_EQ(control->ObjectGetTextureTransformation(0, -3, 1, &sx, &sy, &tx, &ty, &angle, &ok), S_OK);
@@ -392,7 +401,8 @@ TEST_F(ControlMaterials, TextureMatricesSetReadAndRefused) {
         EXPECT_NEAR(angle, c.angle, 1e-4);
     }
     // About a pivot: the pivot stays where it is under a rotation.
-    ASSERT_EQ(control->ObjectSetTextureTransformationWithPivot(0, -4, 0, 1, 1, 0, 0, 90, 0.5f, 0.5f, &ok), S_OK);
+    ASSERT_EQ(control->ObjectSetTextureTransformationWithPivot(0, -4, 0, 1, 1, 0, 0, 90, 0.5f, 0.5f, &ok),
+              S_OK);
     EXPECT_TRUE(ok);
     {
         Material_* m = SlotMaterial(control.Get(), 2);
@@ -490,8 +500,9 @@ TEST(MaterialFiles, Version0RecordsMapByteForByte) {
         EXPECT_TRUE(same(&r.power, 96, 4));
         EXPECT_TRUE(same(&r.reflectionStrength, 116, 4));
         EXPECT_TRUE(same(&r.bumpStrength, 120, 4));
-        const BYTE flags[] = {r.keepDiffuse, r.alphaTest, r.flag4, r.hasSettingsBlock, r.bumpFromColor,
-                              r.hasLayer[0], r.hasLayer[1], r.hasLayer[2], r.additiveReflection};
+        const BYTE flags[] = {r.keepDiffuse,      r.alphaTest,     r.flag4,
+                              r.hasSettingsBlock, r.bumpFromColor, r.hasLayer[0],
+                              r.hasLayer[1],      r.hasLayer[2],   r.additiveReflection};
         EXPECT_TRUE(same(flags, 124, 9));
         EXPECT_EQ(r.hasLayer[3], 0);
         const size_t settings = s ? 18 : 20;
@@ -631,11 +642,20 @@ TEST(MaterialFiles, TheTextFormWithItsDefaults) {
         {"Oe 30", "[Material]\nName=M\n[M]\nkdiffus=1\nOe=30\nalpha=0\n", true, {0.4f, 0.4f, 0.4f, 1}, 900},
         {"defaults", "[Material]\nName=M\n[M]\n", true, {0.16f, 0.16f, 0.16f, 0.4f}, 900},
         {"empty RGBDiffus takes RGBDiffus255",
-         "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus=\nRGBDiffus255=255,0,0\nalpha=1\n", true, {1, 0, 0, 1}, 900},
-        {"RGBDiffus255 is not read without RGBDiffus", "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus255=255,0,0\n",
-         true, {0.4f, 0.4f, 0.4f, 0.4f}, 900},
-        {"a colour without commas is black", "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus=0.5\n", true,
-         {0, 0, 0, 0.4f}, 900},
+         "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus=\nRGBDiffus255=255,0,0\nalpha=1\n",
+         true,
+         {1, 0, 0, 1},
+         900},
+        {"RGBDiffus255 is not read without RGBDiffus",
+         "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus255=255,0,0\n",
+         true,
+         {0.4f, 0.4f, 0.4f, 0.4f},
+         900},
+        {"a colour without commas is black",
+         "[Material]\nName=M\n[M]\nkdiffus=1\nRGBDiffus=0.5\n",
+         true,
+         {0, 0, 0, 0.4f},
+         900},
         {"no name", "[Material]\n[M]\nkdiffus=1\n", false, {}, 0},
         {"empty kdiffus", "[Material]\nName=M\n[M]\nkdiffus=\n", false, {}, 0},
         {"empty kambient", "[Material]\nName=M\n[M]\nkambient=\n", false, {}, 0},
@@ -699,7 +719,8 @@ TEST_F(ControlMaterials, MaterialObjectsHoldTheirMaterials) {
 
     // Class information, dispatch without members and the safety options.
     ComPtr<IProvideClassInfo2> info;
-    ASSERT_EQ(simple->QueryInterface(IID_IProvideClassInfo2, reinterpret_cast<void**>(info.GetAddressOf())), S_OK);
+    ASSERT_EQ(simple->QueryInterface(IID_IProvideClassInfo2, reinterpret_cast<void**>(info.GetAddressOf())),
+              S_OK);
     ComPtr<ITypeInfo> coclass;
     ASSERT_EQ(info->GetClassInfo(coclass.GetAddressOf()), S_OK);
     TYPEATTR* attr = nullptr;
@@ -711,7 +732,8 @@ TEST_F(ControlMaterials, MaterialObjectsHoldTheirMaterials) {
     GUID source{};
     EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source), E_FAIL) << "no events";
     ComPtr<IObjectSafety> safety;
-    ASSERT_EQ(simple->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(safety.GetAddressOf())), S_OK);
+    ASSERT_EQ(simple->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(safety.GetAddressOf())),
+              S_OK);
     DWORD supported = 0, enabled = 0;
     ASSERT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
     EXPECT_EQ(supported, INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA);
@@ -736,8 +758,8 @@ TEST_F(ControlMaterials, MaterialObjectsHoldTheirMaterials) {
 
     Bstr noTexture("");
     IWQ5Material* made = nullptr;
-    ASSERT_EQ(control->CreateMaterial2(0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0, 0, 0.25f, 20,
-                                       noTexture.value, VARIANT_FALSE, &made),
+    ASSERT_EQ(control->CreateMaterial2(0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0, 0,
+                                       0.25f, 20, noTexture.value, VARIANT_FALSE, &made),
               S_OK);
     ASSERT_TRUE(made && held(made));
     EXPECT_EQ(held(made)->d3dMaterial.Diffuse.a, 0.7f);
@@ -749,8 +771,9 @@ TEST_F(ControlMaterials, MaterialObjectsHoldTheirMaterials) {
     EXPECT_EQ(held(made)->flags & kMaterialFlag4, 0u);
     made->Release();
     Bstr brick(Brick());
-    ASSERT_EQ(control->CreateMaterial2(1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, brick.value, VARIANT_TRUE, &made),
-              S_OK);
+    ASSERT_EQ(
+        control->CreateMaterial2(1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, brick.value, VARIANT_TRUE, &made),
+        S_OK);
     EXPECT_NE(held(made)->colorTexture, nullptr);
     EXPECT_NE(held(made)->flags & kMaterialFlag4, 0u);
     made->Release();
@@ -817,7 +840,8 @@ TEST_F(ControlMaterials, LightSetsAndTheLightsMask) {
     ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
     CPreviewCtrl* ctrl = Ctrl(control);
     ComPtr<IWQ5PlayerPrivate4> host;
-    ASSERT_EQ(control->QueryInterface(IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(host.GetAddressOf())), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(host.GetAddressOf())),
+              S_OK);
     std::vector<std::vector<Light_*>> sets(2);
     for (size_t i = 0; i < sets.size(); ++i) {
         LightDesc desc{};

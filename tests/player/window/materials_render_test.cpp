@@ -7,10 +7,10 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
 #include "player/control/private.h"
+#include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/player/support/own_host.h"
-#include "tests/player/control/support.h"
 #include "tests/support/importer_writers.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,12 @@ std::pair<double, double> RedAnd(const platform::testing::Image& image, int shif
     }
     return {red, other};
 }
-std::pair<double, double> RedGreen(const platform::testing::Image& image) { return RedAnd(image, 8); }
-std::pair<double, double> RedBlue(const platform::testing::Image& image) { return RedAnd(image, 0); }
+std::pair<double, double> RedGreen(const platform::testing::Image& image) {
+    return RedAnd(image, 8);
+}
+std::pair<double, double> RedBlue(const platform::testing::Image& image) {
+    return RedAnd(image, 0);
+}
 
 Light_* DirectionalLight(float r, float g, float b) {
     LightDesc desc{};
@@ -131,9 +135,11 @@ TEST_F(MaterialsRender, ASwitchedLightSetLightsTheHouseInItsColour) {
     ASSERT_NE(host.Window(), nullptr);
     ShowHouse(host);
     player::IWQ5PlayerPrivate4* hostInterface = nullptr;
-    ASSERT_EQ(host.Player()->QueryInterface(player::IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(&hostInterface)),
+    ASSERT_EQ(host.Player()->QueryInterface(player::IID_IWQ5PlayerPrivate4,
+                                            reinterpret_cast<void**>(&hostInterface)),
               S_OK);
-    std::vector<std::vector<Light_*>> sets = {{DirectionalLight(1, 1, 1)}, {DirectionalLight(1, 0.15f, 0.1f)}};
+    std::vector<std::vector<Light_*>> sets = {{DirectionalLight(1, 1, 1)},
+                                              {DirectionalLight(1, 0.15f, 0.1f)}};
     ASSERT_EQ(hostInterface->SetLightSets(&sets), S_OK);
     hostInterface->Release();
     for (auto& set : sets)
@@ -169,9 +175,11 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                     EXCEPINFO*, UINT*) override {
         if (dispid != 16 || params->cArgs != 14) return S_OK;
         std::vector<double> args;
         for (UINT i = params->cArgs; i-- > 0;)
@@ -187,7 +195,8 @@ public:
 TEST_F(MaterialsRender, TheMaterialDragReportsTheTextureCoordinatesUnderThePointer) {
     const wq5test::Bytes container =
         wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
-    const std::string square = dir_.write("square.wq5", std::string(container.begin(), container.end())).string();
+    const std::string square =
+        dir_.write("square.wq5", std::string(container.begin(), container.end())).string();
     OwnHost host(200, 200);
     host.Activate(true);
     ASSERT_NE(host.Window(), nullptr);
