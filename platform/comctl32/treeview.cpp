@@ -613,8 +613,8 @@ constexpr UINT_PTR kTipTool = 1;
 
 void TreeView::MakeTip() {
     if (tip_ || !(Style() & TVS_INFOTIP) || (Style() & TVS_NOTOOLTIPS)) return;
-    tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                           0, 0, window_, nullptr, nullptr, nullptr);
+    tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                           0, 0, 0, 0, window_, nullptr, nullptr, nullptr);
     ownTip_ = tip_ != nullptr;
 }
 

@@ -469,7 +469,8 @@ TEST(TreeView, InfoTipsAskTheParentForTheItemUnderTheMouse) {
         auto* info = reinterpret_cast<NMTVGETINFOTIPA*>(hdr);
         asked.push_back({info->hItem, info->lParam, info->cchTextMax});
         EXPECT_STREQ(info->pszText, "");
-        if (info->lParam == 1) std::snprintf(info->pszText, static_cast<size_t>(info->cchTextMax), "All the fruit");
+        if (info->lParam == 1)
+            std::snprintf(info->pszText, static_cast<size_t>(info->cchTextMax), "All the fruit");
         if (info->lParam == 5) std::snprintf(info->pszText, static_cast<size_t>(info->cchTextMax), "Wood");
         return 0;
     };
