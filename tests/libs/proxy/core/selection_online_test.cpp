@@ -151,6 +151,7 @@ TEST_F(SelectionTest, PathTextsWithAndWithoutTheSlashesGiveTheSameList) {
     const ThreeLevels l = Build();
     ASSERT_TRUE(l.c);
     const ProxyPtrT<Selection> s = Around(l.c->Tag());
+    s->SetHighlight(true);
     struct Case {
         const char* text;
         std::vector<std::string> list;
@@ -170,6 +171,7 @@ TEST_F(SelectionTest, PathTextsWithAndWithoutTheSlashesGiveTheSameList) {
         EXPECT_EQ(s->SetComponentPath(mzComStringC(c.text)), c.result);
         EXPECT_EQ(Texts(s->GetComponentPathList()), c.list);
         EXPECT_EQ(s->IsValid(), c.result == 1);
+        EXPECT_EQ(Highlights(l.c->Tag()), c.result) << "highlighted exactly while resolved";
     }
     EXPECT_EQ(s->SetComponentPath(mzComStringC("/")), 0) << "no object is left to resolve";
     EXPECT_TRUE(s->GetComponentPathList().count() == 0);
