@@ -403,6 +403,36 @@ TEST_F(SelectionManagerTest, TheManagerMakesEmptySelectionsCallbacksAndRefusesPr
     EXPECT_FALSE(manager->HasSelectionQuery(mzComStringC("nothing")));
 }
 
+TEST_F(SelectionManagerTest, ScriptsReachTheNativeClassesThroughTheirMethodTables) {
+    const ProxyPtrT<cadSelectionManagerC> manager = RIVU::SelectionManager::InitInstance();
+    mzComVariantC result;
+    mzComPtrT<mzIException> error;
+    const auto call = [&](proxyObjectC* object, const char* name, const mzComVariantArrayC& arguments) {
+        error = mzComPtrT<mzIException>();
+        return mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(object))
+            ->invokeByName(mzComStringC(name), 1, arguments, result, error);
+    };
+    ASSERT_EQ(call(manager.get(), "CreateSelection", {}), mzStatusOk);
+    const ProxyPtrT<cadSelectionC> selection = variantToProxy<cadSelectionC>(result);
+    ASSERT_TRUE(dynamic_cast<Selection*>(selection.get())) << "the native selection itself";
+    ASSERT_EQ(call(selection.get(), "GetComponentPath", {}), mzStatusOk);
+    EXPECT_EQ(Text(result.asString()), "/");
+    mzComVariantArrayC path;
+    path.append(mzComVariantC("/A"));
+    EXPECT_NE(call(selection.get(), "SetComponentPath", path), mzStatusOk);
+    ASSERT_TRUE(error);
+    mzComStringC message;
+    error->getMessage(message);
+    EXPECT_EQ(Text(message).rfind("Context not set.", 0), 0u) << Text(message);
+    mzComVariantArrayC baseType;
+    baseType.append(mzComVariantC("face"));
+    ASSERT_EQ(call(manager.get(), "GetSelectionQueryCallback", baseType), mzStatusOk);
+    EXPECT_TRUE(
+        dynamic_cast<RIVU::SelectionCallback*>(variantToProxy<cadSelectionQueryCallbackC>(result).get()));
+    ASSERT_EQ(call(manager.get(), "ResultFailed", {}), mzStatusOk);
+    EXPECT_EQ(Text(result.asString()), "FAILED");
+}
+
 TEST(SelectionMasks, EachWordAddsItsTripleInAFixedOrder) {
     struct Case {
         const char* baseType;
