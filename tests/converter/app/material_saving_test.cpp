@@ -332,6 +332,9 @@ TEST_F(MaterialSavingTest, WithoutAFolderTheSaveDialogsAskAndRememberTheFolder) 
         if (script.confirm) {
             dialog->OnNodeSelected(woods);
             if (script.typed) dialog->SetDlgItemText(framework::dialogs::db::kNameEdit, script.typed);
+            platform::testing::SaveSnapshot(loop.window, script.typed
+                                                             ? "converter_material_save_dialog"
+                                                             : "converter_object_materials_folder_dialog");
         }
         ::PostMessageA(loop.window, WM_COMMAND, MAKEWPARAM(script.confirm ? IDOK : IDCANCEL, BN_CLICKED), 0);
     });
