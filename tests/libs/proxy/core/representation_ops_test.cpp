@@ -270,6 +270,10 @@ TEST_F(RepresentationOps, TheBlocksStlHasTwelveTrianglesIsClosedAndTellsItsUnit)
 
 TEST_F(RepresentationOps, AnInchPartIsRescaledToTheRequestedUnitByTheFormatManager) {
     NXOpen::Part* part = BlockPart("inch.prt", NXOpen::BasePart::UnitsInches);
+    // The unit is the representation's part's, whatever part is the work part.
+    NXOpen::Part* metric = nxtest::NewPart((fs::path(dir) / "metric.prt").string());
+    tag_t previous = 0;
+    UF_ASSEM_set_work_part_quietly(metric->Tag(), &previous);
     const ProxyPtrT<cadModelRepresentationC> rep = Representation(part->Tag());
     struct Case {
         const char* name;
@@ -306,6 +310,71 @@ TEST_F(RepresentationOps, AnInchPartIsRescaledToTheRequestedUnitByTheFormatManag
         Item(parameters, "UnitBase").toDouble(told);
         EXPECT_EQ(told, c.told != 0 ? c.told : c.unitBase);
     }
+}
+
+// The framework's manager as the export calls it: five arguments from "STLFILE" to "STL" rescale
+// binary and ASCII files in place; anything else converts nothing and leaves the file.
+TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
+    NXOpen::Part* part = BlockPart("manager.prt");
+    const fs::path binary = fs::path(dir) / "binary.stl";
+    ASSERT_EQ(Representation(part->Tag())->ExportToFile(Text(binary), mzComStringC("stl"), {}), 1);
+    const std::string binaryBytes = ReadBytes(binary);
+    const std::string ascii = "solid s\n facet normal 0 0 1\n  outer loop\n   vertex 1 2 3\n   vertex 4 5 6\n"
+                              "   vertex -1 0 2.5\n  endloop\n endfacet\nendsolid s\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<const char*> arguments; // after the two file names
+        int answer;
+        std::string after; // "" when the file stays as it was
+    } cases[] = {
+        {"ascii.stl",
+         ascii,
+         {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
+         1,
+         "solid s\n facet normal 0 0 1\n  outer loop\n   vertex 2 4 6\n   vertex 8 10 12\n"
+         "   vertex -2 0 5\n  endloop\n endfacet\nendsolid s\n"},
+        {"binary.stl", binaryBytes, {"stlfile", "stl", ";MESHROTATIONPAGE.scale=0.5;other=1"}, 1, "half"},
+        {"text.stl", "no mesh at all", {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
+        {"short.stl", binaryBytes.substr(0, 100), {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
+        {"badvertex.stl",
+         "solid s\n vertex 1 x 3\nendsolid\n",
+         {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
+         0,
+         ""},
+        {"zero.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=0"}, 0, ""},
+        {"noscale.stl", ascii, {"STLFILE", "STL", ";OTHER=2"}, 0, ""},
+        {"iges.stl", ascii, {"STLFILE", "IGES", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
+        {"four.stl", ascii, {"STL", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
+    };
+    const mzIDispatchC manager = mzIDispatchC::create("vuredoru.geoformatmgr");
+    ASSERT_FALSE(manager.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = fs::path(dir) / c.name;
+        WriteBytes(file, c.bytes);
+        mzComVariantArrayC arguments;
+        arguments.append(mzComVariantC(Text(file)));
+        arguments.append(mzComVariantC(Text(file)));
+        for (const char* a : c.arguments)
+            arguments.append(mzComVariantC(mzComStringC(a)));
+        mzComVariantC answer;
+        ASSERT_EQ(manager.invokeRaw(mzComStringC("ConvertFile"), arguments, answer), mzStatusOk);
+        int32_t value = -1;
+        EXPECT_EQ(answer.toInt(value), mzStatusOk);
+        EXPECT_EQ(value, c.answer);
+        if (c.after.empty()) {
+            EXPECT_EQ(ReadBytes(file), c.bytes);
+        } else if (c.after == "half") {
+            EXPECT_EQ(ReadStl(file).high, (std::array<double, 3>{5, 10, 15}));
+        } else {
+            EXPECT_EQ(ReadBytes(file), c.after);
+        }
+    }
+    size_t leftovers = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        leftovers += e.path().string().find(".scaling") != std::string::npos;
+    EXPECT_EQ(leftovers, 0u);
 }
 
 TEST_F(RepresentationOps, AFailedStlIsNoSuccessAndNothingIsRescaledOrReplaced) {
@@ -400,10 +469,13 @@ TEST_F(RepresentationOps, AFailedPictureKeepsTheOldFileAndAnswersZero) {
     NXOpen::Part* part = BlockPart("failing.prt");
     const fs::path jpeg = fs::path(dir) / "failing.jpg";
     WriteBytes(jpeg, "earlier");
+    NXOpen::Part* shown = nxtest::NewPart((fs::path(dir) / "shown.prt").string());
+    UF_PART_set_display_part(shown->Tag());
     nxopen::test::FailCall("UF_DISP_create_image", 1600010);
     TviaCadXchg::creationWarningRecorderC recorder;
     EXPECT_EQ(Representation(part->Tag())->ExportToFile(Text(jpeg), mzComStringC("jpeg"), {}), 0);
     EXPECT_EQ(ReadBytes(jpeg), "earlier");
+    EXPECT_EQ(UF_PART_ask_display_part(), shown->Tag());
     const std::vector<std::string> messages = Messages(recorder);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "25 Failed to create preview file '" + jpeg.string() + "'!");
@@ -665,8 +737,14 @@ TEST_F(Components, SearchComponentsLooksAsDeepAsAskedAndNamesThePaths) {
               (std::vector<std::string>{"/1: A/1: B/ 1: C", "/ 2: D", "/ 3: X:1"}));
     EXPECT_EQ(Found(rep->SearchComponents({}, target, 1, {})),
               (std::vector<std::string>{"/ 2: D", "/ 3: X:1"}));
-    EXPECT_EQ(Found(rep->SearchComponents({}, Representation(b->Tag()), -1, {})),
-              (std::vector<std::string>{"/1: A/ 1: B"}));
+    const mzComVariantArrayC atB = rep->SearchComponents({}, Representation(b->Tag()), -1, {});
+    EXPECT_EQ(Found(atB), (std::vector<std::string>{"/1: A/ 1: B"}));
+    // From a selection: below its component, the path continuing the selection's.
+    const ProxyPtrT<cadSelectionC> selection = variantToProxy<cadSelectionC>(atB.at(0));
+    EXPECT_EQ(Found(rep->SearchComponents(selection, target, -1, {})),
+              (std::vector<std::string>{"/1: A/1: B/ 1: C"}));
+    EXPECT_EQ(Found(rep->SearchComponents(selection, Representation(a->Tag()), -1, {})),
+              (std::vector<std::string>{}));
 }
 
 TEST_F(Components, GetFeatureByNameFallsBackToComponentsForANameWithAColon) {
