@@ -6,8 +6,8 @@
 // kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
 // bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a
 // length byte and its bytes, b bool, n empty). Every length is checked against the bytes left.
-// Saving and new family members are left out: a script's file name would write files anywhere.
-// Selections (empty and around the session's objects), the selection manager and its query
+// Saving, exports and new family members are left out: a script's file name would write files
+// anywhere. Selections (empty and around the session's objects), the selection manager and its query
 // callback are called the same way; the user's global selection holds a component and a face.
 #include "bench/catalog_installation.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
@@ -148,7 +148,18 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "RemovePreselection",
                               "GetSelectionQueryCallback",
                               "CreateSelectionQuery",
-                              "ResultSucceeded"};
+                              "ResultSucceeded",
+                              "GetFeatureByName",
+                              "SearchComponents",
+                              "IsGroupExisting",
+                              "CreateGroup",
+                              "DestroyGroup",
+                              "CanExportToFormat",
+                              "Regenerate",
+                              "CreateAbsoluteCsys",
+                              "CreateAbsolutePlane",
+                              "CreateAbsoluteAxis",
+                              "CreateCsysOffsetPlane"};
 
 bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
     if (!in.Has(length)) return false;
