@@ -4,6 +4,7 @@
 // second through the whole export, final megapixels per second, and the peak resident memory the
 // export added (VmHWM, reset before each run).
 #include "player/engine/player_engine.h"
+#include "bench/resident_memory.h"
 #include "player/engine/picture_writers.h"
 
 #include "engine/render/render_scene.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,24 +47,6 @@ private:
     std::vector<BYTE> tile_;
 };
 
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-double PeakMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-double ResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
 void Export(benchmark::State& state, int32_t kind) {
     const auto width = static_cast<uint16_t>(state.range(0));
     const auto height = static_cast<uint16_t>(state.range(1));
@@ -92,11 +74,11 @@ void Export(benchmark::State& state, int32_t kind) {
     target.jpegQuality = 0.8f;
     double peak = 0;
     for (auto _ : state) {
-        const double before = ResidentMiB();
-        ResetPeak();
+        const double before = wq5bench::ProcStatusMiB("VmRSS:");
+        wq5bench::ResetPeakResident();
         if (RenderViewToBitmap(&request, 0, nullptr, 0, nullptr, &target) != S_OK)
             state.SkipWithError("export failed");
-        peak = std::max(peak, PeakMiB() - before);
+        peak = std::max(peak, wq5bench::ProcStatusMiB("VmHWM:") - before);
     }
     SetPictureTileRenderer(nullptr);
     std::remove(file.c_str());

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#define XMD_H
-#include <jpeglib.h>
+#include "tests/player/engine/jpeg_reading.h"
 
 namespace {
 
@@ -248,28 +247,6 @@ std::string ReferenceTables(int quality) {
     return ReadMarkers(jpeg).tables;
 }
 
-// RGB pixels of a JPEG decoded with libjpeg.
-std::vector<BYTE> DecodeJpeg(const std::string& jpeg, UINT* width, UINT* height) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    *width = info.output_width;
-    *height = info.output_height;
-    std::vector<BYTE> pixels(size_t{*width} * *height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + size_t{info.output_scanline} * *width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels;
-}
-
 Bgra Smooth(UINT x, UINT y) {
     return Bgra{static_cast<BYTE>(x / 4), static_cast<BYTE>(y / 2), static_cast<BYTE>((x + y) / 6), 255};
 }
@@ -288,7 +265,7 @@ TEST_F(PictureTest, JpegQualityTablesProgressionAndPixels) {
         EXPECT_TRUE(markers.progressive) << c.quality;
         EXPECT_EQ(markers.tables, ReferenceTables(c.percent)) << c.quality;
         UINT width = 0, height = 0;
-        const std::vector<BYTE> rgb = DecodeJpeg(jpeg, &width, &height);
+        const std::vector<BYTE> rgb = wq5test::DecodeJpegRgb(jpeg, &width, &height);
         ASSERT_EQ(width, 500u);
         ASSERT_EQ(height, 300u);
         double error = 0;

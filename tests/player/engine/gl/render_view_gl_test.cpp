@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#define XMD_H
-#include <jpeglib.h>
+#include "tests/player/engine/jpeg_reading.h"
 
 namespace {
 
@@ -84,26 +83,10 @@ wq5test::Picture FromBmp(const std::string& bmp, UINT width, UINT height) {
 }
 
 wq5test::Picture FromJpeg(const std::string& jpeg) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
     wq5test::Picture p;
-    p.width = info.output_width;
-    p.height = info.output_height;
-    std::vector<BYTE> row(size_t{p.width} * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW r = row.data();
-        jpeg_read_scanlines(&info, &r, 1);
-        for (UINT x = 0; x < p.width; ++x)
-            p.pixels.push_back(0xFF000000u | row[x * 3] << 16 | row[x * 3 + 1] << 8 | row[x * 3 + 2]);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    const std::vector<BYTE> rgb = wq5test::DecodeJpegRgb(jpeg, &p.width, &p.height);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        p.pixels.push_back(0xFF000000u | rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
     return p;
 }
 
