@@ -1,6 +1,7 @@
 // Pictures of a view through the fake tile renderer: BMP bytes, seam-free assembly of tiles and
 // bands, the supersampling reduction, 16-bit targets, JPEG tables and progression, band sizes at
 // the widest picture, progress and cancelling, and the failures.
+#include "player/engine/picture_writers.h"
 #include "player/engine/player_engine.h"
 #include "tests/player/engine/picture_fixture.h"
 
@@ -278,6 +279,26 @@ TEST_F(PictureTest, JpegQualityTablesProgressionAndPixels) {
         const double psnr = 10 * std::log10(255.0 * 255.0 / (error / (width * height * 3.0)));
         EXPECT_GT(psnr, 35.0) << c.quality;
     }
+}
+
+TEST(JpegQuality, RoundsToWholePercentsWithinTheRange) {
+    const struct {
+        float quality;
+        int percent;
+    } cases[] = {{0.8f, 80}, {0.804f, 80}, {0.806f, 81},       {0.0f, 0},   {1.0f, 100},
+                 {-0.5f, 0}, {7.0f, 100},  {std::nanf(""), 0}, {1e30f, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegQualityPercent(c.quality), c.percent) << c.quality;
+}
+
+TEST_F(PictureTest, WideBmpRowsAreWrittenInPieces) {
+    // 1600 rows of 12 KiB in one band: the file is written in several pieces, all in order.
+    fake.maxWidth = 4096;
+    fake.maxHeight = 2048;
+    const std::string file = Path("wide.bmp");
+    ASSERT_EQ(Render(4000, 1600, 1, kPictureTargetBmp, file), S_OK);
+    EXPECT_EQ(fake.tiles, 1);
+    EXPECT_EQ(BmpMismatches(wq5test::ReadFileBytes(file), 4000, 1600, wq5test::NoisyColour), 0u);
 }
 
 TEST_F(PictureTest, CancelDeletesTheFileAndAnswersSuccess) {
