@@ -1,9 +1,9 @@
 // Script calls on the live proxies of a host session are outside input: any method name, call kind
 // and argument list must end in a result or a script error. The proxies are documents, model
 // definitions, model representations, feature definitions (datums, components, other objects),
-// attributes (colours included), geometry items and geometry collections of a session made anew for
-// every input (a call may change the model). The input is a sequence of calls: a target byte, a
-// kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
+// attributes (colours and mass properties included), geometry items and geometry collections of a
+// session made anew for every input (a call may change the model). The input is a sequence of calls: a target
+// byte, a kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
 // bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a
 // length byte and its bytes, b bool, n empty). Every length is checked against the bytes left.
 // Saving and new family members are left out: a script's file name would write files anywhere.
@@ -236,6 +236,21 @@ void AddGeometry(Session& s) {
     s.targets.emplace_back(new RIVU::NXModelRepresentationGeometryC(0));
 }
 
+// The attribute lists of the geometry part's definition and representation: its expressions, the
+// mass properties of its solids and its colour, as attribute proxies of their own.
+void AddAttributeLists(Session& s) {
+    NXOpen::BasePart* part = NXOpen::Session::GetSession()->Parts()->FindObject("geometry");
+    const ProxyPtrT<cadObjectC> owners[] = {
+        ProxyPtrT<cadObjectC>(new RIVU::ModelDefinition(part->Tag())),
+        ProxyPtrT<cadObjectC>(new RIVU::ModelRepresentation(part->Tag()))};
+    for (const ProxyPtrT<cadObjectC>& owner : owners) {
+        s.targets.push_back(owner);
+        const mzComVariantArrayC list = owner->GetAttributes();
+        for (int32_t i = 0; i < list.count(); ++i)
+            s.targets.emplace_back(variantToProxy<cadAttributeC>(list.at(i)));
+    }
+}
+
 Session Build() {
     nxopen::test::Reset();
     nxopen::test::SetShapeEvaluation(false);
@@ -326,6 +341,7 @@ Session Build() {
             s.targets.emplace_back(variantToProxy<cadAttributeC>(subs.at(j)));
     }
     AddGeometry(s);
+    AddAttributeLists(s);
     return s;
 }
 
