@@ -249,6 +249,17 @@ private:
     tag_t m_template = 0;
 };
 
+bool HasAttribute(NXOpen::NXObject* object, const mzComStringC& held) {
+    return object && object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1);
+}
+
+// Numbers and booleans are converted: a strict text read would turn them into "".
+mzComStringC ValueText(const mzComVariantC& value) {
+    mzComStringC text;
+    if (value.toString(text) != mzStatusOk) text = mzComStringC();
+    return text;
+}
+
 std::string PartName(tag_t part) {
     char name[257] = {};
     UF_PART_ask_part_name(part, name);
@@ -274,6 +285,24 @@ mzComStringC attributeTypeText(const mzComStringC& name, int32_t attributeType, 
         mzComStringC("Type of attribute '") + name + "' was not recognized and set to 'string'.",
         TviaCadComm::vorOruModuleName(), file, __PRETTY_FUNCTION__, __LINE__);
     return {};
+}
+
+parameterNativeS writeAttributeAndReadBack(NXOpen::NXObject* object, const mzComStringC& name,
+                                           const mzComStringC& typeText, const mzComVariantC& value,
+                                           const char* readBackText) {
+    const mzComStringC held = mappedAttributeName(name);
+    mapAttribute(name, ValueText(value), typeText, object->Tag());
+    if (!HasAttribute(object, held))
+        throw cadExceptionC(mzComStringC("Attribute creation failed. NX refused the attribute '") + name +
+                            "'.");
+    const bool traced = traceAdmits(g_traceDefault, kTraceLevelInfo);
+    if (traced) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, readBackText, kTraceLevelInfo);
+    const NXOpen::NXObject::AttributeInformation record =
+        object->GetUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1);
+    if (traced)
+        traceLeaveCallText(NXStr2Str(record.Title), __FILE__, __PRETTY_FUNCTION__, __LINE__, readBackText,
+                           kTraceLevelInfo);
+    return makeParameterNative(record, object);
 }
 
 int physicalPropertyCacheS::fetch(tag_t handle) {
@@ -437,37 +466,6 @@ constexpr char kReadBackText[] =
 constexpr char kDocReadBackText[] =
     "docObj->GetUserAttribute(Str2NXStr(attributeName), NXOpen::NXObject::AttributeTypeAny, -1)";
 
-bool HasAttribute(NXOpen::NXObject* object, const mzComStringC& held) {
-    return object && object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1);
-}
-
-// Numbers and booleans are converted: a strict text read would turn them into "".
-mzComStringC ValueText(const mzComVariantC& value) {
-    mzComStringC text;
-    if (value.toString(text) != mzStatusOk) text = mzComStringC();
-    return text;
-}
-
-// Writes the attribute and reads it back as NX holds it. mapAttribute's answer cannot tell a write
-// from a refusal, so the attribute must exist afterwards.
-parameterNativeS WriteAndReadBack(NXOpen::NXObject* object, const mzComStringC& name,
-                                  const mzComStringC& typeText, const mzComVariantC& value,
-                                  const char* readBackText) {
-    const mzComStringC held = mappedAttributeName(name);
-    mapAttribute(name, ValueText(value), typeText, object->Tag());
-    if (!HasAttribute(object, held))
-        throw cadExceptionC(mzComStringC("Attribute creation failed. NX refused the attribute '") + name +
-                            "'.");
-    const bool traced = traceAdmits(g_traceDefault, kTraceLevelInfo);
-    if (traced) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, readBackText, kTraceLevelInfo);
-    const NXOpen::NXObject::AttributeInformation record =
-        object->GetUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1);
-    if (traced)
-        traceLeaveCallText(NXStr2Str(record.Title), __FILE__, __PRETTY_FUNCTION__, __LINE__, readBackText,
-                           kTraceLevelInfo);
-    return makeParameterNative(record, object);
-}
-
 // The family's member names, in member order (the identifying column 0).
 std::vector<NXOpen::NXString> MemberNames(tag_t part) {
     std::vector<NXOpen::NXString> names;
@@ -558,7 +556,7 @@ ProxyPtrT<cadAttributeC> NX3dModelDefinitionImplC::addAttribute(const mzComStrin
         if (HasAttribute(object, mappedAttributeName(name)))
             throw cadExceptionC(mzComStringC("Attribute creation failed. Parameter with the given name '") +
                                 name + "' already exists.");
-        parameterNativeS native = WriteAndReadBack(object, name, typeText, value, kReadBackText);
+        parameterNativeS native = writeAttributeAndReadBack(object, name, typeText, value, kReadBackText);
         if (isTemplate)
             if (auto* part = dynamic_cast<NXOpen::Part*>(object))
                 UpdateFamily(part, name, (attributeClass & family) != 0);
@@ -593,8 +591,8 @@ ProxyPtrT<cadAttributeC> GenericModelRepresentationImplC::addAttribute(const mzC
         auto* part = resolveAs<NXOpen::Part>(m_handle);
         parameterNativeS native;
         if (part && HasAttribute(part, mappedAttributeName(name))) {
-            native = WriteAndReadBack(part, name, attributeTypeText(name, attributeType, kTraceFile), value,
-                                      kDocReadBackText);
+            native = writeAttributeAndReadBack(part, name, attributeTypeText(name, attributeType, kTraceFile),
+                                               value, kDocReadBackText);
         } else {
             const ProxyPtrT<cadAttributeC> created =
                 owner->AddAttribute(name, attributeClass, attributeType, value);

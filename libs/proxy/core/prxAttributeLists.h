@@ -4,6 +4,7 @@
 // type text of a new attribute.
 #pragma once
 
+#include "libs/proxy/core/attributes/prxParameterAttribute.h"
 #include "libs/proxy/core/prxImplTemplates.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_weight.h"
@@ -20,6 +21,13 @@ bool matchesAttributeFlags(int32_t attributeClass, int32_t required, int32_t exc
 // The type text mapAttribute takes for a value type: "type.string", "type.number", "type.integer",
 // "type.boolean"; any other type gives "" and a creation warning (the attribute becomes a string).
 mzComStringC attributeTypeText(const mzComStringC& name, int32_t attributeType, const char* file);
+
+// Writes the attribute onto the object through mapAttribute and reads it back as NX holds it (the
+// read traced with the call text). mapAttribute's answer cannot tell a write from a refusal, so the
+// attribute must exist afterwards: "Attribute creation failed. NX refused the attribute '…'.".
+parameterNativeS writeAttributeAndReadBack(NXOpen::NXObject* object, const mzComStringC& name,
+                                           const mzComStringC& typeText, const mzComVariantC& value,
+                                           const char* readBackText);
 
 // The mass properties of one model in grams and centimetres, fetched from NX at most once: a failed
 // fetch leaves them unfetched, so the next list tries again.
