@@ -8,6 +8,7 @@
 #include "libs/proxy/core/attributes/prxPhysicalPropertyAttribute.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_fam.h"
@@ -81,6 +82,12 @@ ProxyPtrT<cadAttributeC> Named(const mzComVariantArrayC& list, const std::string
     return {};
 }
 
+// The value text the list gave the only attribute.
+std::string ValueText(const mzComVariantArrayC& list) {
+    if (list.count() != 1) return "count " + std::to_string(list.count());
+    return static_cast<RIVU::ParameterAttribute*>(At(list, 0).get())->native().value.toUtf8();
+}
+
 std::string TextOf(const ProxyPtrT<cadAttributeC>& a) {
     mzComStringC text;
     a->GetValue().toString(text);
@@ -134,7 +141,7 @@ protected:
     }
 
     // A saved steel part: identity "M-1", the user attributes A, a second "MIdent" and B, the
-    // expressions of a sphere of radius 10 mm and n, b, s, and a sphere at 7.85 g/cm³.
+    // expressions of a sphere of radius 10 mm and n, b, t, s, and a sphere at 7.85 g/cm³.
     NXOpen::Part* FixturePart() {
         const std::string dir = nxtest::TempDir(TestName());
         NXOpen::Part* part = nxtest::NewPart(dir + "/ball.prt");
@@ -148,6 +155,7 @@ protected:
         UF_MODL_set_body_density(ball->Tag(), UF_MODL_grams_cm, 7.85);
         part->Expressions()->CreateExpression("Number", "n=25");
         part->Expressions()->CreateExpression("Boolean", "b=1 // c");
+        part->Expressions()->CreateExpression("Boolean", "t=0//off");
         part->Expressions()->CreateExpression("String", "s=\"x\"");
         nxopen::test::SetSaveClock(1700000000);
         nxopen::test::SetSaveUser("maria");
@@ -184,19 +192,17 @@ TEST_F(AttributeLists, AFullListHoldsIdentityHistoryUserAttributesExpressionsMas
         EXPECT_EQ(Named(list, "Author")->GetAttributeClass(), kFileInfoClass);
         EXPECT_EQ(Named(list, "A")->GetAttributeClass(), kParameterClass);
         // Numbers with nine decimals as dimensions; a Boolean's right-hand side without its comment.
-        EXPECT_EQ(At(list, 7 + static_cast<int32_t>(std::find(expressions.begin(), expressions.end(), "n") -
-                                                    expressions.begin()))
-                      ->GetAttributeClass(),
-                  kDimension);
-        const mzComVariantArrayC n =
-            definition ? Definition(part->Tag())->GetAttributesFilteredByName(mzComStringC("n"))
-                       : Representation(part->Tag())->GetAttributesFilteredByName(mzComStringC("n"));
-        ASSERT_EQ(n.count(), 1);
-        EXPECT_EQ(static_cast<RIVU::ParameterAttribute*>(At(n, 0).get())->native().value.toUtf8(),
-                  "25.000000000");
-        const mzComVariantArrayC b = Definition(part->Tag())->GetAttributesFilteredByName(mzComStringC("b"));
-        EXPECT_EQ(static_cast<RIVU::ParameterAttribute*>(At(b, 0).get())->native().value.toUtf8(), "1");
-        EXPECT_EQ(At(b, 0)->GetAttributeClass(), kParameterClass);
+        EXPECT_EQ(Named(list, "n")->GetAttributeClass(), kDimension);
+        EXPECT_EQ(Named(list, "b")->GetAttributeClass(), kParameterClass);
+        const auto byName = [&](const char* name) {
+            return definition ? Definition(part->Tag())->GetAttributesFilteredByName(mzComStringC(name))
+                              : Representation(part->Tag())->GetAttributesFilteredByName(mzComStringC(name));
+        };
+        EXPECT_EQ(ValueText(byName("n")), "25.000000000");
+        EXPECT_EQ(ValueText(byName("b")), "1");
+        // The comment goes, the digit before it stays.
+        EXPECT_EQ(ValueText(byName("t")), "0");
+        EXPECT_EQ(ValueText(byName("c")), "Point(0.000000000,0.000000000,0.000000000)");
         // Steel sphere r = 10 mm: OCCT's 4.18879 cm³ and 32.882 g; volume reads in mm³.
         EXPECT_NEAR(DoubleOf(Named(list, "Volume")), 4188.79, 0.01);
         EXPECT_NEAR(DoubleOf(Named(list, "Mass")), 32.882, 0.001);
@@ -315,7 +321,7 @@ TEST_F(AttributeLists, MassPropertiesAreFetchedOnceAndAFailedFetchIsTriedAgain) 
     const ProxyPtrT<cadModelDefinitionC> d = Definition(part->Tag());
     // By name first: the fetch runs there, the full list takes the cache.
     EXPECT_EQ(Names(d->GetAttributesFilteredByName(mzComStringC("Mass"))), std::vector<std::string>{"Mass"});
-    EXPECT_EQ(d->GetAttributes().count(), 31);
+    EXPECT_EQ(d->GetAttributes().count(), 32);
     EXPECT_EQ(Calls("UF_WEIGHT_estab_part_props"), 1);
     EXPECT_EQ(Calls("UF_WEIGHT_ask_props"), 1);
 
@@ -382,6 +388,34 @@ TEST_F(AttributeLists, AnUnloadedMembersMassIsItsOwnAndLeavesTheTemplateUnchange
             EXPECT_FALSE(UF_PART_is_modified(f.templatePart->Tag()));
         }
     }
+}
+
+TEST_F(AttributeLists, FamilyMembersAndComponentsAreMeasuredThemselves) {
+    BlockFamily f(TestName());
+    tag_t part = 0, instance = 0;
+    ASSERT_EQ(UF_PART_create_family_instance(f.family, 1, &part, &instance), 0);
+    auto* member = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+    member->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
+    f.templatePart->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified,
+                          nullptr);
+    // The member's definition opens the template for the family column and closes it again.
+    const int loaded = UF_PART_ask_num_parts();
+    const mzComVariantArrayC list = Definition(part)->GetAttributes();
+    EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+    EXPECT_EQ(Named(list, "width")->GetAttributeClass(), kDimension | kFamily);
+    EXPECT_NEAR(DoubleOf(Named(list, "Volume")), 2000.0, 1e-6);
+
+    NXOpen::Part* assembly = nxtest::NewPart(f.dir + "/asm.prt");
+    NXOpen::PartLoadStatus* status = nullptr;
+    NXOpen::Assemblies::Component* component = assembly->ComponentAssembly()->AddComponent(
+        member, "", "M", NXOpen::Point3d(), NXOpen::Matrix3x3(), -1, &status);
+    if (status) status->Dispose();
+    nxopen::test::SetLogging(true);
+    const mzComVariantArrayC ofComponent =
+        Representation(component->Tag())->GetAttributesFilteredByFlags(kPhysical, 0, 0);
+    EXPECT_EQ(Calls("UF_WEIGHT_estab_comp_props"), 1);
+    nxopen::test::SetLogging(false);
+    EXPECT_NEAR(DoubleOf(Named(ofComponent, "Volume")), 2000.0, 1e-6);
 }
 
 TEST_F(AttributeLists, ADefinitionChecksTheClassAndTheNameBeforeItWrites) {
