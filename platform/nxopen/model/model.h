@@ -686,7 +686,7 @@ struct Object {
     std::string name;
     Display display;
     bool displayable = false;
-    int highlight = 0;
+    int highlight = 0; // highlight requests not yet taken back; shown highlighted above 0
     std::vector<Attribute> attributes;
     Payload data;
 

@@ -31,7 +31,12 @@ int UF_DISP_regenerate_view(tag_t view) {
 int UF_DISP_set_highlight(tag_t object, int highlight) {
     NX_ENTER("UF_DISP_set_highlight", object, highlight);
     if (int rc = Check(object)) return rc;
-    M().Edit(object, true).highlight = highlight ? 1 : 0;
+    // Highlights are counted: each request adds one, each removal takes one off.
+    int& count = M().Edit(object, true).highlight;
+    if (highlight)
+        ++count;
+    else if (count > 0)
+        --count;
     return 0;
 }
 
