@@ -90,10 +90,7 @@ ProxyPtrT<cadAttributeC> NX3dModelRepresentationImplC::addAttribute(const mzComS
     throw cadExceptionC(mzComStringC("Invalid Operation"));
 }
 
-ProxyPtrT<cadAttributeC> GenericModelRepresentationImplC::addAttribute(const mzComStringC&, uint32_t, int32_t,
-                                                                       const mzComVariantC&) {
-    throw cadExceptionC(mzComStringC(kNotImplemented));
-}
+// GenericModelRepresentationImplC::addAttribute is in prxAttributeLists.cpp.
 
 ProxyPtrT<cadModelDefinitionC> GenericModelRepresentationImplC::getOwner() {
     if (!isValid()) throw cadExceptionC(mzComStringC(kNotValid));
@@ -255,25 +252,20 @@ mzComStringC ModelRepresentation::onGetName() {
 }
 
 mzComVariantArrayC ModelRepresentation::onGetAttributes() {
-    PRX_HANDLER(kTraceFile, "onGetAttributes()", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return mzComVariantArrayC();
-    });
+    PRX_HANDLER(kTraceFile, "onGetAttributes()", { return m_impl->getAttributes(0, 0, 0); });
 }
 
-mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByFlags(int32_t, int32_t, int32_t) {
+mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByFlags(int32_t iRequiredFlags,
+                                                                       int32_t iExcludedFlags,
+                                                                       int32_t iAtLeastOneFlags) {
     PRX_HANDLER(kTraceFile,
-                "onGetAttributesFilteredByFlags(iRequiredFlags, iExcludedFlags, iAtLeastOneFlags)", {
-                    throw cadExceptionC(mzComStringC(kNotImplemented));
-                    return mzComVariantArrayC();
-                });
+                "onGetAttributesFilteredByFlags(iRequiredFlags, iExcludedFlags, iAtLeastOneFlags)",
+                { return m_impl->getAttributes(iRequiredFlags, iExcludedFlags, iAtLeastOneFlags); });
 }
 
-mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByName(mzComStringC) {
-    PRX_HANDLER(kTraceFile, "onGetAttributesFilteredByName(name)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return mzComVariantArrayC();
-    });
+mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByName(mzComStringC name) {
+    PRX_HANDLER(kTraceFile, "onGetAttributesFilteredByName(name)",
+                { return m_impl->getAttributesFilteredByName(name); });
 }
 
 ProxyPtrT<cadAttributeC> ModelRepresentation::onAddAttribute(mzComStringC name, uint32_t attributeClass,

@@ -4,6 +4,7 @@
 // parts and family members lives in a strategy chosen once, when the representation is made.
 #pragma once
 
+#include "libs/proxy/core/prxAttributeLists.h"
 #include "libs/proxy/core/prxImplTemplates.h"
 #include "platform/nxopen/uf.h"
 
@@ -24,6 +25,9 @@ public:
     virtual ~ModelRepresentationImplC() = default;
     // The handle is a live NX object, or a family instance NX knows while its part is not loaded.
     virtual bool isValid();
+    virtual mzComVariantArrayC getAttributes(int32_t requiredFlags, int32_t excludedFlags,
+                                             int32_t atLeastOneFlags) = 0;
+    virtual mzComVariantArrayC getAttributesFilteredByName(const mzComStringC& name) = 0;
     virtual ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
                                                   int32_t attributeType, const mzComVariantC& value) = 0;
     virtual ProxyPtrT<cadModelDefinitionC> getOwner() = 0;
@@ -33,17 +37,22 @@ public:
     virtual int32_t getRepresentationType() = 0;
 
     tag_t handle() const { return m_handle; }
+    // The mass properties, fetched from NX once; 0 on success.
+    int FetchPhysicalAttributes() { return m_physical.fetch(m_handle); }
 
 protected:
     ModelRepresentation* m_owner; // not counted: the representation owns this object
     tag_t m_handle;
-    bool m_physicalFetched = false;
+    physicalPropertyCacheS m_physical;
 };
 
 // The 3D part's representations.
 class NX3dModelRepresentationImplC : public ModelRepresentationImplC {
 public:
     using ModelRepresentationImplC::ModelRepresentationImplC;
+    mzComVariantArrayC getAttributes(int32_t requiredFlags, int32_t excludedFlags,
+                                     int32_t atLeastOneFlags) override;
+    mzComVariantArrayC getAttributesFilteredByName(const mzComStringC& name) override;
     ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
                                           int32_t attributeType, const mzComVariantC& value) override;
 
