@@ -951,4 +951,12 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     EXPECT_EQ(held->d3dMaterial.Diffuse.r, 1.0f);
     EXPECT_EQ(held->d3dMaterial.Diffuse.g, 0.0f);
     made->Release();
+    // DefaultTexturedMaterial: the picture becomes the material's own texture when it arrives.
+    ASSERT_EQ(control->DefaultTexturedMaterial(texture.value, VARIANT_FALSE, &made), S_OK);
+    ASSERT_TRUE(made);
+    held = static_cast<CMaterial*>(made)->Material();
+    EXPECT_EQ(held->colorTexture, nullptr);
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    EXPECT_NE(held->colorTexture, nullptr);
+    made->Release();
 }
