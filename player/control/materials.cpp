@@ -216,7 +216,8 @@ void CPreviewCtrl::TextureReplaced(int32_t entry, LONG index, const std::string&
     if (FreezeCount() == 0) {
         const int32_t saved = objects_.eventObject;
         objects_.eventObject = entry;
-        events_.Fire_TextureChanged(-1, index, name);
+        // A part named directly is told by its material slot, else the texture index.
+        events_.Fire_TextureChanged(-1, index < -1 ? -index - 2 : index, name);
         objects_.eventObject = saved;
     }
     Redraw();

@@ -960,3 +960,40 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     EXPECT_NE(held->colorTexture, nullptr);
     made->Release();
 }
+
+// While a container has made the control safe for scripting, local files outside the allowed
+// folders are refused before anything is opened or written.
+TEST_F(ControlMaterials, SafeForScriptingRefusesLocalFilesOutsideTheAllowedFolders) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    Texture_* texture = nullptr;
+    ASSERT_EQ(CreateColorTexture(RGB(10, 20, 30), &texture, nullptr), S_OK);
+    Caches().textures.Add("wood.jpg", texture);
+    wq5test::TempDir dir;
+    const std::string target = (dir.path() / "wood.bmp").string();
+    Bstr wood("wood.jpg"), file(target), none("");
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(control->SaveTextureToLocalFile(none.value, file.value, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    const std::string red =
+        dir.write("red.qpm", "[Material]\nName=R\n[R]\nkdiffus=1\nRGBDiffus=1,0,0\n").string();
+    Bstr redName(red);
+
+    ComPtr<IObjectSafety> safety;
+    ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(safety.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                INTERFACESAFE_FOR_UNTRUSTED_CALLER),
+              S_OK);
+    EXPECT_EQ(control->SaveTextureToLocalFile(wood.value, file.value, &ok), E_ACCESSDENIED);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    IWQ5Material* made = nullptr;
+    EXPECT_EQ(control->CreateMaterial(redName.value, &made), E_ACCESSDENIED);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(control->LoadMaterial(-2, redName.value, &ok), E_ACCESSDENIED);
+    EXPECT_NE(SlotDiffuse(control.Get(), 0).g, 0.0f) << "the slot kept its material";
+
+    ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER, 0), S_OK);
+    ASSERT_EQ(control->SaveTextureToLocalFile(wood.value, file.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(std::filesystem::exists(target));
+}
