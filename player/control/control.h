@@ -383,10 +383,11 @@ public:
     bool ReplaceObjectTexture(Object_* object, LONG index, Texture_* texture, int usage);
     // The colour texture of the first part with that texture index (a reference); null for none.
     Texture_* ObjectTextureByIndex(Object_* object, LONG index);
-    // The named texture (cached, a local file, else downloaded when asked) onto the entry's
-    // parts; false unless it was put in place at once.
+    // The named texture (cached, a local file, else downloaded when asked, with the fallback also
+    // from the host's texture prefix) onto the entry's parts; false unless it was put in place at
+    // once.
     bool ReplaceEntryTextureOfUsage(int32_t entry, LONG index, int usage, const std::string& name,
-                                    bool startDownload);
+                                    bool startDownload, bool prefixFallback);
     const std::vector<std::string>& ExtraTexturePaths() const { return extraTexturePaths_; }
     static constexpr size_t kExtraTexturePathLimit = 32;
 

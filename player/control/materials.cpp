@@ -504,7 +504,7 @@ bool CPreviewCtrl::PutEntryTexture(int32_t entry, LONG index, int usage, Texture
 }
 
 bool CPreviewCtrl::ReplaceEntryTextureOfUsage(int32_t entry, LONG index, int usage, const std::string& name,
-                                              bool startDownload) {
+                                              bool startDownload, bool prefixFallback) {
     ObjectEntry* e = objects_.Find(entry);
     if (!e || !e->object) return false;
     Texture_* texture = nullptr;
@@ -516,14 +516,15 @@ bool CPreviewCtrl::ReplaceEntryTextureOfUsage(int32_t entry, LONG index, int usa
             if (!texture) return false;
         }
         if (!texture) {
-            if (startDownload && IsWebAddress(name)) {
-                std::vector<std::string> addresses{name};
-                // The host's texture prefix is the second address of a main texture.
-                if (usage == 0 && !textureFallbackBase_.empty())
-                    addresses.push_back(textureFallbackBase_ + name);
+            // The name itself and, with the fallback, the host's texture prefix before it; only
+            // http and https addresses are fetched.
+            std::vector<std::string> addresses;
+            if (IsWebAddress(name)) addresses.push_back(name);
+            if (prefixFallback && !textureFallbackBase_.empty() && IsWebAddress(textureFallbackBase_ + name))
+                addresses.push_back(textureFallbackBase_ + name);
+            if (startDownload && !addresses.empty())
                 StartControlDownload(kDownloadUsageTexture, name, addresses, entry, nullptr,
                                      static_cast<int>(index), static_cast<BYTE>(usage));
-            }
             return false;
         }
     }
@@ -534,7 +535,7 @@ HRESULT CPreviewCtrl::ReplaceTexture(LONG Index, BSTR TextureName, VARIANT_BOOL*
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     if (!objects_.Find(objects_.current)) return S_OK;
-    *result = ReplaceEntryTextureOfUsage(objects_.current, Index, 0, FromBstr(TextureName), true)
+    *result = ReplaceEntryTextureOfUsage(objects_.current, Index, 0, FromBstr(TextureName), true, true)
                   ? VARIANT_TRUE
                   : VARIANT_FALSE;
     return S_OK;
@@ -548,7 +549,7 @@ HRESULT CPreviewCtrl::ReplaceTextureEx(LONG Index, LONG usage, BSTR TextureName,
     const std::string name = FromBstr(TextureName);
     // The material slot's texture of the usage: at once, or once its download ends.
     const bool now = ReplaceEntryTextureOfUsage(objects_.current, -static_cast<LONG>(Index) - 2,
-                                                static_cast<int>(usage), name, true);
+                                                static_cast<int>(usage), name, true, false);
     (void)now;
     *result = VARIANT_TRUE;
     return S_OK;

@@ -19,6 +19,7 @@
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -310,6 +311,12 @@ TEST_F(ControlMaterials, SearchTokensAndTheFindTextureWalk) {
     EXPECT_EQ(control->AddTexturePath(more.value, &ok), E_FAIL);
     EXPECT_FALSE(ok);
     EXPECT_EQ(Ctrl(control)->ExtraTexturePaths().size(), 32u);
+    // The texture search tries them after the texture path.
+    std::vector<std::string> probed;
+    Ctrl(control)->SetTextureProbe([&](const std::string& file) { probed.push_back(file); });
+    EXPECT_EQ(Ctrl(control)->ResolveTexture(0, "stone.jpg", ""), nullptr);
+    EXPECT_TRUE(std::any_of(probed.begin(), probed.end(),
+                            [](const std::string& f) { return f.starts_with("/textures/31"); }));
 }
 
 // ReplaceTexture puts the picture onto every part of a texture index, or a part's main texture,
@@ -941,6 +948,26 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     ASSERT_TRUE(m);
     EXPECT_NE(m->colorTexture, nullptr);
     QVReleaseMaterial(&m);
+
+    // A bare name comes from the host's texture prefix.
+    ComPtr<IWQ5PlayerPrivate4> host;
+    ASSERT_EQ(control->QueryInterface(IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(host.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(host->SetTextureFallbackBase(server.Url("/t/").c_str()), S_OK);
+    Bstr bare("brick.png");
+    ASSERT_EQ(control->ReplaceTexture(-2, bare.value, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadUsageTexture));
+    m = SlotMaterial(control.Get(), 0);
+    ASSERT_TRUE(m);
+    EXPECT_NE(m->colorTexture, nullptr);
+    QVReleaseMaterial(&m);
+    // The texture that arrived is cached under its name: ReplaceTextureEx takes it from there.
+    const size_t requests = server.Requests().size();
+    ASSERT_EQ(control->ReplaceTextureEx(1, 0, bare.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ctrl->FindRunningDownload(kDownloadUsageTexture), nullptr);
+    EXPECT_EQ(server.Requests().size(), requests);
 
     IWQ5Material* made = nullptr;
     ASSERT_EQ(control->CreateMaterial(material.value, &made), S_OK);
