@@ -62,8 +62,8 @@ bool AnyNaN(std::initializer_list<float> values) {
     return false;
 }
 
-// The matrix text: 1 to 16 numbers in the "C" number format, each but the last followed by "/";
-// the elements not given are 0. False for anything else.
+// The matrix text: 1 to 16 finite numbers in the "C" number format, each but the last followed by
+// "/"; the elements not given are 0. False for anything else.
 bool ParseMatrixText(const std::string& text, float elements[16]) {
     static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
     const char* at = text.c_str();
@@ -71,7 +71,7 @@ bool ParseMatrixText(const std::string& text, float elements[16]) {
     for (;;) {
         char* end = nullptr;
         const double value = c ? strtod_l(at, &end, c) : std::strtod(at, &end);
-        if (end == at || count == 16) return false;
+        if (end == at || count == 16 || !std::isfinite(value)) return false;
         elements[count++] = static_cast<float>(value);
         if (*end == '\0') break;
         if (*end != '/') return false;

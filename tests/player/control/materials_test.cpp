@@ -432,7 +432,8 @@ TEST_F(ControlMaterials, TextureMatricesSetReadAndRefused) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(matrixText(-2, 2), "1/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0");
     const std::string before = matrixText(-3, 0);
-    for (const char* bad : {"", "1,2", "1/", "/1", "1/2/x", "1 2", "1/0/0/0/0/1/0/0/0/0/1/0/0/0/0/1/7"}) {
+    for (const char* bad :
+         {"", "1,2", "1/", "/1", "1/2/x", "1 2", "1/0/0/0/0/1/0/0/0/0/1/0/0/0/0/1/7", "nan", "1/inf"}) {
         Bstr text(bad);
         ok = VARIANT_TRUE;
         ASSERT_EQ(control->ObjectSetTextureMatrix(0, -3, 0, text.value, &ok), S_OK);
