@@ -13,8 +13,8 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/tools/nxshot/marks.h"
-#include "platform/nxopen/tools/nxshot/raster.h"
-#include "platform/nxopen/tools/nxshot/scene.h"
+#include "platform/nxopen/display/raster.h"
+#include "platform/nxopen/display/scene.h"
 #include "platform/nxopen/tools/nxshot/sheet.h"
 
 #include <algorithm>
