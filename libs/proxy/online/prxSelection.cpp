@@ -21,6 +21,7 @@ namespace {
 constexpr char kTraceFile[] = "prxSelection";
 constexpr char kNotSupported[] = "Object Type Currently Not Supported";
 
+constexpr int kTypeAssembly = -1; // NX's component assembly has no object type of its own
 constexpr int kTypeComponent = 63;
 constexpr int kTypeSolid = 70;
 constexpr int kTypeFeature = 205;
@@ -292,6 +293,14 @@ ProxyPtrT<cadObjectC> SelectionImplC::getObject() {
     NXOpen::TaggedObject* object = NXOpen::NXObjectManager::Get(m_object);
     if (!object) throw cadExceptionC(mzComStringC(kNotSupported));
     switch (type) {
+    case kTypeAssembly: {
+        // The assembly stands for its root component; the owner is the part the assembly belongs
+        // to (the assembly's own tag names no part).
+        auto* assembly = dynamic_cast<NXOpen::Assemblies::ComponentAssembly*>(object);
+        NXOpen::Assemblies::Component* root = assembly ? assembly->RootComponent() : nullptr;
+        if (!root) break;
+        return ProxyPtrT<cadObjectC>(new ComponentFeatureDefinition(owningPart(m_object), root->Tag()));
+    }
     case kTypeComponent: {
         auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(object);
         if (!component) break;
