@@ -136,7 +136,8 @@ NXOpen::TaggedObject* SelectionImplC::native() const {
 bool SelectionImplC::accepted() const {
     if (!m_path.empty()) {
         auto* last = resolveAs<NXOpen::Assemblies::Component>(m_path.back());
-        NXOpen::Part* prototype = prototypePart(last);
+        // Only a loaded part: a closed one is no object to resolve or highlight.
+        NXOpen::Part* prototype = livePrototype(last);
         if (auto* component = resolveAs<NXOpen::Assemblies::Component>(m_object))
             if (last && component->Parent() == last) return true;
         if (prototype && m_object == prototype->Tag()) return true;

@@ -197,6 +197,24 @@ TEST_F(SelectionTest, AFailingPathNamesItsLevelAndLeavesThePathAsItWas) {
     EXPECT_TRUE(s->IsValid()) << "the object is still resolved";
 }
 
+// The part a path ends in may be closed under a selection: the part is then no object to resolve,
+// and asking for a highlight on it is no error.
+TEST_F(SelectionTest, APartClosedAtTheEndOfThePathIsNoLongerResolved) {
+    const ThreeLevels l = Build();
+    ASSERT_TRUE(l.c);
+    const ProxyPtrT<Selection> s = Around(l.b->Tag());
+    ASSERT_EQ(Texts(s->GetComponentPathList()), (std::vector<std::string>{"1: A"}));
+    auto* aPart = dynamic_cast<NXOpen::Part*>(l.a->Prototype());
+    ASSERT_TRUE(aPart);
+    EXPECT_EQ(s->SetObject(Representation(aPart->Tag())), 1) << "A's part, at the end of the path";
+    aPart->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    int32_t result = -1;
+    EXPECT_NO_THROW(result = s->SetHighlight(true));
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(s->IsValid());
+    EXPECT_EQ(s->impl().object(), 0u) << "the closed part is forgotten";
+}
+
 TEST_F(SelectionTest, AnEmptySelectionHasNothingAndNeedsAContextFirst) {
     const ProxyPtrT<Selection> s(new Selection);
     EXPECT_FALSE(s->IsValid());
