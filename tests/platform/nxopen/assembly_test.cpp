@@ -2,8 +2,8 @@
 // faces, the work part and occurrence, reference sets.
 #include "tests/platform/nxopen/fixture.h"
 
-#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/uf_assem.h"
@@ -329,8 +329,8 @@ TEST_F(Assembly, AComponentAssemblyHasATagOfItsOwnThatDiesWithItsPart) {
 
     EXPECT_EQ(assembly->RootComponent(), nullptr);
     top->ComponentAssembly()->AddComponent(leaf, "", "LEAF", {}, {}, -1, nullptr);
-    Assemblies::Component* root = dynamic_cast<Assemblies::ComponentAssembly*>(NXObjectManager::Get(tag))
-                                      ->RootComponent();
+    Assemblies::Component* root =
+        dynamic_cast<Assemblies::ComponentAssembly*>(NXObjectManager::Get(tag))->RootComponent();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->OwningPart(), top);
 

@@ -207,7 +207,8 @@ TEST_F(SelectionTest, APartClosedAtTheEndOfThePathIsNoLongerResolved) {
     auto* aPart = dynamic_cast<NXOpen::Part*>(l.a->Prototype());
     ASSERT_TRUE(aPart);
     EXPECT_EQ(s->SetObject(Representation(aPart->Tag())), 1) << "A's part, at the end of the path";
-    aPart->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    aPart->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified,
+                 nullptr);
     int32_t result = -1;
     EXPECT_NO_THROW(result = s->SetHighlight(true));
     EXPECT_EQ(result, 1);
