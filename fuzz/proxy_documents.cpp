@@ -6,9 +6,11 @@
 // kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
 // bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a
 // length byte and its bytes, b bool, n empty). Every length is checked against the bytes left.
-// Saving and new family members are left out: a script's file name would write files anywhere.
-// Selections (empty and around the session's objects), the selection manager and its query
+// Saving, exports and new family members are left out: a script's file name would write files
+// anywhere. Selections (empty and around the session's objects), the selection manager and its query
 // callback are called the same way; the user's global selection holds a component and a face.
+// The attributes listed by a solid part's definition and representation (its mass properties
+// among them) are targets too.
 #include "bench/catalog_installation.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxDocument.h"
@@ -148,7 +150,18 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "RemovePreselection",
                               "GetSelectionQueryCallback",
                               "CreateSelectionQuery",
-                              "ResultSucceeded"};
+                              "ResultSucceeded",
+                              "GetFeatureByName",
+                              "SearchComponents",
+                              "IsGroupExisting",
+                              "CreateGroup",
+                              "DestroyGroup",
+                              "CanExportToFormat",
+                              "Regenerate",
+                              "CreateAbsoluteCsys",
+                              "CreateAbsolutePlane",
+                              "CreateAbsoluteAxis",
+                              "CreateCsysOffsetPlane"};
 
 bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
     if (!in.Has(length)) return false;
@@ -263,6 +276,21 @@ void AddGeometry(Session& s) {
     s.targets.emplace_back(new RIVU::NXModelRepresentationGeometryC(0));
 }
 
+// The attribute lists of the geometry part's definition and representation: its expressions, the
+// mass properties of its solids and its colour, as attribute proxies of their own.
+void AddAttributeLists(Session& s) {
+    NXOpen::BasePart* part = NXOpen::Session::GetSession()->Parts()->FindObject("geometry");
+    const ProxyPtrT<cadObjectC> owners[] = {
+        ProxyPtrT<cadObjectC>(new RIVU::ModelDefinition(part->Tag())),
+        ProxyPtrT<cadObjectC>(new RIVU::ModelRepresentation(part->Tag()))};
+    for (const ProxyPtrT<cadObjectC>& owner : owners) {
+        s.targets.push_back(owner);
+        const mzComVariantArrayC list = owner->GetAttributes();
+        for (int32_t i = 0; i < list.count(); ++i)
+            s.targets.emplace_back(variantToProxy<cadAttributeC>(list.at(i)));
+    }
+}
+
 Session Build() {
     nxopen::test::Reset();
     nxopen::test::SetShapeEvaluation(false);
@@ -353,6 +381,7 @@ Session Build() {
             s.targets.emplace_back(variantToProxy<cadAttributeC>(subs.at(j)));
     }
     AddGeometry(s);
+    AddAttributeLists(s);
     tag_t face = 0; // a face the undo left
     for (const ProxyPtrT<cadObjectC>& t : s.targets)
         if (auto* item = dynamic_cast<cadFaceC*>(t.get()); item && face == 0) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/nxopen/model/model.h"
-#include "platform/nxopen/tools/nxshot/raster.h"
+#include "platform/nxopen/display/raster.h"
 
 namespace nxshot {
 
