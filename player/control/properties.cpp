@@ -516,14 +516,14 @@ HRESULT CPreviewCtrl::get_BackPictureURL(BSTR* result) {
 
 HRESULT CPreviewCtrl::put_BackPictureURL(BSTR value) {
     const std::string url = FromBstr(value);
+    // An inline picture is shown at once and never stored as an address; one that does not
+    // decode keeps the background as it was.
+    if (StartsWith(url, "data:")) return ShowDataUrlBackground(url) ? S_OK : E_INVALIDARG;
     // The running download and the picture belong to the loading work; the address goes.
     backPictureUrl_.clear();
     backPictureReady_ = false;
     ReleaseCachedPicture();
-    if (StartsWith(url, "data:image/")) {
-        // An inline picture is decoded into the background by the loading work; it is never
-        // stored as an address.
-    } else if (!url.empty()) {
+    if (!url.empty()) {
         backPictureUrl_ = url;
         if (!texturePath_.empty()) {
             const std::string local = texturePath_ + "/" + url;

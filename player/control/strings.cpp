@@ -72,6 +72,10 @@ const char* English(unsigned id) {
 
 } // namespace
 
+HMODULE ControlResourceModule() {
+    return ControlModule();
+}
+
 std::string ControlString(unsigned id) {
     HMODULE module = ControlModule();
     char text[1024];

@@ -36,6 +36,8 @@ enum ControlBarStringId : unsigned {
     kStringNoticeCaption = 32804, // "wq5 player notice"
 };
 
+// The module whose resources the control reads (its library, or the program it is linked into).
+HMODULE ControlResourceModule();
 // The text in the thread code page; empty for a number the control does not know.
 std::string ControlString(unsigned id);
 

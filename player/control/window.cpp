@@ -15,9 +15,11 @@
 #include "platform/gdiplus/flat.h"
 #include "platform/user32/user32.h"
 #include "player/control/control.h"
+#include "player/control/picture_export.h"
 #include "player/control/settings.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstring>
 
@@ -241,6 +243,13 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
     }
     if (message == kMessageThumbnailDone) {
         TakeThumbnail();
+        result = 0;
+        return true;
+    }
+    if (message == kMessageBitmapRequest) {
+        // The request is the message's; it goes with the handler.
+        std::unique_ptr<BitmapRequest> request(reinterpret_cast<BitmapRequest*>(lParam));
+        if (request) RenderBitmapRequest(*request);
         result = 0;
         return true;
     }
@@ -625,7 +634,8 @@ void CPreviewCtrl::PrepareRequest() {
 }
 
 void CPreviewCtrl::RenderFrame(HDC dc) {
-    if (!EnsureEngineStarted(false) || drawingSuspended_) return;
+    // While a picture renders off-screen the window keeps what it shows.
+    if (!EnsureEngineStarted(false) || drawingSuspended_ || exportingPicture_) return;
     if (!request_) PrepareRequest();
     RebuildRenderList();
     if (!sceneSetUp_) SetUpHostScene();
