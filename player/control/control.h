@@ -19,6 +19,7 @@
 #include "player/control/view.h"
 #include "player/control/walk.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@ struct ModelDataRecord;
 namespace player {
 
 struct LoadRecord;
+struct BitmapRequest;
 class CAsyncDownload;
 
 // A new empty file of that prefix in the temporary folder; empty when none could be made.
@@ -889,7 +891,7 @@ public:
     // false, nothing changed, when it holds no picture GDI+ decodes or the engine cannot run.
     bool ShowDataUrlBackground(const std::string& url);
     // Message 1103: the queued request rendered, encoded and delivered with BitmapDone.
-    void RenderBitmapRequest(const struct BitmapRequest& request);
+    void RenderBitmapRequest(const BitmapRequest& request);
     // SaveBitmapToFile with an empty name: the standard save dialog with the picture's
     // properties, then the picture saved.
     void SaveBitmapDialog();
@@ -1211,6 +1213,8 @@ private:
     bool exportingPicture_ = false;
     bool exportCancelled_ = false;
     StatusRecord exportStatus_;
+    std::deque<std::unique_ptr<BitmapRequest>> bitmapQueue_; // in posting order
+    bool renderingBitmapQueue_ = false;
     bool backgroundFromObject_ = false;      // a type-280 record set the background
     bool backgroundShowsPreviews_ = false;
     // The picture the control uses from the picture cache: one reference and one use.

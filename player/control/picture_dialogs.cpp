@@ -16,7 +16,6 @@ namespace player {
 
 namespace {
 
-constexpr unsigned kStringSaveBitmapTitle = 1288, kStringMaximumWidth = 1293, kStringImageNotSaved = 1327;
 
 // Set while the dialog fills its own edits, so their change notifications change nothing.
 constexpr int kFilling = 1;

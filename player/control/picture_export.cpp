@@ -29,8 +29,6 @@ namespace player {
 namespace {
 
 constexpr DWORD kInvalidSizeHelpContext = 9487, kCreateFileHelpContext = 9486;
-constexpr unsigned kStringSaveBitmapTitle = 1288, kStringMaximumWidth = 1293, kStringCouldNotCreate = 1294,
-                   kStringInvalidSize = 1295, kStringBitmapCreated = 1297, kStringBitmapPercent = 1298;
 
 struct PicCompSetting {
     DWORD value = 80;

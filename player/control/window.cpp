@@ -247,9 +247,18 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         return true;
     }
     if (message == kMessageBitmapRequest) {
-        // The request is the message's; it goes with the handler.
-        std::unique_ptr<BitmapRequest> request(reinterpret_cast<BitmapRequest*>(lParam));
-        if (request) RenderBitmapRequest(*request);
+        // The request is the message's; it goes with the handler. The progress of one rendering
+        // pumps the queue, so requests arriving meanwhile wait their turn.
+        if (lParam) bitmapQueue_.emplace_back(reinterpret_cast<BitmapRequest*>(lParam));
+        if (!renderingBitmapQueue_) {
+            renderingBitmapQueue_ = true;
+            while (!bitmapQueue_.empty()) {
+                const std::unique_ptr<BitmapRequest> request = std::move(bitmapQueue_.front());
+                bitmapQueue_.pop_front();
+                RenderBitmapRequest(*request);
+            }
+            renderingBitmapQueue_ = false;
+        }
         result = 0;
         return true;
     }
