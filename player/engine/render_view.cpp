@@ -174,12 +174,12 @@ HRESULT RenderViewToBitmap(const RenderRequest* request, UINT objectCount, Objec
     if (uint64_t{bandHeight} * fullWidth > kPictureBandPixels)
         bandHeight = static_cast<UINT>(kPictureBandPixels / fullWidth);
     bandHeight -= bandHeight % factor;
-    ViewDesc full{};
-    if (bandHeight == 0 || FAILED(GetViewDesc(request->view, &full))) {
+    if (bandHeight == 0) {
         writer->Abort();
         return E_FAIL;
     }
 
+    const ViewDesc full = request->view->Desc();
     // The view window keeps its width and takes the picture's aspect, about its old middle.
     const float left = full.extents.left;
     const float wx = full.extents.right - full.extents.left;
