@@ -29,6 +29,8 @@
 
 class BackBuffer_;
 class View_;
+struct RenderRequest;
+struct ViewDesc;
 class Texture_;
 class Model_;
 class ModelConstructor_;
@@ -864,8 +866,8 @@ public:
     HRESULT STDMETHODCALLTYPE SaveBitmapToFile(wq5BitmapQuality quality, VARIANT_BOOL withTransparency,
                                                LONG PixelWidth, LONG PixelHeight, BSTR FileName,
                                                VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE SaveBitmapAsString(wq5BitmapQuality quality, VARIANT_BOOL raytrace, LONG PixelWidth,
-                                                 LONG PixelHeight, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapAsString(wq5BitmapQuality quality, VARIANT_BOOL raytrace,
+                                                 LONG PixelWidth, LONG PixelHeight, BSTR* result) override;
     HRESULT STDMETHODCALLTYPE SaveBitmapToClipboard(wq5BitmapQuality quality, VARIANT_BOOL raytrace,
                                                     LONG PixelWidth, LONG PixelHeight,
                                                     VARIANT_BOOL* result) override;
@@ -887,6 +889,11 @@ public:
     // height (32-bit ARGB with a transparent background when asked, else 24-bit RGB); null when
     // it failed or was cancelled. The caller deletes it.
     Gdiplus::Bitmap* RenderSceneBitmap(int width, int height, int factor, bool transparent);
+    // The scene drawn into the whole target tile by tile (no tile larger than the device's
+    // largest back buffer), each with its share of the fitted view window; false when a tile
+    // failed or the user cancelled.
+    bool RenderSceneTiles(Gdiplus::Bitmap& target, const RenderRequest& request, const ViewDesc& fitted,
+                          bool transparent);
     // A "data:" URL's picture as the background (as a downloaded background picture is shown);
     // false, nothing changed, when it holds no picture GDI+ decodes or the engine cannot run.
     bool ShowDataUrlBackground(const std::string& url);
@@ -1215,7 +1222,7 @@ private:
     StatusRecord exportStatus_;
     std::deque<std::unique_ptr<BitmapRequest>> bitmapQueue_; // in posting order
     bool renderingBitmapQueue_ = false;
-    bool backgroundFromObject_ = false;      // a type-280 record set the background
+    bool backgroundFromObject_ = false; // a type-280 record set the background
     bool backgroundShowsPreviews_ = false;
     // The picture the control uses from the picture cache: one reference and one use.
     Texture_* cachedPicture_ = nullptr;

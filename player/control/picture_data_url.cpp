@@ -47,8 +47,8 @@ template <typename Test> bool FindEncoder(Test test, CLSID* clsid) {
     for (UINT i = 0; i < encoders.count; ++i) {
         const Gdiplus::ImageCodecInfo& codec = encoders.Items()[i];
         if (!codec.MimeType) continue;
-        const std::string mime =
-            platform::base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(codec.MimeType)));
+        const std::string mime = platform::base::Utf16ToUtf8(
+            std::u16string_view(reinterpret_cast<const char16_t*>(codec.MimeType)));
         if (test(codec, mime)) {
             if (clsid) *clsid = codec.Clsid;
             return true;
@@ -60,8 +60,8 @@ template <typename Test> bool FindEncoder(Test test, CLSID* clsid) {
 } // namespace
 
 bool FindEncoderByMimeType(const std::string& mimeType, CLSID* clsid) {
-    return FindEncoder([&](const Gdiplus::ImageCodecInfo&, const std::string& mime) { return mime == mimeType; },
-                       clsid);
+    return FindEncoder(
+        [&](const Gdiplus::ImageCodecInfo&, const std::string& mime) { return mime == mimeType; }, clsid);
 }
 
 std::string EncoderMimeType(const CLSID& clsid) {
@@ -86,8 +86,8 @@ std::optional<std::string> EncodeImageAsDataUrl(Gdiplus::Image* image, const CLS
     ULARGE_INTEGER end{};
     LARGE_INTEGER zero{};
     if (image->Save(stream, &encoder, nullptr) == Gdiplus::Ok &&
-        SUCCEEDED(stream->Seek(zero, STREAM_SEEK_CUR, &end)) && SUCCEEDED(GetHGlobalFromStream(stream, &memory)) &&
-        memory && end.QuadPart <= GlobalSize(memory)) {
+        SUCCEEDED(stream->Seek(zero, STREAM_SEEK_CUR, &end)) &&
+        SUCCEEDED(GetHGlobalFromStream(stream, &memory)) && memory && end.QuadPart <= GlobalSize(memory)) {
         const auto* bytes = static_cast<const BYTE*>(GlobalLock(memory));
         if (bytes || end.QuadPart == 0) {
             std::string text = "data:" + mime + ";base64,";
@@ -101,12 +101,14 @@ std::optional<std::string> EncodeImageAsDataUrl(Gdiplus::Image* image, const CLS
 }
 
 std::optional<std::vector<BYTE>> DecodeDataUrlBytes(std::string_view text, std::string* mimeType) {
-    if (text.size() > kMaxDataUrlLength || text.size() < 5 || text.substr(0, 5) != "data:") return std::nullopt;
+    if (text.size() > kMaxDataUrlLength || text.size() < 5 || text.substr(0, 5) != "data:")
+        return std::nullopt;
     const size_t semicolon = text.find(';', 5);
     if (semicolon == std::string_view::npos) return std::nullopt;
     const std::string mime(text.substr(5, semicolon - 5));
     // Only the Base64 form carries a picture; any other parameter list is no picture.
-    if (text.substr(semicolon, kBase64Marker.size()) != kBase64Marker || !FindEncoderByMimeType(mime, nullptr))
+    if (text.substr(semicolon, kBase64Marker.size()) != kBase64Marker ||
+        !FindEncoderByMimeType(mime, nullptr))
         return std::nullopt;
     const std::string_view data = text.substr(semicolon + kBase64Marker.size());
     if (!IsBase64Text(data)) return std::nullopt;

@@ -3,8 +3,8 @@
 // height from the aspect of the control's client area.
 #include "platform/comdlg32/commdlg.h"
 #include "platform/user32/dialogs.h"
-#include "platform/win32/files.h"
 #include "platform/user32/standard_controls.h"
+#include "platform/win32/files.h"
 #include "player/control/control.h"
 #include "player/control/picture_export.h"
 #include "player/engine/player_engine.h"
@@ -15,7 +15,6 @@
 namespace player {
 
 namespace {
-
 
 // Set while the dialog fills its own edits, so their change notifications change nothing.
 constexpr int kFilling = 1;

@@ -3,10 +3,12 @@
 // every other target goes through a GDI+ bitmap the scene is rendered into.
 #include "player/control/picture_export.h"
 
+#include "engine/render/back_buffer.h"
+#include "engine/render/light_projection.h"
 #include "engine/render/render_request.h"
+#include "engine/render/render_scene.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
-#include "engine/wrappers/scene_to_bitmap.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/user32/user32.h"
@@ -53,12 +55,6 @@ std::vector<BYTE> ReadWholeFile(const std::string& file) {
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The control that renders a GDI+ picture now, for the progress callback.
-CPreviewCtrl*& ExportingControl() {
-    static CPreviewCtrl* control = nullptr;
-    return control;
-}
-
 } // namespace
 
 int PictureFactor(LONG quality) {
@@ -70,7 +66,8 @@ DWORD PicCompQuality() {
     if (setting.read) return setting.value;
     setting.read = true;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvik\\WQ5 Player", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvik\\WQ5 Player", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
         DWORD type = 0, value = 0, size = sizeof value;
         if (RegQueryValueExA(key, "PicCompQuality", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
                 ERROR_SUCCESS &&
@@ -193,9 +190,119 @@ bool CPreviewCtrl::RenderPictureFile(int kind, int factor, const std::string& fi
     return ok;
 }
 
+namespace {
+
+// One tile's rows as the renderer hands them over: 32-bit pixels, the tile's width a row.
+struct TilePixels {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    bool captured = false;
+};
+
+void WINAPI CaptureTilePixels(void* context, CaptureInfo* info) {
+    auto& tile = *static_cast<TilePixels*>(context);
+    if (!info || !info->bits || (info->format != D3DFMT_X8R8G8B8 && info->format != D3DFMT_A8R8G8B8)) return;
+    const int x0 = info->partRect.left - info->backBufferRect.left;
+    const int y0 = info->partRect.top - info->backBufferRect.top;
+    const int width = std::min<int>(info->partRect.right - info->partRect.left, tile.width - x0);
+    const int height = std::min<int>(info->partRect.bottom - info->partRect.top, tile.height - y0);
+    if (x0 < 0 || y0 < 0 || width <= 0 || height <= 0 || info->pitch <= 0) return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&tile.pixels[static_cast<size_t>(y0 + y) * static_cast<size_t>(tile.width) + x0],
+                    static_cast<const BYTE*>(info->bits) + static_cast<ptrdiff_t>(y) * info->pitch,
+                    static_cast<size_t>(width) * 4);
+    tile.captured = true;
+}
+
+} // namespace
+
+bool CPreviewCtrl::RenderSceneTiles(Gdiplus::Bitmap& target, const RenderRequest& base,
+                                    const ViewDesc& fitted, bool transparent) {
+    UINT maxWidth = 0, maxHeight = 0;
+    if (FAILED(GetMaxBackBufferSize(&maxWidth, &maxHeight)) || maxWidth == 0 || maxHeight == 0) return false;
+    const int width = static_cast<int>(target.GetWidth()), height = static_cast<int>(target.GetHeight());
+    const int tileWidth = std::min<int>(width, static_cast<int>(maxWidth));
+    const int tileHeight = std::min<int>(height, static_cast<int>(maxHeight));
+    const int columns = (width + tileWidth - 1) / tileWidth, rows = (height + tileHeight - 1) / tileHeight;
+    Gdiplus::Graphics graphics(&target);
+    if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    const ViewExtents e = fitted.extents;
+    const float wx = e.right - e.left, hy = e.top - e.bottom;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const int x0 = column * tileWidth, y0 = row * tileHeight;
+            const int w = std::min(tileWidth, width - x0), h = std::min(tileHeight, height - y0);
+            // Neighbouring tiles share their edges exactly.
+            ViewDesc tile = fitted;
+            tile.extents.left = e.left + wx * static_cast<float>(x0) / static_cast<float>(width);
+            tile.extents.right = e.left + wx * static_cast<float>(x0 + w) / static_cast<float>(width);
+            tile.extents.top = e.top - hy * static_cast<float>(y0) / static_cast<float>(height);
+            tile.extents.bottom = e.top - hy * static_cast<float>(y0 + h) / static_cast<float>(height);
+            CQVBackBWnd window(w, h);
+            BackBuffer_* backBuffer = nullptr;
+            View_* view = nullptr;
+            bool drawn = false;
+            if (window.Window() && SUCCEEDED(CreateBackBuffer(window.Window(), &backBuffer, nullptr)) &&
+                backBuffer && SUCCEEDED(CloneView(&tile, &view)) && view) {
+                RenderRequest request = base;
+                request.backBuffer = backBuffer;
+                request.view = view;
+                const UINT objectCount = static_cast<UINT>(hostObjects_.size());
+                const UINT lightCount = static_cast<UINT>(lights_.size());
+                Light_* const* lights = lights_.empty() ? nullptr : lights_.data();
+                if (transparent) {
+                    // The alpha survives only in a copy of the render target.
+                    Texture_* copy = nullptr;
+                    request.noPresent = 1;
+                    request.managedTextureCopy = 1;
+                    request.outTexture = &copy;
+                    Gdiplus::Bitmap* pixels = nullptr;
+                    if (SUCCEEDED(
+                            RenderScene(&request, objectCount, hostObjects_.data(), lightCount, lights)) &&
+                        copy && SUCCEEDED(GetTextureBitmap(copy, &pixels)) && pixels &&
+                        static_cast<int>(pixels->GetWidth()) >= w &&
+                        static_cast<int>(pixels->GetHeight()) >= h)
+                        drawn = graphics.DrawImage(pixels, Gdiplus::Rect(x0, y0, w, h), 0, 0, w, h,
+                                                   Gdiplus::UnitPixel) == Gdiplus::Ok;
+                    delete pixels;
+                    if (copy) QVReleaseTexture(&copy);
+                } else {
+                    TilePixels pixels;
+                    pixels.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+                    pixels.width = w;
+                    pixels.height = h;
+                    request.captureCallback = &CaptureTilePixels;
+                    request.captureContext = &pixels;
+                    if (SUCCEEDED(
+                            RenderScene(&request, objectCount, hostObjects_.data(), lightCount, lights)) &&
+                        pixels.captured) {
+                        Gdiplus::Bitmap wrapped(w, h, w * 4, Gdiplus::PixelFormat32bppRGB,
+                                                reinterpret_cast<BYTE*>(pixels.pixels.data()));
+                        drawn = graphics.DrawImage(&wrapped, x0, y0, w, h) == Gdiplus::Ok;
+                    }
+                }
+            }
+            if (view) QVReleaseView(&view);
+            if (backBuffer) QVReleaseBackBuffer(&backBuffer);
+            if (!drawn) return false;
+            // Escape, or a cancel of the progress display, stops the picture.
+            if (KeyHeld(VK_ESCAPE)) {
+                exportStatus_.abort = true;
+                exportStatus_.text = ControlString(kStringProcessAborted);
+                return false;
+            }
+            const LONG percent = static_cast<LONG>(100.0f * static_cast<float>(row * columns + column + 1) /
+                                                   static_cast<float>(rows * columns));
+            if (!UpdateProgress(exportStatus_, percent, percent, 100)) return false;
+        }
+    return true;
+}
+
 Gdiplus::Bitmap* CPreviewCtrl::RenderSceneBitmap(int width, int height, int factor, bool transparent) {
     if (width <= 0 || height <= 0 || factor < 1) return nullptr;
-    const Gdiplus::PixelFormat format = transparent ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB;
+    const Gdiplus::PixelFormat format =
+        transparent ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB;
     auto large = std::make_unique<Gdiplus::Bitmap>(width * factor, height * factor, format);
     if (large->GetLastStatus() != Gdiplus::Ok) return nullptr;
     if (!StartUp() || !EnsureEngineStarted(false)) return nullptr;
@@ -206,11 +313,9 @@ Gdiplus::Bitmap* CPreviewCtrl::RenderSceneBitmap(int width, int height, int fact
     if (!request_ || !engineView_) return nullptr;
     ApplyAnimationTimes();
 
-    ExportingControl() = this;
     InitStatus(exportStatus_, kStringBitmapPercent, kStringBitmapCreated, 0);
     ShowStatus(exportStatus_);
     exportingPicture_ = true;
-    exportCancelled_ = false;
     if (m_hWnd) RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     LayoutOverlays(factor, width, height);
 
@@ -222,44 +327,23 @@ Gdiplus::Bitmap* CPreviewCtrl::RenderSceneBitmap(int width, int height, int fact
     TextureGroup* group = nullptr;
     CreateTextureGroup(&background, &group);
     ViewDesc desc{};
-    View_* view = nullptr;
     bool rendered = false;
     if (SUCCEEDED(GetViewDesc(engineView_, &desc))) {
         FitViewWindow(desc, width, height);
-        if (SUCCEEDED(CloneView(&desc, &view)) && view) {
-            RenderRequest request = *request_;
-            request.view = view;
-            request.background = group;
-            request.backBuffer = nullptr;
-            request.flags = static_cast<uint32_t>(renderMode_);
-            request.outLightsFit = nullptr;
-            qornvis::CQVSceneDrawerUser user(static_cast<UINT>(hostObjects_.size()), hostObjects_.data(),
-                                             static_cast<UINT>(lights_.size()),
-                                             lights_.empty() ? nullptr : lights_.data());
-            // Escape, or a cancel of the progress display, stops the picture; a part-rendered
-            // picture is never saved.
-            qornvis::CQVSceneToBitmap drawer(&user, request, large.get(), [this](float fraction) {
-                if (KeyHeld(VK_ESCAPE)) {
-                    exportStatus_.abort = true;
-                    exportStatus_.text = ControlString(kStringProcessAborted);
-                    exportCancelled_ = true;
-                    return false;
-                }
-                const LONG percent = static_cast<LONG>(fraction * 100);
-                if (!UpdateProgress(exportStatus_, percent, percent, 100)) exportCancelled_ = true;
-                return !exportCancelled_;
-            });
-            drawer.SetKeepAlpha(transparent);
-            rendered = drawer.Render() && !drawer.IsCancelled() && !exportCancelled_;
-        }
+        RenderRequest request = *request_;
+        request.background = group;
+        request.flags = static_cast<uint32_t>(renderMode_);
+        request.outLightsFit = nullptr;
+        request.captureCallback = nullptr;
+        request.captureContext = nullptr;
+        rendered = RenderSceneTiles(*large, request, desc, transparent);
     }
     if (group) ReleaseTextureGroup(&group);
-    if (view) QVReleaseView(&view);
     exportingPicture_ = false;
     RemoveStatus(exportStatus_, true);
-    ExportingControl() = nullptr;
     LayoutOverlays(0, 0, 0);
     if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    // A part-rendered picture is never saved.
     if (!rendered) return nullptr;
     if (factor == 1) return large.release();
 
@@ -330,9 +414,11 @@ HRESULT CPreviewCtrl::SavePictureFile(LONG quality, bool transparent, LONG width
     return answer;
 }
 
-HRESULT CPreviewCtrl::SaveBitmapToFile(wq5BitmapQuality quality, VARIANT_BOOL withTransparency, LONG PixelWidth,
-                                       LONG PixelHeight, BSTR FileName, VARIANT_BOOL* result) {
-    return SavePictureFile(quality, withTransparency != 0, PixelWidth, PixelHeight, FromBstr(FileName), true, result);
+HRESULT CPreviewCtrl::SaveBitmapToFile(wq5BitmapQuality quality, VARIANT_BOOL withTransparency,
+                                       LONG PixelWidth, LONG PixelHeight, BSTR FileName,
+                                       VARIANT_BOOL* result) {
+    return SavePictureFile(quality, withTransparency != 0, PixelWidth, PixelHeight, FromBstr(FileName), true,
+                           result);
 }
 
 HRESULT CPreviewCtrl::SaveBitmap(wq5BitmapQuality quality, VARIANT_BOOL /*raytrace: not offered*/,
@@ -356,15 +442,16 @@ struct TemporaryPicture {
 
 } // namespace
 
-HRESULT CPreviewCtrl::SaveBitmapAsString(wq5BitmapQuality quality, VARIANT_BOOL, LONG PixelWidth, LONG PixelHeight,
-                                         BSTR* result) {
+HRESULT CPreviewCtrl::SaveBitmapAsString(wq5BitmapQuality quality, VARIANT_BOOL, LONG PixelWidth,
+                                         LONG PixelHeight, BSTR* result) {
     if (!result) return E_POINTER;
     *result = nullptr;
     TemporaryPicture temporary("wq5");
     if (temporary.path.empty()) return E_FAIL;
     VARIANT_BOOL saved = VARIANT_FALSE;
     // The name ends in ".tmp": the GDI+ path writes it with the JPEG encoder.
-    const HRESULT hr = SavePictureFile(quality, false, PixelWidth, PixelHeight, temporary.path, false, &saved);
+    const HRESULT hr =
+        SavePictureFile(quality, false, PixelWidth, PixelHeight, temporary.path, false, &saved);
     if (FAILED(hr)) return hr;
     if (!saved) return E_FAIL;
     const std::vector<BYTE> bytes = ReadWholeFile(temporary.path);
@@ -437,8 +524,8 @@ HRESULT CPreviewCtrl::SaveBitmapAsHtmlString(BSTR graphicsFormat, wq5BitmapQuali
         found = FindEncoderByMimeType(format, &encoder) || FindEncoderByMimeType("image/" + format, &encoder);
     }
     if (!found || !m_hWnd) return S_OK;
-    auto* request = new BitmapRequest{encoder,       bitmapRequests_ + 1, static_cast<uint32_t>(quality),
-                                      PixelWidth,    PixelHeight,         transparent ? TRUE : FALSE};
+    auto* request = new BitmapRequest{encoder,    bitmapRequests_ + 1, static_cast<uint32_t>(quality),
+                                      PixelWidth, PixelHeight,         transparent ? TRUE : FALSE};
     if (!PostMessageA(m_hWnd, kMessageBitmapRequest, request->token, reinterpret_cast<LPARAM>(request))) {
         delete request;
         return S_OK;
@@ -473,8 +560,9 @@ bool CPreviewCtrl::ShowDataUrlBackground(const std::string& url) {
 
 void CPreviewCtrl::RenderBitmapRequest(const BitmapRequest& request) {
     RebuildRenderList();
-    std::unique_ptr<Gdiplus::Bitmap> picture(RenderSceneBitmap(
-        request.width, request.height, PictureFactor(static_cast<LONG>(request.quality)), request.transparent != 0));
+    std::unique_ptr<Gdiplus::Bitmap> picture(
+        RenderSceneBitmap(request.width, request.height, PictureFactor(static_cast<LONG>(request.quality)),
+                          request.transparent != 0));
     std::optional<std::string> url;
     if (picture) url = EncodeImageAsDataUrl(picture.get(), request.encoder);
     // A failed request still answers: with a null string.

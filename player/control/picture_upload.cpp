@@ -92,7 +92,8 @@ bool CPreviewCtrl::UploadPicture(const BYTE* bytes, size_t count, const std::str
         IOleContainer* container = nullptr;
         if (SUCCEEDED(site->GetContainer(&container)) && container) {
             IServiceProvider* provider = nullptr;
-            if (SUCCEEDED(container->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider))) &&
+            if (SUCCEEDED(
+                    container->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider))) &&
                 provider) {
                 provider->QueryService(SID_SBindHost, IID_IBindHost, reinterpret_cast<void**>(&bindHost));
                 provider->Release();
@@ -106,13 +107,15 @@ bool CPreviewCtrl::UploadPicture(const BYTE* bytes, size_t count, const std::str
     IMoniker* moniker = nullptr;
     IBindCtx* context = nullptr;
     IStream* answer = nullptr;
-    HRESULT hr = CreateURLMonikerEx(nullptr, reinterpret_cast<LPCWSTR>(wide.c_str()), &moniker, URL_MK_UNIFORM);
+    HRESULT hr =
+        CreateURLMonikerEx(nullptr, reinterpret_cast<LPCWSTR>(wide.c_str()), &moniker, URL_MK_UNIFORM);
     if (SUCCEEDED(hr)) hr = CreateBindCtx(0, &context);
     if (SUCCEEDED(hr)) hr = RegisterBindStatusCallback(context, callback, nullptr, 0);
     if (SUCCEEDED(hr)) {
-        hr = bindHost ? bindHost->MonikerBindToStorage(moniker, context, callback, IID_IStream,
-                                                         reinterpret_cast<void**>(&answer))
-                      : moniker->BindToStorage(context, nullptr, IID_IStream, reinterpret_cast<void**>(&answer));
+        hr = bindHost
+                 ? bindHost->MonikerBindToStorage(moniker, context, callback, IID_IStream,
+                                                  reinterpret_cast<void**>(&answer))
+                 : moniker->BindToStorage(context, nullptr, IID_IStream, reinterpret_cast<void**>(&answer));
         if (SUCCEEDED(hr) && answer) {
             char block[16384];
             ULONG got = 0;
@@ -132,8 +135,8 @@ bool CPreviewCtrl::UploadPicture(const BYTE* bytes, size_t count, const std::str
     return SUCCEEDED(hr);
 }
 
-HRESULT CPreviewCtrl::PostBitmapToURL(wq5BitmapQuality quality, LONG format, LONG PixelWidth, LONG PixelHeight,
-                                      BSTR url, VARIANT_BOOL* result) {
+HRESULT CPreviewCtrl::PostBitmapToURL(wq5BitmapQuality quality, LONG format, LONG PixelWidth,
+                                      LONG PixelHeight, BSTR url, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
     if (!objectsReady_ || hostObjects_.empty()) return S_OK;
@@ -153,7 +156,8 @@ HRESULT CPreviewCtrl::PostBitmapToURL(wq5BitmapQuality quality, LONG format, LON
     if (SUCCEEDED(hr)) {
         std::ifstream in(file, std::ios::binary);
         const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        *result = !bytes.empty() && UploadPicture(bytes.data(), bytes.size(), address) ? VARIANT_TRUE : VARIANT_FALSE;
+        *result = !bytes.empty() && UploadPicture(bytes.data(), bytes.size(), address) ? VARIANT_TRUE
+                                                                                       : VARIANT_FALSE;
     }
     if (saved) DeleteFileA(file.c_str());
     DeleteFileA(reserved.c_str());

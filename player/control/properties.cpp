@@ -256,25 +256,7 @@ PendingViewing& CPreviewCtrl::PendingRecord() {
 }
 
 HRESULT CPreviewCtrl::ReportLanguageError() {
-    ICreateErrorInfo* create = nullptr;
-    if (SUCCEEDED(CreateErrorInfo(&create)) && create) {
-        const std::u16string description =
-            platform::win32::CodePageToUtf16(CP_THREAD_ACP, ControlString(kStringLanguageLength));
-        std::u16string source = u"WQ5Player", help = u"WQ5Player.hlp";
-        std::u16string text = description;
-        create->SetGUID(IID_IWQ5Player2);
-        create->SetSource(source.data());
-        create->SetDescription(text.data());
-        create->SetHelpFile(help.data());
-        create->SetHelpContext(kLanguageHelpContext);
-        IErrorInfo* info = nullptr;
-        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-            SetErrorInfo(0, info);
-            info->Release();
-        }
-        create->Release();
-    }
-    return E_INVALIDARG;
+    return ReportMemberError(kStringLanguageLength, {}, kLanguageHelpContext, E_INVALIDARG);
 }
 
 AnimationState* CPreviewCtrl::CurrentAnimation() {

@@ -19,9 +19,9 @@
 #include "player/control/settings.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace player {
 namespace {

@@ -7,8 +7,9 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/dialogs.h"
-#include "platform/user32/standard_controls.h"
 #include "platform/user32/seams.h"
+#include "platform/user32/standard_controls.h"
+#include "platform/win32/registry.h"
 #include "player/control/picture_export.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
@@ -47,8 +48,9 @@ protected:
                         const std::string& file, VARIANT_BOOL* saved) {
         BSTR name = Text(file);
         *saved = VARIANT_FALSE;
-        const HRESULT hr = player->SaveBitmapToFile(wq5BitmapQuality(quality), transparent ? VARIANT_TRUE : VARIANT_FALSE,
-                                                    width, height, name, saved);
+        const HRESULT hr =
+            player->SaveBitmapToFile(wq5BitmapQuality(quality), transparent ? VARIANT_TRUE : VARIANT_FALSE,
+                                     width, height, name, saved);
         SysFreeString(name);
         return hr;
     }
@@ -60,7 +62,8 @@ protected:
     static drv::Image Decode(const std::string& file) {
         drv::Image image;
         const std::u16string wide(file.begin(), file.end());
-        std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(wide.c_str())));
+        std::unique_ptr<Gdiplus::Bitmap> bitmap(
+            Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(wide.c_str())));
         if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return image;
         image.width = static_cast<int>(bitmap->GetWidth());
         image.height = static_cast<int>(bitmap->GetHeight());
@@ -88,8 +91,11 @@ TEST_F(PictureExportTest, EveryEncoderWritesThePictureAtItsSize) {
         const char* name;
         const char* signature; // the file's first bytes
     };
-    const Case cases[] = {{"a.png", "\x89PNG"}, {"a.gif", "GIF8"}, {"a.tif", "II*"},
-                          {"a.unknown", "\xFF\xD8\xFF"}, {"a.tmp", "\xFF\xD8\xFF"}};
+    const Case cases[] = {{"a.png", "\x89PNG"},
+                          {"a.gif", "GIF8"},
+                          {"a.tif", "II*"},
+                          {"a.unknown", "\xFF\xD8\xFF"},
+                          {"a.tmp", "\xFF\xD8\xFF"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VARIANT_BOOL saved = VARIANT_FALSE;
@@ -176,6 +182,71 @@ TEST_F(PictureExportTest, BmpAndJpegFilesComeFromThePictureEngine) {
     EXPECT_EQ(jpeg.height, 150);
 }
 
+// A picture that was not completed leaves no file behind and answers FALSE.
+TEST_F(PictureExportTest, ACancelledExportLeavesNoFile) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    host.Control()->SetProgressCallback(nullptr, [](void*, const char*) { return false; });
+    for (const char* name : {"c.bmp", "c.jpg", "c.png"}) {
+        SCOPED_TRACE(name);
+        VARIANT_BOOL saved = VARIANT_TRUE;
+        EXPECT_EQ(Save(host.Player(), 1, false, 300, 200, Path(name), &saved), S_OK);
+        EXPECT_EQ(saved, VARIANT_FALSE);
+        EXPECT_FALSE(std::filesystem::exists(Path(name)));
+    }
+    host.Control()->SetProgressCallback(nullptr, nullptr);
+}
+
+// PicCompQuality sets the JPEG quality of both writers: at 95 the JPEG is close to the PNG, at 10
+// much further away.
+TEST_F(PictureExportTest, PicCompQualityIsTheJpegQuality) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    const auto psnr = [](const drv::Image& a, const drv::Image& b) {
+        double sum = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                const double d =
+                    double((a.pixels[i] >> shift) & 0xFF) - double((b.pixels[i] >> shift) & 0xFF);
+                sum += d * d;
+            }
+        const double mse = sum / (3.0 * static_cast<double>(a.pixels.size()));
+        return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+    };
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(Save(host.Player(), 0, false, 320, 240, Path("reference.png"), &saved), S_OK);
+    const drv::Image reference = Decode(Path("reference.png"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvik\\WQ5 Player", 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    std::vector<double> quality;
+    for (DWORD percent : {95u, 10u}) {
+        RegSetValueExA(key, "PicCompQuality", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&percent),
+                       sizeof percent);
+        player::ForgetPicCompQuality();
+        EXPECT_EQ(player::PicCompQuality(), percent);
+        for (const char* name : {"q.jpg", "q.jfif"}) { // the picture engine, then GDI+
+            ASSERT_EQ(Save(host.Player(), 0, false, 320, 240, Path(name), &saved), S_OK);
+            ASSERT_EQ(saved, VARIANT_TRUE);
+            const drv::Image jpeg = Decode(Path(name));
+            ASSERT_EQ(jpeg.pixels.size(), reference.pixels.size());
+            quality.push_back(psnr(jpeg, reference));
+        }
+    }
+    // A value of another type is not a quality.
+    RegSetValueExA(key, "PicCompQuality", 0, REG_SZ, reinterpret_cast<const BYTE*>("95"), 3);
+    player::ForgetPicCompQuality();
+    EXPECT_EQ(player::PicCompQuality(), 80u);
+    RegDeleteValueA(key, "PicCompQuality");
+    RegCloseKey(key);
+    player::ForgetPicCompQuality();
+    EXPECT_GT(quality[0], 35.0);
+    EXPECT_GT(quality[1], 35.0);
+    EXPECT_LT(quality[2], quality[0] - 5);
+    EXPECT_LT(quality[3], quality[1] - 5);
+}
+
 TEST_F(PictureExportTest, BadQualitiesAndSizesAreRefused) {
     TestHost host(kWidth, kHeight);
     VARIANT_BOOL saved = VARIANT_TRUE;
@@ -191,7 +262,8 @@ TEST_F(PictureExportTest, BadQualitiesAndSizesAreRefused) {
     for (const Size size : {Size{0, 10}, Size{10, -1}, Size{65536, 10}, Size{10, 70000}}) {
         SCOPED_TRACE(size.width);
         SetErrorInfo(0, nullptr);
-        EXPECT_EQ(Save(host.Player(), 0, false, size.width, size.height, Path("s.png"), &saved), E_INVALIDARG);
+        EXPECT_EQ(Save(host.Player(), 0, false, size.width, size.height, Path("s.png"), &saved),
+                  E_INVALIDARG);
         IErrorInfo* info = nullptr;
         ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
         ASSERT_NE(info, nullptr);
@@ -282,9 +354,11 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                     EXCEPINFO*, UINT*) override {
         if (dispid != 20 || params->cArgs != 2) return S_OK;
         const BSTR data = params->rgvarg[0].bstrVal;
         done.push_back({params->rgvarg[1].lVal, data != nullptr,
@@ -307,11 +381,13 @@ TEST_F(PictureExportTest, DataUrlsArriveInOrderAndShowAsTheBackground) {
     ASSERT_NE(cookie, 0u);
     LONG first = 0, second = 0, capitals = 0, mini = 0;
     BSTR png = Text("png"), upper = Text("PNG"), clear = Text("png/transparent");
-    ASSERT_EQ(host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 64, 48, &first), S_OK);
+    ASSERT_EQ(host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 64, 48, &first),
+              S_OK);
     ASSERT_EQ(host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(1), VARIANT_FALSE, 32, 24, &second),
               S_OK);
-    EXPECT_EQ(host.Player()->SaveBitmapAsHtmlString(upper, wq5BitmapQuality(0), VARIANT_FALSE, 8, 8, &capitals),
-              S_OK);
+    EXPECT_EQ(
+        host.Player()->SaveBitmapAsHtmlString(upper, wq5BitmapQuality(0), VARIANT_FALSE, 8, 8, &capitals),
+        S_OK);
     EXPECT_EQ(host.Player()->SaveMiniBitmapAsHtmlString(clear, &mini), S_OK);
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(capitals, -1);
