@@ -227,18 +227,22 @@ bool CPreviewCtrl::RenderSceneTiles(Gdiplus::Bitmap& target, const RenderRequest
     Gdiplus::Graphics graphics(&target);
     if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-    const ViewExtents e = fitted.extents;
-    const float wx = e.right - e.left, hy = e.top - e.bottom;
+    // The window of the picture engine's files, computed the same way, so that both writers give
+    // the same pixels: the width kept, the height from the picture's aspect about the middle.
+    const float left = fitted.extents.left;
+    const float wx = fitted.extents.right - fitted.extents.left;
+    const float hy = wx * static_cast<float>(height) / static_cast<float>(width);
+    const float top = (fitted.extents.top + fitted.extents.bottom) * 0.5f + hy * 0.5f;
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
             const int x0 = column * tileWidth, y0 = row * tileHeight;
             const int w = std::min(tileWidth, width - x0), h = std::min(tileHeight, height - y0);
             // Neighbouring tiles share their edges exactly.
             ViewDesc tile = fitted;
-            tile.extents.left = e.left + wx * static_cast<float>(x0) / static_cast<float>(width);
-            tile.extents.right = e.left + wx * static_cast<float>(x0 + w) / static_cast<float>(width);
-            tile.extents.top = e.top - hy * static_cast<float>(y0) / static_cast<float>(height);
-            tile.extents.bottom = e.top - hy * static_cast<float>(y0 + h) / static_cast<float>(height);
+            tile.extents.left = left + static_cast<float>(x0) / static_cast<float>(width) * wx;
+            tile.extents.right = left + static_cast<float>(x0 + w) / static_cast<float>(width) * wx;
+            tile.extents.top = top - static_cast<float>(y0) / static_cast<float>(height) * hy;
+            tile.extents.bottom = top - static_cast<float>(y0 + h) / static_cast<float>(height) * hy;
             CQVBackBWnd window(w, h);
             BackBuffer_* backBuffer = nullptr;
             View_* view = nullptr;

@@ -247,6 +247,43 @@ TEST_F(PictureExportTest, PicCompQualityIsTheJpegQuality) {
     EXPECT_LT(quality[3], quality[1] - 5);
 }
 
+// The two writers show the same picture: the BMP of the picture engine and the PNG of GDI+ agree
+// pixel for pixel, and the engine's quality 3 is the quality-0 picture of four times the size
+// reduced 4 x 4.
+TEST_F(PictureExportTest, TheWritersAgreeAndSupersamplingIsTheReducedLargePicture) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(Save(host.Player(), 0, false, 1600, 1200, Path("a.bmp"), &saved), S_OK);
+    ASSERT_EQ(Save(host.Player(), 0, false, 1600, 1200, Path("a.png"), &saved), S_OK);
+    const drv::Image bmp = Decode(Path("a.bmp")), png = Decode(Path("a.png"));
+    ASSERT_EQ(bmp.width, 1600);
+    ASSERT_EQ(png.width, 1600);
+    size_t differing = 0;
+    for (size_t i = 0; i < bmp.pixels.size(); ++i)
+        differing += (bmp.pixels[i] & 0xFFFFFF) != (png.pixels[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u);
+
+    ASSERT_EQ(Save(host.Player(), 3, false, 400, 300, Path("fine.bmp"), &saved), S_OK);
+    const drv::Image fine = Decode(Path("fine.bmp"));
+    ASSERT_EQ(fine.width, 400);
+    size_t outside = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            for (int shift : {0, 8, 16}) {
+                int sum = 0;
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx)
+                        sum += static_cast<int>((bmp.At(4 * x + dx, 4 * y + dy) >> shift) & 0xFF);
+                const int expected = sum / 16, got = static_cast<int>((fine.At(x, y) >> shift) & 0xFF);
+                if (std::abs(expected - got) > 2) {
+                    ++outside;
+                    break;
+                }
+            }
+    EXPECT_LE(outside, 400u * 300u / 1000u);
+}
+
 TEST_F(PictureExportTest, BadQualitiesAndSizesAreRefused) {
     TestHost host(kWidth, kHeight);
     VARIANT_BOOL saved = VARIANT_TRUE;
