@@ -426,18 +426,34 @@ TEST_F(PictureExportTest, DataUrlsArriveInOrderAndShowAsTheBackground) {
         host.Player()->SaveBitmapAsHtmlString(upper, wq5BitmapQuality(0), VARIANT_FALSE, 8, 8, &capitals),
         S_OK);
     EXPECT_EQ(host.Player()->SaveMiniBitmapAsHtmlString(clear, &mini), S_OK);
+    // A format that is no name of its own: as a MIME type, then as "image/" and the format.
+    LONG gif = 0, mime = 0;
+    BSTR gifName = Text("gif"), mimeName = Text("image/jpeg");
+    EXPECT_EQ(host.Player()->SaveBitmapAsHtmlString(gifName, wq5BitmapQuality(0), VARIANT_FALSE, 8, 8, &gif),
+              S_OK);
+    EXPECT_EQ(
+        host.Player()->SaveBitmapAsHtmlString(mimeName, wq5BitmapQuality(0), VARIANT_FALSE, 8, 8, &mime),
+        S_OK);
+    SysFreeString(gifName);
+    SysFreeString(mimeName);
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(capitals, -1);
     EXPECT_EQ(mini, second + 1);
+    EXPECT_EQ(gif, mini + 1);
+    EXPECT_EQ(mime, gif + 1);
     EXPECT_TRUE(sink->done.empty()); // the work waits for the message loop
     drv::PumpUntilIdle();
-    ASSERT_EQ(sink->done.size(), 3u);
+    ASSERT_EQ(sink->done.size(), 5u);
     EXPECT_EQ(sink->done[0].token, first);
     EXPECT_EQ(sink->done[1].token, second);
     EXPECT_EQ(sink->done[2].token, mini);
+    EXPECT_EQ(sink->done[3].token, gif);
+    EXPECT_EQ(sink->done[4].token, mime);
     const std::string prefix = "data:image/png;base64,";
-    for (const auto& done : sink->done)
-        EXPECT_EQ(done.data.substr(0, prefix.size()), prefix);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(sink->done[i].data.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(sink->done[3].data.substr(0, 22), "data:image/gif;base64,");
+    EXPECT_EQ(sink->done[4].data.substr(0, 23), "data:image/jpeg;base64,");
     // The URLs decode to the pictures asked for.
     struct Expected {
         size_t index;
