@@ -1,6 +1,7 @@
 // The view as a picture: files of every encoder decoded back, the string, the clipboard, the
 // "data:" URLs BitmapDone delivers (and read back as the background), the upload to a loopback
 // server, the file gate of safe pages, and the two save dialogs driven as a user would.
+#include "engine/render/engine_api.h"
 #include "engine/scene/view.h"
 #include "platform/com/errorinfo.h"
 #include "platform/comdlg32/commdlg.h"
@@ -262,6 +263,20 @@ TEST_F(PictureExportTest, TheWritersAgreeAndSupersamplingIsTheReducedLargePictur
     size_t differing = 0;
     for (size_t i = 0; i < bmp.pixels.size(); ++i)
         differing += (bmp.pixels[i] & 0xFFFFFF) != (png.pixels[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u);
+    // Wider than the largest back buffer: both writers put tiles side by side, and still agree.
+    UINT maxWidth = 0, maxHeight = 0;
+    ASSERT_EQ(GetMaxBackBufferSize(&maxWidth, &maxHeight), S_OK);
+    const LONG wide = static_cast<LONG>(maxWidth) + 300;
+    ASSERT_LE(wide, player::kMaxPictureSide);
+    ASSERT_EQ(Save(host.Player(), 0, false, wide, 40, Path("wide.bmp"), &saved), S_OK);
+    ASSERT_EQ(Save(host.Player(), 0, false, wide, 40, Path("wide.png"), &saved), S_OK);
+    const drv::Image wideBmp = Decode(Path("wide.bmp")), widePng = Decode(Path("wide.png"));
+    ASSERT_EQ(widePng.width, wide);
+    ASSERT_EQ(wideBmp.pixels.size(), widePng.pixels.size());
+    differing = 0;
+    for (size_t i = 0; i < wideBmp.pixels.size(); ++i)
+        differing += (wideBmp.pixels[i] & 0xFFFFFF) != (widePng.pixels[i] & 0xFFFFFF);
     EXPECT_EQ(differing, 0u);
 
     ASSERT_EQ(Save(host.Player(), 3, false, 400, 300, Path("fine.bmp"), &saved), S_OK);
