@@ -6,6 +6,7 @@
 #include "platform/win32/crt.h"
 #include "platform/win32/files.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr size_t kBmpHeaderSize = 54;
 constexpr size_t kJpegBufferSize = 64 * 1024;
+constexpr size_t kBmpChunkBytes = 4 * 1024 * 1024;
 
 // A file written through the platform's file calls, deleted when abandoned.
 class OutputFile {
@@ -83,19 +85,23 @@ public:
         return true;
     }
     bool WriteRows(const BYTE* pixels, UINT rows) override {
-        rows_.resize(row_.size() * rows);
-        for (UINT y = 0; y < rows; ++y) {
-            BYTE* out = rows_.data() + y * row_.size();
-            const BYTE* in = pixels + size_t{y} * width_ * 4;
-            for (UINT x = 0; x < width_; ++x, in += 4, out += 3) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
+        // In pieces of about 4 MiB, so that the file rows add little to the band's memory.
+        const UINT chunk = std::max<UINT>(1, static_cast<UINT>(kBmpChunkBytes / row_.size()));
+        for (UINT first = 0; first < rows; first += chunk) {
+            const UINT count = std::min(chunk, rows - first);
+            rows_.assign(row_.size() * count, 0);
+            for (UINT y = 0; y < count; ++y) {
+                BYTE* out = rows_.data() + y * row_.size();
+                const BYTE* in = pixels + (size_t{first} + y) * width_ * 4;
+                for (UINT x = 0; x < width_; ++x, in += 4, out += 3) {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
+                }
             }
-            for (size_t pad = size_t{width_} * 3; pad < row_.size(); ++pad)
-                rows_[y * row_.size() + pad] = 0;
+            if (!file_.Write(rows_.data(), rows_.size())) return false;
         }
-        return file_.Write(rows_.data(), rows_.size());
+        return true;
     }
     bool Finish() override {
         file_.Close();
@@ -287,6 +293,9 @@ private:
 } // namespace
 
 int JpegQualityPercent(float quality) {
+    // libjpeg takes 0 to 100 anyway; outside values (and NaN) must not reach the conversion.
+    if (!(quality >= 0.0f)) quality = 0.0f;
+    if (quality > 1.0f) quality = 1.0f;
     return static_cast<int>(quality * 100.0f + 0.5f);
 }
 

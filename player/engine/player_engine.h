@@ -106,6 +106,17 @@ HRESULT ObjectFindMaterialById(Object_* object, int32_t materialIndex, Material_
                                int32_t* textureIndex);
 // The indices of the parts whose sub-object number is subObject, in order (null when none).
 HRESULT ObjectFindPartsBySubObject(Object_* object, int32_t subObject, UINT* count, UINT** indices);
+// Where a flat background picture lies on the view: its screen rectangle in the coordinates of the
+// view's view-projection (x0, x1 left to right, y0, y1 top to bottom; the view's top edge is at
+// y = -1), the texture rectangle shown there (s0, s1, t0, t1 at those edges) and the picture's
+// texture address modes.
+struct BackgroundPlacement {
+    float x0, x1, y0, y1;
+    float s0, s1, t0, t1;
+    int32_t addressU, addressV;
+};
+// False for a group that shows no flat picture (kinds 2 and 1002 to 1004 with a first texture).
+bool GetBackgroundPlacement(const TextureGroup& group, BackgroundPlacement* placement);
 // A material whose texture matrix maps each point of the object to the place of the background
 // picture (a group of kind 2 or 1002 to 1004) behind it on screen.
 HRESULT CreateBackgroundProjectionMaterial(Object_* object, View_* view, TextureGroup* group,

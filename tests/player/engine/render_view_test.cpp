@@ -1,6 +1,7 @@
 // Pictures of a view through the fake tile renderer: BMP bytes, seam-free assembly of tiles and
 // bands, the supersampling reduction, 16-bit targets, JPEG tables and progression, band sizes at
 // the widest picture, progress and cancelling, and the failures.
+#include "player/engine/picture_writers.h"
 #include "player/engine/player_engine.h"
 #include "tests/player/engine/picture_fixture.h"
 
@@ -17,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#define XMD_H
-#include <jpeglib.h>
+#include "tests/player/engine/jpeg_reading.h"
 
 namespace {
 
@@ -248,28 +248,6 @@ std::string ReferenceTables(int quality) {
     return ReadMarkers(jpeg).tables;
 }
 
-// RGB pixels of a JPEG decoded with libjpeg.
-std::vector<BYTE> DecodeJpeg(const std::string& jpeg, UINT* width, UINT* height) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    *width = info.output_width;
-    *height = info.output_height;
-    std::vector<BYTE> pixels(size_t{*width} * *height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + size_t{info.output_scanline} * *width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels;
-}
-
 Bgra Smooth(UINT x, UINT y) {
     return Bgra{static_cast<BYTE>(x / 4), static_cast<BYTE>(y / 2), static_cast<BYTE>((x + y) / 6), 255};
 }
@@ -288,7 +266,7 @@ TEST_F(PictureTest, JpegQualityTablesProgressionAndPixels) {
         EXPECT_TRUE(markers.progressive) << c.quality;
         EXPECT_EQ(markers.tables, ReferenceTables(c.percent)) << c.quality;
         UINT width = 0, height = 0;
-        const std::vector<BYTE> rgb = DecodeJpeg(jpeg, &width, &height);
+        const std::vector<BYTE> rgb = wq5test::DecodeJpegRgb(jpeg, &width, &height);
         ASSERT_EQ(width, 500u);
         ASSERT_EQ(height, 300u);
         double error = 0;
@@ -301,6 +279,26 @@ TEST_F(PictureTest, JpegQualityTablesProgressionAndPixels) {
         const double psnr = 10 * std::log10(255.0 * 255.0 / (error / (width * height * 3.0)));
         EXPECT_GT(psnr, 35.0) << c.quality;
     }
+}
+
+TEST(JpegQuality, RoundsToWholePercentsWithinTheRange) {
+    const struct {
+        float quality;
+        int percent;
+    } cases[] = {{0.8f, 80}, {0.804f, 80}, {0.806f, 81},       {0.0f, 0},   {1.0f, 100},
+                 {-0.5f, 0}, {7.0f, 100},  {std::nanf(""), 0}, {1e30f, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegQualityPercent(c.quality), c.percent) << c.quality;
+}
+
+TEST_F(PictureTest, WideBmpRowsAreWrittenInPieces) {
+    // 1600 rows of 12 KiB in one band: the file is written in several pieces, all in order.
+    fake.maxWidth = 4096;
+    fake.maxHeight = 2048;
+    const std::string file = Path("wide.bmp");
+    ASSERT_EQ(Render(4000, 1600, 1, kPictureTargetBmp, file), S_OK);
+    EXPECT_EQ(fake.tiles, 1);
+    EXPECT_EQ(BmpMismatches(wq5test::ReadFileBytes(file), 4000, 1600, wq5test::NoisyColour), 0u);
 }
 
 TEST_F(PictureTest, CancelDeletesTheFileAndAnswersSuccess) {
