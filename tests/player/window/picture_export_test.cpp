@@ -635,4 +635,37 @@ TEST_F(PictureExportTest, TheSaveDialogWritesThePictureAndRemembersItsFolder) {
     EXPECT_EQ(host.Control()->PictureFolder(), dir_.path().string());
 }
 
+// A picture that cannot be made says so in a message box, and no file is left.
+TEST_F(PictureExportTest, TheSaveDialogTellsWhenThePictureCouldNotBeSaved) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    const std::string target = Path("empty.png");
+    std::vector<std::string> boxes;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (!GetDlgItem(loop.window, edt1)) {
+            char text[128] = {};
+            GetDlgItemTextA(loop.window, 0xFFFF, text, sizeof text);
+            boxes.push_back(text);
+            PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        HWND child = nullptr;
+        for (HWND w = GetWindow(loop.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgItem(w, player::kControlWidth)) child = w;
+        ASSERT_NE(child, nullptr);
+        HWND width = GetDlgItem(child, player::kControlWidth);
+        SetFocus(width);
+        SendMessageA(width, EM_SETSEL, 0, -1);
+        drv::TypeText("0");
+        SetDlgItemTextA(loop.window, edt1, target.c_str());
+        PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(Save(host.Player(), 0, false, 10, 10, "", &saved), S_OK);
+    EXPECT_EQ(saved, VARIANT_TRUE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The image could not be saved!");
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 } // namespace
