@@ -894,9 +894,12 @@ public:
     // failed or the user cancelled.
     bool RenderSceneTiles(Gdiplus::Bitmap& target, const RenderRequest& request, const ViewDesc& fitted,
                           bool transparent);
-    // A "data:" URL's picture as the background (as a downloaded background picture is shown);
-    // false, nothing changed, when it holds no picture GDI+ decodes or the engine cannot run.
-    bool ShowDataUrlBackground(const std::string& url);
+    // A "data:" URL's picture becomes the background (as a downloaded background picture is
+    // shown), at once when the control runs, else when it starts; false, nothing changed, when
+    // the URL holds no picture GDI+ decodes.
+    bool TakeDataUrlBackground(const std::string& url);
+    // The picture of such a URL, when one waits, shown; false when none waits or it cannot be made.
+    bool ShowPendingDataPicture();
     // Message 1103: the queued request rendered, encoded and delivered with BitmapDone.
     void RenderBitmapRequest(const BitmapRequest& request);
     // SaveBitmapToFile with an empty name: the standard save dialog with the picture's
@@ -1220,6 +1223,7 @@ private:
     bool exportingPicture_ = false;
     bool exportCancelled_ = false;
     StatusRecord exportStatus_;
+    std::vector<BYTE> pendingDataPicture_;                   // a "data:" background picture not shown yet
     std::deque<std::unique_ptr<BitmapRequest>> bitmapQueue_; // in posting order
     bool renderingBitmapQueue_ = false;
     bool backgroundFromObject_ = false; // a type-280 record set the background

@@ -542,17 +542,27 @@ HRESULT CPreviewCtrl::SaveMiniBitmapAsHtmlString(BSTR graphicsFormat, LONG* resu
     return SaveBitmapAsHtmlString(graphicsFormat, wq5BitmapQuality(2), VARIANT_TRUE, 64, 64, result);
 }
 
-bool CPreviewCtrl::ShowDataUrlBackground(const std::string& url) {
+bool CPreviewCtrl::TakeDataUrlBackground(const std::string& url) {
     const std::unique_ptr<Gdiplus::Bitmap> picture(DecodeDataUrlImage(url));
-    const std::optional<std::vector<BYTE>> bytes = picture ? DecodeDataUrlBytes(url) : std::nullopt;
-    if (!bytes || !StartUp()) return false;
+    std::optional<std::vector<BYTE>> bytes = picture ? DecodeDataUrlBytes(url) : std::nullopt;
+    if (!bytes) return false;
+    backPictureUrl_.clear();
+    backPictureReady_ = false;
+    ReleaseCachedPicture();
+    pendingDataPicture_ = std::move(*bytes);
+    if (StartUp()) ShowPendingDataPicture();
+    return true;
+}
+
+bool CPreviewCtrl::ShowPendingDataPicture() {
+    if (pendingDataPicture_.empty()) return false;
     Texture_* texture = nullptr;
-    if (FAILED(CreateTextureFromMemory(bytes->data(), static_cast<DWORD>(bytes->size()), nullptr, &texture,
+    if (FAILED(CreateTextureFromMemory(pendingDataPicture_.data(),
+                                       static_cast<DWORD>(pendingDataPicture_.size()), nullptr, &texture,
                                        nullptr)) ||
         !texture)
         return false;
-    backPictureUrl_.clear();
-    ReleaseCachedPicture();
+    pendingDataPicture_.clear();
     ReleasePreviewPictures();
     previewPictures_.push_back(texture);
     pictureMode_ = 1;

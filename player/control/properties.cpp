@@ -500,10 +500,11 @@ HRESULT CPreviewCtrl::put_BackPictureURL(BSTR value) {
     const std::string url = FromBstr(value);
     // An inline picture is shown at once and never stored as an address; one that does not
     // decode keeps the background as it was.
-    if (StartsWith(url, "data:")) return ShowDataUrlBackground(url) ? S_OK : E_INVALIDARG;
+    if (StartsWith(url, "data:")) return TakeDataUrlBackground(url) ? S_OK : E_INVALIDARG;
     // The running download and the picture belong to the loading work; the address goes.
     backPictureUrl_.clear();
     backPictureReady_ = false;
+    pendingDataPicture_.clear();
     ReleaseCachedPicture();
     if (!url.empty()) {
         backPictureUrl_ = url;

@@ -2,6 +2,7 @@
 // URLs the control reads (what makes one a picture and what refuses it).
 #include "player/control/picture_export.h"
 #include "player/engine/player_engine.h"
+#include "tests/player/control/support.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,26 @@ TEST(PictureDataUrls, AnEncodedPictureDecodesToItsPixels) {
     }
     const CLSID unknown{0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
     EXPECT_FALSE(player::EncodeImageAsDataUrl(&picture, unknown));
+}
+
+// Before the control runs, a picture URL waits for the start; one that is no picture is refused.
+TEST(PictureDataUrls, ABackgroundUrlBeforeTheStartIsKeptForItAndABadOneRefused) {
+    auto control = playertest::NewControl();
+    Gdiplus::Bitmap picture(2, 2, Gdiplus::PixelFormat24bppRGB);
+    CLSID encoder{};
+    ASSERT_TRUE(player::FindEncoderByMimeType("image/png", &encoder));
+    const auto url = player::EncodeImageAsDataUrl(&picture, encoder);
+    ASSERT_TRUE(url);
+    const std::u16string wide(url->begin(), url->end());
+    BSTR good = SysAllocString(wide.c_str()), bad = SysAllocString(u"data:image/png;base64,AQ*D");
+    EXPECT_EQ(control->put_BackPictureURL(good), S_OK);
+    EXPECT_EQ(control->put_BackPictureURL(bad), E_INVALIDARG);
+    BSTR kept = nullptr;
+    EXPECT_EQ(control->get_BackPictureURL(&kept), S_OK);
+    EXPECT_EQ(SysStringLen(kept), 0u);
+    SysFreeString(kept);
+    SysFreeString(good);
+    SysFreeString(bad);
 }
 
 } // namespace
