@@ -198,6 +198,23 @@ TEST_F(PictureExportTest, ACancelledExportLeavesNoFile) {
     host.Control()->SetProgressCallback(nullptr, nullptr);
 }
 
+// Escape held while GDI+ renders stops the picture: nothing is saved.
+TEST_F(PictureExportTest, EscapeStopsAGdiplusPicture) {
+    class EscapeHeld final : public playertest::QuietInputHook {
+    public:
+        // Pressed: the low byte set.
+        SHORT KeyState(int key) override { return key == VK_ESCAPE ? SHORT(1) : SHORT(0); }
+    } hook;
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    ASSERT_EQ(host.Private()->SetInputHook(&hook), S_OK);
+    VARIANT_BOOL saved = VARIANT_TRUE;
+    EXPECT_EQ(Save(host.Player(), 0, false, 100, 80, Path("escaped.png"), &saved), S_OK);
+    EXPECT_EQ(saved, VARIANT_FALSE);
+    EXPECT_FALSE(std::filesystem::exists(Path("escaped.png")));
+    host.Private()->SetInputHook(nullptr);
+}
+
 // PicCompQuality sets the JPEG quality of both writers: at 95 the JPEG is close to the PNG, at 10
 // much further away.
 TEST_F(PictureExportTest, PicCompQualityIsTheJpegQuality) {
