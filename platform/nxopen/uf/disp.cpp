@@ -2,8 +2,8 @@
 #include "platform/nxopen/uf/common.h"
 #include "platform/nxopen/uf_disp.h"
 
-#include "platform/nxopen/tools/nxshot/raster.h"
-#include "platform/nxopen/tools/nxshot/scene.h"
+#include "platform/nxopen/display/raster.h"
+#include "platform/nxopen/display/scene.h"
 
 using namespace nxopen::uf;
 

@@ -1,6 +1,6 @@
 // The scene of a part as nxshot and NX's screen images draw it: faceted bodies with their colours,
 // translucency and edges, symbolic threads, and the bodies of the loaded components in place.
-#include "platform/nxopen/tools/nxshot/scene.h"
+#include "platform/nxopen/display/scene.h"
 
 #include "platform/nxopen/geom/kernel.h"
 #include "platform/nxopen/model/ops.h"

@@ -1,4 +1,4 @@
-#include "platform/nxopen/tools/nxshot/raster.h"
+#include "platform/nxopen/display/raster.h"
 
 #include <png.h>
 
