@@ -162,7 +162,8 @@ const PropertyEntry kMap[] = {
     {u"PreviewMode", kPreviewMode, VT_I4, nullptr},
     {u"BackPicOffsetX", kBackPicOffsetX, VT_I4, nullptr},
     {u"BackPicOffsetY", kBackPicOffsetY, VT_I4, nullptr},
-    // VRPx to EyeZ, Lights and InhibitLocalTextures join here when their members land.
+    // VRPx to EyeZ join here, before Lights, and InhibitLocalTextures after it, when their members land.
+    {u"Lights", 0x35, VT_I4, nullptr},
     {u"MultiSample", kMultiSample, VT_I4, nullptr},
 };
 

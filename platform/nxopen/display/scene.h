@@ -2,8 +2,8 @@
 // shows them.
 #pragma once
 
-#include "platform/nxopen/model/model.h"
 #include "platform/nxopen/display/raster.h"
+#include "platform/nxopen/model/model.h"
 
 namespace nxshot {
 

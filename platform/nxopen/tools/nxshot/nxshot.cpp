@@ -5,6 +5,8 @@
 // fonts and widths and its notes.
 //
 //   nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT] [--sheet]
+#include "platform/nxopen/display/raster.h"
+#include "platform/nxopen/display/scene.h"
 #include "platform/nxopen/geom/kernel.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/model/partfile.h"
@@ -13,8 +15,6 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/tools/nxshot/marks.h"
-#include "platform/nxopen/display/raster.h"
-#include "platform/nxopen/display/scene.h"
 #include "platform/nxopen/tools/nxshot/sheet.h"
 
 #include <algorithm>
