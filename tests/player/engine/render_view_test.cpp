@@ -330,7 +330,8 @@ size_t CoefficientFiles() {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         count += entry.path().filename().string().rfind("jpc", 0) == 0;
     return count;
 }
