@@ -21,6 +21,7 @@ namespace {
 constexpr char kTraceFile[] = "prxSelection";
 constexpr char kNotSupported[] = "Object Type Currently Not Supported";
 
+constexpr int kTypeAssembly = -1; // NX's component assembly has no object type of its own
 constexpr int kTypeComponent = 63;
 constexpr int kTypeSolid = 70;
 constexpr int kTypeFeature = 205;
@@ -135,7 +136,8 @@ NXOpen::TaggedObject* SelectionImplC::native() const {
 bool SelectionImplC::accepted() const {
     if (!m_path.empty()) {
         auto* last = resolveAs<NXOpen::Assemblies::Component>(m_path.back());
-        NXOpen::Part* prototype = prototypePart(last);
+        // Only a loaded part: a closed one is no object to resolve or highlight.
+        NXOpen::Part* prototype = livePrototype(last);
         if (auto* component = resolveAs<NXOpen::Assemblies::Component>(m_object))
             if (last && component->Parent() == last) return true;
         if (prototype && m_object == prototype->Tag()) return true;
@@ -292,6 +294,14 @@ ProxyPtrT<cadObjectC> SelectionImplC::getObject() {
     NXOpen::TaggedObject* object = NXOpen::NXObjectManager::Get(m_object);
     if (!object) throw cadExceptionC(mzComStringC(kNotSupported));
     switch (type) {
+    case kTypeAssembly: {
+        // The assembly stands for its root component; the owner is the part the assembly belongs
+        // to (the assembly's own tag names no part).
+        auto* assembly = dynamic_cast<NXOpen::Assemblies::ComponentAssembly*>(object);
+        NXOpen::Assemblies::Component* root = assembly ? assembly->RootComponent() : nullptr;
+        if (!root) break;
+        return ProxyPtrT<cadObjectC>(new ComponentFeatureDefinition(owningPart(m_object), root->Tag()));
+    }
     case kTypeComponent: {
         auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(object);
         if (!component) break;

@@ -3,6 +3,7 @@
 #include "libs/TviaCore/loader/proxy_factory.h"
 #include "libs/proxy/online/prxSelection.h"
 #include "libs/proxy/online/prxSelectionQueryCallback.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_ui.h"
@@ -54,7 +55,8 @@ ProxyPtrT<cadSelectionC> SelectionManager::onCreateSelection() {
 }
 
 // Components, solid objects and features of NX's global selection, in its order, each as a new
-// selection; other objects (points, curves) give none.
+// selection, and for a component assembly its root component; other objects (points, curves, an
+// assembly without components) give none.
 mzComVariantArrayC SelectionManager::onGetPreselections() {
     PRX_HANDLER(kTraceFile, "onGetPreselections()", {
         mzComVariantArrayC list;
@@ -65,8 +67,15 @@ mzComVariantArrayC SelectionManager::onGetPreselections() {
             for (int i = 0; i < count; ++i) {
                 int type = -2, subtype = -2;
                 UF_OBJ_ask_type_and_subtype(objects[i], &type, &subtype);
-                if (type != 63 && type != 70 && type != 205) continue;
-                NXOpen::TaggedObject* object = NXOpen::NXObjectManager::Get(objects[i]);
+                NXOpen::TaggedObject* object = nullptr;
+                if (type == 63 || type == 70 || type == 205) {
+                    object = NXOpen::NXObjectManager::Get(objects[i]);
+                } else if (type == -1) {
+                    auto* assembly = dynamic_cast<NXOpen::Assemblies::ComponentAssembly*>(
+                        NXOpen::NXObjectManager::Get(objects[i]));
+                    if (NXOpen::Assemblies::Component* root = assembly ? assembly->RootComponent() : nullptr)
+                        object = NXOpen::NXObjectManager::Get(root->Tag());
+                }
                 if (!object) continue;
                 const ProxyPtrT<cadSelectionC> selection(new Selection(object));
                 list.append(mzComVariantC(static_cast<proxyObjectC*>(selection.get())));

@@ -16,28 +16,27 @@ constexpr char kTraceFile[] = "prxSelectionQueryCallback";
 constexpr char kAbort[] = "abort";
 constexpr char kEnd[] = "end";
 
-// Lets the user pick in a user interface another caller locked, and locks it again on every way
-// out: the lock is the other caller's to take off.
-class dialogUnlockC {
+// Leaves NX's user interface unlocked after the dialog when it was unlocked before it, on every way
+// out. A lock another caller holds (status 0) is left on: the dialog runs under it and the lock is
+// the other caller's to take off.
+class unlockAfterDialogC {
 public:
-    dialogUnlockC() : m_ui(NXOpen::UI::GetUI()) {
-        m_relock = m_ui->AskLockStatus() == NXOpen::UI::StatusLock;
-        if (m_relock) m_ui->UnlockAccess();
-    }
-    ~dialogUnlockC() {
-        if (!m_relock) return;
+    unlockAfterDialogC()
+        : m_ui(NXOpen::UI::GetUI()), m_wasUnlocked(m_ui->AskLockStatus() == NXOpen::UI::StatusUnlock) {}
+    ~unlockAfterDialogC() {
+        if (!m_wasUnlocked) return;
         try {
-            m_ui->LockAccess();
+            m_ui->UnlockAccess();
         } catch (const NXOpen::NXException&) {
-            // NX refusing the lock back leaves the interface usable; nothing is lost.
+            // Nothing is lost when NX refuses: the interface stays as the dialog left it.
         }
     }
-    dialogUnlockC(const dialogUnlockC&) = delete;
-    dialogUnlockC& operator=(const dialogUnlockC&) = delete;
+    unlockAfterDialogC(const unlockAfterDialogC&) = delete;
+    unlockAfterDialogC& operator=(const unlockAfterDialogC&) = delete;
 
 private:
     NXOpen::UI* m_ui;
-    bool m_relock = false;
+    bool m_wasUnlocked;
 };
 
 } // namespace
@@ -62,7 +61,7 @@ mzComStringC SelectionQueryCallbackImplC::execute(const ProxyPtrT<cadSelectionQu
         return mzComStringC(kAbort);
     }
     if (!query) return mzComStringC(kAbort);
-    const dialogUnlockC unlock;
+    const unlockAfterDialogC unlock;
     const mzComStringC baseType = query->GetBaseType();
     const mzComStringC prompt = query->GetPromptText();
     const mzComStringC help = query->GetHelpText();

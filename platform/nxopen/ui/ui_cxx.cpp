@@ -90,7 +90,7 @@ Selection::Response Selection::SelectTaggedObjects(const NXString& message, cons
 bool Selection::IsGlobalSelectionActive() {
     NX_ENTER_CXX("Selection::IsGlobalSelectionActive");
     for (nxopen::model::Tag t : ui::S().globalSelection)
-        if (nxopen::model::M().Alive(t)) return true;
+        if (nxopen::model::AliveOrAssembly(t)) return true;
     return false;
 }
 

@@ -197,6 +197,25 @@ TEST_F(SelectionTest, AFailingPathNamesItsLevelAndLeavesThePathAsItWas) {
     EXPECT_TRUE(s->IsValid()) << "the object is still resolved";
 }
 
+// The part a path ends in may be closed under a selection: the part is then no object to resolve,
+// and asking for a highlight on it is no error.
+TEST_F(SelectionTest, APartClosedAtTheEndOfThePathIsNoLongerResolved) {
+    const ThreeLevels l = Build();
+    ASSERT_TRUE(l.c);
+    const ProxyPtrT<Selection> s = Around(l.b->Tag());
+    ASSERT_EQ(Texts(s->GetComponentPathList()), (std::vector<std::string>{"1: A"}));
+    auto* aPart = dynamic_cast<NXOpen::Part*>(l.a->Prototype());
+    ASSERT_TRUE(aPart);
+    EXPECT_EQ(s->SetObject(Representation(aPart->Tag())), 1) << "A's part, at the end of the path";
+    aPart->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified,
+                 nullptr);
+    int32_t result = -1;
+    EXPECT_NO_THROW(result = s->SetHighlight(true));
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(s->IsValid());
+    EXPECT_EQ(s->impl().object(), 0u) << "the closed part is forgotten";
+}
+
 TEST_F(SelectionTest, AnEmptySelectionHasNothingAndNeedsAContextFirst) {
     const ProxyPtrT<Selection> s(new Selection);
     EXPECT_FALSE(s->IsValid());
@@ -366,19 +385,32 @@ TEST_F(SelectionManagerTest, PreselectionsAreTheComponentsSolidsAndFeaturesOfThe
     tag_t point = 0;
     double origin[3] = {1, 2, 3};
     ASSERT_EQ(UF_CURVE_create_point(origin, &point), 0);
-    nxopen::test::UserInterface().globalSelection = {component->Tag(), point, face, part->Tag()};
+    Component* root = part->ComponentAssembly()->RootComponent();
+    ASSERT_TRUE(root);
+    nxopen::test::UserInterface().globalSelection = {component->Tag(), point, face,
+                                                     part->ComponentAssembly()->Tag()};
 
     const ProxyPtrT<cadSelectionManagerC> manager = RIVU::SelectionManager::InitInstance();
-    const mzComVariantArrayC preselections = manager->GetPreselections();
-    ASSERT_EQ(preselections.count(), 2) << "a point and a part give none";
-    std::vector<tag_t> natives;
-    for (int32_t i = 0; i < preselections.count(); ++i) {
-        auto* s = dynamic_cast<Selection*>(variantToProxy<cadSelectionC>(preselections.at(i)).get());
-        ASSERT_TRUE(s);
-        EXPECT_TRUE(s->IsValid());
-        natives.push_back(s->impl().object());
-    }
-    EXPECT_EQ(natives, (std::vector<tag_t>{component->Tag(), face}));
+    const auto natives = [&] {
+        const mzComVariantArrayC preselections = manager->GetPreselections();
+        std::vector<tag_t> objects;
+        for (int32_t i = 0; i < preselections.count(); ++i) {
+            auto* s = dynamic_cast<Selection*>(variantToProxy<cadSelectionC>(preselections.at(i)).get());
+            EXPECT_TRUE(s && s->IsValid());
+            objects.push_back(s ? s->impl().object() : 0);
+        }
+        return objects;
+    };
+    EXPECT_EQ(natives(), (std::vector<tag_t>{component->Tag(), face, root->Tag()}))
+        << "a point gives none, the assembly its root component";
+    EXPECT_EQ(nxopen::test::UserInterface().globalSelection,
+              (std::vector<nxopen::model::Tag>{point, part->ComponentAssembly()->Tag()}))
+        << "a released preselection takes only its own object out";
+    // A part, and the assembly of a part without components, give none.
+    nxopen::test::UserInterface().globalSelection = {child->Tag(), child->ComponentAssembly()->Tag()};
+    EXPECT_TRUE(natives().empty());
+    nxopen::test::UserInterface().globalSelection = {component->Tag(), point, face,
+                                                     part->ComponentAssembly()->Tag()};
 
     EXPECT_EQ(manager->ClearPreselections(), 1);
     EXPECT_TRUE(nxopen::test::UserInterface().globalSelection.empty());
@@ -511,38 +543,48 @@ TEST_F(SelectionManagerTest, WithoutAWorkPartTheUserIsToldAndNoDialogOpens) {
     EXPECT_TRUE(Logged("DisplayMessage:Kein aktives Teil gefunden!"));
 }
 
-TEST_F(SelectionManagerTest, AnotherCallersLockIsLiftedForTheDialogAndSetAgainOnEveryWayOut) {
+// UI::AskLockStatus answers 0 for locked and 1 for unlocked: an interface that was unlocked before
+// the dialog is unlocked after it, and another caller's lock stays on throughout.
+TEST_F(SelectionManagerTest, AnUnlockedInterfaceIsUnlockedAfterTheDialogAndAnotherCallersLockStays) {
     NXOpen::Part* part = Part();
     const tag_t face = nxtest::FirstBody(part)->GetFaces()[0]->Tag();
     const ProxyPtrT<cadSelectionManagerC> manager = RIVU::SelectionManager::InitInstance();
     NXOpen::UI* ui = NXOpen::UI::GetUI();
+    const auto locked = [&] { return ui->AskLockStatus() == NXOpen::UI::StatusLock; };
     struct Case {
         const char* what;
         bool lockedBefore;
+        bool dialogLocks; // something locks the interface while the dialog is open
         int exceptionCode;
         const char* answer;
+        bool lockedAfter;
     };
     const Case kCases[] = {
-        {"locked, picked", true, 0, "end"},
-        {"locked, NX fails", true, 1600001, "abort"},
-        {"unlocked", false, 0, "end"},
+        {"locked by another caller, picked", true, false, 0, "end", true},
+        {"locked by another caller, NX fails", true, false, 1600001, "abort", true},
+        {"unlocked, locked during the dialog", false, true, 0, "end", false},
+        {"unlocked, locked during a failing dialog", false, true, 1600001, "abort", false},
+        {"unlocked", false, false, 0, "end", false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         if (c.lockedBefore) ui->LockAccess();
-        bool lockedInDialog = true;
+        bool lockedInDialog = false;
         nxopen::ui::SelectionAnswer answer;
         answer.response = 4;
         answer.objects = {face};
         answer.exceptionCode = c.exceptionCode;
-        answer.during = [&] { lockedInDialog = ui->AskLockStatus() == NXOpen::UI::StatusLock; };
+        answer.during = [&] {
+            if (c.dialogLocks) ui->LockAccess();
+            lockedInDialog = locked();
+        };
         nxopen::test::UserInterface().selections.push_back(answer);
         TviaCadXchg::creationWarningRecorderC warnings;
         EXPECT_EQ(Text(manager->GetSelectionQueryCallback(mzComStringC())
                            ->Execute(Query(manager, "face", 1), mzComVariantC())),
                   c.answer);
-        EXPECT_FALSE(lockedInDialog) << "the user can pick";
-        EXPECT_EQ(ui->AskLockStatus() == NXOpen::UI::StatusLock, c.lockedBefore);
+        EXPECT_EQ(lockedInDialog, c.lockedBefore || c.dialogLocks) << "no lock is lifted for the dialog";
+        EXPECT_EQ(locked(), c.lockedAfter);
         ASSERT_EQ(warnings.warnings().size(), c.exceptionCode ? 1u : 0u);
         if (c.exceptionCode) {
             EXPECT_EQ(warnings.warnings()[0].level, 25);
