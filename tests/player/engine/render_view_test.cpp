@@ -425,6 +425,11 @@ TEST_F(PictureTest, FailuresBeforeAndDuringWriting) {
     EXPECT_EQ(Render(100, 100, 1, kPictureTargetBmp, file), E_FAIL);
     fake.device = true;
 
+    // libjpeg codes at most 65,500 pixels a side: its refusal comes back as a failure, and the
+    // process goes on.
+    EXPECT_EQ(Render(65535, 2, 1, kPictureTargetJpeg, Path("wide.jpg")), E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(Path("wide.jpg")));
+
     for (const int32_t kind : {kPictureTargetBmp, kPictureTargetJpeg}) {
         platform::testing::FailWritesAfter(1000);
         EXPECT_EQ(Render(400, 300, 1, kind, file), E_FAIL) << kind;
