@@ -198,6 +198,7 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     Cwq5StatsDialog dialog(target.c_str());
     ASSERT_TRUE(dialog.Succeeded());
     std::string rootName, firstValue, firstName, tipText, imageName, imageSize;
+    std::vector<std::string> cutTips;
     int rows = 0, valueStart = 0, afterNarrow = 0, afterWide = 0;
     bool rootValueInk = false, tipShown = false, viewerTree = false;
     Run(dialog, [&](HWND window) {
@@ -275,6 +276,21 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
             }
         }
 
+        // The tip is cut to the buffer the tree gives and always ended; no buffer gets nothing.
+        {
+            char buffer[8];
+            for (int size : {5, 1, 0}) {
+                std::fill(std::begin(buffer), std::end(buffer), '#');
+                NMTVGETINFOTIPA ask{};
+                ask.hdr = {view.m_hWnd, static_cast<UINT_PTR>(view.GetDlgCtrlID()), TVN_GETINFOTIPA};
+                ask.pszText = buffer;
+                ask.cchTextMax = size;
+                ask.hItem = first;
+                ::SendMessageA(frame->m_hWnd, WM_NOTIFY, ask.hdr.idFrom, reinterpret_cast<LPARAM>(&ask));
+                cutTips.push_back(std::string(buffer, sizeof buffer));
+            }
+        }
+
         // The header's first border: 20 pixels or less leaves the value column.
         HDITEM item{};
         item.mask = HDI_WIDTH;
@@ -299,6 +315,8 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     EXPECT_TRUE(rootValueInk);
     EXPECT_TRUE(tipShown);
     EXPECT_EQ(tipText, "Bytes of the whole file");
+    EXPECT_EQ(cutTips, (std::vector<std::string>{std::string("Byte\0###", 8), std::string("\0#######", 8),
+                                                 "########"}));
     EXPECT_EQ(afterNarrow, valueStart);
     EXPECT_EQ(afterWide, 150);
 }
