@@ -199,6 +199,7 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     ASSERT_TRUE(dialog.Succeeded());
     std::string rootName, firstValue, firstName, tipText, imageName, imageSize;
     std::vector<std::string> cutTips;
+    std::vector<bool> layouts;
     int rows = 0, valueStart = 0, afterNarrow = 0, afterWide = 0;
     bool rootValueInk = false, tipShown = false, viewerTree = false;
     Run(dialog, [&](HWND window) {
@@ -291,6 +292,22 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
             }
         }
 
+        // Made larger and smaller, the frame keeps the header over the whole width at the top and
+        // the tree below it; the value column stays where the header put it.
+        for (const SIZE size : {SIZE{800, 600}, SIZE{300, 250}}) {
+            ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+            pt::PumpUntilIdle();
+            CRect client, header, tree;
+            frame->GetClientRect(&client);
+            frame->Header().GetWindowRect(&header);
+            frame->View().GetWindowRect(&tree);
+            frame->ScreenToClient(&header);
+            frame->ScreenToClient(&tree);
+            layouts.push_back(header == CRect(0, 0, client.right, CQFListTreeHeader::kHeight) &&
+                              tree == CRect(0, CQFListTreeHeader::kHeight, client.right, client.bottom) &&
+                              view.ValueStart() == valueStart && client.right > 0);
+        }
+
         // The header's first border: 20 pixels or less leaves the value column.
         HDITEM item{};
         item.mask = HDI_WIDTH;
@@ -317,6 +334,7 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     EXPECT_EQ(tipText, "Bytes of the whole file");
     EXPECT_EQ(cutTips, (std::vector<std::string>{std::string("Byte\0###", 8), std::string("\0#######", 8),
                                                  "########"}));
+    EXPECT_EQ(layouts, (std::vector<bool>{true, true}));
     EXPECT_EQ(afterNarrow, valueStart);
     EXPECT_EQ(afterWide, 150);
 }
