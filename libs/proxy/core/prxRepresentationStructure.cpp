@@ -385,7 +385,10 @@ void Search(searchS& s, const ProxyPtrT<cadModelRepresentationC>& current, const
                     s.found.append(mzComVariantC(static_cast<proxyObjectC*>(selection.get())));
             }
         }
-        if (depth != 0) Search(s, rep, prefix + component->GetName() + mzComStringC("/"), depth - 1);
+        // A negative depth searches the whole tree: it stays negative instead of counting down
+        // (from the smallest int, counting down would overflow).
+        if (depth != 0)
+            Search(s, rep, prefix + component->GetName() + mzComStringC("/"), depth > 0 ? depth - 1 : depth);
     }
 }
 

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -232,6 +233,32 @@ TEST_F(RepresentationOps, AnExistingTargetOfAnotherKindIsRefusedAndKept) {
     EXPECT_EQ(ReadStl(fs::path(dir) / "old.STL").triangles, 12u);
 }
 
+// A link (or a leftover) at the name an export writes first is neither written through nor renamed
+// over the target: the file it points to stays, and the target is the export's own file.
+TEST_F(RepresentationOps, ALinkAtTheTemporaryNameIsNotWrittenThrough) {
+    NXOpen::Part* part = BlockPart("linked.prt");
+    const ProxyPtrT<cadModelRepresentationC> rep = Representation(part->Tag());
+    const fs::path victim = fs::path(dir) / "victim.txt";
+    for (const char* format : {"stl", "jpg", "stp"}) {
+        SCOPED_TRACE(format);
+        WriteBytes(victim, "keep me");
+        const fs::path target = fs::path(dir) / (std::string("out.") + format);
+        const fs::path temporary = fs::path(dir) / (std::string(".out.export-tmp.") + format);
+        fs::create_symlink(victim, temporary);
+        EXPECT_EQ(rep->ExportToFile(Text(target), mzComStringC(format), {}), 1);
+        EXPECT_TRUE(ReadBytes(victim) == "keep me");
+        EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
+        EXPECT_GT(fs::file_size(target), 80u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    }
+    // Something that cannot be cleared away fails the export and leaves the old target.
+    const fs::path kept = fs::path(dir) / "kept.stl";
+    WriteBytes(kept, "earlier");
+    fs::create_directories(fs::path(dir) / ".kept.export-tmp.stl" / "inside");
+    EXPECT_EQ(rep->ExportToFile(Text(kept), mzComStringC("stl"), {}), 0);
+    EXPECT_EQ(ReadBytes(kept), "earlier");
+}
+
 // --- STL
 
 TEST_F(RepresentationOps, TheBlocksStlHasTwelveTrianglesIsClosedAndTellsItsUnit) {
@@ -321,6 +348,9 @@ TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
     const std::string binaryBytes = ReadBytes(binary);
     const std::string ascii = "solid s\n facet normal 0 0 1\n  outer loop\n   vertex 1 2 3\n   vertex 4 5 6\n"
                               "   vertex -1 0 2.5\n  endloop\n endfacet\nendsolid s\n";
+    // Many writers begin a binary header with "solid": cut short, such a file is no text file.
+    std::string solidHeader = binaryBytes;
+    solidHeader.replace(0, 12, "solid binary");
     struct Case {
         const char* name;
         std::string bytes;
@@ -342,6 +372,18 @@ TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
          {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
          0,
          ""},
+        {"solidheader.stl",
+         solidHeader.substr(0, solidHeader.size() - 7),
+         {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
+         0,
+         ""},
+        {"cutascii.stl",
+         ascii.substr(0, ascii.find("endsolid")),
+         {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
+         0,
+         ""},
+        {"overflowascii.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=1e308"}, 0, ""},
+        {"overflowbinary.stl", binaryBytes, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=1e38"}, 0, ""},
         {"zero.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=0"}, 0, ""},
         {"noscale.stl", ascii, {"STLFILE", "STL", ";OTHER=2"}, 0, ""},
         {"iges.stl", ascii, {"STLFILE", "IGES", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
@@ -733,8 +775,9 @@ TEST_F(Components, SearchComponentsLooksAsDeepAsAskedAndNamesThePaths) {
     const ProxyPtrT<cadModelRepresentationC> target = Representation(c->Tag());
     EXPECT_EQ(Found(rep->SearchComponents({}, target, 0, {})),
               (std::vector<std::string>{"/ 2: D", "/ 3: X:1"}));
-    EXPECT_EQ(Found(rep->SearchComponents({}, target, -1, {})),
-              (std::vector<std::string>{"/1: A/1: B/ 1: C", "/ 2: D", "/ 3: X:1"}));
+    for (const int32_t whole : {-1, std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(Found(rep->SearchComponents({}, target, whole, {})),
+                  (std::vector<std::string>{"/1: A/1: B/ 1: C", "/ 2: D", "/ 3: X:1"}));
     EXPECT_EQ(Found(rep->SearchComponents({}, target, 1, {})),
               (std::vector<std::string>{"/ 2: D", "/ 3: X:1"}));
     const mzComVariantArrayC atB = rep->SearchComponents({}, Representation(b->Tag()), -1, {});
