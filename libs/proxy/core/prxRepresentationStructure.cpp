@@ -190,6 +190,9 @@ ProxyPtrT<cadFeatureDefinitionC> NX3dModelRepresentationImplC::getFeatureByName(
     // identifier; objects of features only remember the last feature met.
     tag_t object = 0, lastFeature = 0;
     bool plain = false;
+    // NX cycles names in the work part: the representation's part is made the work part for it,
+    // or another part's object would be taken for one of this part.
+    quietWorkPartC work(own->Tag());
     while (UF_OBJ_cycle_by_name(text.str().c_str(), &object) == 0 && object != 0) {
         tag_t feature = 0;
         UF_MODL_ask_object_feat(object, &feature);

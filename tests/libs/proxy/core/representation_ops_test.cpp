@@ -790,6 +790,27 @@ TEST_F(Components, SearchComponentsLooksAsDeepAsAskedAndNamesThePaths) {
               (std::vector<std::string>{}));
 }
 
+// Objects are looked up by name in the representation's own part, whatever the work part is.
+TEST_F(RepresentationOps, GetFeatureByNameLooksInTheRepresentationsPart) {
+    NXOpen::Part* part = BlockPart("named.prt");
+    NXOpen::Part* work = nxtest::NewPart((fs::path(dir) / "work.prt").string());
+    nxtest::Block(work, 0, 0, 0, 1, 1, 1);
+    UF_OBJ_set_name(work->Bodies()->ToArray().back()->Tag(), "HOLE");
+    UF_OBJ_set_name(part->Bodies()->ToArray().back()->Tag(), "PIN");
+    tag_t previous = 0;
+    UF_ASSEM_set_work_part_quietly(work->Tag(), &previous);
+    const ProxyPtrT<cadModelRepresentationC> rep = Representation(part->Tag());
+    EXPECT_FALSE(rep->GetFeatureByName(mzComStringC("HOLE"))) << "a feature of the work part";
+    const ProxyPtrT<cadFeatureDefinitionC> pin = rep->GetFeatureByName(mzComStringC("PIN"));
+    ASSERT_TRUE(pin);
+    tag_t owner = 0;
+    const auto* definition = dynamic_cast<RIVU::FeatureDefinition*>(pin.get());
+    ASSERT_TRUE(definition);
+    UF_OBJ_ask_owning_part(definition->getFeatureTag(), &owner);
+    EXPECT_EQ(owner, part->Tag());
+    EXPECT_EQ(UF_ASSEM_ask_work_part(), work->Tag());
+}
+
 TEST_F(Components, GetFeatureByNameFallsBackToComponentsForANameWithAColon) {
     const ProxyPtrT<cadModelRepresentationC> rep = Representation(root->Tag());
     const ProxyPtrT<cadFeatureDefinitionC> found = rep->GetFeatureByName(mzComStringC("X:1"));
