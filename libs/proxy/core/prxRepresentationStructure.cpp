@@ -265,10 +265,16 @@ mzComVariantArrayC NX3dModelRepresentationImplC::getComponents() {
     return list;
 }
 
-// A failed update is no success: the script sees 0 and the trace has NX's reason.
+// The representation's part is updated; a failed update is no success: the script sees 0 and the
+// trace has NX's reason.
 int32_t NX3dModelRepresentationImplC::regenerate() {
     if (!isValid()) throw cadExceptionC(mzComStringC(kCallFailedNotValid));
-    const int status = UF_MODL_update();
+    // NX updates the work part: the representation's part is made the work part for it.
+    int status = 0;
+    {
+        quietWorkPartC work(ownPartTag());
+        status = UF_MODL_update();
+    }
     if (status == 0) return 1;
     TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnCreationFailed, mzComStringC("Proxy engine"),
                                          mzComStringC("Regeneration failed: ") + ugFailMessage(status),

@@ -13,6 +13,7 @@
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_layer.h"
+#include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
@@ -701,6 +702,25 @@ TEST_F(RepresentationOps, RegenerateReportsAFailedUpdate) {
     EXPECT_EQ(rep->Regenerate(), 0);
     ASSERT_EQ(recorder.warnings().size(), 1u);
     EXPECT_EQ(recorder.warnings()[0].message.rfind("Regeneration failed: ", 0), 0u);
+}
+
+// The representation's part is updated, not whatever part is the work part.
+TEST_F(RepresentationOps, RegenerateUpdatesTheRepresentationsPart) {
+    NXOpen::Part* part = BlockPart("edited.prt");
+    NXOpen::Part* work = nxtest::NewPart((fs::path(dir) / "work.prt").string());
+    std::vector<NXOpen::Expression*> expressions = part->Expressions()->ToArray();
+    ASSERT_FALSE(expressions.empty());
+    const double before = Volume(part);
+    tag_t previous = 0;
+    UF_ASSEM_set_work_part_quietly(part->Tag(), &previous);
+    // The block's sizes are its expressions: doubling each doubles the volume at least.
+    for (NXOpen::Expression* e : expressions)
+        ASSERT_EQ(UF_MODL_edit_exp((e->Name().str() + "=" + std::to_string(2 * e->Value())).c_str()), 0);
+    UF_ASSEM_set_work_part_quietly(work->Tag(), &previous);
+    ASSERT_NEAR(Volume(part), before, 1e-6) << "nothing is updated before the call";
+    EXPECT_EQ(Representation(part->Tag())->Regenerate(), 1);
+    EXPECT_GT(Volume(part), 1.9 * before);
+    EXPECT_EQ(UF_ASSEM_ask_work_part(), work->Tag());
 }
 
 // --- components
