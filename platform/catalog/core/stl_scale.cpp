@@ -129,6 +129,13 @@ bool ScaleStlFile(const std::string& source, const std::string& target, double f
         return false;
     }
     const std::string temporary = target + ".scaling";
+    // Whatever stands at the temporary name (a leftover, a link) is removed first: a link would be
+    // written through and then renamed over the target.
+    std::filesystem::remove(temporary, ec);
+    if (std::filesystem::symlink_status(temporary, ec).type() != std::filesystem::file_type::not_found) {
+        error = "cannot write '" + target + "'";
+        return false;
+    }
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file.write(scaled.data(), static_cast<std::streamsize>(scaled.size())) || !file.flush()) {

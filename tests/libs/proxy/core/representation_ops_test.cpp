@@ -418,6 +418,22 @@ TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
     for (const auto& e : fs::directory_iterator(dir))
         leftovers += e.path().string().find(".scaling") != std::string::npos;
     EXPECT_EQ(leftovers, 0u);
+
+    // A link at the rescaler's temporary name is not written through.
+    const fs::path file = fs::path(dir) / "linked.stl";
+    const fs::path victim = fs::path(dir) / "victim.txt";
+    WriteBytes(file, ascii);
+    WriteBytes(victim, "keep me");
+    fs::create_symlink(victim, fs::path(dir) / "linked.stl.scaling");
+    mzComVariantArrayC arguments;
+    for (const mzComStringC& a : {Text(file), Text(file), mzComStringC("STLFILE"), mzComStringC("STL"),
+                                  mzComStringC(";MESHROTATIONPAGE.scale=2")})
+        arguments.append(mzComVariantC(a));
+    mzComVariantC answer;
+    ASSERT_EQ(manager.invokeRaw(mzComStringC("ConvertFile"), arguments, answer), mzStatusOk);
+    EXPECT_EQ(ReadBytes(victim), "keep me");
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+    EXPECT_EQ(ReadBytes(file), cases[0].after);
 }
 
 TEST_F(RepresentationOps, AFailedStlIsNoSuccessAndNothingIsRescaledOrReplaced) {
