@@ -101,7 +101,9 @@ bool ScaleAscii(std::string_view bytes, double factor, std::string& out) {
 } // namespace
 
 bool ScaleStl(std::string_view bytes, double factor, std::string& out) {
-    if (!std::isfinite(factor) || factor == 0) return false;
+    // A unit's scale is positive: a negative one would mirror the mesh and turn it inside out, since
+    // the normals and the order of the vertices stay.
+    if (!std::isfinite(factor) || factor <= 0) return false;
     // A binary file's header may begin with "solid" too: its size decides first.
     return ScaleBinary(bytes, factor, out) || ScaleAscii(bytes, factor, out);
 }

@@ -386,6 +386,7 @@ TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
         {"overflowascii.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=1e308"}, 0, ""},
         {"overflowbinary.stl", binaryBytes, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=1e38"}, 0, ""},
         {"zero.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=0"}, 0, ""},
+        {"mirror.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=-1"}, 0, ""},
         {"noscale.stl", ascii, {"STLFILE", "STL", ";OTHER=2"}, 0, ""},
         {"iges.stl", ascii, {"STLFILE", "IGES", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
         {"four.stl", ascii, {"STL", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
