@@ -97,7 +97,8 @@ void BM_ExportJpeg(benchmark::State& state) {
     Export(state, kPictureTargetJpeg);
 }
 
-// The JPEG coder alone on ready rows: final megapixels per second.
+// The JPEG coder alone on ready rows: final megapixels per second and the peak resident memory
+// the coder added (its progressive coefficients page through a temporary file).
 void BM_JpegCoder(benchmark::State& state) {
     const UINT width = 8000, height = 6000, band = 480;
     std::vector<BYTE> rows(size_t{width} * band * 4);
@@ -110,16 +111,21 @@ void BM_JpegCoder(benchmark::State& state) {
     target.fileName = file.c_str();
     target.kind = kPictureTargetJpeg;
     target.jpegQuality = 0.8f;
+    double peak = 0;
     for (auto _ : state) {
+        const double before = wq5bench::ProcStatusMiB("VmRSS:");
+        wq5bench::ResetPeakResident();
         auto writer = MakePictureWriter(target);
         if (!writer->Open()) state.SkipWithError("open failed");
         for (UINT y = 0; y < height; y += band)
             writer->WriteRows(rows.data(), band);
         writer->Finish();
+        peak = std::max(peak, wq5bench::ProcStatusMiB("VmHWM:") - before);
     }
     std::remove(file.c_str());
     state.counters["final_MPix_per_s"] =
         benchmark::Counter(double(width) * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_added_MiB"] = peak;
 }
 
 } // namespace

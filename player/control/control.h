@@ -6,6 +6,7 @@
 #include "engine/render/light_buffer_options.h"
 #include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "player/control/caches.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
@@ -18,6 +19,7 @@
 #include "player/control/view.h"
 #include "player/control/walk.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,8 @@
 
 class BackBuffer_;
 class View_;
+struct RenderRequest;
+struct ViewDesc;
 class Texture_;
 class Model_;
 class ModelConstructor_;
@@ -38,6 +42,7 @@ struct MaterialRecord;
 namespace player {
 
 struct LoadRecord;
+struct BitmapRequest;
 class CAsyncDownload;
 
 // A new empty file of that prefix in the temporary folder; empty when none could be made.
@@ -994,6 +999,64 @@ public:
     // the engine refuses the object.
     int32_t AddEntryForModel(const std::string& name, Model_* model, bool turned);
 
+    // Picture export and upload (picture_export.cpp, picture_files.cpp, picture_dialogs.cpp,
+    // picture_upload.cpp).
+    HRESULT STDMETHODCALLTYPE SaveBitmap(wq5BitmapQuality quality, VARIANT_BOOL raytrace, LONG PixelWidth,
+                                         LONG PixelHeight, BSTR FileName, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapToFile(wq5BitmapQuality quality, VARIANT_BOOL withTransparency,
+                                               LONG PixelWidth, LONG PixelHeight, BSTR FileName,
+                                               VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapAsString(wq5BitmapQuality quality, VARIANT_BOOL raytrace,
+                                                 LONG PixelWidth, LONG PixelHeight, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapToClipboard(wq5BitmapQuality quality, VARIANT_BOOL raytrace,
+                                                    LONG PixelWidth, LONG PixelHeight,
+                                                    VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapAsHtmlString(BSTR graphicsFormat, wq5BitmapQuality quality,
+                                                     VARIANT_BOOL raytrace, LONG PixelWidth, LONG PixelHeight,
+                                                     LONG* result) override;
+    HRESULT STDMETHODCALLTYPE SaveMiniBitmapAsHtmlString(BSTR graphicsFormat, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE PostBitmapToURL(wq5BitmapQuality quality, LONG format, LONG PixelWidth,
+                                              LONG PixelHeight, BSTR url, VARIANT_BOOL* result) override;
+    // A picture file: the quality and size checks, the file gate for a file a script named
+    // (scriptFile), then BMP and JPEG through the picture engine and every other extension
+    // through GDI+.
+    HRESULT SavePictureFile(LONG quality, bool transparent, LONG width, LONG height, const std::string& file,
+                            bool scriptFile, VARIANT_BOOL* result);
+    // A BMP (kind 0) or JPEG (kind 1) file streamed by the picture engine; false when it failed
+    // or was cancelled (no file is left then).
+    bool RenderPictureFile(int kind, int factor, const std::string& file, int width, int height);
+    // The scene rendered at factor times width x height through GDI+ and reduced to width x
+    // height (32-bit ARGB with a transparent background when asked, else 24-bit RGB); null when
+    // it failed or was cancelled. The caller deletes it.
+    Gdiplus::Bitmap* RenderSceneBitmap(int width, int height, int factor, bool transparent);
+    // The scene drawn into the whole target tile by tile (no tile larger than the device's
+    // largest back buffer), each with its share of the fitted view window; false when a tile
+    // failed or the user cancelled.
+    bool RenderSceneTiles(Gdiplus::Bitmap& target, const RenderRequest& request, const ViewDesc& fitted,
+                          bool transparent);
+    // A "data:" URL's picture becomes the background (as a downloaded background picture is
+    // shown), at once when the control runs, else when it starts; false, nothing changed, when
+    // the URL holds no picture GDI+ decodes.
+    bool TakeDataUrlBackground(const std::string& url);
+    // The picture of such a URL, when one waits, shown; false when none waits or it cannot be made.
+    bool ShowPendingDataPicture();
+    // Message 1103: the queued request rendered, encoded and delivered with BitmapDone.
+    void RenderBitmapRequest(const BitmapRequest& request);
+    // SaveBitmapToFile with an empty name: the standard save dialog with the picture's
+    // properties, then the picture saved.
+    void SaveBitmapDialog();
+    const std::string& PictureFolder() const { return pictureFolder_; }
+    bool ExportingPicture() const { return exportingPicture_; }
+    // The picture engine's progress callback: the export's progress display; 0 cancels.
+    static uint32_t ReportExportProgress(float fraction, uintptr_t control);
+    // Posts the bytes to the address with the site's bind host when the container offers one;
+    // false when the transfer failed or the server did not answer with success.
+    bool UploadPicture(const BYTE* bytes, size_t count, const std::string& url);
+    // The COM error object of a failed member: the string (its placeholder replaced by the
+    // argument), the help context; answers code.
+    HRESULT ReportMemberError(unsigned stringNumber, const std::string& argument, DWORD helpContext,
+                              HRESULT code);
+
     // Display helpers (display_helpers.cpp).
     // Every entry's object drawn with one half-transparent two-sided material, its own materials
     // saved first; the highlighted subobject of the current entry keeps its materials.
@@ -1307,7 +1370,17 @@ private:
     bool objectDisplayed_ = false;
     std::vector<Texture_*> previewPictures_; // one reference each
     LONG pictureMode_ = 0;                   // picture display: 1 pictures, 2 texture rectangle
-    bool backgroundFromObject_ = false;      // a type-280 record set the background
+    // Picture export: the token of the last queued request, the folder of the last picture the
+    // save dialog wrote, the progress of the running export and whether it was cancelled.
+    uint32_t bitmapRequests_ = 0;
+    std::string pictureFolder_;
+    bool exportingPicture_ = false;
+    bool exportCancelled_ = false;
+    StatusRecord exportStatus_;
+    std::vector<BYTE> pendingDataPicture_;                   // a "data:" background picture not shown yet
+    std::deque<std::unique_ptr<BitmapRequest>> bitmapQueue_; // in posting order
+    bool renderingBitmapQueue_ = false;
+    bool backgroundFromObject_ = false; // a type-280 record set the background
     bool backgroundShowsPreviews_ = false;
     // The picture the control uses from the picture cache: one reference and one use.
     Texture_* cachedPicture_ = nullptr;

@@ -5,10 +5,12 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/crt.h"
 #include "platform/win32/files.h"
+#include "platform/win32/temp.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,10 @@ public:
         if (!file_.Create(GENERIC_READ | GENERIC_WRITE)) return false;
         const uint32_t rowBytes = (width_ * 3 + 3) & ~3u;
         BYTE header[kBmpHeaderSize] = {'B', 'M'};
-        StoreU32(header + 2, rowBytes * height_ + kBmpHeaderSize);
+        // The size field is 32 bits: a larger file announces the largest size it can (the
+        // readers go by the dimensions), not one wrapped to a small number.
+        const uint64_t fileSize = uint64_t{rowBytes} * height_ + kBmpHeaderSize;
+        StoreU32(header + 2, static_cast<uint32_t>(std::min<uint64_t>(fileSize, 0xFFFFFFFFu)));
         StoreU32(header + 10, kBmpHeaderSize);
         StoreU32(header + 14, 40);
         StoreI32(header + 18, static_cast<int32_t>(width_));
@@ -164,12 +169,166 @@ void JpegTermDestination(j_compress_ptr info) {
     if (used && !dest->file->Write(dest->buffer, used)) ERREXIT(info, JERR_FILE_WRITE);
 }
 
+// Progressive coding keeps the coefficients of the whole picture until its last scan. They live
+// in a temporary file here, each component's array seen through a window of a few MiB, so that a
+// JPEG export stays within the band's memory whatever the picture size. libjpeg walks the arrays
+// row by row (once when it codes, once per scan when it writes), so one window per array moving
+// forward suffices. These functions run inside libjpeg: they report failures through ERREXIT
+// and hold nothing with a destructor when they do.
+size_t g_coefficientWindowBytes = 8 * 1024 * 1024;
+
+struct CoefficientArray {
+    JDIMENSION blocksPerRow = 0;
+    JDIMENSION rows = 0;
+    JDIMENSION maxAccess = 0;
+    JDIMENSION windowRows = 0;
+    JDIMENSION firstRow = 0;   // of the window
+    JDIMENSION storedRows = 0; // rows below this have been written to the file
+    bool dirty = false;
+    std::unique_ptr<JBLOCK[]> blocks;
+    std::unique_ptr<JBLOCKROW[]> window;
+    HANDLE file = INVALID_HANDLE_VALUE;
+
+    CoefficientArray() = default;
+    CoefficientArray(const CoefficientArray&) = delete;
+    CoefficientArray& operator=(const CoefficientArray&) = delete;
+    ~CoefficientArray() {
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file); // deleted on close
+    }
+    size_t RowBytes() const { return size_t{blocksPerRow} * sizeof(JBLOCK); }
+};
+
+struct CoefficientStore {
+    std::vector<std::unique_ptr<CoefficientArray>> arrays; // room for MAX_COMPONENTS, reserved
+    void (*realizeOthers)(j_common_ptr) = nullptr;         // libjpeg's, for any other arrays
+};
+
 struct JpegCoder {
     jpeg_compress_struct info;
     JpegError error;
     JpegDestination destination;
     bool created;
+    CoefficientStore store;
 };
+
+CoefficientStore& StoreOf(j_common_ptr info) {
+    return static_cast<JpegCoder*>(info->client_data)->store;
+}
+
+jvirt_barray_ptr RequestCoefficients(j_common_ptr info, int pool, boolean, JDIMENSION blocksPerRow,
+                                     JDIMENSION rows, JDIMENSION maxAccess) {
+    if (pool != JPOOL_IMAGE) ERREXIT1(info, JERR_BAD_POOL_ID, pool);
+    CoefficientStore& store = StoreOf(info);
+    auto* array = new (std::nothrow) CoefficientArray;
+    if (!array) ERREXIT1(info, JERR_OUT_OF_MEMORY, 10);
+    array->blocksPerRow = blocksPerRow;
+    array->rows = rows;
+    array->maxAccess = maxAccess;
+    // The vector must not grow (and throw) inside libjpeg.
+    if (store.arrays.size() >= store.arrays.capacity()) {
+        delete array;
+        ERREXIT(info, JERR_VIRTUAL_BUG);
+    }
+    store.arrays.emplace_back(array);
+    return reinterpret_cast<jvirt_barray_ptr>(array);
+}
+
+void RealizeCoefficients(j_common_ptr info) {
+    CoefficientStore& store = StoreOf(info);
+    store.realizeOthers(info);
+    for (auto& array : store.arrays) {
+        if (array->blocks) continue;
+        const size_t rowBytes = array->RowBytes();
+        if (rowBytes == 0 || array->rows == 0) ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+        const size_t budgetRows = std::max<size_t>(1, g_coefficientWindowBytes / rowBytes);
+        array->windowRows = static_cast<JDIMENSION>(
+            std::min<size_t>(array->rows, std::max<size_t>(array->maxAccess, budgetRows)));
+        const size_t count = size_t{array->windowRows} * array->blocksPerRow;
+        array->blocks.reset(new (std::nothrow) JBLOCK[count]);
+        array->window.reset(new (std::nothrow) JBLOCKROW[array->windowRows]);
+        if (!array->blocks || !array->window) ERREXIT1(info, JERR_OUT_OF_MEMORY, 11);
+        std::memset(array->blocks.get(), 0, count * sizeof(JBLOCK));
+        for (JDIMENSION r = 0; r < array->windowRows; ++r)
+            array->window[r] = array->blocks.get() + size_t{r} * array->blocksPerRow;
+    }
+}
+
+bool SeekCoefficients(const CoefficientArray& array, JDIMENSION row) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(uint64_t{row} * array.RowBytes());
+    return SetFilePointerEx(array.file, at, nullptr, FILE_BEGIN) != FALSE;
+}
+
+// The window's rows go to the file, which is made on the first need.
+void FlushCoefficients(j_common_ptr info, CoefficientArray& array) {
+    if (array.file == INVALID_HANDLE_VALUE) {
+        char folder[MAX_PATH];
+        char name[MAX_PATH];
+        const DWORD length = GetTempPathA(MAX_PATH, folder);
+        if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "jpc", 0, name) == 0)
+            ERREXITS(info, JERR_TFILE_CREATE, folder);
+        array.file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (array.file == INVALID_HANDLE_VALUE) {
+            DeleteFileA(name);
+            ERREXITS(info, JERR_TFILE_CREATE, folder);
+        }
+    }
+    const JDIMENSION count = std::min(array.windowRows, array.rows - array.firstRow);
+    const size_t bytes = size_t{count} * array.RowBytes();
+    DWORD written = 0;
+    if (!SeekCoefficients(array, array.firstRow)) ERREXIT(info, JERR_TFILE_SEEK);
+    if (bytes > 0xFFFFFFFFu ||
+        !WriteFile(array.file, array.blocks.get(), static_cast<DWORD>(bytes), &written, nullptr) ||
+        written != bytes)
+        ERREXIT(info, JERR_TFILE_WRITE);
+    array.storedRows = std::max(array.storedRows, array.firstRow + count);
+    array.dirty = false;
+}
+
+// The window then starts at first; rows never stored read as zero.
+void LoadCoefficients(j_common_ptr info, CoefficientArray& array, JDIMENSION first) {
+    array.firstRow = first;
+    const JDIMENSION count = std::min(array.windowRows, array.rows - first);
+    const JDIMENSION stored = array.storedRows > first ? std::min(count, array.storedRows - first) : 0;
+    const size_t storedBytes = size_t{stored} * array.RowBytes();
+    if (stored) {
+        DWORD got = 0;
+        if (!SeekCoefficients(array, first)) ERREXIT(info, JERR_TFILE_SEEK);
+        if (storedBytes > 0xFFFFFFFFu ||
+            !ReadFile(array.file, array.blocks.get(), static_cast<DWORD>(storedBytes), &got, nullptr) ||
+            got != storedBytes)
+            ERREXIT(info, JERR_TFILE_READ);
+    }
+    std::memset(reinterpret_cast<BYTE*>(array.blocks.get()) + storedBytes, 0,
+                size_t{array.windowRows} * array.RowBytes() - storedBytes);
+}
+
+JBLOCKARRAY AccessCoefficients(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSION first, JDIMENSION count,
+                               boolean writable) {
+    auto* array = reinterpret_cast<CoefficientArray*>(handle);
+    if (!array || !array->blocks || count == 0 || count > array->maxAccess || first > array->rows ||
+        count > array->rows - first)
+        ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+    if (first < array->firstRow || first + count > array->firstRow + array->windowRows) {
+        if (array->dirty) FlushCoefficients(info, *array);
+        // A window that reaches the end holds as many rows as it can.
+        const JDIMENSION start = std::min(first, array->rows - array->windowRows);
+        LoadCoefficients(info, *array, start);
+    }
+    if (writable) array->dirty = true;
+    return array->window.get() + (first - array->firstRow);
+}
+
+// Puts the coefficient store in place of libjpeg's in-memory arrays.
+void UseCoefficientStore(JpegCoder* coder) {
+    coder->info.client_data = coder;
+    coder->store.realizeOthers = coder->info.mem->realize_virt_arrays;
+    coder->info.mem->request_virt_barray = RequestCoefficients;
+    coder->info.mem->realize_virt_arrays = RealizeCoefficients;
+    coder->info.mem->access_virt_barray = AccessCoefficients;
+    coder->store.arrays.reserve(MAX_COMPONENTS);
+}
 
 bool JpegStart(JpegCoder* coder, UINT width, UINT height, int quality) {
     coder->info.err = jpeg_std_error(&coder->error.manager);
@@ -178,6 +337,7 @@ bool JpegStart(JpegCoder* coder, UINT width, UINT height, int quality) {
     if (setjmp(coder->error.jump)) return false;
     jpeg_create_compress(&coder->info);
     coder->created = true;
+    UseCoefficientStore(coder);
     coder->destination.manager.init_destination = JpegInitDestination;
     coder->destination.manager.empty_output_buffer = JpegEmptyBuffer;
     coder->destination.manager.term_destination = JpegTermDestination;
@@ -291,6 +451,12 @@ private:
 };
 
 } // namespace
+
+size_t SetJpegCoefficientWindowBytes(size_t bytes) {
+    const size_t previous = g_coefficientWindowBytes;
+    g_coefficientWindowBytes = bytes;
+    return previous;
+}
 
 int JpegQualityPercent(float quality) {
     // libjpeg takes 0 to 100 anyway; outside values (and NaN) must not reach the conversion.

@@ -22,5 +22,9 @@ public:
 // The writer of the target's kind; null for an unknown kind.
 std::unique_ptr<PictureWriter> MakePictureWriter(const PictureTarget& target);
 
+// The bytes of each component's window on the JPEG coefficients that progressive coding keeps in
+// a temporary file (8 MiB; tests make it small); the previous value is returned.
+size_t SetJpegCoefficientWindowBytes(size_t bytes);
+
 // The JPEG quality of a quality from 0 to 1: rounded to a whole percentage.
 int JpegQualityPercent(float quality);

@@ -8,6 +8,7 @@
 #include "engine/scene/view.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win32/files.h"
+#include "platform/win32/temp.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,49 @@ TEST_F(PictureTest, TheWidestPictureAtFactorEightUsesBandsOf144Rows) {
     EXPECT_EQ(std::filesystem::file_size(Path("wide.bmp")), ((65535u * 3 + 3) & ~3u) * 19 + 54);
 }
 
+struct HeaderPeek {
+    std::string file;
+    std::string header;
+};
+
+// Keeps the header as the first progress step finds it, then cancels.
+uint32_t PeekHeaderAndCancel(float, uintptr_t context) {
+    auto* peek = reinterpret_cast<HeaderPeek*>(context);
+    peek->header = wq5test::ReadFileBytes(peek->file).substr(0, 54);
+    return 0;
+}
+
+TEST_F(PictureTest, BmpSizeFieldOfFilesBeyondFourGiB) {
+    // Rows of 196,608 bytes: 20,000 of them still fit the 32-bit size field; 21,846 and more do
+    // not, and announce the largest size instead of a wrapped one.
+    fake.paint = false;
+    const struct {
+        uint16_t height;
+        uint32_t size;
+    } cases[] = {{20000, 196608u * 20000 + 54}, {21846, 0xFFFFFFFFu}, {65535, 0xFFFFFFFFu}};
+    for (const auto& c : cases) {
+        View_ view(DescWith(ViewExtents{-1, 1, 1, -1}));
+        RenderRequest request{};
+        request.view = &view;
+        HeaderPeek peek{Path("huge.bmp"), {}};
+        PictureTarget target{};
+        target.width = 65535;
+        target.height = c.height;
+        target.fileName = peek.file.c_str();
+        target.kind = kPictureTargetBmp;
+        target.progress = PeekHeaderAndCancel;
+        target.progressContext = reinterpret_cast<uintptr_t>(&peek);
+        ASSERT_EQ(RenderViewToBitmap(&request, 0, nullptr, 0, nullptr, &target), S_OK);
+        ASSERT_EQ(peek.header.size(), 54u);
+        const auto* h = reinterpret_cast<const BYTE*>(peek.header.data());
+        const uint32_t size = h[2] | h[3] << 8 | h[4] << 16 | uint32_t{h[5]} << 24;
+        const int32_t height = static_cast<int32_t>(h[22] | h[23] << 8 | h[24] << 16 | uint32_t{h[25]} << 24);
+        EXPECT_EQ(size, c.size) << c.height;
+        EXPECT_EQ(height, -static_cast<int32_t>(c.height));
+        EXPECT_FALSE(std::filesystem::exists(peek.file));
+    }
+}
+
 TEST_F(PictureTest, ViewWindowTakesThePictureAspectAboutItsMiddle) {
     View_ view(DescWith(ViewExtents{-2, 2, 10, 0}));
     RenderRequest request{};
@@ -281,6 +325,40 @@ TEST_F(PictureTest, JpegQualityTablesProgressionAndPixels) {
     }
 }
 
+// The temporary files of the JPEG coefficient store left in the temporary folder.
+size_t CoefficientFiles() {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        count += entry.path().filename().string().rfind("jpc", 0) == 0;
+    return count;
+}
+
+TEST_F(PictureTest, JpegCoefficientsPagedThroughAFileGiveTheSameFile) {
+    // Windows of one block row (the least libjpeg may see at once), of a few rows that do not
+    // divide the picture, and of the whole picture (no file) must all code the same bytes.
+    fake.colour = Smooth;
+    const size_t previous = SetJpegCoefficientWindowBytes(size_t{1} << 30);
+    ASSERT_EQ(Render(500, 300, 2, kPictureTargetJpeg, Path("memory.jpg")), S_OK);
+    const std::string whole = wq5test::ReadFileBytes(Path("memory.jpg"));
+    for (const size_t window : {size_t{1}, size_t{7 * 63 * 128}}) {
+        SetJpegCoefficientWindowBytes(window);
+        ASSERT_EQ(Render(500, 300, 2, kPictureTargetJpeg, Path("paged.jpg")), S_OK) << window;
+        EXPECT_EQ(wq5test::ReadFileBytes(Path("paged.jpg")), whole) << window;
+        EXPECT_EQ(CoefficientFiles(), 0u) << window;
+    }
+    // A temporary file that cannot be written is a coding error like any other.
+    SetJpegCoefficientWindowBytes(1);
+    platform::testing::FailWritesAfter(1000);
+    EXPECT_EQ(Render(500, 300, 1, kPictureTargetJpeg, Path("failed.jpg")), E_FAIL);
+    platform::testing::StopFailingWrites();
+    EXPECT_FALSE(std::filesystem::exists(Path("failed.jpg")));
+    EXPECT_EQ(CoefficientFiles(), 0u);
+    SetJpegCoefficientWindowBytes(previous);
+}
+
 TEST(JpegQuality, RoundsToWholePercentsWithinTheRange) {
     const struct {
         float quality;
@@ -346,6 +424,11 @@ TEST_F(PictureTest, FailuresBeforeAndDuringWriting) {
     fake.device = false;
     EXPECT_EQ(Render(100, 100, 1, kPictureTargetBmp, file), E_FAIL);
     fake.device = true;
+
+    // libjpeg codes at most 65,500 pixels a side: its refusal comes back as a failure, and the
+    // process goes on.
+    EXPECT_EQ(Render(65535, 2, 1, kPictureTargetJpeg, Path("wide.jpg")), E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(Path("wide.jpg")));
 
     for (const int32_t kind : {kPictureTargetBmp, kPictureTargetJpeg}) {
         platform::testing::FailWritesAfter(1000);
