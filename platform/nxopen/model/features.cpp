@@ -4,6 +4,7 @@
 #include "platform/nxopen/model/ops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -415,9 +416,22 @@ bool AddedToSettledBody(Tag part, Tag body) {
     return true;
 }
 
-// Of a body's features, the last and every one in so many from its first keep the shape after
-// them, so that an edit replays at most so many unchanged features before the one it changes.
-constexpr size_t kKeptShapeEvery = 16;
+} // namespace
+
+bool KeepsShape(size_t index, size_t last) {
+    if (index == last) return true;
+    return index % std::max<size_t>(16, std::bit_floor((last - index) / 4)) == 0;
+}
+
+namespace {
+
+// The feature gives up the shape after it.
+void DropShape(Tag feature) {
+    if (!Get(feature).As<FeatureData>().cached) return;
+    FeatureData& f = M().Edit(feature, true).As<FeatureData>();
+    f.shape = geom::Shape();
+    f.cached = false;
+}
 
 // Evaluates the part's dirty features of one body, oldest first, from its first dirty one.
 void EvaluateBody(Tag part, Tag body) {
@@ -443,13 +457,9 @@ void EvaluateBody(Tag part, Tag body) {
     geom::Shape shape = start > 0 ? Get(mine[start - 1]).As<FeatureData>().shape : geom::Shape();
     int evaluated = 0;
     for (size_t i = start; i < mine.size(); ++i) {
-        // The feature before gives its shape up unless it is the first of its stretch: a body's
-        // every shape kept would grow as the square of its history.
-        if (i > 0 && (i - 1) % kKeptShapeEvery != 0 && Get(mine[i - 1]).As<FeatureData>().cached) {
-            FeatureData& before = M().Edit(mine[i - 1], true).As<FeatureData>();
-            before.shape = geom::Shape();
-            before.cached = false;
-        }
+        // The feature before gives its shape up unless it is one to keep: a body's every shape
+        // kept would grow as the square of its history.
+        if (i > 0 && !KeepsShape(i - 1, mine.size() - 1)) DropShape(mine[i - 1]);
         FeatureData& f = M().Edit(mine[i], true).As<FeatureData>();
         f.dirty = false;
         f.failed = false;
@@ -500,6 +510,9 @@ void EvaluateBody(Tag part, Tag body) {
         f.edgeOrigins = std::move(result.value->edgeOrigins);
         shape = f.shape;
     }
+    // Those before the replay may no longer be ones to keep, now that the history is longer.
+    for (size_t i = 0; i + 1 < start; ++i)
+        if (!KeepsShape(i, mine.size() - 1)) DropShape(mine[i]);
     const FeatureData& last = Get(mine.back()).As<FeatureData>();
     // A replay from the start renumbers everything, as does one of more than the last feature.
     const bool oneStep =
