@@ -6,7 +6,11 @@
 // kind byte, a name (a byte: below 0x80 an index into the known names, else a length of raw UTF-8
 // bytes that follow) and an argument count with tagged arguments (i int, d double, s text of a
 // length byte and its bytes, b bool, n empty). Every length is checked against the bytes left.
-// Saving and new family members are left out: a script's file name would write files anywhere.
+// Saving, exports and new family members are left out: a script's file name would write files
+// anywhere. Selections (empty and around the session's objects), the selection manager and its query
+// callback are called the same way; the user's global selection holds a component and a face.
+// The attributes listed by a solid part's definition and representation (its mass properties
+// among them) are targets too.
 #include "bench/catalog_installation.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxDocument.h"
@@ -14,6 +18,10 @@
 #include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelDefinition.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
+#include "libs/proxy/core/prxNxObjects.h"
+#include "libs/proxy/online/prxSelection.h"
+#include "libs/proxy/online/prxSelectionManager.h"
+#include "libs/proxy/online/prxSelectionQueryCallback.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/families.h"
@@ -122,7 +130,38 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "GetZDirection",
                               "GetLength",
                               "GetAngle",
-                              "GetOrientation"};
+                              "GetOrientation",
+                              "GetContext",
+                              "SetContext",
+                              "GetComponentPath",
+                              "GetComponentPathList",
+                              "SetComponentPath",
+                              "SetComponentPathList",
+                              "GetObject",
+                              "SetObject",
+                              "SetPoint",
+                              "SetHighlight",
+                              "GetComponentPathMatrix",
+                              "Execute",
+                              "CreateSelection",
+                              "GetPreselections",
+                              "ClearPreselections",
+                              "AddPreselection",
+                              "RemovePreselection",
+                              "GetSelectionQueryCallback",
+                              "CreateSelectionQuery",
+                              "ResultSucceeded",
+                              "GetFeatureByName",
+                              "SearchComponents",
+                              "IsGroupExisting",
+                              "CreateGroup",
+                              "DestroyGroup",
+                              "CanExportToFormat",
+                              "Regenerate",
+                              "CreateAbsoluteCsys",
+                              "CreateAbsolutePlane",
+                              "CreateAbsoluteAxis",
+                              "CreateCsysOffsetPlane"};
 
 bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
     if (!in.Has(length)) return false;
@@ -179,6 +218,7 @@ tag_t Family(const char* name, int members) {
 // undone again.
 struct Session {
     std::vector<ProxyPtrT<cadObjectC>> targets;
+    std::vector<ProxyPtrT<proxyObjectC>> selections; // selections, the manager, its callback
 };
 
 // A block with a hole and a cone, evaluated; every face, edge and vertex of them, the collections of
@@ -234,6 +274,21 @@ void AddGeometry(Session& s) {
     for (tag_t tag : {blockFeature ? blockFeature->Tag() : tag_t{0}, tag_t{0}})
         s.targets.emplace_back(new RIVU::NXFeatureDefinitionGeometryC(tag));
     s.targets.emplace_back(new RIVU::NXModelRepresentationGeometryC(0));
+}
+
+// The attribute lists of the geometry part's definition and representation: its expressions, the
+// mass properties of its solids and its colour, as attribute proxies of their own.
+void AddAttributeLists(Session& s) {
+    NXOpen::BasePart* part = NXOpen::Session::GetSession()->Parts()->FindObject("geometry");
+    const ProxyPtrT<cadObjectC> owners[] = {
+        ProxyPtrT<cadObjectC>(new RIVU::ModelDefinition(part->Tag())),
+        ProxyPtrT<cadObjectC>(new RIVU::ModelRepresentation(part->Tag()))};
+    for (const ProxyPtrT<cadObjectC>& owner : owners) {
+        s.targets.push_back(owner);
+        const mzComVariantArrayC list = owner->GetAttributes();
+        for (int32_t i = 0; i < list.count(); ++i)
+            s.targets.emplace_back(variantToProxy<cadAttributeC>(list.at(i)));
+    }
 }
 
 Session Build() {
@@ -326,6 +381,21 @@ Session Build() {
             s.targets.emplace_back(variantToProxy<cadAttributeC>(subs.at(j)));
     }
     AddGeometry(s);
+    AddAttributeLists(s);
+    tag_t face = 0; // a face the undo left
+    for (const ProxyPtrT<cadObjectC>& t : s.targets)
+        if (auto* item = dynamic_cast<cadFaceC*>(t.get()); item && face == 0) {
+            const tag_t tag = RIVU::NXGeometryItemC::getNativeHandle(ProxyPtrT<cadGeometryItemC>(item));
+            if (RIVU::resolveTag(tag)) face = tag;
+        }
+    nxopen::test::UserInterface().globalSelection = {componentTag, face};
+    s.selections.emplace_back(new RIVU::Selection);
+    for (tag_t tag :
+         {componentTag, rootTag, face, member->Tag(), blockFeature ? blockFeature->Tag() : tag_t{0}})
+        if (NXOpen::TaggedObject* object = RIVU::resolveTag(tag))
+            s.selections.emplace_back(new RIVU::Selection(object));
+    s.selections.emplace_back(new RIVU::SelectionManager);
+    s.selections.emplace_back(new RIVU::SelectionCallback(mzComStringC("face")));
     return s;
 }
 
@@ -361,7 +431,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (lower.rfind("save", 0) == 0 || lower.rfind("addfamilytablerepresentation", 0) == 0) continue;
-        cadObjectC* object = session.targets[target % session.targets.size()].get();
+        const size_t index = target % (session.targets.size() + session.selections.size());
+        proxyObjectC* object = index < session.targets.size()
+                                   ? static_cast<proxyObjectC*>(session.targets[index].get())
+                                   : session.selections[index - session.targets.size()].get();
         if (!object) continue;
         const mzComPtrT<mzIDispatch> dispatch(static_cast<mzIDispatch*>(object));
         mzComVariantC result;

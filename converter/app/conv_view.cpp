@@ -25,6 +25,7 @@ constexpr COLORREF kBackgroundColour = 0xA4A4A4;
 constexpr UINT kSeparateMaterialCommand = 40000;
 constexpr UINT kPrintCommand = 57607;
 constexpr UINT kPrintDirectCommand = 57608;
+constexpr UINT kPrintPreviewCommand = 57609;
 constexpr UINT kCloseCommand = 57602;
 constexpr int kDefaultReflections = 15;
 
@@ -265,6 +266,10 @@ LRESULT Cwq5ConvChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         if (HIWORD(wParam) == 0 &&
             (LOWORD(wParam) == kPrintCommand || LOWORD(wParam) == kPrintDirectCommand)) {
             OnFilePrint();
+            return 0;
+        }
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) == kPrintPreviewCommand) {
+            OnFilePrintPreview();
             return 0;
         }
         break;

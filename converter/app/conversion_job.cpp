@@ -19,9 +19,21 @@ Cwq5ConversionJob::Cwq5ConversionJob(const std::string& path, const P3DParams* p
     }
     qornvis::LoadedObjectsOptions options;
     options.acceptedFormats = kObjectFileFormats;
+    options.lightSets = &lightSets_;
     // The sharp-edge option is the encoder's when it writes; the display rebuilds its own copy.
     loaded_ = std::make_unique<qornvis::CQVLoadedObjects>(path.c_str(), options);
+    // A single model is shown and written where its own base puts it, not where the file placed it.
+    auto& objects = loaded_->Objects();
+    qornvis::qvhModelWrapper model;
+    if (objects.size() == 1 && objects[0].GetModel(model) && model.Get())
+        ObjectSetWorldFromBase(objects[0].Get(), nullptr);
     RefreshCopies();
+}
+
+Cwq5ConversionJob::~Cwq5ConversionJob() {
+    for (LightList& set : lightSets_)
+        for (Light_*& light : set)
+            QVReleaseLight(&light);
 }
 
 void Cwq5ConversionJob::GetReplacementLists(ReplacementList** textures, ReplacementList** materials) {

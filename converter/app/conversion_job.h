@@ -29,6 +29,9 @@ public:
     // Loads the file; params (may be null) are the load options of the open dialog. The light
     // buffer options come from the profile file when one is named, else the engine's defaults.
     Cwq5ConversionJob(const std::string& path, const P3DParams* params, const std::string& profileFile = {});
+    ~Cwq5ConversionJob() override;
+    Cwq5ConversionJob(const Cwq5ConversionJob&) = delete;
+    Cwq5ConversionJob& operator=(const Cwq5ConversionJob&) = delete;
 
     bool IsLoaded() const { return loaded_ && loaded_->HasObjects(); }
     qornvis::CQVLoadedObjects& GetLoadedList() { return *loaded_; }
@@ -49,7 +52,7 @@ public:
     // carry; false (and nothing written) when the materials cannot be encoded.
     bool SaveMaterialFile(const P3DParams& params);
 
-    // The file's light sets; null when there are none.
+    // The light sets of an object file source (importers give none); null when there are none.
     const std::vector<LightList>* HasLightSets() const { return lightSets_.empty() ? nullptr : &lightSets_; }
     // The engine light (no reference added) and the type word of a light slot record; false for
     // an index beyond the records.

@@ -6,15 +6,48 @@
 #include "engine/scene/material_entries.h"
 #include "engine/scene/records/material_blob.h"
 #include "engine/scene/records/material_record.h"
+#include "engine/wrappers/scene_to_bitmap.h"
 #include "framework/resources/resource_ids.h"
 #include "framework/views/items/view_items.h"
+#include "persistence/db/material_import.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/frame.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
+
+ConverterMaterialStore& Store() {
+    static ConverterMaterialStore store;
+    return store;
+}
+
+std::string& MaterialFolder() {
+    static std::string reference;
+    return reference;
+}
+
+std::string& ObjectFolder() {
+    static std::string reference;
+    return reference;
+}
+
+void Remember(std::string& slot, hierarchy::CHierNodeBase* folder) {
+    CString reference;
+    if (folder && folder->GetData() && folder->GetData()->GetReference(reference))
+        slot = reference.GetString();
+}
+
+// The record owns its names (new[]).
+void ReplaceName(char*& name, const CString& text) {
+    const size_t length = static_cast<size_t>(text.GetLength());
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text.GetString(), length + 1);
+    delete[] name;
+    name = copy;
+}
 
 std::string FileTitle(const std::string& name) {
     const size_t slash = name.find_last_of("\\/");
@@ -39,6 +72,68 @@ void SetMaterialName(Material_* material, const char* name) {
 }
 
 } // namespace
+
+void SetConverterMaterialStore(const ConverterMaterialStore& store) {
+    Store() = store;
+}
+
+const ConverterMaterialStore& GetConverterMaterialStore() {
+    return Store();
+}
+
+const std::string& RememberedMaterialFolder() {
+    return MaterialFolder();
+}
+
+const std::string& RememberedObjectFolder() {
+    return ObjectFolder();
+}
+
+void convapp::testing::ForgetMaterialFolders() {
+    MaterialFolder().clear();
+    ObjectFolder().clear();
+}
+
+void CMaterialSaveDBDlg::GetRootFilter(uint32_t& rootType, CString& rootText, bool& createMissingRoot) {
+    rootType = 7;
+    rootText = framework::dialogs::db::ResourceText(IDS_DB_MATERIAL_ROOT);
+    createMissingRoot = true;
+}
+
+BOOL CMaterialSaveDBDlg::OnInitDialog() {
+    const BOOL answer = CGenericSaveDBDlg::OnInitDialog();
+    SetWindowText(framework::dialogs::db::ResourceText(IDS_DB_MATERIAL_ROOT));
+    return answer;
+}
+
+hierarchy::CHierNodeBase* CMaterialSaveDBDlg::ChosenFolder() const {
+    hierarchy::CHierNodeBase* node = GetSelectedNode();
+    if (node && node->GetData() && node->GetData()->IsObject()) node = node->GetParent();
+    return node;
+}
+
+void ResolveMaterialTextureNames(bool flag, CString& name1, CString& name2, CString& name3,
+                                 MaterialRecord& record) {
+    const ConverterMaterialStore& store = Store();
+    if (!store.importer) return;
+    char** fields[] = {&record.colorTextureName, &record.bumpTextureName, &record.reflectionTextureName};
+    CString* kept[] = {&name1, &name2, &name3};
+    for (int i = 0; i < 3; ++i) {
+        char*& field = *fields[i];
+        if (!field || !*field) continue;
+        CString reference;
+        if (!store.importer->ImportTextureFile(store.database, field, i == 0 && flag, reference, nullptr) ||
+            reference.IsEmpty())
+            continue;
+        *kept[i] = reference;
+        ReplaceName(field, reference);
+    }
+}
+
+bool DrawObjectsThumbnail(const qornvis::CQVLoadedObjects& objects, Gdiplus::Bitmap& thumbnail) {
+    if (!objects.HasObjects()) return false;
+    return qornvis::RenderToImage(objects.Objects(), nullptr, 2, &thumbnail);
+}
 
 std::string MaterialName(const qornvis::qvhMaterialWrapper& material) {
     const Material_* held = material.Get();
@@ -92,13 +187,26 @@ bool LoadMaterialIntoWrapper(qornvis::qvhMaterialWrapper& material, const char* 
     return true;
 }
 
+bool LoadMaterialFromFile(qornvis::qvhMaterialWrapper& material, CWnd* parent) {
+    CString path, name;
+    if (RunMaterialDBOpenDialogOnHierarchy(parent, Store().materials, path, name, false) != 1) return false;
+    return LoadMaterialIntoWrapper(material, path.GetString(), name.GetString());
+}
+
 hierarchy::CRef<hierarchy::CHierNodeBase> CreateMaterialNode(const MaterialRecord* record, const char* name,
                                                              hierarchy::CHierNodeBase* folder,
                                                              Gdiplus::Bitmap* thumbnail) {
     if (!record || !name || !*name || !folder) return {};
+    MaterialRecord copy{};
+    if (FAILED(CopyMaterialRecord(record, &copy))) return {};
+    // The flag tells the importer the colour texture's alpha matters, as for any imported material.
+    CString colour, bump, reflection;
+    ResolveMaterialTextureNames(copy.alphaTest != 0, colour, bump, reflection, copy);
     BYTE* blob = nullptr;
     DWORD size = 0;
-    if (!EncodeMaterialBlob(*record, nullptr, &blob, &size)) return {};
+    const bool encoded = EncodeMaterialBlob(copy, nullptr, &blob, &size);
+    ClearMaterialRecord(&copy);
+    if (!encoded) return {};
     hierarchy::CRef<hierarchy::CHierNodeBase> node(
         folder->CreateObject(name, name, thumbnail, nullptr, blob, size, true));
     delete[] blob;
@@ -116,21 +224,47 @@ CreateMaterialNodeFromWrapper(const qornvis::qvhMaterialWrapper& material, const
     return node;
 }
 
-bool SaveMaterialToDatabase(hierarchy::CHierNodeBase* folder, const qornvis::qvhMaterialWrapper& material) {
-    if (!folder || !material.Get()) return false;
+bool SaveMaterialToDatabase(hierarchy::CHierNodeBase* folder, const qornvis::qvhMaterialWrapper& material,
+                            CWnd* parent) {
+    if (!material.Get()) return false;
     std::string name = MaterialName(material);
     const size_t slash = name.find_last_of('\\');
     if (slash != std::string::npos) name.erase(0, slash + 1);
+    hierarchy::CRef<hierarchy::CHierNodeBase> chosen;
+    if (!folder) {
+        if (!Store().materials) return false;
+        CMaterialSaveDBDlg dialog(parent, Store().materials, MaterialFolder().c_str(), name.c_str());
+        if (dialog.DoModal() != IDOK) return false;
+        CString reference, typed;
+        dialog.GetResult(reference, typed, nullptr);
+        chosen = dialog.ChosenFolder();
+        if (typed.IsEmpty() || !chosen) return false;
+        Remember(MaterialFolder(), chosen.Get());
+        folder = chosen.Get();
+        name = typed.GetString();
+    }
     auto thumbnail = NewThumbnail();
     DrawMaterialThumbnail(material, *thumbnail);
     return static_cast<bool>(CreateMaterialNodeFromWrapper(material, name.c_str(), folder, thumbnail.get()));
 }
 
 bool SaveObjectMaterialsToDatabase(hierarchy::CHierNodeBase* folder, const qornvis::CQVLoadedObjects& objects,
-                                   bool noCategory, bool appendName) {
-    if (!folder || !objects.HasObjects()) return false;
+                                   bool noCategory, bool appendName, CWnd* parent) {
+    if (!objects.HasObjects()) return false;
     const std::string object = objects.GetDisplayName();
     auto thumbnail = NewThumbnail();
+    DrawObjectsThumbnail(objects, *thumbnail);
+    hierarchy::CRef<hierarchy::CHierNodeBase> chosen;
+    if (!folder) {
+        if (!Store().materials) return false;
+        CQFHierarchyDBOpenDlg dialog(parent, Store().materials, 7, ObjectFolder().c_str());
+        dialog.SetNewFolderDefaults(true, object.c_str(), thumbnail.get());
+        if (dialog.DoModal() != IDOK || !dialog.NothingOrFolderSelected()) return false;
+        chosen = dialog.GetSelectedNode();
+        if (!chosen) return false;
+        Remember(ObjectFolder(), chosen.Get());
+        folder = chosen.Get();
+    }
     hierarchy::CRef<hierarchy::CHierNodeBase> target(folder);
     if (!noCategory) {
         hierarchy::CHierNodeBase* category = folder->CreateFolder(object.c_str(), thumbnail.get());

@@ -5,38 +5,33 @@
 #include "platform/mfc/gdi_objects.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 using namespace convapp;
 
+// --- CQFListTreeNodeConstructor
+
+CTreeViewItem* CQFListTreeNodeConstructor::CreateFolderTreeItem(hierarchy::CHierNodeBase* node) {
+    return new CNodeTVItem(node, GetListFrame());
+}
+
 // --- CQFListTreeView
 
-BEGIN_MESSAGE_MAP(CQFListTreeView, CTreeCtrl)
+BEGIN_MESSAGE_MAP(CQFListTreeView, CHTreeView)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+ON_NOTIFY_REFLECT(TVN_GETINFOTIP, OnGetInfoTip)
 END_MESSAGE_MAP()
 
-BOOL CQFListTreeView::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CTreeCtrl::Create(style | TVS_INFOTIP, rect, parent, id);
+BOOL CQFListTreeView::PreCreateWindow(CREATESTRUCTA& cs) {
+    if (!CHTreeView::PreCreateWindow(cs)) return FALSE;
+    cs.style |= TVS_INFOTIP;
+    return TRUE;
 }
 
-Cwq5StatsHierNode* CQFListTreeView::NodeOf(const CTreeCtrl& tree, HTREEITEM item) {
-    auto* node = reinterpret_cast<hierarchy::CHierNodeBase*>(tree.GetItemData(item));
+Cwq5StatsHierNode* CQFListTreeView::StatsNodeOf(HTREEITEM item) const {
+    hierarchy::CHierNodeBase* node = item ? NodeOf(item) : nullptr;
     return node ? dynamic_cast<Cwq5StatsHierNode*>(node->GetData()) : nullptr;
-}
-
-void CQFListTreeView::Insert(hierarchy::CHierNodeBase* node, HTREEITEM parent) {
-    const CString name = node->GetData()->GetName();
-    HTREEITEM item = InsertItem(static_cast<const char*>(name), parent);
-    SetItemData(item, reinterpret_cast<DWORD_PTR>(node));
-    node->EnsureChildren();
-    for (auto child = node->GetChildrenBegin(); child != node->GetChildrenEnd(); ++child)
-        Insert(child->Get(), item);
-}
-
-void CQFListTreeView::Fill(hierarchy::CHierNodeBase* root) {
-    DeleteAllItems();
-    if (!root) return;
-    Insert(root, TVI_ROOT);
-    Expand(GetRootItem(), TVE_EXPAND);
 }
 
 void CQFListTreeView::SetValueStart(int x) {
@@ -60,7 +55,7 @@ void CQFListTreeView::OnCustomDraw(NMHDR* header, LRESULT* result) {
         return;
     }
     *result = CDRF_DODEFAULT;
-    Cwq5StatsHierNode* node = NodeOf(*this, reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec));
+    Cwq5StatsHierNode* node = StatsNodeOf(reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec));
     if (!node) return;
     const std::string text = node->ValueText();
     if (text.empty()) return;
@@ -75,7 +70,22 @@ void CQFListTreeView::OnCustomDraw(NMHDR* header, LRESULT* result) {
     ::SetTextColor(dc, oldColour);
 }
 
+void CQFListTreeView::OnGetInfoTip(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    auto* tip = reinterpret_cast<NMTVGETINFOTIPA*>(header);
+    if (!tip->pszText || tip->cchTextMax <= 0) return;
+    Cwq5StatsHierNode* node = StatsNodeOf(tip->hItem);
+    const std::string text = node ? node->Tip() : std::string();
+    const size_t length = std::min(text.size(), static_cast<size_t>(tip->cchTextMax - 1));
+    std::memcpy(tip->pszText, text.data(), length);
+    tip->pszText[length] = '\0';
+}
+
 // --- CQFListTreeHeader
+
+BEGIN_MESSAGE_MAP(CQFListTreeHeader, CHeaderCtrl)
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+END_MESSAGE_MAP()
 
 bool CQFListTreeHeader::FollowColumn(CQFListTreeView& view) {
     HDITEM item{};
@@ -86,31 +96,34 @@ bool CQFListTreeHeader::FollowColumn(CQFListTreeView& view) {
     return true;
 }
 
-// --- CQFListTreeFrame
-
-BEGIN_MESSAGE_MAP(CQFListTreeFrame, CWnd)
-ON_WM_CREATE()
-ON_WM_SIZE()
-END_MESSAGE_MAP()
-
-BOOL CQFListTreeFrame::Create(CWnd* parent, const RECT& rect, UINT id) {
-    return CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id);
+LRESULT CQFListTreeHeader::OnSizeParent(WPARAM, LPARAM lParam) {
+    auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    RECT& free = layout->rect;
+    const int height = std::min<int>(kHeight, std::max<int>(free.bottom - free.top, 0));
+    const int width = std::min<int>(32000, std::max<int>(free.right - free.left, 0));
+    const RECT strip{free.left, free.top, free.left + width, free.top + height};
+    AfxRepositionWindow(layout, m_hWnd, &strip);
+    free.top += height;
+    layout->sizeTotal.cy += height;
+    layout->sizeTotal.cx = std::max<LONG>(layout->sizeTotal.cx, width);
+    return 0;
 }
 
-int CQFListTreeFrame::OnCreate(LPCREATESTRUCTA create) {
-    if (CWnd::OnCreate(create) == -1) return -1;
+// --- CQFListTreeFrame
+
+CHTreeView* CQFListTreeFrame::NewTreeView(bool checkBoxes, bool showObjects, uint32_t depth) {
+    return new (std::nothrow) CQFListTreeView(checkBoxes, showObjects, depth);
+}
+
+void CQFListTreeFrame::CreateToolbar() {
     CRect client;
     GetClientRect(&client);
-    constexpr DWORD kTreeStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES |
-                                 TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
-    if (!view_.Create(kTreeStyle, client, this, 1)) return -1;
+    // The header's id is in the frame's bar range, so the layout gives it its strip at the top.
     if (!header_.Create(CQFListTreeHeader::kStyle, CRect(0, 0, client.Width(), CQFListTreeHeader::kHeight),
-                        this, 2))
-        return -1;
-    if (CFont* font = GetParent() ? GetParent()->GetFont() : nullptr) {
-        view_.SetFont(font);
-        header_.SetFont(font);
-    }
+                        this, AFX_IDW_TOOLBAR))
+        return;
+    if (GetView())
+        if (CFont* font = GetView()->GetFont()) header_.SetFont(font);
     const int first = std::max(client.Width() / 2, 120);
     const int second = std::max(client.Width() - first - 20, 40);
     for (int column = 0; column < 2; ++column) {
@@ -121,63 +134,53 @@ int CQFListTreeFrame::OnCreate(LPCREATESTRUCTA create) {
         item.fmt = HDF_LEFT | HDF_STRING;
         header_.InsertItem(column, &item);
     }
-    header_.FollowColumn(view_);
-    Layout(client.Width(), client.Height());
-    return 0;
-}
-
-void CQFListTreeFrame::Layout(int cx, int cy) {
-    const int top = std::min(CQFListTreeHeader::kHeight, cy);
-    if (header_.m_hWnd)
-        header_.SetWindowPos(nullptr, 0, 0, std::min(cx, 32000), top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (view_.m_hWnd) view_.SetWindowPos(nullptr, 0, top, cx, cy - top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CQFListTreeFrame::OnSize(UINT type, int cx, int cy) {
-    CWnd::OnSize(type, cx, cy);
-    Layout(cx, cy);
+    if (GetView()) header_.FollowColumn(View());
 }
 
 BOOL CQFListTreeFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->hwndFrom == header_.m_hWnd &&
+    if (header && header_.m_hWnd && header->hwndFrom == header_.m_hWnd && GetView() &&
         (header->code == HDN_TRACK || header->code == HDN_ENDTRACK)) {
         // The header has taken the new width when the notification comes after the drag.
         if (header->code == HDN_TRACK) {
             const auto* change = reinterpret_cast<const NMHEADER*>(lParam);
             if (change->iItem == 0 && change->pitem && (change->pitem->mask & HDI_WIDTH) &&
-                change->pitem->cxy > 20 && change->pitem->cxy != view_.ValueStart())
-                view_.SetValueStart(change->pitem->cxy);
+                change->pitem->cxy > 20 && change->pitem->cxy != View().ValueStart())
+                View().SetValueStart(change->pitem->cxy);
         } else {
-            header_.FollowColumn(view_);
+            header_.FollowColumn(View());
         }
         *result = 0;
         return TRUE;
     }
-    return CWnd::OnNotify(wParam, lParam, result);
+    return CTreeFrame::OnNotify(wParam, lParam, result);
 }
 
 // --- Cwq5StatsHierarchyViewer
 
-Cwq5StatsHierarchyViewer::Cwq5StatsHierarchyViewer(hierarchy::CRef<Cwq5StatsHierNode> root) {
+namespace {
+
+QFHierarchyViewerConfig StatsViewerConfig(hierarchy::CRef<Cwq5StatsHierNode> root) {
     hierarchy::CRef<CFixedHierNodeConstr> constructor(new CFixedHierNodeConstr(root.Get()));
-    hierarchy_ = hierarchy::CreateHierarchy(constructor.Get());
-    if (hierarchy_) hierarchy_->EnsureRoot();
+    hierarchy::CRef<hierarchy::CHierarchy> tree = hierarchy::CreateHierarchy(constructor.Get());
+    if (tree) tree->EnsureRoot();
+    hierarchy::CRef<CNodeConstrInterface> rows(new CQFListTreeNodeConstructor());
+    // A tree pane and no list.
+    return QFHierarchyViewerConfig(tree.Get(), rows.Get(), 1, 1, 0, 0, true, false);
 }
+
+} // namespace
+
+Cwq5StatsHierarchyViewer::Cwq5StatsHierarchyViewer(hierarchy::CRef<Cwq5StatsHierNode> root)
+    : CQFHierarchyViewer(StatsViewerConfig(std::move(root))) {}
 
 Cwq5StatsHierarchyViewer::~Cwq5StatsHierarchyViewer() {
-    if (frame_ && frame_->m_hWnd) frame_->DestroyWindow();
+    DestroyWindows();
 }
 
-bool Cwq5StatsHierarchyViewer::CreateTreeIn(CWnd* parent, const RECT& rect, UINT id) {
-    if (!hierarchy_ || !hierarchy_->GetRoot()) return false;
-    frame_ = std::make_unique<CQFListTreeFrame>();
-    if (!frame_->Create(parent, rect, id)) {
-        frame_.reset();
-        return false;
-    }
-    frame_->View().Fill(hierarchy_->GetRoot());
-    return true;
+CTreeFrame* Cwq5StatsHierarchyViewer::NewTreeFrame() {
+    // The framework frame's depth is the level its tree starts at: 0 keeps the root's own row.
+    return new CQFListTreeFrame(TreeCheckBoxes(), TreeShowsObjects(), 0);
 }
 
 // --- Cwq5StatsDialog
@@ -219,8 +222,22 @@ BOOL Cwq5StatsDialog::OnInitDialog() {
     }
     // A scan that failed shows no tree.
     if (!success_) return answer;
-    viewer_ = std::make_unique<Cwq5StatsHierarchyViewer>(BuildStatisticsTree(statistics_, path_));
-    if (!viewer_->CreateTreeIn(this, area, kStatsPlaceholder + 1000)) viewer_.reset();
+    try {
+        viewer_ = std::make_unique<Cwq5StatsHierarchyViewer>(BuildStatisticsTree(statistics_, path_));
+    } catch (int) {
+        // The viewer refuses a tree without hierarchy: no tree is shown.
+        return answer;
+    }
+    if (!viewer_->CreateTreeIn(this, &area)) {
+        viewer_.reset();
+        return answer;
+    }
+    if (CQFListTreeFrame* frame = viewer_->Frame()) {
+        frame->SetDlgCtrlID(kStatsPlaceholder + 1000);
+        // The tree opens on the root's sections.
+        CTreeCtrl& tree = frame->View().GetTreeCtrl();
+        if (HTREEITEM root = tree.GetRootItem()) tree.Expand(root, TVE_EXPAND);
+    }
     return answer;
 }
 

@@ -4,6 +4,7 @@
 
 #include "converter/app/stats_nodes.h"
 #include "framework/dialogs/qf_dialog.h"
+#include "framework/frames/hierarchy_viewer.h"
 #include "platform/mfc/commctrl_wrappers.h"
 
 #include <memory>
@@ -13,31 +14,40 @@ namespace convapp {
 inline constexpr UINT kStatsTemplate = 580, kStatsPlaceholder = 581;
 } // namespace convapp
 
-class CQFListTreeFrame;
+// The rows of the statistics tree: every node is a folder row of the tree; there is no list.
+class CQFListTreeNodeConstructor : public CQFNodeConstructorImpl {
+public:
+    CTreeViewItem* CreateFolderTreeItem(hierarchy::CHierNodeBase* node) override;
+    CListViewItem* CreateObjectListItem(hierarchy::CHierNodeBase*) override { return nullptr; }
+    bool AllowsCommandBroadcast(UINT) override { return false; }
+};
 
-// A tree view that draws each row's value text from the value-column start to the right edge.
-class CQFListTreeView : public CTreeCtrl {
+// The hierarchy's tree view that draws each row's value text from the value-column start to the
+// right edge, and shows each node's tip as the row's info tip.
+class CQFListTreeView : public CHTreeView {
 public:
     static constexpr int kDefaultValueStart = 80;
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    // The rows of the hierarchy below (and with) the node.
-    void Fill(hierarchy::CHierNodeBase* root);
+    CQFListTreeView(bool checkBoxes, bool showObjects, uint32_t depth)
+        : CHTreeView(checkBoxes, showObjects, depth) {}
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     int ValueStart() const { return valueStart_; }
     void SetValueStart(int x);
-    // The node data behind a row.
-    static Cwq5StatsHierNode* NodeOf(const CTreeCtrl& tree, HTREEITEM item);
+    // The statistics node behind a row; null for none.
+    Cwq5StatsHierNode* StatsNodeOf(HTREEITEM item) const;
 
 protected:
     // After each row is painted, its value from the value-column start to the right edge.
     void OnCustomDraw(NMHDR* header, LRESULT* result);
+    // The node's tip, cut to the tip buffer.
+    void OnGetInfoTip(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Insert(hierarchy::CHierNodeBase* node, HTREEITEM parent);
     int valueStart_ = kDefaultValueStart;
 };
 
-// The two-column header; dragging the first border moves the view's value column.
+// The two-column header at the top of the frame; dragging the first border moves the view's value
+// column.
 class CQFListTreeHeader : public CHeaderCtrl {
 public:
     static constexpr int kHeight = 20;
@@ -45,38 +55,40 @@ public:
     // After a border drag: the view takes column 0's width as its value start when it is wider
     // than 20 pixels and differs from the current start. True when the view moved.
     bool FollowColumn(CQFListTreeView& view);
+
+protected:
+    // The frame's layout: at most 20 pixels at the top, at most 32000 wide.
+    LRESULT OnSizeParent(WPARAM, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };
 
-class CQFListTreeFrame : public CWnd {
+// The viewer's tree frame: the list tree view under its header.
+class CQFListTreeFrame : public CTreeFrame {
 public:
-    BOOL Create(CWnd* parent, const RECT& rect, UINT id);
-    CQFListTreeView& View() { return view_; }
+    CQFListTreeFrame(bool checkBoxes, bool showObjects, int depth)
+        : CTreeFrame(checkBoxes, showObjects, depth) {}
+    CHTreeView* NewTreeView(bool checkBoxes, bool showObjects, uint32_t depth) override;
+    // The header, made once the view is there.
+    void CreateToolbar() override;
+    CQFListTreeView& View() { return *static_cast<CQFListTreeView*>(GetView()); }
     CQFListTreeHeader& Header() { return header_; }
 
 protected:
-    int OnCreate(LPCREATESTRUCTA create);
-    void OnSize(UINT type, int cx, int cy);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    DECLARE_MESSAGE_MAP()
 
 private:
-    void Layout(int cx, int cy);
-    CQFListTreeView view_;
     CQFListTreeHeader header_;
 };
 
-// Holds the hierarchy over the statistics tree and the frame that shows it.
-class Cwq5StatsHierarchyViewer {
+// The framework's hierarchy viewer over the statistics tree: a tree pane only, whose frame is the
+// list tree frame, starting at the root's row.
+class Cwq5StatsHierarchyViewer : public CQFHierarchyViewer {
 public:
     explicit Cwq5StatsHierarchyViewer(hierarchy::CRef<Cwq5StatsHierNode> root);
-    ~Cwq5StatsHierarchyViewer();
-    bool CreateTreeIn(CWnd* parent, const RECT& rect, UINT id);
-    CQFListTreeFrame* Frame() const { return frame_.get(); }
-    hierarchy::CHierarchy* Hierarchy() const { return hierarchy_.Get(); }
-
-private:
-    hierarchy::CRef<hierarchy::CHierarchy> hierarchy_;
-    std::unique_ptr<CQFListTreeFrame> frame_;
+    ~Cwq5StatsHierarchyViewer() override;
+    CTreeFrame* NewTreeFrame() override;
+    CQFListTreeFrame* Frame() const { return static_cast<CQFListTreeFrame*>(GetTreeFrame()); }
+    hierarchy::CHierarchy* Hierarchy() const { return GetConfig().hierarchy.Get(); }
 };
 
 class Cwq5StatsDialog : public CQFDialogImpl {

@@ -14,7 +14,10 @@
 template <class T> class CFixedHierNode : public hierarchy::CHierNodeImpl {
 public:
     // text: the name, then after a line feed the tip.
-    explicit CFixedHierNode(const char* text) : CHierNodeImpl(text, text, false) {}
+    explicit CFixedHierNode(const char* text) : CHierNodeImpl(text, text, false), tip_(TipOf(text)) {}
+
+    // The tip: the second line of the text, empty when there is none.
+    const std::string& Tip() const { return tip_; }
 
     void AddChild(T* child) { children_.emplace_back(child); }
     const std::vector<hierarchy::CRef<T>>& Children() const { return children_; }
@@ -50,7 +53,14 @@ public:
     bool HasData(uint32_t) override { return false; }
 
 private:
+    static std::string TipOf(const char* text) {
+        const std::string all = text ? text : "";
+        const size_t feed = all.find('\n');
+        if (feed == std::string::npos) return {};
+        return all.substr(feed + 1, all.find('\n', feed + 1) - feed - 1);
+    }
     std::vector<hierarchy::CRef<T>> children_;
+    std::string tip_;
 };
 
 // The root of a fixed tree for a hierarchy.

@@ -3,6 +3,7 @@
 #include "engine/render/model_geometry.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
+#include "formats/p3d/codec/p3d_decoder.h"
 #include "persistence/sessions/dll_handles.h"
 
 namespace qornvis {
@@ -26,8 +27,13 @@ bool CQVLoadedObjects::Load(const LoadedObjectsOptions& options) {
     CqornP3DDLL codec;
     if (!codec.IsLoaded()) return false;
     qornVector<Object_*> decoded;
+    IP3DLoader* loader = nullptr;
     // S_FALSE is a success code, but it says the file was damaged: what came out is not the file.
-    if (codec.Decode(fileName_.c_str(), options.acceptedFormats, &decoded, nullptr) != S_OK) {
+    const HRESULT decodedResult = codec.Decode(fileName_.c_str(), options.acceptedFormats, &decoded,
+                                               options.lightSets ? &loader : nullptr);
+    if (decodedResult == S_OK && loader) loader->TakeLightSetLists(options.lightSets);
+    if (loader) loader->Release();
+    if (decodedResult != S_OK) {
         for (Object_*& each : decoded.items())
             QVReleaseObject(&each);
         return false;

@@ -2,10 +2,12 @@
 // name and whether they came from the object file decoder.
 #pragma once
 
+#include "engine/scene/light.h"
 #include "engine/wrappers/object_wrappers.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qornvis {
 
@@ -18,6 +20,9 @@ struct LoadedObjectsOptions {
     // Given: files the importers do not take are read by the object file decoder, which accepts
     // the object file formats of this null-terminated list.
     const GUID* const* acceptedFormats = nullptr;
+    // Given: the light sets of a file read by the object file decoder are appended here, their
+    // lights with one reference each for the caller. Files of the importers carry none.
+    std::vector<LightList>* lightSets = nullptr;
 };
 
 class CQVLoadedObjects {

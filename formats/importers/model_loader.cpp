@@ -247,6 +247,14 @@ HRESULT LoadArchiveDocument(const char* name, Model_** model) {
 
 } // namespace
 
+HRESULT LoadBramoModelData(const BYTE* data, DWORD size, BYTE modelOption, Model_** model) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    *model = nullptr;
+    if (!data || !IsBramoObjectData(data, size)) return E_FAIL;
+    return platform::GuardEntry([&] { return ReadBramo(data, size, modelOption, nullptr, model); });
+}
+
 HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** out,
                     BYTE skipLevelsOfDetail, BYTE skipAlternatives) {
     AllGlobals_* engine = StartedEngine();

@@ -32,6 +32,11 @@ HRESULT LoadModelWithOptionsEx(const char* name, BYTE cache, BYTE allow3ds, BYTE
 // loader; a program calls this after InitEngine.
 void InstallModelImporters();
 
+// (started) A Bramo object file (jqo, lmo) in memory, outside the loader table: S_OK with a model,
+// S_OK with none for a file whose header or geometry block does not read, E_FAIL for data that is
+// no Bramo file, or the model construction's failure. modelOption as for LoadModelEx.
+HRESULT LoadBramoModelData(const BYTE* data, DWORD size, BYTE modelOption, Model_** model);
+
 // SP3D scene data: S_OK with a model, E_FAIL for data that does not read, or the construction's
 // failure.
 HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** model);

@@ -109,9 +109,12 @@ LRESULT CTreeOrListFrame::OnHiddenInMode(WPARAM, LPARAM) {
 // --- CTreeFrame
 
 CWnd* CTreeFrame::CreateView() {
-    if (!treeView_)
-        treeView_ = new (std::nothrow) CHTreeView(checkBoxes_, showObjects_, static_cast<uint32_t>(depth_));
+    if (!treeView_) treeView_ = NewTreeView(checkBoxes_, showObjects_, static_cast<uint32_t>(depth_));
     return treeView_;
+}
+
+CHTreeView* CTreeFrame::NewTreeView(bool checkBoxes, bool showObjects, uint32_t depth) {
+    return new (std::nothrow) CHTreeView(checkBoxes, showObjects, depth);
 }
 
 int CTreeFrame::SelectNode(bool notify, CHierNodeBase* node, bool fallBack, uint16_t) {

@@ -88,6 +88,9 @@ public:
                    hierarchy::CHierNodeBase* object) override;
 
     void SetHierarchy(hierarchy::CHierarchy* tree, CNodeConstrInterface* constructor);
+    // The frame's tree view, made once by CreateView; a frame that shows its tree otherwise makes
+    // a view of its own here.
+    virtual CHTreeView* NewTreeView(bool checkBoxes, bool showObjects, uint32_t depth);
     CHTreeView* GetView() const { return treeView_; }
     CListFrame* GetPartner() const { return partner_; }
     void SetPartner(CListFrame* partner) { partner_ = partner; }

@@ -10,8 +10,9 @@ namespace {
 
 class ClassInfo final : public ComObject<com::TypeInfoWithoutCode> {
 public:
-    ClassInfo(REFCLSID clsid, const com::DispatchTable& dual, const com::DispatchTable& events)
-        : clsid_(clsid), tables_{&dual, &events} {}
+    // events null: a plain object's coclass, its dual interface alone and no control flag.
+    ClassInfo(REFCLSID clsid, const com::DispatchTable& dual, const com::DispatchTable* events)
+        : clsid_(clsid), tables_{&dual, events}, count_(events ? 2u : 1u) {}
 
     HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** out) override {
         if (!out) return E_INVALIDARG;
@@ -21,8 +22,8 @@ public:
         a->memidConstructor = MEMBERID_NIL;
         a->memidDestructor = MEMBERID_NIL;
         a->typekind = TKIND_COCLASS;
-        a->cImplTypes = 2;
-        a->wTypeFlags = TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL;
+        a->cImplTypes = static_cast<WORD>(count_);
+        a->wTypeFlags = TYPEFLAG_FCANCREATE | (count_ == 2 ? TYPEFLAG_FCONTROL : 0);
         if (const com::DispatchLibrary* library = tables_[0]->Library()) {
             a->wMajorVerNum = library->Major();
             a->wMinorVerNum = library->Minor();
@@ -34,20 +35,20 @@ public:
     void STDMETHODCALLTYPE ReleaseTypeAttr(TYPEATTR* attr) override { delete attr; }
     HRESULT STDMETHODCALLTYPE GetRefTypeOfImplType(UINT index, HREFTYPE* out) override {
         if (!out) return E_INVALIDARG;
-        if (index >= 2) return TYPE_E_ELEMENTNOTFOUND;
+        if (index >= count_) return TYPE_E_ELEMENTNOTFOUND;
         *out = index;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetImplTypeFlags(UINT index, INT* flags) override {
         if (!flags) return E_INVALIDARG;
-        if (index >= 2) return TYPE_E_ELEMENTNOTFOUND;
+        if (index >= count_) return TYPE_E_ELEMENTNOTFOUND;
         *flags = index == 0 ? IMPLTYPEFLAG_FDEFAULT : IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE ref, ITypeInfo** out) override {
         if (!out) return E_INVALIDARG;
         *out = nullptr;
-        if (ref >= 2) return TYPE_E_ELEMENTNOTFOUND;
+        if (ref >= count_) return TYPE_E_ELEMENTNOTFOUND;
         return tables_[ref]->GetTypeInfo(out);
     }
     HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* context,
@@ -94,6 +95,7 @@ public:
 private:
     CLSID clsid_;
     const com::DispatchTable* tables_[2];
+    UINT count_;
 };
 
 } // namespace
@@ -101,7 +103,15 @@ private:
 HRESULT CreateClassInfo(REFCLSID clsid, const com::DispatchTable& dual, const com::DispatchTable& events,
                         ITypeInfo** out) {
     if (!out) return E_POINTER;
-    *out = new (std::nothrow) ClassInfo(clsid, dual, events);
+    *out = new (std::nothrow) ClassInfo(clsid, dual, &events);
+    if (!*out) return E_OUTOFMEMORY;
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT CreateClassInfo(REFCLSID clsid, const com::DispatchTable& dual, ITypeInfo** out) {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) ClassInfo(clsid, dual, nullptr);
     if (!*out) return E_OUTOFMEMORY;
     (*out)->AddRef();
     return S_OK;

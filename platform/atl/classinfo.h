@@ -10,5 +10,7 @@ namespace platform::atl {
 // A new coclass type information (one reference for the caller); it counts as a lock of the module.
 HRESULT CreateClassInfo(REFCLSID clsid, const com::DispatchTable& dual, const com::DispatchTable& events,
                         ITypeInfo** out);
+// The coclass of an object that is no control: its dual interface alone, no source.
+HRESULT CreateClassInfo(REFCLSID clsid, const com::DispatchTable& dual, ITypeInfo** out);
 
 } // namespace platform::atl

@@ -128,6 +128,11 @@ public:
                             WORD typeFlags = TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE |
                                              TYPEFLAG_FOLEAUTOMATION)
         : iid_(iid), name_(name), members_(members), count_(N), typeFlags_(typeFlags) {}
+    // An interface without members of its own.
+    constexpr DispatchTable(const IID& iid, const OLECHAR* name, std::nullptr_t,
+                            WORD typeFlags = TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE |
+                                             TYPEFLAG_FOLEAUTOMATION)
+        : iid_(iid), name_(name), members_(nullptr), count_(0), typeFlags_(typeFlags) {}
 
     const IID& Iid() const { return iid_; }
     const OLECHAR* Name() const { return name_; }

@@ -492,7 +492,8 @@ constexpr DWORD TVS_LINESATROOT = 0x0004;
 constexpr DWORD TVS_EDITLABELS = 0x0008;
 constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 constexpr DWORD TVS_CHECKBOXES = 0x0100;
-constexpr DWORD TVS_INFOTIP = 0x0800; // kept with the style; the view shows no tips
+constexpr DWORD TVS_NOTOOLTIPS = 0x0080;
+constexpr DWORD TVS_INFOTIP = 0x0800; // the item under the mouse asks its parent for a tip
 constexpr DWORD TVS_FULLROWSELECT = 0x1000;
 constexpr DWORD TVS_NOSCROLL = 0x2000;
 
@@ -592,6 +593,8 @@ constexpr UINT TVM_SETITEMA = TV_FIRST + 13;
 constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
 constexpr UINT TVM_HITTEST = TV_FIRST + 17;
 constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+constexpr UINT TVM_SETTOOLTIPS = TV_FIRST + 24;
+constexpr UINT TVM_GETTOOLTIPS = TV_FIRST + 25;
 constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
 constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;
 constexpr UINT TVM_GETBKCOLOR = TV_FIRST + 31;
@@ -605,6 +608,8 @@ constexpr UINT TVN_ITEMEXPANDINGA = TVN_FIRST - 5;
 constexpr UINT TVN_ITEMEXPANDEDA = TVN_FIRST - 6;
 constexpr UINT TVN_DELETEITEMA = TVN_FIRST - 9;
 constexpr UINT TVN_KEYDOWN = TVN_FIRST - 12;
+constexpr UINT TVN_GETINFOTIPA = TVN_FIRST - 13;
+constexpr int INFOTIPSIZE = 1024;
 
 struct NMTREEVIEWA {
     NMHDR hdr;
@@ -623,6 +628,15 @@ struct NMTVKEYDOWN {
     WORD wVKey;
     UINT flags;
 };
+// TVN_GETINFOTIP: the parent writes the tip of the item into the buffer (cchTextMax bytes, ended).
+struct NMTVGETINFOTIPA {
+    NMHDR hdr;
+    LPSTR pszText;
+    int cchTextMax;
+    HTREEITEM hItem;
+    LPARAM lParam;
+};
+using LPNMTVGETINFOTIPA = NMTVGETINFOTIPA*;
 // NM_CUSTOMDRAW of a tree: dwItemSpec is the item's handle, lItemlParam its data.
 struct NMTVCUSTOMDRAW {
     NMCUSTOMDRAW nmcd;
@@ -946,6 +960,9 @@ constexpr UINT TVN_GETDISPINFO = TVN_GETDISPINFOA;
 constexpr UINT TVN_ITEMEXPANDING = TVN_ITEMEXPANDINGA;
 constexpr UINT TVN_ITEMEXPANDED = TVN_ITEMEXPANDEDA;
 constexpr UINT TVN_DELETEITEM = TVN_DELETEITEMA;
+constexpr UINT TVN_GETINFOTIP = TVN_GETINFOTIPA;
+using NMTVGETINFOTIP = NMTVGETINFOTIPA;
+using LPNMTVGETINFOTIP = LPNMTVGETINFOTIPA;
 
 constexpr UINT TCM_GETITEM = TCM_GETITEMA;
 constexpr UINT TCM_SETITEM = TCM_SETITEMA;

@@ -1,7 +1,8 @@
 // The tree view: items with parents, children and siblings, text, images, state bits and data;
 // lazy children (cChildren and I_CHILDRENCALLBACK, loaded on TVN_ITEMEXPANDING); selection,
 // drop highlight, every TVGN_* walk; check boxes as state images; hit tests and item rectangles;
-// custom draw (NM_CUSTOMDRAW with NMTVCUSTOMDRAW: the whole view, then each row when asked).
+// custom draw (NM_CUSTOMDRAW with NMTVCUSTOMDRAW: the whole view, then each row when asked);
+// info tips (TVS_INFOTIP: the view's own tooltip asks TVN_GETINFOTIP of the item under the mouse).
 //
 // Metrics (at the control's font): a row is the font's height plus 3, or the images' height when
 // taller; levels are indented 19 pixels; the buttons are 9 pixels square.
@@ -225,6 +226,17 @@ private:
     void Key(WPARAM key);
     void PaintRow(HDC dc, Node* n, int row);
 
+    // --- Info tips: one tool over the item under the mouse (its icons and label), made again
+    // whenever the mouse reaches another item; its text is asked of the parent when it shows.
+    void MakeTip();
+    void TrackTip(POINT p);
+    void ForgetTip();
+    std::string InfoTip(const Node* n) const;
+    HWND tip_ = nullptr;
+    bool ownTip_ = false;
+    Node* hover_ = nullptr;
+    std::string tipText_;
+
     Node root_;
     std::vector<std::unique_ptr<Node>> slots_;
     int count_ = 0;
@@ -292,6 +304,7 @@ void TreeView::DeleteTree(Node* n, bool notify) {
     if (notify) NotifyTree(TVN_DELETEITEMA, 0, n, nullptr);
     if (caret_ == n) caret_ = nullptr;
     if (drop_ == n) drop_ = nullptr;
+    if (hover_ == n) ForgetTip();
     slots_[n->slot].reset();
     if (--count_ == 0) slots_.clear();
 }
@@ -596,7 +609,62 @@ void TreeView::Key(WPARAM key) {
     }
 }
 
+constexpr UINT_PTR kTipTool = 1;
+
+void TreeView::MakeTip() {
+    if (tip_ || !(Style() & TVS_INFOTIP) || (Style() & TVS_NOTOOLTIPS)) return;
+    tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                           0, 0, 0, 0, window_, nullptr, nullptr, nullptr);
+    ownTip_ = tip_ != nullptr;
+}
+
+void TreeView::ForgetTip() {
+    hover_ = nullptr;
+    if (!tip_ || !IsWindow(tip_)) return;
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = window_;
+    info.uId = kTipTool;
+    SendMessageA(tip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void TreeView::TrackTip(POINT p) {
+    TVHITTESTINFO hit{p, 0, nullptr};
+    Node* n = Lookup(HitTest(&hit));
+    if (!(hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON))) n = nullptr;
+    if (n == hover_) return;
+    ForgetTip();
+    if (!n) return;
+    hover_ = n;
+    const Parts parts = PartsOf(n, RowOf(n));
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = window_;
+    info.uId = kTipTool;
+    info.rect = RECT{parts.state.left, parts.row.top, parts.label.right, parts.row.bottom};
+    info.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(tip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+std::string TreeView::InfoTip(const Node* n) const {
+    std::vector<char> buffer(INFOTIPSIZE, '\0');
+    NMTVGETINFOTIPA info{};
+    info.pszText = buffer.data();
+    info.cchTextMax = INFOTIPSIZE;
+    info.hItem = Handle(n);
+    info.lParam = n->param;
+    Notify(TVN_GETINFOTIPA, &info.hdr);
+    // A parent may point at text of its own instead of filling the buffer.
+    if (info.pszText && info.pszText != buffer.data()) return std::string(info.pszText);
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
 LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (tip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        if (message == WM_MOUSEMOVE) TrackTip(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        const MSG msg{window_, message, wParam, lParam, 0, {}};
+        SendMessageA(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    }
     switch (message) {
     case WM_CREATE:
     case WM_STYLECHANGED:
@@ -604,12 +672,33 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             state_ = MakeCheckBoxList();
             ownState_ = true;
         }
+        MakeTip();
         Invalidate();
         return 0;
     case WM_DESTROY:
         caret_ = drop_ = nullptr;
         DeleteTree(&root_, true);
+        if (ownTip_ && tip_ && IsWindow(tip_)) DestroyWindow(tip_);
+        tip_ = nullptr;
         return 0;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (!tip_ || !header || header->hwndFrom != tip_ || header->code != TTN_NEEDTEXTA)
+            return Control::Message(message, wParam, lParam);
+        auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        tipText_ = hover_ ? InfoTip(hover_) : std::string();
+        info->lpszText = tipText_.data();
+        return 0;
+    }
+    case TVM_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(tip_);
+    case TVM_SETTOOLTIPS: {
+        HWND old = tip_;
+        ForgetTip();
+        tip_ = reinterpret_cast<HWND>(wParam);
+        ownTip_ = false;
+        return reinterpret_cast<LRESULT>(old);
+    }
     case WM_SIZE:
         ClampTop();
         Invalidate();

@@ -19,6 +19,7 @@ class CView;
 class CFrameWnd;
 class CControlBar;
 struct CPrintInfo;
+class CPreviewView;
 
 constexpr UINT WM_SIZEPARENT = 0x0361;
 
@@ -140,16 +141,21 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     // The print command (ID_FILE_PRINT) and its steps (view_print.h).
     void OnFilePrint();
+    // The preview command (ID_FILE_PRINT_PREVIEW, print_preview.h).
+    void OnFilePrintPreview();
 
 protected:
     virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
     virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The preview closes: OnEndPrinting, then the frame is restored (print_preview.h).
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
     CDocument* m_pDocument = nullptr;
     friend class CDocument;
+    friend class CPreviewView;
 
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnDestroy();

@@ -41,6 +41,11 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     if (!pInfo) return FALSE;
     std::lock_guard lock(g_outputMutex);
+    // A preview asks no one: it shows the pages whatever output printing would choose.
+    if (pInfo->m_bPreview) {
+        pInfo->m_strOutput = g_output.c_str();
+        return TRUE;
+    }
     if (g_output.empty()) return FALSE;
     pInfo->m_strOutput = g_output.c_str();
     return TRUE;

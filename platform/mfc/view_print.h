@@ -6,7 +6,7 @@
 //
 // There are no printers and no print dialog: DoPreparePrinting answers what the user would choose
 // as the output file of platform::mfc::SetPrintOutput; without one it answers FALSE, as when the
-// user cancels.
+// user cancels. For a preview (m_bPreview) it always agrees. The preview itself is print_preview.h.
 #pragma once
 
 #include "platform/mfc/cstring.h"

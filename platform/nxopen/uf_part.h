@@ -52,6 +52,9 @@ int UF_PART_find_family_instance(tag_t family, int member_index, logical load, l
                                  char** part_name);
 // Makes the member's part from the loaded template (unsaved, in the family's save folder).
 int UF_PART_create_family_instance(tag_t family, int member_index, tag_t* part, tag_t* instance);
+// Gives the loaded template the member's values (expressions, features, part attributes) and
+// updates it: the template is changed and modified, as NX does; an undo mark takes it back.
+int UF_PART_apply_family_instance(tag_t family, int member_index);
 // The folder where the family's members are made and found.
 int UF_PART_set_family_save_dir(tag_t family, const char* directory);
 int UF_PART_ask_num_parts(void);

@@ -1,4 +1,5 @@
-// Weight properties: values a part asserts in place of what NX would compute from its geometry.
+// Weight properties: values a part asserts in place of what NX would compute from its geometry, and
+// the properties NX establishes from a part's solids and keeps as the part's cache.
 #pragma once
 
 #include "platform/nxopen/uf.h"
@@ -43,6 +44,12 @@ typedef struct UF_WEIGHT_properties_s {
     UF_WEIGHT_state_type_t moi_state;
 } UF_WEIGHT_properties_t, *UF_WEIGHT_properties_p_t;
 
+// What an establishing call could not measure (kept empty here: every solid is measured).
+typedef struct UF_WEIGHT_exceptions_s {
+    int n_exceptions;
+    int* exception_counts;
+} UF_WEIGHT_exceptions_t, *UF_WEIGHT_exceptions_p_t;
+
 extern "C" {
 
 // Asserts the record's values for the part (replacing what it asserted before). Refused: no part,
@@ -51,4 +58,21 @@ extern "C" {
 int UF_WEIGHT_assert_part_props(tag_t part, UF_WEIGHT_properties_p_t properties);
 // The record last asserted; 1600006 when the part asserts nothing.
 int UF_WEIGHT_ask_part_props(tag_t part, UF_WEIGHT_properties_p_t properties);
+// The part's cached properties in the units: a record whose cache_state is UF_WEIGHT_no_cache (all
+// values 0) while nothing is established. The tag is a part, a component (its part) or a family
+// instance (its family's loaded template; 1600013 when the template is not loaded).
+int UF_WEIGHT_ask_props(tag_t object, UF_WEIGHT_units_type_t units, UF_WEIGHT_properties_p_t properties);
+// Measures the part's solid bodies (OCCT's BRepGProp, the bodies' own densities, else the default
+// density), keeps the result as the part's cache (undone with the model) and answers it in the
+// units: moments of inertia and products (xy, xz, yz) about the centre of mass. A part without a
+// solid answers zeros with the cache state UF_WEIGHT_cached. The accuracy is not used.
+int UF_WEIGHT_estab_part_props(tag_t part, double accuracy, logical update_cache,
+                               UF_WEIGHT_units_type_t units, UF_WEIGHT_properties_p_t properties,
+                               UF_WEIGHT_exceptions_p_t exceptions);
+// The same for a component: its part's solids, in the part's own coordinates.
+int UF_WEIGHT_estab_comp_props(tag_t component, double accuracy, logical update_cache,
+                               UF_WEIGHT_units_type_t units, UF_WEIGHT_properties_p_t properties,
+                               UF_WEIGHT_exceptions_p_t exceptions);
+int UF_WEIGHT_init_exceptions(UF_WEIGHT_exceptions_p_t exceptions);
+int UF_WEIGHT_free_exceptions(UF_WEIGHT_exceptions_p_t exceptions);
 }

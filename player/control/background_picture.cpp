@@ -37,7 +37,7 @@ void CPreviewCtrl::ReleaseCachedPicture() {
 }
 
 void CPreviewCtrl::LoadBackgroundPicture() {
-    if (backPictureUrl_.empty()) return;
+    if (ShowPendingDataPicture() || backPictureUrl_.empty()) return;
     if (Held<Texture_> cached = Caches().pictures.Lookup(backPictureUrl_)) {
         // The look-up gave this control a use and a reference; the previous use goes.
         ReleaseCachedPicture();

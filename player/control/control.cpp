@@ -1,4 +1,5 @@
 #include "player/control/control.h"
+#include "player/control/picture_export.h"
 
 #include "platform/win32/message_box.h"
 

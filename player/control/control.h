@@ -6,6 +6,7 @@
 #include "engine/render/light_buffer_options.h"
 #include "engine/render/texture_group.h"
 #include "platform/atl/control.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "player/control/caches.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
@@ -18,6 +19,7 @@
 #include "player/control/view.h"
 #include "player/control/walk.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,16 +29,20 @@
 
 class BackBuffer_;
 class View_;
+struct RenderRequest;
+struct ViewDesc;
 class Texture_;
 class Model_;
 class ModelConstructor_;
 class KeyFrameAnimation_;
 struct AnimationClip;
 struct ModelDataRecord;
+struct MaterialRecord;
 
 namespace player {
 
 struct LoadRecord;
+struct BitmapRequest;
 class CAsyncDownload;
 
 // A new empty file of that prefix in the temporary folder; empty when none could be made.
@@ -130,6 +136,10 @@ SIZE MeasureToolTipText(const std::string& text);
 // textColour, transparent, inside the client area less `inset` on every side.
 void PaintWindowText(HWND w, const std::function<void(HDC, const RECT&)>& background, COLORREF textColour,
                      int inset, UINT flags);
+
+// Sets the texture of a usage (0 main, 1 reflection, 2 bump; null removes it) on the material
+// itself; the white override under a main texture follows.
+void SetMaterialTextureOfUsage(Material_* material, int usage, Texture_* texture);
 
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
@@ -304,6 +314,141 @@ public:
     // (the benchmark compares them with the calculation).
     double ShadowProgressSeconds() const { return shadowProgressSeconds_; }
     uint64_t ShadowProgressCalls() const { return shadowProgressCalls_; }
+
+    // Light sets, the light mask and the shadow and reflection switches (lights.cpp).
+    HRESULT STDMETHODCALLTYPE SelectLightSet(LONG setNo) override;
+    HRESULT STDMETHODCALLTYPE get_Lights(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_Lights(LONG value) override;
+    HRESULT STDMETHODCALLTYPE SetShowReflections(VARIANT_BOOL showReflections) override;
+    HRESULT STDMETHODCALLTYPE SetAutoShadowUpdate(VARIANT_BOOL doAutoShadowUpdate) override;
+    HRESULT STDMETHODCALLTYPE RemoveShadows() override;
+    // Whether the shadows can follow the lights: shadows switched on (or force), a light that casts
+    // shadows (with Lights bit 4 also an object's own light) and a scene with typed parts.
+    bool ShadowsApply(bool force);
+    bool ShowingReflections() const { return showReflections_; }
+    // The shadow-recalculation request of the automatic update.
+    bool ShadowRecalculationRequested() const { return shadowsDirty_; }
+    size_t CurrentLightSet() const { return lightSetIndex_; }
+
+    // Materials and textures of the current object (materials.cpp) and the material objects.
+    HRESULT STDMETHODCALLTYPE GetMaterialCount(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetMaterial(LONG Index, LONG* colDifuse, LONG* colSpecular, FLOAT* alpha,
+                                          FLOAT* coDifuse, FLOAT* coAmbient, FLOAT* coSpecular, LONG* flags,
+                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE GetMaterialAsString(LONG Index, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetSubsetCount(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetMaterialIndexFromSubsetIndex(LONG subsetIndex, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetTextureIndexFromSubsetIndex(LONG subsetIndex, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetTextureCount(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetTexture(LONG Index, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetTextureEx(LONG Index, LONG usage, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE CreateSearchToken(LONG Index, LONG usage, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE TextureIndexFromSearchToken(LONG token, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE TextureUsageFromSearchToken(LONG token, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE FindTexture(BSTR subString, LONG startToken, VARIANT_BOOL caseSensitive,
+                                          LONG* result) override;
+    HRESULT STDMETHODCALLTYPE AddTexturePath(BSTR texPath, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReplaceMaterial(LONG Index, LONG colDifuse, LONG colSpecular, FLOAT alpha,
+                                              FLOAT coDifuse, FLOAT coAmbient, FLOAT coSpecular, LONG flags,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReplaceMaterialEx(LONG Index, LONG colDifuse, LONG colSpecular, FLOAT alpha,
+                                                FLOAT coDifuse, FLOAT coAmbient, FLOAT coSpecular, LONG flags,
+                                                FLOAT refractionCoef, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReplaceTexture(LONG Index, BSTR TextureName, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReplaceTextureEx(LONG Index, LONG usage, BSTR TextureName,
+                                               VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SimpleMaterial(FLOAT alpha, FLOAT red, FLOAT green, FLOAT blue,
+                                             VARIANT_BOOL doubleSided, IWQ5Material** result) override;
+    HRESULT STDMETHODCALLTYPE CreateMaterial(BSTR qpmURL, IWQ5Material** result) override;
+    HRESULT STDMETHODCALLTYPE CreateMaterial2(FLOAT difAlpha, FLOAT difRed, FLOAT difGreen, FLOAT difBlue,
+                                              FLOAT ambRed, FLOAT ambGreen, FLOAT ambBlue, FLOAT specRed,
+                                              FLOAT specGreen, FLOAT specBlue, FLOAT emmisRed,
+                                              FLOAT emmisGreen, FLOAT emmisBlue, FLOAT specPower,
+                                              BSTR texName, VARIANT_BOOL doubleSided,
+                                              IWQ5Material** result) override;
+    HRESULT STDMETHODCALLTYPE DefaultTexturedMaterial(BSTR textureURL, VARIANT_BOOL doubleSided,
+                                                      IWQ5Material** result) override;
+    HRESULT STDMETHODCALLTYPE NoMaterial(IWQ5Material** result) override;
+    HRESULT STDMETHODCALLTYPE SetTexMinMagFilter(wq5TexMinMagFilterMode minFilter,
+                                                 wq5TexMinMagFilterMode maxFilter) override;
+    HRESULT STDMETHODCALLTYPE SaveTextureToLocalFile(BSTR textureURL, BSTR localFile,
+                                                     VARIANT_BOOL* result) override;
+    // The engine object of the current entry; null without one.
+    Object_* CurrentEngineObject();
+    // Whether the 3D data of the main object has arrived (the members that need it answer their
+    // empty value before).
+    bool MainObjectLoaded() const { return objectsReady_ || objectDisplayed_; }
+    // A material by the slot notation: below -1 part (-index - 2), else the first part with that
+    // material index (slot receives that part). The material has a reference; it may be null for
+    // an empty slot.
+    HRESULT FindSlotMaterial(Object_* object, LONG index, Material_** material, int32_t* slot);
+    // The texture of a usage (0 main, 1 reflection, 2 bump) on the material of part -index - 2, or
+    // for index 0 and above on every part with that texture index (each its own copy); false when
+    // nothing changed.
+    bool ReplaceObjectTexture(Object_* object, LONG index, Texture_* texture, int usage);
+    // The colour texture of the first part with that texture index (a reference); null for none.
+    Texture_* ObjectTextureByIndex(Object_* object, LONG index);
+    // The named texture (cached, a local file, else downloaded when asked, with the fallback also
+    // from the host's texture prefix) onto the entry's parts; false unless it was put in place at
+    // once.
+    bool ReplaceEntryTextureOfUsage(int32_t entry, LONG index, int usage, const std::string& name,
+                                    bool startDownload, bool prefixFallback);
+    const std::vector<std::string>& ExtraTexturePaths() const { return extraTexturePaths_; }
+    static constexpr size_t kExtraTexturePathLimit = 32;
+
+    // The material drag's report (material_drag.cpp): the pick at the client point and, on a hit,
+    // MaterialDragMove with the part's indexes, the world point on the picked triangle and its
+    // texture coordinates (the projection values are the point's coordinates along the
+    // triangle's two edges). False when nothing was hit or the triangle cannot be had.
+    bool MaterialDragAt(POINT client, LONG flags, bool opaqueOnly);
+    bool FireMaterialDragMove(POINT client, Object_* object, int32_t part, int32_t face, LONG flags);
+
+    // Texture transformations and material loading (texture_transforms.cpp).
+    HRESULT STDMETHODCALLTYPE ObjectSetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                             FLOAT scaleX, FLOAT scaleY, FLOAT transformX,
+                                                             FLOAT transformY, FLOAT rotateAngle,
+                                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetTextureTransformationWithPivot(
+        LONG objectID, LONG matIndex, LONG whichTexture, FLOAT scaleX, FLOAT scaleY, FLOAT translateX,
+        FLOAT translateY, FLOAT rotateAngle, FLOAT pivotX, FLOAT pivotY, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTransformTextureWithPivot(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                              FLOAT scaleX, FLOAT scaleY, FLOAT translateX,
+                                                              FLOAT translateY, FLOAT rotateAngle,
+                                                              FLOAT pivotX, FLOAT pivotY,
+                                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                             FLOAT* scaleX, FLOAT* scaleY, FLOAT* transformX,
+                                                             FLOAT* transformY, FLOAT* rotateAngle,
+                                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetTextureTransformationAsString(LONG objectID, LONG matIndex,
+                                                                     LONG whichTexture,
+                                                                     BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetTextureMatrix(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                     BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetTextureMatrix(LONG objectID, LONG matIndex, LONG whichTexture,
+                                                     BSTR matrix, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE LoadMaterial(LONG Index, BSTR MaterialFile, VARIANT_BOOL* result) override;
+    // The texture matrix of a usage of the entry's material (slot notation); identity when the
+    // material has no layer for it. False for a missing entry, material or usage.
+    bool EntryLayerMatrix(LONG objectID, LONG matIndex, LONG usage, Object_** object, Material_** material,
+                          D3DXMATRIX* matrix);
+    // A copy of the material with the texture matrix of the usage takes its place on the object.
+    bool ReplaceLayerMatrix(Object_* object, Material_* old, LONG usage, const D3DXMATRIX& matrix);
+    bool SetEntryTextureTransformation(LONG entry, LONG matIndex, LONG usage, float scaleX, float scaleY,
+                                       float translateX, float translateY, float rotateAngle, float pivotX,
+                                       float pivotY, bool withPivot);
+    // The material in place of the slot's (slot notation) on the entry's object.
+    bool ApplyMaterialToEntry(int32_t entry, LONG index, Material_* material);
+    // A material file read and put onto the slot; with a source address the material is cached
+    // under it. Its textures are looked for next to the file.
+    bool ApplyMaterialFileToEntry(int32_t entry, LONG index, const std::string& file,
+                                  const std::string& sourceUrl);
+    // The record's texture names become the files of those names next to the material file (a
+    // name whose file is not there is dropped).
+    void ResolveMaterialFileTextures(MaterialRecord& record, const std::string& file);
+    // A finished download of kind 8 (the material file's values into the material) or 7 (the
+    // texture into the material).
+    void CompleteMaterialObject(CAsyncDownload* download, const std::string& file);
 
     // The panel's children hidden (something is shown now); the progress bar at the percentage.
     void HidePanel();
@@ -854,6 +999,64 @@ public:
     // the engine refuses the object.
     int32_t AddEntryForModel(const std::string& name, Model_* model, bool turned);
 
+    // Picture export and upload (picture_export.cpp, picture_files.cpp, picture_dialogs.cpp,
+    // picture_upload.cpp).
+    HRESULT STDMETHODCALLTYPE SaveBitmap(wq5BitmapQuality quality, VARIANT_BOOL raytrace, LONG PixelWidth,
+                                         LONG PixelHeight, BSTR FileName, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapToFile(wq5BitmapQuality quality, VARIANT_BOOL withTransparency,
+                                               LONG PixelWidth, LONG PixelHeight, BSTR FileName,
+                                               VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapAsString(wq5BitmapQuality quality, VARIANT_BOOL raytrace,
+                                                 LONG PixelWidth, LONG PixelHeight, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapToClipboard(wq5BitmapQuality quality, VARIANT_BOOL raytrace,
+                                                    LONG PixelWidth, LONG PixelHeight,
+                                                    VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveBitmapAsHtmlString(BSTR graphicsFormat, wq5BitmapQuality quality,
+                                                     VARIANT_BOOL raytrace, LONG PixelWidth, LONG PixelHeight,
+                                                     LONG* result) override;
+    HRESULT STDMETHODCALLTYPE SaveMiniBitmapAsHtmlString(BSTR graphicsFormat, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE PostBitmapToURL(wq5BitmapQuality quality, LONG format, LONG PixelWidth,
+                                              LONG PixelHeight, BSTR url, VARIANT_BOOL* result) override;
+    // A picture file: the quality and size checks, the file gate for a file a script named
+    // (scriptFile), then BMP and JPEG through the picture engine and every other extension
+    // through GDI+.
+    HRESULT SavePictureFile(LONG quality, bool transparent, LONG width, LONG height, const std::string& file,
+                            bool scriptFile, VARIANT_BOOL* result);
+    // A BMP (kind 0) or JPEG (kind 1) file streamed by the picture engine; false when it failed
+    // or was cancelled (no file is left then).
+    bool RenderPictureFile(int kind, int factor, const std::string& file, int width, int height);
+    // The scene rendered at factor times width x height through GDI+ and reduced to width x
+    // height (32-bit ARGB with a transparent background when asked, else 24-bit RGB); null when
+    // it failed or was cancelled. The caller deletes it.
+    Gdiplus::Bitmap* RenderSceneBitmap(int width, int height, int factor, bool transparent);
+    // The scene drawn into the whole target tile by tile (no tile larger than the device's
+    // largest back buffer), each with its share of the fitted view window; false when a tile
+    // failed or the user cancelled.
+    bool RenderSceneTiles(Gdiplus::Bitmap& target, const RenderRequest& request, const ViewDesc& fitted,
+                          bool transparent);
+    // A "data:" URL's picture becomes the background (as a downloaded background picture is
+    // shown), at once when the control runs, else when it starts; false, nothing changed, when
+    // the URL holds no picture GDI+ decodes.
+    bool TakeDataUrlBackground(const std::string& url);
+    // The picture of such a URL, when one waits, shown; false when none waits or it cannot be made.
+    bool ShowPendingDataPicture();
+    // Message 1103: the queued request rendered, encoded and delivered with BitmapDone.
+    void RenderBitmapRequest(const BitmapRequest& request);
+    // SaveBitmapToFile with an empty name: the standard save dialog with the picture's
+    // properties, then the picture saved.
+    void SaveBitmapDialog();
+    const std::string& PictureFolder() const { return pictureFolder_; }
+    bool ExportingPicture() const { return exportingPicture_; }
+    // The picture engine's progress callback: the export's progress display; 0 cancels.
+    static uint32_t ReportExportProgress(float fraction, uintptr_t control);
+    // Posts the bytes to the address with the site's bind host when the container offers one;
+    // false when the transfer failed or the server did not answer with success.
+    bool UploadPicture(const BYTE* bytes, size_t count, const std::string& url);
+    // The COM error object of a failed member: the string (its placeholder replaced by the
+    // argument), the help context; answers code.
+    HRESULT ReportMemberError(unsigned stringNumber, const std::string& argument, DWORD helpContext,
+                              HRESULT code);
+
     // Display helpers (display_helpers.cpp).
     // Every entry's object drawn with one half-transparent two-sided material, its own materials
     // saved first; the highlighted subobject of the current entry keeps its materials.
@@ -1078,6 +1281,20 @@ private:
     TextureGroup* backgroundGroup_ = nullptr;   // made from background_ for the frames
     std::vector<HostViewing> viewings_;
     bool showShadows_ = false;
+    bool showReflections_ = false;
+    std::vector<std::string> extraTexturePaths_; // AddTexturePath's, tried after the texture path
+    // After a change of lights: the recalculation request follows ShadowsApply, the shadows go.
+    void LightsChanged();
+    // The texture change told: textures changed, TextureChanged (unless frozen), a redraw.
+    void TextureReplaced(int32_t entry, LONG index, const std::string& name);
+    // A texture put onto the entry's parts as ReplaceObjectTexture does, then told.
+    bool PutEntryTexture(int32_t entry, LONG index, int usage, Texture_* texture, const std::string& name);
+    // A download of the control's (control_downloads.cpp) with one item.
+    void StartControlDownload(int kind, const std::string& fileName,
+                              const std::vector<std::string>& addresses, int index, void* engineObject,
+                              int value, BYTE extra);
+    // A download of kind 7 or 8 that completes the material (the download holds a reference).
+    void StartMaterialObjectDownload(int kind, const std::string& name, Material_* material, bool inPlace);
     // Control bars, download panel and shadows (control_bars.cpp, shadows.cpp).
     bool OnControlBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void Scroll(HWND bar, int code, int thumb);
@@ -1153,7 +1370,17 @@ private:
     bool objectDisplayed_ = false;
     std::vector<Texture_*> previewPictures_; // one reference each
     LONG pictureMode_ = 0;                   // picture display: 1 pictures, 2 texture rectangle
-    bool backgroundFromObject_ = false;      // a type-280 record set the background
+    // Picture export: the token of the last queued request, the folder of the last picture the
+    // save dialog wrote, the progress of the running export and whether it was cancelled.
+    uint32_t bitmapRequests_ = 0;
+    std::string pictureFolder_;
+    bool exportingPicture_ = false;
+    bool exportCancelled_ = false;
+    StatusRecord exportStatus_;
+    std::vector<BYTE> pendingDataPicture_;                   // a "data:" background picture not shown yet
+    std::deque<std::unique_ptr<BitmapRequest>> bitmapQueue_; // in posting order
+    bool renderingBitmapQueue_ = false;
+    bool backgroundFromObject_ = false; // a type-280 record set the background
     bool backgroundShowsPreviews_ = false;
     // The picture the control uses from the picture cache: one reference and one use.
     Texture_* cachedPicture_ = nullptr;

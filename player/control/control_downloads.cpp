@@ -237,6 +237,15 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
         for (const CAsyncDownload::Item& item : download->items)
             ReplaceEntryTextureByName(item.value, item.index, file, download->fileName);
         Redraw();
+    } else if (kind == kDownloadMaterialFile) {
+        for (const CAsyncDownload::Item& item : download->items)
+            ApplyMaterialFileToEntry(item.index, item.value, file, url);
+    } else if (kind == kDownloadUsageTexture) {
+        if (Texture_* texture = LoadTextureFileExpanded(download->fileName, file))
+            for (const CAsyncDownload::Item& item : download->items)
+                PutEntryTexture(item.index, item.value, download->extra, texture, download->fileName);
+    } else if (kind == kDownloadCreateMaterial || kind == kDownloadMaterialTexture) {
+        CompleteMaterialObject(download, file);
     } else if (kind == kDownloadVersionText) {
         versionText_ = VersionLine(ReadText(file, kVersionLineLimit + 2));
         if (IsNewerVersion(versionText_, OwnVersion())) {
@@ -287,6 +296,20 @@ void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,
     download->SetItem(entry, nullptr, textureIndex);
     for (uint16_t s : sharers)
         download->items.push_back({entry, nullptr, s});
+    download->Start();
+}
+
+void CPreviewCtrl::StartControlDownload(int kind, const std::string& fileName,
+                                        const std::vector<std::string>& addresses, int index,
+                                        void* engineObject, int value, BYTE extra) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kind;
+    download->fileName = fileName;
+    for (const std::string& address : addresses)
+        download->AddAddress(address);
+    download->SetItem(index, engineObject, value);
+    download->extra = extra;
     download->Start();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/material_slots.h"
 #include "engine/scene/records/material_record.h"
 #include "player/control/control.h"
+#include "player/control/engine_lock.h"
 #include "player/control/text_outputs.h"
 
 #include <algorithm>
@@ -29,22 +30,6 @@ MaterialRecord TransparentRecord() {
     record.hasSettingsBlock = 0;
     return record;
 }
-
-// The engine lock for the scope, when an engine runs.
-class EngineLock {
-public:
-    EngineLock() : engine_(CurrentEngine()) {
-        if (engine_) EnterCriticalSection(&engine_->engineLock);
-    }
-    ~EngineLock() {
-        if (engine_) LeaveCriticalSection(&engine_->engineLock);
-    }
-    EngineLock(const EngineLock&) = delete;
-    EngineLock& operator=(const EngineLock&) = delete;
-
-private:
-    AllGlobals_* engine_;
-};
 
 } // namespace
 

@@ -276,8 +276,12 @@ void CProxy_WQ5PlayerEvents::Fire_wq5ActiveXFirstTimeInit() {
 }
 
 // Fired whatever the mask says: the caller asked for the bitmap and waits for it.
-void CProxy_WQ5PlayerEvents::Fire_BitmapDone(LONG token, const std::string& data) {
-    VARIANT args[] = {Text(data), Long(token)};
+void CProxy_WQ5PlayerEvents::Fire_BitmapDone(LONG token, const std::optional<std::string>& data) {
+    VARIANT args[] = {Text(data.value_or(std::string())), Long(token)};
+    if (!data) {
+        SysFreeString(args[0].bstrVal);
+        args[0].bstrVal = nullptr;
+    }
     Fire(20, args, 2);
 }
 

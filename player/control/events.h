@@ -5,6 +5,7 @@
 #include "platform/com/dispatch_table.h"
 #include "player/control/interfaces.h"
 
+#include <optional>
 #include <string>
 
 namespace player {
@@ -56,7 +57,8 @@ public:
     void Fire_ProgressUpdate(LONG downloadID, LONG msgID, LONG phase, LONG percent, LONG val1, LONG val2,
                              const std::string& message);
     void Fire_wq5ActiveXFirstTimeInit();
-    void Fire_BitmapDone(LONG token, const std::string& data);
+    // data: the "data:" URL, or a null string when the request failed.
+    void Fire_BitmapDone(LONG token, const std::optional<std::string>& data);
 
 private:
     bool Silenced(LONG bit) const { return (eventMask & bit) != 0; }

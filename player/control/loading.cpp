@@ -886,7 +886,7 @@ Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
     if (name.empty() || name == " ") return nullptr;
     if (Held<Texture_> cached = Caches().textures.Find(name)) return cached.Get();
     const std::vector<std::string> files =
-        TextureFileCandidates(name, baseDirectory, texturePath_, {}, false);
+        TextureFileCandidates(name, baseDirectory, texturePath_, extraTexturePaths_, false);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         if (textureProbe_) textureProbe_(file);

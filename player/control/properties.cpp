@@ -162,7 +162,8 @@ const PropertyEntry kMap[] = {
     {u"PreviewMode", kPreviewMode, VT_I4, nullptr},
     {u"BackPicOffsetX", kBackPicOffsetX, VT_I4, nullptr},
     {u"BackPicOffsetY", kBackPicOffsetY, VT_I4, nullptr},
-    // VRPx to EyeZ, Lights and InhibitLocalTextures join here when their members land.
+    // VRPx to EyeZ join here, before Lights, and InhibitLocalTextures after it, when their members land.
+    {u"Lights", 0x35, VT_I4, nullptr},
     {u"MultiSample", kMultiSample, VT_I4, nullptr},
 };
 
@@ -256,25 +257,7 @@ PendingViewing& CPreviewCtrl::PendingRecord() {
 }
 
 HRESULT CPreviewCtrl::ReportLanguageError() {
-    ICreateErrorInfo* create = nullptr;
-    if (SUCCEEDED(CreateErrorInfo(&create)) && create) {
-        const std::u16string description =
-            platform::win32::CodePageToUtf16(CP_THREAD_ACP, ControlString(kStringLanguageLength));
-        std::u16string source = u"WQ5Player", help = u"WQ5Player.hlp";
-        std::u16string text = description;
-        create->SetGUID(IID_IWQ5Player2);
-        create->SetSource(source.data());
-        create->SetDescription(text.data());
-        create->SetHelpFile(help.data());
-        create->SetHelpContext(kLanguageHelpContext);
-        IErrorInfo* info = nullptr;
-        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-            SetErrorInfo(0, info);
-            info->Release();
-        }
-        create->Release();
-    }
-    return E_INVALIDARG;
+    return ReportMemberError(kStringLanguageLength, {}, kLanguageHelpContext, E_INVALIDARG);
 }
 
 AnimationState* CPreviewCtrl::CurrentAnimation() {
@@ -516,14 +499,15 @@ HRESULT CPreviewCtrl::get_BackPictureURL(BSTR* result) {
 
 HRESULT CPreviewCtrl::put_BackPictureURL(BSTR value) {
     const std::string url = FromBstr(value);
+    // An inline picture is shown at once and never stored as an address; one that does not
+    // decode keeps the background as it was.
+    if (StartsWith(url, "data:")) return TakeDataUrlBackground(url) ? S_OK : E_INVALIDARG;
     // The running download and the picture belong to the loading work; the address goes.
     backPictureUrl_.clear();
     backPictureReady_ = false;
+    pendingDataPicture_.clear();
     ReleaseCachedPicture();
-    if (StartsWith(url, "data:image/")) {
-        // An inline picture is decoded into the background by the loading work; it is never
-        // stored as an address.
-    } else if (!url.empty()) {
+    if (!url.empty()) {
         backPictureUrl_ = url;
         if (!texturePath_.empty()) {
             const std::string local = texturePath_ + "/" + url;

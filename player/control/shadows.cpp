@@ -201,6 +201,7 @@ HRESULT CPreviewCtrl::SetShowShadows(VARIANT_BOOL showShadows, VARIANT_BOOL show
     const std::vector<Object_*>& objects = ShadowObjects();
     if (!objects.empty()) ClearObjectPartCaches(static_cast<UINT>(objects.size()), objects.data());
     shadowsCalculated_ = false;
+    if (ShadowsApply(false)) shadowsDirty_ = autoShadowUpdate_;
     Redraw();
     return S_OK;
 }

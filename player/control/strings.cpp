@@ -62,6 +62,20 @@ const char* English(unsigned id) {
         return "Versioncheck";
     case kStringNoDirect3D:
         return "There is no Direct3D Version 9 available on this machine!";
+    case kStringSaveBitmapTitle:
+        return "Save bitmap";
+    case kStringMaximumWidth:
+        return "The maximum width of the saved bitmap may be %d  pixels!";
+    case kStringCouldNotCreate:
+        return "Could not create '%s' file!";
+    case kStringInvalidSize:
+        return "Invalid file size!";
+    case kStringBitmapCreated:
+        return "Bitmap created";
+    case kStringBitmapPercent:
+        return "(%d%%)";
+    case kStringImageNotSaved:
+        return "The image could not be saved!";
     case kStringLanguageLength:
         return "Language abreviations must consist of two characters, i.e. EN for English. Special values XX "
                "for \"universal\", XY for \"Database\".";
@@ -71,6 +85,10 @@ const char* English(unsigned id) {
 }
 
 } // namespace
+
+HMODULE ControlResourceModule() {
+    return ControlModule();
+}
 
 std::string ControlString(unsigned id) {
     HMODULE module = ControlModule();

@@ -36,6 +36,19 @@ enum ControlBarStringId : unsigned {
     kStringNoticeCaption = 32804, // "wq5 player notice"
 };
 
+// The module whose resources the control reads (its library, or the program it is linked into).
+HMODULE ControlResourceModule();
+// The texts of the picture export.
+enum PictureStringId : unsigned {
+    kStringSaveBitmapTitle = 1288, // "Save bitmap"
+    kStringMaximumWidth = 1293,    // the width edit's cap, "%d" the largest width
+    kStringCouldNotCreate = 1294,  // "%s" the file name
+    kStringInvalidSize = 1295,     // "Invalid file size!"
+    kStringBitmapCreated = 1297,   // the progress title
+    kStringBitmapPercent = 1298,   // "(%d%%)"
+    kStringImageNotSaved = 1327,   // "The image could not be saved!"
+};
+
 // The text in the thread code page; empty for a number the control does not know.
 std::string ControlString(unsigned id);
 

@@ -15,11 +15,13 @@
 #include "platform/gdiplus/flat.h"
 #include "platform/user32/user32.h"
 #include "player/control/control.h"
+#include "player/control/picture_export.h"
 #include "player/control/settings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace player {
 namespace {
@@ -241,6 +243,22 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
     }
     if (message == kMessageThumbnailDone) {
         TakeThumbnail();
+        result = 0;
+        return true;
+    }
+    if (message == kMessageBitmapRequest) {
+        // The request is the message's; it goes with the handler. The progress of one rendering
+        // pumps the queue, so requests arriving meanwhile wait their turn.
+        if (lParam) bitmapQueue_.emplace_back(reinterpret_cast<BitmapRequest*>(lParam));
+        if (!renderingBitmapQueue_) {
+            renderingBitmapQueue_ = true;
+            while (!bitmapQueue_.empty()) {
+                const std::unique_ptr<BitmapRequest> request = std::move(bitmapQueue_.front());
+                bitmapQueue_.pop_front();
+                RenderBitmapRequest(*request);
+            }
+            renderingBitmapQueue_ = false;
+        }
         result = 0;
         return true;
     }
@@ -625,7 +643,8 @@ void CPreviewCtrl::PrepareRequest() {
 }
 
 void CPreviewCtrl::RenderFrame(HDC dc) {
-    if (!EnsureEngineStarted(false) || drawingSuspended_) return;
+    // While a picture renders off-screen the window keeps what it shows.
+    if (!EnsureEngineStarted(false) || drawingSuspended_ || exportingPicture_) return;
     if (!request_) PrepareRequest();
     RebuildRenderList();
     if (!sceneSetUp_) SetUpHostScene();

@@ -13,6 +13,7 @@
 #include "libs/proxy/core/features/prxComponentFeatureDefinition.h"
 #include "libs/proxy/core/features/prxDatumFeatureDefinitions.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
+#include "libs/proxy/core/prxAttributeLists.h"
 #include "libs/proxy/core/prxConstants.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
 #include "libs/proxy/core/prxNxObjects.h"
@@ -263,38 +264,9 @@ ProxyPtrT<cadAttributeC> GenericFeatureDefinitionImplC::addAttribute(const mzCom
     if (object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1))
         throw cadExceptionC(mzComStringC("Attribute creation failed. An attribute with the given name + '") +
                             name + "' + already exists in '" + getName() + "'.");
-    mzComStringC typeText;
-    if (attributeType == c.attributeType_STRING)
-        typeText = mzComStringC("type.string");
-    else if (attributeType == c.attributeType_DOUBLE)
-        typeText = mzComStringC("type.number");
-    else if (attributeType == c.attributeType_SINT)
-        typeText = mzComStringC("type.integer");
-    else if (attributeType == c.attributeType_BOOL)
-        typeText = mzComStringC("type.boolean");
-    else
-        TviaCadXchg::displayCreationWarningI(
-            TviaCadXchg::warnValueReplaced, mzComStringC("Attribute creation"),
-            mzComStringC("Type of attribute '") + name + "' was not recognized and set to 'string'.",
-            TviaCadComm::vorOruModuleName(), kTraceFile, __PRETTY_FUNCTION__, __LINE__);
-    // Numbers and booleans are converted: a strict text read would turn them into "".
-    mzComStringC valueText;
-    if (value.toString(valueText) != mzStatusOk) valueText = mzComStringC();
-    mapAttribute(name, valueText, typeText, m_featureTag);
-    // mapAttribute's answer cannot tell a write from a refusal: the attribute must exist now.
-    if (!object->HasUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1))
-        throw cadExceptionC(mzComStringC("Attribute creation failed. NX refused the attribute '") + name +
-                            "'.");
-    constexpr char kReadBack[] =
-        "attrOwner->GetUserAttribute(Str2NXStr(attributeName), NXOpen::NXObject::AttributeTypeAny, -1)";
-    const bool traced = traceAdmits(g_traceDefault, kTraceLevelInfo);
-    if (traced) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, kReadBack, kTraceLevelInfo);
-    const NXOpen::NXObject::AttributeInformation record =
-        object->GetUserAttribute(Str2NXStr(held), NXOpen::NXObject::AttributeTypeAny, -1);
-    if (traced)
-        traceLeaveCallText(NXStr2Str(record.Title), __FILE__, __PRETTY_FUNCTION__, __LINE__, kReadBack,
-                           kTraceLevelInfo);
-    const parameterNativeS native = makeParameterNative(record, object);
+    const parameterNativeS native = writeAttributeAndReadBack(
+        object, name, attributeTypeText(name, attributeType, kTraceFile), value,
+        "attrOwner->GetUserAttribute(Str2NXStr(attributeName), NXOpen::NXObject::AttributeTypeAny, -1)");
     return ProxyPtrT<cadAttributeC>(new ParameterAttribute(ProxyPtrT<cadObjectC>(m_owner->featureProxy()),
                                                            native, static_cast<int32_t>(attributeClass)));
 }

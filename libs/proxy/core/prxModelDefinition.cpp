@@ -26,8 +26,6 @@ namespace {
 constexpr char kTraceFile[] = "prxModelDefinition";
 constexpr char kNoName[] = "Couldn't Retrieve Model Name";
 constexpr char kNoType[] = "Couldn't Retrieve Model Type";
-// The attribute lists and attribute creation come with their own work.
-constexpr char kNotImplemented[] = "Not Implemented!";
 // The longest member name NX takes, in UTF-16 characters.
 constexpr int32_t kMaxMemberName = 384;
 
@@ -252,18 +250,7 @@ ProxyPtrT<cadModelRepresentationC> ModelDefinitionImplC::addFamilyTableRepresent
     throw cadExceptionC(mzComStringC("ModelDefinitionImpl"), mzComStringC("Invalid Operation"));
 }
 
-mzComVariantArrayC NX3dModelDefinitionImplC::getAttributes(int32_t, int32_t, int32_t) {
-    throw cadExceptionC(mzComStringC(kNotImplemented));
-}
-
-mzComVariantArrayC NX3dModelDefinitionImplC::getAttributesFilteredByName(const mzComStringC&) {
-    throw cadExceptionC(mzComStringC(kNotImplemented));
-}
-
-ProxyPtrT<cadAttributeC> NX3dModelDefinitionImplC::addAttribute(const mzComStringC&, uint32_t, int32_t,
-                                                                const mzComVariantC&) {
-    throw cadExceptionC(mzComStringC(kNotImplemented));
-}
+// The attribute lists and AddAttribute are in prxAttributeLists.cpp.
 
 ProxyPtrT<cadModelRepresentationC>
 NX3dModelDefinitionImplC::getRepresentationByName(const mzComStringC& name) {

@@ -3,6 +3,7 @@
 // operation resolves again. A strategy object does the work.
 #pragma once
 
+#include "libs/proxy/core/prxAttributeLists.h"
 #include "libs/proxy/core/prxImplTemplates.h"
 #include "platform/nxopen/uf.h"
 
@@ -40,11 +41,13 @@ public:
                                  const TviaComApi::DictionaryObj& values);
 
     tag_t handle() const { return m_handle; }
+    // The mass properties, fetched from NX once; 0 on success.
+    int FetchPhysicalAttributes() { return m_physical.fetch(m_handle); }
 
 protected:
     ModelDefinition* m_owner; // not counted: the definition owns this object
     tag_t m_handle;
-    bool m_physicalFetched = false;
+    physicalPropertyCacheS m_physical;
 };
 
 // What needs the 3D part: attributes, representations by name, all representations, new family

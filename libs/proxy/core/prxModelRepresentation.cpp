@@ -22,7 +22,7 @@ constexpr char kNotValid[] = "Representation Handle Is Not Valid.";
 constexpr char kCallFailedNotValid[] = "Call Failed. Representation Handle Is Not Valid.";
 constexpr char kNoMemberName[] = "Couldn't Retrieve Family Table Member Name";
 constexpr char kNoTemplate[] = "Failed To Load Part Template";
-// The geometry, structure, export and attribute operations come with their own work.
+// The attribute operations come with their own work.
 constexpr char kNotImplemented[] = "Not Implemented!";
 
 proxyAutoRegisterT<ModelRepresentation> g_registerModelRepresentation;
@@ -90,10 +90,7 @@ ProxyPtrT<cadAttributeC> NX3dModelRepresentationImplC::addAttribute(const mzComS
     throw cadExceptionC(mzComStringC("Invalid Operation"));
 }
 
-ProxyPtrT<cadAttributeC> GenericModelRepresentationImplC::addAttribute(const mzComStringC&, uint32_t, int32_t,
-                                                                       const mzComVariantC&) {
-    throw cadExceptionC(mzComStringC(kNotImplemented));
-}
+// GenericModelRepresentationImplC::addAttribute is in prxAttributeLists.cpp.
 
 ProxyPtrT<cadModelDefinitionC> GenericModelRepresentationImplC::getOwner() {
     if (!isValid()) throw cadExceptionC(mzComStringC(kNotValid));
@@ -255,25 +252,20 @@ mzComStringC ModelRepresentation::onGetName() {
 }
 
 mzComVariantArrayC ModelRepresentation::onGetAttributes() {
-    PRX_HANDLER(kTraceFile, "onGetAttributes()", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return mzComVariantArrayC();
-    });
+    PRX_HANDLER(kTraceFile, "onGetAttributes()", { return m_impl->getAttributes(0, 0, 0); });
 }
 
-mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByFlags(int32_t, int32_t, int32_t) {
+mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByFlags(int32_t iRequiredFlags,
+                                                                       int32_t iExcludedFlags,
+                                                                       int32_t iAtLeastOneFlags) {
     PRX_HANDLER(kTraceFile,
-                "onGetAttributesFilteredByFlags(iRequiredFlags, iExcludedFlags, iAtLeastOneFlags)", {
-                    throw cadExceptionC(mzComStringC(kNotImplemented));
-                    return mzComVariantArrayC();
-                });
+                "onGetAttributesFilteredByFlags(iRequiredFlags, iExcludedFlags, iAtLeastOneFlags)",
+                { return m_impl->getAttributes(iRequiredFlags, iExcludedFlags, iAtLeastOneFlags); });
 }
 
-mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByName(mzComStringC) {
-    PRX_HANDLER(kTraceFile, "onGetAttributesFilteredByName(name)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return mzComVariantArrayC();
-    });
+mzComVariantArrayC ModelRepresentation::onGetAttributesFilteredByName(mzComStringC name) {
+    PRX_HANDLER(kTraceFile, "onGetAttributesFilteredByName(name)",
+                { return m_impl->getAttributesFilteredByName(name); });
 }
 
 ProxyPtrT<cadAttributeC> ModelRepresentation::onAddAttribute(mzComStringC name, uint32_t attributeClass,
@@ -302,115 +294,67 @@ int32_t ModelRepresentation::onGetRepresentationType() {
     PRX_HANDLER(kTraceFile, "onGetRepresentationType()", { return m_impl->getRepresentationType(); });
 }
 
-// The structure, geometry and export operations are not built yet.
-#define PRX_NOT_YET(Result, text)                                                                            \
-    PRX_HANDLER(kTraceFile, text, {                                                                          \
-        throw cadExceptionC(mzComStringC(kNotImplemented));                                                  \
-        return Result();                                                                                     \
-    })
-
 mzComVariantArrayC ModelRepresentation::onGetFeatures() {
-    PRX_NOT_YET(mzComVariantArrayC, "onGetFeatures()");
+    PRX_HANDLER(kTraceFile, "onGetFeatures()", { return m_impl->getFeatures(); });
 }
-ProxyPtrT<cadFeatureDefinitionC> ModelRepresentation::onGetFeatureByName(mzComStringC) {
-    PRX_NOT_YET(ProxyPtrT<cadFeatureDefinitionC>, "onGetFeatureByName(name)");
+ProxyPtrT<cadFeatureDefinitionC> ModelRepresentation::onGetFeatureByName(mzComStringC name) {
+    PRX_HANDLER(kTraceFile, "onGetFeatureByName(name)", { return m_impl->getFeatureByName(name); });
 }
-// The children of the part's root component (of the part's first occurrence when it has one), as
-// component feature definitions owned by this representation.
 mzComVariantArrayC ModelRepresentation::onGetComponents() {
-    PRX_HANDLER(kTraceFile, "onGetComponents()", {
-        if (!m_impl->isValid()) throw cadExceptionC(mzComStringC(kNotValid));
-        mzComVariantArrayC list;
-        NXOpen::TaggedObject* object = resolveTag(tag());
-        NXOpen::BasePart* part = dynamic_cast<NXOpen::BasePart*>(object);
-        if (auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(object)) {
-            NXOpen::Assemblies::Component* owner = component->DirectOwner();
-            part = owner ? owner->Prototype() : component->OwningPart();
-        } else if (!part) {
-            if (auto* nxObject = dynamic_cast<NXOpen::NXObject*>(object)) part = nxObject->OwningPart();
-        }
-        if (!part) return list;
-        NXOpen::Assemblies::Component* root = nullptr;
-        try {
-            root = part->ComponentAssembly()->RootComponent();
-        } catch (const NXOpen::NXException&) {
-            part->LoadFully();
-            root = part->ComponentAssembly()->RootComponent();
-        }
-        if (!root) return list;
-        std::vector<NXOpen::Assemblies::Component*> children = root->GetChildren();
-        tag_t* occurrences = nullptr;
-        const int count = UF_ASSEM_ask_occs_of_part(0, part->Tag(), &occurrences);
-        if (count > 0 && occurrences)
-            if (auto* first = resolveAs<NXOpen::Assemblies::Component>(occurrences[0]))
-                children = first->GetChildren();
-        if (occurrences) UF_free(occurrences);
-        for (NXOpen::Assemblies::Component* child : children) {
-            const ProxyPtrT<cadFeatureDefinitionC> held(new ComponentFeatureDefinition(tag(), child->Tag()));
-            list.append(mzComVariantC(static_cast<proxyObjectC*>(held.get())));
-        }
-        return list;
-    });
+    PRX_HANDLER(kTraceFile, "onGetComponents()", { return m_impl->getComponents(); });
 }
-bool ModelRepresentation::onIsGroupExisting(mzComStringC) {
-    PRX_HANDLER(kTraceFile, "onIsGroupExisting(name)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return false;
-    });
+mzComVariantArrayC ModelRepresentation::onSearchComponents(ProxyPtrT<cadSelectionC> selection,
+                                                           ProxyPtrT<cadModelRepresentationC> target,
+                                                           int32_t depth, mzIDispatchC) {
+    PRX_HANDLER(kTraceFile, "onSearchComponents(selection, target, depth, extra)",
+                { return searchComponents(*this, selection, target, depth); });
 }
-int32_t ModelRepresentation::onCreateGroup(mzComStringC, mzComVariantArrayC) {
-    PRX_HANDLER(kTraceFile, "onCreateGroup(name, features)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return 0;
-    });
+bool ModelRepresentation::onIsGroupExisting(mzComStringC name) {
+    PRX_HANDLER(kTraceFile, "onIsGroupExisting(name)", { return m_impl->isGroupExisting(name); });
 }
-int32_t ModelRepresentation::onDestroyGroup(mzComStringC) {
-    PRX_HANDLER(kTraceFile, "onDestroyGroup(name)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return 0;
-    });
+int32_t ModelRepresentation::onCreateGroup(mzComStringC name, mzComVariantArrayC features) {
+    PRX_HANDLER(kTraceFile, "onCreateGroup(name, features)", { return m_impl->createGroup(name, features); });
 }
-bool ModelRepresentation::onCanExportToFormat(mzComStringC) {
-    PRX_HANDLER(kTraceFile, "onCanExportToFormat(format)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return false;
-    });
+int32_t ModelRepresentation::onDestroyGroup(mzComStringC name) {
+    PRX_HANDLER(kTraceFile, "onDestroyGroup(name)", { return m_impl->destroyGroup(name); });
 }
-int32_t ModelRepresentation::onExportToFile(mzComStringC, mzComStringC, mzIDispatchC) {
-    PRX_HANDLER(kTraceFile, "onExportToFile(filename, format, parameters)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return 0;
-    });
+bool ModelRepresentation::onCanExportToFormat(mzComStringC format) {
+    PRX_HANDLER(kTraceFile, "onCanExportToFormat(format)", { return m_impl->canExportToFormat(format); });
 }
-int32_t ModelRepresentation::onExportToFiles(mzComVariantArrayC, mzComVariantArrayC, mzComVariantArrayC) {
-    PRX_HANDLER(kTraceFile, "onExportToFiles(fileNames, format, paramsArray)", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return 0;
-    });
+int32_t ModelRepresentation::onExportToFile(mzComStringC filename, mzComStringC format,
+                                            mzIDispatchC parameters) {
+    PRX_HANDLER(kTraceFile, "onExportToFile(filename, format, parameters)",
+                { return m_impl->exportToFile(filename, format, parameters); });
+}
+int32_t ModelRepresentation::onExportToFiles(mzComVariantArrayC fileNames, mzComVariantArrayC format,
+                                             mzComVariantArrayC paramsArray) {
+    PRX_HANDLER(kTraceFile, "onExportToFiles(fileNames, format, paramsArray)",
+                { return m_impl->exportToFiles(fileNames, format, paramsArray); });
 }
 int32_t ModelRepresentation::onRegenerate() {
-    PRX_HANDLER(kTraceFile, "onRegenerate()", {
-        throw cadExceptionC(mzComStringC(kNotImplemented));
-        return 0;
-    });
+    PRX_HANDLER(kTraceFile, "onRegenerate()", { return m_impl->regenerate(); });
 }
-ProxyPtrT<cadCsysFeatureDefinitionC> ModelRepresentation::onCreateAbsoluteCsys(mzComStringC,
-                                                                               matrixC4x4<double>) {
-    PRX_NOT_YET(ProxyPtrT<cadCsysFeatureDefinitionC>, "onCreateAbsoluteCsys(name, position)");
-}
-ProxyPtrT<cadPlaneFeatureDefinitionC> ModelRepresentation::onCreateAbsolutePlane(mzComStringC,
-                                                                                 matrixC4x4<double>) {
-    PRX_NOT_YET(ProxyPtrT<cadPlaneFeatureDefinitionC>, "onCreateAbsolutePlane(name, position)");
-}
-ProxyPtrT<cadAxisFeatureDefinitionC>
-ModelRepresentation::onCreateAbsoluteAxis(mzComStringC, vectorC3d<double>, vectorC3d<double>) {
-    PRX_NOT_YET(ProxyPtrT<cadAxisFeatureDefinitionC>, "onCreateAbsoluteAxis(name, pPoint, pDirection)");
+ProxyPtrT<cadCsysFeatureDefinitionC> ModelRepresentation::onCreateAbsoluteCsys(mzComStringC name,
+                                                                               matrixC4x4<double> position) {
+    PRX_HANDLER(kTraceFile, "onCreateAbsoluteCsys(name, position)",
+                { return m_impl->createAbsoluteCsys(name, position); });
 }
 ProxyPtrT<cadPlaneFeatureDefinitionC>
-ModelRepresentation::onCreateCsysOffsetPlane(mzComStringC, ProxyPtrT<cadCsysFeatureDefinitionC>, int32_t,
-                                             double) {
-    PRX_NOT_YET(ProxyPtrT<cadPlaneFeatureDefinitionC>,
-                "onCreateCsysOffsetPlane(name, csysFeatureDefinition, axisNr, offset)");
+ModelRepresentation::onCreateAbsolutePlane(mzComStringC name, matrixC4x4<double> position) {
+    PRX_HANDLER(kTraceFile, "onCreateAbsolutePlane(name, position)",
+                { return m_impl->createAbsolutePlane(name, position); });
+}
+ProxyPtrT<cadAxisFeatureDefinitionC> ModelRepresentation::onCreateAbsoluteAxis(mzComStringC name,
+                                                                               vectorC3d<double> pPoint,
+                                                                               vectorC3d<double> pDirection) {
+    PRX_HANDLER(kTraceFile, "onCreateAbsoluteAxis(name, pPoint, pDirection)",
+                { return m_impl->createAbsoluteAxis(name, pPoint, pDirection); });
+}
+ProxyPtrT<cadPlaneFeatureDefinitionC>
+ModelRepresentation::onCreateCsysOffsetPlane(mzComStringC name, ProxyPtrT<cadCsysFeatureDefinitionC> csys,
+                                             int32_t axisNr, double offset) {
+    PRX_HANDLER(kTraceFile, "onCreateCsysOffsetPlane(name, csysFeatureDefinition, axisNr, offset)",
+                { return m_impl->createCsysOffsetPlane(name, csys, axisNr, offset); });
 }
 ProxyPtrT<cadModelRepresentationGeometryC> ModelRepresentation::onGetGeometry() {
     PRX_HANDLER(kTraceFile, "onGetGeometry()", { return createModelRepresentationGeometry(tag()); });

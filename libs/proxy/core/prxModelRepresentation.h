@@ -4,10 +4,15 @@
 // parts and family members lives in a strategy chosen once, when the representation is made.
 #pragma once
 
+#include "libs/proxy/core/prxAttributeLists.h"
 #include "libs/proxy/core/prxImplTemplates.h"
 #include "platform/nxopen/uf.h"
 
 #include <memory>
+
+namespace NXOpen {
+class BasePart;
+}
 
 namespace TviaCadProxies::RIVU {
 
@@ -20,6 +25,9 @@ public:
     virtual ~ModelRepresentationImplC() = default;
     // The handle is a live NX object, or a family instance NX knows while its part is not loaded.
     virtual bool isValid();
+    virtual mzComVariantArrayC getAttributes(int32_t requiredFlags, int32_t excludedFlags,
+                                             int32_t atLeastOneFlags) = 0;
+    virtual mzComVariantArrayC getAttributesFilteredByName(const mzComStringC& name) = 0;
     virtual ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
                                                   int32_t attributeType, const mzComVariantC& value) = 0;
     virtual ProxyPtrT<cadModelDefinitionC> getOwner() = 0;
@@ -29,19 +37,55 @@ public:
     virtual int32_t getRepresentationType() = 0;
 
     tag_t handle() const { return m_handle; }
+    // The mass properties, fetched from NX once; 0 on success.
+    int FetchPhysicalAttributes() { return m_physical.fetch(m_handle); }
 
 protected:
     ModelRepresentation* m_owner; // not counted: the representation owns this object
     tag_t m_handle;
-    bool m_physicalFetched = false;
+    physicalPropertyCacheS m_physical;
 };
 
 // The 3D part's representations.
 class NX3dModelRepresentationImplC : public ModelRepresentationImplC {
 public:
     using ModelRepresentationImplC::ModelRepresentationImplC;
+    mzComVariantArrayC getAttributes(int32_t requiredFlags, int32_t excludedFlags,
+                                     int32_t atLeastOneFlags) override;
+    mzComVariantArrayC getAttributesFilteredByName(const mzComStringC& name) override;
     ProxyPtrT<cadAttributeC> addAttribute(const mzComStringC& name, uint32_t attributeClass,
                                           int32_t attributeType, const mzComVariantC& value) override;
+
+    // Export to files (prxRepresentationExport.cpp).
+    virtual bool canExportToFormat(const mzComStringC& format);
+    virtual int32_t exportToFile(const mzComStringC& fileName, const mzComStringC& format,
+                                 const mzIDispatchC& parameters);
+    virtual int32_t exportToFiles(const mzComVariantArrayC& fileNames, const mzComVariantArrayC& formats,
+                                  const mzComVariantArrayC& parameters);
+
+    // Structure (prxRepresentationStructure.cpp).
+    virtual bool isGroupExisting(const mzComStringC& name);
+    virtual int32_t createGroup(const mzComStringC& name, const mzComVariantArrayC& features) = 0;
+    virtual int32_t destroyGroup(const mzComStringC& name) = 0;
+    virtual mzComVariantArrayC getFeatures();
+    virtual ProxyPtrT<cadFeatureDefinitionC> getFeatureByName(const mzComStringC& name);
+    virtual mzComVariantArrayC getComponents();
+    virtual int32_t regenerate();
+    virtual ProxyPtrT<cadCsysFeatureDefinitionC> createAbsoluteCsys(const mzComStringC& name,
+                                                                    const matrixC4x4<double>& position) = 0;
+    virtual ProxyPtrT<cadPlaneFeatureDefinitionC> createAbsolutePlane(const mzComStringC& name,
+                                                                      const matrixC4x4<double>& position) = 0;
+    virtual ProxyPtrT<cadAxisFeatureDefinitionC> createAbsoluteAxis(const mzComStringC& name,
+                                                                    const vectorC3d<double>& point,
+                                                                    const vectorC3d<double>& direction) = 0;
+    virtual ProxyPtrT<cadPlaneFeatureDefinitionC>
+    createCsysOffsetPlane(const mzComStringC& name, const ProxyPtrT<cadCsysFeatureDefinitionC>& csys,
+                          int32_t axisNr, double offset) = 0;
+
+protected:
+    // The part the handle stands for: itself, a component's loaded part, an object's owning part.
+    NXOpen::BasePart* part() const;
+    tag_t ownPartTag() const;
 };
 
 // A part, component or object that is no family instance.
@@ -53,6 +97,18 @@ public:
     ProxyPtrT<cadModelDefinitionC> getOwner() override;
     mzComStringC getFamilyTableMemberName() override;
     int32_t getRepresentationType() override;
+    int32_t createGroup(const mzComStringC& name, const mzComVariantArrayC& features) override;
+    int32_t destroyGroup(const mzComStringC& name) override;
+    ProxyPtrT<cadCsysFeatureDefinitionC> createAbsoluteCsys(const mzComStringC& name,
+                                                            const matrixC4x4<double>& position) override;
+    ProxyPtrT<cadPlaneFeatureDefinitionC> createAbsolutePlane(const mzComStringC& name,
+                                                              const matrixC4x4<double>& position) override;
+    ProxyPtrT<cadAxisFeatureDefinitionC> createAbsoluteAxis(const mzComStringC& name,
+                                                            const vectorC3d<double>& point,
+                                                            const vectorC3d<double>& direction) override;
+    ProxyPtrT<cadPlaneFeatureDefinitionC>
+    createCsysOffsetPlane(const mzComStringC& name, const ProxyPtrT<cadCsysFeatureDefinitionC>& csys,
+                          int32_t axisNr, double offset) override;
 };
 
 // A member of a part family: its part, a component of it, or its family instance while the part is
@@ -65,6 +121,18 @@ public:
     ProxyPtrT<cadModelDefinitionC> getOwner() override;
     mzComStringC getFamilyTableMemberName() override;
     int32_t getRepresentationType() override;
+    int32_t createGroup(const mzComStringC& name, const mzComVariantArrayC& features) override;
+    int32_t destroyGroup(const mzComStringC& name) override;
+    ProxyPtrT<cadCsysFeatureDefinitionC> createAbsoluteCsys(const mzComStringC& name,
+                                                            const matrixC4x4<double>& position) override;
+    ProxyPtrT<cadPlaneFeatureDefinitionC> createAbsolutePlane(const mzComStringC& name,
+                                                              const matrixC4x4<double>& position) override;
+    ProxyPtrT<cadAxisFeatureDefinitionC> createAbsoluteAxis(const mzComStringC& name,
+                                                            const vectorC3d<double>& point,
+                                                            const vectorC3d<double>& direction) override;
+    ProxyPtrT<cadPlaneFeatureDefinitionC>
+    createCsysOffsetPlane(const mzComStringC& name, const ProxyPtrT<cadCsysFeatureDefinitionC>& csys,
+                          int32_t axisNr, double offset) override;
 };
 
 class ModelRepresentation : public cadModelRepresentationImplT<cadModelRepresentationC> {
@@ -119,10 +187,21 @@ protected:
     onCreateCsysOffsetPlane(mzComStringC name, ProxyPtrT<cadCsysFeatureDefinitionC> csysFeatureDefinition,
                             int32_t axisNr, double offset) override;
     ProxyPtrT<cadModelRepresentationGeometryC> onGetGeometry() override;
+    mzComVariantArrayC onSearchComponents(ProxyPtrT<cadSelectionC> selection,
+                                          ProxyPtrT<cadModelRepresentationC> target, int32_t depth,
+                                          mzIDispatchC extra) override;
 
 private:
-    std::unique_ptr<ModelRepresentationImplC> m_impl;
+    std::unique_ptr<NX3dModelRepresentationImplC> m_impl; // every strategy is a 3D part's
 };
+
+// The selections of the components below the start (the selection's component, else the
+// representation) that are representations of the target: its model's name and its member name
+// match. Depth 0 looks at the start's own components, each level more one level deeper; a
+// negative depth searches the whole tree. Paths begin with "/" and grow by a component's name and
+// "/" per level. Works through the proxy interfaces alone.
+mzComVariantArrayC searchComponents(cadModelRepresentationC& self, const ProxyPtrT<cadSelectionC>& selection,
+                                    const ProxyPtrT<cadModelRepresentationC>& target, int32_t depth);
 
 // The name a representation shows: the member name, "|" view "|" and "<" level of detail ">" as the
 // scripting root builds it (the same rule when no root is registered).

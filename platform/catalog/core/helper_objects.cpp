@@ -2,9 +2,11 @@
 
 #include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/script_objects.h"
+#include "platform/catalog/core/stl_scale.h"
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -157,6 +159,10 @@ private:
     std::u16string path_;
 };
 
+// "ConvertFile": four arguments (source, target, format, options) or five (source, target, source
+// format, target format, options). Without a test's row, the five-argument form from "STLFILE" to
+// "STL" with the option ";MESHROTATIONPAGE.scale=<factor>" really rescales the STL file and answers
+// 1 (0 when it cannot); everything else converts nothing and answers 0.
 class GeoFormatManagerObject final : public ScriptObject {
 public:
     GeoFormatManagerObject() : ScriptObject("geoformatmgr") {}
@@ -165,13 +171,30 @@ protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
                   std::u16string& error) override {
         if (member != "convertfile") return NotMember();
-        if (args.size() != 4) return WrongArguments(error);
+        if (args.size() != 4 && args.size() != 5) return WrongArguments(error);
+        const bool fromTo = args.size() == 5;
         mzStatus status = mzStatusOk;
-        if (Answered(Row(kScriptGeoFormat, TextArgument(args, 2), args), result, error, status))
+        if (Answered(Row(kScriptGeoFormat, TextArgument(args, fromTo ? 3 : 2), args), result, error, status))
             return status;
-        // Without a row the stand-in converts nothing.
-        result = ScriptValue::Int(0);
+        result = ScriptValue::Int(fromTo ? RescaleStl(args) : 0);
         return mzStatusOk;
+    }
+
+private:
+    static int32_t RescaleStl(const std::vector<ScriptValue>& args) {
+        if (Lower(U8(TextArgument(args, 2))) != "stlfile" || Lower(U8(TextArgument(args, 3))) != "stl")
+            return 0;
+        const std::string options = U8(TextArgument(args, 4));
+        static constexpr char kScale[] = "MESHROTATIONPAGE.scale=";
+        const size_t at = options.find(kScale);
+        if (at == std::string::npos) return 0;
+        const std::string number =
+            options.substr(at + sizeof kScale - 1, options.find(';', at) - at - (sizeof kScale - 1));
+        char* end = nullptr;
+        const double factor = std::strtod(number.c_str(), &end);
+        if (number.empty() || end != number.c_str() + number.size()) return 0;
+        std::string failure;
+        return ScaleStlFile(U8(TextArgument(args, 0)), U8(TextArgument(args, 1)), factor, failure) ? 1 : 0;
     }
 };
 

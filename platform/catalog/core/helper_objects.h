@@ -1,10 +1,11 @@
 // The framework's helper objects that the neutral model creates by class name: "vuredoru.helpfu"
 // (digest names, "MD5Calculate"), "vuredoru.pathname" (a path text with "append", "Ext", "native",
 // "unlink" and the objects "Path" and "Name") and "vuredoru.geoformatmgr" (file conversion,
-// "convertFile"). Every call is journalled ("call pathname2 append(\"C:\\out\")") and answered
-// first from a test's script row (kind "helpfu", "pathname" or "geoformatmgr"; code: the member in
-// lower case, for "convertFile" the format), else by the object itself. A test can leave a class
-// unregistered, so that creating it fails or a class registered elsewhere takes its place.
+// "convertFile", which really rescales STL files). Every call is journalled ("call pathname2
+// append(\"C:\\out\")") and answered first from a test's script row (kind "helpfu", "pathname" or
+// "geoformatmgr"; code: the member in lower case, for "convertFile" the (target) format), else by the object
+// itself. A test can leave a class unregistered, so that creating it fails or a class registered elsewhere
+// takes its place.
 #pragma once
 
 #include "platform/catalog/api/mz_unknown.h"

@@ -409,6 +409,14 @@ std::optional<Value> Evaluate(std::string_view rhs, ExprKind kind, const std::st
             return v;
         }
         case ExprKind::kBoolean:
+            // The digits 1 and 0 stand for true and false, as in NX's own Boolean expressions.
+            if ((v.kind == ExprKind::kNumber || v.kind == ExprKind::kInteger) &&
+                (v.number == 0 || v.number == 1)) {
+                v.boolean = v.number == 1;
+                v.kind = ExprKind::kBoolean;
+                v.unit.clear();
+                return v;
+            }
             if (v.kind != ExprKind::kBoolean) return fail("a boolean");
             return v;
         case ExprKind::kString:

@@ -77,6 +77,12 @@ int Check(Tag tag, int type) {
     return 0;
 }
 
+int CheckAssembly(Tag tag) {
+    const Object* part = M().Find(AssemblyPart(tag));
+    if (!part || part->type != kTypePart) return core::kErrInvalidTag;
+    return part->alive ? 0 : core::kErrDeleted;
+}
+
 const Object& Get(Tag tag) {
     return *M().Find(tag);
 }

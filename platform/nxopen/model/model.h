@@ -259,7 +259,8 @@ struct PartData {
     std::string familyMember;                // an instance's member ("": named as its file)
     std::vector<FamilyMember> familyMembers; // a template's rows, in table order
     std::optional<WeightData> weight;
-    std::vector<HistoryEvent> history; // the file's saves, newest first
+    std::optional<WeightData> weightCache; // established from the solids, in grams and centimetres
+    std::vector<HistoryEvent> history;     // the file's saves, newest first
 };
 
 enum class CurveKind : uint8_t { kPoint, kLine, kArc, kEllipse };
@@ -687,7 +688,7 @@ struct Object {
     std::string name;
     Display display;
     bool displayable = false;
-    int highlight = 0;
+    int highlight = 0; // highlight requests not yet taken back; shown highlighted above 0
     std::vector<Attribute> attributes;
     Payload data;
 

@@ -24,6 +24,23 @@ inline bool Evaluating() {
 // 0 when the tag names a live object (of the type, when one is given); else the code to return.
 int Check(Tag tag, int type = -1);
 const Object& Get(Tag tag); // after Check
+// A part's component assembly is no object of the model: its tag is the part's with this bit set,
+// so it lives and dies with its part and takes no tag from the objects' sequence.
+constexpr Tag kAssemblyTagBit = 0x40000000u;
+inline Tag AssemblyTag(Tag part) {
+    return part | kAssemblyTagBit;
+}
+// The part whose component assembly the tag names; null for any other tag.
+inline Tag AssemblyPart(Tag tag) {
+    return (tag & kAssemblyTagBit) ? tag & ~kAssemblyTagBit : kNullTag;
+}
+// For the tag of a component assembly: 0 while its part is loaded, else the code to return (the
+// part's closing deletes its assembly).
+int CheckAssembly(Tag tag);
+// The tag names a live object or the component assembly of a loaded part.
+inline bool AliveOrAssembly(Tag tag) {
+    return AssemblyPart(tag) != kNullTag ? CheckAssembly(tag) == 0 : M().Alive(tag) != nullptr;
+}
 // The name NX accepts for an object: trimmed, non-empty, no control characters; upper-cased as NX
 // stores names.
 bool ValidName(const std::string& name, std::string* stored);

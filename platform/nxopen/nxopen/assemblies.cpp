@@ -106,6 +106,8 @@ NXObject* Component::FindOccurrence(NXObject* prototype) {
     return As<NXObject>(ObjectOccurrence(Tag(), prototype->Tag()));
 }
 
+ComponentAssembly::ComponentAssembly(tag_t part) : TaggedObject(AssemblyTag(part)), part_(part) {}
+
 Component* ComponentAssembly::RootComponent() {
     Throw(nxopen::model::Check(part_, kTypePart));
     const tag_t root = Get(part_).As<PartData>().rootOccurrence;

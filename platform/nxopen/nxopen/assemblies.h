@@ -62,9 +62,11 @@ public:
     static NXString EmptyPartRefsetName() { return "Empty"; }
 };
 
-class ComponentAssembly {
+// A tagged object of its own (UF_OBJ_ask_type_and_subtype reports type -1), owned by its part and
+// deleted with it.
+class ComponentAssembly : public TaggedObject {
 public:
-    explicit ComponentAssembly(tag_t part) : part_(part) {}
+    explicit ComponentAssembly(tag_t part);
     // The part occurrence at the top of the part's assembly; null while it has no components.
     Component* RootComponent();
     // Places the part file (loaded first when needed) with the reference set, at the point, with

@@ -271,11 +271,12 @@ void DisplayableObject::Unblank() {
 }
 void DisplayableObject::Highlight() {
     Throw(nxopen::model::Check(Tag()));
-    M().Edit(Tag(), true).highlight = 1;
+    ++M().Edit(Tag(), true).highlight;
 }
 void DisplayableObject::Unhighlight() {
     Throw(nxopen::model::Check(Tag()));
-    M().Edit(Tag(), true).highlight = 0;
+    int& count = M().Edit(Tag(), true).highlight;
+    if (count > 0) --count;
 }
 void DisplayableObject::RedisplayObject() {
     Throw(nxopen::model::Check(Tag()));

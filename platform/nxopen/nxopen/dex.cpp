@@ -73,10 +73,56 @@ void StlCreator::Destroy() {
     nxopen::cxx::Release(this);
 }
 
+bool ParseLayerMask(const std::string& mask, std::vector<bool>& layers) {
+    layers.assign(kLayerCount + 1, false);
+    size_t at = 0;
+    auto number = [&](int& value) {
+        const size_t from = at;
+        value = 0;
+        while (at < mask.size() && at - from < 4 && mask[at] >= '0' && mask[at] <= '9')
+            value = value * 10 + (mask[at++] - '0');
+        return at > from && value >= 1 && value <= kLayerCount;
+    };
+    if (mask.empty()) return false;
+    while (true) {
+        int first = 0, last = 0;
+        if (!number(first)) return false;
+        last = first;
+        if (at < mask.size() && mask[at] == '-') {
+            ++at;
+            if (!number(last) || last < first) return false;
+        }
+        for (int layer = first; layer <= last; ++layer)
+            layers[static_cast<size_t>(layer)] = true;
+        if (at == mask.size()) return true;
+        if (mask[at++] != ',') return false;
+    }
+}
+
 NXObject* StepCreator::Commit() {
-    NX_ENTER_CXX("StepCreator::Commit", file_.str());
+    NX_ENTER_CXX("StepCreator::Commit", file_.str(), input_.str(), mask_.str(), from_);
     if (file_.str().empty()) Throw(core::kErrBadArgument);
-    if (!geom::ExportStep(Shapes(selection_), file_.str())) Throw(core::kErrFileWrite);
+    std::vector<geom::Shape> shapes;
+    if (from_ == ExportFromOptionExistingPart) {
+        std::vector<bool> layers;
+        if (!ParseLayerMask(mask_.str(), layers)) Throw(core::kErrBadArgument);
+        std::string input = input_.str();
+        if (input.rfind("@DB/", 0) == 0) input = input.substr(4);
+        const Tag part = input.empty() ? kNullTag : FindPart(input);
+        if (part == kNullTag) Throw(core::kErrNotLoaded);
+        for (Tag body : Bodies(part)) {
+            const Object& o = Get(body);
+            const int layer = o.display.layer;
+            if (layer < 1 || layer > kLayerCount || !layers[static_cast<size_t>(layer)]) continue;
+            const geom::Shape shape = BodyShape(body);
+            if (shape.Empty() || (types_.Solids() && geom::KindOf(shape) != geom::BodyKind::kSolid)) continue;
+            shapes.push_back(shape);
+        }
+        if (shapes.empty()) Throw(core::kErrFileWrite);
+    } else {
+        shapes = Shapes(selection_);
+    }
+    if (!geom::ExportStep(shapes, file_.str())) Throw(core::kErrFileWrite);
     return nullptr;
 }
 

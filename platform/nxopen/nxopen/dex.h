@@ -79,18 +79,49 @@ private:
     ObjectSelector selection_;
 };
 
+// Writes a STEP file: of the chosen bodies, or (export from a part file) of the solid bodies of the
+// part named as input file that lie on the layers of the mask ("1-3,5,7-8"; "1-256" all).
 class StepCreator {
 public:
+    enum ExportFromOption { ExportFromOptionDisplayPart = 0, ExportFromOptionExistingPart = 1 };
+    class ObjectTypesBuilder {
+    public:
+        void SetSolids(bool on) { solids_ = on; }
+        bool Solids() const { return solids_; }
+
+    private:
+        bool solids_ = false;
+    };
     void SetOutputFile(const NXString& file) { file_ = file; }
+    NXString OutputFile() const { return file_; }
+    void SetInputFile(const NXString& file) { input_ = file; }
+    NXString InputFile() const { return input_; }
     void SetSettingsFile(const NXString& file) { settings_ = file; }
+    NXString SettingsFile() const { return settings_; }
+    void SetExportFrom(int from) { from_ = from; }
+    void SetFileSaveFlag(bool on) { save_ = on; }
+    bool FileSaveFlag() const { return save_; }
+    void SetLayerMask(const NXString& mask) { mask_ = mask; }
+    NXString LayerMask() const { return mask_; }
+    void SetProcessHoldFlag(bool on) { hold_ = on; }
+    ObjectTypesBuilder* ObjectTypes() { return &types_; }
     ObjectSelector* ExportSelectionBlock() { return &selection_; }
+    // Throws 1600005 for a bad mask or no output file, 1600013 for an input part that is not
+    // loaded, 1600010 when nothing could be written (no solid on the mask's layers).
     NXObject* Commit();
     void Destroy();
 
 private:
-    NXString file_, settings_;
+    NXString file_, input_, settings_, mask_ = NXString("1-256");
+    int from_ = ExportFromOptionDisplayPart;
+    bool save_ = false, hold_ = false;
+    ObjectTypesBuilder types_;
     ObjectSelector selection_;
 };
+
+// The layers of a STEP layer mask: numbers 1 to 256 and runs "a-b", separated by ","; false for
+// anything else.
+bool ParseLayerMask(const std::string& mask, std::vector<bool>& layers);
 
 class DexManager {
 public:

@@ -273,6 +273,22 @@ void TemplateManager::SaveFamilyAndApplyValues(InstanceDefinition* definition) {
     Throw(ApplyFamilyMember(template_, static_cast<size_t>(i)));
 }
 
+void TemplateManager::SaveFamilyAndUpdateMembers(bool save,
+                                                 const std::vector<InstanceDefinition*>& definitions) {
+    std::string names;
+    for (InstanceDefinition* d : definitions)
+        names += (names.empty() ? "" : ",") + (d ? d->Name().str() : std::string());
+    NX_ENTER_CXX("TemplateManager::SaveFamilyAndUpdateMembers", template_, save, names);
+    for (InstanceDefinition* d : definitions)
+        if (!d || FindFamilyMember(FamilyPart(template_), d->Name().str()) < 0) Throw(core::kErrNotFound);
+    SavePartFamily();
+}
+
+void TemplateManager::RefreshDefaultAttrs() {
+    NX_ENTER_CXX("TemplateManager::RefreshDefaultAttrs", template_);
+    FamilyPart(template_);
+}
+
 NXString TemplateManager::EstablishFamilyInstance(const NXString& name) {
     NX_ENTER_CXX("TemplateManager::EstablishFamilyInstance", template_, name.str());
     const int i = FindFamilyMember(FamilyPart(template_), name.str());

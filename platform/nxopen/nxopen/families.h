@@ -115,6 +115,11 @@ public:
     // Saves the family and applies the member's values to the template (expressions, suppression of
     // features, part attributes), then updates the part.
     void SaveFamilyAndApplyValues(InstanceDefinition* definition);
+    // Saves the family with its members as the definitions name them (each must be a member, in
+    // any order); loaded member parts are not rebuilt here.
+    void SaveFamilyAndUpdateMembers(bool save, const std::vector<InstanceDefinition*>& definitions);
+    // Takes the chosen attributes' default values anew; the members' values stay.
+    void RefreshDefaultAttrs();
     // The member's part, made from the template when it is not loaded (unsaved, in the save
     // directory): its name as the part collection finds it. Throws for a member the family lacks.
     NXString EstablishFamilyInstance(const NXString& name);

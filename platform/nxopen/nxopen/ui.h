@@ -43,6 +43,12 @@ public:
     Response SelectTaggedObjects(const NXString& message, const NXString& title, SelectionScope scope,
                                  SelectionAction action, bool includeFeatures, bool keepHighlighted,
                                  const std::vector<MaskTriple>& mask, std::vector<TaggedObject*>* objects);
+    // The global selection: what the user selected outside any dialog. Active while it holds an
+    // object NX still has.
+    bool IsGlobalSelectionActive();
+    void ClearGlobalSelectionList();
+    // Takes one object out of the global selection; an object that is not in it changes nothing.
+    void RemoveFromGlobalSelectionList(TaggedObject* object);
 };
 
 namespace BlockStyler {

@@ -179,6 +179,11 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
 } // namespace
 
 NXOpen::TaggedObject* Wrap(tag_t tag) {
+    // A component assembly is its part's: the same pointer BasePart::ComponentAssembly answers.
+    if (const Tag part = AssemblyPart(tag)) {
+        auto* owner = dynamic_cast<NXOpen::BasePart*>(Wrap(part));
+        return owner ? owner->ComponentAssembly() : nullptr;
+    }
     const Object* o = M().Find(tag);
     if (!o) return nullptr;
     auto& objects = Instance()->objects;

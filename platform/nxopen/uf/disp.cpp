@@ -2,6 +2,9 @@
 #include "platform/nxopen/uf/common.h"
 #include "platform/nxopen/uf_disp.h"
 
+#include "platform/nxopen/display/raster.h"
+#include "platform/nxopen/display/scene.h"
+
 using namespace nxopen::uf;
 
 extern "C" {
@@ -31,7 +34,12 @@ int UF_DISP_regenerate_view(tag_t view) {
 int UF_DISP_set_highlight(tag_t object, int highlight) {
     NX_ENTER("UF_DISP_set_highlight", object, highlight);
     if (int rc = Check(object)) return rc;
-    M().Edit(object, true).highlight = highlight ? 1 : 0;
+    // Highlights are counted: each request adds one, each removal takes one off.
+    int& count = M().Edit(object, true).highlight;
+    if (highlight)
+        ++count;
+    else if (count > 0)
+        --count;
     return 0;
 }
 
@@ -91,6 +99,21 @@ int UF_DISP_set_color(int index, int model, const char* name, double values[3]) 
     if (name) table[index].name = std::string(name).substr(0, UF_DISP_MAX_NAME_SIZE);
     table[index].rgb = {values[0], values[1], values[2]};
     return 0;
+}
+
+int UF_DISP_create_image(const char* file_name, int format, int background) {
+    NX_ENTER("UF_DISP_create_image", file_name ? file_name : "", format, background);
+    if (!file_name || !*file_name || (format != UF_DISP_JPEG && format != UF_DISP_BMP) ||
+        (background != UF_DISP_ORIGINAL && background != UF_DISP_WHITE))
+        return nxopen::core::kErrBadArgument;
+    const Tag part = M().display;
+    if (part == NULL_TAG || !M().Alive(part)) return nxopen::core::kErrNoWorkPart;
+    nxshot::Scene scene;
+    nxshot::AddPart(scene, part);
+    const nxshot::Image image = nxshot::Render(scene, nxshot::Trimetric(), 800, 600);
+    const bool written =
+        format == UF_DISP_JPEG ? nxshot::WriteJpeg(image, file_name) : nxshot::WriteBmp(image, file_name);
+    return written ? 0 : nxopen::core::kErrFileWrite;
 }
 
 } // extern "C"

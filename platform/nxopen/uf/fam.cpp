@@ -143,6 +143,14 @@ int UF_PART_create_family_instance(tag_t family, int member_index, tag_t* part, 
     return 0;
 }
 
+int UF_PART_apply_family_instance(tag_t family, int member_index) {
+    NX_ENTER("UF_PART_apply_family_instance", family, member_index);
+    if (member_index < 0) return nxopen::core::kErrBadArgument;
+    Tag templatePart = kNullTag;
+    if (int rc = LoadedTemplate(family, &templatePart)) return rc;
+    return ApplyFamilyMember(templatePart, static_cast<size_t>(member_index));
+}
+
 int UF_PART_set_family_save_dir(tag_t family, const char* directory) {
     NX_ENTER("UF_PART_set_family_save_dir", family, directory);
     if (!directory) return nxopen::core::kErrBadArgument;

@@ -84,6 +84,13 @@ extern "C" {
 
 int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
     NX_ENTER("UF_OBJ_ask_type_and_subtype", object);
+    if (AssemblyPart(object) != kNullTag) {
+        // NX has no object type for a component assembly: it reports -1.
+        if (int rc = CheckAssembly(object)) return rc;
+        if (type) *type = -1;
+        if (subtype) *subtype = 0;
+        return 0;
+    }
     const Object* o = M().Alive(object);
     if (!o) return M().Find(object) ? nxopen::core::kErrDeleted : nxopen::core::kErrInvalidTag;
     if (type) *type = o->type;
@@ -93,6 +100,7 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
 
 int UF_OBJ_ask_status(tag_t object) {
     NX_ENTER_OR(UF_OBJ_DELETED, "UF_OBJ_ask_status", object);
+    if (AssemblyPart(object) != kNullTag) return CheckAssembly(object) == 0 ? UF_OBJ_ALIVE : UF_OBJ_DELETED;
     return M().Alive(object) && !AllFeaturesSuppressed(object) ? UF_OBJ_ALIVE : UF_OBJ_DELETED;
 }
 
@@ -105,6 +113,12 @@ int UF_OBJ_ask_owning_part(tag_t object, tag_t* owning_part) {
         *owning_part =
             TemplateOfFamily(instance != H().familyInstances.end() ? instance->second.family : object);
         return *owning_part == kNullTag ? nxopen::core::kErrNotLoaded : 0;
+    }
+    if (AssemblyPart(object) != kNullTag) {
+        if (int rc = CheckAssembly(object)) return rc;
+        if (!owning_part) return nxopen::core::kErrBadArgument;
+        *owning_part = AssemblyPart(object);
+        return 0;
     }
     if (int rc = Check(object)) return rc;
     if (!owning_part) return nxopen::core::kErrBadArgument;

@@ -279,7 +279,7 @@ int UF_UI_ask_global_sel_object_list(int* count, tag_t** objects) {
     if (!count || !objects) return nxopen::core::kErrBadArgument;
     std::vector<Tag> live;
     for (Tag t : ui::S().globalSelection)
-        if (M().Alive(t)) live.push_back(t);
+        if (AliveOrAssembly(t)) live.push_back(t);
     *count = static_cast<int>(live.size());
     *objects = nxopen::core::AllocateArray(live);
     return 0;

@@ -37,6 +37,17 @@ int UF_VIEW_fit_view(tag_t view, double fraction) {
     return 0;
 }
 
+int uc6432(const char* view_name, int flag) {
+    NX_ENTER("uc6432", view_name ? view_name : "", flag);
+    if (M().display == NULL_TAG) return nxopen::core::kErrNoWorkPart;
+    if (view_name && *view_name) {
+        tag_t view = NULL_TAG;
+        if (int rc = UF_VIEW_ask_tag_of_view_name(view_name, &view)) return rc;
+    }
+    ++H().regenerations;
+    return 0;
+}
+
 int UF_VIEW_ask_orientation(tag_t view, double matrix[9]) {
     NX_ENTER("UF_VIEW_ask_orientation", view);
     if (int rc = Check(view, kTypeView)) return rc;

@@ -49,6 +49,8 @@ struct SelectionOffer {
     bool cleared = false;                    // only the enabled entries are offered
     std::vector<std::array<int, 3>> enabled; // type, subtype (-1 any), solid type
     std::vector<std::array<int, 3>> disabled;
+    bool multiple = false;        // an NXOpen dialog that takes several objects
+    bool keepHighlighted = false; // an NXOpen dialog asked to leave its picks highlighted
 };
 
 // The two-choice menu (uc1603) as shown: title, item texts as NX read them, the highlighted item.

@@ -16,7 +16,18 @@ using nxopen::cxx::Throw;
 
 namespace {
 
-ui::SelectionAnswer Ask(const NXString& title, const NXString& message) {
+// Records the dialog as offered (its title, scope and mask) and answers it from the queue.
+ui::SelectionAnswer Ask(const NXString& title, const NXString& message, int scope, bool multiple,
+                        bool keepHighlighted, const std::vector<Selection::MaskTriple>& mask) {
+    ui::SelectionOffer offer;
+    offer.title = title.str();
+    offer.scope = scope;
+    offer.cleared = true;
+    for (const Selection::MaskTriple& m : mask)
+        offer.enabled.push_back({m.Type, m.Subtype, m.SolidBodySubtype});
+    offer.multiple = multiple;
+    offer.keepHighlighted = keepHighlighted;
+    ui::S().offers.push_back(std::move(offer));
     return ui::RunSelection(title.str(), message.str(), Selection::ResponseCancel);
 }
 
@@ -49,31 +60,50 @@ int NXMessageBox::Show(const NXString& title, DialogType type, const NXString& m
 }
 
 Selection::Response Selection::SelectTaggedObject(const NXString& message, const NXString& title,
-                                                  SelectionScope, SelectionAction, bool, bool keepHighlighted,
-                                                  const std::vector<MaskTriple>&, TaggedObject** object,
-                                                  Point3d* cursor) {
+                                                  SelectionScope scope, SelectionAction, bool,
+                                                  bool keepHighlighted, const std::vector<MaskTriple>& mask,
+                                                  TaggedObject** object, Point3d* cursor) {
     NX_ENTER_CXX("Selection::SelectTaggedObject", message.str(), title.str());
     if (!object) Throw(core::kErrBadArgument);
-    const ui::SelectionAnswer a = Ask(title, message);
+    const ui::SelectionAnswer a = Ask(title, message, scope, false, keepHighlighted, mask);
     *object = a.objects.empty() ? nullptr : nxopen::cxx::Wrap(a.objects.front());
     // NX leaves the pick highlighted when asked to; the caller takes the highlight off again.
     if (*object && keepHighlighted && nxopen::model::M().Find(a.objects.front()))
-        nxopen::model::M().Edit(a.objects.front(), true).highlight = 1;
+        ++nxopen::model::M().Edit(a.objects.front(), true).highlight;
     if (cursor) *cursor = {a.cursor[0], a.cursor[1], a.cursor[2]};
     return static_cast<Response>(a.response);
 }
 
 Selection::Response Selection::SelectTaggedObjects(const NXString& message, const NXString& title,
-                                                   SelectionScope, SelectionAction, bool, bool,
-                                                   const std::vector<MaskTriple>&,
+                                                   SelectionScope scope, SelectionAction, bool,
+                                                   bool keepHighlighted, const std::vector<MaskTriple>& mask,
                                                    std::vector<TaggedObject*>* objects) {
     NX_ENTER_CXX("Selection::SelectTaggedObjects", message.str(), title.str());
     if (!objects) Throw(core::kErrBadArgument);
-    const ui::SelectionAnswer a = Ask(title, message);
+    const ui::SelectionAnswer a = Ask(title, message, scope, true, keepHighlighted, mask);
     objects->clear();
     for (auto t : a.objects)
         if (TaggedObject* o = nxopen::cxx::Wrap(t)) objects->push_back(o);
     return static_cast<Response>(a.response);
+}
+
+bool Selection::IsGlobalSelectionActive() {
+    NX_ENTER_CXX("Selection::IsGlobalSelectionActive");
+    for (nxopen::model::Tag t : ui::S().globalSelection)
+        if (nxopen::model::AliveOrAssembly(t)) return true;
+    return false;
+}
+
+void Selection::ClearGlobalSelectionList() {
+    NX_ENTER_CXX("Selection::ClearGlobalSelectionList");
+    ui::S().globalSelection.clear();
+}
+
+void Selection::RemoveFromGlobalSelectionList(TaggedObject* object) {
+    NX_ENTER_CXX("Selection::RemoveFromGlobalSelectionList", object ? object->Tag() : 0u);
+    if (!object) Throw(core::kErrBadArgument);
+    std::vector<nxopen::model::Tag>& list = ui::S().globalSelection;
+    std::erase(list, object->Tag());
 }
 
 BlockStyler::BlockDialog::DialogResponse BlockStyler::BlockDialog::Show() {

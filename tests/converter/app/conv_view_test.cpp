@@ -6,6 +6,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/material_slots.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/mfc/print_preview.h"
 #include "platform/win32/modules.h"
 
 #include <atomic>
@@ -98,6 +99,42 @@ TEST_F(ConvViewTest, ADocumentOfAnAssimpColladaModelShowsIt) {
     ASSERT_NE(view->GetPrivate(), nullptr);
     drv::SaveSnapshot(frame.m_hWnd, "converter_view_duck");
     EXPECT_GT(Covered(drv::Snapshot(frame.m_hWnd)), 0.05);
+}
+
+TEST_F(ConvViewTest, ThePrintPreviewCommandShowsThePagesInTheFrameUntilClosed) {
+    auto* host = new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(host->Create(nullptr, "Converter", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 360)));
+    const HWND hostWindow = host->m_hWnd;
+    view = new Cwq5ConvChildView;
+    CCreateContext context;
+    context.m_pCurrentDoc = document;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, host,
+                             AFX_IDW_PANE_FIRST, &context));
+    view->OnInitialUpdate();
+    host->RecalcLayout();
+    drv::PumpUntilIdle();
+
+    view->SendMessage(WM_COMMAND, 57609);
+    auto* preview = dynamic_cast<CPreviewView*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(hostWindow, static_cast<int>(AFX_IDW_PANE_FIRST))));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetPrintView(), view);
+    EXPECT_TRUE(preview->GetPrintInfo()->m_bPreview);
+    EXPECT_FALSE(view->IsWindowVisible());
+    drv::PumpUntilIdle();
+    drv::SaveSnapshot(hostWindow, "converter_print_preview");
+    const drv::Image shot = drv::Snapshot(preview->m_hWnd);
+    const CRect page = preview->GetPageRect(0);
+    EXPECT_EQ(shot.ColorAt(page.CenterPoint().x, page.CenterPoint().y), RGB(255, 255, 255));
+    EXPECT_EQ(shot.ColorAt(2, 2), ::GetSysColor(COLOR_APPWORKSPACE));
+
+    // Escape gives the frame its view back.
+    ::SendMessageA(preview->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(::GetDlgItem(hostWindow, static_cast<int>(AFX_IDW_PANE_FIRST)), view->m_hWnd);
+    EXPECT_TRUE(view->IsWindowVisible());
+    ::DestroyWindow(hostWindow); // and the view with it
+    view = nullptr;
 }
 
 TEST_F(ConvViewTest, AMaterialIsDroppedOnlyWhenSentFromTheViewsOwnThread) {

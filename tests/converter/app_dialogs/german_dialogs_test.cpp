@@ -5,6 +5,7 @@
 
 #include "engine/scene/light.h"
 #include "persistence/util/drawing_helpers.h"
+#include "platform/mfc/print_preview.h"
 #include "tests/converter/app_dialogs/converter_dialog_fixture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,58 @@ TEST_F(GermanDialogs, TheOptionAndLightDialogsShowTheirGermanTextsWhole) {
     std::string name;
     ASSERT_TRUE(persistence::util::LoadResourceText(kObjectFilterString, name));
     EXPECT_EQ(name, "Z3Q-Objekt");
+}
+
+// A view that prints two pages.
+class TwoPageView : public CView {
+public:
+    void OnPrepareDC(CDC* dc, CPrintInfo* info) override {
+        CView::OnPrepareDC(dc, info);
+        if (info) info->m_bContinuePrinting = info->m_nCurPage <= 2;
+    }
+};
+
+TEST_F(GermanDialogs, ThePrintPreviewSpeaksGerman) {
+    auto* frame = new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, "Vorschau", WS_POPUP | WS_VISIBLE, CRect(0, 0, 700, 400)));
+    const HWND frameWindow = frame->m_hWnd;
+    auto* view = new TwoPageView;
+    ASSERT_TRUE(
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), frame, AFX_IDW_PANE_FIRST));
+    CStatusBar status;
+    const UINT indicators[] = {ID_SEPARATOR};
+    ASSERT_TRUE(status.Create(frame));
+    status.SetIndicators(indicators, 1);
+    frame->RecalcLayout();
+    view->OnFilePrintPreview();
+    auto* preview = dynamic_cast<CPreviewView*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(frameWindow, static_cast<int>(AFX_IDW_PANE_FIRST))));
+    ASSERT_NE(preview, nullptr);
+    const std::pair<UINT, const char*> labels[] = {
+        {AFX_ID_PREVIEW_PRINT, "&Drucken..."},     {AFX_ID_PREVIEW_NEXT, "&Nächste Seite"},
+        {AFX_ID_PREVIEW_PREV, "&Vorherige Seite"}, {AFX_ID_PREVIEW_NUMPAGE, "&Zwei Seiten"},
+        {AFX_ID_PREVIEW_ZOOMIN, "Ver&größern"},    {AFX_ID_PREVIEW_ZOOMOUT, "Ver&kleinern"},
+        {AFX_ID_PREVIEW_CLOSE, "&Schließen"},
+    };
+    for (const auto& [id, text] : labels) {
+        CString shown;
+        preview->GetToolBar()->GetButton(id)->GetWindowText(shown);
+        EXPECT_EQ(shown, text);
+    }
+    CString pages;
+    status.GetWindowText(pages);
+    EXPECT_EQ(pages, "Seite 1");
+    ::SendMessageA(preview->GetToolBar()->GetButton(AFX_ID_PREVIEW_NUMPAGE)->m_hWnd, BM_CLICK, 0, 0);
+    pt::PumpUntilIdle();
+    CString button;
+    preview->GetToolBar()->GetButton(AFX_ID_PREVIEW_NUMPAGE)->GetWindowText(button);
+    EXPECT_EQ(button, "&Eine Seite");
+    status.GetWindowText(pages);
+    EXPECT_EQ(pages, "Seiten 1-2");
+    // Every text fits its button.
+    EXPECT_EQ(dlgtest::TextsCutOff(preview->GetToolBar()->m_hWnd), std::vector<std::string>());
+    pt::SaveSnapshot(frameWindow, "converter_print_preview_de");
+    ::DestroyWindow(frameWindow);
 }
 
 } // namespace

@@ -195,36 +195,78 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
 
     Cwq5StatsDialog dialog(target.c_str());
     ASSERT_TRUE(dialog.Succeeded());
-    std::string rootName, firstValue;
+    std::string rootName, firstValue, firstName, tipText;
     int rows = 0, valueStart = 0, afterNarrow = 0, afterWide = 0;
-    bool rootValueInk = false;
+    bool rootValueInk = false, tipShown = false, viewerTree = false;
     Run(dialog, [&](HWND window) {
+        // The dialog ends whatever the checks below find.
+        struct Closer {
+            HWND window;
+            ~Closer() { Press(window, IDOK); }
+        } closer{window};
         pt::PumpUntilIdle();
         ASSERT_NE(dialog.Viewer(), nullptr);
         CQFListTreeFrame* frame = dialog.Viewer()->Frame();
+        ASSERT_NE(frame, nullptr);
+        // The tree is the framework viewer's tree frame, a child of the dialog.
+        viewerTree =
+            dialog.Viewer()->GetTreeFrame() == frame && frame->GetParent() == CWnd::FromHandle(window);
         CQFListTreeView& view = frame->View();
-        rootName = static_cast<const char*>(view.GetItemText(view.GetRootItem()));
-        HTREEITEM first = view.GetChildItem(view.GetRootItem());
-        firstValue = CQFListTreeView::NodeOf(view, first)->ValueText();
+        CTreeCtrl& tree = view.GetTreeCtrl();
+        rootName = static_cast<const char*>(tree.GetItemText(tree.GetRootItem()));
+        HTREEITEM first = tree.GetChildItem(tree.GetRootItem());
+        ASSERT_NE(first, nullptr);
+        firstName = static_cast<const char*>(tree.GetItemText(first));
+        firstValue = view.StatsNodeOf(first)->ValueText();
         // Open the object section for the picture.
-        for (HTREEITEM item = first; item; item = view.GetNextSiblingItem(item)) {
-            view.Expand(item, TVE_EXPAND);
-            for (HTREEITEM inner = view.GetChildItem(item); inner; inner = view.GetNextSiblingItem(inner))
-                if (view.GetItemText(inner) == "Geometry") view.Expand(inner, TVE_EXPAND);
+        for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
+            tree.Expand(item, TVE_EXPAND);
+            for (HTREEITEM inner = tree.GetChildItem(item); inner; inner = tree.GetNextSiblingItem(inner))
+                if (tree.GetItemText(inner) == "Geometry") tree.Expand(inner, TVE_EXPAND);
         }
-        rows = static_cast<int>(view.GetCount());
+        rows = static_cast<int>(tree.GetCount());
         valueStart = view.ValueStart();
         // The root's value is drawn in its row, in black, from the value column on (past its name).
         {
             CRect row, label;
-            view.GetItemRect(view.GetRootItem(), &row, FALSE);
-            view.GetItemRect(view.GetRootItem(), &label, TRUE);
+            tree.GetItemRect(tree.GetRootItem(), &row, FALSE);
+            tree.GetItemRect(tree.GetRootItem(), &label, TRUE);
             const pt::Image image = pt::Snapshot(view.m_hWnd);
             for (int x = std::max<int>(valueStart, label.right); x < image.width && !rootValueInk; ++x)
                 for (int y = row.top; y < row.bottom && !rootValueInk; ++y)
                     rootValueInk = image.ColorAt(x, y) == RGB(0, 0, 0);
         }
         pt::SaveSnapshot(window, "converter_object_statistics");
+
+        // Resting the mouse on the file size row shows that row's tip.
+        {
+            CRect label;
+            tree.GetItemRect(first, &label, TRUE);
+            pt::MoveMouse(view.m_hWnd, POINT{label.left + 4, label.CenterPoint().y});
+            pt::AdvanceClock(static_cast<int>(GetDoubleClickTime()));
+            HWND tip = reinterpret_cast<HWND>(::SendMessageA(view.m_hWnd, TVM_GETTOOLTIPS, 0, 0));
+            tipShown = tip && ::IsWindowVisible(tip);
+            if (tipShown) {
+                char text[256] = {};
+                ::GetWindowTextA(tip, text, sizeof text);
+                tipText = text;
+                // The dialog with the tip over it, cut from the screen.
+                CRect dialogRect, tipRect;
+                ::GetWindowRect(window, &dialogRect);
+                ::GetWindowRect(tip, &tipRect);
+                CRect both;
+                both.UnionRect(&dialogRect, &tipRect);
+                const pt::Image screen = pt::Snapshot(nullptr);
+                pt::Image cut;
+                cut.width = std::min<int>(both.Width(), screen.width - both.left);
+                cut.height = std::min<int>(both.Height(), screen.height - both.top);
+                for (int y = 0; y < cut.height; ++y)
+                    for (int x = 0; x < cut.width; ++x)
+                        cut.pixels.push_back(screen.At(both.left + x, both.top + y));
+                pt::SaveImage(cut, "converter_object_statistics_tip");
+            }
+        }
+
         // The header's first border: 20 pixels or less leaves the value column.
         HDITEM item{};
         item.mask = HDI_WIDTH;
@@ -236,13 +278,16 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
         frame->Header().SetItem(0, &item);
         frame->Header().FollowColumn(view);
         afterWide = view.ValueStart();
-        Press(window, IDOK);
     });
+    EXPECT_TRUE(viewerTree);
     EXPECT_EQ(rootName, "cube_with_diffuse_texture");
+    EXPECT_EQ(firstName, "File size");
     EXPECT_EQ(firstValue, std::to_string(fs::file_size(target)));
     EXPECT_GT(rows, 10);
     EXPECT_GE(valueStart, 120);
     EXPECT_TRUE(rootValueInk);
+    EXPECT_TRUE(tipShown);
+    EXPECT_EQ(tipText, "Bytes of the whole file");
     EXPECT_EQ(afterNarrow, valueStart);
     EXPECT_EQ(afterWide, 150);
 }

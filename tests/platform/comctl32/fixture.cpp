@@ -31,6 +31,10 @@ LRESULT Parent::Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
                 note.newState = n->uNewState;
                 note.oldState = n->uOldState;
             }
+        } else if (code == TVN_GETINFOTIPA) {
+            auto* n = reinterpret_cast<NMTVGETINFOTIPA*>(lParam);
+            note.itemNew = n->hItem;
+            note.param = n->lParam;
         } else if (code <= TVN_FIRST && code > TVN_FIRST - 100 && code != TVN_KEYDOWN &&
                    code != TVN_GETDISPINFOA) {
             auto* n = reinterpret_cast<NMTREEVIEWA*>(lParam);

@@ -1,11 +1,12 @@
 // The tree view: the TVGN_* walks, lazy children loaded on TVN_ITEMEXPANDING, selection and
 // drop highlight, check boxes, deletion with its notifications, item rectangles and hit tests,
-// custom draw.
+// custom draw, info tips.
 #include "fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -443,6 +444,81 @@ TEST(TreeView, CustomDrawTellsEachShownRow) {
         for (int y = label.top; y < label.bottom; ++y)
             blank = blank && image.ColorAt(x, y) == window;
     EXPECT_TRUE(blank);
+}
+
+// Info tips: the tree's own tooltip asks TVN_GETINFOTIP of the item under the mouse when it is
+// about to show, with a buffer of INFOTIPSIZE; the next item is asked again, an empty answer
+// shows nothing, and a tree without the style has no tooltip.
+TEST(TreeView, InfoTipsAskTheParentForTheItemUnderTheMouse) {
+    {
+        Tree plain;
+        EXPECT_EQ(SendMessageA(plain.tv, TVM_GETTOOLTIPS, 0, 0), 0);
+    }
+    Tree t(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_INFOTIP);
+    HWND tip = reinterpret_cast<HWND>(SendMessageA(t.tv, TVM_GETTOOLTIPS, 0, 0));
+    ASSERT_TRUE(tip);
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 200);
+    struct Asked {
+        HTREEITEM item;
+        LPARAM param;
+        int size;
+    };
+    std::vector<Asked> asked;
+    t.parent.hook = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != TVN_GETINFOTIPA) return 0;
+        auto* info = reinterpret_cast<NMTVGETINFOTIPA*>(hdr);
+        asked.push_back({info->hItem, info->lParam, info->cchTextMax});
+        EXPECT_STREQ(info->pszText, "");
+        if (info->lParam == 1)
+            std::snprintf(info->pszText, static_cast<size_t>(info->cchTextMax), "All the fruit");
+        if (info->lParam == 5) std::snprintf(info->pszText, static_cast<size_t>(info->cchTextMax), "Wood");
+        return 0;
+    };
+    RECT fruit, tree, more;
+    ASSERT_TRUE(Rect(t.tv, t.fruit, &fruit, true));
+    ASSERT_TRUE(Rect(t.tv, t.tree, &tree, true));
+    ASSERT_TRUE(Rect(t.tv, t.more, &more, true));
+    const auto over = [](const RECT& r) { return POINT{r.left + 3, (r.top + r.bottom) / 2}; };
+
+    drv::MoveMouse(t.tv, over(fruit));
+    drv::AdvanceClock(199);
+    EXPECT_TRUE(asked.empty());
+    drv::AdvanceClock(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].item, t.fruit);
+    EXPECT_EQ(asked[0].param, 1);
+    EXPECT_EQ(asked[0].size, INFOTIPSIZE);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    char shown[64] = {};
+    GetWindowTextA(tip, shown, sizeof shown);
+    EXPECT_STREQ(shown, "All the fruit");
+
+    // Another item: the tip goes, and comes back with that item's text.
+    drv::MoveMouse(t.tv, over(tree));
+    EXPECT_FALSE(IsWindowVisible(tip));
+    drv::AdvanceClock(200);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].item, t.tree);
+    GetWindowTextA(tip, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Wood");
+    EXPECT_TRUE(IsWindowVisible(tip));
+
+    // An item without a tip, and the empty space below the rows, show nothing.
+    drv::MoveMouse(t.tv, over(more));
+    drv::AdvanceClock(500);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].item, t.more);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    drv::MoveMouse(t.tv, POINT{20, 190});
+    drv::AdvanceClock(500);
+    EXPECT_EQ(asked.size(), 3u);
+
+    // A deleted item is not asked about.
+    drv::MoveMouse(t.tv, over(fruit));
+    SendMessageA(t.tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(t.fruit));
+    drv::AdvanceClock(500);
+    EXPECT_EQ(asked.size(), 3u);
+    t.parent.hook = nullptr;
 }
 
 } // namespace

@@ -2,14 +2,18 @@
 // faces, the work part and occurrence, reference sets.
 #include "tests/platform/nxopen/fixture.h"
 
+#include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_tag.h"
+#include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/ui/state.h"
 
 #include <cmath>
 #include <filesystem>
@@ -303,3 +307,47 @@ TEST_F(Assembly, ReferenceSetsInOwnersListWhatAPartLacksAndHandlesNameTheirPart)
 }
 
 } // namespace
+
+// A part's component assembly is a tagged object of its own: NX's object manager finds it by its
+// tag, NX reports type -1 and the part as its owner, and it is gone with the part.
+TEST_F(Assembly, AComponentAssemblyHasATagOfItsOwnThatDiesWithItsPart) {
+    Part* leaf = nxtest::NewPart("leaf");
+    Part* top = nxtest::NewPart("top");
+    Assemblies::ComponentAssembly* assembly = top->ComponentAssembly();
+    const tag_t tag = assembly->Tag();
+    EXPECT_NE(tag, top->Tag());
+    EXPECT_NE(tag, NULL_TAG);
+    EXPECT_EQ(NXObjectManager::Get(tag), assembly) << "the pointer the part answers";
+    EXPECT_NE(leaf->ComponentAssembly()->Tag(), tag);
+    int type = -2, subtype = -2;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(tag, &type, &subtype), 0);
+    EXPECT_EQ(type, -1);
+    tag_t owner = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_ask_owning_part(tag, &owner), 0);
+    EXPECT_EQ(owner, top->Tag());
+    EXPECT_EQ(UF_OBJ_ask_status(tag), UF_OBJ_ALIVE);
+
+    EXPECT_EQ(assembly->RootComponent(), nullptr);
+    top->ComponentAssembly()->AddComponent(leaf, "", "LEAF", {}, {}, -1, nullptr);
+    Assemblies::Component* root =
+        dynamic_cast<Assemblies::ComponentAssembly*>(NXObjectManager::Get(tag))->RootComponent();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->OwningPart(), top);
+
+    nxopen::ui::State& ui = nxopen::test::UserInterface();
+    ui.globalSelection = {tag};
+    EXPECT_TRUE(UI::GetUI()->SelectionManager()->IsGlobalSelectionActive());
+    top->Close(BasePart::CloseWholeTreeFalse, BasePart::CloseModifiedCloseModified, nullptr);
+    EXPECT_NE(UF_OBJ_ask_type_and_subtype(tag, &type, &subtype), 0) << "closed with its part";
+    EXPECT_NE(UF_OBJ_ask_owning_part(tag, &owner), 0);
+    EXPECT_EQ(UF_OBJ_ask_status(tag), UF_OBJ_DELETED);
+    EXPECT_FALSE(UI::GetUI()->SelectionManager()->IsGlobalSelectionActive());
+    int count = -1;
+    tag_t* objects = nullptr;
+    ASSERT_EQ(UF_UI_ask_global_sel_object_list(&count, &objects), 0);
+    EXPECT_EQ(count, 0);
+    UF_free(objects);
+    // A tag with the assembly's mark whose part never was names nothing.
+    EXPECT_EQ(NXObjectManager::Get(nxopen::model::AssemblyTag(999999)), nullptr);
+    EXPECT_NE(UF_OBJ_ask_type_and_subtype(nxopen::model::AssemblyTag(999999), &type, &subtype), 0);
+}

@@ -55,6 +55,8 @@ TEST(ExpressionText, EvaluatesTheSixKinds) {
         {"count * 2.6", ExprKind::kInteger, "", 10, nullptr, false},
         {"count > 3 && !(count == 5)", ExprKind::kBoolean, "", 0, nullptr, true},
         {"false || count < 3", ExprKind::kBoolean, "", 0, nullptr, false},
+        {"1 // c", ExprKind::kBoolean, "", 0, nullptr, true}, // the digits stand for true and false
+        {"0", ExprKind::kBoolean, "", 0, nullptr, false},
         {"label + \"10\"", ExprKind::kString, "", 0, "M10", false},
         {"\"a \\\"quoted\\\" // not a comment\"", ExprKind::kString, "", 0, "a \"quoted\" // not a comment",
          false},
@@ -95,6 +97,7 @@ TEST(ExpressionText, RefusesWhatItCannotEvaluateWithAMessage) {
         {"sin(1, 2)", ExprKind::kNumber, "takes 1"},
         {"\"text\"", ExprKind::kNumber, "not a number"},
         {"1", ExprKind::kString, "not a string"},
+        {"2", ExprKind::kBoolean, "not a boolean"},
         {"1 / 0", ExprKind::kNumber, "finite"},
         {"\"open", ExprKind::kString, "closing quote"},
         {"point(1, 2)", ExprKind::kPoint, "takes 3"},

@@ -5,7 +5,9 @@
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/measure.h"
+#include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_undo.h"
 
 #include <cmath>
 #include <memory>
@@ -140,6 +142,39 @@ TEST_F(Families, AMemberNamedWithAFolderIsRefused) {
     EXPECT_EQ(Data(f.part).familyMembers.size(), 2u);
     EXPECT_EQ(nxopen::model::FamilyMemberPath(nxopen::model::FamilyOfTemplate(f.part->Tag()), "../escape"),
               "");
+}
+
+} // namespace
+
+namespace {
+
+// Applying a member by the family's tag changes the loaded template as the manager's apply does, and
+// an undo mark takes it back; saving with the members' definitions refuses one the family lacks.
+TEST_F(Families, AMemberIsAppliedByItsFamilyAndUndoneWithTheModel) {
+    Family f(nxtest::NewPart("rods"));
+    int count = 0;
+    tag_t* families = nullptr;
+    ASSERT_EQ(UF_PART_ask_families(f.part->Tag(), &count, &families), 0);
+    ASSERT_EQ(count, 1);
+    const tag_t family = families[0];
+    UF_free(families);
+    UF_UNDO_mark_id_t mark = 0;
+    ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+    EXPECT_EQ(UF_PART_apply_family_instance(family, 1), 0);
+    EXPECT_NEAR(f.Volume(), M_PI * 225 * 20, 1e-6);
+    EXPECT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+    EXPECT_EQ(f.part->Expressions()->FindObject("d")->RightHandSide().str(), "10");
+    EXPECT_EQ(UF_PART_apply_family_instance(family, 2), 1600005);
+    EXPECT_EQ(UF_PART_apply_family_instance(family, -1), 1600005);
+    EXPECT_EQ(UF_PART_apply_family_instance(4242, 0), 1600002);
+
+    std::unique_ptr<PartFamily::InstanceDefinition> big(f.manager->GetInstanceDefinition("big"));
+    std::unique_ptr<PartFamily::InstanceDefinition> small(f.manager->GetInstanceDefinition("small"));
+    f.manager->RefreshDefaultAttrs();
+    EXPECT_NO_THROW(f.manager->SaveFamilyAndUpdateMembers(true, {small.get(), big.get()}));
+    PartFamily::InstanceDefinition gone(f.part->Tag(), "gone");
+    EXPECT_THROW(f.manager->SaveFamilyAndUpdateMembers(true, {big.get(), &gone}), NXException);
+    f.manager->Dispose();
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include "platform/nxopen/nxopen/menubar.h"
 #include "platform/nxopen/nxopen/ui.h"
+#include "platform/nxopen/uf_disp.h"
 #include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/ui/menu_script.h"
 #include "platform/nxopen/ui/menubar.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +77,45 @@ TEST_F(UserInterface, ASelectionDialogAnswersFromItsQueueAndACallbackCanCancelIt
     ASSERT_EQ(s.shown.size(), 4u);
     EXPECT_EQ(s.shown[0].title, "Select");
     EXPECT_EQ(s.shown[0].text, "Pick a body");
+}
+
+TEST_F(UserInterface, NXOpenDialogsRecordTheirMaskAndTheGlobalSelectionLosesOneEntryOrAll) {
+    Part* part = nxtest::NewPart("global");
+    Body* body = nxtest::Block(part, 0, 0, 0, 1, 1, 1)->GetBodies().front();
+    Face* face = body->GetFaces().front();
+    ui::State& s = t::UserInterface();
+    Selection* selection = UI::GetUI()->SelectionManager();
+    std::vector<TaggedObject*> picked;
+    selection->SelectTaggedObjects("m", "Faces", Selection::SelectionScopeWorkPart,
+                                   static_cast<Selection::SelectionAction>(3), false, false,
+                                   {{70, 2, 20}, {70, 3, 1}}, &picked);
+    ASSERT_EQ(s.offers.size(), 1u);
+    EXPECT_TRUE(s.offers[0].multiple && s.offers[0].cleared);
+    EXPECT_EQ(s.offers[0].title, "Faces");
+    EXPECT_EQ(s.offers[0].enabled, (std::vector<std::array<int, 3>>{{70, 2, 20}, {70, 3, 1}}));
+
+    EXPECT_FALSE(selection->IsGlobalSelectionActive());
+    s.globalSelection = {face->Tag(), body->Tag()};
+    EXPECT_TRUE(selection->IsGlobalSelectionActive());
+    selection->RemoveFromGlobalSelectionList(face);
+    selection->RemoveFromGlobalSelectionList(face); // no longer there: nothing changes
+    EXPECT_EQ(s.globalSelection, (std::vector<nxopen::model::Tag>{body->Tag()}));
+    selection->ClearGlobalSelectionList();
+    EXPECT_FALSE(selection->IsGlobalSelectionActive());
+}
+
+TEST_F(UserInterface, HighlightsAreCountedSoEachRemovalTakesOneOff) {
+    Part* part = nxtest::NewPart("highlight");
+    Body* body = nxtest::Block(part, 0, 0, 0, 1, 1, 1)->GetBodies().front();
+    const auto count = [&] { return t::Model().Find(body->Tag())->highlight; };
+    body->Highlight();
+    ASSERT_EQ(UF_DISP_set_highlight(body->Tag(), 1), 0);
+    EXPECT_EQ(count(), 2);
+    body->Unhighlight();
+    EXPECT_EQ(count(), 1) << "the other request still shows it";
+    ASSERT_EQ(UF_DISP_set_highlight(body->Tag(), 0), 0);
+    body->Unhighlight();
+    EXPECT_EQ(count(), 0) << "never below none";
 }
 
 TEST_F(UserInterface, PicksMessagesAndBlockStylerDialogsAreScripted) {

@@ -2,6 +2,8 @@
 // refused and leave the part's assertion as it was.
 #include "tests/platform/nxopen/fixture.h"
 
+#include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_weight.h"
 
 #include <cmath>
@@ -86,6 +88,74 @@ TEST_F(Weight, AssertedRecordReadsBackAndBadRecordsAreRefused) {
     EXPECT_EQ(back.units, UF_WEIGHT_units_li);
     EXPECT_EQ(back.mass, 2);
     EXPECT_EQ(back.volume_state, UF_WEIGHT_unknown);
+}
+
+} // namespace
+
+namespace {
+
+// Established properties: a 10 × 20 × 30 mm block of the default steel (7.83 g/cm³) in g and cm
+// and in kg and mm, the cache they leave and the undo that takes it back, and a component's.
+TEST_F(Weight, EstablishedPropertiesMeasureTheSolidsAndAreCachedUntilUndone) {
+    NXOpen::Part* part = nxtest::NewPart("block");
+    nxtest::Block(part, 0, 0, 0, 10, 20, 30);
+    UF_WEIGHT_properties_t p{};
+    ASSERT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_gc, &p), 0);
+    EXPECT_EQ(p.cache_state, UF_WEIGHT_no_cache);
+    EXPECT_EQ(p.mass, 0.0);
+
+    UF_UNDO_mark_id_t mark = 0;
+    ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+    UF_WEIGHT_exceptions_t exceptions{};
+    ASSERT_EQ(UF_WEIGHT_init_exceptions(&exceptions), 0);
+    ASSERT_EQ(UF_WEIGHT_estab_part_props(part->Tag(), 0.999999, true, UF_WEIGHT_units_gc, &p, &exceptions),
+              0);
+    EXPECT_EQ(UF_WEIGHT_free_exceptions(&exceptions), 0);
+    const double mass = 6 * 7.83;
+    EXPECT_EQ(p.cache_state, UF_WEIGHT_cached);
+    EXPECT_NEAR(p.volume, 6, 1e-9);
+    EXPECT_NEAR(p.area, 22, 1e-9);
+    EXPECT_NEAR(p.mass, mass, 1e-9);
+    EXPECT_NEAR(p.density, 7.83, 1e-12);
+    EXPECT_NEAR(p.center_of_mass[0], 0.5, 1e-9);
+    EXPECT_NEAR(p.center_of_mass[1], 1.0, 1e-9);
+    EXPECT_NEAR(p.center_of_mass[2], 1.5, 1e-9);
+    // About the centre of mass: m (b² + c²) / 12 with the sides in cm; no products for a box.
+    EXPECT_NEAR(p.moments_of_inertia[0], mass * (4 + 9) / 12, 1e-9);
+    EXPECT_NEAR(p.moments_of_inertia[1], mass * (1 + 9) / 12, 1e-9);
+    EXPECT_NEAR(p.moments_of_inertia[2], mass * (1 + 4) / 12, 1e-9);
+    for (double product : p.products_of_inertia)
+        EXPECT_NEAR(product, 0, 1e-9);
+
+    UF_WEIGHT_properties_t kmm{};
+    ASSERT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_kmm, &kmm), 0);
+    EXPECT_EQ(kmm.cache_state, UF_WEIGHT_cached);
+    EXPECT_NEAR(kmm.volume, 6000, 1e-6);
+    EXPECT_NEAR(kmm.mass, mass / 1000, 1e-12);
+    EXPECT_NEAR(kmm.density, 7.83e-6, 1e-15);
+    EXPECT_NEAR(kmm.center_of_mass[2], 15, 1e-9);
+    EXPECT_NEAR(kmm.moments_of_inertia[0], mass / 1000 * (400 + 900) / 12, 1e-9);
+
+    ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+    ASSERT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_gc, &p), 0);
+    EXPECT_EQ(p.cache_state, UF_WEIGHT_no_cache);
+
+    NXOpen::Part* assembly = nxtest::NewPart("asm");
+    NXOpen::PartLoadStatus* status = nullptr;
+    NXOpen::Assemblies::Component* component = assembly->ComponentAssembly()->AddComponent(
+        part, "", "B", NXOpen::Point3d(), NXOpen::Matrix3x3(), -1, &status);
+    if (status) status->Dispose();
+    ASSERT_EQ(UF_WEIGHT_estab_comp_props(component->Tag(), 0.99, true, UF_WEIGHT_units_gc, &p, nullptr), 0);
+    EXPECT_NEAR(p.mass, mass, 1e-9);
+    EXPECT_EQ(UF_WEIGHT_estab_comp_props(part->Tag(), 0.99, true, UF_WEIGHT_units_gc, &p, nullptr), 1600004);
+    // A part without solids establishes zeros; bad units and tags are refused.
+    ASSERT_EQ(UF_WEIGHT_estab_part_props(assembly->Tag(), 0.99, true, UF_WEIGHT_units_gc, &p, nullptr), 0);
+    EXPECT_EQ(p.cache_state, UF_WEIGHT_cached);
+    EXPECT_EQ(p.mass, 0.0);
+    EXPECT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_type_t(9), &p), 1600005);
+    EXPECT_NE(UF_WEIGHT_ask_props(0, UF_WEIGHT_units_gc, &p), 0);
+    EXPECT_EQ(UF_WEIGHT_estab_part_props(part->Tag(), 0.99, true, UF_WEIGHT_units_gc, nullptr, nullptr),
+              1600005);
 }
 
 } // namespace

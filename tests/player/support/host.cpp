@@ -72,10 +72,10 @@ std::vector<Object_*> DecodeObjectFile(const std::filesystem::path& file) {
     return objects;
 }
 
-TestHost::TestHost(int width, int height, bool openGl) {
+TestHost::TestHost(int width, int height, bool openGl, const platform::axhost::HostOptions& options) {
     if (openGl) platform::d3d9::gl::UseOpenGlBackend();
     EXPECT_EQ(InitEngine(nullptr), S_OK);
-    host_ = platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, width, height}, {});
+    host_ = platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, width, height}, options);
     if (!host_) return;
     IUnknown* control = nullptr;
     EXPECT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IUnknown,

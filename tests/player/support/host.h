@@ -67,8 +67,8 @@ std::vector<Object_*> DecodeObjectFile(const std::filesystem::path& file);
 class TestHost {
 public:
     // Starts the host's engine (drawing through OpenGL when asked) and hosts a new control in a
-    // window of the given client size.
-    TestHost(int width, int height, bool openGl = true);
+    // window of the given client size, in a container with the options given.
+    TestHost(int width, int height, bool openGl = true, const platform::axhost::HostOptions& options = {});
     // Clears the hooks, detaches the control from the engine and releases it, then stops the
     // engine.
     ~TestHost();

@@ -15,6 +15,7 @@
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
+#include "tests/player/support/own_host.h"
 
 #include <gtest/gtest.h>
 
@@ -28,48 +29,7 @@
 namespace {
 
 using platform::com::ComPtr;
-
-// A control hosted in a window of the given size, drawing through its own engine.
-class OwnHost {
-public:
-    OwnHost(int width, int height) {
-        host_ = platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, width, height}, {});
-        if (!host_) return;
-        IUnknown* control = nullptr;
-        EXPECT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IUnknown,
-                                                                      reinterpret_cast<void**>(&control)),
-                  S_OK);
-        if (!control) return;
-        // Loading from a stream or storage happens before activation, as a container does it.
-        control->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(control_.GetAddressOf()));
-        unknown_ = control;
-    }
-    // Activates the control in the window (initialised from params when given).
-    void Activate(bool initialise, IPropertyBag* params = nullptr) {
-        EXPECT_EQ(host_->AttachControl(unknown_, params, initialise), S_OK);
-    }
-    ~OwnHost() {
-        control_ = nullptr;
-        if (host_) {
-            host_->ReleaseControl();
-            DestroyWindow(host_->Window());
-        }
-        if (unknown_) unknown_->Release();
-    }
-    IWQ5Player2* Player() const { return control_.Get(); }
-    player::CPreviewCtrl* Control() const { return static_cast<player::CPreviewCtrl*>(control_.Get()); }
-    HWND Window() const { return host_ ? host_->ControlWindow() : nullptr; }
-    platform::testing::Image Paint() const {
-        InvalidateRect(Window(), nullptr, FALSE);
-        UpdateWindow(Window());
-        return platform::testing::Snapshot(Window());
-    }
-
-private:
-    platform::axhost::HostWindow* host_ = nullptr;
-    IUnknown* unknown_ = nullptr;
-    ComPtr<IWQ5Player2> control_;
-};
+using playertest::OwnHost;
 
 BSTR Bstr(const std::string& text) {
     const std::u16string wide = platform::com::Utf8ToUtf16(text);

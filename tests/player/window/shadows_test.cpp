@@ -244,3 +244,31 @@ TEST_F(ShadowsTest, TheStatusShowsTheFractionAsPercentAtMostTwiceASecond) {
 }
 
 } // namespace
+
+// With the automatic update on, a change of light set or lights asks for new shadows, while the
+// shadows are shown and a light casts them over typed parts; the change drops the old ones.
+TEST_F(ShadowsTest, ALightChangeAsksForNewShadowsOnlyWithTheAutomaticUpdate) {
+    TestHost host(200, 150);
+    BuildScene(host);
+    host.Paint();
+    player::CPreviewCtrl* control = host.Control();
+    IWQ5Player2* player = host.Player();
+    EXPECT_FALSE(control->ShadowsApply(false)) << "shadows off";
+    EXPECT_TRUE(control->ShadowsApply(true)) << "the light casts shadows over the typed floor";
+    ASSERT_EQ(player->SetShowShadows(VARIANT_TRUE, VARIANT_FALSE), S_OK);
+    EXPECT_FALSE(control->ShadowRecalculationRequested()) << "the automatic update is off";
+    ASSERT_TRUE(control->CalculateShadows(false));
+    EXPECT_TRUE(FloorHasShadows(Floor()));
+    ASSERT_EQ(player->SetAutoShadowUpdate(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(player->SelectLightSet(0), S_OK);
+    EXPECT_TRUE(control->ShadowRecalculationRequested());
+    EXPECT_FALSE(FloorHasShadows(Floor())) << "the old shadows went";
+    VARIANT_BOOL calculated = VARIANT_TRUE;
+    player->HasCalculatedShadows(&calculated);
+    EXPECT_FALSE(calculated);
+    ASSERT_EQ(player->SetAutoShadowUpdate(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(player->put_Lights(15), S_OK);
+    EXPECT_FALSE(control->ShadowRecalculationRequested());
+    host.Private()->ReleaseScene();
+    ReleaseScene();
+}

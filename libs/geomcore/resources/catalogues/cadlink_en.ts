@@ -200,5 +200,21 @@
         <source>Ausgewählte Objekte dürfen sich nicht überschneiden!</source>
         <translation>The selected objects must not intersect!</translation>
     </message>
+    <message>
+        <source>Es wurden keine Solids gefunden.</source>
+        <translation>No solids were found.</translation>
+    </message>
+    <message>
+        <source>Konnte STEP-Datei '%1' nicht erstellen</source>
+        <translation>Could not create STEP file '%1'</translation>
+    </message>
+    <message>
+        <source>Konnte die STP214-Einstellungsdatei nicht finden. Standardeinstellungen für STP werden angewendet.</source>
+        <translation>Could not find the STP214 settings file. Default settings for STP are applied.</translation>
+    </message>
+    <message>
+        <source>Die STEP-Datei konnte nicht geschrieben werden. Bitte stellen Sie sicher, dass Schreibzugriff auf das Zielverzeichnis vorhanden ist und die NX - STEP Schnittstelle installiert ist.</source>
+        <translation>The STEP file could not be written. Please make sure that you have write access to the target folder and that the NX - STEP interface is installed.</translation>
+    </message>
 </context>
 </TS>

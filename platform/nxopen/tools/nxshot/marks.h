@@ -2,8 +2,8 @@
 // datums of connection points), routing ports and anchors, over the bodies in colours of their own.
 #pragma once
 
+#include "platform/nxopen/display/raster.h"
 #include "platform/nxopen/model/model.h"
-#include "platform/nxopen/tools/nxshot/raster.h"
 
 namespace nxshot {
 

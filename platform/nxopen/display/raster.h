@@ -43,5 +43,9 @@ struct Image {
 
 Image Render(const Scene& scene, const View& view, int width, int height);
 bool WritePng(const Image& image, const std::string& path);
+// A 24-bit uncompressed Windows bitmap.
+bool WriteBmp(const Image& image, const std::string& path);
+// A baseline JPEG of the quality 1 to 100.
+bool WriteJpeg(const Image& image, const std::string& path, int quality = 90);
 
 } // namespace nxshot

@@ -1,11 +1,16 @@
-#include "platform/nxopen/tools/nxshot/raster.h"
+#include "platform/nxopen/display/raster.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+
+// libjpeg needs FILE declared before it.
+#include <jpeglib.h>
 
 namespace nxshot {
 
@@ -178,6 +183,93 @@ bool WritePng(const Image& image, const std::string& path) {
         png_write_row(png, const_cast<png_bytep>(image.rgb.data() + size_t(y) * image.width * 3));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+namespace {
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+} // namespace
+
+bool WriteBmp(const Image& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    const uint32_t row = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
+    const uint32_t pixels = row * static_cast<uint32_t>(image.height);
+    std::vector<uint8_t> out;
+    out.reserve(54 + pixels);
+    out.push_back('B');
+    out.push_back('M');
+    PutLe(out, 54 + pixels, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, static_cast<uint32_t>(image.width), 4);
+    PutLe(out, static_cast<uint32_t>(image.height), 4); // positive: bottom row first
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    PutLe(out, 0, 4);
+    PutLe(out, pixels, 4);
+    PutLe(out, 2835, 4); // 72 dpi
+    PutLe(out, 2835, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    for (int y = image.height - 1; y >= 0; --y) {
+        const uint8_t* p = image.rgb.data() + size_t(y) * image.width * 3;
+        for (int x = 0; x < image.width; ++x) {
+            out.push_back(p[3 * x + 2]);
+            out.push_back(p[3 * x + 1]);
+            out.push_back(p[3 * x]);
+        }
+        for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < row; ++pad)
+            out.push_back(0);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && written;
+}
+
+namespace {
+// libjpeg reports fatal errors through a callback that must not return.
+struct JpegError {
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+void JpegFailed(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+} // namespace
+
+bool WriteJpeg(const Image& image, const std::string& path, int quality) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    jpeg_compress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JpegFailed;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        std::fclose(f);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.rgb.data() + size_t(info.next_scanline) * image.width * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
     return std::fclose(f) == 0;
 }
 
