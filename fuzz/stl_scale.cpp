@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string out;
     if (!platform::catalog::core::ScaleStl(bytes, factor, out)) return 0;
-    if (factor == 0) __builtin_trap();
+    if (!(factor > 0)) __builtin_trap();
     const bool binary = bytes.size() >= 84 && out.size() == bytes.size();
     if (!binary && std::count(out.begin(), out.end(), '\n') != std::count(bytes.begin(), bytes.end(), '\n'))
         __builtin_trap();

@@ -60,9 +60,10 @@ StatsSizeTriple Triple(const GeometrySection& section) {
     return {section.startBit, section.sizeBits, section.scaledSizeBits};
 }
 
-// The file part of a name without its extension.
+// The file part of a name without its extension. A texture found in a search folder is named
+// "folder>file" by the file loader, so ">" ends the folder as a separator does.
 std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
+    const size_t slash = path.find_last_of("\\/>");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) name.erase(dot);

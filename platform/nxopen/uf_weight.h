@@ -8,8 +8,8 @@
 typedef enum UF_WEIGHT_units_type_e : int {
     UF_WEIGHT_units_li = 1, // pounds, inches
     UF_WEIGHT_units_lf = 2, // pounds, feet
-    UF_WEIGHT_units_gc = 3, // grams, centimetres
-    UF_WEIGHT_units_gm = 4, // grams, millimetres
+    UF_WEIGHT_units_gm = 3, // grams, millimetres
+    UF_WEIGHT_units_gc = 4, // grams, centimetres: the units the proxy model's mass cache is kept in
     UF_WEIGHT_units_km = 5, // kilograms, metres
     UF_WEIGHT_units_kmm = 6 // kilograms, millimetres
 } UF_WEIGHT_units_type_t;

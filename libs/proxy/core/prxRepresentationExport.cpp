@@ -71,6 +71,15 @@ void RemoveQuietly(const fs::path& file) {
     fs::remove(file, ec);
 }
 
+// Clears the temporary name before a writer opens it: a leftover of an earlier export, or a link
+// placed there, would be written through and then renamed over the target. False when something
+// stays there (a folder with content).
+bool ClearTemporary(const fs::path& temporary) {
+    std::error_code ec;
+    fs::remove(temporary, ec);
+    return fs::symlink_status(temporary, ec).type() == fs::file_type::not_found;
+}
+
 // The caller's "UnitBase": 0 when the dictionary has none (the call fails or answers nothing).
 double RequestedUnitBase(const mzIDispatchC& parameters) {
     if (parameters.isEmpty()) return 0;
@@ -189,6 +198,7 @@ int32_t NX3dModelRepresentationImplC::exportToFile(const mzComStringC& fileName,
                             mzComStringC("' exists and is no file of the format ") + format);
     const fs::path target = PathOf(fileName);
     const fs::path temporary = TemporaryBeside(target);
+    const bool temporaryFree = ClearTemporary(temporary);
     NXOpen::BasePart* own = part();
 
     if (kind == exportFormatE::stl) {
@@ -197,7 +207,8 @@ int32_t NX3dModelRepresentationImplC::exportToFile(const mzComStringC& fileName,
         const double factor = units == UF_PART_METRIC ? 1.0 : 25.4;
         const double unitBase = RequestedUnitBase(parameters);
         unsigned int partTag = own ? own->Tag() : 0;
-        int32_t result = savePartAsSTL(partTag, mzComStringC::fromUtf8(temporary.string().c_str()), 1);
+        int32_t result =
+            temporaryFree && savePartAsSTL(partTag, mzComStringC::fromUtf8(temporary.string().c_str()), 1);
         if (result && !Replace(temporary, target)) result = 0;
         if (!result) {
             RemoveQuietly(temporary);
@@ -237,7 +248,7 @@ int32_t NX3dModelRepresentationImplC::exportToFile(const mzComStringC& fileName,
             int status = 1;
             {
                 displayRestoreC restore;
-                if (own && UF_CALL(UF_PART_set_display_part(own->Tag())) == 0) {
+                if (temporaryFree && own && UF_CALL(UF_PART_set_display_part(own->Tag())) == 0) {
                     UF_CALL(uc6432("", 1));
                     status = UF_CALL(UF_DISP_create_image(
                         temporary.string().c_str(), kind == exportFormatE::bmp ? UF_DISP_BMP : UF_DISP_JPEG,
@@ -257,7 +268,7 @@ int32_t NX3dModelRepresentationImplC::exportToFile(const mzComStringC& fileName,
     // name: the part is never renamed to the output).
     auto* nxPart = dynamic_cast<NXOpen::Part*>(own);
     const bool teamcenter = isTCActive() != 0;
-    int code = nxPart ? 0 : -1;
+    int code = nxPart && temporaryFree ? 0 : -1;
     mzComStringC mask("1-256");
     NXOpen::StepCreator* creator = nullptr;
     try {

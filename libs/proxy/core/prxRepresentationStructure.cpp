@@ -190,6 +190,9 @@ ProxyPtrT<cadFeatureDefinitionC> NX3dModelRepresentationImplC::getFeatureByName(
     // identifier; objects of features only remember the last feature met.
     tag_t object = 0, lastFeature = 0;
     bool plain = false;
+    // NX cycles names in the work part: the representation's part is made the work part for it,
+    // or another part's object would be taken for one of this part.
+    quietWorkPartC work(own->Tag());
     while (UF_OBJ_cycle_by_name(text.str().c_str(), &object) == 0 && object != 0) {
         tag_t feature = 0;
         UF_MODL_ask_object_feat(object, &feature);
@@ -262,10 +265,16 @@ mzComVariantArrayC NX3dModelRepresentationImplC::getComponents() {
     return list;
 }
 
-// A failed update is no success: the script sees 0 and the trace has NX's reason.
+// The representation's part is updated; a failed update is no success: the script sees 0 and the
+// trace has NX's reason.
 int32_t NX3dModelRepresentationImplC::regenerate() {
     if (!isValid()) throw cadExceptionC(mzComStringC(kCallFailedNotValid));
-    const int status = UF_MODL_update();
+    // NX updates the work part: the representation's part is made the work part for it.
+    int status = 0;
+    {
+        quietWorkPartC work(ownPartTag());
+        status = UF_MODL_update();
+    }
     if (status == 0) return 1;
     TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnCreationFailed, mzComStringC("Proxy engine"),
                                          mzComStringC("Regeneration failed: ") + ugFailMessage(status),
@@ -385,7 +394,10 @@ void Search(searchS& s, const ProxyPtrT<cadModelRepresentationC>& current, const
                     s.found.append(mzComVariantC(static_cast<proxyObjectC*>(selection.get())));
             }
         }
-        if (depth != 0) Search(s, rep, prefix + component->GetName() + mzComStringC("/"), depth - 1);
+        // A negative depth searches the whole tree: it stays negative instead of counting down
+        // (from the smallest int, counting down would overflow).
+        if (depth != 0)
+            Search(s, rep, prefix + component->GetName() + mzComStringC("/"), depth > 0 ? depth - 1 : depth);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace platform::catalog::core {
 
@@ -31,7 +32,11 @@ bool ScaleBinary(std::string_view bytes, double factor, std::string& out) {
         for (int k = 0; k < 9; ++k) {
             float v = 0;
             std::memcpy(&v, vertices + 4 * k, 4);
-            v = static_cast<float>(v * factor);
+            // A vertex that is no number, or that the factor takes beyond what a float holds,
+            // would make a corrupt mesh (and the conversion itself is undefined).
+            const double value = v * factor;
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+            v = static_cast<float>(value);
             std::memcpy(vertices + 4 * k, &v, 4);
         }
     }
@@ -51,6 +56,7 @@ bool ScaleAscii(std::string_view bytes, double factor, std::string& out) {
     std::string scaled;
     scaled.reserve(bytes.size() + bytes.size() / 4);
     size_t at = 0;
+    std::string_view last;
     while (at < bytes.size()) {
         size_t end = bytes.find('\n', at);
         if (end == std::string_view::npos) end = bytes.size();
@@ -69,9 +75,12 @@ bool ScaleAscii(std::string_view bytes, double factor, std::string& out) {
                 if (next == c || !std::isfinite(value)) return false;
                 c = next;
             }
+            for (double& value : v) {
+                value *= factor;
+                if (!std::isfinite(value)) return false;
+            }
             char text[128];
-            std::snprintf(text, sizeof text, "vertex %.9g %.9g %.9g", v[0] * factor, v[1] * factor,
-                          v[2] * factor);
+            std::snprintf(text, sizeof text, "vertex %.9g %.9g %.9g", v[0], v[1], v[2]);
             scaled.append(line.substr(0, p));
             scaled.append(text);
             scaled.append(c);
@@ -79,8 +88,12 @@ bool ScaleAscii(std::string_view bytes, double factor, std::string& out) {
             scaled.append(line);
         }
         if (end < bytes.size()) scaled.push_back('\n');
+        if (p < line.size()) last = line.substr(p);
         at = end + 1;
     }
+    // A text file ends with "endsolid": without it the file was cut short, or it is a binary file
+    // of the wrong size whose header begins with "solid".
+    if (last.substr(0, 8) != "endsolid") return false;
     out = std::move(scaled);
     return true;
 }
@@ -88,7 +101,9 @@ bool ScaleAscii(std::string_view bytes, double factor, std::string& out) {
 } // namespace
 
 bool ScaleStl(std::string_view bytes, double factor, std::string& out) {
-    if (!std::isfinite(factor) || factor == 0) return false;
+    // A unit's scale is positive: a negative one would mirror the mesh and turn it inside out, since
+    // the normals and the order of the vertices stay.
+    if (!std::isfinite(factor) || factor <= 0) return false;
     // A binary file's header may begin with "solid" too: its size decides first.
     return ScaleBinary(bytes, factor, out) || ScaleAscii(bytes, factor, out);
 }
@@ -116,6 +131,13 @@ bool ScaleStlFile(const std::string& source, const std::string& target, double f
         return false;
     }
     const std::string temporary = target + ".scaling";
+    // Whatever stands at the temporary name (a leftover, a link) is removed first: a link would be
+    // written through and then renamed over the target.
+    std::filesystem::remove(temporary, ec);
+    if (std::filesystem::symlink_status(temporary, ec).type() != std::filesystem::file_type::not_found) {
+        error = "cannot write '" + target + "'";
+        return false;
+    }
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file.write(scaled.data(), static_cast<std::streamsize>(scaled.size())) || !file.flush()) {

@@ -10,7 +10,8 @@ namespace platform::catalog::core {
 
 // The STL bytes with every vertex scaled; false (out untouched) for bytes that are no STL file: a
 // binary file whose size is not 84 + 50 × its count, an ASCII file that does not begin with
-// "solid" or has a vertex line without three numbers. The factor must be finite and not 0.
+// "solid", does not end with "endsolid" or has a vertex line without three numbers, and a vertex
+// that is no number or that the factor takes out of range. The factor must be finite and positive.
 bool ScaleStl(std::string_view bytes, double factor, std::string& out);
 
 // Reads source, writes the scaled file to target through a temporary file beside it and a rename,

@@ -373,6 +373,11 @@ TEST_F(MaterialSavingTest, WithoutAFolderTheSaveDialogsAskAndRememberTheFolder) 
     hierarchy::NodeList saved;
     category->GetObjects(saved);
     EXPECT_EQ(Names(saved), (std::vector<std::string>{"Material  1", "Wood"}));
+    // The next question for an object's materials opens at the folder chosen last.
+    script = {false, nullptr};
+    startSelection = nullptr;
+    EXPECT_FALSE(SaveObjectMaterialsToDatabase(nullptr, *chair, false, false, nullptr));
+    EXPECT_EQ(startSelection, woods);
 
     // Without the store's material tree nothing is asked.
     SetConverterMaterialStore({});

@@ -154,24 +154,26 @@ TEST_F(StatsTree, ASizeShowsItsUnpackedSizeAndShareAndADashForNothing) {
 
 TEST_F(StatsTree, ImagesAndMaterialArraysGetTheirSections) {
     Scan scan({});
-    P3DTextureStatistics textures[2] = {{"/tex/wood.png", 64, 32, 900, {}}, {"", 8, 8, 100, {}}};
+    // The file loader reports a texture found in a search folder as "folder>file".
+    P3DTextureStatistics textures[3] = {
+        {"/tex/wood.png", 64, 32, 900, {}}, {"", 8, 8, 100, {}}, {"C:\\RUN.1>BRICK.JPG", 4, 4, 50, {}}};
     P3DMaterialStatistics materials[1] = {{3, 400, 200}};
     scan.statistics.textures = textures;
-    scan.statistics.textureCount = 2;
+    scan.statistics.textureCount = 3;
     scan.statistics.materials = materials;
     scan.statistics.materialCount = 1;
     const auto root = BuildStatisticsTree(scan.statistics, "x.z3q");
     EXPECT_EQ(ChildNames(root.Get()),
               (std::vector<std::string>{"File size", "Headers", "Textures", "Material arrays"}));
     Cwq5StatsHierNode* images = Child(root.Get(), "Textures");
-    EXPECT_EQ(ChildNames(images), (std::vector<std::string>{"wood", "Unnamed texture"}));
-    EXPECT_EQ(images->ValueText(), "1000");
+    EXPECT_EQ(ChildNames(images), (std::vector<std::string>{"wood", "Unnamed texture", "BRICK"}));
+    EXPECT_EQ(images->ValueText(), "1050");
     EXPECT_EQ(Child(Child(images, "wood"), "File name")->ValueText(), "/tex/wood.png");
     Cwq5StatsHierNode* arrays = Child(root.Get(), "Material arrays");
     EXPECT_EQ(ChildNames(arrays), (std::vector<std::string>{"Materials", "Size"}));
     EXPECT_EQ(arrays->ValueText(), "200");
     // The headers count, the file size does not.
-    EXPECT_EQ(root->Sum(false), 96u + 1000u + 200u);
+    EXPECT_EQ(root->Sum(false), 96u + 1050u + 200u);
 }
 
 fs::path ModelsFolder() {
@@ -187,15 +189,17 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     wq5test::TempDir dir;
     const std::string target = (dir.path() / "cube_with_diffuse_texture.z3q").string();
     fs::copy_file(models / "3DS" / "cube_with_diffuse_texture.3DS", dir.path() / "cube.3ds");
-    fs::copy_file(models / "3DS" / "IMAGE1.jpg", dir.path() / "IMAGE1.jpg");
-    fs::copy_file(models / "3DS" / "IMAGE2.jpg", dir.path() / "IMAGE2.jpg");
+    // The model names its texture TEST.PNG; the file beside it is test.png.
+    fs::copy_file(models / "3DS" / "test.png", dir.path() / "TEST.PNG");
     P3DParams params;
     InitP3DParams(&params);
     ASSERT_TRUE(ConvertObjectFile((dir.path() / "cube.3ds").string(), target, params, nullptr, nullptr));
 
     Cwq5StatsDialog dialog(target.c_str());
     ASSERT_TRUE(dialog.Succeeded());
-    std::string rootName, firstValue, firstName, tipText;
+    std::string rootName, firstValue, firstName, tipText, imageName, imageSize;
+    std::vector<std::string> cutTips;
+    std::vector<bool> layouts;
     int rows = 0, valueStart = 0, afterNarrow = 0, afterWide = 0;
     bool rootValueInk = false, tipShown = false, viewerTree = false;
     Run(dialog, [&](HWND window) {
@@ -224,6 +228,12 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
             for (HTREEITEM inner = tree.GetChildItem(item); inner; inner = tree.GetNextSiblingItem(inner))
                 if (tree.GetItemText(inner) == "Geometry") tree.Expand(inner, TVE_EXPAND);
         }
+        for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == "Textures")
+                if (HTREEITEM image = tree.GetChildItem(item)) {
+                    imageName = static_cast<const char*>(tree.GetItemText(image));
+                    imageSize = view.StatsNodeOf(image)->ValueText();
+                }
         rows = static_cast<int>(tree.GetCount());
         valueStart = view.ValueStart();
         // The root's value is drawn in its row, in black, from the value column on (past its name).
@@ -267,6 +277,37 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
             }
         }
 
+        // The tip is cut to the buffer the tree gives and always ended; no buffer gets nothing.
+        {
+            char buffer[8];
+            for (int size : {5, 1, 0}) {
+                std::fill(std::begin(buffer), std::end(buffer), '#');
+                NMTVGETINFOTIPA ask{};
+                ask.hdr = {view.m_hWnd, static_cast<UINT_PTR>(view.GetDlgCtrlID()), TVN_GETINFOTIPA};
+                ask.pszText = buffer;
+                ask.cchTextMax = size;
+                ask.hItem = first;
+                ::SendMessageA(frame->m_hWnd, WM_NOTIFY, ask.hdr.idFrom, reinterpret_cast<LPARAM>(&ask));
+                cutTips.push_back(std::string(buffer, sizeof buffer));
+            }
+        }
+
+        // Made larger and smaller, the frame keeps the header over the whole width at the top and
+        // the tree below it; the value column stays where the header put it.
+        for (const SIZE size : {SIZE{800, 600}, SIZE{300, 250}}) {
+            ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+            pt::PumpUntilIdle();
+            CRect client, header, tree;
+            frame->GetClientRect(&client);
+            frame->Header().GetWindowRect(&header);
+            frame->View().GetWindowRect(&tree);
+            frame->ScreenToClient(&header);
+            frame->ScreenToClient(&tree);
+            layouts.push_back(header == CRect(0, 0, client.right, CQFListTreeHeader::kHeight) &&
+                              tree == CRect(0, CQFListTreeHeader::kHeight, client.right, client.bottom) &&
+                              view.ValueStart() == valueStart && client.right > 0);
+        }
+
         // The header's first border: 20 pixels or less leaves the value column.
         HDITEM item{};
         item.mask = HDI_WIDTH;
@@ -283,11 +324,17 @@ TEST_F(StatsTree, TheDialogShowsTheTreeOfAConvertedRealFile) {
     EXPECT_EQ(rootName, "cube_with_diffuse_texture");
     EXPECT_EQ(firstName, "File size");
     EXPECT_EQ(firstValue, std::to_string(fs::file_size(target)));
+    // The embedded texture is named after its file, whatever folder it was found in.
+    EXPECT_EQ(imageName, "TEST");
+    EXPECT_FALSE(imageSize.empty());
     EXPECT_GT(rows, 10);
     EXPECT_GE(valueStart, 120);
     EXPECT_TRUE(rootValueInk);
     EXPECT_TRUE(tipShown);
     EXPECT_EQ(tipText, "Bytes of the whole file");
+    EXPECT_EQ(cutTips, (std::vector<std::string>{std::string("Byte\0###", 8), std::string("\0#######", 8),
+                                                 "########"}));
+    EXPECT_EQ(layouts, (std::vector<bool>{true, true}));
     EXPECT_EQ(afterNarrow, valueStart);
     EXPECT_EQ(afterWide, 150);
 }

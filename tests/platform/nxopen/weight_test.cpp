@@ -136,6 +136,16 @@ TEST_F(Weight, EstablishedPropertiesMeasureTheSolidsAndAreCachedUntilUndone) {
     EXPECT_NEAR(kmm.center_of_mass[2], 15, 1e-9);
     EXPECT_NEAR(kmm.moments_of_inertia[0], mass / 1000 * (400 + 900) / 12, 1e-9);
 
+    // Grams and centimetres is units 4, grams and millimetres 3: callers that name the units by
+    // number get the same record.
+    static_assert(UF_WEIGHT_units_gc == 4 && UF_WEIGHT_units_gm == 3);
+    UF_WEIGHT_properties_t four{}, three{};
+    ASSERT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_type_t(4), &four), 0);
+    ASSERT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_type_t(3), &three), 0);
+    EXPECT_NEAR(four.volume, 6, 1e-9);
+    EXPECT_NEAR(three.volume, 6000, 1e-6);
+    EXPECT_NEAR(three.mass, mass, 1e-9);
+
     ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
     ASSERT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_gc, &p), 0);
     EXPECT_EQ(p.cache_state, UF_WEIGHT_no_cache);

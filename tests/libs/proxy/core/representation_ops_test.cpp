@@ -13,6 +13,7 @@
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_layer.h"
+#include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -232,6 +234,32 @@ TEST_F(RepresentationOps, AnExistingTargetOfAnotherKindIsRefusedAndKept) {
     EXPECT_EQ(ReadStl(fs::path(dir) / "old.STL").triangles, 12u);
 }
 
+// A link (or a leftover) at the name an export writes first is neither written through nor renamed
+// over the target: the file it points to stays, and the target is the export's own file.
+TEST_F(RepresentationOps, ALinkAtTheTemporaryNameIsNotWrittenThrough) {
+    NXOpen::Part* part = BlockPart("linked.prt");
+    const ProxyPtrT<cadModelRepresentationC> rep = Representation(part->Tag());
+    const fs::path victim = fs::path(dir) / "victim.txt";
+    for (const char* format : {"stl", "jpg", "stp"}) {
+        SCOPED_TRACE(format);
+        WriteBytes(victim, "keep me");
+        const fs::path target = fs::path(dir) / (std::string("out.") + format);
+        const fs::path temporary = fs::path(dir) / (std::string(".out.export-tmp.") + format);
+        fs::create_symlink(victim, temporary);
+        EXPECT_EQ(rep->ExportToFile(Text(target), mzComStringC(format), {}), 1);
+        EXPECT_TRUE(ReadBytes(victim) == "keep me");
+        EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
+        EXPECT_GT(fs::file_size(target), 80u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    }
+    // Something that cannot be cleared away fails the export and leaves the old target.
+    const fs::path kept = fs::path(dir) / "kept.stl";
+    WriteBytes(kept, "earlier");
+    fs::create_directories(fs::path(dir) / ".kept.export-tmp.stl" / "inside");
+    EXPECT_EQ(rep->ExportToFile(Text(kept), mzComStringC("stl"), {}), 0);
+    EXPECT_EQ(ReadBytes(kept), "earlier");
+}
+
 // --- STL
 
 TEST_F(RepresentationOps, TheBlocksStlHasTwelveTrianglesIsClosedAndTellsItsUnit) {
@@ -321,6 +349,9 @@ TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
     const std::string binaryBytes = ReadBytes(binary);
     const std::string ascii = "solid s\n facet normal 0 0 1\n  outer loop\n   vertex 1 2 3\n   vertex 4 5 6\n"
                               "   vertex -1 0 2.5\n  endloop\n endfacet\nendsolid s\n";
+    // Many writers begin a binary header with "solid": cut short, such a file is no text file.
+    std::string solidHeader = binaryBytes;
+    solidHeader.replace(0, 12, "solid binary");
     struct Case {
         const char* name;
         std::string bytes;
@@ -342,7 +373,20 @@ TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
          {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
          0,
          ""},
+        {"solidheader.stl",
+         solidHeader.substr(0, solidHeader.size() - 7),
+         {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
+         0,
+         ""},
+        {"cutascii.stl",
+         ascii.substr(0, ascii.find("endsolid")),
+         {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=2"},
+         0,
+         ""},
+        {"overflowascii.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=1e308"}, 0, ""},
+        {"overflowbinary.stl", binaryBytes, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=1e38"}, 0, ""},
         {"zero.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=0"}, 0, ""},
+        {"mirror.stl", ascii, {"STLFILE", "STL", ";MESHROTATIONPAGE.scale=-1"}, 0, ""},
         {"noscale.stl", ascii, {"STLFILE", "STL", ";OTHER=2"}, 0, ""},
         {"iges.stl", ascii, {"STLFILE", "IGES", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
         {"four.stl", ascii, {"STL", ";MESHROTATIONPAGE.scale=2"}, 0, ""},
@@ -375,6 +419,22 @@ TEST_F(RepresentationOps, TheFormatManagerRescalesStlFilesAndNothingElse) {
     for (const auto& e : fs::directory_iterator(dir))
         leftovers += e.path().string().find(".scaling") != std::string::npos;
     EXPECT_EQ(leftovers, 0u);
+
+    // A link at the rescaler's temporary name is not written through.
+    const fs::path file = fs::path(dir) / "linked.stl";
+    const fs::path victim = fs::path(dir) / "victim.txt";
+    WriteBytes(file, ascii);
+    WriteBytes(victim, "keep me");
+    fs::create_symlink(victim, fs::path(dir) / "linked.stl.scaling");
+    mzComVariantArrayC arguments;
+    for (const mzComStringC& a : {Text(file), Text(file), mzComStringC("STLFILE"), mzComStringC("STL"),
+                                  mzComStringC(";MESHROTATIONPAGE.scale=2")})
+        arguments.append(mzComVariantC(a));
+    mzComVariantC answer;
+    ASSERT_EQ(manager.invokeRaw(mzComStringC("ConvertFile"), arguments, answer), mzStatusOk);
+    EXPECT_EQ(ReadBytes(victim), "keep me");
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+    EXPECT_EQ(ReadBytes(file), cases[0].after);
 }
 
 TEST_F(RepresentationOps, AFailedStlIsNoSuccessAndNothingIsRescaledOrReplaced) {
@@ -661,6 +721,25 @@ TEST_F(RepresentationOps, RegenerateReportsAFailedUpdate) {
     EXPECT_EQ(recorder.warnings()[0].message.rfind("Regeneration failed: ", 0), 0u);
 }
 
+// The representation's part is updated, not whatever part is the work part.
+TEST_F(RepresentationOps, RegenerateUpdatesTheRepresentationsPart) {
+    NXOpen::Part* part = BlockPart("edited.prt");
+    NXOpen::Part* work = nxtest::NewPart((fs::path(dir) / "work.prt").string());
+    std::vector<NXOpen::Expression*> expressions = part->Expressions()->ToArray();
+    ASSERT_FALSE(expressions.empty());
+    const double before = Volume(part);
+    tag_t previous = 0;
+    UF_ASSEM_set_work_part_quietly(part->Tag(), &previous);
+    // The block's sizes are its expressions: doubling each doubles the volume at least.
+    for (NXOpen::Expression* e : expressions)
+        ASSERT_EQ(UF_MODL_edit_exp((e->Name().str() + "=" + std::to_string(2 * e->Value())).c_str()), 0);
+    UF_ASSEM_set_work_part_quietly(work->Tag(), &previous);
+    ASSERT_NEAR(Volume(part), before, 1e-6) << "nothing is updated before the call";
+    EXPECT_EQ(Representation(part->Tag())->Regenerate(), 1);
+    EXPECT_GT(Volume(part), 1.9 * before);
+    EXPECT_EQ(UF_ASSEM_ask_work_part(), work->Tag());
+}
+
 // --- components
 
 // root holds A (part a) and D (part c); a holds B (part b); b holds C (part c).
@@ -733,8 +812,9 @@ TEST_F(Components, SearchComponentsLooksAsDeepAsAskedAndNamesThePaths) {
     const ProxyPtrT<cadModelRepresentationC> target = Representation(c->Tag());
     EXPECT_EQ(Found(rep->SearchComponents({}, target, 0, {})),
               (std::vector<std::string>{"/ 2: D", "/ 3: X:1"}));
-    EXPECT_EQ(Found(rep->SearchComponents({}, target, -1, {})),
-              (std::vector<std::string>{"/1: A/1: B/ 1: C", "/ 2: D", "/ 3: X:1"}));
+    for (const int32_t whole : {-1, std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(Found(rep->SearchComponents({}, target, whole, {})),
+                  (std::vector<std::string>{"/1: A/1: B/ 1: C", "/ 2: D", "/ 3: X:1"}));
     EXPECT_EQ(Found(rep->SearchComponents({}, target, 1, {})),
               (std::vector<std::string>{"/ 2: D", "/ 3: X:1"}));
     const mzComVariantArrayC atB = rep->SearchComponents({}, Representation(b->Tag()), -1, {});
@@ -745,6 +825,27 @@ TEST_F(Components, SearchComponentsLooksAsDeepAsAskedAndNamesThePaths) {
               (std::vector<std::string>{"/1: A/1: B/ 1: C"}));
     EXPECT_EQ(Found(rep->SearchComponents(selection, Representation(a->Tag()), -1, {})),
               (std::vector<std::string>{}));
+}
+
+// Objects are looked up by name in the representation's own part, whatever the work part is.
+TEST_F(RepresentationOps, GetFeatureByNameLooksInTheRepresentationsPart) {
+    NXOpen::Part* part = BlockPart("named.prt");
+    NXOpen::Part* work = nxtest::NewPart((fs::path(dir) / "work.prt").string());
+    nxtest::Block(work, 0, 0, 0, 1, 1, 1);
+    UF_OBJ_set_name(work->Bodies()->ToArray().back()->Tag(), "HOLE");
+    UF_OBJ_set_name(part->Bodies()->ToArray().back()->Tag(), "PIN");
+    tag_t previous = 0;
+    UF_ASSEM_set_work_part_quietly(work->Tag(), &previous);
+    const ProxyPtrT<cadModelRepresentationC> rep = Representation(part->Tag());
+    EXPECT_FALSE(rep->GetFeatureByName(mzComStringC("HOLE"))) << "a feature of the work part";
+    const ProxyPtrT<cadFeatureDefinitionC> pin = rep->GetFeatureByName(mzComStringC("PIN"));
+    ASSERT_TRUE(pin);
+    tag_t owner = 0;
+    const auto* definition = dynamic_cast<RIVU::FeatureDefinition*>(pin.get());
+    ASSERT_TRUE(definition);
+    UF_OBJ_ask_owning_part(definition->getFeatureTag(), &owner);
+    EXPECT_EQ(owner, part->Tag());
+    EXPECT_EQ(UF_ASSEM_ask_work_part(), work->Tag());
 }
 
 TEST_F(Components, GetFeatureByNameFallsBackToComponentsForANameWithAColon) {
