@@ -45,7 +45,9 @@ LONG IndexCount(Object_* object, bool texture) {
     return count;
 }
 
-Texture_** TextureSlot(Material_* material, int usage) {
+} // namespace
+
+Texture_** TextureSlotOfUsage(Material_* material, int usage) {
     switch (usage) {
     case 0:
         return &material->colorTexture;
@@ -57,6 +59,8 @@ Texture_** TextureSlot(Material_* material, int usage) {
         return nullptr;
     }
 }
+
+namespace {
 
 std::string UpperCase(std::string text) {
     for (char& c : text)
@@ -132,7 +136,7 @@ Material_* MaterialWithTexture(const Material_* material, int usage, Texture_* t
 } // namespace
 
 void SetMaterialTextureOfUsage(Material_* material, int usage, Texture_* texture) {
-    Texture_** slot = TextureSlot(material, usage);
+    Texture_** slot = TextureSlotOfUsage(material, usage);
     if (!slot) return;
     if (*slot) QVReleaseTexture(slot);
     if (texture) {
@@ -648,10 +652,10 @@ HRESULT CPreviewCtrl::NoMaterial(IWQ5Material** result) {
 }
 
 void CPreviewCtrl::StartMaterialObjectDownload(int kind, const std::string& name, Material_* material,
-                                               bool inPlace) {
+                                               bool inPlace, int usage) {
     if (!IsWebAddress(name)) return;
     QVMaterialAddRef(material); // the download's reference, released with it
-    StartControlDownload(kind, name, {name}, 0, material, 0, inPlace ? 1 : 0);
+    StartControlDownload(kind, name, {name}, 0, material, usage, inPlace ? 1 : 0);
 }
 
 HRESULT CPreviewCtrl::SetTexMinMagFilter(wq5TexMinMagFilterMode minFilter, wq5TexMinMagFilterMode maxFilter) {

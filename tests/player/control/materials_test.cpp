@@ -989,6 +989,56 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     made->Release();
 }
 
+// A downloaded material file's textures are fetched from beside the file's own address: into the
+// slot's new material (LoadMaterial) and into a free-standing material (CreateMaterial), each
+// usage the file names once.
+TEST_F(ControlMaterials, ADownloadedMaterialFilesTexturesComeFromBesideItsAddress) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    CPreviewCtrl* ctrl = Ctrl(control);
+    wq5::test::LoopbackHttpServer server;
+    // A plain record (only the name slots of the pattern kept) naming a main and a bump texture.
+    Bytes file = Version0File(kMaterialFileRecordSizeShort, {"tex/brick.png", "bump/brick.png"});
+    for (size_t i = 32 + 32; i < 32 + 32 + kMaterialFileRecordSizeShort; ++i)
+        if (i < 32 + 104 || i >= 32 + 116) file[i] = 0;
+    wq5::test::HttpResponse material;
+    material.body = std::string(file.begin(), file.end());
+    server.Route("/m/oak.qpm", material);
+    wq5::test::HttpResponse picture;
+    picture.body = wq5test::ReadFileBytes(Brick());
+    server.Route("/m/brick.png", picture);
+    const auto brickRequests = [&] {
+        size_t n = 0;
+        for (const auto& request : server.Requests())
+            n += request.target == "/m/brick.png";
+        return n;
+    };
+
+    Bstr url(server.Url("/m/oak.qpm"));
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(control->LoadMaterial(-3, url.value, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialFile));
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    Material_* m = SlotMaterial(control.Get(), 1);
+    ASSERT_TRUE(m);
+    EXPECT_NE(m->colorTexture, nullptr);
+    EXPECT_NE(m->bumpTexture, nullptr);
+    EXPECT_EQ(m->reflectionTexture, nullptr);
+    QVReleaseMaterial(&m);
+    EXPECT_EQ(brickRequests(), 1u) << "one fetch serves both usages of the same address";
+
+    IWQ5Material* made = nullptr;
+    ASSERT_EQ(control->CreateMaterial(url.value, &made), S_OK);
+    ASSERT_TRUE(made);
+    Material_* held = static_cast<CMaterial*>(made)->Material();
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadCreateMaterial));
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    EXPECT_NE(held->colorTexture, nullptr);
+    EXPECT_NE(held->bumpTexture, nullptr);
+    made->Release();
+    EXPECT_EQ(brickRequests(), 2u);
+}
+
 // While a container has made the control safe for scripting, local files outside the allowed
 // folders are refused before anything is opened or written.
 TEST_F(ControlMaterials, SafeForScriptingRefusesLocalFilesOutsideTheAllowedFolders) {
