@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace player {
 namespace {
@@ -221,7 +222,8 @@ void CPreviewCtrl::TextureReplaced(int32_t entry, LONG index, const std::string&
         const int32_t saved = objects_.eventObject;
         objects_.eventObject = entry;
         // A part named directly is told by its material slot, else the texture index.
-        events_.Fire_TextureChanged(-1, index < -1 ? -index - 2 : index, name);
+        events_.Fire_TextureChanged(
+            -1, index < -1 ? static_cast<LONG>(-static_cast<int64_t>(index) - 2) : index, name);
         objects_.eventObject = saved;
     }
     Redraw();
@@ -550,12 +552,12 @@ HRESULT CPreviewCtrl::ReplaceTextureEx(LONG Index, LONG usage, BSTR TextureName,
     *result = VARIANT_FALSE;
     if (static_cast<ULONG>(usage) > 2 || !MainObjectLoaded() || !CurrentEngineObject() || Index < 0)
         return S_OK;
+    *result = VARIANT_TRUE;
+    // The largest index has no slot notation (and no slot): nothing to replace.
+    if (Index == std::numeric_limits<LONG>::max()) return S_OK;
     const std::string name = FromBstr(TextureName);
     // The material slot's texture of the usage: at once, or once its download ends.
-    const bool now = ReplaceEntryTextureOfUsage(objects_.current, -static_cast<LONG>(Index) - 2,
-                                                static_cast<int>(usage), name, true, false);
-    (void)now;
-    *result = VARIANT_TRUE;
+    ReplaceEntryTextureOfUsage(objects_.current, -Index - 2, static_cast<int>(usage), name, true, false);
     return S_OK;
 }
 

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 using namespace player;
@@ -353,6 +354,19 @@ TEST_F(ControlMaterials, ReplaceTextureByPartAndTellsTheChange) {
     EXPECT_FALSE(m->colorTexture);
     EXPECT_NE(m->d3dMaterial.Diffuse.r, 1.0f) << "the base colour is back";
     QVReleaseMaterial(&m);
+    // ReplaceTextureEx names material slots: slot 1 directly; the slots at the ends of the range
+    // do not exist and change nothing.
+    ASSERT_EQ(control->ReplaceTextureEx(1, 0, brick.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    m = SlotMaterial(control.Get(), 1);
+    EXPECT_TRUE(m->colorTexture);
+    QVReleaseMaterial(&m);
+    const size_t told = events.size();
+    for (LONG slot : {LONG{3}, std::numeric_limits<LONG>::max() - 1, std::numeric_limits<LONG>::max()}) {
+        ASSERT_EQ(control->ReplaceTextureEx(slot, 0, brick.value, &ok), S_OK) << slot;
+        EXPECT_TRUE(ok) << slot;
+    }
+    EXPECT_EQ(events.size(), told);
     Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
     sink->Release();
 }
