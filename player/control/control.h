@@ -445,9 +445,9 @@ public:
     // under it. Its textures are looked for next to the file.
     bool ApplyMaterialFileToEntry(int32_t entry, LONG index, const std::string& file,
                                   const std::string& sourceUrl);
-    // The record's texture names become the files of those names next to the material file (a
-    // name whose file is not there is dropped and returned with its usage, main 0, reflection 1,
-    // bump 2).
+    // The record's texture names and the attached model's become the files of those names next to
+    // the material file (a name whose file is not there is dropped; the textures' are returned with
+    // their usage, main 0, reflection 1, bump 2).
     std::vector<std::pair<int, std::string>> ResolveMaterialFileTextures(MaterialRecord& record,
                                                                          const std::string& file);
     // The textures a downloaded material file names but its local copy lacks, fetched from beside

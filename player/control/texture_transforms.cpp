@@ -283,24 +283,28 @@ bool CPreviewCtrl::ApplyMaterialToEntry(int32_t entry, LONG index, Material_* ma
 
 std::vector<std::pair<int, std::string>> CPreviewCtrl::ResolveMaterialFileTextures(MaterialRecord& record,
                                                                                    const std::string& file) {
-    // The textures a material file names lie next to it; a name of one that is not there goes.
+    // The files a material file names lie next to it; a name of one that is not there goes. This
+    // holds for the model a material blob attaches as for the textures: no name from the file
+    // reaches outside its folder.
+    const auto besideTheFile = [&](char** name) {
+        const std::string local = MaterialTexturePath(file, *name);
+        delete[] * name;
+        *name = nullptr;
+        if (textureProbe_) textureProbe_(local);
+        if (GetFileAttributesA(local.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+        *name = new char[local.size() + 1];
+        std::memcpy(*name, local.c_str(), local.size() + 1);
+        return true;
+    };
     std::vector<std::pair<int, std::string>> missing;
     char** names[] = {&record.colorTextureName, &record.reflectionTextureName, &record.bumpTextureName};
     for (int usage = 0; usage < 3; ++usage) {
         char** name = names[usage];
         if (!*name || !**name) continue;
-        const std::string local = MaterialTexturePath(file, *name);
         const std::string named = *name;
-        delete[] * name;
-        *name = nullptr;
-        if (textureProbe_) textureProbe_(local);
-        if (GetFileAttributesA(local.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            missing.emplace_back(usage, named);
-            continue;
-        }
-        *name = new char[local.size() + 1];
-        std::memcpy(*name, local.c_str(), local.size() + 1);
+        if (!besideTheFile(name)) missing.emplace_back(usage, named);
     }
+    if (record.attachedModelName && *record.attachedModelName) besideTheFile(&record.attachedModelName);
     return missing;
 }
 

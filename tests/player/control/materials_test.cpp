@@ -496,6 +496,21 @@ Bytes Version0File(uint32_t size, const std::vector<std::string>& names) {
     return file;
 }
 
+// A version-1 material file: the header and the record's blob at offset 40.
+Bytes Version1File(const MaterialRecord& record) {
+    BYTE* blob = nullptr;
+    DWORD size = 0;
+    EXPECT_EQ(MaterialRecordToBlob(&record, &blob, &size), S_OK);
+    Bytes file(kMaterialFileClassId, kMaterialFileClassId + 16);
+    PutU32(file, 16, 1);
+    PutU32(file, 20, 40);
+    PutU32(file, 24, 1);
+    PutU32(file, 40, size);
+    file.insert(file.end(), blob, blob + size);
+    delete[] blob;
+    return file;
+}
+
 struct RecordHolder {
     MaterialRecord record{};
     ~RecordHolder() { ClearMaterialRecord(&record); }
@@ -632,16 +647,7 @@ TEST(MaterialFiles, Version1TakesTheBlobWhole) {
     source.power = 12;
     const std::string name = "oak.jpg";
     source.colorTextureName = const_cast<char*>(name.c_str());
-    BYTE* blob = nullptr;
-    DWORD size = 0;
-    ASSERT_EQ(MaterialRecordToBlob(&source, &blob, &size), S_OK);
-    Bytes file(kMaterialFileClassId, kMaterialFileClassId + 16);
-    PutU32(file, 16, 1);
-    PutU32(file, 20, 40);
-    PutU32(file, 24, 1);
-    PutU32(file, 40, size);
-    file.insert(file.end(), blob, blob + size);
-    delete[] blob;
+    const Bytes file = Version1File(source);
     RecordHolder held;
     ASSERT_EQ(ReadBinaryMaterial(file, &held.record), BinaryMaterial::Read);
     EXPECT_NEAR(held.record.diffuse.g, 0.5f, 1.0 / 255) << "the blob keeps colours as bytes";
@@ -846,6 +852,26 @@ TEST_F(ControlMaterials, LoadMaterialFromALocalFileLooksForItsTextureBesideIt) {
     ASSERT_EQ(control->LoadMaterial(5, oak.value, &ok), S_OK);
     EXPECT_TRUE(ok);
     EXPECT_EQ(probed, (std::vector<std::string>{(dir.path() / "mat").string() + "/oak.jpg"}));
+
+    // The model a material blob attaches is looked for beside the file too, never at the path the
+    // file names.
+    MaterialRecord attaching{};
+    attaching.diffuse = {0.5f, 0.5f, 0.5f, 1};
+    const Bytes body = wq5test::WriteObjectBody(ThreeParts());
+    const std::string model =
+        dir.write("elsewhere/model.p3d", std::string(body.begin(), body.end())).string();
+    attaching.attachedModelName = const_cast<char*>(model.c_str());
+    const Bytes attached = Version1File(attaching);
+    dir.write("mat/attached.qpm", std::string(attached.begin(), attached.end()));
+    probed.clear();
+    Bstr attachedName((dir.path() / "mat" / "attached.qpm").string());
+    ASSERT_EQ(control->LoadMaterial(-4, attachedName.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(probed, (std::vector<std::string>{(dir.path() / "mat").string() + "/model.p3d"}));
+    Material_* m = SlotMaterial(control.Get(), 2);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->attachedModel, nullptr);
+    QVReleaseMaterial(&m);
 
     Bstr missing((dir.path() / "none.qpm").string());
     ASSERT_EQ(control->LoadMaterial(-2, missing.value, &ok), S_OK);
