@@ -615,6 +615,7 @@ HRESULT CPreviewCtrl::CreateMaterial(BSTR qpmURL, IWQ5Material** result) {
         if (FAILED(ScriptFileAccess(name, FileAccess::Read))) return E_ACCESSDENIED;
         MaterialRecord record{};
         const bool read = LoadMaterialFile(name, &record);
+        if (read) ResolveMaterialFileTextures(record, name);
         const HRESULT made = read ? CreateMaterialFromRecord(&record, &material) : E_FAIL;
         ClearMaterialRecord(&record);
         if (FAILED(made) || !material) return E_FAIL;

@@ -496,6 +496,14 @@ Bytes Version0File(uint32_t size, const std::vector<std::string>& names) {
     return file;
 }
 
+// The same with a record of zeros but for its names.
+Bytes PlainVersion0File(const std::vector<std::string>& names) {
+    Bytes file = Version0File(kMaterialFileRecordSizeShort, names);
+    for (size_t i = 32 + 32; i < 32 + 32 + kMaterialFileRecordSizeShort; ++i)
+        if (i < 32 + 104 || i >= 32 + 116) file[i] = 0;
+    return file;
+}
+
 // A version-1 material file: the header and the record's blob at offset 40.
 Bytes Version1File(const MaterialRecord& record) {
     BYTE* blob = nullptr;
@@ -816,6 +824,14 @@ TEST_F(ControlMaterials, MaterialObjectsHoldTheirMaterials) {
     EXPECT_EQ(held(made)->d3dMaterial.Diffuse.r, 1.0f);
     EXPECT_EQ(held(made)->d3dMaterial.Diffuse.g, 0.0f);
     made->Release();
+    // The texture a material file names is taken from beside the file, not from its own path.
+    const Bytes plain = PlainVersion0File({"sub/brick.png"});
+    std::filesystem::copy_file(Brick(), dir.path() / "brick.png");
+    Bstr textured(dir.write("textured.qpm", std::string(plain.begin(), plain.end())).string());
+    ASSERT_EQ(control->CreateMaterial(textured.value, &made), S_OK);
+    ASSERT_TRUE(made && held(made));
+    EXPECT_NE(held(made)->colorTexture, nullptr);
+    made->Release();
     Bstr junk(dir.write("junk.qpm", "nothing here").string());
     made = reinterpret_cast<IWQ5Material*>(1);
     EXPECT_EQ(control->CreateMaterial(junk.value, &made), E_FAIL);
@@ -1036,10 +1052,8 @@ TEST_F(ControlMaterials, ADownloadedMaterialFilesTexturesComeFromBesideItsAddres
     ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
     CPreviewCtrl* ctrl = Ctrl(control);
     wq5::test::LoopbackHttpServer server;
-    // A plain record (only the name slots of the pattern kept) naming a main and a bump texture.
-    Bytes file = Version0File(kMaterialFileRecordSizeShort, {"tex/brick.png", "bump/brick.png"});
-    for (size_t i = 32 + 32; i < 32 + 32 + kMaterialFileRecordSizeShort; ++i)
-        if (i < 32 + 104 || i >= 32 + 116) file[i] = 0;
+    // A plain record naming a main and a bump texture.
+    const Bytes file = PlainVersion0File({"tex/brick.png", "bump/brick.png"});
     wq5::test::HttpResponse material;
     material.body = std::string(file.begin(), file.end());
     server.Route("/m/oak.qpm", material);
