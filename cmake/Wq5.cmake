@@ -111,8 +111,7 @@ endfunction()
 # wq5_test(name SOURCES ... [DEPS ...] [ENV VAR=value ...] [LABELS label ...])
 # One GoogleTest program per tested library; the shared main resets the test seams before each test.
 # LABELS mark programs whose tests start threads (threads) or draw through OpenGL (gl): the
-# programs `make test-repeat` runs several times (docs/testing.md). Programs labelled gl run with
-# LP_NUM_THREADS=2 unless ENV names another count.
+# programs `make test-repeat` runs several times (docs/testing.md).
 function(wq5_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   find_package(GTest REQUIRED)
@@ -122,11 +121,6 @@ function(wq5_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} wq5_test_main GTest::gmock GTest::gtest)
   wq5_test_paths(${name} WQ5_SOURCE_DIR "${PROJECT_SOURCE_DIR}" WQ5_SAMPLES_DIR "${PROJECT_SOURCE_DIR}/samples")
   include(GoogleTest)
-  # llvmpipe starts a worker thread per core unless told otherwise, and ctest runs several of these
-  # programs at once: every program drawing through OpenGL gets two unless it names a count.
-  if("gl" IN_LIST A_LABELS AND NOT "${A_ENV}" MATCHES "(^|;)LP_NUM_THREADS=")
-    list(APPEND A_ENV "LP_NUM_THREADS=2")
-  endif()
   set(env "WQ5_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${A_ENV})
   # The shared main fails the program when a variable named by --wq5_env is not set as given, so
   # an environment that does not reach the tests cannot go unnoticed.

@@ -5,16 +5,9 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string>
-#include <vector>
 
 namespace platform::d3d9::gl {
 namespace {
@@ -36,59 +29,6 @@ bool HasExtension(const char* list, const char* name) {
     return false;
 }
 
-// The display's life at exit. Mesa's software renderer keeps a pool of worker threads per display
-// until it is terminated; left running, they are still there when the leak check at exit stops
-// and scans every thread. So the display is terminated once the process exits and no context is
-// left: by the exit handler, or by the last context destroyed after it ran. Contexts still alive
-// then (devices destroyed later, or never) keep it. Plain globals, so that contexts destroyed
-// after static destruction can still use them.
-std::mutex g_lifeMutex;
-EGLDisplay g_liveDisplay = EGL_NO_DISPLAY; // guarded by g_lifeMutex
-pid_t g_displayProcess = 0;                // the process that initialised it
-int g_liveContexts = 0;                    // guarded by g_lifeMutex
-bool g_exiting = false;                    // guarded by g_lifeMutex
-bool g_terminated = false;                 // guarded by g_lifeMutex
-
-void TerminateLocked() {
-    // A forked child shares the display's memory but none of its worker threads: terminating
-    // there would wait for threads it does not have.
-    if (g_liveDisplay == EGL_NO_DISPLAY || g_terminated || getpid() != g_displayProcess) return;
-    g_terminated = true;
-    // Terminating unloads the driver. What its globals still hold would then look leaked to the
-    // leak check, so every library loaded now stays mapped until the process ends, as it would
-    // have without the termination.
-    std::vector<std::string> loaded;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* names) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
-            return 0;
-        },
-        &loaded);
-    for (const std::string& name : loaded)
-        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    eglTerminate(g_liveDisplay);
-}
-
-void TerminateAtExit() {
-    std::lock_guard<std::mutex> lock(g_lifeMutex);
-    g_exiting = true;
-    if (g_liveContexts == 0) TerminateLocked();
-}
-
-// Counts a context about to be made; false once the display is gone.
-bool AddContext() {
-    std::lock_guard<std::mutex> lock(g_lifeMutex);
-    if (g_terminated) return false;
-    ++g_liveContexts;
-    return true;
-}
-
-void RemoveContext() {
-    std::lock_guard<std::mutex> lock(g_lifeMutex);
-    if (--g_liveContexts == 0 && g_exiting) TerminateLocked();
-}
-
 EGLDisplay TryInitialise(EGLenum platform, void* nativeDisplay) {
     auto getDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -100,8 +40,8 @@ EGLDisplay TryInitialise(EGLenum platform, void* nativeDisplay) {
     return display;
 }
 
-// The process's display, made once. It is terminated at exit only when no context is left
-// (above): contexts of devices that outlive static destruction would otherwise lose it under them.
+// The process's display, made once. It is never terminated: contexts of devices that outlive
+// static destruction would otherwise lose it under them.
 const DisplayState& Display() {
     static DisplayState state;
     static std::once_flag once;
@@ -148,17 +88,7 @@ const DisplayState& Display() {
     if (!g_api.name && state.error.empty()) state.error = "missing OpenGL function gl" #name;
         WQ5_GL_FUNCTIONS(WQ5_GL_CHECK)
 #undef WQ5_GL_CHECK
-        if (!state.error.empty()) {
-            state.display = EGL_NO_DISPLAY;
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(g_lifeMutex);
-            g_liveDisplay = display;
-            g_displayProcess = getpid();
-        }
-        // Registered after the sanitizers' own handlers, so it runs before the leak check.
-        std::atexit(TerminateAtExit);
+        if (!state.error.empty()) state.display = EGL_NO_DISPLAY;
     });
     return state;
 }
@@ -197,20 +127,14 @@ std::unique_ptr<Context> Context::Create(std::string& error) {
         attributes[n++] = EGL_CONTEXT_RELEASE_BEHAVIOR_NONE_KHR;
     }
     attributes[n++] = EGL_NONE;
-    if (!AddContext()) {
-        error = "the EGL display was closed at exit";
-        return nullptr;
-    }
     const EGLenum previousApi = eglQueryAPI();
     eglBindAPI(EGL_OPENGL_API);
     EGLContext context = eglCreateContext(d.display, config, EGL_NO_CONTEXT, attributes);
     eglBindAPI(previousApi);
     if (context == EGL_NO_CONTEXT) {
-        const EGLint failure = eglGetError();
-        RemoveContext();
         char text[96];
         std::snprintf(text, sizeof text, "no OpenGL 4.5 compatibility context (EGL error 0x%x)",
-                      static_cast<unsigned>(failure));
+                      static_cast<unsigned>(eglGetError()));
         error = text;
         return nullptr;
     }
@@ -228,9 +152,7 @@ std::unique_ptr<Context> Context::Create(std::string& error) {
 }
 
 Context::~Context() {
-    if (!context_) return;
-    eglDestroyContext(display_, context_);
-    RemoveContext();
+    if (context_) eglDestroyContext(display_, context_);
 }
 
 Context::Scope::Scope(Context& context) : context_(context) {
