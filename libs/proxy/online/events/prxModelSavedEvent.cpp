@@ -41,7 +41,7 @@ ModelSavedEventC::~ModelSavedEventC() {
     }
 }
 
-int32_t ModelSavedEventC::onEnable() {
+int32_t ModelSavedEventC::RegisterCallbacks() {
     if (m_registered) return 0;
     TVIA_TRACE(kTraceFile, kTraceLevelInfo, "Registering ModelSavedEventC callbacks");
     UF_add_callback_function(2, &modelSavedCallback, this, &m_saved);
@@ -53,7 +53,7 @@ int32_t ModelSavedEventC::onEnable() {
 
 // Each registration that NX made is removed, whichever others failed: a callback left behind would
 // call a destroyed event.
-int32_t ModelSavedEventC::onDisable() {
+int32_t ModelSavedEventC::UnregisterCallbacks() {
     if (!m_registered) return 0;
     TVIA_TRACE(kTraceFile, kTraceLevelInfo, "Deregistering ModelSavedEventC callbacks");
     for (void** id : {&m_savedInTree, &m_savedAs, &m_saved}) {

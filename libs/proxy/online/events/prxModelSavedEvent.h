@@ -31,10 +31,12 @@ public:
 
 protected:
     bool onIsEnabled() override { return m_registered; }
-    int32_t onEnable() override;
-    int32_t onDisable() override;
+    int32_t onEnable() override { return RegisterCallbacks(); }
+    int32_t onDisable() override { return UnregisterCallbacks(); }
 
 private:
+    int32_t RegisterCallbacks();
+    int32_t UnregisterCallbacks();
     static void modelSavedCallback(int reason, const void* applicationData, void* userData);
 
     bool m_registered = false;

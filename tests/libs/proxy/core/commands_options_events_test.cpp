@@ -195,6 +195,22 @@ TEST_F(CommandTest, EachManagerClassHasOneProcessWideInstanceOverTheScriptRegist
     RIVU::OnlineCommandManager::Teardown();
 }
 
+// A command or an option callback still alive when the server stops says so.
+TEST_F(CommandTest, ACommandOrCallbackAliveAtServerStopLeavesItsRecord) {
+    const ProxyPtrT<ProbeCommand> command(new ProbeCommand);
+    const ProxyPtrT<RIVU::OptionCallback> callback(new RIVU::OptionCallback);
+    const size_t before = core.messages().size();
+    static_cast<mzComServerStateEventC*>(command.get())->serverDone();
+    static_cast<mzComServerStateEventC*>(callback.get())->serverDone();
+    std::vector<std::string> messages = core.messages();
+    messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(
+        messages,
+        (std::vector<std::string>{
+            "Bad thing will happen soon: C++ CadCommand not destructed before TviaCadCommTerm",
+            "Bad thing will happen soon: C++ CadOptionCallback not destructed before TviaCadCommTerm"}));
+}
+
 class OptionTest : public CatalogPackageTest {
 protected:
     ~OptionTest() override { RIVU::OptionManager::Teardown(); }
@@ -216,6 +232,8 @@ TEST_F(OptionTest, TheCallbackAnswersFromCustomerDefaultsAndRefusesToWrite) {
     nxopen::test::SetCustomerDefault("D", "2.5");
     EXPECT_EQ(callback->GetIntegerOption(mzComStringC("N")), 42);
     EXPECT_DOUBLE_EQ(callback->GetDoubleOption(mzComStringC("D")), 2.5);
+    const std::vector<std::string> messages = core.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Leave Call onGetDoubleOption(mKey) -> 2.5"), 1);
     EXPECT_FALSE(callback->HasOption(mzComStringC("Missing")));
     EXPECT_EQ(callback->GetStringOption(mzComStringC("Missing")).toUtf8(), "");
     EXPECT_EQ(callback->GetIntegerOption(mzComStringC("Missing")), 0);
@@ -331,6 +349,10 @@ TEST_F(EventTest, EnablingRegistersTheThreeSaveCallbacksOnceAndDisablingRemovesT
     EXPECT_TRUE(nxopen::test::CallbackReasons().empty());
     EXPECT_FALSE(event->IsEnabled());
     nxopen::test::SetLogging(false);
+    const std::vector<std::string> messages = core.messages();
+    for (const char* record :
+         {"Registering ModelSavedEventC callbacks", "Deregistering ModelSavedEventC callbacks"})
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), record), 1) << record;
 }
 
 TEST_F(EventTest, EverySaveOfAnEnabledEventNotifiesTheSubscribersWithThePartsDefaultRepresentation) {
@@ -395,6 +417,8 @@ TEST_F(EventTest, NothingEscapesTheHostsCallbackAndADestroyedEventLeavesNoCallba
             part->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse);
         EXPECT_EQ(status->NumberUnsavedParts(), 0);
         status->Dispose();
+        const std::vector<std::string> messages = core.messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "ModelSaved notification failed"), 1);
     }
     EXPECT_TRUE(nxopen::test::CallbackReasons().empty());
 }
