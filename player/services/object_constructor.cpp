@@ -203,13 +203,24 @@ HRESULT CObjectConstructor::SetHolePoint(LONG holeIndex, LONG pointIndex, FLOAT 
     return S_OK;
 }
 
-Material_* CObjectConstructor::UseMaterial(IDispatch* mat) {
-    Material_* material = host_ ? host_->ConstructorMaterial(mat) : nullptr;
+Material_* CObjectConstructor::MaterialOf(const VARIANT& mat) {
+    const VARIANT* v = &mat;
+    if (v->vt == (VT_VARIANT | VT_BYREF) && v->pvarVal) v = v->pvarVal;
+    IDispatch* object = nullptr;
+    if (v->vt == VT_DISPATCH)
+        object = v->pdispVal;
+    else if (v->vt == (VT_DISPATCH | VT_BYREF) && v->ppdispVal)
+        object = *v->ppdispVal;
+    return object && host_ ? host_->ConstructorMaterial(object) : nullptr;
+}
+
+Material_* CObjectConstructor::UseMaterial(const VARIANT& mat) {
+    Material_* material = MaterialOf(mat);
     SetModelConstructorMaterial(engine_, material);
     return material;
 }
 
-HRESULT CObjectConstructor::AddFirstPoints(IDispatch* mat, size_t count) {
+HRESULT CObjectConstructor::AddFirstPoints(VARIANT mat, size_t count) {
     if (contours_.empty() || contours_[0].size() < count) return S_OK;
     if (const HRESULT hr = Ensure(); FAILED(hr)) return hr;
     UseMaterial(mat);
@@ -219,15 +230,15 @@ HRESULT CObjectConstructor::AddFirstPoints(IDispatch* mat, size_t count) {
     return ModelConstructorAddPolygon(engine_, positions.data(), static_cast<UINT>(count), texCoords.data());
 }
 
-HRESULT CObjectConstructor::AddTriangle(IDispatch* mat) {
+HRESULT CObjectConstructor::AddTriangle(VARIANT mat) {
     return AddFirstPoints(mat, 3);
 }
 
-HRESULT CObjectConstructor::AddQuadriliteral(IDispatch* mat) {
+HRESULT CObjectConstructor::AddQuadriliteral(VARIANT mat) {
     return AddFirstPoints(mat, 4);
 }
 
-HRESULT CObjectConstructor::AddPolygonWithHoles(IDispatch* mat) {
+HRESULT CObjectConstructor::AddPolygonWithHoles(VARIANT mat) {
     if (const HRESULT hr = Ensure(); FAILED(hr)) return hr;
     UseMaterial(mat);
     std::vector<float> positions, texCoords;
@@ -357,14 +368,14 @@ HRESULT CObjectConstructor::SetSubObjectName(LONG Index, BSTR Language, BSTR Nam
     return S_OK;
 }
 
-HRESULT CObjectConstructor::AddSphere(IDispatch* mat, FLOAT xCenter, FLOAT yCenter, FLOAT zCenter,
-                                      LONG ntheta, LONG nphi, FLOAT r, FLOAT ry, FLOAT rz) {
+HRESULT CObjectConstructor::AddSphere(VARIANT mat, FLOAT xCenter, FLOAT yCenter, FLOAT zCenter, LONG ntheta,
+                                      LONG nphi, FLOAT r, FLOAT ry, FLOAT rz) {
     if (r == 0) return S_OK;
     if (ntheta < 2 || nphi < 1 || ntheta > kMaxIndex || nphi > kMaxIndex) return E_INVALIDARG;
     // The engine takes no more vertices in one call than its index span.
     if ((static_cast<uint64_t>(ntheta) + 1) * static_cast<uint64_t>(nphi) > kMaxIndexSpan)
         return E_INVALIDARG;
-    if (!host_ || !host_->ConstructorMaterial(mat)) return E_INVALIDARG;
+    if (!MaterialOf(mat)) return E_INVALIDARG;
     if (const HRESULT hr = Ensure(); FAILED(hr)) return hr;
     const float center[3] = {xCenter, yCenter, zCenter};
     const IndexedMesh mesh = SphereMesh(center, static_cast<uint32_t>(ntheta), static_cast<uint32_t>(nphi), r,
@@ -408,7 +419,7 @@ bool ValidSegments(LONG n) {
 
 } // namespace
 
-HRESULT CObjectConstructor::AddRing(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat, FLOAT xCenter0,
+HRESULT CObjectConstructor::AddRing(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter0,
                                     FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1, FLOAT yCenter1,
                                     FLOAT zCenter1, LONG n, FLOAT rOuter, FLOAT rInner, FLOAT rOuterY,
                                     FLOAT rInnerY) {
@@ -431,9 +442,9 @@ HRESULT CObjectConstructor::AddRing(IDispatch* matBottom, IDispatch* matTop, IDi
     return hr;
 }
 
-HRESULT CObjectConstructor::AddCylinder(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat,
-                                        FLOAT xCenter0, FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1,
-                                        FLOAT yCenter1, FLOAT zCenter1, LONG n, FLOAT r, FLOAT ry) {
+HRESULT CObjectConstructor::AddCylinder(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter0,
+                                        FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1, FLOAT yCenter1,
+                                        FLOAT zCenter1, LONG n, FLOAT r, FLOAT ry) {
     if (r == 0) return S_OK;
     if (!ValidSegments(n)) return E_INVALIDARG;
     const float c0[3] = {xCenter0, yCenter0, zCenter0}, c1[3] = {xCenter1, yCenter1, zCenter1};
@@ -449,7 +460,7 @@ HRESULT CObjectConstructor::AddCylinder(IDispatch* matBottom, IDispatch* matTop,
     return hr;
 }
 
-HRESULT CObjectConstructor::AddCuboid(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat, FLOAT xCenter,
+HRESULT CObjectConstructor::AddCuboid(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter,
                                       FLOAT yCenter, FLOAT zCenter, FLOAT xLength, FLOAT yWidth,
                                       FLOAT zHeight) {
     if (const HRESULT hr = Ensure(); FAILED(hr)) return hr;

@@ -26,15 +26,17 @@ inline constexpr IID IID_IWQ5ObjectConstructor{
 inline constexpr CLSID CLSID_WQ5ObjectConstructor{
     0x45B08DA0, 0xCE5A, 0x429C, {0x85, 0x3B, 0xDD, 0x17, 0x0B, 0x4F, 0x6A, 0x98}};
 
-// The sixteen members in dispatch order (dispids 1 to 16). Material arguments are material
-// objects of the control (IWQ5Material); anything else counts as no material.
+// The sixteen members in dispatch order (dispids 1 to 16). Material arguments are variants: a
+// material object of the control (IWQ5Material) is that material; anything else, null and a left
+// out argument included, counts as no material, so that a script can pass null for a part it does
+// not want.
 struct IWQ5ObjectConstructor : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE SetPoint(LONG index, FLOAT x, FLOAT y, FLOAT z, FLOAT u, FLOAT v) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetHolePoint(LONG holeIndex, LONG pointIndex, FLOAT x, FLOAT y, FLOAT z,
                                                    FLOAT u, FLOAT v) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddTriangle(IDispatch* mat) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddQuadriliteral(IDispatch* mat) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddPolygonWithHoles(IDispatch* mat) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddTriangle(VARIANT mat) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddQuadriliteral(VARIANT mat) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddPolygonWithHoles(VARIANT mat) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetContur(LONG numPoints, VARIANT points) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetHoleContur(LONG holeIndex, LONG numPoints, VARIANT points) = 0;
     virtual HRESULT STDMETHODCALLTYPE CloseSubObject(LONG* finishedSubObjectIndex) = 0;
@@ -44,19 +46,19 @@ struct IWQ5ObjectConstructor : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE CloseSubObjectAndSetLogType(LONG newLogType, LONG* index) = 0;
     virtual HRESULT STDMETHODCALLTYPE CloseSubObjectAndSetLogTypeAndInfo(LONG newLogType, LONG feedbackValue,
                                                                          LONG* index) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddSphere(IDispatch* mat, FLOAT xCenter, FLOAT yCenter, FLOAT zCenter,
+    virtual HRESULT STDMETHODCALLTYPE AddSphere(VARIANT mat, FLOAT xCenter, FLOAT yCenter, FLOAT zCenter,
                                                 LONG ntheta, LONG nphi, FLOAT r, FLOAT ry, FLOAT rz) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddRing(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat,
-                                              FLOAT xCenter0, FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1,
-                                              FLOAT yCenter1, FLOAT zCenter1, LONG n, FLOAT rOuter,
-                                              FLOAT rInner, FLOAT rOuterY, FLOAT rInnerY) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddCylinder(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat,
+    virtual HRESULT STDMETHODCALLTYPE AddRing(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter0,
+                                              FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1, FLOAT yCenter1,
+                                              FLOAT zCenter1, LONG n, FLOAT rOuter, FLOAT rInner,
+                                              FLOAT rOuterY, FLOAT rInnerY) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddCylinder(VARIANT matBottom, VARIANT matTop, VARIANT mat,
                                                   FLOAT xCenter0, FLOAT yCenter0, FLOAT zCenter0,
                                                   FLOAT xCenter1, FLOAT yCenter1, FLOAT zCenter1, LONG n,
                                                   FLOAT r, FLOAT ry) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddCuboid(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat,
-                                                FLOAT xCenter, FLOAT yCenter, FLOAT zCenter, FLOAT xLength,
-                                                FLOAT yWidth, FLOAT zHeight) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddCuboid(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter,
+                                                FLOAT yCenter, FLOAT zCenter, FLOAT xLength, FLOAT yWidth,
+                                                FLOAT zHeight) = 0;
 
 protected:
     ~IWQ5ObjectConstructor() = default;
@@ -102,9 +104,9 @@ public:
     HRESULT STDMETHODCALLTYPE SetPoint(LONG index, FLOAT x, FLOAT y, FLOAT z, FLOAT u, FLOAT v) override;
     HRESULT STDMETHODCALLTYPE SetHolePoint(LONG holeIndex, LONG pointIndex, FLOAT x, FLOAT y, FLOAT z,
                                            FLOAT u, FLOAT v) override;
-    HRESULT STDMETHODCALLTYPE AddTriangle(IDispatch* mat) override;
-    HRESULT STDMETHODCALLTYPE AddQuadriliteral(IDispatch* mat) override;
-    HRESULT STDMETHODCALLTYPE AddPolygonWithHoles(IDispatch* mat) override;
+    HRESULT STDMETHODCALLTYPE AddTriangle(VARIANT mat) override;
+    HRESULT STDMETHODCALLTYPE AddQuadriliteral(VARIANT mat) override;
+    HRESULT STDMETHODCALLTYPE AddPolygonWithHoles(VARIANT mat) override;
     HRESULT STDMETHODCALLTYPE SetContur(LONG numPoints, VARIANT points) override;
     HRESULT STDMETHODCALLTYPE SetHoleContur(LONG holeIndex, LONG numPoints, VARIANT points) override;
     HRESULT STDMETHODCALLTYPE CloseSubObject(LONG* finishedSubObjectIndex) override;
@@ -114,18 +116,18 @@ public:
     HRESULT STDMETHODCALLTYPE CloseSubObjectAndSetLogType(LONG newLogType, LONG* index) override;
     HRESULT STDMETHODCALLTYPE CloseSubObjectAndSetLogTypeAndInfo(LONG newLogType, LONG feedbackValue,
                                                                  LONG* index) override;
-    HRESULT STDMETHODCALLTYPE AddSphere(IDispatch* mat, FLOAT xCenter, FLOAT yCenter, FLOAT zCenter,
-                                        LONG ntheta, LONG nphi, FLOAT r, FLOAT ry, FLOAT rz) override;
-    HRESULT STDMETHODCALLTYPE AddRing(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat, FLOAT xCenter0,
+    HRESULT STDMETHODCALLTYPE AddSphere(VARIANT mat, FLOAT xCenter, FLOAT yCenter, FLOAT zCenter, LONG ntheta,
+                                        LONG nphi, FLOAT r, FLOAT ry, FLOAT rz) override;
+    HRESULT STDMETHODCALLTYPE AddRing(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter0,
                                       FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1, FLOAT yCenter1,
                                       FLOAT zCenter1, LONG n, FLOAT rOuter, FLOAT rInner, FLOAT rOuterY,
                                       FLOAT rInnerY) override;
-    HRESULT STDMETHODCALLTYPE AddCylinder(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat,
-                                          FLOAT xCenter0, FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1,
-                                          FLOAT yCenter1, FLOAT zCenter1, LONG n, FLOAT r, FLOAT ry) override;
-    HRESULT STDMETHODCALLTYPE AddCuboid(IDispatch* matBottom, IDispatch* matTop, IDispatch* mat,
-                                        FLOAT xCenter, FLOAT yCenter, FLOAT zCenter, FLOAT xLength,
-                                        FLOAT yWidth, FLOAT zHeight) override;
+    HRESULT STDMETHODCALLTYPE AddCylinder(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter0,
+                                          FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1, FLOAT yCenter1,
+                                          FLOAT zCenter1, LONG n, FLOAT r, FLOAT ry) override;
+    HRESULT STDMETHODCALLTYPE AddCuboid(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter,
+                                        FLOAT yCenter, FLOAT zCenter, FLOAT xLength, FLOAT yWidth,
+                                        FLOAT zHeight) override;
 
     HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) override;
@@ -150,10 +152,12 @@ private:
     size_t TotalPoints() const;
     void ClearContours() { contours_.clear(); }
     // Adds the first `count` points of contour 0 as one polygon.
-    HRESULT AddFirstPoints(IDispatch* mat, size_t count);
+    HRESULT AddFirstPoints(VARIANT mat, size_t count);
     HRESULT CloseSubObjectWith(LONG logicalType, LONG info, LONG* index);
-    // Sets the material of the argument (null when it is not one of the control's).
-    Material_* UseMaterial(IDispatch* mat);
+    // The engine material of a material argument (null when it is not one of the control's).
+    Material_* MaterialOf(const VARIANT& mat);
+    // Sets that material for the following geometry and answers it.
+    Material_* UseMaterial(const VARIANT& mat);
     // Reads a script array object or a float array into `out`; E_INVALIDARG when neither fits.
     HRESULT ReadPoints(LONG numPoints, const VARIANT& points, std::vector<ConstructorPoint>* out);
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 using namespace player;
@@ -99,6 +100,14 @@ protected:
                 &made),
             S_OK);
         object_ = made;
+        VariantInit(&mat_);
+        mat_.vt = VT_DISPATCH;
+        mat_.pdispVal = materialObject_;
+        VariantInit(&foreign_);
+        foreign_.vt = VT_DISPATCH;
+        foreign_.pdispVal = stranger_;
+        VariantInit(&none_);
+        none_.vt = VT_NULL;
     }
     void TearDown() override {
         if (object_) object_->Release();
@@ -119,6 +128,8 @@ protected:
     IDispatch* materialObject_ = nullptr;
     IDispatch* stranger_ = nullptr;
     IWQ5ObjectConstructor* object_ = nullptr;
+    // The material, a dispatch object that is none, and null, as a script passes them.
+    VARIANT mat_, foreign_, none_;
 };
 
 // A float array of the given bounds (dimension 1 first) holding 0, 1, 2, ...
@@ -232,27 +243,27 @@ TEST(ConstructorShapes, FacesPointOutwards) {
 }
 
 TEST_F(ObjectConstructorTest, SpheresAddTheirGridAndRefuseCountsBelowRange) {
-    ASSERT_EQ(object_->AddSphere(materialObject_, 0, 0, 0, 4, 4, 1, 0, 0), S_OK);
+    ASSERT_EQ(object_->AddSphere(mat_, 0, 0, 0, 4, 4, 1, 0, 0), S_OK);
     EXPECT_EQ(Triangles(), 8u * 2 + 8);
-    ASSERT_EQ(object_->AddSphere(materialObject_, 0, 0, 0, 2, 4, 1, 0, 0), S_OK);
+    ASSERT_EQ(object_->AddSphere(mat_, 0, 0, 0, 2, 4, 1, 0, 0), S_OK);
     EXPECT_EQ(Triangles(), 8u * 2 + 8 + 8);
     struct Case {
-        IDispatch* mat;
+        VARIANT mat;
         LONG ntheta, nphi;
         float r;
         HRESULT expected;
     };
     const Case cases[] = {
-        {materialObject_, 1, 4, 1, E_INVALIDARG},
-        {materialObject_, 0, 4, 1, E_INVALIDARG},
-        {materialObject_, -3, 4, 1, E_INVALIDARG},
-        {materialObject_, 4, 0, 1, E_INVALIDARG},
-        {materialObject_, 4, -1, 1, E_INVALIDARG},
-        {materialObject_, 65535, 65535, 1, E_INVALIDARG},
-        {stranger_, 4, 4, 1, E_INVALIDARG},
-        {nullptr, 4, 4, 1, E_INVALIDARG},
-        {nullptr, 4, 4, 0, S_OK},
-        {materialObject_, 0, 0, 0, S_OK},
+        {mat_, 1, 4, 1, E_INVALIDARG},
+        {mat_, 0, 4, 1, E_INVALIDARG},
+        {mat_, -3, 4, 1, E_INVALIDARG},
+        {mat_, 4, 0, 1, E_INVALIDARG},
+        {mat_, 4, -1, 1, E_INVALIDARG},
+        {mat_, 65535, 65535, 1, E_INVALIDARG},
+        {foreign_, 4, 4, 1, E_INVALIDARG},
+        {none_, 4, 4, 1, E_INVALIDARG},
+        {none_, 4, 4, 0, S_OK},
+        {mat_, 0, 0, 0, S_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ntheta << " x " << c.nphi << " r " << c.r);
@@ -261,35 +272,30 @@ TEST_F(ObjectConstructorTest, SpheresAddTheirGridAndRefuseCountsBelowRange) {
     }
     // The tube primitives need one segment and an axis.
     for (LONG n : {0, -1, 65536}) {
-        EXPECT_EQ(object_->AddCylinder(nullptr, nullptr, materialObject_, 0, 0, 0, 0, 0, 1, n, 1, 0),
-                  E_INVALIDARG);
-        EXPECT_EQ(object_->AddRing(nullptr, nullptr, materialObject_, 0, 0, 0, 0, 0, 1, n, 2, 1, 0, 0),
-                  E_INVALIDARG);
+        EXPECT_EQ(object_->AddCylinder(none_, none_, mat_, 0, 0, 0, 0, 0, 1, n, 1, 0), E_INVALIDARG);
+        EXPECT_EQ(object_->AddRing(none_, none_, mat_, 0, 0, 0, 0, 0, 1, n, 2, 1, 0, 0), E_INVALIDARG);
     }
-    EXPECT_EQ(object_->AddCylinder(nullptr, nullptr, materialObject_, 1, 1, 1, 1, 1, 1, 8, 1, 0),
-              E_INVALIDARG);
+    EXPECT_EQ(object_->AddCylinder(none_, none_, mat_, 1, 1, 1, 1, 1, 1, 8, 1, 0), E_INVALIDARG);
     EXPECT_EQ(Triangles(), 8u * 2 + 8 + 8);
 }
 
 TEST_F(ObjectConstructorTest, PrimitivesAddOnlyThePartsWithAMaterial) {
     struct Case {
         const char* what;
-        std::function<HRESULT(IDispatch*, IDispatch*, IDispatch*)> add;
+        std::function<HRESULT(VARIANT, VARIANT, VARIANT)> add;
         size_t bottom, top, side; // triangles of each part
     };
     const Case cases[] = {
         {"cuboid",
-         [&](IDispatch* b, IDispatch* t, IDispatch* m) {
-             return object_->AddCuboid(b, t, m, 0, 0, 0, 1, 2, 3);
-         },
-         2, 2, 8},
+         [&](VARIANT b, VARIANT t, VARIANT m) { return object_->AddCuboid(b, t, m, 0, 0, 0, 1, 2, 3); }, 2, 2,
+         8},
         {"cylinder",
-         [&](IDispatch* b, IDispatch* t, IDispatch* m) {
+         [&](VARIANT b, VARIANT t, VARIANT m) {
              return object_->AddCylinder(b, t, m, 0, 0, 0, 0, 0, 2, 8, 1, 0);
          },
          6, 6, 16},
         {"ring",
-         [&](IDispatch* b, IDispatch* t, IDispatch* m) {
+         [&](VARIANT b, VARIANT t, VARIANT m) {
              return object_->AddRing(b, t, m, 0, 0, 0, 0, 0, 2, 8, 2, 1, 0, 0);
          },
          16, 16, 32},
@@ -297,14 +303,14 @@ TEST_F(ObjectConstructorTest, PrimitivesAddOnlyThePartsWithAMaterial) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         size_t before = Triangles();
-        ASSERT_EQ(c.add(materialObject_, materialObject_, materialObject_), S_OK);
+        ASSERT_EQ(c.add(mat_, mat_, mat_), S_OK);
         EXPECT_EQ(Triangles() - before, c.bottom + c.top + c.side);
         before = Triangles();
         // An open top: a foreign object counts as no material.
-        ASSERT_EQ(c.add(materialObject_, stranger_, materialObject_), S_OK);
+        ASSERT_EQ(c.add(mat_, foreign_, mat_), S_OK);
         EXPECT_EQ(Triangles() - before, c.bottom + c.side);
         before = Triangles();
-        ASSERT_EQ(c.add(nullptr, nullptr, nullptr), S_OK);
+        ASSERT_EQ(c.add(none_, none_, none_), S_OK);
         EXPECT_EQ(Triangles(), before);
     }
 }
@@ -416,13 +422,13 @@ TEST_F(ObjectConstructorTest, PointsAndPolygons) {
     // Too few points add nothing and leave the points in place.
     ASSERT_EQ(object_->SetPoint(0, 0, 0, 0, 0, 0), S_OK);
     ASSERT_EQ(object_->SetPoint(1, 1, 0, 0, 1, 0), S_OK);
-    EXPECT_EQ(object_->AddTriangle(materialObject_), S_OK);
+    EXPECT_EQ(object_->AddTriangle(mat_), S_OK);
     EXPECT_EQ(Triangles(), 0u);
     EXPECT_EQ(C().Contours()[0].size(), 2u);
     ASSERT_EQ(object_->SetPoint(2, 1, 1, 0, 1, 1), S_OK);
-    EXPECT_EQ(object_->AddQuadriliteral(materialObject_), S_OK);
+    EXPECT_EQ(object_->AddQuadriliteral(mat_), S_OK);
     EXPECT_EQ(Triangles(), 0u);
-    EXPECT_EQ(object_->AddTriangle(materialObject_), S_OK);
+    EXPECT_EQ(object_->AddTriangle(mat_), S_OK);
     EXPECT_EQ(Triangles(), 1u);
     EXPECT_TRUE(C().Contours().empty());
     // A point far out grows the contour with zero points.
@@ -431,7 +437,7 @@ TEST_F(ObjectConstructorTest, PointsAndPolygons) {
     EXPECT_FLOAT_EQ(C().Contours()[0][1].x, 0);
     ASSERT_EQ(object_->SetPoint(1, 1, 0, 0, 1, 0), S_OK);
     ASSERT_EQ(object_->SetPoint(2, 1, 1, 0, 1, 1), S_OK);
-    EXPECT_EQ(object_->AddQuadriliteral(materialObject_), S_OK);
+    EXPECT_EQ(object_->AddQuadriliteral(mat_), S_OK);
     EXPECT_EQ(Triangles(), 3u);
 
     // A square with a square hole (the hole's orientation tells its role): eight triangles.
@@ -441,7 +447,7 @@ TEST_F(ObjectConstructorTest, PointsAndPolygons) {
         ASSERT_EQ(object_->SetHolePoint(0, i, outer[i][0], outer[i][1], 0, 0, 0), S_OK);
         ASSERT_EQ(object_->SetHolePoint(2, i, hole[i][0], hole[i][1], 0, 0, 0), S_OK);
     }
-    EXPECT_EQ(object_->AddPolygonWithHoles(materialObject_), S_OK);
+    EXPECT_EQ(object_->AddPolygonWithHoles(mat_), S_OK);
     EXPECT_EQ(Triangles(), 3u + 8);
     EXPECT_TRUE(C().Contours().empty());
 
@@ -483,7 +489,7 @@ TEST_F(ObjectConstructorTest, SubObjectsCountFromZeroAndRestartAfterFinish) {
     EXPECT_EQ(index, 4);
     EXPECT_EQ(C().EngineConstructor()->current.codeA, 0);
     EXPECT_EQ(C().EngineConstructor()->current.codeB, 5);
-    ASSERT_EQ(object_->AddCuboid(materialObject_, materialObject_, materialObject_, 0, 0, 0, 1, 1, 1), S_OK);
+    ASSERT_EQ(object_->AddCuboid(mat_, mat_, mat_, 0, 0, 0, 1, 1, 1), S_OK);
 
     Bstr name("Room");
     EXPECT_EQ(object_->Finish(name.value, 0, nullptr), E_POINTER);
@@ -539,7 +545,7 @@ TEST_F(ObjectConstructorTest, SubObjectNamesMakeTheNamesRecord) {
                                                                    27));
 
     // The finished model reads its names back.
-    ASSERT_EQ(object_->AddCuboid(materialObject_, materialObject_, materialObject_, 0, 0, 0, 1, 1, 1), S_OK);
+    ASSERT_EQ(object_->AddCuboid(mat_, mat_, mat_, 0, 0, 0, 1, 1, 1), S_OK);
     LONG index = -1;
     Bstr name("Named");
     ASSERT_EQ(object_->Finish(name.value, 0, &index), S_OK);
