@@ -119,16 +119,20 @@ HRESULT ReadFloatArray(SAFEARRAY* array, size_t numPoints, std::vector<Construct
     } else {
         return E_INVALIDARG;
     }
+    if (numPoints == 0) return S_OK;
     void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(array, &data)) || !data) return E_INVALIDARG;
-    const float* values = static_cast<const float*>(data);
-    out->reserve(numPoints);
-    for (size_t i = 0; i < numPoints; ++i) {
-        const float* p = values + i * 5;
-        out->push_back({p[0], p[1], p[2], p[3], p[4]});
+    if (FAILED(SafeArrayAccessData(array, &data))) return E_INVALIDARG;
+    // The caller's array is unlocked again whatever was read.
+    if (data) {
+        const float* values = static_cast<const float*>(data);
+        out->reserve(numPoints);
+        for (size_t i = 0; i < numPoints; ++i) {
+            const float* p = values + i * 5;
+            out->push_back({p[0], p[1], p[2], p[3], p[4]});
+        }
     }
     SafeArrayUnaccessData(array);
-    return S_OK;
+    return data ? S_OK : E_INVALIDARG;
 }
 
 } // namespace

@@ -333,6 +333,8 @@ TEST_F(ObjectConstructorTest, ContoursReadFromFloatArraysAndScriptArrays) {
         {"5 x 2 x 1", {5, 2, 1}, 2, E_INVALIDARG},
         {"negative count", {5, 10}, -1, E_INVALIDARG},
         {"count past the limit", {5, 10}, 65537, E_INVALIDARG},
+        {"no points of an empty array", {5, 0}, 0, S_OK},
+        {"points of an empty array", {5, 0}, 1, E_INVALIDARG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,12 +350,15 @@ TEST_F(ObjectConstructorTest, ContoursReadFromFloatArraysAndScriptArrays) {
         if (c.expected == S_OK) {
             ASSERT_EQ(contour.size(), static_cast<size_t>(c.numPoints));
             // Memory order, five floats a point.
-            EXPECT_FLOAT_EQ(contour[9].x, 45);
-            EXPECT_FLOAT_EQ(contour[9].v, 49);
-            EXPECT_FLOAT_EQ(contour[1].y, 6);
+            if (c.numPoints == 10) {
+                EXPECT_FLOAT_EQ(contour[9].x, 45);
+                EXPECT_FLOAT_EQ(contour[9].v, 49);
+                EXPECT_FLOAT_EQ(contour[1].y, 6);
+            }
         } else {
             EXPECT_TRUE(contour.empty()) << "an unusable array leaves the contour empty";
         }
+        EXPECT_EQ(points.parray->cLocks, 0u) << "the caller's array is left unlocked";
         VariantClear(&points);
     }
 
