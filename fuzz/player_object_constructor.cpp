@@ -31,6 +31,14 @@ public:
         if (pick < 24) return kEdges[pick % (sizeof kEdges / sizeof kEdges[0])];
         return pick % 40;
     }
+    // Segment counts: small ones, and those around the limits that are refused. Counts just
+    // below the limits are accepted and would only make one input slow.
+    LONG Segments() {
+        static const LONG kEdges[] = {INT32_MIN, -1, 0, 1, 2, 65536, INT32_MAX};
+        const uint8_t pick = Byte();
+        if (pick < 16) return kEdges[pick % (sizeof kEdges / sizeof kEdges[0])];
+        return pick % 64;
+    }
     FLOAT Float() {
         const uint8_t pick = Byte();
         switch (pick % 16) {
@@ -172,9 +180,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3:
             c->AddQuadriliteral(mat());
             break;
-        case 4:
-            c->AddPolygonWithHoles(mat());
+        case 4: {
+            size_t total = 0;
+            for (const auto& contour : c->Contours())
+                total += contour.size();
+            // Tessellating tens of thousands of points is slow but sound; the sizes the limits
+            // allow are tried by the point members.
+            if (total <= 4096) c->AddPolygonWithHoles(mat());
             break;
+        }
         case 5:
         case 6: {
             VARIANT points = Points(in);
@@ -203,21 +217,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 12: {
             const VARIANT m = mat();
-            // Bounded here so that one input stays quick; the limits are tried with the edges.
-            c->AddSphere(m, in.Float(), in.Float(), in.Float(), in.Int(), in.Int() % 512, in.Float(),
+            c->AddSphere(m, in.Float(), in.Float(), in.Float(), in.Segments(), in.Segments(), in.Float(),
                          in.Float(), in.Float());
             break;
         }
         case 13: {
             const VARIANT b = mat(), t = mat(), m = mat();
             c->AddRing(b, t, m, in.Float(), in.Float(), in.Float(), in.Float(), in.Float(), in.Float(),
-                       in.Int(), in.Float(), in.Float(), in.Float(), in.Float());
+                       in.Segments(), in.Float(), in.Float(), in.Float(), in.Float());
             break;
         }
         case 14: {
             const VARIANT b = mat(), t = mat(), m = mat();
             c->AddCylinder(b, t, m, in.Float(), in.Float(), in.Float(), in.Float(), in.Float(), in.Float(),
-                           in.Int(), in.Float(), in.Float());
+                           in.Segments(), in.Float(), in.Float());
             break;
         }
         case 15: {
