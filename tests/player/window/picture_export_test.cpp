@@ -349,6 +349,54 @@ TEST_F(PictureExportTest, BadQualitiesAndSizesAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(Path("s.png")));
 }
 
+// libjpeg stops at 65 500 pixels a side while BMP and PNG take 65 535: a JPEG of 65 501 to
+// 65 535 is refused as an invalid size before anything is rendered, on both JPEG writers.
+TEST_F(PictureExportTest, AJpegWiderThanLibjpegTakesIsAnInvalidSize) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    struct Case {
+        const char* name;
+        LONG width, height;
+        HRESULT hr;
+        VARIANT_BOOL saved;
+    };
+    for (const Case c :
+         {Case{"w.jpg", 65501, 1, E_INVALIDARG, VARIANT_FALSE},
+          Case{"h.JPEG", 1, 65535, E_INVALIDARG, VARIANT_FALSE},
+          Case{"nodot", 65501, 1, E_INVALIDARG, VARIANT_FALSE},
+          Case{"g.tmp", 65510, 1, E_INVALIDARG, VARIANT_FALSE}, // GDI+'s JPEG encoder
+          Case{"edge.jpg", 65500, 1, S_OK, VARIANT_TRUE}, Case{"wide.bmp", 65501, 1, S_OK, VARIANT_TRUE}}) {
+        SCOPED_TRACE(c.name);
+        SetErrorInfo(0, nullptr);
+        VARIANT_BOOL saved = VARIANT_TRUE;
+        EXPECT_EQ(Save(host.Player(), 0, false, c.width, c.height, Path(c.name), &saved), c.hr);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(std::filesystem::exists(Path(c.name)), c.saved == VARIANT_TRUE);
+        if (c.hr != E_INVALIDARG) continue;
+        IErrorInfo* info = nullptr;
+        ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+        ASSERT_NE(info, nullptr);
+        BSTR description = nullptr;
+        info->GetDescription(&description);
+        EXPECT_EQ(std::u16string(description), u"Invalid file size!");
+        SysFreeString(description);
+        info->Release();
+    }
+    EXPECT_EQ(Decode(Path("edge.jpg")).width, 65500);
+    // The string is a JPEG as well; a data URL of a JPEG that large gets no token.
+    BSTR text = nullptr;
+    EXPECT_EQ(host.Player()->SaveBitmapAsString(wq5BitmapQuality(0), VARIANT_FALSE, 65501, 1, &text),
+              E_INVALIDARG);
+    EXPECT_EQ(text, nullptr);
+    LONG token = 0;
+    BSTR jpg = Text("jpg");
+    EXPECT_EQ(
+        host.Player()->SaveBitmapAsHtmlString(jpg, wq5BitmapQuality(0), VARIANT_FALSE, 65501, 1, &token),
+        S_OK);
+    EXPECT_EQ(token, -1);
+    SysFreeString(jpg);
+}
+
 TEST_F(PictureExportTest, ASafePageWritesOnlyInsideTheAllowedFolder) {
     const std::filesystem::path allowed = dir_.path() / "allowed";
     std::filesystem::create_directories(allowed);
@@ -570,47 +618,63 @@ TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     SysFreeString(upload);
 }
 
+// Dialog 1330 edits a picture that is always a JPEG: the width stops at libjpeg's 65 500, and a
+// tall control stops it where the height reaches that.
 TEST_F(PictureExportTest, ThePropertiesDialogCapsTheWidthAndTheHeightFollows) {
     TestHost host(kWidth, kHeight);
-    player::PictureSaveParams params;
-    params.width = 160;
-    params.height = 120;
-    params.aspect = 0.75;
-    params.quality = 1;
-    std::vector<std::string> boxes;
-    bool mediumChecked = false;
-    std::string capped, height;
-    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
-        char title[64] = {};
-        GetWindowTextA(loop.window, title, sizeof title);
-        if (std::string(title) != "Save image - properties") {
-            // The message box of the cap, answered with OK.
-            boxes.push_back(title);
+    struct Case {
+        double aspect;
+        const char* width;
+        const char* height;
+        const char* box;
+    };
+    for (const Case c :
+         {Case{0.75, "65500", "49125", "The maximum width of the saved bitmap may be 65500  pixels!"},
+          Case{2.0, "32750", "65500", "The maximum width of the saved bitmap may be 32750  pixels!"}}) {
+        SCOPED_TRACE(c.aspect);
+        player::PictureSaveParams params;
+        params.width = 160;
+        params.height = static_cast<int>(160 * c.aspect);
+        params.aspect = c.aspect;
+        params.quality = 1;
+        std::vector<std::string> boxes, captions;
+        bool mediumChecked = false;
+        std::string capped, height;
+        drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+            char title[128] = {};
+            GetWindowTextA(loop.window, title, sizeof title);
+            if (std::string(title) != "Save image - properties") {
+                // The message box of the cap, answered with OK.
+                captions.push_back(title);
+                GetDlgItemTextA(loop.window, 0xFFFF, title, sizeof title);
+                boxes.push_back(title);
+                PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            mediumChecked = IsDlgButtonChecked(loop.window, player::kControlQualityMedium) == BST_CHECKED;
+            HWND width = GetDlgItem(loop.window, player::kControlWidth);
+            SetFocus(width);
+            SendMessageA(width, EM_SETSEL, 0, -1);
+            drv::TypeText("70000");
+            char text[32] = {};
+            GetDlgItemTextA(loop.window, player::kControlWidth, text, sizeof text);
+            capped = text;
+            GetDlgItemTextA(loop.window, player::kControlHeight, text, sizeof text);
+            height = text;
+            SendMessageA(GetDlgItem(loop.window, player::kControlQualityHigh), BM_CLICK, 0, 0);
+            if (c.aspect < 1) drv::SaveSnapshot(loop.window, "player_export_properties_dialog");
             PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        mediumChecked = IsDlgButtonChecked(loop.window, player::kControlQualityMedium) == BST_CHECKED;
-        HWND width = GetDlgItem(loop.window, player::kControlWidth);
-        SetFocus(width);
-        SendMessageA(width, EM_SETSEL, 0, -1);
-        drv::TypeText("70000");
-        char text[32] = {};
-        GetDlgItemTextA(loop.window, player::kControlWidth, text, sizeof text);
-        capped = text;
-        GetDlgItemTextA(loop.window, player::kControlHeight, text, sizeof text);
-        height = text;
-        SendMessageA(GetDlgItem(loop.window, player::kControlQualityHigh), BM_CLICK, 0, 0);
-        drv::SaveSnapshot(loop.window, "player_export_properties_dialog");
-        PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
-    });
-    EXPECT_TRUE(player::EditPictureSaveParams(host.Window(), params));
-    EXPECT_TRUE(mediumChecked);
-    EXPECT_EQ(capped, "65535");
-    EXPECT_EQ(height, "49151"); // 65535 x 0.75 + 0.5
-    EXPECT_EQ(params.width, 65535);
-    EXPECT_EQ(params.height, 49151);
-    EXPECT_EQ(params.quality, 2);
-    EXPECT_EQ(boxes, std::vector<std::string>{"wq5 player"});
+        });
+        EXPECT_TRUE(player::EditPictureSaveParams(host.Window(), params));
+        EXPECT_TRUE(mediumChecked);
+        EXPECT_EQ(capped, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(std::to_string(params.width), c.width);
+        EXPECT_EQ(std::to_string(params.height), c.height);
+        EXPECT_EQ(params.quality, 2);
+        EXPECT_EQ(captions, std::vector<std::string>{"wq5 player"});
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    }
 }
 
 TEST_F(PictureExportTest, TheSaveDialogWritesThePictureAndRemembersItsFolder) {
@@ -683,6 +747,42 @@ TEST_F(PictureExportTest, TheSaveDialogTellsWhenThePictureCouldNotBeSaved) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "The image could not be saved!");
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// The save dialog takes 65 535 pixels, a JPEG only 65 500: choosing a JPEG that large says so and
+// leaves the file the user chose as it was.
+TEST_F(PictureExportTest, TheSaveDialogTellsTheLargestJpegAndKeepsTheChosenFile) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    const std::string target = Path("big.jpg");
+    std::ofstream(target) << "old";
+    std::vector<std::string> boxes;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (!GetDlgItem(loop.window, edt1)) {
+            char text[160] = {};
+            GetDlgItemTextA(loop.window, 0xFFFF, text, sizeof text);
+            boxes.push_back(text);
+            // Yes to replacing the file, OK to the rest.
+            PostMessageA(loop.window, WM_COMMAND, boxes.size() == 1 ? IDYES : IDOK, 0);
+            return;
+        }
+        HWND child = nullptr;
+        for (HWND w = GetWindow(loop.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgItem(w, player::kControlWidth)) child = w;
+        ASSERT_NE(child, nullptr);
+        HWND width = GetDlgItem(child, player::kControlWidth);
+        SetFocus(width);
+        SendMessageA(width, EM_SETSEL, 0, -1);
+        drv::TypeText("65535");
+        SetDlgItemTextA(loop.window, edt1, target.c_str());
+        PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(Save(host.Player(), 0, false, 10, 10, "", &saved), S_OK);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("already exists"), std::string::npos);
+    EXPECT_EQ(boxes[1], "The maximum width of the saved bitmap may be 65500  pixels!");
+    EXPECT_EQ(Bytes(target), "old");
 }
 
 } // namespace
