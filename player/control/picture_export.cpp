@@ -212,6 +212,7 @@ bool CPreviewCtrl::RenderPictureFile(int kind, int factor, const std::string& fi
     exportingPicture_ = false;
     RemoveStatus(exportStatus_, true);
     if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    ResumeBitmapRequests();
     return ok;
 }
 
@@ -372,6 +373,7 @@ Gdiplus::Bitmap* CPreviewCtrl::RenderSceneBitmap(int width, int height, int fact
     RemoveStatus(exportStatus_, true);
     LayoutOverlays(0, 0, 0);
     if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    ResumeBitmapRequests();
     // A part-rendered picture is never saved.
     if (!rendered) return nullptr;
     if (factor == 1) return large.release();
@@ -558,10 +560,14 @@ HRESULT CPreviewCtrl::SaveBitmapAsHtmlString(BSTR graphicsFormat, wq5BitmapQuali
     if (!found || !m_hWnd) return S_OK;
     if ((PixelWidth > kMaxJpegSide || PixelHeight > kMaxJpegSide) && EncoderMimeType(encoder) == "image/jpeg")
         return S_OK;
-    auto* request = new BitmapRequest{encoder,    bitmapRequests_ + 1, static_cast<uint32_t>(quality),
-                                      PixelWidth, PixelHeight,         transparent ? TRUE : FALSE};
+    // The control keeps the request until its message is handled: a message can be dropped with
+    // its window, the request must not be lost with it.
+    bitmapQueue_.push_back(std::make_unique<BitmapRequest>(
+        BitmapRequest{encoder, bitmapRequests_ + 1, static_cast<uint32_t>(quality), PixelWidth, PixelHeight,
+                      transparent ? TRUE : FALSE}));
+    const BitmapRequest* request = bitmapQueue_.back().get();
     if (!PostMessageA(m_hWnd, kMessageBitmapRequest, request->token, reinterpret_cast<LPARAM>(request))) {
-        delete request;
+        bitmapQueue_.pop_back();
         return S_OK;
     }
     *result = static_cast<LONG>(++bitmapRequests_);
@@ -600,6 +606,16 @@ bool CPreviewCtrl::ShowPendingDataPicture() {
     backPictureReady_ = true;
     Redraw();
     return true;
+}
+
+void CPreviewCtrl::ResumeBitmapRequests() {
+    if (!bitmapQueue_.empty() && !renderingBitmapQueue_ && m_hWnd)
+        PostMessageA(m_hWnd, kMessageBitmapRequest, 0, 0);
+}
+
+void CPreviewCtrl::DropBitmapRequests() {
+    // A window that goes takes its messages along: their requests are not answered.
+    bitmapQueue_.clear();
 }
 
 void CPreviewCtrl::RenderBitmapRequest(const BitmapRequest& request) {

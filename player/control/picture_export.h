@@ -25,8 +25,8 @@ inline constexpr LONG kMaxJpegSide = 65500;
 // extension, or any extension whose encoder is the JPEG one) are smaller than the rest.
 LONG MaxPictureSideFor(const std::string& file);
 
-// Message 1103: render the queued request (wParam the token, lParam the request, freed by the
-// handler).
+// Message 1103: render the queued requests (wParam the token, lParam the request, which the
+// control's queue owns).
 inline constexpr UINT kMessageBitmapRequest = WM_USER + 79;
 struct BitmapRequest {
     CLSID encoder;

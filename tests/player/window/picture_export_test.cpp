@@ -586,6 +586,64 @@ TEST_F(PictureExportTest, DataUrlsArriveInOrderAndShowAsTheBackground) {
     sink->Release();
 }
 
+// A member's export pumps messages while it renders: a queued request waits until that picture
+// is done instead of rendering in the middle of it, and then still arrives.
+TEST_F(PictureExportTest, AQueuedRequestWaitsForAPictureBeingExported) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    auto* sink = new BitmapSink;
+    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink);
+    ASSERT_NE(cookie, 0u);
+    BSTR png = Text("png");
+    for (const char* name : {"during.png", "during.bmp"}) {
+        SCOPED_TRACE(name);
+        sink->done.clear();
+        LONG token = 0;
+        ASSERT_EQ(
+            host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 32, 24, &token),
+            S_OK);
+        ASSERT_GT(token, 0);
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        ASSERT_EQ(Save(host.Player(), 1, false, 120, 90, Path(name), &saved), S_OK);
+        EXPECT_EQ(saved, VARIANT_TRUE);
+        EXPECT_TRUE(sink->done.empty());
+        EXPECT_FALSE(host.Control()->ExportingPicture());
+        drv::PumpUntilIdle();
+        ASSERT_EQ(sink->done.size(), 1u);
+        EXPECT_EQ(sink->done[0].token, token);
+        std::unique_ptr<Gdiplus::Bitmap> picture(player::DecodeDataUrlImage(sink->done[0].data));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetWidth(), 32u);
+        EXPECT_EQ(Decode(Path(name)).width, 120);
+    }
+    SysFreeString(png);
+    playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
+}
+
+// Requests still posted when the control's window goes are freed with it and never answered
+// from a window that no longer exists (the leak check of the build sees any left over).
+TEST_F(PictureExportTest, RequestsQueuedWhenTheWindowGoesAreFreed) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    auto* sink = new BitmapSink;
+    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink);
+    ASSERT_NE(cookie, 0u);
+    BSTR png = Text("png");
+    LONG first = 0, second = 0;
+    ASSERT_EQ(host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 16, 16, &first),
+              S_OK);
+    ASSERT_EQ(host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 16, 16, &second),
+              S_OK);
+    ASSERT_GT(second, first);
+    ASSERT_TRUE(DestroyWindow(host.Window()));
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(sink->done.empty());
+    SysFreeString(png);
+    playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
+}
+
 TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     wq5::test::LoopbackHttpServer server;
     server.Route("/upload", wq5::test::HttpResponse{});
