@@ -7,6 +7,8 @@
 #include "platform/comdlg32/commdlg.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/urlmon/seams.h"
+#include "platform/urlmon/urlmon.h"
 #include "platform/user32/dialogs.h"
 #include "platform/user32/seams.h"
 #include "platform/user32/standard_controls.h"
@@ -18,6 +20,11 @@
 #include "tests/support/http_server.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -674,6 +681,44 @@ TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     EXPECT_EQ(posted, VARIANT_FALSE);
     SysFreeString(failing);
     SysFreeString(upload);
+}
+
+// A server that takes the post and never answers, or answers its header and then nothing, does
+// not hold the control for ever: the upload times out and answers FALSE.
+TEST_F(PictureExportTest, AnUploadToAServerThatNeverAnswersTimesOut) {
+    platform::urlmon::SetStallTimeout(1);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse stalled;
+    stalled.stall = true;
+    stalled.body = std::string(1000, 'x'); // announced, never sent
+    server.Route("/stalled", stalled);
+    // A socket that listens and never accepts: the request goes into its backlog, no answer comes.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/upload";
+
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    for (const std::string& url : {server.Url("/stalled"), silentUrl}) {
+        SCOPED_TRACE(url);
+        BSTR text = Text(url);
+        VARIANT_BOOL posted = VARIANT_TRUE;
+        EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 40, 30, text, &posted), S_OK);
+        EXPECT_EQ(posted, VARIANT_FALSE);
+        SysFreeString(text);
+        const std::vector<platform::urlmon::BindingRecord> bindings = platform::urlmon::RecordedBindings();
+        ASSERT_FALSE(bindings.empty());
+        EXPECT_EQ(bindings.back().verb, static_cast<DWORD>(BINDVERB_POST));
+        EXPECT_EQ(bindings.back().result, INET_E_CONNECTION_TIMEOUT);
+    }
+    close(silent);
 }
 
 // Dialog 1330 edits a picture that is always a JPEG: the width stops at libjpeg's 65 500, and a
