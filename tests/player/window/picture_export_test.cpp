@@ -683,6 +683,45 @@ TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     SysFreeString(upload);
 }
 
+// The upload's picture file beside its reserved name is the control's before the picture renders:
+// a link planted under that name while it renders (here from the progress display) is not
+// written through.
+TEST_F(PictureExportTest, AnUploadDoesNotWriteThroughALinkPlantedWhileItRenders) {
+    wq5::test::LoopbackHttpServer server;
+    server.Route("/upload", wq5::test::HttpResponse{});
+    struct Planting {
+        std::filesystem::path temp, victim;
+        int planted = 0;
+    } planting{dir_.path() / "temp", dir_.path() / "victim.png"};
+    std::filesystem::create_directory(planting.temp);
+    playertest::TemporaryFolder temporary(planting.temp);
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    host.Control()->SetProgressCallback(&planting, [](void* data, const char*) {
+        auto& p = *static_cast<Planting*>(data);
+        for (const std::string& reserved : playertest::FilesStartingWith(p.temp, "wq5")) {
+            std::filesystem::path link(reserved);
+            if (link.extension() != ".tmp") continue;
+            link.replace_extension(".png");
+            std::error_code error; // a name the control holds already cannot be taken
+            std::filesystem::create_symlink(p.victim, link, error);
+            if (!error) ++p.planted;
+        }
+        return true;
+    });
+    BSTR upload = Text(server.Url("/upload"));
+    VARIANT_BOOL posted = VARIANT_FALSE;
+    EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 40, 30, upload, &posted), S_OK);
+    EXPECT_EQ(posted, VARIANT_TRUE);
+    host.Control()->SetProgressCallback(nullptr, nullptr);
+    EXPECT_EQ(planting.planted, 0);
+    EXPECT_FALSE(std::filesystem::exists(planting.victim));
+    wq5::test::HttpRequestRecord request;
+    ASSERT_TRUE(server.WaitForEnd("/upload", std::chrono::seconds(10), &request));
+    EXPECT_EQ(request.body.substr(1, 3), "PNG");
+    SysFreeString(upload);
+}
+
 // A server that takes the post and never answers, or answers its header and then nothing, does
 // not hold the control for ever: the upload times out and answers FALSE.
 TEST_F(PictureExportTest, AnUploadToAServerThatNeverAnswersTimesOut) {
