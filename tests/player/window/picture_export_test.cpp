@@ -12,6 +12,7 @@
 #include "platform/user32/dialogs.h"
 #include "platform/user32/seams.h"
 #include "platform/user32/standard_controls.h"
+#include "platform/win32/locale.h"
 #include "platform/win32/registry.h"
 #include "player/control/picture_export.h"
 #include "tests/player/control/support.h"
@@ -925,6 +926,86 @@ TEST_F(PictureExportTest, TheSaveDialogTellsTheLargestJpegAndKeepsTheChosenFile)
     EXPECT_NE(boxes[0].find("already exists"), std::string::npos);
     EXPECT_EQ(boxes[1], "The maximum width of the saved bitmap may be 65500  pixels!");
     EXPECT_EQ(Bytes(target), "old");
+}
+
+// The texts of a dialog's labels, radio buttons and buttons that do not fit their controls (one
+// line each; the "&" of a mnemonic takes no room).
+std::vector<std::string> TextsCutOff(HWND dialog) {
+    std::vector<std::string> cut;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char kind[32] = {}, text[256] = {};
+        GetClassNameA(child, kind, sizeof kind);
+        GetWindowTextA(child, text, sizeof text);
+        std::string shown;
+        for (const char* c = text; *c; ++c)
+            if (*c != '&') shown += *c;
+        if (shown.empty()) continue;
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE));
+        const bool button = std::string(kind) == "Button";
+        const bool radio = button && (style & 0xF) == BS_AUTORADIOBUTTON;
+        const bool group = button && (style & 0xF) == BS_GROUPBOX;
+        const bool label = std::string(kind) == "Static" && (style & 0x1F) == SS_LEFT;
+        if (!button && !label) continue;
+        RECT r{};
+        GetClientRect(child, &r);
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        // A radio button's text starts right of its circle, a group's title inside the frame.
+        const int room = r.right - (radio ? 16 : 0) - (group ? 16 : 0) - (button && !radio && !group ? 4 : 0);
+        if (extent.cx > room) cut.push_back(text);
+    }
+    return cut;
+}
+
+// Dialog 1330 and the save dialog's template 220 in each of the 13 languages: every text fits
+// (the German and the Hungarian ones are kept as pictures to look at).
+TEST_F(PictureExportTest, ThePropertiesDialogsTextsFitInEveryLanguage) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    const LANGID before = GetThreadUILanguage();
+    for (const LANGID language : {0x0409, 0x0407, 0x0804, 0x040C, 0x0410, 0x040A, 0x0413, 0x041D, 0x0406,
+                                  0x040B, 0x0415, 0x0405, 0x040E}) {
+        SCOPED_TRACE(language);
+        SetThreadUILanguage(language);
+        std::vector<std::string> cut;
+        std::string caption;
+        drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+            char title[128] = {};
+            GetWindowTextA(loop.window, title, sizeof title);
+            caption = title;
+            cut = TextsCutOff(loop.window);
+            if (language == 0x0407 || language == 0x040E)
+                drv::SaveSnapshot(loop.window, "player_export_properties_dialog_" + std::to_string(language));
+            PostMessageA(loop.window, WM_COMMAND, IDCANCEL, 0);
+        });
+        player::PictureSaveParams params;
+        params.width = 160;
+        params.height = 120;
+        params.aspect = 0.75;
+        EXPECT_FALSE(player::EditPictureSaveParams(host.Window(), params));
+        EXPECT_FALSE(caption.empty());
+        EXPECT_EQ(cut, std::vector<std::string>{});
+        if (language != 0x0409) {
+            EXPECT_NE(caption, "Save image - properties");
+        }
+        // The same controls below the standard save dialog, cancelled.
+        std::vector<std::string> cutBelow{"no child"};
+        drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+            for (HWND w = GetWindow(loop.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+                if (GetDlgItem(w, player::kControlWidth)) cutBelow = TextsCutOff(w);
+            if (language == 0x0407)
+                drv::SaveSnapshot(loop.window, "player_export_save_dialog_" + std::to_string(language));
+            PostMessageA(loop.window, WM_COMMAND, IDCANCEL, 0);
+        });
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        EXPECT_EQ(Save(host.Player(), 0, false, 10, 10, "", &saved), S_OK);
+        EXPECT_EQ(cutBelow, std::vector<std::string>{});
+    }
+    SetThreadUILanguage(before);
 }
 
 } // namespace
