@@ -83,7 +83,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     t->status = status;
     t->redirect = status >= 300 && status < 400 && t->location;
     if (t->redirect) return n;
-    if (status >= 400) {
+    // An error, or a redirection that names no address to go on to (300, 304 and the like): the
+    // body is not the resource, so it is no success either.
+    if (status >= 300) {
         t->httpFailed = true;
         return 0; // ends the transfer: no body of an error page is delivered
     }

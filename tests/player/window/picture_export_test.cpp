@@ -659,6 +659,11 @@ TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     refused.status = 500;
     refused.reason = "Internal Server Error";
     server.Route("/refused", refused);
+    wq5::test::HttpResponse nowhere; // a redirection without an address to go on to
+    nowhere.status = 300;
+    nowhere.reason = "Multiple Choices";
+    nowhere.body = "choose";
+    server.Route("/nowhere", nowhere);
     TestHost host(kWidth, kHeight);
     ShowHouse(host);
     VARIANT_BOOL posted = VARIANT_FALSE;
@@ -681,6 +686,11 @@ TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 80, 60, failing, &posted), S_OK);
     EXPECT_EQ(posted, VARIANT_FALSE);
     SysFreeString(failing);
+    BSTR nowhereUrl = Text(server.Url("/nowhere"));
+    posted = VARIANT_TRUE;
+    EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 80, 60, nowhereUrl, &posted), S_OK);
+    EXPECT_EQ(posted, VARIANT_FALSE);
+    SysFreeString(nowhereUrl);
     SysFreeString(upload);
 }
 
