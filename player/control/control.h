@@ -1056,6 +1056,9 @@ public:
     bool ShowPendingDataPicture();
     // Message 1103: the queued request rendered, encoded and delivered with BitmapDone.
     void RenderBitmapRequest(const BitmapRequest& request);
+    // Posts the queue on once a member's picture is done; drops the requests of a window that goes.
+    void ResumeBitmapRequests();
+    void DropBitmapRequests();
     // SaveBitmapToFile with an empty name: the standard save dialog with the picture's
     // properties, then the picture saved.
     void SaveBitmapDialog();
