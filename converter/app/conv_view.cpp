@@ -1,6 +1,7 @@
 #include "converter/app/conv_view.h"
 
 #include "converter/app/conv_doc.h"
+#include "converter/app/conv_view_panel.h"
 #include "engine/render/all_globals.h"
 #include "engine/scene/material_slots.h"
 #include "engine/wrappers/qvh_wrappers.h"
@@ -215,8 +216,7 @@ void Cwq5ConvChildView::OnDestroy() {
     ReleaseInto(player_);
     // The container goes with the view, and with it the site and the control's host window.
     delete COleControlContainer::Of(m_hWnd, FALSE);
-    if (optionsPanel_ && optionsPanel_->m_hWnd) optionsPanel_->DestroyWindow();
-    optionsPanel_ = nullptr;
+    DestroyPanels();
 }
 
 void Cwq5ConvChildView::FocusPlayer() {
