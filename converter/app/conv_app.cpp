@@ -207,7 +207,8 @@ std::string CommandLineFile(const char* commandLine) {
             ++p;
         if (!*p) break;
         std::string token;
-        if (*p == '"') {
+        const bool quoted = *p == '"';
+        if (quoted) {
             ++p;
             while (*p && *p != '"')
                 token += *p++;
@@ -216,7 +217,15 @@ std::string CommandLineFile(const char* commandLine) {
             while (*p && *p != ' ' && *p != '\t')
                 token += *p++;
         }
-        if (!token.empty() && token[0] != '/' && token[0] != '-') return token;
+        if (token.empty()) continue;
+        // Switches are "-x" and "/x" with letters only ("/dde"); a path that begins with "/" is
+        // a file.
+        const bool isSwitch =
+            !quoted && (token[0] == '-' || (token[0] == '/' && token.size() > 1 &&
+                                            token.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                                                    1) == std::string::npos));
+        if (!isSwitch) return token;
     }
     return {};
 }
@@ -321,7 +330,7 @@ BOOL CWQ5ConverterApp::InitInstance() {
                                                          RUNTIME_CLASS(Cwq5ConvChildView), 0);
     docTemplate_->LoadTemplate();
 
-    auto* frame = new Cwq5ConvMainFrame;
+    Cwq5ConvMainFrame* frame = CreateMainFrame();
     m_pMainWnd = frame;
     if (!frame->LoadFrame(ca::kMainFrameId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
     ::DragAcceptFiles(frame->m_hWnd, TRUE);
@@ -332,6 +341,10 @@ BOOL CWQ5ConverterApp::InitInstance() {
     frame->ShowWindow(m_nCmdShow);
     frame->UpdateWindow();
     return TRUE;
+}
+
+Cwq5ConvMainFrame* CWQ5ConverterApp::CreateMainFrame() {
+    return new Cwq5ConvMainFrame;
 }
 
 CDocument* CWQ5ConverterApp::OpenDocument(const char* path) {

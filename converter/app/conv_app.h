@@ -37,8 +37,8 @@ inline constexpr UINT kAboutCommand = 57664, kNewCommand = 57600, kOpenCommand =
 inline constexpr UINT kOpenTitleString = 61440;
 inline constexpr UINT kFileDialogTemplate = 2036, kFilePreview = 2038;
 
-// The file a command line names: its first parameter that is not a switch ("/x" or "-x"), without
-// surrounding quotes; empty for none.
+// The file a command line names: its first parameter that is not a switch ("-x", or "/" and letters
+// only, as "/dde"), without surrounding quotes; empty for none.
 std::string CommandLineFile(const char* commandLine);
 // A string resource, or fallback when it is missing.
 std::string LoadText(UINT id, const char* fallback);
@@ -111,6 +111,8 @@ public:
     bool HasDatabaseLoaders() const { return materialsLoader_ && texturesLoader_ && objectsLoader_; }
 
 protected:
+    // The main frame InitInstance makes.
+    virtual Cwq5ConvMainFrame* CreateMainFrame();
     void OnAppAbout();
     void OnFileNew() {}
     void OnFileOpen();

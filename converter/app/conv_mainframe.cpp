@@ -251,6 +251,10 @@ void Cwq5ConvMainFrame::CreateDockBars() {
     EnableDockingFor(CBRS_ALIGN_ANY);
     materialBar_.EnableDocking(CBRS_ALIGN_RIGHT);
     DockControlBar(&materialBar_, AFX_IDW_DOCKBAR_RIGHT);
+    // The right dock bar is laid out after the status bar and the toolbar, so that both span the
+    // frame's whole width and the material bar stands between them.
+    if (HWND dock = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_DOCKBAR_RIGHT)))
+        ::SetWindowPos(dock, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 int Cwq5ConvMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
@@ -296,6 +300,34 @@ void Cwq5ConvMainFrame::WinHelp(DWORD_PTR data, UINT command) {
 
 // --- Commands
 
+CWnd* Cwq5ConvMainFrame::GetToolbarWindow() {
+    return toolbar_ && toolbar_->m_hWnd ? toolbar_ : nullptr;
+}
+
+bool Cwq5ConvMainFrame::GetToolbarSlotRect(UINT slot, RECT* rect) {
+    if (!toolbar_ || !rect || !toolbar_->HasElement(kToolbarControl, static_cast<int32_t>(slot)))
+        return false;
+    for (int i = 0;; ++i) {
+        RECT place{};
+        if (!toolbar_->GetElementRect(i, kToolbarControl, &place)) return false;
+        if (toolbar_->GetToolbarItemCommand(i, kToolbarControl) == slot) {
+            *rect = place;
+            return true;
+        }
+    }
+}
+
+CWnd* Cwq5ConvMainFrame::ExchangeToolbarSlotWindow(UINT slot, CWnd* window) {
+    CWnd*& held = slotWindows_[slot];
+    CWnd* previous = held;
+    held = window;
+    return previous;
+}
+
+hierarchy::CHierNodeBase* Cwq5ConvMainFrame::GetCurrentMaterialFolder() {
+    return CurrentMaterialFolder();
+}
+
 void Cwq5ConvMainFrame::OnWriteOptions() {
     ConverterSettings* settings = Settings();
     if (!settings) return;
@@ -336,7 +368,7 @@ void Cwq5ConvMainFrame::OnTextureFolders() {
 }
 
 void Cwq5ConvMainFrame::OnMaterialSaveOptions() {
-    Cwq5MatSaveOptionsDlg dialog(&CreateObjectCategory, &AppendObjectName, this);
+    Cwq5MatSaveOptionsDlg dialog(&createObjectCategory, &appendObjectName, this);
     dialog.DoModal();
 }
 
@@ -488,5 +520,8 @@ CQFHierarchyViewer* Cwq5ConvMainFrame::CreateHierarchyViewer(const QFHierarchyVi
 }
 
 void Cwq5ConvMainFrame::CreateMaterialViewer() {}
+hierarchy::CHierNodeBase* Cwq5ConvMainFrame::CurrentMaterialFolder() {
+    return nullptr;
+}
 void Cwq5ConvMainFrame::CreateDialogCreator() {}
 void Cwq5ConvMainFrame::DeleteDialogCreator() {}

@@ -4,12 +4,14 @@
 // is the small dialog container of that bar.
 #pragma once
 
+#include "converter/app/conv_view_host.h"
 #include "converter/drivers/conversion_drivers.h"
 #include "framework/dialogs/dialog_container_if.h"
 #include "framework/frames/main_frame.h"
 #include "platform/mfc/bars.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -120,7 +122,7 @@ private:
     std::unique_ptr<CWnd> single_;
 };
 
-class Cwq5ConvMainFrame : public CQFMainFrame {
+class Cwq5ConvMainFrame : public CQFMainFrame, public Cwq5ConvViewHostIF {
     DECLARE_DYNCREATE(Cwq5ConvMainFrame)
 
 public:
@@ -151,8 +153,8 @@ public:
 
     // The viewer control the shown view uses: the old one is released, the new one gains a
     // reference; null allowed.
-    void SetViewerInterface(IWQ5Player2* player);
-    IWQ5Player2* GetViewerInterface() const { return viewer_; }
+    void SetViewerInterface(IWQ5Player2* player) override;
+    IWQ5Player2* GetViewerInterface() override { return viewer_; }
     // Attaches the control to the engine (null detaches it) with the shared layout numbers.
     static HRESULT DetachHostEngine(player::IWQ5PlayerPrivate4* privateInterface, AllGlobals_* engine);
 
@@ -165,9 +167,18 @@ public:
     CQFHierarchyViewer* CreateHierarchyViewer(const QFHierarchyViewerConfig& description) override;
     void WinHelp(DWORD_PTR data, UINT command = 1) override;
 
+    // The rest of what the view asks of the frame.
+    void SetPanelTopWindow(CWnd* window) override { materialBar_.SetTopWindow(window); }
+    CWnd* GetToolbarWindow() override;
+    bool GetToolbarSlotRect(UINT slot, RECT* rect) override;
+    CWnd* ExchangeToolbarSlotWindow(UINT slot, CWnd* window) override;
+    bool CreateObjectCategory() override { return createObjectCategory != 0; }
+    bool AppendObjectName() override { return appendObjectName != 0; }
+    hierarchy::CHierNodeBase* GetCurrentMaterialFolder() override;
+
     // Material-save options, for this run only.
-    uint8_t CreateObjectCategory = 1;
-    uint8_t AppendObjectName = 0;
+    uint8_t createObjectCategory = 1;
+    uint8_t appendObjectName = 0;
 
     // The command bodies.
     void ConvertObjectCommand(bool sameFolder);
@@ -216,6 +227,7 @@ protected:
 private:
     bool EditAndSaveMaterial(qornvis::qvhMaterialWrapper& material);
     void CreateMaterialViewer();
+    hierarchy::CHierNodeBase* CurrentMaterialFolder();
     void CreateDialogCreator();
     void DeleteDialogCreator();
 
@@ -225,6 +237,7 @@ private:
     Cwq5QMSDialogCreator* dialogCreator_ = nullptr; // owned
     CQFToolbar* toolbar_ = nullptr;
     IWQ5Player2* viewer_ = nullptr;
+    std::map<UINT, CWnd*> slotWindows_;
 };
 
 // The converter's main frame, when it is the application's main window; else null.
