@@ -216,13 +216,14 @@ CListViewItem* CMatEditNodeConstructor::CreateObjectListItem(CHierNodeBase* node
 }
 
 bool CMatEditNodeConstructor::CanCreateNewNode(int, CHierNodeBase* node) {
-    return node && node->GetData() && node->GetData()->IsWritable();
+    if (!node) return true;
+    return node->GetData() && node->GetData()->IsWritable();
 }
 
 CHierNodeBase* CMatEditNodeConstructor::CreateNewNode(int kind, CHierNodeBase* node) {
-    CHierNodeBase* created = CreateChildNode(kind == 0, node);
-    ReportCreation(created != nullptr);
-    return created;
+    lastCreated_ = CreateChildNode(kind == 0, node);
+    ReportCreation(lastCreated_.Get() != nullptr);
+    return lastCreated_.Get();
 }
 
 void CMatEditNodeConstructor::AppendNewEntry(UINT command, HMENU menu) {
@@ -234,16 +235,19 @@ void CMatEditNodeConstructor::ReportCreation(bool succeeded) {
     if (!succeeded) ShowInformation(convapp::kCreationFailedMessage, "The entry could not be created.");
 }
 
-CHierNodeBase* CMatEditNodeConstructor::CreateChildNode(bool category, CHierNodeBase* parent) {
-    if (!parent) return nullptr;
+hierarchy::CRef<CHierNodeBase> CMatEditNodeConstructor::CreateChildNode(bool category,
+                                                                        CHierNodeBase* parent) {
+    if (!parent) return {};
     if (category) {
         std::string name;
         std::unique_ptr<Gdiplus::Bitmap> chosen;
         CWnd* main = AfxGetMainWnd();
         if (!convapp::AskCategoryNameAndPicture(main ? main->m_hWnd : nullptr, name, chosen) || name.empty())
-            return nullptr;
-        std::unique_ptr<Gdiplus::Bitmap> thumbnail(Thumbnail(chosen.get()));
-        return parent->CreateFolder(name.c_str(), thumbnail.get());
+            return {};
+        // A category without a chosen picture gets an empty one: folders are stored with one.
+        std::unique_ptr<Gdiplus::Bitmap> thumbnail(chosen ? Thumbnail(chosen.get())
+                                                          : EmptyPreview().release());
+        return hierarchy::CRef<CHierNodeBase>(parent->CreateFolder(name.c_str(), thumbnail.get()));
     }
     std::unique_ptr<Gdiplus::Bitmap> preview = EmptyPreview();
     // Counted at every use, also when the selector is cancelled.
@@ -254,12 +258,11 @@ CHierNodeBase* CMatEditNodeConstructor::CreateChildNode(bool category, CHierNode
                            nullptr, kMaterialModeFree, MaterialPageFlags::kUseDefault);
     if (result != S_OK || !record) {
         FreeSelectorMaterialRecord(&record);
-        return nullptr;
+        return {};
     }
     hierarchy::CRef<CHierNodeBase> node = CreateMaterialNode(record, name.GetString(), parent, preview.get());
     FreeSelectorMaterialRecord(&record);
-    // The hierarchy keeps the node; the caller gets it as the others do, without a reference.
-    return node.Get();
+    return node;
 }
 
 // --- CDBMatNodeLVItem
@@ -391,6 +394,17 @@ bool CDBMatNodeLVItem::EditMaterial() {
     return changed;
 }
 
+MaterialRecord* CDBMatNodeLVItem::StoredRecord() {
+    if (!Data()) return nullptr;
+    uint8_t* blob = nullptr;
+    uint32_t size = 0;
+    MaterialRecord* record = nullptr;
+    if (Data()->GetObjectData(blob, size, convapp::kMaterialBlobChunk, 0) && blob)
+        MaterialRecordFromBlob(blob, size, &record);
+    Data()->FreeObjectData(&blob, &size);
+    return record;
+}
+
 bool CDBMatNodeLVItem::SetPicture() {
     const bool set = LoadPictureFromFile();
     if (set) Refresh();
@@ -421,17 +435,13 @@ bool CDBMatNodeLVItem::ExportMaterialFile() {
     if (!IsMaterial()) return false;
     CString path;
     if (!AskExportPath(path)) return false;
-    qornvis::qvhMaterialWrapper loaded = qornvis::qvhMaterialWrapper::Empty();
-    if (!LoadMaterialIntoWrapper(loaded, NodeReference().GetString(), nullptr)) {
-        // Without the database loader the stored material is read directly.
-        const uint8_t source = source_;
-        source_ = kFromBlob;
-        material_.Release();
-        loaded = GetMaterial();
-        material_.Release();
-        source_ = source;
+    MaterialRecord* record = StoredRecord();
+    if (!record) {
+        // No blob of its own: what the database loader gives for the node's reference.
+        qornvis::qvhMaterialWrapper loaded = qornvis::qvhMaterialWrapper::Empty();
+        if (LoadMaterialIntoWrapper(loaded, NodeReference().GetString(), nullptr))
+            record = loaded.GetRecord();
     }
-    MaterialRecord* record = loaded.GetRecord();
     if (!record) return false;
     std::vector<std::string> names = convapp::ExportedTextureNames(*record);
     if (!names.empty()) {

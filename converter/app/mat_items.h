@@ -88,7 +88,8 @@ public:
     CListViewItem* CreateFolderListItem(hierarchy::CHierNodeBase* node) override;
     CListViewItem* CreateObjectListItem(hierarchy::CHierNodeBase* node) override;
     bool CanCreateNewNode(int kind, hierarchy::CHierNodeBase* node) override;
-    // kind 0: a category, else a material, below the node.
+    // kind 0: a category, else a material, below the node (the node's writable flag; without a
+    // node, whether the command is offered at all).
     hierarchy::CHierNodeBase* CreateNewNode(int kind, hierarchy::CHierNodeBase* node) override;
 
     uint8_t GetMode() const { return mode_; }
@@ -99,11 +100,14 @@ public:
     virtual void ReportCreation(bool succeeded);
     // Creates a child below the parent: a category (name and picture asked) or a material (the
     // selector run on a new name); the new node, null on cancel or failure.
-    virtual hierarchy::CHierNodeBase* CreateChildNode(bool category, hierarchy::CHierNodeBase* parent);
+    virtual hierarchy::CRef<hierarchy::CHierNodeBase> CreateChildNode(bool category,
+                                                                      hierarchy::CHierNodeBase* parent);
 
 private:
     CDBMatNodeLVItem* NewItem(hierarchy::CHierNodeBase* node);
     uint8_t mode_;
+    // The node CreateNewNode answered last: kept so the answer stays valid for its caller.
+    hierarchy::CRef<hierarchy::CHierNodeBase> lastCreated_;
 };
 
 class CDBMatNodeLVItem : public CNodeLVItem {
@@ -144,6 +148,8 @@ public:
     CString NodeReference();
 
 private:
+    // The node's stored material record (FreeMaterialRecord), null without a readable blob.
+    MaterialRecord* StoredRecord();
     // The export's answers, from a dialog or from tests.
     bool AskExportPath(CString& path);
 
