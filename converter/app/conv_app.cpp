@@ -6,6 +6,7 @@
 #include "converter/app/conv_mainframe.h"
 #include "converter/app/conv_view.h"
 #include "converter/app/conversion_dialogs.h"
+#include "converter/app/material_saving.h"
 #include "converter/drivers/object_file_format.h"
 #include "converter/settings/converter_settings.h"
 #include "engine/render/engine_api.h"
@@ -334,6 +335,8 @@ BOOL CWQ5ConverterApp::InitInstance() {
     m_pMainWnd = frame;
     if (!frame->LoadFrame(ca::kMainFrameId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
     ::DragAcceptFiles(frame->m_hWnd, TRUE);
+    // Materials the commands save go to the material bar's tree in the conversion database.
+    SetConverterMaterialStore({frame->GetMaterialHierarchy(), conversionDatabase_, materialImporter_});
 
     const std::string file = ca::CommandLineFile(m_lpCmdLine);
     if (!file.empty() && !OpenDocument(file.c_str())) return FALSE;
@@ -395,6 +398,7 @@ void CWQ5ConverterApp::ReleaseConversionResources() {
 }
 
 int CWQ5ConverterApp::ExitInstance() {
+    SetConverterMaterialStore({});
     ReleaseConversionResources();
     if (settings_) settings_->Shutdown();
     docTemplate_.reset();

@@ -2,8 +2,12 @@
 
 #include "converter/app/conv_app.h"
 #include "converter/app/conversion_dialogs.h"
+#include "converter/app/mat_bar.h"
+#include "converter/app/mat_items.h"
 #include "converter/app/material_saving.h"
+#include "converter/app/qms_creator.h"
 #include "converter/drivers/conversion_drivers.h"
+#include "converter/matselector/matselector.h"
 #include "converter/settings/converter_settings.h"
 #include "engine/scene/material.h"
 #include "engine/wrappers/material_transfer.h"
@@ -12,6 +16,7 @@
 #include "framework/dialogs/files/file_dialogs.h"
 #include "framework/resources/checked_format.h"
 #include "framework/toolbars/toolbar_manager.h"
+#include "persistence/hierarchy/db_nodes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/exceptions.h"
 #include "player/control/interfaces.h"
@@ -156,9 +161,8 @@ CSize CNoContainer::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 }
 
 void CNoContainer::PostNcDestroy() {
-    // The attached pages belong to the bar once its window is gone.
-    delete first_;
-    delete second_;
+    // The pages' windows went with the bar's; their objects are their makers' (the hierarchy
+    // viewer's frames delete themselves with their windows), so the bar only forgets them.
     first_ = second_ = nullptr;
     top_ = nullptr;
     CControlBar::PostNcDestroy();
@@ -513,15 +517,45 @@ bool Cwq5ConvMainFrame::RunDirectoryConversion(const std::string& source, const 
     return ConvertDirectoryTree(source, target, params, options, progress);
 }
 
-// The material bar's viewer and the selector's dialog creator come with the material database
-// bar; until then the bar stays empty and the selector uses its own pages.
 CQFHierarchyViewer* Cwq5ConvMainFrame::CreateHierarchyViewer(const QFHierarchyViewerConfig& description) {
-    return CQFMainFrame::CreateHierarchyViewer(description);
+    return new Cwq5MatHierarchyViewer(description);
 }
 
-void Cwq5ConvMainFrame::CreateMaterialViewer() {}
-hierarchy::CHierNodeBase* Cwq5ConvMainFrame::CurrentMaterialFolder() {
-    return nullptr;
+void Cwq5ConvMainFrame::CreateMaterialViewer() {
+    CWQ5ConverterApp* app = GetConverterApp();
+    CQDBDatabase* database = app ? app->GetConversionDatabase() : nullptr;
+    if (!app || !app->GetDatabaseManager() || !database) return;
+    const std::string rootName = converter::app::LoadText(kMaterialRootString, "Conversion materials");
+    hierarchy::CRef<hierarchy::CHierNodeConstrDB> treeConstructor(
+        hierarchy::CreateHierNodeConstrDB(database, kMaterialRootType, rootName.c_str(), true, nullptr));
+    if (!treeConstructor) return;
+    hierarchy::CRef<hierarchy::CHierarchy> tree(hierarchy::CreateHierarchy(treeConstructor.Get()));
+    if (!tree) return;
+    hierarchy::CRef<CMatEditNodeConstructor> items(new CMatEditNodeConstructor(database, 1));
+    const QFHierarchyViewerConfig description(tree.Get(), items.Get(), kMaterialRootString, kMaterialTreeId,
+                                              kMaterialListId);
+    materialViewer_ =
+        dynamic_cast<Cwq5MatHierarchyViewer*>(AddHierarchyViewer(description, 0, 128, 128, &materialBar_));
+    if (materialViewer_) materialTree_ = tree;
 }
-void Cwq5ConvMainFrame::CreateDialogCreator() {}
-void Cwq5ConvMainFrame::DeleteDialogCreator() {}
+
+hierarchy::CHierNodeBase* Cwq5ConvMainFrame::CurrentMaterialFolder() {
+    if (!materialViewer_) return nullptr;
+    hierarchy::CHierNodeBase* node = materialViewer_->GetTreeSelection();
+    if (!node && materialTree_) node = materialTree_->GetRoot();
+    return node;
+}
+
+void Cwq5ConvMainFrame::CreateDialogCreator() {
+    if (dialogCreator_) return;
+    dialogCreator_ = new Cwq5QMSDialogCreator;
+    SetMaterialDialogCreator(dialogCreator_);
+}
+
+void Cwq5ConvMainFrame::DeleteDialogCreator() {
+    if (!dialogCreator_) return;
+    // The selector library holds only the pointer: it must not outlive the creator.
+    SetMaterialDialogCreator(nullptr);
+    delete dialogCreator_;
+    dialogCreator_ = nullptr;
+}

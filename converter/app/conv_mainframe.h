@@ -8,6 +8,7 @@
 #include "converter/drivers/conversion_drivers.h"
 #include "framework/dialogs/dialog_container_if.h"
 #include "framework/frames/main_frame.h"
+#include "persistence/hierarchy/hierarchy.h"
 #include "platform/mfc/bars.h"
 
 #include <cstdint>
@@ -132,6 +133,10 @@ public:
     static constexpr DWORD kStatusBarStyle = 0x50008200;
     static constexpr DWORD kMaterialBarStyle = 0x50000005;
     static constexpr int kMaterialBarWidth = 150;
+    // The material tree: the database's root of type 7 named by string 549, and the viewer's
+    // resource numbers.
+    static constexpr uint32_t kMaterialRootType = 7;
+    static constexpr int32_t kMaterialRootString = 549, kMaterialTreeId = 547, kMaterialListId = 548;
 
     // Commands.
     static constexpr UINT kWriteOptions = 530;
@@ -162,6 +167,8 @@ public:
     CStatusBar& StatusBar() { return statusBar_; }
     CQFToolbar* Toolbar() const { return toolbar_; }
     Cwq5MatHierarchyViewer* MaterialViewer() const { return materialViewer_; }
+    // The hierarchy the material viewer shows; null without one.
+    hierarchy::CHierarchy* GetMaterialHierarchy() const { return materialTree_.Get(); }
     Cwq5QMSDialogCreator* DialogCreator() const { return dialogCreator_; }
 
     CQFHierarchyViewer* CreateHierarchyViewer(const QFHierarchyViewerConfig& description) override;
@@ -238,6 +245,7 @@ private:
     CQFToolbar* toolbar_ = nullptr;
     IWQ5Player2* viewer_ = nullptr;
     std::map<UINT, CWnd*> slotWindows_;
+    hierarchy::CRef<hierarchy::CHierarchy> materialTree_;
 };
 
 // The converter's main frame, when it is the application's main window; else null.

@@ -47,15 +47,14 @@ TEST_F(ConverterProgram, StartsWithoutArgumentsIntoAnEmptyFrameAndMakesTheDataba
     EXPECT_STREQ(caption, "MatDB");
     EXPECT_TRUE(bar.IsWindowVisible());
 
-    // The database beside the program: one string row, one info row naming it.
+    // The database beside the program: its info row names it with the first string row (the
+    // material tree's root name follows).
     ASSERT_TRUE(fs::exists(Database()));
-    const auto strings = Rows("SELECT ID, use FROM tStrings;");
-    ASSERT_EQ(strings.size(), 1u);
-    EXPECT_EQ(strings[0][0], "1");
-    EXPECT_EQ(strings[0][1], "1");
     const auto info = Rows("SELECT DBID, Name, Icon, Flags FROM tInfo;");
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0], (std::vector<std::string>{"4660", "1", "0", "0"}));
+    EXPECT_EQ(Rows("SELECT use, en FROM tStrings WHERE ID = 1;"),
+              (std::vector<std::vector<std::string>>{{"1", "wq5Conversion Materials"}}));
     EXPECT_NE(app_.GetConversionDatabase(), nullptr);
     EXPECT_TRUE(app_.HasDatabaseLoaders());
 
@@ -71,6 +70,18 @@ TEST_F(ConverterProgram, AFileOnTheCommandLineOpensAsADocument) {
     platform::user32::SetAsyncKeyState(VK_SHIFT, false);
 }
 
+TEST_F(ConverterProgram, ANewDatabaseHoldsOneStringAndOneInfoRow) {
+    ASSERT_TRUE(ca::CreateConversionMaterialDB(Database().string()));
+    EXPECT_EQ(Rows("SELECT ID, use, en FROM tStrings;"),
+              (std::vector<std::vector<std::string>>{{"1", "1", "wq5Conversion Materials"}}));
+    EXPECT_EQ(Rows("SELECT DBID, Name, Icon, Flags FROM tInfo;"),
+              (std::vector<std::vector<std::string>>{{"4660", "1", "0", "0"}}));
+    // Made again, the file is the template's once more: the rows do not pile up.
+    Rows("INSERT INTO tStrings (ID, use) VALUES (7, 1);");
+    ASSERT_TRUE(ca::CreateConversionMaterialDB(Database().string()));
+    EXPECT_EQ(Rows("SELECT ID FROM tStrings;").size(), 1u);
+}
+
 TEST_F(ConverterProgram, AnExistingDatabaseIsKept) {
     ASSERT_TRUE(ca::CreateConversionMaterialDB(Database().string()));
     // A second string row marks the file: one made again would hold only its own.
@@ -79,7 +90,7 @@ TEST_F(ConverterProgram, AnExistingDatabaseIsKept) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(app_.HasDatabaseLoaders());
     EXPECT_EQ(Rows("SELECT DBID FROM tInfo;").size(), 1u);
-    EXPECT_EQ(Rows("SELECT ID FROM tStrings;").size(), 2u);
+    EXPECT_EQ(Rows("SELECT ID FROM tStrings WHERE ID = 2;").size(), 1u);
 }
 
 TEST_F(ConverterProgram, AFileThatCannotBeWrittenLeavesTheConverterWithoutDatabaseLoaders) {
@@ -242,17 +253,26 @@ TEST(ConverterCommandLine, TheFileIsTheFirstParameterThatIsNoSwitch) {
 
 TEST_F(ConverterProgram, TheMaterialBarStacksTwoPagesAndRefusesAThird) {
     ASSERT_TRUE(Start());
-    CNoContainer& bar = Frame()->MaterialBar();
-    auto page = [&](int id) {
-        auto* window = new CWnd;
+    // The material bar holds the viewer's tree and list.
+    EXPECT_NE(Frame()->MaterialBar().GetPage(0), nullptr);
+    EXPECT_NE(Frame()->MaterialBar().GetPage(1), nullptr);
+    EXPECT_NE(Frame()->MaterialViewer(), nullptr);
+    CNoContainer bar;
+    ASSERT_TRUE(
+        bar.Create("Test", Cwq5ConvMainFrame::kMaterialBarStyle, RECT{0, 0, 150, 300}, Frame(), 4711));
+    // Pages that go with their windows, as the viewer's frames do.
+    class Page : public CWnd {
+        void PostNcDestroy() override { delete this; }
+    };
+    auto page = [&] {
+        auto* window = new Page;
         EXPECT_TRUE(
             window->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, bar.m_hWnd, nullptr));
-        (void)id;
         return window;
     };
-    CWnd* first = page(1);
-    CWnd* second = page(2);
-    CWnd* third = page(3);
+    CWnd* first = page();
+    CWnd* second = page();
+    CWnd* third = page();
     EXPECT_TRUE(bar.AddDialog(1, first, 0, nullptr, 0));
     EXPECT_TRUE(bar.AddDialog(2, second, 0, nullptr, 0));
     EXPECT_FALSE(bar.AddDialog(3, third, 0, nullptr, 0));
@@ -287,13 +307,13 @@ TEST_F(ConverterProgram, TheMaterialBarStacksTwoPagesAndRefusesAThird) {
     top->DestroyWindow();
     delete top;
     third->DestroyWindow();
-    delete third;
 
     // Stretched, the bar takes its fixed width and all of the height.
     const CSize fixed = bar.CalcFixedLayout(TRUE, FALSE);
     EXPECT_EQ(fixed.cx, 200); // 96 dpi
     EXPECT_EQ(fixed.cy, 32767);
     EXPECT_EQ(bar.CalcFixedLayout(TRUE, TRUE).cx, 32767);
+    bar.DestroyWindow();
 }
 
 // --- The frame's commands
