@@ -530,7 +530,7 @@ bool CDBMatNodeLVItem::ExecuteCommand(UINT id) {
     }
 }
 
-void CDBMatNodeLVItem::Activate(bool flag) {
+void CDBMatNodeLVItem::Open() {
     if (IsMaterial()) {
         EditMaterial();
         return;
@@ -539,8 +539,6 @@ void CDBMatNodeLVItem::Activate(bool flag) {
     auto* listFrame = dynamic_cast<CTreeOrListFrame*>(frame);
     if (CQFHierarchyViewer* viewer = listFrame ? listFrame->GetViewer() : nullptr; viewer && node_)
         NavigateToNode(viewer->GetTreeFrame(), frame, true, node_.Get(), true);
-    else
-        CNodeLVItem::Activate(flag);
 }
 
 void CDBMatNodeLVItem::Refresh() {
