@@ -58,7 +58,8 @@ struct Bar {
             raw.Execute("INSERT INTO tStrings (ID, use, en) VALUES (1, 1, 'Conversion');");
         }
         db = CQDBDatabaseImpl::Open(7, nullptr, path.c_str(), 0x0409, false, 31);
-        tree = hierarchy::CreateHierarchy(hierarchy::CreateHierNodeConstrDB(db, 7, "Materials", true, nullptr));
+        tree =
+            hierarchy::CreateHierarchy(hierarchy::CreateHierNodeConstrDB(db, 7, "Materials", true, nullptr));
         Gdiplus::Bitmap picture(8, 8, Gdiplus::PixelFormat32bppARGB);
         category = tree->GetRoot()->CreateFolder("Many", &picture);
         MaterialRecord record{};
@@ -103,7 +104,8 @@ void FillCategory(benchmark::State& state) {
     for (auto _ : state) {
         list->ShowNode(false, bar.category.Get(), false, nullptr);
         state.PauseTiming();
-        if (list->GetListCtrl().GetItemCount() != kMaterials) state.SkipWithError("not every material listed");
+        if (list->GetListCtrl().GetItemCount() != kMaterials)
+            state.SkipWithError("not every material listed");
         list->ShowNode(false, bar.tree->GetRoot(), false, nullptr);
         state.ResumeTiming();
     }
