@@ -488,7 +488,7 @@ void CDBMatNodeLVItem::ShowContextMenu(HWND parent, int x, int y) {
     if (!menu) return;
     AddMaterialMenuEntries(menu);
     const UINT chosen =
-        static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, parent, nullptr));
+        static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, parent, nullptr));
     ::DestroyMenu(menu);
     if (chosen) ExecuteCommand(chosen);
 }
