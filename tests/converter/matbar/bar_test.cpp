@@ -307,3 +307,24 @@ TEST_F(MaterialBar, OnlyCategoryRowsBecomeTheHotDropTargetInTheList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaterialBar, TheListFramesSaveCommandGoesToTheMainWindow) {
+    ASSERT_TRUE(List() && Tree());
+    CWinApp* app = AfxGetApp();
+    ASSERT_NE(app, nullptr);
+    CWnd* before = app->m_pMainWnd;
+    app->m_pMainWnd = &other_;
+    MSG stale;
+    while (::PeekMessageA(&stale, other_.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    ::SendMessageA(viewer_->GetListFrame()->m_hWnd, WM_COMMAND, convapp::kSaveMaterialCommand, 0);
+    MSG posted{};
+    const bool found = ::PeekMessageA(&posted, other_.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+    app->m_pMainWnd = before;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(LOWORD(posted.wParam), convapp::kSaveMaterialCommand);
+}
+
+} // namespace
