@@ -137,6 +137,8 @@ SIZE MeasureToolTipText(const std::string& text);
 void PaintWindowText(HWND w, const std::function<void(HDC, const RECT&)>& background, COLORREF textColour,
                      int inset, UINT flags);
 
+// The material's texture field of a usage (0 main, 1 reflection, 2 bump); null for another usage.
+Texture_** TextureSlotOfUsage(Material_* material, int usage);
 // Sets the texture of a usage (0 main, 1 reflection, 2 bump; null removes it) on the material
 // itself; the white override under a main texture follows.
 void SetMaterialTextureOfUsage(Material_* material, int usage, Texture_* texture);
@@ -443,9 +445,16 @@ public:
     // under it. Its textures are looked for next to the file.
     bool ApplyMaterialFileToEntry(int32_t entry, LONG index, const std::string& file,
                                   const std::string& sourceUrl);
-    // The record's texture names become the files of those names next to the material file (a
-    // name whose file is not there is dropped).
-    void ResolveMaterialFileTextures(MaterialRecord& record, const std::string& file);
+    // The record's texture names and the attached model's become the files of those names next to
+    // the material file (a name whose file is not there is dropped; the textures' are returned with
+    // their usage, main 0, reflection 1, bump 2).
+    std::vector<std::pair<int, std::string>> ResolveMaterialFileTextures(MaterialRecord& record,
+                                                                         const std::string& file);
+    // The textures a downloaded material file names but its local copy lacks, fetched from beside
+    // the file's own address into the material (kind 7), each usage the material has no texture
+    // for yet.
+    void FetchMaterialFileTextures(Material_* material, const std::string& materialUrl,
+                                   const std::vector<std::pair<int, std::string>>& missing);
     // A finished download of kind 8 (the material file's values into the material) or 7 (the
     // texture into the material).
     void CompleteMaterialObject(CAsyncDownload* download, const std::string& file);
@@ -1293,8 +1302,10 @@ private:
     void StartControlDownload(int kind, const std::string& fileName,
                               const std::vector<std::string>& addresses, int index, void* engineObject,
                               int value, BYTE extra);
-    // A download of kind 7 or 8 that completes the material (the download holds a reference).
-    void StartMaterialObjectDownload(int kind, const std::string& name, Material_* material, bool inPlace);
+    // A download of kind 7 (the texture of the usage) or 8 that completes the material (the
+    // download holds a reference).
+    void StartMaterialObjectDownload(int kind, const std::string& name, Material_* material, bool inPlace,
+                                     int usage = 0);
     // Control bars, download panel and shadows (control_bars.cpp, shadows.cpp).
     bool OnControlBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void Scroll(HWND bar, int code, int thumb);

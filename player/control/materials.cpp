@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace player {
 namespace {
@@ -45,7 +46,9 @@ LONG IndexCount(Object_* object, bool texture) {
     return count;
 }
 
-Texture_** TextureSlot(Material_* material, int usage) {
+} // namespace
+
+Texture_** TextureSlotOfUsage(Material_* material, int usage) {
     switch (usage) {
     case 0:
         return &material->colorTexture;
@@ -57,6 +60,8 @@ Texture_** TextureSlot(Material_* material, int usage) {
         return nullptr;
     }
 }
+
+namespace {
 
 std::string UpperCase(std::string text) {
     for (char& c : text)
@@ -132,7 +137,7 @@ Material_* MaterialWithTexture(const Material_* material, int usage, Texture_* t
 } // namespace
 
 void SetMaterialTextureOfUsage(Material_* material, int usage, Texture_* texture) {
-    Texture_** slot = TextureSlot(material, usage);
+    Texture_** slot = TextureSlotOfUsage(material, usage);
     if (!slot) return;
     if (*slot) QVReleaseTexture(slot);
     if (texture) {
@@ -217,7 +222,8 @@ void CPreviewCtrl::TextureReplaced(int32_t entry, LONG index, const std::string&
         const int32_t saved = objects_.eventObject;
         objects_.eventObject = entry;
         // A part named directly is told by its material slot, else the texture index.
-        events_.Fire_TextureChanged(-1, index < -1 ? -index - 2 : index, name);
+        events_.Fire_TextureChanged(
+            -1, index < -1 ? static_cast<LONG>(-static_cast<int64_t>(index) - 2) : index, name);
         objects_.eventObject = saved;
     }
     Redraw();
@@ -546,12 +552,12 @@ HRESULT CPreviewCtrl::ReplaceTextureEx(LONG Index, LONG usage, BSTR TextureName,
     *result = VARIANT_FALSE;
     if (static_cast<ULONG>(usage) > 2 || !MainObjectLoaded() || !CurrentEngineObject() || Index < 0)
         return S_OK;
+    *result = VARIANT_TRUE;
+    // The largest index has no slot notation (and no slot): nothing to replace.
+    if (Index == std::numeric_limits<LONG>::max()) return S_OK;
     const std::string name = FromBstr(TextureName);
     // The material slot's texture of the usage: at once, or once its download ends.
-    const bool now = ReplaceEntryTextureOfUsage(objects_.current, -static_cast<LONG>(Index) - 2,
-                                                static_cast<int>(usage), name, true, false);
-    (void)now;
-    *result = VARIANT_TRUE;
+    ReplaceEntryTextureOfUsage(objects_.current, -Index - 2, static_cast<int>(usage), name, true, false);
     return S_OK;
 }
 
@@ -609,6 +615,7 @@ HRESULT CPreviewCtrl::CreateMaterial(BSTR qpmURL, IWQ5Material** result) {
         if (FAILED(ScriptFileAccess(name, FileAccess::Read))) return E_ACCESSDENIED;
         MaterialRecord record{};
         const bool read = LoadMaterialFile(name, &record);
+        if (read) ResolveMaterialFileTextures(record, name);
         const HRESULT made = read ? CreateMaterialFromRecord(&record, &material) : E_FAIL;
         ClearMaterialRecord(&record);
         if (FAILED(made) || !material) return E_FAIL;
@@ -648,10 +655,10 @@ HRESULT CPreviewCtrl::NoMaterial(IWQ5Material** result) {
 }
 
 void CPreviewCtrl::StartMaterialObjectDownload(int kind, const std::string& name, Material_* material,
-                                               bool inPlace) {
+                                               bool inPlace, int usage) {
     if (!IsWebAddress(name)) return;
     QVMaterialAddRef(material); // the download's reference, released with it
-    StartControlDownload(kind, name, {name}, 0, material, 0, inPlace ? 1 : 0);
+    StartControlDownload(kind, name, {name}, 0, material, usage, inPlace ? 1 : 0);
 }
 
 HRESULT CPreviewCtrl::SetTexMinMagFilter(wq5TexMinMagFilterMode minFilter, wq5TexMinMagFilterMode maxFilter) {

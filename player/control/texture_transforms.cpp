@@ -281,17 +281,47 @@ bool CPreviewCtrl::ApplyMaterialToEntry(int32_t entry, LONG index, Material_* ma
     return ok;
 }
 
-void CPreviewCtrl::ResolveMaterialFileTextures(MaterialRecord& record, const std::string& file) {
-    // The textures a material file names lie next to it; a name of one that is not there goes.
-    for (char** name : {&record.colorTextureName, &record.reflectionTextureName, &record.bumpTextureName}) {
-        if (!*name || !**name) continue;
+std::vector<std::pair<int, std::string>> CPreviewCtrl::ResolveMaterialFileTextures(MaterialRecord& record,
+                                                                                   const std::string& file) {
+    // The files a material file names lie next to it; a name of one that is not there goes. This
+    // holds for the model a material blob attaches as for the textures: no name from the file
+    // reaches outside its folder.
+    const auto besideTheFile = [&](char** name) {
         const std::string local = MaterialTexturePath(file, *name);
         delete[] * name;
         *name = nullptr;
         if (textureProbe_) textureProbe_(local);
-        if (GetFileAttributesA(local.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (GetFileAttributesA(local.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
         *name = new char[local.size() + 1];
         std::memcpy(*name, local.c_str(), local.size() + 1);
+        return true;
+    };
+    std::vector<std::pair<int, std::string>> missing;
+    char** names[] = {&record.colorTextureName, &record.reflectionTextureName, &record.bumpTextureName};
+    for (int usage = 0; usage < 3; ++usage) {
+        char** name = names[usage];
+        if (!*name || !**name) continue;
+        const std::string named = *name;
+        if (!besideTheFile(name)) missing.emplace_back(usage, named);
+    }
+    if (record.attachedModelName && *record.attachedModelName) besideTheFile(&record.attachedModelName);
+    return missing;
+}
+
+void CPreviewCtrl::FetchMaterialFileTextures(Material_* material, const std::string& materialUrl,
+                                             const std::vector<std::pair<int, std::string>>& missing) {
+    if (!material || !IsWebAddress(materialUrl)) return;
+    for (const auto& [usage, name] : missing) {
+        Texture_* present = nullptr;
+        {
+            const EngineLock lock;
+            Texture_** slot = TextureSlotOfUsage(material, usage);
+            present = slot ? *slot : nullptr;
+        }
+        // The same rule as for a local file: the texture's file name beside the material file.
+        if (!present)
+            StartMaterialObjectDownload(kDownloadMaterialTexture, MaterialTexturePath(materialUrl, name),
+                                        material, true, usage);
     }
 }
 
@@ -299,20 +329,24 @@ void CPreviewCtrl::CompleteMaterialObject(CAsyncDownload* download, const std::s
     if (download->kind == kDownloadCreateMaterial) {
         MaterialRecord record{};
         if (!LoadMaterialFile(file, &record)) return;
-        ResolveMaterialFileTextures(record, file);
+        const auto missing = ResolveMaterialFileTextures(record, file);
         {
             const EngineLock lock;
             for (const CAsyncDownload::Item& item : download->items)
                 if (item.engineObject) static_cast<Material_*>(item.engineObject)->SetFromRecord(record);
         }
         ClearMaterialRecord(&record);
+        for (const CAsyncDownload::Item& item : download->items)
+            FetchMaterialFileTextures(static_cast<Material_*>(item.engineObject), download->fileName,
+                                      missing);
     } else {
-        Texture_* texture = LoadTextureFileExpanded(download->fileName, file);
+        Texture_* texture = Caches().textures.Find(download->fileName).Get();
+        if (!texture) texture = LoadTextureFileExpanded(download->fileName, file);
         if (!texture) return;
         const EngineLock lock;
         for (const CAsyncDownload::Item& item : download->items)
             if (item.engineObject)
-                SetMaterialTextureOfUsage(static_cast<Material_*>(item.engineObject), 0, texture);
+                SetMaterialTextureOfUsage(static_cast<Material_*>(item.engineObject), item.value, texture);
     }
     Redraw();
 }
@@ -321,7 +355,7 @@ bool CPreviewCtrl::ApplyMaterialFileToEntry(int32_t entry, LONG index, const std
                                             const std::string& sourceUrl) {
     MaterialRecord record{};
     if (!LoadMaterialFile(file, &record)) return false;
-    ResolveMaterialFileTextures(record, file);
+    const auto missing = ResolveMaterialFileTextures(record, file);
     Material_* material = nullptr;
     const HRESULT made = CreateMaterialFromRecord(&record, &material);
     ClearMaterialRecord(&record);
@@ -331,6 +365,8 @@ bool CPreviewCtrl::ApplyMaterialFileToEntry(int32_t entry, LONG index, const std
         Caches().materials.Add(sourceUrl, material);
     }
     const bool ok = ApplyMaterialToEntry(entry, index, material);
+    // Into the material itself: every slot it went to, and its cached copy, gets the texture.
+    if (ok) FetchMaterialFileTextures(material, sourceUrl, missing);
     QVReleaseMaterial(&material);
     return ok;
 }

@@ -27,6 +27,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BinTools.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -608,6 +609,27 @@ std::string ToBrep(const Shape& shape) {
     std::ostringstream out;
     if (!shape.Empty()) BRepTools::Write(Occ(shape), out);
     return out.str();
+}
+
+PackedShape Pack(const Shape& shape) {
+    Count();
+    if (shape.Empty()) return {};
+    std::ostringstream out;
+    BinTools::Write(Occ(shape), out, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+    return {std::make_shared<const std::string>(std::move(out).str())};
+}
+
+Shape Unpack(const PackedShape& packed) {
+    Count();
+    if (packed.Empty()) return {};
+    try {
+        std::istringstream in(*packed.bytes);
+        TopoDS_Shape s;
+        BinTools::Read(s, in);
+        return s.IsNull() ? Shape() : Make(s);
+    } catch (const Standard_Failure&) {
+        return {};
+    }
 }
 
 Result<Shape> FromBrep(std::string_view text) {

@@ -324,6 +324,18 @@ Result<Shape> FromBrep(std::string_view text);
 // would hold most of the memory. No answer an earlier query gave by reference may still be in use.
 void ReleaseCaches(const Shape& shape);
 
+// A shape written out in one block, for a shape kept long but seldom used again: its thousands of
+// small pieces (faces, loops, their geometry) would otherwise lie among those of the shapes in
+// use and slow every later operation on them. Unpacked it is the same shape (faces and edges in
+// the same order, geometry to the bit, the same tolerances), though another handle; a packed shape
+// that cannot be read back unpacks empty.
+struct PackedShape {
+    std::shared_ptr<const std::string> bytes;
+    bool Empty() const { return !bytes; }
+};
+PackedShape Pack(const Shape& shape);
+Shape Unpack(const PackedShape& packed);
+
 // ---- accounting ----------------------------------------------------------------------------
 
 // Kernel calls made since the process started (or since ResetKernelCalls).

@@ -90,14 +90,18 @@ const Topology& Topo(const Shape& shape) {
         t->edgeFaceList.insert(t->edgeFaceList.end(), faces.begin(), faces.end());
         t->edgeFaceStart.push_back(static_cast<int>(t->edgeFaceList.size()));
     }
+    // Each edge once per face, where the face's wires first meet it: a plate's face holds the
+    // edges of all its holes, so the face last listing an edge is kept per edge rather than
+    // searched for in the face's list.
+    std::vector<int> listedBy(t->edges.Extent(), 0);
     t->faceEdgeStart.push_back(0);
     for (int f = 1; f <= t->faces.Extent(); ++f) {
-        const size_t from = t->faceEdgeList.size();
         for (TopExp_Explorer ex(t->faces(f), TopAbs_EDGE); ex.More(); ex.Next()) {
             const int k = t->edges.FindIndex(ex.Current());
-            if (k > 0 && std::find(t->faceEdgeList.begin() + from, t->faceEdgeList.end(), k - 1) ==
-                             t->faceEdgeList.end())
+            if (k > 0 && listedBy[k - 1] != f) {
+                listedBy[k - 1] = f;
                 t->faceEdgeList.push_back(k - 1);
+            }
         }
         t->faceEdgeStart.push_back(static_cast<int>(t->faceEdgeList.size()));
     }

@@ -4,6 +4,7 @@
 #include "platform/nxopen/model/ops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -386,12 +387,13 @@ void ClearUnevaluated(FeatureData& f) {
     f.cached = false;
     f.errors.clear();
     f.shape = geom::Shape();
+    f.packed = geom::PackedShape();
     f.faceOrigins.clear();
     f.edgeOrigins.clear();
 }
 
 bool Unevaluated(const FeatureData& f) {
-    return !f.dirty && !f.failed && !f.cached && f.errors.empty() && f.shape.Empty() &&
+    return !f.dirty && !f.failed && !f.cached && f.errors.empty() && f.shape.Empty() && f.packed.Empty() &&
            f.faceOrigins.empty() && f.edgeOrigins.empty();
 }
 
@@ -415,9 +417,39 @@ bool AddedToSettledBody(Tag part, Tag body) {
     return true;
 }
 
-// Of a body's features, the last and every one in so many from its first keep the shape after
-// them, so that an edit replays at most so many unchanged features before the one it changes.
-constexpr size_t kKeptShapeEvery = 16;
+} // namespace
+
+bool KeepsShape(size_t index, size_t last) {
+    if (index == last) return true;
+    return index % std::max<size_t>(16, std::bit_floor((last - index) / 4)) == 0;
+}
+
+namespace {
+
+// The feature gives up the shape after it.
+void DropShape(Tag feature) {
+    if (!Get(feature).As<FeatureData>().cached) return;
+    FeatureData& f = M().Edit(feature, true).As<FeatureData>();
+    f.shape = geom::Shape();
+    f.packed = geom::PackedShape();
+    f.cached = false;
+}
+
+// The feature, no longer its body's last, keeps the shape after it written out: the pieces only it
+// holds (the faces, loops and shells later features replaced) would lie among the current
+// body's and slow every later boolean.
+void PackShape(Tag feature) {
+    const FeatureData& kept = Get(feature).As<FeatureData>();
+    if (!kept.cached || kept.shape.Empty()) return;
+    FeatureData& f = M().Edit(feature, true).As<FeatureData>();
+    f.packed = geom::Pack(f.shape);
+    f.shape = geom::Shape();
+}
+
+// The shape after a feature that keeps it; empty when a written one cannot be read back.
+geom::Shape KeptShape(const FeatureData& f) {
+    return f.shape.Empty() ? geom::Unpack(f.packed) : f.shape;
+}
 
 // Evaluates the part's dirty features of one body, oldest first, from its first dirty one.
 void EvaluateBody(Tag part, Tag body) {
@@ -440,16 +472,16 @@ void EvaluateBody(Tag part, Tag body) {
     size_t start = first;
     while (start > 0 && !Get(mine[start - 1]).As<FeatureData>().cached)
         --start;
-    geom::Shape shape = start > 0 ? Get(mine[start - 1]).As<FeatureData>().shape : geom::Shape();
+    geom::Shape shape = start > 0 ? KeptShape(Get(mine[start - 1]).As<FeatureData>()) : geom::Shape();
+    if (shape.Empty() && start > 0 && !Get(mine[start - 1]).As<FeatureData>().packed.Empty()) start = 0;
     int evaluated = 0;
     for (size_t i = start; i < mine.size(); ++i) {
-        // The feature before gives its shape up unless it is the first of its stretch: a body's
-        // every shape kept would grow as the square of its history.
-        if (i > 0 && (i - 1) % kKeptShapeEvery != 0 && Get(mine[i - 1]).As<FeatureData>().cached) {
-            FeatureData& before = M().Edit(mine[i - 1], true).As<FeatureData>();
-            before.shape = geom::Shape();
-            before.cached = false;
-        }
+        // The feature before gives its shape up unless it is one to keep: a body's every shape
+        // kept would grow as the square of its history.
+        if (i > 0 && !KeepsShape(i - 1, mine.size() - 1))
+            DropShape(mine[i - 1]);
+        else if (i > 0)
+            PackShape(mine[i - 1]);
         FeatureData& f = M().Edit(mine[i], true).As<FeatureData>();
         f.dirty = false;
         f.failed = false;
@@ -500,6 +532,9 @@ void EvaluateBody(Tag part, Tag body) {
         f.edgeOrigins = std::move(result.value->edgeOrigins);
         shape = f.shape;
     }
+    // Those before the replay may no longer be ones to keep, now that the history is longer.
+    for (size_t i = 0; i + 1 < start; ++i)
+        if (!KeepsShape(i, mine.size() - 1)) DropShape(mine[i]);
     const FeatureData& last = Get(mine.back()).As<FeatureData>();
     // A replay from the start renumbers everything, as does one of more than the last feature.
     const bool oneStep =

@@ -500,7 +500,9 @@ struct FeatureData {
     OriginHistory faceOrigins, edgeOrigins;
     // Evaluation: the body's shape after this feature; empty while not evaluated.
     geom::Shape shape;
-    bool cached = false; // shape holds the result (a part read from a file caches only the last)
+    // The result of a feature that keeps it but is no longer its body's last, written out.
+    geom::PackedShape packed;
+    bool cached = false; // shape or packed holds the result (a part read from a file caches only the last)
     bool dirty = true;
     bool failed = false;
 };

@@ -69,6 +69,12 @@ void ClosePart(Tag part);
 Tag AddFeature(Tag part, FeatureData feature);
 // Re-evaluates every feature that changed or depends on a change, oldest first.
 int Update(Tag part);
+// Whether a body's feature (its index in the body's history, last that of the body's last) keeps
+// the shape after it: the last does, and of the others every sixteenth from the first; farther
+// from the end only every so many, a power of two up to a quarter of the way to the end. A long
+// history keeps a few tens of shapes, and an edit replays at most fifteen unchanged features
+// before it, or a third as many as replay after it anyway.
+bool KeepsShape(size_t index, size_t last);
 // Places the sketch by the expressions its feature follows and solves its constraints: the
 // rectangle of four perpendicular lines centred by midpoint constraints on a point takes the
 // lengths of its dimensions. Sketches of another shape keep their curves.

@@ -3,6 +3,7 @@
 #include "tests/platform/nxopen/fixture.h"
 
 #include "platform/nxopen/model/model.h"
+#include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_modl.h"
@@ -120,6 +121,76 @@ TEST_F(History, AnEditDeepInALongHistoryReplaysFromAShapeKeptBeforeIt) {
     EXPECT_NEAR(volume(), full, 1e-6);
     features[19]->Suppress();
     EXPECT_NEAR(volume(), full + hole, 1e-6);
+}
+
+TEST(KeptShapes, ALongHistoryKeepsAFewAndAnEditReplaysLittleMoreThanItMust) {
+    // For every length of history: the last feature keeps its shape, a few tens keep theirs at
+    // most, a shape given up is never needed again as the history grows, and an edit of any
+    // feature replays at most fifteen unchanged features before it, or a third as many as
+    // replay after it anyway.
+    using nxopen::model::KeepsShape;
+    std::vector<bool> before;
+    for (size_t last = 0; last < 1500; ++last) {
+        SCOPED_TRACE(last);
+        std::vector<bool> kept(last + 1);
+        size_t count = 0;
+        for (size_t i = 0; i <= last; ++i)
+            count += kept[i] = KeepsShape(i, last);
+        ASSERT_TRUE(kept[last]);
+        ASSERT_TRUE(kept[0]);
+        ASSERT_LE(count, last < 128 ? 9u : 24u);
+        for (size_t i = 0; i + 1 < before.size(); ++i)
+            ASSERT_TRUE(before[i] || !kept[i]) << "feature " << i << " keeps a shape it gave up";
+        size_t from = 0; // the nearest feature before the edited one that keeps its shape
+        for (size_t edited = 1; edited <= last; ++edited) {
+            if (kept[edited - 1]) from = edited - 1;
+            const size_t unchanged = edited - from - 1, after = last - edited + 1;
+            ASSERT_LE(unchanged, std::max<size_t>(15, after / 3)) << "editing " << edited;
+        }
+        before = kept;
+    }
+}
+
+TEST_F(History, AHistoryOfHundredsOfFeaturesGivesUpItsOldShapesAndStillReplaysRight) {
+    // 200 cuts of one hole (the body stays small, so that the kernel is quick) and two holes of
+    // their own early and late: only the shapes the rule keeps are held, and an edit deep in the
+    // history, replayed from one of them, gives the part built anew.
+    Part* part = nxtest::NewPart("hundreds");
+    Body* body = nxtest::Block(part, 0, 0, 0, 60, 20, 10)->GetBodies().front();
+    const double hole = M_PI * 4 * 10, full = 60.0 * 20 * 10 - 3 * hole;
+    for (int i = 0; i < 200; ++i) {
+        const double x = i == 20 ? 30 : i == 180 ? 50 : 10;
+        nxtest::Cylinder(part, x, 10, -1, 4, 12, 2, body);
+    }
+    std::vector<Features::Feature*> features = part->Features()->ToArray();
+    ASSERT_EQ(features.size(), 201u);
+    auto volume = [&] { return part->MeasureManager()->NewMassProperties({}, 0.99, {body})->Volume(); };
+    auto keeping = [&] {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < features.size(); ++i)
+            if (nxopen::model::M().Alive(features[i]->Tag())->As<nxopen::model::FeatureData>().cached)
+                out.push_back(i);
+        return out;
+    };
+    std::vector<size_t> expected;
+    for (size_t i = 0; i < features.size(); ++i)
+        if (nxopen::model::KeepsShape(i, features.size() - 1)) expected.push_back(i);
+    EXPECT_EQ(keeping(), expected);
+    EXPECT_LT(expected.size(), 20u);
+    EXPECT_NEAR(volume(), full, 1e-6);
+    for (size_t k : {21u, 181u}) {
+        SCOPED_TRACE(k);
+        t::ResetKernelCalls();
+        features[k]->Suppress();
+        const uint64_t calls = t::KernelCalls();
+        EXPECT_NEAR(volume(), full + hole, 1e-6);
+        features[k]->Unsuppress();
+        EXPECT_NEAR(volume(), full, 1e-6);
+        // Each replayed feature makes its tool and cuts: the features after the edit and at most
+        // a third as many before it.
+        EXPECT_LE(calls, 2 * (features.size() - k) * 4 / 3 + 8);
+        EXPECT_EQ(keeping(), expected) << "an edit keeps the same shapes";
+    }
 }
 
 TEST_F(History, FacesKeepTheirTagsThroughLaterFeatures) {

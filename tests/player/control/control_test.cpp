@@ -106,6 +106,11 @@ TEST(PlayerControl, MembersOfLaterWorkAnswerENotImplAsListed) {
                   isListed)
             << entry;
     }
+    // The material members start the engine, and the last control keeps it until the library
+    // unloads: give it back as the unload does, so that later tests start from a stopped engine.
+    first.Reset();
+    control.Reset();
+    player::ReleaseModuleEngine();
 }
 
 TEST(PlayerControl, CreateLabelSucceedsWithoutAnObject) {

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 using namespace player;
@@ -353,6 +354,19 @@ TEST_F(ControlMaterials, ReplaceTextureByPartAndTellsTheChange) {
     EXPECT_FALSE(m->colorTexture);
     EXPECT_NE(m->d3dMaterial.Diffuse.r, 1.0f) << "the base colour is back";
     QVReleaseMaterial(&m);
+    // ReplaceTextureEx names material slots: slot 1 directly; the slots at the ends of the range
+    // do not exist and change nothing.
+    ASSERT_EQ(control->ReplaceTextureEx(1, 0, brick.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    m = SlotMaterial(control.Get(), 1);
+    EXPECT_TRUE(m->colorTexture);
+    QVReleaseMaterial(&m);
+    const size_t told = events.size();
+    for (LONG slot : {LONG{3}, std::numeric_limits<LONG>::max() - 1, std::numeric_limits<LONG>::max()}) {
+        ASSERT_EQ(control->ReplaceTextureEx(slot, 0, brick.value, &ok), S_OK) << slot;
+        EXPECT_TRUE(ok) << slot;
+    }
+    EXPECT_EQ(events.size(), told);
     Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
     sink->Release();
 }
@@ -479,6 +493,29 @@ Bytes Version0File(uint32_t size, const std::vector<std::string>& names) {
         }
         PutU32(file, 32 + 104 + 4 * i, offset);
     }
+    return file;
+}
+
+// The same with a record of zeros but for its names.
+Bytes PlainVersion0File(const std::vector<std::string>& names) {
+    Bytes file = Version0File(kMaterialFileRecordSizeShort, names);
+    for (size_t i = 32 + 32; i < 32 + 32 + kMaterialFileRecordSizeShort; ++i)
+        if (i < 32 + 104 || i >= 32 + 116) file[i] = 0;
+    return file;
+}
+
+// A version-1 material file: the header and the record's blob at offset 40.
+Bytes Version1File(const MaterialRecord& record) {
+    BYTE* blob = nullptr;
+    DWORD size = 0;
+    EXPECT_EQ(MaterialRecordToBlob(&record, &blob, &size), S_OK);
+    Bytes file(kMaterialFileClassId, kMaterialFileClassId + 16);
+    PutU32(file, 16, 1);
+    PutU32(file, 20, 40);
+    PutU32(file, 24, 1);
+    PutU32(file, 40, size);
+    file.insert(file.end(), blob, blob + size);
+    delete[] blob;
     return file;
 }
 
@@ -618,16 +655,7 @@ TEST(MaterialFiles, Version1TakesTheBlobWhole) {
     source.power = 12;
     const std::string name = "oak.jpg";
     source.colorTextureName = const_cast<char*>(name.c_str());
-    BYTE* blob = nullptr;
-    DWORD size = 0;
-    ASSERT_EQ(MaterialRecordToBlob(&source, &blob, &size), S_OK);
-    Bytes file(kMaterialFileClassId, kMaterialFileClassId + 16);
-    PutU32(file, 16, 1);
-    PutU32(file, 20, 40);
-    PutU32(file, 24, 1);
-    PutU32(file, 40, size);
-    file.insert(file.end(), blob, blob + size);
-    delete[] blob;
+    const Bytes file = Version1File(source);
     RecordHolder held;
     ASSERT_EQ(ReadBinaryMaterial(file, &held.record), BinaryMaterial::Read);
     EXPECT_NEAR(held.record.diffuse.g, 0.5f, 1.0 / 255) << "the blob keeps colours as bytes";
@@ -796,6 +824,14 @@ TEST_F(ControlMaterials, MaterialObjectsHoldTheirMaterials) {
     EXPECT_EQ(held(made)->d3dMaterial.Diffuse.r, 1.0f);
     EXPECT_EQ(held(made)->d3dMaterial.Diffuse.g, 0.0f);
     made->Release();
+    // The texture a material file names is taken from beside the file, not from its own path.
+    const Bytes plain = PlainVersion0File({"sub/brick.png"});
+    std::filesystem::copy_file(Brick(), dir.path() / "brick.png");
+    Bstr textured(dir.write("textured.qpm", std::string(plain.begin(), plain.end())).string());
+    ASSERT_EQ(control->CreateMaterial(textured.value, &made), S_OK);
+    ASSERT_TRUE(made && held(made));
+    EXPECT_NE(held(made)->colorTexture, nullptr);
+    made->Release();
     Bstr junk(dir.write("junk.qpm", "nothing here").string());
     made = reinterpret_cast<IWQ5Material*>(1);
     EXPECT_EQ(control->CreateMaterial(junk.value, &made), E_FAIL);
@@ -832,6 +868,26 @@ TEST_F(ControlMaterials, LoadMaterialFromALocalFileLooksForItsTextureBesideIt) {
     ASSERT_EQ(control->LoadMaterial(5, oak.value, &ok), S_OK);
     EXPECT_TRUE(ok);
     EXPECT_EQ(probed, (std::vector<std::string>{(dir.path() / "mat").string() + "/oak.jpg"}));
+
+    // The model a material blob attaches is looked for beside the file too, never at the path the
+    // file names.
+    MaterialRecord attaching{};
+    attaching.diffuse = {0.5f, 0.5f, 0.5f, 1};
+    const Bytes body = wq5test::WriteObjectBody(ThreeParts());
+    const std::string model =
+        dir.write("elsewhere/model.p3d", std::string(body.begin(), body.end())).string();
+    attaching.attachedModelName = const_cast<char*>(model.c_str());
+    const Bytes attached = Version1File(attaching);
+    dir.write("mat/attached.qpm", std::string(attached.begin(), attached.end()));
+    probed.clear();
+    Bstr attachedName((dir.path() / "mat" / "attached.qpm").string());
+    ASSERT_EQ(control->LoadMaterial(-4, attachedName.value, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(probed, (std::vector<std::string>{(dir.path() / "mat").string() + "/model.p3d"}));
+    Material_* m = SlotMaterial(control.Get(), 2);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->attachedModel, nullptr);
+    QVReleaseMaterial(&m);
 
     Bstr missing((dir.path() / "none.qpm").string());
     ASSERT_EQ(control->LoadMaterial(-2, missing.value, &ok), S_OK);
@@ -987,6 +1043,54 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
     EXPECT_NE(held->colorTexture, nullptr);
     made->Release();
+}
+
+// A downloaded material file's textures are fetched from beside the file's own address: into the
+// slot's new material (LoadMaterial) and into a free-standing material (CreateMaterial), each
+// usage the file names once.
+TEST_F(ControlMaterials, ADownloadedMaterialFilesTexturesComeFromBesideItsAddress) {
+    ComPtr<IWQ5Player2> control = ControlShowing(ThreeParts());
+    CPreviewCtrl* ctrl = Ctrl(control);
+    wq5::test::LoopbackHttpServer server;
+    // A plain record naming a main and a bump texture.
+    const Bytes file = PlainVersion0File({"tex/brick.png", "bump/brick.png"});
+    wq5::test::HttpResponse material;
+    material.body = std::string(file.begin(), file.end());
+    server.Route("/m/oak.qpm", material);
+    wq5::test::HttpResponse picture;
+    picture.body = wq5test::ReadFileBytes(Brick());
+    server.Route("/m/brick.png", picture);
+    const auto brickRequests = [&] {
+        size_t n = 0;
+        for (const auto& request : server.Requests())
+            n += request.target == "/m/brick.png";
+        return n;
+    };
+
+    Bstr url(server.Url("/m/oak.qpm"));
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(control->LoadMaterial(-3, url.value, &ok), S_OK);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialFile));
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    Material_* m = SlotMaterial(control.Get(), 1);
+    ASSERT_TRUE(m);
+    EXPECT_NE(m->colorTexture, nullptr);
+    EXPECT_NE(m->bumpTexture, nullptr);
+    EXPECT_EQ(m->reflectionTexture, nullptr);
+    QVReleaseMaterial(&m);
+    EXPECT_EQ(brickRequests(), 1u) << "one fetch serves both usages of the same address";
+
+    IWQ5Material* made = nullptr;
+    ASSERT_EQ(control->CreateMaterial(url.value, &made), S_OK);
+    ASSERT_TRUE(made);
+    Material_* held = static_cast<CMaterial*>(made)->Material();
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadCreateMaterial));
+    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    EXPECT_NE(held->colorTexture, nullptr);
+    EXPECT_NE(held->bumpTexture, nullptr);
+    made->Release();
+    EXPECT_EQ(brickRequests(), 2u);
 }
 
 // While a container has made the control safe for scripting, local files outside the allowed

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace g = nxopen::geom;
 
@@ -266,6 +268,52 @@ TEST(GeomKernel, ReleasedCachesAreBuiltAgainWithTheSameAnswers) {
         EXPECT_EQ(again[i].face, hits[i].face);
     EXPECT_EQ(g::Facets(holed)->faces[5].triangles.size(), triangles);
     g::ReleaseCaches(g::Shape()); // nothing to release
+}
+
+TEST(GeomKernel, APackedShapeUnpacksToTheSameShapeAndTheSameNextBoolean) {
+    // A plate with a round and a square hole: unpacked, its faces and edges come in the same order
+    // with the same geometry, and the next cut gives the same faces from the same origins.
+    const g::Shape plate = Ok(g::Block(At(0, 0, 0), 100, 50, 10));
+    const g::Shape round =
+        g::Boolean(g::BooleanOp::kSubtract, plate, Ok(g::Cylinder(At(30, 25, -5), 10, 20))).value->shape;
+    const g::Shape holed =
+        g::Boolean(g::BooleanOp::kSubtract, round, Ok(g::Block(At(60, 20, -5), 10, 10, 20))).value->shape;
+    const g::PackedShape packed = g::Pack(holed);
+    ASSERT_FALSE(packed.Empty());
+    const g::Shape back = g::Unpack(packed);
+    ASSERT_FALSE(back.Empty());
+    EXPECT_NE(back.Id(), holed.Id());
+    ASSERT_EQ(g::FaceCount(back), g::FaceCount(holed));
+    ASSERT_EQ(g::EdgeCount(back), g::EdgeCount(holed));
+    for (int f = 0; f < g::FaceCount(holed); ++f) {
+        SCOPED_TRACE(f);
+        const g::FaceData a = g::FaceInfo(holed, f), b = g::FaceInfo(back, f);
+        EXPECT_EQ(a.type, b.type);
+        EXPECT_EQ(a.box, b.box);
+        EXPECT_EQ(a.radius, b.radius);
+        EXPECT_EQ(g::FaceEdges(back, f), g::FaceEdges(holed, f));
+    }
+    for (int e = 0; e < g::EdgeCount(holed); ++e)
+        EXPECT_EQ(g::EdgeFaces(back, e), g::EdgeFaces(holed, e)) << e;
+    EXPECT_EQ(g::Mass(back).volume, g::Mass(holed).volume);
+    const g::Shape tool = Ok(g::Cylinder(At(80, 25, -5), 4, 20));
+    const g::BooleanResult next = *g::Boolean(g::BooleanOp::kSubtract, holed, tool).value;
+    const g::BooleanResult again = *g::Boolean(g::BooleanOp::kSubtract, back, tool).value;
+    ASSERT_EQ(again.faceOrigins.size(), next.faceOrigins.size());
+    for (size_t f = 0; f < next.faceOrigins.size(); ++f) {
+        EXPECT_EQ(again.faceOrigins[f].index, next.faceOrigins[f].index) << f;
+        EXPECT_EQ(again.faceOrigins[f].from, next.faceOrigins[f].from) << f;
+    }
+    ASSERT_EQ(again.edgeOrigins.size(), next.edgeOrigins.size());
+    for (size_t e = 0; e < next.edgeOrigins.size(); ++e)
+        EXPECT_EQ(again.edgeOrigins[e].index, next.edgeOrigins[e].index) << e;
+    EXPECT_NEAR(g::Mass(again.shape).volume, g::Mass(next.shape).volume, 1e-9);
+    // Nothing packs to nothing; bytes that are not a packed shape unpack empty.
+    EXPECT_TRUE(g::Pack(g::Shape()).Empty());
+    EXPECT_TRUE(g::Unpack(g::PackedShape()).Empty());
+    const std::string& bytes = *packed.bytes;
+    for (const std::string& bad : {bytes.substr(0, bytes.size() / 2), std::string("not a shape")})
+        EXPECT_TRUE(g::Unpack({std::make_shared<const std::string>(bad)}).Empty());
 }
 
 TEST(GeomKernel, TransformsCompoundsAndFacets) {
