@@ -90,6 +90,9 @@ public:
     // Shows the light list in the main frame's toolbar slot.
     void PlaceLightCombo();
 
+    // The document's written and displayed lists; null without a loaded document.
+    qornvis::CQVLoadedObjects* WrittenList() const;
+    qornvis::CQVLoadedObjects* DisplayedList() const;
     Cwq5ViewOptionsExpl* GetOptionsPanel() const { return optionsPanel_.get(); }
     CExtLampNoCB* GetLightCombo() const { return lightCombo_.get(); }
     int32_t GetSelectedLight() const { return selectedLight_; }
@@ -116,20 +119,24 @@ private:
     IWQ5Player2* player_ = nullptr;
     player::IWQ5PlayerPrivate4* private_ = nullptr;
     void DestroyPanels();
+    bool LightComboShown() const;
+    bool CurrentPart(int32_t* object, int32_t* part) const;
+    // Whether the frame holds a viewer interface; without a converter main frame, whether the
+    // view has its control.
+    bool HasViewerInterface() const;
     bool RunCommand(UINT command);
     bool UpdateCommand(UINT command, CCmdUI* ui);
     Cwq5ConvDoc* LoadedDocument() const;
 
     std::unique_ptr<Cwq5ViewOptionsExpl> optionsPanel_;
     std::unique_ptr<CExtLampNoCB> lightCombo_;
-    bool lightComboShown_ = false;
     int32_t selectedLight_ = 0;
     int32_t currentLightSet_ = 0;
     struct LastPick {
         bool valid = false;
         int32_t object = -1;
         int32_t part = -1;
-        qornvis::qvhMaterialWrapper material;
+        qornvis::qvhMaterialWrapper material = qornvis::qvhMaterialWrapper::Empty();
     } lastPick_;
     bool busy_ = false;
     bool pickWithPart_ = false;

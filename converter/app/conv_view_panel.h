@@ -53,6 +53,9 @@ void NameUnnamedMaterials(qornvis::CQVLoadedObjects& objects);
 // The name a nameless material takes from its first texture's name ("" when that gives none).
 std::string NameFromTexture(const std::string& textureName);
 
+// The text of a string resource.
+std::string ResourceText(UINT id);
+
 // The material of an object's slot (empty for a slot or object that does not exist).
 qornvis::qvhMaterialWrapper GetPartMaterial(qornvis::CQVLoadedObjects& objects, uint32_t object,
                                             uint32_t part);
@@ -88,7 +91,8 @@ private:
 
 class Cwq5ViewOptionsExpl;
 
-// The panel's material button: its own material, kept in step with the panel's current material.
+// The panel's material button: its own material (a record the button owns), kept in step with the
+// panel's current material.
 class CMatPickBtn : public CQFMaterialPickButton {
 public:
     CMatPickBtn(Cwq5ViewOptionsExpl* panel, CQMSCurrentViewState* viewState);
@@ -102,12 +106,12 @@ public:
     bool OnLButtonUp(POINT, ViewerPickInfo*, BYTE*) override { return true; }
     bool OnRButtonDown(POINT, ViewerPickInfo*) override { return true; }
     bool OnRButtonUp(POINT, ViewerPickInfo*, BYTE*) override { return true; }
-    MaterialRecord& Record() { return record_; }
+    // Shows the material (its record, name and preview) without telling anyone.
+    void ShowMaterial(const qornvis::qvhMaterialWrapper& material);
 
 private:
     Cwq5ViewOptionsExpl* panel_;
     CQMSCurrentViewState* viewState_;
-    MaterialRecord record_{};
 };
 
 class Cwq5ViewOptionsExpl : public CQFDialogImpl, public IQFComboChangeListener {
@@ -129,7 +133,7 @@ public:
     bool ApplyOnChange() const { return applyOnChange_ != 0; }
     void SetApplyOnChange(bool on) { applyOnChange_ = on ? 1 : 0; }
     bool PickAtClick() const { return pickAtClick_ != 0; }
-    CExtSubObjNoCB* SubObjectCombo() { return &combo_; }
+    CExtSubObjNoCB* SubObjectCombo() { return combo_; }
     CMatPickBtn* MaterialButton() { return button_; }
 
     void OnComboChanged(CQFComboBox* box) override;
@@ -141,13 +145,15 @@ protected:
 
 private:
     void FetchCurrentMaterial();
-
     Cwq5ConvChildView* view_;
     unsigned long currentSubObject_ = 0;
-    qornvis::qvhMaterialWrapper currentMaterial_;
-    int32_t applyOnChange_ = 1;
-    int32_t pickAtClick_ = 0;
-    CExtSubObjNoCB combo_;
+    qornvis::qvhMaterialWrapper currentMaterial_ = qornvis::qvhMaterialWrapper::Empty();
+    void RefillPreviewObjects();
+
+    BYTE applyOnChange_ = 1;
+    BYTE pickAtClick_ = 0;
+    // Owned by the panel's bound controls.
+    CExtSubObjNoCB* combo_ = nullptr;
     CMatPickBtn* button_ = nullptr;
 };
 
@@ -166,6 +172,7 @@ private:
 // The question before a material is separated: Yes (6) or Cancel (2).
 class CMatPromptDlg : public CQFDialogImpl {
 public:
+    static constexpr int kYes = 6, kCancel = 2;
     explicit CMatPromptDlg(CWnd* parent = nullptr);
 
 protected:
