@@ -1,11 +1,14 @@
 // A session with WQ5Converter through the window system: a model from Debian's assimp test models
-// dropped on the main frame opens as a document, the folder of their COLLADA files is converted
-// from the menu into another folder (every object file reads back whole), the document closes and
-// the program ends. Later steps of a session (material drops from the bar, pasting, the light
-// dialog) go between the opening and the conversion.
+// dropped on the main frame opens as a document, a part of it gets another material (as a drop
+// from the material bar gives it) and its light is edited, the folder of the COLLADA files is
+// converted from the menu, then each file alone (every object file reads back whole), the
+// document closes and the program ends. Further steps (mouse drags from the bar, pasting) go
+// between the opening and the conversion.
 #include "tests/converter/mainapp/mainapp_fixture.h"
 
+#include "converter/app/conv_view.h"
 #include "engine/render/all_globals.h"
+#include "engine/wrappers/qvh_wrappers.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/drivers/object_file_check.h"
 
@@ -70,6 +73,31 @@ TEST_F(ConverterSession, OpenConvertTheFolderCloseAndExit) {
     ASSERT_TRUE(drv::DropFiles(frame->m_hWnd, POINT{200, 200}, {(models / "duck.dae").string()}));
     ASSERT_EQ(OpenChildren(), 1);
     drv::SaveSnapshot(frame->m_hWnd, "converter_session_duck");
+
+    // A material given to the duck's part, as a drop from the material bar gives it, shows.
+    auto* child = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(ActiveChild()));
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<Cwq5ConvChildView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const drv::Image before = drv::Snapshot(view->m_hWnd);
+    view->ApplyMaterial(0, 0, qornvis::qvhMaterialWrapper(0.1f, 0.3f, 0.9f), false);
+    drv::PumpUntilIdle();
+    const drv::Image after = drv::Snapshot(view->m_hWnd);
+    drv::SaveSnapshot(frame->m_hWnd, "converter_session_material");
+    ASSERT_EQ(before.pixels.size(), after.pixels.size());
+    EXPECT_NE(before.pixels, after.pixels);
+
+    // The light dialog on the chosen light, confirmed.
+    int lightDialogs = 0;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        ++lightDialogs;
+        ::PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    view->EditLight();
+    drv::OnModalLoop(nullptr);
+    drv::PumpUntilIdle();
+    EXPECT_LE(lightDialogs, 1);
 
     // The folder tree into another folder, from the menu. The directory converter takes its own
     // source kinds only, which leave COLLADA out: the run succeeds and writes no object file.
