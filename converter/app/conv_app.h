@@ -5,6 +5,7 @@
 // it down again in the reverse order.
 #pragma once
 
+#include "converter/app/command_line.h"
 #include "engine/scene/loaders.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/dialogs/qf_dialog.h"
@@ -37,9 +38,6 @@ inline constexpr UINT kAboutCommand = 57664, kNewCommand = 57600, kOpenCommand =
 inline constexpr UINT kOpenTitleString = 61440;
 inline constexpr UINT kFileDialogTemplate = 2036, kFilePreview = 2038;
 
-// The file a command line names: its first parameter that is not a switch ("-x", or "/" and letters
-// only, as "/dde"), without surrounding quotes; empty for none.
-std::string CommandLineFile(const char* commandLine);
 // A string resource, or fallback when it is missing.
 std::string LoadText(UINT id, const char* fallback);
 // The object filter of the save dialogs: string 740 (or "Z3Q Object") and " |*.z3q||".
