@@ -8,6 +8,7 @@
 #include "converter/app/conv_view.h"
 #include "converter/app/conversion_dialogs.h"
 #include "converter/app/material_saving.h"
+#include "converter/app/texture_dialog.h"
 #include "converter/drivers/object_file_format.h"
 #include "converter/settings/converter_settings.h"
 #include "engine/render/engine_api.h"
@@ -263,6 +264,20 @@ std::string CWQ5ConverterApp::ProgramFolder() {
     while (!text.empty() && (text.back() == '/' || text.back() == '\\'))
         text.pop_back();
     return text;
+}
+
+const ObjectFileFormat& CWQ5ConverterApp::GetObjectFileFormat() const {
+    return kObjectFileFormat;
+}
+
+CQFTextureFileDialog* CWQ5ConverterApp::CreateTextureFileDialog(LPCSTR fileName, CWnd* parent,
+                                                                LPCSTR textureName) {
+    return new Cwq5ConversionTextureDialog(fileName, parent, textureName);
+}
+
+hierarchy::CHierarchy* CWQ5ConverterApp::GetMaterialHierarchy() const {
+    Cwq5ConvMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetMaterialHierarchy() : nullptr;
 }
 
 Cwq5ConvMainFrame* CWQ5ConverterApp::GetMainFrame() const {

@@ -20,6 +20,11 @@ class ConverterSettings;
 class Loader_;
 class Cwq5ConvMainFrame;
 class CQFMultiDocTemplate;
+class CQFTextureFileDialog;
+struct ObjectFileFormat;
+namespace hierarchy {
+class CHierarchy;
+}
 class CDocument;
 struct LoaderRequest;
 class LoadedPart_;
@@ -87,6 +92,14 @@ public:
     virtual bool PromptFileNameForDocument(CString& name, UINT titleId, DWORD flags, BOOL open) {
         return PromptFileName(name, titleId, flags, open != FALSE);
     }
+
+    // The object file format of the converter's files (".z3q").
+    const ObjectFileFormat& GetObjectFileFormat() const;
+    // The converter's texture file dialog (the caller deletes it).
+    CQFTextureFileDialog* CreateTextureFileDialog(LPCSTR fileName, CWnd* parent,
+                                                  LPCSTR textureName = nullptr);
+    // The material bar's hierarchy; null without a main frame or a tree.
+    hierarchy::CHierarchy* GetMaterialHierarchy() const;
 
     // Made on first use.
     ConverterSettings* GetSettings();

@@ -69,6 +69,7 @@ TEST_F(ConverterSession, OpenConvertTheFolderCloseAndExit) {
     ASSERT_TRUE(drv::DropFiles(frame->m_hWnd, POINT{200, 200}, {models.string()}));
     ASSERT_EQ(drv::MessageBoxCalls().size(), boxes + 1);
     EXPECT_EQ(drv::MessageBoxCalls().back().helpId, 746u);
+    EXPECT_EQ(drv::MessageBoxCalls().back().text, models.string() + " is not a file and cannot be opened.");
     EXPECT_EQ(OpenChildren(), 0);
     ASSERT_TRUE(drv::DropFiles(frame->m_hWnd, POINT{200, 200}, {(models / "duck.dae").string()}));
     ASSERT_EQ(OpenChildren(), 1);
