@@ -1008,6 +1008,11 @@ public:
     // the engine refuses the object.
     int32_t AddEntryForModel(const std::string& name, Model_* model, bool turned);
 
+    // The run-time object constructor (object_constructor_member.cpp); a constructed model becomes
+    // a new shown object (its index, -1 without a model or when the engine refuses it).
+    HRESULT STDMETHODCALLTYPE CreateObjectConstructor(BSTR reserved, IWQ5ObjectConstructor** result) override;
+    LONG AddConstructedModel(const std::string& name, Model_* model);
+
     // Picture export and upload (picture_export.cpp, picture_files.cpp, picture_dialogs.cpp,
     // picture_upload.cpp).
     HRESULT STDMETHODCALLTYPE SaveBitmap(wq5BitmapQuality quality, VARIANT_BOOL raytrace, LONG PixelWidth,
