@@ -1,6 +1,7 @@
 // The converter view's work on the document's objects: showing them and their lights in the
 // control, giving parts other materials, the light dialog, the preview object file and the
 // commands of the view.
+#include "converter/app/conv_app.h"
 #include "converter/app/conv_doc.h"
 #include "converter/app/conv_view.h"
 #include "converter/app/conv_view_host.h"
@@ -329,7 +330,10 @@ bool Cwq5ConvChildView::LightComboShown() const {
 void Cwq5ConvChildView::DestroyPanels() {
     Cwq5ConvViewHostIF* host = GetConvViewHost();
     if (optionsPanel_) {
-        if (host) host->SetPanelTopWindow(nullptr);
+        // The bar hides every panel but its top window: a shown panel is the bar's, and only then
+        // is it taken out (another view's panel stays).
+        if (host && optionsPanel_->m_hWnd && (optionsPanel_->GetStyle() & WS_VISIBLE))
+            host->SetPanelTopWindow(nullptr);
         if (optionsPanel_->m_hWnd) optionsPanel_->DestroyWindow();
         optionsPanel_.reset();
     }
@@ -359,15 +363,17 @@ void Cwq5ConvChildView::ShowAsObjectFile() {
     progress->Open(AfxGetMainWnd(), 0, 0, false);
     const ConvProgressFileNames names{source.c_str(), target.c_str()};
     progress->ShowFileNames(&names);
-    ConverterSettings* settings = Cwq5ConvDoc::GetSharedSettings();
-    P3DParams params = settings ? settings->GetParams(ParamsPurpose::kDocumentSave) : P3DParams{};
+    P3DParams params = document->CopyParams();
     params.textureCallback = document;
     NetworkRoots roots;
     const bool written_ = WriteLoadedObject(written, target, params, &roots, progress->DriverProgress());
     if (written_) ShowConversionWarnings(roots);
     CQFProgressDialog::Destroy(progress);
     if (!written_) return;
-    ShellExecuteA(m_hWnd, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (CWQ5ConverterApp* app = GetConverterApp())
+        app->OpenFileWithShell(target.c_str());
+    else
+        ShellExecuteA(m_hWnd, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     ShowObjectStatistics(target.c_str(), this);
 }
 

@@ -19,6 +19,7 @@
 #include "framework/dialogs/container_dialog.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win32/launch.h"
 #include "platform/win32/message_box.h"
 
 #include <fstream>
@@ -511,6 +512,62 @@ TEST_F(ConvViewPanelTest, WithoutADocumentTheCommandsDoNothing) {
         EXPECT_TRUE(Run(command)) << command;
     EXPECT_EQ(Update(568).enabled, 0);
     EXPECT_FALSE(Run(12345)); // not the view's
+}
+
+TEST_F(ConvViewPanelTest, ShowAsObjectFileWritesThePreviewFileBesideTheProgramAndShowsIt) {
+    MakeHostedView();
+    const fs::path target = fs::path(ViewerControlPath()).parent_path() / "Temporäre Objekte" / "house.z3q";
+    fs::remove(target);
+    bool statistics = false;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX || !CWnd::FromHandlePermanent(loop.window)) return;
+        statistics = true;
+        ::SendMessageA(loop.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_TRUE(Run(572));
+    drv::OnModalLoop(nullptr);
+    EXPECT_TRUE(drv::MessageBoxCalls().empty()); // the encoder's defaults take the small textures
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_GT(fs::file_size(target), 0u);
+    EXPECT_TRUE(statistics);
+    const auto& launches = platform::win32::Launches();
+    ASSERT_FALSE(launches.empty());
+    EXPECT_EQ(launches.back().api, "ShellExecuteA");
+    EXPECT_EQ(fs::path(launches.back().file).filename(), "house.z3q");
+    fs::remove_all(target.parent_path());
+}
+
+TEST_F(ConvViewPanelTest, ActivatingAViewPutsItsPanelAndLightListIntoTheFrame) {
+    MakeHostedView();
+    Cwq5ConvChildView* first = view;
+    auto* second = new Cwq5ConvChildView;
+    CCreateContext context;
+    context.m_pCurrentDoc = document;
+    ASSERT_TRUE(
+        second->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 26, 560, 400}, &host, 1, &context));
+    second->OnInitialUpdate();
+    drv::PumpUntilIdle();
+    ASSERT_NE(second->GetOptionsPanel(), nullptr);
+    EXPECT_EQ(host.top, second->GetOptionsPanel());
+    EXPECT_EQ(host.slotWindow, second->GetLightCombo());
+    EXPECT_FALSE(first->GetLightCombo()->IsWindowVisible());
+    EXPECT_EQ(Update(641).enabled, 0); // the first view's list is hidden
+
+    first->OnActivateView(TRUE, first, second);
+    EXPECT_EQ(host.top, first->GetOptionsPanel());
+    EXPECT_TRUE(first->GetOptionsPanel()->IsWindowVisible());
+    EXPECT_FALSE(second->GetOptionsPanel()->IsWindowVisible());
+    EXPECT_EQ(host.slotWindow, first->GetLightCombo());
+    EXPECT_TRUE(first->GetLightCombo()->IsWindowVisible());
+    EXPECT_FALSE(second->GetLightCombo()->IsWindowVisible());
+    // A deactivation changes nothing.
+    second->OnActivateView(FALSE, first, second);
+    EXPECT_EQ(host.top, first->GetOptionsPanel());
+
+    // The second view goes: the frame keeps the first view's panel and list.
+    second->DestroyWindow();
+    EXPECT_EQ(host.top, first->GetOptionsPanel());
+    EXPECT_EQ(host.slotWindow, first->GetLightCombo());
 }
 
 } // namespace
