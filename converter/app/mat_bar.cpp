@@ -337,8 +337,8 @@ bool CExtDnDListView::OnDragOver(CPoint screen, bool& overItself, bool& showImag
         hot = CategoryRowAt(CPoint(client.x, client.y));
     }
     if (hot != dropState_->hotItem) SetHotRow(hot);
-    if (target) {
-        // A drop on the tree is this view's own: it ends in DropOnSelf.
+    if (target || hot >= 0) {
+        // Drops on the tree and on a category row are this view's own: they end in DropOnSelf.
         overItself = true;
         showImage = true;
         return true;

@@ -102,7 +102,6 @@ private:
 
     bool dropOutside_ = false;
     bool dropInside_ = true;
-    bool thirdFlag_ = true;
     bool dragging_ = false;
     HTREEITEM draggedItem_ = nullptr;
     TVITEMA draggedRecord_{};

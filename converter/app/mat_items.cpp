@@ -15,8 +15,10 @@
 #include "persistence/sessions/dll_handles.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
+#include "player/control/material_file.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -24,9 +26,6 @@ using hierarchy::CHierNodeBase;
 
 namespace {
 
-// {7B36EF45-4106-4B5E-8D54-14375213545D} as the GUID structure lies in memory.
-constexpr uint8_t kMaterialFileId[16] = {0x45, 0xEF, 0x36, 0x7B, 0x06, 0x41, 0x5E, 0x4B,
-                                         0x8D, 0x54, 0x14, 0x37, 0x52, 0x13, 0x54, 0x5D};
 constexpr uint32_t kMaterialFileHeaderSize = 28;
 
 unsigned& NewMaterialCounter() {
@@ -111,7 +110,9 @@ UINT convapp::MaterialDropMessage() {
 }
 
 std::vector<uint8_t> convapp::BuildMaterialExportFile(const uint8_t* blob, uint32_t size) {
-    std::vector<uint8_t> out(kMaterialFileId, kMaterialFileId + sizeof kMaterialFileId);
+    // The viewer control's binary material file, version 1.
+    std::vector<uint8_t> out(std::begin(player::kMaterialFileClassId),
+                             std::end(player::kMaterialFileClassId));
     out.reserve(kMaterialFileHeaderSize + 4 + size);
     AppendLittleEndian(out, 1);
     AppendLittleEndian(out, kMaterialFileHeaderSize);
@@ -488,7 +489,7 @@ void CDBMatNodeLVItem::ShowContextMenu(HWND parent, int x, int y) {
     if (!menu) return;
     AddMaterialMenuEntries(menu);
     const UINT chosen =
-        static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, parent, nullptr));
+        static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, parent, nullptr));
     ::DestroyMenu(menu);
     if (chosen) ExecuteCommand(chosen);
 }
@@ -530,7 +531,7 @@ bool CDBMatNodeLVItem::ExecuteCommand(UINT id) {
     }
 }
 
-void CDBMatNodeLVItem::Activate(bool flag) {
+void CDBMatNodeLVItem::Open() {
     if (IsMaterial()) {
         EditMaterial();
         return;
@@ -539,8 +540,6 @@ void CDBMatNodeLVItem::Activate(bool flag) {
     auto* listFrame = dynamic_cast<CTreeOrListFrame*>(frame);
     if (CQFHierarchyViewer* viewer = listFrame ? listFrame->GetViewer() : nullptr; viewer && node_)
         NavigateToNode(viewer->GetTreeFrame(), frame, true, node_.Get(), true);
-    else
-        CNodeLVItem::Activate(flag);
 }
 
 void CDBMatNodeLVItem::Refresh() {

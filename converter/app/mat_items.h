@@ -122,7 +122,8 @@ public:
     bool IsCommandEnabled(UINT id) override;
     bool ExecuteCommand(UINT id) override;
     void ShowContextMenu(HWND parent, int x, int y) override;
-    void Activate(bool flag) override;
+    // The default action: a material is edited, a category opened in the viewer.
+    void Open() override;
     void Refresh() override;
     bool CanDropOn(CWnd* target, int x, int y) override;
     bool DragOverTarget(CWnd* target, int x, int y) override;

@@ -244,3 +244,27 @@ TEST_F(MaterialItems, TheReferenceNamesTheRowWithANullGuidAndLoadsTheStoredMater
 }
 
 } // namespace
+
+namespace {
+
+std::vector<UINT> MenuIds(CDBMatNodeLVItem& item) {
+    HMENU menu = ::CreatePopupMenu();
+    item.AddMaterialMenuEntries(menu);
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+        ids.push_back(::GetMenuItemID(menu, i));
+    ::DestroyMenu(menu);
+    return ids;
+}
+
+TEST_F(MaterialItems, TheContextMenuOffersEditPictureCopyAndExportForMaterialsAndPictureForCategories) {
+    CHierNodeBase* oak = Material(woods_, "Oak");
+    const UINT separator = 0; // a separator's identifier
+    EXPECT_EQ(MenuIds(*Item(oak)), (std::vector<UINT>{2204, 2206, 553, 554, separator, 556, 750}));
+    EXPECT_EQ(MenuIds(*Item(woods_)), (std::vector<UINT>{2204, 2206, 554}));
+    // Without the database cache nothing is exported and categories get no picture entry.
+    CDBMatNodeLVItem bare(woods_, nullptr, nullptr, nullptr);
+    EXPECT_EQ(MenuIds(bare), (std::vector<UINT>{2204, 2206}));
+}
+
+} // namespace

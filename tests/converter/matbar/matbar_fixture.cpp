@@ -76,7 +76,9 @@ hierarchy::CHierNodeBase* MatBarTest::Material(hierarchy::CHierNodeBase* folder,
     if (texture) record.colorTextureName = Owned(texture);
     if (bump) record.bumpTextureName = Owned(bump);
     if (reflection) record.reflectionTextureName = Owned(reflection);
-    Gdiplus::Bitmap picture(4, 4, Gdiplus::PixelFormat32bppARGB);
+    // The row's picture is a swatch of the diffuse colour.
+    Gdiplus::Bitmap picture(64, 64, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics(&picture).Clear(Gdiplus::Color(255, static_cast<BYTE>(red * 255), 64, 32));
     hierarchy::CRef<hierarchy::CHierNodeBase> node = CreateMaterialNode(&record, name, folder, &picture);
     ClearMaterialRecord(&record);
     made_.push_back(node);
