@@ -1,4 +1,5 @@
 #include "converter/app/conv_app.h"
+#include "converter/app/command_line.h"
 
 #include "persistence/db/manager.h"
 
@@ -7,6 +8,7 @@
 #include "converter/app/conv_view.h"
 #include "converter/app/conversion_dialogs.h"
 #include "converter/app/material_saving.h"
+#include "converter/app/texture_dialog.h"
 #include "converter/drivers/object_file_format.h"
 #include "converter/settings/converter_settings.h"
 #include "engine/render/engine_api.h"
@@ -200,37 +202,6 @@ void FreeChunkSetResult(void*, BYTE* data, char* nameCopy, DWORD, LoadedPart_*) 
 }
 } // namespace
 
-std::string CommandLineFile(const char* commandLine) {
-    if (!commandLine) return {};
-    const char* p = commandLine;
-    while (*p) {
-        while (*p == ' ' || *p == '\t')
-            ++p;
-        if (!*p) break;
-        std::string token;
-        const bool quoted = *p == '"';
-        if (quoted) {
-            ++p;
-            while (*p && *p != '"')
-                token += *p++;
-            if (*p == '"') ++p;
-        } else {
-            while (*p && *p != ' ' && *p != '\t')
-                token += *p++;
-        }
-        if (token.empty()) continue;
-        // Switches are "-x" and "/x" with letters only ("/dde"); a path that begins with "/" is
-        // a file.
-        const bool isSwitch =
-            !quoted && (token[0] == '-' || (token[0] == '/' && token.size() > 1 &&
-                                            token.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                                                                    1) == std::string::npos));
-        if (!isSwitch) return token;
-    }
-    return {};
-}
-
 std::string LoadText(UINT id, const char* fallback) {
     std::string text;
     if (!LoadAppString(id, &text) || text.empty()) text = fallback ? fallback : "";
@@ -293,6 +264,20 @@ std::string CWQ5ConverterApp::ProgramFolder() {
     while (!text.empty() && (text.back() == '/' || text.back() == '\\'))
         text.pop_back();
     return text;
+}
+
+const ObjectFileFormat& CWQ5ConverterApp::GetObjectFileFormat() const {
+    return kObjectFileFormat;
+}
+
+CQFTextureFileDialog* CWQ5ConverterApp::CreateTextureFileDialog(LPCSTR fileName, CWnd* parent,
+                                                                LPCSTR textureName) {
+    return new Cwq5ConversionTextureDialog(fileName, parent, textureName);
+}
+
+hierarchy::CHierarchy* CWQ5ConverterApp::GetMaterialHierarchy() const {
+    Cwq5ConvMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetMaterialHierarchy() : nullptr;
 }
 
 Cwq5ConvMainFrame* CWQ5ConverterApp::GetMainFrame() const {

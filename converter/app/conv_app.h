@@ -5,6 +5,7 @@
 // it down again in the reverse order.
 #pragma once
 
+#include "converter/app/command_line.h"
 #include "engine/scene/loaders.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/dialogs/qf_dialog.h"
@@ -19,6 +20,11 @@ class ConverterSettings;
 class Loader_;
 class Cwq5ConvMainFrame;
 class CQFMultiDocTemplate;
+class CQFTextureFileDialog;
+struct ObjectFileFormat;
+namespace hierarchy {
+class CHierarchy;
+}
 class CDocument;
 struct LoaderRequest;
 class LoadedPart_;
@@ -37,9 +43,6 @@ inline constexpr UINT kAboutCommand = 57664, kNewCommand = 57600, kOpenCommand =
 inline constexpr UINT kOpenTitleString = 61440;
 inline constexpr UINT kFileDialogTemplate = 2036, kFilePreview = 2038;
 
-// The file a command line names: its first parameter that is not a switch ("-x", or "/" and letters
-// only, as "/dde"), without surrounding quotes; empty for none.
-std::string CommandLineFile(const char* commandLine);
 // A string resource, or fallback when it is missing.
 std::string LoadText(UINT id, const char* fallback);
 // The object filter of the save dialogs: string 740 (or "Z3Q Object") and " |*.z3q||".
@@ -89,6 +92,14 @@ public:
     virtual bool PromptFileNameForDocument(CString& name, UINT titleId, DWORD flags, BOOL open) {
         return PromptFileName(name, titleId, flags, open != FALSE);
     }
+
+    // The object file format of the converter's files (".z3q").
+    const ObjectFileFormat& GetObjectFileFormat() const;
+    // The converter's texture file dialog (the caller deletes it).
+    CQFTextureFileDialog* CreateTextureFileDialog(LPCSTR fileName, CWnd* parent,
+                                                  LPCSTR textureName = nullptr);
+    // The material bar's hierarchy; null without a main frame or a tree.
+    hierarchy::CHierarchy* GetMaterialHierarchy() const;
 
     // Made on first use.
     ConverterSettings* GetSettings();

@@ -19,10 +19,12 @@
 #include "persistence/hierarchy/db_nodes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/shell32/shellapi.h"
 #include "player/control/interfaces.h"
 #include "player/control/private.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ constexpr UINT kFailedString = 742;
 constexpr UINT kSourceFolderTitle = 743;
 constexpr UINT kTargetFolderTitle = 744;
 constexpr UINT kFromFilePrefix = 745;
+constexpr UINT kNotAFileString = 746;
 
 void ShowConversionResult(bool ok, const std::string& source, const std::string& target) {
     const UINT id = ok ? kConvertedString : kFailedString;
@@ -191,6 +194,7 @@ ON_COMMAND(kMaterialSaveOptions, OnMaterialSaveOptions)
 ON_COMMAND(kToolbarId, OnToggleToolbar)
 ON_UPDATE_COMMAND_UI(kToolbarId, OnUpdateToolbar)
 ON_UPDATE_COMMAND_UI(kHiddenToolbarCommand, OnUpdateHidden)
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
 
 Cwq5ConvMainFrame* GetConverterMainFrame() {
@@ -300,6 +304,34 @@ void Cwq5ConvMainFrame::WinHelp(DWORD_PTR data, UINT command) {
         }
     }
     CQFMainFrame::WinHelp(data, command);
+}
+
+LRESULT Cwq5ConvMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+    auto drop = reinterpret_cast<HDROP>(wParam);
+    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::string> files;
+    for (UINT i = 0; i < count; ++i) {
+        char path[MAX_PATH] = {};
+        if (::DragQueryFileA(drop, i, path, sizeof path)) files.emplace_back(path);
+    }
+    ::DragFinish(drop);
+    for (const std::string& file : files)
+        OpenDroppedFile(file);
+    return 0;
+}
+
+bool Cwq5ConvMainFrame::OpenDroppedFile(const std::string& path) {
+    // Only regular files open: a folder, a device or a pipe dropped here is refused.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        const std::string text = framework::resources::FormatChecked(
+            converter::app::LoadText(kNotAFileString, "%s is not a file and cannot be opened."),
+            "%s is not a file and cannot be opened.", {std::string_view(path)});
+        AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION, kNotAFileString);
+        return false;
+    }
+    CWQ5ConverterApp* app = GetConverterApp();
+    return app && app->OpenDocument(path.c_str());
 }
 
 // --- Commands

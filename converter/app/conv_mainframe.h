@@ -187,6 +187,10 @@ public:
     uint8_t createObjectCategory = 1;
     uint8_t appendObjectName = 0;
 
+    // A file dropped on the frame opens as from the open dialog; anything that is not a regular
+    // file is refused with a message.
+    bool OpenDroppedFile(const std::string& path);
+
     // The command bodies.
     void ConvertObjectCommand(bool sameFolder);
     void ConvertDirectoryCommand(bool inPlace);
@@ -229,6 +233,7 @@ protected:
     void OnToggleToolbar();
     void OnUpdateToolbar(CCmdUI* pCmdUI);
     void OnUpdateHidden(CCmdUI* pCmdUI);
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

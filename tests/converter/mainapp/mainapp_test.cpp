@@ -10,6 +10,7 @@
 #include "persistence/db/database.h"
 #include "persistence/db/loaders.h"
 #include "persistence/db/node_ref.h"
+#include "platform/comdlg32/commdlg.h"
 #include "platform/mfc/cmdtarget.h"
 #include "platform/win32/launch.h"
 #include "platform/win32/message_box.h"
@@ -80,6 +81,30 @@ TEST_F(ConverterProgram, ANewDatabaseHoldsOneStringAndOneInfoRow) {
     Rows("INSERT INTO tStrings (ID, use) VALUES (7, 1);");
     ASSERT_TRUE(ca::CreateConversionMaterialDB(Database().string()));
     EXPECT_EQ(Rows("SELECT ID FROM tStrings;").size(), 1u);
+}
+
+TEST_F(ConverterProgram, FileOpenOpensTheChosenModel) {
+    for (const char* file : {"house.dae", "brick.png", "roof.png"})
+        fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / file, dir_.path() / file);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, true); // no load options
+    ASSERT_TRUE(Start());
+    const std::string model = (dir_.path() / "house.dae").string();
+    std::string title;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        HWND name = ::GetDlgItem(loop.window, edt1);
+        if (!name) return;
+        char text[128] = {};
+        ::GetWindowTextA(loop.window, text, sizeof text);
+        title = text;
+        ::SetWindowTextA(name, model.c_str());
+        ::PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    Command(ca::kOpenCommand);
+    drv::OnModalLoop(nullptr);
+    EXPECT_EQ(title, "Open a model");
+    EXPECT_EQ(OpenChildren(), 1);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, false);
 }
 
 TEST_F(ConverterProgram, AnExistingDatabaseIsKept) {
@@ -360,7 +385,7 @@ TEST_F(ConverterProgram, ConversionsAskForWhatTheyNeedAndReport) {
     auto calls = drv::MessageBoxCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().helpId, 741u);
-    EXPECT_NE(calls.back().text.find("/data/out/duck.z3q"), std::string::npos);
+    EXPECT_EQ(calls.back().text, "/data/models/duck.dae has been converted to /data/out/duck.z3q.");
 
     // Same folder: no target question; a failure reports 742.
     frame->conversionAnswer = [] { return false; };
