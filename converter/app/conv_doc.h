@@ -69,8 +69,10 @@ public:
     bool LoadDatabaseTexture(const char* name, const BYTE** data, DWORD* size) override;
     void FreeData(const BYTE* data, DWORD size) override;
 
-private:
+    // A copy of the shared settings' write parameters (the encoder's defaults without settings).
     P3DParams CopyParams() const;
+
+private:
     // The chosen path, or empty after Cancel.
     std::string PromptSavePath(bool replace) const;
 

@@ -1,6 +1,8 @@
 #include "converter/app/conv_view.h"
 
 #include "converter/app/conv_doc.h"
+#include "converter/app/conv_view_host.h"
+#include "converter/app/conv_view_panel.h"
 #include "engine/render/all_globals.h"
 #include "engine/scene/material_slots.h"
 #include "engine/wrappers/qvh_wrappers.h"
@@ -186,6 +188,7 @@ int Cwq5ConvChildView::OnCreate(LPCREATESTRUCTA create) {
             callbacks->SetContextCallbacks(this, &ContextMenuHook, &ContextCommandHook);
             callbacks->Release();
         }
+        if (Cwq5ConvViewHostIF* host = GetConvViewHost()) host->SetViewerInterface(player_);
         return 0;
     }
     // No 3D display: a text in its place, and every command that needs the control does nothing.
@@ -203,6 +206,7 @@ int Cwq5ConvChildView::OnCreate(LPCREATESTRUCTA create) {
 }
 
 void Cwq5ConvChildView::OnDestroy() {
+    DestroyPanels();
     if (private_) {
         private_->SetOverlays(nullptr);
         private_->SetBackground(nullptr);
@@ -215,8 +219,6 @@ void Cwq5ConvChildView::OnDestroy() {
     ReleaseInto(player_);
     // The container goes with the view, and with it the site and the control's host window.
     delete COleControlContainer::Of(m_hWnd, FALSE);
-    if (optionsPanel_ && optionsPanel_->m_hWnd) optionsPanel_->DestroyWindow();
-    optionsPanel_ = nullptr;
 }
 
 void Cwq5ConvChildView::FocusPlayer() {
@@ -281,31 +283,61 @@ LRESULT Cwq5ConvChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 
 void Cwq5ConvChildView::OnDraw(CDC*) {}
 
-void Cwq5ConvChildView::OnInitialUpdate() {
-    CView::OnInitialUpdate();
-    ShowDocumentObjects();
-    if (auto* document = dynamic_cast<Cwq5ConvDoc*>(GetDocument())) document->OfferMaterialFile();
+bool Cwq5ConvChildView::HasViewerInterface() const {
+    if (Cwq5ConvViewHostIF* host = GetConvViewHost()) return host->GetViewerInterface() != nullptr;
+    return player_ != nullptr;
 }
 
-void Cwq5ConvChildView::ShowDocumentObjects() {
-    auto* document = dynamic_cast<Cwq5ConvDoc*>(GetDocument());
-    if (!private_ || !document || !document->GetJob() || !document->GetJob()->IsLoaded()) return;
-    DWORD count = 0;
-    Object_** objects = nullptr;
-    qornvis::ToPointerArray(document->GetJob()->GetDisplayedList().Objects(), &count, &objects);
-    BOOL done = FALSE;
-    private_->SetObjects(objects, static_cast<LONG>(count), &done);
-    delete[] objects;
+void Cwq5ConvChildView::OnInitialUpdate() {
+    if (Cwq5ConvDoc* document = LoadedDocument()) {
+        document->OfferMaterialFile();
+        convapp::NameUnnamedMaterials(document->GetJob()->GetWrittenList());
+    }
+    if (HasViewerInterface() && LoadedDocument() && !optionsPanel_) {
+        optionsPanel_ = std::make_unique<Cwq5ViewOptionsExpl>(this);
+        if (optionsPanel_->CreatePanel()) {
+            if (Cwq5ConvViewHostIF* host = GetConvViewHost()) host->SetPanelTopWindow(optionsPanel_.get());
+        } else {
+            optionsPanel_.reset();
+        }
+    }
+    PlaceLightCombo();
+    CView::OnInitialUpdate();
+    Cwq5ConvDoc* document = LoadedDocument();
+    if (!HasViewerInterface() || !document || !private_) return;
+    Cwq5ConversionJob& job = *document->GetJob();
+    ShowObjects(job.GetDisplayedList(), false);
+    ShowLights(job.HasLightSets(), job.GetLights(1));
+    if (player_) player_->SetAutoShadowUpdate(VARIANT_FALSE);
     private_->Invalidate();
 }
 
-bool Cwq5ConvChildView::OnLeftButtonDown(POINT, const player::PickResult&) {
-    if (busy_) return false;
-    pickWithPart_ = false;
-    return false;
+void Cwq5ConvChildView::ShowDocumentObjects() {
+    Cwq5ConvDoc* document = LoadedDocument();
+    if (!private_ || !document) return;
+    ShowObjects(document->GetJob()->GetDisplayedList(), false);
+    private_->Invalidate();
 }
 
-bool Cwq5ConvChildView::OnRightButtonDown(POINT, const player::PickResult&) {
+bool Cwq5ConvChildView::OnLeftButtonDown(POINT, const player::PickResult& pick) {
+    if (busy_) return false;
+    pickWithPart_ = false;
+    // In click mode a click gives the part a copy of the panel's material.
+    if (!optionsPanel_ || !optionsPanel_->PickAtClick() || !pick.hit ||
+        !optionsPanel_->CurrentMaterial().Get())
+        return false;
+    qornvis::qvhMaterialWrapper copy = qornvis::qvhMaterialWrapper::Empty();
+    copy.Attach(optionsPanel_->CurrentMaterial().Get()->Clone(), false);
+    ApplyMaterial(pick.objectIndex, pick.partIndex, copy, false);
+    return true;
+}
+
+bool Cwq5ConvChildView::OnRightButtonDown(POINT, const player::PickResult& pick) {
+    // The context menu that follows works on this part.
+    if (pick.hit)
+        SetLastPick(pick.objectIndex, pick.partIndex);
+    else
+        SetLastPick(-1, -1);
     return false;
 }
 
@@ -338,17 +370,8 @@ bool Cwq5ConvChildView::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam
     if (FAILED(private_->PickAt(&point, flags, &pick)) || !pick.hit) return true;
     if (message == drop) {
         const auto* material = reinterpret_cast<const qornvis::qvhMaterialWrapper*>(wParam);
-        auto* document = dynamic_cast<Cwq5ConvDoc*>(GetDocument());
-        if (!material->Get() || !document || !document->GetJob()) return true;
-        Cwq5ConversionJob& job = *document->GetJob();
-        for (qornvis::CQVLoadedObjects* list : {&job.GetDisplayedList(), &job.GetWrittenList()}) {
-            auto& objects = list->Objects();
-            if (pick.objectIndex < 0 || static_cast<size_t>(pick.objectIndex) >= objects.size()) continue;
-            Object_* object = objects[static_cast<size_t>(pick.objectIndex)].Get();
-            SetObjectMaterial(object, static_cast<DWORD>(pick.partIndex), material->Get());
-            if (list == &job.GetDisplayedList()) private_->ObjectChanged(object);
-        }
-        private_->Invalidate();
+        if (!material->Get() || !LoadedDocument()) return true;
+        ApplyMaterial(pick.objectIndex, pick.partIndex, *material, false);
     }
     *result = 1;
     return true;

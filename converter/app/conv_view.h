@@ -5,13 +5,22 @@
 #pragma once
 
 #include "converter/matselector/matselector.h"
+#include "engine/wrappers/loaded_objects.h"
+#include "engine/wrappers/qvh_wrappers.h"
 #include "framework/frames/child_frame.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/occ.h"
 #include "player/control/interfaces.h"
 #include "player/control/private.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+class Cwq5ConvDoc;
+class Cwq5ViewOptionsExpl;
+class CExtLampNoCB;
+class Light_;
 
 // The window that becomes the control's window; no behaviour of its own.
 class CPlayerWnd : public CWnd {};
@@ -60,8 +69,39 @@ public:
     // Whether the last picked part shares its material with other parts of its object (the
     // context menu then offers to separate it). The material commands set it.
     bool pickedPartSharesMaterial = false;
-    // Runs the separate-material operation for the context menu's command.
-    virtual void SeparateMaterial() {}
+    // Runs the separate-material operation for the context menu's command: after the question,
+    // the last picked part gets a copy of its material of its own.
+    virtual void SeparateMaterial();
+
+    // --- Display, materials and lights
+    // Hands the list's objects to the control.
+    void ShowObjects(qornvis::CQVLoadedObjects& list, bool keep);
+    // Hands the file's light sets (may be null) and the host lights to the control.
+    void ShowLights(const std::vector<std::vector<Light_*>>* sets, const std::vector<Light_*>& lights);
+    // Gives a part (or every part sharing its material, see the options panel) a material, on the
+    // written and the displayed object.
+    void ApplyMaterial(int32_t object, int32_t part, const qornvis::qvhMaterialWrapper& material,
+                       bool singleSlot);
+    void SelectAndRedraw(int32_t object, int32_t part, bool reset);
+    // The light dialog on the light chosen in the light list.
+    void EditLight();
+    // Writes the objects into the program's temporary object folder and shows that file.
+    void ShowAsObjectFile();
+    // Shows the light list in the main frame's toolbar slot.
+    void PlaceLightCombo();
+
+    // The document's written and displayed lists; null without a loaded document.
+    qornvis::CQVLoadedObjects* WrittenList() const;
+    qornvis::CQVLoadedObjects* DisplayedList() const;
+    Cwq5ViewOptionsExpl* GetOptionsPanel() const { return optionsPanel_.get(); }
+    CExtLampNoCB* GetLightCombo() const { return lightCombo_.get(); }
+    int32_t GetSelectedLight() const { return selectedLight_; }
+    int32_t GetCurrentLightSet() const { return currentLightSet_; }
+    bool HasLastPick() const { return lastPick_.valid; }
+    void SetLastPick(int32_t object, int32_t part);
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -78,8 +118,26 @@ private:
     CWnd fallback_;
     IWQ5Player2* player_ = nullptr;
     player::IWQ5PlayerPrivate4* private_ = nullptr;
-    CWnd* optionsPanel_ = nullptr;
-    bool pickAtClick_ = false;
+    void DestroyPanels();
+    bool LightComboShown() const;
+    bool CurrentPart(int32_t* object, int32_t* part) const;
+    // Whether the frame holds a viewer interface; without a converter main frame, whether the
+    // view has its control.
+    bool HasViewerInterface() const;
+    bool RunCommand(UINT command);
+    bool UpdateCommand(UINT command, CCmdUI* ui);
+    Cwq5ConvDoc* LoadedDocument() const;
+
+    std::unique_ptr<Cwq5ViewOptionsExpl> optionsPanel_;
+    std::unique_ptr<CExtLampNoCB> lightCombo_;
+    int32_t selectedLight_ = 0;
+    int32_t currentLightSet_ = 0;
+    struct LastPick {
+        bool valid = false;
+        int32_t object = -1;
+        int32_t part = -1;
+        qornvis::qvhMaterialWrapper material = qornvis::qvhMaterialWrapper::Empty();
+    } lastPick_;
     bool busy_ = false;
     bool pickWithPart_ = false;
     float reflectionStrength_ = 0.15f;

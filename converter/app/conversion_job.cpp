@@ -136,6 +136,19 @@ bool Cwq5ConversionJob::GetLight(size_t index, Light_** light, uint32_t* typeWor
     return true;
 }
 
+bool Cwq5ConversionJob::GetWrittenLight(size_t index, Light_** light) {
+    if (!lightSlotsBuilt_) BuildLightSlots();
+    if (!light || index >= lightSlots_.size()) return false;
+    *light = nullptr;
+    auto& written = written_->Objects();
+    const LightSlot& record = lightSlots_[index];
+    if (record.object >= written.size()) return false;
+    qornvis::qvhLightWrapper held;
+    written[record.object].GetLight(record.slot, held);
+    *light = held.Get(); // the object keeps its own reference
+    return *light != nullptr;
+}
+
 bool Cwq5ConversionJob::SetLightType(size_t index, uint32_t typeWord) {
     if (!lightSlotsBuilt_) BuildLightSlots();
     if (index >= lightSlots_.size()) return false;

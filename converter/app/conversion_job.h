@@ -57,6 +57,9 @@ public:
     // The engine light (no reference added) and the type word of a light slot record; false for
     // an index beyond the records.
     bool GetLight(size_t index, Light_** light, uint32_t* typeWord);
+    // The written object's light of the same slot record (no reference added); false for an index
+    // beyond the records or a slot whose written object has no light.
+    bool GetWrittenLight(size_t index, Light_** light);
     // False for an index beyond the records; else the word is stored and the filter made again.
     bool SetLightType(size_t index, uint32_t typeWord);
     // The lights whose type word shares a bit with the mask (no references added). The slot

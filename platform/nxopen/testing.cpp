@@ -74,6 +74,16 @@ void SetVariable(const std::string& name, std::optional<std::string> value) {
 void SetCustomerDefault(const std::string& name, const std::string& value) {
     core::H().customerDefaults[name] = value;
 }
+std::vector<int> CallbackReasons() {
+    std::vector<int> reasons;
+    for (const auto& c : core::H().callbacks)
+        reasons.push_back(c.reason);
+    return reasons;
+}
+void RunCallbacks(int reason, model::Tag part) {
+    core::RunCallbacks(reason, part);
+}
+
 void SetApplicationModule(int module) {
     core::H().applicationModule = module;
 }

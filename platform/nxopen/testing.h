@@ -63,6 +63,11 @@ model::Tag MakeUdfDefinition(model::Tag part, const std::vector<model::Tag>& fea
                              const std::vector<std::pair<model::Tag, std::string>>& expressions);
 bool UdfRoutineRegistered();
 
+// The reasons of the registered callback functions, in registration order; a simulated event of
+// the reason for the part (what NX does after such a save).
+std::vector<int> CallbackReasons();
+void RunCallbacks(int reason, model::Tag part);
+
 // Output.
 const std::string& Listing();
 const std::string& Syslog();

@@ -81,6 +81,14 @@ int UF_translate_variable(const char* variable, char** translation);
 // The customer default's value (module 0 for all); NULL when NX has none. Freed with UF_free.
 int UF_get_customer_default(const char* name, int module, char** value);
 
+// Functions NX calls when a part has been saved, with the location of the part's tag as
+// application data. Reasons: 2 a part saved under its own name, 3 a part saved under a new name,
+// 8 a part saved as a component of the assembly being saved. The id names the registration for
+// UF_remove_callback_function; an id that names none is refused.
+typedef void (*UF_callback_fn_t)(int reason, const void* application_data, void* user_data);
+int UF_add_callback_function(int reason, UF_callback_fn_t fn, void* user_data, void** function_id);
+int UF_remove_callback_function(void* function_id);
+
 // Whether NX runs under Teamcenter (an integrated session).
 int UF_is_ugmanager_active(logical* is_active);
 int UF_ask_application_module(int* module_id);

@@ -3,6 +3,7 @@
 // Redirects are followed here rather than by libcurl, so that every hop is checked as the first
 // address was: http or https only, at most 10, and (in the test build) loopback only. TLS peers
 // and host names are always verified. A full window pauses the transfer until the binding reads.
+// A transfer that moves nothing for a while (seams.h) times out.
 #include "platform/urlmon/binding.h"
 #include "platform/urlmon/transfer.h"
 #include "platform/urlmon/uri.h"
@@ -82,7 +83,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     t->status = status;
     t->redirect = status >= 300 && status < 400 && t->location;
     if (t->redirect) return n;
-    if (status >= 400) {
+    // An error, or a redirection that names no address to go on to (300, 304 and the like): the
+    // body is not the resource, so it is no success either.
+    if (status >= 300) {
         t->httpFailed = true;
         return 0; // ends the transfer: no body of an error page is delivered
     }
@@ -149,6 +152,11 @@ void Configure(Transfer& t, const HttpRequest& request, bool post) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(Pipe::kBlock));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A peer that stops sending and taking bytes ends the transfer instead of holding the binding
+    // (and a synchronous caller's thread) for ever; a transfer paused for a full window is not
+    // measured.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, StallTimeout());
     curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
     curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);

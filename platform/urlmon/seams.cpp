@@ -10,6 +10,8 @@
 namespace platform::urlmon {
 namespace {
 
+constexpr long kDefaultStallSeconds = 60;
+
 struct Switch {
     std::string pattern;
     uint64_t afterBytes;
@@ -21,6 +23,7 @@ struct State {
     std::vector<Switch> switches;
     std::vector<BindingRecord> records;
     size_t generation = 0; // ids of records made before a reset are not found again
+    long stallSeconds = kDefaultStallSeconds;
 };
 
 void Reset();
@@ -38,6 +41,7 @@ void Reset() {
     s.switches.clear();
     s.records.clear();
     ++s.generation;
+    s.stallSeconds = kDefaultStallSeconds;
 }
 
 constexpr size_t kGenerationShift = 40;
@@ -60,6 +64,18 @@ bool FailureFor(const std::string& address, uint64_t* afterBytes, HRESULT* resul
         return true;
     }
     return false;
+}
+
+void SetStallTimeout(long seconds) {
+    State& s = Seams();
+    std::lock_guard lock(s.mutex);
+    s.stallSeconds = seconds > 0 ? seconds : kDefaultStallSeconds;
+}
+
+long StallTimeout() {
+    State& s = Seams();
+    std::lock_guard lock(s.mutex);
+    return s.stallSeconds;
 }
 
 std::vector<BindingRecord> RecordedBindings() {

@@ -20,6 +20,12 @@ namespace platform::urlmon {
 // latest switch whose pattern matches wins.
 void FailDownloads(const std::string& pattern, uint64_t afterBytes, HRESULT result);
 
+// An http or https transfer that moves no byte either way for this many seconds fails with
+// INET_E_CONNECTION_TIMEOUT (a server that takes the request and never answers, or stops in the
+// middle). 60 by default, and again after every reset; tests make it short.
+void SetStallTimeout(long seconds);
+long StallTimeout();
+
 struct BindingRecord {
     std::string address;    // the moniker's display name
     DWORD bindFlags = 0;    // as GetBindInfo gave them

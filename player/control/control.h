@@ -1008,6 +1008,11 @@ public:
     // the engine refuses the object.
     int32_t AddEntryForModel(const std::string& name, Model_* model, bool turned);
 
+    // The run-time object constructor (object_constructor_member.cpp); a constructed model becomes
+    // a new shown object (its index, -1 without a model or when the engine refuses it).
+    HRESULT STDMETHODCALLTYPE CreateObjectConstructor(BSTR reserved, IWQ5ObjectConstructor** result) override;
+    LONG AddConstructedModel(const std::string& name, Model_* model);
+
     // Picture export and upload (picture_export.cpp, picture_files.cpp, picture_dialogs.cpp,
     // picture_upload.cpp).
     HRESULT STDMETHODCALLTYPE SaveBitmap(wq5BitmapQuality quality, VARIANT_BOOL raytrace, LONG PixelWidth,
@@ -1051,6 +1056,9 @@ public:
     bool ShowPendingDataPicture();
     // Message 1103: the queued request rendered, encoded and delivered with BitmapDone.
     void RenderBitmapRequest(const BitmapRequest& request);
+    // Posts the queue on once a member's picture is done; drops the requests of a window that goes.
+    void ResumeBitmapRequests();
+    void DropBitmapRequests();
     // SaveBitmapToFile with an empty name: the standard save dialog with the picture's
     // properties, then the picture saved.
     void SaveBitmapDialog();

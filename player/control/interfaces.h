@@ -5,6 +5,8 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/oleembed.h"
+// IWQ5ObjectConstructor with its ids: the constructor object lives with the control's services.
+#include "player/services/object_constructor.h"
 
 // {BF3CD101-6278-11D2-9EA3-00A0C9251384}
 inline constexpr GUID LIBID_WQ5Player{
@@ -26,9 +28,6 @@ inline constexpr IID DIID__WQ5PlayerEvents{
 // {EB49CA65-BFD3-44E3-B7B6-95E9BB62BCFA}
 inline constexpr IID IID_IWQ5Material{
     0xEB49CA65, 0xBFD3, 0x44E3, {0xB7, 0xB6, 0x95, 0xE9, 0xBB, 0x62, 0xBC, 0xFA}};
-// {8C206CBE-C4C2-4AB4-AAEF-0422DB65108E}
-inline constexpr IID IID_IWQ5ObjectConstructor{
-    0x8C206CBE, 0xC4C2, 0x4AB4, {0xAA, 0xEF, 0x04, 0x22, 0xDB, 0x65, 0x10, 0x8E}};
 // {C10FC16A-C5A6-41FA-846B-F99BDA10B3C8}
 inline constexpr IID IID_IWQ5Label{
     0xC10FC16A, 0xC5A6, 0x41FA, {0x84, 0x6B, 0xF9, 0x9B, 0xDA, 0x10, 0xB3, 0xC8}};
@@ -38,9 +37,6 @@ inline constexpr CLSID CLSID_WQ5Material{
 // {23B76015-C991-45ED-AD0C-D146ABB74CE8}
 inline constexpr CLSID CLSID_WQ5Label{
     0x23B76015, 0xC991, 0x45ED, {0xAD, 0x0C, 0xD1, 0x46, 0xAB, 0xB7, 0x4C, 0xE8}};
-// {45B08DA0-CE5A-429C-853B-DD170B4F6A98}
-inline constexpr CLSID CLSID_WQ5ObjectConstructor{
-    0x45B08DA0, 0xCE5A, 0x429C, {0x85, 0x3B, 0xDD, 0x17, 0x0B, 0x4F, 0x6A, 0x98}};
 
 // The enumerations of the type library; the values are the contract.
 enum wq5Appearance : LONG {
@@ -267,11 +263,6 @@ protected:
     ~IWQ5Material() = default;
 };
 WQ5_COM_INTERFACE(IWQ5Material, IDispatch, IID_IWQ5Material);
-struct IWQ5ObjectConstructor : IDispatch {
-protected:
-    ~IWQ5ObjectConstructor() = default;
-};
-WQ5_COM_INTERFACE(IWQ5ObjectConstructor, IDispatch, IID_IWQ5ObjectConstructor);
 struct IWQ5Label : IDispatch {
 protected:
     ~IWQ5Label() = default;

@@ -23,6 +23,15 @@ PictureSaveParams* ParamsOf(HWND dialog) {
     return reinterpret_cast<PictureSaveParams*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
+void ShowMaximumWidth(HWND owner, int width) {
+    const std::string text = FormatProgress(ControlString(kStringMaximumWidth), width, 0);
+    MessageBoxA(owner, text.c_str(), ControlString(kStringErrorCaption).c_str(), MB_OK);
+}
+
+int HeightOf(const PictureSaveParams& params, int width) {
+    return static_cast<int>(width * params.aspect + 0.5);
+}
+
 void ShowHeight(HWND dialog, const PictureSaveParams& params) {
     SetPropA(dialog, "WQ5Filling", reinterpret_cast<HANDLE>(static_cast<intptr_t>(kFilling)));
     SetDlgItemInt(dialog, kControlHeight, static_cast<UINT>(params.height), FALSE);
@@ -33,19 +42,30 @@ void WidthChanged(HWND dialog, PictureSaveParams& params) {
     BOOL translated = FALSE;
     const UINT value = GetDlgItemInt(dialog, kControlWidth, &translated, FALSE);
     if (!translated) return;
-    if (value > static_cast<UINT>(kMaxPictureSide)) {
-        params.width = kMaxPictureSide;
-        const std::string text = FormatProgress(ControlString(kStringMaximumWidth), kMaxPictureSide, 0);
-        MessageBoxA(dialog, text.c_str(), ControlString(kStringErrorCaption).c_str(), MB_OK);
-        SetDlgItemInt(dialog, kControlWidth, static_cast<UINT>(kMaxPictureSide), FALSE);
+    const int largest = MaxDialogWidth(params);
+    if (value > static_cast<UINT>(largest)) {
+        params.width = largest;
+        ShowMaximumWidth(dialog, largest);
+        SetDlgItemInt(dialog, kControlWidth, static_cast<UINT>(largest), FALSE);
     } else {
         params.width = static_cast<int>(value);
     }
-    params.height = static_cast<int>(params.width * params.aspect + 0.5);
+    params.height = HeightOf(params, params.width);
     ShowHeight(dialog, params);
 }
 
 } // namespace
+
+int MaxDialogWidth(const PictureSaveParams& params) {
+    // A tall client area makes the height the larger side: the width stops where the height
+    // reaches the limit.
+    int width = params.maxSide;
+    if (params.aspect > 1.0)
+        width = std::min(width, static_cast<int>((params.maxSide + 0.5) / params.aspect) + 1);
+    while (width > 0 && HeightOf(params, width) > params.maxSide)
+        --width;
+    return width;
+}
 
 INT_PTR CALLBACK PictureParamsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -102,6 +122,7 @@ UINT_PTR CALLBACK SaveDialogHook(HWND child, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 bool EditPictureSaveParams(HWND owner, PictureSaveParams& params) {
+    params.maxSide = std::min<int>(params.maxSide, kMaxJpegSide);
     return DialogBoxParamA(ControlResourceModule(), MakeIntResource(kDialogPictureProperties), owner,
                            &PictureParamsDialogProc, reinterpret_cast<LPARAM>(&params)) == IDOK;
 }
@@ -154,13 +175,24 @@ void CPreviewCtrl::SaveBitmapDialog() {
     if (!GetSaveFileNameA(&dialog)) return;
 
     const std::string chosen = file;
-    DeleteFileA(chosen.c_str());
     VARIANT_BOOL saved = VARIANT_FALSE;
-    // The user chose the file in the dialog: no script named it.
-    if (params.width <= 0 || params.height <= 0 ||
-        FAILED(SavePictureFile(params.quality, false, params.width, params.height, chosen, false, &saved)) ||
-        !saved)
-        ShowMessageBox(ControlString(kStringImageNotSaved), ControlString(kStringErrorCaption), MB_OK);
+    // The edit lets any picture through; a JPEG is smaller, which the user learns here, before
+    // the chosen file is touched.
+    const LONG largest = MaxPictureSideFor(chosen);
+    if (params.width > largest || params.height > largest) {
+        PictureSaveParams limited = params;
+        limited.maxSide = static_cast<int>(largest);
+        ShowMessageBox(FormatProgress(ControlString(kStringMaximumWidth), MaxDialogWidth(limited), 0),
+                       ControlString(kStringErrorCaption), MB_OK);
+    } else {
+        DeleteFileA(chosen.c_str());
+        // The user chose the file in the dialog: no script named it.
+        if (params.width <= 0 || params.height <= 0 ||
+            FAILED(
+                SavePictureFile(params.quality, false, params.width, params.height, chosen, false, &saved)) ||
+            !saved)
+            ShowMessageBox(ControlString(kStringImageNotSaved), ControlString(kStringErrorCaption), MB_OK);
+    }
     const size_t cut = chosen.find_last_of("/\\");
     if (cut != std::string::npos) pictureFolder_ = chosen.substr(0, std::min<size_t>(cut, MAX_PATH - 1));
 }

@@ -57,6 +57,31 @@ std::vector<BYTE> ReadWholeFile(const std::string& file) {
 
 } // namespace
 
+namespace {
+
+bool IsPictureEngineExtension(const std::string& extension) {
+    return EqualNoCase(extension, ".bmp") || EqualNoCase(extension, ".jpg") ||
+           EqualNoCase(extension, ".jpeg");
+}
+
+// The GDI+ encoder of a name's extension, else the JPEG one.
+bool FindFileEncoder(const std::string& extension, CLSID* encoder) {
+    ImageEncoderList encoders;
+    return GetImageEncoderList(&encoders) && (FindEncoderByExtension(encoders, extension.c_str(), encoder) ||
+                                              FindEncoderByExtension(encoders, ".JPG", encoder));
+}
+
+} // namespace
+
+LONG MaxPictureSideFor(const std::string& file) {
+    const std::string extension = ExtensionOf(file);
+    if (IsPictureEngineExtension(extension))
+        return EqualNoCase(extension, ".bmp") ? kMaxPictureSide : kMaxJpegSide;
+    CLSID encoder{};
+    return FindFileEncoder(extension, &encoder) && EncoderMimeType(encoder) == "image/jpeg" ? kMaxJpegSide
+                                                                                            : kMaxPictureSide;
+}
+
 int PictureFactor(LONG quality) {
     return quality >= 0 && quality <= 3 ? static_cast<int>(quality) + 1 : 0;
 }
@@ -187,6 +212,7 @@ bool CPreviewCtrl::RenderPictureFile(int kind, int factor, const std::string& fi
     exportingPicture_ = false;
     RemoveStatus(exportStatus_, true);
     if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    ResumeBitmapRequests();
     return ok;
 }
 
@@ -347,6 +373,7 @@ Gdiplus::Bitmap* CPreviewCtrl::RenderSceneBitmap(int width, int height, int fact
     RemoveStatus(exportStatus_, true);
     LayoutOverlays(0, 0, 0);
     if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    ResumeBitmapRequests();
     // A part-rendered picture is never saved.
     if (!rendered) return nullptr;
     if (factor == 1) return large.release();
@@ -381,20 +408,23 @@ HRESULT CPreviewCtrl::SavePictureFile(LONG quality, bool transparent, LONG width
         *result = VARIANT_TRUE;
         return S_OK;
     }
+    // A JPEG cannot be as large as the other files: said before anything is rendered.
+    const LONG largest = MaxPictureSideFor(file);
+    if (width > largest || height > largest)
+        return ReportMemberError(kStringInvalidSize, {}, kInvalidSizeHelpContext, E_INVALIDARG);
     if (scriptFile && FAILED(ScriptFileAccess(file, FileAccess::Write))) return E_ACCESSDENIED;
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     const std::string extension = ExtensionOf(file);
     HRESULT answer = S_OK;
-    if (EqualNoCase(extension, ".bmp") || EqualNoCase(extension, ".jpg") || EqualNoCase(extension, ".jpeg")) {
+    if (IsPictureEngineExtension(extension)) {
         const int kind = EqualNoCase(extension, ".bmp") ? kPictureTargetBmp : kPictureTargetJpeg;
         *result = RenderPictureFile(kind, factor, file, width, height) ? VARIANT_TRUE : VARIANT_FALSE;
     } else {
-        std::unique_ptr<Gdiplus::Bitmap> picture(RenderSceneBitmap(width, height, factor, transparent));
-        ImageEncoderList encoders;
         CLSID encoder{};
-        if (picture && GetImageEncoderList(&encoders) &&
-            (FindEncoderByExtension(encoders, extension.c_str(), &encoder) ||
-             FindEncoderByExtension(encoders, ".JPG", &encoder))) {
+        std::unique_ptr<Gdiplus::Bitmap> picture;
+        if (FindFileEncoder(extension, &encoder))
+            picture.reset(RenderSceneBitmap(width, height, factor, transparent));
+        if (picture) {
             LONG value = static_cast<LONG>(PicCompQuality());
             Gdiplus::EncoderParameters parameters{};
             parameters.Count = 1;
@@ -528,10 +558,16 @@ HRESULT CPreviewCtrl::SaveBitmapAsHtmlString(BSTR graphicsFormat, wq5BitmapQuali
         found = FindEncoderByMimeType(format, &encoder) || FindEncoderByMimeType("image/" + format, &encoder);
     }
     if (!found || !m_hWnd) return S_OK;
-    auto* request = new BitmapRequest{encoder,    bitmapRequests_ + 1, static_cast<uint32_t>(quality),
-                                      PixelWidth, PixelHeight,         transparent ? TRUE : FALSE};
+    if ((PixelWidth > kMaxJpegSide || PixelHeight > kMaxJpegSide) && EncoderMimeType(encoder) == "image/jpeg")
+        return S_OK;
+    // The control keeps the request until its message is handled: a message can be dropped with
+    // its window, the request must not be lost with it.
+    bitmapQueue_.push_back(std::make_unique<BitmapRequest>(
+        BitmapRequest{encoder, bitmapRequests_ + 1, static_cast<uint32_t>(quality), PixelWidth, PixelHeight,
+                      transparent ? TRUE : FALSE}));
+    const BitmapRequest* request = bitmapQueue_.back().get();
     if (!PostMessageA(m_hWnd, kMessageBitmapRequest, request->token, reinterpret_cast<LPARAM>(request))) {
-        delete request;
+        bitmapQueue_.pop_back();
         return S_OK;
     }
     *result = static_cast<LONG>(++bitmapRequests_);
@@ -570,6 +606,16 @@ bool CPreviewCtrl::ShowPendingDataPicture() {
     backPictureReady_ = true;
     Redraw();
     return true;
+}
+
+void CPreviewCtrl::ResumeBitmapRequests() {
+    if (!bitmapQueue_.empty() && !renderingBitmapQueue_ && m_hWnd)
+        PostMessageA(m_hWnd, kMessageBitmapRequest, 0, 0);
+}
+
+void CPreviewCtrl::DropBitmapRequests() {
+    // A window that goes takes its messages along: their requests are not answered.
+    bitmapQueue_.clear();
 }
 
 void CPreviewCtrl::RenderBitmapRequest(const BitmapRequest& request) {

@@ -19,9 +19,14 @@ int PictureFactor(LONG quality);
 
 // The largest picture side: the picture engine counts pixels in 16 bits.
 inline constexpr LONG kMaxPictureSide = 65535;
+// The largest side of a JPEG picture: libjpeg refuses anything larger.
+inline constexpr LONG kMaxJpegSide = 65500;
+// The largest side a picture saved under this name may have: JPEG files (".jpg", ".jpeg", no
+// extension, or any extension whose encoder is the JPEG one) are smaller than the rest.
+LONG MaxPictureSideFor(const std::string& file);
 
-// Message 1103: render the queued request (wParam the token, lParam the request, freed by the
-// handler).
+// Message 1103: render the queued requests (wParam the token, lParam the request, which the
+// control's queue owns).
 inline constexpr UINT kMessageBitmapRequest = WM_USER + 79;
 struct BitmapRequest {
     CLSID encoder;
@@ -67,11 +72,16 @@ struct PictureSaveParams {
     int height = 0;
     double aspect = 1.0; // height / width of the control's client area
     int quality = 0;     // 0 to 2
+    // The largest width and height the dialog lets through.
+    int maxSide = kMaxPictureSide;
 };
 // The dialog procedure both dialogs share (its lParam at WM_INITDIALOG: the PictureSaveParams, or
 // the save dialog's OPENFILENAMEA holding them as custom data).
 INT_PTR CALLBACK PictureParamsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Dialog 1330 over the owner; true when the user pressed OK (the parameters hold the choice).
+// The largest width the width edit takes: neither side may exceed params.maxSide.
+int MaxDialogWidth(const PictureSaveParams& params);
+// Dialog 1330 over the owner; true when the user pressed OK (the parameters hold the choice). Its
+// picture is always a JPEG, so its sides stop at kMaxJpegSide.
 bool EditPictureSaveParams(HWND owner, PictureSaveParams& params);
 
 } // namespace player

@@ -145,13 +145,25 @@ HRESULT CPreviewCtrl::PostBitmapToURL(wq5BitmapQuality quality, LONG format, LON
     static constexpr const char* kExtensions[] = {".bmp", ".jpg", ".png", ".png"};
     if (static_cast<ULONG>(format) > 3) return E_FAIL;
     // The reserved name stays the control's while the picture file beside it is written and read.
-    const std::string reserved = NewTemporaryFile("wq5");
-    if (reserved.empty()) return E_FAIL;
-    const std::string file = reserved.substr(0, reserved.find_last_of('.')) + kExtensions[format];
+    // That file is made exclusively first, so that nothing put there meanwhile (a link to another
+    // file, say) is written through; a name already taken tries the next reserved one.
+    std::string reserved, file;
+    for (int attempt = 0; attempt < 8 && file.empty(); ++attempt) {
+        reserved = NewTemporaryFile("wq5");
+        if (reserved.empty()) return E_FAIL;
+        const std::string candidate = reserved.substr(0, reserved.find_last_of('.')) + kExtensions[format];
+        HANDLE made = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made != INVALID_HANDLE_VALUE) {
+            CloseHandle(made);
+            file = candidate;
+        } else {
+            DeleteFileA(reserved.c_str());
+        }
+    }
+    if (file.empty()) return E_FAIL;
     VARIANT_BOOL saved = VARIANT_FALSE;
-    HRESULT hr = GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES
-                     ? SavePictureFile(quality, format == 3, PixelWidth, PixelHeight, file, false, &saved)
-                     : E_FAIL;
+    HRESULT hr = SavePictureFile(quality, format == 3, PixelWidth, PixelHeight, file, false, &saved);
     if (SUCCEEDED(hr) && !saved) hr = E_FAIL;
     if (SUCCEEDED(hr)) {
         std::ifstream in(file, std::ios::binary);
@@ -159,7 +171,7 @@ HRESULT CPreviewCtrl::PostBitmapToURL(wq5BitmapQuality quality, LONG format, LON
         *result = !bytes.empty() && UploadPicture(bytes.data(), bytes.size(), address) ? VARIANT_TRUE
                                                                                        : VARIANT_FALSE;
     }
-    if (saved) DeleteFileA(file.c_str());
+    DeleteFileA(file.c_str());
     DeleteFileA(reserved.c_str());
     return hr;
 }

@@ -247,10 +247,11 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         return true;
     }
     if (message == kMessageBitmapRequest) {
-        // The request is the message's; it goes with the handler. The progress of one rendering
-        // pumps the queue, so requests arriving meanwhile wait their turn.
-        if (lParam) bitmapQueue_.emplace_back(reinterpret_cast<BitmapRequest*>(lParam));
-        if (!renderingBitmapQueue_) {
+        // The requests wait in the control's queue in posting order; a message renders all that
+        // are there. The progress of one rendering pumps the queue, so requests arriving meanwhile
+        // wait their turn, also behind a picture a member is exporting (its end posts a message
+        // to go on).
+        if (!renderingBitmapQueue_ && !exportingPicture_) {
             renderingBitmapQueue_ = true;
             while (!bitmapQueue_.empty()) {
                 const std::unique_ptr<BitmapRequest> request = std::move(bitmapQueue_.front());
@@ -342,6 +343,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     case WM_DESTROY:
+        DropBitmapRequests();
         KillTimer(m_hWnd, kTimerRepaint);
         HideToolTip();
         ReleaseWindowResources();

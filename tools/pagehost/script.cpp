@@ -1,5 +1,7 @@
 #include "tools/pagehost/script.h"
 
+#include "tools/pagehost/script_array.h"
+
 #include "platform/base/utf.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 // Duktape reports script errors by a long jump through the C functions below. So that no C++
 // object is skipped by one, each function does its C++ work in a helper that returns what to push
@@ -103,6 +106,8 @@ void PushDispatch(duk_context* ctx, IDispatch* d) {
     duk_push_proxy(ctx, 0);
 }
 
+bool ArrayToVariant(duk_context* ctx, duk_idx_t index, VARIANT* v);
+
 // Script value at index as a variant (the caller clears it). False for values that have none.
 bool ToVariant(duk_context* ctx, duk_idx_t index, VARIANT* v) {
     VariantInit(v);
@@ -144,10 +149,52 @@ bool ToVariant(duk_context* ctx, duk_idx_t index, VARIANT* v) {
             v->pdispVal = d;
             return true;
         }
+        if (duk_is_array(ctx, index)) return ArrayToVariant(ctx, index, v);
         return false;
     default:
         return false;
     }
+}
+
+// The elements of the array on top of the stack as variants. An element's getter may throw, so
+// this runs under duk_safe_call and keeps nothing of C++ alive while it reads one.
+struct ArrayCopy {
+    VARIANT* values;
+    duk_size_t length;
+    bool ok;
+};
+
+duk_ret_t CopyElements(duk_context* ctx, void* data) {
+    auto* copy = static_cast<ArrayCopy*>(data);
+    const duk_idx_t array = duk_get_top_index(ctx);
+    for (duk_size_t i = 0; i < copy->length && copy->ok; ++i) {
+        duk_get_prop_index(ctx, array, static_cast<duk_uarridx_t>(i));
+        copy->ok = !duk_is_array(ctx, -1) && ToVariant(ctx, -1, &copy->values[i]);
+        duk_pop(ctx);
+    }
+    return 0;
+}
+
+// An array as a script array object; its elements must be values of their own (an array in an
+// array, or another object that is not a control's, gives none).
+bool ArrayToVariant(duk_context* ctx, duk_idx_t index, VARIANT* v) {
+    const duk_size_t length = duk_get_length(ctx, index);
+    if (length > kMaxScriptArrayLength) return false;
+    std::vector<VARIANT> values(length);
+    for (VARIANT& value : values)
+        VariantInit(&value);
+    ArrayCopy copy{values.data(), length, true};
+    duk_dup(ctx, index);
+    if (duk_safe_call(ctx, CopyElements, &copy, 1, 1) != DUK_EXEC_SUCCESS) copy.ok = false;
+    duk_pop(ctx);
+    IDispatch* array = nullptr;
+    const bool made = copy.ok && SUCCEEDED(CreateScriptArray(values, &array));
+    for (VARIANT& value : values)
+        VariantClear(&value);
+    if (!made) return false;
+    v->vt = VT_DISPATCH;
+    v->pdispVal = array;
+    return true;
 }
 
 void PushVariant(duk_context* ctx, const VARIANT& value) {

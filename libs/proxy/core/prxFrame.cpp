@@ -1,5 +1,7 @@
 #include "libs/proxy/core/prxFrame.h"
 
+#include "libs/proxy/bindings/factory_forwarding.h"
+
 #include <cstdio>
 
 namespace TviaCadProxies {
@@ -39,6 +41,14 @@ mzStatus invokeDispatchMethodTextObject(const mzIDispatchC& dispatch, const mzCo
                                         uint32_t flags, int32_t& result, const mzComStringC& text,
                                         const mzComPtrT<mzIUnknown>& object) {
     return InvokeTextAnd(dispatch, method, flags, result, text, mzComVariantC(object.get()));
+}
+
+mzIDispatchC buildScriptBase(const char* name) {
+    try {
+        return cadObjectFactoryVBSC().Build(mzComStringC(name));
+    } catch (const mzComPtrT<mzIException>&) {
+        return mzIDispatchC();
+    }
 }
 
 mzStatus proxyServerStateHookC::serverDone() {

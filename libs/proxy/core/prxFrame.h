@@ -87,6 +87,24 @@ template <class T> ProxyPtrT<T> unknownToProxy(mzIUnknown* object) {
     return proxyFromNative<T>(object);
 }
 
+// A class's own identifier answers the object (a reference added); anything else goes to the
+// query of the base class given.
+template <class Base, class Object>
+mzStatus answerOwnIdentifier(Object* object, const char* name, const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
+    if (id == mzIIDS{name}) {
+        out = mzComPtrT<mzIUnknown>(static_cast<mzIUnknown*>(static_cast<mzIDispatch*>(object)));
+        return mzStatusOk;
+    }
+    return object->Base::queryInterface(id, out);
+}
+
+// The script object that the object factory builds under the name. A framework without it gives an
+// empty object, on which every forwarded call fails as a call on a missing script object does.
+mzIDispatchC buildScriptBase(const char* name);
+inline mzIDispatchC buildEventBase() {
+    return buildScriptBase("iface.cadeventbase");
+}
+
 // Which template reports a proxy alive at server stop.
 enum class proxyServerStateKindE { Command, ScriptingRoot, OptionCallback, Event, Selection };
 

@@ -6,6 +6,7 @@
 
 #include "TviaCadXchg/base/TviaCadXchg.h"
 #include "libs/meta/common/vectors.h"
+#include "libs/proxy/bindings/forwarding.h"
 #include "libs/proxy/core/prxFrame.h"
 
 namespace TviaCadProxies {
@@ -447,10 +448,14 @@ protected:
     virtual int32_t onSetValue(mzComVariantC value) = 0;
 };
 
-// The event layer, with the server-state hook that reports an event alive at server stop.
+// The event layer, with the server-state hook that reports an event alive at server stop. The
+// subscribers are the event base's, the script object "iface.cadeventbase" that the object factory
+// builds for each event; subscribing, counting and notifying are calls by name on it, whose failure
+// rethrows the script's exception or raises "DSP Exception" (1, "Scripting"). Switching the event
+// on and off is the NX class's.
 template <class I> class cadEventImplT : public I, public proxyServerStateHookC {
 public:
-    cadEventImplT() : proxyServerStateHookC(proxyServerStateKindE::Event) {}
+    cadEventImplT() : proxyServerStateHookC(proxyServerStateKindE::Event), m_base(buildEventBase()) {}
     mzIDispatchC getDispatch() override {
         return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
     }
@@ -458,22 +463,31 @@ public:
     int32_t Enable() override { return callProxyMember(this, &cadEventImplT::onEnable); }
     int32_t Disable() override { return callProxyMember(this, &cadEventImplT::onDisable); }
     int32_t GetCountSubscriptions() override {
-        return callProxyMember(this, &cadEventImplT::onGetCountSubscriptions);
+        return forwardTyped<int32_t>(m_base, "GetCountSubscriptions");
     }
     int32_t AddSubscription(mzIDispatchC subscriber, mzComStringC name) override {
-        return callProxyMember(this, &cadEventImplT::onAddSubscription, subscriber, name);
+        return forwardTyped<int32_t>(m_base, "AddSubscription", objectArgument(subscriber), name);
     }
     int32_t RemoveSubscription(int32_t subscription) override {
-        return callProxyMember(this, &cadEventImplT::onRemoveSubscription, subscription);
+        return forwardTyped<int32_t>(m_base, "RemoveSubscription", subscription);
+    }
+    // Not a script method: only the event itself notifies.
+    int32_t NotifySubscribers(mzIDispatchC arguments) {
+        return forwardTyped<int32_t>(m_base, "NotifySubscribers", objectArgument(arguments));
     }
 
 protected:
     virtual bool onIsEnabled() = 0;
     virtual int32_t onEnable() = 0;
     virtual int32_t onDisable() = 0;
-    virtual int32_t onGetCountSubscriptions() = 0;
-    virtual int32_t onAddSubscription(mzIDispatchC subscriber, mzComStringC name) = 0;
-    virtual int32_t onRemoveSubscription(int32_t subscription) = 0;
+
+private:
+    // An object travels as its component interface; a null one as an empty object value.
+    static mzComVariantC objectArgument(const mzIDispatchC& object) {
+        return mzComVariantC(static_cast<mzIUnknown*>(object.get()));
+    }
+
+    mzIDispatchC m_base;
 };
 
 } // namespace TviaCadProxies

@@ -2,6 +2,7 @@
 
 #include "platform/nxopen/nxopen/base.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -148,6 +149,19 @@ const std::vector<UndoParticipant>& UndoParticipants() {
 
 void AddResetHook(void (*hook)()) {
     Hooks().push_back(hook);
+}
+
+void RunCallbacks(int reason, model::Tag part) {
+    const std::vector<Host::Callback> registered = H().callbacks;
+    for (const Host::Callback& c : registered) {
+        if (c.reason != reason || !c.fn) continue;
+        // Only while still registered: an earlier function may have removed it.
+        const auto& now = H().callbacks;
+        if (std::none_of(now.begin(), now.end(), [&](const Host::Callback& n) { return n.id == c.id; }))
+            continue;
+        const model::Tag tag = part;
+        c.fn(reason, &tag, c.user);
+    }
 }
 
 void Reset() {

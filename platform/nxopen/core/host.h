@@ -105,6 +105,16 @@ struct Host {
     std::map<std::string, std::string> variables;
     std::map<std::string, std::string> customerDefaults;
 
+    // Functions registered for callback reasons, in registration order; ids count from 1.
+    struct Callback {
+        int reason = 0;
+        void (*fn)(int, const void*, void*) = nullptr;
+        void* user = nullptr;
+        intptr_t id = 0;
+    };
+    std::vector<Callback> callbacks;
+    intptr_t nextCallback = 1;
+
     // Output.
     bool listingOpen = false;
     std::string listing;
@@ -146,6 +156,10 @@ struct Host {
 };
 
 Host& H();
+
+// Calls every function registered for the reason with the part's tag, in registration order. A
+// function may add or remove registrations meanwhile: those made during the run are not called.
+void RunCallbacks(int reason, model::Tag part);
 
 // Whether calls are watched (logged or maybe failing): the one test on every call's fast path.
 extern bool g_watching;

@@ -126,7 +126,7 @@ PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) 
     NX_ENTER_CXX("BasePart::Save", Tag(), static_cast<int>(components), static_cast<int>(close));
     const PartData& p = P(Tag());
     auto* status = nxopen::cxx::Keep(new PartSaveStatus);
-    auto saveOne = [&](tag_t part) {
+    auto saveOne = [&](tag_t part, int reason) {
         const PartData& d = Get(part).As<PartData>();
         const std::string path = d.path.empty() ? d.name + ".prt" : d.path;
         std::string error;
@@ -134,15 +134,18 @@ PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) 
             status->parts_.push_back({As<BasePart>(part), rc, "injected"});
         } else if (int rc2 = SavePartFile(part, path, &error)) {
             status->parts_.push_back({As<BasePart>(part), rc2, error});
+        } else {
+            nxopen::core::RunCallbacks(reason, part);
         }
     };
     if (components == SaveComponentsTrue)
         for (tag_t i : Members(Tag(), kTypeInstance)) {
             const tag_t child = Get(i).As<InstanceData>().childPart;
-            if (child != kNullTag && M().Alive(child) && Get(child).As<PartData>().modified) saveOne(child);
+            if (child != kNullTag && M().Alive(child) && Get(child).As<PartData>().modified)
+                saveOne(child, 8);
         }
     (void)p;
-    saveOne(Tag());
+    saveOne(Tag(), 2);
     if (close == CloseAfterSaveTrue) ClosePart(Tag());
     return status;
 }
@@ -156,6 +159,8 @@ PartSaveStatus* BasePart::SaveAs(const NXString& file) {
         status->parts_.push_back({this, rc, "injected"});
     else if (int rc2 = SavePartFile(Tag(), file.str(), &error))
         status->parts_.push_back({this, rc2, error});
+    else
+        nxopen::core::RunCallbacks(3, Tag());
     return status;
 }
 

@@ -95,6 +95,27 @@ int UF_get_customer_default(const char* name, int module, char** value) {
     return 0;
 }
 
+int UF_add_callback_function(int reason, UF_callback_fn_t fn, void* user_data, void** function_id) {
+    NX_ENTER("UF_add_callback_function", reason, user_data);
+    if (!fn || !function_id) return nxopen::core::kErrBadArgument;
+    auto& h = H();
+    const intptr_t id = h.nextCallback++;
+    h.callbacks.push_back({reason, fn, user_data, id});
+    *function_id = reinterpret_cast<void*>(id);
+    return 0;
+}
+
+int UF_remove_callback_function(void* function_id) {
+    NX_ENTER("UF_remove_callback_function", reinterpret_cast<intptr_t>(function_id));
+    auto& callbacks = H().callbacks;
+    for (auto it = callbacks.begin(); it != callbacks.end(); ++it)
+        if (it->id == reinterpret_cast<intptr_t>(function_id)) {
+            callbacks.erase(it);
+            return 0;
+        }
+    return nxopen::core::kErrNotFound;
+}
+
 int UF_is_ugmanager_active(logical* is_active) {
     NX_ENTER("UF_is_ugmanager_active");
     if (!is_active) return nxopen::core::kErrBadArgument;

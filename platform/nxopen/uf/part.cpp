@@ -77,7 +77,9 @@ int UF_PART_save(void) {
     if (int rc = Check(part, kTypePart))
         return rc == nxopen::core::kErrInvalidTag ? nxopen::core::kErrNoWorkPart : rc;
     const PartData& p = Get(part).As<PartData>();
-    return SavePartFile(part, p.path.empty() ? p.name + ".prt" : p.path, nullptr);
+    const int rc = SavePartFile(part, p.path.empty() ? p.name + ".prt" : p.path, nullptr);
+    if (rc == 0) nxopen::core::RunCallbacks(2, part);
+    return rc;
 }
 
 int UF_PART_save_as(const char* new_part_name) {
@@ -86,7 +88,9 @@ int UF_PART_save_as(const char* new_part_name) {
     if (int rc = Check(part, kTypePart))
         return rc == nxopen::core::kErrInvalidTag ? nxopen::core::kErrNoWorkPart : rc;
     if (!new_part_name || !*new_part_name) return nxopen::core::kErrBadArgument;
-    return SavePartFile(part, new_part_name, nullptr);
+    const int rc = SavePartFile(part, new_part_name, nullptr);
+    if (rc == 0) nxopen::core::RunCallbacks(3, part);
+    return rc;
 }
 
 int UF_PART_close(tag_t part, int scope, int mode) {

@@ -1,14 +1,20 @@
 // The session core: fail texts, UF memory, variables and defaults, the call log and injected
-// failures, the listing window and the system log.
+// failures, the listing window and the system log, and the functions run after saves.
 #include "tests/platform/nxopen/fixture.h"
 
+#include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
+#include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ui.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +155,76 @@ TEST_F(Core, InitialiseTerminateCountsAndOutputs) {
     int mode = 0;
     UF_TEXT_ask_text_mode(&mode);
     EXPECT_EQ(mode, 2);
+}
+
+} // namespace
+
+namespace {
+
+// What the registered functions saw, as "reason:tag" texts.
+std::vector<std::string> g_seen;
+void* g_self = nullptr;
+void Record(int reason, const void* data, void* user) {
+    g_seen.push_back(std::to_string(reason) + ":" + std::to_string(*static_cast<const tag_t*>(data)) +
+                     (user ? "+" : ""));
+}
+// Removes its own registration while the functions of its reason run.
+void RemoveSelf(int reason, const void* data, void*) {
+    g_seen.push_back("self " + std::to_string(reason));
+    UF_remove_callback_function(g_self);
+}
+
+class Callbacks : public nxtest::Fresh {
+protected:
+    Callbacks() { g_seen.clear(); }
+};
+
+TEST_F(Callbacks, SavesRunTheFunctionsOfTheirReasonWithThePartsTag) {
+    int user = 0;
+    void* ids[3] = {};
+    const int reasons[3] = {2, 3, 8};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(UF_add_callback_function(reasons[i], &Record, &user, &ids[i]), 0);
+    EXPECT_EQ(t::CallbackReasons(), (std::vector<int>{2, 3, 8}));
+    void* none = nullptr;
+    EXPECT_NE(UF_add_callback_function(2, nullptr, nullptr, &none), 0);
+    EXPECT_FALSE(none);
+
+    NXOpen::Part* child = nxtest::NewPart(nxtest::TempDir("callbacks") + "/child.prt");
+    nxtest::Block(child, 0, 0, 0, 1, 1, 1);
+    NXOpen::Part* top = nxtest::NewPart(nxtest::TempDir("callbacks") + "/top.prt");
+    top->ComponentAssembly()->AddComponent(child, "", "CHILD", {}, {}, -1, nullptr);
+    const std::string c = std::to_string(child->Tag()), p = std::to_string(top->Tag());
+    top->Save(NXOpen::BasePart::SaveComponentsTrue, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"8:" + c + "+", "2:" + p + "+"}))
+        << "a component saved with its assembly, then the assembly";
+    g_seen.clear();
+    top->SaveAs(nxtest::TempDir("callbacks") + "/other.prt")->Dispose();
+    ASSERT_EQ(UF_ASSEM_set_work_part(top->Tag()), 0);
+    EXPECT_EQ(UF_PART_save(), 0);
+    EXPECT_EQ(UF_PART_save_as((nxtest::TempDir("callbacks") + "/third.prt").c_str()), 0);
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"3:" + p + "+", "2:" + p + "+", "3:" + p + "+"}));
+    g_seen.clear();
+    t::FailCall("PartSaveStatus", 9);
+    top->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
+    EXPECT_TRUE(g_seen.empty()) << "a part not written is not reported";
+
+    EXPECT_EQ(UF_remove_callback_function(ids[1]), 0);
+    EXPECT_NE(UF_remove_callback_function(ids[1]), 0) << "removed already";
+    EXPECT_NE(UF_remove_callback_function(nullptr), 0);
+    EXPECT_EQ(t::CallbackReasons(), (std::vector<int>{2, 8}));
+}
+
+TEST_F(Callbacks, AFunctionMayRemoveItselfWhileItsReasonRuns) {
+    ASSERT_EQ(UF_add_callback_function(2, &RemoveSelf, nullptr, &g_self), 0);
+    void* id = nullptr;
+    ASSERT_EQ(UF_add_callback_function(2, &Record, nullptr, &id), 0);
+    t::RunCallbacks(2, 77);
+    t::RunCallbacks(2, 78);
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"self 2", "2:77", "2:78"}));
+    EXPECT_EQ(t::CallbackReasons(), (std::vector<int>{2}));
+    t::Reset();
+    EXPECT_TRUE(t::CallbackReasons().empty());
 }
 
 } // namespace

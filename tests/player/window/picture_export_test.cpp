@@ -7,9 +7,12 @@
 #include "platform/comdlg32/commdlg.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/urlmon/seams.h"
+#include "platform/urlmon/urlmon.h"
 #include "platform/user32/dialogs.h"
 #include "platform/user32/seams.h"
 #include "platform/user32/standard_controls.h"
+#include "platform/win32/locale.h"
 #include "platform/win32/registry.h"
 #include "player/control/picture_export.h"
 #include "tests/player/control/support.h"
@@ -18,6 +21,11 @@
 #include "tests/support/http_server.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -349,6 +357,54 @@ TEST_F(PictureExportTest, BadQualitiesAndSizesAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(Path("s.png")));
 }
 
+// libjpeg stops at 65 500 pixels a side while BMP and PNG take 65 535: a JPEG of 65 501 to
+// 65 535 is refused as an invalid size before anything is rendered, on both JPEG writers.
+TEST_F(PictureExportTest, AJpegWiderThanLibjpegTakesIsAnInvalidSize) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    struct Case {
+        const char* name;
+        LONG width, height;
+        HRESULT hr;
+        VARIANT_BOOL saved;
+    };
+    for (const Case c :
+         {Case{"w.jpg", 65501, 1, E_INVALIDARG, VARIANT_FALSE},
+          Case{"h.JPEG", 1, 65535, E_INVALIDARG, VARIANT_FALSE},
+          Case{"nodot", 65501, 1, E_INVALIDARG, VARIANT_FALSE},
+          Case{"g.tmp", 65510, 1, E_INVALIDARG, VARIANT_FALSE}, // GDI+'s JPEG encoder
+          Case{"edge.jpg", 65500, 1, S_OK, VARIANT_TRUE}, Case{"wide.bmp", 65501, 1, S_OK, VARIANT_TRUE}}) {
+        SCOPED_TRACE(c.name);
+        SetErrorInfo(0, nullptr);
+        VARIANT_BOOL saved = VARIANT_TRUE;
+        EXPECT_EQ(Save(host.Player(), 0, false, c.width, c.height, Path(c.name), &saved), c.hr);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(std::filesystem::exists(Path(c.name)), c.saved == VARIANT_TRUE);
+        if (c.hr != E_INVALIDARG) continue;
+        IErrorInfo* info = nullptr;
+        ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+        ASSERT_NE(info, nullptr);
+        BSTR description = nullptr;
+        info->GetDescription(&description);
+        EXPECT_EQ(std::u16string(description), u"Invalid file size!");
+        SysFreeString(description);
+        info->Release();
+    }
+    EXPECT_EQ(Decode(Path("edge.jpg")).width, 65500);
+    // The string is a JPEG as well; a data URL of a JPEG that large gets no token.
+    BSTR text = nullptr;
+    EXPECT_EQ(host.Player()->SaveBitmapAsString(wq5BitmapQuality(0), VARIANT_FALSE, 65501, 1, &text),
+              E_INVALIDARG);
+    EXPECT_EQ(text, nullptr);
+    LONG token = 0;
+    BSTR jpg = Text("jpg");
+    EXPECT_EQ(
+        host.Player()->SaveBitmapAsHtmlString(jpg, wq5BitmapQuality(0), VARIANT_FALSE, 65501, 1, &token),
+        S_OK);
+    EXPECT_EQ(token, -1);
+    SysFreeString(jpg);
+}
+
 TEST_F(PictureExportTest, ASafePageWritesOnlyInsideTheAllowedFolder) {
     const std::filesystem::path allowed = dir_.path() / "allowed";
     std::filesystem::create_directories(allowed);
@@ -538,6 +594,64 @@ TEST_F(PictureExportTest, DataUrlsArriveInOrderAndShowAsTheBackground) {
     sink->Release();
 }
 
+// A member's export pumps messages while it renders: a queued request waits until that picture
+// is done instead of rendering in the middle of it, and then still arrives.
+TEST_F(PictureExportTest, AQueuedRequestWaitsForAPictureBeingExported) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    auto* sink = new BitmapSink;
+    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink);
+    ASSERT_NE(cookie, 0u);
+    BSTR png = Text("png");
+    for (const char* name : {"during.png", "during.bmp"}) {
+        SCOPED_TRACE(name);
+        sink->done.clear();
+        LONG token = 0;
+        ASSERT_EQ(
+            host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 32, 24, &token),
+            S_OK);
+        ASSERT_GT(token, 0);
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        ASSERT_EQ(Save(host.Player(), 1, false, 120, 90, Path(name), &saved), S_OK);
+        EXPECT_EQ(saved, VARIANT_TRUE);
+        EXPECT_TRUE(sink->done.empty());
+        EXPECT_FALSE(host.Control()->ExportingPicture());
+        drv::PumpUntilIdle();
+        ASSERT_EQ(sink->done.size(), 1u);
+        EXPECT_EQ(sink->done[0].token, token);
+        std::unique_ptr<Gdiplus::Bitmap> picture(player::DecodeDataUrlImage(sink->done[0].data));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetWidth(), 32u);
+        EXPECT_EQ(Decode(Path(name)).width, 120);
+    }
+    SysFreeString(png);
+    playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
+}
+
+// Requests still posted when the control's window goes are freed with it and never answered
+// from a window that no longer exists (the leak check of the build sees any left over).
+TEST_F(PictureExportTest, RequestsQueuedWhenTheWindowGoesAreFreed) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    auto* sink = new BitmapSink;
+    const DWORD cookie = playertest::Connect(host.Player(), DIID__WQ5PlayerEvents, sink);
+    ASSERT_NE(cookie, 0u);
+    BSTR png = Text("png");
+    LONG first = 0, second = 0;
+    ASSERT_EQ(host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 16, 16, &first),
+              S_OK);
+    ASSERT_EQ(host.Player()->SaveBitmapAsHtmlString(png, wq5BitmapQuality(0), VARIANT_FALSE, 16, 16, &second),
+              S_OK);
+    ASSERT_GT(second, first);
+    ASSERT_TRUE(DestroyWindow(host.Window()));
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(sink->done.empty());
+    SysFreeString(png);
+    playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
+}
+
 TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     wq5::test::LoopbackHttpServer server;
     server.Route("/upload", wq5::test::HttpResponse{});
@@ -545,6 +659,11 @@ TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     refused.status = 500;
     refused.reason = "Internal Server Error";
     server.Route("/refused", refused);
+    wq5::test::HttpResponse nowhere; // a redirection without an address to go on to
+    nowhere.status = 300;
+    nowhere.reason = "Multiple Choices";
+    nowhere.body = "choose";
+    server.Route("/nowhere", nowhere);
     TestHost host(kWidth, kHeight);
     ShowHouse(host);
     VARIANT_BOOL posted = VARIANT_FALSE;
@@ -567,50 +686,148 @@ TEST_F(PictureExportTest, AnUploadPostsThePngFileAndReportsTheServersAnswer) {
     EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 80, 60, failing, &posted), S_OK);
     EXPECT_EQ(posted, VARIANT_FALSE);
     SysFreeString(failing);
+    BSTR nowhereUrl = Text(server.Url("/nowhere"));
+    posted = VARIANT_TRUE;
+    EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 80, 60, nowhereUrl, &posted), S_OK);
+    EXPECT_EQ(posted, VARIANT_FALSE);
+    SysFreeString(nowhereUrl);
     SysFreeString(upload);
 }
 
+// The upload's picture file beside its reserved name is the control's before the picture renders:
+// a link planted under that name while it renders (here from the progress display) is not
+// written through.
+TEST_F(PictureExportTest, AnUploadDoesNotWriteThroughALinkPlantedWhileItRenders) {
+    wq5::test::LoopbackHttpServer server;
+    server.Route("/upload", wq5::test::HttpResponse{});
+    struct Planting {
+        std::filesystem::path temp, victim;
+        int planted = 0;
+    } planting{dir_.path() / "temp", dir_.path() / "victim.png"};
+    std::filesystem::create_directory(planting.temp);
+    playertest::TemporaryFolder temporary(planting.temp);
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    host.Control()->SetProgressCallback(&planting, [](void* data, const char*) {
+        auto& p = *static_cast<Planting*>(data);
+        for (const std::string& reserved : playertest::FilesStartingWith(p.temp, "wq5")) {
+            std::filesystem::path link(reserved);
+            if (link.extension() != ".tmp") continue;
+            link.replace_extension(".png");
+            std::error_code error; // a name the control holds already cannot be taken
+            std::filesystem::create_symlink(p.victim, link, error);
+            if (!error) ++p.planted;
+        }
+        return true;
+    });
+    BSTR upload = Text(server.Url("/upload"));
+    VARIANT_BOOL posted = VARIANT_FALSE;
+    EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 40, 30, upload, &posted), S_OK);
+    EXPECT_EQ(posted, VARIANT_TRUE);
+    host.Control()->SetProgressCallback(nullptr, nullptr);
+    EXPECT_EQ(planting.planted, 0);
+    EXPECT_FALSE(std::filesystem::exists(planting.victim));
+    wq5::test::HttpRequestRecord request;
+    ASSERT_TRUE(server.WaitForEnd("/upload", std::chrono::seconds(10), &request));
+    EXPECT_EQ(request.body.substr(1, 3), "PNG");
+    SysFreeString(upload);
+}
+
+// A server that takes the post and never answers, or answers its header and then nothing, does
+// not hold the control for ever: the upload times out and answers FALSE.
+TEST_F(PictureExportTest, AnUploadToAServerThatNeverAnswersTimesOut) {
+    platform::urlmon::SetStallTimeout(1);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse stalled;
+    stalled.stall = true;
+    stalled.body = std::string(1000, 'x'); // announced, never sent
+    server.Route("/stalled", stalled);
+    // A socket that listens and never accepts: the request goes into its backlog, no answer comes.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/upload";
+
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    for (const std::string& url : {server.Url("/stalled"), silentUrl}) {
+        SCOPED_TRACE(url);
+        BSTR text = Text(url);
+        VARIANT_BOOL posted = VARIANT_TRUE;
+        EXPECT_EQ(host.Player()->PostBitmapToURL(wq5BitmapQuality(0), 2, 40, 30, text, &posted), S_OK);
+        EXPECT_EQ(posted, VARIANT_FALSE);
+        SysFreeString(text);
+        const std::vector<platform::urlmon::BindingRecord> bindings = platform::urlmon::RecordedBindings();
+        ASSERT_FALSE(bindings.empty());
+        EXPECT_EQ(bindings.back().verb, static_cast<DWORD>(BINDVERB_POST));
+        EXPECT_EQ(bindings.back().result, INET_E_CONNECTION_TIMEOUT);
+    }
+    close(silent);
+}
+
+// Dialog 1330 edits a picture that is always a JPEG: the width stops at libjpeg's 65 500, and a
+// tall control stops it where the height reaches that.
 TEST_F(PictureExportTest, ThePropertiesDialogCapsTheWidthAndTheHeightFollows) {
     TestHost host(kWidth, kHeight);
-    player::PictureSaveParams params;
-    params.width = 160;
-    params.height = 120;
-    params.aspect = 0.75;
-    params.quality = 1;
-    std::vector<std::string> boxes;
-    bool mediumChecked = false;
-    std::string capped, height;
-    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
-        char title[64] = {};
-        GetWindowTextA(loop.window, title, sizeof title);
-        if (std::string(title) != "Save image - properties") {
-            // The message box of the cap, answered with OK.
-            boxes.push_back(title);
+    struct Case {
+        double aspect;
+        const char* width;
+        const char* height;
+        const char* box;
+    };
+    for (const Case c :
+         {Case{0.75, "65500", "49125", "The maximum width of the saved bitmap may be 65500  pixels!"},
+          Case{2.0, "32750", "65500", "The maximum width of the saved bitmap may be 32750  pixels!"}}) {
+        SCOPED_TRACE(c.aspect);
+        player::PictureSaveParams params;
+        params.width = 160;
+        params.height = static_cast<int>(160 * c.aspect);
+        params.aspect = c.aspect;
+        params.quality = 1;
+        std::vector<std::string> boxes, captions;
+        bool mediumChecked = false;
+        std::string capped, height;
+        drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+            char title[128] = {};
+            GetWindowTextA(loop.window, title, sizeof title);
+            if (std::string(title) != "Save image - properties") {
+                // The message box of the cap, answered with OK.
+                captions.push_back(title);
+                GetDlgItemTextA(loop.window, 0xFFFF, title, sizeof title);
+                boxes.push_back(title);
+                PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            mediumChecked = IsDlgButtonChecked(loop.window, player::kControlQualityMedium) == BST_CHECKED;
+            HWND width = GetDlgItem(loop.window, player::kControlWidth);
+            SetFocus(width);
+            SendMessageA(width, EM_SETSEL, 0, -1);
+            drv::TypeText("70000");
+            char text[32] = {};
+            GetDlgItemTextA(loop.window, player::kControlWidth, text, sizeof text);
+            capped = text;
+            GetDlgItemTextA(loop.window, player::kControlHeight, text, sizeof text);
+            height = text;
+            SendMessageA(GetDlgItem(loop.window, player::kControlQualityHigh), BM_CLICK, 0, 0);
+            if (c.aspect < 1) drv::SaveSnapshot(loop.window, "player_export_properties_dialog");
             PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        mediumChecked = IsDlgButtonChecked(loop.window, player::kControlQualityMedium) == BST_CHECKED;
-        HWND width = GetDlgItem(loop.window, player::kControlWidth);
-        SetFocus(width);
-        SendMessageA(width, EM_SETSEL, 0, -1);
-        drv::TypeText("70000");
-        char text[32] = {};
-        GetDlgItemTextA(loop.window, player::kControlWidth, text, sizeof text);
-        capped = text;
-        GetDlgItemTextA(loop.window, player::kControlHeight, text, sizeof text);
-        height = text;
-        SendMessageA(GetDlgItem(loop.window, player::kControlQualityHigh), BM_CLICK, 0, 0);
-        drv::SaveSnapshot(loop.window, "player_export_properties_dialog");
-        PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
-    });
-    EXPECT_TRUE(player::EditPictureSaveParams(host.Window(), params));
-    EXPECT_TRUE(mediumChecked);
-    EXPECT_EQ(capped, "65535");
-    EXPECT_EQ(height, "49151"); // 65535 x 0.75 + 0.5
-    EXPECT_EQ(params.width, 65535);
-    EXPECT_EQ(params.height, 49151);
-    EXPECT_EQ(params.quality, 2);
-    EXPECT_EQ(boxes, std::vector<std::string>{"wq5 player"});
+        });
+        EXPECT_TRUE(player::EditPictureSaveParams(host.Window(), params));
+        EXPECT_TRUE(mediumChecked);
+        EXPECT_EQ(capped, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(std::to_string(params.width), c.width);
+        EXPECT_EQ(std::to_string(params.height), c.height);
+        EXPECT_EQ(params.quality, 2);
+        EXPECT_EQ(captions, std::vector<std::string>{"wq5 player"});
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    }
 }
 
 TEST_F(PictureExportTest, TheSaveDialogWritesThePictureAndRemembersItsFolder) {
@@ -683,6 +900,122 @@ TEST_F(PictureExportTest, TheSaveDialogTellsWhenThePictureCouldNotBeSaved) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "The image could not be saved!");
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// The save dialog takes 65 535 pixels, a JPEG only 65 500: choosing a JPEG that large says so and
+// leaves the file the user chose as it was.
+TEST_F(PictureExportTest, TheSaveDialogTellsTheLargestJpegAndKeepsTheChosenFile) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    const std::string target = Path("big.jpg");
+    std::ofstream(target) << "old";
+    std::vector<std::string> boxes;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (!GetDlgItem(loop.window, edt1)) {
+            char text[160] = {};
+            GetDlgItemTextA(loop.window, 0xFFFF, text, sizeof text);
+            boxes.push_back(text);
+            // Yes to replacing the file, OK to the rest.
+            PostMessageA(loop.window, WM_COMMAND, boxes.size() == 1 ? IDYES : IDOK, 0);
+            return;
+        }
+        HWND child = nullptr;
+        for (HWND w = GetWindow(loop.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgItem(w, player::kControlWidth)) child = w;
+        ASSERT_NE(child, nullptr);
+        HWND width = GetDlgItem(child, player::kControlWidth);
+        SetFocus(width);
+        SendMessageA(width, EM_SETSEL, 0, -1);
+        drv::TypeText("65535");
+        SetDlgItemTextA(loop.window, edt1, target.c_str());
+        PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(Save(host.Player(), 0, false, 10, 10, "", &saved), S_OK);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("already exists"), std::string::npos);
+    EXPECT_EQ(boxes[1], "The maximum width of the saved bitmap may be 65500  pixels!");
+    EXPECT_EQ(Bytes(target), "old");
+}
+
+// The texts of a dialog's labels, radio buttons and buttons that do not fit their controls (one
+// line each; the "&" of a mnemonic takes no room).
+std::vector<std::string> TextsCutOff(HWND dialog) {
+    std::vector<std::string> cut;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char kind[32] = {}, text[256] = {};
+        GetClassNameA(child, kind, sizeof kind);
+        GetWindowTextA(child, text, sizeof text);
+        std::string shown;
+        for (const char* c = text; *c; ++c)
+            if (*c != '&') shown += *c;
+        if (shown.empty()) continue;
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE));
+        const bool button = std::string(kind) == "Button";
+        const bool radio = button && (style & 0xF) == BS_AUTORADIOBUTTON;
+        const bool group = button && (style & 0xF) == BS_GROUPBOX;
+        const bool label = std::string(kind) == "Static" && (style & 0x1F) == SS_LEFT;
+        if (!button && !label) continue;
+        RECT r{};
+        GetClientRect(child, &r);
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        // A radio button's text starts right of its circle, a group's title inside the frame.
+        const int room = r.right - (radio ? 16 : 0) - (group ? 16 : 0) - (button && !radio && !group ? 4 : 0);
+        if (extent.cx > room) cut.push_back(text);
+    }
+    return cut;
+}
+
+// Dialog 1330 and the save dialog's template 220 in each of the 13 languages: every text fits
+// (the German and the Hungarian ones are kept as pictures to look at).
+TEST_F(PictureExportTest, ThePropertiesDialogsTextsFitInEveryLanguage) {
+    TestHost host(kWidth, kHeight);
+    ShowHouse(host);
+    const LANGID before = GetThreadUILanguage();
+    for (const LANGID language : {0x0409, 0x0407, 0x0804, 0x040C, 0x0410, 0x040A, 0x0413, 0x041D, 0x0406,
+                                  0x040B, 0x0415, 0x0405, 0x040E}) {
+        SCOPED_TRACE(language);
+        SetThreadUILanguage(language);
+        std::vector<std::string> cut;
+        std::string caption;
+        drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+            char title[128] = {};
+            GetWindowTextA(loop.window, title, sizeof title);
+            caption = title;
+            cut = TextsCutOff(loop.window);
+            if (language == 0x0407 || language == 0x040E)
+                drv::SaveSnapshot(loop.window, "player_export_properties_dialog_" + std::to_string(language));
+            PostMessageA(loop.window, WM_COMMAND, IDCANCEL, 0);
+        });
+        player::PictureSaveParams params;
+        params.width = 160;
+        params.height = 120;
+        params.aspect = 0.75;
+        EXPECT_FALSE(player::EditPictureSaveParams(host.Window(), params));
+        EXPECT_FALSE(caption.empty());
+        EXPECT_EQ(cut, std::vector<std::string>{});
+        if (language != 0x0409) {
+            EXPECT_NE(caption, "Save image - properties");
+        }
+        // The same controls below the standard save dialog, cancelled.
+        std::vector<std::string> cutBelow{"no child"};
+        drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+            for (HWND w = GetWindow(loop.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+                if (GetDlgItem(w, player::kControlWidth)) cutBelow = TextsCutOff(w);
+            if (language == 0x0407)
+                drv::SaveSnapshot(loop.window, "player_export_save_dialog_" + std::to_string(language));
+            PostMessageA(loop.window, WM_COMMAND, IDCANCEL, 0);
+        });
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        EXPECT_EQ(Save(host.Player(), 0, false, 10, 10, "", &saved), S_OK);
+        EXPECT_EQ(cutBelow, std::vector<std::string>{});
+    }
+    SetThreadUILanguage(before);
 }
 
 } // namespace

@@ -90,9 +90,6 @@ protected:
     bool onIsEnabled() override { return false; }
     int32_t onEnable() override { return 1; }
     int32_t onDisable() override { return 1; }
-    int32_t onGetCountSubscriptions() override { return 0; }
-    int32_t onAddSubscription(mzIDispatchC, mzComStringC) override { return 0; }
-    int32_t onRemoveSubscription(int32_t) override { return 0; }
 };
 
 mzComPtrT<mzIDispatch> Hold(proxyObjectC* proxy) {

@@ -17,6 +17,7 @@
 #include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/uf_curve.h"
 #include "tests/TviaCadComm/framework_fixture.h"
+#include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/platform/nxopen/fixture.h"
@@ -325,17 +326,8 @@ TEST_F(SelectionTest, AReleasedSelectionTakesOnlyItsOwnHighlightAndGlobalEntry) 
 }
 
 // The manager and the callback stand on the framework's script objects.
-class SelectionManagerTest : public CatalogSetupTest {
+class SelectionManagerTest : public CatalogPackageTest {
 protected:
-    SelectionManagerTest() {
-        std::filesystem::create_directories(setupFolder / "scripts");
-        std::filesystem::copy(std::filesystem::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
-                              setupFolder / "scripts" / "package", std::filesystem::copy_options::recursive);
-        EXPECT_TRUE(
-            TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
-        nxopen::test::Reset();
-        SetTestConstants();
-    }
     ~SelectionManagerTest() override {
         RIVU::SelectionManager::Teardown();
         EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);

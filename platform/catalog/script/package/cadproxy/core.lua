@@ -210,6 +210,8 @@ RecordingClass("iface.cadnativecheckin", {
 -- records its own calls (Calls() gives the method names, oldest first); Answer(method, value) and
 -- Fail(method, text) make a method answer a fixed value or raise from then on. Execute calls
 -- every observer's Execute with the command and answers the last observer's answer (0 without).
+-- NotifyObserver(what, dictionary) keeps what the dictionary held then; Notifications() gives
+-- them as "what{key=value,...}" texts, an exception object as its "Number|Source|Description".
 local function Names(list)
     return Array(table.move(list, 1, #list, 1, {}))
 end
@@ -226,8 +228,28 @@ local Command = {}
 
 local function NewCommand(name)
     return Dispatch(setmetatable({name = name or "", parameterNames = {}, parameters = {}, resultNames = {},
-                                  results = {}, observers = {}, calls = {}, answers = {}, failures = {}},
+                                  results = {}, observers = {}, calls = {}, answers = {}, failures = {},
+                                  notifications = {}},
                                  Command))
+end
+
+local function ValueText(value)
+    if type(value) ~= "table" and type(value) ~= "userdata" then return tostring(value) end
+    local ok, text = pcall(function()
+        return tostring(value.Number) .. "|" .. tostring(value.Source) .. "|" .. tostring(value.Description)
+    end)
+    if ok then return text end
+    return "object"
+end
+
+local function DictionaryText(dictionary)
+    if dictionary == nil or dictionary == Null then return "" end
+    local keys, texts = dictionary:Keys(), {}
+    for i = 0, dictionary:Count() - 1 do
+        local key = keys:Item(i)
+        texts[#texts + 1] = tostring(key) .. "=" .. ValueText(dictionary:Item(key))
+    end
+    return table.concat(texts, ",")
 end
 
 local CommandMethods = {
@@ -279,6 +301,10 @@ local CommandMethods = {
         self.options = options
         return 1
     end,
+    NotifyObserver = function(self, what, dictionary)
+        self.notifications[#self.notifications + 1] = tostring(what) .. "{" .. DictionaryText(dictionary) .. "}"
+        return 1
+    end,
     AddObserver = function(self, observer)
         self.observers[#self.observers + 1] = observer
         return #self.observers
@@ -301,6 +327,7 @@ for method, body in pairs(CommandMethods) do
     end
 end
 Command.Calls = function(self) return Names(self.calls) end
+Command.Notifications = function(self) return Names(self.notifications) end
 Command.Answer = function(self, method, value)
     self.answers[method] = value
     return 1

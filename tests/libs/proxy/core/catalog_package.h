@@ -1,0 +1,27 @@
+// A catalog setup whose script package holds the framework's script objects (object factory,
+// command, option, event and selection bases), on a fresh session of the CAD host.
+#pragma once
+
+#include "TviaCadComm/TviaCadCommVBS.h"
+#include "tests/TviaCadComm/framework_fixture.h"
+#include "tests/libs/proxy/core/proxy_constants.h"
+#include "tests/platform/nxopen/fixture.h"
+
+#include <filesystem>
+
+namespace wq5test {
+
+class CatalogPackageTest : public CatalogSetupTest {
+protected:
+    CatalogPackageTest() {
+        std::filesystem::create_directories(setupFolder / "scripts");
+        std::filesystem::copy(std::filesystem::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
+                              setupFolder / "scripts" / "package", std::filesystem::copy_options::recursive);
+        EXPECT_TRUE(
+            TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
+        nxopen::test::Reset();
+        SetTestConstants();
+    }
+};
+
+} // namespace wq5test
