@@ -12,9 +12,11 @@
 #include "converter/drivers/object_file_format.h"
 #include "converter/settings/converter_settings.h"
 #include "engine/render/engine_api.h"
+#include "engine/scene/imaging/drawing_helpers.h"
 #include "engine/scene/loader_api.h"
 #include "framework/dialogs/files/file_dialogs.h"
 #include "framework/frames/child_frame.h"
+#include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
 #include "persistence/db/loaders.h"
 #include "persistence/db/node_ref.h"
@@ -212,11 +214,59 @@ std::string ObjectFilter() {
     return LoadText(convapp::kObjectFilterString, "Z3Q Object") + " |*.z3q||";
 }
 
-CAboutDlg::CAboutDlg(CWnd* parent) : CQFDialogImpl(kAboutDialogId, parent) {}
+// Paints the dialog's background behind it and the icon bitmap at its own size, centred.
+class AboutIconPicture : public CWnd {
+public:
+    explicit AboutIconPicture(Gdiplus::Bitmap* bitmap) : bitmap_(bitmap) {}
+
+protected:
+    void OnPaint() {
+        CPaintDC dc(this);
+        Gdiplus::Graphics graphics(dc.m_hDC);
+        CWnd* parent = GetParent();
+        if (parent && kDrawChildBackground && parent->SendMessage(kDrawChildBackground, 0, 0)) {
+            Gdiplus::CqpTransformSaver moved(graphics, m_hWnd, parent->m_hWnd);
+            RECT window;
+            GetWindowRect(&window);
+            framework::messages::SendWithAddresses(parent->m_hWnd, kDrawChildBackground,
+                                                   reinterpret_cast<WPARAM>(&graphics),
+                                                   reinterpret_cast<LPARAM>(&window));
+        }
+        if (!bitmap_) return;
+        CRect client;
+        GetClientRect(&client);
+        const INT w = static_cast<INT>(bitmap_->GetWidth()), h = static_cast<INT>(bitmap_->GetHeight());
+        graphics.DrawImage(bitmap_, (client.Width() - w) / 2, (client.Height() - h) / 2, w, h);
+    }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static inline const UINT kDrawChildBackground =
+        framework::messages::Register(framework::messages::kDrawChildBackground);
+    Gdiplus::Bitmap* bitmap_;
+};
+
+BEGIN_MESSAGE_MAP(AboutIconPicture, CWnd)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CAboutDlg::CAboutDlg(CWnd* parent) : CQFDialogImpl(kAboutDialogId, parent) {
+    // The application's icon is shared: only the bitmap made from it is the dialog's.
+    CWinApp* app = AfxGetApp();
+    if (HICON icon = app ? app->LoadIcon(kAboutIcon) : nullptr) {
+        iconBitmap_.reset(Gdiplus::Bitmap::FromHICON(icon));
+        if (iconBitmap_ && iconBitmap_->GetLastStatus() != Gdiplus::Ok) iconBitmap_.reset();
+    }
+}
 
 CAboutDlg::~CAboutDlg() = default;
 
 BOOL CAboutDlg::OnInitDialog() {
+    // Taken before the framework wraps the dialog's static texts, so the picture stays ours.
+    iconPicture_ = std::make_unique<AboutIconPicture>(iconBitmap_.get());
+    if (!iconPicture_->SubclassDlgItem(kAboutIconControl, this)) iconPicture_.reset();
     CQFDialogImpl::OnInitDialog();
     char text[512] = {};
     ::GetDlgItemTextA(m_hWnd, static_cast<int>(kAboutTextControl), text, sizeof text);

@@ -35,6 +35,8 @@ inline constexpr UINT kDocTemplateId = 129;
 inline constexpr UINT kMainFrameId = 128;
 inline constexpr UINT kAboutDialogId = 100;
 inline constexpr UINT kAboutTextControl = 749;
+// The picture of the application icon (128) in the About dialog.
+inline constexpr UINT kAboutIconControl = 750, kAboutIcon = 128;
 inline constexpr UINT kEmptyDatabaseResource = 4901;
 inline constexpr uint32_t kConversionDatabaseId = 4660;
 inline constexpr const char* kVersionText = "1.5.5.0";
@@ -48,12 +50,21 @@ std::string LoadText(UINT id, const char* fallback);
 // The object filter of the save dialogs: string 740 (or "Z3Q Object") and " |*.z3q||".
 std::string ObjectFilter();
 
-// The About dialog: control 749's text is a format that takes the version.
+class AboutIconPicture;
+
+// The About dialog: control 749's text is a format that takes the version; control 750 shows the
+// application icon, turned into a GDI+ bitmap as the dialog is made and released with it.
 class CAboutDlg : public CQFDialogImpl {
 public:
     explicit CAboutDlg(CWnd* parent = nullptr);
     ~CAboutDlg() override;
     BOOL OnInitDialog() override;
+    // Null when the icon resource is missing.
+    Gdiplus::Bitmap* IconBitmap() const { return iconBitmap_.get(); }
+
+private:
+    std::unique_ptr<Gdiplus::Bitmap> iconBitmap_;
+    std::unique_ptr<AboutIconPicture> iconPicture_;
 };
 
 // "DoAntialiasing" under HKCU "SOFTWARE\Halvik\WQ5 Player": 0 only for a stored 0, else 9.

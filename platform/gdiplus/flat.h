@@ -43,6 +43,8 @@ GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Pix
                                           GpBitmap** bitmap);
 GpStatus WINAPI GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target, GpBitmap** bitmap);
 GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE hpal, GpBitmap** bitmap);
+// 32bppARGB: the icon's own alpha when it has one, otherwise opaque where the AND mask is clear.
+GpStatus WINAPI GdipCreateBitmapFromHICON(HICON hicon, GpBitmap** bitmap);
 // A 32-bit top-down DIB section of the image composited over the background colour.
 GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbmReturn, ARGB background);
 GpStatus WINAPI GdipCloneImage(GpImage* image, GpImage** cloneImage);

@@ -8,6 +8,7 @@
 
 #include "platform/base/entry_guard.h"
 #include "platform/gdi/bitmap_access.h"
+#include "platform/gdi/draw.h"
 #include "platform/testing/seams.h"
 
 #include <algorithm>
@@ -225,6 +226,57 @@ GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmap** bi
         for (UINT i = 0; i < px.paletteSize; ++i)
             frame.palette.push_back(
                 Color::MakeARGB(255, px.palette[i].rgbRed, px.palette[i].rgbGreen, px.palette[i].rgbBlue));
+        std::unique_ptr<GpBitmap> b(new (std::nothrow) GpBitmap);
+        if (!b) return OutOfMemory;
+        b->frames.push_back(std::move(frame));
+        *bitmap = b.release();
+        return Ok;
+    });
+}
+
+GpStatus WINAPI GdipCreateBitmapFromHICON(HICON hicon, GpBitmap** bitmap) {
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!bitmap) return InvalidParameter;
+        *bitmap = nullptr;
+        ICONINFO info{};
+        if (!hicon || !GetIconInfo(hicon, &info)) return InvalidParameter;
+        // GetIconInfo hands out copies, which go whatever happens below.
+        struct Owned {
+            HBITMAP handle;
+            ~Owned() {
+                if (handle) DeleteObject(handle);
+            }
+        } color{info.hbmColor}, mask{info.hbmMask};
+        platform::gdi::BitmapPixels c, m;
+        if (!platform::gdi::GetBitmapPixels(color.handle, &c) ||
+            !platform::gdi::GetBitmapPixels(mask.handle, &m))
+            return InvalidParameter;
+        if (c.bitCount != 32 || m.bitCount != 1 || c.width <= 0 || c.height <= 0 || m.width < c.width ||
+            m.height < c.height)
+            return InvalidParameter;
+        const auto colorAt = [&](LONG x, LONG y) {
+            uint32_t v;
+            std::memcpy(&v, c.top + y * c.rowStep + x * 4, 4);
+            return v;
+        };
+        const auto maskSet = [&](LONG x, LONG y) {
+            return ((m.top + y * m.rowStep)[x / 8] >> (7 - x % 8)) & 1;
+        };
+        bool hasAlpha = false;
+        for (LONG y = 0; y < c.height && !hasAlpha; ++y)
+            for (LONG x = 0; x < c.width && !hasAlpha; ++x)
+                hasAlpha = (colorAt(x, y) >> 24) != 0;
+        Frame frame;
+        if (!frame.Allocate(static_cast<UINT>(c.width), static_cast<UINT>(c.height), PixelFormat32bppARGB))
+            return OutOfMemory;
+        for (LONG y = 0; y < c.height; ++y) {
+            BYTE* row = frame.Row(static_cast<UINT>(y));
+            for (LONG x = 0; x < c.width; ++x) {
+                uint32_t v = colorAt(x, y);
+                if (!hasAlpha) v = maskSet(x, y) ? 0u : (v | 0xFF000000u);
+                std::memcpy(row + x * 4, &v, 4);
+            }
+        }
         std::unique_ptr<GpBitmap> b(new (std::nothrow) GpBitmap);
         if (!b) return OutOfMemory;
         b->frames.push_back(std::move(frame));

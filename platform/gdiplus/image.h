@@ -84,6 +84,8 @@ public:
     Bitmap(INT width, INT height, Graphics* target);
     Bitmap(HBITMAP hbm, HPALETTE hpal);
     static Bitmap* FromHBITMAP(HBITMAP hbm, HPALETTE hpal);
+    explicit Bitmap(HICON hicon);
+    static Bitmap* FromHICON(HICON hicon);
 
     using Image::Clone;
     // An owning copy of the rectangle in the given format; out-of-bounds rectangles fail.

@@ -230,6 +230,16 @@ Bitmap* Bitmap::FromHBITMAP(HBITMAP hbm, HPALETTE hpal) {
     return new Bitmap(hbm, hpal);
 }
 
+Bitmap::Bitmap(HICON hicon) : Image(nullptr, Ok) {
+    GpBitmap* b = nullptr;
+    lastResult = loadStatus = GdipCreateBitmapFromHICON(hicon, &b);
+    SetNativeImage(b);
+}
+
+Bitmap* Bitmap::FromHICON(HICON hicon) {
+    return new Bitmap(hicon);
+}
+
 Bitmap* Bitmap::Clone(const Rect& rect, PixelFormat format) {
     return Clone(rect.X, rect.Y, rect.Width, rect.Height, format);
 }

@@ -254,6 +254,22 @@ TEST_F(ConverterProgram, FeatureAnswersAndTheAboutText) {
         char text[128] = {};
         ::GetDlgItemTextA(loop.window, static_cast<int>(ca::kAboutTextControl), text, sizeof text);
         shown = text;
+        // The icon is a 32-bit GDI+ bitmap, drawn in the middle of its picture over the dialog.
+        auto* about = dynamic_cast<ca::CAboutDlg*>(CWnd::FromHandlePermanent(loop.window));
+        Gdiplus::Bitmap* icon = about ? about->IconBitmap() : nullptr;
+        EXPECT_NE(icon, nullptr);
+        HWND picture = ::GetDlgItem(loop.window, static_cast<int>(ca::kAboutIconControl));
+        if (icon && picture) {
+            EXPECT_EQ(icon->GetWidth(), 32u);
+            EXPECT_EQ(icon->GetPixelFormat(), Gdiplus::PixelFormat32bppARGB);
+            Gdiplus::Color middle;
+            icon->GetPixel(16, 16, &middle);
+            EXPECT_EQ(middle.GetA(), 255);
+            const drv::Image seen = drv::Snapshot(picture);
+            ASSERT_GT(seen.width, 16);
+            ASSERT_GT(seen.height, 16);
+            EXPECT_EQ(seen.ColorAt(seen.width / 2, seen.height / 2), middle.ToCOLORREF());
+        }
         drv::SaveSnapshot(loop.window, "converter_about");
         ::PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
     });

@@ -268,3 +268,49 @@ TEST_F(MaterialItems, TheContextMenuOffersEditPictureCopyAndExportForMaterialsAn
 }
 
 } // namespace
+
+namespace {
+
+// A window that answers the material drag's first question as told.
+class DropTarget : public CWnd {
+public:
+    LRESULT accepts = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == convapp::MaterialTargetOkMessage()) return accepts;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(MaterialItems, DraggingShowsTheProgramsDropOrNoDropCursor) {
+    DropTarget target;
+    ASSERT_TRUE(target.CreateEx(0, "Static", "", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr));
+    auto item = Item(Material(woods_, "Oak"));
+    HCURSOR shown[2] = {};
+    for (LRESULT accepts : {1, 0}) {
+        target.accepts = accepts;
+        ::SetCursor(nullptr);
+        ASSERT_TRUE(item->SetDropCursor(&target, 5, 5)) << accepts;
+        shown[accepts] = ::GetCursor();
+        ASSERT_NE(shown[accepts], nullptr) << accepts;
+        // The program's own 32 x 32 pictures, pointing with their top-left corner.
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(shown[accepts], &info)) << accepts;
+        BITMAP bm{};
+        ::GetObject(info.hbmColor, sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, 32) << accepts;
+        EXPECT_EQ(bm.bmHeight, 32) << accepts;
+        EXPECT_EQ(info.fIcon, FALSE) << accepts;
+        EXPECT_EQ(info.xHotspot, 0u) << accepts;
+        EXPECT_EQ(info.yHotspot, 0u) << accepts;
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+    }
+    EXPECT_EQ(shown[1], app_.LoadAppCursor(convapp::kDropCursor));
+    EXPECT_EQ(shown[0], app_.LoadAppCursor(convapp::kNoDropCursor));
+    EXPECT_NE(shown[0], shown[1]);
+    target.DestroyWindow();
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/seams.h"
 
@@ -181,6 +182,45 @@ TEST(HBitmap, RoundTripsThroughGdiOverTheBackground) {
     DeleteObject(hbm);
     Bitmap none(static_cast<HBITMAP>(nullptr), nullptr);
     EXPECT_EQ(none.GetLastStatus(), InvalidParameter);
+}
+
+TEST(HIcon, TakesTheIconsAlphaOrElseItsMask) {
+    // Rows of the 1-bit mask are padded to 16 bits; a set bit lets the screen show through.
+    const BYTE maskBits[] = {0xA0, 0x00, 0x40, 0x00};
+    HBITMAP mask = CreateBitmap(3, 2, 1, 1, maskBits);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> color;
+        std::vector<ARGB> expected;
+    };
+    for (const Case& c : {
+             Case{"no alpha: the mask decides",
+                  {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC, 0x00DDEEFF, 0x00102030},
+                  {0x00000000, 0xFF445566, 0x00000000, 0xFFAABBCC, 0x00000000, 0xFF102030}},
+             Case{"alpha: the mask is ignored",
+                  {0x80112233, 0xFF445566, 0x00778899, 0x40AABBCC, 0xFFDDEEFF, 0x00102030},
+                  {0x80112233, 0xFF445566, 0x00778899, 0x40AABBCC, 0xFFDDEEFF, 0x00102030}},
+         }) {
+        HBITMAP color = CreateBitmap(3, 2, 1, 32, c.color.data());
+        ICONINFO info{TRUE, 0, 0, mask, color};
+        HICON icon = CreateIconIndirect(&info);
+        ASSERT_NE(icon, nullptr) << c.name;
+        std::unique_ptr<Bitmap> b(Bitmap::FromHICON(icon));
+        ASSERT_EQ(b->GetLastStatus(), Ok) << c.name;
+        EXPECT_EQ(b->GetPixelFormat(), PixelFormat32bppARGB) << c.name;
+        EXPECT_EQ(b->GetWidth(), 3u) << c.name;
+        EXPECT_EQ(b->GetHeight(), 2u) << c.name;
+        EXPECT_EQ(Pixels(*b), c.expected) << c.name;
+        DestroyIcon(icon);
+        DeleteObject(color);
+        // A destroyed icon is no icon any more.
+        Bitmap gone(icon);
+        EXPECT_EQ(gone.GetLastStatus(), InvalidParameter) << c.name;
+    }
+    DeleteObject(mask);
+    Bitmap none(static_cast<HICON>(nullptr));
+    EXPECT_EQ(none.GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromHICON(nullptr, nullptr), InvalidParameter);
 }
 
 TEST(Thumbnail, IsResampledToTheAskedSize) {
