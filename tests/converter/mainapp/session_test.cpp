@@ -1,19 +1,27 @@
-// A session with WQ5Converter through the window system: a model from Debian's assimp test models
-// dropped on the main frame opens as a document, a part of it gets another material (as a drop
-// from the material bar gives it) and its light is edited, the folder of the COLLADA files is
-// converted from the menu, then each file alone (every object file reads back whole), the
-// document closes and the program ends. Further steps (mouse drags from the bar, pasting) go
-// between the opening and the conversion.
+// Sessions with WQ5Converter through the window system. One: a model from Debian's assimp test
+// models dropped on the main frame opens as a document, a part of it gets another material and its
+// light is edited, the folder of the COLLADA files is converted from the menu, then each file alone
+// (every object file reads back whole), the document closes and the program ends. The other: rows
+// of the material bar's list dragged with the mouse onto the view, with the view's "change all
+// parts with this material" on and off, and a material pasted from the clipboard.
 #include "tests/converter/mainapp/mainapp_fixture.h"
 
 #include "converter/app/conv_view.h"
+#include "converter/app/conv_view_panel.h"
+#include "converter/app/mat_bar.h"
+#include "converter/app/mat_items.h"
+#include "converter/app/material_saving.h"
 #include "engine/render/all_globals.h"
+#include "engine/scene/loader_api.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_slots.h"
 #include "engine/wrappers/qvh_wrappers.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/drivers/object_file_check.h"
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 namespace mainapp {
 namespace {
@@ -134,6 +142,128 @@ TEST_F(ConverterSession, OpenConvertTheFolderCloseAndExit) {
     EXPECT_EQ(OpenChildren(), 0);
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(StartedEngine(), nullptr);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, false);
+}
+
+// The materials of the document's object 0, slot by slot.
+std::vector<Material_*> Slots(Cwq5ConvChildView* view) {
+    std::vector<Material_*> slots;
+    Material_** materials = nullptr;
+    DWORD count = 0;
+    if (FAILED(GetObjectMaterials(view->WrittenList()->Objects()[0].Get(), &materials, &count)) || !materials)
+        return slots;
+    slots.assign(materials, materials + count);
+    ReleasePartArray(&materials, count);
+    return slots;
+}
+
+// A material row of the bar's list dragged with the mouse onto the middle of the view.
+void DragRowOntoView(CHListView* list, int row, Cwq5ConvChildView* view) {
+    // Pressed on the part of the row the list shows: a row taller than the pane is partly
+    // scrolled out once it has been selected.
+    RECT item{}, client{};
+    ASSERT_TRUE(list->GetListCtrl().GetItemRect(row, &item, LVIR_BOUNDS));
+    ::GetClientRect(list->m_hWnd, &client);
+    const RECT shown{std::max(item.left, client.left), std::max(item.top, client.top),
+                     std::min(item.right, client.right), std::min(item.bottom, client.bottom)};
+    ASSERT_LT(shown.top, shown.bottom);
+    ASSERT_LT(shown.left, shown.right);
+    RECT player{};
+    ::GetClientRect(view->GetPlayerWindow()->m_hWnd, &player);
+    POINT to{player.right / 2, player.bottom / 2};
+    ::ClientToScreen(view->GetPlayerWindow()->m_hWnd, &to);
+    ::ScreenToClient(list->m_hWnd, &to);
+    drv::Drag(list->m_hWnd, POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}, to, 8);
+}
+
+TEST_F(ConverterSession, MaterialsDraggedFromTheBarAndPastedFromTheClipboard) {
+    if (ColladaModels().empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+    const fs::path models = CopyModels();
+    platform::user32::SetAsyncKeyState(VK_SHIFT, true); // no load options
+    ASSERT_TRUE(Start());
+    ScriptedFrame* frame = Frame();
+    // A model of two parts, the second given the first one's material so that they share it.
+    ASSERT_TRUE(drv::DropFiles(frame->m_hWnd, POINT{200, 200}, {(models / "COLLADA.dae").string()}));
+    ASSERT_EQ(OpenChildren(), 1);
+    auto* child = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(ActiveChild()));
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<Cwq5ConvChildView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOptionsPanel(), nullptr);
+    std::vector<Material_*> slots = Slots(view);
+    ASSERT_EQ(slots.size(), 2u);
+    const int32_t second = 1;
+    for (qornvis::CQVLoadedObjects* list : {view->WrittenList(), view->DisplayedList()})
+        ASSERT_EQ(SetObjectPartsMaterial(list->Objects()[0].Get(), slots[0], &second, 1), S_OK);
+    view->ShowDocumentObjects();
+    drv::PumpUntilIdle();
+
+    // Two materials in the bar's list.
+    for (const auto& [name, r, g, b] :
+         {std::tuple{"Red", 0.9f, 0.1f, 0.1f}, std::tuple{"Green", 0.1f, 0.8f, 0.1f}}) {
+        qornvis::qvhMaterialWrapper material(r, g, b);
+        material.Get()->name = CopyName(name);
+        ASSERT_TRUE(SaveMaterialToDatabase(GetConverterMaterialStore().materials->GetRoot(), material));
+    }
+    drv::PumpUntilIdle();
+    CHListView* list = frame->MaterialViewer()->GetListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetListCtrl().GetItemCount(), 2);
+    const auto rowMaterial = [&](int row) {
+        auto* item = dynamic_cast<CDBMatNodeLVItem*>(
+            reinterpret_cast<CListViewItem*>(list->GetListCtrl().GetItemData(row)));
+        return item ? item->GetMaterial().Get() : nullptr;
+    };
+
+    // Apply-on-change on: every part that had the old material gets the dropped one.
+    const drv::Image before = drv::Snapshot(view->m_hWnd);
+    ASSERT_TRUE(view->GetOptionsPanel()->ApplyOnChange());
+    DragRowOntoView(list, 0, view);
+    Material_* first = rowMaterial(0);
+    ASSERT_NE(first, nullptr);
+    slots = Slots(view);
+    EXPECT_EQ(slots, (std::vector<Material_*>{first, first}));
+    const drv::Image after = drv::Snapshot(view->m_hWnd);
+    drv::SaveSnapshot(frame->m_hWnd, "converter_session_dropped");
+    ASSERT_EQ(before.pixels.size(), after.pixels.size());
+    EXPECT_NE(before.pixels, after.pixels);
+
+    // Off (its check box clicked): only the part under the mouse changes.
+    CWnd* check = view->GetOptionsPanel()->GetItemWnd(convapp::kApplyOnChangeCheck);
+    ASSERT_NE(check, nullptr);
+    drv::Click(check->m_hWnd, POINT{4, 4});
+    ASSERT_FALSE(view->GetOptionsPanel()->ApplyOnChange());
+    DragRowOntoView(list, 1, view);
+    Material_* other = rowMaterial(1);
+    ASSERT_NE(other, nullptr);
+    // The middle of the view shows the lettering, the second part.
+    EXPECT_EQ(Slots(view), (std::vector<Material_*>{first, other}));
+    drv::SaveSnapshot(frame->m_hWnd, "converter_session_dropped_one");
+
+    // A material on the clipboard: the view's paste gives it to the current part. (The wrappers
+    // let go of their materials before the engine stops.)
+    {
+        qornvis::qvhMaterialWrapper blue(0.1f, 0.2f, 0.9f);
+        ASSERT_TRUE(blue.CopyToClipboard());
+        const auto current = [&] {
+            return convapp::GetPartMaterial(
+                *view->WrittenList(), convapp::SubObjectObject(view->GetOptionsPanel()->CurrentSubObject()),
+                convapp::SubObjectPart(view->GetOptionsPanel()->CurrentSubObject()));
+        };
+        Material_* replaced = current().Get();
+        ::SendMessageA(child->m_hWnd, WM_COMMAND, 568, 0);
+        drv::PumpUntilIdle();
+        const qornvis::qvhMaterialWrapper pasted = current();
+        ASSERT_NE(pasted.Get(), nullptr);
+        EXPECT_NE(pasted.Get(), replaced);
+        // The clipboard keeps colours as bytes.
+        EXPECT_NEAR(pasted.Get()->d3dMaterial.Diffuse.b, 0.9f, 1.0f / 255);
+        drv::SaveSnapshot(frame->m_hWnd, "converter_session_pasted");
+    }
+
+    ::SendMessageA(ActiveChild(), WM_CLOSE, 0, 0);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(Finish(), 0);
     platform::user32::SetAsyncKeyState(VK_SHIFT, false);
 }
 
