@@ -2,6 +2,7 @@
 
 #include "engine/scene/material.h"
 #include "platform/atl/classinfo.h"
+#include "player/services/script_safety.h"
 
 namespace player {
 
@@ -38,30 +39,12 @@ HRESULT CMaterial::GetGUID(DWORD kind, GUID* guid) {
     return E_FAIL;
 }
 
-namespace {
-constexpr DWORD kSafetyOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-}
-
 HRESULT CMaterial::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) {
-    if (!supported || !enabled) return E_POINTER;
-    void* probe = nullptr;
-    if (FAILED(QueryInterface(riid, &probe))) {
-        *supported = *enabled = 0;
-        return E_NOINTERFACE;
-    }
-    static_cast<IUnknown*>(probe)->Release();
-    *supported = kSafetyOptions;
-    *enabled = safety_;
-    return S_OK;
+    return GetScriptSafety(this, safety_, riid, supported, enabled);
 }
 
 HRESULT CMaterial::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) {
-    void* probe = nullptr;
-    if (FAILED(QueryInterface(riid, &probe))) return E_NOINTERFACE;
-    static_cast<IUnknown*>(probe)->Release();
-    if (mask & ~kSafetyOptions) return E_FAIL;
-    safety_ = (enabled & mask) | (safety_ & ~mask);
-    return S_OK;
+    return SetScriptSafety(this, safety_, riid, mask, enabled);
 }
 
 } // namespace player

@@ -108,13 +108,13 @@ float Weighted(const D3DCOLORVALUE& c) {
 // The material a script's colour words describe, as ReplaceMaterial builds it.
 void FillScriptMaterial(MaterialRecord& record, LONG colDifuse, LONG colSpecular, float alpha, float coDifuse,
                         float coAmbient, float coSpecular, LONG flags) {
-    COLORREF base = 0, spec = 0;
+    COLORREF base = 0, shine = 0;
     if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(colDifuse), nullptr, &base))) base = 0;
-    if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(colSpecular), nullptr, &spec))) spec = 0;
+    if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(colSpecular), nullptr, &shine))) shine = 0;
     const auto colour = [](COLORREF c) {
         return D3DCOLORVALUE{GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f, 1.0f};
     };
-    const D3DCOLORVALUE b = colour(base), s = colour(spec);
+    const D3DCOLORVALUE b = colour(base), s = colour(shine);
     record.diffuse = {b.r * coDifuse, b.g * coDifuse, b.b * coDifuse, alpha == 0 ? 1.0f : alpha};
     record.ambient = {b.r * coAmbient, b.g * coAmbient, b.b * coAmbient, coAmbient};
     record.specular = {s.r * coSpecular, s.g * coSpecular, s.b * coSpecular, coSpecular};

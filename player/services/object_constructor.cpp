@@ -7,6 +7,7 @@
 #include "platform/com/safearray.h"
 #include "platform/com/typeinfo.h"
 #include "platform/com/utf16.h"
+#include "player/services/script_safety.h"
 
 #include <cmath>
 
@@ -42,7 +43,6 @@ const platform::com::DispatchMember kMembers[] = {
     D::Method<&CObjectConstructor::AddCuboid>(u"AddCuboid", 16, kDispatchNone),
 };
 
-constexpr DWORD kSafetyOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
 // The locale the values of a script array are read in.
 constexpr LCID kScriptLocale = 1024;
 
@@ -493,25 +493,11 @@ HRESULT CObjectConstructor::GetGUID(DWORD /*kind*/, GUID* guid) {
 }
 
 HRESULT CObjectConstructor::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) {
-    if (!supported || !enabled) return E_POINTER;
-    void* probe = nullptr;
-    if (FAILED(QueryInterface(riid, &probe))) {
-        *supported = *enabled = 0;
-        return E_NOINTERFACE;
-    }
-    static_cast<IUnknown*>(probe)->Release();
-    *supported = kSafetyOptions;
-    *enabled = safety_;
-    return S_OK;
+    return GetScriptSafety(this, safety_, riid, supported, enabled);
 }
 
 HRESULT CObjectConstructor::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) {
-    void* probe = nullptr;
-    if (FAILED(QueryInterface(riid, &probe))) return E_NOINTERFACE;
-    static_cast<IUnknown*>(probe)->Release();
-    if (mask & ~kSafetyOptions) return E_FAIL;
-    safety_ = (enabled & mask) | (safety_ & ~mask);
-    return S_OK;
+    return SetScriptSafety(this, safety_, riid, mask, enabled);
 }
 
 } // namespace player
