@@ -4,6 +4,7 @@
 #include "platform/com/safearray.h"
 #include "platform/com/utf16.h"
 #include "player/control/caches.h"
+#include "player/engine/snapping.h"
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
@@ -195,6 +196,22 @@ TEST_F(ControlSnapping, AGroupCollidesWithWhatItsVisibleMembersTouch) {
     EXPECT_EQ(Text(text), std::to_string(left) + "," + std::to_string(right));
     ASSERT_EQ(control->GetCollidingObjects(right, &v), S_OK);
     EXPECT_EQ(Ids(v), (std::vector<LONG>{2})); // the member entry, not the group
+}
+
+TEST_F(ControlSnapping, ShownObjectsOfferTheirPlanarPartsAsSnapAreas) {
+    ComPtr<IWQ5Player2> control = NewControl();
+    ObjectTable& table = Ctrl(control)->Objects();
+    const int32_t id = AddCube(table, 0);
+    Object_* cube = table.Find(id)->object;
+    ModelPartEntry& part = cube->model->parts[0];
+    part.hasCullingPlane = 1;
+    part.cullingPlane = {0, 0, 1, -1};
+    part.typeWord = kSnapAreaPartType;
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(control->GetCollidingObjects(id, &v), S_OK); // brings the render list up to date
+    VariantClear(&v);
+    EXPECT_EQ(cube->namedEntryCount, 1u);
 }
 
 // A magnet record at the point with main direction (0, 0, 1), the type code and type ids.
