@@ -555,8 +555,8 @@ void SnapSearch::EvaluateGeometric(const std::vector<Candidate>& candidates, con
     D3DXMATRIX pre;
     if (turn) {
         const Decomposed d = Decompose(original);
-        pre = Inverse(d.translation) * Inverse(d.rotation) * Translation(-centre) * *turn * d.rotation *
-              Translation(centre) * d.translation;
+        pre = Inverse(d.translation) * Inverse(d.rotation) * Translation(-centre) * *turn *
+              Translation(centre) * d.rotation * d.translation;
     }
     for (const Candidate& c : candidates) {
         D3DXMATRIX m = Translation(c.move);
@@ -602,9 +602,11 @@ bool SnapSearch::TurnBackToWall(const WorldArea& area, const D3DXVECTOR3& boxMin
         }
     }
     D3DXMatrixRotationZ(turn, angle);
-    *centre = (boxMin + boxMax) * 0.5f;
+    // The turn is about the object's own z axis through its box centre (as scaled), before its
+    // rotation: a turn by 0 leaves the object where it is, whatever its rotation.
     const Decomposed d = Decompose(matrix);
-    *turned = d.scale * Translation(-*centre) * *turn * d.rotation * Translation(*centre) * d.translation;
+    *centre = Carry((boxMin + boxMax) * 0.5f, d.scale);
+    *turned = d.scale * Translation(-*centre) * *turn * Translation(*centre) * d.rotation * d.translation;
     return true;
 }
 

@@ -365,29 +365,34 @@ TEST_F(Snapping, ACornerSnapsOntoASnapArea) {
 
 TEST_F(Snapping, TheBackTurnsTowardsANearbyWall) {
     // The target cube at x = 2 with an upright area (normal +x) 0.1 before its face; the moving
-    // cube 0.2 before the area, its back (+y) turned away from it.
+    // cube 0.2 before the area (its box from 0.7 to 1.7 on x, 0 to 1 on y), turned about z so that
+    // its back (+y) faces away from the wall, along it or already towards it.
     Object_* target = WallCube();
-    SnapParameters p;
-    Results r;
-    const D3DXMATRIX world = At(0.7f);
-    ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
-    ASSERT_GT(r.matrices.Size(), 0u);
-    const D3DXMATRIX placed = world * r.matrices.At(0);
-    D3DXVECTOR3 back;
-    const D3DXVECTOR3 y(0, 1, 0);
-    D3DXVec3TransformNormal(&back, &y, &placed);
-    EXPECT_NEAR(back.x, 1, 1e-5f);
-    EXPECT_NEAR(back.y, 0, 1e-5f);
-    EXPECT_NEAR(back.z, 0, 1e-5f);
-    float right = -1e9f;
-    for (int i = 0; i < 8; ++i) {
-        const D3DXVECTOR3 corner(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
-                                 static_cast<float>((i >> 2) & 1));
-        D3DXVECTOR3 q;
-        D3DXVec3TransformCoord(&q, &corner, &placed);
-        right = std::max(right, q.x);
+    const struct {
+        float degrees;
+        D3DXVECTOR3 at;
+    } cases[] = {{0, {0.7f, 0, 0}}, {90, {1.7f, 0, 0}}, {180, {1.7f, 1, 0}}, {-90, {0.7f, 1, 0}}};
+    for (const auto& c : cases) {
+        D3DXMATRIX world;
+        D3DXMatrixRotationZ(&world, D3DXToRadian(c.degrees));
+        world = world * At(c.at.x, c.at.y, c.at.z);
+        SnapParameters p;
+        Results r;
+        ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
+        ASSERT_GT(r.matrices.Size(), 0u) << c.degrees;
+        const D3DXMATRIX placed = world * r.matrices.At(0);
+        D3DXVECTOR3 back, centre;
+        const D3DXVECTOR3 y(0, 1, 0), middle(0.5f, 0.5f, 0.5f);
+        D3DXVec3TransformNormal(&back, &y, &placed);
+        D3DXVec3TransformCoord(&centre, &middle, &placed);
+        EXPECT_NEAR(back.x, 1, 1e-5f) << c.degrees;
+        EXPECT_NEAR(back.y, 0, 1e-5f) << c.degrees;
+        EXPECT_NEAR(back.z, 0, 1e-5f) << c.degrees;
+        // Against the wall, turned in place: the cube does not slide along the wall.
+        EXPECT_NEAR(centre.x, 1.4f, 1e-5f) << c.degrees;
+        EXPECT_NEAR(centre.y, 0.5f, 1e-5f) << c.degrees;
+        EXPECT_NEAR(centre.z, 0.5f, 1e-5f) << c.degrees;
     }
-    EXPECT_NEAR(right, 1.9f, 1e-5f); // against the wall
 }
 
 TEST_F(Snapping, AMagnetOfTypeZeroSticksToAWallFacingIt) {
