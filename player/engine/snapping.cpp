@@ -32,6 +32,7 @@ constexpr float kMagnetLineHalfLength = 5.0f;
 constexpr float kParallelMagnets = 0.99f;
 constexpr float kTinyComponent = 0.01f;
 constexpr float kTinyProjection = 0.001f;
+constexpr float kDegenerateFrame = 1e-12f;
 constexpr float kHalfPi = 1.5707964f;
 
 // Box corners are x + 2y + 4z (0 minimum, 1 maximum); edges and faces as corner numbers, the
@@ -439,21 +440,29 @@ void SnapSearch::EvaluateMagnets(const std::vector<Candidate>& candidates, Objec
         const Magnet& moving = *c.movingMagnet;
         const Magnet& fixed = c.targetMagnet;
         SnapResult r{Translation(c.move), target, moving.overlapCheck || fixed.overlapCheck};
-        if (moving.present[0] && fixed.present[0]) {
-            const D3DXVECTOR3 d = Normalised(moving.direction[0]);
-            const D3DXVECTOR3 D = Normalised(fixed.direction[0]);
-            D3DXVECTOR3 secondMoving, secondFixed;
+        const D3DXVECTOR3 d = Normalised(moving.direction[0]);
+        const D3DXVECTOR3 D = Normalised(fixed.direction[0]);
+        // A main direction of length 0 gives no frame: such a magnet snaps like one without.
+        if (moving.present[0] && fixed.present[0] && LengthSq(d) > 0 && LengthSq(D) > 0) {
+            D3DXVECTOR3 secondMoving(0, 0, 0), secondFixed(0, 0, 0);
             if (moving.present[1] && fixed.present[1]) {
                 secondMoving = moving.direction[1];
                 secondFixed = fixed.direction[1];
             } else if (moving.present[1] || fixed.present[1]) {
                 secondMoving = secondFixed = moving.present[1] ? moving.direction[1] : fixed.direction[1];
-            } else if (std::fabs(Dot(d, D)) < kParallelMagnets) {
-                secondMoving = secondFixed = Cross(D, d);
-            } else if (std::fabs(D.x) > kTinyComponent || std::fabs(D.y) > kTinyComponent) {
-                secondMoving = secondFixed = {0, 0, 1};
-            } else {
-                secondMoving = secondFixed = {1, 0, 0};
+            }
+            // A second direction along the main one spans no frame either; then both take the
+            // axis that magnets without second directions take.
+            const bool spans = (moving.present[1] || fixed.present[1]) &&
+                               LengthSq(Cross(secondMoving, d)) > kDegenerateFrame &&
+                               LengthSq(Cross(secondFixed, D)) > kDegenerateFrame;
+            if (!spans) {
+                if (std::fabs(Dot(d, D)) < kParallelMagnets)
+                    secondMoving = secondFixed = Cross(D, d);
+                else if (std::fabs(D.x) > kTinyComponent || std::fabs(D.y) > kTinyComponent)
+                    secondMoving = secondFixed = {0, 0, 1};
+                else
+                    secondMoving = secondFixed = {1, 0, 0};
             }
             auto frame = [](const D3DXVECTOR3& first, const D3DXVECTOR3& second, const D3DXVECTOR3& at) {
                 const D3DXVECTOR3 third = Normalised(Cross(second, first));

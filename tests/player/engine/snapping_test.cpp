@@ -246,6 +246,58 @@ TEST_F(Snapping, MagnetsWithDirectionsTurnTheMainDirectionOntoTheTargets) {
     EXPECT_NEAR(direction.z, 1, 1e-5f);
 }
 
+TEST_F(Snapping, MagnetDirectionsThatSpanNoFrameStillBringThePointsTogether) {
+    // Second directions along the main ones (on one side or both), and a main direction of length
+    // 0: the moving magnet still lands on the target's, turned where a frame can be had.
+    std::vector<uint32_t> codes{5};
+    const D3DXVECTOR3 up(0, 0, 1), side(1, 0, 0), zero(0, 0, 0), y(0, 1, 0);
+    const struct {
+        D3DXVECTOR3 movingFirst, movingSecond, targetSecond;
+        bool movingHasSecond, targetHasSecond, turns;
+    } cases[] = {
+        {side, side * 2, y, true, true, true},
+        {side, y, up * 3, true, true, true},
+        {side, side, zero, true, false, true},
+        {zero, y, y, true, true, false},
+    };
+    for (const auto& c : cases) {
+        MagnetRecord fixed = Magnet({0.5f, 1.0f, 0.5f}, 0, codes, &up);
+        fixed.directions[1][0] = c.targetSecond.x;
+        fixed.directions[1][1] = c.targetSecond.y;
+        fixed.directions[1][2] = c.targetSecond.z;
+        fixed.directionValid[1] = c.targetHasSecond;
+        Object_* target = MagnetCube(At(0), {fixed});
+        MagnetRecord moving = Magnet({0.5f, 0.0f, 0.5f}, 0, codes, &c.movingFirst);
+        moving.directions[1][0] = c.movingSecond.x;
+        moving.directions[1][1] = c.movingSecond.y;
+        moving.directions[1][2] = c.movingSecond.z;
+        moving.directionValid[1] = c.movingHasSecond;
+        SnapParameters p;
+        p.SnapOnMagnets = 1;
+        p.MaxSnapDist = 2;
+        Results r;
+        const D3DXMATRIX world = At(0, 1.5f);
+        Object_* const targets[] = {target};
+        ASSERT_EQ(ObjectSnapTest(nullptr, nullptr, &world, 1, &moving, TRUE, targets, 1, &p, nullptr,
+                                 &r.matrices, &r.objects),
+                  S_OK);
+        ASSERT_EQ(r.matrices.Size(), 1u);
+        const D3DXMATRIX placed = world * r.matrices.At(0);
+        D3DXVECTOR3 point, direction;
+        const D3DXVECTOR3 local(0.5f, 0, 0.5f);
+        D3DXVec3TransformCoord(&point, &local, &placed);
+        D3DXVec3TransformNormal(&direction, &side, &placed);
+        EXPECT_NEAR(point.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(point.y, 1.0f, 1e-5f);
+        EXPECT_NEAR(point.z, 0.5f, 1e-5f);
+        if (c.turns) {
+            EXPECT_NEAR(direction.z, 1, 1e-5f); // the main direction along the target's
+        } else {
+            ExpectTranslation(r.matrices.At(0), {0, -0.5f, 0});
+        }
+    }
+}
+
 TEST_F(Snapping, TheOverlapFilterRemovesSnapsThatSinkIntoATarget) {
     // The target's magnet at its centre pulls the moving cube fully into it; one on its face
     // beside it leaves a quarter overlapping.
