@@ -600,7 +600,11 @@ bool SnapSearch::TurnBackToWall(const WorldArea& area, const D3DXVECTOR3& boxMin
     if (std::fabs(z[k]) > p_.MaxSnapDist) return false;
     const int end = std::fabs(z[kNext[k]]) < std::fabs(z[kPrevious[k]]) ? kNext[k] : k;
     const int start = kPrevious[end];
-    if (z[kPrevious[start]] - z[start] > 0) return false;
+    // The box must reach away from the area beyond the edge. Areas face the rooms they bound
+    // (their normal is the visible side's), so the box may lie on either side: the test is
+    // taken as seen from the side the bottom face's centre lies on.
+    const float side = z[0] + z[1] + z[2] + z[3] > 0 ? -1.0f : 1.0f;
+    if (side * (z[kPrevious[start]] - z[start]) > 0) return false;
     float angle = 0;
     if (area.points.size() >= 3) {
         const D3DXVECTOR3 normal =

@@ -85,8 +85,9 @@ protected:
                               magnets.empty() ? nullptr : magnets.data(), TRUE, targets.data(),
                               static_cast<UINT>(targets.size()), &p, moving, &r.matrices, &r.objects);
     }
-    // A cube at x = 2 with an upright snap area (normal +x) at x = 1.9, 10 wide.
-    Object_* WallCube() {
+    // A cube at x = 2 with an upright snap area at x = 1.9, 10 wide: its normal +x (away from
+    // what lies before it) or, facing, -x.
+    Object_* WallCube(bool facing = false) {
         Object_* target = Cube(2);
         const PolygonPoint square[] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
         uint32_t size = 4;
@@ -99,7 +100,8 @@ protected:
         wall._11 = 0, wall._12 = 1; // in-plane x along world y
         wall._22 = 0, wall._23 = 1; // in-plane y along world z
         wall._31 = 1, wall._33 = 0; // normal along world x
-        wall._41 = -0.1f;           // relative to the target
+        if (facing) wall._12 = -1, wall._31 = -1;
+        wall._41 = -0.1f; // relative to the target
         target->SetNamedEntries(&area, &wall, 1);
         return target;
     }
@@ -416,34 +418,38 @@ TEST_F(Snapping, ACornerSnapsOntoASnapArea) {
 }
 
 TEST_F(Snapping, TheBackTurnsTowardsANearbyWall) {
-    // The target cube at x = 2 with an upright area (normal +x) 0.1 before its face; the moving
-    // cube 0.2 before the area (its box from 0.7 to 1.7 on x, 0 to 1 on y), turned about z so that
-    // its back (+y) faces away from the wall, along it or already towards it.
-    Object_* target = WallCube();
+    // The target cube at x = 2 with an upright area 0.1 before its face, facing the moving cube or
+    // facing away; the moving cube 0.2 before the area (its box from 0.7 to 1.7 on x, 0 to 1 on
+    // y), turned about z so that its back (+y) faces away from the wall, along it or already
+    // towards it.
     const struct {
+        bool facing;
         float degrees;
         D3DXVECTOR3 at;
-    } cases[] = {{0, {0.7f, 0, 0}}, {90, {1.7f, 0, 0}}, {180, {1.7f, 1, 0}}, {-90, {0.7f, 1, 0}}};
+    } cases[] = {{false, 0, {0.7f, 0, 0}},   {false, 90, {1.7f, 0, 0}}, {false, 180, {1.7f, 1, 0}},
+                 {false, -90, {0.7f, 1, 0}}, {true, 0, {0.7f, 0, 0}},   {true, 90, {1.7f, 0, 0}},
+                 {true, 180, {1.7f, 1, 0}},  {true, -90, {0.7f, 1, 0}}};
     for (const auto& c : cases) {
+        Object_* target = WallCube(c.facing);
         D3DXMATRIX world;
         D3DXMatrixRotationZ(&world, D3DXToRadian(c.degrees));
         world = world * At(c.at.x, c.at.y, c.at.z);
         SnapParameters p;
         Results r;
         ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
-        ASSERT_GT(r.matrices.Size(), 0u) << c.degrees;
+        ASSERT_GT(r.matrices.Size(), 0u) << c.facing << " " << c.degrees;
         const D3DXMATRIX placed = world * r.matrices.At(0);
         D3DXVECTOR3 back, centre;
         const D3DXVECTOR3 y(0, 1, 0), middle(0.5f, 0.5f, 0.5f);
         D3DXVec3TransformNormal(&back, &y, &placed);
         D3DXVec3TransformCoord(&centre, &middle, &placed);
-        EXPECT_NEAR(back.x, 1, 1e-5f) << c.degrees;
-        EXPECT_NEAR(back.y, 0, 1e-5f) << c.degrees;
-        EXPECT_NEAR(back.z, 0, 1e-5f) << c.degrees;
+        EXPECT_NEAR(back.x, 1, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(back.y, 0, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(back.z, 0, 1e-5f) << c.facing << " " << c.degrees;
         // Against the wall, turned in place: the cube does not slide along the wall.
-        EXPECT_NEAR(centre.x, 1.4f, 1e-5f) << c.degrees;
-        EXPECT_NEAR(centre.y, 0.5f, 1e-5f) << c.degrees;
-        EXPECT_NEAR(centre.z, 0.5f, 1e-5f) << c.degrees;
+        EXPECT_NEAR(centre.x, 1.4f, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(centre.y, 0.5f, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(centre.z, 0.5f, 1e-5f) << c.facing << " " << c.degrees;
     }
 }
 
