@@ -525,6 +525,9 @@ TEST_F(Snapping, DistanceAlongARayToTheNextObject) {
         {-2, 0, {1, 0, 0}, kNoObstacleDistance, 0}, // behind
         {2, 3, {1, 0, 0}, kNoObstacleDistance, 0},  // beside the path
         {0.3f, 1.5f, {0, 1, 0}, 0.5f, 0.02f},       // partly in the path
+        {2, 0, {0, 0, 0}, kNoObstacleDistance, 0},  // no direction
+        {2, 0, {NAN, 0, 0}, kNoObstacleDistance, 0},
+        {2, 0, {INFINITY, 0, 0}, kNoObstacleDistance, 0},
     };
     for (const auto& c : cases) {
         Object_* other = Cube(c.x, c.y);
