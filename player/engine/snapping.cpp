@@ -575,13 +575,12 @@ void SnapSearch::EvaluateGeometric(const std::vector<Candidate>& candidates, con
                 correction = AxisAlignment(movingAxes, FrameAlong(c.direction, movingAxes), threshold);
             m = Translation(-c.contact) * correction * Translation(c.contact) * Translation(c.move);
         }
-        if (turn) {
-            m = pre * m;
-        } else {
-            // Rounding in the rotation must not leave the feature beside its contact point.
-            const D3DXVECTOR3 carried = Carry(c.contact - c.move, m);
-            m = m * Translation(c.contact - carried);
-        }
+        // The rotation about the contact point turns the move vector too: the feature is carried
+        // back onto its contact point (the turn, put in front, starts from the turned corners the
+        // candidates were found on).
+        const D3DXVECTOR3 carried = Carry(c.contact - c.move, m);
+        m = m * Translation(c.contact - carried);
+        if (turn) m = pre * m;
         results_.emplace(c.score, SnapResult{m, target, false});
     }
 }

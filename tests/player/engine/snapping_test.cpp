@@ -453,6 +453,36 @@ TEST_F(Snapping, TheBackTurnsTowardsANearbyWall) {
     }
 }
 
+TEST_F(Snapping, ATiltedCubeTurnsStraightAndLandsFlatOnTheWall) {
+    // Turning back to a wall also straightens the cube: its face then lies on the wall, neither
+    // in it nor before it.
+    for (const bool facing : {false, true})
+        for (const float degrees : {-10.0f, 5.0f, 20.0f}) {
+            Object_* target = WallCube(facing);
+            D3DXMATRIX world;
+            D3DXMatrixRotationZ(&world, D3DXToRadian(degrees));
+            world = world * At(0.6f);
+            SnapParameters p;
+            Results r;
+            ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
+            ASSERT_GT(r.matrices.Size(), 0u);
+            const D3DXMATRIX placed = world * r.matrices.At(0);
+            float right = -1e9f;
+            for (int i = 0; i < 8; ++i) {
+                const D3DXVECTOR3 corner(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
+                                         static_cast<float>((i >> 2) & 1));
+                D3DXVECTOR3 q;
+                D3DXVec3TransformCoord(&q, &corner, &placed);
+                right = std::max(right, q.x);
+            }
+            D3DXVECTOR3 back;
+            const D3DXVECTOR3 y(0, 1, 0);
+            D3DXVec3TransformNormal(&back, &y, &placed);
+            EXPECT_NEAR(back.x, 1, 1e-5f) << facing << " " << degrees;
+            EXPECT_NEAR(right, 1.9f, 1e-5f) << facing << " " << degrees;
+        }
+}
+
 TEST_F(Snapping, AMagnetOfTypeZeroSticksToAWallFacingIt) {
     Object_* target = WallCube();
     std::vector<uint32_t> zero{0};
