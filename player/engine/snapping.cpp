@@ -178,6 +178,11 @@ Magnet Placed(Magnet m, const D3DXMATRIX& matrix, const D3DXMATRIX& normalMatrix
     return m;
 }
 
+// The type codes a record can be read for: a count without codes has none.
+uint32_t CodeCount(const MagnetRecord& r) {
+    return r.indices ? r.indexCount : 0;
+}
+
 bool PolaritiesPair(const MagnetRecord& a, const MagnetRecord& b) {
     const auto pa = static_cast<int32_t>(a.typeCode), pb = static_cast<int32_t>(b.typeCode);
     if (pa == 0 || pb == 0) return true;
@@ -365,10 +370,10 @@ void SnapSearch::MagnetCandidates(Object_* target, const std::vector<MagnetRecor
             const MagnetRecord& record = model->pointRecords[j];
             bool placed = false;
             Magnet targetMagnet;
-            for (uint32_t k = 0; k < record.indexCount; ++k) {
+            for (uint32_t k = 0; k < CodeCount(record); ++k) {
                 const uint32_t code = record.indices[k];
                 for (size_t m = 0; m < moving.size(); ++m) {
-                    for (uint32_t c = 0; c < moving[m].indexCount; ++c) {
+                    for (uint32_t c = 0; c < CodeCount(moving[m]); ++c) {
                         const uint32_t movingCode = moving[m].indices[c];
                         if (movingCode == 0 || movingCode != code || !PolaritiesPair(moving[m], record))
                             continue;
@@ -408,7 +413,7 @@ void SnapSearch::MagnetCandidates(Object_* target, const std::vector<MagnetRecor
         synthetic.present[0] = true;
         synthetic = Placed(synthetic, area.placement, areaNormals);
         for (size_t m = 0; m < moving.size(); ++m) {
-            for (uint32_t c = 0; c < moving[m].indexCount; ++c) {
+            for (uint32_t c = 0; c < CodeCount(moving[m]); ++c) {
                 if (moving[m].indices[c] != 0) continue;
                 std::vector<Candidate> wall;
                 const Magnet* own = &movingWorld[m];

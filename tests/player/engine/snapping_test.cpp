@@ -205,6 +205,21 @@ TEST_F(Snapping, MagnetsPairByPolarityAndTypeCode) {
         ASSERT_EQ(r.matrices.Size(), c.pairs ? 1u : 0u) << c.moving << " " << c.target << " " << c.movingCode;
         if (c.pairs) ExpectTranslation(r.matrices.At(0), {-0.7f, 0, 0});
     }
+    // A record that counts type codes but carries none pairs with nothing.
+    std::vector<uint32_t> codes{7};
+    Object_* target = MagnetCube(At(0), {Magnet({0.5f, 0.5f, 0.5f}, 0, codes)});
+    MagnetRecord moving = Magnet({0.2f, 0.5f, 0.5f}, 0, codes);
+    moving.indices = nullptr;
+    SnapParameters p;
+    p.SnapOnMagnets = 1;
+    p.MaxSnapDist = 1;
+    Results r;
+    const D3DXMATRIX world = At(1);
+    Object_* const targets[] = {target};
+    ASSERT_EQ(ObjectSnapTest(nullptr, nullptr, &world, 1, &moving, TRUE, targets, 1, &p, nullptr, &r.matrices,
+                             &r.objects),
+              S_OK);
+    EXPECT_EQ(r.matrices.Size(), 0u);
 }
 
 TEST_F(Snapping, AMagnetFartherAwayBeatsACornerByItsWeight) {
