@@ -5,6 +5,7 @@
 
 #include "converter/app/conv_view_host.h"
 #include "converter/app/conv_view_panel.h"
+#include "converter/app/material_drag.h"
 #include "converter/app/material_saving.h"
 #include "converter/drivers/object_file_format.h"
 #include "engine/render/model_entries.h"
@@ -241,6 +242,7 @@ protected:
         COleControlSite* site = COleControlSite::FromWindow(view->GetPlayerWindow()->m_hWnd);
         HWND control = nullptr;
         if (!site || FAILED(site->m_pInPlaceObject->GetWindow(&control))) return -1;
+        const convapp::OfferedMaterial offer(&material); // as the material bar's drag offers it
         return ::SendMessageA(control, RegisterWindowMessageA(framework::messages::kDragMaterialDrop),
                               reinterpret_cast<WPARAM>(&material), MAKELPARAM(client.x, client.y));
     }
