@@ -319,7 +319,7 @@ TEST_F(ConverterSession, ADropFromTheBarAndAPasteChangeTheSharedMaterialInEveryO
         ASSERT_TRUE(model.IsValid());
         std::vector<Object_*> objects{model.Get()->Clone(), model.Get()->Clone()};
         D3DXMATRIX shift;
-        D3DXMatrixTranslation(&shift, 3.0f, 0, 0);
+        D3DXMatrixTranslation(&shift, 0, 0, 8.0f);
         ObjectSetTransform(objects[1], &shift);
         P3DWriteParams params;
         InitP3DWriteParams(&params);
