@@ -87,6 +87,24 @@ TEST_F(ConverterProgram, ANewDatabaseHoldsOneStringAndOneInfoRow) {
     EXPECT_EQ(Rows("SELECT ID FROM tStrings;").size(), 1u);
 }
 
+TEST_F(ConverterProgram, ANewDatabaseIsNamedInAColumnItsLanguageIsReadFrom) {
+    // The template's columns are de, en, fr, it, es, nl, cs and pl.
+    struct Case {
+        LANGID language;
+        const char* column;
+    };
+    for (const Case& c : {Case{0x0409, "en"}, Case{0x0407, "de"}, Case{0x0809, "en"}, Case{0x0C07, "de"},
+                          Case{0x0411, "de"}, Case{0x0416, "de"}}) {
+        SCOPED_TRACE(c.language);
+        fs::remove(Database());
+        ASSERT_TRUE(ca::CreateConversionMaterialDB(Database().string(), c.language));
+        EXPECT_EQ(Rows("SELECT ID, use, " + std::string(c.column) + " FROM tStrings;"),
+                  (std::vector<std::vector<std::string>>{{"1", "1", "wq5Conversion Materials"}}));
+        EXPECT_EQ(Rows("SELECT DBID, Name FROM tInfo;"),
+                  (std::vector<std::vector<std::string>>{{"4660", "1"}}));
+    }
+}
+
 TEST_F(ConverterProgram, FileOpenOpensTheChosenModel) {
     for (const char* file : {"house.dae", "brick.png", "roof.png"})
         fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / file, dir_.path() / file);
