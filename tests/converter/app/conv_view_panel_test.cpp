@@ -58,6 +58,8 @@ TEST(ConvViewPanelTexts, NamelessMaterialsAreNamedAfterTheirTexture) {
              Case{"wood", "wood"},
              Case{"", ""},
              Case{"maps.zip>oak.jpg", "oak"},
+             Case{"maps.zip>oak", "oak"}, // a member without an extension keeps its name
+             Case{"maps.v2>oak.tga", "oak"},
              Case{"models/maps.v2/oak", "models/maps.v2/oak"}, // a dot in a folder is no extension
              Case{"C:\\a\\b.png", "C:\\a\\b"},                 // short enough
              Case{"C:\\textures\\wood\\outdoor\\planks\\oak.png", "C:\\...\\planks\\oak"},
