@@ -6,6 +6,7 @@
 #include "converter/app/material_saving.h"
 #include "engine/scene/material.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/testing/driver/driver.h"
 #include "tests/converter/matbar/matbar_fixture.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST_F(MaterialItems, TheExportWritesTheStoredMaterialWithTheEditedTextureNames)
     convapp::testing::SetExportPathAnswer(target.string().c_str());
     std::vector<std::string> shown;
     Answer([&](HWND dialog) {
+        platform::testing::SaveSnapshot(dialog, "converter_texture_names_dialog");
         for (int id = 752; id <= 755; ++id) {
             HWND edit = ::GetDlgItem(dialog, id);
             char text[260] = {};
