@@ -69,6 +69,8 @@ public:
     typedef int UndoMarkId;
 
     static Session* GetSession();
+    // The session object's own tag: below every object's tag, so it names no object of the model.
+    tag_t Tag() const { return 1; }
 
     PartCollection* Parts();
     NXOpen::ListingWindow* ListingWindow();
