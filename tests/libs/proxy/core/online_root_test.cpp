@@ -31,7 +31,8 @@ using RIVU::OnlineScriptingRoot;
 using RIVU::Window;
 
 std::string TestName() {
-    return std::string("proxy_online_root_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return std::string("proxy_online_root_") +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 std::vector<std::string> Texts(const mzComVariantArrayC& list) {
     std::vector<std::string> out;
@@ -153,7 +154,8 @@ TEST_F(OnlineRootTest, TheWindowOfADocumentIsItsPartsAndNoneForAComponent) {
     const ProxyPtrT<RIVU::ScriptingRoot> root = OnlineScriptingRoot::InitInstance();
     ASSERT_TRUE(root);
     const auto [top, leaf] = Assembly();
-    NXOpen::Assemblies::Component* component = top->ComponentAssembly()->RootComponent()->GetChildren().front();
+    NXOpen::Assemblies::Component* component =
+        top->ComponentAssembly()->RootComponent()->GetChildren().front();
 
     const ProxyPtrT<cadWindowC> ofPart =
         root->GetWindowByDocument(ProxyPtrT<cadDocumentC>(new RIVU::Document(leaf->Tag())));
@@ -165,7 +167,8 @@ TEST_F(OnlineRootTest, TheWindowOfADocumentIsItsPartsAndNoneForAComponent) {
         ProxyPtrT<cadDocumentC> document;
         const char* error;
     } cases[] = {
-        {ProxyPtrT<cadDocumentC>(), "-1 -1 Proxies Retrieval of window FAILED. Cannot handle NULL reference."},
+        {ProxyPtrT<cadDocumentC>(),
+         "-1 -1 Proxies Retrieval of window FAILED. Cannot handle NULL reference."},
         {dispatchToProxy<cadDocumentC>(mzIDispatchC::create("iface.caddocument")),
          "-1 -1 Proxies Retrieval of window FAILED. Given document proxy doesn't match the CAD-system."},
     };
@@ -201,8 +204,8 @@ protected:
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "NxMainWindow";
         RegisterClassA(&wc);
-        main_ = CreateWindowExA(0, "NxMainWindow", "NX", WS_POPUP | WS_VISIBLE, 10, 20, 100, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+        main_ = CreateWindowExA(0, "NxMainWindow", "NX", WS_POPUP | WS_VISIBLE, 10, 20, 100, 200, nullptr,
+                                nullptr, nullptr, nullptr);
         nxopen::test::UserInterface().defaultParent = main_;
     }
     ~WindowTest() override {
@@ -290,9 +293,9 @@ TEST_F(WindowTest, CloseClosesTheDisplayedTreeButNeverUnsavedWork) {
     const auto [top, leaf] = Assembly();
     const tag_t topTag = top->Tag(), leafTag = leaf->Tag();
     nxtest::Block(leaf, 20, 0, 0, 5, 5, 5);
-    EXPECT_EQ(ErrorOf([&] { window->Close(); }),
-              "-1 -1 Proxies Closing of window FAILED. The part '" + nxtest::TempDir(TestName()) +
-                  "/leaf.prt' has unsaved changes.");
+    EXPECT_EQ(ErrorOf([&] { window->Close(); }), "-1 -1 Proxies Closing of window FAILED. The part '" +
+                                                     nxtest::TempDir(TestName()) +
+                                                     "/leaf.prt' has unsaved changes.");
     EXPECT_TRUE(RIVU::resolveTag(topTag));
     EXPECT_TRUE(RIVU::resolveTag(leafTag)) << "the modified part stays";
 
@@ -305,7 +308,8 @@ TEST_F(WindowTest, CloseClosesTheDisplayedTreeButNeverUnsavedWork) {
 TEST_F(WindowTest, ScriptsReachTheWindowByName) {
     const ProxyPtrT<RIVU::ScriptingRoot> root = OnlineScriptingRoot::InitInstance();
     ASSERT_TRUE(root);
-    const mzIDispatchC window = dispatchPtrFromVariant(root->getDispatch().invokeWith(mzComStringC("GetActiveWindow"), {}));
+    const mzIDispatchC window =
+        dispatchPtrFromVariant(root->getDispatch().invokeWith(mzComStringC("GetActiveWindow"), {}));
     ASSERT_TRUE(window);
     EXPECT_EQ(window.invokeWith(mzComStringC("GetWidth"), {}).asString().toUtf8(), "100");
     EXPECT_EQ(window.invokeWith(mzComStringC("GetWindowType"), {}).asString().toUtf8(), "1");
