@@ -220,6 +220,11 @@ protected:
     int32_t onCloseDocument(ProxyPtrT<cadDocumentC> document) override;
     int32_t onCloseAllDocuments() override;
     int32_t onTerminate() override;
+
+private:
+    // The catalog model file completed with the target and built by the LoadTRV3 command.
+    ProxyPtrT<cadDocumentC> openModelFile(const mzComStringC& fileName, const mzComStringC& targetDirectory,
+                                          const mzComStringC& targetFileName);
 };
 
 // The NX root's representation name: base|second|<first> and its shorter forms.

@@ -95,6 +95,8 @@ public:
     // Switches NX to an application ("UG_APP_MODELING", "UG_APP_DRAFTING", ...).
     void ApplicationSwitchImmediate(const NXString& application);
     NXString ApplicationName();
+    // True when NX runs without its user interface.
+    bool IsBatch();
 };
 
 class Update {
