@@ -118,8 +118,7 @@ TEST_F(OnlineRootTest, InitInstanceRegistersTheRootOnceWithItsManagersAndTeardow
     EXPECT_FALSE(RIVU::EventManager::Instance());
     EXPECT_EQ(Count(Messages(kTraceLevelInfo), "Begin Revoke Active Object"), 1u);
     EXPECT_EQ(Count(Messages(kTraceLevelInfo), "Revoke Active Object FAILED"), 0u);
-    for (const std::string& line : Journal(beforeTeardown, {""}))
-        std::printf("J %s\n", line.c_str());
+    EXPECT_EQ(Journal(beforeTeardown, {"rot-"}).size(), 1u);
 
     // A root that the test still holds lives on, but the next InitInstance makes a new one.
     const ProxyPtrT<RIVU::ScriptingRoot> again = OnlineScriptingRoot::InitInstance();
