@@ -63,7 +63,8 @@ public:
         return Guarded([&] { return checkin_.SetOutputFileName(name); });
     }
     int setCustomParameters(const mzComVariantC& parameters) override {
-        return Guarded([&] { return checkin_.SetCustomParameters(TviaCadProxies::dispatchPtrFromVariant(parameters)); });
+        return Guarded(
+            [&] { return checkin_.SetCustomParameters(TviaCadProxies::dispatchPtrFromVariant(parameters)); });
     }
     int execute(bool flag) override {
         return Guarded([&] { return checkin_.Execute(flag); });

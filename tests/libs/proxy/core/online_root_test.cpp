@@ -214,7 +214,8 @@ TEST_F(OnlineRootTest, ThePlacementManagerRunsTheCatalogsDialogCommandsThroughTh
     const ProxyPtrT<TviaCadXchg::cadPlacementManager2C> placement(new TviaCadXchg::cadPlacementManager2C);
     EXPECT_EQ(placement->InternalInitialize(asRoot, 1, 0), 0u) << "the dialog's command ran";
     mzComVariantArrayC recorded;
-    ASSERT_EQ(configure->getDispatch().invokeWith(mzComStringC("Calls"), {}).toVariantArray(recorded), mzStatusOk);
+    ASSERT_EQ(configure->getDispatch().invokeWith(mzComStringC("Calls"), {}).toVariantArray(recorded),
+              mzStatusOk);
     std::vector<std::string> calls = Texts(recorded);
     // Naming and registering it came first.
     ASSERT_GE(calls.size(), 2u);
