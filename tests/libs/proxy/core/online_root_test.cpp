@@ -108,6 +108,11 @@ TEST_F(OnlineRootTest, InitInstanceRegistersTheRootOnceWithItsManagersAndTeardow
     EXPECT_EQ(root->GetOptionManager().get(), RIVU::OptionManager::Instance().get());
     EXPECT_EQ(root->GetSelectionManager().get(), RIVU::SelectionManager::Instance().get());
     EXPECT_EQ(root->GetEventManager().get(), RIVU::EventManager::Instance().get());
+    // The option manager exists before the event manager, which hands it to the catalog.
+    const mzComVariantC options =
+        root->GetEventManager()->getDispatch().invokeWith(mzComStringC("GetCadOptions"), {});
+    ASSERT_TRUE(dispatchPtrFromVariant(options));
+    EXPECT_EQ(dispatchPtrFromVariant(options).get(), root->GetOptionManager()->getDispatch().get());
 
     const size_t beforeTeardown = JournalSize();
     OnlineScriptingRoot::Teardown();
