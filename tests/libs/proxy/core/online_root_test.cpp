@@ -350,5 +350,16 @@ TEST_F(WindowTest, ScriptsReachTheWindowByName) {
     EXPECT_EQ(root->getDispatch().invokeWith(mzComStringC("GetCadState"), {}).asString().toUtf8(), "2");
 }
 
+TEST_F(WindowTest, TerminateAsksNxsMainWindowToClose) {
+    const ProxyPtrT<RIVU::ScriptingRoot> root = OnlineScriptingRoot::InitInstance();
+    ASSERT_TRUE(root);
+    MSG message{};
+    EXPECT_FALSE(PeekMessageA(&message, main_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(root->Terminate(), 1);
+    ASSERT_TRUE(PeekMessageA(&message, main_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "posted, NX closes later";
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.lParam, 0);
+}
+
 } // namespace
 } // namespace wq5test
