@@ -18,6 +18,7 @@
 #include "platform/nxopen/uf_ui.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/paths.h"
 
 #include <unistd.h>
 
@@ -157,16 +158,24 @@ private:
 // whatever its outcome: a fixed name would let two sessions overwrite each other's file.
 class temporaryModelFileC {
 public:
-    temporaryModelFileC() { path_.tempFileName(mzComStringC("veltra"), mzComStringC("tmp")); }
-    ~temporaryModelFileC() {
-        if (path_.exists()) path_.remove();
+    temporaryModelFileC() {
+        mzComPathC path;
+        path.tempFileName(mzComStringC("veltra"), mzComStringC("tmp"));
+        const std::string text = path.toString().toUtf8();
+        const std::string host = platform::win32::ToHostPath(text);
+        name_ = host.empty() ? text : host;
     }
-    mzComStringC name() const { return path_.toString(); }
+    ~temporaryModelFileC() {
+        std::error_code error;
+        if (!name_.empty()) std::filesystem::remove(name_, error);
+    }
+    // Empty when no temporary file could be made.
+    mzComStringC name() const { return utf8ToComString(name_.c_str()); }
     temporaryModelFileC(const temporaryModelFileC&) = delete;
     temporaryModelFileC& operator=(const temporaryModelFileC&) = delete;
 
 private:
-    mzComPathC path_;
+    std::string name_;
 };
 
 // The catalog model file's text as a meta tree; an empty view for a file that cannot be read.
@@ -180,6 +189,14 @@ metaObjectC readModelFile(const mzComStringC& fileName) {
     std::string text(static_cast<size_t>(size), '\0');
     if (!in.read(text.data(), size)) return {};
     return metaObjectC(text.c_str(), 1, 1);
+}
+
+// The folder part of a file name as the caller wrote it ("d" for "d/a.trv3"); "." for a bare name.
+mzComStringC folderOf(const mzComStringC& fileName) {
+    const std::string text = fileName.toUtf8();
+    const size_t slash = text.find_last_of("/\\");
+    if (slash == std::string::npos) return mzComStringC(".");
+    return utf8ToComString(text.substr(0, slash == 0 ? 1 : slash).c_str());
 }
 
 // Whether the two paths name one file (also when neither exists yet).
@@ -374,7 +391,7 @@ ProxyPtrT<cadDocumentC> ScriptingRoot::onOpenDocument(mzComStringC mFileName,
     PRX_HANDLER(kTraceFile, "onOpenDocument(mFileName, pParamsDictionary)", {
         const mzComPathC source(mFileName);
         mzComStringC targetDirectory = textItem(pParamsDictionary, "TargetDirectory");
-        if (targetDirectory.length() == 0) targetDirectory = source.parentPath().toString();
+        if (targetDirectory.length() == 0) targetDirectory = folderOf(mFileName);
         mzComStringC targetFileName = textItem(pParamsDictionary, "TargetFileName");
         synchroniseOnLoadScopeC synchronise(pParamsDictionary);
         const mzComStringC extension = source.suffix().toLower();
@@ -445,7 +462,8 @@ ProxyPtrT<cadDocumentC> ScriptingRoot::openModelFile(const mzComStringC& fileNam
             .getSetting(mzComStringC("PoolPath"), 1)
             .setValue(targetDirectory);
     const temporaryModelFileC temporary;
-    if (file.writeToFile(temporary.name(), 1, 1) == 0) raiseOpeningFailed(fileName);
+    if (temporary.name().length() == 0 || file.writeToFile(temporary.name(), 1, 1) == 0)
+        raiseOpeningFailed(fileName);
 
     const ProxyPtrT<cadCommandManagerC> manager = GetCommandManager();
     const ProxyPtrT<cadScriptingRootC> self(this);
