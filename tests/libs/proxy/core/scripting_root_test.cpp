@@ -13,6 +13,7 @@
 #include "libs/proxy/core/prxScriptingRoot.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/win32/modules.h"
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/support/lua_script_objects.h"
@@ -519,6 +520,18 @@ TEST_F(AdapterTest, ForwardsToTheRegisteredRootFromAnotherThread) {
     extension.append(mzComVariantC(cachedProxyConstants().modelType_PART));
     EXPECT_EQ(CallFromAnotherThread("GetFileExtension", extension).result.asString().toUtf8(), "PRT");
     EXPECT_EQ(adapter->GetActiveDocument()->GetFileName().toUtf8(), Path("w.prt"));
+}
+
+TEST_F(AdapterTest, RunningProcessesComeFromTheProgramsOwnFileName) {
+    platform::testing::SetProgramFileName("/opt/nx/UGRAF.EXE");
+    const Outcome listed = CallFromAnotherThread("GetRunningProcesses");
+    mzComVariantArrayC list;
+    ASSERT_EQ(listed.result.toVariantArray(list), mzStatusOk);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.at(0).asString().toUtf8(), "ugraf.exe");
+    platform::testing::SetProgramFileName("/opt/other/viewer.exe");
+    EXPECT_EQ(adapter->GetRunningProcesses().count(), 0);
+    platform::testing::SetProgramFileName("");
 }
 
 TEST_F(AdapterTest, WithoutARegisteredRootItAnswersItsOwnAndFailsInOrder) {
