@@ -178,19 +178,6 @@ private:
     std::string name_;
 };
 
-// The catalog model file's text as a meta tree; an empty view for a file that cannot be read.
-metaObjectC readModelFile(const mzComStringC& fileName) {
-    std::ifstream in(fileName.toUtf8(), std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<std::uintmax_t>(size) > kLargestModelFile) return {};
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return {};
-    return metaObjectC(text.c_str(), 1, 1);
-}
-
 // The folder part of a file name as the caller wrote it ("d" for "d/a.trv3"); "." for a bare name.
 mzComStringC folderOf(const mzComStringC& fileName) {
     const std::string text = fileName.toUtf8();
@@ -267,6 +254,33 @@ void refuseUnsavedParts(const char* prefix, NXOpen::BasePart* top) {
 }
 
 } // namespace
+
+std::unique_ptr<metaObjectC> completedCatalogModel(const mzComStringC& fileName,
+                                                   const mzComStringC& targetDirectory,
+                                                   const mzComStringC& targetFileName) {
+    auto empty = std::make_unique<metaObjectC>();
+    std::ifstream in(fileName.toUtf8(), std::ios::binary);
+    if (!in) return empty;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<std::uintmax_t>(size) > kLargestModelFile) return empty;
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size)) return empty;
+    auto file = std::make_unique<metaObjectC>(text.c_str(), 1, 1);
+    m3dDocumentC document(file->getNode(), 0);
+    if (!document.getNode()) return empty;
+    if (targetFileName.length() > 0)
+        getCreationOptions(metaObjectC(document.getNode(), 0))
+            .getSetting(mzComStringC("FileName"), 1)
+            .setValue(targetFileName);
+    pageMemC<metaTreePtrT> nodes = document.collectDocumentNodes();
+    for (int64_t i = 0; i < nodes.count(); ++i)
+        getCreationOptions(metaObjectC(nodes.at(i), 0))
+            .getSetting(mzComStringC("PoolPath"), 1)
+            .setValue(targetDirectory);
+    return file;
+}
 
 mzComStringC nxRepresentationName(const mzComStringC& base, const mzComStringC& first,
                                   const mzComStringC& second) {
@@ -449,20 +463,11 @@ ProxyPtrT<cadDocumentC> ScriptingRoot::onOpenDocument(mzComStringC mFileName,
 ProxyPtrT<cadDocumentC> ScriptingRoot::openModelFile(const mzComStringC& fileName,
                                                      const mzComStringC& targetDirectory,
                                                      const mzComStringC& targetFileName) {
-    const metaObjectC file = readModelFile(fileName);
-    m3dDocumentC document(file.getNode(), 0);
-    if (!document.getNode()) raiseOpeningFailed(fileName);
-    if (targetFileName.length() > 0)
-        getCreationOptions(metaObjectC(document.getNode(), 0))
-            .getSetting(mzComStringC("FileName"), 1)
-            .setValue(targetFileName);
-    pageMemC<metaTreePtrT> nodes = document.collectDocumentNodes();
-    for (int64_t i = 0; i < nodes.count(); ++i)
-        getCreationOptions(metaObjectC(nodes.at(i), 0))
-            .getSetting(mzComStringC("PoolPath"), 1)
-            .setValue(targetDirectory);
+    const std::unique_ptr<metaObjectC> file =
+        completedCatalogModel(fileName, targetDirectory, targetFileName);
+    if (!file->getNode()) raiseOpeningFailed(fileName);
     const temporaryModelFileC temporary;
-    if (temporary.name().length() == 0 || file.writeToFile(temporary.name(), 1, 1) == 0)
+    if (temporary.name().length() == 0 || file->writeToFile(temporary.name(), 1, 1) == 0)
         raiseOpeningFailed(fileName);
 
     const ProxyPtrT<cadCommandManagerC> manager = GetCommandManager();
