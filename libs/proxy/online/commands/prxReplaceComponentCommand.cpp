@@ -173,7 +173,7 @@ int32_t ReplaceComponentCommand::onExecute() {
                           "theSession->UpdateManager()->DoUpdate(updateUndo)", kTraceLevelInfo);
         session->UpdateManager()->DoUpdate(updateUndo);
     }
-    session->DeleteUndoMark(updateUndo, nullptr);
+    session->DeleteUndoMark(updateUndo, "");
     {
         traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "positioner->EndAssemblyConstraints()",
                           kTraceLevelInfo);

@@ -3,6 +3,7 @@
 // family instances, ReplaceComponents with its builder and the constraint solve, and the commands
 // each manager registers.
 #include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/geomcore/helpers.h"
 #include "libs/proxy/core/commands/prxCommandSupport.h"
 #include "libs/proxy/core/commands/prxDisplayDocumentCommand.h"
 #include "libs/proxy/core/commands/prxLoadTRV3Command.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -38,8 +40,8 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 // A scripting root of the catalog: its event manager with the one event "ModelSaved", its command
-// manager answering "AddExportHistoryEntry", its constant factory and an active document that the
-// test sets. What the native side asked of them goes into one log.
+// manager answering "AddExportHistoryEntry" and an active document that the test sets. What the native side
+// asked of them goes into one log.
 constexpr char kRoot[] = R"(
 local state = {enabled = true, log = {}, active = nil}
 local function log(s) state.log[#state.log + 1] = s end
@@ -58,12 +60,9 @@ local history = Dispatch{GetObjectType = function(self) return 'cadCommandC' end
   Execute = function(self) log('History while enabled=' .. tostring(state.enabled)) return 1 end}
 local commands = Dispatch{GetObjectType = function(self) return 'cadCommandManagerC' end,
   GetCommand = function(self, root, name) if name == 'AddExportHistoryEntry' then return history end end}
-local constants = Dispatch{GetObjectType = function(self) return 'cadConstantFactoryC' end,
-  GetModelTypeConstant = function(self, name) return ({PART = 21, ASSEMBLY = 23, DRAWING = 25})[name] or -1 end}
 return Dispatch{GetObjectType = function(self) return 'cadScriptingRootC' end,
   GetEventManager = function(self) return events end,
   GetCommandManager = function(self) return commands end,
-  GetConstantFactory = function(self) return constants end,
   CreateRepresentationName = function(self, model, level, view) return model end,
   HasActiveDocument = function(self) return state.active ~= nil end,
   GetActiveDocument = function(self) return state.active end,
@@ -74,11 +73,11 @@ return Dispatch{GetObjectType = function(self) return 'cadScriptingRootC' end,
 // A catalog document whose root definition has the model type and whose default representation
 // has the "MIdent" attributes of the values (none: no attribute).
 constexpr char kScriptDocument[] = R"(
-local modelType, idents = ...
-local function Attribute(value) return Dispatch{GetObjectType = function(self) return 'cadAttributeC' end,
+local modelType, count, value = ...
+local function Attribute() return Dispatch{GetObjectType = function(self) return 'cadAttributeC' end,
   GetValue = function(self) return value end} end
 local list = {}
-for i, v in ipairs(idents) do list[i] = Attribute(v) end
+for i = 1, count do list[i] = Attribute() end
 local representation = Dispatch{GetObjectType = function(self) return 'cadModelRepresentationC' end,
   GetAttributesFilteredByName = function(self, name) if name == 'MIdent' then return Array(list) end
     return Array({}) end}
@@ -101,7 +100,7 @@ std::string Text(const mzComVariantC& value) {
     value.toString(text);
     return text.toUtf8();
 }
-[[maybe_unused]] Lines Texts(const mzComVariantC& value) {
+Lines Texts(const mzComVariantC& value) {
     Lines out;
     mzComVariantArrayC list;
     if (value.toVariantArray(list) != mzStatusOk) return {"not a list"};
@@ -324,6 +323,152 @@ TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
         EXPECT_FALSE(NxCalls({"PartCollection::SetDisplay"}).size() && std::string(c.name) == "drawing")
             << "a drawing leaves the display alone";
     }
+}
+
+TEST_F(NxCommands, TheCadEnvironmentFollowsTheDocumentTheAssemblyModeAndTheModelsIdentity) {
+    // The framework's codes of the model types; 99 is none of them.
+    const ProxyPtrT<cadConstantFactoryC> constants = getNXScriptingRoot()->GetConstantFactory();
+    const int32_t part = constants->GetModelTypeConstant(mzComStringC("PART")),
+                  assembly = constants->GetModelTypeConstant(mzComStringC("ASSEMBLY")),
+                  drawing = constants->GetModelTypeConstant(mzComStringC("DRAWING"));
+    ASSERT_EQ(std::set<int32_t>({part, assembly, drawing, 99}).size(), 4u);
+    struct Case {
+        const char* name;
+        bool document;
+        bool assemblyMode;
+        int modelType;
+        int idents;
+        const char* ident;
+        const char* environment;
+    };
+    const Case cases[] = {
+        {"no document, whatever the toggle", false, true, part, 0, "", "APP"},
+        {"a part outside assembly mode", true, false, assembly, 1, "X", "PART"},
+        {"a catalog assembly", true, true, assembly, 1, "X", "ASMREADONLY"},
+        {"a part with an empty identity", true, true, part, 1, "", "ASM"},
+        {"an assembly without identity", true, true, assembly, 0, "", "ASM"},
+        {"a drawing", true, true, drawing, 0, "", "DRAW"},
+        {"another kind of model", true, true, 99, 0, "", "APP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAssemblyMode(c.assemblyMode);
+        mzComVariantC document;
+        if (c.document)
+            document = lua.run(kScriptDocument, {mzComVariantC(int32_t{c.modelType}),
+                                                 mzComVariantC(int32_t{c.idents}), mzComVariantC(c.ident)});
+        Call(root, "SetActive", Args(document));
+        const ProxyPtrT<cadCommandC> command(new RIVU::GetCadEnvironmentCommand);
+        EXPECT_EQ(Outcome(*command.get()), "answer 1");
+        EXPECT_EQ(Text(command->GetResult(mzComStringC("Environment"))), c.environment);
+    }
+}
+
+TEST_F(NxCommands, AFamilyInstanceThatIsNotLoadedIsMadeInTheDocumentsFolderAndShown) {
+    FamilyOnDisk family("nx-commands-family");
+    struct Case {
+        const char* member;
+        bool loadedBefore;
+        bool created;
+    };
+    for (const Case c : {Case{"m2", false, true}, Case{"m1", true, false}}) {
+        SCOPED_TRACE(c.member);
+        if (c.loadedBefore) family.SaveFirstMember();
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        const ProxyPtrT<cadDocumentC> document(new RIVU::Document(family.templatePart->Tag()));
+        const ProxyPtrT<cadCommandC> command(new RIVU::DisplayDocumentCommand);
+        command->SetParameter(mzComStringC("CadDocument"), proxyToVariant(document));
+        command->SetParameter(mzComStringC("CadModelRepresentationName"), mzComVariantC(c.member));
+        EXPECT_EQ(Outcome(*command.get()), "answer 1");
+        ASSERT_TRUE(Parts()->Display());
+        EXPECT_EQ(std::string(Parts()->Display()->FullPath().GetUTF8Text()),
+                  family.Path(std::string(c.member) + ".prt"));
+        EXPECT_TRUE(fs::exists(family.Path(std::string(c.member) + ".prt")));
+        const Lines calls =
+            NxCalls({"UF_PART_create_family_instance", "BasePart::Save", "PartCollection::SetDisplay"});
+        EXPECT_EQ(calls, c.created ? (Lines{"UF_PART_create_family_instance", "BasePart::Save",
+                                            "PartCollection::SetDisplay"})
+                                   : (Lines{"PartCollection::SetDisplay"}));
+    }
+}
+
+TEST_F(NxCommands, DisplayDocumentNamesWhatItCannotFindOrOpen) {
+    const ProxyPtrT<cadCommandC> command(new RIVU::DisplayDocumentCommand);
+    command->SetParameter(mzComStringC("CadDocumentFileName"),
+                          mzComVariantC((fs::path(dir) / "missing.prt").string().c_str()));
+    const std::string error = Outcome(*command.get());
+    EXPECT_EQ(error.rfind("1 1 NX " + zTR("Konnte Dokumentendatei nicht öffnen.").toUtf8(), 0), 0u) << error;
+
+    NXOpen::Part* plain = nxtest::NewPart((fs::path(dir) / "plain.prt").string());
+    const ProxyPtrT<cadDocumentC> document(new RIVU::Document(plain->Tag()));
+    command->SetParameter(mzComStringC("CadDocument"), proxyToVariant(document));
+    // The document's own error for a model definition it cannot name passes unchanged.
+    command->SetParameter(mzComStringC("CadModelDefinitionName"), mzComVariantC("nothing"));
+    EXPECT_EQ(Outcome(*command.get()),
+              "1 1 Proxies Couldn't retrieve model definition with given name 'nothing'.");
+}
+
+TEST_F(NxCommands, ReplaceComponentsReplacesTheValidSelectionsReportsPatternFailuresAndSolvesInOrder) {
+    NXOpen::Part* old = nxtest::NewPart((fs::path(dir) / "old.prt").string());
+    NXOpen::Part* replacement = nxtest::NewPart((fs::path(dir) / "new.prt").string());
+    NXOpen::Part* assembly = nxtest::NewPart((fs::path(dir) / "asm.prt").string());
+    std::vector<NXOpen::Assemblies::Component*> components;
+    for (const char* name : {"C1", "C2", "C3"})
+        components.push_back(assembly->ComponentAssembly()->AddComponent(
+            old, "Entire Part", name, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, -1, nullptr));
+    Parts()->SetDisplay(assembly, false, false, nullptr);
+    Parts()->SetWork(assembly);
+    nxopen::test::MakeComponentPattern(assembly->Tag(), components[1]->Tag(), {components[1]->Tag()});
+    nxopen::test::MakeComponentPattern(assembly->Tag(), components[1]->Tag(), {components[1]->Tag()});
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    nxopen::test::FailCall("ComponentPattern::LoadRelatedGeometry", 7, 1, 1, true, "m");
+
+    mzComVariantArrayC selections;
+    for (NXOpen::TaggedObject* object :
+         {static_cast<NXOpen::TaggedObject*>(components[0]), static_cast<NXOpen::TaggedObject*>(nullptr),
+          static_cast<NXOpen::TaggedObject*>(components[2])})
+        selections.append(proxyToVariant(
+            ProxyPtrT<cadSelectionC>(object ? new RIVU::Selection(object) : new RIVU::Selection)));
+    const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+    command->SetParameter(mzComStringC("ReplacementModelRepresentation"),
+                          proxyToVariant(ProxyPtrT<cadModelRepresentationC>(
+                              new RIVU::ModelRepresentation(replacement->Tag()))));
+    command->SetParameter(mzComStringC("Components"), mzComVariantC(selections));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    EXPECT_EQ(Texts(command->GetResult(mzComStringC("Errors"))), Lines{"m"});
+    EXPECT_EQ(NxCalls({"SelectComponentList::Add", "ReplaceComponentBuilder::Commit",
+                       "ComponentPattern::LoadRelatedGeometry", "Session::SetUndoMark",
+                       "ComponentPositioner::BeginAssemblyConstraints", "Positioner::EstablishNetwork",
+                       "Network::Solve", "Positioner::ClearNetwork", "Update::DoUpdate",
+                       "Session::DeleteUndoMark", "ComponentPositioner::EndAssemblyConstraints"}),
+              (Lines{"SelectComponentList::Add", "SelectComponentList::Add",
+                     "ReplaceComponentBuilder::Commit", "ComponentPattern::LoadRelatedGeometry",
+                     "ComponentPattern::LoadRelatedGeometry", "Session::SetUndoMark",
+                     "ComponentPositioner::BeginAssemblyConstraints", "Positioner::EstablishNetwork",
+                     "Network::Solve", "Positioner::ClearNetwork", "Update::DoUpdate",
+                     "Session::DeleteUndoMark", "ComponentPositioner::EndAssemblyConstraints"}));
+    Lines shown;
+    for (NXOpen::Assemblies::Component* child : assembly->ComponentAssembly()->RootComponent()->GetChildren())
+        shown.push_back(std::string(child->DisplayName().GetUTF8Text()) + " " +
+                        fs::path(child->Prototype()->FullPath().GetUTF8Text()).filename().string());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (Lines{"C2 old.prt", "NEW new.prt", "NEW new.prt"}));
+}
+
+TEST_F(NxCommands, NoComponentsToReplaceLeaveNxAloneAndSetNoErrors) {
+    NXOpen::Part* replacement = nxtest::NewPart((fs::path(dir) / "new.prt").string());
+    Parts()->SetWork(replacement);
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+    command->SetParameter(mzComStringC("ReplacementFileName"),
+                          mzComVariantC(replacement->FullPath().GetUTF8Text()));
+    command->SetParameter(mzComStringC("Components"), mzComVariantC(mzComVariantArrayC()));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    EXPECT_FALSE(command->HasResult(mzComStringC("Errors")));
+    EXPECT_EQ(NxCalls({"AssemblyManager::CreateReplaceComponentBuilder", "Session::SetUndoMark"}), Lines{});
 }
 
 } // namespace
