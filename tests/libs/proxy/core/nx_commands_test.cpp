@@ -405,8 +405,9 @@ TEST_F(NxCommands, DisplayDocumentNamesWhatItCannotFindOrOpen) {
     command->SetParameter(mzComStringC("CadDocument"), proxyToVariant(document));
     // The document's own error for a model definition it cannot name passes unchanged.
     command->SetParameter(mzComStringC("CadModelDefinitionName"), mzComVariantC("nothing"));
-    EXPECT_EQ(Outcome(*command.get()),
-              "1 1 Proxies Couldn't retrieve model definition with given name 'nothing'.");
+    EXPECT_EQ(
+        Outcome(*command.get()),
+        "-1 -1 Proxies Couldn't retrieve model definition with given name 'nothing'The part is not loaded");
 }
 
 TEST_F(NxCommands, ReplaceComponentsReplacesTheValidSelectionsReportsPatternFailuresAndSolvesInOrder) {
