@@ -22,42 +22,93 @@ ProxyPtrT<cadScriptingRootC> Root() {
     return ProxyPtrT<cadScriptingRootC>(root.get());
 }
 
+// The text of the script or proxy error being handled; NX's exceptions and the rest pass on.
+std::string ProxyFailureText() {
+    mzComStringC text;
+    try {
+        throw;
+    } catch (const proxyExecuteComExceptionC& e) {
+        if (e.exception) e.exception->getMessage(text);
+    } catch (const proxyExecuteExceptionC& e) {
+        text = e.message;
+    } catch (const mzComPtrT<mzIException>& e) {
+        if (e) e->getMessage(text);
+    } catch (const cadExceptionC& e) {
+        text = e.getText();
+    }
+    return text.toUtf8();
+}
+
 void Failed(const char* name, const char* why) {
     TVIA_TRACE(kTraceFile, kTraceLevelError,
                (std::string("Command ") + name + " of the scripting root failed: " + why).c_str());
 }
 
+// A failing call of the catalog's check-in answers 0 and joins the error list, so the command
+// reports it as it reports the check-in's own errors.
 class boundNativeCheckinC final : public nativeCheckinSeamI {
 public:
     int bindToScriptingRoot(const mzComPtrT<mzIDispatch>& root) override {
-        return checkin_.BindToScriptingRoot(mzComVariantC(mzComPtrT<mzIUnknown>::queryFrom(root.get())));
+        return Guarded([&] {
+            return checkin_.BindToScriptingRoot(mzComVariantC(mzComPtrT<mzIUnknown>::queryFrom(root.get())));
+        });
     }
-    int bindToCad(const mzComStringC& cadName) override { return checkin_.BindToCad(cadName); }
-    int setCadDocumentName(const mzComStringC& name) override { return checkin_.SetCadDocumentName(name); }
-    int setOutputFileName(const mzComStringC& name) override { return checkin_.SetOutputFileName(name); }
+    int bindToCad(const mzComStringC& cadName) override {
+        return Guarded([&] { return checkin_.BindToCad(cadName); });
+    }
+    int setCadDocumentName(const mzComStringC& name) override {
+        return Guarded([&] { return checkin_.SetCadDocumentName(name); });
+    }
+    int setOutputFileName(const mzComStringC& name) override {
+        return Guarded([&] { return checkin_.SetOutputFileName(name); });
+    }
     int setCustomParameters(const mzComVariantC& parameters) override {
-        return checkin_.SetCustomParameters(TviaCadProxies::dispatchPtrFromVariant(parameters));
+        return Guarded(
+            [&] { return checkin_.SetCustomParameters(TviaCadProxies::dispatchPtrFromVariant(parameters)); });
     }
-    int execute(bool flag) override { return checkin_.Execute(flag); }
+    int execute(bool flag) override {
+        return Guarded([&] { return checkin_.Execute(flag); });
+    }
     std::vector<mzComStringC> getErrors() override {
         std::vector<mzComStringC> out;
-        const mzComVariantArrayC errors = checkin_.GetErrors();
-        for (int32_t i = 0; i < errors.count(); ++i) {
-            mzComStringC text;
-            errors.at(i).toString(text);
-            out.push_back(text);
-        }
+        Guarded([&] {
+            const mzComVariantArrayC errors = checkin_.GetErrors();
+            for (int32_t i = 0; i < errors.count(); ++i) {
+                mzComStringC text;
+                errors.at(i).toString(text);
+                out.push_back(text);
+            }
+            return 1;
+        });
+        out.insert(out.end(), failures_.begin(), failures_.end());
         return out;
     }
 
 private:
+    template <class Call> int Guarded(Call&& call) {
+        try {
+            return call();
+        } catch (...) {
+            failures_.push_back(mzComStringC::fromUtf8(ProxyFailureText().c_str()));
+            return 0;
+        }
+    }
+
     cadNativeCheckinC checkin_;
+    std::vector<mzComStringC> failures_;
 };
 
 } // namespace
 
 void onlineScriptingRootC::initInstance() {
-    OnlineScriptingRoot::InitInstance();
+    // Start-up runs inside NX's entry, which must not see an exception: without the root the
+    // plug-in goes on and scripts find no "iface.rivu".
+    try {
+        OnlineScriptingRoot::InitInstance();
+    } catch (...) {
+        TVIA_TRACE(kTraceFile, kTraceLevelError,
+                   ("The scripting root could not be made: " + ProxyFailureText()).c_str());
+    }
 }
 
 mzComPtrT<mzIDispatch> onlineScriptingRootC::instance() {
@@ -94,10 +145,8 @@ std::vector<mzComVariantC> onlineScriptingRootC::runCommand(const char* name,
             const mzComStringC key = mzComStringC::fromUtf8(results[i].c_str());
             if (command->HasResult(key)) out[i] = command->GetResult(key);
         }
-    } catch (const proxyExecuteComExceptionC& e) {
-        mzComStringC text;
-        if (e.exception) e.exception->getMessage(text);
-        Failed(name, text.toUtf8().c_str());
+    } catch (...) {
+        Failed(name, ProxyFailureText().c_str());
     }
     return out;
 }

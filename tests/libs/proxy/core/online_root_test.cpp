@@ -2,6 +2,7 @@
 // "iface.rivu" with its managers and their teardown, the CAD state, the windows it hands out and
 // the running CAD processes; and the NX window: NX's main window rectangle, bringing NX to the
 // front, the displayed document and representation, activating and closing parts.
+#include "TviaCadXchg/TviaCadXchgPlacementManager.h"
 #include "libs/proxy/core/prxDocument.h"
 #include "libs/proxy/core/prxNxObjects.h"
 #include "libs/proxy/core/prxOptionCallback.h"
@@ -118,8 +119,7 @@ TEST_F(OnlineRootTest, InitInstanceRegistersTheRootOnceWithItsManagersAndTeardow
     EXPECT_FALSE(RIVU::EventManager::Instance());
     EXPECT_EQ(Count(Messages(kTraceLevelInfo), "Begin Revoke Active Object"), 1u);
     EXPECT_EQ(Count(Messages(kTraceLevelInfo), "Revoke Active Object FAILED"), 0u);
-    for (const std::string& line : Journal(beforeTeardown, {""}))
-        std::printf("J %s\n", line.c_str());
+    EXPECT_EQ(Journal(beforeTeardown, {"rot-"}).size(), 1u);
 
     // A root that the test still holds lives on, but the next InitInstance makes a new one.
     const ProxyPtrT<RIVU::ScriptingRoot> again = OnlineScriptingRoot::InitInstance();
@@ -194,6 +194,35 @@ TEST_F(OnlineRootTest, TheRunningProcessesFollowTheExecutablesName) {
         EXPECT_EQ(Texts(root->GetRunningProcesses()), c.processes);
     }
     platform::testing::SetProgramFileName("");
+}
+
+TEST_F(OnlineRootTest, ThePlacementManagerRunsTheCatalogsDialogCommandsThroughTheRootsManager) {
+    const ProxyPtrT<RIVU::ScriptingRoot> root = OnlineScriptingRoot::InitInstance();
+    ASSERT_TRUE(root);
+    const ProxyPtrT<cadScriptingRootC> asRoot(root.get());
+    // The catalog's dialog registers its commands with the catalog's command manager.
+    auto Command = [&](const char* name) {
+        const mzIDispatchC base = buildScriptBase("iface.cadcommandbase");
+        EXPECT_TRUE(base);
+        const ProxyPtrT<cadCommandC> command = dispatchToProxy<cadCommandC>(base);
+        command->SetName(mzComStringC(name));
+        EXPECT_EQ(root->GetCommandManager()->RegisterCommand(asRoot, command), 1);
+        return command;
+    };
+    const ProxyPtrT<cadCommandC> configure = Command("ConfigurePlaceManagerDialog");
+
+    const ProxyPtrT<TviaCadXchg::cadPlacementManager2C> placement(new TviaCadXchg::cadPlacementManager2C);
+    EXPECT_EQ(placement->InternalInitialize(asRoot, 1, 0), 0u) << "the dialog's command ran";
+    mzComVariantArrayC recorded;
+    ASSERT_EQ(configure->getDispatch().invokeWith(mzComStringC("Calls"), {}).toVariantArray(recorded),
+              mzStatusOk);
+    std::vector<std::string> calls = Texts(recorded);
+    // Naming and registering it came first.
+    ASSERT_GE(calls.size(), 2u);
+    calls.erase(calls.begin(), calls.begin() + 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetParameter", "SetParameter", "SetParameter", "SetParameter",
+                                               "ClearResults", "Execute", "ClearParameters"}));
+    EXPECT_FALSE(placement->isPlaceManagerOpen()) << "the catalog has no GetPlaceManagerState here";
 }
 
 // The NX window over the host's main window, a window of the window system.
