@@ -79,6 +79,15 @@ ProxyPtrT<cadScriptingRootC> MTScriptingRootAdapterC::Instance() {
     return singleton();
 }
 
+void MTScriptingRootAdapterC::Teardown() {
+    ProxyPtrT<cadScriptingRootC> released;
+    {
+        std::lock_guard lock(singletonMutex());
+        released = singleton();
+        singleton() = ProxyPtrT<cadScriptingRootC>();
+    }
+}
+
 void MTScriptingRootAdapterC::publishInstanceRef(const ProxyPtrT<cadScriptingRootC>&) {
     instanceRef() = mzIDispatchC::create("iface.cadinstanceref");
     mzComVariantArrayC reference;

@@ -16,6 +16,8 @@ public:
     // The process-wide adapter: made on first use and kept; Instance never makes one.
     static ProxyPtrT<cadScriptingRootC> InitInstance();
     static ProxyPtrT<cadScriptingRootC> Instance();
+    // Releases the adapter when the module unloads.
+    static void Teardown();
     // Hands the adapter to "iface.cadinstanceref" (SetRef, then Enable) and takes it back (Disable,
     // then an empty SetRef). Failing calls are ignored; an answer that is no integer raises the
     // conversion error.

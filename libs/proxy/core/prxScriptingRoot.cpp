@@ -18,6 +18,7 @@
 #include "platform/nxopen/uf_ui.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/paths.h"
 
 #include <unistd.h>
 
@@ -157,29 +158,32 @@ private:
 // whatever its outcome: a fixed name would let two sessions overwrite each other's file.
 class temporaryModelFileC {
 public:
-    temporaryModelFileC() { path_.tempFileName(mzComStringC("veltra"), mzComStringC("tmp")); }
-    ~temporaryModelFileC() {
-        if (path_.exists()) path_.remove();
+    temporaryModelFileC() {
+        mzComPathC path;
+        path.tempFileName(mzComStringC("veltra"), mzComStringC("tmp"));
+        const std::string text = path.toString().toUtf8();
+        const std::string host = platform::win32::ToHostPath(text);
+        name_ = host.empty() ? text : host;
     }
-    mzComStringC name() const { return path_.toString(); }
+    ~temporaryModelFileC() {
+        std::error_code error;
+        if (!name_.empty()) std::filesystem::remove(name_, error);
+    }
+    // Empty when no temporary file could be made.
+    mzComStringC name() const { return utf8ToComString(name_.c_str()); }
     temporaryModelFileC(const temporaryModelFileC&) = delete;
     temporaryModelFileC& operator=(const temporaryModelFileC&) = delete;
 
 private:
-    mzComPathC path_;
+    std::string name_;
 };
 
-// The catalog model file's text as a meta tree; an empty view for a file that cannot be read.
-metaObjectC readModelFile(const mzComStringC& fileName) {
-    std::ifstream in(fileName.toUtf8(), std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<std::uintmax_t>(size) > kLargestModelFile) return {};
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return {};
-    return metaObjectC(text.c_str(), 1, 1);
+// The folder part of a file name as the caller wrote it ("d" for "d/a.trv3"); "." for a bare name.
+mzComStringC folderOf(const mzComStringC& fileName) {
+    const std::string text = fileName.toUtf8();
+    const size_t slash = text.find_last_of("/\\");
+    if (slash == std::string::npos) return mzComStringC(".");
+    return utf8ToComString(text.substr(0, slash == 0 ? 1 : slash).c_str());
 }
 
 // Whether the two paths name one file (also when neither exists yet).
@@ -250,6 +254,33 @@ void refuseUnsavedParts(const char* prefix, NXOpen::BasePart* top) {
 }
 
 } // namespace
+
+std::unique_ptr<metaObjectC> completedCatalogModel(const mzComStringC& fileName,
+                                                   const mzComStringC& targetDirectory,
+                                                   const mzComStringC& targetFileName) {
+    auto empty = std::make_unique<metaObjectC>();
+    std::ifstream in(fileName.toUtf8(), std::ios::binary);
+    if (!in) return empty;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<std::uintmax_t>(size) > kLargestModelFile) return empty;
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size)) return empty;
+    auto file = std::make_unique<metaObjectC>(text.c_str(), 1, 1);
+    m3dDocumentC document(file->getNode(), 0);
+    if (!document.getNode()) return empty;
+    if (targetFileName.length() > 0)
+        getCreationOptions(metaObjectC(document.getNode(), 0))
+            .getSetting(mzComStringC("FileName"), 1)
+            .setValue(targetFileName);
+    pageMemC<metaTreePtrT> nodes = document.collectDocumentNodes();
+    for (int64_t i = 0; i < nodes.count(); ++i)
+        getCreationOptions(metaObjectC(nodes.at(i), 0))
+            .getSetting(mzComStringC("PoolPath"), 1)
+            .setValue(targetDirectory);
+    return file;
+}
 
 mzComStringC nxRepresentationName(const mzComStringC& base, const mzComStringC& first,
                                   const mzComStringC& second) {
@@ -374,7 +405,7 @@ ProxyPtrT<cadDocumentC> ScriptingRoot::onOpenDocument(mzComStringC mFileName,
     PRX_HANDLER(kTraceFile, "onOpenDocument(mFileName, pParamsDictionary)", {
         const mzComPathC source(mFileName);
         mzComStringC targetDirectory = textItem(pParamsDictionary, "TargetDirectory");
-        if (targetDirectory.length() == 0) targetDirectory = source.parentPath().toString();
+        if (targetDirectory.length() == 0) targetDirectory = folderOf(mFileName);
         mzComStringC targetFileName = textItem(pParamsDictionary, "TargetFileName");
         synchroniseOnLoadScopeC synchronise(pParamsDictionary);
         const mzComStringC extension = source.suffix().toLower();
@@ -432,20 +463,12 @@ ProxyPtrT<cadDocumentC> ScriptingRoot::onOpenDocument(mzComStringC mFileName,
 ProxyPtrT<cadDocumentC> ScriptingRoot::openModelFile(const mzComStringC& fileName,
                                                      const mzComStringC& targetDirectory,
                                                      const mzComStringC& targetFileName) {
-    const metaObjectC file = readModelFile(fileName);
-    m3dDocumentC document(file.getNode(), 0);
-    if (!document.getNode()) raiseOpeningFailed(fileName);
-    if (targetFileName.length() > 0)
-        getCreationOptions(metaObjectC(document.getNode(), 0))
-            .getSetting(mzComStringC("FileName"), 1)
-            .setValue(targetFileName);
-    pageMemC<metaTreePtrT> nodes = document.collectDocumentNodes();
-    for (int64_t i = 0; i < nodes.count(); ++i)
-        getCreationOptions(metaObjectC(nodes.at(i), 0))
-            .getSetting(mzComStringC("PoolPath"), 1)
-            .setValue(targetDirectory);
+    const std::unique_ptr<metaObjectC> file =
+        completedCatalogModel(fileName, targetDirectory, targetFileName);
+    if (!file->getNode()) raiseOpeningFailed(fileName);
     const temporaryModelFileC temporary;
-    if (file.writeToFile(temporary.name(), 1, 1) == 0) raiseOpeningFailed(fileName);
+    if (temporary.name().length() == 0 || file->writeToFile(temporary.name(), 1, 1) == 0)
+        raiseOpeningFailed(fileName);
 
     const ProxyPtrT<cadCommandManagerC> manager = GetCommandManager();
     const ProxyPtrT<cadScriptingRootC> self(this);

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "TviaCadXchg/base/TviaCadXchg.h"
+#include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/proxy/bindings/forwarding.h"
 #include "libs/proxy/core/prxFrame.h"
+
+#include <memory>
 
 namespace TviaCadProxies {
 
@@ -226,6 +229,14 @@ private:
     ProxyPtrT<cadDocumentC> openModelFile(const mzComStringC& fileName, const mzComStringC& targetDirectory,
                                           const mzComStringC& targetFileName);
 };
+
+// The catalog model file read as a meta tree (an empty view for a file that cannot be read, holds
+// no document or is larger than the tree takes), with the target file name (when not empty) in the
+// root document's creation option "FileName" and the target directory in "PoolPath" of every
+// document node.
+std::unique_ptr<metaObjectC> completedCatalogModel(const mzComStringC& fileName,
+                                                   const mzComStringC& targetDirectory,
+                                                   const mzComStringC& targetFileName);
 
 // The NX root's representation name: base|second|<first> and its shorter forms.
 mzComStringC nxRepresentationName(const mzComStringC& base, const mzComStringC& first,

@@ -73,4 +73,14 @@ void chooseFromDocument(catalogModelS& model, bool fallBackToDefault) {
     chooseRepresentation(model, fallBackToDefault);
 }
 
+ProxyPtrT<cadDocumentC> documentOf(const catalogModelS& model) {
+    if (model.document) return model.document;
+    if (model.definition) return model.definition->GetDocument();
+    if (model.representation) {
+        const ProxyPtrT<cadModelDefinitionC> owner = model.representation->GetOwner();
+        if (owner) return owner->GetDocument();
+    }
+    return {};
+}
+
 } // namespace TviaCadProxies::RIVU

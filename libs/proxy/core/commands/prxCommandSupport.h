@@ -41,4 +41,8 @@ void chooseRepresentation(catalogModelS& model, bool fallBackToDefault);
 // "Konnte Modell im Dokument nicht finden.". Then the representation as above.
 void chooseFromDocument(catalogModelS& model, bool fallBackToDefault);
 
+// The document the model belongs to: the one given or opened, else the model definition's, else
+// that of the representation's owner; null when none of them names one.
+ProxyPtrT<cadDocumentC> documentOf(const catalogModelS& model);
+
 } // namespace TviaCadProxies::RIVU

@@ -33,9 +33,7 @@ NXOpen::BasePart* familyInstancePart(tag_t instance, const catalogModelS& model)
     tag_t family = 0;
     int index = -1;
     UF_FAM_ask_instance_data(instance, &family, &index);
-    // A representation given on its own still names its document through its model definition.
-    ProxyPtrT<cadDocumentC> document = model.document;
-    if (!document && model.definition) document = model.definition->GetDocument();
+    const ProxyPtrT<cadDocumentC> document = documentOf(model);
     if (!document) failCommand(zTR("Konnte Modell im Dokument nicht finden."));
     const mzComStringC poolDir = mzComPathC(document->GetFileName()).parentPath().toString();
     const std::string poolText = poolDir.toUtf8();

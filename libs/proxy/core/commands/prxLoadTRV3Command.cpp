@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace TviaCadProxies::RIVU {
@@ -37,9 +38,9 @@ constexpr const char* kPartResults[] = {"CadDocument",
 // The meta tree counts UTF-16 units in an int: a larger file cannot be one document.
 constexpr std::streamoff kLargestModelFile = 0x3fffffff;
 
-// The model file's tree, kept by the meta-tree store (the script's meta document refers to it
-// after the command). A file that cannot be read or parsed is the caller's error.
-metaObjectC readModelFile(const mzComStringC& fileName) {
+// The model file's tree, owned by the view. A file that cannot be read or parsed is the caller's
+// error.
+std::unique_ptr<metaObjectC> readModelFile(const mzComStringC& fileName) {
     const std::string path = fileName.toUtf8();
     std::ifstream in(path, std::ios::binary);
     std::streamoff size = -1;
@@ -53,9 +54,9 @@ metaObjectC readModelFile(const mzComStringC& fileName) {
         text.resize(static_cast<size_t>(size));
         if (!in.read(text.data(), size)) text.clear();
     }
-    metaObjectC document;
-    if (!text.empty()) document = metaObjectC(text.c_str(), 0, 1);
-    if (!document.getNode())
+    if (text.empty()) failCommand(mzComStringC("Cannot read the catalog model file '") + fileName + "'.");
+    auto document = std::make_unique<metaObjectC>(text.c_str(), 1, 1);
+    if (!document->getNode())
         failCommand(mzComStringC("Cannot read the catalog model file '") + fileName + "'.");
     return document;
 }
@@ -133,6 +134,8 @@ NXOpen::BasePart* findPart(const mzComStringC& name) {
 
 } // namespace
 
+LoadTRV3Command::~LoadTRV3Command() = default;
+
 LoadTRV3Command::LoadTRV3Command() {
     SetName(mzComStringC("LoadTRV3"));
     AddParameterName(mzComStringC("FileName"));
@@ -160,7 +163,9 @@ int32_t LoadTRV3Command::onExecute() {
         NXOpen::BasePart* displayed = parts->BaseDisplay();
         nxCreation3dS options = nxCreation3dS::createForLocal();
 
-        metaObjectC root = readModelFile(fileName);
+        m_document.reset();
+        m_document = readModelFile(fileName);
+        metaObjectC& root = *m_document;
         NXOpen::BasePart* part = nullptr;
         bool success = false;
         const bool drawing = root.isNamed("FIGURE") || root.isNamed("DRAWING");

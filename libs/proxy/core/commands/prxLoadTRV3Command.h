@@ -4,6 +4,10 @@
 
 #include "libs/proxy/core/commands/prxCommand.h"
 
+#include <memory>
+
+class metaObjectC;
+
 namespace TviaCadProxies::RIVU {
 
 // "LoadTRV3": parameter "FileName"; results "MetaDocument", "CadDocument", "CadDocumentFileName",
@@ -13,10 +17,16 @@ namespace TviaCadProxies::RIVU {
 class LoadTRV3Command : public Command {
 public:
     LoadTRV3Command();
+    ~LoadTRV3Command() override;
 
 protected:
     ProxyPtrT<cadCommandC> onClone() override;
     int32_t onExecute() override;
+
+private:
+    // The tree of the last model file read: the "MetaDocument" result refers to it until the next
+    // run.
+    std::unique_ptr<metaObjectC> m_document;
 };
 
 } // namespace TviaCadProxies::RIVU

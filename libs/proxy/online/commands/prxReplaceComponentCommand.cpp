@@ -64,12 +64,7 @@ catalogModelS resolveReplacement(cadCommandC& command) {
 // file, else the replacement part's own path.
 std::string replacementFile(const catalogModelS& model, NXOpen::BasePart* replacement) {
     if (isTCActive()) {
-        ProxyPtrT<cadDocumentC> document = model.document;
-        if (!document && model.definition) document = model.definition->GetDocument();
-        if (!document && model.representation) {
-            const ProxyPtrT<cadModelDefinitionC> owner = model.representation->GetOwner();
-            if (owner) document = owner->GetDocument();
-        }
+        const ProxyPtrT<cadDocumentC> document = documentOf(model);
         if (!document) failCommand(zTR("Konnte Modell im Dokument nicht finden."));
         const std::string encoded = document->GetFileName().toUtf8();
         char cli[UF_UGMGR_ENCODED_BUFSIZE] = {};
@@ -173,7 +168,7 @@ int32_t ReplaceComponentCommand::onExecute() {
                           "theSession->UpdateManager()->DoUpdate(updateUndo)", kTraceLevelInfo);
         session->UpdateManager()->DoUpdate(updateUndo);
     }
-    session->DeleteUndoMark(updateUndo, nullptr);
+    session->DeleteUndoMark(updateUndo, "");
     {
         traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "positioner->EndAssemblyConstraints()",
                           kTraceLevelInfo);
