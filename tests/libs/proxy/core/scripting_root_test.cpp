@@ -208,6 +208,29 @@ TEST_F(RootTest, ACatalogModelFileGetsTheTargetInEveryDocumentAndIsBuiltByLoadTR
     EXPECT_EQ(second->createdName, "x");
 }
 
+TEST_F(RootTest, TheRegisteredLoadTRV3BuildsTheModelIntoTheTargetAndTheOpenAnswersIt) {
+    core.control()->addMetaObjectClass("PART");
+    WriteSetupFile("cadlink.cfg",
+                   "[INTERFACE]\nAllowDocumentScripts = 0\n\n[CreationOptions]\nConfigured = 1\n");
+    const std::string rectangle = "LOOP{LINE{POINT{0 0} POINT{10 0}} LINE{POINT{10 0} POINT{10 20}} "
+                                  "LINE{POINT{10 20} POINT{0 20}} LINE{POINT{0 20} POINT{0 0}}}";
+    const std::string model = Path("s/block.trv3");
+    WriteFile(model,
+              "PART{NAME{\"block\"} MIDENT{\"block-ident\"} DESIGNUNITBASE{1.0} CREAOPTS{CREAOPTSETS{"
+              "CREAOPTSET{KEY{\"FILENAME\"} VAL{\"block.prt\"}}}} ITEMS{SKETCH{NAME{\"S1\"} MAT{1.0 0.0 0.0 "
+              "0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} " +
+                  rectangle + "} BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{30.0 0.0 0.0}}}}");
+    fs::create_directories(Path("t"));
+    const std::vector<std::string> before = TemporaryModelFiles();
+    ASSERT_TRUE(root->GetCommandManager()->HasCommand(ProxyPtrT<cadScriptingRootC>(root.get()),
+                                                      mzComStringC("LoadTRV3")));
+    const ProxyPtrT<cadDocumentC> document =
+        Open(model, {{"TargetDirectory", mzComVariantC(Path("t").c_str())}});
+    EXPECT_EQ(FileOf(document), Path("t/block.prt"));
+    EXPECT_TRUE(fs::exists(Path("t/block.prt")));
+    EXPECT_EQ(TemporaryModelFiles(), before);
+}
+
 TEST_F(RootTest, AFailedOrEmptyBuildFailsTheOpenAndLeavesNoTemporaryFile) {
     const std::string model = Path("a.trv3");
     WriteFile(model, kTwoMemberAssembly);
@@ -390,10 +413,16 @@ TEST_F(RootTest, ClosingKeepsPartsWithUnsavedChangesAndNamesThem) {
     EXPECT_EQ(root->GetDocuments().count(), 2) << "nothing was closed";
     EXPECT_TRUE(keptDocument->IsValid());
 
-    // A saved part closes.
+    // A saved part closes; in batch mode NX stays in its application.
+    NXOpen::Session::GetSession()->ApplicationSwitchImmediate("UG_APP_MODELING");
+    nxopen::test::SetBatch(true);
     EXPECT_EQ(root->CloseDocument(ProxyPtrT<cadDocumentC>(new RIVU::Document(other->Tag()))), 1);
     EXPECT_EQ(root->GetDocuments().count(), 1);
-    EXPECT_EQ(NXOpen::Session::GetSession()->ApplicationName().str(), "UG_APP_GATEWAY");
+    EXPECT_EQ(NXOpen::Session::GetSession()->ApplicationName().str(), "UG_APP_MODELING");
+    nxopen::test::SetBatch(false);
+    NXOpen::Part* third = SavedPart("third.prt");
+    EXPECT_EQ(root->CloseDocument(ProxyPtrT<cadDocumentC>(new RIVU::Document(third->Tag()))), 1);
+    EXPECT_EQ(NXOpen::Session::GetSession()->ApplicationName().str(), "UG_APP_GATEWAY") << "no part";
     kept->Save(NXOpen::BasePart::SaveComponentsTrue, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
     EXPECT_EQ(root->CloseAllDocuments(), 1);
     EXPECT_EQ(root->GetDocuments().count(), 0);
