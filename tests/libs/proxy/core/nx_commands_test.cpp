@@ -48,7 +48,9 @@ local function log(s) state.log[#state.log + 1] = s end
 local event = Dispatch{GetObjectType = function(self) return 'cadEventC' end,
   IsEnabled = function(self) return state.enabled end}
 local events = Dispatch{GetObjectType = function(self) return 'cadEventManagerC' end,
-  GetEvent = function(self, name) return event end,
+  GetEvent = function(self, name)
+    if state.failEvent then error(Exception{Number = 9, Source = 'Events', Description = 'no event'}) end
+    return event end,
   DisableEvent = function(self, name) log('Disable ' .. name) state.enabled = false return 1 end,
   EnableEvent = function(self, name) log('Enable ' .. name) state.enabled = true return 1 end}
 local history = Dispatch{GetObjectType = function(self) return 'cadCommandC' end,
@@ -68,6 +70,7 @@ return Dispatch{GetObjectType = function(self) return 'cadScriptingRootC' end,
   GetActiveDocument = function(self) return state.active end,
   SetActive = function(self, document) state.active = document return 1 end,
   SetEnabled = function(self, enabled) state.enabled = enabled return 1 end,
+  FailEvent = function(self) state.failEvent = true return 1 end,
   Log = function(self) local text = table.concat(state.log, ',') state.log = {} return text end})";
 
 // A catalog document whose root definition has the model type and whose default representation
@@ -272,6 +275,27 @@ TEST_F(NxCommands, AnNxExceptionUnlocksAndReachesTheObserversWithNxsCode) {
     EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
     EXPECT_EQ(RootLog(),
               "Disable ModelSaved,Name=y,DisplayName=y,History while enabled=false,Enable ModelSaved");
+}
+
+TEST_F(NxCommands, AFailureWhileQuietingModelSavedStillUnlocks) {
+    Call(root, "FailEvent");
+    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("z.trv3", "FIGURE{NAME{\"f\"}}").c_str()));
+    EXPECT_EQ(Outcome(*command.get()), "script 9 Events no event");
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    EXPECT_EQ(RootLog(), "");
+}
+
+// The parametric builder's own error (no NX or proxy error) becomes the general export failure.
+TEST_F(NxCommands, AFailedParametricBuildIsTheGeneralExportFailureAfterTheUnlock) {
+    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("p.trv3", "PDOC{NAME{\"pd\"}}").c_str()));
+    RootLog();
+    EXPECT_EQ(Outcome(*command.get()), "1 1 NX " + RIVU::resourceText("Msg_3dExport_001").toUtf8());
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    EXPECT_EQ(RootLog(), "Disable ModelSaved,Enable ModelSaved");
 }
 
 TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
