@@ -1,5 +1,6 @@
-// A catalog model file as the scripting root opens it: any bytes give a completed document or
-// none; a completed one names the target in every document node and writes out whole.
+// A catalog model file as the scripting root opens it: any bytes give a completed tree or none; a
+// completed one names the target in every document node it holds (a drawing or a check-in holds
+// none and goes to the build as it is) and writes out whole.
 #include "fuzz/meta_fuzz.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/meta/m3d/document.h"
@@ -31,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (document->getNode()) {
         m3dDocumentC view(document->getNode(), 0);
         const pageMemC<metaTreePtrT> nodes = view.collectDocumentNodes();
-        meta_fuzz::Check(nodes.count() >= 1);
         for (int64_t i = 0; i < nodes.count(); ++i)
             meta_fuzz::Check(getCreationOptions(metaObjectC(nodes.at(i), 0))
                                  .getSetting(mzComStringC("PoolPath"), 0)

@@ -13,6 +13,7 @@
 #include "libs/proxy/core/prxScriptingRoot.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
@@ -208,6 +209,29 @@ TEST_F(RootTest, ACatalogModelFileGetsTheTargetInEveryDocumentAndIsBuiltByLoadTR
     EXPECT_EQ(second->createdName, "x");
 }
 
+TEST_F(RootTest, TheRegisteredLoadTRV3BuildsTheModelIntoTheTargetAndTheOpenAnswersIt) {
+    core.control()->addMetaObjectClass("PART");
+    WriteSetupFile("cadlink.cfg",
+                   "[INTERFACE]\nAllowDocumentScripts = 0\n\n[CreationOptions]\nConfigured = 1\n");
+    const std::string rectangle = "LOOP{LINE{POINT{0 0} POINT{10 0}} LINE{POINT{10 0} POINT{10 20}} "
+                                  "LINE{POINT{10 20} POINT{0 20}} LINE{POINT{0 20} POINT{0 0}}}";
+    const std::string model = Path("s/block.trv3");
+    WriteFile(model,
+              "PART{NAME{\"block\"} MIDENT{\"block-ident\"} DESIGNUNITBASE{1.0} CREAOPTS{CREAOPTSETS{"
+              "CREAOPTSET{KEY{\"FILENAME\"} VAL{\"block.prt\"}}}} ITEMS{SKETCH{NAME{\"S1\"} MAT{1.0 0.0 0.0 "
+              "0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} " +
+                  rectangle + "} BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{30.0 0.0 0.0}}}}");
+    fs::create_directories(Path("t"));
+    const std::vector<std::string> before = TemporaryModelFiles();
+    ASSERT_TRUE(root->GetCommandManager()->HasCommand(ProxyPtrT<cadScriptingRootC>(root.get()),
+                                                      mzComStringC("LoadTRV3")));
+    const ProxyPtrT<cadDocumentC> document =
+        Open(model, {{"TargetDirectory", mzComVariantC(Path("t").c_str())}});
+    EXPECT_EQ(FileOf(document), Path("t/block.prt"));
+    EXPECT_TRUE(fs::exists(Path("t/block.prt")));
+    EXPECT_EQ(TemporaryModelFiles(), before);
+}
+
 TEST_F(RootTest, AFailedOrEmptyBuildFailsTheOpenAndLeavesNoTemporaryFile) {
     const std::string model = Path("a.trv3");
     WriteFile(model, kTwoMemberAssembly);
@@ -350,7 +374,18 @@ TEST_F(RootTest, DocumentsNamesAndTheActiveDocument) {
     EXPECT_TRUE(root->IsDocumentOpened(mzComStringC(Path("one.prt").c_str())));
     EXPECT_TRUE(root->IsDocumentExisting(mzComStringC(Path("one.prt").c_str())));
     EXPECT_FALSE(root->IsDocumentExisting(mzComStringC(Path("none.prt").c_str())));
+    const size_t before = core.messages().size();
     EXPECT_EQ(root->GetCadName().toUtf8(), "rivu");
+    EXPECT_EQ(ErrorOf([&] { root->GetDocumentByName(mzComStringC("")); }),
+              "-1 -1 Proxies Opening Document \"\" FAILED. ");
+    static_cast<mzComServerStateEventC*>(root.get())->serverDone();
+    std::vector<std::string> messages = core.messages();
+    messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Enter Call onGetCadName()", "Leave Call onGetCadName() -> rivu",
+                  "Enter Call onGetDocumentByName(docName)", "Exception in onGetDocumentByName(docName)",
+                  "Bad thing will happen soon: C++ CadScriptingRoot not destructed before TviaCadCommTerm"}));
     EXPECT_EQ(root->GetCadUniqueIdentifier().toUtf8(), "rivu_" + std::to_string(root->GetCadProcessId()));
     mzComPtrT<mzIUnknown> self;
     EXPECT_EQ(root->queryInterface(mzIIDS{"ScriptingRoot"}, self), mzStatusOk);
@@ -390,15 +425,49 @@ TEST_F(RootTest, ClosingKeepsPartsWithUnsavedChangesAndNamesThem) {
     EXPECT_EQ(root->GetDocuments().count(), 2) << "nothing was closed";
     EXPECT_TRUE(keptDocument->IsValid());
 
-    // A saved part closes.
+    // A saved part closes; in batch mode NX stays in its application.
+    NXOpen::Session::GetSession()->ApplicationSwitchImmediate("UG_APP_MODELING");
+    nxopen::test::SetBatch(true);
     EXPECT_EQ(root->CloseDocument(ProxyPtrT<cadDocumentC>(new RIVU::Document(other->Tag()))), 1);
     EXPECT_EQ(root->GetDocuments().count(), 1);
-    EXPECT_EQ(NXOpen::Session::GetSession()->ApplicationName().str(), "UG_APP_GATEWAY");
+    EXPECT_EQ(NXOpen::Session::GetSession()->ApplicationName().str(), "UG_APP_MODELING");
+    nxopen::test::SetBatch(false);
+    NXOpen::Part* third = SavedPart("third.prt");
+    EXPECT_EQ(root->CloseDocument(ProxyPtrT<cadDocumentC>(new RIVU::Document(third->Tag()))), 1);
+    EXPECT_EQ(NXOpen::Session::GetSession()->ApplicationName().str(), "UG_APP_GATEWAY") << "no part";
     kept->Save(NXOpen::BasePart::SaveComponentsTrue, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
     EXPECT_EQ(root->CloseAllDocuments(), 1);
     EXPECT_EQ(root->GetDocuments().count(), 0);
     EXPECT_EQ(root->CloseAllDocuments(), 1) << "nothing loaded is no failure";
     EXPECT_FALSE(keptDocument->IsValid());
+}
+
+TEST_F(RootTest, TerminateClosesSavedPartsAndAsksNxsMainWindowToClose) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "NxMainWindow";
+    RegisterClassA(&wc);
+    HWND main =
+        CreateWindowExA(0, "NxMainWindow", "NX", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    nxopen::test::UserInterface().defaultParent = main;
+    const auto closeRequested = [&] {
+        MSG message{};
+        bool found = false;
+        while (PeekMessageA(&message, main, 0, 0, PM_REMOVE))
+            found = found || message.message == WM_CLOSE;
+        return found;
+    };
+    NXOpen::Part* part = SavedPart("p.prt");
+    nxtest::Block(part, 0, 0, 0, 1, 1, 1);
+    EXPECT_NE(ErrorOf([&] { root->Terminate(); }), "none");
+    EXPECT_FALSE(closeRequested()) << "NX is not asked to close over unsaved work";
+    part->Save(NXOpen::BasePart::SaveComponentsTrue, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
+    EXPECT_EQ(root->Terminate(), 1);
+    EXPECT_EQ(root->GetDocuments().count(), 0);
+    EXPECT_TRUE(closeRequested());
+    nxopen::test::UserInterface().defaultParent = nullptr;
+    DestroyWindow(main);
+    UnregisterClassA("NxMainWindow", nullptr);
 }
 
 TEST_F(RootTest, ClosingRefusesNullForeignAndStaleDocuments) {
