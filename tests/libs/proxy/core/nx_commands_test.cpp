@@ -298,6 +298,53 @@ TEST_F(NxCommands, AFailedParametricBuildIsTheGeneralExportFailureAfterTheUnlock
     EXPECT_EQ(RootLog(), "Disable ModelSaved,Enable ModelSaved");
 }
 
+// A check-in whose insertion ends it (inserted, or refused at the lock) answers the insertion's
+// result, sets no result and switches ModelSaved back on only when it was on.
+TEST_F(NxCommands, AnInsertedOrRefusedFeatureEndsTheCheckInWithItsResult) {
+    struct Case {
+        bool refuseLock;
+        bool enabled;
+        const char* outcome;
+        const char* rootLog;
+    };
+    const Case cases[] = {
+        {false, true, "answer 1",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false,"
+         "Enable ModelSaved"},
+        {true, true, "answer 0",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false,"
+         "Enable ModelSaved"},
+        {true, false, "answer 0",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refuseLock ? "refused" : "inserted") + (c.enabled ? ", on" : ", off"));
+        nxopen::test::Reset();
+        // A feature definition without parents or expressions: the insertion goes straight to the lock.
+        NXOpen::Part* udf = nxtest::NewPart("slot");
+        const tag_t block = nxtest::Block(udf, 0, 0, 0, 1, 1, 1)->Tag();
+        nxopen::test::MakeUdfDefinition(udf->Tag(), {block}, {}, {});
+        udf->SaveAs((fs::path(dir) / "slot.prt").string().c_str())->Dispose();
+        ASSERT_EQ(UF_PART_close(udf->Tag(), 1, 1), 0);
+        Parts()->SetWork(nxtest::NewPart("plate"));
+        if (c.refuseLock) nxopen::test::FailCall("UF_UI_lock_ug_access", UF_UI_LOCK_REFUSED, 2);
+        Call(root, "SetEnabled", Args(mzComVariantC(c.enabled)));
+        RootLog();
+        const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+        command->SetParameter(
+            mzComStringC("FileName"),
+            mzComVariantC(Write("udf.trv3", "CHECKINOUT{DOCUMENT{CADIDENT{\"slot.prt\"} "
+                                            "CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" +
+                                                dir + "\"}}}} CURVARSET{}}}")
+                              .c_str()));
+        EXPECT_EQ(Outcome(*command.get()), c.outcome);
+        EXPECT_EQ(RootLog(), c.rootLog);
+        EXPECT_FALSE(command->HasResult(mzComStringC("MetaDocument")));
+        EXPECT_FALSE(command->HasResult(mzComStringC("CadDocument")));
+        EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    }
+}
+
 TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
     struct Case {
         const char* name;
