@@ -262,16 +262,24 @@ TEST_F(NxCommands, ARefusedLockFailsBeforeAnythingIsLockedOrQuietened) {
     EXPECT_EQ(nxopen::test::Status(), "NX kann nicht gesperrt werden");
 }
 
+// The command with its script base open to the test.
+class ObservedLoad : public RIVU::LoadTRV3Command {
+public:
+    const mzIDispatchC& base() const { return commandBase(); }
+};
+
 TEST_F(NxCommands, AnNxExceptionUnlocksAndReachesTheObserversWithNxsCode) {
     SetAssemblyMode(true);
     NXOpen::Part* shown = nxtest::NewPart((fs::path(dir) / "shown.prt").string());
     Parts()->SetDisplay(shown, false, false, nullptr);
     nxopen::test::FailCall("BasePart::Undisplay", 1234, 1, 1, true, "bad");
-    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    const ProxyPtrT<ObservedLoad> command(new ObservedLoad);
     command->SetParameter(mzComStringC("FileName"),
                           mzComVariantC(Write("y.trv3", BlockDocument("y", dir)).c_str()));
     RootLog();
     EXPECT_EQ(ErrorOf([&] { command->Execute(); }), "1 1 NXOpen bad");
+    EXPECT_EQ(Texts(Call(command->base(), "Notifications")),
+              (Lines{"OnBegin{}", "OnException{Exception=1234|NXOpen|bad}"}));
     EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
     EXPECT_EQ(RootLog(),
               "Disable ModelSaved,Name=y,DisplayName=y,History while enabled=false,Enable ModelSaved");
@@ -462,6 +470,19 @@ TEST_F(NxCommands, AFamilyInstanceThatIsNotLoadedIsMadeInTheDocumentsFolderAndSh
                                             "PartCollection::SetDisplay"})
                                    : (Lines{"PartCollection::SetDisplay"}));
     }
+}
+
+TEST_F(NxCommands, AFileNameAloneIsOpenedAndItsDefaultRepresentationShown) {
+    const std::string file = (fs::path(dir) / "single.prt").string();
+    NXOpen::Part* single = nxtest::NewPart(file);
+    single->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveTrue)->Dispose();
+    NXOpen::Part* other = nxtest::NewPart((fs::path(dir) / "other.prt").string());
+    Parts()->SetDisplay(other, false, false, nullptr);
+    const ProxyPtrT<cadCommandC> command(new RIVU::DisplayDocumentCommand);
+    command->SetParameter(mzComStringC("CadDocumentFileName"), mzComVariantC(file.c_str()));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    ASSERT_TRUE(Parts()->Display());
+    EXPECT_EQ(std::string(Parts()->Display()->FullPath().GetUTF8Text()), file);
 }
 
 TEST_F(NxCommands, DisplayDocumentNamesWhatItCannotFindOrOpen) {
