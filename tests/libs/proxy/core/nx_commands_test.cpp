@@ -379,7 +379,7 @@ TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
         nxopen::test::Reset();
         SetAssemblyMode(true);
         NXOpen::Part* work = c.workPart ? nxtest::NewPart((fs::path(dir) / "work.prt").string()) : nullptr;
-        if (work) Parts()->SetWork(work);
+        if (work) Parts()->SetDisplay(work, false, false, nullptr);
         nxopen::test::SetLogging(true);
         RootLog();
         const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
@@ -399,6 +399,11 @@ TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
         const std::string document = Text(command->GetResult(mzComStringC("CadDocumentFileName")));
         EXPECT_EQ(document, work ? (fs::path(dir) / "work.prt").string() : "");
         EXPECT_EQ(Text(command->GetResult(mzComStringC("CadModelDefinitionName"))), work ? "work" : "");
+        // The negative model went into the displayed part: it stays shown.
+        if (work) {
+            EXPECT_EQ(Parts()->Display(), work);
+            EXPECT_EQ(NxCalls({"BasePart::Undisplay"}), Lines{});
+        }
         EXPECT_FALSE(NxCalls({"PartCollection::SetDisplay"}).size() && std::string(c.name) == "drawing")
             << "a drawing leaves the display alone";
     }
