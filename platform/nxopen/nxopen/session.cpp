@@ -136,6 +136,11 @@ NXString Session::ApplicationName() {
     return "UG_APP_GATEWAY";
 }
 
+bool Session::IsBatch() {
+    NX_ENTER_CXX("Session::IsBatch");
+    return H().batch;
+}
+
 int Update::DoUpdate(Session::UndoMarkId mark) {
     NX_ENTER_CXX("Update::DoUpdate", mark);
     int failed = 0;

@@ -69,6 +69,8 @@ public:
     typedef int UndoMarkId;
 
     static Session* GetSession();
+    // The session object's own tag: below every object's tag, so it names no object of the model.
+    tag_t Tag() const { return 1; }
 
     PartCollection* Parts();
     NXOpen::ListingWindow* ListingWindow();
@@ -93,6 +95,8 @@ public:
     // Switches NX to an application ("UG_APP_MODELING", "UG_APP_DRAFTING", ...).
     void ApplicationSwitchImmediate(const NXString& application);
     NXString ApplicationName();
+    // True when NX runs without its user interface.
+    bool IsBatch();
 };
 
 class Update {
