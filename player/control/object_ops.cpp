@@ -12,6 +12,7 @@
 #include "player/control/object_text.h"
 #include "player/control/text_outputs.h"
 #include "player/engine/player_engine.h"
+#include "player/engine/snapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ namespace player {
 namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+// The logical type of the parts that give a shown object its snap areas.
+constexpr uint32_t kSnapAreaPartType = 0x3000;
 // The box ObjectGetRealPos answers for when a record has none: the unit box about the origin.
 const D3DXVECTOR3 kDefaultBoxMin(-1, -1, -1), kDefaultBoxMax(1, 1, 1);
 
@@ -455,7 +458,10 @@ void CPreviewCtrl::ReleaseHighlight() {
     highlightMaterials_.clear();
 }
 
-void CPreviewCtrl::BuildEntrySnapAreas(int32_t) {}
+void CPreviewCtrl::BuildEntrySnapAreas(int32_t id) {
+    if (const ObjectEntry* entry = objects_.Find(id); entry && entry->object)
+        ObjectBuildSnapAreas(entry->object, kSnapAreaPartType);
+}
 
 HRESULT CPreviewCtrl::ObjectSetHighlightedSubObject(LONG SubObjectIndex, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
