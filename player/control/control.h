@@ -730,6 +730,70 @@ public:
     HRESULT STDMETHODCALLTYPE put_MultiSample(LONG value) override;
     HRESULT STDMETHODCALLTYPE DeleteAllObjects() override;
     HRESULT STDMETHODCALLTYPE DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) override;
+    // Object and group operations (object_ops.cpp).
+    HRESULT STDMETHODCALLTYPE NewGroup(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsGroup(LONG grpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetParent(LONG objOrGrpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChildCount(LONG grpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChild(LONG objOrGrpID, LONG Index, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChild(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChildKeepPos(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChild(LONG objOrGrpID, LONG Index, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChildKeepPos(LONG objOrGrpID, LONG Index, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectClone(LONG objOrGroupID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectDelete(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectForceLoad(LONG objOrGrpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectShow(VARIANT_BOOL displayObject, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoaded(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoadedWithTextures(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSwitchLight(VARIANT_BOOL lightsOn, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetHighlightedSubObject(LONG SubObjectIndex, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRotate(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTurn(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate2(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectScale(FLOAT scaleX, FLOAT scaleY, FLOAT scaleZ, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectResetPosition(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectPositionRelativeToObject(LONG objID, LONG relativeToObj, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtend(VARIANT_BOOL scaled, FLOAT* dx, FLOAT* dy, FLOAT* dz, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendX(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendY(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendZ(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetPositionFromString(LONG objOrGroupID, BSTR position, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetUserData(LONG objOrGroupID, BSTR userData) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetUserData(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE NumberOfPredefinedViewings(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE NameOfPredefinedViewing(LONG viewingID, BSTR Language, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingAmbientShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReCalcShadows() override;
+    HRESULT STDMETHODCALLTYPE IsShowingReflections(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE PickIgnoreTranspByDefault(VARIANT_BOOL invert) override;
+    // After a record's placement changed: the engine objects at and below it placed by their world
+    // matrices, the render list marked stale and, for a shown record, a redraw unless drawing is
+    // suspended.
+    void RefreshPlacement(int32_t id);
+    // How LoadEntryObject ended.
+    enum class EntryLoad { Loaded, Downloading, Refused, Failed };
+    // The engine object of an object record that has none: from the object cache under its
+    // address, else from the local file it names (through the file gate when asked for a script:
+    // Refused then, before anything is opened), else a download of kind 9 into the record. The
+    // record's address is freed in every case but Refused.
+    EntryLoad LoadEntryObject(int32_t id, bool forScript);
+    // Grouping while a record is being moved (the moving work fills them, moving_hooks.cpp until
+    // then): a child was added to or removed from a group while objects_.dragged >= 0.
+    void OnChildAddedWhileMoving(int32_t group, int32_t child);
+    void OnChildRemovedWhileMoving(int32_t group, int32_t child);
 
     // Loading objects (loading.cpp).
     HRESULT STDMETHODCALLTYPE LoadObject(BSTR FileName, VARIANT_BOOL* result) override;
