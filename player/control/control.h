@@ -1003,6 +1003,21 @@ public:
     bool StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
                                  bool repeat);
     const SnapParameters& Snap() const { return snap_; }
+    // Snapping switch and settings, collisions and magnets (snapping.cpp).
+    HRESULT STDMETHODCALLTYPE EnableSnap(VARIANT_BOOL snapEnabled) override;
+    HRESULT STDMETHODCALLTYPE GetSnapAngle(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetSnapDistance(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjects(LONG objOrGroupID, VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirected(LONG objOrGroupID, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
+                                                          VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirectedAsString(LONG objOrGroupID, FLOAT dirX, FLOAT dirY,
+                                                                  FLOAT dirZ, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetMagnetsAsString(LONG objIndex, LONG magnetType, BSTR* result) override;
+    // The ids of the entries whose engine objects the entry's (a group's: its visible loaded
+    // descendants') touch, along direction or, without one, towards each other's box centre;
+    // ascending, each once. Empty for an id that names no entry (false then).
+    bool FindCollidingObjects(int32_t id, const D3DXVECTOR3* direction, std::vector<int32_t>* ids);
     bool AnimationsRunning() const { return animationsRunning_; }
 
     // Animations of the render list (animation.cpp). Each drawn part has an animation record:
