@@ -698,13 +698,13 @@ void CPreviewCtrl::ContinueAfterPreview(LONG reason) {
 }
 
 int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry,
-                                          const std::string& sourceName) {
+                                          const std::string& sourceName, bool mainObject) {
     std::vector<BYTE> bytes;
     if (!ReadWholeFile(file, &bytes)) return -1;
     const std::string& key = sourceName.empty() ? file : sourceName;
     if (ContainerReader::LooksLikeContainer(bytes) ||
         CP3DReadIncrementalCodec::PreCheckP3DHeader(bytes.data(), bytes.size(), nullptr, nullptr)) {
-        LoadRecord* load = BeginLoad(entry, key, true);
+        LoadRecord* load = BeginLoad(entry, key, mainObject);
         if (!load) return -1;
         const int32_t id = load->entry;
         load->quiet = true;

@@ -161,7 +161,7 @@ CPreviewCtrl::EntryLoad CPreviewCtrl::LoadEntryObject(int32_t id, bool forScript
         }
     }
     if (!remote && IsRegularFile(file)) {
-        const int32_t loaded = LoadLocalObjectFile(file, id, address);
+        const int32_t loaded = LoadLocalObjectFile(file, id, address, false);
         entry = objects_.Find(id);
         if (loaded != id || !entry) return EntryLoad::Failed;
         entry->url.clear();
