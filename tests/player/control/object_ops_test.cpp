@@ -596,4 +596,47 @@ TEST_F(ObjectOps, ShowHidesAndShowsRecords) {
     EXPECT_EQ(ok, VARIANT_FALSE);
 }
 
+// A record shown for the first time loads its object: from the object cache (a copy of its
+// own) or from the file; either way ObjectLoaded fires once, with the record as event object,
+// and the placement the script gave stays.
+TEST_F(ObjectOps, ShowLoadsTheRecordFromTheCacheOrItsFile) {
+    std::vector<playertest::Received> log;
+    auto* sink = new playertest::EventSink("page", &log);
+    std::vector<LONG> eventObjects;
+    sink->onEvent = [&](DISPID dispid) {
+        if (dispid == 5) eventObjects.push_back(Table().eventObject);
+    };
+    const DWORD cookie = playertest::Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
+    ASSERT_NE(cookie, 0u);
+    wq5test::TempDir dir;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string file = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
+    Object_* cached = nullptr;
+    ASSERT_EQ(CreateObject(cube_, &cached, nullptr), S_OK);
+    player::Caches().objects.Add("http://example.invalid/cube.wq5", cached);
+    const D3DXMATRIX placement = Turned(0, 0, 1, 90, {3, 0, 0});
+    for (const std::string& address : {std::string("http://example.invalid/cube.wq5"), file}) {
+        log.clear();
+        eventObjects.clear();
+        LONG id = -1;
+        ASSERT_EQ(control->AddObject(Bstr(address), &id), S_OK);
+        Table().Find(id)->placement = placement;
+        Select(id);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(control->ObjectShow(VARIANT_TRUE, &ok), S_OK) << address;
+        EXPECT_EQ(ok, VARIANT_TRUE) << address;
+        const player::ObjectEntry* e = Table().Find(id);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->object, nullptr) << address;
+        EXPECT_NE(e->object, cached) << address;
+        EXPECT_TRUE(e->visible);
+        EXPECT_TRUE(e->url.empty());
+        ExpectNear(Local(id), placement, 0, address.c_str());
+        EXPECT_EQ(eventObjects, std::vector<LONG>{id}) << address;
+    }
+    playertest::Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
+}
+
 } // namespace
