@@ -320,6 +320,12 @@ HRESULT CPreviewCtrl::ObjectDelete(VARIANT_BOOL* result) {
     ObjectEntry* entry = objects_.Find(id);
     if (!entry) return E_FAIL;
     const bool shownObject = entry->visible && entry->object;
+    // A drag of the record, of one of its members or of a group it lies in ends first.
+    if (const int32_t moving = objects_.dragged;
+        moving >= 0 && (objects_.Contains(id, moving) || objects_.Contains(moving, id)))
+        EndObjectDrag();
+    entry = objects_.Find(id);
+    if (!entry) return E_FAIL;
     // Its members stay where they are in the world, as roots.
     for (const int32_t child : std::vector<int32_t>(entry->children)) {
         ObjectEntry* c = objects_.Find(child);

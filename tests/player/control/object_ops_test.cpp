@@ -2,6 +2,11 @@
 // world placements, clones, turns, the results scripts read, loading state and the file gate of
 // ObjectForceLoad.
 #include "engine/render/model_entries.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
+#include "engine/scene/material_slots.h"
+#include "engine/scene/model.h"
+#include "engine/scene/records/material_record.h"
 #include "platform/com/utf16.h"
 #include "player/control/caches.h"
 #include "player/control/object_text.h"
@@ -637,6 +642,63 @@ TEST_F(ObjectOps, ShowLoadsTheRecordFromTheCacheOrItsFile) {
     }
     playertest::Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
     sink->Release();
+}
+
+// The highlight paints the subobject's parts and gives them their materials back when it moves
+// or goes.
+TEST_F(ObjectOps, HighlightedSubObjectGetsItsMaterialsBack) {
+    MaterialRecord record{};
+    record.diffuse = {0.2f, 0.4f, 0.6f, 1.0f};
+    Material_* own = nullptr;
+    ASSERT_EQ(CreateMaterialFromRecord(&record, &own), S_OK);
+    std::vector<uint32_t> triangles = wq5test::CubeTriangles();
+    std::vector<ModelPartEntry> parts = {wq5test::Part(0, 6, own), wq5test::Part(6, 6, own)};
+    parts[1].sourceIndex = 1;
+    HRESULT hr = E_FAIL;
+    Model_* model =
+        wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()), triangles, parts, &hr);
+    ASSERT_EQ(hr, S_OK);
+    const int32_t id = Table().Allocate();
+    ASSERT_EQ(CreateObject(model, &Table().Find(id)->object, nullptr), S_OK);
+    Object_* object = Table().Find(id)->object;
+    const auto slots = [&] {
+        Material_** materials = nullptr;
+        DWORD count = 0;
+        std::vector<Material_*> out;
+        if (SUCCEEDED(GetObjectMaterials(object, &materials, &count)) && materials) {
+            out.assign(materials, materials + count);
+            for (DWORD i = 0; i < count; ++i)
+                if (materials[i]) QVReleaseMaterial(&materials[i]);
+            delete[] materials;
+        }
+        return out;
+    };
+    const std::vector<Material_*> before = slots();
+    ASSERT_EQ(before.size(), 2u);
+    Select(id);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(control->ObjectSetHighlightedSubObject(1, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    std::vector<Material_*> now = slots();
+    EXPECT_EQ(now[0], before[0]);
+    ASSERT_NE(now[1], before[1]);
+    MaterialRecord* painted = nullptr;
+    ASSERT_EQ(GetMaterialRecord(now[1], &painted), S_OK);
+    EXPECT_NEAR(painted->diffuse.r, 0.6f, 1e-5f);
+    EXPECT_NEAR(painted->diffuse.b, 0.3f, 1e-5f);
+    FreeMaterialRecord(&painted);
+    ASSERT_EQ(control->ObjectSetHighlightedSubObject(0, &ok), S_OK);
+    now = slots();
+    EXPECT_NE(now[0], before[0]);
+    EXPECT_EQ(now[1], before[1]);
+    ASSERT_EQ(control->ObjectSetHighlightedSubObject(-1, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    EXPECT_EQ(slots(), before);
+    Select(-1);
+    EXPECT_EQ(control->ObjectSetHighlightedSubObject(0, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    QVReleaseModel(&model);
+    QVReleaseMaterial(&own);
 }
 
 } // namespace
