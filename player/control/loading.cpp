@@ -722,7 +722,12 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
         const bool waiting = load->reader->CurrentState() == ContainerReader::State::Waiting;
         if (!waiting) OnDownloadFinished(load, fed);
         if (!loaded && !waiting) {
-            objects_.Free(id);
+            // A record a script made for an additional object stays (with its data) when its
+            // file does not read.
+            if (mainObject || entry < 0)
+                objects_.Free(id);
+            else if (ObjectEntry* e = objects_.Find(id))
+                e->loadState = 0;
             return -1;
         }
         return id;

@@ -163,8 +163,8 @@ CPreviewCtrl::EntryLoad CPreviewCtrl::LoadEntryObject(int32_t id, bool forScript
     if (!remote && IsRegularFile(file)) {
         const int32_t loaded = LoadLocalObjectFile(file, id, address, false);
         entry = objects_.Find(id);
+        if (entry) entry->url.clear();
         if (loaded != id || !entry) return EntryLoad::Failed;
-        entry->url.clear();
         keepRecord();
         return EntryLoad::Loaded;
     }

@@ -563,6 +563,17 @@ TEST_F(ObjectOps, ForceLoadPassesTheFileGate) {
     EXPECT_EQ(control->ObjectForceLoad(99, &ok), S_OK);
     EXPECT_EQ(ok, VARIANT_FALSE);
     EXPECT_EQ(control->ObjectForceLoad(plain, nullptr), E_POINTER);
+    // A file that does not read leaves the record with its data, its address freed.
+    wq5test::Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+    const std::string damaged = dir.write("cut.wq5", std::string(cut.begin(), cut.end())).string();
+    const LONG kept = record(damaged);
+    ASSERT_EQ(control->ObjectSetUserData(kept, Bstr("mine")), S_OK);
+    ok = VARIANT_TRUE;
+    ASSERT_EQ(control->ObjectForceLoad(kept, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    ASSERT_NE(Table().Find(kept), nullptr);
+    EXPECT_EQ(Table().Find(kept)->userData, "mine");
+    EXPECT_TRUE(Table().Find(kept)->url.empty());
 
     IObjectSafety* safety = nullptr;
     ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)), S_OK);
