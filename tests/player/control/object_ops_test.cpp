@@ -712,4 +712,26 @@ TEST_F(ObjectOps, HighlightedSubObjectGetsItsMaterialsBack) {
     QVReleaseMaterial(&own);
 }
 
+// The viewing set an object brought becomes the list the names come from; without names in the
+// set each viewing is "View n".
+TEST_F(ObjectOps, PredefinedViewingsAreCountedAndNamed) {
+    LONG count = -1;
+    ASSERT_EQ(control->NumberOfPredefinedViewings(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    auto set = std::make_shared<player::PredefinedViewingSet>();
+    set->count = 2;
+    set->shortRecords.assign(64, 0);
+    Ctrl(control)->SetViewingSet(set);
+    ASSERT_EQ(control->NumberOfPredefinedViewings(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    Bstr name;
+    ASSERT_EQ(control->NameOfPredefinedViewing(1, nullptr, name.Out()), S_OK);
+    EXPECT_EQ(name.Text(), "View 1");
+    for (LONG id : {-1, 2}) {
+        ASSERT_EQ(control->NameOfPredefinedViewing(id, nullptr, name.Out()), S_OK);
+        EXPECT_EQ(static_cast<BSTR>(name), nullptr) << id;
+    }
+    EXPECT_EQ(control->NumberOfPredefinedViewings(nullptr), E_POINTER);
+}
+
 } // namespace
