@@ -149,7 +149,12 @@ public:
         if (entry->object) QVReleaseObject(&entry->object);
         entry->object = object;
         entry->loadState = 0;
-        entry->visible = true;
+        if (entry->keepsPlacement) {
+            const D3DXMATRIX world = c_.objects_.WorldPlacement(load_.entry);
+            ObjectSetTransform(object, &world);
+        } else {
+            entry->visible = true;
+        }
         c_.objects_.renderListStale = true;
         c_.SetupObjectAnimation(load_.entry);
         if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
@@ -611,9 +616,14 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         GiveBackSavedMaterials(e);
         if (e.object) QVReleaseObject(&e.object);
         e.object = object;
+        e.loadState = 0;
+        if (e.keepsPlacement) {
+            const D3DXMATRIX placement = e.placement;
+            ObjectSetTransform(object, &placement);
+            return;
+        }
         // The decoded object brings its placement.
         object->GetTransform(&e.placement);
-        e.loadState = 0;
         e.visible = true;
     };
     if (objects.size() == 1 && !entry->group) {
@@ -621,7 +631,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     } else {
         // Several objects make the entry a group with one child each, in order.
         entry->group = true;
-        entry->visible = true;
+        if (!entry->keepsPlacement) entry->visible = true;
         entry->loadState = 0;
         GiveBackSavedMaterials(*entry);
         if (entry->object) QVReleaseObject(&entry->object);

@@ -132,6 +132,7 @@ CPreviewCtrl::EntryLoad CPreviewCtrl::LoadEntryObject(int32_t id, bool forScript
     if (!remote && forScript && FAILED(ScriptFileAccess(file, FileAccess::Read))) return EntryLoad::Refused;
     const bool shown = entry->visible;
     const D3DXMATRIX placement = entry->placement;
+    entry->keepsPlacement = true;
     // A load replaces the record's placement and shows it; the record keeps what the script gave.
     auto keepRecord = [this, id, shown, placement] {
         if (ObjectEntry* e = objects_.Find(id)) {

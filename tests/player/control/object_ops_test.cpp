@@ -13,13 +13,16 @@
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -732,6 +735,38 @@ TEST_F(ObjectOps, PredefinedViewingsAreCountedAndNamed) {
         EXPECT_EQ(static_cast<BSTR>(name), nullptr) << id;
     }
     EXPECT_EQ(control->NumberOfPredefinedViewings(nullptr), E_POINTER);
+}
+
+// An object downloaded into a record a script placed keeps the record hidden where it was put.
+TEST_F(ObjectOps, ADownloadedRecordKeepsItsPlacementAndStaysHidden) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse object;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    object.body.assign(bytes.begin(), bytes.end());
+    server.Route("/square.wq5", object);
+    LONG id = -1;
+    ASSERT_EQ(control->AddObject(Bstr(server.Url("/square.wq5")), &id), S_OK);
+    const D3DXMATRIX placement = Turned(0, 0, 1, 90, {7, 0, 0});
+    Table().Find(id)->placement = placement;
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE) << "a download only started";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (!Table().Find(id)->object && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            DispatchMessageA(&msg);
+    }
+    const player::ObjectEntry* e = Table().Find(id);
+    ASSERT_NE(e->object, nullptr);
+    EXPECT_FALSE(e->visible);
+    ExpectNear(e->placement, placement, 0, "record");
+    D3DXMATRIX world;
+    ASSERT_EQ(ObjectGetTransform(e->object, &world), S_OK);
+    ExpectNear(world, placement, 1e-5f, "engine object");
 }
 
 } // namespace
