@@ -769,4 +769,22 @@ TEST_F(ObjectOps, ADownloadedRecordKeepsItsPlacementAndStaysHidden) {
     ExpectNear(world, placement, 1e-5f, "engine object");
 }
 
+TEST_F(ObjectOps, SwitchLightNeedsALoadedCurrentRecord) {
+    const int32_t loaded = Cube();
+    LONG unloaded = -1;
+    ASSERT_EQ(control->AddObject(Bstr("http://example.invalid/a.wq5"), &unloaded), S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    Select(loaded);
+    ASSERT_EQ(control->ObjectSwitchLight(VARIANT_TRUE, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    EXPECT_EQ(Table().Find(loaded)->object->lampsOn, 1);
+    ASSERT_EQ(control->ObjectSwitchLight(VARIANT_FALSE, &ok), S_OK);
+    EXPECT_EQ(Table().Find(loaded)->object->lampsOn, 0);
+    Select(unloaded);
+    ASSERT_EQ(control->ObjectSwitchLight(VARIANT_TRUE, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    Select(-1);
+    EXPECT_EQ(control->ObjectSwitchLight(VARIANT_TRUE, &ok), E_FAIL);
+}
+
 } // namespace
