@@ -12,6 +12,7 @@
 #include "player/control/events.h"
 #include "player/control/file_gate.h"
 #include "player/control/host.h"
+#include "player/control/moving.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
 #include "player/control/services.h"
@@ -563,6 +564,29 @@ public:
     void BeginMouseCapture();
     void EndMouseCapture();
     bool MouseCaptured() const { return mouseCaptured_; }
+
+    // Moving objects with the mouse (moving.cpp).
+    HRESULT STDMETHODCALLTYPE ObjectMayMove(LONG objOrGrpID, LONG flags, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectLastMoveDidSnap(LONG Index, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VARIANT_BOOL dropsDown,
+                                         VARIANT_BOOL* result) override;
+    // The window's mouse messages for object drags; true when the message belonged to a drag
+    // (pending, starting, moving or ending), which then is answered 0.
+    bool OnMoveMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Starts moving the record from the world point grab: it leaves the shown objects, its
+    // engine objects (every object below a group) are listed with their world matrices, and
+    // ObjectMove(start) fires when the record asks for it. insertedByDrop: the record came by
+    // drag and drop and loses its engine object when the drag is cancelled.
+    void BeginObjectDrag(int32_t record, const D3DXVECTOR3& grab, bool insertedByDrop = false);
+    // One mouse move of the drag in progress (client coordinates).
+    void ContinueObjectDrag(POINT client);
+    // Ends the drag in progress at the client point: committed, or cancelled when the point lies
+    // beyond 5 % outside the window; ObjectMove(end or cancelled) fires when asked for.
+    void FinishObjectDrag(POINT client);
+    // Ends a drag in progress where the objects are now (ObjectDrop and grouping changes).
+    void EndObjectDrag();
+    bool ObjectDragging() const { return objects_.dragged >= 0; }
+    const MoveState& Move() const { return move_; }
     static constexpr UINT kMessageCaptureEnded = 1278;
     // Brings the engine view up to date when it changed (or always with force); false before the
     // view exists or when the engine view could not be updated.
@@ -706,6 +730,96 @@ public:
     HRESULT STDMETHODCALLTYPE put_MultiSample(LONG value) override;
     HRESULT STDMETHODCALLTYPE DeleteAllObjects() override;
     HRESULT STDMETHODCALLTYPE DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) override;
+    // Object and group operations (object_ops.cpp).
+    HRESULT STDMETHODCALLTYPE NewGroup(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsGroup(LONG grpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetParent(LONG objOrGrpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChildCount(LONG grpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChild(LONG objOrGrpID, LONG Index, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChild(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChildKeepPos(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChild(LONG objOrGrpID, LONG Index, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChildKeepPos(LONG objOrGrpID, LONG Index,
+                                                       VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectClone(LONG objOrGroupID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectDelete(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectForceLoad(LONG objOrGrpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectShow(VARIANT_BOOL displayObject, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoaded(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoadedWithTextures(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSwitchLight(VARIANT_BOOL lightsOn, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetHighlightedSubObject(LONG SubObjectIndex,
+                                                            VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRotate(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ,
+                                           FLOAT angle, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTurn(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle,
+                                         VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate2(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectScale(FLOAT scaleX, FLOAT scaleY, FLOAT scaleZ,
+                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectResetPosition(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectPositionRelativeToObject(LONG objID, LONG relativeToObj,
+                                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                               VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtend(VARIANT_BOOL scaled, FLOAT* dx, FLOAT* dy, FLOAT* dz,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendX(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendY(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendZ(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetPositionFromString(LONG objOrGroupID, BSTR position,
+                                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetUserData(LONG objOrGroupID, BSTR userData) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetUserData(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE NumberOfPredefinedViewings(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE NameOfPredefinedViewing(LONG viewingID, BSTR Language, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingAmbientShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReCalcShadows() override;
+    HRESULT STDMETHODCALLTYPE IsShowingReflections(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE PickIgnoreTranspByDefault(VARIANT_BOOL invert) override;
+    // After a record's placement changed: the engine objects at and below it placed by their world
+    // matrices, the render list marked stale and, for a shown record, a redraw unless drawing is
+    // suspended.
+    void RefreshPlacement(int32_t id);
+    // How LoadEntryObject ended.
+    enum class EntryLoad { Loaded, Downloading, Refused, Failed };
+    // The engine object of an object record that has none: from the object cache under its
+    // address, else from the local file it names (through the file gate when asked for a script:
+    // Refused then, before anything is opened), else a download of kind 9 into the record. The
+    // record's address is freed in every case but Refused.
+    EntryLoad LoadEntryObject(int32_t id, bool forScript);
+    // Grouping while a record is being moved (the moving work fills them, moving_hooks.cpp until
+    // then): a child was added to or removed from a group while objects_.dragged >= 0.
+    void OnChildAddedWhileMoving(int32_t group, int32_t child);
+    void OnChildRemovedWhileMoving(int32_t group, int32_t child);
+    // The object operations' own steps (object_ops.cpp): a child joins a group (its placement
+    // kept, or recomputed so that its world placement stays) and leaves it; -1 / FALSE when refused.
+    int32_t AddChildToGroup(int32_t group, int32_t child, bool keepWorld);
+    HRESULT RemoveChildFromGroup(int32_t group, LONG index, bool keepWorld, VARIANT_BOOL* result);
+    ObjectEntry* CurrentRecord();
+    // The current record's placement changed and refreshed: E_FAIL without a current record.
+    HRESULT ChangeCurrentPlacement(VARIANT_BOOL* result, const std::function<void(D3DXMATRIX&)>& change);
+    // Whether a load for the entry is still registered and the entry not complete with its
+    // textures (always while one is registered with modeZero); loading.cpp.
+    bool EntryStillLoading(int32_t id, bool modeZero) const;
+    // The snap areas of a record's engine object (logical subset type 0x3000), once it is loaded.
+    void BuildEntrySnapAreas(int32_t id);
+    // Gives the highlighted slots their materials back and forgets the highlight.
+    void ReleaseHighlight();
+    // A download of kind 9 (an additional object) of the address into the entry.
+    void StartEntryDownload(int32_t entry, const std::string& address);
 
     // Loading objects (loading.cpp).
     HRESULT STDMETHODCALLTYPE LoadObject(BSTR FileName, VARIANT_BOOL* result) override;
@@ -744,8 +858,10 @@ public:
     static constexpr UINT kTimerPreviewDelay = 55;
     static constexpr UINT kTimerDelayBeforeLoad = 55;
     bool LoadDelayed() const { return loadDelayed_; }
-    // A local object file into an entry (-1: a new one); the entry, -1 on failure.
-    int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
+    // A local object file into an entry (-1: a new one); the entry, -1 on failure. An additional
+    // object (not the main one) leaves the main object's kept data alone.
+    int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName,
+                                bool mainObject = true);
     // A finished file download, used by the download's kind (none: the main object from a local
     // file); localFile is null when the download produced nothing. The file stays the caller's.
     void TakeDownloadedFile(CAsyncDownload* download, const char* localFile, const std::string& url,
@@ -1389,6 +1505,13 @@ private:
     // The render list: without a host, the object table's shown objects (one reference each)
     // take the host list's place.
     void RebuildRenderList();
+    // Moving objects (moving.cpp).
+    MoveState move_;
+    void ReleaseMoveLists();
+    // The cursor's world point at the depth of the grab point, with the right button's depth
+    // shift and the axis lock; false without a view.
+    bool MovePoint(POINT client, bool rightDown, D3DXVECTOR3* point);
+    void SnapMovingObject();
     void FireObjectLoaded(LoadRecord& load);
     bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
     bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);
@@ -1486,6 +1609,10 @@ private:
     bool texturesChanged_ = false;
     // The material slots of the highlighted subobject, which the transparent display leaves.
     std::vector<int32_t> highlightMaterials_;
+    // The object whose subobject ObjectSetHighlightedSubObject marked (one reference) and the
+    // materials its highlighted slots had (one reference each, in the order of those slots).
+    Object_* highlightObject_ = nullptr;
+    std::vector<Material_*> highlightSaved_;
     // The text shown for the subobject under the pointer: the name a sink gave, else its name in
     // the control's language; none without either.
     std::optional<std::string> hoverText_;
