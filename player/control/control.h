@@ -433,6 +433,9 @@ public:
     // the buttons (bit 1 left, bit 2 right down).
     void MaterialDragMouse(LONG buttons, POINT client);
     bool MaterialDragModeOn() const { return materialDragMode_; }
+    // The window's mouse messages while the material-drag mode is on (a press as buttons 1, a
+    // release ends the capture); other messages pass.
+    void MaterialDragMessage(UINT message, LPARAM lParam);
     // The world point for a client point on the plane through the view target facing the eye,
     // kept as the drag position; false without a view.
     bool ComputeDragPosition(POINT client, bool noPick);
@@ -442,6 +445,10 @@ public:
     struct DragInState {
         D3DXMATRIX startPlacement;
         std::vector<Object_*> moving;
+        DragInState() = default;
+        DragInState(const DragInState&) = delete;
+        DragInState& operator=(const DragInState&) = delete;
+        ~DragInState();
     };
     const DragInState* DragIn() const { return dragIn_.get(); }
 
@@ -1507,6 +1514,13 @@ private:
     // The drop target registered for the control window once it starts, revoked when it goes.
     void RegisterDropTarget();
     void RevokeDropTarget();
+    // The drop target's work: the effect for the drop at a screen point (DropEnter reads the
+    // data object's one file and makes the drop state).
+    DWORD DropEnter(IDataObject* data, DWORD keys, POINT screen);
+    DWORD DropOver(DWORD keys, POINT screen);
+    DWORD DropFile(DWORD keys, POINT screen);
+    void DropTexture(const DropState& state, Object_* object, LONG textureIndex, bool textureUnder);
+    void DropMaterial(DropState& state, Object_* object);
     SnapParameters snap_;
     bool animationsRunning_ = false;
     bool animationControlsShown_ = false;
