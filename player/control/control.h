@@ -753,6 +753,96 @@ public:
     HRESULT STDMETHODCALLTYPE put_MultiSample(LONG value) override;
     HRESULT STDMETHODCALLTYPE DeleteAllObjects() override;
     HRESULT STDMETHODCALLTYPE DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) override;
+    // Object and group operations (object_ops.cpp).
+    HRESULT STDMETHODCALLTYPE NewGroup(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsGroup(LONG grpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetParent(LONG objOrGrpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChildCount(LONG grpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChild(LONG objOrGrpID, LONG Index, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChild(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChildKeepPos(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChild(LONG objOrGrpID, LONG Index, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChildKeepPos(LONG objOrGrpID, LONG Index,
+                                                       VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectClone(LONG objOrGroupID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectDelete(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectForceLoad(LONG objOrGrpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectShow(VARIANT_BOOL displayObject, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoaded(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoadedWithTextures(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSwitchLight(VARIANT_BOOL lightsOn, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetHighlightedSubObject(LONG SubObjectIndex,
+                                                            VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRotate(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ,
+                                           FLOAT angle, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTurn(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle,
+                                         VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate2(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectScale(FLOAT scaleX, FLOAT scaleY, FLOAT scaleZ,
+                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectResetPosition(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectPositionRelativeToObject(LONG objID, LONG relativeToObj,
+                                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                               VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtend(VARIANT_BOOL scaled, FLOAT* dx, FLOAT* dy, FLOAT* dz,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendX(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendY(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendZ(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetPositionFromString(LONG objOrGroupID, BSTR position,
+                                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetUserData(LONG objOrGroupID, BSTR userData) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetUserData(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE NumberOfPredefinedViewings(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE NameOfPredefinedViewing(LONG viewingID, BSTR Language, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingAmbientShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReCalcShadows() override;
+    HRESULT STDMETHODCALLTYPE IsShowingReflections(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE PickIgnoreTranspByDefault(VARIANT_BOOL invert) override;
+    // After a record's placement changed: the engine objects at and below it placed by their world
+    // matrices, the render list marked stale and, for a shown record, a redraw unless drawing is
+    // suspended.
+    void RefreshPlacement(int32_t id);
+    // How LoadEntryObject ended.
+    enum class EntryLoad { Loaded, Downloading, Refused, Failed };
+    // The engine object of an object record that has none: from the object cache under its
+    // address, else from the local file it names (through the file gate when asked for a script:
+    // Refused then, before anything is opened), else a download of kind 9 into the record. The
+    // record's address is freed in every case but Refused.
+    EntryLoad LoadEntryObject(int32_t id, bool forScript);
+    // Grouping while a record is being moved (the moving work fills them, moving_hooks.cpp until
+    // then): a child was added to or removed from a group while objects_.dragged >= 0.
+    void OnChildAddedWhileMoving(int32_t group, int32_t child);
+    void OnChildRemovedWhileMoving(int32_t group, int32_t child);
+    // The object operations' own steps (object_ops.cpp): a child joins a group (its placement
+    // kept, or recomputed so that its world placement stays) and leaves it; -1 / FALSE when refused.
+    int32_t AddChildToGroup(int32_t group, int32_t child, bool keepWorld);
+    HRESULT RemoveChildFromGroup(int32_t group, LONG index, bool keepWorld, VARIANT_BOOL* result);
+    ObjectEntry* CurrentRecord();
+    // The current record's placement changed and refreshed: E_FAIL without a current record.
+    HRESULT ChangeCurrentPlacement(VARIANT_BOOL* result, const std::function<void(D3DXMATRIX&)>& change);
+    // Whether a load for the entry is still registered and the entry not complete with its
+    // textures (always while one is registered with modeZero); loading.cpp.
+    bool EntryStillLoading(int32_t id, bool modeZero) const;
+    // The snap areas of a record's engine object (logical subset type 0x3000), once it is loaded.
+    void BuildEntrySnapAreas(int32_t id);
+    // Gives the highlighted slots their materials back and forgets the highlight.
+    void ReleaseHighlight();
+    // A download of kind 9 (an additional object) of the address into the entry.
+    void StartEntryDownload(int32_t entry, const std::string& address);
 
     // Loading objects (loading.cpp).
     HRESULT STDMETHODCALLTYPE LoadObject(BSTR FileName, VARIANT_BOOL* result) override;
@@ -962,6 +1052,21 @@ public:
     bool StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
                                  bool repeat);
     const SnapParameters& Snap() const { return snap_; }
+    // Snapping switch and settings, collisions and magnets (snapping.cpp).
+    HRESULT STDMETHODCALLTYPE EnableSnap(VARIANT_BOOL snapEnabled) override;
+    HRESULT STDMETHODCALLTYPE GetSnapAngle(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE GetSnapDistance(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjects(LONG objOrGroupID, VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirected(LONG objOrGroupID, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
+                                                          VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirectedAsString(LONG objOrGroupID, FLOAT dirX, FLOAT dirY,
+                                                                  FLOAT dirZ, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetMagnetsAsString(LONG objIndex, LONG magnetType, BSTR* result) override;
+    // The ids of the entries whose engine objects the entry's (a group's: its visible loaded
+    // descendants') touch, along direction or, without one, towards each other's box centre;
+    // ascending, each once. Empty for an id that names no entry (false then).
+    bool FindCollidingObjects(int32_t id, const D3DXVECTOR3* direction, std::vector<int32_t>* ids);
     bool AnimationsRunning() const { return animationsRunning_; }
 
     // Animations of the render list (animation.cpp). Each drawn part has an animation record:
@@ -1541,6 +1646,10 @@ private:
     bool texturesChanged_ = false;
     // The material slots of the highlighted subobject, which the transparent display leaves.
     std::vector<int32_t> highlightMaterials_;
+    // The object whose subobject ObjectSetHighlightedSubObject marked (one reference) and the
+    // materials its highlighted slots had (one reference each, in the order of those slots).
+    Object_* highlightObject_ = nullptr;
+    std::vector<Material_*> highlightSaved_;
     // The text shown for the subobject under the pointer: the name a sink gave, else its name in
     // the control's language; none without either.
     std::optional<std::string> hoverText_;

@@ -62,12 +62,15 @@ private:
     CPreviewCtrl& control_;
 };
 
+// The snapping switch and settings of a control, as a new control starts them. The snap angle
+// and the snap distance of the snapping members are maxRotation and maxDistance.
 struct SnapParameters {
-    bool onPoints = false, onEdges = false, onAreas = false, onMagnets = false;
-    bool exactObjects = false, boundingBoxes = false, turnBackToWall = false;
-    float maxRotation = 0; // radians
-    float maxDistance = 0;
-    float maxBoxIntersection = 0;
+    bool enabled = true;
+    bool onPoints = false, onEdges = false, onAreas = true, onMagnets = false;
+    bool exactObjects = false, boundingBoxes = true, turnBackToWall = true;
+    float maxRotation = 1.5707964f; // radians
+    float maxDistance = 0.5f;
+    float maxBoxIntersection = 1.0f;
     LONG ghostMode = wq5SnapedAsGhosts;
     float ghostTransparency = 0.3f;
 };

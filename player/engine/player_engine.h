@@ -14,6 +14,7 @@
 #include "platform/d3dx9/d3dx9math.h"
 #include "platform/gdiplus/types.h"
 #include "platform/win32/base.h"
+#include "player/engine/snapping.h"
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,12 @@
+// The control's snapping settings as the engine's snap test takes them.
+#pragma once
+
+#include "player/control/services.h"
+#include "player/engine/snapping.h"
+
+namespace player {
+
+// The engine's record of the control's settings.
+::SnapParameters EngineSnapParameters(const SnapParameters& settings);
+
+} // namespace player
