@@ -12,6 +12,7 @@
 #include "player/control/events.h"
 #include "player/control/file_gate.h"
 #include "player/control/host.h"
+#include "player/control/moving.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
 #include "player/control/services.h"
@@ -610,6 +611,29 @@ public:
     void BeginMouseCapture();
     void EndMouseCapture();
     bool MouseCaptured() const { return mouseCaptured_; }
+
+    // Moving objects with the mouse (moving.cpp).
+    HRESULT STDMETHODCALLTYPE ObjectMayMove(LONG objOrGrpID, LONG flags, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectLastMoveDidSnap(LONG Index, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VARIANT_BOOL dropsDown,
+                                         VARIANT_BOOL* result) override;
+    // The window's mouse messages for object drags; true when the message belonged to a drag
+    // (pending, starting, moving or ending), which then is answered 0.
+    bool OnMoveMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Starts moving the record from the world point grab: it leaves the shown objects, its
+    // engine objects (every object below a group) are listed with their world matrices, and
+    // ObjectMove(start) fires when the record asks for it. insertedByDrop: the record came by
+    // drag and drop and loses its engine object when the drag is cancelled.
+    void BeginObjectDrag(int32_t record, const D3DXVECTOR3& grab, bool insertedByDrop = false);
+    // One mouse move of the drag in progress (client coordinates).
+    void ContinueObjectDrag(POINT client);
+    // Ends the drag in progress at the client point: committed, or cancelled when the point lies
+    // beyond 5 % outside the window; ObjectMove(end or cancelled) fires when asked for.
+    void FinishObjectDrag(POINT client);
+    // Ends a drag in progress where the objects are now (ObjectDrop and grouping changes).
+    void EndObjectDrag();
+    bool ObjectDragging() const { return objects_.dragged >= 0; }
+    const MoveState& Move() const { return move_; }
     static constexpr UINT kMessageCaptureEnded = 1278;
     // Brings the engine view up to date when it changed (or always with force); false before the
     // view exists or when the engine view could not be updated.
@@ -1521,6 +1545,13 @@ private:
     // The render list: without a host, the object table's shown objects (one reference each)
     // take the host list's place.
     void RebuildRenderList();
+    // Moving objects (moving.cpp).
+    MoveState move_;
+    void ReleaseMoveLists();
+    // The cursor's world point at the depth of the grab point, with the right button's depth
+    // shift and the axis lock; false without a view.
+    bool MovePoint(POINT client, bool rightDown, D3DXVECTOR3* point);
+    void SnapMovingObject();
     void FireObjectLoaded(LoadRecord& load);
     bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
     bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);

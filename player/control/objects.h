@@ -42,6 +42,10 @@ struct ObjectEntry {
     // each, null for an empty slot), given back when it goes off.
     std::vector<Material_*> savedMaterials;
     D3DXMATRIX placement; // relative to the parent group
+    // While dragged: the record the object snapped onto (-1 when none) and the placement the
+    // snap gives it.
+    int32_t snappedTo = -1;
+    D3DXMATRIX snapped;
 };
 
 // Releases the entry's saved materials.
