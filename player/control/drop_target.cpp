@@ -379,6 +379,9 @@ HRESULT CPreviewCtrl::DragAndDropObjectWithDefault(BSTR url, LONG moveFlags, LON
         QVObjectAddRef(e->object);
         dragIn_->moving.push_back(e->object);
     }
+    // The mouse handling moves the new entry from here on, as if the user had grabbed it at the
+    // drag position; a cancelled drag takes its object away again.
+    BeginObjectDrag(id, dragPosition_, true);
     ChooseCursor(true);
     *result = id;
     return S_OK;

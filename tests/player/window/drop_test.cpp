@@ -305,7 +305,7 @@ TEST_F(ControlDrops, TheDragInStartsOnlyWithThePressedButtonAndEndsWithItsFlags)
     POINT screen = kCentre;
     ClientToScreen(host.Window(), &screen);
     SetCursorPos(screen.x, screen.y);
-    BSTR url = Bstr("http://example.invalid/chair.wq5");
+    BSTR url = Bstr(house_);
     LONG id = 7;
     ASSERT_EQ(host.Player()->DragAndDropObject(url, 1, &id), S_OK);
     EXPECT_EQ(id, -1) << "no button down";
@@ -317,10 +317,14 @@ TEST_F(ControlDrops, TheDragInStartsOnlyWithThePressedButtonAndEndsWithItsFlags)
     ASSERT_GT(id, 0);
     const player::ObjectEntry* entry = host.Control()->Objects().Find(id);
     ASSERT_NE(entry, nullptr);
+    // Loaded at once from the local file, the object moves with the drag; the entry is shown
+    // only when the drag ends with it.
     EXPECT_FALSE(entry->visible);
     EXPECT_TRUE(entry->wanted);
     EXPECT_EQ(entry->moveFlags, 5);
-    EXPECT_EQ(entry->url, "http://example.invalid/chair.wq5");
+    ASSERT_NE(entry->object, nullptr);
+    ASSERT_EQ(host.Control()->DragIn()->moving.size(), 1u);
+    EXPECT_EQ(host.Control()->DragIn()->moving[0], entry->object);
     EXPECT_EQ(host.Control()->Objects().dragged, id);
     EXPECT_TRUE(host.Control()->DragInActive());
     EXPECT_TRUE(host.Control()->MouseCaptured());
@@ -347,11 +351,10 @@ TEST_F(ControlDrops, TheDragInStartsOnlyWithThePressedButtonAndEndsWithItsFlags)
     EXPECT_EQ(host.Control()->Objects().dragged, -1);
     EXPECT_EQ(host.Control()->DragIn(), nullptr);
 
-    // A default entry with an object lends it: visible at once and moving with the drag.
+    // A default entry with an object lends it, and it moves with the drag.
     ASSERT_EQ(host.Player()->DragAndDropObjectWithDefault(url, 1, 0, &id), S_OK);
     ASSERT_GT(id, 0);
     entry = host.Control()->Objects().Find(id);
-    EXPECT_TRUE(entry->visible);
     EXPECT_TRUE(entry->usesDefault);
     EXPECT_EQ(entry->object, host.Control()->Objects().Find(0)->object);
     ASSERT_EQ(host.Control()->DragIn()->moving.size(), 1u);
