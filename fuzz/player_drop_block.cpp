@@ -1,5 +1,6 @@
 // A drop block comes from another program: any bytes must read without harm, and a name read
-// from them must be the block's one file, short enough and without a NUL inside.
+// from them must be the block's one file, short enough and without a NUL inside (a wide name
+// grows as UTF-8, so its length says nothing about the block's).
 #include "platform/com/hglobal.h"
 #include "player/control/drop_target.h"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GlobalUnlock(memory);
     }
     if (const std::optional<std::string> name = player::ReadSingleDropFile(memory)) {
-        if (name->empty() || name->size() >= player::kDropFileNameLimit || name->size() > size ||
+        if (name->empty() || name->size() >= player::kDropFileNameLimit ||
             name->find('\0') != std::string::npos)
             std::abort();
         player::ClassifyDropFile(*name);
