@@ -1082,8 +1082,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetSnapDistance(LONG* result) override;
     HRESULT STDMETHODCALLTYPE GetCollidingObjects(LONG objOrGroupID, VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE GetCollidingObjectsAsString(LONG objOrGroupID, BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirected(LONG objOrGroupID, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
-                                                          VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirected(LONG objOrGroupID, FLOAT dirX, FLOAT dirY,
+                                                          FLOAT dirZ, VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirectedAsString(LONG objOrGroupID, FLOAT dirX, FLOAT dirY,
                                                                   FLOAT dirZ, BSTR* result) override;
     HRESULT STDMETHODCALLTYPE GetMagnetsAsString(LONG objIndex, LONG magnetType, BSTR* result) override;
