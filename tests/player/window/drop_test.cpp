@@ -96,16 +96,19 @@ protected:
         ASSERT_TRUE(ok);
         host.Paint();
     }
-    // Drags the files from outside onto the client point and lets go there: the drag's answer
-    // and its effect.
-    static std::pair<HRESULT, DWORD> Drop(OwnHost& host, const std::vector<std::string>& files, POINT client,
-                                          DWORD keys = 0) {
-        POINT screen = client;
-        ClientToScreen(host.Window(), &screen);
-        const auto held = static_cast<uint32_t>(MK_LBUTTON | keys);
-        platform::testing::ScriptDrag({{screen.x, screen.y, held},
-                                       {screen.x, screen.y, held},
-                                       {screen.x, screen.y, static_cast<uint32_t>(keys)}});
+    // Drags the files from outside over the client points and lets go at the last: the drag's
+    // answer and its effect.
+    static std::pair<HRESULT, DWORD> DropAlong(OwnHost& host, const std::vector<std::string>& files,
+                                               const std::vector<POINT>& path, DWORD keys = 0) {
+        std::vector<platform::testing::DragStep> steps;
+        POINT screen{};
+        for (POINT client : path) {
+            screen = client;
+            ClientToScreen(host.Window(), &screen);
+            steps.push_back({screen.x, screen.y, static_cast<uint32_t>(MK_LBUTTON | keys)});
+        }
+        steps.push_back({screen.x, screen.y, static_cast<uint32_t>(keys)});
+        platform::testing::ScriptDrag(std::move(steps));
         ComPtr<IDataObject> data;
         EXPECT_EQ(platform::com::CreateFileDropDataObject(files, data.GetAddressOf()), S_OK);
         ComPtr<LeftButtonSource> source;
@@ -113,6 +116,10 @@ protected:
         DWORD effect = 99;
         const HRESULT hr = DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY, &effect);
         return {hr, effect};
+    }
+    static std::pair<HRESULT, DWORD> Drop(OwnHost& host, const std::vector<std::string>& files, POINT client,
+                                          DWORD keys = 0) {
+        return DropAlong(host, files, {client, client}, keys);
     }
     static std::vector<DISPID> Dispids(const std::vector<Received>& events) {
         std::vector<DISPID> out;
@@ -201,6 +208,28 @@ TEST_F(ControlDrops, APictureOnATexturedPartReplacesItsTexture) {
     if (after) QVReleaseTexture(&after);
     const platform::testing::Image picture = host.Paint();
     platform::testing::SaveSnapshot(host.Window(), "drop_texture_after");
+    // Entered over the background, the drag becomes possible over the roof.
+    events.clear();
+    EXPECT_EQ(DropAlong(host, {jpeg}, {kCorner, kCorner, kCentre}),
+              std::make_pair(DRAGDROP_S_DROP, DWORD{DROPEFFECT_COPY}));
+    EXPECT_EQ(Dispids(events), (std::vector<DISPID>{kTextureChanged, kFileDropped}));
+    // A part whose texture was taken away keeps its texture index: the drop is taken, but there is
+    // no texture to replace.
+    Texture_* texture = nullptr;
+    int32_t object = -1;
+    LONG index = -1;
+    ASSERT_TRUE(host.Control()->DropHitTest(kCentre, false, &texture, &object, &index));
+    if (texture) QVReleaseTexture(&texture);
+    BSTR none = Bstr("");
+    VARIANT_BOOL replaced = VARIANT_FALSE;
+    ASSERT_EQ(host.Player()->ReplaceTexture(index, none, &replaced), S_OK);
+    SysFreeString(none);
+    ASSERT_TRUE(replaced);
+    events.clear();
+    EXPECT_EQ(Drop(host, {jpeg}, kCentre).first, DRAGDROP_S_DROP);
+    EXPECT_EQ(Dispids(events), (std::vector<DISPID>{kFileDropped}));
+    ASSERT_TRUE(host.Control()->DropHitTest(kCentre, false, &texture, &object, &index));
+    EXPECT_EQ(texture, nullptr) << "still no texture there";
     // The green picture covers the roof under the point.
     const COLORREF pixel = picture.ColorAt(kCentre.x, kCentre.y);
     EXPECT_GT(GetGValue(pixel), GetRValue(pixel) + 40) << std::hex << pixel;
@@ -423,9 +452,21 @@ TEST_F(ControlDrops, FireMaterialDragReportsThePartUnderThePoint) {
     ASSERT_EQ(host.Player()->MaterialDragMode(VARIANT_TRUE, 0), S_OK);
     platform::testing::MoveMouse(host.Window(), kCentre);
     EXPECT_EQ(moves(), 5);
+    // A press over the house holds the mouse until the release; both are reported.
+    SendMessageA(host.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kCentre.x, kCentre.y));
+    EXPECT_EQ(moves(), 6);
+    EXPECT_TRUE(host.Control()->MouseCaptured());
+    SendMessageA(host.Window(), WM_LBUTTONUP, 0, MAKELPARAM(kCentre.x, kCentre.y));
+    EXPECT_EQ(moves(), 7);
+    EXPECT_FALSE(host.Control()->MouseCaptured());
+    // Over the background nothing is reported and nothing held.
+    SendMessageA(host.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kCorner.x, kCorner.y));
+    EXPECT_FALSE(host.Control()->MouseCaptured());
+    SendMessageA(host.Window(), WM_LBUTTONUP, 0, MAKELPARAM(kCorner.x, kCorner.y));
+    EXPECT_EQ(moves(), 7);
     ASSERT_EQ(host.Player()->MaterialDragMode(VARIANT_FALSE, 0), S_OK);
     platform::testing::MoveMouse(host.Window(), POINT{161, 121});
-    EXPECT_EQ(moves(), 5);
+    EXPECT_EQ(moves(), 7);
     playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
 }
 
