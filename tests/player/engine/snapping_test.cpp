@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -83,6 +84,24 @@ protected:
         return ObjectSnapTest(&lo, &hi, &world, static_cast<UINT>(magnets.size()),
                               magnets.empty() ? nullptr : magnets.data(), TRUE, targets.data(),
                               static_cast<UINT>(targets.size()), &p, moving, &r.matrices, &r.objects);
+    }
+    // A cube at x = 2 with an upright snap area (normal +x) at x = 1.9, 10 wide.
+    Object_* WallCube() {
+        Object_* target = Cube(2);
+        const PolygonPoint square[] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
+        uint32_t size = 4;
+        PolygonWithHoles area{};
+        area.points = const_cast<PolygonPoint*>(square);
+        area.loopCount = 1;
+        area.loopSizes = &size;
+        D3DXMATRIX wall;
+        D3DXMatrixIdentity(&wall);
+        wall._11 = 0, wall._12 = 1; // in-plane x along world y
+        wall._22 = 0, wall._23 = 1; // in-plane y along world z
+        wall._31 = 1, wall._33 = 0; // normal along world x
+        wall._41 = -0.1f;           // relative to the target
+        target->SetNamedEntries(&area, &wall, 1);
+        return target;
     }
     static SnapParameters Points(float distance = 0.5f) {
         SnapParameters p;
@@ -342,6 +361,90 @@ TEST_F(Snapping, ACornerSnapsOntoASnapArea) {
     ASSERT_EQ(BoxSnap(At(0.5f, 0, 1.2f), {target}, p, r), S_OK);
     ASSERT_GT(r.matrices.Size(), 0u);
     ExpectTranslation(r.matrices.At(0), {0, 0, -0.1f});
+}
+
+TEST_F(Snapping, TheBackTurnsTowardsANearbyWall) {
+    // The target cube at x = 2 with an upright area (normal +x) 0.1 before its face; the moving
+    // cube 0.2 before the area, its back (+y) turned away from it.
+    Object_* target = WallCube();
+    SnapParameters p;
+    Results r;
+    const D3DXMATRIX world = At(0.7f);
+    ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
+    ASSERT_GT(r.matrices.Size(), 0u);
+    const D3DXMATRIX placed = world * r.matrices.At(0);
+    D3DXVECTOR3 back;
+    const D3DXVECTOR3 y(0, 1, 0);
+    D3DXVec3TransformNormal(&back, &y, &placed);
+    EXPECT_NEAR(back.x, 1, 1e-5f);
+    EXPECT_NEAR(back.y, 0, 1e-5f);
+    EXPECT_NEAR(back.z, 0, 1e-5f);
+    float right = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const D3DXVECTOR3 corner(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
+                                 static_cast<float>((i >> 2) & 1));
+        D3DXVECTOR3 q;
+        D3DXVec3TransformCoord(&q, &corner, &placed);
+        right = std::max(right, q.x);
+    }
+    EXPECT_NEAR(right, 1.9f, 1e-5f); // against the wall
+}
+
+TEST_F(Snapping, AMagnetOfTypeZeroSticksToAWallFacingIt) {
+    Object_* target = WallCube();
+    std::vector<uint32_t> zero{0};
+    const D3DXVECTOR3 outwards(-1, 0, 0);
+    const MagnetRecord magnet = Magnet({0.7f, 0.5f, 0.5f}, 1, zero, &outwards);
+    SnapParameters p;
+    p.SnapOnMagnets = 1;
+    Results r;
+    const D3DXMATRIX world = At(1);
+    Object_* const targets[] = {target};
+    ASSERT_EQ(ObjectSnapTest(nullptr, nullptr, &world, 1, &magnet, TRUE, targets, 1, &p, nullptr, &r.matrices,
+                             &r.objects),
+              S_OK);
+    ASSERT_EQ(r.matrices.Size(), 1u);
+    const D3DXMATRIX placed = world * r.matrices.At(0);
+    D3DXVECTOR3 point, direction;
+    const D3DXVECTOR3 local(0.7f, 0.5f, 0.5f);
+    D3DXVec3TransformCoord(&point, &local, &placed);
+    D3DXVec3TransformNormal(&direction, &outwards, &placed);
+    EXPECT_NEAR(point.x, 1.9f, 1e-5f); // on the wall
+    EXPECT_NEAR(point.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(point.z, 0.5f, 1e-5f);
+    EXPECT_NEAR(direction.x, 1, 1e-5f); // along the wall's normal
+    // Magnets of other types ignore walls.
+    std::vector<uint32_t> three{3};
+    const MagnetRecord typed = Magnet({0.7f, 0.5f, 0.5f}, 1, three, &outwards);
+    ASSERT_EQ(ObjectSnapTest(nullptr, nullptr, &world, 1, &typed, TRUE, targets, 1, &p, nullptr, &r.matrices,
+                             &r.objects),
+              S_OK);
+    EXPECT_EQ(r.matrices.Size(), 0u);
+}
+
+TEST_F(Snapping, AMagnetWithALineDirectionPullsOntoTheLine) {
+    std::vector<uint32_t> codes{2};
+    MagnetRecord line = Magnet({0.5f, 0.5f, 1.0f}, 0, codes);
+    line.directions[2][2] = 3; // along z, normalised when placed
+    line.directionValid[2] = 1;
+    Object_* target = MagnetCube(At(0), {line});
+    SnapParameters p;
+    p.SnapOnMagnets = 1;
+    const struct {
+        float z;
+        bool onLine;
+    } cases[] = {{3.0f, true}, {6.0f, true}, {6.2f, false}};
+    for (const auto& c : cases) {
+        Results r;
+        const MagnetRecord moving = Magnet({0.5f, 0.8f, c.z}, 0, codes);
+        const D3DXMATRIX world = At(0);
+        Object_* const targets[] = {target};
+        ASSERT_EQ(ObjectSnapTest(nullptr, nullptr, &world, 1, &moving, TRUE, targets, 1, &p, nullptr,
+                                 &r.matrices, &r.objects),
+                  S_OK);
+        ASSERT_EQ(r.matrices.Size(), c.onLine ? 1u : 0u) << c.z; // the line ends 5 from the point
+        if (c.onLine) ExpectTranslation(r.matrices.At(0), {0, -0.3f, 0});
+    }
 }
 
 // --- Distances along a ray
