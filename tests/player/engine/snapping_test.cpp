@@ -142,6 +142,11 @@ TEST_F(Snapping, CornerOntoCornerIsTheBestPureTranslation) {
     ExpectTranslation(exact.matrices.At(0), {-0.5f, 0, 0});
     ASSERT_EQ(BoxSnap(At(1.5f), {target}, Points(0.49f), beyond), S_OK);
     EXPECT_EQ(beyond.matrices.Size(), 0u);
+    // Corner to corner across the diagonal: near enough, but no corner lies over a face of the
+    // other box, so the boxes do not snap.
+    Results diagonal;
+    ASSERT_EQ(BoxSnap(At(1.2f, 1.2f), {target}, Points(), diagonal), S_OK);
+    EXPECT_EQ(diagonal.matrices.Size(), 0u);
 }
 
 TEST_F(Snapping, NoKindOfSnappingGivesNothingAndBadArgumentsAreRefused) {
