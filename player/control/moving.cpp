@@ -154,7 +154,8 @@ bool CPreviewCtrl::OnMoveMouseMessage(UINT message, WPARAM wParam, LPARAM lParam
 void CPreviewCtrl::BeginObjectDrag(int32_t record, const D3DXVECTOR3& grab, bool insertedByDrop) {
     ObjectEntry* entry = objects_.Find(record);
     if (!entry) return;
-    if (ObjectDragging()) EndObjectDrag();
+    // The drop's drag-in names its record as the dragged one before it starts the move.
+    if (ObjectDragging() && objects_.dragged != record) EndObjectDrag();
     entry = objects_.Find(record);
     ReleaseMoveLists();
     move_.grab = move_.lastFree = move_.lastPoint = grab;
@@ -345,6 +346,10 @@ void CPreviewCtrl::CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point) 
     entry->visible = !cancelled;
     objects_.dragged = -1;
     ReleaseMoveLists();
+    if (move_.insertedByDrop) {
+        move_.insertedByDrop = false;
+        EndDragIn(cancelled ? 0 : 1);
+    }
     PlaceRecordObjects(record);
     RebuildShownObjects();
     Redraw();
