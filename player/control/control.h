@@ -406,6 +406,46 @@ public:
     bool MaterialDragAt(POINT client, LONG flags, bool opaqueOnly);
     bool FireMaterialDragMove(POINT client, Object_* object, int32_t part, int32_t face, LONG flags);
 
+    // Drag and drop into the control (drop_target.cpp): files from other programs, the script's
+    // drag-in of a new object and the material-drag mode.
+    HRESULT STDMETHODCALLTYPE get_DragDropEnabled(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_DragDropEnabled(LONG value) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropObject(BSTR url, LONG moveFlags, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropObjectWithDefault(BSTR url, LONG moveFlags, LONG DefaultObjectID,
+                                                           LONG* result) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropTexture(BSTR url) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropMaterialFromURL(BSTR url) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropMaterial(LONG colDifuse, LONG colSpecular, FLOAT alpha,
+                                                  FLOAT coDifuse, FLOAT coAmbient, FLOAT coSpecular,
+                                                  LONG flags, FLOAT refractionCoef) override;
+    HRESULT STDMETHODCALLTYPE MaterialDragMode(VARIANT_BOOL enter, LONG flags) override;
+    HRESULT STDMETHODCALLTYPE FireMaterialDrag(LONG flags, FLOAT x, FLOAT y, FLOAT z,
+                                               VARIANT_BOOL coordsAreWC, LONG ignoreObject,
+                                               VARIANT_BOOL ignoreTransp) override;
+    // Whether a file of the current drop's kind can be dropped at the client point: the pick
+    // there (transparent parts only with Ctrl), the picked texture (a reference the caller
+    // releases; may be null), the render-list index and the texture index in the slot notation.
+    bool DropHitTest(POINT client, bool ctrlDown, Texture_** texture, int32_t* objectIndex,
+                     LONG* textureIndex);
+    // Ends a script's drag-in: the dragged entry's wanted and visible flags become `flags`, the
+    // highlights go and the moving list is released. Nothing without a dragged entry.
+    void EndDragIn(LONG flags);
+    // The mouse while the material-drag mode is on: the pick at the point and MaterialDragMove with
+    // the buttons (bit 1 left, bit 2 right down).
+    void MaterialDragMouse(LONG buttons, POINT client);
+    bool MaterialDragModeOn() const { return materialDragMode_; }
+    // The world point for a client point on the plane through the view target facing the eye,
+    // kept as the drag position; false without a view.
+    bool ComputeDragPosition(POINT client, bool noPick);
+    const D3DXVECTOR3& DragPosition() const { return dragPosition_; }
+    // The script drag-in's start placement and the engine objects moving with it (one reference
+    // each), read by the mouse handling while the user moves the new object.
+    struct DragInState {
+        D3DXMATRIX startPlacement;
+        std::vector<Object_*> moving;
+    };
+    const DragInState* DragIn() const { return dragIn_.get(); }
+
     // Texture transformations and material loading (texture_transforms.cpp).
     HRESULT STDMETHODCALLTYPE ObjectSetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
                                                              FLOAT scaleX, FLOAT scaleY, FLOAT transformX,
@@ -1566,6 +1606,27 @@ private:
     HWND tooltipWindow_ = nullptr;
     void DestroyToolTipWindow();
     bool dragInActive_ = false; // set by the script's drag-in while its move runs
+    // Drag and drop (drop_target.cpp).
+    LONG dragDropEnabled_ = 0; // wq5DragDropFlags
+    bool materialDragMode_ = false;
+    LONG materialDragFlags_ = 0;
+    POINT materialDragPoint_{0, 0};
+    D3DXVECTOR3 dragPosition_{0, 0, 0};
+    std::unique_ptr<DragInState> dragIn_;
+    struct DropState;
+    struct DropStateDeleter {
+        void operator()(DropState* state) const;
+    };
+    std::unique_ptr<DropState, DropStateDeleter> dropState_;
+    class DropTarget;
+    struct DropTargetDeleter {
+        void operator()(DropTarget* target) const;
+    };
+    std::unique_ptr<DropTarget, DropTargetDeleter> dropTarget_;
+    friend class DropTarget;
+    // The drop target registered for the control window once it starts, revoked when it goes.
+    void RegisterDropTarget();
+    void RevokeDropTarget();
     SnapParameters snap_;
     bool animationsRunning_ = false;
     bool animationControlsShown_ = false;
