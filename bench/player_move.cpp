@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
@@ -71,6 +73,11 @@ void CollisionCheckedStep(benchmark::State& state) {
     const D3DXMATRIX placement = control.Objects().WorldPlacement(44);
     const D3DXVECTOR3 grab(placement._41, placement._42, placement._43);
     control.BeginObjectDrag(44, grab);
+    if (!control.EngineView() || control.Move().moving.size() != 1 || control.Move().others.size() != 99) {
+        fprintf(stderr, "view %p moving %zu others %zu\n", static_cast<void*>(control.EngineView()),
+                control.Move().moving.size(), control.Move().others.size());
+        state.SkipWithError("the drag did not start");
+    }
     const POINT points[2] = {{kWidth / 2 - 20, kHeight / 2}, {kWidth / 2 + 20, kHeight / 2 + 10}};
     size_t step = 0;
     for (auto _ : state)
