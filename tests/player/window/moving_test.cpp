@@ -203,8 +203,9 @@ TEST_F(ObjectMoving, TheKeepFlagsDecideWhetherAndHowADragMoves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        MayMove(cube, c.flags | wq5MvEventStartStop);
+        MayMove(cube, c.flags | wq5MvEventStartStop | wq5MvEventMove);
         sink_->moves.clear();
+        sink_->movings = 0;
         const D3DXVECTOR3 before = Position(cube);
         DragBy(before, 1, 0.5f);
         const D3DXVECTOR3 after = Position(cube);
@@ -213,6 +214,7 @@ TEST_F(ObjectMoving, TheKeepFlagsDecideWhetherAndHowADragMoves) {
         EXPECT_NEAR(after.z - before.z, c.dz, 0.03f);
         const bool dragged = c.dx != 0 || c.dz != 0;
         ASSERT_EQ(sink_->moves.size(), dragged ? 2u : 0u);
+        EXPECT_EQ(sink_->movings > 0, dragged);
         if (dragged) {
             EXPECT_EQ(sink_->moves[0].which, wq5MvEvObjStart);
             EXPECT_EQ(sink_->moves[1].which, wq5MvEvObjEnd);
