@@ -322,8 +322,8 @@ TEST_F(ObjectMoving, ACubeDraggedNextToAnotherSnapsFaceToFace) {
     LONG snapped = -2;
     ASSERT_EQ(Player()->ObjectLastMoveDidSnap(cube, &snapped), S_OK);
     EXPECT_EQ(snapped, target);
-    // The moving cube's right face (x = -1.5 + 0.5 + offset) lies on the target's left face.
-    EXPECT_NEAR(Position(cube).x, 1.0f, 1e-3f);
+    // The moving cube's right face (x = -1 + offset) lies on the target's left face (x = 0.5).
+    EXPECT_NEAR(Position(cube).x, 1.5f, 1e-3f);
     EXPECT_NEAR(Position(cube).z, 0.1f, 0.03f);
 }
 
