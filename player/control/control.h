@@ -1046,11 +1046,13 @@ public:
     // Snapping switch and settings, collisions and magnets (snapping.cpp).
     HRESULT STDMETHODCALLTYPE EnableSnap(VARIANT_BOOL snapEnabled) override;
     HRESULT STDMETHODCALLTYPE GetSnapAngle(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE SetSnapDistance(LONG dist, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SetSnapAngle(FLOAT angle, VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE GetSnapDistance(LONG* result) override;
     HRESULT STDMETHODCALLTYPE GetCollidingObjects(LONG objOrGroupID, VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE GetCollidingObjectsAsString(LONG objOrGroupID, BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirected(LONG objOrGroupID, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
-                                                          VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirected(LONG objOrGroupID, FLOAT dirX, FLOAT dirY,
+                                                          FLOAT dirZ, VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE GetCollidingObjectsDirectedAsString(LONG objOrGroupID, FLOAT dirX, FLOAT dirY,
                                                                   FLOAT dirZ, BSTR* result) override;
     HRESULT STDMETHODCALLTYPE GetMagnetsAsString(LONG objIndex, LONG magnetType, BSTR* result) override;
@@ -1058,6 +1060,9 @@ public:
     // descendants') touch, along direction or, without one, towards each other's box centre;
     // ascending, each once. Empty for an id that names no entry (false then).
     bool FindCollidingObjects(int32_t id, const D3DXVECTOR3* direction, std::vector<int32_t>* ids);
+    // The collision members' common work, with or without a direction.
+    HRESULT GetCollidingObjectsAlong(LONG id, const D3DXVECTOR3* direction, VARIANT* result);
+    HRESULT GetCollidingObjectsTextAlong(LONG id, const D3DXVECTOR3* direction, BSTR* result);
     bool AnimationsRunning() const { return animationsRunning_; }
 
     // Animations of the render list (animation.cpp). Each drawn part has an animation record:

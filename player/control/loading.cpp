@@ -20,6 +20,7 @@
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
 #include "player/control/texture_names.h"
+#include "player/engine/snapping.h"
 #include "player/services/incremental_codec.h"
 #include "player/services/szdd.h"
 
@@ -461,8 +462,11 @@ void CPreviewCtrl::RebuildRenderList() {
             entries.push_back(id);
         }
     }
-    for (Object_* object : hostObjects_)
+    for (Object_* object : hostObjects_) {
         QVObjectAddRef(object);
+        // What is shown offers the planar parts of its model as snap areas.
+        ObjectBuildSnapAreas(object, kSnapAreaPartType);
+    }
     hostRecords_.assign(hostObjects_.size(), HostObjectRecord{});
     for (size_t part = 0; part < hostRecords_.size() && part < entries.size(); ++part)
         hostRecords_[part].entry = entries[part];

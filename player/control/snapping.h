@@ -6,6 +6,9 @@
 
 namespace player {
 
+// Objects at most this far apart along the direction collide.
+inline constexpr float kCollisionDistance = 1e-6f;
+
 // The engine's record of the control's settings.
 ::SnapParameters EngineSnapParameters(const SnapParameters& settings);
 

@@ -39,50 +39,6 @@ std::string Text(BSTR value) {
     return out;
 }
 
-// A control showing the square object loaded from a version-2 stream as entry 0.
-ComPtr<IWQ5Player2> ControlWithSquare() {
-    const Bytes object =
-        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
-    Bytes stream(4);
-    stream[0] = 2;
-    const uint32_t size = static_cast<uint32_t>(object.size());
-    stream.insert(stream.end(), reinterpret_cast<const BYTE*>(&size),
-                  reinterpret_cast<const BYTE*>(&size) + 4);
-    stream.insert(stream.end(), object.begin(), object.end());
-    ComPtr<IWQ5Player2> control = NewControl();
-    ComPtr<IStream> memory;
-    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, memory.GetAddressOf()), S_OK);
-    memory->Write(stream.data(), static_cast<ULONG>(stream.size()), nullptr);
-    memory->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    ComPtr<IPersistStreamInit> persist;
-    EXPECT_EQ(
-        control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.GetAddressOf())),
-        S_OK);
-    EXPECT_EQ(persist->Load(memory.Get()), S_OK);
-    EXPECT_NE(Ctrl(control)->Objects().Find(0), nullptr);
-    return control;
-}
-
-// Switches the whole process to a locale whose decimal separator is a comma while it lives.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* old = std::setlocale(LC_ALL, nullptr);
-        old_ = old ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_ALL, name)) {
-                active_ = true;
-                break;
-            }
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, old_.c_str()); }
-    bool Active() const { return active_; }
-
-private:
-    std::string old_;
-    bool active_ = false;
-};
-
 class ControlMembers : public wq5test::EngineTest {
 protected:
     void TearDown() override {
