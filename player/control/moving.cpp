@@ -425,6 +425,7 @@ void CPreviewCtrl::SnapMovingObject(bool ctrl) {
                             targets.data(), static_cast<UINT>(targets.size()), &parameters, object, &matrices,
                             &found);
         if (magnets || blob) FreePointList(magnetCount, magnets, blob);
+        if (model) QVReleaseModel(&model);
     }
     if (FAILED(hr) || matrices.Size() == 0 || found.Size() == 0) return;
     const auto target = std::find(targets.begin(), targets.end(), found.At(0));
