@@ -434,6 +434,9 @@ public:
     // the buttons (bit 1 left, bit 2 right down).
     void MaterialDragMouse(LONG buttons, POINT client);
     bool MaterialDragModeOn() const { return materialDragMode_; }
+    // The window's mouse messages while the material-drag mode is on (a press as buttons 1, a
+    // release ends the capture); other messages pass.
+    void MaterialDragMessage(UINT message, LPARAM lParam);
     // The world point for a client point on the plane through the view target facing the eye,
     // kept as the drag position; false without a view.
     bool ComputeDragPosition(POINT client, bool noPick);
@@ -443,6 +446,10 @@ public:
     struct DragInState {
         D3DXMATRIX startPlacement;
         std::vector<Object_*> moving;
+        DragInState() = default;
+        DragInState(const DragInState&) = delete;
+        DragInState& operator=(const DragInState&) = delete;
+        ~DragInState();
     };
     const DragInState* DragIn() const { return dragIn_.get(); }
 
@@ -779,7 +786,8 @@ public:
     HRESULT STDMETHODCALLTYPE ObjectAddChild(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
     HRESULT STDMETHODCALLTYPE ObjectAddChildKeepPos(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
     HRESULT STDMETHODCALLTYPE ObjectRemoveChild(LONG objOrGrpID, LONG Index, VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectRemoveChildKeepPos(LONG objOrGrpID, LONG Index, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChildKeepPos(LONG objOrGrpID, LONG Index,
+                                                       VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectClone(LONG objOrGroupID, LONG* result) override;
     HRESULT STDMETHODCALLTYPE ObjectDelete(VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectForceLoad(LONG objOrGrpID, VARIANT_BOOL* result) override;
@@ -787,29 +795,38 @@ public:
     HRESULT STDMETHODCALLTYPE ObjectIsLoaded(LONG objID, VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectIsLoadedWithTextures(LONG objID, VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectSwitchLight(VARIANT_BOOL lightsOn, VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectSetHighlightedSubObject(LONG SubObjectIndex, VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectRotate(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle, VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectTurn(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetHighlightedSubObject(LONG SubObjectIndex,
+                                                            VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRotate(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ,
+                                           FLOAT angle, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTurn(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle,
+                                         VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectTranslate(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectTranslate2(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectScale(FLOAT scaleX, FLOAT scaleY, FLOAT scaleZ, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectScale(FLOAT scaleX, FLOAT scaleY, FLOAT scaleZ,
+                                          VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectResetPosition(VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectPositionRelativeToObject(LONG objID, LONG relativeToObj, VARIANT_BOOL* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectGetCurPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectPositionRelativeToObject(LONG objID, LONG relativeToObj,
+                                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                              VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetCurPosX(LONG objOrGrpID, FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetCurPosY(LONG objOrGrpID, FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetCurPosZ(LONG objOrGrpID, FLOAT* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectGetRealPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                               VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetRealPosX(LONG objOrGrpID, FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetRealPosY(LONG objOrGrpID, FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetRealPosZ(LONG objOrGrpID, FLOAT* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectGetExtend(VARIANT_BOOL scaled, FLOAT* dx, FLOAT* dy, FLOAT* dz, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtend(VARIANT_BOOL scaled, FLOAT* dx, FLOAT* dy, FLOAT* dz,
+                                              VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetExtendX(VARIANT_BOOL scaled, FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetExtendY(VARIANT_BOOL scaled, FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetExtendZ(VARIANT_BOOL scaled, FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetPositionAsString(LONG objOrGroupID, BSTR* result) override;
     HRESULT STDMETHODCALLTYPE ObjectGetRealPositionAsString(LONG objOrGroupID, BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE ObjectSetPositionFromString(LONG objOrGroupID, BSTR position, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetPositionFromString(LONG objOrGroupID, BSTR position,
+                                                          VARIANT_BOOL* result) override;
     HRESULT STDMETHODCALLTYPE ObjectSetUserData(LONG objOrGroupID, BSTR userData) override;
     HRESULT STDMETHODCALLTYPE ObjectGetUserData(LONG objOrGroupID, BSTR* result) override;
     HRESULT STDMETHODCALLTYPE NumberOfPredefinedViewings(LONG* result) override;
@@ -834,6 +851,22 @@ public:
     // then): a child was added to or removed from a group while objects_.dragged >= 0.
     void OnChildAddedWhileMoving(int32_t group, int32_t child);
     void OnChildRemovedWhileMoving(int32_t group, int32_t child);
+    // The object operations' own steps (object_ops.cpp): a child joins a group (its placement
+    // kept, or recomputed so that its world placement stays) and leaves it; -1 / FALSE when refused.
+    int32_t AddChildToGroup(int32_t group, int32_t child, bool keepWorld);
+    HRESULT RemoveChildFromGroup(int32_t group, LONG index, bool keepWorld, VARIANT_BOOL* result);
+    ObjectEntry* CurrentRecord();
+    // The current record's placement changed and refreshed: E_FAIL without a current record.
+    HRESULT ChangeCurrentPlacement(VARIANT_BOOL* result, const std::function<void(D3DXMATRIX&)>& change);
+    // Whether a load for the entry is still registered and the entry not complete with its
+    // textures (always while one is registered with modeZero); loading.cpp.
+    bool EntryStillLoading(int32_t id, bool modeZero) const;
+    // The snap areas of a record's engine object (logical subset type 0x3000), once it is loaded.
+    void BuildEntrySnapAreas(int32_t id);
+    // Gives the highlighted slots their materials back and forgets the highlight.
+    void ReleaseHighlight();
+    // A download of kind 9 (an additional object) of the address into the entry.
+    void StartEntryDownload(int32_t entry, const std::string& address);
 
     // Loading objects (loading.cpp).
     HRESULT STDMETHODCALLTYPE LoadObject(BSTR FileName, VARIANT_BOOL* result) override;
@@ -1632,6 +1665,13 @@ private:
     // The drop target registered for the control window once it starts, revoked when it goes.
     void RegisterDropTarget();
     void RevokeDropTarget();
+    // The drop target's work: the effect for the drop at a screen point (DropEnter reads the
+    // data object's one file and makes the drop state).
+    DWORD DropEnter(IDataObject* data, DWORD keys, POINT screen);
+    DWORD DropOver(DWORD keys, POINT screen);
+    DWORD DropFile(DWORD keys, POINT screen);
+    void DropTexture(const DropState& state, Object_* object, LONG textureIndex, bool textureUnder);
+    void DropMaterial(DropState& state, Object_* object);
     SnapParameters snap_;
     bool animationsRunning_ = false;
     bool animationControlsShown_ = false;
@@ -1652,6 +1692,10 @@ private:
     bool texturesChanged_ = false;
     // The material slots of the highlighted subobject, which the transparent display leaves.
     std::vector<int32_t> highlightMaterials_;
+    // The object whose subobject ObjectSetHighlightedSubObject marked (one reference) and the
+    // materials its highlighted slots had (one reference each, in the order of those slots).
+    Object_* highlightObject_ = nullptr;
+    std::vector<Material_*> highlightSaved_;
     // The text shown for the subobject under the pointer: the name a sink gave, else its name in
     // the control's language; none without either.
     std::optional<std::string> hoverText_;

@@ -2,11 +2,10 @@
 // the one name a CF_HDROP block carries.
 #pragma once
 
-#include "platform/win32/base.h"
+#include "platform/com/hglobal.h"
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 
 namespace player {
@@ -18,8 +17,9 @@ DropKind ClassifyDropFile(const std::string& name);
 // The longest dropped file name the control takes, in bytes.
 inline constexpr size_t kDropFileNameLimit = 260;
 
-// The name of a drop block (a DROPFILES record and its names, outside bytes) when it carries
-// exactly one file whose name fits kDropFileNameLimit; nothing for any other block.
-std::optional<std::string> ReadSingleDropFile(std::span<const BYTE> block);
+// The name of a drop block (global memory holding a DROPFILES record and its names: outside
+// bytes) when it carries exactly one file whose name fits kDropFileNameLimit with its NUL; nothing
+// for any other block.
+std::optional<std::string> ReadSingleDropFile(HGLOBAL block);
 
 } // namespace player

@@ -356,6 +356,7 @@ void CPreviewCtrl::ReleasePreviewPictures() {
 }
 
 void CPreviewCtrl::ReleaseEntryResources() {
+    ReleaseHighlight();
     for (auto& [id, extras] : entryExtras_)
         for (Texture_*& texture : extras.textures)
             if (texture) QVReleaseTexture(&texture);
@@ -448,15 +449,14 @@ void CPreviewCtrl::RebuildRenderList() {
     objects_.renderListStale = false;
     const bool wasEmpty = hostObjects_.empty();
     ReleaseHostObjects();
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
     // Each drawn object keeps its entry, whose animation record the part plays.
     std::vector<int32_t> entries;
     for (int32_t id = 0; id < objects_.Count(); ++id) {
         const ObjectEntry* e = objects_.Find(id);
         if (!e || e->parent >= 0 || !e->visible) continue;
         if (e->group) {
-            objects_.CollectGroupObjectsPlaced(id, identity, hostObjects_, &entries);
+            // A root group's own placement places its members too.
+            objects_.CollectGroupObjectsPlaced(id, e->placement, hostObjects_, &entries);
         } else if (e->object) {
             hostObjects_.push_back(e->object);
             entries.push_back(id);
@@ -904,6 +904,13 @@ Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
     textureDownloads_.push_back(download.relativePath);
     if (textureIndex >= 0) StartTextureDownload(entry, name, download.candidates, textureIndex, sharers);
     return nullptr;
+}
+
+bool CPreviewCtrl::EntryStillLoading(int32_t id, bool modeZero) const {
+    for (const auto& load : loads_)
+        if (load->entry == id && !load->ended && !load->abandoned)
+            return modeZero || !load->decoder || !load->decoder->IsFinished();
+    return false;
 }
 
 } // namespace player

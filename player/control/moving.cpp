@@ -344,12 +344,13 @@ void CPreviewCtrl::CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point) 
         entry->placement = Translated(entry->placement, IntoParent(objects_, *entry, position - move_.grab));
     }
     entry->visible = !cancelled;
-    objects_.dragged = -1;
     ReleaseMoveLists();
+    // The drop's drag-in ends with the drag (while the record is still the dragged one).
     if (move_.insertedByDrop) {
         move_.insertedByDrop = false;
         EndDragIn(cancelled ? 0 : 1);
     }
+    objects_.dragged = -1;
     PlaceRecordObjects(record);
     RebuildShownObjects();
     Redraw();

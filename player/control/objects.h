@@ -105,6 +105,10 @@ public:
     void RecenterGroup(int32_t group);
     // The world placement of an entry: its placement times those of its parent groups.
     D3DXMATRIX WorldPlacement(int32_t id) const;
+    // Whether id is outer or lies below it (following the parents).
+    bool Contains(int32_t outer, int32_t id) const;
+    // The entry leaves its parent's child list and becomes a root (its placement unchanged).
+    void Detach(int32_t id);
 
     int32_t current = -1;     // the current object, -1 when none
     int32_t eventObject = -1; // the object an event is about, -1 outside events

@@ -116,6 +116,7 @@ bool CPreviewCtrl::StartUp() {
     if (noDirect3D_) startFailed_ = true;
     if (startFailed_) return false;
     started_ = true;
+    RegisterDropTarget();
     const LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
     if (!(style & WS_CLIPCHILDREN)) SetWindowLongA(m_hWnd, GWL_STYLE, style | WS_CLIPCHILDREN);
     RECT client{};
@@ -265,7 +266,9 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         return true;
     }
     if (message == WM_MOUSEMOVE) TrackPointer(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    if (OnMoveMouseMessage(message, wParam, lParam)) {
+    MaterialDragMessage(message, lParam);
+    // While the material-drag mode has the mouse, no object drag starts.
+    if (!MaterialDragModeOn() && OnMoveMouseMessage(message, wParam, lParam)) {
         result = 0;
         return true;
     }
@@ -348,6 +351,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     case WM_DESTROY:
+        RevokeDropTarget();
         DropBitmapRequests();
         KillTimer(m_hWnd, kTimerRepaint);
         HideToolTip();
