@@ -1567,6 +1567,9 @@ private:
     void RebuildShownObjects();
     // While an animated drop runs: the dropped objects, drawn with the shown ones.
     const std::vector<Object_*>* dropAnimation_ = nullptr;
+    // What is drawn besides the shown objects: the dropped objects while a drop animates, the
+    // moving ones while a drag runs, else nothing.
+    const std::vector<Object_*>& MovingObjectsShown() const;
     void FireObjectLoaded(LoadRecord& load);
     bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
     bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);

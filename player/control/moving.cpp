@@ -183,6 +183,12 @@ void CPreviewCtrl::BeginObjectDrag(int32_t record, const D3DXVECTOR3& grab, bool
         events_.Fire_ObjectMove(record, wq5MvEvObjStart, grab.x, grab.y, grab.z);
 }
 
+const std::vector<Object_*>& CPreviewCtrl::MovingObjectsShown() const {
+    static const std::vector<Object_*> none;
+    if (dropAnimation_) return *dropAnimation_;
+    return objects_.dragged >= 0 ? move_.moving : none;
+}
+
 void CPreviewCtrl::ReleaseMoveLists() {
     for (Object_*& object : move_.moving)
         QVReleaseObject(&object);

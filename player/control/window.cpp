@@ -199,7 +199,7 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     }
     RebuildRenderList();
     // Objects, or a background picture without them.
-    if ((!hostObjects_.empty() || !move_.moving.empty() || dropAnimation_ || backgroundShowsPreviews_) &&
+    if ((!hostObjects_.empty() || !MovingObjectsShown().empty() || backgroundShowsPreviews_) &&
         window == m_hWnd) {
         HidePanel();
         // A paint dispatched while the engine computes shadows leaves the frame as it was: the
@@ -681,7 +681,7 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
     request_->flags = static_cast<uint32_t>(renderMode_);
     Object_* lens = MakeMagnifierLens();
     // Objects being dragged or dropped are not among the shown ones but are drawn with them.
-    const std::vector<Object_*>& moving = dropAnimation_ ? *dropAnimation_ : move_.moving;
+    const std::vector<Object_*>& moving = MovingObjectsShown();
     const bool ownList = lens || !moving.empty();
     if (ownList) {
         drawList_.assign(hostObjects_.begin(), hostObjects_.end());
