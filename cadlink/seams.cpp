@@ -1,5 +1,7 @@
 #include "cadlink/seams.h"
 
+#include "cadlink/onlineroot.h"
+
 #include "TviaCadComm/TviaCadCommUI.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/loader/proxyobj.h"
@@ -201,7 +203,7 @@ checkinAnswersS& checkinStandIn() {
 
 std::unique_ptr<nativeCheckinSeamI> newNativeCheckin() {
     if (gCheckinMaker) return gCheckinMaker();
-    return std::make_unique<recordingNativeCheckinC>();
+    return newBoundNativeCheckin();
 }
 
 void installNativeCheckin(std::function<std::unique_ptr<nativeCheckinSeamI>()> maker) {
@@ -223,7 +225,8 @@ recordingPlacementC& placementStandIn() {
 }
 
 scriptingRootSeamI& scriptingRoot() {
-    return gRoot ? *gRoot : scriptingRootStandIn();
+    static onlineScriptingRootC online;
+    return gRoot ? *gRoot : online;
 }
 placementSeamI& placement() {
     return gPlacement ? *gPlacement : placementStandIn();

@@ -1,7 +1,8 @@
 // What the plug-in entry reaches of the online scripting root and of the placement manager, and
-// NX's exit: one interface each, so that the entry, its proxy and the menu actions are whole before
-// those subsystems are. Until they land, the installed objects are the recording stand-ins below,
-// which keep what they were asked in one list.
+// NX's exit: one interface each. The plug-in uses the online scripting root and the catalog's
+// check-in (onlineroot.h); the placement manager and NX's exit are still the recording stand-ins
+// below, which keep what they were asked in one list, as the root's and the check-in's stand-ins do
+// for tests that install them.
 #pragma once
 
 #include "libs/TviaCore/mzcomobjects.h"
@@ -164,16 +165,17 @@ public:
     std::vector<mzComStringC> getErrors() override;
 };
 
-// The installed objects (the stand-ins unless a caller installed others; null puts the stand-in
-// back). The caller keeps ownership of what it installs.
+// The installed objects: the online scripting root and the bound check-in of onlineroot.h unless a
+// caller installed others (null, or an empty maker, puts them back; the placement manager and NX's
+// exit are still the stand-ins). The caller keeps ownership of what it installs.
 scriptingRootSeamI& scriptingRoot();
 placementSeamI& placement();
 hostExitSeamI& hostExit();
 void installScriptingRoot(scriptingRootSeamI* seam);
 void installPlacement(placementSeamI* seam);
 void installHostExit(hostExitSeamI* seam);
-// A new check-in object from the installed maker (the stand-in's unless one is installed; an
-// empty maker puts the stand-in back).
+// A new check-in object from the installed maker (the catalog's bound check-in unless one is
+// installed).
 std::unique_ptr<nativeCheckinSeamI> newNativeCheckin();
 void installNativeCheckin(std::function<std::unique_ptr<nativeCheckinSeamI>()> maker);
 checkinAnswersS& checkinStandIn();

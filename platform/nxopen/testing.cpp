@@ -90,6 +90,9 @@ void SetApplicationModule(int module) {
 void SetTeamcenter(bool active) {
     core::H().ugmanager = active;
 }
+void SetBatch(bool batch) {
+    core::H().batch = batch;
+}
 
 const std::string& Listing() {
     return core::H().listing;

@@ -35,6 +35,8 @@ void SetVariable(const std::string& name, std::optional<std::string> value);
 void SetCustomerDefault(const std::string& name, const std::string& value);
 void SetApplicationModule(int module);
 void SetTeamcenter(bool active);
+// Whether NX runs without its user interface (Session::IsBatch).
+void SetBatch(bool batch);
 // Connects the session to a data-management server: it runs under Teamcenter while connected.
 // False, with the reason, when the server cannot be reached.
 bool ConnectPdm(const std::string& socketPath, std::string* error);

@@ -423,10 +423,23 @@ HMODULE Find(const char* name) {
 }
 
 // The file name of a module, or false.
+std::mutex& ProgramNameMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& ProgramNameOverride() {
+    static std::string name;
+    return name;
+}
+
 bool FileNameOf(HMODULE module, std::string* out) {
     if (DataModulePath(module, out)) return true;
     if (!module || AsBase(module) == ProgramBase()) {
-        *out = ProgramPath();
+        {
+            std::lock_guard lock(ProgramNameMutex());
+            *out = ProgramNameOverride();
+        }
+        if (out->empty()) *out = ProgramPath();
         return true;
     }
     {
@@ -715,3 +728,14 @@ BOOL GetModuleInformation(HANDLE process, HMODULE module, LPMODULEINFO info, DWO
     info->EntryPoint = reinterpret_cast<LPVOID>(image.entry);
     return TRUE;
 }
+
+namespace platform::testing {
+
+void SetProgramFileName(const std::string& path) {
+    static const bool registered = (RegisterReset([] { SetProgramFileName(std::string()); }), true);
+    (void)registered;
+    std::lock_guard lock(platform::win32::ProgramNameMutex());
+    platform::win32::ProgramNameOverride() = path;
+}
+
+} // namespace platform::testing

@@ -67,6 +67,13 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
+namespace platform::testing {
+// The file the program module reports (GetModuleFileName of null or of the program), as a host
+// program named after another executable sees it; empty gives /proc/self/exe again. Reset before
+// every test.
+void SetProgramFileName(const std::string& path);
+} // namespace platform::testing
+
 // The process-status calls over the loaded shared objects (the program first). Linked-in modules
 // have no image of their own and are not listed.
 struct MODULEINFO {

@@ -42,12 +42,23 @@ public:
         cadlink::resetForTest();
         cadlink::seamRecord() = cadlink::seamRecordS();
         cadlink::placementStandIn().open = false;
+        // The entry's calls are observed through the recording root and check-in; a test of the
+        // real ones puts them back with UseOnlineRoot.
+        cadlink::installScriptingRoot(&cadlink::scriptingRootStandIn());
+        cadlink::installNativeCheckin([] { return std::make_unique<cadlink::recordingNativeCheckinC>(); });
     }
     ~PluginTest() override {
         ufusr_cleanup();
         cadlink::resetForTest();
+        cadlink::installScriptingRoot(nullptr);
+        cadlink::installNativeCheckin(nullptr);
         cadlink::seamRecord() = cadlink::seamRecordS();
         nxopen::test::Reset();
+    }
+    // The plug-in's own scripting root and check-in instead of the recording ones.
+    static void UseOnlineRoot() {
+        cadlink::installScriptingRoot(nullptr);
+        cadlink::installNativeCheckin(nullptr);
     }
 
     fs::path Menus() const { return userFolder / "menus"; }

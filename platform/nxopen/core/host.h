@@ -125,6 +125,7 @@ struct Host {
     std::string codeset = "UTF-8";
     int applicationModule = 0;
     bool ugmanager = false;
+    bool batch = false;
     bool displaySuppressed = false;
     int regenerations = 0;
 

@@ -78,6 +78,8 @@ public:
                             const Point3d& basePoint, const Matrix3x3& orientation, int layer,
                             PartLoadStatus** loadStatus);
     Positioning::ComponentPositioner* Positioner();
+    // The part's component patterns in the order they were made (component_patterns.h).
+    std::vector<ComponentPattern*> ComponentPatterns();
     void RemoveComponent(Component* component);
     void MoveComponent(Component* component, const Vector3d& translation, const Matrix3x3& rotation);
     void ReplaceReferenceSet(Component* component, const NXString& referenceSet);

@@ -51,6 +51,20 @@ std::vector<Component*> ComponentPattern::GetMembers() {
     return Components(found->second.members);
 }
 
+void ComponentPattern::LoadRelatedGeometry() {
+    NX_ENTER_CXX("ComponentPattern::LoadRelatedGeometry", Tag());
+    if (!M().Alive(Tag()) || Patterns().find(Tag()) == Patterns().end()) Throw(nxopen::core::kErrWrongType);
+}
+
+std::vector<ComponentPattern*> ComponentAssembly::ComponentPatterns() {
+    Throw(nxopen::model::Check(part_, kTypePart));
+    std::vector<ComponentPattern*> out;
+    for (const auto& [tag, data] : Patterns())
+        if (const Object* o = M().Alive(tag); o && o->part == part_)
+            if (auto* object = nxopen::cxx::As<ComponentPattern>(tag)) out.push_back(object);
+    return out;
+}
+
 void Component::FindComponentPatterns(ComponentPattern** pattern, std::vector<ComponentPattern*>* patterns) {
     NX_ENTER_CXX("Component::FindComponentPatterns", Tag());
     Throw(nxopen::model::Check(Tag(), kTypeComponent));

@@ -16,6 +16,9 @@ public:
     explicit ComponentPattern(tag_t tag) : NXObject(tag) {}
     Component* Master();
     std::vector<Component*> GetMembers();
+    // Loads the geometry the pattern refers to; parts are whole in memory here, so it only
+    // checks that the pattern is still there.
+    void LoadRelatedGeometry();
 };
 
 } // namespace NXOpen::Assemblies

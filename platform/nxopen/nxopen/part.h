@@ -44,7 +44,8 @@ class FeatureCollection;
 }
 namespace Assemblies {
 class ComponentAssembly;
-}
+class AssemblyManager;
+} // namespace Assemblies
 namespace Drawings {
 class DrawingSheetCollection;
 class DraftingManager;
@@ -125,6 +126,8 @@ public:
     NXOpen::MeasureManager* MeasureManager();
     NXOpen::MaterialManager* MaterialManager();
     Assemblies::ComponentAssembly* ComponentAssembly();
+    // Replacing components (replace_component.h).
+    Assemblies::AssemblyManager* AssemblyManager();
     ViewCollection* Views();
 
     ReferenceSet* CreateReferenceSet();

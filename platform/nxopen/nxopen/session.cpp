@@ -136,6 +136,11 @@ NXString Session::ApplicationName() {
     return "UG_APP_GATEWAY";
 }
 
+bool Session::IsBatch() {
+    NX_ENTER_CXX("Session::IsBatch");
+    return H().batch;
+}
+
 int Update::DoUpdate(Session::UndoMarkId mark) {
     NX_ENTER_CXX("Update::DoUpdate", mark);
     int failed = 0;
@@ -275,6 +280,24 @@ void PartCollection::SetWork(BasePart* part) {
     Throw(nxopen::model::Check(part->Tag(), kTypePart));
     nxopen::model::SetWork(part->Tag());
     M().workOccurrence = kNullTag;
+}
+
+void PartCollection::SetWorkComponent(Assemblies::Component* component, RefsetOption refset,
+                                      WorkComponentOption option, PartLoadStatus** status) {
+    NX_ENTER_CXX("PartCollection::SetWorkComponent", component ? component->Tag() : 0,
+                 static_cast<int>(refset), static_cast<int>(option));
+    if (!component) {
+        M().workOccurrence = kNullTag;
+        nxopen::model::SetWork(M().display);
+    } else {
+        Throw(nxopen::model::Check(component->Tag(), kTypeComponent));
+        const nxopen::model::OccurrenceData& o =
+            nxopen::model::Get(component->Tag()).As<nxopen::model::OccurrenceData>();
+        if (o.prototype == kNullTag || !M().Alive(o.prototype)) Throw(nxopen::core::kErrNotLoaded);
+        M().workOccurrence = o.parent == kNullTag ? kNullTag : component->Tag();
+        nxopen::model::SetWork(o.prototype);
+    }
+    if (status) *status = LoadStatus({}, "");
 }
 
 std::vector<BasePart*> PartCollection::ToArray() {

@@ -69,6 +69,8 @@ public:
     typedef int UndoMarkId;
 
     static Session* GetSession();
+    // The session object's own tag: below every object's tag, so it names no object of the model.
+    tag_t Tag() const { return 1; }
 
     PartCollection* Parts();
     NXOpen::ListingWindow* ListingWindow();
@@ -93,6 +95,8 @@ public:
     // Switches NX to an application ("UG_APP_MODELING", "UG_APP_DRAFTING", ...).
     void ApplicationSwitchImmediate(const NXString& application);
     NXString ApplicationName();
+    // True when NX runs without its user interface.
+    bool IsBatch();
 };
 
 class Update {
@@ -115,6 +119,8 @@ class PartCollection {
 public:
     enum SdpsStatus { SdpsStatusOk = 0, SdpsStatusGateway = 1, SdpsStatusSuppressed = 2 };
     enum DisplayPartOption { DisplayPartOptionAllowAdditional = 0, DisplayPartOptionReplaceExisting = 1 };
+    enum RefsetOption { RefsetOptionEntire = 0, RefsetOptionCurrent = 1 };
+    enum WorkComponentOption { WorkComponentOptionGiven = 0, WorkComponentOptionVisible = 1 };
 
     Part* Work();
     BasePart* BaseWork();
@@ -132,6 +138,10 @@ public:
     SdpsStatus SetActiveDisplay(BasePart* part, DisplayPartOption option, int reset, PartLoadStatus** status);
     SdpsStatus SetDisplay(BasePart* part, bool fitView, bool expandComponents, PartLoadStatus** status);
     void SetWork(BasePart* part);
+    // Edits the component's part in place (its part becomes the work part); null makes the
+    // displayed part the work part again. The options are accepted: parts are whole in memory here.
+    void SetWorkComponent(Assemblies::Component* component, RefsetOption refset, WorkComponentOption option,
+                          PartLoadStatus** status);
     NXOpen::FileNew* FileNew();
     std::vector<BasePart*> ToArray();
     void CloseAll(int closeModified, void* responses);

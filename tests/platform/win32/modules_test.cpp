@@ -152,6 +152,21 @@ protected:
     const std::string plugin_ = WQ5_TEST_PLUGIN;
 };
 
+TEST(Win32Modules, AHostProgramCanReportTheFileOfAnotherExecutable) {
+    const std::string real = ModuleFile(nullptr);
+    platform::testing::SetProgramFileName("C:/Program Files/NX/UGII/UGRAF.EXE");
+    EXPECT_EQ(ModuleFile(nullptr), "C:/Program Files/NX/UGII/UGRAF.EXE");
+    EXPECT_EQ(ModuleFile(GetModuleHandleA(nullptr)), "C:/Program Files/NX/UGII/UGRAF.EXE");
+    char16_t wide[64];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, wide, 64), 34u);
+    EXPECT_EQ(std::u16string(wide), u"C:/Program Files/NX/UGII/UGRAF.EXE");
+    platform::testing::ResetAll();
+    EXPECT_EQ(ModuleFile(nullptr), real) << "a reset gives the real program back";
+    platform::testing::SetProgramFileName("x.exe");
+    platform::testing::SetProgramFileName("");
+    EXPECT_EQ(ModuleFile(nullptr), real);
+}
+
 TEST_F(PluginTest, LoadsBuiltSharedObjectByPathWithExportsAndOrdinals) {
     const uint32_t attempts = ModuleFileLoadAttempts();
     HMODULE module = LoadLibraryExA(plugin_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

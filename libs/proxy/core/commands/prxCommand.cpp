@@ -1,6 +1,8 @@
 #include "libs/proxy/core/commands/prxCommand.h"
 
 #include "libs/TviaCore/loader/proxy_factory.h"
+#include "libs/proxy/core/commands/prxDisplayDocumentCommand.h"
+#include "libs/proxy/core/commands/prxLoadTRV3Command.h"
 #include "libs/proxy/core/prxConstants.h"
 
 namespace TviaCadProxies {
@@ -54,9 +56,12 @@ mzStatus Command::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
     return answerOwnIdentifier<cadCommandImplT<cadCommandC>>(this, "Command", id, out);
 }
 
-// The commands LoadTRV3, DisplayDocument and GetCadEnvironment join here, in this order, as they
-// are built.
-CommandManager::CommandManager() : cadCommandManagerVBST(mzIDispatchC::create("iface.cadcommandmanager")) {}
+// The commands of every manager, in this order.
+CommandManager::CommandManager() : cadCommandManagerVBST(mzIDispatchC::create("iface.cadcommandmanager")) {
+    registerCommand(ProxyPtrT<cadCommandC>(new LoadTRV3Command));
+    registerCommand(ProxyPtrT<cadCommandC>(new DisplayDocumentCommand));
+    registerCommand(ProxyPtrT<cadCommandC>(new GetCadEnvironmentCommand));
+}
 
 CommandManager::~CommandManager() = default;
 

@@ -1,5 +1,7 @@
 #include "libs/proxy/online/commands/prxOnlineCommandManager.h"
 
+#include "libs/proxy/online/commands/prxReplaceComponentCommand.h"
+
 namespace TviaCadProxies::RIVU {
 
 namespace {
@@ -11,9 +13,10 @@ ProxyPtrT<cadCommandManagerC>& instance() {
 
 } // namespace
 
-// ReplaceComponents and PlaceDocument join here, in this order, after the commands of every
-// manager, as they are built.
-OnlineCommandManager::OnlineCommandManager() = default;
+// After the commands of every manager: ReplaceComponents, then PlaceDocument once it is built.
+OnlineCommandManager::OnlineCommandManager() {
+    registerCommand(ProxyPtrT<cadCommandC>(new ReplaceComponentCommand));
+}
 
 ProxyPtrT<cadCommandManagerC> OnlineCommandManager::InitInstance() {
     if (!instance()) instance() = ProxyPtrT<cadCommandManagerC>(new OnlineCommandManager);

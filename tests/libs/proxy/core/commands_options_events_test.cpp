@@ -163,12 +163,19 @@ TEST_F(CommandTest, EachManagerClassHasOneProcessWideInstanceOverTheScriptRegist
         ProxyPtrT<cadCommandManagerC> (*init)();
         ProxyPtrT<cadCommandManagerC> (*instance)();
         void (*teardown)();
+        std::vector<std::string> commands;
     };
     const Case cases[] = {
-        {"plain", &RIVU::CommandManager::InitInstance, &RIVU::CommandManager::Instance,
-         &RIVU::CommandManager::Teardown},
-        {"online", &RIVU::OnlineCommandManager::InitInstance, &RIVU::OnlineCommandManager::Instance,
-         &RIVU::OnlineCommandManager::Teardown},
+        {"plain",
+         &RIVU::CommandManager::InitInstance,
+         &RIVU::CommandManager::Instance,
+         &RIVU::CommandManager::Teardown,
+         {"LoadTRV3", "DisplayDocument", "GetCadEnvironment"}},
+        {"online",
+         &RIVU::OnlineCommandManager::InitInstance,
+         &RIVU::OnlineCommandManager::Instance,
+         &RIVU::OnlineCommandManager::Teardown,
+         {"LoadTRV3", "DisplayDocument", "GetCadEnvironment", "ReplaceComponents"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +185,15 @@ TEST_F(CommandTest, EachManagerClassHasOneProcessWideInstanceOverTheScriptRegist
         ASSERT_TRUE(manager);
         EXPECT_EQ(c.init().get(), manager.get());
         EXPECT_EQ(c.instance().get(), manager.get());
-        // The commands themselves are not built yet: the registry starts empty.
-        EXPECT_EQ(manager->GetRegisteredCommandNames({}).count(), 0);
+        // The manager registered its own commands, in order, when it was made.
+        const pageMemC<mzComStringC> names = manager->GetRegisteredCommandNames({});
+        std::vector<std::string> registered;
+        for (int64_t i = 0; i < names.count(); ++i)
+            registered.push_back(names.at(i).toUtf8());
+        EXPECT_EQ(registered, c.commands);
+        for (const std::string& name : c.commands)
+            EXPECT_EQ(manager->GetCommand({}, mzComStringC::fromUtf8(name.c_str()))->GetName().toUtf8(),
+                      name);
         const ProxyPtrT<cadCommandC> command(new ProbeCommand);
         EXPECT_EQ(manager->RegisterCommand({}, command), 1);
         EXPECT_TRUE(manager->HasCommand({}, mzComStringC("Probe")));

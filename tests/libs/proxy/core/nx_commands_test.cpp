@@ -1,0 +1,573 @@
+// The NX commands of the managers: LoadTRV3 (lock, quiet ModelSaved, the kinds of model file, the
+// display put back in assembly mode, the failure forms), GetCadEnvironment, DisplayDocument with
+// family instances, ReplaceComponents with its builder and the constraint solve, and the commands
+// each manager registers.
+#include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/proxy/core/commands/prxCommandSupport.h"
+#include "libs/proxy/core/commands/prxDisplayDocumentCommand.h"
+#include "libs/proxy/core/commands/prxLoadTRV3Command.h"
+#include "libs/proxy/core/prxDocument.h"
+#include "libs/proxy/core/prxModelRepresentation.h"
+#include "libs/proxy/online/commands/prxOnlineCommandManager.h"
+#include "libs/proxy/online/commands/prxReplaceComponentCommand.h"
+#include "libs/proxy/online/prxSelection.h"
+#include "platform/nxopen/nxopen/component_patterns.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf_ui.h"
+#include "platform/nxopen/ui/menubar.h"
+#include "tests/libs/proxy/core/catalog_package.h"
+#include "tests/libs/proxy/core/family_fixture.h"
+#include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/support/lua_script_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace wq5test {
+namespace {
+
+using namespace TviaCadProxies;
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// A scripting root of the catalog: its event manager with the one event "ModelSaved", its command
+// manager answering "AddExportHistoryEntry" and an active document that the test sets. What the native side
+// asked of them goes into one log.
+constexpr char kRoot[] = R"(
+local state = {enabled = true, log = {}, active = nil}
+local function log(s) state.log[#state.log + 1] = s end
+local event = Dispatch{GetObjectType = function(self) return 'cadEventC' end,
+  IsEnabled = function(self) return state.enabled end}
+local events = Dispatch{GetObjectType = function(self) return 'cadEventManagerC' end,
+  GetEvent = function(self, name)
+    if state.failEvent then error(Exception{Number = 9, Source = 'Events', Description = 'no event'}) end
+    return event end,
+  DisableEvent = function(self, name) log('Disable ' .. name) state.enabled = false return 1 end,
+  EnableEvent = function(self, name) log('Enable ' .. name) state.enabled = true return 1 end}
+local history = Dispatch{GetObjectType = function(self) return 'cadCommandC' end,
+  GetName = function(self) return 'AddExportHistoryEntry' end,
+  ClearResults = function(self) return 1 end, ClearParameters = function(self) return 1 end,
+  NotifyObserver = function(self, what, dictionary) return 1 end,
+  SetParameter = function(self, name, value)
+    if name ~= 'MetaDocument' then log(name .. '=' .. tostring(value)) end return 1 end,
+  Execute = function(self) log('History while enabled=' .. tostring(state.enabled)) return 1 end}
+local commands = Dispatch{GetObjectType = function(self) return 'cadCommandManagerC' end,
+  GetCommand = function(self, root, name) if name == 'AddExportHistoryEntry' then return history end end}
+return Dispatch{GetObjectType = function(self) return 'cadScriptingRootC' end,
+  GetEventManager = function(self) return events end,
+  GetCommandManager = function(self) return commands end,
+  CreateRepresentationName = function(self, model, level, view) return model end,
+  HasActiveDocument = function(self) return state.active ~= nil end,
+  GetActiveDocument = function(self) return state.active end,
+  SetActive = function(self, document) state.active = document return 1 end,
+  SetEnabled = function(self, enabled) state.enabled = enabled return 1 end,
+  FailEvent = function(self) state.failEvent = true return 1 end,
+  Log = function(self) local text = table.concat(state.log, ',') state.log = {} return text end})";
+
+// A catalog document whose root definition has the model type and whose default representation
+// has the "MIdent" attributes of the values (none: no attribute).
+constexpr char kScriptDocument[] = R"(
+local modelType, count, value = ...
+local function Attribute() return Dispatch{GetObjectType = function(self) return 'cadAttributeC' end,
+  GetValue = function(self) return value end} end
+local list = {}
+for i = 1, count do list[i] = Attribute() end
+local representation = Dispatch{GetObjectType = function(self) return 'cadModelRepresentationC' end,
+  GetAttributesFilteredByName = function(self, name) if name == 'MIdent' then return Array(list) end
+    return Array({}) end}
+local definition = Dispatch{GetObjectType = function(self) return 'cadModelDefinitionC' end,
+  GetModelType = function(self) return modelType end,
+  GetDefaultRepresentation = function(self) return representation end}
+return Dispatch{GetObjectType = function(self) return 'cadDocumentC' end,
+  GetRootModelDefinition = function(self) return definition end})";
+
+mzComVariantC Call(const mzIDispatchC& object, const char* method, const mzComVariantArrayC& arguments = {}) {
+    return object.invokeWith(mzComStringC(method), arguments);
+}
+mzComVariantArrayC Args(const mzComVariantC& a) {
+    mzComVariantArrayC list;
+    list.append(a);
+    return list;
+}
+std::string Text(const mzComVariantC& value) {
+    mzComStringC text;
+    value.toString(text);
+    return text.toUtf8();
+}
+Lines Texts(const mzComVariantC& value) {
+    Lines out;
+    mzComVariantArrayC list;
+    if (value.toVariantArray(list) != mzStatusOk) return {"not a list"};
+    for (int32_t i = 0; i < list.count(); ++i)
+        out.push_back(Text(list.at(i)));
+    return out;
+}
+// What Execute gave: "answer N", the script error as ErrorText gives it, or a script exception that
+// passed unchanged ("script number category text").
+std::string Outcome(cadCommandC& command) { // NOLINT
+    try {
+        return "answer " + std::to_string(command.Execute());
+    } catch (const proxyExecuteComExceptionC& e) {
+        return ErrorText(e);
+    } catch (const mzComPtrT<mzIException>& e) {
+        mzComStringC category, text;
+        int32_t number = 0;
+        e->getCategory(category);
+        e->getMessage(text);
+        e->getCode(number);
+        return "script " + std::to_string(number) + " " + category.toUtf8() + " " + text.toUtf8();
+    }
+}
+NXOpen::PartCollection* Parts() {
+    return NXOpen::Session::GetSession()->Parts();
+}
+void SetAssemblyMode(bool on) {
+    nxopen::ui::FindButton("UG_APP_ASSEMBLIES")->toggle = on ? 0 : 1;
+}
+
+class NxCommands : public CatalogPackageTest {
+protected:
+    NxCommands() : dir(nxtest::TempDir("nx-commands")) {
+        // Model files are trees of the meta-object core.
+        fs::copy_file(WQ5_TEST_METATREE_MODULE,
+                      core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll",
+                      fs::copy_options::overwrite_existing);
+        const mzComVariantC made = lua.run(kRoot, {});
+        mzComPtrT<mzIDispatch> object;
+        made.getDispatch(object);
+        root = mzIDispatchC(object);
+        EXPECT_TRUE(root);
+        EXPECT_EQ(registerRunningObject(object.get(), "iface.rivu", 0, cookie), mzStatusOk);
+        SetAssemblyMode(false);
+        for (const char* kind : {"PART", "FIGURE", "CHECKINOUT", "PDOC"})
+            core.control()->addMetaObjectClass(kind);
+        // Builds take their creation options from the documents alone.
+        WriteSetupFile("cadlink.cfg",
+                       "[INTERFACE]\nAllowDocumentScripts = 0\n\n[CreationOptions]\nConfigured = 1\n");
+    }
+    ~NxCommands() override {
+        if (cookie) revokeRunningObject(cookie);
+    }
+    std::string Write(const std::string& leaf, const std::string& text) const {
+        const std::string path = (fs::path(dir) / leaf).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string RootLog() { return Text(Call(root, "Log")); }
+    // The NX calls of the names, in order, since the log was cleared.
+    static Lines NxCalls(const std::set<std::string>& names) {
+        Lines out;
+        for (const auto& call : nxopen::test::Log())
+            if (names.count(call.name)) out.push_back(call.name);
+        return out;
+    }
+
+    std::string dir;
+    LuaScripts lua;
+    mzIDispatchC root;
+    uint32_t cookie = 0;
+};
+
+// A block part document that builds into <pool>/<name>.prt.
+std::string BlockDocument(const std::string& name, const std::string& pool) {
+    const std::string rectangle = "LOOP{LINE{POINT{0 0} POINT{10 0}} LINE{POINT{10 0} POINT{10 20}} "
+                                  "LINE{POINT{10 20} POINT{0 20}} LINE{POINT{0 20} POINT{0 0}}}";
+    return "PART{NAME{\"" + name + "\"} MIDENT{\"" + name +
+           "-ident\"} DESIGNUNITBASE{1.0} CREAOPTS{CREAOPTSETS{" + "CREAOPTSET{KEY{\"FILENAME\"} VAL{\"" +
+           name + ".prt\"}} CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" + pool +
+           "\"}}}} ITEMS{SKETCH{NAME{\"S1\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 "
+           "1.0} " +
+           rectangle + "} BASE{NAME{\"B1\"} USED{\"S1\"} TYP{EXTRUDE} PARAM{30.0 0.0 0.0}}}}";
+}
+
+const std::set<std::string> kRestoreCalls = {"UF_UI_lock_ug_access", "PartCollection::SetDisplay",
+                                             "BasePart::Undisplay", "PartCollection::SetWorkComponent",
+                                             "UF_UI_unlock_ug_access"};
+
+TEST_F(NxCommands, ABuildInAssemblyModePutsBackTheAssemblyAndTheWorkComponentAndKeepsModelSavedQuiet) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        nxopen::test::Reset();
+        fs::remove(fs::path(dir) / "p1.prt"); // built anew each time
+        SetAssemblyMode(true);
+        NXOpen::Part* member = nxtest::NewPart((fs::path(dir) / "member.prt").string());
+        NXOpen::Part* assembly = nxtest::NewPart((fs::path(dir) / "assembly.prt").string());
+        NXOpen::Assemblies::Component* component = assembly->ComponentAssembly()->AddComponent(
+            member, "Entire Part", "W", {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, -1, nullptr);
+        Parts()->SetDisplay(assembly, false, false, nullptr);
+        Parts()->SetWorkComponent(component, NXOpen::PartCollection::RefsetOptionCurrent,
+                                  NXOpen::PartCollection::WorkComponentOptionVisible, nullptr);
+        ASSERT_EQ(Parts()->WorkComponent(), component);
+        Call(root, "SetEnabled", Args(mzComVariantC(enabled)));
+        const std::string file = Write("p1.trv3", BlockDocument("p1", dir));
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        RootLog();
+
+        const ProxyPtrT<cadCommandC> command(new RIVU::LoadTRV3Command);
+        command->SetParameter(mzComStringC("FileName"), mzComVariantC(mzComStringC::fromUtf8(file.c_str())));
+        EXPECT_EQ(Outcome(*command.get()), "answer 1");
+        EXPECT_EQ(Text(command->GetResult(mzComStringC("CadDocumentFileName"))),
+                  (fs::path(dir) / "p1.prt").string());
+        EXPECT_EQ(Text(command->GetResult(mzComStringC("CadModelRepresentationName"))), "p1");
+        EXPECT_TRUE(variantToProxy<cadModelRepresentationC>(
+            command->GetResult(mzComStringC("CadModelRepresentation"))));
+        EXPECT_EQ(Parts()->Display(), assembly);
+        EXPECT_EQ(Parts()->WorkComponent(), component);
+        // The build shows its part, then the assembly comes back.
+        EXPECT_EQ(
+            NxCalls(kRestoreCalls),
+            (Lines{"UF_UI_lock_ug_access", "PartCollection::SetDisplay", "PartCollection::SetDisplay",
+                   "BasePart::Undisplay", "PartCollection::SetWorkComponent", "UF_UI_unlock_ug_access"}));
+        EXPECT_EQ(RootLog(),
+                  std::string("Disable ModelSaved,Name=p1,DisplayName=p1,History while enabled=false") +
+                      (enabled ? ",Enable ModelSaved" : ""));
+        EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    }
+}
+
+TEST_F(NxCommands, OutsideAssemblyModeTheBuiltPartStaysShownAndDraftingEndsInModelling) {
+    NXOpen::Part* shown = nxtest::NewPart((fs::path(dir) / "shown.prt").string());
+    Parts()->SetDisplay(shown, false, false, nullptr);
+    NXOpen::Session::GetSession()->ApplicationSwitchImmediate("UG_APP_DRAFTING");
+    const std::string file = Write("p2.trv3", BlockDocument("p2", dir));
+    const ProxyPtrT<cadCommandC> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"), mzComVariantC(mzComStringC::fromUtf8(file.c_str())));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    ASSERT_TRUE(Parts()->Display());
+    EXPECT_EQ(std::string(Parts()->Display()->FullPath().GetUTF8Text()), (fs::path(dir) / "p2.prt").string());
+    EXPECT_EQ(std::string(NXOpen::Session::GetSession()->ApplicationName().GetUTF8Text()), "UG_APP_MODELING");
+}
+
+TEST_F(NxCommands, ARefusedLockFailsBeforeAnythingIsLockedOrQuietened) {
+    nxopen::test::UserInterface().refuseLock = true;
+    nxopen::test::SetLogging(true);
+    RootLog();
+    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("x.trv3", BlockDocument("x", dir)).c_str()));
+    EXPECT_EQ(ErrorOf([&] { command->Execute(); }),
+              "1 1 NX " + RIVU::resourceText("Msg_3dExport_004").arg(mzComStringC("NX")).toUtf8());
+    EXPECT_EQ(RootLog(), "");
+    EXPECT_EQ(NxCalls({"UF_UI_unlock_ug_access"}), Lines{});
+    EXPECT_EQ(nxopen::test::Status(), "NX kann nicht gesperrt werden");
+}
+
+// The command with its script base open to the test.
+class ObservedLoad : public RIVU::LoadTRV3Command {
+public:
+    const mzIDispatchC& base() const { return commandBase(); }
+};
+
+TEST_F(NxCommands, AnNxExceptionUnlocksAndReachesTheObserversWithNxsCode) {
+    SetAssemblyMode(true);
+    NXOpen::Part* shown = nxtest::NewPart((fs::path(dir) / "shown.prt").string());
+    Parts()->SetDisplay(shown, false, false, nullptr);
+    nxopen::test::FailCall("BasePart::Undisplay", 1234, 1, 1, true, "bad");
+    const ProxyPtrT<ObservedLoad> command(new ObservedLoad);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("y.trv3", BlockDocument("y", dir)).c_str()));
+    RootLog();
+    EXPECT_EQ(ErrorOf([&] { command->Execute(); }), "1 1 NXOpen bad");
+    EXPECT_EQ(Texts(Call(command->base(), "Notifications")),
+              (Lines{"OnBegin{}", "OnException{Exception=1234|NXOpen|bad}"}));
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    EXPECT_EQ(RootLog(),
+              "Disable ModelSaved,Name=y,DisplayName=y,History while enabled=false,Enable ModelSaved");
+}
+
+TEST_F(NxCommands, AFailureWhileQuietingModelSavedStillUnlocks) {
+    Call(root, "FailEvent");
+    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("z.trv3", "FIGURE{NAME{\"f\"}}").c_str()));
+    EXPECT_EQ(Outcome(*command.get()), "script 9 Events no event");
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    EXPECT_EQ(RootLog(), "");
+}
+
+// The parametric builder's own error (no NX or proxy error) becomes the general export failure.
+TEST_F(NxCommands, AFailedParametricBuildIsTheGeneralExportFailureAfterTheUnlock) {
+    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("p.trv3", "PDOC{NAME{\"pd\"}}").c_str()));
+    RootLog();
+    EXPECT_EQ(Outcome(*command.get()), "1 1 NX " + RIVU::resourceText("Msg_3dExport_001").toUtf8());
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    EXPECT_EQ(RootLog(), "Disable ModelSaved,Enable ModelSaved");
+}
+
+// A check-in whose insertion ends it (inserted, or refused at the lock) answers the insertion's
+// result, sets no result and switches ModelSaved back on only when it was on.
+TEST_F(NxCommands, AnInsertedOrRefusedFeatureEndsTheCheckInWithItsResult) {
+    struct Case {
+        bool refuseLock;
+        bool enabled;
+        const char* outcome;
+        const char* rootLog;
+    };
+    const Case cases[] = {
+        {false, true, "answer 1",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false,"
+         "Enable ModelSaved"},
+        {true, true, "answer 0",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false,"
+         "Enable ModelSaved"},
+        {true, false, "answer 0",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refuseLock ? "refused" : "inserted") + (c.enabled ? ", on" : ", off"));
+        nxopen::test::Reset();
+        // A feature definition without parents or expressions: the insertion goes straight to the lock.
+        NXOpen::Part* udf = nxtest::NewPart("slot");
+        const tag_t block = nxtest::Block(udf, 0, 0, 0, 1, 1, 1)->Tag();
+        nxopen::test::MakeUdfDefinition(udf->Tag(), {block}, {}, {});
+        udf->SaveAs((fs::path(dir) / "slot.prt").string().c_str())->Dispose();
+        ASSERT_EQ(UF_PART_close(udf->Tag(), 1, 1), 0);
+        Parts()->SetWork(nxtest::NewPart("plate"));
+        if (c.refuseLock) nxopen::test::FailCall("UF_UI_lock_ug_access", UF_UI_LOCK_REFUSED, 2);
+        Call(root, "SetEnabled", Args(mzComVariantC(c.enabled)));
+        RootLog();
+        const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+        command->SetParameter(
+            mzComStringC("FileName"),
+            mzComVariantC(Write("udf.trv3", "CHECKINOUT{DOCUMENT{CADIDENT{\"slot.prt\"} "
+                                            "CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" +
+                                                dir + "\"}}}} CURVARSET{}}}")
+                              .c_str()));
+        EXPECT_EQ(Outcome(*command.get()), c.outcome);
+        EXPECT_EQ(RootLog(), c.rootLog);
+        EXPECT_FALSE(command->HasResult(mzComStringC("MetaDocument")));
+        EXPECT_FALSE(command->HasResult(mzComStringC("CadDocument")));
+        EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    }
+}
+
+TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool workPart;
+        std::string outcome; // the answer or the error
+        std::string rootLog;
+    };
+    const Case cases[] = {
+        {"drawing", "FIGURE{NAME{\"f1\"}}", false, "1", "Disable ModelSaved,Enable ModelSaved"},
+        // No work part to insert into: the insertion does nothing, which is a failure.
+        {"check-in without work part", "CHECKINOUT{DOCUMENT{CADIDENT{\"udf-7\"}}}", false, "0",
+         "Disable ModelSaved,Name=udf-7,DisplayName=udf-7,History while enabled=false,Enable ModelSaved"},
+        {"negative model without work part", "PART{NAME{\"neg\"} MTYP{NEG}}", false, "error Msg_3dExport_006",
+         "Disable ModelSaved,Name=neg,DisplayName=neg,History while enabled=false,"
+         "Enable ModelSaved"},
+        {"negative model", "PART{NAME{\"neg\"} MTYP{NEG}}", true, "1",
+         "Disable ModelSaved,Name=neg,DisplayName=neg,History while enabled=false,Enable ModelSaved"},
+        {"unreadable file", "no document {", false, "error Cannot read the catalog model file",
+         "Disable ModelSaved,Enable ModelSaved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nxopen::test::Reset();
+        SetAssemblyMode(true);
+        NXOpen::Part* work = c.workPart ? nxtest::NewPart((fs::path(dir) / "work.prt").string()) : nullptr;
+        if (work) Parts()->SetDisplay(work, false, false, nullptr);
+        nxopen::test::SetLogging(true);
+        RootLog();
+        const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+        command->SetParameter(mzComStringC("FileName"), mzComVariantC(Write("k.trv3", c.text).c_str()));
+        std::string outcome;
+        try {
+            outcome = std::to_string(command->Execute());
+        } catch (...) {
+            outcome = "error " + ErrorOf([&] { throw; });
+        }
+        EXPECT_NE(outcome.find(c.outcome.substr(0, 6) == "error " ? c.outcome.substr(6) : c.outcome),
+                  std::string::npos)
+            << outcome;
+        EXPECT_EQ(RootLog(), c.rootLog);
+        EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+        if (outcome.rfind("error", 0) == 0) continue;
+        const std::string document = Text(command->GetResult(mzComStringC("CadDocumentFileName")));
+        EXPECT_EQ(document, work ? (fs::path(dir) / "work.prt").string() : "");
+        EXPECT_EQ(Text(command->GetResult(mzComStringC("CadModelDefinitionName"))), work ? "work" : "");
+        // The negative model went into the displayed part: it stays shown.
+        if (work) {
+            EXPECT_EQ(Parts()->Display(), work);
+            EXPECT_EQ(NxCalls({"BasePart::Undisplay"}), Lines{});
+        }
+        EXPECT_FALSE(NxCalls({"PartCollection::SetDisplay"}).size() && std::string(c.name) == "drawing")
+            << "a drawing leaves the display alone";
+    }
+}
+
+TEST_F(NxCommands, TheCadEnvironmentFollowsTheDocumentTheAssemblyModeAndTheModelsIdentity) {
+    // The framework's codes of the model types; 99 is none of them.
+    const ProxyPtrT<cadConstantFactoryC> constants = getNXScriptingRoot()->GetConstantFactory();
+    const int32_t part = constants->GetModelTypeConstant(mzComStringC("PART")),
+                  assembly = constants->GetModelTypeConstant(mzComStringC("ASSEMBLY")),
+                  drawing = constants->GetModelTypeConstant(mzComStringC("DRAWING"));
+    ASSERT_EQ(std::set<int32_t>({part, assembly, drawing, 99}).size(), 4u);
+    struct Case {
+        const char* name;
+        bool document;
+        bool assemblyMode;
+        int modelType;
+        int idents;
+        const char* ident;
+        const char* environment;
+    };
+    const Case cases[] = {
+        {"no document, whatever the toggle", false, true, part, 0, "", "APP"},
+        {"a part outside assembly mode", true, false, assembly, 1, "X", "PART"},
+        {"a catalog assembly", true, true, assembly, 1, "X", "ASMREADONLY"},
+        {"a part with an empty identity", true, true, part, 1, "", "ASM"},
+        {"an assembly without identity", true, true, assembly, 0, "", "ASM"},
+        {"a drawing", true, true, drawing, 0, "", "DRAW"},
+        {"another kind of model", true, true, 99, 0, "", "APP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAssemblyMode(c.assemblyMode);
+        mzComVariantC document;
+        if (c.document)
+            document = lua.run(kScriptDocument, {mzComVariantC(int32_t{c.modelType}),
+                                                 mzComVariantC(int32_t{c.idents}), mzComVariantC(c.ident)});
+        Call(root, "SetActive", Args(document));
+        const ProxyPtrT<cadCommandC> command(new RIVU::GetCadEnvironmentCommand);
+        EXPECT_EQ(Outcome(*command.get()), "answer 1");
+        EXPECT_EQ(Text(command->GetResult(mzComStringC("Environment"))), c.environment);
+    }
+}
+
+TEST_F(NxCommands, AFamilyInstanceThatIsNotLoadedIsMadeInTheDocumentsFolderAndShown) {
+    FamilyOnDisk family("nx-commands-family");
+    struct Case {
+        const char* member;
+        bool loadedBefore;
+        bool created;
+    };
+    for (const Case c : {Case{"m2", false, true}, Case{"m1", true, false}}) {
+        SCOPED_TRACE(c.member);
+        if (c.loadedBefore) family.SaveFirstMember();
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        const ProxyPtrT<cadDocumentC> document(new RIVU::Document(family.templatePart->Tag()));
+        const ProxyPtrT<cadCommandC> command(new RIVU::DisplayDocumentCommand);
+        command->SetParameter(mzComStringC("CadDocument"), proxyToVariant(document));
+        command->SetParameter(mzComStringC("CadModelRepresentationName"), mzComVariantC(c.member));
+        EXPECT_EQ(Outcome(*command.get()), "answer 1");
+        ASSERT_TRUE(Parts()->Display());
+        EXPECT_EQ(std::string(Parts()->Display()->FullPath().GetUTF8Text()),
+                  family.Path(std::string(c.member) + ".prt"));
+        EXPECT_TRUE(fs::exists(family.Path(std::string(c.member) + ".prt")));
+        const Lines calls =
+            NxCalls({"UF_PART_create_family_instance", "BasePart::Save", "PartCollection::SetDisplay"});
+        EXPECT_EQ(calls, c.created ? (Lines{"UF_PART_create_family_instance", "BasePart::Save",
+                                            "PartCollection::SetDisplay"})
+                                   : (Lines{"PartCollection::SetDisplay"}));
+    }
+}
+
+TEST_F(NxCommands, AFileNameAloneIsOpenedAndItsDefaultRepresentationShown) {
+    const std::string file = (fs::path(dir) / "single.prt").string();
+    NXOpen::Part* single = nxtest::NewPart(file);
+    single->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveTrue)->Dispose();
+    NXOpen::Part* other = nxtest::NewPart((fs::path(dir) / "other.prt").string());
+    Parts()->SetDisplay(other, false, false, nullptr);
+    const ProxyPtrT<cadCommandC> command(new RIVU::DisplayDocumentCommand);
+    command->SetParameter(mzComStringC("CadDocumentFileName"), mzComVariantC(file.c_str()));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    ASSERT_TRUE(Parts()->Display());
+    EXPECT_EQ(std::string(Parts()->Display()->FullPath().GetUTF8Text()), file);
+}
+
+TEST_F(NxCommands, DisplayDocumentNamesWhatItCannotFindOrOpen) {
+    const ProxyPtrT<cadCommandC> command(new RIVU::DisplayDocumentCommand);
+    command->SetParameter(mzComStringC("CadDocumentFileName"),
+                          mzComVariantC((fs::path(dir) / "missing.prt").string().c_str()));
+    const std::string error = Outcome(*command.get());
+    EXPECT_EQ(error.rfind("1 1 NX " + zTR("Konnte Dokumentendatei nicht öffnen.").toUtf8(), 0), 0u) << error;
+
+    NXOpen::Part* plain = nxtest::NewPart((fs::path(dir) / "plain.prt").string());
+    const ProxyPtrT<cadDocumentC> document(new RIVU::Document(plain->Tag()));
+    command->SetParameter(mzComStringC("CadDocument"), proxyToVariant(document));
+    // The document's own error for a model definition it cannot name passes unchanged.
+    command->SetParameter(mzComStringC("CadModelDefinitionName"), mzComVariantC("nothing"));
+    EXPECT_EQ(
+        Outcome(*command.get()),
+        "-1 -1 Proxies Couldn't retrieve model definition with given name 'nothing'The part is not loaded");
+}
+
+TEST_F(NxCommands, ReplaceComponentsReplacesTheValidSelectionsReportsPatternFailuresAndSolvesInOrder) {
+    NXOpen::Part* old = nxtest::NewPart((fs::path(dir) / "old.prt").string());
+    NXOpen::Part* replacement = nxtest::NewPart((fs::path(dir) / "new.prt").string());
+    NXOpen::Part* assembly = nxtest::NewPart((fs::path(dir) / "asm.prt").string());
+    std::vector<NXOpen::Assemblies::Component*> components;
+    for (const char* name : {"C1", "C2", "C3"})
+        components.push_back(assembly->ComponentAssembly()->AddComponent(
+            old, "Entire Part", name, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, -1, nullptr));
+    Parts()->SetDisplay(assembly, false, false, nullptr);
+    Parts()->SetWork(assembly);
+    nxopen::test::MakeComponentPattern(assembly->Tag(), components[1]->Tag(), {components[1]->Tag()});
+    nxopen::test::MakeComponentPattern(assembly->Tag(), components[1]->Tag(), {components[1]->Tag()});
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    nxopen::test::FailCall("ComponentPattern::LoadRelatedGeometry", 7, 1, 1, true, "m");
+
+    mzComVariantArrayC selections;
+    for (NXOpen::TaggedObject* object :
+         {static_cast<NXOpen::TaggedObject*>(components[0]), static_cast<NXOpen::TaggedObject*>(nullptr),
+          static_cast<NXOpen::TaggedObject*>(components[2])})
+        selections.append(proxyToVariant(
+            ProxyPtrT<cadSelectionC>(object ? new RIVU::Selection(object) : new RIVU::Selection)));
+    const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+    command->SetParameter(mzComStringC("ReplacementModelRepresentation"),
+                          proxyToVariant(ProxyPtrT<cadModelRepresentationC>(
+                              new RIVU::ModelRepresentation(replacement->Tag()))));
+    command->SetParameter(mzComStringC("Components"), mzComVariantC(selections));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    EXPECT_EQ(Texts(command->GetResult(mzComStringC("Errors"))), Lines{"m"});
+    EXPECT_EQ(NxCalls({"SelectComponentList::Add", "ReplaceComponentBuilder::Commit",
+                       "ComponentPattern::LoadRelatedGeometry", "Session::SetUndoMark",
+                       "ComponentPositioner::BeginAssemblyConstraints", "Positioner::EstablishNetwork",
+                       "Network::Solve", "Positioner::ClearNetwork", "Update::DoUpdate",
+                       "Session::DeleteUndoMark", "ComponentPositioner::EndAssemblyConstraints"}),
+              (Lines{"SelectComponentList::Add", "SelectComponentList::Add",
+                     "ReplaceComponentBuilder::Commit", "ComponentPattern::LoadRelatedGeometry",
+                     "ComponentPattern::LoadRelatedGeometry", "Session::SetUndoMark",
+                     "ComponentPositioner::BeginAssemblyConstraints", "Positioner::EstablishNetwork",
+                     "Network::Solve", "Positioner::ClearNetwork", "Update::DoUpdate",
+                     "Session::DeleteUndoMark", "ComponentPositioner::EndAssemblyConstraints"}));
+    Lines shown;
+    for (NXOpen::Assemblies::Component* child : assembly->ComponentAssembly()->RootComponent()->GetChildren())
+        shown.push_back(std::string(child->DisplayName().GetUTF8Text()) + " " +
+                        fs::path(child->Prototype()->FullPath().GetUTF8Text()).filename().string());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (Lines{"C2 old.prt", "NEW new.prt", "NEW new.prt"}));
+}
+
+TEST_F(NxCommands, NoComponentsToReplaceLeaveNxAloneAndSetNoErrors) {
+    NXOpen::Part* replacement = nxtest::NewPart((fs::path(dir) / "new.prt").string());
+    Parts()->SetWork(replacement);
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+    command->SetParameter(mzComStringC("ReplacementFileName"),
+                          mzComVariantC(replacement->FullPath().GetUTF8Text()));
+    command->SetParameter(mzComStringC("Components"), mzComVariantC(mzComVariantArrayC()));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    EXPECT_FALSE(command->HasResult(mzComStringC("Errors")));
+    EXPECT_EQ(NxCalls({"AssemblyManager::CreateReplaceComponentBuilder", "Session::SetUndoMark"}), Lines{});
+}
+
+} // namespace
+} // namespace wq5test
