@@ -251,6 +251,26 @@ TEST_F(ObjectMoving, TheOutermostMovableAncestorMoves) {
     EXPECT_NEAR(Position(cube).x, -1, 0.03f);
 }
 
+TEST_F(ObjectMoving, ARecordInATurnedGroupMovesWhereTheMouseTakesIt) {
+    const LONG cube = Cube(0, 0, 0, 0.2f, 0.6f, 0.2f);
+    // The group is turned by 90 degrees about z and does not move itself.
+    player::ObjectTable& table = Control()->Objects();
+    const int32_t group = table.Allocate();
+    table.Find(group)->group = true;
+    table.Find(group)->visible = true;
+    D3DXMatrixRotationZ(&table.Find(group)->placement, player::kPi / 2);
+    table.Find(group)->children = {cube};
+    table.Find(cube)->parent = group;
+    table.renderListStale = true;
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove);
+    DragBy(Position(cube), 1, 0);
+    // On the screen and in the world it went right, in the group's frame along -y.
+    EXPECT_NEAR(Position(cube).x, 1, 0.03f);
+    EXPECT_NEAR(Position(cube).y, 0, 0.03f);
+    EXPECT_NEAR(table.Find(cube)->placement._42, -1, 0.03f);
+}
+
 TEST_F(ObjectMoving, CollisionsHoldTheObjectBackUnlessCtrlIsHeld) {
     // The obstacle's face lies 0.005 to the right of the moving cube's.
     const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
