@@ -1561,8 +1561,6 @@ private:
     void SnapMovingObject(bool ctrl);
     // Commits (or, cancelled, drops) the drag in progress; point is what ObjectMove reports.
     void CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point);
-    // The engine objects at and below the record placed by their world matrices.
-    void PlaceRecordObjects(int32_t record);
     // The render list made again when a moved or dropped record leaves or rejoins it.
     void RebuildShownObjects();
     // While an animated drop runs: the dropped objects, drawn with the shown ones.

@@ -357,25 +357,12 @@ void CPreviewCtrl::CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point) 
         EndDragIn(cancelled ? 0 : 1);
     }
     objects_.dragged = -1;
-    PlaceRecordObjects(record);
+    RefreshPlacement(record);
     RebuildShownObjects();
     Redraw();
     if (flags & wq5MvEventStartStop)
         events_.Fire_ObjectMove(record, cancelled ? wq5MvEvDragCanceled : wq5MvEvObjEnd, point.x, point.y,
                                 point.z);
-}
-
-void CPreviewCtrl::PlaceRecordObjects(int32_t record) {
-    ObjectEntry* entry = objects_.Find(record);
-    if (!entry) return;
-    if (entry->group) {
-        std::vector<Object_*> placed;
-        objects_.CollectGroupObjectsPlaced(record, objects_.WorldPlacement(record), placed, nullptr);
-    } else if (entry->object) {
-        const D3DXMATRIX world = objects_.WorldPlacement(record);
-        ObjectSetTransform(entry->object, &world);
-    }
-    objects_.renderListStale = true;
 }
 
 void CPreviewCtrl::RebuildShownObjects() {
@@ -470,7 +457,7 @@ HRESULT CPreviewCtrl::ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VAR
         dropped.push_back(entry->object);
     for (Object_* object : dropped)
         QVObjectAddRef(object);
-    PlaceRecordObjects(record);
+    RefreshPlacement(record);
 
     D3DXVECTOR3 low, high, othersLow, othersHigh;
     dropped.push_back(nullptr);
@@ -481,7 +468,8 @@ HRESULT CPreviewCtrl::ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VAR
     others.pop_back();
     const bool down = dropsDown != VARIANT_FALSE;
     const D3DXVECTOR3 direction(0, 0, down ? -1.0f : 1.0f);
-    float travel = down ? low.z - minDropHeight : minDropHeight - high.z;
+    // A group with nothing loaded below it has no height to drop from: it stays.
+    float travel = dropped.empty() ? 0.0f : down ? low.z - minDropHeight : minDropHeight - high.z;
     const bool beyondAll = down ? minDropHeight < othersLow.z : minDropHeight > othersHigh.z;
     if (!dropped.empty() && (others.empty() || !beyondAll)) {
         // Measured from a little way back, so that resting on an obstacle is not touching it.
@@ -525,7 +513,7 @@ HRESULT CPreviewCtrl::ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VAR
     for (Object_*& object : others)
         QVReleaseObject(&object);
     entry->visible = shown;
-    PlaceRecordObjects(record);
+    RefreshPlacement(record);
     RebuildShownObjects();
     Redraw();
     const D3DXVECTOR3 position = Translation(objects_.WorldPlacement(record));

@@ -386,6 +386,15 @@ TEST_F(ObjectMoving, ADropBeyondEveryObjectMovesWithoutTestsAndBadRecordsAnswerF
     ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, 10, VARIANT_FALSE, &result), S_OK);
     EXPECT_TRUE(result);
     EXPECT_NEAR(Position(cube).z, 10 - 2.5f, 1e-4f);
+    // An empty group has nothing to drop and stays where it is.
+    player::ObjectTable& table = Control()->Objects();
+    const int32_t group = table.Allocate();
+    table.Find(group)->group = true;
+    table.Find(group)->visible = true;
+    table.current = group;
+    ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, -10, VARIANT_TRUE, &result), S_OK);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(Position(group), D3DXVECTOR3(0, 0, 0));
 }
 
 TEST_F(ObjectMoving, TheMoveMembersAnswerForBadIndexes) {
