@@ -20,6 +20,10 @@ constexpr float kCancelBeyond = 1.05f;
 // is not already touching it when the distance is measured.
 constexpr float kDropBackOff = 1.0f / 75.0f;
 
+bool Outside(const RECT& rect, POINT client) {
+    return client.x < rect.left || client.x >= rect.right || client.y < rect.top || client.y >= rect.bottom;
+}
+
 D3DXVECTOR3 Translation(const D3DXMATRIX& m) {
     return D3DXVECTOR3(m._41, m._42, m._43);
 }
@@ -251,8 +255,7 @@ void CPreviewCtrl::ContinueObjectDrag(POINT client) {
     const LONG flags = entry->moveFlags;
     RECT rect{};
     GetClientRect(m_hWnd, &rect);
-    const bool outside =
-        client.x < rect.left || client.x >= rect.right || client.y < rect.top || client.y >= rect.bottom;
+    const bool outside = Outside(rect, client);
     if (outside != move_.outside) {
         move_.outside = outside;
         Redraw();
@@ -313,7 +316,9 @@ void CPreviewCtrl::FinishObjectDrag(POINT client) {
     const float x = width > 0 ? 2.0f * static_cast<float>(client.x) / width - 1.0f : 0;
     const float y = height > 0 ? 2.0f * static_cast<float>(client.y) / height - 1.0f : 0;
     const bool cancelled = std::fabs(x) > kCancelBeyond || std::fabs(y) > kCancelBeyond;
-    if (!cancelled && !(entry->moveFlags & wq5MvCheckCollisions)) move_.lastPoint = point;
+    // A record kept inside the window stays where the last move inside left it.
+    const bool keptInside = Outside(rect, client) && (entry->moveFlags & wq5MvOnlyInsideWindow);
+    if (!cancelled && !keptInside && !(entry->moveFlags & wq5MvCheckCollisions)) move_.lastPoint = point;
     CompleteObjectDrag(cancelled, point);
 }
 

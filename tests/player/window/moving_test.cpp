@@ -325,6 +325,28 @@ TEST_F(ObjectMoving, AReleaseFarOutsideTheWindowCancelsTheDragAndHidesTheRecord)
     }
 }
 
+TEST_F(ObjectMoving, ARecordKeptInsideTheWindowStaysWhereItsLastMoveInsideLeftIt) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    // Six steps from the centre to 325 (outside, not cancelled): the last one inside is at 297.
+    float moved[2] = {};
+    for (const bool inside : {false, true}) {
+        MayMove(cube, wq5MvMayMove | (inside ? wq5MvOnlyInsideWindow : 0));
+        const D3DXVECTOR3 before = Position(cube);
+        const POINT from = ClientOf(before + D3DXVECTOR3(0, -0.5f, 0));
+        platform::testing::Drag(host_->Window(), from, POINT{from.x + 165, from.y}, 6);
+        moved[inside] = Position(cube).x - before.x;
+        EXPECT_TRUE(Control()->Objects().Find(cube)->visible);
+        // Back to the centre for the next case.
+        Control()->Objects().Find(cube)->placement =
+            D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+        Control()->RefreshPlacement(cube);
+        LookFromTheFront();
+    }
+    EXPECT_GT(moved[0], 2.5f);
+    EXPECT_NEAR(moved[1], moved[0] * (297 - 160) / 165.0f, 0.05f);
+}
+
 TEST_F(ObjectMoving, ACubeDraggedNextToAnotherSnapsFaceToFace) {
     const LONG cube = Cube(-1.5f, 0, 0, 0.85f, 0.2f, 0.15f);
     const LONG target = Cube(1, 0, 0, 0.15f, 0.3f, 0.85f);
