@@ -905,8 +905,10 @@ public:
     static constexpr UINT kTimerPreviewDelay = 55;
     static constexpr UINT kTimerDelayBeforeLoad = 55;
     bool LoadDelayed() const { return loadDelayed_; }
-    // A local object file into an entry (-1: a new one); the entry, -1 on failure.
-    int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
+    // A local object file into an entry (-1: a new one); the entry, -1 on failure. An additional
+    // object (not the main one) leaves the main object's kept data alone.
+    int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName,
+                                bool mainObject = true);
     // A finished file download, used by the download's kind (none: the main object from a local
     // file); localFile is null when the download produced nothing. The file stays the caller's.
     void TakeDownloadedFile(CAsyncDownload* download, const char* localFile, const std::string& url,

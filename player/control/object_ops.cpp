@@ -12,6 +12,7 @@
 #include "player/control/object_text.h"
 #include "player/control/text_outputs.h"
 #include "player/engine/player_engine.h"
+#include "player/engine/snapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ namespace player {
 namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+// The logical type of the parts that give a shown object its snap areas.
+constexpr uint32_t kSnapAreaPartType = 0x3000;
 // The box ObjectGetRealPos answers for when a record has none: the unit box about the origin.
 const D3DXVECTOR3 kDefaultBoxMin(-1, -1, -1), kDefaultBoxMax(1, 1, 1);
 
@@ -129,6 +132,7 @@ CPreviewCtrl::EntryLoad CPreviewCtrl::LoadEntryObject(int32_t id, bool forScript
     if (!remote && forScript && FAILED(ScriptFileAccess(file, FileAccess::Read))) return EntryLoad::Refused;
     const bool shown = entry->visible;
     const D3DXMATRIX placement = entry->placement;
+    entry->keepsPlacement = true;
     // A load replaces the record's placement and shows it; the record keeps what the script gave.
     auto keepRecord = [this, id, shown, placement] {
         if (ObjectEntry* e = objects_.Find(id)) {
@@ -158,10 +162,10 @@ CPreviewCtrl::EntryLoad CPreviewCtrl::LoadEntryObject(int32_t id, bool forScript
         }
     }
     if (!remote && IsRegularFile(file)) {
-        const int32_t loaded = LoadLocalObjectFile(file, id, address);
+        const int32_t loaded = LoadLocalObjectFile(file, id, address, false);
         entry = objects_.Find(id);
+        if (entry) entry->url.clear();
         if (loaded != id || !entry) return EntryLoad::Failed;
-        entry->url.clear();
         keepRecord();
         return EntryLoad::Loaded;
     }
@@ -317,6 +321,12 @@ HRESULT CPreviewCtrl::ObjectDelete(VARIANT_BOOL* result) {
     ObjectEntry* entry = objects_.Find(id);
     if (!entry) return E_FAIL;
     const bool shownObject = entry->visible && entry->object;
+    // A drag of the record, of one of its members or of a group it lies in ends first.
+    if (const int32_t moving = objects_.dragged;
+        moving >= 0 && (objects_.Contains(id, moving) || objects_.Contains(moving, id)))
+        EndObjectDrag();
+    entry = objects_.Find(id);
+    if (!entry) return E_FAIL;
     // Its members stay where they are in the world, as roots.
     for (const int32_t child : std::vector<int32_t>(entry->children)) {
         ObjectEntry* c = objects_.Find(child);
@@ -455,7 +465,10 @@ void CPreviewCtrl::ReleaseHighlight() {
     highlightMaterials_.clear();
 }
 
-void CPreviewCtrl::BuildEntrySnapAreas(int32_t) {}
+void CPreviewCtrl::BuildEntrySnapAreas(int32_t id) {
+    if (const ObjectEntry* entry = objects_.Find(id); entry && entry->object)
+        ObjectBuildSnapAreas(entry->object, kSnapAreaPartType);
+}
 
 HRESULT CPreviewCtrl::ObjectSetHighlightedSubObject(LONG SubObjectIndex, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;

@@ -35,8 +35,11 @@ struct ObjectEntry {
     bool visible = false;
     bool group = false;
     bool inUse = false;
-    bool usesDefault = false;  // the engine object is borrowed from a default entry
-    bool wanted = false;       // load the object when it becomes visible
+    bool usesDefault = false; // the engine object is borrowed from a default entry
+    bool wanted = false;      // load the object when it becomes visible
+    // An object loaded into a record a script made and placed: the load keeps the record's
+    // placement and shown flag.
+    bool keepsPlacement = false;
     Object_* object = nullptr; // one reference, null until loaded
     // While the all-transparent display is on: the object's materials before it (a reference
     // each, null for an empty slot), given back when it goes off.

@@ -2,19 +2,27 @@
 // world placements, clones, turns, the results scripts read, loading state and the file gate of
 // ObjectForceLoad.
 #include "engine/render/model_entries.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
+#include "engine/scene/material_slots.h"
+#include "engine/scene/model.h"
+#include "engine/scene/records/material_record.h"
 #include "platform/com/utf16.h"
 #include "player/control/caches.h"
 #include "player/control/object_text.h"
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -558,6 +566,17 @@ TEST_F(ObjectOps, ForceLoadPassesTheFileGate) {
     EXPECT_EQ(control->ObjectForceLoad(99, &ok), S_OK);
     EXPECT_EQ(ok, VARIANT_FALSE);
     EXPECT_EQ(control->ObjectForceLoad(plain, nullptr), E_POINTER);
+    // A file that does not read leaves the record with its data, its address freed.
+    wq5test::Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+    const std::string damaged = dir.write("cut.wq5", std::string(cut.begin(), cut.end())).string();
+    const LONG kept = record(damaged);
+    ASSERT_EQ(control->ObjectSetUserData(kept, Bstr("mine")), S_OK);
+    ok = VARIANT_TRUE;
+    ASSERT_EQ(control->ObjectForceLoad(kept, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    ASSERT_NE(Table().Find(kept), nullptr);
+    EXPECT_EQ(Table().Find(kept)->userData, "mine");
+    EXPECT_TRUE(Table().Find(kept)->url.empty());
 
     IObjectSafety* safety = nullptr;
     ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)), S_OK);
@@ -594,6 +613,178 @@ TEST_F(ObjectOps, ShowHidesAndShowsRecords) {
     Select(-1);
     EXPECT_EQ(control->ObjectShow(VARIANT_TRUE, &ok), S_OK);
     EXPECT_EQ(ok, VARIANT_FALSE);
+}
+
+// A record shown for the first time loads its object: from the object cache (a copy of its
+// own) or from the file; either way ObjectLoaded fires once, with the record as event object,
+// and the placement the script gave stays.
+TEST_F(ObjectOps, ShowLoadsTheRecordFromTheCacheOrItsFile) {
+    std::vector<playertest::Received> log;
+    auto* sink = new playertest::EventSink("page", &log);
+    std::vector<LONG> eventObjects;
+    sink->onEvent = [&](DISPID dispid) {
+        if (dispid == 5) eventObjects.push_back(Table().eventObject);
+    };
+    const DWORD cookie = playertest::Connect(control.Get(), DIID__WQ5PlayerEvents, sink);
+    ASSERT_NE(cookie, 0u);
+    wq5test::TempDir dir;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string file = dir.write("obj.wq5", std::string(bytes.begin(), bytes.end())).string();
+    Object_* cached = nullptr;
+    ASSERT_EQ(CreateObject(cube_, &cached, nullptr), S_OK);
+    player::Caches().objects.Add("http://example.invalid/cube.wq5", cached);
+    const D3DXMATRIX placement = Turned(0, 0, 1, 90, {3, 0, 0});
+    for (const std::string& address : {std::string("http://example.invalid/cube.wq5"), file}) {
+        log.clear();
+        eventObjects.clear();
+        LONG id = -1;
+        ASSERT_EQ(control->AddObject(Bstr(address), &id), S_OK);
+        Table().Find(id)->placement = placement;
+        Select(id);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(control->ObjectShow(VARIANT_TRUE, &ok), S_OK) << address;
+        EXPECT_EQ(ok, VARIANT_TRUE) << address;
+        const player::ObjectEntry* e = Table().Find(id);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->object, nullptr) << address;
+        EXPECT_NE(e->object, cached) << address;
+        EXPECT_TRUE(e->visible);
+        EXPECT_TRUE(e->url.empty());
+        ExpectNear(Local(id), placement, 0, address.c_str());
+        EXPECT_EQ(eventObjects, std::vector<LONG>{id}) << address;
+    }
+    playertest::Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
+    sink->Release();
+}
+
+// The highlight paints the subobject's parts and gives them their materials back when it moves
+// or goes.
+TEST_F(ObjectOps, HighlightedSubObjectGetsItsMaterialsBack) {
+    MaterialRecord record{};
+    record.diffuse = {0.2f, 0.4f, 0.6f, 1.0f};
+    Material_* own = nullptr;
+    ASSERT_EQ(CreateMaterialFromRecord(&record, &own), S_OK);
+    std::vector<uint32_t> triangles = wq5test::CubeTriangles();
+    std::vector<ModelPartEntry> parts = {wq5test::Part(0, 6, own), wq5test::Part(6, 6, own)};
+    parts[1].sourceIndex = 1;
+    HRESULT hr = E_FAIL;
+    Model_* model =
+        wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()), triangles, parts, &hr);
+    ASSERT_EQ(hr, S_OK);
+    const int32_t id = Table().Allocate();
+    ASSERT_EQ(CreateObject(model, &Table().Find(id)->object, nullptr), S_OK);
+    Object_* object = Table().Find(id)->object;
+    const auto slots = [&] {
+        Material_** materials = nullptr;
+        DWORD count = 0;
+        std::vector<Material_*> out;
+        if (SUCCEEDED(GetObjectMaterials(object, &materials, &count)) && materials) {
+            out.assign(materials, materials + count);
+            for (DWORD i = 0; i < count; ++i)
+                if (materials[i]) QVReleaseMaterial(&materials[i]);
+            delete[] materials;
+        }
+        return out;
+    };
+    const std::vector<Material_*> before = slots();
+    ASSERT_EQ(before.size(), 2u);
+    Select(id);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(control->ObjectSetHighlightedSubObject(1, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    std::vector<Material_*> now = slots();
+    EXPECT_EQ(now[0], before[0]);
+    ASSERT_NE(now[1], before[1]);
+    MaterialRecord* painted = nullptr;
+    ASSERT_EQ(GetMaterialRecord(now[1], &painted), S_OK);
+    EXPECT_NEAR(painted->diffuse.r, 0.6f, 1e-5f);
+    EXPECT_NEAR(painted->diffuse.b, 0.3f, 1e-5f);
+    FreeMaterialRecord(&painted);
+    ASSERT_EQ(control->ObjectSetHighlightedSubObject(0, &ok), S_OK);
+    now = slots();
+    EXPECT_NE(now[0], before[0]);
+    EXPECT_EQ(now[1], before[1]);
+    ASSERT_EQ(control->ObjectSetHighlightedSubObject(-1, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    EXPECT_EQ(slots(), before);
+    Select(-1);
+    EXPECT_EQ(control->ObjectSetHighlightedSubObject(0, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    QVReleaseModel(&model);
+    QVReleaseMaterial(&own);
+}
+
+// The viewing set an object brought becomes the list the names come from; without names in the
+// set each viewing is "View n".
+TEST_F(ObjectOps, PredefinedViewingsAreCountedAndNamed) {
+    LONG count = -1;
+    ASSERT_EQ(control->NumberOfPredefinedViewings(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    auto set = std::make_shared<player::PredefinedViewingSet>();
+    set->count = 2;
+    set->shortRecords.assign(64, 0);
+    Ctrl(control)->SetViewingSet(set);
+    ASSERT_EQ(control->NumberOfPredefinedViewings(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    Bstr name;
+    ASSERT_EQ(control->NameOfPredefinedViewing(1, nullptr, name.Out()), S_OK);
+    EXPECT_EQ(name.Text(), "View 1");
+    for (LONG id : {-1, 2}) {
+        ASSERT_EQ(control->NameOfPredefinedViewing(id, nullptr, name.Out()), S_OK);
+        EXPECT_EQ(static_cast<BSTR>(name), nullptr) << id;
+    }
+    EXPECT_EQ(control->NumberOfPredefinedViewings(nullptr), E_POINTER);
+}
+
+// An object downloaded into a record a script placed keeps the record hidden where it was put.
+TEST_F(ObjectOps, ADownloadedRecordKeepsItsPlacementAndStaysHidden) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse object;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    object.body.assign(bytes.begin(), bytes.end());
+    server.Route("/square.wq5", object);
+    LONG id = -1;
+    ASSERT_EQ(control->AddObject(Bstr(server.Url("/square.wq5")), &id), S_OK);
+    const D3DXMATRIX placement = Turned(0, 0, 1, 90, {7, 0, 0});
+    Table().Find(id)->placement = placement;
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE) << "a download only started";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (!Table().Find(id)->object && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            DispatchMessageA(&msg);
+    }
+    const player::ObjectEntry* e = Table().Find(id);
+    ASSERT_NE(e->object, nullptr);
+    EXPECT_FALSE(e->visible);
+    ExpectNear(e->placement, placement, 0, "record");
+    D3DXMATRIX world;
+    ASSERT_EQ(ObjectGetTransform(e->object, &world), S_OK);
+    ExpectNear(world, placement, 1e-5f, "engine object");
+}
+
+TEST_F(ObjectOps, SwitchLightNeedsALoadedCurrentRecord) {
+    const int32_t loaded = Cube();
+    LONG unloaded = -1;
+    ASSERT_EQ(control->AddObject(Bstr("http://example.invalid/a.wq5"), &unloaded), S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    Select(loaded);
+    ASSERT_EQ(control->ObjectSwitchLight(VARIANT_TRUE, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    EXPECT_EQ(Table().Find(loaded)->object->lampsOn, 1);
+    ASSERT_EQ(control->ObjectSwitchLight(VARIANT_FALSE, &ok), S_OK);
+    EXPECT_EQ(Table().Find(loaded)->object->lampsOn, 0);
+    Select(unloaded);
+    ASSERT_EQ(control->ObjectSwitchLight(VARIANT_TRUE, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    Select(-1);
+    EXPECT_EQ(control->ObjectSwitchLight(VARIANT_TRUE, &ok), E_FAIL);
 }
 
 } // namespace
