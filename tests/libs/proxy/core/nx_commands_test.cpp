@@ -136,7 +136,9 @@ void SetAssemblyMode(bool on) {
 
 class NxCommands : public CatalogPackageTest {
 protected:
-    NxCommands() : dir(nxtest::TempDir("nx-commands")) {
+    NxCommands()
+        : dir(nxtest::TempDir(std::string("nx-commands-") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         // Model files are trees of the meta-object core.
         fs::copy_file(WQ5_TEST_METATREE_MODULE,
                       core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll",
