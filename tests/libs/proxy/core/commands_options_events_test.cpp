@@ -166,9 +166,14 @@ TEST_F(CommandTest, EachManagerClassHasOneProcessWideInstanceOverTheScriptRegist
         std::vector<std::string> commands;
     };
     const Case cases[] = {
-        {"plain", &RIVU::CommandManager::InitInstance, &RIVU::CommandManager::Instance,
-         &RIVU::CommandManager::Teardown, {"LoadTRV3", "DisplayDocument", "GetCadEnvironment"}},
-        {"online", &RIVU::OnlineCommandManager::InitInstance, &RIVU::OnlineCommandManager::Instance,
+        {"plain",
+         &RIVU::CommandManager::InitInstance,
+         &RIVU::CommandManager::Instance,
+         &RIVU::CommandManager::Teardown,
+         {"LoadTRV3", "DisplayDocument", "GetCadEnvironment"}},
+        {"online",
+         &RIVU::OnlineCommandManager::InitInstance,
+         &RIVU::OnlineCommandManager::Instance,
          &RIVU::OnlineCommandManager::Teardown,
          {"LoadTRV3", "DisplayDocument", "GetCadEnvironment", "ReplaceComponents"}},
     };
@@ -187,7 +192,8 @@ TEST_F(CommandTest, EachManagerClassHasOneProcessWideInstanceOverTheScriptRegist
             registered.push_back(names.at(i).toUtf8());
         EXPECT_EQ(registered, c.commands);
         for (const std::string& name : c.commands)
-            EXPECT_EQ(manager->GetCommand({}, mzComStringC::fromUtf8(name.c_str()))->GetName().toUtf8(), name);
+            EXPECT_EQ(manager->GetCommand({}, mzComStringC::fromUtf8(name.c_str()))->GetName().toUtf8(),
+                      name);
         const ProxyPtrT<cadCommandC> command(new ProbeCommand);
         EXPECT_EQ(manager->RegisterCommand({}, command), 1);
         EXPECT_TRUE(manager->HasCommand({}, mzComStringC("Probe")));

@@ -48,7 +48,9 @@ local function log(s) state.log[#state.log + 1] = s end
 local event = Dispatch{GetObjectType = function(self) return 'cadEventC' end,
   IsEnabled = function(self) return state.enabled end}
 local events = Dispatch{GetObjectType = function(self) return 'cadEventManagerC' end,
-  GetEvent = function(self, name) return event end,
+  GetEvent = function(self, name)
+    if state.failEvent then error(Exception{Number = 9, Source = 'Events', Description = 'no event'}) end
+    return event end,
   DisableEvent = function(self, name) log('Disable ' .. name) state.enabled = false return 1 end,
   EnableEvent = function(self, name) log('Enable ' .. name) state.enabled = true return 1 end}
 local history = Dispatch{GetObjectType = function(self) return 'cadCommandC' end,
@@ -68,6 +70,7 @@ return Dispatch{GetObjectType = function(self) return 'cadScriptingRootC' end,
   GetActiveDocument = function(self) return state.active end,
   SetActive = function(self, document) state.active = document return 1 end,
   SetEnabled = function(self, enabled) state.enabled = enabled return 1 end,
+  FailEvent = function(self) state.failEvent = true return 1 end,
   Log = function(self) local text = table.concat(state.log, ',') state.log = {} return text end})";
 
 // A catalog document whose root definition has the model type and whose default representation
@@ -259,19 +262,95 @@ TEST_F(NxCommands, ARefusedLockFailsBeforeAnythingIsLockedOrQuietened) {
     EXPECT_EQ(nxopen::test::Status(), "NX kann nicht gesperrt werden");
 }
 
+// The command with its script base open to the test.
+class ObservedLoad : public RIVU::LoadTRV3Command {
+public:
+    const mzIDispatchC& base() const { return commandBase(); }
+};
+
 TEST_F(NxCommands, AnNxExceptionUnlocksAndReachesTheObserversWithNxsCode) {
     SetAssemblyMode(true);
     NXOpen::Part* shown = nxtest::NewPart((fs::path(dir) / "shown.prt").string());
     Parts()->SetDisplay(shown, false, false, nullptr);
     nxopen::test::FailCall("BasePart::Undisplay", 1234, 1, 1, true, "bad");
-    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    const ProxyPtrT<ObservedLoad> command(new ObservedLoad);
     command->SetParameter(mzComStringC("FileName"),
                           mzComVariantC(Write("y.trv3", BlockDocument("y", dir)).c_str()));
     RootLog();
     EXPECT_EQ(ErrorOf([&] { command->Execute(); }), "1 1 NXOpen bad");
+    EXPECT_EQ(Texts(Call(command->base(), "Notifications")),
+              (Lines{"OnBegin{}", "OnException{Exception=1234|NXOpen|bad}"}));
     EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
     EXPECT_EQ(RootLog(),
               "Disable ModelSaved,Name=y,DisplayName=y,History while enabled=false,Enable ModelSaved");
+}
+
+TEST_F(NxCommands, AFailureWhileQuietingModelSavedStillUnlocks) {
+    Call(root, "FailEvent");
+    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("z.trv3", "FIGURE{NAME{\"f\"}}").c_str()));
+    EXPECT_EQ(Outcome(*command.get()), "script 9 Events no event");
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    EXPECT_EQ(RootLog(), "");
+}
+
+// The parametric builder's own error (no NX or proxy error) becomes the general export failure.
+TEST_F(NxCommands, AFailedParametricBuildIsTheGeneralExportFailureAfterTheUnlock) {
+    const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("p.trv3", "PDOC{NAME{\"pd\"}}").c_str()));
+    RootLog();
+    EXPECT_EQ(Outcome(*command.get()), "1 1 NX " + RIVU::resourceText("Msg_3dExport_001").toUtf8());
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    EXPECT_EQ(RootLog(), "Disable ModelSaved,Enable ModelSaved");
+}
+
+// A check-in whose insertion ends it (inserted, or refused at the lock) answers the insertion's
+// result, sets no result and switches ModelSaved back on only when it was on.
+TEST_F(NxCommands, AnInsertedOrRefusedFeatureEndsTheCheckInWithItsResult) {
+    struct Case {
+        bool refuseLock;
+        bool enabled;
+        const char* outcome;
+        const char* rootLog;
+    };
+    const Case cases[] = {
+        {false, true, "answer 1",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false,"
+         "Enable ModelSaved"},
+        {true, true, "answer 0",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false,"
+         "Enable ModelSaved"},
+        {true, false, "answer 0",
+         "Disable ModelSaved,Name=slot.prt,DisplayName=slot.prt,History while enabled=false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refuseLock ? "refused" : "inserted") + (c.enabled ? ", on" : ", off"));
+        nxopen::test::Reset();
+        // A feature definition without parents or expressions: the insertion goes straight to the lock.
+        NXOpen::Part* udf = nxtest::NewPart("slot");
+        const tag_t block = nxtest::Block(udf, 0, 0, 0, 1, 1, 1)->Tag();
+        nxopen::test::MakeUdfDefinition(udf->Tag(), {block}, {}, {});
+        udf->SaveAs((fs::path(dir) / "slot.prt").string().c_str())->Dispose();
+        ASSERT_EQ(UF_PART_close(udf->Tag(), 1, 1), 0);
+        Parts()->SetWork(nxtest::NewPart("plate"));
+        if (c.refuseLock) nxopen::test::FailCall("UF_UI_lock_ug_access", UF_UI_LOCK_REFUSED, 2);
+        Call(root, "SetEnabled", Args(mzComVariantC(c.enabled)));
+        RootLog();
+        const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
+        command->SetParameter(
+            mzComStringC("FileName"),
+            mzComVariantC(Write("udf.trv3", "CHECKINOUT{DOCUMENT{CADIDENT{\"slot.prt\"} "
+                                            "CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" +
+                                                dir + "\"}}}} CURVARSET{}}}")
+                              .c_str()));
+        EXPECT_EQ(Outcome(*command.get()), c.outcome);
+        EXPECT_EQ(RootLog(), c.rootLog);
+        EXPECT_FALSE(command->HasResult(mzComStringC("MetaDocument")));
+        EXPECT_FALSE(command->HasResult(mzComStringC("CadDocument")));
+        EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+    }
 }
 
 TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
@@ -391,6 +470,19 @@ TEST_F(NxCommands, AFamilyInstanceThatIsNotLoadedIsMadeInTheDocumentsFolderAndSh
                                             "PartCollection::SetDisplay"})
                                    : (Lines{"PartCollection::SetDisplay"}));
     }
+}
+
+TEST_F(NxCommands, AFileNameAloneIsOpenedAndItsDefaultRepresentationShown) {
+    const std::string file = (fs::path(dir) / "single.prt").string();
+    NXOpen::Part* single = nxtest::NewPart(file);
+    single->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveTrue)->Dispose();
+    NXOpen::Part* other = nxtest::NewPart((fs::path(dir) / "other.prt").string());
+    Parts()->SetDisplay(other, false, false, nullptr);
+    const ProxyPtrT<cadCommandC> command(new RIVU::DisplayDocumentCommand);
+    command->SetParameter(mzComStringC("CadDocumentFileName"), mzComVariantC(file.c_str()));
+    EXPECT_EQ(Outcome(*command.get()), "answer 1");
+    ASSERT_TRUE(Parts()->Display());
+    EXPECT_EQ(std::string(Parts()->Display()->FullPath().GetUTF8Text()), file);
 }
 
 TEST_F(NxCommands, DisplayDocumentNamesWhatItCannotFindOrOpen) {

@@ -108,6 +108,11 @@ TEST_F(OnlineRootTest, InitInstanceRegistersTheRootOnceWithItsManagersAndTeardow
     EXPECT_EQ(root->GetOptionManager().get(), RIVU::OptionManager::Instance().get());
     EXPECT_EQ(root->GetSelectionManager().get(), RIVU::SelectionManager::Instance().get());
     EXPECT_EQ(root->GetEventManager().get(), RIVU::EventManager::Instance().get());
+    // The option manager exists before the event manager, which hands it to the catalog.
+    const mzComVariantC options =
+        root->GetEventManager()->getDispatch().invokeWith(mzComStringC("GetCadOptions"), {});
+    ASSERT_TRUE(dispatchPtrFromVariant(options));
+    EXPECT_EQ(dispatchPtrFromVariant(options).get(), root->GetOptionManager()->getDispatch().get());
 
     const size_t beforeTeardown = JournalSize();
     OnlineScriptingRoot::Teardown();
@@ -343,6 +348,17 @@ TEST_F(WindowTest, ScriptsReachTheWindowByName) {
     EXPECT_EQ(window.invokeWith(mzComStringC("GetWidth"), {}).asString().toUtf8(), "100");
     EXPECT_EQ(window.invokeWith(mzComStringC("GetWindowType"), {}).asString().toUtf8(), "1");
     EXPECT_EQ(root->getDispatch().invokeWith(mzComStringC("GetCadState"), {}).asString().toUtf8(), "2");
+}
+
+TEST_F(WindowTest, TerminateAsksNxsMainWindowToClose) {
+    const ProxyPtrT<RIVU::ScriptingRoot> root = OnlineScriptingRoot::InitInstance();
+    ASSERT_TRUE(root);
+    MSG message{};
+    EXPECT_FALSE(PeekMessageA(&message, main_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(root->Terminate(), 1);
+    ASSERT_TRUE(PeekMessageA(&message, main_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "posted, NX closes later";
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.lParam, 0);
 }
 
 } // namespace
