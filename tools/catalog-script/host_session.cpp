@@ -5,6 +5,8 @@
 #include "cadlink/cadlink.h"
 #include "cadlink/myAppProxy.h"
 #include "libs/TviaCore/mzcomengine.h"
+#include "libs/TviaCore/mzcomstring.h"
+#include "libs/TviaCore/mzcomvariant.h"
 #include "libs/TviaCore/mzsync.h"
 #include "libs/proxy/core/prxMTScriptingRootAdapter.h"
 #include "platform/catalog/core/control.h"
@@ -34,7 +36,69 @@ const Wq5CoreControl* CoreControl() {
     return get ? get() : nullptr;
 }
 
+std::string Utf8(const std::u16string& s) {
+    return mzComStringC(s.c_str(), static_cast<int32_t>(s.size())).toUtf8();
+}
+
 } // namespace
+
+platform::catalog::script::Services ScriptServices(std::function<void(std::string_view)> print,
+                                                   mzComPtrT<mzIDispatch> rivu) {
+    platform::catalog::script::Services services;
+    services.strings = getStringService();
+    services.variants = getVariantService();
+    services.arrays = getVariantArrayService();
+    services.createObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
+        const mzIDispatchC object = mzIDispatchC::create(Utf8(std::u16string(name)).c_str());
+        out = object.get();
+        return out ? mzStatusOk : mzStatusFailed;
+    };
+    services.getObject = [rivu](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
+        const std::string text = Utf8(std::u16string(name));
+        if (rivu && text == "iface.rivu") {
+            out = rivu.get();
+            return mzStatusOk;
+        }
+        const mzIDispatchC object = mzIDispatchC::getRunningObject(text.c_str(), 0);
+        out = object.get();
+        return out ? mzStatusOk : mzStatusFailed;
+    };
+    services.currentThread = [] { return static_cast<uint64_t>(mzCurrentThreadId()); };
+    services.print = std::move(print);
+    return services;
+}
+
+std::string RunScript(const platform::catalog::script::Services& services, std::string_view text,
+                      std::string_view chunk, const std::vector<std::string>& arguments,
+                      std::optional<std::string>& result) {
+    result.reset();
+    platform::catalog::script::Session session(services);
+    std::vector<mzComVariantC> values;
+    for (const std::string& a : arguments)
+        values.emplace_back(mzComStringC::fromUtf8(a.c_str()));
+    std::vector<mzVariantHandle> handles;
+    for (const auto& v : values)
+        handles.push_back(v.handle());
+    mzVariantHandle answer = nullptr;
+    mzComPtrT<mzIException> exception;
+    std::string error;
+    if (session.run(text, chunk, handles, &answer, exception) != mzStatusOk) {
+        mzComStringC category;
+        mzComStringC message;
+        if (exception) {
+            exception->getCategory(category);
+            exception->getMessage(message);
+        }
+        error = category.toUtf8() + ": " + message.toUtf8();
+        if (error == ": ") error = "the script failed";
+    } else {
+        mzComVariantC value;
+        getVariantService()->assign(value.handle(), answer);
+        if (!value.isEmpty()) result = value.asString().toUtf8();
+    }
+    if (answer) getVariantService()->releaseValue(&answer);
+    return error;
+}
 
 HostSession::HostSession() {
     const char* setup = std::getenv("VELTRA_SETUP");

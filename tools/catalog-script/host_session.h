@@ -5,10 +5,14 @@
 #pragma once
 
 #include "libs/TviaCore/loader/mzcomdsp.h"
+#include "platform/catalog/script/lua_session.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct Wq5CoreControl;
 
@@ -44,5 +48,18 @@ private:
     uint32_t mainThread_ = 0;
     bool plugin_ = false;
 };
+
+// The services of a script session over the catalog engine: objects by class name, running
+// objects and print. A rivu object given answers GetObject("iface.rivu") in place of the running
+// one (the thread adapter, for a script on another thread).
+platform::catalog::script::Services ScriptServices(std::function<void(std::string_view)> print,
+                                                   mzComPtrT<mzIDispatch> rivu = {});
+
+// Runs the script text in a new session on the calling thread with the arguments as texts in
+// `...`. Empty on success, with the text of the script's first result in result (none when it
+// gives none); else the error as "<category>: <message>".
+std::string RunScript(const platform::catalog::script::Services& services, std::string_view text,
+                      std::string_view chunk, const std::vector<std::string>& arguments,
+                      std::optional<std::string>& result);
 
 } // namespace catalogscript

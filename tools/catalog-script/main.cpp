@@ -7,21 +7,16 @@
 // VELTRA_SETUP names, so that GetObject("iface.rivu") gives the plug-in's scripting root. With
 // --thread the script runs on a second thread and "iface.rivu" is the plug-in's thread adapter,
 // as the catalog framework reaches the CAD instance from its own threads.
-#include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/TviaCore/mzcomengine.h"
-#include "libs/TviaCore/mzcomstring.h"
-#include "libs/TviaCore/mzcomvariant.h"
-#include "libs/TviaCore/mzsync.h"
-#include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/script/lua_session.h"
 #include "tools/catalog-script/host_session.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,39 +54,16 @@ bool Install(const fs::path& module, const std::string& metatree) {
     return true;
 }
 
-std::string Utf8(const std::u16string& s) {
-    return mzComStringC(s.c_str(), static_cast<int32_t>(s.size())).toUtf8();
-}
-
-// Runs the script in a new session on the calling thread; the exit status.
+// Runs the script on the calling thread; the exit status.
 int Run(const script::Services& services, const std::string& text, const std::string& chunk,
         const std::vector<std::string>& arguments) {
-    script::Session session(services);
-    std::vector<mzComVariantC> values;
-    for (const std::string& a : arguments)
-        values.emplace_back(mzComStringC::fromUtf8(a.c_str()));
-    std::vector<mzVariantHandle> handles;
-    for (const auto& v : values)
-        handles.push_back(v.handle());
-    mzVariantHandle result = nullptr;
-    mzComPtrT<mzIException> exception;
-    int status = 0;
-    if (session.run(text, chunk, handles, &result, exception) != mzStatusOk) {
-        mzComStringC category;
-        mzComStringC message;
-        if (exception) {
-            exception->getCategory(category);
-            exception->getMessage(message);
-        }
-        status = Fail(category.toUtf8() + ": " + message.toUtf8());
-    } else {
-        mzComVariantC value;
-        getVariantService()->assign(value.handle(), result);
-        if (!value.isEmpty()) std::cout << "result: " << value.asString().toUtf8() << "\n";
-    }
-    if (result) getVariantService()->releaseValue(&result);
+    std::optional<std::string> result;
+    const std::string error = catalogscript::RunScript(services, text, chunk, arguments, result);
     std::cout.flush();
-    return status;
+    if (!error.empty()) return Fail(error);
+    if (result) std::cout << "result: " << *result << "\n";
+    std::cout.flush();
+    return 0;
 }
 
 } // namespace
@@ -140,29 +112,9 @@ int main(int argc, char** argv) {
     if (!getStringService()) return Fail("the catalog engine did not start");
     int status = 0;
     {
-        script::Services services;
-        services.strings = getStringService();
-        services.variants = getVariantService();
-        services.arrays = getVariantArrayService();
-        services.createObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
-            const mzIDispatchC object = mzIDispatchC::create(Utf8(std::u16string(name)).c_str());
-            out = object.get();
-            return out ? mzStatusOk : mzStatusFailed;
-        };
-        const mzComPtrT<mzIDispatch> adapter =
-            thread && session ? session->adapter() : mzComPtrT<mzIDispatch>();
-        services.getObject = [adapter](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
-            const std::string text = Utf8(std::u16string(name));
-            if (adapter && text == "iface.rivu") {
-                out = adapter.get();
-                return mzStatusOk;
-            }
-            const mzIDispatchC object = mzIDispatchC::getRunningObject(text.c_str(), 0);
-            out = object.get();
-            return out ? mzStatusOk : mzStatusFailed;
-        };
-        services.currentThread = [] { return static_cast<uint64_t>(mzCurrentThreadId()); };
-        services.print = [](std::string_view line) { std::cout << line << "\n"; };
+        const script::Services services =
+            catalogscript::ScriptServices([](std::string_view line) { std::cout << line << "\n"; },
+                                          thread ? session->adapter() : mzComPtrT<mzIDispatch>());
         const std::string chunk = fs::path(args[0]).filename().string();
         const std::vector<std::string> arguments(args.begin() + 1, args.end());
         if (thread)
