@@ -72,6 +72,13 @@ int32_t ReadAntialiasingOption() {
 }
 
 bool CreateConversionMaterialDB(const std::string& path) {
+    LANGID language = GetUserDefaultLangID();
+    if (CQFWinApp* app = GetQFApp())
+        if (CQDBManager* manager = app->GetDatabaseManager()) language = manager->GetLanguage();
+    return CreateConversionMaterialDB(path, language);
+}
+
+bool CreateConversionMaterialDB(const std::string& path, LANGID language) {
     const char* type = "RAW";
     HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCEA(kEmptyDatabaseResource), type);
     HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(kEmptyDatabaseResource), type);
@@ -91,14 +98,13 @@ bool CreateConversionMaterialDB(const std::string& path) {
         return false;
     }
 
-    LANGID language = GetUserDefaultLangID();
-    if (CQFWinApp* app = GetQFApp())
-        if (CQDBManager* manager = app->GetDatabaseManager()) language = manager->GetLanguage();
-    const std::string column = persistence::db::LanguageColumnName(language);
     bool filled = false;
     try {
         CDaoDatabase database;
         database.Open(path.c_str(), FALSE, FALSE, "");
+        // The template has columns for the languages it knows: another language names the
+        // database where its readers look next, not in a column that is not there.
+        const std::string column = persistence::db::NewNameColumn(database, language);
         LONG count = 0;
         {
             CQDBRecordSet counter(&database);
@@ -106,7 +112,7 @@ bool CreateConversionMaterialDB(const std::string& path) {
         }
         const LONG stringId = count + 1;
         CQDBRecordSet strings(&database);
-        if (strings.OpenTable("tStrings")) {
+        if (!column.empty() && strings.OpenTable("tStrings")) {
             strings.AddNew();
             strings.SetFieldLong("use", 1);
             strings.SetFieldString(column.c_str(), "wq5Conversion Materials");

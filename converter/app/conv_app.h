@@ -74,6 +74,9 @@ int32_t ReadAntialiasingOption();
 // False when the template is missing or the file cannot be written; a database error while the
 // rows are added is reported to the user, the half-made file is removed and the answer is false.
 bool CreateConversionMaterialDB(const std::string& path);
+// The same, with the name row written for the language: in its own column, else in its primary
+// language's, else in the template's first language column.
+bool CreateConversionMaterialDB(const std::string& path, LANGID language);
 
 // The engine loader callbacks over the conversion database (the context). Names that do not begin
 // with "*0" give -3; a reference that does not parse or read gives -1.

@@ -311,8 +311,14 @@ LRESULT Cwq5ConvMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
     const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     std::vector<std::string> files;
     for (UINT i = 0; i < count; ++i) {
-        char path[MAX_PATH] = {};
-        if (::DragQueryFileA(drop, i, path, sizeof path)) files.emplace_back(path);
+        // Each name at its own length: a path cut at MAX_PATH would name some other file.
+        const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
+        if (length == 0) continue;
+        std::string path(static_cast<size_t>(length) + 1, '\0');
+        const UINT copied = ::DragQueryFileA(drop, i, path.data(), length + 1);
+        if (copied != length) continue;
+        path.resize(copied);
+        files.push_back(std::move(path));
     }
     ::DragFinish(drop);
     for (const std::string& file : files)

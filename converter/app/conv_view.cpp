@@ -3,6 +3,7 @@
 #include "converter/app/conv_doc.h"
 #include "converter/app/conv_view_host.h"
 #include "converter/app/conv_view_panel.h"
+#include "converter/app/material_drag.h"
 #include "engine/render/all_globals.h"
 #include "engine/scene/material_slots.h"
 #include "engine/wrappers/qvh_wrappers.h"
@@ -360,16 +361,16 @@ bool Cwq5ConvChildView::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
     if (message != drag && message != drop) return false;
     *result = 0;
-    // The material travels as a pointer: only a sender of this thread (and so of this process)
-    // can hand over one that means anything here.
-    if (InSendMessage() || wParam == 0 || !private_) return true;
+    // The material travels as an address: it is read only when this thread's drag offers it, so
+    // a posted message or one from another thread or process is never taken for a material.
+    const qornvis::qvhMaterialWrapper* material = convapp::OfferedMaterialFrom(wParam);
+    if (InSendMessage() || !material || !private_) return true;
     POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ::ClientToScreen(playerWindow_.m_hWnd, &point);
     player::PickResult pick;
     const DWORD flags = (GetKeyState(VK_CONTROL) & 0x8000) ? 0 : 1;
     if (FAILED(private_->PickAt(&point, flags, &pick)) || !pick.hit) return true;
     if (message == drop) {
-        const auto* material = reinterpret_cast<const qornvis::qvhMaterialWrapper*>(wParam);
         if (!material->Get() || !LoadedDocument()) return true;
         ApplyMaterial(pick.objectIndex, pick.partIndex, *material, false);
     }

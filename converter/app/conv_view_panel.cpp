@@ -62,7 +62,8 @@ std::string SubObjectItemText(bool singleObject, uint32_t object, uint32_t part,
 
 std::string NameFromTexture(const std::string& textureName) {
     std::string name = textureName;
-    const size_t folder = name.find_last_of("\\/");
+    // An archive member ("maps.zip>oak") has its own extension or none: the archive's is not it.
+    const size_t folder = name.find_last_of("\\/>");
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && (folder == std::string::npos || dot > folder)) name.erase(dot);
     // An archive member ("archive.zip>member") is named by the member.

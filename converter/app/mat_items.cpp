@@ -1,5 +1,6 @@
 #include "converter/app/mat_items.h"
 
+#include "converter/app/material_drag.h"
 #include "converter/app/material_saving.h"
 #include "converter/matselector/matselector.h"
 #include "engine/scene/loaded_part.h"
@@ -555,12 +556,14 @@ bool CDBMatNodeLVItem::CanDropOn(CWnd* target, int x, int y) {
 
 bool CDBMatNodeLVItem::DragOverTarget(CWnd* target, int x, int y) {
     if (!CanDropOn(target, x, y) || !GetMaterial().Get()) return false;
+    const convapp::OfferedMaterial offer(&material_);
     return ::SendMessageA(target->m_hWnd, convapp::MaterialDragMessage(),
                           reinterpret_cast<WPARAM>(&material_), MAKELPARAM(x, y)) != 0;
 }
 
 bool CDBMatNodeLVItem::DropOn(CWnd* target, int x, int y) {
     if (!CanDropOn(target, x, y) || !GetMaterial().Get()) return false;
+    const convapp::OfferedMaterial offer(&material_);
     return ::SendMessageA(target->m_hWnd, convapp::MaterialDropMessage(),
                           reinterpret_cast<WPARAM>(&material_), MAKELPARAM(x, y)) != 0;
 }

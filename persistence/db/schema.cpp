@@ -121,4 +121,24 @@ std::string ChooseLanguageColumn(CDaoDatabase& database, LANGID language, bool a
     return {};
 }
 
+std::string NewNameColumn(CDaoDatabase& database, LANGID language) {
+    std::vector<std::string> columns = StringColumns(database);
+    std::erase_if(columns, [](const std::string& c) { return c.find_first_of("[]") != std::string::npos; });
+    for (const std::string& wanted :
+         {LanguageColumnName(language), LanguageColumnName(static_cast<LANGID>(language & 0x3FF))}) {
+        if (wanted.empty()) continue;
+        for (const std::string& c : columns)
+            if (EqualNoCase(c, wanted)) return c;
+    }
+    int skipped = 0;
+    for (const std::string& c : columns) {
+        if (EqualNoCase(c, "ID") || EqualNoCase(c, "use")) {
+            ++skipped;
+            continue;
+        }
+        if (skipped >= 2) return c;
+    }
+    return {};
+}
+
 } // namespace persistence::db

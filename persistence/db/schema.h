@@ -37,4 +37,9 @@ std::string LanguageColumnName(LANGID language);
 // go into SQL in brackets; a name that cannot be bracketed is never taken.
 std::string ChooseLanguageColumn(CDaoDatabase& database, LANGID language, bool acceptEmpty);
 
+// The tStrings column a new name of the language is written into: the language's own column, else
+// its primary language's, else the first column after both ID and use, so that the readers above
+// find the name again. Empty when tStrings has none of them or cannot be read.
+std::string NewNameColumn(CDaoDatabase& database, LANGID language);
+
 } // namespace persistence::db

@@ -57,6 +57,8 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
 CPreviewCtrl::~CPreviewCtrl() {
     EndThumbnail(); // the reader thread ends before the control goes
     if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());
+    RevokeDropTarget();
+    dragIn_.reset();
     UnloadAll(); // the engine objects go while the engine still runs
     ReleaseCachedPicture();
     ResetBackground();

@@ -12,6 +12,7 @@
 #include "player/control/events.h"
 #include "player/control/file_gate.h"
 #include "player/control/host.h"
+#include "player/control/moving.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
 #include "player/control/services.h"
@@ -405,6 +406,53 @@ public:
     bool MaterialDragAt(POINT client, LONG flags, bool opaqueOnly);
     bool FireMaterialDragMove(POINT client, Object_* object, int32_t part, int32_t face, LONG flags);
 
+    // Drag and drop into the control (drop_target.cpp): files from other programs, the script's
+    // drag-in of a new object and the material-drag mode.
+    HRESULT STDMETHODCALLTYPE get_DragDropEnabled(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_DragDropEnabled(LONG value) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropObject(BSTR url, LONG moveFlags, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropObjectWithDefault(BSTR url, LONG moveFlags, LONG DefaultObjectID,
+                                                           LONG* result) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropTexture(BSTR url) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropMaterialFromURL(BSTR url) override;
+    HRESULT STDMETHODCALLTYPE DragAndDropMaterial(LONG colDifuse, LONG colSpecular, FLOAT alpha,
+                                                  FLOAT coDifuse, FLOAT coAmbient, FLOAT coSpecular,
+                                                  LONG flags, FLOAT refractionCoef) override;
+    HRESULT STDMETHODCALLTYPE MaterialDragMode(VARIANT_BOOL enter, LONG flags) override;
+    HRESULT STDMETHODCALLTYPE FireMaterialDrag(LONG flags, FLOAT x, FLOAT y, FLOAT z,
+                                               VARIANT_BOOL coordsAreWC, LONG ignoreObject,
+                                               VARIANT_BOOL ignoreTransp) override;
+    // Whether a file of the current drop's kind can be dropped at the client point: the pick
+    // there (transparent parts only with Ctrl), the picked texture (a reference the caller
+    // releases; may be null), the render-list index and the texture index in the slot notation.
+    bool DropHitTest(POINT client, bool ctrlDown, Texture_** texture, int32_t* objectIndex,
+                     LONG* textureIndex);
+    // Ends a script's drag-in: the dragged entry's wanted and visible flags become `flags`, the
+    // highlights go and the moving list is released. Nothing without a dragged entry.
+    void EndDragIn(LONG flags);
+    // The mouse while the material-drag mode is on: the pick at the point and MaterialDragMove with
+    // the buttons (bit 1 left, bit 2 right down).
+    void MaterialDragMouse(LONG buttons, POINT client);
+    bool MaterialDragModeOn() const { return materialDragMode_; }
+    // The window's mouse messages while the material-drag mode is on (a press as buttons 1, a
+    // release ends the capture); other messages pass.
+    void MaterialDragMessage(UINT message, LPARAM lParam);
+    // The world point for a client point on the plane through the view target facing the eye,
+    // kept as the drag position; false without a view.
+    bool ComputeDragPosition(POINT client, bool noPick);
+    const D3DXVECTOR3& DragPosition() const { return dragPosition_; }
+    // The script drag-in's start placement and the engine objects moving with it (one reference
+    // each), read by the mouse handling while the user moves the new object.
+    struct DragInState {
+        D3DXMATRIX startPlacement;
+        std::vector<Object_*> moving;
+        DragInState() = default;
+        DragInState(const DragInState&) = delete;
+        DragInState& operator=(const DragInState&) = delete;
+        ~DragInState();
+    };
+    const DragInState* DragIn() const { return dragIn_.get(); }
+
     // Texture transformations and material loading (texture_transforms.cpp).
     HRESULT STDMETHODCALLTYPE ObjectSetTextureTransformation(LONG objectID, LONG matIndex, LONG whichTexture,
                                                              FLOAT scaleX, FLOAT scaleY, FLOAT transformX,
@@ -563,6 +611,29 @@ public:
     void BeginMouseCapture();
     void EndMouseCapture();
     bool MouseCaptured() const { return mouseCaptured_; }
+
+    // Moving objects with the mouse (moving.cpp).
+    HRESULT STDMETHODCALLTYPE ObjectMayMove(LONG objOrGrpID, LONG flags, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectLastMoveDidSnap(LONG Index, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VARIANT_BOOL dropsDown,
+                                         VARIANT_BOOL* result) override;
+    // The window's mouse messages for object drags; true when the message belonged to a drag
+    // (pending, starting, moving or ending), which then is answered 0.
+    bool OnMoveMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Starts moving the record from the world point grab: it leaves the shown objects, its
+    // engine objects (every object below a group) are listed with their world matrices, and
+    // ObjectMove(start) fires when the record asks for it. insertedByDrop: the record came by
+    // drag and drop and loses its engine object when the drag is cancelled.
+    void BeginObjectDrag(int32_t record, const D3DXVECTOR3& grab, bool insertedByDrop = false);
+    // One mouse move of the drag in progress (client coordinates).
+    void ContinueObjectDrag(POINT client);
+    // Ends the drag in progress at the client point: committed, or cancelled when the point lies
+    // beyond 5 % outside the window; ObjectMove(end or cancelled) fires when asked for.
+    void FinishObjectDrag(POINT client);
+    // Ends a drag in progress where the objects are now (ObjectDrop and grouping changes).
+    void EndObjectDrag();
+    bool ObjectDragging() const { return objects_.dragged >= 0; }
+    const MoveState& Move() const { return move_; }
     static constexpr UINT kMessageCaptureEnded = 1278;
     // Brings the engine view up to date when it changed (or always with force); false before the
     // view exists or when the engine view could not be updated.
@@ -706,6 +777,96 @@ public:
     HRESULT STDMETHODCALLTYPE put_MultiSample(LONG value) override;
     HRESULT STDMETHODCALLTYPE DeleteAllObjects() override;
     HRESULT STDMETHODCALLTYPE DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) override;
+    // Object and group operations (object_ops.cpp).
+    HRESULT STDMETHODCALLTYPE NewGroup(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsGroup(LONG grpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetParent(LONG objOrGrpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChildCount(LONG grpID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetChild(LONG objOrGrpID, LONG Index, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChild(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectAddChildKeepPos(LONG objOrGrpID, LONG idOfChild, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChild(LONG objOrGrpID, LONG Index, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRemoveChildKeepPos(LONG objOrGrpID, LONG Index,
+                                                       VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectClone(LONG objOrGroupID, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectDelete(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectForceLoad(LONG objOrGrpID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectShow(VARIANT_BOOL displayObject, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoaded(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectIsLoadedWithTextures(LONG objID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSwitchLight(VARIANT_BOOL lightsOn, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetHighlightedSubObject(LONG SubObjectIndex,
+                                                            VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectRotate(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ,
+                                           FLOAT angle, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTurn(FLOAT axisVectorX, FLOAT axisVectorY, FLOAT axisVectorZ, FLOAT angle,
+                                         VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectTranslate2(FLOAT x, FLOAT y, FLOAT z, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectScale(FLOAT scaleX, FLOAT scaleY, FLOAT scaleZ,
+                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectResetPosition(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectPositionRelativeToObject(LONG objID, LONG relativeToObj,
+                                                             VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetCurPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPos(LONG objOrGrpID, FLOAT* x, FLOAT* y, FLOAT* z,
+                                               VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosX(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosY(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPosZ(LONG objOrGrpID, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtend(VARIANT_BOOL scaled, FLOAT* dx, FLOAT* dy, FLOAT* dz,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendX(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendY(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetExtendZ(VARIANT_BOOL scaled, FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetRealPositionAsString(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetPositionFromString(LONG objOrGroupID, BSTR position,
+                                                          VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ObjectSetUserData(LONG objOrGroupID, BSTR userData) override;
+    HRESULT STDMETHODCALLTYPE ObjectGetUserData(LONG objOrGroupID, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE NumberOfPredefinedViewings(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE NameOfPredefinedViewing(LONG viewingID, BSTR Language, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE IsShowingAmbientShadows(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE ReCalcShadows() override;
+    HRESULT STDMETHODCALLTYPE IsShowingReflections(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE PickIgnoreTranspByDefault(VARIANT_BOOL invert) override;
+    // After a record's placement changed: the engine objects at and below it placed by their world
+    // matrices, the render list marked stale and, for a shown record, a redraw unless drawing is
+    // suspended.
+    void RefreshPlacement(int32_t id);
+    // How LoadEntryObject ended.
+    enum class EntryLoad { Loaded, Downloading, Refused, Failed };
+    // The engine object of an object record that has none: from the object cache under its
+    // address, else from the local file it names (through the file gate when asked for a script:
+    // Refused then, before anything is opened), else a download of kind 9 into the record. The
+    // record's address is freed in every case but Refused.
+    EntryLoad LoadEntryObject(int32_t id, bool forScript);
+    // Grouping while a record is being moved (the moving work fills them, moving_hooks.cpp until
+    // then): a child was added to or removed from a group while objects_.dragged >= 0.
+    void OnChildAddedWhileMoving(int32_t group, int32_t child);
+    void OnChildRemovedWhileMoving(int32_t group, int32_t child);
+    // The object operations' own steps (object_ops.cpp): a child joins a group (its placement
+    // kept, or recomputed so that its world placement stays) and leaves it; -1 / FALSE when refused.
+    int32_t AddChildToGroup(int32_t group, int32_t child, bool keepWorld);
+    HRESULT RemoveChildFromGroup(int32_t group, LONG index, bool keepWorld, VARIANT_BOOL* result);
+    ObjectEntry* CurrentRecord();
+    // The current record's placement changed and refreshed: E_FAIL without a current record.
+    HRESULT ChangeCurrentPlacement(VARIANT_BOOL* result, const std::function<void(D3DXMATRIX&)>& change);
+    // Whether a load for the entry is still registered and the entry not complete with its
+    // textures (always while one is registered with modeZero); loading.cpp.
+    bool EntryStillLoading(int32_t id, bool modeZero) const;
+    // The snap areas of a record's engine object (logical subset type 0x3000), once it is loaded.
+    void BuildEntrySnapAreas(int32_t id);
+    // Gives the highlighted slots their materials back and forgets the highlight.
+    void ReleaseHighlight();
+    // A download of kind 9 (an additional object) of the address into the entry.
+    void StartEntryDownload(int32_t entry, const std::string& address);
 
     // Loading objects (loading.cpp).
     HRESULT STDMETHODCALLTYPE LoadObject(BSTR FileName, VARIANT_BOOL* result) override;
@@ -744,8 +905,10 @@ public:
     static constexpr UINT kTimerPreviewDelay = 55;
     static constexpr UINT kTimerDelayBeforeLoad = 55;
     bool LoadDelayed() const { return loadDelayed_; }
-    // A local object file into an entry (-1: a new one); the entry, -1 on failure.
-    int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName);
+    // A local object file into an entry (-1: a new one); the entry, -1 on failure. An additional
+    // object (not the main one) leaves the main object's kept data alone.
+    int32_t LoadLocalObjectFile(const std::string& file, int32_t entry, const std::string& sourceName,
+                                bool mainObject = true);
     // A finished file download, used by the download's kind (none: the main object from a local
     // file); localFile is null when the download produced nothing. The file stays the caller's.
     void TakeDownloadedFile(CAsyncDownload* download, const char* localFile, const std::string& url,
@@ -1389,6 +1552,13 @@ private:
     // The render list: without a host, the object table's shown objects (one reference each)
     // take the host list's place.
     void RebuildRenderList();
+    // Moving objects (moving.cpp).
+    MoveState move_;
+    void ReleaseMoveLists();
+    // The cursor's world point at the depth of the grab point, with the right button's depth
+    // shift and the axis lock; false without a view.
+    bool MovePoint(POINT client, bool rightDown, D3DXVECTOR3* point);
+    void SnapMovingObject();
     void FireObjectLoaded(LoadRecord& load);
     bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
     bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);
@@ -1466,6 +1636,34 @@ private:
     HWND tooltipWindow_ = nullptr;
     void DestroyToolTipWindow();
     bool dragInActive_ = false; // set by the script's drag-in while its move runs
+    // Drag and drop (drop_target.cpp).
+    LONG dragDropEnabled_ = 0; // wq5DragDropFlags
+    bool materialDragMode_ = false;
+    LONG materialDragFlags_ = 0;
+    POINT materialDragPoint_{0, 0};
+    D3DXVECTOR3 dragPosition_{0, 0, 0};
+    std::unique_ptr<DragInState> dragIn_;
+    struct DropState;
+    struct DropStateDeleter {
+        void operator()(DropState* state) const;
+    };
+    std::unique_ptr<DropState, DropStateDeleter> dropState_;
+    class DropTarget;
+    struct DropTargetDeleter {
+        void operator()(DropTarget* target) const;
+    };
+    std::unique_ptr<DropTarget, DropTargetDeleter> dropTarget_;
+    friend class DropTarget;
+    // The drop target registered for the control window once it starts, revoked when it goes.
+    void RegisterDropTarget();
+    void RevokeDropTarget();
+    // The drop target's work: the effect for the drop at a screen point (DropEnter reads the
+    // data object's one file and makes the drop state).
+    DWORD DropEnter(IDataObject* data, DWORD keys, POINT screen);
+    DWORD DropOver(DWORD keys, POINT screen);
+    DWORD DropFile(DWORD keys, POINT screen);
+    void DropTexture(const DropState& state, Object_* object, LONG textureIndex, bool textureUnder);
+    void DropMaterial(DropState& state, Object_* object);
     SnapParameters snap_;
     bool animationsRunning_ = false;
     bool animationControlsShown_ = false;
@@ -1486,6 +1684,10 @@ private:
     bool texturesChanged_ = false;
     // The material slots of the highlighted subobject, which the transparent display leaves.
     std::vector<int32_t> highlightMaterials_;
+    // The object whose subobject ObjectSetHighlightedSubObject marked (one reference) and the
+    // materials its highlighted slots had (one reference each, in the order of those slots).
+    Object_* highlightObject_ = nullptr;
+    std::vector<Material_*> highlightSaved_;
     // The text shown for the subobject under the pointer: the name a sink gave, else its name in
     // the control's language; none without either.
     std::optional<std::string> hoverText_;

@@ -156,6 +156,16 @@ void CPreviewCtrl::StartObjectLoad(int32_t entry) {
     download->Start();
 }
 
+void CPreviewCtrl::StartEntryDownload(int32_t entry, const std::string& address) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kDownloadObject;
+    download->fileName = address;
+    download->AddAddress(address);
+    download->SetItem(entry, nullptr, 0);
+    download->Start();
+}
+
 std::string NewTemporaryFile(const char* prefix) {
     char folder[MAX_PATH] = {};
     char name[MAX_PATH] = {};

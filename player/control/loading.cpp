@@ -149,7 +149,12 @@ public:
         if (entry->object) QVReleaseObject(&entry->object);
         entry->object = object;
         entry->loadState = 0;
-        entry->visible = true;
+        if (entry->keepsPlacement) {
+            const D3DXMATRIX world = c_.objects_.WorldPlacement(load_.entry);
+            ObjectSetTransform(object, &world);
+        } else {
+            entry->visible = true;
+        }
         c_.objects_.renderListStale = true;
         c_.SetupObjectAnimation(load_.entry);
         if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
@@ -356,6 +361,7 @@ void CPreviewCtrl::ReleasePreviewPictures() {
 }
 
 void CPreviewCtrl::ReleaseEntryResources() {
+    ReleaseHighlight();
     for (auto& [id, extras] : entryExtras_)
         for (Texture_*& texture : extras.textures)
             if (texture) QVReleaseTexture(&texture);
@@ -448,15 +454,14 @@ void CPreviewCtrl::RebuildRenderList() {
     objects_.renderListStale = false;
     const bool wasEmpty = hostObjects_.empty();
     ReleaseHostObjects();
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
     // Each drawn object keeps its entry, whose animation record the part plays.
     std::vector<int32_t> entries;
     for (int32_t id = 0; id < objects_.Count(); ++id) {
         const ObjectEntry* e = objects_.Find(id);
         if (!e || e->parent >= 0 || !e->visible) continue;
         if (e->group) {
-            objects_.CollectGroupObjectsPlaced(id, identity, hostObjects_, &entries);
+            // A root group's own placement places its members too.
+            objects_.CollectGroupObjectsPlaced(id, e->placement, hostObjects_, &entries);
         } else if (e->object) {
             hostObjects_.push_back(e->object);
             entries.push_back(id);
@@ -611,9 +616,14 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         GiveBackSavedMaterials(e);
         if (e.object) QVReleaseObject(&e.object);
         e.object = object;
+        e.loadState = 0;
+        if (e.keepsPlacement) {
+            const D3DXMATRIX placement = e.placement;
+            ObjectSetTransform(object, &placement);
+            return;
+        }
         // The decoded object brings its placement.
         object->GetTransform(&e.placement);
-        e.loadState = 0;
         e.visible = true;
     };
     if (objects.size() == 1 && !entry->group) {
@@ -621,7 +631,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     } else {
         // Several objects make the entry a group with one child each, in order.
         entry->group = true;
-        entry->visible = true;
+        if (!entry->keepsPlacement) entry->visible = true;
         entry->loadState = 0;
         GiveBackSavedMaterials(*entry);
         if (entry->object) QVReleaseObject(&entry->object);
@@ -702,13 +712,13 @@ void CPreviewCtrl::ContinueAfterPreview(LONG reason) {
 }
 
 int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry,
-                                          const std::string& sourceName) {
+                                          const std::string& sourceName, bool mainObject) {
     std::vector<BYTE> bytes;
     if (!ReadWholeFile(file, &bytes)) return -1;
     const std::string& key = sourceName.empty() ? file : sourceName;
     if (ContainerReader::LooksLikeContainer(bytes) ||
         CP3DReadIncrementalCodec::PreCheckP3DHeader(bytes.data(), bytes.size(), nullptr, nullptr)) {
-        LoadRecord* load = BeginLoad(entry, key, true);
+        LoadRecord* load = BeginLoad(entry, key, mainObject);
         if (!load) return -1;
         const int32_t id = load->entry;
         load->quiet = true;
@@ -726,7 +736,12 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
         const bool waiting = load->reader->CurrentState() == ContainerReader::State::Waiting;
         if (!waiting) OnDownloadFinished(load, fed);
         if (!loaded && !waiting) {
-            objects_.Free(id);
+            // A record a script made for an additional object stays (with its data) when its
+            // file does not read.
+            if (mainObject || entry < 0)
+                objects_.Free(id);
+            else if (ObjectEntry* e = objects_.Find(id))
+                e->loadState = 0;
             return -1;
         }
         return id;
@@ -904,6 +919,13 @@ Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
     textureDownloads_.push_back(download.relativePath);
     if (textureIndex >= 0) StartTextureDownload(entry, name, download.candidates, textureIndex, sharers);
     return nullptr;
+}
+
+bool CPreviewCtrl::EntryStillLoading(int32_t id, bool modeZero) const {
+    for (const auto& load : loads_)
+        if (load->entry == id && !load->ended && !load->abandoned)
+            return modeZero || !load->decoder || !load->decoder->IsFinished();
+    return false;
 }
 
 } // namespace player

@@ -35,13 +35,20 @@ struct ObjectEntry {
     bool visible = false;
     bool group = false;
     bool inUse = false;
-    bool usesDefault = false;  // the engine object is borrowed from a default entry
-    bool wanted = false;       // load the object when it becomes visible
+    bool usesDefault = false; // the engine object is borrowed from a default entry
+    bool wanted = false;      // load the object when it becomes visible
+    // An object loaded into a record a script made and placed: the load keeps the record's
+    // placement and shown flag.
+    bool keepsPlacement = false;
     Object_* object = nullptr; // one reference, null until loaded
     // While the all-transparent display is on: the object's materials before it (a reference
     // each, null for an empty slot), given back when it goes off.
     std::vector<Material_*> savedMaterials;
     D3DXMATRIX placement; // relative to the parent group
+    // While dragged: the record the object snapped onto (-1 when none) and the placement the
+    // snap gives it.
+    int32_t snappedTo = -1;
+    D3DXMATRIX snapped;
 };
 
 // Releases the entry's saved materials.
@@ -101,6 +108,10 @@ public:
     void RecenterGroup(int32_t group);
     // The world placement of an entry: its placement times those of its parent groups.
     D3DXMATRIX WorldPlacement(int32_t id) const;
+    // Whether id is outer or lies below it (following the parents).
+    bool Contains(int32_t outer, int32_t id) const;
+    // The entry leaves its parent's child list and becomes a root (its placement unchanged).
+    void Detach(int32_t id);
 
     int32_t current = -1;     // the current object, -1 when none
     int32_t eventObject = -1; // the object an event is about, -1 outside events

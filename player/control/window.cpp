@@ -116,6 +116,7 @@ bool CPreviewCtrl::StartUp() {
     if (noDirect3D_) startFailed_ = true;
     if (startFailed_) return false;
     started_ = true;
+    RegisterDropTarget();
     const LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
     if (!(style & WS_CLIPCHILDREN)) SetWindowLongA(m_hWnd, GWL_STYLE, style | WS_CLIPCHILDREN);
     RECT client{};
@@ -264,6 +265,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         return true;
     }
     if (message == WM_MOUSEMOVE) TrackPointer(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    MaterialDragMessage(message, lParam);
     if (message == WM_COMMAND &&
         ForwardContextCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam))) {
         result = 0;
@@ -343,6 +345,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     case WM_DESTROY:
+        RevokeDropTarget();
         DropBitmapRequests();
         KillTimer(m_hWnd, kTimerRepaint);
         HideToolTip();

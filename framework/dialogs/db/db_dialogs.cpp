@@ -312,7 +312,10 @@ void CGenericSaveDBDlg::GetResult(CString& name, CString& text, NodeKey* key) {
 BOOL CGenericSaveDBDlg::OnInitDialog() {
     if (!database_) return TRUE;
     updating_ = true;
+    // Opening at the start folder selects a row; the name the caller proposed stays in the field.
+    const CString proposed = typedName_;
     CQFGenericDBOpenDlg::OnInitDialog();
+    if (!proposed.IsEmpty()) typedName_ = proposed;
     ShowControl(fdb::kAlternativeButton, ShowsAlternativeButton());
     SetDlgItemText(fdb::kNameEdit, typedName_);
     updating_ = false;

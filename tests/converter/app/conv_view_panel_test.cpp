@@ -5,6 +5,7 @@
 
 #include "converter/app/conv_view_host.h"
 #include "converter/app/conv_view_panel.h"
+#include "converter/app/material_drag.h"
 #include "converter/app/material_saving.h"
 #include "converter/drivers/object_file_format.h"
 #include "engine/render/model_entries.h"
@@ -57,6 +58,8 @@ TEST(ConvViewPanelTexts, NamelessMaterialsAreNamedAfterTheirTexture) {
              Case{"wood", "wood"},
              Case{"", ""},
              Case{"maps.zip>oak.jpg", "oak"},
+             Case{"maps.zip>oak", "oak"}, // a member without an extension keeps its name
+             Case{"maps.v2>oak.tga", "oak"},
              Case{"models/maps.v2/oak", "models/maps.v2/oak"}, // a dot in a folder is no extension
              Case{"C:\\a\\b.png", "C:\\a\\b"},                 // short enough
              Case{"C:\\textures\\wood\\outdoor\\planks\\oak.png", "C:\\...\\planks\\oak"},
@@ -241,6 +244,7 @@ protected:
         COleControlSite* site = COleControlSite::FromWindow(view->GetPlayerWindow()->m_hWnd);
         HWND control = nullptr;
         if (!site || FAILED(site->m_pInPlaceObject->GetWindow(&control))) return -1;
+        const convapp::OfferedMaterial offer(&material); // as the material bar's drag offers it
         return ::SendMessageA(control, RegisterWindowMessageA(framework::messages::kDragMaterialDrop),
                               reinterpret_cast<WPARAM>(&material), MAKELPARAM(client.x, client.y));
     }

@@ -3,6 +3,7 @@
 // its text instead and stays usable.
 #include "tests/converter/app/conv_view_fixture.h"
 
+#include "converter/app/material_drag.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_slots.h"
 #include "framework/messages/registered_messages.h"
@@ -87,6 +88,7 @@ TEST_F(ConvViewTest, MaterialDragsAnswerOnlyWhatTheyMayAndNothingOverEmptySpace)
     // The corner of the view shows no object: no drop target there.
     const UINT drag = RegisterWindowMessageA(framework::messages::kDragMaterialDrag);
     qornvis::qvhMaterialWrapper material;
+    const convapp::OfferedMaterial offer(&material);
     result = 7;
     EXPECT_TRUE(view->FilterMessage(drag, reinterpret_cast<WPARAM>(&material), MAKELPARAM(1, 1), &result));
     EXPECT_EQ(result, 0);
@@ -137,7 +139,7 @@ TEST_F(ConvViewTest, ThePrintPreviewCommandShowsThePagesInTheFrameUntilClosed) {
     view = nullptr;
 }
 
-TEST_F(ConvViewTest, AMaterialIsDroppedOnlyWhenSentFromTheViewsOwnThread) {
+TEST_F(ConvViewTest, AMaterialIsDroppedOnlyWhenADragOfTheViewsOwnThreadOffersIt) {
     MakeView();
     ASSERT_NE(view->GetPrivate(), nullptr);
     drv::Snapshot(frame.m_hWnd); // a frame, so that picks have a view
@@ -161,10 +163,11 @@ TEST_F(ConvViewTest, AMaterialIsDroppedOnlyWhenSentFromTheViewsOwnThread) {
     };
     const std::vector<Material_*> before = materials();
 
-    // Another thread of this process may not hand over a pointer.
+    // Another thread of this process may not hand over a pointer, even one it offers.
     LRESULT foreign = -1;
     std::atomic<bool> sent{false};
     std::thread sender([&] {
+        const convapp::OfferedMaterial offer(&blue);
         foreign = ::SendMessageA(control, drop, reinterpret_cast<WPARAM>(&blue), centre);
         sent = true;
     });
@@ -179,6 +182,24 @@ TEST_F(ConvViewTest, AMaterialIsDroppedOnlyWhenSentFromTheViewsOwnThread) {
     EXPECT_EQ(foreign, 0);
     EXPECT_EQ(materials(), before);
 
+    // An address nobody offers, sent or posted (as any thread or program can post one), is not
+    // read: a posted message names nothing that is still being dragged.
+    EXPECT_EQ(::SendMessageA(control, drop, reinterpret_cast<WPARAM>(&blue), centre), 0);
+    {
+        const convapp::OfferedMaterial offer(&blue);
+        ASSERT_TRUE(::PostMessageA(control, drop, reinterpret_cast<WPARAM>(&blue), centre));
+    }
+    drv::PumpUntilIdle();
+    EXPECT_EQ(materials(), before);
+    {
+        // Offering one material does not vouch for another address.
+        qornvis::qvhMaterialWrapper red(0.9f, 0.1f, 0.1f);
+        const convapp::OfferedMaterial offer(&red);
+        EXPECT_EQ(::SendMessageA(control, drop, reinterpret_cast<WPARAM>(&blue), centre), 0);
+    }
+    EXPECT_EQ(materials(), before);
+
+    const convapp::OfferedMaterial offer(&blue);
     EXPECT_EQ(::SendMessageA(control, drop, reinterpret_cast<WPARAM>(&blue), centre), 1);
     const std::vector<Material_*> after = materials();
     EXPECT_TRUE(after[0] != before[0] || after[1] != before[1]);

@@ -2,11 +2,15 @@
 // frame's commands with their dialogs answered.
 #include "tests/converter/mainapp/mainapp_fixture.h"
 
+#include "converter/app/mat_bar.h"
+#include "converter/app/material_saving.h"
 #include "converter/settings/converter_settings.h"
 #include "engine/render/all_globals.h"
 #include "engine/scene/loaders.h"
+#include "engine/scene/material.h"
 #include "engine/wrappers/material_transfer.h"
 #include "framework/controls/toolbar/qf_toolbar.h"
+#include "framework/dialogs/db/db_dialogs.h"
 #include "persistence/db/database.h"
 #include "persistence/db/loaders.h"
 #include "persistence/db/node_ref.h"
@@ -81,6 +85,24 @@ TEST_F(ConverterProgram, ANewDatabaseHoldsOneStringAndOneInfoRow) {
     Rows("INSERT INTO tStrings (ID, use) VALUES (7, 1);");
     ASSERT_TRUE(ca::CreateConversionMaterialDB(Database().string()));
     EXPECT_EQ(Rows("SELECT ID FROM tStrings;").size(), 1u);
+}
+
+TEST_F(ConverterProgram, ANewDatabaseIsNamedInAColumnItsLanguageIsReadFrom) {
+    // The template's columns are de, en, fr, it, es, nl, cs and pl.
+    struct Case {
+        LANGID language;
+        const char* column;
+    };
+    for (const Case& c : {Case{0x0409, "en"}, Case{0x0407, "de"}, Case{0x0809, "en"}, Case{0x0C07, "de"},
+                          Case{0x0411, "de"}, Case{0x0416, "de"}}) {
+        SCOPED_TRACE(c.language);
+        fs::remove(Database());
+        ASSERT_TRUE(ca::CreateConversionMaterialDB(Database().string(), c.language));
+        EXPECT_EQ(Rows("SELECT ID, use, " + std::string(c.column) + " FROM tStrings;"),
+                  (std::vector<std::vector<std::string>>{{"1", "1", "wq5Conversion Materials"}}));
+        EXPECT_EQ(Rows("SELECT DBID, Name FROM tInfo;"),
+                  (std::vector<std::vector<std::string>>{{"4660", "1"}}));
+    }
 }
 
 TEST_F(ConverterProgram, FileOpenOpensTheChosenModel) {
@@ -453,11 +475,158 @@ TEST_F(ConverterProgram, TheClipboardMaterialCommandFollowsTheClipboard) {
     ::EmptyClipboard();
     ::CloseClipboard();
     EXPECT_FALSE(probe(Cwq5ConvMainFrame::kMaterialFromClipboard).enabled);
+    // The toolbar's button follows on the program's idle update, as the user sees it.
+    const auto buttonGrey = [&] {
+        app_.OnIdle(0);
+        drv::PumpUntilIdle();
+        return (Frame()->Toolbar()->GetCommandFlags(Cwq5ConvMainFrame::kMaterialFromClipboard) &
+                QFTBI_DISABLED) != 0;
+    };
+    EXPECT_TRUE(buttonGrey());
+    drv::SaveSnapshot(Frame()->m_hWnd, "converter_main_frame_idle");
     qornvis::qvhMaterialWrapper wood(0.6f, 0.4f, 0.2f);
     ASSERT_TRUE(wood.CopyToClipboard());
     EXPECT_TRUE(probe(Cwq5ConvMainFrame::kMaterialFromClipboard).enabled);
+    EXPECT_FALSE(buttonGrey());
     EXPECT_EQ(probe(Cwq5ConvMainFrame::kHiddenToolbarCommand).check, 0x80000);
     EXPECT_EQ(probe(Cwq5ConvMainFrame::kToolbarId).check, 1);
+}
+
+TEST_F(ConverterProgram, TheClipboardMaterialIsEditedAndStoredInTheChosenFolder) {
+    ASSERT_TRUE(Start());
+    hierarchy::CHierarchy* tree = Frame()->GetMaterialHierarchy();
+    ASSERT_NE(tree, nullptr);
+    hierarchy::CHierNodeBase* root = tree->GetRoot();
+    ASSERT_NE(root, nullptr);
+    // The selector is confirmed or cancelled; the save question takes the root and the name it
+    // proposes.
+    struct Asked {
+        int selectors = 0, saves = 0;
+        std::string proposed;
+    } asked;
+    int selectorButton = IDOK;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        auto* save = dynamic_cast<CQFGenericDBOpenDlg*>(CWnd::FromHandle(loop.window));
+        if (!save) {
+            ++asked.selectors;
+            ::PostMessageA(loop.window, WM_COMMAND, MAKEWPARAM(selectorButton, BN_CLICKED), 0);
+            return;
+        }
+        ++asked.saves;
+        char name[128] = {};
+        ::GetDlgItemTextA(loop.window, static_cast<int>(framework::dialogs::db::kNameEdit), name,
+                          sizeof name);
+        asked.proposed = name;
+        save->OnFolderSelected(root); // as a click on the tree's root chooses it
+        ::PostMessageA(loop.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    const auto stored = [&] {
+        hierarchy::NodeList objects;
+        root->GetObjects(objects);
+        std::vector<std::string> names;
+        for (const auto& node : objects)
+            names.emplace_back(node->GetData()->GetName().GetString());
+        return names;
+    };
+
+    // Nothing on the clipboard: no dialog, nothing stored.
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    Command(Cwq5ConvMainFrame::kMaterialFromClipboard);
+    EXPECT_EQ(asked.selectors + asked.saves, 0);
+    EXPECT_TRUE(stored().empty());
+
+    qornvis::qvhMaterialWrapper clay(0.8f, 0.5f, 0.3f);
+    clay.Get()->name = CopyName("Woods\\Clay");
+    ASSERT_TRUE(clay.CopyToClipboard());
+    // A cancelled selector stores nothing and asks no more.
+    selectorButton = IDCANCEL;
+    Command(Cwq5ConvMainFrame::kMaterialFromClipboard);
+    EXPECT_EQ(asked.selectors, 1);
+    EXPECT_EQ(asked.saves, 0);
+    EXPECT_TRUE(stored().empty());
+
+    // Confirmed: the material goes into the database under the proposed name, the part after the
+    // last "\".
+    selectorButton = IDOK;
+    Command(Cwq5ConvMainFrame::kMaterialFromClipboard);
+    drv::OnModalLoop(nullptr);
+    EXPECT_EQ(asked.selectors, 2);
+    EXPECT_EQ(asked.saves, 1);
+    EXPECT_EQ(asked.proposed, "Clay");
+    ASSERT_EQ(stored(), std::vector<std::string>{"Clay"});
+    // Its colour reads back through the database loader of the stored row's reference.
+    hierarchy::NodeList objects;
+    root->GetObjects(objects);
+    CString reference;
+    ASSERT_TRUE(objects.front()->GetData()->GetReference(reference));
+    {
+        qornvis::qvhMaterialWrapper loaded = qornvis::qvhMaterialWrapper::Empty();
+        ASSERT_TRUE(LoadMaterialIntoWrapper(loaded, reference.GetString(), nullptr));
+        EXPECT_NEAR(loaded.Get()->d3dMaterial.Diffuse.r, 0.8f, 1.0f / 255);
+        EXPECT_NEAR(loaded.Get()->d3dMaterial.Diffuse.b, 0.3f, 1.0f / 255);
+    }
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+}
+
+TEST_F(ConverterProgram, ContextHelpOverTheMaterialBarAsksForTheCheckedHelpButtons) {
+    ASSERT_TRUE(Start());
+    ScriptedFrame* frame = Frame();
+    CQFToolbar* toolbar = frame->Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    // The five help buttons, the second and the fourth pressed.
+    for (UINT id : {1159u, 1160u, 1161u, 1162u, 1163u})
+        ASSERT_TRUE(toolbar->AddAddOnButton(0, id, nullptr, nullptr, nullptr, "?"));
+    for (UINT id : {1160u, 1162u}) {
+        const int index = toolbar->FindCommandIndex(id);
+        ASSERT_GE(index, 0);
+        toolbar->SetButtonFlags(index, toolbar->GetButtonFlags(index) | QFTBI_CHECKED);
+    }
+    const auto helpAt = [&](HWND window) {
+        RECT rect{};
+        ::GetWindowRect(window, &rect);
+        ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        app_.helpCalls.clear();
+        frame->WinHelp(0x20000 + 17, 1);
+        std::vector<DWORD_PTR> topics;
+        for (const auto& [topic, command] : app_.helpCalls)
+            if (command == 1) topics.push_back(topic);
+        return topics;
+    };
+    CHListView* list = frame->MaterialViewer() ? frame->MaterialViewer()->GetListView() : nullptr;
+    ASSERT_NE(list, nullptr);
+    // Over the bar's list: the pressed buttons' topics, in order, before the frame's own help.
+    const std::vector<DWORD_PTR> overBar = helpAt(list->m_hWnd);
+    ASSERT_GE(overBar.size(), 2u);
+    EXPECT_EQ(overBar[0], 1160u);
+    EXPECT_EQ(overBar[1], 1162u);
+    // Elsewhere in the frame the buttons are not asked.
+    HWND client = ::GetDlgItem(frame->m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(client, nullptr);
+    for (const DWORD_PTR topic : helpAt(client))
+        EXPECT_TRUE(topic < 1159u || topic > 1163u) << topic;
+}
+
+TEST_F(ConverterProgram, AFileOfALongPathDroppedOnTheFrameOpensWhole) {
+    // Deeper than MAX_PATH: a name cut there would be some other path.
+    fs::path folder = dir_.path();
+    while (folder.string().size() < 320)
+        folder /= "a-folder-with-a-rather-long-name";
+    fs::create_directories(folder);
+    for (const char* file : {"house.dae", "brick.png", "roof.png"})
+        fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / file, folder / file);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, true); // no load options
+    ASSERT_TRUE(Start());
+    const size_t boxes = drv::MessageBoxCalls().size();
+    ASSERT_TRUE(drv::DropFiles(Frame()->m_hWnd, POINT{200, 200}, {(folder / "house.dae").string()}));
+    drv::PumpUntilIdle();
+    EXPECT_EQ(drv::MessageBoxCalls().size(), boxes);
+    EXPECT_EQ(OpenChildren(), 1);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, false);
 }
 
 TEST(ConverterTargets, TheProposedTargetReplacesTheExtension) {

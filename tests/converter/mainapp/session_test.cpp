@@ -11,16 +11,23 @@
 #include "converter/app/mat_bar.h"
 #include "converter/app/mat_items.h"
 #include "converter/app/material_saving.h"
+#include "converter/drivers/object_file_format.h"
 #include "engine/render/all_globals.h"
+#include "engine/render/model_entries.h"
 #include "engine/scene/loader_api.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_slots.h"
+#include "engine/scene/object.h"
+#include "engine/wrappers/object_wrappers.h"
 #include "engine/wrappers/qvh_wrappers.h"
+#include "formats/p3d/codec/p3d_encoder.h"
+#include "formats/p3d/codec/p3d_write_params.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/drivers/object_file_check.h"
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <tuple>
 
 namespace mainapp {
@@ -157,8 +164,9 @@ std::vector<Material_*> Slots(Cwq5ConvChildView* view) {
     return slots;
 }
 
-// A material row of the bar's list dragged with the mouse onto the middle of the view.
-void DragRowOntoView(CHListView* list, int row, Cwq5ConvChildView* view) {
+// A material row of the bar's list dragged with the mouse onto the view: to the point of the
+// control's client area, or to its middle.
+void DragRowOntoView(CHListView* list, int row, Cwq5ConvChildView* view, POINT at = {-1, -1}) {
     // Pressed on the part of the row the list shows: a row taller than the pane is partly
     // scrolled out once it has been selected.
     RECT item{}, client{};
@@ -170,7 +178,7 @@ void DragRowOntoView(CHListView* list, int row, Cwq5ConvChildView* view) {
     ASSERT_LT(shown.left, shown.right);
     RECT player{};
     ::GetClientRect(view->GetPlayerWindow()->m_hWnd, &player);
-    POINT to{player.right / 2, player.bottom / 2};
+    POINT to = at.x < 0 ? POINT{player.right / 2, player.bottom / 2} : at;
     ::ClientToScreen(view->GetPlayerWindow()->m_hWnd, &to);
     ::ScreenToClient(list->m_hWnd, &to);
     drv::Drag(list->m_hWnd, POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}, to, 8);
@@ -259,6 +267,136 @@ TEST_F(ConverterSession, MaterialsDraggedFromTheBarAndPastedFromTheClipboard) {
         // The clipboard keeps colours as bytes.
         EXPECT_NEAR(pasted.Get()->d3dMaterial.Diffuse.b, 0.9f, 1.0f / 255);
         drv::SaveSnapshot(frame->m_hWnd, "converter_session_pasted");
+    }
+
+    ::SendMessageA(ActiveChild(), WM_CLOSE, 0, 0);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(Finish(), 0);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, false);
+}
+
+// Every object's materials, slot by slot.
+std::vector<std::vector<Material_*>> AllSlots(Cwq5ConvChildView* view) {
+    std::vector<std::vector<Material_*>> all;
+    for (auto& object : view->WrittenList()->Objects()) {
+        Material_** materials = nullptr;
+        DWORD count = 0;
+        all.emplace_back();
+        if (FAILED(GetObjectMaterials(object.Get(), &materials, &count)) || !materials) continue;
+        all.back().assign(materials, materials + count);
+        ReleasePartArray(&materials, count);
+    }
+    return all;
+}
+
+// The first point of a coarse grid over the control that shows a part, in the control's client
+// coordinates.
+player::PickResult FindPart(Cwq5ConvChildView* view, POINT* at) {
+    drv::Snapshot(view->m_hWnd); // a drawn frame, so that picks have a view
+    RECT client{};
+    ::GetClientRect(view->GetPlayerWindow()->m_hWnd, &client);
+    player::PickResult pick;
+    for (LONG y = 10; y < client.bottom && !pick.hit; y += 10)
+        for (LONG x = 10; x < client.right && !pick.hit; x += 10) {
+            POINT screen{x, y};
+            ::ClientToScreen(view->GetPlayerWindow()->m_hWnd, &screen);
+            view->GetPrivate()->PickAt(&screen, 1, &pick);
+            *at = POINT{x, y};
+        }
+    return pick;
+}
+
+TEST_F(ConverterSession, ADropFromTheBarAndAPasteChangeTheSharedMaterialInEveryObject) {
+    if (ColladaModels().empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+    const fs::path models = CopyModels();
+    platform::user32::SetAsyncKeyState(VK_SHIFT, true); // no load options
+    ASSERT_TRUE(Start());
+    ScriptedFrame* frame = Frame();
+    // Two copies of the COLLADA model side by side in one object file: they share its materials.
+    const fs::path pair = models / "pair.z3q";
+    {
+        qornvis::qvhObjectWrapper model((models / "COLLADA.dae").string().c_str(), nullptr);
+        ASSERT_TRUE(model.IsValid());
+        std::vector<Object_*> objects{model.Get()->Clone(), model.Get()->Clone()};
+        D3DXMATRIX shift;
+        D3DXMatrixTranslation(&shift, 0, 0, 8.0f);
+        ObjectSetTransform(objects[1], &shift);
+        P3DWriteParams params;
+        InitP3DWriteParams(&params);
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        ASSERT_EQ(P3DEncode(objects.data(), 2, &params, &data, &size, nullptr, &kObjectFileFormat.format),
+                  S_OK);
+        std::ofstream(pair, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
+        P3DBuffer buffer{data, size};
+        FreeP3DBuffer(&buffer, size);
+        for (Object_*& object : objects)
+            QVReleaseObject(&object);
+    }
+    ASSERT_TRUE(drv::DropFiles(frame->m_hWnd, POINT{200, 200}, {pair.string()}));
+    ASSERT_EQ(OpenChildren(), 1);
+    auto* child = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(ActiveChild()));
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<Cwq5ConvChildView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOptionsPanel(), nullptr);
+    ASSERT_TRUE(view->GetOptionsPanel()->ApplyOnChange());
+    std::vector<std::vector<Material_*>> slots = AllSlots(view);
+    ASSERT_EQ(slots.size(), 2u);
+    ASSERT_EQ(slots[0].size(), 2u);
+    ASSERT_EQ(slots[0], slots[1]);
+    ASSERT_NE(slots[0][0], slots[0][1]);
+
+    {
+        // (Wrappers let go of their materials before the engine stops.)
+        qornvis::qvhMaterialWrapper red(0.9f, 0.1f, 0.1f);
+        red.Get()->name = CopyName("Red");
+        ASSERT_TRUE(SaveMaterialToDatabase(GetConverterMaterialStore().materials->GetRoot(), red));
+    }
+    drv::PumpUntilIdle();
+    CHListView* list = frame->MaterialViewer()->GetListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetListCtrl().GetItemCount(), 1);
+    auto* row =
+        dynamic_cast<CDBMatNodeLVItem*>(reinterpret_cast<CListViewItem*>(list->GetListCtrl().GetItemData(0)));
+    ASSERT_NE(row, nullptr);
+
+    // The row dragged onto a part: that slot changes in both objects, the other slot stays.
+    POINT at{};
+    const player::PickResult pick = FindPart(view, &at);
+    ASSERT_TRUE(pick.hit);
+    const auto hitPart = static_cast<size_t>(pick.partIndex);
+    ASSERT_LT(hitPart, 2u);
+    const size_t otherPart = 1 - hitPart;
+    DragRowOntoView(list, 0, view, at);
+    Material_* dropped = row->GetMaterial().Get();
+    ASSERT_NE(dropped, nullptr);
+    std::vector<std::vector<Material_*>> expected = slots;
+    for (auto& object : expected)
+        object[hitPart] = dropped;
+    EXPECT_EQ(AllSlots(view), expected);
+    drv::SaveSnapshot(frame->m_hWnd, "converter_session_pair_dropped");
+
+    // A paste onto the current part (the one dropped on) changes it in both objects as well.
+    {
+        qornvis::qvhMaterialWrapper blue(0.1f, 0.2f, 0.9f);
+        ASSERT_TRUE(blue.CopyToClipboard());
+        ASSERT_EQ(
+            view->GetOptionsPanel()->CurrentSubObject(),
+            convapp::MakeSubObject(static_cast<uint32_t>(pick.objectIndex), static_cast<uint32_t>(hitPart)));
+        ::SendMessageA(child->m_hWnd, WM_COMMAND, 568, 0);
+        drv::PumpUntilIdle();
+        const std::vector<std::vector<Material_*>> pasted = AllSlots(view);
+        ASSERT_EQ(pasted.size(), 2u);
+        EXPECT_NE(pasted[0][hitPart], dropped);
+        EXPECT_EQ(pasted[1][hitPart], pasted[0][hitPart]);
+        EXPECT_EQ(pasted[0][otherPart], slots[0][otherPart]);
+        EXPECT_EQ(pasted[1][otherPart], slots[1][otherPart]);
+        EXPECT_NEAR(pasted[1][hitPart]->d3dMaterial.Diffuse.b, 0.9f, 1.0f / 255);
+        drv::SaveSnapshot(frame->m_hWnd, "converter_session_pair_pasted");
+        ::OpenClipboard(nullptr);
+        ::EmptyClipboard();
+        ::CloseClipboard();
     }
 
     ::SendMessageA(ActiveChild(), WM_CLOSE, 0, 0);

@@ -3,6 +3,7 @@
 #include "converter/app/qms_creator.h"
 
 #include "converter/matselector/layer_pages.h"
+#include "platform/testing/driver/driver.h"
 #include "tests/converter/matselector_pages/page_fixture.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ TEST_F(ConverterPages, TheExtraBoxChangesOnlyTheExtraFlag) {
     ASSERT_NE(dynamic_cast<Cwq5CQMGeneral*>(page), nullptr);
     page->SetWindowPos(nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     Pump();
+    platform::testing::SaveSnapshot(page->m_hWnd, "converter_general_page");
     ASSERT_NE(Item(page, Cwq5CQMGeneral::kExtraFlagBox), nullptr);
     // The standard switches are on the converter's template too.
     EXPECT_NE(Item(page, 19057), nullptr);

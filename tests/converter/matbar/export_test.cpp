@@ -6,6 +6,8 @@
 #include "converter/app/material_saving.h"
 #include "engine/scene/material.h"
 #include "framework/messages/registered_messages.h"
+#include "framework/resources/resource_ids.h"
+#include "platform/testing/driver/driver.h"
 #include "tests/converter/matbar/matbar_fixture.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,7 @@ TEST_F(MaterialItems, TheExportWritesTheStoredMaterialWithTheEditedTextureNames)
     convapp::testing::SetExportPathAnswer(target.string().c_str());
     std::vector<std::string> shown;
     Answer([&](HWND dialog) {
+        platform::testing::SaveSnapshot(dialog, "converter_texture_names_dialog");
         for (int id = 752; id <= 755; ++id) {
             HWND edit = ::GetDlgItem(dialog, id);
             char text[260] = {};
@@ -192,6 +195,27 @@ TEST_F(MaterialItems, NewMaterialsAreNumberedAtEveryAttemptAlsoWhenOneWasCancell
     EXPECT_EQ(std::string(second->GetData()->GetName().GetString()), "Material 2");
     EXPECT_TRUE(second->GetData()->IsObject());
     EXPECT_EQ(constructor.GetMode(), 1);
+}
+
+TEST_F(MaterialItems, ANewCategoryTakesTheNameAskedForAndATileWithoutAPicture) {
+    hierarchy::CRef<CMatEditNodeConstructor> held(new CMatEditNodeConstructor(db_, 1));
+    // The name-and-picture dialog: cancelled first, then given a name and no picture.
+    bool confirm = false;
+    Answer([&](HWND dialog) {
+        ::SetDlgItemTextA(dialog, IDC_FOLDER_NAME, confirm ? "Glass" : "Never");
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(confirm ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(held->CreateChildNode(true, woods_).Get(), nullptr);
+    EXPECT_EQ(dialogs_, 1);
+    confirm = true;
+    hierarchy::CRef<CHierNodeBase> glass = held->CreateChildNode(true, woods_);
+    EXPECT_EQ(dialogs_, 2);
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(std::string(glass->GetData()->GetName().GetString()), "Glass");
+    EXPECT_FALSE(glass->GetData()->IsObject());
+    EXPECT_EQ(glass->GetParent(), woods_);
+    // A category without a chosen picture still has its tile.
+    EXPECT_NE(glass->GetData()->GetThumbnail(64), nullptr);
 }
 
 TEST_F(MaterialItems, RenamingInTheSelectorSwitchesTheItemToTheStoredBlob) {

@@ -231,7 +231,8 @@ int32_t LoadTRV3Command::onExecute() {
                 parts->SetActiveDisplay(displayed, NXOpen::PartCollection::DisplayPartOptionAllowAdditional,
                                         0, &status);
                 if (status) status->Dispose();
-                if (part) part->Undisplay();
+                // A negative model may have gone into the displayed part itself, which stays shown.
+                if (part && part != displayed) part->Undisplay();
                 status = nullptr;
                 parts->SetWorkComponent(workComponent, NXOpen::PartCollection::RefsetOptionCurrent,
                                         NXOpen::PartCollection::WorkComponentOptionVisible, &status);

@@ -136,7 +136,9 @@ void SetAssemblyMode(bool on) {
 
 class NxCommands : public CatalogPackageTest {
 protected:
-    NxCommands() : dir(nxtest::TempDir("nx-commands")) {
+    NxCommands()
+        : dir(nxtest::TempDir(std::string("nx-commands-") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         // Model files are trees of the meta-object core.
         fs::copy_file(WQ5_TEST_METATREE_MODULE,
                       core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll",
@@ -379,7 +381,7 @@ TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
         nxopen::test::Reset();
         SetAssemblyMode(true);
         NXOpen::Part* work = c.workPart ? nxtest::NewPart((fs::path(dir) / "work.prt").string()) : nullptr;
-        if (work) Parts()->SetWork(work);
+        if (work) Parts()->SetDisplay(work, false, false, nullptr);
         nxopen::test::SetLogging(true);
         RootLog();
         const ProxyPtrT<RIVU::LoadTRV3Command> command(new RIVU::LoadTRV3Command);
@@ -399,6 +401,11 @@ TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
         const std::string document = Text(command->GetResult(mzComStringC("CadDocumentFileName")));
         EXPECT_EQ(document, work ? (fs::path(dir) / "work.prt").string() : "");
         EXPECT_EQ(Text(command->GetResult(mzComStringC("CadModelDefinitionName"))), work ? "work" : "");
+        // The negative model went into the displayed part: it stays shown.
+        if (work) {
+            EXPECT_EQ(Parts()->Display(), work);
+            EXPECT_EQ(NxCalls({"BasePart::Undisplay"}), Lines{});
+        }
         EXPECT_FALSE(NxCalls({"PartCollection::SetDisplay"}).size() && std::string(c.name) == "drawing")
             << "a drawing leaves the display alone";
     }

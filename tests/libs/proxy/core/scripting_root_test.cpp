@@ -13,6 +13,7 @@
 #include "libs/proxy/core/prxScriptingRoot.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
@@ -373,7 +374,18 @@ TEST_F(RootTest, DocumentsNamesAndTheActiveDocument) {
     EXPECT_TRUE(root->IsDocumentOpened(mzComStringC(Path("one.prt").c_str())));
     EXPECT_TRUE(root->IsDocumentExisting(mzComStringC(Path("one.prt").c_str())));
     EXPECT_FALSE(root->IsDocumentExisting(mzComStringC(Path("none.prt").c_str())));
+    const size_t before = core.messages().size();
     EXPECT_EQ(root->GetCadName().toUtf8(), "rivu");
+    EXPECT_EQ(ErrorOf([&] { root->GetDocumentByName(mzComStringC("")); }),
+              "-1 -1 Proxies Opening Document \"\" FAILED. ");
+    static_cast<mzComServerStateEventC*>(root.get())->serverDone();
+    std::vector<std::string> messages = core.messages();
+    messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Enter Call onGetCadName()", "Leave Call onGetCadName() -> rivu",
+                  "Enter Call onGetDocumentByName(docName)", "Exception in onGetDocumentByName(docName)",
+                  "Bad thing will happen soon: C++ CadScriptingRoot not destructed before TviaCadCommTerm"}));
     EXPECT_EQ(root->GetCadUniqueIdentifier().toUtf8(), "rivu_" + std::to_string(root->GetCadProcessId()));
     mzComPtrT<mzIUnknown> self;
     EXPECT_EQ(root->queryInterface(mzIIDS{"ScriptingRoot"}, self), mzStatusOk);
@@ -428,6 +440,34 @@ TEST_F(RootTest, ClosingKeepsPartsWithUnsavedChangesAndNamesThem) {
     EXPECT_EQ(root->GetDocuments().count(), 0);
     EXPECT_EQ(root->CloseAllDocuments(), 1) << "nothing loaded is no failure";
     EXPECT_FALSE(keptDocument->IsValid());
+}
+
+TEST_F(RootTest, TerminateClosesSavedPartsAndAsksNxsMainWindowToClose) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "NxMainWindow";
+    RegisterClassA(&wc);
+    HWND main =
+        CreateWindowExA(0, "NxMainWindow", "NX", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    nxopen::test::UserInterface().defaultParent = main;
+    const auto closeRequested = [&] {
+        MSG message{};
+        bool found = false;
+        while (PeekMessageA(&message, main, 0, 0, PM_REMOVE))
+            found = found || message.message == WM_CLOSE;
+        return found;
+    };
+    NXOpen::Part* part = SavedPart("p.prt");
+    nxtest::Block(part, 0, 0, 0, 1, 1, 1);
+    EXPECT_NE(ErrorOf([&] { root->Terminate(); }), "none");
+    EXPECT_FALSE(closeRequested()) << "NX is not asked to close over unsaved work";
+    part->Save(NXOpen::BasePart::SaveComponentsTrue, NXOpen::BasePart::CloseAfterSaveFalse)->Dispose();
+    EXPECT_EQ(root->Terminate(), 1);
+    EXPECT_EQ(root->GetDocuments().count(), 0);
+    EXPECT_TRUE(closeRequested());
+    nxopen::test::UserInterface().defaultParent = nullptr;
+    DestroyWindow(main);
+    UnregisterClassA("NxMainWindow", nullptr);
 }
 
 TEST_F(RootTest, ClosingRefusesNullForeignAndStaleDocuments) {
