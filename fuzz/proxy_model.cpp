@@ -7,8 +7,10 @@
 // arguments (i int, d double, s text of a length byte and its bytes, b bool, n empty, o an object
 // of the pool by an index byte). Every length is checked against the bytes left. Calls that write
 // files, open, close or build documents, or run commands are left out: a script's names would
-// reach anywhere. The model is opened anew for every input, so that no input sees another's
-// changes.
+// reach anywhere. The model is opened anew after an input that called anything but a question
+// (a name not beginning with Get, Is, Has, Can, Search or ToString), so that no input sees
+// another's changes (a question's name in other letter cases counts as a change: the test errs
+// on the safe side).
 #include "bench/catalog_host.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -82,6 +84,16 @@ bool LeftOut(std::string name) {
     return false;
 }
 
+// Whether a call since the model was opened may have changed it.
+bool g_changed = true;
+
+// Whether a call of the name may change the model or the session: anything but a question.
+bool MayChange(const std::string& name) {
+    for (const char* prefix : {"Get", "Is", "Has", "ToString", "Can", "Search"})
+        if (name.rfind(prefix, 0) == 0) return false;
+    return true;
+}
+
 bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
     if (!in.Has(length)) return false;
     out.assign(length, '\0');
@@ -150,8 +162,8 @@ catalogscript::HostSession& Host() {
     return *host;
 }
 
-// Closes whatever the last input left loaded, changed or not, and opens the fixture into a new
-// folder through the root, as a script does.
+// Closes whatever is loaded, changed or not, and opens the fixture into a new folder through the
+// root, as a script does.
 void OpenFixture(catalogscript::HostSession& host) {
     NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
     for (NXOpen::BasePart* part : parts->ToArray())
@@ -176,14 +188,25 @@ void OpenFixture(catalogscript::HostSession& host) {
 } // namespace
 
 // The framework stand-in's mesh objects keep the mesh tree they are handed (the real framework's
-// release it); that one leak is the stand-in's, not the model's.
+// release it): that leak is the stand-in's, not the model's. Fontconfig's caches, filled the first
+// time a message is laid out, live for the process; Debian's library has no frame pointers, so
+// they are matched by library.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:TviaCadProxies::RIVU::NXFaceC::buildMesh\n";
+    return "leak:TviaCadProxies::RIVU::NXFaceC::buildMesh\nleak:libfontconfig.so\n";
+}
+
+// The host session starts once, before the first input: its start-up's one-time allocations
+// (fonts of the platform's libraries among them) belong to no input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    OpenFixture(Host());
+    g_changed = false;
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     catalogscript::HostSession& host = Host();
-    OpenFixture(host);
+    if (g_changed) OpenFixture(host);
+    g_changed = false;
     std::vector<mzComPtrT<mzIDispatch>> pool{host.root()};
 
     platform::base::ByteCursor in(data, size);
@@ -205,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!complete) break;
         if (LeftOut(name)) continue;
+        g_changed = g_changed || MayChange(name);
         const mzComPtrT<mzIDispatch>& object = pool[target % pool.size()];
         mzComVariantC result;
         mzComPtrT<mzIException> error;
