@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -590,6 +591,37 @@ TEST_F(AdapterTest, ForwardsToTheRegisteredRootFromAnotherThread) {
     extension.append(mzComVariantC(cachedProxyConstants().modelType_PART));
     EXPECT_EQ(CallFromAnotherThread("GetFileExtension", extension).result.asString().toUtf8(), "PRT");
     EXPECT_EQ(adapter->GetActiveDocument()->GetFileName().toUtf8(), Path("w.prt"));
+}
+
+TEST_F(AdapterTest, CallersOnSeveralThreadsAtOnceEachGetTheirOwnAnswers) {
+    NXOpen::Part* part = SavedPart("w.prt");
+    const std::string leaf = part->Leaf().str();
+    constexpr int kThreads = 4, kCalls = 25;
+    std::atomic<int> running{kThreads};
+    std::vector<std::vector<std::string>> answers(kThreads);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t)
+        callers.emplace_back([&, t] {
+            // Every thread asks for the same adapter, as the framework and scripts do.
+            const ProxyPtrT<cadScriptingRootC> own = RIVU::MTScriptingRootAdapterC::InitInstance();
+            for (int i = 0; i < kCalls; ++i) {
+                const char* method = (i + t) % 2 ? "GetActiveDocumentName" : "GetCadUniqueIdentifier";
+                mzComVariantC result;
+                mzComPtrT<mzIException> error;
+                const mzStatus status =
+                    Dispatch(own)->invokeByName(mzComStringC(method), kInvokeMethod, {}, result, error);
+                answers[t].push_back(status == mzStatusOk ? result.asString().toUtf8() : "failed");
+            }
+            --running;
+        });
+    while (running > 0)
+        core.control()->runQueuedCalls(creator, 1, 20);
+    for (std::thread& caller : callers)
+        caller.join();
+    const std::string identifier = "rivu_" + std::to_string(mzCurrentProcessId());
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kCalls; ++i)
+            EXPECT_EQ(answers[t][i], (i + t) % 2 ? leaf : identifier) << "thread " << t << " call " << i;
 }
 
 TEST_F(AdapterTest, RunningProcessesComeFromTheProgramsOwnFileName) {
