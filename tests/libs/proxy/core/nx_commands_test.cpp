@@ -412,6 +412,23 @@ TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
     }
 }
 
+// The built part's proxies answer with their own errors; LoadTRV3 passes them on unchanged
+// rather than as its general export failure.
+TEST_F(NxCommands, AProxysOwnErrorWhileReportingThePartPassesUnchanged) {
+    NXOpen::Part* work = nxtest::NewPart((fs::path(dir) / "work.prt").string());
+    Parts()->SetWork(work);
+    nxopen::test::SetTeamcenter(true);
+    nxopen::test::FailCall("UF_PART_ask_part_name", 3, 1, -1);
+    const ProxyPtrT<cadCommandC> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("neg.trv3", "PART{NAME{\"neg\"} MTYP{NEG}}").c_str()));
+    const std::string outcome = Outcome(*command.get());
+    nxopen::test::ClearFailures();
+    nxopen::test::SetTeamcenter(false);
+    EXPECT_EQ(outcome, "-1 -1 Proxies Couldn't retrieve filename of model.");
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+}
+
 TEST_F(NxCommands, TheCadEnvironmentFollowsTheDocumentTheAssemblyModeAndTheModelsIdentity) {
     // The framework's codes of the model types; 99 is none of them.
     const ProxyPtrT<cadConstantFactoryC> constants = getNXScriptingRoot()->GetConstantFactory();
