@@ -764,5 +764,31 @@ TEST_F(NxCommands, AFailingReplacementOrSolveLeavesNoBuilderOrConstraintSessionB
         EXPECT_FALSE(scene.assembly->ComponentAssembly()->Positioner()->InAssemblyConstraints());
     }
 }
+
+// The replacement named by a file alone: a part on disk that is not loaded is opened and replaces
+// the components; a file that cannot be opened is named in the error and nothing is replaced.
+TEST_F(NxCommands, AReplacementNamedByItsFileAloneIsOpenedFirst) {
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists);
+        nxopen::test::Reset();
+        ReplaceScene scene(dir);
+        const std::string file = (fs::path(dir) / "new.prt").string();
+        fs::remove(file);
+        nxtest::NewPart(file)
+            ->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveTrue)
+            ->Dispose();
+        if (!exists) fs::remove(file);
+        Parts()->SetDisplay(scene.assembly, false, false, nullptr);
+        Parts()->SetWork(scene.assembly);
+        const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+        command->SetParameter(mzComStringC("ReplacementFileName"), mzComVariantC(file.c_str()));
+        command->SetParameter(mzComStringC("Components"), scene.Selections());
+        const std::string old = (fs::path(dir) / "old.prt").string();
+        EXPECT_EQ(NxOutcome(*command.get()),
+                  exists ? "answer 1" : "1 1 NX " + zTR("Konnte Dokumentendatei nicht öffnen.").toUtf8());
+        EXPECT_EQ(scene.Prototypes(), exists ? (Lines{file, file}) : (Lines{old, old}));
+    }
+}
+
 } // namespace
 } // namespace wq5test
