@@ -12,6 +12,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,12 +169,15 @@ public:
             _exit(127);
         }
         close(fds[1]);
+        // A server that never names its display (another one starting beside it took the number)
+        // is given up after a while.
         std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
+        char c = 0;
+        pollfd ready{fds[0], POLLIN, 0};
+        while (poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
+        if (!number.empty() && c == '\n') display_ = ":" + number;
     }
     ~Xvfb() {
         if (pid_ > 0) {
