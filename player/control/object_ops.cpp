@@ -342,6 +342,7 @@ HRESULT CPreviewCtrl::ObjectDelete(VARIANT_BOOL* result) {
             if (texture) QVReleaseTexture(&texture);
         entryExtras_.erase(it);
     }
+    ForgetEntryDownloads(id);
     objects_.Free(id);
     objects_.renderListStale = true;
     objects_.current = -1;

@@ -788,3 +788,71 @@ TEST_F(ObjectOps, SwitchLightNeedsALoadedCurrentRecord) {
 }
 
 } // namespace
+
+namespace {
+
+// Pumps the thread's messages until `done` or 30 s.
+void PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            DispatchMessageA(&msg);
+    }
+}
+
+// A record deleted while its object still downloads takes the download with it: the index the
+// next record reuses gets nothing of it.
+TEST_F(ObjectOps, ADeletedRecordsDownloadNeverReachesTheRecordThatReusesItsIndex) {
+    wq5::test::LoopbackHttpServer server;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    wq5::test::HttpResponse held;
+    held.body.assign(bytes.begin(), bytes.end());
+    held.holdAfter = 8;
+    held.release = std::make_shared<std::atomic<bool>>(false);
+    server.Route("/held.wq5", held);
+    LONG id = -1;
+    ASSERT_EQ(control->AddObject(Bstr(server.Url("/held.wq5")), &id), S_OK);
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+    ASSERT_EQ(ok, VARIANT_FALSE);
+    PumpUntil([&] { return !server.Requests().empty(); });
+    Select(id);
+    ASSERT_EQ(control->ObjectDelete(&ok), S_OK);
+    const int32_t reused = Table().Allocate();
+    ASSERT_EQ(reused, id) << "the freed index is handed out again";
+    held.release->store(true);
+    EXPECT_TRUE(server.WaitForEnd("/held.wq5", std::chrono::seconds(10)));
+    // Whatever is still on the way is delivered now.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+    const player::ObjectEntry* e = Table().Find(reused);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->object, nullptr);
+    EXPECT_TRUE(e->url.empty());
+    EXPECT_EQ(e->loadState, 0);
+    EXPECT_FALSE(Ctrl(control)->DownloadsRunning());
+}
+
+// A control destroyed while an object download runs cancels and frees it (the leak checker sees
+// any binding left behind).
+TEST_F(ObjectOps, DestroyingTheControlEndsARunningDownload) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse stalled;
+    stalled.stall = true;
+    server.Route("/stalled.wq5", stalled);
+    for (bool started : {false, true}) {
+        LONG id = -1;
+        ASSERT_EQ(control->AddObject(Bstr(server.Url("/stalled.wq5")), &id), S_OK);
+        VARIANT_BOOL ok = VARIANT_TRUE;
+        ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+        if (started) PumpUntil([&] { return !server.Requests().empty(); });
+        control = nullptr;
+        control = playertest::NewControl();
+    }
+}
+
+} // namespace
