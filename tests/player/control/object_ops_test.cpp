@@ -9,6 +9,7 @@
 #include "engine/scene/records/material_record.h"
 #include "platform/com/utf16.h"
 #include "player/control/caches.h"
+#include "player/control/file_gate.h"
 #include "player/control/object_text.h"
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/player/control/support.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -852,6 +854,55 @@ TEST_F(ObjectOps, DestroyingTheControlEndsARunningDownload) {
         if (started) PumpUntil([&] { return !server.Requests().empty(); });
         control = nullptr;
         control = playertest::NewControl();
+    }
+}
+
+// The local file of an object address is the one the binder reads: escapes decoded, the host
+// "localhost" or none naming this machine, another host a share.
+TEST(LocalFileOfAddress, NamesTheFileTheBinderReads) {
+    const struct {
+        const char* address;
+        std::optional<std::string> file;
+    } cases[] = {
+        {"/tmp/a.wq5", "/tmp/a.wq5"},
+        {"C:\\models\\a.wq5", "C:\\models\\a.wq5"},
+        {"models/a%41.wq5", "models/a%41.wq5"}, // a plain path keeps its percent signs
+        {"file:///tmp/a.wq5", "/tmp/a.wq5"},
+        {"FILE:///tmp/a.wq5", "/tmp/a.wq5"},
+        {"file://localhost/tmp/a.wq5", "/tmp/a.wq5"},
+        {"file://LocalHost/tmp/a.wq5", "/tmp/a.wq5"},
+        {"file:/tmp/a.wq5", "/tmp/a.wq5"},
+        {"file:///safe/%2e%2e/out/a.wq5", "/safe/../out/a.wq5"},
+        {"file:///tmp/a%20b.wq5", "/tmp/a b.wq5"},
+        {"file:///C:/models/a.wq5", "C:/models/a.wq5"},
+        {"file:///c|/models/a.wq5", "c:/models/a.wq5"},
+        {"file://server/share/a.wq5", "\\\\server\\share\\a.wq5"},
+        {"file:///tmp/a%00.wq5", std::nullopt},
+        {"file://", std::nullopt},
+        {"http://127.0.0.1/a.wq5", std::nullopt},
+        {"res:a.wq5", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(player::LocalFileOfAddress(c.address), c.file) << c.address;
+}
+
+// A "file:" address that the binder reads as a local file loads at once like its path.
+TEST_F(ObjectOps, FileAddressesOfEveryFormLoadTheirFileAtOnce) {
+    wq5test::TempDir dir;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string file = dir.write("a b.wq5", std::string(bytes.begin(), bytes.end())).string();
+    std::string escaped;
+    for (char c : file)
+        escaped += c == ' ' ? std::string("%20") : std::string(1, c);
+    for (const std::string& address :
+         {"file://localhost" + escaped, "file:" + escaped, "file://" + escaped}) {
+        LONG id = -1;
+        ASSERT_EQ(control->AddObject(Bstr(address), &id), S_OK);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+        EXPECT_EQ(ok, VARIANT_TRUE) << address;
+        EXPECT_NE(Table().Find(id)->object, nullptr) << address;
     }
 }
 
