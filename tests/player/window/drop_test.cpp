@@ -413,6 +413,32 @@ TEST_F(ControlDrops, TheDragInStartsOnlyWithThePressedButtonAndEndsWithItsFlags)
     SysFreeString(url);
 }
 
+// A safe page's drag-in of a local file it may not reach is refused before anything starts.
+TEST_F(ControlDrops, ASafePagesDragInOfAFileOutsideItsFoldersIsRefused) {
+    OwnHost host(320, 240);
+    host.Activate(true);
+    SetForegroundWindow(GetAncestor(host.Window(), GA_ROOT));
+    IObjectSafety* safety = nullptr;
+    ASSERT_EQ(host.Player()->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)), S_OK);
+    ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                INTERFACESAFE_FOR_UNTRUSTED_CALLER),
+              S_OK);
+    safety->Release();
+    platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+    const int32_t count = host.Control()->Objects().Count();
+    for (const std::string& address : {house_, "file://" + house_, house_ + ".missing"}) {
+        BSTR url = Bstr(address);
+        LONG id = 7;
+        EXPECT_EQ(host.Player()->DragAndDropObject(url, 1, &id), E_ACCESSDENIED) << address;
+        SysFreeString(url);
+        EXPECT_EQ(id, -1) << address;
+        EXPECT_EQ(host.Control()->Objects().dragged, -1) << address;
+        EXPECT_EQ(host.Control()->Objects().Count(), count) << address;
+        EXPECT_FALSE(host.Control()->MouseCaptured()) << address;
+    }
+    platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
+}
+
 // A control that goes while its drag-in still downloads (before its thread pumped once, and after
 // the server saw the request) ends the download and frees it: the leak checker finds nothing.
 TEST_F(ControlDrops, AControlThatGoesDuringADragInDownloadFreesIt) {
