@@ -108,6 +108,9 @@ protected:
         EngineTest::TearDown();
     }
     player::ObjectTable& Table() { return Ctrl(control)->Objects(); }
+    // A record whose object download is held half-way is deleted (alone or with its group) and
+    // its index handed out again; then the download is let go.
+    void DeleteDuringDownload(bool withGroup);
     int32_t Cube(const D3DXMATRIX* placement = nullptr) {
         const int32_t id = Table().Allocate();
         player::ObjectEntry* e = Table().Find(id);
@@ -808,6 +811,14 @@ void PumpUntil(const std::function<bool()>& done) {
 // A record deleted while its object still downloads takes the download with it: the index the
 // next record reuses gets nothing of it.
 TEST_F(ObjectOps, ADeletedRecordsDownloadNeverReachesTheRecordThatReusesItsIndex) {
+    for (bool withGroup : {false, true}) {
+        SCOPED_TRACE(withGroup ? "deleted with its group" : "deleted alone");
+        DeleteDuringDownload(withGroup);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void ObjectOps::DeleteDuringDownload(bool withGroup) {
     wq5::test::LoopbackHttpServer server;
     const wq5test::Bytes bytes =
         wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
@@ -822,8 +833,17 @@ TEST_F(ObjectOps, ADeletedRecordsDownloadNeverReachesTheRecordThatReusesItsIndex
     ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
     ASSERT_EQ(ok, VARIANT_FALSE);
     PumpUntil([&] { return !server.Requests().empty(); });
-    Select(id);
-    ASSERT_EQ(control->ObjectDelete(&ok), S_OK);
+    if (withGroup) {
+        const int32_t group = Group();
+        LONG at = -1;
+        ASSERT_EQ(control->ObjectAddChild(group, id, &at), S_OK);
+        ASSERT_EQ(control->DeleteGroupWithObjects(group, &ok), S_OK);
+        ASSERT_EQ(ok, VARIANT_TRUE);
+        ASSERT_EQ(Table().Find(id), nullptr);
+    } else {
+        Select(id);
+        ASSERT_EQ(control->ObjectDelete(&ok), S_OK);
+    }
     const int32_t reused = Table().Allocate();
     ASSERT_EQ(reused, id) << "the freed index is handed out again";
     held.release->store(true);
