@@ -120,14 +120,20 @@ public:
         return restartWindow_;
     }
     // A record goes and its index may be handed out again: nothing downloaded for it may land there.
-    // Its items leave every download; one left with nothing to fill (or whose stream fed the
-    // record) is cancelled, or ignored when it has no binding now (its restart is on the way, or
-    // it is finishing in this very call).
+    // A download without a binding now (its restart is on the way, or its own stop is running and
+    // may be walking its items) keeps its items and is ignored from here on. Otherwise the record's
+    // items leave it, and one left with nothing to fill (or whose stream fed the record) is
+    // cancelled.
     void ForgetEntry(int32_t id, const std::function<bool(const LoadRecord*)>& feedsEntry) {
         for (CAsyncDownload* d : std::vector<CAsyncDownload*>(running_)) {
             const auto forEntry = [id](const CAsyncDownload::Item& item) { return item.index == id; };
             if (std::none_of(d->items.begin(), d->items.end(), forEntry)) continue;
             const bool materials = d->kind == kDownloadMaterialTexture || d->kind == kDownloadCreateMaterial;
+            if (!d->Binding()) {
+                // A material download's kind says what its items hold: it stays.
+                if (!materials) d->kind = kDownloadIgnored;
+                continue;
+            }
             for (CAsyncDownload::Item& item : d->items)
                 if (materials && forEntry(item) && item.engineObject) {
                     auto* material = static_cast<Material_*>(item.engineObject);
@@ -136,13 +142,7 @@ public:
                 }
             std::erase_if(d->items, forEntry);
             const bool fedEntry = d->partRecord && feedsEntry(d->partRecord);
-            if (!d->items.empty() && !fedEntry) continue;
-            if (fedEntry) d->partRecord = nullptr;
-            if (d->Binding()) {
-                delete d;
-            } else {
-                d->kind = kDownloadIgnored;
-            }
+            if (d->items.empty() || fedEntry) delete d;
         }
     }
     bool Running() const { return !running_.empty(); }
