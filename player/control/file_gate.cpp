@@ -72,7 +72,8 @@ std::optional<std::string> LocalFileOfAddress(const std::string& address) {
             path += rest[i];
         }
     }
-    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    if (path.empty() || path.find('\0') != std::string::npos || host.find('\0') != std::string::npos)
+        return std::nullopt;
     std::string lowerHost = host;
     for (char& c : lowerHost)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -24,8 +24,8 @@ HRESULT CheckScriptFileAccess(const std::string& file, FileAccess access, DWORD 
 // The local file an object address names, as the binder reads it: a plain path as it is; a "file:"
 // address (any case, with or without "//") with its escapes decoded, "localhost" or no host
 // naming this machine, another host the share \\host\share\x, "/C:/x" and "/C|/x" the
-// drive path "C:/x". Nothing for an address of another scheme, or one whose decoded path holds a
-// NUL. The gate is asked about this path and the load reads this path, so the two never differ.
+// drive path "C:/x". Nothing for an address of another scheme, or one whose host or decoded path
+// holds a NUL. The gate is asked about this path and the load reads this path, so the two never differ.
 std::optional<std::string> LocalFileOfAddress(const std::string& address);
 
 } // namespace player
