@@ -16,7 +16,8 @@ namespace cadlink {
 
 // 0 when the placement was started or done, 1 when it was refused or the macro could not play
 // back; the reason is appended to errors.
-unsigned int nativePlacement(const m3dDocumentC& document, const mzComStringC& fileName, mzComStringC& errors);
+unsigned int nativePlacement(const m3dDocumentC& document, const mzComStringC& fileName,
+                             mzComStringC& errors);
 
 // Fills the template and starts NX's macro playback: 1 when the playback entry was called.
 int placeDocumentWithMacro(const mzComStringC& docName, const mzComStringC& macroName, int tcActive);
