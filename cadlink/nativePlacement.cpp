@@ -146,8 +146,8 @@ mzComStringC UserFolder() {
 
 // Writes the macro beside its final name and renames it into place, so that NX never plays a
 // half-written macro and a failed write leaves the previous one.
-bool WriteMacro(const mzComPathC& target, const std::string& text) {
-    const std::string final = target.toString().toUtf8();
+bool WriteMacro(const mzComStringC& target, const std::string& text) {
+    const std::string final = target.toUtf8();
     const std::string temporary = final + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
@@ -245,6 +245,16 @@ const bool g_placeDocumentHooked = [] {
     return true;
 }();
 
+// The folder and the name of a path as written: split at its last separator, either kind.
+struct splitPathS {
+    std::string folder, name, separator;
+};
+splitPathS SplitPath(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    if (cut == std::string::npos) return {"", path, ""};
+    return {path.substr(0, cut), path.substr(cut + 1), path.substr(cut, 1)};
+}
+
 bool HoldsLineControl(const std::string& value) {
     return value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
@@ -301,7 +311,8 @@ std::string revisionIndex(std::vector<std::string> ids, const std::string& revis
 mzComStringC manualPlacedPartName(const mzComStringC& documentFile, const mzComStringC& representation,
                                   bool teamcenter) {
     if (documentFile.compare(representation) == 0 || teamcenter) return documentFile;
-    return mzComPathC(documentFile).parentPath().childPath(representation + mzComStringC(".prt")).toString();
+    const splitPathS file = SplitPath(documentFile.toUtf8());
+    return mzComStringC::fromUtf8((file.folder + file.separator + representation.toUtf8() + ".prt").c_str());
 }
 
 bool macroPlacementOpen() {
@@ -314,24 +325,23 @@ int placeDocumentWithMacro(const mzComStringC& docName, const mzComStringC& macr
     return traceRoutine(site, [&] {
         char* base = nullptr;
         UF_translate_variable("UGII_BASE_DIR", &base);
-        const mzComPathC library = mzComPathC(mzComStringC::fromUtf8(base ? base : ""))
-                                       .childPath(mzComStringC("NXBIN"))
-                                       .childPath(mzComStringC(kUiLibrary));
+        // Joined as text: NX and the file system take the folders as the variables give them.
+        const mzComStringC library =
+            mzComStringC::fromUtf8((std::string(base ? base : "") + "/NXBIN/" + kUiLibrary).c_str());
 
         mzComStringC templateText;
         if (!swDumpFileToString(mzComPathC(macroName), templateText)) return 0;
 
-        const mzComPathC document(docName);
         macroValuesT values;
         if (tcActive) {
             values = TeamcenterValues(docName);
         } else {
             OpenUnlessLoaded(docName);
-            const mzComStringC folder = document.parentPath().toString();
-            const mzComStringC full = document.parentPath().childPath(document.fileName()).toString();
-            values = {{"<<VLT_FILENAME>>", full.toUtf8()},
-                      {"<<VLT_DIRNAME>>", folder.toUtf8()},
-                      {"<<VLT_SHORTFILENAME>>", ShortPath(full).toUtf8()}};
+            const splitPathS file = SplitPath(docName.toUtf8());
+            const std::string full = file.folder + file.separator + file.name;
+            values = {{"<<VLT_FILENAME>>", full},
+                      {"<<VLT_DIRNAME>>", file.folder},
+                      {"<<VLT_SHORTFILENAME>>", ShortPath(mzComStringC::fromUtf8(full.c_str())).toUtf8()}};
         }
         std::string macro, refused;
         if (!fillMacroTemplate(templateText.toUtf8(), values, macro, &refused)) {
@@ -349,12 +359,12 @@ int placeDocumentWithMacro(const mzComStringC& docName, const mzComStringC& macr
                  mzComStringC("VELTRA_USER names no existing folder. Native placement aborted."), __LINE__);
             return 0;
         }
-        const mzComPathC output = mzComPathC(folder).childPath(mzComStringC(kMacroFile));
+        const mzComStringC output = folder + mzComStringC("/") + mzComStringC(kMacroFile);
         if (!WriteMacro(output, macro)) return 0;
 
-        if (!library.exists()) {
+        if (!mzComPathC(library).isFile()) {
             Warn(TviaCadXchg::warnCreationFailed, mzComStringC("Creation engine"),
-                 mzComStringC("Library file '") + library.toString() +
+                 mzComStringC("Library file '") + library +
                      mzComStringC("' was not found. Native placement aborted."),
                  __LINE__);
             return 0;
@@ -362,9 +372,9 @@ int placeDocumentWithMacro(const mzComStringC& docName, const mzComStringC& macr
         if (!OpenUnlessLoaded(docName)) return 0;
 
         UF_load_f_p_t entry = nullptr;
-        UF_load_library(library.toString().toUtf8().c_str(), kPlaybackEntry, &entry);
+        UF_load_library(library.toUtf8().c_str(), kPlaybackEntry, &entry);
         if (!entry) return 0;
-        reinterpret_cast<void (*)(const char*)>(entry)(output.toString().toUtf8().c_str());
+        reinterpret_cast<void (*)(const char*)>(entry)(output.toUtf8().c_str());
         return 1;
     });
 }
