@@ -8,7 +8,7 @@ namespace TviaCadProxies::RIVU {
 
 metaTreePtrT placeDocumentMetaNode(const mzComVariantC& value) {
     mzComPtrT<prxMetaBaseI> meta;
-    if (!TviaCadXchg::variantToMetaInterface(value, meta) || !meta)
+    if (TviaCadXchg::variantToMetaInterface(value, meta) || !meta)
         throw cadExceptionC(-1, mzComStringC("Proxies"), mzComStringC("Unknown Dispatch Type"));
     metaTreeNodeS* node = nullptr;
     meta->getNode(&node, 0);
