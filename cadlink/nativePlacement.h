@@ -4,11 +4,8 @@
 // start it.
 #pragma once
 
+#include "cadlink/macroTemplate.h"
 #include "libs/TviaCore/mzcomstring.h"
-
-#include <string>
-#include <utility>
-#include <vector>
 
 class m3dDocumentC;
 
@@ -21,18 +18,6 @@ unsigned int nativePlacement(const m3dDocumentC& document, const mzComStringC& f
 
 // Fills the template and starts NX's macro playback: 1 when the playback entry was called.
 int placeDocumentWithMacro(const mzComStringC& docName, const mzComStringC& macroName, int tcActive);
-
-// Placeholder and value, replaced in this order, every occurrence, case-sensitively.
-using macroValuesT = std::vector<std::pair<std::string, std::string>>;
-
-// The template with every placeholder replaced by its value (UTF-8). A value holding a CR, LF or
-// NUL would change the macro NX runs: false, out untouched, and the placeholder named in refused.
-bool fillMacroTemplate(const std::string& text, const macroValuesT& values, std::string& out,
-                       std::string* refused = nullptr);
-
-// The 1-based position of revision among the ids sorted ascending (numerically when every id is
-// made of digits, else as text), as decimal text; "1" when it is not among them.
-std::string revisionIndex(std::vector<std::string> ids, const std::string& revision);
 
 // The part file the manual strategy hands on: outside Teamcenter the representation's ".prt" in the
 // document's folder, when the representation name differs from the document file; else the file.
