@@ -8,6 +8,7 @@
 #include "libs/proxy/core/prxDocument.h"
 #include "libs/proxy/online/commands/prxOnlineCommandManager.h"
 #include "libs/proxy/online/commands/prxPlaceDocumentCommand.h"
+#include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
@@ -162,10 +163,29 @@ TEST_F(PlaceDocument, AFailedPlacementWarnsAndRaisesTheMessageWithTheErrorText) 
     EXPECT_EQ(list[0].message, failed + " e");
 }
 
-TEST_F(PlaceDocument, ADrawingIsBuiltAndTheAssemblyToggleIsNotAsked) {
+TEST_F(PlaceDocument, OnAShownDrawingADrawingIsBuiltAndAPartSwitchesToTheModel) {
+    NXOpen::Session::GetSession()
+        ->Parts()
+        ->Work()
+        ->DrawingSheets()
+        ->InsertSheet("SHEET1", 5, 1, 1, 1)
+        ->Open();
     SetAssemblyMode(false);
+    nxopen::test::SetLogging(true);
+    const auto states = [] {
+        Lines out;
+        for (const auto& call : nxopen::test::Log())
+            if (call.name == "UF_DRAW_set_display_state") out.push_back(call.name + " " + call.args);
+        nxopen::test::ClearLog();
+        return out;
+    };
+    nxopen::test::ClearLog();
     EXPECT_EQ(Run(kDrawing), "answer 1");
     EXPECT_TRUE(calls.empty()) << "neither the dialog nor the placement is asked for a drawing";
+    EXPECT_EQ(states(), (Lines{"UF_DRAW_set_display_state 2"}));
+    EXPECT_EQ(Run(kPart), "answer 0") << "outside assembly mode";
+    EXPECT_EQ(states(), (Lines{"UF_DRAW_set_display_state 1"}));
+    EXPECT_TRUE(calls.empty());
 }
 
 } // namespace
