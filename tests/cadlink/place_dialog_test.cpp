@@ -12,11 +12,13 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_ui.h"
+#include "platform/nxopen/ui/blockstyler.h"
 #include "platform/nxopen/ui/menubar.h"
 #include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/plugin_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -288,6 +290,117 @@ TEST_F(MenuButtons, ChangeStateCallbacksFireOnDemandOnlyWhileRegistered) {
     ASSERT_EQ(g_stateCount, 2);
     EXPECT_EQ(g_states[0], 2);
     EXPECT_EQ(g_states[1], 3);
+}
+
+} // namespace
+
+namespace {
+
+using NXOpen::Selection;
+
+TEST_F(PlaceDialog, ChoiceDialogAnswersByButton) {
+    // The first button answers 2, the second 1, the third 0; a failed dialog 0 too.
+    const std::pair<int, int> presses[] = {{1, 2}, {2, 1}, {3, 0}};
+    for (const auto& [pressed, answer] : presses) {
+        nxopen::ui::S().messageAnswers = {pressed};
+        EXPECT_EQ(choiceDialog(mzComStringC("Pattern"), mzComStringC("Fill the pattern?"),
+                               mzComStringC("Yes"), mzComStringC("No"), mzComStringC("Abort")),
+                  answer);
+    }
+    EXPECT_EQ(nxopen::ui::S().shown.back().title, "Pattern");
+    EXPECT_EQ(nxopen::ui::S().shown.back().text, "Fill the pattern?");
+    nxopen::test::FailCall("UF_UI_message_dialog", 1600005);
+    nxopen::ui::S().messageAnswers = {1};
+    EXPECT_EQ(choiceDialog(mzComStringC("Pattern"), mzComStringC("?"), mzComStringC("Yes"),
+                           mzComStringC("No"), mzComStringC()),
+              0);
+}
+
+TEST_F(PlaceDialog, SelectionDialogResultsByResponse) {
+    const std::vector<Selection::MaskTriple> faces{{70, 2, 20}};
+    NXOpen::TaggedObject* object = nullptr;
+    vectorC3d<double> point{7, 7, 7};
+    Selection::Response response = Selection::ResponseOk;
+    // Without a work part nothing is asked and the outputs stay.
+    EXPECT_EQ(selectionDialog(mzComStringC("T"), mzComStringC("Pick"), faces, object, point, response, 1,
+                              Selection::SelectionScopeWorkPart),
+              -2);
+    EXPECT_TRUE(nxopen::ui::S().offers.empty());
+    EXPECT_EQ(point.x, 7);
+
+    NXOpen::Part* part = Assembly("work.prt");
+    NXOpen::Body* body = nxtest::Block(part, 0, 0, 0, 10, 10, 10)->GetBodies().front();
+    const nxopen::model::Tag face = body->GetFaces().front()->Tag();
+    struct caseS {
+        int response;
+        int allowEmpty;
+        int result;
+    };
+    const caseS cases[] = {{4, 0, 1}, {5, 0, 1}, {3, 0, 0}, {3, 1, 1}, {1, 1, -1}, {2, 1, -2}};
+    for (const caseS& c : cases) {
+        nxopen::ui::SelectionAnswer answer;
+        answer.response = c.response;
+        if (c.response >= 4) answer.objects = {face};
+        answer.cursor = {1, 2, 3};
+        nxopen::ui::S().selections = {answer};
+        object = nullptr;
+        EXPECT_EQ(selectionDialog(mzComStringC("T"), mzComStringC("Pick"), faces, object, point, response,
+                                  c.allowEmpty, Selection::SelectionScopeWorkPart),
+                  c.result)
+            << c.response;
+        EXPECT_EQ(static_cast<int>(response), c.response);
+        EXPECT_EQ(object != nullptr, c.response >= 4);
+        EXPECT_EQ(point.z, 3);
+    }
+    EXPECT_TRUE(nxopen::ui::S().offers.back().keepHighlighted);
+    EXPECT_EQ(nxopen::ui::S().offers.back().enabled, (std::vector<std::array<int, 3>>{{70, 2, 20}}));
+
+    // NX raising an error: 2, and the response is what it was.
+    nxopen::ui::SelectionAnswer failing;
+    failing.exceptionCode = 1600005;
+    nxopen::ui::S().selections = {failing};
+    response = Selection::ResponseBack;
+    EXPECT_EQ(selectionDialog(mzComStringC("T"), mzComStringC("Pick"), faces, object, point, response, 1,
+                              Selection::SelectionScopeWorkPart),
+              2);
+    EXPECT_EQ(response, Selection::ResponseBack);
+}
+
+TEST(DialogFile, TheFormAndItsRefusals) {
+    nxopen::ui::DialogFileS dialog;
+    std::string error;
+    ASSERT_TRUE(nxopen::ui::ParseDialogFile("# place\r\nNX_BLOCK_STYLER 1\r\nTITLE Add component\r\n\r\n"
+                                            "  BLOCK enum0 Enumeration Reference Set\r\nBLOCK manip0 "
+                                            "SpecifyOrientation\r\n",
+                                            dialog, error))
+        << error;
+    EXPECT_EQ(dialog.title, "Add component");
+    ASSERT_EQ(dialog.blocks.size(), 2u);
+    EXPECT_EQ(dialog.blocks[0].label, "Reference Set");
+    EXPECT_EQ(dialog.blocks[1].type, "SpecifyOrientation");
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"", "empty dialog file"},
+        {"BLOCK a Group\n", "line 1: not a block-styler dialog file"},
+        {"NX_BLOCK_STYLER 2\n", "line 1: not a block-styler"},
+        {"NX_BLOCK_STYLER 1\nBLOCK a\n", "line 2: BLOCK needs a name and a type"},
+        {"NX_BLOCK_STYLER 1\nBLOCK a-b Group\n", "line 2: BLOCK needs"},
+        {"NX_BLOCK_STYLER 1\nBLOCK a Group\nBLOCK a Label\n", "line 3: block 'a' named twice"},
+        {"NX_BLOCK_STYLER 1\nFROB\n", "line 2: unknown statement 'FROB'"},
+        {"NX_BLOCK_STYLER 1\n" + std::string(5000, 'x') + "\n", "line 2: line too long"},
+        {std::string("NX_BLOCK_STYLER 1\nTITLE a\0b\n", 28), "line 2: NUL byte"},
+        {std::string(nxopen::ui::kMaxDialogFileBytes + 1, '#'), "dialog file larger than"},
+    };
+    for (const auto& [text, reason] : refused) {
+        EXPECT_FALSE(nxopen::ui::ParseDialogFile(text, dialog, error)) << reason;
+        EXPECT_EQ(error.rfind(reason, 0), 0u) << error;
+        EXPECT_TRUE(dialog.blocks.empty());
+    }
+    std::string many = "NX_BLOCK_STYLER 1\n";
+    for (size_t i = 0; i <= nxopen::ui::kMaxDialogBlocks; ++i)
+        many += "BLOCK b" + std::to_string(i) + " Group\n";
+    EXPECT_FALSE(nxopen::ui::ParseDialogFile(many, dialog, error));
+    EXPECT_NE(error.find("more than 256 blocks"), std::string::npos) << error;
 }
 
 } // namespace
