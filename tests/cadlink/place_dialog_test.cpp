@@ -185,6 +185,29 @@ TEST_F(PlaceDialog, TwoAppliesInsertTwoComponentsTheSecondAtTheNewPlace) {
                       fs::copy_options::overwrite_existing);
 }
 
+TEST_F(PlaceDialog, OnlyAFlexiblePlacementOverridesThePositionsBelowTheComponent) {
+    const std::string leaf = PiecePart("leaf.prt");
+    NXOpen::Part* sub = Assembly("sub.prt");
+    ASSERT_TRUE(insertComponent(mzComStringC::fromUtf8(leaf.c_str()), mzComStringC(), mzComStringC("MODEL"),
+                                vectorC3d<double>{}, matrixC3x3<double>{}));
+    const std::string subFile = (core.root() / "sub.prt").string();
+    sub->SaveAs(subFile)->Dispose();
+    Assembly("assembly.prt");
+    Script().steps = {{"initialize"}, {"shown"}, {"apply"}};
+    for (const bool flexible : {false, true}) {
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        NXPlaceDialog dialog(mzComStringC::fromUtf8(subFile.c_str()), mzComStringC(), flexible);
+        EXPECT_EQ(dialog.Show(), 1);
+        EXPECT_EQ(Script().answers, std::vector<int>{0});
+        size_t overrides = 0;
+        for (const auto& call : nxopen::test::Log())
+            overrides += call.name == "Component::EstablishPositionOverride";
+        EXPECT_EQ(overrides > 0, flexible);
+        nxopen::test::SetLogging(false);
+    }
+}
+
 TEST_F(PlaceDialog, CallbacksAnswerFailureInsteadOfThrowing) {
     const std::string part = PiecePart("piece.prt");
     Assembly("assembly.prt");
