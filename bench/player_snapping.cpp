@@ -1,6 +1,7 @@
 // The snap test of a dragged cube against 10, 100 and 1,000 target cubes laid out on a floor
 // (spaced 1.5 apart, the dragged one hovering over a corner of the layout), with 8 or 32 magnets
-// on every cube, with and without a snap area on every target and with the overlap filter on; and
+// on every cube, with and without a snap area on every target, and with the overlap filter sorting
+// out the magnet snaps that sink the dragged cube into a target; and
 // the distance along a ray from a cube to 10, 100 and 1,000 obstacles. The snap test runs on every
 // mouse move of a drag: 1,000 targets must take under 10 ms.
 #include "bench/scene_window.h"
@@ -96,7 +97,7 @@ struct Scene {
     }
 };
 
-// Arguments: targets, magnets per cube, snap areas (0/1), overlap filter (0/1).
+// Arguments: targets, magnets per cube, snap areas (0/1).
 void ObjectSnapTestAgainstTargets(benchmark::State& state) {
     const int targets = static_cast<int>(state.range(0));
     Scene scene(targets, static_cast<int>(state.range(1)), state.range(2) != 0, {0.2f, 0.1f, 1.3f});
@@ -107,7 +108,6 @@ void ObjectSnapTestAgainstTargets(benchmark::State& state) {
     SnapParameters p;
     p.SnapOnPoints = p.SnapOnEdges = p.SnapOnMagnets = 1;
     p.turnBackToWall = 0;
-    p.MaxBBVolIntersect = state.range(3) ? 0.5f : 1.0f;
     qornVector<D3DXMATRIX> matrices;
     qornVector<Object_*> objects;
     size_t results = 0;
@@ -121,9 +121,45 @@ void ObjectSnapTestAgainstTargets(benchmark::State& state) {
     state.counters["results"] = static_cast<double>(results);
 }
 BENCHMARK(ObjectSnapTestAgainstTargets)
-    ->ArgNames({"targets", "magnets", "areas", "overlap"})
-    ->ArgsProduct({{10, 100, 1000}, {8, 32}, {0, 1}, {0}})
-    ->Args({1000, 32, 1, 1})
+    ->ArgNames({"targets", "magnets", "areas"})
+    ->ArgsProduct({{10, 100, 1000}, {8, 32}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The overlap filter at work: with a reach of 1.5 the dragged cube's magnets pair with those of
+// the targets below it, and most of those snaps would sink it into a target. Arguments: targets,
+// magnets per cube, filter (0: MaxBBVolIntersect 1, 1: 0.5). "unfiltered" counts the results
+// before filtering, "results" what is left.
+void ObjectSnapTestFilteringOverlaps(benchmark::State& state) {
+    const int targets = static_cast<int>(state.range(0));
+    Scene scene(targets, static_cast<int>(state.range(1)), true, {0.2f, 0.1f, 1.3f});
+    if (!scene.started) {
+        state.SkipWithError("the engine does not start");
+        return;
+    }
+    SnapParameters p;
+    p.SnapOnPoints = p.SnapOnEdges = p.SnapOnMagnets = 1;
+    p.turnBackToWall = 0;
+    p.MaxSnapDist = 1.5f;
+    qornVector<D3DXMATRIX> matrices;
+    qornVector<Object_*> objects;
+    ObjectSnapTestForObject(scene.moving, scene.objects.data(), static_cast<UINT>(targets), &p, &matrices,
+                            &objects);
+    const size_t unfiltered = matrices.Size();
+    if (state.range(2)) p.MaxBBVolIntersect = 0.5f;
+    size_t results = 0;
+    for (auto _ : state) {
+        objects.Clear();
+        ObjectSnapTestForObject(scene.moving, scene.objects.data(), static_cast<UINT>(targets), &p, &matrices,
+                                &objects);
+        results = matrices.Size();
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["unfiltered"] = static_cast<double>(unfiltered);
+    state.counters["results"] = static_cast<double>(results);
+}
+BENCHMARK(ObjectSnapTestFilteringOverlaps)
+    ->ArgNames({"targets", "magnets", "filter"})
+    ->ArgsProduct({{10, 100, 1000}, {8, 32}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The moving cube beside the first row of the layout, travelling along it.

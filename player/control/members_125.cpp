@@ -8,83 +8,14 @@
 #include "engine/scene/model.h"
 #include "platform/win32/time.h"
 #include "player/control/control.h"
+#include "player/control/engine_lock.h"
 #include "player/control/text_outputs.h"
+#include "player/engine/snapping.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace player {
-
-namespace {
-
-// The world-space triangles and vertices of an object.
-struct WorldMesh {
-    std::vector<D3DXVECTOR3> vertices;
-    std::vector<std::array<D3DXVECTOR3, 3>> triangles;
-};
-
-WorldMesh MeshOf(Object_* object) {
-    WorldMesh mesh;
-    struct Collect final : WorldVertexVisitor {
-        std::vector<D3DXVECTOR3>* out;
-        void Point(const D3DXVECTOR3& p) override { out->push_back(p); }
-    } collect;
-    collect.out = &mesh.vertices;
-    object->EnumWorldVertices(&collect);
-    const Model_* model = object->model;
-    if (!model || !object->world) return mesh;
-    for (int32_t part = 0; part < model->PartCount(); ++part) {
-        const ModelPartEntry& entry = model->parts[static_cast<size_t>(part)];
-        for (uint32_t face = entry.firstTriangle; face < entry.firstTriangle + entry.triangleCount; ++face) {
-            ModelVertex corners[3];
-            if (FAILED(model->GetTriangleVertices(part, face, false, corners))) break;
-            std::array<D3DXVECTOR3, 3> t;
-            for (int k = 0; k < 3; ++k)
-                D3DXVec3TransformCoord(&t[k], &corners[k].position, object->world);
-            mesh.triangles.push_back(t);
-        }
-    }
-    return mesh;
-}
-
-// The distance along the unit direction from origin to the triangle; negative when the ray
-// misses it or it lies behind.
-float RayTriangle(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
-                  const std::array<D3DXVECTOR3, 3>& t) {
-    const D3DXVECTOR3 e1 = t[1] - t[0], e2 = t[2] - t[0];
-    D3DXVECTOR3 p, q;
-    D3DXVec3Cross(&p, &direction, &e2);
-    const float det = D3DXVec3Dot(&e1, &p);
-    if (std::fabs(det) < 1e-12f) return -1;
-    const float inverse = 1.0f / det;
-    const D3DXVECTOR3 s = origin - t[0];
-    const float u = D3DXVec3Dot(&s, &p) * inverse;
-    // A ray through an edge or a corner counts (a little rounding must not let it slip through).
-    constexpr float kEdge = 1e-6f;
-    if (u < -kEdge || u > 1 + kEdge) return -1;
-    D3DXVec3Cross(&q, &s, &e1);
-    const float v = D3DXVec3Dot(&direction, &q) * inverse;
-    if (v < -kEdge || u + v > 1 + kEdge) return -1;
-    return D3DXVec3Dot(&e2, &q) * inverse;
-}
-
-// How far `from` can move along the unit direction before it touches `to`: the nearest hit of the
-// rays from each of its vertices along the direction with the other's triangles, and of the rays
-// from the other's vertices against the direction with its own; 1e20 when nothing is hit.
-float DistanceAlongRay(const WorldMesh& from, const WorldMesh& to, const D3DXVECTOR3& direction) {
-    float best = 1e20f;
-    const D3DXVECTOR3 back = -direction;
-    for (const D3DXVECTOR3& v : from.vertices)
-        for (const auto& t : to.triangles)
-            if (const float d = RayTriangle(v, direction, t); d >= 0 && d < best) best = d;
-    for (const D3DXVECTOR3& v : to.vertices)
-        for (const auto& t : from.triangles)
-            if (const float d = RayTriangle(v, back, t); d >= 0 && d < best) best = d;
-    return best;
-}
-
-} // namespace
 
 HRESULT CPreviewCtrl::GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT dirY, FLOAT dirZ,
                                         FLOAT* result) {
@@ -98,7 +29,12 @@ HRESULT CPreviewCtrl::GetObjectDistance(LONG objA, LONG objB, FLOAT dirX, FLOAT 
         return S_OK;
     }
     direction /= length;
-    *result = DistanceAlongRay(MeshOf(a->object), MeshOf(b->object), direction);
+    // The engine's measure, the one collision-limited moves and drops use.
+    float distance = kNoObstacleDistance;
+    const EngineLock lock;
+    if (FAILED(GetObjectDistanceAlongRay(a->object, &b->object, 1, &direction, &distance)))
+        distance = kNoObstacleDistance;
+    *result = distance;
     return S_OK;
 }
 

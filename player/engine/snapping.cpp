@@ -32,6 +32,7 @@ constexpr float kMagnetLineHalfLength = 5.0f;
 constexpr float kParallelMagnets = 0.99f;
 constexpr float kTinyComponent = 0.01f;
 constexpr float kTinyProjection = 0.001f;
+constexpr float kDegenerateFrame = 1e-12f;
 constexpr float kHalfPi = 1.5707964f;
 
 // Box corners are x + 2y + 4z (0 minimum, 1 maximum); edges and faces as corner numbers, the
@@ -175,6 +176,11 @@ Magnet Placed(Magnet m, const D3DXMATRIX& matrix, const D3DXMATRIX& normalMatrix
     for (int k = 0; k < 3; ++k)
         if (m.present[k]) m.direction[k] = CarryNormal(m.direction[k], normalMatrix);
     return m;
+}
+
+// The type codes a record can be read for: a count without codes has none.
+uint32_t CodeCount(const MagnetRecord& r) {
+    return r.indices ? r.indexCount : 0;
 }
 
 bool PolaritiesPair(const MagnetRecord& a, const MagnetRecord& b) {
@@ -364,10 +370,10 @@ void SnapSearch::MagnetCandidates(Object_* target, const std::vector<MagnetRecor
             const MagnetRecord& record = model->pointRecords[j];
             bool placed = false;
             Magnet targetMagnet;
-            for (uint32_t k = 0; k < record.indexCount; ++k) {
+            for (uint32_t k = 0; k < CodeCount(record); ++k) {
                 const uint32_t code = record.indices[k];
                 for (size_t m = 0; m < moving.size(); ++m) {
-                    for (uint32_t c = 0; c < moving[m].indexCount; ++c) {
+                    for (uint32_t c = 0; c < CodeCount(moving[m]); ++c) {
                         const uint32_t movingCode = moving[m].indices[c];
                         if (movingCode == 0 || movingCode != code || !PolaritiesPair(moving[m], record))
                             continue;
@@ -407,7 +413,7 @@ void SnapSearch::MagnetCandidates(Object_* target, const std::vector<MagnetRecor
         synthetic.present[0] = true;
         synthetic = Placed(synthetic, area.placement, areaNormals);
         for (size_t m = 0; m < moving.size(); ++m) {
-            for (uint32_t c = 0; c < moving[m].indexCount; ++c) {
+            for (uint32_t c = 0; c < CodeCount(moving[m]); ++c) {
                 if (moving[m].indices[c] != 0) continue;
                 std::vector<Candidate> wall;
                 const Magnet* own = &movingWorld[m];
@@ -439,21 +445,29 @@ void SnapSearch::EvaluateMagnets(const std::vector<Candidate>& candidates, Objec
         const Magnet& moving = *c.movingMagnet;
         const Magnet& fixed = c.targetMagnet;
         SnapResult r{Translation(c.move), target, moving.overlapCheck || fixed.overlapCheck};
-        if (moving.present[0] && fixed.present[0]) {
-            const D3DXVECTOR3 d = Normalised(moving.direction[0]);
-            const D3DXVECTOR3 D = Normalised(fixed.direction[0]);
-            D3DXVECTOR3 secondMoving, secondFixed;
+        const D3DXVECTOR3 d = Normalised(moving.direction[0]);
+        const D3DXVECTOR3 D = Normalised(fixed.direction[0]);
+        // A main direction of length 0 gives no frame: such a magnet snaps like one without.
+        if (moving.present[0] && fixed.present[0] && LengthSq(d) > 0 && LengthSq(D) > 0) {
+            D3DXVECTOR3 secondMoving(0, 0, 0), secondFixed(0, 0, 0);
             if (moving.present[1] && fixed.present[1]) {
                 secondMoving = moving.direction[1];
                 secondFixed = fixed.direction[1];
             } else if (moving.present[1] || fixed.present[1]) {
                 secondMoving = secondFixed = moving.present[1] ? moving.direction[1] : fixed.direction[1];
-            } else if (std::fabs(Dot(d, D)) < kParallelMagnets) {
-                secondMoving = secondFixed = Cross(D, d);
-            } else if (std::fabs(D.x) > kTinyComponent || std::fabs(D.y) > kTinyComponent) {
-                secondMoving = secondFixed = {0, 0, 1};
-            } else {
-                secondMoving = secondFixed = {1, 0, 0};
+            }
+            // A second direction along the main one spans no frame either; then both take the
+            // axis that magnets without second directions take.
+            const bool spans = (moving.present[1] || fixed.present[1]) &&
+                               LengthSq(Cross(secondMoving, d)) > kDegenerateFrame &&
+                               LengthSq(Cross(secondFixed, D)) > kDegenerateFrame;
+            if (!spans) {
+                if (std::fabs(Dot(d, D)) < kParallelMagnets)
+                    secondMoving = secondFixed = Cross(D, d);
+                else if (std::fabs(D.x) > kTinyComponent || std::fabs(D.y) > kTinyComponent)
+                    secondMoving = secondFixed = {0, 0, 1};
+                else
+                    secondMoving = secondFixed = {1, 0, 0};
             }
             auto frame = [](const D3DXVECTOR3& first, const D3DXVECTOR3& second, const D3DXVECTOR3& at) {
                 const D3DXVECTOR3 third = Normalised(Cross(second, first));
@@ -555,8 +569,8 @@ void SnapSearch::EvaluateGeometric(const std::vector<Candidate>& candidates, con
     D3DXMATRIX pre;
     if (turn) {
         const Decomposed d = Decompose(original);
-        pre = Inverse(d.translation) * Inverse(d.rotation) * Translation(-centre) * *turn * d.rotation *
-              Translation(centre) * d.translation;
+        pre = Inverse(d.translation) * Inverse(d.rotation) * Translation(-centre) * *turn *
+              Translation(centre) * d.rotation * d.translation;
     }
     for (const Candidate& c : candidates) {
         D3DXMATRIX m = Translation(c.move);
@@ -566,13 +580,12 @@ void SnapSearch::EvaluateGeometric(const std::vector<Candidate>& candidates, con
                 correction = AxisAlignment(movingAxes, FrameAlong(c.direction, movingAxes), threshold);
             m = Translation(-c.contact) * correction * Translation(c.contact) * Translation(c.move);
         }
-        if (turn) {
-            m = pre * m;
-        } else {
-            // Rounding in the rotation must not leave the feature beside its contact point.
-            const D3DXVECTOR3 carried = Carry(c.contact - c.move, m);
-            m = m * Translation(c.contact - carried);
-        }
+        // The rotation about the contact point turns the move vector too: the feature is carried
+        // back onto its contact point (the turn, put in front, starts from the turned corners the
+        // candidates were found on).
+        const D3DXVECTOR3 carried = Carry(c.contact - c.move, m);
+        m = m * Translation(c.contact - carried);
+        if (turn) m = pre * m;
         results_.emplace(c.score, SnapResult{m, target, false});
     }
 }
@@ -591,7 +604,11 @@ bool SnapSearch::TurnBackToWall(const WorldArea& area, const D3DXVECTOR3& boxMin
     if (std::fabs(z[k]) > p_.MaxSnapDist) return false;
     const int end = std::fabs(z[kNext[k]]) < std::fabs(z[kPrevious[k]]) ? kNext[k] : k;
     const int start = kPrevious[end];
-    if (z[kPrevious[start]] - z[start] > 0) return false;
+    // The box must reach away from the area beyond the edge. Areas face the rooms they bound
+    // (their normal is the visible side's), so the box may lie on either side: the test is
+    // taken as seen from the side the bottom face's centre lies on.
+    const float side = z[0] + z[1] + z[2] + z[3] > 0 ? -1.0f : 1.0f;
+    if (side * (z[kPrevious[start]] - z[start]) > 0) return false;
     float angle = 0;
     if (area.points.size() >= 3) {
         const D3DXVECTOR3 normal =
@@ -602,9 +619,11 @@ bool SnapSearch::TurnBackToWall(const WorldArea& area, const D3DXVECTOR3& boxMin
         }
     }
     D3DXMatrixRotationZ(turn, angle);
-    *centre = (boxMin + boxMax) * 0.5f;
+    // The turn is about the object's own z axis through its box centre (as scaled), before its
+    // rotation: a turn by 0 leaves the object where it is, whatever its rotation.
     const Decomposed d = Decompose(matrix);
-    *turned = d.scale * Translation(-*centre) * *turn * d.rotation * Translation(*centre) * d.translation;
+    *centre = Carry((boxMin + boxMax) * 0.5f, d.scale);
+    *turned = d.scale * Translation(-*centre) * *turn * Translation(*centre) * d.rotation * d.translation;
     return true;
 }
 

@@ -370,7 +370,8 @@ TEST_F(ControlMembers, TheDistanceAlongADirectionBetweenTwoObjects) {
     Object_* square = ctrl->Objects().Find(0)->object;
     D3DXVECTOR3 lo, hi;
     ASSERT_EQ(ObjectGetBoundingBox(square, &lo, &hi), S_OK);
-    // The square is flat: its thin axis is its normal. A copy 5 units along it.
+    // The square is flat: its thin axis is its normal. A copy 5 units along it, turned about its
+    // centre to face the square (surfaces are met from their front).
     const D3DXVECTOR3 extent = hi - lo;
     const int axis = extent.x <= extent.y && extent.x <= extent.z ? 0 : extent.y <= extent.z ? 1 : 2;
     float along[3] = {0, 0, 0};
@@ -380,8 +381,12 @@ TEST_F(ControlMembers, TheDistanceAlongADirectionBetweenTwoObjects) {
     ASSERT_EQ(control->AddObject(none, &other), S_OK);
     SysFreeString(none);
     Object_* copy = square->Clone();
-    D3DXMATRIX move;
-    D3DXMatrixTranslation(&move, 5 * along[0], 5 * along[1], 5 * along[2]);
+    const D3DXVECTOR3 centre = (lo + hi) * 0.5f, inPlane(along[2], along[0], along[1]);
+    D3DXMATRIX move, toCentre, turn, back;
+    D3DXMatrixTranslation(&toCentre, -centre.x, -centre.y, -centre.z);
+    D3DXMatrixRotationAxis(&turn, &inPlane, D3DX_PI);
+    D3DXMatrixTranslation(&back, centre.x + 5 * along[0], centre.y + 5 * along[1], centre.z + 5 * along[2]);
+    move = toCentre * turn * back;
     ASSERT_EQ(ObjectSetTransform(copy, &move), S_OK);
     ctrl->Objects().Find(other)->object = copy; // the entry takes the reference
 

@@ -175,6 +175,23 @@ TEST_F(ControlSnapping, TouchingObjectsCollideAndATinyGapDoesNot) {
     EXPECT_EQ(control->GetCollidingObjectsDirectedAsString(a, 1, 0, 0, nullptr), E_POINTER);
 }
 
+TEST_F(ControlSnapping, TheDistanceBetweenTwoObjectsIsTheCollisionMeasure) {
+    ComPtr<IWQ5Player2> control = NewControl();
+    ObjectTable& table = Ctrl(control)->Objects();
+    const int32_t a = AddCube(table, 0);
+    const int32_t ahead = AddCube(table, 3);
+    const int32_t sunk = AddCube(table, 0.995f); // 0.005 into a: as good as touching
+    const struct {
+        int32_t to;
+        float x, expected, tolerance;
+    } cases[] = {{ahead, 2, 2.0f, 0.02f}, {ahead, -1, 1e20f, 0}, {sunk, 1, 0.0f, 0}, {99, 1, -1.0f, 0}};
+    for (const auto& c : cases) {
+        float distance = -2;
+        ASSERT_EQ(control->GetObjectDistance(a, c.to, c.x, 0, 0, &distance), S_OK);
+        EXPECT_NEAR(distance, c.expected, c.tolerance) << c.to << " " << c.x;
+    }
+}
+
 TEST_F(ControlSnapping, AGroupCollidesWithWhatItsVisibleMembersTouch) {
     ComPtr<IWQ5Player2> control = NewControl();
     ObjectTable& table = Ctrl(control)->Objects();

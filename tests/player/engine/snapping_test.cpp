@@ -85,8 +85,9 @@ protected:
                               magnets.empty() ? nullptr : magnets.data(), TRUE, targets.data(),
                               static_cast<UINT>(targets.size()), &p, moving, &r.matrices, &r.objects);
     }
-    // A cube at x = 2 with an upright snap area (normal +x) at x = 1.9, 10 wide.
-    Object_* WallCube() {
+    // A cube at x = 2 with an upright snap area at x = 1.9, 10 wide: its normal +x (away from
+    // what lies before it) or, facing, -x.
+    Object_* WallCube(bool facing = false) {
         Object_* target = Cube(2);
         const PolygonPoint square[] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
         uint32_t size = 4;
@@ -99,7 +100,8 @@ protected:
         wall._11 = 0, wall._12 = 1; // in-plane x along world y
         wall._22 = 0, wall._23 = 1; // in-plane y along world z
         wall._31 = 1, wall._33 = 0; // normal along world x
-        wall._41 = -0.1f;           // relative to the target
+        if (facing) wall._12 = -1, wall._31 = -1;
+        wall._41 = -0.1f; // relative to the target
         target->SetNamedEntries(&area, &wall, 1);
         return target;
     }
@@ -140,6 +142,11 @@ TEST_F(Snapping, CornerOntoCornerIsTheBestPureTranslation) {
     ExpectTranslation(exact.matrices.At(0), {-0.5f, 0, 0});
     ASSERT_EQ(BoxSnap(At(1.5f), {target}, Points(0.49f), beyond), S_OK);
     EXPECT_EQ(beyond.matrices.Size(), 0u);
+    // Corner to corner across the diagonal: near enough, but no corner lies over a face of the
+    // other box, so the boxes do not snap.
+    Results diagonal;
+    ASSERT_EQ(BoxSnap(At(1.2f, 1.2f), {target}, Points(), diagonal), S_OK);
+    EXPECT_EQ(diagonal.matrices.Size(), 0u);
 }
 
 TEST_F(Snapping, NoKindOfSnappingGivesNothingAndBadArgumentsAreRefused) {
@@ -203,6 +210,21 @@ TEST_F(Snapping, MagnetsPairByPolarityAndTypeCode) {
         ASSERT_EQ(r.matrices.Size(), c.pairs ? 1u : 0u) << c.moving << " " << c.target << " " << c.movingCode;
         if (c.pairs) ExpectTranslation(r.matrices.At(0), {-0.7f, 0, 0});
     }
+    // A record that counts type codes but carries none pairs with nothing.
+    std::vector<uint32_t> codes{7};
+    Object_* target = MagnetCube(At(0), {Magnet({0.5f, 0.5f, 0.5f}, 0, codes)});
+    MagnetRecord moving = Magnet({0.2f, 0.5f, 0.5f}, 0, codes);
+    moving.indices = nullptr;
+    SnapParameters p;
+    p.SnapOnMagnets = 1;
+    p.MaxSnapDist = 1;
+    Results r;
+    const D3DXMATRIX world = At(1);
+    Object_* const targets[] = {target};
+    ASSERT_EQ(ObjectSnapTest(nullptr, nullptr, &world, 1, &moving, TRUE, targets, 1, &p, nullptr, &r.matrices,
+                             &r.objects),
+              S_OK);
+    EXPECT_EQ(r.matrices.Size(), 0u);
 }
 
 TEST_F(Snapping, AMagnetFartherAwayBeatsACornerByItsWeight) {
@@ -244,6 +266,58 @@ TEST_F(Snapping, MagnetsWithDirectionsTurnTheMainDirectionOntoTheTargets) {
     EXPECT_NEAR(direction.x, 0, 1e-5f);
     EXPECT_NEAR(direction.y, 0, 1e-5f);
     EXPECT_NEAR(direction.z, 1, 1e-5f);
+}
+
+TEST_F(Snapping, MagnetDirectionsThatSpanNoFrameStillBringThePointsTogether) {
+    // Second directions along the main ones (on one side or both), and a main direction of length
+    // 0: the moving magnet still lands on the target's, turned where a frame can be had.
+    std::vector<uint32_t> codes{5};
+    const D3DXVECTOR3 up(0, 0, 1), side(1, 0, 0), zero(0, 0, 0), y(0, 1, 0);
+    const struct {
+        D3DXVECTOR3 movingFirst, movingSecond, targetSecond;
+        bool movingHasSecond, targetHasSecond, turns;
+    } cases[] = {
+        {side, side * 2, y, true, true, true},
+        {side, y, up * 3, true, true, true},
+        {side, side, zero, true, false, true},
+        {zero, y, y, true, true, false},
+    };
+    for (const auto& c : cases) {
+        MagnetRecord fixed = Magnet({0.5f, 1.0f, 0.5f}, 0, codes, &up);
+        fixed.directions[1][0] = c.targetSecond.x;
+        fixed.directions[1][1] = c.targetSecond.y;
+        fixed.directions[1][2] = c.targetSecond.z;
+        fixed.directionValid[1] = c.targetHasSecond;
+        Object_* target = MagnetCube(At(0), {fixed});
+        MagnetRecord moving = Magnet({0.5f, 0.0f, 0.5f}, 0, codes, &c.movingFirst);
+        moving.directions[1][0] = c.movingSecond.x;
+        moving.directions[1][1] = c.movingSecond.y;
+        moving.directions[1][2] = c.movingSecond.z;
+        moving.directionValid[1] = c.movingHasSecond;
+        SnapParameters p;
+        p.SnapOnMagnets = 1;
+        p.MaxSnapDist = 2;
+        Results r;
+        const D3DXMATRIX world = At(0, 1.5f);
+        Object_* const targets[] = {target};
+        ASSERT_EQ(ObjectSnapTest(nullptr, nullptr, &world, 1, &moving, TRUE, targets, 1, &p, nullptr,
+                                 &r.matrices, &r.objects),
+                  S_OK);
+        ASSERT_EQ(r.matrices.Size(), 1u);
+        const D3DXMATRIX placed = world * r.matrices.At(0);
+        D3DXVECTOR3 point, direction;
+        const D3DXVECTOR3 local(0.5f, 0, 0.5f);
+        D3DXVec3TransformCoord(&point, &local, &placed);
+        D3DXVec3TransformNormal(&direction, &side, &placed);
+        EXPECT_NEAR(point.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(point.y, 1.0f, 1e-5f);
+        EXPECT_NEAR(point.z, 0.5f, 1e-5f);
+        if (c.turns) {
+            EXPECT_NEAR(direction.z, 1, 1e-5f); // the main direction along the target's
+        } else {
+            ExpectTranslation(r.matrices.At(0), {0, -0.5f, 0});
+        }
+    }
 }
 
 TEST_F(Snapping, TheOverlapFilterRemovesSnapsThatSinkIntoATarget) {
@@ -364,30 +438,69 @@ TEST_F(Snapping, ACornerSnapsOntoASnapArea) {
 }
 
 TEST_F(Snapping, TheBackTurnsTowardsANearbyWall) {
-    // The target cube at x = 2 with an upright area (normal +x) 0.1 before its face; the moving
-    // cube 0.2 before the area, its back (+y) turned away from it.
-    Object_* target = WallCube();
-    SnapParameters p;
-    Results r;
-    const D3DXMATRIX world = At(0.7f);
-    ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
-    ASSERT_GT(r.matrices.Size(), 0u);
-    const D3DXMATRIX placed = world * r.matrices.At(0);
-    D3DXVECTOR3 back;
-    const D3DXVECTOR3 y(0, 1, 0);
-    D3DXVec3TransformNormal(&back, &y, &placed);
-    EXPECT_NEAR(back.x, 1, 1e-5f);
-    EXPECT_NEAR(back.y, 0, 1e-5f);
-    EXPECT_NEAR(back.z, 0, 1e-5f);
-    float right = -1e9f;
-    for (int i = 0; i < 8; ++i) {
-        const D3DXVECTOR3 corner(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
-                                 static_cast<float>((i >> 2) & 1));
-        D3DXVECTOR3 q;
-        D3DXVec3TransformCoord(&q, &corner, &placed);
-        right = std::max(right, q.x);
+    // The target cube at x = 2 with an upright area 0.1 before its face, facing the moving cube or
+    // facing away; the moving cube 0.2 before the area (its box from 0.7 to 1.7 on x, 0 to 1 on
+    // y), turned about z so that its back (+y) faces away from the wall, along it or already
+    // towards it.
+    const struct {
+        bool facing;
+        float degrees;
+        D3DXVECTOR3 at;
+    } cases[] = {{false, 0, {0.7f, 0, 0}},   {false, 90, {1.7f, 0, 0}}, {false, 180, {1.7f, 1, 0}},
+                 {false, -90, {0.7f, 1, 0}}, {true, 0, {0.7f, 0, 0}},   {true, 90, {1.7f, 0, 0}},
+                 {true, 180, {1.7f, 1, 0}},  {true, -90, {0.7f, 1, 0}}};
+    for (const auto& c : cases) {
+        Object_* target = WallCube(c.facing);
+        D3DXMATRIX world;
+        D3DXMatrixRotationZ(&world, D3DXToRadian(c.degrees));
+        world = world * At(c.at.x, c.at.y, c.at.z);
+        SnapParameters p;
+        Results r;
+        ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
+        ASSERT_GT(r.matrices.Size(), 0u) << c.facing << " " << c.degrees;
+        const D3DXMATRIX placed = world * r.matrices.At(0);
+        D3DXVECTOR3 back, centre;
+        const D3DXVECTOR3 y(0, 1, 0), middle(0.5f, 0.5f, 0.5f);
+        D3DXVec3TransformNormal(&back, &y, &placed);
+        D3DXVec3TransformCoord(&centre, &middle, &placed);
+        EXPECT_NEAR(back.x, 1, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(back.y, 0, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(back.z, 0, 1e-5f) << c.facing << " " << c.degrees;
+        // Against the wall, turned in place: the cube does not slide along the wall.
+        EXPECT_NEAR(centre.x, 1.4f, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(centre.y, 0.5f, 1e-5f) << c.facing << " " << c.degrees;
+        EXPECT_NEAR(centre.z, 0.5f, 1e-5f) << c.facing << " " << c.degrees;
     }
-    EXPECT_NEAR(right, 1.9f, 1e-5f); // against the wall
+}
+
+TEST_F(Snapping, ATiltedCubeTurnsStraightAndLandsFlatOnTheWall) {
+    // Turning back to a wall also straightens the cube: its face then lies on the wall, neither
+    // in it nor before it.
+    for (const bool facing : {false, true})
+        for (const float degrees : {-10.0f, 5.0f, 20.0f}) {
+            Object_* target = WallCube(facing);
+            D3DXMATRIX world;
+            D3DXMatrixRotationZ(&world, D3DXToRadian(degrees));
+            world = world * At(0.6f);
+            SnapParameters p;
+            Results r;
+            ASSERT_EQ(BoxSnap(world, {target}, p, r), S_OK);
+            ASSERT_GT(r.matrices.Size(), 0u);
+            const D3DXMATRIX placed = world * r.matrices.At(0);
+            float right = -1e9f;
+            for (int i = 0; i < 8; ++i) {
+                const D3DXVECTOR3 corner(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
+                                         static_cast<float>((i >> 2) & 1));
+                D3DXVECTOR3 q;
+                D3DXVec3TransformCoord(&q, &corner, &placed);
+                right = std::max(right, q.x);
+            }
+            D3DXVECTOR3 back;
+            const D3DXVECTOR3 y(0, 1, 0);
+            D3DXVec3TransformNormal(&back, &y, &placed);
+            EXPECT_NEAR(back.x, 1, 1e-5f) << facing << " " << degrees;
+            EXPECT_NEAR(right, 1.9f, 1e-5f) << facing << " " << degrees;
+        }
 }
 
 TEST_F(Snapping, AMagnetOfTypeZeroSticksToAWallFacingIt) {
@@ -462,6 +575,9 @@ TEST_F(Snapping, DistanceAlongARayToTheNextObject) {
         {-2, 0, {1, 0, 0}, kNoObstacleDistance, 0}, // behind
         {2, 3, {1, 0, 0}, kNoObstacleDistance, 0},  // beside the path
         {0.3f, 1.5f, {0, 1, 0}, 0.5f, 0.02f},       // partly in the path
+        {2, 0, {0, 0, 0}, kNoObstacleDistance, 0},  // no direction
+        {2, 0, {NAN, 0, 0}, kNoObstacleDistance, 0},
+        {2, 0, {INFINITY, 0, 0}, kNoObstacleDistance, 0},
     };
     for (const auto& c : cases) {
         Object_* other = Cube(c.x, c.y);
