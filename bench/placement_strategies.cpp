@@ -58,7 +58,10 @@ nxPlacementManager& Installation() {
                                         mzComStringC("placemanager")))
             std::abort();
         const auto scriptingRoot = TviaCadProxies::RIVU::OnlineScriptingRoot::InitInstance();
-        static const mzIDispatchC dialog = mzIDispatchC::create("iface.cadplacemanagerdialog");
+        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
+            scriptingRoot ? scriptingRoot->GetDialogManager()->CreateDialog(mzComStringC("PlaceManager"))
+                          : ProxyPtrT<TviaCadProxies::cadDialogC>();
+        static const mzIDispatchC dialog = placeManager ? placeManager->getDispatch() : mzIDispatchC();
         if (!scriptingRoot || !dialog) std::abort();
         Invoke(dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(scriptingRoot.get()))});
         static metaObjectC document("PART{NAME{\"P\"} MTYP{STD}}", 1, 0);

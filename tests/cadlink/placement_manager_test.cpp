@@ -79,7 +79,13 @@ public:
                                                mzComStringC("placemanager")));
         root = OnlineScriptingRoot::InitInstance();
         ASSERT_TRUE(root);
-        dialog = mzIDispatchC::create("iface.cadplacemanagerdialog");
+        // The catalog's dialog, as the scripting root's dialog manager hands it out.
+        const ProxyPtrT<TviaCadProxies::cadDialogManagerC> dialogs = root->GetDialogManager();
+        ASSERT_TRUE(dialogs);
+        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
+            dialogs->CreateDialog(mzComStringC("PlaceManager"));
+        ASSERT_TRUE(placeManager);
+        dialog = placeManager->getDispatch();
         ASSERT_TRUE(dialog);
         int32_t registered = 0;
         Invoke(dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(root.get()))}).toInt(registered);
