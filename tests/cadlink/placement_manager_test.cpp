@@ -196,6 +196,18 @@ TEST_F(PlacementManagerTest, ShutDownDuringAPlacementEndsItAndTheLaterTeardownCa
 }
 
 TEST_F(PlacementManagerTest, TeardownWithoutAManagerAndAManagerWithoutItsEnvironment) {
+    // Before the framework runs its environment check fails: a manager, but nothing configured.
+    {
+        const ProxyPtrT<nxPlacementManager> unconfigured = nxPlacementManager::InitInstance();
+        ASSERT_TRUE(unconfigured);
+        EXPECT_EQ(nxPlacementManager::Instance().get(), unconfigured.get());
+        EXPECT_EQ(unconfigured->m_strategies.count(), 0);
+        EXPECT_FALSE(unconfigured->isConnected());
+        EXPECT_EQ(unconfigured->Initialize(), 1u);
+    }
+    nxPlacementManager::Teardown();
+    EXPECT_FALSE(nxPlacementManager::Instance());
+
     OpenDialog();
     nxPlacementManager::Teardown();
     EXPECT_FALSE(nxPlacementManager::Instance());
