@@ -2,6 +2,7 @@
 
 #include "cadlink/NXUItools.h"
 #include "cadlink/onlineroot.h"
+#include "cadlink/placemententry.h"
 
 #include "TviaCadComm/TviaCadCommUI.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
@@ -207,7 +208,8 @@ scriptingRootSeamI& scriptingRoot() {
     return gRoot ? *gRoot : online;
 }
 placementSeamI& placement() {
-    return gPlacement ? *gPlacement : placementStandIn();
+    static nxPlacementEntryC manager;
+    return gPlacement ? *gPlacement : manager;
 }
 hostExitSeamI& hostExit() {
     return gExit ? *gExit : ExitStandIn();
