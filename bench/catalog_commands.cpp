@@ -37,7 +37,6 @@ myAppProxy& Installation() {
         fs::copy_file(WQ5_BENCH_METATREE_MODULE, gRoot / "bin" / "x86" / "64" / "TviaMetaApi.dll");
         const fs::path setup = gRoot / "setup";
         fs::copy(WQ5_BENCH_CADLINK_SETUP, setup, fs::copy_options::recursive);
-        std::ofstream(setup / "cadlink.cfg", std::ios::app) << "\n[CreationOptions]\nConfigured = 1\n";
         fs::create_directories(setup / "scripts");
         fs::copy(WQ5_BENCH_PACKAGE_DIR, setup / "scripts" / "package", fs::copy_options::recursive);
         setenv("VELTRA_SETUP", setup.c_str(), 1);

@@ -20,10 +20,10 @@ NXOpen::UI* NXPlaceDialog::theUI = nullptr;
 
 namespace {
 
-const mzComStringC kSource("Placement engine");
-
+// Texts are made when used: a text built before main would start the runtime too early.
 void warn(TviaCadXchg::warnLevel level, const mzComStringC& text, const char* function, int line) {
-    TviaCadXchg::displayCreationWarningI(level, kSource, text, mzComStringC(), __FILE__, function, line);
+    TviaCadXchg::displayCreationWarningI(level, mzComStringC("Placement engine"), text, mzComStringC(),
+                                         __FILE__, function, line);
 }
 
 // Reference-set names are compared upper-cased on both sides, so that "Model" and "MODEL" both

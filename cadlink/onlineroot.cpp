@@ -151,13 +151,27 @@ std::vector<mzComVariantC> onlineScriptingRootC::runCommand(const char* name,
     return out;
 }
 
+// The framework's start-up and shut-down call these and must not see an exception: without the
+// instance reference the framework cannot address this session, and the plug-in goes on.
 void onlineScriptingRootC::publishAdapter() {
-    MTScriptingRootAdapterC::publishInstanceRef(MTScriptingRootAdapterC::InitInstance());
+    try {
+        MTScriptingRootAdapterC::publishInstanceRef(MTScriptingRootAdapterC::InitInstance());
+    } catch (...) {
+        TVIA_TRACE(
+            kTraceFile, kTraceLevelError,
+            ("The thread-safe root could not be handed to the framework: " + ProxyFailureText()).c_str());
+    }
 }
 
 void onlineScriptingRootC::revokeAdapter() {
-    if (const ProxyPtrT<cadScriptingRootC> adapter = MTScriptingRootAdapterC::Instance())
-        MTScriptingRootAdapterC::revokeInstanceRef(adapter);
+    try {
+        if (const ProxyPtrT<cadScriptingRootC> adapter = MTScriptingRootAdapterC::Instance())
+            MTScriptingRootAdapterC::revokeInstanceRef(adapter);
+    } catch (...) {
+        TVIA_TRACE(kTraceFile, kTraceLevelError,
+                   ("The thread-safe root could not be taken back from the framework: " + ProxyFailureText())
+                       .c_str());
+    }
 }
 
 void onlineScriptingRootC::teardown() {

@@ -31,6 +31,24 @@ if(WQ5_WERROR)
   list(APPEND WQ5_WARNINGS -Werror)
 endif()
 
+# The platform libraries a program that loads the viewer control (wq5Player.ocx) links whole and
+# exports: the control makes every platform call through the program that loads it. Programs that
+# draw through OpenGL add platform_d3d9_gl.
+set(WQ5_CONTROL_HOST_LIBRARIES platform_com platform_com_dragdrop platform_comctl32 platform_user32 platform_d3dx9
+    platform_d3d9 platform_msxml platform_gdiplus platform_gdi platform_inflate platform_urlmon
+    platform_shell32 platform_comdlg32 platform_win32 platform_testing)
+
+# Links the libraries into the program whole and exports their symbols to the modules it loads.
+function(wq5_export_whole target)
+  set(whole "LINKER:--whole-archive")
+  foreach(library IN LISTS ARGN)
+    list(APPEND whole "$<TARGET_FILE:${library}>")
+  endforeach()
+  list(APPEND whole "LINKER:--no-whole-archive")
+  target_link_options(${target} PRIVATE ${whole})
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()
+
 # Adds every child folder of DIR: one with a CMakeLists.txt is added as is, one without is searched further.
 function(wq5_add_tree dir)
   file(GLOB children LIST_DIRECTORIES true "${dir}/*")

@@ -1558,7 +1558,18 @@ private:
     // The cursor's world point at the depth of the grab point, with the right button's depth
     // shift and the axis lock; false without a view.
     bool MovePoint(POINT client, bool rightDown, D3DXVECTOR3* point);
-    void SnapMovingObject();
+    // The snap of the moving object onto the snap targets (none with Ctrl held): its snapped-to
+    // record and snapped placement, and the object shown there.
+    void SnapMovingObject(bool ctrl);
+    // Commits (or, cancelled, drops) the drag in progress; point is what ObjectMove reports.
+    void CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point);
+    // The render list made again when a moved or dropped record leaves or rejoins it.
+    void RebuildShownObjects();
+    // While an animated drop runs: the dropped objects, drawn with the shown ones.
+    const std::vector<Object_*>* dropAnimation_ = nullptr;
+    // What is drawn besides the shown objects: the dropped objects while a drop animates, the
+    // moving ones while a drag runs, else nothing.
+    const std::vector<Object_*>& MovingObjectsShown() const;
     void FireObjectLoaded(LoadRecord& load);
     bool FeedContainer(LoadRecord& load, std::span<const BYTE> bytes);
     bool FeedStream(LoadRecord& load, std::span<const BYTE> bytes, size_t total);

@@ -25,15 +25,17 @@ struct MoveState {
     std::vector<D3DXMATRIX> startWorld;
     // The shown engine objects that do not move (one reference each): the obstacles and targets.
     std::vector<Object_*> others;
-    D3DXVECTOR3 grab{0, 0, 0};      // the world point where the drag started
-    D3DXVECTOR3 lastFree{0, 0, 0};  // the last position a collision-checked move reached
-    D3DXVECTOR3 lastPoint{0, 0, 0}; // the last point the cursor gave
-    POINT anchor{0, 0};             // the client point of the last button press
-    bool pendingLeft = false;       // the left button went down and no drag started yet
-    bool rightDrag = false;         // the right button is down during a drag
-    bool rightWhileMoving = false;  // the right button went down while a record was moving
-    bool outside = false;           // the cursor was outside the client at the last move
-    bool insertedByDrop = false;    // the record came by drag and drop and goes on a cancel
+    D3DXVECTOR3 grab{0, 0, 0};       // the world point where the drag started
+    D3DXVECTOR3 lastFree{0, 0, 0};   // the last position a collision-checked move reached
+    D3DXVECTOR3 lastPoint{0, 0, 0};  // the last point the cursor gave
+    POINT anchor{0, 0};              // the client point of the last button press
+    int32_t pressed = -1;            // the record under that press, -1 when none
+    D3DXVECTOR3 pressPoint{0, 0, 0}; // the world point picked there
+    bool pendingLeft = false;        // the left button went down and no drag started yet
+    bool rightDrag = false;          // the right button is down during a drag
+    bool rightWhileMoving = false;   // the right button went down while a record was moving
+    bool outside = false;            // the cursor was outside the client at the last move
+    bool insertedByDrop = false;     // the record came by drag and drop and goes on a cancel
 };
 
 } // namespace player

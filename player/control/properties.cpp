@@ -277,6 +277,7 @@ void CPreviewCtrl::UnloadAll() {
 
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
     ReleaseEntryResources();
+    ReleaseMoveLists();
     objects_.Reset();
     // Nothing shown is nothing saved: the kept data and the object file's copy go with the objects.
     ForgetKeptObject();

@@ -199,7 +199,8 @@ void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
     }
     RebuildRenderList();
     // Objects, or a background picture without them.
-    if ((!hostObjects_.empty() || backgroundShowsPreviews_) && window == m_hWnd) {
+    if ((!hostObjects_.empty() || !MovingObjectsShown().empty() || backgroundShowsPreviews_) &&
+        window == m_hWnd) {
         HidePanel();
         // A paint dispatched while the engine computes shadows leaves the frame as it was: the
         // engine's device is busy with the calculation.
@@ -266,6 +267,11 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
     }
     if (message == WM_MOUSEMOVE) TrackPointer(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     MaterialDragMessage(message, lParam);
+    // While the material-drag mode has the mouse, no object drag starts.
+    if (!MaterialDragModeOn() && OnMoveMouseMessage(message, wParam, lParam)) {
+        result = 0;
+        return true;
+    }
     if (message == WM_COMMAND &&
         ForwardContextCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam))) {
         result = 0;
@@ -674,21 +680,23 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
     request_->view = engineView_;
     request_->flags = static_cast<uint32_t>(renderMode_);
     Object_* lens = MakeMagnifierLens();
-    if (lens) {
+    // Objects being dragged or dropped are not among the shown ones but are drawn with them.
+    const std::vector<Object_*>& moving = MovingObjectsShown();
+    const bool ownList = lens || !moving.empty();
+    if (ownList) {
         drawList_.assign(hostObjects_.begin(), hostObjects_.end());
-        drawList_.push_back(lens);
+        drawList_.insert(drawList_.end(), moving.begin(), moving.end());
+        if (lens) drawList_.push_back(lens);
     }
-    const std::vector<Object_*>& drawn = lens ? drawList_ : hostObjects_;
+    const std::vector<Object_*>& drawn = ownList ? drawList_ : hostObjects_;
     BYTE lightsFit = 1;
     request_->outLightsFit = &lightsFit;
     const HRESULT rendered =
         RenderScene(request_, static_cast<UINT>(drawn.size()), drawn.data(),
                     static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
     request_->outLightsFit = nullptr;
-    if (lens) {
-        drawList_.clear();
-        QVReleaseObject(&lens);
-    }
+    if (ownList) drawList_.clear();
+    if (lens) QVReleaseObject(&lens);
     if (FAILED(rendered)) return;
     // Full quality unless a light was left off or an object was drawn with features dropped.
     bool degraded = !lightsFit;

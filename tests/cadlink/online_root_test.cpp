@@ -87,6 +87,28 @@ TEST_F(OnlineRoot, StartUpRegistersTheRootThatTheApplicationAnswersAndShutDownRe
     EXPECT_FALSE(Application());
 }
 
+TEST_F(OnlineRoot, AnInstanceReferenceThatAnswersNoNumberIsTracedAndStartAndShutDownGoOn) {
+    LoadScriptObjects();
+    mzComVariantC registered;
+    ASSERT_NE(TviaCadComm::evalVBSExpression(
+                  mzComStringC("(function() RegisterClass(\"iface.cadinstanceref\", Dispatch{Create = "
+                               "function(self) return Dispatch{SetRef = function(self, r) return 1 end, "
+                               "Enable = function(self) return \"on\" end, Disable = function(self) return "
+                               "\"off\" end} end}) return 1 end)()"),
+                  registered),
+              0);
+    EXPECT_EQ(proxy->AfterSetUserApp(), 1);
+    EXPECT_TRUE(TviaCadProxies::RIVU::OnlineScriptingRoot::Instance());
+    proxy->shutdownCadConnection();
+    EXPECT_FALSE(TviaCadProxies::RIVU::OnlineScriptingRoot::Instance()) << "shut-down went on";
+    const wq5test::Lines errors = Messages(kTraceLevelError);
+    for (const char* expected : {"The thread-safe root could not be handed to the framework: Error convert "
+                                 "return value in method 'Enable'",
+                                 "The thread-safe root could not be taken back from the framework: Error "
+                                 "convert return value in method 'Disable'"})
+        EXPECT_NE(std::find(errors.begin(), errors.end(), expected), errors.end()) << expected;
+}
+
 TEST_F(OnlineRoot, ACommandTheRootsManagerDoesNotKnowGivesEmptyResultsAndARecord) {
     LoadScriptObjects();
     proxy->AfterSetUserApp();

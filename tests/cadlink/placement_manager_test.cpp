@@ -2,6 +2,7 @@
 // dialog (the script package's stand-in, which records every command with its named arguments):
 // start-up configures the dialog and registers the strategies once, shut-down during a placement
 // ends it, and the strategies answer the dialog's questions as their descriptors say.
+#include "TviaCadComm/TviaCadCommUI.h"
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "TviaCadXchg/base/TviaCadXchg.h"
 #include "cadlink/myAppProxy.h"
@@ -12,6 +13,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_disp.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/cadlink/plugin_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
@@ -50,12 +52,25 @@ public:
                               setupFolder / "scripts" / "package", cadlinktest::fs::copy_options::recursive);
         UseOnlineRoot();
         cadlink::installPlacement(nullptr);
+        // Two of the strategies' texts in the user's language; the others answer their identifier.
+        std::string texts;
+        for (const char* language : {"[de]", "[en]"})
+            texts += std::string(language) +
+                     "\nMsg_placement_052 = Bauteil in NX platzieren\nMsg_placement_049 = Lage im Dialog "
+                     "festlegen\n";
+        cadlinktest::WriteFile(setupFolder / "cadlink.texts", texts);
     }
     // The framework with the catalog's script package and the online scripting root, on which the
     // place-manager dialog has registered its commands.
     void OpenDialog() {
         if (mzComEngineStartCount() == 0) {
             ASSERT_TRUE(TviaCadComm::TviaCadCommInit(1));
+        }
+        // The plug-in's module name, in whose domain the strategies' texts are translated.
+        if (!cadlink::started()) {
+            ASSERT_TRUE(TviaCadComm::setUserApplication(
+                mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy.get())),
+                mzComStringC("cadlink"), TviaCadComm::versionText(1, 0, 0, 0)));
         }
         core.control()->addMetaObjectClass("PART");
         ASSERT_TRUE(
@@ -64,7 +79,13 @@ public:
                                                mzComStringC("placemanager")));
         root = OnlineScriptingRoot::InitInstance();
         ASSERT_TRUE(root);
-        dialog = mzIDispatchC::create("iface.cadplacemanagerdialog");
+        // The catalog's dialog, as the scripting root's dialog manager hands it out.
+        const ProxyPtrT<TviaCadProxies::cadDialogManagerC> dialogs = root->GetDialogManager();
+        ASSERT_TRUE(dialogs);
+        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
+            dialogs->CreateDialog(mzComStringC("PlaceManager"));
+        ASSERT_TRUE(placeManager);
+        dialog = placeManager->getDispatch();
         ASSERT_TRUE(dialog);
         int32_t registered = 0;
         Invoke(dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(root.get()))}).toInt(registered);
@@ -175,6 +196,18 @@ TEST_F(PlacementManagerTest, ShutDownDuringAPlacementEndsItAndTheLaterTeardownCa
 }
 
 TEST_F(PlacementManagerTest, TeardownWithoutAManagerAndAManagerWithoutItsEnvironment) {
+    // Before the framework runs its environment check fails: a manager, but nothing configured.
+    {
+        const ProxyPtrT<nxPlacementManager> unconfigured = nxPlacementManager::InitInstance();
+        ASSERT_TRUE(unconfigured);
+        EXPECT_EQ(nxPlacementManager::Instance().get(), unconfigured.get());
+        EXPECT_EQ(unconfigured->m_strategies.count(), 0);
+        EXPECT_FALSE(unconfigured->isConnected());
+        EXPECT_EQ(unconfigured->Initialize(), 1u);
+    }
+    nxPlacementManager::Teardown();
+    EXPECT_FALSE(nxPlacementManager::Instance());
+
     OpenDialog();
     nxPlacementManager::Teardown();
     EXPECT_FALSE(nxPlacementManager::Instance());
@@ -305,3 +338,117 @@ TEST_F(StrategiesTest, AMissingSolidBodyWarnsOncePerCallAndChangesNoAnswer) {
 }
 
 } // namespace
+
+TEST_F(StrategiesTest, DescriptorsInOneTable) {
+    ASSERT_EQ(strategies.size(), 6u);
+    struct Case {
+        const char* internal;
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* preview;
+    } cases[] = {
+        {"Manual", "Msg_placement_001", "Msg_placement_052", "Msg_placement_049", ""},
+        {"OnEdge", "Msg_placement_006", "Msg_placement_007", "Msg_placement_009", ""},
+        {"OnSurface", "Msg_placement_013", "Msg_placement_002", "Msg_placement_003", ""},
+        {"OnTouchSurface", "Msg_placement_030", "Msg_placement_031", "Msg_placement_032", ""},
+        {"OnEdge", "Msg_placement_044", "Msg_placement_045", "Msg_placement_046", ""},
+        {"OnSurface", "Msg_placement_041", "Msg_placement_042", "Msg_placement_043", ""},
+    };
+    const auto T = [](const char* id) {
+        return TviaCadComm::translateResourceText(mzComStringC(id)).toUtf8();
+    };
+    for (size_t i = 0; i < strategies.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const mzIDispatchC object(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(strategies[i])));
+        EXPECT_EQ(Invoke(object, "GetInternalName").asString().toUtf8(), c.internal);
+        EXPECT_EQ(Invoke(object, "GetName").asString().toUtf8(), T(c.name));
+        mzComStringC joined;
+        EXPECT_EQ(strategies[i]->GetDescription(joined), 0u);
+        EXPECT_EQ(joined.toUtf8(), T(c.first) + "\n" + T(c.second)) << "joined by one line break";
+        EXPECT_EQ(Invoke(object, "GetDescription").asString().toUtf8(), T(c.first));
+        EXPECT_EQ(Invoke(object, "GetUserInteraction").asString().toUtf8(), T(c.second));
+        EXPECT_EQ(Invoke(object, "GetIconName").asString().toUtf8(),
+                  ":/cadplacement/icons/place_action_24x24.png")
+            << "the default without a configured icon";
+        EXPECT_EQ(Invoke(object, "GetIconPreviewName").asString().toUtf8(), c.preview);
+        EXPECT_EQ(Invoke(object, "GetDoExecuteImmediate").asString().toUtf8(), "1");
+        if (i > 0) {
+            EXPECT_EQ(Invoke(object, "GetCanExecuteRepeated").asString().toUtf8(), "1");
+            EXPECT_EQ(static_cast<PlacementStrategies::selectingStrategyC*>(strategies[i])
+                          ->m_selectionPrompt.toUtf8(),
+                      T(i == 2 ? "Msg_placement_023" : c.second));
+        }
+    }
+}
+
+TEST_F(StrategiesTest, PrepareAndEndWithAndWithoutWorkPartAndLock) {
+    ASSERT_EQ(strategies.size(), 6u);
+    const auto Prepared = [&] {
+        std::vector<bool> out;
+        for (TviaCadXchg::cadPlacementStrategyC* s : strategies) {
+            bool ready = false;
+            EXPECT_EQ(s->PrepareExecute(ready), 0u);
+            out.push_back(ready);
+        }
+        return out;
+    };
+    EXPECT_EQ(Prepared(), (std::vector<bool>{true, false, false, false, false, false})) << "no work part";
+    MakeWorkPart(false);
+    EXPECT_EQ(Prepared(), (std::vector<bool>{true, true, true, true, false, false}))
+        << "the negative ones need a solid body in the display part";
+    MakeWorkPart(true);
+    EXPECT_EQ(Prepared(), (std::vector<bool>{true, true, true, true, true, true}));
+
+    // Ending unhighlights and empties the selection; NX's locked interface is given back once.
+    auto* selecting = static_cast<PlacementStrategies::selectingStrategyC*>(strategies[1]);
+    NXOpen::Body* body = nxtest::FirstBody(NXOpen::Session::GetSession()->Parts()->Work());
+    ASSERT_TRUE(body);
+    UF_DISP_set_highlight(body->Tag(), 1);
+    selecting->m_selectedObjects.push_back({body->Tag(), {1, 2, 3}});
+    nxopen::ui::S().locked = true;
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    EXPECT_EQ(selecting->EndExecute(), 0u);
+    EXPECT_TRUE(selecting->m_selectedObjects.empty());
+    EXPECT_FALSE(nxopen::ui::S().locked);
+    Lines nx;
+    for (const auto& call : nxopen::test::Log())
+        if (call.name.rfind("UF_UI_", 0) == 0 || call.name == "UF_DISP_set_highlight")
+            nx.push_back(call.name);
+    EXPECT_EQ(nx, (Lines{"UF_DISP_set_highlight", "UF_UI_ask_lock_status", "UF_UI_cancel_uf_dialog",
+                         "UF_UI_dismiss_dialog_area_2", "UF_UI_unlock_ug_access"}));
+    nxopen::test::ClearLog();
+    EXPECT_EQ(selecting->EndExecute(), 0u) << "a second end has nothing to do";
+    EXPECT_EQ(strategies[0]->EndExecute(), 0u);
+    nx.clear();
+    for (const auto& call : nxopen::test::Log())
+        if (call.name.rfind("UF_UI_", 0) == 0 || call.name == "UF_DISP_set_highlight")
+            nx.push_back(call.name);
+    EXPECT_EQ(nx, (Lines{"UF_UI_ask_lock_status", "UF_UI_ask_lock_status"}));
+    nxopen::test::SetLogging(false);
+}
+
+TEST_F(StrategiesTest, TheDialogRunsTheChosenStrategyAndTheGeometricOnesAreNotAvailableYet) {
+    MakeWorkPart(true);
+    Placed("STD");
+    const mzIDispatchC placement = mzIDispatchC::create("vuredoru.placement");
+    Invoke(placement, "SetType", {mzComVariantC(mzComStringC("VLT_CP_PLACE_PA"))});
+    ClearCalls();
+    const std::string errors = Invoke(dialog, "Place",
+                                      {mzComVariantC(mzComPtrT<mzIDispatch>(placement.get())),
+                                       mzComVariantC(mzComStringC("OnSurface"))})
+                                   .asString()
+                                   .toUtf8();
+    EXPECT_EQ(errors, "The placement strategy 'OnSurface' is not available in this version.");
+    Lines strategyCalls;
+    for (const std::string& line : Calls())
+        if (line.rfind("strategy ", 0) == 0) strategyCalls.push_back(line);
+    EXPECT_EQ(strategyCalls,
+              (Lines{"strategy Manual Supports -> 0", "strategy OnEdge Supports -> 1",
+                     "strategy OnSurface Supports -> 1", "strategy OnTouchSurface Supports -> 0",
+                     "strategy OnEdge Supports -> 0", "strategy OnSurface Supports -> 0",
+                     "strategy OnSurface PrepareExecute -> 1", "strategy OnSurface Execute -> " + errors,
+                     "strategy OnSurface EndExecute -> 1"}));
+}

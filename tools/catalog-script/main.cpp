@@ -1,20 +1,22 @@
-// catalog-script [--core MODULE] SCRIPT [ARGS...]: runs a Lua script in a script session over the
-// catalog installation that VELTRA names (or a temporary one with the core module MODULE), with the
-// arguments as texts in `...`. print writes to standard output; the script's first result is
-// printed as "result: <text>". Exit status 0, or 1 with the error on standard error.
-#include "libs/TviaCore/loader/mzcomdsp.h"
+// catalog-script [--core MODULE [--metatree MODULE]] [--host [--thread]] SCRIPT [ARGS...]: runs a Lua
+// script in a script session over the catalog installation that VELTRA names (or a temporary one
+// with the core module and the meta-tree module given), with the arguments as texts in `...`. print writes to
+// standard output; the script's first result is printed as "result: <text>". Exit status 0, or 1 with the
+// error on standard error.
+// --host runs it in a CAD host session with the NX plug-in started over the setup folder that
+// VELTRA_SETUP names, so that GetObject("iface.rivu") gives the plug-in's scripting root. With
+// --thread the script runs on a second thread and "iface.rivu" is the plug-in's thread adapter,
+// as the catalog framework reaches the CAD instance from its own threads.
 #include "libs/TviaCore/mzcomengine.h"
-#include "libs/TviaCore/mzcomstring.h"
-#include "libs/TviaCore/mzcomvariant.h"
-#include "libs/TviaCore/mzsync.h"
-#include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/script/lua_session.h"
+#include "tools/catalog-script/host_session.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,8 +32,9 @@ int Fail(const std::string& message) {
 }
 
 // A fresh installation with the module as its core, named by VELTRA; it holds a copy of the
-// module, so it goes when the program ends (the loaded module stays usable once unlinked).
-bool Install(const fs::path& module) {
+// module, so it goes when the program ends (the loaded module stays usable once unlinked). The
+// meta-tree module, when given, is installed beside it: catalog model files are its trees.
+bool Install(const fs::path& module, const std::string& metatree) {
     static char pattern[] = "/tmp/catalog-script-XXXXXX";
     if (!mkdtemp(pattern)) return false;
     std::atexit([] {
@@ -42,77 +45,86 @@ bool Install(const fs::path& module) {
     std::error_code error;
     fs::create_directories(bin, error);
     fs::copy_file(module, bin / "TviaCore.dll", error);
+    if (!error && !metatree.empty()) fs::copy_file(metatree, bin / "TviaMetaApi.dll", error);
     if (error) return false;
     setenv("VELTRA", pattern, 1);
     setenv("VELTRA_NOSTARTENV", "1", 1);
+    // The plug-in writes its menu files into the user's folder.
+    if (!std::getenv("VELTRA_USER")) setenv("VELTRA_USER", pattern, 1);
     return true;
 }
 
-std::string Utf8(const std::u16string& s) {
-    return mzComStringC(s.c_str(), static_cast<int32_t>(s.size())).toUtf8();
+// Runs the script on the calling thread; the exit status.
+int Run(const script::Services& services, const std::string& text, const std::string& chunk,
+        const std::vector<std::string>& arguments) {
+    std::optional<std::string> result;
+    const std::string error = catalogscript::RunScript(services, text, chunk, arguments, result);
+    std::cout.flush();
+    if (!error.empty()) return Fail(error);
+    if (result) std::cout << "result: " << *result << "\n";
+    std::cout.flush();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "--core") {
-        if (!Install(args[1])) return Fail("cannot install the core module " + args[1]);
-        args.erase(args.begin(), args.begin() + 2);
+    bool host = false, thread = false;
+    std::string core, metatree;
+    while (!args.empty() && args[0].rfind("--", 0) == 0) {
+        if ((args[0] == "--core" || args[0] == "--metatree") && args.size() >= 2) {
+            (args[0] == "--core" ? core : metatree) = args[1];
+            args.erase(args.begin(), args.begin() + 2);
+        } else if (args[0] == "--host") {
+            host = true;
+            args.erase(args.begin());
+        } else if (args[0] == "--thread") {
+            thread = true;
+            args.erase(args.begin());
+        } else {
+            return Fail("unknown option " + args[0]);
+        }
     }
-    if (args.empty()) return Fail("usage: catalog-script [--core MODULE] SCRIPT [ARGS...]");
+    if (args.empty())
+        return Fail(
+            "usage: catalog-script [--core MODULE [--metatree MODULE]] [--host [--thread]] SCRIPT [ARGS...]");
+    if (!metatree.empty() && core.empty()) return Fail("--metatree needs --core");
+    if (!core.empty() && !Install(core, metatree)) return Fail("cannot install the core module " + core);
+    if (thread && !host) return Fail("--thread needs --host");
     if (!std::getenv("VELTRA")) return Fail("VELTRA names no catalog installation");
     std::ifstream in(args[0], std::ios::binary);
     if (!in) return Fail("cannot read " + args[0]);
     std::stringstream text;
     text << in.rdbuf();
 
-    if (mzComEngineStartup() != mzStatusOk || !getStringService())
+    // The host session starts the engine as the plug-in's connection does; a plain session starts
+    // it itself.
+    std::unique_ptr<catalogscript::HostSession> session;
+    if (host) {
+        session = std::make_unique<catalogscript::HostSession>();
+        if (!session->started()) return Fail(session->error());
+        if (thread && !session->canServeOtherThreads())
+            return Fail("the installation's core module cannot carry calls between threads");
+    } else if (mzComEngineStartup() != mzStatusOk) {
         return Fail("the catalog engine did not start");
-    script::Services services;
-    services.strings = getStringService();
-    services.variants = getVariantService();
-    services.arrays = getVariantArrayService();
-    services.createObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
-        const mzIDispatchC object = mzIDispatchC::create(Utf8(std::u16string(name)).c_str());
-        out = object.get();
-        return out ? mzStatusOk : mzStatusFailed;
-    };
-    services.getObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
-        const mzIDispatchC object = mzIDispatchC::getRunningObject(Utf8(std::u16string(name)).c_str(), 0);
-        out = object.get();
-        return out ? mzStatusOk : mzStatusFailed;
-    };
-    services.currentThread = [] { return static_cast<uint64_t>(mzCurrentThreadId()); };
-    services.print = [](std::string_view line) { std::cout << line << "\n"; };
-
+    }
+    if (!getStringService()) return Fail("the catalog engine did not start");
     int status = 0;
     {
-        script::Session session(services);
-        std::vector<mzComVariantC> values;
-        for (size_t i = 1; i < args.size(); ++i)
-            values.emplace_back(mzComStringC::fromUtf8(args[i].c_str()));
-        std::vector<mzVariantHandle> handles;
-        for (const auto& v : values)
-            handles.push_back(v.handle());
-        mzVariantHandle result = nullptr;
-        mzComPtrT<mzIException> exception;
+        const script::Services services =
+            catalogscript::ScriptServices([](std::string_view line) { std::cout << line << "\n"; },
+                                          thread ? session->adapter() : mzComPtrT<mzIDispatch>());
         const std::string chunk = fs::path(args[0]).filename().string();
-        if (session.run(text.str(), chunk, handles, &result, exception) != mzStatusOk) {
-            mzComStringC category;
-            mzComStringC message;
-            if (exception) {
-                exception->getCategory(category);
-                exception->getMessage(message);
-            }
-            status = Fail(category.toUtf8() + ": " + message.toUtf8());
-        } else {
-            mzComVariantC value;
-            getVariantService()->assign(value.handle(), result);
-            if (!value.isEmpty()) std::cout << "result: " << value.asString().toUtf8() << "\n";
-        }
-        if (result) getVariantService()->releaseValue(&result);
+        const std::vector<std::string> arguments(args.begin() + 1, args.end());
+        if (thread)
+            session->runOnSecondThread([&] { status = Run(services, text.str(), chunk, arguments); });
+        else
+            status = Run(services, text.str(), chunk, arguments);
     }
-    mzComEngineShutdown();
+    if (session)
+        session.reset();
+    else
+        mzComEngineShutdown();
     return status;
 }

@@ -40,7 +40,8 @@ template <class T> ProxyPtrT<T> proxyOrEmpty(const char* method) {
         return variantToProxy<T>(forwardRaw(root->getDispatch(), method));
     } catch (const mzComPtrT<mzIException>&) {
         return {};
-    } catch (const proxyExecuteComExceptionC&) {
+    } catch (const proxyExecuteExceptionC&) {
+        // The call failed without a script exception ("DSP Exception").
         return {};
     }
 }
@@ -57,9 +58,12 @@ void callInstanceRef(const char* method, const mzComVariantArrayC& arguments) {
     mzComVariantC result;
     if (holder.invokeByName(mzComStringC(method), kInvokeMethod, arguments, result) != mzStatusOk) return;
     int32_t value = 0;
-    if (result.getInt(value) != mzStatusOk)
-        mzIDispatchC::resultConversionFailed(holder.get(), mzComStringC(method), kInvokeMethod, arguments,
-                                             nullptr);
+    if (result.getInt(value) == mzStatusOk) return;
+    // The conversion error is only recorded by the runtime; the caller has to see it.
+    mzComPtrT<mzIException> error;
+    mzIDispatchC::resultConversionFailed(holder.get(), mzComStringC(method), kInvokeMethod, arguments,
+                                         &error);
+    throw error;
 }
 
 } // namespace
@@ -97,6 +101,10 @@ void MTScriptingRootAdapterC::publishInstanceRef(const ProxyPtrT<cadScriptingRoo
 }
 
 void MTScriptingRootAdapterC::revokeInstanceRef(const ProxyPtrT<cadScriptingRootC>&) {
+    // The reference is let go afterwards: kept, it would outlive the framework that made it.
+    struct releaseC {
+        ~releaseC() { instanceRef() = mzIDispatchC(); }
+    } release;
     callInstanceRef("Disable", {});
     mzComVariantArrayC empty;
     empty.append(mzComVariantC());

@@ -19,8 +19,8 @@ public:
     // Releases the adapter when the module unloads.
     static void Teardown();
     // Hands the adapter to "iface.cadinstanceref" (SetRef, then Enable) and takes it back (Disable,
-    // then an empty SetRef). Failing calls are ignored; an answer that is no integer raises the
-    // conversion error.
+    // then an empty SetRef, then the framework object is let go). Failing calls are ignored; an
+    // answer that is no integer raises the conversion error.
     static void publishInstanceRef(const ProxyPtrT<cadScriptingRootC>& adapter);
     static void revokeInstanceRef(const ProxyPtrT<cadScriptingRootC>& adapter);
 

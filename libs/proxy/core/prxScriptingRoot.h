@@ -168,8 +168,8 @@ private:
 // The template's representation name: base[second](first) and its shorter forms.
 mzComStringC templateRepresentationName(const mzComStringC& base, const mzComStringC& first,
                                         const mzComStringC& second);
-// The process id that the framework's "vuredoru.process" reads as CurrentPID; 0 when the object
-// cannot be made or the property read fails.
+// The process id that the framework's "vuredoru.process" reads as CurrentPID; the process's own id
+// when the object cannot be made or the property read fails.
 int32_t frameworkProcessId();
 // The running CAD processes for an executable file name: ["ugraf.exe"] for ugraf.exe, the name
 // itself for the catalog's own viewer executable (both without regard to case), else none.

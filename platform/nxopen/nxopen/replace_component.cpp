@@ -46,9 +46,17 @@ NXObject* ReplaceComponentBuilder::Commit() {
     NX_ENTER_CXX("ReplaceComponentBuilder::Commit", part_, components_.Size());
     Throw(nxopen::model::Check(part_, kTypePart));
     if (components_.Size() == 0) return nullptr;
-    PartLoadStatus* status = nullptr;
-    BasePart* replacement = Session::GetSession()->Parts()->OpenBase(file_.c_str(), &status);
-    if (status) status->Dispose();
+    // A loaded part is taken as it is, also by its command-line name under Teamcenter; any other
+    // name is opened.
+    PartCollection* parts = Session::GetSession()->Parts();
+    BasePart* replacement = nullptr;
+    try {
+        replacement = parts->FindObject(file_.c_str());
+    } catch (const NXException&) {
+        PartLoadStatus* status = nullptr;
+        replacement = parts->OpenBase(file_.c_str(), &status);
+        if (status) status->Dispose();
+    }
     const std::string partName = Get(replacement->Tag()).As<PartData>().name;
     std::vector<Tag> targets;
     for (Component* c : components_.GetArray())

@@ -28,10 +28,7 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
-} // namespace
-
-bool ParseDialogFile(std::string_view text, DialogFileS& out, std::string& error) {
-    out = DialogFileS();
+bool Parse(std::string_view text, DialogFileS& out, std::string& error) {
     if (text.size() > kMaxDialogFileBytes) {
         error = "dialog file larger than " + std::to_string(kMaxDialogFileBytes) + " bytes";
         return false;
@@ -93,6 +90,15 @@ bool ParseDialogFile(std::string_view text, DialogFileS& out, std::string& error
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ParseDialogFile(std::string_view text, DialogFileS& out, std::string& error) {
+    out = DialogFileS();
+    if (Parse(text, out, error)) return true;
+    out = DialogFileS(); // nothing of a refused file is kept
+    return false;
 }
 
 } // namespace nxopen::ui

@@ -30,7 +30,7 @@ inline constexpr size_t kMaxDialogFileBytes = 1 << 20;
 inline constexpr size_t kMaxDialogBlocks = 256;
 inline constexpr size_t kMaxDialogLine = 4096;
 
-// False with the first fault ("line 3: ...") for text that is not of that form.
+// False with the first fault ("line 3: ...") and an empty dialog for text that is not of that form.
 bool ParseDialogFile(std::string_view text, DialogFileS& out, std::string& error);
 
 } // namespace nxopen::ui

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nxopen::ui {
@@ -76,6 +77,17 @@ struct PromptShown {
 // "apply", "ok"). An update is the user changing the named block first: an enumeration takes the
 // value, an orientation block the origin and axes that are set.
 struct BlockStylerStep {
+    BlockStylerStep(std::string callback_, std::string block_ = "", std::string value_ = "")
+        : callback(std::move(callback_)), block(std::move(block_)), value(std::move(value_)) {}
+    // The user moves and turns the orientation block, then NX calls the update handler.
+    static BlockStylerStep Orient(std::string block, model::Vec3 origin, model::Vec3 xAxis,
+                                  model::Vec3 yAxis) {
+        BlockStylerStep step("update", std::move(block));
+        step.origin = origin;
+        step.xAxis = xAxis;
+        step.yAxis = yAxis;
+        return step;
+    }
     std::string callback;
     std::string block;
     std::string value;

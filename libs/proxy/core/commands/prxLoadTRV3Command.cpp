@@ -250,6 +250,9 @@ int32_t LoadTRV3Command::onExecute() {
         throw cadExceptionC(e.ErrorCode(), mzComStringC("NXOpen"), mzComStringC::fromUtf8(e.Message()));
     } catch (const mzComPtrT<mzIException>&) {
         throw;
+    } catch (const proxyExecuteComExceptionC&) {
+        // A proxy's own script error (the document's, the representation's) passes as it is.
+        throw;
     } catch (...) {
         throw cadExceptionC(-1, mzComStringC("NX"), resourceText("Msg_3dExport_001"));
     }

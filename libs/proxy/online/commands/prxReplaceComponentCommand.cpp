@@ -78,6 +78,42 @@ std::string replacementFile(const catalogModelS& model, NXOpen::BasePart* replac
     return replacement->FullPath().GetUTF8Text();
 }
 
+// The builder is destroyed however the replacement ends, so a failed commit leaves no builder
+// behind in NX.
+struct builderGuardC {
+    NXOpen::Assemblies::ReplaceComponentBuilder* builder;
+    explicit builderGuardC(NXOpen::Assemblies::ReplaceComponentBuilder* b) : builder(b) {}
+    builderGuardC(const builderGuardC&) = delete;
+    builderGuardC& operator=(const builderGuardC&) = delete;
+    ~builderGuardC() {
+        try {
+            builder->Destroy();
+        } catch (...) {
+            // The failure that ends the command is already on its way out.
+        }
+    }
+};
+
+// A solve or update that fails still clears the network and ends the constraint session, so NX
+// is not left constraining the work assembly.
+struct constraintSessionC {
+    NXOpen::Positioning::ComponentPositioner* positioner;
+    NXOpen::Positioning::Network* network = nullptr;
+    bool ended = false;
+    explicit constraintSessionC(NXOpen::Positioning::ComponentPositioner* p) : positioner(p) {}
+    constraintSessionC(const constraintSessionC&) = delete;
+    constraintSessionC& operator=(const constraintSessionC&) = delete;
+    ~constraintSessionC() {
+        if (ended) return;
+        try {
+            if (network) positioner->ClearNetwork();
+            positioner->EndAssemblyConstraints();
+        } catch (...) {
+            // The failure that ends the command is already on its way out.
+        }
+    }
+};
+
 } // namespace
 
 ReplaceComponentCommand::ReplaceComponentCommand() {
@@ -114,24 +150,27 @@ int32_t ReplaceComponentCommand::onExecute() {
                           "workPart->AssemblyManager()->CreateReplaceComponentBuilder()", kTraceLevelInfo);
         builder = workPart->AssemblyManager()->CreateReplaceComponentBuilder();
     }
-    builder->SetComponentNameType(
-        NXOpen::Assemblies::ReplaceComponentBuilder::ComponentNameOptionAsSpecified);
-    builder->SetReplaceAllOccurrences(false);
-    builder->SetReplacementPart(replacementFile(model, replacement).c_str());
-    for (int32_t i = 0; i < components.count(); ++i) {
-        const ProxyPtrT<cadSelectionC> selection = variantToProxy<cadSelectionC>(components.at(i));
-        if (!selection || !selection->IsValid()) continue;
-        auto* nativeSelection = dynamic_cast<Selection*>(selection.get());
-        auto* component = nativeSelection
-                              ? dynamic_cast<NXOpen::Assemblies::Component*>(nativeSelection->native())
-                              : nullptr;
-        if (component) builder->ComponentsToReplace()->Add(component);
-    }
     {
-        traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "repBuilder->Commit()", kTraceLevelInfo);
-        builder->Commit();
+        const builderGuardC destroy{builder};
+        builder->SetComponentNameType(
+            NXOpen::Assemblies::ReplaceComponentBuilder::ComponentNameOptionAsSpecified);
+        builder->SetReplaceAllOccurrences(false);
+        builder->SetReplacementPart(replacementFile(model, replacement).c_str());
+        for (int32_t i = 0; i < components.count(); ++i) {
+            const ProxyPtrT<cadSelectionC> selection = variantToProxy<cadSelectionC>(components.at(i));
+            if (!selection || !selection->IsValid()) continue;
+            auto* nativeSelection = dynamic_cast<Selection*>(selection.get());
+            auto* component = nativeSelection
+                                  ? dynamic_cast<NXOpen::Assemblies::Component*>(nativeSelection->native())
+                                  : nullptr;
+            if (component) builder->ComponentsToReplace()->Add(component);
+        }
+        {
+            traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "repBuilder->Commit()",
+                              kTraceLevelInfo);
+            builder->Commit();
+        }
     }
-    builder->Destroy();
 
     std::vector<mzComStringC> errors;
     for (NXOpen::Assemblies::ComponentPattern* pattern : workPart->ComponentAssembly()->ComponentPatterns()) {
@@ -157,11 +196,14 @@ int32_t ReplaceComponentCommand::onExecute() {
                           kTraceLevelInfo);
         positioner->BeginAssemblyConstraints();
     }
+    constraintSessionC constraining{positioner};
     NXOpen::Positioning::Network* network = positioner->EstablishNetwork();
+    constraining.network = network;
     {
         traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "network->Solve()", kTraceLevelInfo);
         network->Solve();
     }
+    constraining.network = nullptr;
     positioner->ClearNetwork();
     {
         traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__,
@@ -172,6 +214,7 @@ int32_t ReplaceComponentCommand::onExecute() {
     {
         traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "positioner->EndAssemblyConstraints()",
                           kTraceLevelInfo);
+        constraining.ended = true;
         positioner->EndAssemblyConstraints();
     }
 

@@ -21,6 +21,7 @@
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/family_fixture.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/platform/nxopen/pdm/server_process.h"
 #include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,23 @@ TEST_F(NxCommands, DrawingsCheckInsAndNegativeModelsEachEndTheirOwnWay) {
     }
 }
 
+// The built part's proxies answer with their own errors; LoadTRV3 passes them on unchanged
+// rather than as its general export failure.
+TEST_F(NxCommands, AProxysOwnErrorWhileReportingThePartPassesUnchanged) {
+    NXOpen::Part* work = nxtest::NewPart((fs::path(dir) / "work.prt").string());
+    Parts()->SetWork(work);
+    nxopen::test::SetTeamcenter(true);
+    nxopen::test::FailCall("UF_PART_ask_part_name", 3, 1, -1);
+    const ProxyPtrT<cadCommandC> command(new RIVU::LoadTRV3Command);
+    command->SetParameter(mzComStringC("FileName"),
+                          mzComVariantC(Write("neg.trv3", "PART{NAME{\"neg\"} MTYP{NEG}}").c_str()));
+    const std::string outcome = Outcome(*command.get());
+    nxopen::test::ClearFailures();
+    nxopen::test::SetTeamcenter(false);
+    EXPECT_EQ(outcome, "-1 -1 Proxies Couldn't retrieve filename of model.");
+    EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+}
+
 TEST_F(NxCommands, TheCadEnvironmentFollowsTheDocumentTheAssemblyModeAndTheModelsIdentity) {
     // The framework's codes of the model types; 99 is none of them.
     const ProxyPtrT<cadConstantFactoryC> constants = getNXScriptingRoot()->GetConstantFactory();
@@ -569,6 +587,207 @@ TEST_F(NxCommands, NoComponentsToReplaceLeaveNxAloneAndSetNoErrors) {
     EXPECT_EQ(Outcome(*command.get()), "answer 1");
     EXPECT_FALSE(command->HasResult(mzComStringC("Errors")));
     EXPECT_EQ(NxCalls({"AssemblyManager::CreateReplaceComponentBuilder", "Session::SetUndoMark"}), Lines{});
+}
+
+// A parametric document that names an existing family template: the parametric build answers with
+// the template's name, and LoadTRV3 looks that part up in NX.
+TEST_F(NxCommands, AParametricBuildAnswersWithThePartNxFindsByTheBuiltName) {
+    FamilyOnDisk family("nx-commands-pdoc");
+    const std::string file = Write("pd.trv3", "PDOC{NAME{\"pd\"} CREAOPTS{CREAOPTSETS{"
+                                              "CREAOPTSET{KEY{\"FILENAME\"} VAL{\"template.prt\"}} "
+                                              "CREAOPTSET{KEY{\"POOLPATH\"} VAL{\"" +
+                                                  family.dir + "\"}}}}}");
+    auto run = [&](int failFind) {
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        if (failFind) nxopen::test::FailCall("PartCollection::FindObject", 3, failFind, 1, true, "gone");
+        RootLog();
+        const ProxyPtrT<cadCommandC> command(new RIVU::LoadTRV3Command);
+        command->SetParameter(mzComStringC("FileName"), mzComVariantC(file.c_str()));
+        const std::string outcome = Outcome(*command.get());
+        Lines results;
+        for (const char* name :
+             {"CadDocumentFileName", "CadModelDefinitionName", "CadModelRepresentationName"})
+            results.push_back(Text(command->GetResult(mzComStringC(name))));
+        results.push_back(variantToProxy<cadDocumentC>(command->GetResult(mzComStringC("CadDocument")))
+                              ? "document"
+                              : "none");
+        EXPECT_EQ(UF_UI_ask_lock_status(), UF_UI_UNLOCK);
+        EXPECT_EQ(RootLog(), "Disable ModelSaved,Enable ModelSaved")
+            << "no history entry for a parametric part";
+        return std::make_pair(outcome, results);
+    };
+    const auto found = run(0);
+    EXPECT_EQ(found.first, "answer 1");
+    EXPECT_EQ(found.second, (Lines{family.Path("template.prt"), "template", "template", "document"}));
+    // The command's own look-up is the last one: when NX does not know the name the build left, the
+    // command answers 0 with empty part results.
+    const int lookUps = static_cast<int>(NxCalls({"PartCollection::FindObject"}).size());
+    ASSERT_GE(lookUps, 1);
+    const auto missing = run(lookUps);
+    EXPECT_EQ(missing.first, "answer 0");
+    EXPECT_EQ(missing.second, (Lines{"", "", "", "none"}));
+}
+
+// The command with its script base open to the test.
+class ObservedDisplay : public RIVU::DisplayDocumentCommand {
+public:
+    const mzIDispatchC& base() const { return commandBase(); }
+};
+
+// The native document answers a model-definition name it cannot resolve with its own script error:
+// it reaches the script as it is, so the observers hear of the start and of nothing after it.
+TEST_F(NxCommands, TheDocumentsOwnErrorPassesThroughDisplayDocumentUnchanged) {
+    NXOpen::Part* plain = nxtest::NewPart((fs::path(dir) / "plain.prt").string());
+    const ProxyPtrT<ObservedDisplay> command(new ObservedDisplay);
+    command->SetParameter(mzComStringC("CadDocument"),
+                          proxyToVariant(ProxyPtrT<cadDocumentC>(new RIVU::Document(plain->Tag()))));
+    command->SetParameter(mzComStringC("CadModelDefinitionName"), mzComVariantC("nothing"));
+    const std::string outcome = Outcome(*command.get());
+    EXPECT_EQ(outcome.rfind("-1 -1 Proxies Couldn't retrieve model definition with given name 'nothing'", 0),
+              0u)
+        << outcome;
+    EXPECT_EQ(Texts(Call(command->base(), "Notifications")), Lines{"OnBegin{}"});
+    EXPECT_TRUE(command->HasParameter(mzComStringC("CadModelDefinitionName")));
+}
+
+// An assembly with components C1 and C2 of old.prt, shown and the work part.
+struct ReplaceScene {
+    NXOpen::Part* assembly = nullptr;
+    std::vector<NXOpen::Assemblies::Component*> components;
+    explicit ReplaceScene(const std::string& dir) {
+        NXOpen::Part* old = nxtest::NewPart((fs::path(dir) / "old.prt").string());
+        assembly = nxtest::NewPart((fs::path(dir) / "asm.prt").string());
+        for (const char* name : {"C1", "C2"})
+            components.push_back(assembly->ComponentAssembly()->AddComponent(
+                old, "Entire Part", name, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, -1, nullptr));
+        Parts()->SetDisplay(assembly, false, false, nullptr);
+        Parts()->SetWork(assembly);
+    }
+    mzComVariantC Selections() const {
+        mzComVariantArrayC list;
+        for (NXOpen::Assemblies::Component* c : components)
+            list.append(proxyToVariant(ProxyPtrT<cadSelectionC>(new RIVU::Selection(c))));
+        return mzComVariantC(list);
+    }
+    Lines Prototypes() const {
+        Lines out;
+        for (NXOpen::Assemblies::Component* child :
+             assembly->ComponentAssembly()->RootComponent()->GetChildren())
+            out.push_back(child->Prototype()->FullPath().GetUTF8Text());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// What an NX failure out of Execute says: "nx <code> <message>"; else the outcome.
+std::string NxOutcome(cadCommandC& command) { // NOLINT
+    try {
+        return Outcome(command);
+    } catch (const NXOpen::NXException& e) {
+        return "nx " + std::to_string(e.ErrorCode()) + " " + e.Message();
+    }
+}
+
+// Under Teamcenter NX replaces with the command-line name of the replacement document's file.
+TEST_F(NxCommands, UnderTeamcenterTheReplacementIsNamedByItsCommandLineName) {
+    pdmtest::ServerProcess server(fs::path(dir) / "store");
+    ASSERT_TRUE(server.Start());
+    std::string error;
+    ASSERT_TRUE(nxopen::test::ConnectPdm(server.Socket(), &error)) << error;
+    ReplaceScene scene(dir);
+    NXOpen::Part* vaulted = nxtest::NewPart("@DB/4711/A");
+    Parts()->SetDisplay(scene.assembly, false, false, nullptr);
+    Parts()->SetWork(scene.assembly);
+    nxopen::test::SetTeamcenter(true);
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+    command->SetParameter(mzComStringC("Replacement"),
+                          proxyToVariant(ProxyPtrT<cadDocumentC>(new RIVU::Document(vaulted->Tag()))));
+    command->SetParameter(mzComStringC("Components"), scene.Selections());
+    const std::string outcome = NxOutcome(*command.get());
+    nxopen::test::SetTeamcenter(false);
+    nxopen::test::DisconnectPdm();
+    EXPECT_EQ(outcome, "answer 1");
+    Lines named;
+    for (const auto& call : nxopen::test::Log())
+        if (call.name == "UF_UGMGR_convert_file_name_to_cli" ||
+            call.name == "ReplaceComponentBuilder::SetReplacementPart")
+            named.push_back(call.name + " " + call.args);
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_NE(named[0].find("@DB/4711/A"), std::string::npos) << named[0];
+    EXPECT_EQ(named[1].find("@DB/"), std::string::npos) << named[1];
+    EXPECT_NE(named[1].find("4711/A"), std::string::npos) << named[1];
+    EXPECT_EQ(scene.Prototypes(), (Lines{"@DB/4711/A", "@DB/4711/A"}));
+}
+
+// A commit, solve or update that fails passes NX's error on, but leaves neither the builder nor
+// the constraint session open in NX.
+TEST_F(NxCommands, AFailingReplacementOrSolveLeavesNoBuilderOrConstraintSessionBehind) {
+    struct Case {
+        const char* failing;
+        Lines after; // the clean-up calls after the failure
+    };
+    const Case cases[] = {
+        {"ReplaceComponentBuilder::Commit", {"ReplaceComponentBuilder::Destroy"}},
+        {"Network::Solve", {"Positioner::ClearNetwork", "ComponentPositioner::EndAssemblyConstraints"}},
+        {"Update::DoUpdate", {"ComponentPositioner::EndAssemblyConstraints"}},
+    };
+    const std::set<std::string> cleanUp = {"ReplaceComponentBuilder::Destroy", "Positioner::ClearNetwork",
+                                           "ComponentPositioner::EndAssemblyConstraints"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        nxopen::test::Reset();
+        ReplaceScene scene(dir);
+        NXOpen::Part* replacement = nxtest::NewPart((fs::path(dir) / "new.prt").string());
+        Parts()->SetDisplay(scene.assembly, false, false, nullptr);
+        Parts()->SetWork(scene.assembly);
+        const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+        command->SetParameter(mzComStringC("ReplacementModelRepresentation"),
+                              proxyToVariant(ProxyPtrT<cadModelRepresentationC>(
+                                  new RIVU::ModelRepresentation(replacement->Tag()))));
+        command->SetParameter(mzComStringC("Components"), scene.Selections());
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        nxopen::test::FailCall(c.failing, 5, 1, 1, true, "refused");
+        EXPECT_EQ(NxOutcome(*command.get()), "nx 5 refused");
+        Lines calls;
+        bool failed = false;
+        for (const auto& call : nxopen::test::Log()) {
+            if (call.name == c.failing && call.threw)
+                failed = true;
+            else if (failed && cleanUp.count(call.name))
+                calls.push_back(call.name);
+        }
+        EXPECT_EQ(calls, c.after);
+        EXPECT_FALSE(scene.assembly->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+    }
+}
+
+// The replacement named by a file alone: a part on disk that is not loaded is opened and replaces
+// the components; a file that cannot be opened is named in the error and nothing is replaced.
+TEST_F(NxCommands, AReplacementNamedByItsFileAloneIsOpenedFirst) {
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists);
+        nxopen::test::Reset();
+        ReplaceScene scene(dir);
+        const std::string file = (fs::path(dir) / "new.prt").string();
+        fs::remove(file);
+        nxtest::NewPart(file)
+            ->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveTrue)
+            ->Dispose();
+        if (!exists) fs::remove(file);
+        Parts()->SetDisplay(scene.assembly, false, false, nullptr);
+        Parts()->SetWork(scene.assembly);
+        const ProxyPtrT<cadCommandC> command(new RIVU::ReplaceComponentCommand);
+        command->SetParameter(mzComStringC("ReplacementFileName"), mzComVariantC(file.c_str()));
+        command->SetParameter(mzComStringC("Components"), scene.Selections());
+        const std::string old = (fs::path(dir) / "old.prt").string();
+        EXPECT_EQ(NxOutcome(*command.get()),
+                  exists ? "answer 1" : "1 1 NX " + zTR("Konnte Dokumentendatei nicht öffnen.").toUtf8());
+        EXPECT_EQ(scene.Prototypes(), exists ? (Lines{file, file}) : (Lines{old, old}));
+    }
 }
 
 } // namespace

@@ -131,6 +131,54 @@ TEST_F(OnlineRootTest, InitInstanceRegistersTheRootOnceWithItsManagersAndTeardow
     EXPECT_NE(again.get(), root.get());
 }
 
+// Of the four managers only the event manager tells the framework of its end (it hands back the
+// option manager); a probe in its framework object records which managers the root still answers
+// at that moment. A manager torn down before it would be made again there and outlive Teardown.
+TEST_F(OnlineRootTest, TeardownEndsTheEventManagerFirstWhileTheOtherManagersStillServe) {
+    mzComVariantC installed;
+    ASSERT_NE(evalVBSExpression(mzComStringC(R"lua((function()
+        local names = {"GetCountEvents", "GetEventNames", "GetEvent", "RegisterEvent", "UnregisterEvent",
+                       "DisableEvent", "EnableEvent", "DisableAllEvents", "EnableAllEvents",
+                       "RegisterCadOptions", "GetCadOptions"}
+        local function present(x) return x ~= nil and x ~= Null end
+        local builder = Dispatch{Create = function(self)
+            local inner = CreateObject("iface.cadeventmanagerbase")
+            local outer = {}
+            for _, name in ipairs(names) do
+                outer[name] = function(self, ...) return inner[name](inner, ...) end
+            end
+            outer.UnregisterCadOptions = function(self)
+                local root = GetObject("iface.rivu")
+                print("event manager ends: selection " .. tostring(present(root:GetSelectionManager())) ..
+                      ", options " .. tostring(present(root:GetOptionManager())) ..
+                      ", commands " .. tostring(present(root:GetCommandManager())))
+                return inner:UnregisterCadOptions()
+            end
+            return Dispatch(outer)
+        end}
+        return CreateObject("iface.cadobjectfactory"):RegisterBuilder("iface.cadeventmanagerbase", builder)
+    end)())lua"),
+                                installed),
+              0);
+    {
+        const ProxyPtrT<RIVU::ScriptingRoot> root = OnlineScriptingRoot::InitInstance();
+        ASSERT_TRUE(root);
+    }
+    const size_t from = JournalSize();
+    OnlineScriptingRoot::Teardown();
+    EXPECT_EQ(Journal(from, {"script print "}),
+              Lines{"script print event manager ends: selection true, options true, commands true"});
+    EXPECT_FALSE(RIVU::OnlineCommandManager::Instance()) << "no manager is made again during teardown";
+    EXPECT_FALSE(RIVU::OptionManager::Instance());
+    EXPECT_FALSE(RIVU::SelectionManager::Instance());
+    EXPECT_FALSE(RIVU::EventManager::Instance());
+    mzComVariantC removed;
+    evalVBSExpression(
+        mzComStringC(
+            "CreateObject(\"iface.cadobjectfactory\"):UnregisterBuilder(\"iface.cadeventmanagerbase\")"),
+        removed);
+}
+
 TEST_F(OnlineRootTest, TheStateIsTwoAndEveryWindowStandsForTheSession) {
     const ProxyPtrT<RIVU::ScriptingRoot> root = OnlineScriptingRoot::InitInstance();
     ASSERT_TRUE(root);

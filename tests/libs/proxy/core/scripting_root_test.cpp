@@ -18,9 +18,11 @@
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/support/lua_script_objects.h"
+#include "tests/support/script_fakes.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -591,6 +593,37 @@ TEST_F(AdapterTest, ForwardsToTheRegisteredRootFromAnotherThread) {
     EXPECT_EQ(adapter->GetActiveDocument()->GetFileName().toUtf8(), Path("w.prt"));
 }
 
+TEST_F(AdapterTest, CallersOnSeveralThreadsAtOnceEachGetTheirOwnAnswers) {
+    NXOpen::Part* part = SavedPart("w.prt");
+    const std::string leaf = part->Leaf().str();
+    constexpr int kThreads = 4, kCalls = 25;
+    std::atomic<int> running{kThreads};
+    std::vector<std::vector<std::string>> answers(kThreads);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t)
+        callers.emplace_back([&, t] {
+            // Every thread asks for the same adapter, as the framework and scripts do.
+            const ProxyPtrT<cadScriptingRootC> own = RIVU::MTScriptingRootAdapterC::InitInstance();
+            for (int i = 0; i < kCalls; ++i) {
+                const char* method = (i + t) % 2 ? "GetActiveDocumentName" : "GetCadUniqueIdentifier";
+                mzComVariantC result;
+                mzComPtrT<mzIException> error;
+                const mzStatus status =
+                    Dispatch(own)->invokeByName(mzComStringC(method), kInvokeMethod, {}, result, error);
+                answers[t].push_back(status == mzStatusOk ? result.asString().toUtf8() : "failed");
+            }
+            --running;
+        });
+    while (running > 0)
+        core.control()->runQueuedCalls(creator, 1, 20);
+    for (std::thread& caller : callers)
+        caller.join();
+    const std::string identifier = "rivu_" + std::to_string(mzCurrentProcessId());
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kCalls; ++i)
+            EXPECT_EQ(answers[t][i], (i + t) % 2 ? leaf : identifier) << "thread " << t << " call " << i;
+}
+
 TEST_F(AdapterTest, RunningProcessesComeFromTheProgramsOwnFileName) {
     platform::testing::SetProgramFileName("/opt/nx/UGRAF.EXE");
     const Outcome listed = CallFromAnotherThread("GetRunningProcesses");
@@ -615,6 +648,102 @@ TEST_F(AdapterTest, WithoutARegisteredRootItAnswersItsOwnAndFailsInOrder) {
     const Outcome fromThread = CallFromAnotherThread("GetDocuments");
     EXPECT_NE(fromThread.status, mzStatusOk);
     EXPECT_EQ(fromThread.error, "No scripting root is registered as \"iface.rivu\".");
+}
+
+// What a forwarded call raised, whichever form it took: "category text".
+template <class Call> std::string ForwardedError(Call&& call) {
+    try {
+        call();
+    } catch (const proxyExecuteExceptionC& e) {
+        return e.category.toUtf8() + " " + e.message.toUtf8();
+    } catch (const mzComPtrT<mzIException>& e) {
+        mzComStringC category, text;
+        e->getCategory(category);
+        e->getMessage(text);
+        return category.toUtf8() + " " + text.toUtf8();
+    } catch (const proxyExecuteComExceptionC& e) {
+        return ErrorText(e);
+    }
+    return "none";
+}
+
+// A script object of the test stands for the registered root: a root that fails without a script
+// exception shows the adapter's own failure handling.
+TEST_F(AdapterTest, AFailedManagerLookUpIsEmptyAndOtherFailuresKeepTheRootsException) {
+    revokeRunningObject(cookie);
+    RecordingFake* fake = nullptr;
+    const mzComPtrT<mzIDispatch> held = MakeFake(&fake);
+    fake->failQuietly("GetSelectionManager")
+        .failQuietly("GetCommandManager")
+        .failQuietly("GetOptionManager")
+        .raise("GetEventManager", "Root", "gone");
+    ASSERT_EQ(registerRunningObject(held.get(), "iface.rivu", 0, cookie), mzStatusOk);
+
+    EXPECT_EQ(ForwardedError([&] { EXPECT_FALSE(adapter->GetSelectionManager()); }), "none");
+    EXPECT_EQ(ForwardedError([&] { EXPECT_FALSE(adapter->GetCommandManager()); }), "none");
+    EXPECT_EQ(ForwardedError([&] { adapter->GetOptionManager(); }), "Scripting DSP Exception");
+    EXPECT_EQ(ForwardedError([&] { adapter->GetEventManager(); }), "Root gone");
+    EXPECT_EQ(fake->log, (std::vector<std::string>{"GetSelectionManager", "GetCommandManager",
+                                                   "GetOptionManager", "GetEventManager"}));
+    revokeRunningObject(cookie);
+    cookie = 0;
+    fake->forget();
+}
+
+// The framework's instance reference, answered by a script object of the test so that the calls
+// the adapter makes on it can be read.
+class InstanceRefTest : public AdapterTest {
+protected:
+    InstanceRefTest() : held(MakeFake(&fake)) {
+        EXPECT_EQ(registerRunningObject(held.get(), "test.instanceref", 0, refCookie), mzStatusOk);
+        mzComVariantC registered;
+        EXPECT_NE(evalVBSExpression(mzComStringC("(function() RegisterClass(\"iface.cadinstanceref\", "
+                                                 "Dispatch{Create = function(self) return "
+                                                 "GetObject(\"test.instanceref\") end}) return 1 end)()"),
+                                    registered),
+                  0);
+        fake->on("SetRef", [this](const mzComVariantArrayC& arguments) {
+            const ProxyPtrT<cadScriptingRootC> to = arguments.count() == 1
+                                                        ? variantToProxy<cadScriptingRootC>(arguments.at(0))
+                                                        : ProxyPtrT<cadScriptingRootC>();
+            references.push_back(to.get());
+            return mzComVariantC(int32_t{1});
+        });
+        fake->answer("Enable", mzComVariantC(int32_t{1})).answer("Disable", mzComVariantC(int32_t{1}));
+    }
+    ~InstanceRefTest() override {
+        fake->forget();
+        fake->answer("Disable", mzComVariantC(int32_t{1})).answer("SetRef", mzComVariantC(int32_t{1}));
+        RIVU::MTScriptingRootAdapterC::revokeInstanceRef(adapter);
+        revokeRunningObject(refCookie);
+        fake->forget();
+    }
+    RecordingFake* fake = nullptr;
+    mzComPtrT<mzIDispatch> held;
+    uint32_t refCookie = 0;
+    std::vector<cadScriptingRootC*> references;
+};
+
+TEST_F(InstanceRefTest, PublishingHandsTheAdapterOverAndRevokingTakesItBack) {
+    RIVU::MTScriptingRootAdapterC::publishInstanceRef(adapter);
+    EXPECT_EQ(fake->log, (std::vector<std::string>{"SetRef", "Enable"}));
+    EXPECT_EQ(references, std::vector<cadScriptingRootC*>{adapter.get()});
+    EXPECT_EQ(fake->lastFlags, kInvokeMethod);
+
+    RIVU::MTScriptingRootAdapterC::revokeInstanceRef(adapter);
+    EXPECT_EQ(fake->log, (std::vector<std::string>{"SetRef", "Enable", "Disable", "SetRef"}));
+    EXPECT_EQ(references, (std::vector<cadScriptingRootC*>{adapter.get(), nullptr}));
+}
+
+TEST_F(InstanceRefTest, AFailingCallIsPassedOverButAnAnswerThatIsNoNumberRaises) {
+    fake->raise("SetRef", "Framework", "refused").failQuietly("Disable");
+    EXPECT_NO_THROW(RIVU::MTScriptingRootAdapterC::publishInstanceRef(adapter));
+    EXPECT_EQ(fake->log, (std::vector<std::string>{"SetRef", "Enable"})) << "Enable follows the failure";
+    EXPECT_NO_THROW(RIVU::MTScriptingRootAdapterC::revokeInstanceRef(adapter));
+
+    fake->answer("Enable", mzComVariantC("yes"));
+    EXPECT_EQ(ForwardedError([&] { RIVU::MTScriptingRootAdapterC::publishInstanceRef(adapter); }),
+              "Typeconversion Error convert return value in method 'Enable'");
 }
 
 } // namespace

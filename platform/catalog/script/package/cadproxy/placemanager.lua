@@ -1,4 +1,5 @@
--- The catalog's place-manager dialog as a stand-in: Open(root) registers the dialog's thirteen
+-- The catalog's place-manager dialog as a stand-in, which the dialog manager hands out as
+-- "PlaceManager" once this package is loaded: Open(root) registers the dialog's thirteen
 -- commands with the root's command manager, and each run of one is kept with its named arguments
 -- in the order they were set. The dialog lists the strategies it was given and drives them by
 -- name as the catalog does: Place asks each whether it supports the placement, then prepares,
@@ -210,4 +211,9 @@ function Dialog:SetChoice(option)
     return 1
 end
 
-RegisterClass("iface.cadplacemanagerdialog", Dispatch{Create = function(self) return NewDialog() end})
+-- The catalog has one place-manager dialog; the dialog manager hands it out as "PlaceManager".
+local TheDialog = nil
+RegisterClass("iface.cadplacemanagerdialog", Dispatch{Create = function(self)
+    if TheDialog == nil then TheDialog = NewDialog() end
+    return TheDialog
+end})

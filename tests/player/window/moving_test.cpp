@@ -1,0 +1,439 @@
+// Moving objects with the mouse in a control window of its own: the drags the scripted mouse
+// starts (Keep flags, the outermost movable ancestor, collisions, Ctrl, a cancelled release),
+// snapping face to face (pictures before and after under snapshots/) and the animated drop.
+#include "engine/render/model_entries.h"
+#include "engine/scene/object.h"
+#include "engine/scene/view.h"
+#include "platform/com/utf16.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "platform/testing/driver/driver.h"
+#include "platform/user32/seams.h"
+#include "player/control/host.h"
+#include "player/control/private.h"
+#include "tests/player/control/support.h"
+#include "tests/player/support/fixture.h"
+#include "tests/player/support/own_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using platform::com::ComPtr;
+using playertest::OwnHost;
+
+BSTR Bstr(const std::string& text) {
+    const std::u16string wide = platform::com::Utf8ToUtf16(text);
+    return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
+}
+
+// ObjectMove as the sink receives it.
+struct MoveEvent {
+    LONG id, which;
+    float x, y, z;
+};
+
+class MoveSink final : public platform::com::Object<IDispatch> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv && riid == DIID__WQ5PlayerEvents) {
+            AddRef();
+            *ppv = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        return Object::QueryInterface(riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                     EXCEPINFO*, UINT*) override {
+        // The arguments arrive last first.
+        if (dispid == 9 && params->cArgs == 5)
+            moves.push_back({params->rgvarg[4].lVal, params->rgvarg[3].lVal, params->rgvarg[2].fltVal,
+                             params->rgvarg[1].fltVal, params->rgvarg[0].fltVal});
+        if (dispid == 10) ++movings;
+        return S_OK;
+    }
+    std::vector<MoveEvent> moves;
+    int movings = 0;
+};
+
+// Counts the paints of the control window.
+struct PaintCounter : player::IWQ5PlayerInputHook {
+    int paints = 0;
+    bool RecordThisPaint(DWORD* word) override {
+        *word = 0;
+        return false;
+    }
+    void EndPaint(DWORD) override {}
+    void Reserved2() override {}
+    void CursorSet(LONG) override {}
+    void ToolTip(const OLECHAR*, POINT) override {}
+    SHORT KeyState(int) override { return 0; }
+    void CursorPosition(POINT* point) override { *point = POINT{0, 0}; }
+    void Reserved7() override {}
+    void BeginPaint() override { ++paints; }
+    void FinishPaint() override {}
+    bool MayApplyPartParameters() override { return true; }
+};
+
+constexpr int kWidth = 320, kHeight = 240;
+
+class ObjectMoving : public playertest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        if (IsSkipped()) return;
+        platform::d3d9::gl::UseOpenGlBackend();
+        host_ = std::make_unique<OwnHost>(kWidth, kHeight);
+        host_->Activate(true);
+        ASSERT_NE(host_->Window(), nullptr);
+        host_->Paint();
+        sink_ = new MoveSink;
+        EXPECT_NE(playertest::Connect(Player(), DIID__WQ5PlayerEvents, sink_), 0u);
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        platform::user32::SetAsyncKeyState(VK_CONTROL, false);
+        host_.reset();
+        sink_->Release();
+        player::ReleaseCaches();
+        player::ReleaseModuleEngine();
+        HostTest::TearDown();
+    }
+    IWQ5Player2* Player() const { return host_->Player(); }
+    player::CPreviewCtrl* Control() const { return host_->Control(); }
+    // A cube of edge 1 centred at (x, y, z), a record of its own; its placement starts at the origin.
+    LONG Cube(float x, float y, float z, float red, float green, float blue) {
+        ComPtr<IWQ5ObjectConstructor> c;
+        BSTR empty = Bstr("");
+        EXPECT_EQ(Player()->CreateObjectConstructor(empty, c.GetAddressOf()), S_OK);
+        SysFreeString(empty);
+        ComPtr<IWQ5Material> material;
+        EXPECT_EQ(Player()->SimpleMaterial(1, red, green, blue, VARIANT_FALSE, material.GetAddressOf()),
+                  S_OK);
+        VARIANT m;
+        VariantInit(&m);
+        m.vt = VT_DISPATCH;
+        m.pdispVal = material.Get();
+        EXPECT_EQ(c->AddCuboid(m, m, m, x, y, z, 1, 1, 1), S_OK);
+        LONG sub = -1, id = -1;
+        EXPECT_EQ(c->CloseSubObject(&sub), S_OK);
+        BSTR name = Bstr("Cube");
+        EXPECT_EQ(c->Finish(name, 0, &id), S_OK);
+        SysFreeString(name);
+        return id;
+    }
+    // Looks along +y at the origin, so that the screen's plane is the x-z plane.
+    void LookFromTheFront() {
+        // The first paint with objects sets the scene up (and its view); the viewing comes after.
+        host_->Paint();
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(Player()->SetViewing3D(0, 0, 0, 0, -10, 0, 0.3f, &ok), S_OK);
+        ASSERT_TRUE(ok);
+        host_->Paint();
+    }
+    // Where a world point shows in the client area.
+    POINT ClientOf(const D3DXVECTOR3& world) const {
+        D3DXMATRIX viewProjection;
+        EXPECT_EQ(GetViewViewProjection(Control()->EngineView(), &viewProjection), S_OK);
+        D3DXVECTOR3 p;
+        D3DXVec3TransformCoord(&p, &world, &viewProjection);
+        return POINT{static_cast<LONG>(std::lround((p.x + 1) / 2 * kWidth)),
+                     static_cast<LONG>(std::lround((p.y + 1) / 2 * kHeight))};
+    }
+    // Drags a cube centred at the point by (dx, dz) world units in the screen's plane, holding it
+    // by the middle of its front face; from step ctrlFrom on (when given) with Ctrl held.
+    void DragBy(const D3DXVECTOR3& centre, float dx, float dz, int steps = 8, int ctrlFrom = -1) {
+        const D3DXVECTOR3 from = centre + D3DXVECTOR3(0, -0.5f, 0);
+        POINT a = ClientOf(from), b = ClientOf(from + D3DXVECTOR3(dx, 0, dz));
+        if (ctrlFrom < 0) {
+            platform::testing::Drag(host_->Window(), a, b, steps);
+            return;
+        }
+        ClientToScreen(host_->Window(), &a);
+        ClientToScreen(host_->Window(), &b);
+        platform::user32::InjectMouseMove(a);
+        platform::testing::PumpUntilIdle();
+        platform::user32::InjectMouseButton(0, true, a);
+        platform::testing::PumpUntilIdle();
+        for (int i = 1; i <= steps; ++i) {
+            if (i == ctrlFrom) platform::user32::SetAsyncKeyState(VK_CONTROL, true);
+            platform::user32::InjectMouseMove({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps});
+            platform::testing::PumpUntilIdle();
+        }
+        platform::user32::InjectMouseButton(0, false, b);
+        platform::testing::PumpUntilIdle();
+        platform::user32::SetAsyncKeyState(VK_CONTROL, false);
+    }
+    D3DXVECTOR3 Position(LONG id) const {
+        const D3DXMATRIX m = Control()->Objects().WorldPlacement(id);
+        return D3DXVECTOR3(m._41, m._42, m._43);
+    }
+    void MayMove(LONG id, LONG flags) {
+        VARIANT_BOOL result = VARIANT_TRUE;
+        ASSERT_EQ(Player()->ObjectMayMove(id, flags, &result), S_OK);
+        EXPECT_FALSE(result);
+    }
+
+    std::unique_ptr<OwnHost> host_;
+    MoveSink* sink_ = nullptr;
+};
+
+TEST_F(ObjectMoving, TheKeepFlagsDecideWhetherAndHowADragMoves) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    struct Case {
+        LONG flags;
+        float dx, dz; // how far the record moves for a drag of (1, 0.5)
+    };
+    const Case cases[] = {
+        {wq5MvMayMove, 1, 0.5f},
+        {wq5MvMayMove | wq5MvKeepZ, 1, 0},
+        {wq5MvMayMove | wq5MvKeepX, 0, 0.5f},
+        {wq5MvMayMove | wq5MvKeepX | wq5MvKeepY | wq5MvKeepZ, 0, 0},
+        {wq5MvKeepX, 0, 0}, // not movable at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        MayMove(cube, c.flags | wq5MvEventStartStop | wq5MvEventMove);
+        sink_->moves.clear();
+        sink_->movings = 0;
+        const D3DXVECTOR3 before = Position(cube);
+        DragBy(before, 1, 0.5f);
+        const D3DXVECTOR3 after = Position(cube);
+        EXPECT_NEAR(after.x - before.x, c.dx, 0.03f);
+        EXPECT_NEAR(after.y - before.y, 0, 0.03f);
+        EXPECT_NEAR(after.z - before.z, c.dz, 0.03f);
+        const bool dragged = c.dx != 0 || c.dz != 0;
+        ASSERT_EQ(sink_->moves.size(), dragged ? 2u : 0u);
+        EXPECT_EQ(sink_->movings > 0, dragged);
+        if (dragged) {
+            EXPECT_EQ(sink_->moves[0].which, wq5MvEvObjStart);
+            EXPECT_EQ(sink_->moves[1].which, wq5MvEvObjEnd);
+            EXPECT_EQ(sink_->moves[1].id, cube);
+        }
+        EXPECT_FALSE(Control()->ObjectDragging());
+        EXPECT_TRUE(Control()->Objects().Find(cube)->visible);
+    }
+}
+
+TEST_F(ObjectMoving, TheOutermostMovableAncestorMoves) {
+    const LONG cube = Cube(0, 0, 0, 0.2f, 0.6f, 0.2f);
+    // Two groups around the cube: all three movable, the outer group is what moves.
+    player::ObjectTable& table = Control()->Objects();
+    const int32_t inner = table.Allocate(), outer = table.Allocate();
+    for (const int32_t group : {inner, outer}) {
+        table.Find(group)->group = true;
+        table.Find(group)->visible = true;
+    }
+    table.Find(outer)->children = {inner};
+    table.Find(inner)->parent = outer;
+    table.Find(inner)->children = {cube};
+    table.Find(cube)->parent = inner;
+    table.renderListStale = true;
+    LookFromTheFront();
+    for (const LONG id : {LONG(cube), LONG(inner), LONG(outer)})
+        MayMove(id, wq5MvMayMove | wq5MvEventStartStop);
+    DragBy(Position(cube), -1, 0);
+    ASSERT_FALSE(sink_->moves.empty());
+    EXPECT_EQ(sink_->moves.front().id, outer);
+    EXPECT_NEAR(table.Find(outer)->placement._41, -1, 0.03f);
+    EXPECT_NEAR(table.Find(inner)->placement._41, 0, 1e-6f);
+    EXPECT_NEAR(table.Find(cube)->placement._41, 0, 1e-6f);
+    EXPECT_NEAR(Position(cube).x, -1, 0.03f);
+}
+
+TEST_F(ObjectMoving, ARecordInATurnedGroupMovesWhereTheMouseTakesIt) {
+    const LONG cube = Cube(0, 0, 0, 0.2f, 0.6f, 0.2f);
+    // The group is turned by 90 degrees about z and does not move itself.
+    player::ObjectTable& table = Control()->Objects();
+    const int32_t group = table.Allocate();
+    table.Find(group)->group = true;
+    table.Find(group)->visible = true;
+    D3DXMatrixRotationZ(&table.Find(group)->placement, player::kPi / 2);
+    table.Find(group)->children = {cube};
+    table.Find(cube)->parent = group;
+    table.renderListStale = true;
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove);
+    DragBy(Position(cube), 1, 0);
+    // On the screen and in the world it went right, in the group's frame along -y.
+    EXPECT_NEAR(Position(cube).x, 1, 0.03f);
+    EXPECT_NEAR(Position(cube).y, 0, 0.03f);
+    EXPECT_NEAR(table.Find(cube)->placement._42, -1, 0.03f);
+}
+
+TEST_F(ObjectMoving, CollisionsHoldTheObjectBackUnlessCtrlIsHeld) {
+    // The obstacle's face lies 0.005 to the right of the moving cube's.
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    Cube(1.005f, 0, 0, 0.2f, 0.2f, 0.8f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove | wq5MvCheckCollisions);
+    // Towards the obstacle nothing moves; away from it the whole way.
+    DragBy(Position(cube), 0.6f, 0);
+    EXPECT_NEAR(Position(cube).x, 0, 1e-3f);
+    DragBy(Position(cube), -0.5f, 0);
+    EXPECT_NEAR(Position(cube).x, -0.5f, 0.03f);
+    // Back towards it: it stops 0.01 before the obstacle.
+    DragBy(Position(cube), 1, 0);
+    EXPECT_NEAR(Position(cube).x, -0.005f, 0.02f);
+    EXPECT_LT(Position(cube).x, 0.005f);
+    // Ctrl held from the press on is a navigation drag: the cube stays.
+    const float x = Position(cube).x;
+    platform::user32::SetAsyncKeyState(VK_CONTROL, true);
+    DragBy(Position(cube), 1.5f, 0);
+    platform::user32::SetAsyncKeyState(VK_CONTROL, false);
+    EXPECT_NEAR(Position(cube).x, x, 1e-6f);
+    // Ctrl pressed once the drag runs: the obstacle is no limit.
+    DragBy(Position(cube), 1.5f, 0, 8, 2);
+    EXPECT_NEAR(Position(cube).x - x, 1.5f, 0.03f);
+}
+
+TEST_F(ObjectMoving, AReleaseFarOutsideTheWindowCancelsTheDragAndHidesTheRecord) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove | wq5MvEventStartStop);
+    struct Case {
+        LONG releaseX; // client x of the release
+        LONG event;
+        bool visible;
+    };
+    // 1.05 in device coordinates is 328 pixels of 320; 1.1 is 336.
+    const Case cases[] = {{325, wq5MvEvObjEnd, true}, {336, wq5MvEvDragCanceled, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releaseX);
+        Control()->Objects().Find(cube)->visible = true;
+        Control()->Objects().renderListStale = true;
+        const D3DXVECTOR3 before = Position(cube);
+        sink_->moves.clear();
+        platform::testing::Drag(host_->Window(), ClientOf(before), POINT{c.releaseX, ClientOf(before).y}, 6);
+        ASSERT_EQ(sink_->moves.size(), 2u);
+        EXPECT_EQ(sink_->moves[1].which, c.event);
+        EXPECT_EQ(Control()->Objects().Find(cube)->visible, c.visible);
+        // A cancelled drag leaves the record where it was.
+        if (!c.visible) {
+            EXPECT_NEAR(Position(cube).x, before.x, 1e-6f);
+        }
+    }
+}
+
+TEST_F(ObjectMoving, ARecordKeptInsideTheWindowStaysWhereItsLastMoveInsideLeftIt) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    // Six steps from the centre to 325 (outside, not cancelled): the last one inside is at 297.
+    float moved[2] = {};
+    for (const bool inside : {false, true}) {
+        MayMove(cube, wq5MvMayMove | (inside ? wq5MvOnlyInsideWindow : 0));
+        const D3DXVECTOR3 before = Position(cube);
+        const POINT from = ClientOf(before + D3DXVECTOR3(0, -0.5f, 0));
+        platform::testing::Drag(host_->Window(), from, POINT{from.x + 165, from.y}, 6);
+        moved[inside] = Position(cube).x - before.x;
+        EXPECT_TRUE(Control()->Objects().Find(cube)->visible);
+        // Back to the centre for the next case.
+        Control()->Objects().Find(cube)->placement =
+            D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+        Control()->RefreshPlacement(cube);
+        LookFromTheFront();
+    }
+    EXPECT_GT(moved[0], 2.5f);
+    EXPECT_NEAR(moved[1], moved[0] * (297 - 160) / 165.0f, 0.05f);
+}
+
+TEST_F(ObjectMoving, ACubeDraggedNextToAnotherSnapsFaceToFace) {
+    const LONG cube = Cube(-1.5f, 0, 0, 0.85f, 0.2f, 0.15f);
+    const LONG target = Cube(1, 0, 0, 0.15f, 0.3f, 0.85f);
+    LookFromTheFront();
+    Player()->EnableSnap(VARIANT_TRUE);
+    Player()->SetGlobalSnapParameters(VARIANT_FALSE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE,
+                                      VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, 0, 0.5f, 1,
+                                      wq5SnapedAsGhosts, 0.3f);
+    MayMove(cube, wq5MvMayMove | wq5MvMaySnap);
+    MayMove(target, wq5MvSnapTarget);
+    platform::testing::SaveImage(host_->Paint(), "player_move_snap_before");
+    // Released with a gap of 0.2 between the faces: the snap closes it.
+    DragBy(D3DXVECTOR3(-1.5f, 0, 0), 1.3f, 0.1f);
+    platform::testing::SaveImage(host_->Paint(), "player_move_snap_after");
+    LONG snapped = -2;
+    ASSERT_EQ(Player()->ObjectLastMoveDidSnap(cube, &snapped), S_OK);
+    EXPECT_EQ(snapped, target);
+    // The moving cube's right face (x = -1 + offset) lies on the target's left face (x = 0.5).
+    EXPECT_NEAR(Position(cube).x, 1.5f, 1e-3f);
+    EXPECT_NEAR(Position(cube).z, 0.1f, 0.03f);
+}
+
+TEST_F(ObjectMoving, AnAnimatedDropDrawsTwentyStepsBeforeTheLast) {
+    const LONG cube = Cube(0, 0, 2, 0.8f, 0.2f, 0.2f);
+    Cube(0, 0, -0.5f, 0.5f, 0.5f, 0.5f); // the floor's top at z = 0
+    LookFromTheFront();
+    Control()->Objects().current = cube;
+    PaintCounter counter;
+    ComPtr<player::IWQ5PlayerPrivate4> hostInterface;
+    ASSERT_EQ(Player()->QueryInterface(player::IID_IWQ5PlayerPrivate4,
+                                       reinterpret_cast<void**>(hostInterface.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(hostInterface->SetInputHook(&counter), S_OK);
+    VARIANT_BOOL result = VARIANT_FALSE;
+    // Down towards -0.8, within the floor's range: the floor stops the cube first.
+    ASSERT_EQ(Player()->ObjectDrop(VARIANT_TRUE, -0.8f, VARIANT_TRUE, &result), S_OK);
+    EXPECT_TRUE(result);
+    ASSERT_EQ(hostInterface->SetInputHook(nullptr), S_OK);
+    EXPECT_EQ(counter.paints, player::kDropAnimationSteps);
+    // It rests on the floor: its bottom (z = 1.5 + offset) at 0.
+    EXPECT_NEAR(Position(cube).z, -1.5f, 0.02f);
+    ASSERT_EQ(sink_->moves.size(), 1u);
+    EXPECT_EQ(sink_->moves[0].which, wq5MvEvObjDropped);
+    EXPECT_NEAR(sink_->moves[0].z, Position(cube).z, 1e-6f);
+    EXPECT_TRUE(Control()->Objects().Find(cube)->visible);
+}
+
+TEST_F(ObjectMoving, ADropBeyondEveryObjectMovesWithoutTestsAndBadRecordsAnswerFalse) {
+    const LONG cube = Cube(0, 0, 2, 0.8f, 0.2f, 0.2f);
+    Cube(3, 0, 0, 0.5f, 0.5f, 0.5f);
+    LookFromTheFront();
+    VARIANT_BOOL result = VARIANT_TRUE;
+    Control()->Objects().current = -1;
+    ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, 0, VARIANT_TRUE, &result), S_OK);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Player()->ObjectDrop(VARIANT_FALSE, 0, VARIANT_TRUE, nullptr), E_POINTER);
+    // Rising to 10: above every other object, so no test; the bottom (1.5) goes to 10.
+    Control()->Objects().current = cube;
+    ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, 10, VARIANT_FALSE, &result), S_OK);
+    EXPECT_TRUE(result);
+    EXPECT_NEAR(Position(cube).z, 10 - 2.5f, 1e-4f);
+    // An empty group has nothing to drop and stays where it is.
+    player::ObjectTable& table = Control()->Objects();
+    const int32_t group = table.Allocate();
+    table.Find(group)->group = true;
+    table.Find(group)->visible = true;
+    table.current = group;
+    ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, -10, VARIANT_TRUE, &result), S_OK);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(Position(group), D3DXVECTOR3(0, 0, 0));
+}
+
+TEST_F(ObjectMoving, TheMoveMembersAnswerForBadIndexes) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    VARIANT_BOOL result = VARIANT_TRUE;
+    EXPECT_EQ(Player()->ObjectMayMove(cube, 1, nullptr), E_POINTER);
+    ASSERT_EQ(Player()->ObjectMayMove(cube + 5, wq5MvMayMove, &result), S_OK);
+    EXPECT_FALSE(result);
+    ASSERT_EQ(Player()->ObjectMayMove(cube, wq5MvMayMove | wq5MvSnapTarget, &result), S_OK);
+    EXPECT_EQ(Control()->Objects().Find(cube)->moveFlags, wq5MvMayMove | wq5MvSnapTarget);
+    const LONG count = Control()->Objects().Count();
+    for (const LONG index : {LONG(-1), count, count + 1, LONG(cube)}) {
+        LONG snapped = 7;
+        ASSERT_EQ(Player()->ObjectLastMoveDidSnap(index, &snapped), S_OK);
+        EXPECT_EQ(snapped, -1) << index;
+    }
+    EXPECT_EQ(Player()->ObjectLastMoveDidSnap(0, nullptr), E_POINTER);
+}
+
+} // namespace
