@@ -94,6 +94,14 @@ platform::testing::Image SettledSnapshot(HWND frame) {
     return last;
 }
 
+// A thread that is joined however the test ends.
+struct Caller {
+    std::thread thread;
+    ~Caller() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 struct StandaloneViewer : ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
@@ -126,7 +134,7 @@ TEST_F(StandaloneViewer, ShowsTheFileTitledByItsNameUntilClosed) {
     ASSERT_FALSE(file.empty());
     int result = -1;
     // The path with blanks comes unquoted, as the registered command passes it.
-    std::thread caller([&] { result = Show(file); });
+    Caller caller{std::thread([&] { result = Show(file); })};
     HWND frame = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
     EXPECT_EQ(Title(frame), "My Object.z3q - wq5 Player");
@@ -137,7 +145,7 @@ TEST_F(StandaloneViewer, ShowsTheFileTitledByItsNameUntilClosed) {
     EXPECT_EQ(shot.ColorAt(shot.width / 2, shot.height / 2), RGB(192, 192, 192));
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    caller.join();
+    caller.thread.join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Frame(), nullptr);
 }
@@ -260,13 +268,13 @@ TEST_F(StandaloneViewer, RunsThroughRundll32OnTheDisplay) {
     ASSERT_FALSE(file.empty());
     // The headless picture of the same view, from this process.
     int result = -1;
-    std::thread caller([&] { result = Show(file); });
+    Caller caller{std::thread([&] { result = Show(file); })};
     HWND frame = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
     const platform::testing::Image headless = SettledSnapshot(frame);
     platform::testing::SaveImage(headless, "standalone_headless");
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    caller.join();
+    caller.thread.join();
     ASSERT_EQ(result, 0);
 
     // rundll32 "<module>",DisplayObject <file>, registered first in a registry of its own.
