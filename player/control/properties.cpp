@@ -289,7 +289,9 @@ void CPreviewCtrl::UnloadAll() {
 }
 
 void CPreviewCtrl::CreateView(const ViewDescription& view) {
+    const AngleLimits limits = view_.limits; // a script's angle ranges outlive the view
     view_ = view;
+    view_.limits = limits;
     viewExists_ = true;
     viewChanged_ = true;
     std::unique_ptr<PendingViewing> pending = std::move(pending_);
