@@ -1109,6 +1109,14 @@ public:
     HRESULT STDMETHODCALLTYPE VersionString(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE SetCustomCursor(LONG hCursor) override;
     HRESULT STDMETHODCALLTYPE isActive(LONG flags, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SetPredefinedViewing(LONG viewingID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveJQOObject(BSTR ObjectFileName, BSTR logicalObjectName, BSTR TextureBasePath,
+                                            VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveJQOObject2(BSTR ObjectFileName, BSTR logicalObjectName,
+                                             BSTR TextureBasePath, VARIANT_BOOL combineTextures,
+                                             VARIANT_BOOL* result) override;
+    // The predefined viewing's eye, reference point, up vector and window become the view.
+    void ApplyPredefinedViewing(int32_t viewingId);
     // Whether ChunkDataAvailable reports chunks of this type.
     bool ChunkTypeNotified(int32_t chunkId) const;
     struct ZoomLimits {

@@ -4,6 +4,7 @@
 #include "platform/com/utf16.h"
 #include "platform/gdi/draw.h"
 #include "player/control/control.h"
+#include "player/control/text_outputs.h"
 #include "player/control/walk.h"
 
 #include <algorithm>
@@ -203,6 +204,57 @@ HRESULT CPreviewCtrl::WalkThroughStep(wq5WalkThroughDirection dir, FLOAT howFar,
     Redraw();
     *result = VARIANT_TRUE;
     return S_OK;
+}
+
+HRESULT CPreviewCtrl::SaveJQOObject(BSTR ObjectFileName, BSTR logicalObjectName, BSTR TextureBasePath,
+                                    VARIANT_BOOL* result) {
+    return SaveJQOObject2(ObjectFileName, logicalObjectName, TextureBasePath, VARIANT_TRUE, result);
+}
+
+HRESULT CPreviewCtrl::SaveJQOObject2(BSTR ObjectFileName, BSTR logicalObjectName, BSTR TextureBasePath,
+                                     VARIANT_BOOL combineTextures, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    *result = VARIANT_FALSE;
+    const std::string target = FromBstr(ObjectFileName);
+    if (target.empty()) return S_OK;
+    if (FAILED(ScriptFileAccess(target, FileAccess::Write))) return E_ACCESSDENIED;
+    std::string textures = FromBstr(TextureBasePath);
+    if (textures.empty()) textures = texturePath_;
+    // The same writer and rules as SaveObject without the own formats: an existing file is kept.
+    const bool saved = SaveObjectFile(target, target, false, textures, FromBstr(logicalObjectName),
+                                      combineTextures != 0, true);
+    *result = saved ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CPreviewCtrl::SetPredefinedViewing(LONG viewingID, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    *result = VARIANT_FALSE;
+    LONG count = 0;
+    NumberOfPredefinedViewings(&count);
+    if (viewingID < 0 || viewingID >= count) return S_OK;
+    if (!viewExists_) {
+        // Selected when the view is made.
+        PendingViewing& pending = PendingRecord();
+        pending.flags |= PendingViewing::kPredefined;
+        pending.viewingId = viewingID;
+    } else {
+        ApplyPredefinedViewing(viewingID);
+    }
+    *result = VARIANT_TRUE;
+    return S_OK;
+}
+
+void CPreviewCtrl::ApplyPredefinedViewing(int32_t viewingId) {
+    if (viewingId < 0 || static_cast<size_t>(viewingId) >= viewings_.size()) return;
+    const HostViewing& v = viewings_[static_cast<size_t>(viewingId)];
+    view_.camera = D3DXVECTOR3(v.camera[0], v.camera[1], v.camera[2]);
+    view_.target = D3DXVECTOR3(v.target[0], v.target[1], v.target[2]);
+    view_.up = D3DXVECTOR3(v.up[0], v.up[1], v.up[2]);
+    view_.left = v.left, view_.right = v.right, view_.top = v.top, view_.bottom = v.bottom;
+    viewChanged_ = true;
+    ApplyViewToEngine();
+    Redraw();
 }
 
 bool CPreviewCtrl::ChunkTypeNotified(int32_t chunkId) const {

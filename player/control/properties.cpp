@@ -299,7 +299,10 @@ void CPreviewCtrl::CreateView(const ViewDescription& view) {
         view_.SetAnglesDegrees(225.0f, 30.0f);
         return;
     }
-    if (pending->flags & PendingViewing::kPredefined) return; // the viewing set selects it (viewings work)
+    if (pending->flags & PendingViewing::kPredefined) {
+        ApplyPredefinedViewing(pending->viewingId);
+        return;
+    }
     if (pending->flags & PendingViewing::kTarget) view_.target = pending->target;
     if (pending->flags & PendingViewing::kSecondPoint) view_.camera = pending->secondPoint;
     // Both angles at once: from a camera straight above the target, phi alone cannot be kept.

@@ -425,3 +425,71 @@ TEST_F(RemainingMembers, ALoadedObjectReportsOnlyTheRegisteredChunkTypes) {
     Disconnect(control.Get(), DIID__WQ5PlayerEvents, cookie);
     sink->Release();
 }
+
+TEST(RemainingMembersPlain, APredefinedViewingIsSelectedAtOnceOrWhenTheViewIsMade) {
+    ComPtr<IWQ5Player2> control = NewControl();
+    CPreviewCtrl* ctrl = Ctrl(control);
+    VARIANT_BOOL answer = VARIANT_TRUE;
+    ASSERT_EQ(control->SetPredefinedViewing(0, &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_FALSE); // no viewings
+    // Two viewings looking at the origin from (10, 0, 0) and (0, 12, 0).
+    auto set = std::make_shared<PredefinedViewingSet>();
+    set->count = 2;
+    for (int i = 0; i < 2; ++i) {
+        const float r[7] = {0, 0, 0, i == 0 ? 10.0f : 0.0f, i == 1 ? 12.0f : 0.0f, 0, 0.5f};
+        const int32_t parallel = 0;
+        set->shortRecords.insert(set->shortRecords.end(), reinterpret_cast<const BYTE*>(r),
+                                 reinterpret_cast<const BYTE*>(r) + sizeof r);
+        set->shortRecords.insert(set->shortRecords.end(), reinterpret_cast<const BYTE*>(&parallel),
+                                 reinterpret_cast<const BYTE*>(&parallel) + 4);
+    }
+    ctrl->SetViewingSet(set);
+    EXPECT_EQ(control->SetPredefinedViewing(0, nullptr), E_POINTER);
+    for (LONG id : {LONG{-1}, LONG{2}}) {
+        ASSERT_EQ(control->SetPredefinedViewing(id, &answer), S_OK);
+        EXPECT_EQ(answer, VARIANT_FALSE) << id;
+    }
+    EXPECT_EQ(ctrl->Pending(), nullptr);
+    // Before the view: kept in the pending record and taken when the view is made.
+    ASSERT_EQ(control->SetPredefinedViewing(1, &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    ASSERT_NE(ctrl->Pending(), nullptr);
+    EXPECT_TRUE(ctrl->Pending()->flags & PendingViewing::kPredefined);
+    EXPECT_EQ(ctrl->Pending()->viewingId, 1);
+    ctrl->CreateView(BoxView());
+    EXPECT_EQ(ctrl->View().camera, D3DXVECTOR3(0, 12, 0));
+    EXPECT_EQ(ctrl->View().target, D3DXVECTOR3(0, 0, 0));
+    EXPECT_NEAR(ctrl->View().right, 6, 1e-5f); // tangent 0.5 at distance 12
+    // With the view: at once.
+    ASSERT_EQ(control->SetPredefinedViewing(0, &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    EXPECT_EQ(ctrl->View().camera, D3DXVECTOR3(10, 0, 0));
+    EXPECT_NEAR(ctrl->View().up.z, 1, 1e-6f);
+}
+
+TEST_F(RemainingMembers, SaveJqoObjectWritesTheObjectOnceAndKeepsAnExistingFile) {
+    ComPtr<IWQ5Player2> control = ControlWithSquare();
+    wq5test::TempDir dir;
+    const std::string file = (dir.path() / "saved.jqo").string();
+    const auto bstr = [](const std::string& text) {
+        const std::u16string wide = platform::com::Utf8ToUtf16(text);
+        return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
+                                 static_cast<UINT>(wide.size()));
+    };
+    BSTR name = bstr(file), empty = bstr("");
+    VARIANT_BOOL answer = VARIANT_TRUE;
+    EXPECT_EQ(control->SaveJQOObject2(name, empty, empty, VARIANT_TRUE, nullptr), E_POINTER);
+    ASSERT_EQ(control->SaveJQOObject2(empty, empty, empty, VARIANT_TRUE, &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_FALSE);
+    ASSERT_EQ(control->SaveJQOObject(name, empty, empty, &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto size = std::filesystem::file_size(file);
+    EXPECT_GT(size, 0u);
+    // A second save into the same file keeps it and answers false.
+    ASSERT_EQ(control->SaveJQOObject2(name, empty, empty, VARIANT_FALSE, &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_FALSE);
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+    SysFreeString(name);
+    SysFreeString(empty);
+}
