@@ -176,6 +176,15 @@ public:
     void SetObjectURLText(const std::string& url) { objectUrl_ = url; }
     // Message 1102: the update notice in a Yes/No box; Yes opens the new version's page.
     void ShowUpdateNotice();
+    // The daily update check after a download ended (with `check`), when the "UpdateCheck"
+    // setting is on and the download received data at `lastDataTick`, less than 100 s ago.
+    void CheckForUpdate(bool check, DWORD lastDataTick);
+    // A download of the update check (kind 10 or 11) from `address`.
+    void StartUpdateDownload(int kind, const std::string& address);
+    // CopyHtmlCode asks for the object's address with this when set (tests; the address dialog).
+    void SetHtmlAddressPrompt(std::function<bool(HWND, std::string&)> prompt) {
+        htmlAddressPrompt_ = std::move(prompt);
+    }
     // Saves a downloaded object into the ObjectPath folder when the AutoSave setting asks for it;
     // whether a save was attempted.
     bool AutoSaveObject(const std::string& address);
@@ -1257,6 +1266,9 @@ public:
     HRESULT STDMETHODCALLTYPE CreateObjectConstructor(BSTR reserved, IWQ5ObjectConstructor** result) override;
     LONG AddConstructedModel(const std::string& name, Model_* model);
 
+    // The HTML code of the display on the clipboard (html_code_member.cpp).
+    HRESULT STDMETHODCALLTYPE CopyHtmlCode(wq5HtmlType htmlStyle, BSTR realObjectUrl) override;
+
     // Picture export and upload (picture_export.cpp, picture_files.cpp, picture_dialogs.cpp,
     // picture_upload.cpp).
     HRESULT STDMETHODCALLTYPE SaveBitmap(wq5BitmapQuality quality, VARIANT_BOOL raytrace, LONG PixelWidth,
@@ -1652,6 +1664,7 @@ private:
     int feedDepth_ = 0;
     LoadRecord* mainLoad_ = nullptr;
     std::function<DWORD()> tickSource_;
+    std::function<bool(HWND, std::string&)> htmlAddressPrompt_;
     LONG objectLoadedMode_ = 1;
     bool previewDisplayed_ = false;
     bool objectDisplayed_ = false;
