@@ -891,6 +891,12 @@ public:
     };
     std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator FindLoad(const LoadRecord* load);
     void DropLoad(std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator it);
+    std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator FindEntryLoad(int32_t id);
+    void DropEntryLoads(int32_t id);
+    int32_t LoadEntry(const LoadRecord* load) const;
+    // The record is freed: its downloads and loads end, so that none fills the record that reuses
+    // its index.
+    void ForgetEntryDownloads(int32_t id);
     // Drops the main object's kept data (nothing is saved until another main object arrives).
     void ForgetKeptObject();
     // False when the bytes are no object or are damaged (the caller aborts the download).

@@ -921,6 +921,20 @@ Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
     return nullptr;
 }
 
+int32_t CPreviewCtrl::LoadEntry(const LoadRecord* load) const {
+    return load ? load->entry : -1;
+}
+
+void CPreviewCtrl::DropEntryLoads(int32_t id) {
+    for (auto it = FindEntryLoad(id); it != loads_.end(); it = FindEntryLoad(id))
+        DropLoad(it);
+}
+
+std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator
+CPreviewCtrl::FindEntryLoad(int32_t id) {
+    return std::find_if(loads_.begin(), loads_.end(), [&](const auto& p) { return p->entry == id; });
+}
+
 bool CPreviewCtrl::EntryStillLoading(int32_t id, bool modeZero) const {
     for (const auto& load : loads_)
         if (load->entry == id && !load->ended && !load->abandoned)

@@ -1028,10 +1028,16 @@ HRESULT CPreviewCtrl::DeleteAllObjects() {
 
 HRESULT CPreviewCtrl::DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
+    std::vector<int32_t> before;
+    for (int32_t id = 0; id < objects_.Count(); ++id)
+        if (objects_.Find(id)) before.push_back(id);
     if (!objects_.DeleteGroupWithObjects(groupID)) {
         *result = VARIANT_FALSE;
         return S_OK;
     }
+    // What downloads into a freed entry goes with it, before the index is handed out again.
+    for (const int32_t id : before)
+        if (!objects_.Find(id)) ForgetEntryDownloads(id);
     RequestViewChange();
     hasAnimation_ = FirstAnimatedPart() >= 0;
     RecomputeAnimationsRunning();

@@ -1211,7 +1211,12 @@ TEST_F(ControlLoading, AControlThatGoesStopsItsBindingsAndDeletesTheirFiles) {
     ctrl->StartTextureDownload(0, "wood.bmp", {server.Url("/t/wood.bms")}, 1, {});
     ASSERT_NE(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
     EXPECT_EQ(FilesStartingWith(dir.path(), "KVZ").size(), 1u);
-    // No message is processed from here on: the control's going alone ends the transfer.
+    // No message is processed from here on: the control's going alone ends the transfer. The
+    // transfer's own thread sends the request; the control goes once the server has it.
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < asked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(server.Requests().empty());
     ctrl->UnloadAll();
     control = {};
     EXPECT_TRUE(FilesStartingWith(dir.path(), "KVZ").empty());
