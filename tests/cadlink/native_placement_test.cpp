@@ -10,6 +10,7 @@
 #include "cadlink/placementStrategies.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/cdlklib/ugcomponents.h"
+#include "libs/cdlklib/ugtviaattr.h"
 #include "libs/meta/m3d/document.h"
 #include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/nxopen/nxopen/assemblies.h"
@@ -340,6 +341,22 @@ TEST_F(NativePlacement, RefusalsOutsideAssemblyModeAndForAMissingPart) {
         if (call.name == "UF_PART_cleanup") ++cleanups;
     EXPECT_EQ(cleanups, 2u);
     EXPECT_TRUE(nxopen::test::MacroPlaybacks().empty());
+
+    // A catalog part as the work context is refused before anything is locked.
+    const size_t locks = CallsOf("LockPlaceManagerDialog").size();
+    ugPartAttrC identity = ugPartAttrC::create();
+    identity.setMIdent(mzComStringC("CAT-1"));
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    NXOpen::BasePart* work = parts->BaseWork();
+    setTviaAttr(work->Tag(), identity);
+    nxtest::NewPart("/w/p/x.prt");
+    parts->SetWork(work);
+    errors.clear();
+    EXPECT_EQ(Place("/w/p/x.prt", errors), 1u);
+    EXPECT_EQ(CallsOf("LockPlaceManagerDialog").size(), locks);
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished").size(), 1u);
+    EXPECT_TRUE(nxopen::test::MacroPlaybacks().empty());
+    EXPECT_FALSE(cadlink::macroPlacementOpen());
 }
 
 TEST_F(NativePlacement, TheDialogRouteReportsADialogThatCouldNotBeCreatedAsFinishedWithZero) {
