@@ -103,6 +103,56 @@ mzComStringC ShortPath(const mzComStringC& full) {
     return full;
 }
 
+bool SameText(const char* a, const char* b) {
+    return mzComStringC::fromUtf8(a).compare(mzComStringC::fromUtf8(b), 0) == 0;
+}
+
+// The placed document's index of its alternative representation, as decimal text.
+std::string AltRepIndexOption() {
+    int32_t index = 0;
+    if (const ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::Instance()) {
+        const m3dDocumentC document = manager->GetM3dDocument();
+        if (document.isValid())
+            index = getCreationOptions(metaObjectC(document.getNode(), 0))
+                        .getSetting(mzComStringC("TC_ItemAltRepIdx"), 0)
+                        .getIntValue(0);
+    }
+    return std::to_string(index);
+}
+
+// The index among NX's revision rules of the current one, and its name; both empty when the
+// current rule is not among them.
+std::pair<std::string, std::string> CurrentRevisionRule() {
+    int count = 0;
+    char** rules = nullptr;
+    std::pair<std::string, std::string> found;
+    if (UF_UGMGR_list_config_rules(&count, &rules) != 0) return found;
+    char current[UF_UGMGR_NAME_BUFSIZE] = {};
+    if (UF_UGMGR_ask_config_rule(current) == 0) {
+        for (int i = 0; i < count; ++i) {
+            if (rules[i] && SameText(rules[i], current)) {
+                found = {std::to_string(i), current};
+                break;
+            }
+        }
+    }
+    if (rules) UF_free_string_array(count, rules);
+    return found;
+}
+
+// Whether the revision holds an alternative representation of the file name.
+bool HoldsAltRep(UF_UGMGR_tag_t revision, const char* fileName) {
+    int count = 0;
+    char **types = nullptr, **names = nullptr;
+    if (UF_UGMGR_list_part_rev_files(revision, &count, &types, &names) != 0) return false;
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i)
+        found = types[i] && names[i] && SameText(types[i], "altrep") && SameText(names[i], fileName);
+    if (types) UF_free_string_array(count, types);
+    if (names) UF_free_string_array(count, names);
+    return found;
+}
+
 // The Teamcenter placeholders of the part's encoded file name; empty when NX cannot decode it.
 macroValuesT TeamcenterValues(const mzComStringC& docName) {
     const std::string encoded = docName.toUtf8().substr(0, UF_UGMGR_ENCODED_BUFSIZE - 1);
@@ -114,10 +164,11 @@ macroValuesT TeamcenterValues(const mzComStringC& docName) {
                      "part_file_name)",
                      1) != 0)
         return {};
-    const bool altrep = mzComStringC::fromUtf8(type).compare(mzComStringC("altrep"), 0) == 0;
-    const std::string dataset = altrep && name[0] ? name : number;
+    const std::string dataset = SameText(type, "altrep") && name[0] ? name : number;
+    const auto [ruleIndex, ruleName] = CurrentRevisionRule();
 
     std::vector<std::string> ids;
+    std::string altRepIndex;
     UF_UGMGR_tag_t item = 0;
     int count = 0;
     UF_UGMGR_tag_t* revisions = nullptr;
@@ -125,16 +176,17 @@ macroValuesT TeamcenterValues(const mzComStringC& docName) {
         UF_UGMGR_list_part_revisions(item, &count, &revisions) == 0 && count > 0) {
         for (int i = 0; i < count; ++i) {
             char id[UF_UGMGR_PARTREV_BUFSIZE] = {};
-            if (UF_UGMGR_ask_part_revision_id(revisions[i], id) == 0) ids.emplace_back(id);
+            if (UF_UGMGR_ask_part_revision_id(revisions[i], id) != 0) continue;
+            ids.emplace_back(id);
+            if (name[0] && altRepIndex.empty() && SameText(id, revision) && HoldsAltRep(revisions[i], name))
+                altRepIndex = AltRepIndexOption();
         }
     }
     UF_free(revisions);
-    // The host keeps neither revision rules nor the files of a revision: the indexes of an
-    // alternative representation and of the current rule stay empty, as for one that is not found.
-    return {{"<<VLT_ITEM_NUMBER>>", number}, {"<<VLT_ITEM_REV>>", revision},
-            {"<<VLT_DSET_NAME>>", dataset},  {"<<VLT_ITEMREVINDEX>>", revisionIndex(ids, revision)},
-            {"<<VLT_ALTREPINDEX>>", ""},     {"<<VLT_REVISIONRULEINDEX>>", ""},
-            {"<<VLT_REVISIONRULE>>", ""}};
+    return {{"<<VLT_ITEM_NUMBER>>", number},      {"<<VLT_ITEM_REV>>", revision},
+            {"<<VLT_DSET_NAME>>", dataset},       {"<<VLT_ITEMREVINDEX>>", revisionIndex(ids, revision)},
+            {"<<VLT_ALTREPINDEX>>", altRepIndex}, {"<<VLT_REVISIONRULEINDEX>>", ruleIndex},
+            {"<<VLT_REVISIONRULE>>", ruleName}};
 }
 
 // The folder VELTRA_USER names; empty when it names none that exists.
@@ -179,30 +231,43 @@ void Unregister() {
     g_callbackRegistered = false;
 }
 
-// NX calls this while the macro's interaction runs; nothing may reach NX from here.
-int ChangeState(int state) {
+// Runs a step of the change-state callback; an exception is warned about and goes no further.
+template <class F> void Guarded(const char* what, F&& step) {
     try {
-        const ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::Instance();
-        if (state == kInteractionEnded) {
+        step();
+    } catch (const std::exception& e) {
+        Warn(TviaCadXchg::warnFailure, mzComStringC("Placement"), mzComStringC::fromUtf8(e.what()), __LINE__);
+    } catch (...) {
+        Warn(TviaCadXchg::warnFailure, mzComStringC("Placement"),
+             mzComStringC("Exception in ") + mzComStringC(what), __LINE__);
+    }
+}
+
+// NX calls this while the macro's interaction runs; nothing may reach NX from here. The end of the
+// interaction gives back the dialog, the menus and the callback even when a step before failed.
+int ChangeState(int state) {
+    ProxyPtrT<nxPlacementManager> manager;
+    Guarded("ChangeState", [&] { manager = nxPlacementManager::Instance(); });
+    if (state == kInteractionEnded) {
+        Guarded("ChangeState", [&] {
             if (manager && manager->m_createFlexibleAssemblies) {
                 MakeNewestFlexible(manager->m_placedPartName);
                 manager->m_placedPartName = mzComStringC();
             }
-            if (manager) {
-                manager->UnlockUI();
-                manager->NotifyPlacementFinished(1);
-            }
-            setMenuButtonsSensitivity(0);
-            Unregister();
-        } else {
+        });
+        Guarded("ChangeState", [&] {
+            if (manager) manager->UnlockUI();
+        });
+        Guarded("ChangeState", [&] {
+            if (manager) manager->NotifyPlacementFinished(1);
+        });
+        Guarded("ChangeState", [] { setMenuButtonsSensitivity(0); });
+        Guarded("ChangeState", [] { Unregister(); });
+    } else {
+        Guarded("ChangeState", [&] {
             if (manager) manager->LockUI();
-            setMenuButtonsSensitivity(1);
-        }
-    } catch (const std::exception& e) {
-        Warn(TviaCadXchg::warnFailure, mzComStringC("Placement"), mzComStringC::fromUtf8(e.what()), __LINE__);
-    } catch (...) {
-        Warn(TviaCadXchg::warnFailure, mzComStringC("Placement"), mzComStringC("Exception in ChangeState"),
-             __LINE__);
+        });
+        Guarded("ChangeState", [] { setMenuButtonsSensitivity(1); });
     }
     return 1;
 }

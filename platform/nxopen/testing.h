@@ -42,6 +42,9 @@ void SetBatch(bool batch);
 // False, with the reason, when the server cannot be reached.
 bool ConnectPdm(const std::string& socketPath, std::string* error);
 void DisconnectPdm();
+// The revision rules Teamcenter offers, in order, and the session's current rule (which need not
+// be among them).
+void SetConfigRules(const std::vector<std::string>& rules, const std::string& current);
 
 // What the next saves record in a part's file history: the time (seconds since 1970; 0 the real
 // time) and the user ("" the login name).

@@ -45,6 +45,15 @@ int UF_UGMGR_ask_part_tag(const char* part_number, UF_UGMGR_tag_t* part_tag);
 // The item's revisions in order (UF_free the array).
 int UF_UGMGR_list_part_revisions(UF_UGMGR_tag_t part, int* count, UF_UGMGR_tag_t** revisions);
 int UF_UGMGR_ask_part_revision_id(UF_UGMGR_tag_t revision, char revision_id[UF_UGMGR_PARTREV_BUFSIZE]);
+// The revision's part files in the vault's order: their types ("master", "altrep", or the
+// dataset's own type for others) and names (the item number for the master); count 0 and null
+// arrays for none (UF_free_string_array each).
+int UF_UGMGR_list_part_rev_files(UF_UGMGR_tag_t revision, int* count, char*** file_types, char*** file_names);
+
+// The revision rules Teamcenter offers, in order (UF_free_string_array), and the session's
+// current rule.
+int UF_UGMGR_list_config_rules(int* count, char*** rule_names);
+int UF_UGMGR_ask_config_rule(char rule_name[UF_UGMGR_NAME_BUFSIZE]);
 
 int UF_UGMGR_ask_root_folder(UF_UGMGR_tag_t* folder);
 // The folder of the session's user (the variable USER), made on first use.

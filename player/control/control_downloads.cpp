@@ -7,6 +7,7 @@
 #include "platform/win32/temp.h"
 #include "player/control/control.h"
 #include "player/control/strings.h"
+#include "player/control/update_check.h"
 #include "player/control/version_check.h"
 #include "player/services/downloads.h"
 #include "player/services/messages.h"
@@ -86,6 +87,7 @@ public:
         }
         c_->OnDownloadFinished(record, success);
         c_->Redraw();
+        c_->CheckForUpdate(success, c_->lastDownloadTick_);
         delete download;
         return true;
     }
@@ -286,14 +288,8 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
         CompleteMaterialObject(download, file);
     } else if (kind == kDownloadVersionText) {
         versionText_ = VersionLine(ReadText(file, kVersionLineLimit + 2));
-        if (IsNewerVersion(versionText_, OwnVersion())) {
-            if (!downloads_) downloads_.reset(new ControlDownloads(*this));
-            auto* info = new CAsyncDownload(downloads_.get());
-            info->kind = kDownloadVersionInfo;
-            info->fileName = ControlString(kStringUpdateInfoAddress);
-            info->AddAddress(info->fileName);
-            info->Start();
-        }
+        if (IsNewerVersion(versionText_, OwnVersion()))
+            StartUpdateDownload(kDownloadVersionInfo, UpdateAddress("/newversion/info.txt"));
     } else if (kind == kDownloadVersionInfo) {
         const std::optional<std::string> notice =
             UpdateNotice(ReadText(file, kInfoTextCap), language_, OwnVersionText(), versionText_);
@@ -320,6 +316,15 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
         ShowMissingBackgroundPicture();
     }
     if (!keep && !copy.empty()) DeleteFileA(copy.c_str());
+}
+
+void CPreviewCtrl::StartUpdateDownload(int kind, const std::string& address) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kind;
+    download->fileName = address;
+    download->AddAddress(address);
+    download->Start();
 }
 
 void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,

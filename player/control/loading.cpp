@@ -248,6 +248,7 @@ public:
         if (c_.HasWindow()) PostMessageA(c_.m_hWnd, WM_COMMAND, kCommandViewings, 0);
     }
     void FireChunkData(int32_t entry, int32_t id, std::span<const BYTE> data) override {
+        if (!c_.ChunkTypeNotified(id)) return;
         c_.events_.Fire_ChunkDataAvailable(entry, id, data.data(), static_cast<LONG>(data.size()));
     }
     uint32_t MaterialSlotCount(Object_* object) override {

@@ -289,7 +289,9 @@ void CPreviewCtrl::UnloadAll() {
 }
 
 void CPreviewCtrl::CreateView(const ViewDescription& view) {
+    const AngleLimits limits = view_.limits; // a script's angle ranges outlive the view
     view_ = view;
+    view_.limits = limits;
     viewExists_ = true;
     viewChanged_ = true;
     std::unique_ptr<PendingViewing> pending = std::move(pending_);
@@ -297,7 +299,10 @@ void CPreviewCtrl::CreateView(const ViewDescription& view) {
         view_.SetAnglesDegrees(225.0f, 30.0f);
         return;
     }
-    if (pending->flags & PendingViewing::kPredefined) return; // the viewing set selects it (viewings work)
+    if (pending->flags & PendingViewing::kPredefined) {
+        ApplyPredefinedViewing(pending->viewingId);
+        return;
+    }
     if (pending->flags & PendingViewing::kTarget) view_.target = pending->target;
     if (pending->flags & PendingViewing::kSecondPoint) view_.camera = pending->secondPoint;
     // Both angles at once: from a camera straight above the target, phi alone cannot be kept.

@@ -9,8 +9,11 @@
 #include "cadlink/nxplacementmanager.h"
 #include "cadlink/placementStrategies.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/cdlklib/ugcomponents.h"
+#include "libs/cdlklib/ugtviaattr.h"
 #include "libs/meta/m3d/document.h"
 #include "libs/proxy/online/prxOnlineScriptingRoot.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
@@ -18,6 +21,7 @@
 #include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/plugin_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/platform/nxopen/pdm/server_process.h"
 
 #include <algorithm>
 #include <string>
@@ -164,6 +168,129 @@ TEST_F(NativePlacement, TheMacroIsFilledWrittenAndPlayedOnceAndStateThreeEndsThe
     EXPECT_EQ(nxopen::ui::FireChangeState(2), -1) << "the callback is gone";
 }
 
+// Under Teamcenter the item's revisions, the revision's files and NX's revision rules fill the
+// Teamcenter placeholders; the file placeholders stay.
+TEST_F(NativePlacement, UnderTeamcenterTheVaultAndTheRevisionRulesFillTheMacro) {
+    using nxopen::pdm::Status;
+    pdmtest::ServerProcess server(core.root() / "store");
+    ASSERT_TRUE(server.Start());
+    const auto admin = server.Connect();
+    ASSERT_TRUE(admin);
+    ASSERT_EQ(admin->CreateItem({"100", "Item", "B", "", "", 0, true, "100.prt", 0}), Status::kOk);
+    for (const char* revision : {"A", "C"})
+        ASSERT_EQ(admin->AddRevision("100", revision), Status::kOk);
+    ASSERT_EQ(admin->AddDataset("100", "B", {"UGALTREP", "Light", "light.prt", false, 0}), Status::kOk);
+    std::string error;
+    ASSERT_TRUE(nxopen::test::ConnectPdm(server.Socket(), &error)) << error;
+    WriteFile(templateFile,
+              "N=<<VLT_ITEM_NUMBER>>|R=<<VLT_ITEM_REV>>|D=<<VLT_DSET_NAME>>|I=<<VLT_ITEMREVINDEX>>|"
+              "X=<<VLT_ALTREPINDEX>>|RI=<<VLT_REVISIONRULEINDEX>>|RN=<<VLT_REVISIONRULE>>|"
+              "F=<<VLT_FILENAME>>");
+    OpenDialog();
+
+    struct caseS {
+        const char* what;
+        const char* part;
+        std::vector<std::string> rules;
+        const char* current;
+        const char* macro;
+    };
+    const caseS cases[] = {
+        {"the representation of revision B, the rule in another case",
+         "@DB/100/B/altrep/light",
+         {"Latest Working", "Precise; Working"},
+         "PRECISE; working",
+         "N=100|R=B|D=light|I=2|X=0|RI=1|RN=PRECISE; working|F=<<VLT_FILENAME>>"},
+        {"the master, a rule NX does not list",
+         "@DB/100/C",
+         {"Latest Working"},
+         "Released",
+         "N=100|R=C|D=100|I=3|X=|RI=|RN=|F=<<VLT_FILENAME>>"},
+        {"a representation revision A lacks",
+         "@DB/100/A/altrep/light",
+         {"Latest Working"},
+         "Latest Working",
+         "N=100|R=A|D=light|I=1|X=|RI=0|RN=Latest Working|F=<<VLT_FILENAME>>"},
+        {"an item the vault does not hold",
+         "@DB/200/A",
+         {},
+         "Latest Working",
+         "N=200|R=A|D=200|I=1|X=|RI=|RN=|F=<<VLT_FILENAME>>"},
+    };
+    for (const caseS& c : cases) {
+        SCOPED_TRACE(c.what);
+        nxopen::test::SetConfigRules(c.rules, c.current);
+        nxtest::NewPart(c.part);
+        std::string errors;
+        const size_t before = nxopen::test::MacroPlaybacks().size();
+        EXPECT_EQ(Place(c.part, errors), 0u) << errors;
+        EXPECT_EQ(ReadFile(userFolder / "vlt_place.macro"), c.macro);
+        ASSERT_EQ(nxopen::test::MacroPlaybacks().size(), before + 1);
+        EXPECT_EQ(nxopen::ui::FireChangeState(3), 1);
+    }
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished").size(), 4u);
+    nxopen::test::DisconnectPdm();
+}
+
+// With flexible assemblies, the end of the interaction overrides the positions below the part's
+// occurrence that NX added last, and only below it.
+TEST_F(NativePlacement, StateThreeMakesTheNewestOccurrenceFlexible) {
+    OpenDialog();
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    NXOpen::BasePart* work = parts->BaseWork();
+    const std::string block = (core.root() / "block.prt").string();
+    nxtest::Block(nxtest::NewPart(block), 0, 0, 0, 10, 10, 10);
+    parts->FindObject(block.c_str())->SaveAs(block)->Dispose();
+    const std::string sub = (core.root() / "sub.prt").string();
+    parts->SetWork(nxtest::NewPart(sub));
+    ASSERT_NE(
+        insertComponent(mzComStringC::fromUtf8(block.c_str()), mzComStringC("B"), mzComStringC(""), {}, {}),
+        nullptr);
+    parts->FindObject(sub.c_str())->SaveAs(sub)->Dispose();
+    parts->SetWork(work);
+
+    std::string errors;
+    ASSERT_EQ(Place(sub, errors), 0u) << errors;
+    // The user adds the part twice in NX's dialog while the macro runs.
+    std::vector<NXOpen::Assemblies::Component*> added;
+    for (const char* name : {"FIRST", "SECOND"})
+        added.push_back(insertComponent(mzComStringC::fromUtf8(sub.c_str()), mzComStringC(name),
+                                        mzComStringC(""), {}, {}));
+    ASSERT_NE(added[1], nullptr);
+    ASSERT_EQ(added[1]->GetChildren().size(), 1u);
+    nxPlacementManager::Instance()->m_createFlexibleAssemblies = true;
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    EXPECT_EQ(nxopen::ui::FireChangeState(3), 1);
+
+    std::vector<std::string> overridden;
+    bool updated = false;
+    for (const auto& call : nxopen::test::Log()) {
+        if (call.name == "Component::EstablishPositionOverride") overridden.push_back(call.args);
+        if (call.name == "UF_MODL_update") updated = true;
+    }
+    ASSERT_EQ(overridden.size(), 1u);
+    EXPECT_EQ(overridden[0].rfind(std::to_string(added[1]->GetChildren()[0]->Tag()) + ",", 0), 0u)
+        << overridden[0];
+    EXPECT_TRUE(updated);
+    EXPECT_EQ(nxPlacementManager::Instance()->m_placedPartName.toUtf8(), "");
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), (Lines{"NotifyPlacementFinished Success=1"}));
+    EXPECT_FALSE(cadlink::macroPlacementOpen());
+
+    // NX failing while the occurrence is made flexible still ends the placement.
+    ASSERT_EQ(Place(sub, errors), 0u) << errors;
+    nxPlacementManager::Instance()->m_createFlexibleAssemblies = true;
+    nxopen::test::FailCall("UF_ASSEM_ask_occs_of_part", 1, 1, 1, true);
+    TviaCadXchg::creationWarningRecorderC warnings;
+    const size_t unlocks = CallsOf("UnlockPlaceManagerDialog").size();
+    EXPECT_EQ(nxopen::ui::FireChangeState(3), 1);
+    EXPECT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished").size(), 2u);
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), unlocks + 1);
+    EXPECT_FALSE(cadlink::macroPlacementOpen());
+    EXPECT_EQ(nxopen::ui::FireChangeState(2), -1) << "the callback is gone";
+}
+
 TEST_F(NativePlacement, AMacroThatCannotPlayRegistersNoCallbackAndRefusesThePlacement) {
     struct caseS {
         const char* what;
@@ -214,6 +341,22 @@ TEST_F(NativePlacement, RefusalsOutsideAssemblyModeAndForAMissingPart) {
         if (call.name == "UF_PART_cleanup") ++cleanups;
     EXPECT_EQ(cleanups, 2u);
     EXPECT_TRUE(nxopen::test::MacroPlaybacks().empty());
+
+    // A catalog part as the work context is refused before anything is locked.
+    const size_t locks = CallsOf("LockPlaceManagerDialog").size();
+    ugPartAttrC identity = ugPartAttrC::create();
+    identity.setMIdent(mzComStringC("CAT-1"));
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    NXOpen::BasePart* work = parts->BaseWork();
+    setTviaAttr(work->Tag(), identity);
+    nxtest::NewPart("/w/p/x.prt");
+    parts->SetWork(work);
+    errors.clear();
+    EXPECT_EQ(Place("/w/p/x.prt", errors), 1u);
+    EXPECT_EQ(CallsOf("LockPlaceManagerDialog").size(), locks);
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished").size(), 1u);
+    EXPECT_TRUE(nxopen::test::MacroPlaybacks().empty());
+    EXPECT_FALSE(cadlink::macroPlacementOpen());
 }
 
 TEST_F(NativePlacement, TheDialogRouteReportsADialogThatCouldNotBeCreatedAsFinishedWithZero) {

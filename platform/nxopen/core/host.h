@@ -125,6 +125,9 @@ struct Host {
     std::string codeset = "UTF-8";
     int applicationModule = 0;
     bool ugmanager = false;
+    // Teamcenter's revision rules and the session's current one (UF_UGMGR_*_config_rule).
+    std::vector<std::string> configRules{"Latest Working", "Any Status; Working", "Working; Any Status"};
+    std::string configRule = "Latest Working";
     bool batch = false;
     bool displaySuppressed = false;
     int regenerations = 0;

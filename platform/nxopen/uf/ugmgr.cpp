@@ -179,6 +179,11 @@ void DisconnectPdm() {
     Disconnect();
 }
 
+void SetConfigRules(const std::vector<std::string>& rules, const std::string& current) {
+    H().configRules = rules;
+    H().configRule = current;
+}
+
 } // namespace nxopen::test
 
 #define PDM_CLIENT                                                                                           \
@@ -276,6 +281,59 @@ int UF_UGMGR_ask_part_revision_id(UF_UGMGR_tag_t revision, char revision_id[UF_U
     if (!object) return core::kErrInvalidTag;
     if (object->type != UF_UGMGR_type_part_revision) return core::kErrWrongType;
     return Copy(object->revision, revision_id, UF_UGMGR_PARTREV_BUFSIZE) ? 0 : core::kErrBadArgument;
+}
+
+int UF_UGMGR_list_part_rev_files(UF_UGMGR_tag_t revision, int* count, char*** file_types,
+                                 char*** file_names) {
+    NX_ENTER("UF_UGMGR_list_part_rev_files", revision);
+    if (!count || !file_types || !file_names) return core::kErrBadArgument;
+    *count = 0;
+    *file_types = nullptr;
+    *file_names = nullptr;
+    PDM_CLIENT;
+    const DbObject* object = L().Object(revision);
+    if (!object) return core::kErrInvalidTag;
+    if (object->type != UF_UGMGR_type_part_revision) return core::kErrWrongType;
+    const std::string number = object->number;
+    std::vector<pdm::DatasetInfo> datasets;
+    if (const pdm::Status status = client.Datasets(number, object->revision, &datasets);
+        status != pdm::Status::kOk)
+        return Code(status);
+    std::vector<char*> types, names;
+    for (const pdm::DatasetInfo& dataset : datasets) {
+        const bool master = dataset.type == pdm::kMasterType;
+        types.push_back(core::AllocateString(master                       ? "master"
+                                             : dataset.type == "UGALTREP" ? "altrep"
+                                                                          : dataset.type));
+        names.push_back(core::AllocateString(master ? number : dataset.name));
+    }
+    *count = static_cast<int>(datasets.size());
+    *file_types = core::AllocateArray(types);
+    *file_names = core::AllocateArray(names);
+    return 0;
+}
+
+int UF_UGMGR_list_config_rules(int* count, char*** rule_names) {
+    NX_ENTER("UF_UGMGR_list_config_rules");
+    if (!count || !rule_names) return core::kErrBadArgument;
+    *count = 0;
+    *rule_names = nullptr;
+    PDM_CLIENT;
+    (void)client;
+    std::vector<char*> names;
+    for (const std::string& rule : H().configRules)
+        names.push_back(core::AllocateString(rule));
+    *count = static_cast<int>(names.size());
+    *rule_names = core::AllocateArray(names);
+    return 0;
+}
+
+int UF_UGMGR_ask_config_rule(char rule_name[UF_UGMGR_NAME_BUFSIZE]) {
+    NX_ENTER("UF_UGMGR_ask_config_rule");
+    if (!rule_name) return core::kErrBadArgument;
+    PDM_CLIENT;
+    (void)client;
+    return Copy(H().configRule, rule_name, UF_UGMGR_NAME_BUFSIZE) ? 0 : core::kErrBadArgument;
 }
 
 int UF_UGMGR_ask_root_folder(UF_UGMGR_tag_t* folder) {

@@ -125,6 +125,30 @@ TEST_F(StandIns, AScriptCommandKeepsItsStateAndExecutesThroughItsObservers) {
                                               "SetParameter", "ClearResults", "HasParameter"}));
 }
 
+// Over a long session a call log keeps the most recent calls only: at least a thousand, never
+// more than two thousand, the newest last.
+TEST_F(StandIns, CallLogsKeepTheMostRecentCallsOnly) {
+    const ProxyPtrT<cadCommandC> command = BuiltCommand("long");
+    ASSERT_TRUE(command);
+    const mzIDispatchC record = Record("iface.cadattributeutils");
+    for (int32_t i = 0; i < 5000; ++i) {
+        command->SetParameter(mzComStringC("p"), mzComVariantC(i));
+        forwardRaw(record, "GetAttributes", i);
+    }
+    command->GetName();
+    const std::vector<std::string> commandCalls = Calls(command->getDispatch());
+    EXPECT_GE(commandCalls.size(), 1000u);
+    EXPECT_LT(commandCalls.size(), 2000u);
+    EXPECT_EQ(commandCalls.back(), "GetName");
+    EXPECT_EQ(commandCalls[commandCalls.size() - 2], "SetParameter");
+    const std::vector<std::string> recorded = Calls(record);
+    EXPECT_GE(recorded.size(), 1000u);
+    EXPECT_LT(recorded.size(), 2000u);
+    EXPECT_EQ(recorded.back(), "GetAttributes(4999)");
+    EXPECT_EQ(recorded.front(), "GetAttributes(" + std::to_string(5000 - recorded.size()) + ")")
+        << "the kept calls are the newest, in order";
+}
+
 TEST_F(StandIns, ANativeManagerOverTheScriptRegistryKeepsCommandsPerRoot) {
     const ProxyPtrT<cadCommandManagerC> manager(new cadCommandManagerVBST<cadCommandManagerC>(
         createDispatchByName(mzComStringC("iface.cadcommandmanager"))));

@@ -8,7 +8,8 @@
 namespace TviaCadProxies::RIVU {
 
 // The toggle of NX's menu button "UG_APP_ASSEMBLIES": 1 when NX is not in assembly mode, 0 when it
-// is (also when NX has no such button).
+// is. A session without the button counts as not in assembly mode (1): nothing is placed into an
+// assembly NX cannot show.
 int assembliesToggleState();
 
 // A message of the plug-in's own catalogue by its identifier, and a text of the framework's domain

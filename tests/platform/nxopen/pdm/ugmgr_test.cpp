@@ -135,6 +135,56 @@ TEST_F(Ugmgr, ItemsAndRevisionsOfAConnectedSession) {
     EXPECT_FALSE(active);
 }
 
+TEST_F(Ugmgr, RevisionFilesCarryNXsFileTypesAndRevisionRulesAreTheSessions) {
+    int count = 7;
+    char** rules = nullptr;
+    char rule[UF_UGMGR_NAME_BUFSIZE];
+    EXPECT_EQ(UF_UGMGR_list_config_rules(&count, &rules), core::kErrPdmNotConnected);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(UF_UGMGR_ask_config_rule(rule), core::kErrPdmNotConnected);
+    Connect();
+    ASSERT_EQ(UF_UGMGR_list_config_rules(&count, &rules), 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_STREQ(rules[0], "Latest Working");
+    UF_free_string_array(count, rules);
+    nxopen::test::SetConfigRules({"Precise"}, "Released");
+    ASSERT_EQ(UF_UGMGR_list_config_rules(&count, &rules), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(rules[0], "Precise");
+    UF_free_string_array(count, rules);
+    ASSERT_EQ(UF_UGMGR_ask_config_rule(rule), 0);
+    EXPECT_STREQ(rule, "Released");
+    nxopen::test::SetConfigRules({}, "");
+    ASSERT_EQ(UF_UGMGR_list_config_rules(&count, &rules), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(rules, nullptr);
+
+    ASSERT_EQ(admin_->CreateItem({"4711", "Item", "A", "", "", 0, true, "4711.prt", 0}), Status::kOk);
+    ASSERT_EQ(admin_->AddRevision("4711", "B"), Status::kOk);
+    ASSERT_EQ(admin_->AddDataset("4711", "A", {"UGALTREP", "light", "", false, 0}), Status::kOk);
+    ASSERT_EQ(admin_->AddDataset("4711", "A", {"DirectModel", "jt", "", false, 0}), Status::kOk);
+    UF_UGMGR_tag_t part = 0;
+    ASSERT_EQ(UF_UGMGR_ask_part_tag("4711", &part), 0);
+    UF_UGMGR_tag_t* revisions = nullptr;
+    ASSERT_EQ(UF_UGMGR_list_part_revisions(part, &count, &revisions), 0);
+    ASSERT_EQ(count, 2);
+    char **types = nullptr, **names = nullptr;
+    ASSERT_EQ(UF_UGMGR_list_part_rev_files(revisions[0], &count, &types, &names), 0);
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i)
+        files.push_back(std::string(types[i]) + " " + names[i]);
+    EXPECT_EQ(files, (std::vector<std::string>{"master 4711", "altrep light", "DirectModel jt"}));
+    UF_free_string_array(count, types);
+    UF_free_string_array(count, names);
+    ASSERT_EQ(UF_UGMGR_list_part_rev_files(revisions[1], &count, &types, &names), 0);
+    EXPECT_EQ(count, 0) << "a revision without datasets";
+    EXPECT_EQ(types, nullptr);
+    EXPECT_EQ(UF_UGMGR_list_part_rev_files(part, &count, &types, &names), core::kErrWrongType);
+    EXPECT_EQ(UF_UGMGR_list_part_rev_files(12345, &count, &types, &names), core::kErrInvalidTag);
+    EXPECT_EQ(UF_UGMGR_list_part_rev_files(revisions[0], &count, nullptr, &names), core::kErrBadArgument);
+    UF_free(revisions);
+}
+
 TEST_F(Ugmgr, FoldersWalkAndTakeNewItemsInTheDefaultFolder) {
     int64_t a = 0, b = 0;
     ASSERT_EQ(admin_->CreateFolder(1, "A", &a), Status::kOk);

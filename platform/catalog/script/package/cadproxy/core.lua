@@ -162,6 +162,19 @@ Class("vuredoru.matrix4x4", {
     end,
 })
 
+-- The call logs below are read by tests only; over a long session each keeps the most recent
+-- calls (at least CallLogLimit of them), so that a log does not grow without limit.
+local CallLogLimit = 1000
+
+local function Remember(log, entry)
+    local n = #log + 1
+    log[n] = entry
+    if n >= 2 * CallLogLimit then
+        table.move(log, n - CallLogLimit + 1, n, 1)
+        for i = n, CallLogLimit + 1, -1 do log[i] = nil end
+    end
+end
+
 -- Recording stand-ins of two framework services. Every object of a class shares one record, so a
 -- test reaches the calls of the objects that native code made: Calls() gives "Name(arg,...)"
 -- texts, oldest first; Answer(name, value) sets what a method answers from then on (nil at first).
@@ -186,7 +199,7 @@ local function RecordingClass(name, methods)
         members[method] = function(self, ...)
             local texts = {}
             for i = 1, select("#", ...) do texts[i] = Text((select(i, ...))) end
-            record.calls[#record.calls + 1] = method .. "(" .. table.concat(texts, ",") .. ")"
+            Remember(record.calls, method .. "(" .. table.concat(texts, ",") .. ")")
             return record.answers[method]
         end
     end
@@ -318,7 +331,7 @@ local CommandMethods = {
 
 for method, body in pairs(CommandMethods) do
     Command[method] = function(self, ...)
-        self.calls[#self.calls + 1] = method
+        Remember(self.calls, method)
         local failure = self.failures[method]
         if failure ~= nil then error(Exception{Number = 1, Source = "iface.cadcommandbase", Description = failure}) end
         local answer = self.answers[method]
@@ -1449,7 +1462,7 @@ local function SharedRecord()
     function record.add(name, ...)
         local texts = {}
         for i = 1, select("#", ...) do texts[i] = Text((select(i, ...))) end
-        record.calls[#record.calls + 1] = name .. "(" .. table.concat(texts, ",") .. ")"
+        Remember(record.calls, name .. "(" .. table.concat(texts, ",") .. ")")
     end
     record.members = {
         Calls = function(self) return Array(table.move(record.calls, 1, #record.calls, 1, {})) end,
