@@ -2,6 +2,7 @@
 // ENTRY(window, instance, commandLine, show) with the rest of the command line as one text (the
 // arguments joined by single blanks, as the shell split them). The program ends with 0 once the
 // entry returns, 1 when the module or the entry cannot be found.
+#include "platform/d3d9/gl/opengl.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
         if (i > 2) commandLine += ' ';
         commandLine += argv[i];
     }
+    // The module it runs draws (the viewer): without this its devices get the null back end and
+    // the window shows only its background.
+    platform::d3d9::gl::UseOpenGlBackend();
     HMODULE library = LoadLibraryA(module.c_str());
     if (!library) {
         std::fprintf(stderr, "rundll32: error loading %s\n", module.c_str());

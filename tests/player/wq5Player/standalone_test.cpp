@@ -4,6 +4,7 @@
 // registered shell command and the frame on the display matches the headless picture.
 #include "platform/com/class_store.h"
 #include "platform/com/objbase.h"
+#include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
 #include "platform/user32/user32.h"
@@ -80,15 +81,39 @@ HWND ControlWindow(HWND frame) {
     return host ? GetWindow(host, GW_CHILD) : nullptr;
 }
 
+// Where a picture is not the control's BackColor (0xC0C0C0): the bounds of those pixels and
+// their share of the picture.
+struct Drawn {
+    RECT bounds{0, 0, 0, 0};
+    double share = 0;
+};
+Drawn DrawnOver(const platform::testing::Image& image) {
+    Drawn drawn;
+    size_t count = 0;
+    RECT& b = drawn.bounds;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if ((image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF) == 0xC0C0C0) continue;
+            if (count++ == 0) b = {x, y, x + 1, y + 1};
+            b = {std::min<LONG>(b.left, x), std::min<LONG>(b.top, y), std::max<LONG>(b.right, x + 1),
+                 std::max<LONG>(b.bottom, y + 1)};
+        }
+    if (!image.pixels.empty()) drawn.share = static_cast<double>(count) / image.pixels.size();
+    return drawn;
+}
+
 // The frame once its control shows the object: the control's window is there and the picture
-// no longer changes between two looks.
+// no longer changes over three looks. The idle panel of the first paint shows while the object
+// loads, so one unchanged look is not enough.
 platform::testing::Image SettledSnapshot(HWND frame) {
     WaitFor([&] { return ControlWindow(frame) != nullptr; });
     platform::testing::Image last = platform::testing::Snapshot(frame);
-    for (int i = 0; i < 100; ++i) {
+    int unchanged = 0;
+    for (int i = 0; i < 100 && unchanged < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         platform::testing::Image now = platform::testing::Snapshot(frame);
-        if (now.width == last.width && now.height == last.height && Differing(now, last) == 0) return now;
+        const bool same = now.width == last.width && now.height == last.height && Differing(now, last) == 0;
+        unchanged = same ? unchanged + 1 : 0;
         last = now;
     }
     return last;
@@ -104,6 +129,10 @@ struct Caller {
 
 struct StandaloneViewer : ::testing::Test {
     void SetUp() override {
+        std::string reason;
+        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
+        // The viewer's control draws through OpenGL, as in rundll32.
+        platform::d3d9::gl::UseOpenGlBackend();
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         library_ = LoadLibraryA(WQ5_PLAYER_OCX);
         ASSERT_TRUE(library_);
@@ -114,6 +143,7 @@ struct StandaloneViewer : ::testing::Test {
         ASSERT_TRUE(display_);
     }
     void TearDown() override {
+        if (IsSkipped()) return;
         if (library_) FreeLibrary(library_);
         CoFreeUnusedLibraries();
         CoUninitialize();
@@ -140,9 +170,23 @@ TEST_F(StandaloneViewer, ShowsTheFileTitledByItsNameUntilClosed) {
     EXPECT_EQ(Title(frame), "My Object.z3q - wq5 Player");
     const platform::testing::Image shot = SettledSnapshot(frame);
     platform::testing::SaveImage(shot, "standalone_viewer");
-    // The control fills the frame's client area and draws its background there.
     ASSERT_GT(shot.width, 200);
-    EXPECT_EQ(shot.ColorAt(shot.width / 2, shot.height / 2), RGB(192, 192, 192));
+    // The control fills the frame's client area and shows the house there, framed by ShowAll:
+    // the house covers a good part of the view, around its middle, and the background shows
+    // around it.
+    const platform::testing::Image view = platform::testing::Snapshot(ControlWindow(frame));
+    RECT client{};
+    GetClientRect(frame, &client);
+    EXPECT_EQ(view.width, client.right);
+    EXPECT_EQ(view.height, client.bottom);
+    const Drawn house = DrawnOver(view);
+    EXPECT_GT(house.share, 0.1);
+    EXPECT_LT(house.share, 0.9);
+    const LONG midX = (house.bounds.left + house.bounds.right) / 2,
+               midY = (house.bounds.top + house.bounds.bottom) / 2;
+    EXPECT_NEAR(midX, view.width / 2, view.width / 8);
+    EXPECT_NEAR(midY, view.height / 2, view.height / 8);
+    EXPECT_GT(house.bounds.right - house.bounds.left, view.width / 3);
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     caller.thread.join();
@@ -273,6 +317,8 @@ TEST_F(StandaloneViewer, RunsThroughRundll32OnTheDisplay) {
     ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
     const platform::testing::Image headless = SettledSnapshot(frame);
     platform::testing::SaveImage(headless, "standalone_headless");
+    // The house shows there (the caption alone covers far less).
+    EXPECT_GT(DrawnOver(headless).share, 0.15);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     caller.thread.join();
     ASSERT_EQ(result, 0);
@@ -296,16 +342,13 @@ TEST_F(StandaloneViewer, RunsThroughRundll32OnTheDisplay) {
     EXPECT_TRUE(WaitFor([&] { return (shown = MappedWindow(x)) != 0; }));
     platform::testing::Image onScreen;
     if (shown) {
-        // Settled: two grabs a while apart are the same.
-        onScreen = Grab(x, shown);
-        for (int i = 0; i < 100; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            platform::testing::Image now = Grab(x, shown);
-            const bool same =
-                now.width == onScreen.width && now.height == onScreen.height && Differing(now, onScreen) == 0;
-            onScreen = now;
-            if (same) break;
-        }
+        // The first paint (the idle panel) shows while the object loads: the grab is taken once
+        // it matches the headless picture, or when the time is up.
+        const auto matches = [&](const platform::testing::Image& image) {
+            return image.width == headless.width && image.height == headless.height &&
+                   Differing(image, headless) < image.pixels.size() / 200;
+        };
+        WaitFor([&] { return matches(onScreen = Grab(x, shown)); });
         platform::testing::SaveImage(onScreen, "standalone_display");
         EXPECT_EQ(onScreen.width, headless.width);
         EXPECT_EQ(onScreen.height, headless.height);
