@@ -14,7 +14,9 @@
 // range (seen after Mesa's driver is loaded), and the tracer then dies after every test passed.
 // Not intercepting the call leaves the record empty; static and thread stacks are still scanned.
 // An ASAN_OPTIONS of the environment still overrides this.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 
 namespace {
 class SeamReset : public ::testing::EmptyTestEventListener {
