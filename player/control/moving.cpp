@@ -446,6 +446,8 @@ HRESULT CPreviewCtrl::ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VAR
                                  VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
+    // A height that is no number (or endless) would carry the placement away with it.
+    if (!std::isfinite(minDropHeight)) return S_OK;
     EndObjectDrag();
     const int32_t record = objects_.current;
     ObjectEntry* entry = objects_.Find(record);

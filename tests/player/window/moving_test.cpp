@@ -430,6 +430,17 @@ TEST_F(ObjectMoving, ADropBeyondEveryObjectMovesWithoutTestsAndBadRecordsAnswerF
     ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, 10, VARIANT_FALSE, &result), S_OK);
     EXPECT_TRUE(result);
     EXPECT_NEAR(Position(cube).z, 10 - 2.5f, 1e-4f);
+    // A height that is no number leaves the record where it is.
+    sink_->moves.clear();
+    for (const float height : {std::nanf(""), INFINITY, -INFINITY}) {
+        for (const VARIANT_BOOL down : {VARIANT_TRUE, VARIANT_FALSE}) {
+            result = VARIANT_TRUE;
+            ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, height, down, &result), S_OK);
+            EXPECT_FALSE(result) << height;
+            EXPECT_NEAR(Position(cube).z, 10 - 2.5f, 1e-4f) << height;
+        }
+    }
+    EXPECT_TRUE(sink_->moves.empty());
     // An empty group has nothing to drop and stays where it is.
     player::ObjectTable& table = Control()->Objects();
     const int32_t group = table.Allocate();
