@@ -1,6 +1,7 @@
 #include "cadlink/measureproxy.h"
 
 #include "TviaCadComm/TviaCadCommUI.h"
+#include "cadlink/NXUItools.h"
 #include "cadlink/seams.h"
 #include "libs/TviaCore/trace.h"
 #include "libs/cdlklib/ugdistance.h"
@@ -115,8 +116,8 @@ unsigned int myMeasureProxyC::measureDistanceChainStart(const mzComStringC& titl
             NXOpen::TaggedObject* object = nullptr;
             vectorC3d<double> point;
             NXOpen::Selection::Response response = NXOpen::Selection::ResponseCancel;
-            const int shown = cadlink::placement().selectionDialog(
-                title, message, masks, object, point, response, 1, NXOpen::Selection::SelectionScopeWorkPart);
+            const int shown = ::selectionDialog(title, message, masks, object, point, response, 1,
+                                                NXOpen::Selection::SelectionScopeWorkPart);
             if (shown == 2) response = NXOpen::Selection::ResponseCancel;
             if (object) picked_.push_back(object);
             if (response == NXOpen::Selection::ResponseBack && !picked_.empty()) {

@@ -1,5 +1,6 @@
 // The menu actions: a pressed button or a user-function call becomes a test and a run of the
 // framework's menu entry, under the context word of what NX is doing.
+#include "cadlink/NXUItools.h"
 #include "cadlink/cadlink.h"
 #include "cadlink/seams.h"
 #include "libs/TviaCore/trace.h"
@@ -32,7 +33,7 @@ NXOpen::MenuBar::MenuBarManager::CallbackStatus menuButtonCallback(NXOpen::MenuB
         NXOpen::MenuBar::MenuButton* button = event ? event->ActiveButton() : nullptr;
         const int entry = button ? menuEntryFromName(button->ButtonName().str()) : -1;
         if (entry < 0 || !askMenuEntryAllowed(entry)) {
-            placement().showInfoMessage(zTR("Falsche CAD-Umgebung für die ausgewählte Funktion!"));
+            ::showInfoMessage(zTR("Falsche CAD-Umgebung für die ausgewählte Funktion!"));
             return NXOpen::MenuBar::MenuBarManager::CallbackStatusCancel;
         }
         const bool insensitive =

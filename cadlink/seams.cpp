@@ -1,6 +1,8 @@
 #include "cadlink/seams.h"
 
+#include "cadlink/NXUItools.h"
 #include "cadlink/onlineroot.h"
+#include "cadlink/placemententry.h"
 
 #include "TviaCadComm/TviaCadCommUI.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
@@ -133,31 +135,8 @@ int recordingPlacementC::selectionDialog(const mzComStringC& title, const mzComS
         line += " " + std::to_string(m.Type) + "/" + std::to_string(m.Subtype) + "/" +
                 std::to_string(m.SolidBodySubtype);
     seamRecord().add(line);
-    if (!NXOpen::Session::GetSession()->Parts()->Work()) {
-        TviaCadComm::displayMessage(mzComStringC::fromUtf8("Kein aktives Teil gefunden!")
-                                        .translated(mzComStringC::fromUtf8(moduleTranslationDomain())));
-        return -2;
-    }
-    try {
-        NXOpen::TaggedObject* picked = nullptr;
-        NXOpen::Point3d cursor{0, 0, 0};
-        const NXOpen::Selection::Response answer =
-            NXOpen::UI::GetUI()->SelectionManager()->SelectTaggedObject(
-                Str2NXStr(message), Str2NXStr(title), scope,
-                static_cast<NXOpen::Selection::SelectionAction>(3), false, true, masks, &picked, &cursor);
-        response = answer;
-        object = picked;
-        point = vectorC3d<double>{cursor.X, cursor.Y, cursor.Z};
-        if (answer == NXOpen::Selection::ResponseBack) return -1;
-        if (answer == NXOpen::Selection::ResponseCancel) return -2;
-        if (answer > NXOpen::Selection::ResponseOk) return 1;
-        return allowEmptySelection ? 1 : 0;
-    } catch (const NXOpen::NXException& e) {
-        TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnCreationFailed,
-                                             mzComStringC("Object Selection"), utf8ToComString(e.Message()),
-                                             mzComStringC(), __FILE__, __func__, __LINE__);
-        return 2;
-    }
+    return ::selectionDialog(title, message, std::move(masks), object, point, response, allowEmptySelection,
+                             scope);
 }
 
 recordingNativeCheckinC::~recordingNativeCheckinC() {
@@ -229,7 +208,8 @@ scriptingRootSeamI& scriptingRoot() {
     return gRoot ? *gRoot : online;
 }
 placementSeamI& placement() {
-    return gPlacement ? *gPlacement : placementStandIn();
+    static nxPlacementEntryC manager;
+    return gPlacement ? *gPlacement : manager;
 }
 hostExitSeamI& hostExit() {
     return gExit ? *gExit : ExitStandIn();

@@ -6,6 +6,7 @@
 #include "platform/nxopen/model/model.h"
 #include "platform/nxopen/ui/state.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,14 @@ bool UdfRoutineRegistered();
 // the reason for the part (what NX does after such a save).
 std::vector<int> CallbackReasons();
 void RunCallbacks(int reason, model::Tag part);
+
+// Each run of NX's macro playback (the entry of the user-interface library, UF_load_library): the
+// macro's path and its text when it ran. The hook, when set, runs inside each playback.
+struct MacroPlayback {
+    std::string path, text;
+};
+const std::vector<MacroPlayback>& MacroPlaybacks();
+void SetMacroPlaybackHook(std::function<void()> hook);
 
 // Output.
 const std::string& Listing();

@@ -95,4 +95,10 @@ int UF_ask_application_module(int* module_id);
 int UF_ask_codeset(int* codeset);
 int UF_TEXT_set_text_mode(int mode);
 int UF_TEXT_ask_text_mode(int* mode);
+
+// An entry of a shared library, found by its exported name: the function, or a null pointer and
+// NX's code when the library file or the entry is not there. The session's user-interface library
+// "libugui.dll" (any folder) offers NX's macro playback, a void(const char*) taking the macro's path.
+typedef void (*UF_load_f_p_t)(void);
+int UF_load_library(const char* library_name, const char* symbol_name, UF_load_f_p_t* function_pointer);
 }

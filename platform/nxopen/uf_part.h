@@ -59,4 +59,6 @@ int UF_PART_apply_family_instance(tag_t family, int member_index);
 int UF_PART_set_family_save_dir(tag_t family, const char* directory);
 int UF_PART_ask_num_parts(void);
 tag_t UF_PART_ask_nth_part(int index);
+// Frees what NX keeps of parts no longer used (1: free only); loaded parts stay.
+int UF_PART_cleanup(int option);
 }

@@ -113,4 +113,8 @@ int uc1603(const char* title, int highlighted, char items[][UF_UI_MENU_ITEM_BYTE
 // A text prompt: text holds the default on entry and the answer on return (at most
 // UF_UI_MAX_STRING_LEN characters and the terminating zero); length is its length both ways.
 int uc1600(const char* prompt, char* text, int* length);
+// NX's user-interface state changed; the answer is ignored.
+typedef int (*UF_UI_change_state_fn_t)(int new_state);
+// Registers the one change-state callback (null: none); the name is not used here.
+int UF_UI_register_change_state_fn(UF_UI_change_state_fn_t fn, const char* name);
 }

@@ -83,9 +83,11 @@ constexpr KnownLocale kLocales[] = {
     {"zh", "CN", 0x0804}, {"ko", "KR", 0x0412}, {"sk", "SK", 0x041B}, {"sl", "SI", 0x0424},
 };
 
+// Never destroyed: modules unregister their hooks from their own exit handlers, which may run
+// after this unit's statics are gone.
 std::vector<void (*)()>& Hooks() {
-    static std::vector<void (*)()> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<void (*)()>;
+    return *hooks;
 }
 
 } // namespace

@@ -70,11 +70,18 @@ public:
                 if (Lit(face)) return true;
         return false;
     }
-    // The messages of the selection dialogs shown through the seam, in order.
+    // The messages of NX's selection dialogs shown, in order, each followed by its mask triples.
     static Lines Messages() {
         Lines out;
-        for (const std::string& line : cadlink::seamRecord().calls)
-            if (line.rfind("selection ", 0) == 0) out.push_back(line.substr(10));
+        const nxopen::ui::State& s = nxopen::ui::S();
+        size_t offer = 0;
+        for (const nxopen::ui::Shown& shown : s.shown) {
+            if (shown.kind != "selection") continue;
+            std::string line = shown.text;
+            for (const auto& m : s.offers.at(offer++).enabled)
+                line += " " + std::to_string(m[0]) + "/" + std::to_string(m[1]) + "/" + std::to_string(m[2]);
+            out.push_back(line);
+        }
         return out;
     }
     static std::vector<double> Numbers(const mzComVariantC& value) {
@@ -230,7 +237,8 @@ TEST_F(Measure, KindsAndAMissingWorkPart) {
     EXPECT_TRUE(Messages().empty());
     // Faces alone: 3 and 4 both offer faces and say so.
     for (const int kind : {3, 4}) {
-        cadlink::seamRecord().calls.clear();
+        nxopen::ui::S().shown.clear();
+        nxopen::ui::S().offers.clear();
         EXPECT_EQ(measure->measureDistanceChainStart(mzComStringC("t"), 1, 1, kind), 1u) << "cancelled";
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], Text("Msg_PartConn_004") + " 70/2/21");

@@ -71,14 +71,18 @@ TEST_F(MenuActions, TheContextWordFollowsTheWorkPartAndTheAssembliesToggle) {
         SetAssembliesToggle(c.toggle);
         const size_t runs = Count("call menu ExecuteMenu(5)");
         cadlink::seamRecord().calls.clear();
+        nxopen::ui::S().shown.clear();
         EXPECT_EQ(nxopen::ui::Press("VLT_BTN5"), c.status);
         EXPECT_EQ(core.journal("call menu TestMenu").back(), c.tested);
         EXPECT_EQ(Count("call menu ExecuteMenu(5)"), runs + (c.status == 0 ? 1 : 0));
+        EXPECT_TRUE(cadlink::seamRecord().calls.empty());
+        Lines boxes;
+        for (const nxopen::ui::Shown& shown : nxopen::ui::S().shown)
+            if (shown.kind == "messagebox") boxes.push_back(shown.title + ": " + shown.text);
         if (c.status == 1)
-            EXPECT_EQ(cadlink::seamRecord().calls,
-                      Lines{"info Falsche CAD-Umgebung für die ausgewählte Funktion!"});
+            EXPECT_EQ(boxes, Lines{"Trovia: Falsche CAD-Umgebung für die ausgewählte Funktion!"});
         else
-            EXPECT_TRUE(cadlink::seamRecord().calls.empty());
+            EXPECT_TRUE(boxes.empty());
     }
 }
 

@@ -45,12 +45,14 @@ public:
         // The entry's calls are observed through the recording root and check-in; a test of the
         // real ones puts them back with UseOnlineRoot.
         cadlink::installScriptingRoot(&cadlink::scriptingRootStandIn());
+        cadlink::installPlacement(&cadlink::placementStandIn());
         cadlink::installNativeCheckin([] { return std::make_unique<cadlink::recordingNativeCheckinC>(); });
     }
     ~PluginTest() override {
         ufusr_cleanup();
         cadlink::resetForTest();
         cadlink::installScriptingRoot(nullptr);
+        cadlink::installPlacement(nullptr);
         cadlink::installNativeCheckin(nullptr);
         cadlink::seamRecord() = cadlink::seamRecordS();
         nxopen::test::Reset();

@@ -322,6 +322,20 @@ protected:
                   std::u16string& error) override {
         if (member != "hasdialog" && member != "createdialog") return NotMember();
         if (args.size() != 1 || args[0].kind != kVariantString) return WrongArguments(error);
+        // The catalog's place-manager dialog is the script package's object, once a script has
+        // registered its class.
+        if (args[0].text == u"PlaceManager") {
+            mzComPtrT<mzIUnknown> dialog;
+            const bool made =
+                CreateScriptClassObject(mzIIDS{"iface.cadplacemanagerdialog"}, dialog) && dialog;
+            if (member == "hasdialog") {
+                result = ScriptValue::Int(made ? 1 : 0);
+                return mzStatusOk;
+            }
+            if (!made) return Failed(error, u"no dialog 'PlaceManager'");
+            result = ScriptValue::Object(dialog.get());
+            return mzStatusOk;
+        }
         bool known = false;
         {
             std::lock_guard lock(g_mutex);

@@ -229,6 +229,7 @@ void BasePart::DeleteReferenceSet(ReferenceSet* set) {
 }
 
 std::vector<ReferenceSet*> BasePart::GetAllReferenceSets() {
+    NX_ENTER_CXX("BasePart::GetAllReferenceSets", Tag());
     std::vector<ReferenceSet*> out;
     for (tag_t t : Members(Tag(), kTypeReferenceSet))
         out.push_back(As<ReferenceSet>(t));

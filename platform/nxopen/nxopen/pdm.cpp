@@ -1,6 +1,7 @@
 // NXOpen's data management over the session's connection to the server.
 #include "platform/nxopen/nxopen/pdm.h"
 
+#include "platform/nxopen/core/host.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/nxopen/drawings.h"
@@ -370,6 +371,29 @@ PDM::PdmPart* BasePart::PDMPart() {
 }
 
 // ---- the new-part builder ----------------------------------------------------------------------
+
+LoadOptions* PartCollection::LoadOptions() {
+    static NXOpen::LoadOptions options;
+    return &options;
+}
+
+// The customer default "Assemblies_DefaultReferenceSets": names separated by ';'. Unset, NX's own
+// list.
+std::vector<NXString> LoadOptions::GetDefaultReferenceSets() {
+    NX_ENTER_CXX("LoadOptions::GetDefaultReferenceSets");
+    const auto& defaults = nxopen::core::H().customerDefaults;
+    const auto it = defaults.find("Assemblies_DefaultReferenceSets");
+    const std::string list = it == defaults.end() ? "MODEL;Entire Part;Empty" : it->second;
+    std::vector<NXString> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) names.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
 
 FileNew* PartCollection::FileNew() {
     NX_ENTER_CXX("PartCollection::FileNew");

@@ -115,6 +115,12 @@ public:
     void WriteFullline(const NXString& text);
 };
 
+// How NX loads parts; the reference sets it tries first, in order, are a customer default here.
+class LoadOptions {
+public:
+    std::vector<NXString> GetDefaultReferenceSets();
+};
+
 class PartCollection {
 public:
     enum SdpsStatus { SdpsStatusOk = 0, SdpsStatusGateway = 1, SdpsStatusSuppressed = 2 };
@@ -143,6 +149,7 @@ public:
     void SetWorkComponent(Assemblies::Component* component, RefsetOption refset, WorkComponentOption option,
                           PartLoadStatus** status);
     NXOpen::FileNew* FileNew();
+    NXOpen::LoadOptions* LoadOptions();
     std::vector<BasePart*> ToArray();
     void CloseAll(int closeModified, void* responses);
 };

@@ -5,6 +5,7 @@
 #include "platform/nxopen/nxopen/base.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace NXOpen {
@@ -52,22 +53,90 @@ public:
 };
 
 namespace BlockStyler {
+class PropertyList;
+
+// A block of a dialog, as its dialog file names it.
+class UIBlock {
+public:
+    virtual ~UIBlock() = default;
+    NXString Name() const { return name_; }
+    NXString Type() const { return type_; }
+    NXString Label() const { return label_; }
+    void SetLabel(const NXString& label) { label_ = label; }
+    PropertyList* GetProperties();
+    NXString name_, type_, label_;
+    PropertyList* properties_ = nullptr;
+};
+
+// The block's properties by name: "Label" and, of an enumeration, "Value".
+class PropertyList {
+public:
+    explicit PropertyList(UIBlock* block) : block_(block) {}
+    NXString GetEnumAsString(const NXString& name);
+    void SetEnumAsString(const NXString& name, const NXString& value);
+    NXString GetString(const NXString& name);
+    void SetString(const NXString& name, const NXString& value);
+
+private:
+    UIBlock* block_;
+};
+
+// A choice of texts; the value is one of its members (or empty while it has none).
+class Enumeration : public UIBlock {
+public:
+    std::vector<NXString> GetEnumMembers() const { return members_; }
+    void SetEnumMembers(const std::vector<NXString>& members);
+    NXString ValueAsString() const { return value_; }
+    // Throws for a text that is not a member.
+    void SetValueAsString(const NXString& value);
+    std::vector<NXString> members_;
+    NXString value_;
+};
+
+// Position and orientation in the graphics window: an origin and two axes.
+class SpecifyOrientation : public UIBlock {
+public:
+    Point3d Origin() const { return origin_; }
+    void SetOrigin(const Point3d& origin) { origin_ = origin; }
+    Vector3d XAxis() const { return x_; }
+    void SetXAxis(const Vector3d& axis) { x_ = axis; }
+    Vector3d YAxis() const { return y_; }
+    void SetYAxis(const Vector3d& axis) { y_ = axis; }
+    Point3d origin_{0, 0, 0};
+    Vector3d x_{1, 0, 0}, y_{0, 1, 0};
+};
+
+// The dialog's top block: its label is the dialog's title; it holds the blocks of the file.
+class CompositeBlock : public UIBlock {
+public:
+    // The block of the name; null when the dialog file has none.
+    UIBlock* FindBlock(const NXString& name);
+    std::vector<UIBlock*> blocks_;
+};
+
 class BlockDialog {
 public:
     enum DialogResponse { DialogResponseOk = 1, DialogResponseApply = 2, DialogResponseCancel = 3 };
     typedef std::function<void()> Callback;
     typedef std::function<int()> ApplyCallback;
+    typedef std::function<int(UIBlock*)> UpdateCallback;
+    ~BlockDialog();
     void AddInitializeHandler(const Callback& cb) { initialize_ = cb; }
     void AddDialogShownHandler(const Callback& cb) { shown_ = cb; }
-    void AddUpdateHandler(const Callback& cb) { update_ = cb; }
+    void AddUpdateHandler(const UpdateCallback& cb) { update_ = cb; }
     void AddApplyHandler(const ApplyCallback& cb) { apply_ = cb; }
     void AddOkHandler(const ApplyCallback& cb) { ok_ = cb; }
-    // Runs the scripted sequence of callbacks and answers the scripted response.
+    CompositeBlock* TopBlock() { return &top_; }
+    // Runs the scripted sequence of callbacks and answers the scripted response. OK runs the OK
+    // handler, else the apply handler.
     DialogResponse Show();
     void Dispose();
     NXString file_;
-    Callback initialize_, shown_, update_;
+    Callback initialize_, shown_;
+    UpdateCallback update_;
     ApplyCallback apply_, ok_;
+    CompositeBlock top_;
+    std::vector<std::unique_ptr<UIBlock>> owned_;
 };
 } // namespace BlockStyler
 
@@ -93,7 +162,8 @@ public:
     NXOpen::NXMessageBox* NXMessageBox();
     Selection* SelectionManager();
     NXOpen::ResourceBarManager* ResourceBarManager();
-    // Fails for an empty path or a dialog file the session has no script for.
+    // Reads the dialog file (platform/nxopen/ui/blockstyler.h); fails for an empty path and a file
+    // that is missing or not of that form.
     BlockStyler::BlockDialog* CreateDialog(const NXString& dialogFile);
 };
 

@@ -140,6 +140,12 @@ int UF_UI_lock_ug_access(int value) {
     return UF_UI_LOCK_SET;
 }
 
+int UF_UI_register_change_state_fn(UF_UI_change_state_fn_t fn, const char* name) {
+    NX_ENTER("UF_UI_register_change_state_fn", fn != nullptr, name ? name : "");
+    ui::S().changeState = fn;
+    return 0;
+}
+
 int UF_UI_unlock_ug_access(int value) {
     NX_ENTER("UF_UI_unlock_ug_access", value);
     ui::S().locked = false;

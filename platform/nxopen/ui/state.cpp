@@ -43,3 +43,12 @@ SelectionAnswer RunSelection(const std::string& title, const std::string& messag
 }
 
 } // namespace nxopen::ui
+
+namespace nxopen::ui {
+
+int FireChangeState(int state) {
+    ChangeStateFn fn = S().changeState;
+    return fn ? fn(state) : -1;
+}
+
+} // namespace nxopen::ui

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nxopen::ui {
@@ -72,10 +73,36 @@ struct PromptShown {
     int response = 0;
 };
 
-struct BlockStylerScript {
-    std::vector<std::string> sequence; // callbacks to run: "initialize", "shown", "update", "apply", "ok"
-    int response = 1;                  // what Show returns
+// One step of a scripted block-styler dialog: a callback NX runs ("initialize", "shown", "update",
+// "apply", "ok"). An update is the user changing the named block first: an enumeration takes the
+// value, an orientation block the origin and axes that are set.
+struct BlockStylerStep {
+    BlockStylerStep(std::string callback_, std::string block_ = "", std::string value_ = "")
+        : callback(std::move(callback_)), block(std::move(block_)), value(std::move(value_)) {}
+    // The user moves and turns the orientation block, then NX calls the update handler.
+    static BlockStylerStep Orient(std::string block, model::Vec3 origin, model::Vec3 xAxis,
+                                  model::Vec3 yAxis) {
+        BlockStylerStep step("update", std::move(block));
+        step.origin = origin;
+        step.xAxis = xAxis;
+        step.yAxis = yAxis;
+        return step;
+    }
+    std::string callback;
+    std::string block;
+    std::string value;
+    std::optional<model::Vec3> origin, xAxis, yAxis;
 };
+
+struct BlockStylerScript {
+    std::vector<BlockStylerStep> steps;
+    int response = 1; // what Show returns
+    // What the callbacks answered, in order (apply, ok and update; initialize and shown answer 0).
+    std::vector<int> answers;
+};
+
+// The change-state callback user functions register (UF_UI_register_change_state_fn).
+using ChangeStateFn = int (*)(int state);
 
 struct State {
     bool locked = false;          // the interaction lock is the plug-in's
@@ -87,8 +114,9 @@ struct State {
     std::deque<SelectionAnswer> selections;
     std::deque<ScreenPick> picks;
     std::deque<int> messageAnswers; // the button pressed (1-based); empty: the first button
-    std::map<std::string, BlockStylerScript> blockStylers; // by dialog file
-    std::vector<Tag> globalSelection;                      // what the user had selected before the call
+    std::map<std::string, BlockStylerScript> blockStylers; // by dialog file path
+    ChangeStateFn changeState = nullptr;
+    std::vector<Tag> globalSelection; // what the user had selected before the call
     std::vector<Shown> shown;
     std::vector<SelectionOffer> offers; // every selection dialog, in order
     SelectionOffer* offering = nullptr; // the one whose initialisation runs
@@ -105,5 +133,9 @@ State& S();
 // the answer's during-hook runs, and a cancel from there wins. Recorded as shown; an answer with
 // an exception code throws NX's exception.
 SelectionAnswer RunSelection(const std::string& title, const std::string& message, int cancelResponse);
+
+// Fires a change of NX's user-interface state at the registered callback, as NX does when an
+// interaction begins or ends (3: a macro's interaction ended). Its answer; -1 when none is registered.
+int FireChangeState(int state);
 
 } // namespace nxopen::ui

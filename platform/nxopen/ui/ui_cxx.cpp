@@ -4,7 +4,10 @@
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/wrap.h"
+#include "platform/nxopen/ui/blockstyler.h"
 #include "platform/nxopen/ui/state.h"
+
+#include <fstream>
 
 #include <map>
 
@@ -106,32 +109,125 @@ void Selection::RemoveFromGlobalSelectionList(TaggedObject* object) {
     std::erase(list, object->Tag());
 }
 
-BlockStyler::BlockDialog::DialogResponse BlockStyler::BlockDialog::Show() {
+namespace BlockStyler {
+
+PropertyList* UIBlock::GetProperties() {
+    if (!properties_) properties_ = nxopen::cxx::Keep(new PropertyList(this));
+    return properties_;
+}
+
+NXString PropertyList::GetEnumAsString(const NXString& name) {
+    NX_ENTER_CXX("PropertyList::GetEnumAsString", name.str());
+    auto* e = dynamic_cast<Enumeration*>(block_);
+    if (!e || name.str() != "Value") Throw(core::kErrBadArgument);
+    return e->ValueAsString();
+}
+
+void PropertyList::SetEnumAsString(const NXString& name, const NXString& value) {
+    NX_ENTER_CXX("PropertyList::SetEnumAsString", name.str(), value.str());
+    auto* e = dynamic_cast<Enumeration*>(block_);
+    if (!e || name.str() != "Value") Throw(core::kErrBadArgument);
+    e->SetValueAsString(value);
+}
+
+NXString PropertyList::GetString(const NXString& name) {
+    NX_ENTER_CXX("PropertyList::GetString", name.str());
+    if (name.str() != "Label") Throw(core::kErrBadArgument);
+    return block_->Label();
+}
+
+void PropertyList::SetString(const NXString& name, const NXString& value) {
+    NX_ENTER_CXX("PropertyList::SetString", name.str(), value.str());
+    if (name.str() != "Label") Throw(core::kErrBadArgument);
+    block_->SetLabel(value);
+}
+
+void Enumeration::SetEnumMembers(const std::vector<NXString>& members) {
+    NX_ENTER_CXX("Enumeration::SetEnumMembers", static_cast<int>(members.size()));
+    members_ = members;
+    bool kept = false;
+    for (const NXString& m : members_)
+        kept = kept || m.str() == value_.str();
+    if (!kept) value_ = members_.empty() ? NXString() : members_.front();
+}
+
+void Enumeration::SetValueAsString(const NXString& value) {
+    NX_ENTER_CXX("Enumeration::SetValueAsString", value.str());
+    for (const NXString& m : members_)
+        if (m.str() == value.str()) {
+            value_ = m;
+            return;
+        }
+    Throw(core::kErrBadArgument);
+}
+
+UIBlock* CompositeBlock::FindBlock(const NXString& name) {
+    NX_ENTER_CXX("CompositeBlock::FindBlock", name.str());
+    for (UIBlock* b : blocks_)
+        if (b->name_.str() == name.str()) return b;
+    return nullptr;
+}
+
+BlockDialog::~BlockDialog() = default;
+
+namespace {
+
+// What the user does to a block before NX calls the update handler.
+void UserChanges(BlockDialog& dialog, const ui::BlockStylerStep& step) {
+    UIBlock* block = dialog.TopBlock()->FindBlock(step.block);
+    if (!block) Throw(core::kErrNotFound);
+    if (auto* e = dynamic_cast<Enumeration*>(block)) e->SetValueAsString(step.value);
+    if (auto* o = dynamic_cast<SpecifyOrientation*>(block)) {
+        if (step.origin) o->SetOrigin({(*step.origin)[0], (*step.origin)[1], (*step.origin)[2]});
+        if (step.xAxis) o->SetXAxis({(*step.xAxis)[0], (*step.xAxis)[1], (*step.xAxis)[2]});
+        if (step.yAxis) o->SetYAxis({(*step.yAxis)[0], (*step.yAxis)[1], (*step.yAxis)[2]});
+    }
+}
+
+} // namespace
+
+BlockDialog::DialogResponse BlockDialog::Show() {
     NX_ENTER_CXX("BlockDialog::Show", file_.str());
     ui::State& s = ui::S();
     auto it = s.blockStylers.find(file_.str());
     if (it == s.blockStylers.end()) Throw(core::kErrNoDialog);
     const ui::BlockStylerScript script = it->second;
+    std::vector<int> answers;
     s.dialogOpen = true;
     s.cancelRequested = false;
+    struct closeS {
+        ui::State& s;
+        ~closeS() { s.dialogOpen = false; }
+    } close{s};
     int response = script.response;
-    for (const std::string& step : script.sequence) {
+    for (const ui::BlockStylerStep& step : script.steps) {
         if (s.cancelRequested) break;
-        if (step == "initialize" && initialize_) initialize_();
-        if (step == "shown" && shown_) shown_();
-        if (step == "update" && update_) update_();
-        if (step == "apply" && apply_) apply_();
-        if (step == "ok" && ok_) ok_();
+        const std::string& cb = step.callback;
+        if (cb == "initialize" && initialize_) initialize_();
+        if (cb == "shown" && shown_) shown_();
+        if (cb == "update") {
+            UserChanges(*this, step);
+            if (update_) answers.push_back(update_(top_.FindBlock(step.block)));
+        }
+        if (cb == "apply" && apply_) answers.push_back(apply_());
+        if (cb == "ok") {
+            if (ok_)
+                answers.push_back(ok_());
+            else if (apply_)
+                answers.push_back(apply_());
+        }
     }
-    s.dialogOpen = false;
     if (s.cancelRequested) response = DialogResponseCancel;
-    s.shown.push_back({"blockstyler", file_.str(), "", response});
+    s.blockStylers[file_.str()].answers = answers;
+    s.shown.push_back({"blockstyler", top_.Label().str(), file_.str(), response});
     return static_cast<DialogResponse>(response);
 }
 
-void BlockStyler::BlockDialog::Dispose() {
+void BlockDialog::Dispose() {
     nxopen::cxx::Release(this);
 }
+
+} // namespace BlockStyler
 
 int ResourceBarManager::Create(const NXString& title, const NXString& icon) {
     NX_ENTER_CXX("ResourceBarManager::Create", title.str(), icon.str());
@@ -207,9 +303,35 @@ ResourceBarManager* UI::ResourceBarManager() {
 
 BlockStyler::BlockDialog* UI::CreateDialog(const NXString& file) {
     NX_ENTER_CXX("UI::CreateDialog", file.str());
-    if (file.str().empty() || !ui::S().blockStylers.count(file.str())) Throw(core::kErrNotFound);
+    if (file.str().empty()) Throw(core::kErrNotFound);
+    std::ifstream in(file.str(), std::ios::binary);
+    if (!in) Throw(core::kErrFileNotFound);
+    std::string text(ui::kMaxDialogFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    ui::DialogFileS form;
+    std::string error;
+    if (!ui::ParseDialogFile(text, form, error))
+        throw NXException(core::kErrBadArgument, file.str() + ": " + error);
     auto* d = nxopen::cxx::Keep(new BlockStyler::BlockDialog);
     d->file_ = file;
+    d->top_.name_ = "dialog";
+    d->top_.type_ = "Dialog";
+    d->top_.label_ = form.title;
+    for (const ui::DialogBlockS& b : form.blocks) {
+        std::unique_ptr<BlockStyler::UIBlock> block;
+        if (b.type == "Enumeration")
+            block = std::make_unique<BlockStyler::Enumeration>();
+        else if (b.type == "SpecifyOrientation")
+            block = std::make_unique<BlockStyler::SpecifyOrientation>();
+        else
+            block = std::make_unique<BlockStyler::UIBlock>();
+        block->name_ = b.name;
+        block->type_ = b.type;
+        block->label_ = b.label;
+        d->top_.blocks_.push_back(block.get());
+        d->owned_.push_back(std::move(block));
+    }
     return d;
 }
 

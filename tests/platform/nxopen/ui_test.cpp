@@ -140,16 +140,34 @@ TEST_F(UserInterface, PicksMessagesAndBlockStylerDialogsAreScripted) {
     EXPECT_EQ(UI::GetUI()->NXMessageBox()->Show("Info", NXMessageBox::DialogTypeInformation, "done"), 1);
 
     EXPECT_THROW(UI::GetUI()->CreateDialog(""), NXException);
-    EXPECT_THROW(UI::GetUI()->CreateDialog("unknown.dlx"), NXException);
-    s.blockStylers["place.dlx"] = {{"initialize", "shown", "update", "apply"},
-                                   BlockStyler::BlockDialog::DialogResponseOk};
-    BlockStyler::BlockDialog* d = UI::GetUI()->CreateDialog("place.dlx");
+    // A dialog file of the session's own form; the update names the block the user changed.
+    const std::string file = nxtest::TempDir("ui_blockstyler") + "/place.dlx";
+    std::ofstream(file) << "NX_BLOCK_STYLER 1\nTITLE Place\nBLOCK enum0 Enumeration Set\nBLOCK manip0 "
+                           "SpecifyOrientation\n";
+    EXPECT_THROW(UI::GetUI()->CreateDialog(file + ".missing"), NXException);
+    s.blockStylers[file].steps = {{"initialize"}, {"shown"}, {"update", "enum0", "B"}, {"apply"}};
+    s.blockStylers[file].response = BlockStyler::BlockDialog::DialogResponseOk;
+    BlockStyler::BlockDialog* d = UI::GetUI()->CreateDialog(file);
+    EXPECT_EQ(d->TopBlock()->Label().str(), "Place");
+    EXPECT_EQ(d->TopBlock()->FindBlock("nothing"), nullptr);
+    auto* e = dynamic_cast<BlockStyler::Enumeration*>(d->TopBlock()->FindBlock("enum0"));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Label().str(), "Set");
+    EXPECT_TRUE(dynamic_cast<BlockStyler::SpecifyOrientation*>(d->TopBlock()->FindBlock("manip0")));
     std::string order;
-    d->AddInitializeHandler([&] { order += "i"; });
+    d->AddInitializeHandler([&] {
+        order += "i";
+        e->SetEnumMembers({"A", "B"});
+        EXPECT_EQ(e->ValueAsString().str(), "A");
+        EXPECT_THROW(e->SetValueAsString("C"), NXException);
+    });
     d->AddDialogShownHandler([&] { order += "s"; });
-    d->AddUpdateHandler([&] {
+    d->AddUpdateHandler([&](BlockStyler::UIBlock* block) {
         order += "u";
+        EXPECT_EQ(block, e);
+        EXPECT_EQ(e->GetProperties()->GetEnumAsString("Value").str(), "B");
         UF_UI_cancel_uf_dialog(1); // the user presses Cancel while it updates
+        return 0;
     });
     d->AddApplyHandler([&] {
         order += "a";

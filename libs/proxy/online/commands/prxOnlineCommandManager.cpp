@@ -1,5 +1,6 @@
 #include "libs/proxy/online/commands/prxOnlineCommandManager.h"
 
+#include "libs/proxy/online/commands/prxPlaceDocumentCommand.h"
 #include "libs/proxy/online/commands/prxReplaceComponentCommand.h"
 
 namespace TviaCadProxies::RIVU {
@@ -13,9 +14,10 @@ ProxyPtrT<cadCommandManagerC>& instance() {
 
 } // namespace
 
-// After the commands of every manager: ReplaceComponents, then PlaceDocument once it is built.
+// After the commands of every manager: ReplaceComponents, then PlaceDocument.
 OnlineCommandManager::OnlineCommandManager() {
     registerCommand(ProxyPtrT<cadCommandC>(new ReplaceComponentCommand));
+    registerCommand(ProxyPtrT<cadCommandC>(new PlaceDocumentCommand));
 }
 
 ProxyPtrT<cadCommandManagerC> OnlineCommandManager::InitInstance() {

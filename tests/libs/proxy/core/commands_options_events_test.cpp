@@ -175,7 +175,7 @@ TEST_F(CommandTest, EachManagerClassHasOneProcessWideInstanceOverTheScriptRegist
          &RIVU::OnlineCommandManager::InitInstance,
          &RIVU::OnlineCommandManager::Instance,
          &RIVU::OnlineCommandManager::Teardown,
-         {"LoadTRV3", "DisplayDocument", "GetCadEnvironment", "ReplaceComponents"}},
+         {"LoadTRV3", "DisplayDocument", "GetCadEnvironment", "ReplaceComponents", "PlaceDocument"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
