@@ -156,6 +156,12 @@ bool CPreviewCtrl::OnMoveMouseMessage(UINT message, WPARAM wParam, LPARAM lParam
         SetCursorPos(back.x, back.y);
         return true;
     }
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse (a script's dialog from a move event): the release will
+        // not come here, so the drag ends where the objects are instead of leaving them hidden.
+        move_.pendingLeft = false;
+        if (ObjectDragging() && reinterpret_cast<HWND>(lParam) != m_hWnd) EndObjectDrag();
+        return false;
     default:
         return false;
     }

@@ -568,6 +568,31 @@ TEST_F(ObjectMoving, UnloadingDuringADragEndsIt) {
     EXPECT_TRUE(sink_->moves.empty());
 }
 
+// Another window taking the mouse during a drag ends it where the object is: the record is not
+// left hidden, and the release that goes elsewhere moves nothing.
+TEST_F(ObjectMoving, ALostCaptureEndsTheDragWhereTheObjectIs) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove | wq5MvEventStartStop);
+    const POINT a = ClientOf(D3DXVECTOR3(0, -0.5f, 0));
+    const POINT b = ClientOf(D3DXVECTOR3(0.5f, -0.5f, 0));
+    Mouse({{a}, {a, 0, true}, {POINT{(a.x + b.x) / 2, a.y}}, {b}});
+    ASSERT_TRUE(Control()->ObjectDragging());
+    HWND other = GetParent(host_->Window());
+    ASSERT_NE(other, nullptr);
+    SetCapture(other);
+    platform::testing::PumpUntilIdle();
+    EXPECT_FALSE(Control()->ObjectDragging());
+    EXPECT_TRUE(Control()->Objects().Find(cube)->visible);
+    EXPECT_NEAR(Position(cube).x, 0.5f, 0.03f);
+    ASSERT_EQ(sink_->moves.size(), 2u);
+    EXPECT_EQ(sink_->moves[1].which, wq5MvEvObjEnd);
+    Mouse({{POINT{b.x + 30, b.y}}, {POINT{b.x + 30, b.y}, 0, false}});
+    ReleaseCapture();
+    platform::testing::PumpUntilIdle();
+    EXPECT_NEAR(Position(cube).x, 0.5f, 0.03f);
+}
+
 // Scripts that show, hide or place records keep the view the user has; new geometry sets the
 // scene up anew.
 TEST_F(ObjectMoving, ShowingHidingAndPlacingKeepTheView) {
