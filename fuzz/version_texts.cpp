@@ -1,4 +1,4 @@
-// The two texts of the version check: the version line is only digits and commas, and a notice
+// The two texts of the version check: the version line is only digits, commas and points, and a notice
 // always ends with the own version and that line.
 #include "player/control/version_check.h"
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line = player::VersionLine(text);
     if (line.size() > player::kVersionLineLimit) abort();
     for (char c : line)
-        if (!((c >= '0' && c <= '9') || c == ',')) abort();
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '.')) abort();
     player::IsNewerVersion(text, {2, 0, 0, 82});
     if (const auto notice = player::UpdateNotice(text, "DE", "2,0,0,82", line)) {
         const std::string tail = "2,0,0,82 --->>> " + line;

@@ -139,7 +139,16 @@ public:
 
     // The transfer runs on a worker thread from now on; `run` answers its result.
     void Start(std::function<HRESULT(um::Pipe&)> run) {
-        pipe_->Post({um::Event::Kind::kStart, 0, {}, S_OK});
+        if (window_) {
+            // An asynchronous binding is started before BindToStorage returns, so its caller holds
+            // the IBinding (and can abort it) from then on, whether or not its thread pumps again.
+            delivering_ = true;
+            ComPtr<Binding> keep(this);
+            Handle({um::Event::Kind::kStart, 0, {}, S_OK});
+            delivering_ = false;
+        } else {
+            pipe_->Post({um::Event::Kind::kStart, 0, {}, S_OK});
+        }
         if (!run) return; // failed before any traffic: the stop is already posted
         worker_ = std::thread([pipe = pipe_, run = std::move(run)] {
             HRESULT hr = run(*pipe);

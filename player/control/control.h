@@ -176,6 +176,15 @@ public:
     void SetObjectURLText(const std::string& url) { objectUrl_ = url; }
     // Message 1102: the update notice in a Yes/No box; Yes opens the new version's page.
     void ShowUpdateNotice();
+    // The daily update check after a download ended (with `check`), when the "UpdateCheck"
+    // setting is on and the download received data at `lastDataTick`, less than 100 s ago.
+    void CheckForUpdate(bool check, DWORD lastDataTick);
+    // A download of the update check (kind 10 or 11) from `address`.
+    void StartUpdateDownload(int kind, const std::string& address);
+    // CopyHtmlCode asks for the object's address with this when set (tests; the address dialog).
+    void SetHtmlAddressPrompt(std::function<bool(HWND, std::string&)> prompt) {
+        htmlAddressPrompt_ = std::move(prompt);
+    }
     // Saves a downloaded object into the ObjectPath folder when the AutoSave setting asks for it;
     // whether a save was attempted.
     bool AutoSaveObject(const std::string& address);
@@ -891,6 +900,12 @@ public:
     };
     std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator FindLoad(const LoadRecord* load);
     void DropLoad(std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator it);
+    std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator FindEntryLoad(int32_t id);
+    void DropEntryLoads(int32_t id);
+    int32_t LoadEntry(const LoadRecord* load) const;
+    // The record is freed: its downloads and loads end, so that none fills the record that reuses
+    // its index.
+    void ForgetEntryDownloads(int32_t id);
     // Drops the main object's kept data (nothing is saved until another main object arrives).
     void ForgetKeptObject();
     // False when the bytes are no object or are damaged (the caller aborts the download).
@@ -1078,6 +1093,61 @@ public:
     bool StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
                                  bool repeat);
     const SnapParameters& Snap() const { return snap_; }
+    // The remaining view, interface and state members (members_212.cpp).
+    HRESULT STDMETHODCALLTYPE get_VRPx(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_VRPx(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_VRPy(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_VRPy(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_VRPz(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_VRPz(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_EyeX(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_EyeX(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_EyeY(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_EyeY(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_EyeZ(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_EyeZ(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_InhibitLocalTextures(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_InhibitLocalTextures(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_LastPickedTexture(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE get_LastPickedMaterial(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE get_EventObject(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE get_CurrentObject(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_CurrentObject(LONG value) override;
+    HRESULT STDMETHODCALLTYPE Refresh() override;
+    HRESULT STDMETHODCALLTYPE SetPhiPsiRanges(FLOAT minPhi, FLOAT maxPhi, FLOAT minPsi,
+                                              FLOAT maxPsi) override;
+    HRESULT STDMETHODCALLTYPE WalkThroughStep(wq5WalkThroughDirection dir, FLOAT howFar,
+                                              VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE RegisterChunkNotify(LONG chunkID, VARIANT_BOOL wantNotification,
+                                                  VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SetZoomRange(FLOAT minZoom, FLOAT maxZoom) override;
+    HRESULT STDMETHODCALLTYPE VersionString(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE SetCustomCursor(LONG hCursor) override;
+    HRESULT STDMETHODCALLTYPE isActive(LONG flags, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SetPredefinedViewing(LONG viewingID, VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveJQOObject(BSTR ObjectFileName, BSTR logicalObjectName, BSTR TextureBasePath,
+                                            VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE SaveJQOObject2(BSTR ObjectFileName, BSTR logicalObjectName,
+                                             BSTR TextureBasePath, VARIANT_BOOL combineTextures,
+                                             VARIANT_BOOL* result) override;
+    // The predefined viewing's eye, reference point, up vector and window become the view.
+    void ApplyPredefinedViewing(int32_t viewingId);
+    // Whether ChunkDataAvailable reports chunks of this type.
+    bool ChunkTypeNotified(int32_t chunkId) const;
+    struct ZoomLimits {
+        bool on = false;
+        float minimum = 0, maximum = 0;
+    };
+    const ZoomLimits& ZoomRange() const { return zoomLimits_; }
+    const AngleLimits& AngleRanges() const { return view_.limits; }
+    HCURSOR CustomCursor() const { return customCursor_; }
+    LONG CursorMode() const { return cursorMode_; }
+    // The picked part's texture and material index, kept by the pointer's pick.
+    void SetLastPickedIndexes(LONG texture, LONG material) {
+        lastPickedTexture_ = texture;
+        lastPickedMaterial_ = material;
+    }
+
     // Snapping switch and settings, collisions and magnets (snapping.cpp).
     HRESULT STDMETHODCALLTYPE EnableSnap(VARIANT_BOOL snapEnabled) override;
     HRESULT STDMETHODCALLTYPE GetSnapAngle(FLOAT* result) override;
@@ -1195,6 +1265,9 @@ public:
     // a new shown object (its index, -1 without a model or when the engine refuses it).
     HRESULT STDMETHODCALLTYPE CreateObjectConstructor(BSTR reserved, IWQ5ObjectConstructor** result) override;
     LONG AddConstructedModel(const std::string& name, Model_* model);
+
+    // The HTML code of the display on the clipboard (html_code_member.cpp).
+    HRESULT STDMETHODCALLTYPE CopyHtmlCode(wq5HtmlType htmlStyle, BSTR realObjectUrl) override;
 
     // Picture export and upload (picture_export.cpp, picture_files.cpp, picture_dialogs.cpp,
     // picture_upload.cpp).
@@ -1543,6 +1616,12 @@ private:
     D3DXVECTOR4 shadowPlane_[2] = {};
     LONG cursorMode_ = 1; // context
     HCURSOR customCursor_ = nullptr;
+    // VRPx .. VRPz are 0 .. 2, EyeX .. EyeZ 3 .. 5.
+    HRESULT GetViewPoint(int which, FLOAT* result);
+    HRESULT PutViewPoint(int which, FLOAT value);
+    std::vector<LONG> notifiedChunks_; // the chunk types ChunkDataAvailable reports
+    ZoomLimits zoomLimits_;
+    LONG lastPickedTexture_ = -1, lastPickedMaterial_ = -1;
 
     // Loading (loading.cpp, control_downloads.cpp).
     friend class LoadSink;
@@ -1585,6 +1664,7 @@ private:
     int feedDepth_ = 0;
     LoadRecord* mainLoad_ = nullptr;
     std::function<DWORD()> tickSource_;
+    std::function<bool(HWND, std::string&)> htmlAddressPrompt_;
     LONG objectLoadedMode_ = 1;
     bool previewDisplayed_ = false;
     bool objectDisplayed_ = false;

@@ -1,17 +1,20 @@
 // The control's side of its downloads: the running list, object data fed to the loading while it
 // arrives, the completion step with the fall-back to the next address, and the message that
 // restarts a download.
+#include "engine/scene/material.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/files.h"
 #include "platform/win32/temp.h"
 #include "player/control/control.h"
 #include "player/control/strings.h"
+#include "player/control/update_check.h"
 #include "player/control/version_check.h"
 #include "player/services/downloads.h"
 #include "player/services/messages.h"
 #include "player/services/szdd.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace player {
 
@@ -84,6 +87,7 @@ public:
         }
         c_->OnDownloadFinished(record, success);
         c_->Redraw();
+        c_->CheckForUpdate(success, c_->lastDownloadTick_);
         delete download;
         return true;
     }
@@ -116,6 +120,32 @@ public:
                                              nullptr, nullptr);
         }
         return restartWindow_;
+    }
+    // A record goes and its index may be handed out again: nothing downloaded for it may land there.
+    // A download without a binding now (its restart is on the way, or its own stop is running and
+    // may be walking its items) keeps its items and is ignored from here on. Otherwise the record's
+    // items leave it, and one left with nothing to fill (or whose stream fed the record) is
+    // cancelled.
+    void ForgetEntry(int32_t id, const std::function<bool(const LoadRecord*)>& feedsEntry) {
+        for (CAsyncDownload* d : std::vector<CAsyncDownload*>(running_)) {
+            const auto forEntry = [id](const CAsyncDownload::Item& item) { return item.index == id; };
+            if (std::none_of(d->items.begin(), d->items.end(), forEntry)) continue;
+            const bool materials = d->kind == kDownloadMaterialTexture || d->kind == kDownloadCreateMaterial;
+            if (!d->Binding()) {
+                // A material download's kind says what its items hold: it stays.
+                if (!materials) d->kind = kDownloadIgnored;
+                continue;
+            }
+            for (CAsyncDownload::Item& item : d->items)
+                if (materials && forEntry(item) && item.engineObject) {
+                    auto* material = static_cast<Material_*>(item.engineObject);
+                    QVReleaseMaterial(&material);
+                    item.engineObject = nullptr;
+                }
+            std::erase_if(d->items, forEntry);
+            const bool fedEntry = d->partRecord && feedsEntry(d->partRecord);
+            if (d->items.empty() || fedEntry) delete d;
+        }
     }
     bool Running() const { return !running_.empty(); }
     const CAsyncDownload* Find(int kind) const {
@@ -258,14 +288,8 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
         CompleteMaterialObject(download, file);
     } else if (kind == kDownloadVersionText) {
         versionText_ = VersionLine(ReadText(file, kVersionLineLimit + 2));
-        if (IsNewerVersion(versionText_, OwnVersion())) {
-            if (!downloads_) downloads_.reset(new ControlDownloads(*this));
-            auto* info = new CAsyncDownload(downloads_.get());
-            info->kind = kDownloadVersionInfo;
-            info->fileName = ControlString(kStringUpdateInfoAddress);
-            info->AddAddress(info->fileName);
-            info->Start();
-        }
+        if (IsNewerVersion(versionText_, OwnVersion()))
+            StartUpdateDownload(kDownloadVersionInfo, UpdateAddress("/newversion/info.txt"));
     } else if (kind == kDownloadVersionInfo) {
         const std::optional<std::string> notice =
             UpdateNotice(ReadText(file, kInfoTextCap), language_, OwnVersionText(), versionText_);
@@ -292,6 +316,15 @@ void CPreviewCtrl::TakeDownloadedFile(CAsyncDownload* download, const char* loca
         ShowMissingBackgroundPicture();
     }
     if (!keep && !copy.empty()) DeleteFileA(copy.c_str());
+}
+
+void CPreviewCtrl::StartUpdateDownload(int kind, const std::string& address) {
+    if (!downloads_) downloads_.reset(new ControlDownloads(*this));
+    auto* download = new CAsyncDownload(downloads_.get());
+    download->kind = kind;
+    download->fileName = address;
+    download->AddAddress(address);
+    download->Start();
 }
 
 void CPreviewCtrl::StartTextureDownload(int32_t entry, const std::string& name,
@@ -332,6 +365,13 @@ void CPreviewCtrl::StartBackgroundDownload(const std::vector<std::string>& candi
     for (const std::string& address : candidates)
         download->AddAddress(address);
     download->Start();
+}
+
+void CPreviewCtrl::ForgetEntryDownloads(int32_t id) {
+    if (downloads_)
+        downloads_->ForgetEntry(
+            id, [&](const LoadRecord* load) { return OwnsLoad(load) && LoadEntry(load) == id; });
+    DropEntryLoads(id);
 }
 
 const CAsyncDownload* CPreviewCtrl::FindRunningDownload(int kind) const {

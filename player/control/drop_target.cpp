@@ -17,6 +17,7 @@
 #include "platform/win32/text.h"
 #include "player/control/control.h"
 #include "player/control/engine_lock.h"
+#include "player/control/file_gate.h"
 #include "player/control/material_file.h"
 #include "player/control/private.h"
 #include "player/control/text_outputs.h"
@@ -326,6 +327,11 @@ HRESULT CPreviewCtrl::DragAndDropObjectWithDefault(BSTR url, LONG moveFlags, LON
     if (address.empty()) return E_FAIL;
     *result = -1;
     if (objects_.dragged != -1 || !HasWindow()) return S_OK;
+    // A local file the page may not reach starts nothing: the drag would move an object that never
+    // loads, and the refusal is the same whether the file exists or not.
+    if (const std::optional<std::string> local = LocalFileOfAddress(address);
+        local && FAILED(ScriptFileAccess(*local, FileAccess::Read)))
+        return E_ACCESSDENIED;
     // The drag follows the pressed button of a user at this window; a capture taken for a drag
     // that does not start is given back.
     const bool capturedHere = !mouseCaptured_;

@@ -120,7 +120,11 @@ bool CPreviewCtrl::ProjectObjectBoxes(bool behindCamera, float& x0, float& x1, f
 
 void CPreviewCtrl::FitView(bool reset) {
     if (!HasWindow()) return;
-    if (reset && initialViewSet_) view_ = initialView_;
+    if (reset && initialViewSet_) {
+        const AngleLimits limits = view_.limits;
+        view_ = initialView_;
+        view_.limits = limits;
+    }
     RECT client{};
     GetClientRect(m_hWnd, &client);
     ApplyViewToEngine();

@@ -249,6 +249,7 @@ public:
         if (c_.HasWindow()) PostMessageA(c_.m_hWnd, WM_COMMAND, kCommandViewings, 0);
     }
     void FireChunkData(int32_t entry, int32_t id, std::span<const BYTE> data) override {
+        if (!c_.ChunkTypeNotified(id)) return;
         c_.events_.Fire_ChunkDataAvailable(entry, id, data.data(), static_cast<LONG>(data.size()));
     }
     uint32_t MaterialSlotCount(Object_* object) override {
@@ -923,6 +924,20 @@ Texture_* CPreviewCtrl::ResolveTexture(int32_t entry, const std::string& name,
     textureDownloads_.push_back(download.relativePath);
     if (textureIndex >= 0) StartTextureDownload(entry, name, download.candidates, textureIndex, sharers);
     return nullptr;
+}
+
+int32_t CPreviewCtrl::LoadEntry(const LoadRecord* load) const {
+    return load ? load->entry : -1;
+}
+
+void CPreviewCtrl::DropEntryLoads(int32_t id) {
+    for (auto it = FindEntryLoad(id); it != loads_.end(); it = FindEntryLoad(id))
+        DropLoad(it);
+}
+
+std::vector<std::unique_ptr<LoadRecord, LoadRecordDeleter>>::iterator
+CPreviewCtrl::FindEntryLoad(int32_t id) {
+    return std::find_if(loads_.begin(), loads_.end(), [&](const auto& p) { return p->entry == id; });
 }
 
 bool CPreviewCtrl::EntryStillLoading(int32_t id, bool modeZero) const {

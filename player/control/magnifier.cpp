@@ -73,6 +73,8 @@ HRESULT CPreviewCtrl::IsShowingMagnifier(VARIANT_BOOL* res) {
 // A zoom that does not enlarge or shrink anything (0, negative, not a number) is not taken.
 HRESULT CPreviewCtrl::SetMagnifierZoom(FLOAT newZoom) {
     if (!(newZoom > 0) || !std::isfinite(newZoom)) return E_INVALIDARG;
+    // A lens below 1.1 times hardly enlarges and one beyond 10 shows single pixels: ignored.
+    if (newZoom < 1.1f || newZoom > 10.0f) return S_OK;
     magnifierZoom_ = newZoom;
     Redraw();
     return S_OK;

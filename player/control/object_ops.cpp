@@ -9,6 +9,7 @@
 #include "platform/win32/text.h"
 #include "player/control/control.h"
 #include "player/control/engine_lock.h"
+#include "player/control/file_gate.h"
 #include "player/control/object_text.h"
 #include "player/control/text_outputs.h"
 #include "player/engine/player_engine.h"
@@ -29,27 +30,6 @@ const D3DXVECTOR3 kDefaultBoxMin(-1, -1, -1), kDefaultBoxMax(1, 1, 1);
 
 VARIANT_BOOL Bool(bool value) {
     return value ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
-// Whether the address names something to download rather than a local file.
-bool IsRemoteAddress(const std::string& address) {
-    const size_t colon = address.find("://");
-    if (colon == std::string::npos || colon < 2) return false; // a path, or a drive letter
-    std::string scheme = address.substr(0, colon);
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme != "file";
-}
-
-// The local file a "file://" address or a plain path names.
-std::string LocalPathOf(const std::string& address) {
-    if (address.size() >= 7) {
-        std::string scheme = address.substr(0, 7);
-        for (char& c : scheme)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (scheme == "file://") return address.substr(7);
-    }
-    return address;
 }
 
 bool IsRegularFile(const std::string& file) {
@@ -126,8 +106,9 @@ CPreviewCtrl::EntryLoad CPreviewCtrl::LoadEntryObject(int32_t id, bool forScript
     if (!entry || entry->group || entry->object) return EntryLoad::Failed;
     const std::string address = entry->url;
     if (address.empty()) return EntryLoad::Failed;
-    const bool remote = IsRemoteAddress(address);
-    const std::string file = remote ? std::string() : LocalPathOf(address);
+    const std::optional<std::string> local = LocalFileOfAddress(address);
+    const bool remote = !local;
+    const std::string file = local.value_or(std::string());
     // A script learns nothing about local files it may not reach: not even whether they exist.
     if (!remote && forScript && FAILED(ScriptFileAccess(file, FileAccess::Read))) return EntryLoad::Refused;
     const bool shown = entry->visible;
@@ -170,7 +151,8 @@ CPreviewCtrl::EntryLoad CPreviewCtrl::LoadEntryObject(int32_t id, bool forScript
         return EntryLoad::Loaded;
     }
     entry->url.clear();
-    StartEntryDownload(id, address);
+    // A local file is read by the path the gate was asked about, never by the address again.
+    StartEntryDownload(id, remote ? address : file);
     return EntryLoad::Downloading;
 }
 
@@ -342,6 +324,7 @@ HRESULT CPreviewCtrl::ObjectDelete(VARIANT_BOOL* result) {
             if (texture) QVReleaseTexture(&texture);
         entryExtras_.erase(it);
     }
+    ForgetEntryDownloads(id);
     objects_.Free(id);
     objects_.renderListStale = true;
     objects_.current = -1;

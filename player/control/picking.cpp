@@ -127,6 +127,7 @@ void CPreviewCtrl::TrackPointer(POINT client) {
         int32_t material = -1, texture = -1;
         if (FAILED(ObjectGetSubsetInfo(picked, hit.part, &subobject, &material, &texture)))
             subobject = hit.part;
+        SetLastPickedIndexes(texture, material);
         entry = hit.object; // the render-list index when there is no table
         for (int32_t id = 0; id < objects_.Count(); ++id)
             if (const ObjectEntry* e = objects_.Find(id); e && !e->group && e->object == picked) {

@@ -293,7 +293,9 @@ void CPreviewCtrl::UnloadAll() {
 }
 
 void CPreviewCtrl::CreateView(const ViewDescription& view) {
+    const AngleLimits limits = view_.limits; // a script's angle ranges outlive the view
     view_ = view;
+    view_.limits = limits;
     viewExists_ = true;
     viewChanged_ = true;
     std::unique_ptr<PendingViewing> pending = std::move(pending_);
@@ -301,7 +303,10 @@ void CPreviewCtrl::CreateView(const ViewDescription& view) {
         view_.SetAnglesDegrees(225.0f, 30.0f);
         return;
     }
-    if (pending->flags & PendingViewing::kPredefined) return; // the viewing set selects it (viewings work)
+    if (pending->flags & PendingViewing::kPredefined) {
+        ApplyPredefinedViewing(pending->viewingId);
+        return;
+    }
     if (pending->flags & PendingViewing::kTarget) view_.target = pending->target;
     if (pending->flags & PendingViewing::kSecondPoint) view_.camera = pending->secondPoint;
     // Both angles at once: from a camera straight above the target, phi alone cannot be kept.
@@ -1032,10 +1037,16 @@ HRESULT CPreviewCtrl::DeleteAllObjects() {
 
 HRESULT CPreviewCtrl::DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
+    std::vector<int32_t> before;
+    for (int32_t id = 0; id < objects_.Count(); ++id)
+        if (objects_.Find(id)) before.push_back(id);
     if (!objects_.DeleteGroupWithObjects(groupID)) {
         *result = VARIANT_FALSE;
         return S_OK;
     }
+    // What downloads into a freed entry goes with it, before the index is handed out again.
+    for (const int32_t id : before)
+        if (!objects_.Find(id)) ForgetEntryDownloads(id);
     RequestViewChange();
     hasAnimation_ = FirstAnimatedPart() >= 0;
     RecomputeAnimationsRunning();

@@ -6,6 +6,7 @@
 #include "platform/shell32/shellapi.h"
 #include "platform/win32/files.h"
 #include "player/control/control.h"
+#include "player/control/update_check.h"
 #include "player/services/szdd.h"
 
 #include <cstring>
@@ -151,8 +152,7 @@ void CPreviewCtrl::ShowUpdateNotice() {
     // A host with its own hooks on the control takes care of its users itself.
     if (notice.empty() || sink_) return;
     if (ShowMessageBox(notice, ControlString(kStringVersionCheckCaption), MB_YESNO) == IDYES)
-        ShellExecuteA(m_hWnd, "open", ControlString(kStringNewVersionPage).c_str(), nullptr, nullptr,
-                      SW_SHOWNORMAL);
+        OpenWebAddress(m_hWnd, UpdateAddress("/newversion/index.htm"));
 }
 
 } // namespace player

@@ -19,9 +19,6 @@ HMODULE ControlModule() {
 constexpr WORD kCursorResources[kModuleCursorCount] = {214, 204, 218, 219, 226, 232, 233, 234, 235, 236, 237,
                                                        238, 239, 240, 241, 242, 251, 252, 255, 253, 254};
 
-// The host of the update server; the project runs none yet, so the name cannot resolve.
-#define WQ5_UPDATE_SERVER "http://update.wq5.invalid"
-
 const char* English(unsigned id) {
     switch (id) {
     case kStringSelectTexturePath:
@@ -54,10 +51,6 @@ const char* English(unsigned id) {
         return "Switch to 2D/preview display";
     case kStringMenuFor3D:
         return "Switch to 3D/object display";
-    case kStringUpdateInfoAddress:
-        return WQ5_UPDATE_SERVER "/newversion/info.txt";
-    case kStringNewVersionPage:
-        return WQ5_UPDATE_SERVER "/newversion/index.htm";
     case kStringVersionCheckCaption:
         return "Versioncheck";
     case kStringNoDirect3D:

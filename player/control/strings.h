@@ -17,8 +17,6 @@ enum ControlStringId : unsigned {
     kStringMenuForPreview = 154, // "Switch to 2D/preview display"
     kStringMenuFor3D = 155,      // "Switch to 3D/object display"
     kStringLanguageLength = 1280,
-    kStringUpdateInfoAddress = 1318, // the update information text on the update server
-    kStringNewVersionPage = 1319,    // the page of the new version on the update server
     kStringVersionCheckCaption = 1320,
     kStringNoDirect3D = 1326,
     kStringPrintingImage = 32806,

@@ -28,7 +28,7 @@ std::string VersionLine(std::string_view fileText) {
     size_t at = 0;
     const std::string_view line = NextLine(fileText, at);
     size_t cut = 0;
-    while (cut < line.size() && (IsDigit(line[cut]) || line[cut] == ','))
+    while (cut < line.size() && (IsDigit(line[cut]) || line[cut] == ',' || line[cut] == '.'))
         ++cut;
     return std::string(line.substr(0, cut));
 }

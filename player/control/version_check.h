@@ -12,8 +12,8 @@ namespace player {
 // The longest line either file is read with; the rest of a longer line is ignored.
 inline constexpr size_t kVersionLineLimit = 10239;
 
-// The first line of a version file cut at the first character that is neither a decimal digit
-// nor ',' (so "2.1.0.0" gives "2").
+// The first line of a version file cut at the first character that is neither a decimal digit,
+// ',' nor '.' (so "2.0.0.83 beta" gives "2.0.0.83").
 std::string VersionLine(std::string_view fileText);
 
 // Up to four unsigned numbers of a version line, each optionally followed by one '.' or ',';

@@ -56,6 +56,17 @@ bool ClampZoom(float value, float* zoom) {
     return true;
 }
 
+float LimitAngle(float radians, float minimum, float maximum) {
+    const bool inside = minimum <= maximum ? radians >= minimum && radians <= maximum
+                                           : radians >= minimum || radians <= maximum;
+    if (inside) return radians;
+    const auto apart = [](float a, float b) {
+        const float d = std::fabs(a - b);
+        return std::min(d, 2 * kPi - d);
+    };
+    return apart(radians, minimum) <= apart(radians, maximum) ? minimum : maximum;
+}
+
 bool ViewDescription::AnglesHold() const {
     return anglesSet_ && Same(camera, anglesCamera_) && Same(target, anglesTarget_) && Same(up, anglesUp_);
 }
@@ -90,6 +101,10 @@ void ViewDescription::SetAnglesDegrees(float phiDegrees, float psiDegrees) {
     }
     phi_ = WrapDegrees(phiDegrees);
     psi_ = WrapDegrees(psiDegrees);
+    if (limits.on) {
+        phi_ = Degrees(LimitAngle(Radians(phi_), limits.minPhi, limits.maxPhi));
+        psi_ = Degrees(LimitAngle(Radians(psi_), limits.minPsi, limits.maxPsi));
+    }
     const float phi = Radians(phi_), psi = Radians(psi_), r = distance_;
     const float s = std::sin(phi - kPi), c = std::cos(phi - kPi);
     camera = D3DXVECTOR3(target.x + s * std::cos(psi) * r, target.y + c * std::cos(psi) * r,

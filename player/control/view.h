@@ -29,8 +29,19 @@ struct PendingViewing {
     int32_t flags = 0;
 };
 
+// Optional ranges of the two angles, in radians within 0 .. 2 pi; a minimum above its maximum is a
+// range through 0.
+struct AngleLimits {
+    bool on = false;
+    float minPhi = 0, maxPhi = 0, minPsi = 0, maxPsi = 0;
+};
+
+// The angle (0 .. 2 pi) itself when it lies in the range, else the limit nearer round the circle.
+float LimitAngle(float radians, float minimum, float maximum);
+
 struct ViewDescription {
     D3DXVECTOR3 camera{0, 0, 0}, target{0, 0, 0}, up{0, 0, 1};
+    AngleLimits limits;                               // every angle change keeps to them
     float left = -1, right = 1, top = 1, bottom = -1; // the view window
     D3DXVECTOR3 sceneMin{0, 0, 0}, sceneMax{0, 0, 0};
     float zoomReference = 1.0f;

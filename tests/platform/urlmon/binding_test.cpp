@@ -167,7 +167,10 @@ HRESULT Bind(const std::string& address, Recorder* r, ComPtr<IStream>* stream = 
     else if (raw)
         raw->Release();
     if (hr == MK_S_ASYNCHRONOUS) {
-        EXPECT_TRUE(r->calls.empty()) << "a callback came before the thread pumped";
+        // Only the start comes inside the call, so the caller holds the binding at once.
+        EXPECT_TRUE(r->calls.size() == 1 && r->calls.front().kind == Call::kStart)
+            << "a callback other than the start came before the thread pumped";
+        EXPECT_NE(r->binding.Get(), nullptr);
         EXPECT_EQ(raw, nullptr);
         PumpUntilStopped(*r);
     }

@@ -981,7 +981,10 @@ TEST(VersionCheck, TheFirstDifferingNumberDecides) {
         bool newer;
     } cases[] = {
         {"2,0,0,83\r\nrest", "2,0,0,83", true},
-        {"2.1.0.0\n", "2", false}, // cut at the first '.'
+        // Points separate the numbers as commas do.
+        {"2.1.0.0\n", "2.1.0.0", true},
+        {"2.0.0.83", "2.0.0.83", true},
+        {"2.0.0.82 beta", "2.0.0.82", false},
         {"3", "3", true},
         {"2,0,0,82", "2,0,0,82", false},
         {"2,0,1", "2,0,1", true},
@@ -1015,7 +1018,7 @@ TEST_F(ControlLoading, AVersionFileStartsTheInformationDownloadOnlyForANewerVers
     const struct {
         const char* text;
         bool starts;
-    } cases[] = {{"2.1.0.0\r\n", false}, {"2,0,0,83\r\n", true}};
+    } cases[] = {{"2.0.0.82\r\n", false}, {"2,0,0,83\r\n", true}};
     for (const auto& c : cases) {
         const std::string file = dir.write("version.txt", c.text).string();
         CAsyncDownload download(nullptr);
@@ -1211,7 +1214,12 @@ TEST_F(ControlLoading, AControlThatGoesStopsItsBindingsAndDeletesTheirFiles) {
     ctrl->StartTextureDownload(0, "wood.bmp", {server.Url("/t/wood.bms")}, 1, {});
     ASSERT_NE(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
     EXPECT_EQ(FilesStartingWith(dir.path(), "KVZ").size(), 1u);
-    // No message is processed from here on: the control's going alone ends the transfer.
+    // No message is processed from here on: the control's going alone ends the transfer. The
+    // transfer's own thread sends the request; the control goes once the server has it.
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < asked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(server.Requests().empty());
     ctrl->UnloadAll();
     control = {};
     EXPECT_TRUE(FilesStartingWith(dir.path(), "KVZ").empty());

@@ -9,6 +9,7 @@
 #include "engine/scene/records/material_record.h"
 #include "platform/com/utf16.h"
 #include "player/control/caches.h"
+#include "player/control/file_gate.h"
 #include "player/control/object_text.h"
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/player/control/support.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -106,6 +108,9 @@ protected:
         EngineTest::TearDown();
     }
     player::ObjectTable& Table() { return Ctrl(control)->Objects(); }
+    // A record whose object download is held half-way is deleted (alone or with its group) and
+    // its index handed out again; then the download is let go.
+    void DeleteDuringDownload(bool withGroup);
     int32_t Cube(const D3DXMATRIX* placement = nullptr) {
         const int32_t id = Table().Allocate();
         player::ObjectEntry* e = Table().Find(id);
@@ -785,6 +790,140 @@ TEST_F(ObjectOps, SwitchLightNeedsALoadedCurrentRecord) {
     EXPECT_EQ(ok, VARIANT_FALSE);
     Select(-1);
     EXPECT_EQ(control->ObjectSwitchLight(VARIANT_TRUE, &ok), E_FAIL);
+}
+
+} // namespace
+
+namespace {
+
+// Pumps the thread's messages until `done` or 30 s.
+void PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            DispatchMessageA(&msg);
+    }
+}
+
+// A record deleted while its object still downloads takes the download with it: the index the
+// next record reuses gets nothing of it.
+TEST_F(ObjectOps, ADeletedRecordsDownloadNeverReachesTheRecordThatReusesItsIndex) {
+    for (bool withGroup : {false, true}) {
+        SCOPED_TRACE(withGroup ? "deleted with its group" : "deleted alone");
+        DeleteDuringDownload(withGroup);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void ObjectOps::DeleteDuringDownload(bool withGroup) {
+    wq5::test::LoopbackHttpServer server;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    wq5::test::HttpResponse held;
+    held.body.assign(bytes.begin(), bytes.end());
+    held.holdAfter = 8;
+    held.release = std::make_shared<std::atomic<bool>>(false);
+    server.Route("/held.wq5", held);
+    LONG id = -1;
+    ASSERT_EQ(control->AddObject(Bstr(server.Url("/held.wq5")), &id), S_OK);
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+    ASSERT_EQ(ok, VARIANT_FALSE);
+    PumpUntil([&] { return !server.Requests().empty(); });
+    if (withGroup) {
+        const int32_t group = Group();
+        LONG at = -1;
+        ASSERT_EQ(control->ObjectAddChild(group, id, &at), S_OK);
+        ASSERT_EQ(control->DeleteGroupWithObjects(group, &ok), S_OK);
+        ASSERT_EQ(ok, VARIANT_TRUE);
+        ASSERT_EQ(Table().Find(id), nullptr);
+    } else {
+        Select(id);
+        ASSERT_EQ(control->ObjectDelete(&ok), S_OK);
+    }
+    const int32_t reused = Table().Allocate();
+    ASSERT_EQ(reused, id) << "the freed index is handed out again";
+    held.release->store(true);
+    EXPECT_TRUE(server.WaitForEnd("/held.wq5", std::chrono::seconds(10)));
+    // Whatever is still on the way is delivered now.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+    const player::ObjectEntry* e = Table().Find(reused);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->object, nullptr);
+    EXPECT_TRUE(e->url.empty());
+    EXPECT_EQ(e->loadState, 0);
+    EXPECT_FALSE(Ctrl(control)->DownloadsRunning());
+}
+
+// A control destroyed while an object download runs cancels and frees it (the leak checker sees
+// any binding left behind).
+TEST_F(ObjectOps, DestroyingTheControlEndsARunningDownload) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse stalled;
+    stalled.stall = true;
+    server.Route("/stalled.wq5", stalled);
+    for (bool started : {false, true}) {
+        LONG id = -1;
+        ASSERT_EQ(control->AddObject(Bstr(server.Url("/stalled.wq5")), &id), S_OK);
+        VARIANT_BOOL ok = VARIANT_TRUE;
+        ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+        if (started) PumpUntil([&] { return !server.Requests().empty(); });
+        control = nullptr;
+        control = playertest::NewControl();
+    }
+}
+
+// The local file of an object address is the one the binder reads: escapes decoded, the host
+// "localhost" or none naming this machine, another host a share.
+TEST(LocalFileOfAddress, NamesTheFileTheBinderReads) {
+    const struct {
+        const char* address;
+        std::optional<std::string> file;
+    } cases[] = {
+        {"/tmp/a.wq5", "/tmp/a.wq5"},
+        {"C:\\models\\a.wq5", "C:\\models\\a.wq5"},
+        {"models/a%41.wq5", "models/a%41.wq5"}, // a plain path keeps its percent signs
+        {"file:///tmp/a.wq5", "/tmp/a.wq5"},
+        {"FILE:///tmp/a.wq5", "/tmp/a.wq5"},
+        {"file://localhost/tmp/a.wq5", "/tmp/a.wq5"},
+        {"file://LocalHost/tmp/a.wq5", "/tmp/a.wq5"},
+        {"file:/tmp/a.wq5", "/tmp/a.wq5"},
+        {"file:///safe/%2e%2e/out/a.wq5", "/safe/../out/a.wq5"},
+        {"file:///tmp/a%20b.wq5", "/tmp/a b.wq5"},
+        {"file:///C:/models/a.wq5", "C:/models/a.wq5"},
+        {"file:///c|/models/a.wq5", "c:/models/a.wq5"},
+        {"file://server/share/a.wq5", "\\\\server\\share\\a.wq5"},
+        {"file:///tmp/a%00.wq5", std::nullopt},
+        {"file://", std::nullopt},
+        {"http://127.0.0.1/a.wq5", std::nullopt},
+        {"res:a.wq5", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(player::LocalFileOfAddress(c.address), c.file) << c.address;
+}
+
+// A "file:" address that the binder reads as a local file loads at once like its path.
+TEST_F(ObjectOps, FileAddressesOfEveryFormLoadTheirFileAtOnce) {
+    wq5test::TempDir dir;
+    const wq5test::Bytes bytes =
+        wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
+    const std::string file = dir.write("a b.wq5", std::string(bytes.begin(), bytes.end())).string();
+    std::string escaped;
+    for (char c : file)
+        escaped += c == ' ' ? std::string("%20") : std::string(1, c);
+    for (const std::string& address :
+         {"file://localhost" + escaped, "file:" + escaped, "file://" + escaped}) {
+        LONG id = -1;
+        ASSERT_EQ(control->AddObject(Bstr(address), &id), S_OK);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(control->ObjectForceLoad(id, &ok), S_OK);
+        EXPECT_EQ(ok, VARIANT_TRUE) << address;
+        EXPECT_NE(Table().Find(id)->object, nullptr) << address;
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/player/support/own_host.h"
+#include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -408,6 +411,66 @@ TEST_F(ControlDrops, TheDragInStartsOnlyWithThePressedButtonAndEndsWithItsFlags)
     DestroyWindow(other);
     platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
     SysFreeString(url);
+}
+
+// A safe page's drag-in of a local file it may not reach is refused before anything starts.
+TEST_F(ControlDrops, ASafePagesDragInOfAFileOutsideItsFoldersIsRefused) {
+    OwnHost host(320, 240);
+    host.Activate(true);
+    SetForegroundWindow(GetAncestor(host.Window(), GA_ROOT));
+    IObjectSafety* safety = nullptr;
+    ASSERT_EQ(host.Player()->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)), S_OK);
+    ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                INTERFACESAFE_FOR_UNTRUSTED_CALLER),
+              S_OK);
+    safety->Release();
+    platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+    const int32_t count = host.Control()->Objects().Count();
+    for (const std::string& address : {house_, "file://" + house_, house_ + ".missing"}) {
+        BSTR url = Bstr(address);
+        LONG id = 7;
+        EXPECT_EQ(host.Player()->DragAndDropObject(url, 1, &id), E_ACCESSDENIED) << address;
+        SysFreeString(url);
+        EXPECT_EQ(id, -1) << address;
+        EXPECT_EQ(host.Control()->Objects().dragged, -1) << address;
+        EXPECT_EQ(host.Control()->Objects().Count(), count) << address;
+        EXPECT_FALSE(host.Control()->MouseCaptured()) << address;
+    }
+    platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
+}
+
+// A control that goes while its drag-in still downloads (before its thread pumped once, and after
+// the server saw the request) ends the download and frees it: the leak checker finds nothing.
+TEST_F(ControlDrops, AControlThatGoesDuringADragInDownloadFreesIt) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse stalled;
+    stalled.stall = true;
+    server.Route("/stalled.wq5", stalled);
+    for (bool requested : {false, true}) {
+        {
+            OwnHost host(320, 240);
+            host.Activate(true);
+            SetForegroundWindow(GetAncestor(host.Window(), GA_ROOT));
+            platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+            BSTR url = Bstr(server.Url("/stalled.wq5"));
+            LONG id = -1;
+            ASSERT_EQ(host.Player()->DragAndDropObject(url, 1, &id), S_OK);
+            SysFreeString(url);
+            platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
+            ASSERT_GE(id, 0);
+            EXPECT_TRUE(host.Control()->DownloadsRunning());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            MSG msg;
+            while (requested && server.Requests().empty() && std::chrono::steady_clock::now() < deadline)
+                if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (requested) {
+            EXPECT_TRUE(server.WaitForEnd("/stalled.wq5", std::chrono::seconds(10)));
+        }
+    }
 }
 
 // The material drag reports the part under a point as MaterialDragMove (flags 16 from the

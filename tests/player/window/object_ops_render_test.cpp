@@ -97,4 +97,46 @@ TEST_F(ObjectOpsRender, AClonePlacedThroughAGroupStandsBesideTheHouse) {
     EXPECT_NE(both.At(first + (last - first) / 4, both.height / 2), both.At(last - (last - first) / 4, 0));
 }
 
+// A safe page reaches object files only inside its folder, whatever form the address takes: an
+// escaped ".." that leads out is refused like the plain path.
+TEST_F(ObjectOpsRender, ASafePageLoadsObjectsOnlyFromItsFolderInEveryAddressForm) {
+    const std::filesystem::path allowed = dir_.path() / "allowed";
+    std::filesystem::create_directories(allowed);
+    std::filesystem::copy_file(house_, allowed / "in.wq5");
+    platform::axhost::HostOptions options;
+    options.safeFolders = {allowed.u16string()};
+    playertest::TestHost host(200, 120, true, options);
+    IWQ5Player2* player = host.Player();
+    IObjectSafety* safety = nullptr;
+    ASSERT_EQ(player->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)), S_OK);
+    ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                INTERFACESAFE_FOR_UNTRUSTED_CALLER),
+              S_OK);
+    safety->Release();
+    const std::string in = (allowed / "in.wq5").string();
+    const std::string climbing =
+        "file://" + allowed.string() + "/%2e%2e/" + std::filesystem::path(house_).filename().string();
+    const struct {
+        std::string address;
+        HRESULT result;
+        VARIANT_BOOL loaded;
+    } cases[] = {
+        {in, S_OK, VARIANT_TRUE},
+        {"file://" + in, S_OK, VARIANT_TRUE},
+        {house_, E_ACCESSDENIED, VARIANT_FALSE},
+        {climbing, E_ACCESSDENIED, VARIANT_FALSE},
+    };
+    for (const auto& c : cases) {
+        const std::u16string wide = platform::com::Utf8ToUtf16(c.address);
+        BSTR address = SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
+        LONG id = -1;
+        ASSERT_EQ(player->AddObject(address, &id), S_OK);
+        SysFreeString(address);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        EXPECT_EQ(player->ObjectForceLoad(id, &ok), c.result) << c.address;
+        EXPECT_EQ(ok, c.loaded) << c.address;
+        EXPECT_FALSE(host.Control()->DownloadsRunning()) << c.address;
+    }
+}
+
 } // namespace

@@ -89,6 +89,10 @@
         <translation>NX cannot be locked</translation>
     </message>
     <message>
+        <source>Negativbauteile können nicht direkt exportiert werden.</source>
+        <translation>Negative parts cannot be exported directly.</translation>
+    </message>
+    <message>
         <source>Platzierung</source>
         <translation>Placement</translation>
     </message>
