@@ -338,6 +338,7 @@ int32_t CPreviewCtrl::AddEntryForModel(const std::string& name, Model_* model, b
     entry->object = object;
     entry->visible = true;
     objects_.renderListStale = true;
+    sceneSetUp_ = false;
     return id;
 }
 

@@ -156,6 +156,7 @@ public:
             entry->visible = true;
         }
         c_.objects_.renderListStale = true;
+        c_.sceneSetUp_ = false;
         c_.SetupObjectAnimation(load_.entry);
         if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
         c_.objectDisplayed_ = true;
@@ -453,8 +454,11 @@ void CPreviewCtrl::SetLoadFailed(LoadRecord* load, bool failed) {
 void CPreviewCtrl::RebuildRenderList() {
     if (attachedToHost_ || !objects_.renderListStale) return;
     objects_.renderListStale = false;
-    const bool wasEmpty = hostObjects_.empty();
+    // Showing, hiding, placing or dragging records is no new scene: the user's view stays. New
+    // geometry (a load, the object constructor) and unloading set the scene up anew.
+    const bool setUp = sceneSetUp_;
     ReleaseHostObjects();
+    sceneSetUp_ = setUp;
     // Each drawn object keeps its entry, whose animation record the part plays.
     std::vector<int32_t> entries;
     for (int32_t id = 0; id < objects_.Count(); ++id) {
@@ -476,8 +480,6 @@ void CPreviewCtrl::RebuildRenderList() {
     hostRecords_.assign(hostObjects_.size(), HostObjectRecord{});
     for (size_t part = 0; part < hostRecords_.size() && part < entries.size(); ++part)
         hostRecords_[part].entry = entries[part];
-    // The first geometry sets the scene up.
-    if (wasEmpty && !hostObjects_.empty()) sceneSetUp_ = false;
 }
 
 int CPreviewCtrl::LoadState(const LoadRecord* load) const {
@@ -649,6 +651,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         }
     }
     objects_.renderListStale = true;
+    sceneSetUp_ = false;
     objectDisplayed_ = true;
     if (load.entry == 0 && objects_.current < 0) objects_.current = 0;
     if (const ObjectEntry* e = objects_.Find(load.entry); e && e->group)
@@ -767,6 +770,7 @@ int32_t CPreviewCtrl::LoadLocalObjectFile(const std::string& file, int32_t entry
     e->visible = true;
     e->url = key;
     objects_.renderListStale = true;
+    sceneSetUp_ = false;
     objectDisplayed_ = true;
     if (objects_.current < 0) objects_.current = 0;
     SetupObjectAnimation(entry);

@@ -136,20 +136,32 @@ bool CPreviewCtrl::OnMoveMouseMessage(UINT message, WPARAM wParam, LPARAM lParam
         return dragging;
     }
     case WM_RBUTTONDOWN:
-        move_.rightDrag = true;
+        // Only a press during a drag moves in depth: a press without one (a context menu, a
+        // navigation drag) may never see its release here and must not change the next drag.
         move_.rightWhileMoving = ObjectDragging();
+        move_.rightDrag = move_.rightWhileMoving;
+        // The depth move is measured from where the right button went down.
+        if (move_.rightWhileMoving) move_.anchor = client;
         return move_.rightWhileMoving;
     case WM_RBUTTONUP: {
         const bool moving = ObjectDragging() && move_.rightDrag;
         move_.rightDrag = false;
         if (!moving) return false;
-        // The left-button move goes on in the row the right-button move started from.
-        if (MovePoint(client, false, &move_.lastPoint)) move_.grab = move_.lastPoint;
+        // The left-button move goes on at the depth the right-button move reached, in the row
+        // it started from.
+        D3DXVECTOR3 reached;
+        if (MovePoint(client, true, &reached)) move_.depth = reached;
         POINT back{client.x, move_.anchor.y};
         ClientToScreen(m_hWnd, &back);
         SetCursorPos(back.x, back.y);
         return true;
     }
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse (a script's dialog from a move event): the release will
+        // not come here, so the drag ends where the objects are instead of leaving them hidden.
+        move_.pendingLeft = false;
+        if (ObjectDragging() && reinterpret_cast<HWND>(lParam) != m_hWnd) EndObjectDrag();
+        return false;
     default:
         return false;
     }
@@ -162,7 +174,7 @@ void CPreviewCtrl::BeginObjectDrag(int32_t record, const D3DXVECTOR3& grab, bool
     if (ObjectDragging() && objects_.dragged != record) EndObjectDrag();
     entry = objects_.Find(record);
     ReleaseMoveLists();
-    move_.grab = move_.lastFree = move_.lastPoint = grab;
+    move_.grab = move_.depth = move_.lastFree = move_.lastPoint = grab;
     move_.insertedByDrop = insertedByDrop;
     move_.outside = false;
     objects_.dragged = record;
@@ -214,25 +226,22 @@ bool CPreviewCtrl::MovePoint(POINT client, bool rightDown, D3DXVECTOR3* point) {
     if (FAILED(GetViewViewProjection(engineView_, &viewProjection)) ||
         !D3DXMatrixInverse(&inverse, nullptr, &viewProjection))
         return false;
-    D3DXVECTOR3 grab = move_.grab;
-    if (rightDown) {
-        // The right button moves towards or away from the viewer: the grab point's depth in view
-        // space shifts with the vertical distance from the anchor.
-        D3DXMATRIX view, viewInverse;
-        if (SUCCEEDED(engineView_->GetViewMatrix(&view)) && D3DXMatrixInverse(&viewInverse, nullptr, &view)) {
-            D3DXVECTOR3 inView;
-            D3DXVec3TransformCoord(&inView, &grab, &view);
-            inView.z += static_cast<float>(move_.anchor.y - client.y) / height;
-            D3DXVec3TransformCoord(&grab, &inView, &viewInverse);
-        }
-    }
     D3DXVECTOR3 projected;
-    D3DXVec3TransformCoord(&projected, &grab, &viewProjection);
+    D3DXVec3TransformCoord(&projected, &move_.depth, &viewProjection);
     // The engine's projected y runs downwards, as the client's does.
     const D3DXVECTOR3 ndc(2.0f * static_cast<float>(client.x) / width - 1.0f,
                           2.0f * static_cast<float>(client.y) / height - 1.0f, projected.z);
     D3DXVec3TransformCoord(point, &ndc, &inverse);
-    if (rightDown) {
+    D3DXMATRIX view, viewInverse;
+    if (rightDown && SUCCEEDED(engineView_->GetViewMatrix(&view)) &&
+        D3DXMatrixInverse(&viewInverse, nullptr, &view)) {
+        // The right button moves towards or away from the viewer: the point's depth in view
+        // space shifts with the vertical distance from the anchor. In a perspective view that
+        // moves its picture off the cursor's row; too far off, the cursor goes back to the anchor's.
+        D3DXVECTOR3 inView;
+        D3DXVec3TransformCoord(&inView, point, &view);
+        inView.z += static_cast<float>(move_.anchor.y - client.y) / height;
+        D3DXVec3TransformCoord(point, &inView, &viewInverse);
         D3DXVECTOR3 back;
         D3DXVec3TransformCoord(&back, point, &viewProjection);
         const float dy = (back.y + 1.0f) * height / 2.0f - static_cast<float>(client.y);
@@ -356,6 +365,8 @@ void CPreviewCtrl::CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point) 
     }
     entry->visible = !cancelled;
     ReleaseMoveLists();
+    // A right button still down belongs to this drag, not to the next one.
+    move_.rightDrag = move_.rightWhileMoving = false;
     // The drop's drag-in ends with the drag (while the record is still the dragged one).
     if (move_.insertedByDrop) {
         move_.insertedByDrop = false;
@@ -371,12 +382,8 @@ void CPreviewCtrl::CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point) 
 }
 
 void CPreviewCtrl::RebuildShownObjects() {
-    // A record leaving or joining the shown objects makes no new scene: the view stays as it is
-    // (also when the record was the only one shown and the list was empty meanwhile).
-    const bool setUp = sceneSetUp_;
     objects_.renderListStale = true;
     RebuildRenderList();
-    sceneSetUp_ = setUp;
 }
 
 void CPreviewCtrl::SnapMovingObject(bool ctrl) {
@@ -404,10 +411,12 @@ void CPreviewCtrl::SnapMovingObject(bool ctrl) {
         hr = ObjectSnapTestForObject(object, targets.data(), static_cast<UINT>(targets.size()), &parameters,
                                      &matrices, &found);
     } else {
+        // The model gives the box and the magnets, each only when its switch is on.
         Model_* model = nullptr;
+        if ((snap_.boundingBoxes || snap_.onMagnets) && FAILED(ObjectGetModel(object, &model)))
+            model = nullptr;
         D3DXVECTOR3 low, high;
-        const bool box = snap_.boundingBoxes && SUCCEEDED(ObjectGetModel(object, &model)) && model &&
-                         SUCCEEDED(ModelGetBoundingBox(model, &low, &high));
+        const bool box = snap_.boundingBoxes && model && SUCCEEDED(ModelGetBoundingBox(model, &low, &high));
         PointRecord* magnets = nullptr;
         UINT magnetCount = 0;
         BYTE* blob = nullptr;
@@ -443,6 +452,8 @@ HRESULT CPreviewCtrl::ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VAR
                                  VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
+    // A height that is no number (or endless) would carry the placement away with it.
+    if (!std::isfinite(minDropHeight)) return S_OK;
     EndObjectDrag();
     const int32_t record = objects_.current;
     ObjectEntry* entry = objects_.Find(record);

@@ -26,6 +26,8 @@ struct MoveState {
     // The shown engine objects that do not move (one reference each): the obstacles and targets.
     std::vector<Object_*> others;
     D3DXVECTOR3 grab{0, 0, 0};       // the world point where the drag started
+    D3DXVECTOR3 depth{0, 0, 0};      // the cursor is taken at this point's depth (the grab point's
+                                     // until a right-button move changes it)
     D3DXVECTOR3 lastFree{0, 0, 0};   // the last position a collision-checked move reached
     D3DXVECTOR3 lastPoint{0, 0, 0};  // the last point the cursor gave
     POINT anchor{0, 0};              // the client point of the last button press

@@ -279,6 +279,10 @@ void CPreviewCtrl::UnloadAll() {
     ReleaseEntryResources();
     ReleaseMoveLists();
     objects_.Reset();
+    // A drag in progress goes with its record: a later record at the same index is not moved.
+    objects_.dragged = -1;
+    move_ = MoveState{};
+    sceneSetUp_ = false;
     // Nothing shown is nothing saved: the kept data and the object file's copy go with the objects.
     ForgetKeptObject();
     if (!currentObjectCopy_.empty()) DeleteFileA(currentObjectCopy_.c_str());

@@ -9,6 +9,15 @@
 #include <string>
 #include <string_view>
 
+// The leak check's tracer scans the dynamic thread-local blocks that AddressSanitizer records
+// through __tls_get_addr; with the GCC 12 runtime on glibc 2.36 that record can hold a garbage
+// range (seen after Mesa's driver is loaded), and the tracer then dies after every test passed.
+// Not intercepting the call leaves the record empty; static and thread stacks are still scanned.
+// An ASAN_OPTIONS of the environment still overrides this.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 namespace {
 class SeamReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { platform::testing::ResetAll(); }

@@ -173,6 +173,28 @@ protected:
         platform::testing::PumpUntilIdle();
         platform::user32::SetAsyncKeyState(VK_CONTROL, false);
     }
+    // Mouse steps in client points: a move, or a button (0 left, 1 right) going down or up.
+    struct Step {
+        POINT client;
+        int button = -1;
+        bool down = false;
+    };
+    void Mouse(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            POINT screen = step.client;
+            ClientToScreen(host_->Window(), &screen);
+            if (step.button < 0)
+                platform::user32::InjectMouseMove(screen);
+            else
+                platform::user32::InjectMouseButton(step.button, step.down, screen);
+            platform::testing::PumpUntilIdle();
+        }
+    }
+    D3DXMATRIX ViewProjection() const {
+        D3DXMATRIX m;
+        EXPECT_EQ(GetViewViewProjection(Control()->EngineView(), &m), S_OK);
+        return m;
+    }
     D3DXVECTOR3 Position(LONG id) const {
         const D3DXMATRIX m = Control()->Objects().WorldPlacement(id);
         return D3DXVECTOR3(m._41, m._42, m._43);
@@ -408,6 +430,17 @@ TEST_F(ObjectMoving, ADropBeyondEveryObjectMovesWithoutTestsAndBadRecordsAnswerF
     ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, 10, VARIANT_FALSE, &result), S_OK);
     EXPECT_TRUE(result);
     EXPECT_NEAR(Position(cube).z, 10 - 2.5f, 1e-4f);
+    // A height that is no number leaves the record where it is.
+    sink_->moves.clear();
+    for (const float height : {std::nanf(""), INFINITY, -INFINITY}) {
+        for (const VARIANT_BOOL down : {VARIANT_TRUE, VARIANT_FALSE}) {
+            result = VARIANT_TRUE;
+            ASSERT_EQ(Player()->ObjectDrop(VARIANT_FALSE, height, down, &result), S_OK);
+            EXPECT_FALSE(result) << height;
+            EXPECT_NEAR(Position(cube).z, 10 - 2.5f, 1e-4f) << height;
+        }
+    }
+    EXPECT_TRUE(sink_->moves.empty());
     // An empty group has nothing to drop and stays where it is.
     player::ObjectTable& table = Control()->Objects();
     const int32_t group = table.Allocate();
@@ -434,6 +467,160 @@ TEST_F(ObjectMoving, TheMoveMembersAnswerForBadIndexes) {
         EXPECT_EQ(snapped, -1) << index;
     }
     EXPECT_EQ(Player()->ObjectLastMoveDidSnap(0, nullptr), E_POINTER);
+}
+
+// The right button during a drag moves the object towards or away from the viewer; once it is
+// let go the left-button move goes on at the depth reached.
+TEST_F(ObjectMoving, TheRightButtonMovesInDepthAndTheDepthStays) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove);
+    const POINT a = ClientOf(D3DXVECTOR3(0, -0.5f, 0));
+    const float pixelsPerUnit = static_cast<float>(ClientOf(D3DXVECTOR3(1, -0.5f, 0)).x - a.x);
+    ASSERT_GT(pixelsPerUnit, 10);
+    const auto at = [&](LONG dx, LONG dy) { return POINT{a.x + dx, a.y + dy}; };
+    // 48 pixels up with the right button: a fifth of the client height, 0.2 nearer the viewer (the
+    // view space looks along -z).
+    Mouse({{at(0, 0)},
+           {at(0, 0), 0, true},
+           {at(10, 0)},
+           {at(20, 0)},
+           {at(20, 0), 1, true},
+           {at(20, -16)},
+           {at(20, -32)},
+           {at(20, -48)},
+           {at(20, -48), 1, false},
+           {at(30, 0)},
+           {at(40, 0)},
+           {at(40, 0), 0, false}});
+    EXPECT_FALSE(Control()->ObjectDragging());
+    const D3DXVECTOR3 p = Position(cube);
+    EXPECT_NEAR(p.y, -0.2f, 0.03f);
+    EXPECT_NEAR(p.x, 40 / pixelsPerUnit, 0.05f);
+    EXPECT_NEAR(p.z, 0, 0.05f) << "the left move went on in the row of the right press";
+}
+
+// A right press that is not part of a drag (its release went elsewhere) leaves the next drag in
+// the screen's plane.
+TEST_F(ObjectMoving, ARightPressOutsideADragDoesNotMoveTheNextInDepth) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove);
+    Mouse({{POINT{20, 20}, 1, true}, {POINT{-400, -400}, 1, false}});
+    DragBy(Position(cube), 0, 0.8f);
+    EXPECT_NEAR(Position(cube).y, 0, 0.02f);
+    EXPECT_NEAR(Position(cube).z, 0.8f, 0.03f);
+}
+
+// Snapping on magnets alone (no boxes): the moving cube's magnet goes onto the target's.
+TEST_F(ObjectMoving, MagnetsSnapWithoutBoxes) {
+    const LONG cube = Cube(-1.5f, 0, 0, 0.85f, 0.2f, 0.15f);
+    const LONG target = Cube(1, 0, 0, 0.15f, 0.3f, 0.85f);
+    std::vector<uint32_t> codes{3};
+    const auto magnet = [&](float x) {
+        PointRecord r{};
+        r.point[0] = x;
+        r.indexCount = static_cast<uint32_t>(codes.size());
+        r.indices = codes.data();
+        return r;
+    };
+    // Each magnet in the middle of the face the other cube comes to.
+    for (const auto& [id, x] : {std::pair{cube, -1.0f}, std::pair{target, 0.5f}}) {
+        Model_* model = nullptr;
+        ASSERT_EQ(ObjectGetModel(Control()->Objects().Find(id)->object, &model), S_OK);
+        const PointRecord r = magnet(x);
+        EXPECT_EQ(ModelSetPointList(model, &r, 1), S_OK);
+        QVReleaseModel(&model);
+    }
+    LookFromTheFront();
+    Player()->EnableSnap(VARIANT_TRUE);
+    Player()->SetGlobalSnapParameters(VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_TRUE,
+                                      VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, 0, 0.5f, 1,
+                                      wq5SnapedAsGhosts, 0.3f);
+    MayMove(cube, wq5MvMayMove | wq5MvMaySnap);
+    MayMove(target, wq5MvSnapTarget);
+    // Released with the magnets 0.2 apart: the snap closes the gap.
+    DragBy(D3DXVECTOR3(-1.5f, 0, 0), 1.3f, 0);
+    LONG snapped = -2;
+    ASSERT_EQ(Player()->ObjectLastMoveDidSnap(cube, &snapped), S_OK);
+    EXPECT_EQ(snapped, target);
+    EXPECT_NEAR(Position(cube).x, 1.5f, 1e-3f);
+}
+
+// Unloading during a drag ends it: a record made later at the same index is not moved by the
+// rest of the mouse's way.
+TEST_F(ObjectMoving, UnloadingDuringADragEndsIt) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove | wq5MvEventStartStop);
+    const POINT a = ClientOf(D3DXVECTOR3(0, -0.5f, 0));
+    Mouse({{a}, {a, 0, true}, {POINT{a.x + 10, a.y}}, {POINT{a.x + 20, a.y}}});
+    ASSERT_TRUE(Control()->ObjectDragging());
+    Control()->UnloadAll();
+    EXPECT_FALSE(Control()->ObjectDragging());
+    const LONG again = Cube(0, 0, 0, 0.2f, 0.8f, 0.2f);
+    ASSERT_EQ(again, cube);
+    LookFromTheFront();
+    sink_->moves.clear();
+    Mouse({{POINT{a.x + 40, a.y}}, {POINT{a.x + 40, a.y}, 0, false}});
+    EXPECT_EQ(Position(again), D3DXVECTOR3(0, 0, 0));
+    EXPECT_TRUE(Control()->Objects().Find(again)->visible);
+    EXPECT_TRUE(sink_->moves.empty());
+}
+
+// Another window taking the mouse during a drag ends it where the object is: the record is not
+// left hidden, and the release that goes elsewhere moves nothing.
+TEST_F(ObjectMoving, ALostCaptureEndsTheDragWhereTheObjectIs) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove | wq5MvEventStartStop);
+    const POINT a = ClientOf(D3DXVECTOR3(0, -0.5f, 0));
+    const POINT b = ClientOf(D3DXVECTOR3(0.5f, -0.5f, 0));
+    Mouse({{a}, {a, 0, true}, {POINT{(a.x + b.x) / 2, a.y}}, {b}});
+    ASSERT_TRUE(Control()->ObjectDragging());
+    HWND other = GetParent(host_->Window());
+    ASSERT_NE(other, nullptr);
+    SetCapture(other);
+    platform::testing::PumpUntilIdle();
+    EXPECT_FALSE(Control()->ObjectDragging());
+    EXPECT_TRUE(Control()->Objects().Find(cube)->visible);
+    EXPECT_NEAR(Position(cube).x, 0.5f, 0.03f);
+    ASSERT_EQ(sink_->moves.size(), 2u);
+    EXPECT_EQ(sink_->moves[1].which, wq5MvEvObjEnd);
+    Mouse({{POINT{b.x + 30, b.y}}, {POINT{b.x + 30, b.y}, 0, false}});
+    ReleaseCapture();
+    platform::testing::PumpUntilIdle();
+    EXPECT_NEAR(Position(cube).x, 0.5f, 0.03f);
+}
+
+// Scripts that show, hide or place records keep the view the user has; new geometry sets the
+// scene up anew.
+TEST_F(ObjectMoving, ShowingHidingAndPlacingKeepTheView) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    const LONG other = Cube(2, 0, 0, 0.2f, 0.2f, 0.8f);
+    LookFromTheFront();
+    const D3DXMATRIX seen = ViewProjection();
+    const auto same = [&] {
+        host_->Paint();
+        const D3DXMATRIX now = ViewProjection();
+        for (int i = 0; i < 16; ++i)
+            if (std::fabs(now.m[i / 4][i % 4] - seen.m[i / 4][i % 4]) > 1e-6f) return false;
+        return true;
+    };
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    Control()->Objects().current = other;
+    ASSERT_EQ(Player()->ObjectTranslate(0, 0, 1, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(same()) << "translated";
+    ASSERT_EQ(Player()->ObjectShow(VARIANT_FALSE, &ok), S_OK);
+    EXPECT_TRUE(same()) << "one hidden";
+    Control()->Objects().current = cube;
+    ASSERT_EQ(Player()->ObjectShow(VARIANT_FALSE, &ok), S_OK);
+    EXPECT_TRUE(same()) << "all hidden";
+    ASSERT_EQ(Player()->ObjectShow(VARIANT_TRUE, &ok), S_OK);
+    EXPECT_TRUE(same()) << "shown again";
+    Cube(6, 0, 0, 0.5f, 0.5f, 0.5f);
+    EXPECT_FALSE(same()) << "new geometry";
 }
 
 } // namespace
