@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,17 +40,22 @@ using Clock = std::chrono::steady_clock;
 // The class of the viewer's frame window.
 constexpr char kFrameClass[] = "WQ5StdAloneFrame";
 
-// The sample house as "<folder>/dir x/My Object.z3q", made by the converter's program.
+// The file the converter's program makes of a model, or empty.
+std::string Convert(const std::filesystem::path& source, const std::string& target) {
+    const std::string command = std::string("'") + WQ5_CONVERT_OBJECT + "' '" + source.string() + "' '" +
+                                target + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(target) ? target : std::string();
+}
+
+// The sample house as "<folder>/dir x/My Object.z3q".
 std::string MakeObjectFile(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder / "dir x");
-    const std::string file = (folder / "dir x" / "My Object.z3q").string();
     // The house's textures lie beside it, where the control looks for them.
     for (const char* texture : {"brick.png", "roof.png"})
         std::filesystem::copy_file(std::filesystem::path(WQ5_SAMPLES) / "house" / texture,
                                    folder / "dir x" / texture);
-    const std::string command = std::string("'") + WQ5_CONVERT_OBJECT + "' '" + WQ5_SAMPLES +
-                                "/house/house.dae' '" + file + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && std::filesystem::exists(file) ? file : std::string();
+    return Convert(std::filesystem::path(WQ5_SAMPLES) / "house" / "house.dae",
+                   (folder / "dir x" / "My Object.z3q").string());
 }
 
 std::string Title(HWND window) {
@@ -119,6 +125,25 @@ platform::testing::Image SettledSnapshot(HWND frame) {
     return last;
 }
 
+// The control fills the frame's client area and shows the object there, framed by ShowAll: it
+// covers a good part of the view, around its middle, and the background shows around it.
+void ExpectObjectFramed(HWND frame) {
+    const platform::testing::Image view = platform::testing::Snapshot(ControlWindow(frame));
+    RECT client{};
+    GetClientRect(frame, &client);
+    EXPECT_EQ(view.width, client.right);
+    EXPECT_EQ(view.height, client.bottom);
+    const Drawn object = DrawnOver(view);
+    EXPECT_GT(object.share, 0.1);
+    EXPECT_LT(object.share, 0.9);
+    const LONG midX = (object.bounds.left + object.bounds.right) / 2,
+               midY = (object.bounds.top + object.bounds.bottom) / 2;
+    EXPECT_NEAR(midX, view.width / 2, view.width / 8);
+    EXPECT_NEAR(midY, view.height / 2, view.height / 8);
+    EXPECT_GT(std::max(object.bounds.right - object.bounds.left, object.bounds.bottom - object.bounds.top),
+              std::min(view.width, view.height) / 2);
+}
+
 // A thread that is joined however the test ends.
 struct Caller {
     std::thread thread;
@@ -171,27 +196,32 @@ TEST_F(StandaloneViewer, ShowsTheFileTitledByItsNameUntilClosed) {
     const platform::testing::Image shot = SettledSnapshot(frame);
     platform::testing::SaveImage(shot, "standalone_viewer");
     ASSERT_GT(shot.width, 200);
-    // The control fills the frame's client area and shows the house there, framed by ShowAll:
-    // the house covers a good part of the view, around its middle, and the background shows
-    // around it.
-    const platform::testing::Image view = platform::testing::Snapshot(ControlWindow(frame));
-    RECT client{};
-    GetClientRect(frame, &client);
-    EXPECT_EQ(view.width, client.right);
-    EXPECT_EQ(view.height, client.bottom);
-    const Drawn house = DrawnOver(view);
-    EXPECT_GT(house.share, 0.1);
-    EXPECT_LT(house.share, 0.9);
-    const LONG midX = (house.bounds.left + house.bounds.right) / 2,
-               midY = (house.bounds.top + house.bounds.bottom) / 2;
-    EXPECT_NEAR(midX, view.width / 2, view.width / 8);
-    EXPECT_NEAR(midY, view.height / 2, view.height / 8);
-    EXPECT_GT(house.bounds.right - house.bounds.left, view.width / 3);
+    ExpectObjectFramed(frame);
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     caller.thread.join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Frame(), nullptr);
+}
+
+// A model no one here wrote: assimp's duck, converted, with its texture beside it.
+TEST_F(StandaloneViewer, ShowsTheAssimpDuck) {
+    const std::filesystem::path models = "/usr/share/assimp/models/Collada";
+    if (!std::filesystem::exists(models / "duck.dae"))
+        GTEST_SKIP() << "assimp's test models are not installed";
+    std::filesystem::copy_file(models / "duck.dae", dir_.path() / "duck.dae");
+    std::filesystem::copy_file(models / "duckCM.tga", dir_.path() / "duckCM.tga");
+    const std::string file = Convert(dir_.path() / "duck.dae", (dir_.path() / "duck.z3q").string());
+    ASSERT_FALSE(file.empty());
+    int result = -1;
+    Caller caller{std::thread([&] { result = Show(file); })};
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
+    platform::testing::SaveImage(SettledSnapshot(frame), "standalone_duck");
+    ExpectObjectFramed(frame);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    caller.thread.join();
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(StandaloneViewer, MissingOrUnloadableFilesShowNoFrame) {
