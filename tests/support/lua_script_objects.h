@@ -1,6 +1,6 @@
 // Script objects written in Lua for the binding tests, run by the catalog's script host over the
 // services of an installed core module: type answers, wrong-typed answers, nil and Null, and
-// raised errors. Each object records the calls it answered
+// raised errors. The session records the calls each object answered
 // (platform::catalog::script::RecordedCalls).
 #pragma once
 
@@ -17,7 +17,7 @@ namespace wq5test {
 // A session with the core module's services; the core must be installed.
 class LuaScripts {
 public:
-    LuaScripts() : session_(Services()) {}
+    LuaScripts() : session_(Services()) { session_.recordCalls(true); }
 
     // The object a chunk returns (a Dispatch table); empty when the chunk fails.
     mzComPtrT<mzIDispatch> object(std::string_view chunk) {

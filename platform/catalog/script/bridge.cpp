@@ -1153,7 +1153,7 @@ mzStatus LuaTableObject::invokeByName(const mzComStringC& name, uint32_t flags,
 
     const std::string member = Utf8Of(services.strings, mzHandleOf<mzStringHandle>(name));
     const mzVariantArrayHandle args = mzHandleOf<mzVariantArrayHandle>(arguments);
-    {
+    if (s.recordCalls.load(std::memory_order_relaxed)) {
         RecordedCall record{member, flags, {}};
         int32_t count = 0;
         if (args) services.arrays->count(args, &count);

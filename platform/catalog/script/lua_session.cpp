@@ -302,6 +302,10 @@ void Session::setLimits(Limits limits) {
     state_->limits = limits;
 }
 
+void Session::recordCalls(bool on) {
+    state_->recordCalls.store(on, std::memory_order_relaxed);
+}
+
 namespace {
 
 mzStatus Closed(SessionState& s, mzComPtrT<mzIException>& exception) {

@@ -60,7 +60,8 @@ struct RecordedCall {
     uint32_t flags = 0;
     std::vector<std::string> arguments;
 };
-// The calls a Lua object answered, oldest first (the last 4096); empty for any other object.
+// The calls a Lua object answered while its session recorded them, oldest first (the last 4096);
+// empty for any other object.
 std::vector<RecordedCall> RecordedCalls(mzIUnknown* object);
 
 struct SessionState;
@@ -73,6 +74,9 @@ public:
     Session& operator=(const Session&) = delete;
 
     void setLimits(Limits limits);
+    // From now on every Lua object of the session keeps the calls it answers (RecordedCalls). Off
+    // by default: describing each call's arguments costs more than many calls themselves.
+    void recordCalls(bool on);
 
     // Runs a chunk of Lua text with the arguments as `...`; its first result goes to result (a
     // new variant; empty without a result). A failure leaves an exception: source "Script" and

@@ -6,6 +6,7 @@
 
 #include <lua.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,8 @@ struct SessionState {
     lua_State* L = nullptr;
     std::recursive_mutex mutex;
     uint64_t creatorThread = 0;
+    // Whether Lua objects keep the calls they answer; read on any calling thread.
+    std::atomic<bool> recordCalls{false};
 
     // Memory: what the state holds, and the most it may hold during the current call.
     size_t used = 0;

@@ -58,8 +58,37 @@ TEST_F(CallTest, ErrorsReachNativeCodeAsExceptions) {
     }
 }
 
+// Recording costs every call, so a session keeps records only between its switches, and the
+// calls still answer while it is off.
+TEST_F(CallTest, LuaObjectsRecordCallsOnlyWhileTheSessionAsks) {
+    script::Session session(CoreServices());
+    mzComPtrT<mzIDispatch> object;
+    ASSERT_EQ(Run(session, "return Dispatch{ N = function(self, x) return x + 1 end }").getDispatch(object),
+              mzStatusOk);
+    auto call = [&](int32_t x) {
+        mzComVariantArrayC args;
+        args.append(mzComVariantC(x));
+        mzComVariantC result;
+        mzComPtrT<mzIException> e;
+        EXPECT_EQ(object->invokeByName(mzComStringC("N"), kInvokeMethod, args, result, e), mzStatusOk);
+        int32_t answer = 0;
+        EXPECT_EQ(result.getInt(answer), mzStatusOk);
+        EXPECT_EQ(answer, x + 1);
+    };
+    call(1);
+    EXPECT_TRUE(script::RecordedCalls(object.get()).empty());
+    session.recordCalls(true);
+    call(2);
+    session.recordCalls(false);
+    call(3);
+    const auto calls = script::RecordedCalls(object.get());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, std::vector<std::string>{"int:2"});
+}
+
 TEST_F(CallTest, LuaObjectsAnswerNativeCallsAndRecordThem) {
     script::Session session(CoreServices());
+    session.recordCalls(true);
     const mzComVariantC made = Run(session, R"(
         return Dispatch{
             Count = 3,
