@@ -9,6 +9,7 @@
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/modules.h"
 #include "player/control/control.h"
+#include "player/standalone/frame.h"
 #include "player/wq5Player/ids.h"
 #include "player/wq5Player/registration.h"
 
@@ -106,5 +107,7 @@ WQ5_EXPORT HRESULT DllUnregisterServer() {
 }
 
 // The stand-alone viewer run by the file types' open command ("rundll32 <module>,DisplayObject
-// <file>"); it comes with the stand-alone viewer's work and shows nothing until then.
-WQ5_EXPORT void DisplayObject(HWND, HINSTANCE, LPSTR, int) {}
+// <file>"): the whole command line is the file's path.
+WQ5_EXPORT int DisplayObject(HWND, HINSTANCE, LPSTR commandLine, int) {
+    return player::standalone::DisplayObject(commandLine);
+}

@@ -1,0 +1,56 @@
+// rundll32 MODULE,ENTRY [TEXT...]: loads MODULE and calls its export ENTRY as
+// ENTRY(window, instance, commandLine, show) with the rest of the command line as one text (the
+// arguments joined by single blanks, as the shell split them). The program ends with 0 once the
+// entry returns, 1 when the module or the entry cannot be found.
+#include "platform/d3d9/gl/opengl.h"
+#include "platform/user32/user32.h"
+#include "platform/win32/modules.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Entry = void (*)(HWND window, HINSTANCE instance, LPSTR commandLine, int show);
+
+int Usage() {
+    std::fprintf(stderr, "usage: rundll32 MODULE,ENTRY [ARGUMENTS...]\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string target = argv[1];
+    // Entry names hold no comma; a module path may.
+    const size_t comma = target.find_last_of(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 == target.size()) return Usage();
+    std::string module = target.substr(0, comma);
+    const std::string entryName = target.substr(comma + 1);
+    // The registered command quotes the module; a caller that did not go through a shell keeps them.
+    if (module.size() >= 2 && module.front() == '"' && module.back() == '"')
+        module = module.substr(1, module.size() - 2);
+    std::string commandLine;
+    for (int i = 2; i < argc; ++i) {
+        if (i > 2) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    // The module it runs draws (the viewer): without this its devices get the null back end and
+    // the window shows only its background.
+    platform::d3d9::gl::UseOpenGlBackend();
+    HMODULE library = LoadLibraryA(module.c_str());
+    if (!library) {
+        std::fprintf(stderr, "rundll32: error loading %s\n", module.c_str());
+        return 1;
+    }
+    auto entry = reinterpret_cast<Entry>(GetProcAddress(library, entryName.c_str()));
+    if (!entry) {
+        std::fprintf(stderr, "rundll32: missing entry %s in %s\n", entryName.c_str(), module.c_str());
+        FreeLibrary(library);
+        return 1;
+    }
+    entry(nullptr, library, commandLine.data(), SW_SHOWDEFAULT);
+    FreeLibrary(library);
+    return 0;
+}
