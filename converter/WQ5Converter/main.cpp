@@ -2,6 +2,7 @@
 // window; a file given opens as a model document.
 #include "converter/app/conv_app.h"
 
+#include "platform/d3d9/gl/opengl.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"
 
@@ -20,5 +21,8 @@ int main(int argc, char** argv) {
         if (!line.empty()) line += ' ';
         line += arg.find_first_of(" \t") == std::string::npos ? arg : "\"" + arg + "\"";
     }
+    // The viewer control it hosts draws through this program's Direct3D: without a real back end
+    // its devices draw nothing and the views show only their background.
+    platform::d3d9::gl::UseOpenGlBackend();
     return AfxWinMain(GetModuleHandleA(nullptr), line.data(), SW_SHOWNORMAL);
 }
