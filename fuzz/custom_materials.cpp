@@ -2,6 +2,7 @@
 // The first byte chooses. A file reads into groups that write back to bytes reading the same; an
 // ini import never fails and leaves a list that writes and reads back the same.
 #include "framework/controls/custom_material_list.h"
+#include "fuzz/process_folder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,21 +26,8 @@ static bool SameGroups(const std::vector<QFCustomMaterialGroup>& a,
     return true;
 }
 
-// A folder of this process, removed at exit (the path is never destroyed, so the exit handler can
-// still read it).
 static const std::filesystem::path& Folder() {
-    static const std::filesystem::path* folder = [] {
-        auto* p = new std::filesystem::path(
-            std::filesystem::temp_directory_path() /
-            ("fuzz_custom_materials_" + std::to_string(static_cast<long>(getpid()))));
-        std::filesystem::create_directories(*p);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return p;
-    }();
-    return *folder;
+    return ProcessFolder("fuzz_custom_materials");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

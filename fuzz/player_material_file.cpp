@@ -1,6 +1,7 @@
 // Outside bytes as a material file of the viewer control: the binary forms read from memory, or
 // the whole file (binary, else the ini text form) read from disk. The first byte chooses. A file
 // that is not read leaves the record clear; one that is read holds names that end.
+#include "fuzz/process_folder.h"
 #include "player/control/material_file.h"
 
 #include <cstdint>
@@ -15,20 +16,8 @@ static void Require(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// A folder of this process, removed at exit.
 static const std::filesystem::path& Folder() {
-    static const std::filesystem::path* folder = [] {
-        auto* p = new std::filesystem::path(
-            std::filesystem::temp_directory_path() /
-            ("fuzz_player_material_file_" + std::to_string(static_cast<long>(getpid()))));
-        std::filesystem::create_directories(*p);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return p;
-    }();
-    return *folder;
+    return ProcessFolder("fuzz_player_material_file");
 }
 
 static bool Clear(const MaterialRecord& r) {

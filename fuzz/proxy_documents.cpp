@@ -12,6 +12,7 @@
 // The attributes listed by a solid part's definition and representation (its mass properties
 // among them) are targets too.
 #include "bench/catalog_installation.h"
+#include "fuzz/script_arguments.h"
 #include "libs/proxy/core/geometry/NXGeometryCollections.h"
 #include "libs/proxy/core/prxDocument.h"
 #include "libs/proxy/core/prxFeatureDefinition.h"
@@ -162,42 +163,6 @@ const char* const kNames[] = {"GetScriptingRoot",
                               "CreateAbsolutePlane",
                               "CreateAbsoluteAxis",
                               "CreateCsysOffsetPlane"};
-
-bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
-    if (!in.Has(length)) return false;
-    out.assign(length, '\0');
-    for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(in.U8());
-    return true;
-}
-
-bool Argument(platform::base::ByteCursor& in, mzComVariantC& out) {
-    uint8_t tag = 0;
-    if (!in.U8(&tag)) return false;
-    if (tag == 'i') {
-        int32_t v = 0;
-        if (!in.I32(&v)) return false;
-        out = mzComVariantC(v);
-    } else if (tag == 'd') {
-        double v = 0;
-        if (!in.F64(&v)) return false;
-        out = mzComVariantC(v);
-    } else if (tag == 's') {
-        uint8_t length = 0;
-        std::string text;
-        if (!in.U8(&length) || !Text(in, length, text)) return false;
-        out = mzComVariantC(mzComStringC::fromUtf8(text.c_str(), static_cast<int32_t>(text.size())));
-    } else if (tag == 'b') {
-        uint8_t v = 0;
-        if (!in.U8(&v)) return false;
-        out = mzComVariantC(v != 0);
-    } else if (tag == 'n') {
-        out = mzComVariantC();
-    } else {
-        return false;
-    }
-    return true;
-}
 
 // A part family whose members are all loaded (nothing is looked for on disk or saved): the
 // template's tag.

@@ -12,6 +12,7 @@
 // another's changes (a question's name in other letter cases counts as a change: the test errs
 // on the safe side).
 #include "bench/catalog_host.h"
+#include "fuzz/script_arguments.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -91,48 +92,6 @@ bool g_changed = true;
 bool MayChange(const std::string& name) {
     for (const char* prefix : {"Get", "Is", "Has", "ToString", "Can", "Search"})
         if (name.rfind(prefix, 0) == 0) return false;
-    return true;
-}
-
-bool Text(platform::base::ByteCursor& in, size_t length, std::string& out) {
-    if (!in.Has(length)) return false;
-    out.assign(length, '\0');
-    for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(in.U8());
-    return true;
-}
-
-bool Argument(platform::base::ByteCursor& in, const std::vector<mzComPtrT<mzIDispatch>>& pool,
-              mzComVariantC& out) {
-    uint8_t tag = 0;
-    if (!in.U8(&tag)) return false;
-    if (tag == 'i') {
-        int32_t v = 0;
-        if (!in.I32(&v)) return false;
-        out = mzComVariantC(v);
-    } else if (tag == 'd') {
-        double v = 0;
-        if (!in.F64(&v)) return false;
-        out = mzComVariantC(v);
-    } else if (tag == 's') {
-        uint8_t length = 0;
-        std::string text;
-        if (!in.U8(&length) || !Text(in, length, text)) return false;
-        out = mzComVariantC(mzComStringC::fromUtf8(text.c_str(), static_cast<int32_t>(text.size())));
-    } else if (tag == 'b') {
-        uint8_t v = 0;
-        if (!in.U8(&v)) return false;
-        out = mzComVariantC(v != 0);
-    } else if (tag == 'n') {
-        out = mzComVariantC();
-    } else if (tag == 'o') {
-        uint8_t index = 0;
-        if (!in.U8(&index)) return false;
-        out = mzComVariantC();
-        out = mzComPtrT<mzIUnknown>::queryFrom(pool[index % pool.size()].get());
-    } else {
-        return false;
-    }
     return true;
 }
 
@@ -223,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool complete = true;
         for (uint8_t i = 0; i < count && complete; ++i) {
             mzComVariantC value;
-            complete = Argument(in, pool, value);
+            complete = Argument(in, value, &pool);
             arguments.append(value);
         }
         if (!complete) break;

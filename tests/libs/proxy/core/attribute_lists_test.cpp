@@ -18,6 +18,7 @@
 #include "tests/libs/TviaCore/runtime_test_support.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/support/part_family.h"
 
@@ -106,7 +107,7 @@ int Calls(const std::string& name) {
 }
 
 std::string TestName() {
-    return std::string("proxy_lists_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return CurrentTestName("proxy_lists_");
 }
 
 // A sphere of radius 10 mm about the origin: its centre and diameter are expressions of the part.

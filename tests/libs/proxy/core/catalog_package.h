@@ -11,6 +11,17 @@
 
 namespace wq5test {
 
+// A call by name on a script object, and a one-value argument list for it.
+inline mzComVariantC Call(const mzIDispatchC& object, const char* method,
+                          const mzComVariantArrayC& arguments = {}) {
+    return object.invokeWith(mzComStringC(method), arguments);
+}
+inline mzComVariantArrayC Args(const mzComVariantC& a) {
+    mzComVariantArrayC list;
+    list.append(a);
+    return list;
+}
+
 class CatalogPackageTest : public CatalogSetupTest {
 protected:
     CatalogPackageTest() {

@@ -8,6 +8,7 @@
 #include "libs/proxy/online/events/prxModelSavedEvent.h"
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,6 @@ std::vector<std::string> Texts(const mzComVariantC& value) {
         out.push_back(s.toUtf8());
     }
     return out;
-}
-mzComVariantC Call(const mzIDispatchC& object, const char* method, const mzComVariantArrayC& arguments = {}) {
-    return object.invokeWith(mzComStringC(method), arguments);
-}
-mzComVariantArrayC Args(const mzComVariantC& a) {
-    mzComVariantArrayC list;
-    list.append(a);
-    return list;
 }
 // The error a native call raised as a script exception: "number category text".
 template <class F> std::string ScriptError(F&& call) {
@@ -330,9 +323,7 @@ protected:
         nxtest::Block(part, 0, 0, 0, 10, 20, 30);
         return part;
     }
-    static std::string TestName() {
-        return std::string("proxy_events_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    }
+    static std::string TestName() { return CurrentTestName("proxy_events_"); }
     std::string DefaultRepresentation(NXOpen::Part* part) {
         const ProxyPtrT<cadModelDefinitionC> definition(new RIVU::ModelDefinition(part->Tag()));
         return "representation " + definition->GetDefaultRepresentation()->GetName().toUtf8();

@@ -28,6 +28,7 @@
 #include "tests/libs/proxy/core/family_fixture.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 #include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ constexpr int32_t kRegenerated = 0x2, kFailed = 0x80, kIncomplete = 0x400, kSupp
                   kHidden = 0x4000;
 
 std::string TestName() {
-    return std::string("proxy_features_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return CurrentTestName("proxy_features_");
 }
 
 tag_t FeatureTag(const ProxyPtrT<cadFeatureDefinitionC>& d) {

@@ -14,6 +14,7 @@
 #include "tests/libs/proxy/core/family_fixture.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 #include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ std::vector<tag_t> Tags(const mzComVariantArrayC& list) {
     return tags;
 }
 std::string TestName() {
-    return std::string("proxy_model_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return CurrentTestName("proxy_model_");
 }
 
 class Models : public nxtest::Fresh {

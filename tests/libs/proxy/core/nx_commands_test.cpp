@@ -21,6 +21,7 @@
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/family_fixture.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 #include "tests/platform/nxopen/pdm/server_process.h"
 #include "tests/support/lua_script_objects.h"
 
@@ -91,14 +92,6 @@ local definition = Dispatch{GetObjectType = function(self) return 'cadModelDefin
 return Dispatch{GetObjectType = function(self) return 'cadDocumentC' end,
   GetRootModelDefinition = function(self) return definition end})";
 
-mzComVariantC Call(const mzIDispatchC& object, const char* method, const mzComVariantArrayC& arguments = {}) {
-    return object.invokeWith(mzComStringC(method), arguments);
-}
-mzComVariantArrayC Args(const mzComVariantC& a) {
-    mzComVariantArrayC list;
-    list.append(a);
-    return list;
-}
 std::string Text(const mzComVariantC& value) {
     mzComStringC text;
     value.toString(text);
@@ -137,9 +130,7 @@ void SetAssemblyMode(bool on) {
 
 class NxCommands : public CatalogPackageTest {
 protected:
-    NxCommands()
-        : dir(nxtest::TempDir(std::string("nx-commands-") +
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    NxCommands() : dir(nxtest::TempDir(CurrentTestName("nx-commands-"))) {
         // Model files are trees of the meta-object core.
         fs::copy_file(WQ5_TEST_METATREE_MODULE,
                       core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll",

@@ -17,6 +17,7 @@
 #include "platform/win32/modules.h"
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,7 @@ using RIVU::OnlineScriptingRoot;
 using RIVU::Window;
 
 std::string TestName() {
-    return std::string("proxy_online_root_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return CurrentTestName("proxy_online_root_");
 }
 std::vector<std::string> Texts(const mzComVariantArrayC& list) {
     std::vector<std::string> out;

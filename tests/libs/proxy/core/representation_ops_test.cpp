@@ -20,6 +20,7 @@
 #include "tests/libs/proxy/core/family_fixture.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 #include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ ProxyPtrT<cadModelRepresentationC> Representation(tag_t tag) {
     return ProxyPtrT<cadModelRepresentationC>(new ModelRepresentation(tag));
 }
 std::string TestName() {
-    return std::string("proxy_repops_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return CurrentTestName("proxy_repops_");
 }
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

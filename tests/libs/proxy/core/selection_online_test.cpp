@@ -20,6 +20,7 @@
 #include "tests/libs/proxy/core/catalog_package.h"
 #include "tests/libs/proxy/core/proxy_constants.h"
 #include "tests/libs/proxy/core/proxy_errors.h"
+#include "tests/libs/proxy/core/test_name.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ using Component = NXOpen::Assemblies::Component;
 using Triples = std::vector<std::array<int, 3>>;
 
 std::string TestName() {
-    return std::string("proxy_selection_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return CurrentTestName("proxy_selection_");
 }
 std::string Text(const mzComStringC& s) {
     return s.toUtf8();
