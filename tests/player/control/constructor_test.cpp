@@ -9,6 +9,7 @@
 #include "player/control/control.h"
 #include "player/control/material_object.h"
 #include "tests/player/control/support.h"
+#include "tests/support/bstr.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ using platform::com::ComPtr;
 
 namespace {
 
-struct Bstr {
-    explicit Bstr(const std::string& text) {
-        const std::u16string wide = platform::com::Utf8ToUtf16(text);
-        value = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    ~Bstr() { SysFreeString(value); }
-    BSTR value;
-};
+using wq5test::Bstr;
 
 VARIANT Dispatch(IDispatch* object) {
     VARIANT v;

@@ -5,6 +5,7 @@
 #include "platform/user32/drop.h"
 #include "player/control/drop_target.h"
 #include "tests/player/control/support.h"
+#include "tests/support/bstr.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,7 @@ std::optional<std::string> Read(const Bytes& block) {
     return name;
 }
 
-BSTR Bstr(const std::string& text) {
-    const std::u16string wide = platform::com::Utf8ToUtf16(text);
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-}
+using wq5test::NewBstr;
 
 } // namespace
 
@@ -119,12 +117,12 @@ TEST(DropMembers, SwitchesAndTheDragInWithoutAWindow) {
     EXPECT_EQ(control->get_DragDropEnabled(nullptr), E_POINTER);
 
     LONG id = 7;
-    BSTR empty = Bstr("");
+    BSTR empty = NewBstr("");
     EXPECT_EQ(control->DragAndDropObject(empty, 1, &id), E_FAIL);
     EXPECT_EQ(control->DragAndDropObject(nullptr, 1, &id), E_FAIL);
     EXPECT_EQ(control->DragAndDropObjectWithDefault(empty, 1, 0, &id), E_FAIL);
     SysFreeString(empty);
-    BSTR url = Bstr("box.wq5");
+    BSTR url = NewBstr("box.wq5");
     EXPECT_EQ(control->DragAndDropObject(url, 1, nullptr), E_POINTER);
     ASSERT_EQ(control->DragAndDropObject(url, 1, &id), S_OK);
     EXPECT_EQ(id, -1) << "no window, no drag";

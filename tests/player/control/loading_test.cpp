@@ -846,25 +846,13 @@ TEST_F(ControlLoading, SafeForScriptingLimitsLoadObjectToTheAllowedFolders) {
     SysFreeString(name);
 }
 
-namespace {
-class Factory final : public platform::com::StaticObject<IClassFactory> {
-public:
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        return platform::atl::CreateInstance<CPreviewCtrl>(outer, riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
-} // namespace
-
 // A page declares the control safe: LoadObject reaches only the folders the host allows, and a
 // refusal reads nothing, the same for a file that exists and one that does not.
 TEST_F(ControlLoading, APageLoadsOnlyInsideTheAllowedFolders) {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    static Factory factory;
+    static ControlFactory factory;
     DWORD cookie = 0;
-    ASSERT_EQ(
-        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
-        S_OK);
+    ASSERT_EQ(factory.Register(&cookie), S_OK);
     wq5test::TempDir allowed, other;
     const Bytes bytes =
         wq5test::WriteObjectContainer(wq5test::WriteObjectBody(wq5test::SquareLayout()), true);
@@ -956,22 +944,6 @@ TEST_F(ControlLoading, ADamagedOrCutStreamEndsTheLoadAsDamaged) {
 
 // ---------------------------------------------------------------------------------------------
 // Downloaded files by their kind.
-
-namespace {
-// Pumps the thread's messages until no download of the kind runs (at most 30 s).
-bool PumpUntilNoDownloadOfKind(CPreviewCtrl* ctrl, int kind) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    MSG msg;
-    while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
-            DispatchMessageA(&msg);
-    }
-    return ctrl->FindRunningDownload(kind) == nullptr;
-}
-
-} // namespace
 
 TEST(VersionCheck, TheFirstDifferingNumberDecides) {
     const std::array<unsigned long, 4> own = {2, 0, 0, 82};

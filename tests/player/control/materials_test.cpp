@@ -14,6 +14,7 @@
 #include "player/control/private.h"
 #include "player/services/downloads.h"
 #include "tests/player/control/support.h"
+#include "tests/support/bstr.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
@@ -41,14 +42,7 @@ namespace {
     return out;
 }
 
-struct Bstr {
-    explicit Bstr(const std::string& text) {
-        const std::u16string wide = platform::com::Utf8ToUtf16(text);
-        value = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    ~Bstr() { SysFreeString(value); }
-    BSTR value;
-};
+using wq5test::Bstr;
 
 // Three square parts with the material indices 0, 5 and 2 (materials 0 to 5 of the body; the
 // colours tell them apart).
@@ -957,21 +951,6 @@ TEST_F(ControlMaterials, LightSetsAndTheLightsMask) {
     EXPECT_FALSE(ctrl->ShadowRecalculationRequested()) << "no light casts shadows";
 }
 
-namespace {
-// Pumps the thread's messages until no download of the kind runs (at most 30 s).
-bool PumpUntilDone(CPreviewCtrl* ctrl, int kind) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    MSG msg;
-    while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
-            DispatchMessageA(&msg);
-    }
-    return ctrl->FindRunningDownload(kind) == nullptr;
-}
-} // namespace
-
 // Addresses: LoadMaterial and ReplaceTexture answer false at once and put the material or the
 // texture in place when the download ends; CreateMaterial's object gets the file's values then.
 TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
@@ -989,7 +968,7 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     Bstr material(server.Url("/m/red.qpm"));
     ASSERT_EQ(control->LoadMaterial(-3, material.value, &ok), S_OK);
     EXPECT_FALSE(ok) << "not there yet";
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialFile));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadMaterialFile));
     EXPECT_EQ(SlotDiffuse(control.Get(), 1).r, 1.0f);
     EXPECT_EQ(SlotDiffuse(control.Get(), 1).g, 0.0f);
     // Cached under its address now: the next load assigns it at once.
@@ -1000,7 +979,7 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     Bstr texture(server.Url("/t/brick.png"));
     ASSERT_EQ(control->ReplaceTexture(-4, texture.value, &ok), S_OK);
     EXPECT_FALSE(ok);
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadUsageTexture));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadUsageTexture));
     Material_* m = SlotMaterial(control.Get(), 2);
     ASSERT_TRUE(m);
     EXPECT_NE(m->colorTexture, nullptr);
@@ -1014,7 +993,7 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     Bstr bare("brick.png");
     ASSERT_EQ(control->ReplaceTexture(-2, bare.value, &ok), S_OK);
     EXPECT_FALSE(ok);
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadUsageTexture));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadUsageTexture));
     m = SlotMaterial(control.Get(), 0);
     ASSERT_TRUE(m);
     EXPECT_NE(m->colorTexture, nullptr);
@@ -1031,7 +1010,7 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     ASSERT_TRUE(made);
     Material_* held = static_cast<CMaterial*>(made)->Material();
     EXPECT_EQ(held->d3dMaterial.Diffuse.g, 0.5f) << "grey until the file arrives";
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadCreateMaterial));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadCreateMaterial));
     EXPECT_EQ(held->d3dMaterial.Diffuse.r, 1.0f);
     EXPECT_EQ(held->d3dMaterial.Diffuse.g, 0.0f);
     made->Release();
@@ -1040,7 +1019,7 @@ TEST_F(ControlMaterials, DownloadedMaterialsAndTexturesArriveInPlace) {
     ASSERT_TRUE(made);
     held = static_cast<CMaterial*>(made)->Material();
     EXPECT_EQ(held->colorTexture, nullptr);
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadMaterialTexture));
     EXPECT_NE(held->colorTexture, nullptr);
     made->Release();
 }
@@ -1071,8 +1050,8 @@ TEST_F(ControlMaterials, ADownloadedMaterialFilesTexturesComeFromBesideItsAddres
     VARIANT_BOOL ok = VARIANT_TRUE;
     ASSERT_EQ(control->LoadMaterial(-3, url.value, &ok), S_OK);
     EXPECT_FALSE(ok);
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialFile));
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadMaterialFile));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadMaterialTexture));
     Material_* m = SlotMaterial(control.Get(), 1);
     ASSERT_TRUE(m);
     EXPECT_NE(m->colorTexture, nullptr);
@@ -1085,8 +1064,8 @@ TEST_F(ControlMaterials, ADownloadedMaterialFilesTexturesComeFromBesideItsAddres
     ASSERT_EQ(control->CreateMaterial(url.value, &made), S_OK);
     ASSERT_TRUE(made);
     Material_* held = static_cast<CMaterial*>(made)->Material();
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadCreateMaterial));
-    ASSERT_TRUE(PumpUntilDone(ctrl, kDownloadMaterialTexture));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadCreateMaterial));
+    ASSERT_TRUE(PumpUntilNoDownloadOfKind(ctrl, kDownloadMaterialTexture));
     EXPECT_NE(held->colorTexture, nullptr);
     EXPECT_NE(held->bumpTexture, nullptr);
     made->Release();

@@ -29,27 +29,8 @@
 namespace {
 
 using platform::com::ComPtr;
+using playertest::CommaLocale;
 using playertest::Ctrl;
-
-// Switches the whole process to a locale whose decimal separator is a comma while it lives.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* old = std::setlocale(LC_ALL, nullptr);
-        old_ = old ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_ALL, name)) {
-                active_ = true;
-                break;
-            }
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, old_.c_str()); }
-    bool Active() const { return active_; }
-
-private:
-    std::string old_;
-    bool active_ = false;
-};
 
 class Bstr {
 public:

@@ -6,6 +6,7 @@
 #include "player/control/control_stream.h"
 #include "tests/engine/scene/texture_fixture.h"
 #include "tests/player/control/support.h"
+#include "tests/support/bstr.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
@@ -60,10 +61,7 @@ Bytes Text(const std::u16string& text) {
     return b;
 }
 
-BSTR Bstr(const std::string& text) {
-    const std::u16string wide = platform::com::Utf8ToUtf16(text);
-    return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
-}
+using wq5test::NewBstr;
 
 std::string FromBstr(BSTR value) {
     return value ? platform::com::Utf16ToUtf8(std::u16string_view(value, SysStringLen(value)))
@@ -468,12 +466,12 @@ TEST_F(ControlPersistence, TheDocumentStorageEmbedsOnlyFilesTheGateAllows) {
     ComPtr<IWQ5Player2> control = NewControl();
     control->put_SaveFilesWithDocument(VARIANT_TRUE);
     control->put_TooltipTimeout(751);
-    BSTR name = Bstr(file);
+    BSTR name = NewBstr(file);
     VARIANT_BOOL ok = VARIANT_FALSE;
     ASSERT_EQ(control->LoadObject(name, &ok), S_OK);
     SysFreeString(name);
     ASSERT_EQ(ok, VARIANT_TRUE);
-    BSTR back = Bstr("file://" + picture);
+    BSTR back = NewBstr("file://" + picture);
     control->put_BackPictureURL(back);
     SysFreeString(back);
 
@@ -496,7 +494,7 @@ TEST_F(ControlPersistence, TheDocumentStorageEmbedsOnlyFilesTheGateAllows) {
     }
 
     // A save that cannot complete leaves the document as it was, with no half-written element.
-    BSTR folder = Bstr(dir.path().string());
+    BSTR folder = NewBstr(dir.path().string());
     ASSERT_EQ(control->put_ObjectURL(folder), S_OK);
     SysFreeString(folder);
     control->put_TooltipTimeout(800);
@@ -513,7 +511,7 @@ TEST_F(ControlPersistence, TheDocumentStorageEmbedsOnlyFilesTheGateAllows) {
 
     // Declared safe without a site that allows folders: neither file goes into the document, and
     // the copies an earlier save made are gone.
-    BSTR again = Bstr(file);
+    BSTR again = NewBstr(file);
     ASSERT_EQ(control->put_ObjectURL(again), S_OK);
     SysFreeString(again);
     auto safety = As<IObjectSafety>(control.Get(), IID_IObjectSafety);

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace playertest {
@@ -105,10 +107,10 @@ struct Received {
     bool operator==(const Received&) const = default;
 };
 
-class EventSink final : public platform::com::Object<IDispatch> {
+// A sink of the control's events: the connection point asks for the events interface, which any
+// IDispatch serves; a sink only says what it does with each event (Invoke).
+class EventsDispatch : public platform::com::Object<IDispatch> {
 public:
-    EventSink(std::string name, std::vector<Received>* log) : name_(std::move(name)), log_(log) {}
-    // The connection point asks for the events interface, which any IDispatch serves.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         if (ppv && riid == DIID__WQ5PlayerEvents) {
             AddRef();
@@ -125,6 +127,11 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return E_NOTIMPL;
     }
+};
+
+class EventSink final : public EventsDispatch {
+public:
+    EventSink(std::string name, std::vector<Received>* log) : name_(std::move(name)), log_(log) {}
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                      EXCEPINFO*, UINT*) override {
         Received event{name_, dispid, {}};
@@ -207,6 +214,40 @@ public:
 private:
     std::string old_;
     bool active_ = false;
+};
+
+// Pumps the thread's messages until no download of the kind runs (at most 30 s).
+inline bool PumpUntilNoDownloadOfKind(player::CPreviewCtrl* ctrl, int kind) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            DispatchMessageA(&msg);
+    }
+    return ctrl->FindRunningDownload(kind) == nullptr;
+}
+
+// The class factory a page's controls come from: each a new control, the last one made in last.
+class ControlFactory final : public platform::com::StaticObject<IClassFactory> {
+public:
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        const HRESULT hr = platform::atl::CreateInstance<player::CPreviewCtrl>(outer, riid, ppv);
+        if (SUCCEEDED(hr)) {
+            IWQ5Player2* player = nullptr;
+            static_cast<IUnknown*>(*ppv)->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&player));
+            last = static_cast<player::CPreviewCtrl*>(player);
+            player->Release();
+        }
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+    // Registers the factory for the control's class; the cookie in *cookie.
+    HRESULT Register(DWORD* cookie) {
+        return CoRegisterClassObject(CLSID_WQ5Player, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, cookie);
+    }
+    player::CPreviewCtrl* last = nullptr;
 };
 
 } // namespace playertest

@@ -20,6 +20,7 @@
 namespace {
 
 using player::CPreviewCtrl;
+using playertest::PumpUntilNoDownloadOfKind;
 
 constexpr uint32_t kT0 = 1800000000; // seconds since 1970
 
@@ -52,18 +53,6 @@ DWORD StoredLastCheck() {
     DWORD value = 0;
     EXPECT_TRUE(player::GetSettingLastCheckForUpdate(&value));
     return value;
-}
-
-bool PumpUntilNoDownloadOfKind(CPreviewCtrl* ctrl, int kind) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    MSG msg;
-    while (ctrl->FindRunningDownload(kind) && std::chrono::steady_clock::now() < deadline) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
-            DispatchMessageA(&msg);
-    }
-    return ctrl->FindRunningDownload(kind) == nullptr;
 }
 
 class UpdateCheck : public wq5test::EngineTest {

@@ -12,6 +12,7 @@
 #include "platform/com/safearray.h"
 #include "platform/com/utf16.h"
 #include "tests/player/services/script_array.h"
+#include "tests/support/bstr.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,7 @@ using platform::com::ComPtr;
 
 namespace {
 
-struct Bstr {
-    explicit Bstr(const std::string& text) {
-        const std::u16string wide = platform::com::Utf8ToUtf16(text);
-        value = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    ~Bstr() { SysFreeString(value); }
-    BSTR value;
-};
+using wq5test::Bstr;
 
 // A dispatch object that is not a material.
 class Stranger final : public platform::com::Object<IDispatch> {

@@ -5,9 +5,14 @@
 #include "platform/axhost/axhost.h"
 #include "platform/com/com_ptr.h"
 #include "platform/testing/driver/driver.h"
+#include "player/control/caches.h"
 #include "player/control/control.h"
+#include "tests/player/support/fixture.h"
+#include "tests/support/bstr.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace playertest {
 
@@ -51,6 +56,37 @@ private:
     platform::axhost::HostWindow* host_ = nullptr;
     IUnknown* unknown_ = nullptr;
     platform::com::ComPtr<IWQ5Player2> control_;
+};
+
+// The fixture of the tests whose control draws in a window of its own: the OpenGL back end, the
+// module's engine started, the sample house written as an object file (house_); the control's
+// caches and engine given back afterwards.
+class OwnHouseTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        if (IsSkipped()) return;
+        platform::d3d9::gl::UseOpenGlBackend();
+        ASSERT_EQ(InitEngine(nullptr), S_OK);
+        house_ = WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path()).string();
+        ASSERT_FALSE(house_.empty());
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        player::ReleaseCaches();
+        player::ReleaseModuleEngine();
+        HostTest::TearDown();
+    }
+    // Loads the house into the hosted control and paints it once.
+    void ShowHouse(OwnHost& host) {
+        BSTR file = wq5test::NewBstr(house_);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(host.Player()->LoadObject(file, &ok), S_OK);
+        SysFreeString(file);
+        ASSERT_TRUE(ok);
+        host.Paint();
+    }
+    std::string house_;
 };
 
 } // namespace playertest

@@ -8,6 +8,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
 #include "player/control/control.h"
+#include "tests/player/control/support.h"
 #include "tools/pagehost/host.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +16,6 @@
 #include <sstream>
 
 namespace {
-
-player::CPreviewCtrl* gControl = nullptr;
-
-class Factory final : public platform::com::StaticObject<IClassFactory> {
-public:
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        const HRESULT hr = platform::atl::CreateInstance<player::CPreviewCtrl>(outer, riid, ppv);
-        if (SUCCEEDED(hr)) {
-            IWQ5Player2* player = nullptr;
-            static_cast<IUnknown*>(*ppv)->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&player));
-            gControl = static_cast<player::CPreviewCtrl*>(player);
-            player->Release();
-        }
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
 
 constexpr const char* kRoomScript = R"(
 var plaster = p.SimpleMaterial(1, 0.86, 0.82, 0.72);
@@ -82,11 +66,9 @@ TEST(ConstructorPage, APageBuildsAndShowsARoom) {
     if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
     platform::d3d9::gl::UseOpenGlBackend();
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    static Factory factory;
+    static playertest::ControlFactory factory;
     DWORD cookie = 0;
-    ASSERT_EQ(
-        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
-        S_OK);
+    ASSERT_EQ(factory.Register(&cookie), S_OK);
     std::ostringstream out, errors;
     platform::testing::Image picture;
     std::string floorDe, wallsDe, frameEn;
@@ -98,14 +80,14 @@ TEST(ConstructorPage, APageBuildsAndShowsARoom) {
                                  "00A0C9251384\" width=\"480\" height=\"320\"></object>\n<script>" +
                                  std::string(kRoomScript) + "</script></body></html>";
         ASSERT_TRUE(pagehost::ParsePage(text, &page, &error)) << error;
-        gControl = nullptr;
+        factory.last = nullptr;
         ASSERT_TRUE(host.Run(page)) << errors.str();
-        ASSERT_NE(gControl, nullptr);
+        ASSERT_NE(factory.last, nullptr);
         for (int i = 0; i < 20; ++i)
             host.Pump();
         picture = platform::testing::Snapshot(host.Window());
         // The names went with the room's model.
-        const player::ObjectEntry* room = gControl->Objects().Find(0);
+        const player::ObjectEntry* room = factory.last->Objects().Find(0);
         ASSERT_NE(room, nullptr);
         ASSERT_NE(room->object, nullptr);
         EXPECT_EQ(room->url, "Room");

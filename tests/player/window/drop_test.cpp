@@ -17,6 +17,7 @@
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/player/support/own_host.h"
+#include "tests/support/bstr.h"
 #include "tests/support/http_server.h"
 #include "tests/support/importer_writers.h"
 
@@ -39,10 +40,7 @@ using playertest::Received;
 
 constexpr DISPID kTextureChanged = 7, kMaterialChanged = 8, kFileDropped = 15, kMaterialDragMove = 16;
 
-BSTR Bstr(const std::string& text) {
-    const std::u16string wide = platform::com::Utf8ToUtf16(text);
-    return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
-}
+using wq5test::NewBstr;
 
 // Drops when the left button is let go.
 class LeftButtonSource final : public platform::com::Object<IDropSource> {
@@ -75,30 +73,8 @@ void WriteJpeg(const std::string& file) {
     ASSERT_TRUE(writer->Finish());
 }
 
-class ControlDrops : public playertest::HostTest {
+class ControlDrops : public playertest::OwnHouseTest {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        if (IsSkipped()) return;
-        platform::d3d9::gl::UseOpenGlBackend();
-        ASSERT_EQ(InitEngine(nullptr), S_OK);
-        house_ = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path()).string();
-        ASSERT_FALSE(house_.empty());
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        player::ReleaseCaches();
-        player::ReleaseModuleEngine();
-        HostTest::TearDown();
-    }
-    void ShowHouse(OwnHost& host) {
-        BSTR file = Bstr(house_);
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        ASSERT_EQ(host.Player()->LoadObject(file, &ok), S_OK);
-        SysFreeString(file);
-        ASSERT_TRUE(ok);
-        host.Paint();
-    }
     // Drags the files from outside over the client points and lets go at the last: the drag's
     // answer and its effect.
     static std::pair<HRESULT, DWORD> DropAlong(OwnHost& host, const std::vector<std::string>& files,
@@ -140,7 +116,6 @@ protected:
         host.Control()->DropHitTest(client, false, &texture, &object, &index);
         return texture;
     }
-    std::string house_;
 };
 
 const POINT kCentre{160, 120}, kCorner{2, 2};
@@ -223,7 +198,7 @@ TEST_F(ControlDrops, APictureOnATexturedPartReplacesItsTexture) {
     LONG index = -1;
     ASSERT_TRUE(host.Control()->DropHitTest(kCentre, false, &texture, &object, &index));
     if (texture) QVReleaseTexture(&texture);
-    BSTR none = Bstr("");
+    BSTR none = NewBstr("");
     VARIANT_BOOL replaced = VARIANT_FALSE;
     ASSERT_EQ(host.Player()->ReplaceTexture(index, none, &replaced), S_OK);
     SysFreeString(none);
@@ -304,7 +279,7 @@ TEST_F(ControlDrops, AMaterialDropChangesTheMaterialAndOnlyAChangeIsTold) {
         std::ofstream(square, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    BSTR file = Bstr(square);
+    BSTR file = NewBstr(square);
     VARIANT_BOOL ok = VARIANT_FALSE;
     ASSERT_EQ(host.Player()->LoadObject(file, &ok), S_OK);
     SysFreeString(file);
@@ -337,7 +312,7 @@ TEST_F(ControlDrops, TheDragInStartsOnlyWithThePressedButtonAndEndsWithItsFlags)
     POINT screen = kCentre;
     ClientToScreen(host.Window(), &screen);
     SetCursorPos(screen.x, screen.y);
-    BSTR url = Bstr(house_);
+    BSTR url = NewBstr(house_);
     LONG id = 7;
     ASSERT_EQ(host.Player()->DragAndDropObject(url, 1, &id), S_OK);
     EXPECT_EQ(id, -1) << "no button down";
@@ -427,7 +402,7 @@ TEST_F(ControlDrops, ASafePagesDragInOfAFileOutsideItsFoldersIsRefused) {
     platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
     const int32_t count = host.Control()->Objects().Count();
     for (const std::string& address : {house_, "file://" + house_, house_ + ".missing"}) {
-        BSTR url = Bstr(address);
+        BSTR url = NewBstr(address);
         LONG id = 7;
         EXPECT_EQ(host.Player()->DragAndDropObject(url, 1, &id), E_ACCESSDENIED) << address;
         SysFreeString(url);
@@ -452,7 +427,7 @@ TEST_F(ControlDrops, AControlThatGoesDuringADragInDownloadFreesIt) {
             host.Activate(true);
             SetForegroundWindow(GetAncestor(host.Window(), GA_ROOT));
             platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
-            BSTR url = Bstr(server.Url("/stalled.wq5"));
+            BSTR url = NewBstr(server.Url("/stalled.wq5"));
             LONG id = -1;
             ASSERT_EQ(host.Player()->DragAndDropObject(url, 1, &id), S_OK);
             SysFreeString(url);
@@ -505,7 +480,7 @@ TEST_F(ControlDrops, FireMaterialDragReportsThePartUnderThePoint) {
     ASSERT_EQ(host.Player()->FireMaterialDrag(0, 160, 120, 0, VARIANT_FALSE, 99, VARIANT_FALSE), S_OK);
     EXPECT_EQ(moves(), 3) << "an id of no entry ignores nothing";
     LONG chair = -1;
-    BSTR url = Bstr("chair.wq5");
+    BSTR url = NewBstr("chair.wq5");
     ASSERT_EQ(host.Player()->AddObject(url, &chair), S_OK);
     SysFreeString(url);
     ASSERT_EQ(host.Player()->FireMaterialDrag(0, 160, 120, 0, VARIANT_FALSE, chair, VARIANT_FALSE), S_OK);

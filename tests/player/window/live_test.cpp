@@ -27,22 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-player::CPreviewCtrl* gLastControl = nullptr;
-
-class Factory final : public platform::com::StaticObject<IClassFactory> {
-public:
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        const HRESULT hr = platform::atl::CreateInstance<player::CPreviewCtrl>(outer, riid, ppv);
-        if (SUCCEEDED(hr)) {
-            IWQ5Player2* player = nullptr;
-            static_cast<IUnknown*>(*ppv)->QueryInterface(IID_IWQ5Player2, reinterpret_cast<void**>(&player));
-            gLastControl = static_cast<player::CPreviewCtrl*>(player);
-            player->Release();
-        }
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
+// The factory of the page's controls; the last one made in last.
+playertest::ControlFactory gFactory;
 
 const fs::path kTestModels = "/usr/share/assimp/models/Collada";
 
@@ -65,10 +51,7 @@ protected:
         // The page's controls start the engine on their first paint: drawing through OpenGL.
         platform::d3d9::gl::UseOpenGlBackend();
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        static Factory factory;
-        ASSERT_EQ(CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &cookie_),
-                  S_OK);
+        ASSERT_EQ(gFactory.Register(&cookie_), S_OK);
     }
     void TearDown() override {
         if (IsSkipped()) return;
@@ -132,9 +115,9 @@ TEST_F(LiveDownload, AConvertedModelGrowsWhileItsBytesArrive) {
     int loaded = 0;
     {
         pagehost::PageHost host(settings, out, errors);
-        gLastControl = nullptr;
+        gFactory.last = nullptr;
         ASSERT_TRUE(RunPage("", host)) << errors.str();
-        player::CPreviewCtrl* control = gLastControl;
+        player::CPreviewCtrl* control = gFactory.last;
         ASSERT_NE(control, nullptr);
         std::vector<playertest::Received> log;
         auto* counter = new playertest::EventSink("live", &log);
@@ -210,7 +193,7 @@ TEST_F(LivePage, ABackgroundPictureArrivesAndFillsTheControl) {
     platform::testing::Image shown;
     {
         pagehost::PageHost host(pagehost::HostSettings{}, out, errors);
-        gLastControl = nullptr;
+        gFactory.last = nullptr;
         ASSERT_TRUE(RunPage("p.BackPictureURL = \"" + server.Url("/back.bmp") + "\";", host)) << errors.str();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline && server.Requests().empty()) {

@@ -11,6 +11,7 @@
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
 #include "tests/player/support/own_host.h"
+#include "tests/support/bstr.h"
 #include "tests/support/importer_writers.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@ namespace {
 
 using playertest::OwnHost;
 
-struct Bstr {
-    explicit Bstr(const std::string& text) {
-        const std::u16string wide = platform::com::Utf8ToUtf16(text);
-        value = SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
-    }
-    ~Bstr() { SysFreeString(value); }
-    BSTR value;
-};
+using wq5test::Bstr;
 
 // The pixels that differ by more than 24 in a channel.
 size_t Changed(const platform::testing::Image& a, const platform::testing::Image& b) {
@@ -74,31 +68,7 @@ Light_* DirectionalLight(float r, float g, float b) {
     return light;
 }
 
-class MaterialsRender : public playertest::HostTest {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        if (IsSkipped()) return;
-        platform::d3d9::gl::UseOpenGlBackend();
-        ASSERT_EQ(InitEngine(nullptr), S_OK);
-        house_ = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path()).string();
-        ASSERT_FALSE(house_.empty());
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        player::ReleaseCaches();
-        player::ReleaseModuleEngine();
-        HostTest::TearDown();
-    }
-    void ShowHouse(OwnHost& host) {
-        Bstr file(house_);
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        ASSERT_EQ(host.Player()->LoadObject(file.value, &ok), S_OK);
-        ASSERT_TRUE(ok);
-        host.Paint();
-    }
-    std::string house_;
-};
+class MaterialsRender : public playertest::OwnHouseTest {};
 
 TEST_F(MaterialsRender, AReplacedMaterialAndTextureShowOnTheHouse) {
     OwnHost host(320, 240);
@@ -160,24 +130,8 @@ TEST_F(MaterialsRender, ASwitchedLightSetLightsTheHouseInItsColour) {
 }
 
 // Records the arguments of every MaterialDragMove (first to last).
-class DragSink final : public platform::com::Object<IDispatch> {
+class DragSink final : public playertest::EventsDispatch {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == DIID__WQ5PlayerEvents) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                      EXCEPINFO*, UINT*) override {
         if (dispid != 16 || params->cArgs != 14) return S_OK;

@@ -13,6 +13,7 @@
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/own_host.h"
+#include "tests/support/bstr.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ namespace {
 using platform::com::ComPtr;
 using playertest::OwnHost;
 
-BSTR Bstr(const std::string& text) {
-    const std::u16string wide = platform::com::Utf8ToUtf16(text);
-    return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
-}
+using wq5test::NewBstr;
 
 // ObjectMove as the sink receives it.
 struct MoveEvent {
@@ -34,24 +32,8 @@ struct MoveEvent {
     float x, y, z;
 };
 
-class MoveSink final : public platform::com::Object<IDispatch> {
+class MoveSink final : public playertest::EventsDispatch {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == DIID__WQ5PlayerEvents) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                      EXCEPINFO*, UINT*) override {
         // The arguments arrive last first.
@@ -113,7 +95,7 @@ protected:
     // A cube of edge 1 centred at (x, y, z), a record of its own; its placement starts at the origin.
     LONG Cube(float x, float y, float z, float red, float green, float blue) {
         ComPtr<IWQ5ObjectConstructor> c;
-        BSTR empty = Bstr("");
+        BSTR empty = NewBstr("");
         EXPECT_EQ(Player()->CreateObjectConstructor(empty, c.GetAddressOf()), S_OK);
         SysFreeString(empty);
         ComPtr<IWQ5Material> material;
@@ -126,7 +108,7 @@ protected:
         EXPECT_EQ(c->AddCuboid(m, m, m, x, y, z, 1, 1, 1), S_OK);
         LONG sub = -1, id = -1;
         EXPECT_EQ(c->CloseSubObject(&sub), S_OK);
-        BSTR name = Bstr("Cube");
+        BSTR name = NewBstr("Cube");
         EXPECT_EQ(c->Finish(name, 0, &id), S_OK);
         SysFreeString(name);
         return id;

@@ -28,24 +28,7 @@ std::pair<int, int> DrawnColumns(const platform::testing::Image& image) {
     return {first, last};
 }
 
-class ObjectOpsRender : public playertest::HostTest {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        if (IsSkipped()) return;
-        platform::d3d9::gl::UseOpenGlBackend();
-        ASSERT_EQ(InitEngine(nullptr), S_OK);
-        house_ = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path()).string();
-        ASSERT_FALSE(house_.empty());
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        player::ReleaseCaches();
-        player::ReleaseModuleEngine();
-        HostTest::TearDown();
-    }
-    std::string house_;
-};
+class ObjectOpsRender : public playertest::OwnHouseTest {};
 
 TEST_F(ObjectOpsRender, AClonePlacedThroughAGroupStandsBesideTheHouse) {
     OwnHost host(400, 240);

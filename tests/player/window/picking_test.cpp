@@ -31,38 +31,7 @@ namespace {
 using platform::com::ComPtr;
 using playertest::OwnHost;
 
-BSTR Bstr(const std::string& text) {
-    const std::u16string wide = platform::com::Utf8ToUtf16(text);
-    return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
-}
-
-class ControlPicking : public playertest::HostTest {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        if (IsSkipped()) return;
-        platform::d3d9::gl::UseOpenGlBackend();
-        ASSERT_EQ(InitEngine(nullptr), S_OK);
-        house_ = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path()).string();
-        ASSERT_FALSE(house_.empty());
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        player::ReleaseCaches();
-        player::ReleaseModuleEngine();
-        HostTest::TearDown();
-    }
-    // Loads the house into the hosted control and paints it once.
-    void ShowHouse(OwnHost& host) {
-        BSTR file = Bstr(house_);
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        ASSERT_EQ(host.Player()->LoadObject(file, &ok), S_OK);
-        SysFreeString(file);
-        ASSERT_TRUE(ok);
-        host.Paint();
-    }
-    std::string house_;
-};
+class ControlPicking : public playertest::OwnHouseTest {};
 
 TEST_F(ControlPicking, APickAtTheHouseFindsItsEntryAndTheBackgroundFindsNothing) {
     OwnHost host(320, 240);
