@@ -36,7 +36,6 @@ namespace converter::app {
 namespace {
 
 using ChunkSet = CQDBLoaderRegistration::ChunkSet;
-using ChunkSetEntry = CQDBLoaderRegistration::ChunkSetEntry;
 
 char* CopyOf(const CString& text) {
     const size_t length = static_cast<size_t>(text.GetLength()) + 1;
@@ -141,15 +140,23 @@ bool CreateConversionMaterialDB(const std::string& path, LANGID language) {
     return filled;
 }
 
-int ResolveDatabaseBlob(const LoaderRequest* request, BYTE** data, DWORD* size, char** nameCopy,
-                        DWORD* cookie) {
+namespace {
+// Clears what a resolver hands back and finds the request's database and object.
+int BeginDatabaseRequest(const LoaderRequest* request, BYTE** data, DWORD* size, char** nameCopy,
+                         DWORD* cookie, CQDBDatabase** database, CQDBDatabase::HierObjInfoItem& item) {
     *data = nullptr;
     *size = 0;
     if (nameCopy) *nameCopy = nullptr;
     if (cookie) *cookie = 0;
+    return ParseRequest(request, database, item);
+}
+} // namespace
+
+int ResolveDatabaseBlob(const LoaderRequest* request, BYTE** data, DWORD* size, char** nameCopy,
+                        DWORD* cookie) {
     CQDBDatabase* database = nullptr;
     CQDBDatabase::HierObjInfoItem item;
-    const int parsed = ParseRequest(request, &database, item);
+    const int parsed = BeginDatabaseRequest(request, data, size, nameCopy, cookie, &database, item);
     if (parsed != kLoaderLoaded) return parsed;
     uint8_t* bytes = nullptr;
     uint32_t length = 0;
@@ -162,27 +169,12 @@ int ResolveDatabaseBlob(const LoaderRequest* request, BYTE** data, DWORD* size, 
 
 int ResolveDatabaseObjectChunks(const LoaderRequest* request, BYTE** data, DWORD* size, char** nameCopy,
                                 DWORD* cookie) {
-    *data = nullptr;
-    *size = 0;
-    if (nameCopy) *nameCopy = nullptr;
-    if (cookie) *cookie = 0;
     CQDBDatabase* database = nullptr;
     CQDBDatabase::HierObjInfoItem item;
-    const int parsed = ParseRequest(request, &database, item);
+    const int parsed = BeginDatabaseRequest(request, data, size, nameCopy, cookie, &database, item);
     if (parsed != kLoaderLoaded) return parsed;
-    qornVector<CQDBDatabase::ObjChunkData> chunks;
-    if (!database->ReadAllChunks(item.id, chunks) || chunks.Size() == 0) {
-        for (auto& chunk : chunks.storage())
-            delete[] chunk.data;
-        return kLoaderNotFound;
-    }
-    auto* set = new ChunkSet;
-    set->count = static_cast<uint32_t>(chunks.Size());
-    set->entries = new ChunkSetEntry[set->count];
-    for (uint32_t i = 0; i < set->count; ++i) {
-        const auto& chunk = chunks.storage()[i];
-        set->entries[i] = ChunkSetEntry{chunk.chunkId, chunk.data, chunk.size};
-    }
+    ChunkSet* set = CQDBLoaderRegistration::NewChunkSet(database, item.id);
+    if (!set) return kLoaderNotFound;
     *data = reinterpret_cast<BYTE*>(set);
     *size = sizeof(ChunkSet);
     if (nameCopy) {
@@ -197,18 +189,6 @@ void FreeLoaderResult(void*, BYTE* data, char* nameCopy, DWORD, LoadedPart_*) {
     delete[] data;
     std::free(nameCopy);
 }
-
-namespace {
-void FreeChunkSetResult(void*, BYTE* data, char* nameCopy, DWORD, LoadedPart_*) {
-    if (auto* set = reinterpret_cast<ChunkSet*>(data)) {
-        for (uint32_t i = 0; i < set->count; ++i)
-            delete[] set->entries[i].data;
-        delete[] set->entries;
-        delete set;
-    }
-    std::free(nameCopy);
-}
-} // namespace
 
 std::string LoadText(UINT id, const char* fallback) {
     std::string text;
@@ -414,8 +394,8 @@ void CWQ5ConverterApp::OpenConversionMaterialDB() {
                 };
                 make(kLoaderKindTexture, ca::ResolveDatabaseBlob, ca::FreeLoaderResult, &texturesLoader_);
                 make(kLoaderKindMaterial, ca::ResolveDatabaseBlob, ca::FreeLoaderResult, &materialsLoader_);
-                make(kLoaderKindChunkTable, ca::ResolveDatabaseObjectChunks, ca::FreeChunkSetResult,
-                     &objectsLoader_);
+                make(kLoaderKindChunkTable, ca::ResolveDatabaseObjectChunks,
+                     CQDBLoaderRegistration::ReleaseChunkSet, &objectsLoader_);
             }
         }
     }

@@ -117,6 +117,24 @@ int CQDBLoaderRegistration::ReadModelChunk(const LoaderRequest* request, BYTE** 
     return kLoaderLoaded;
 }
 
+CQDBLoaderRegistration::ChunkSet* CQDBLoaderRegistration::NewChunkSet(CQDBDatabase* database,
+                                                                      const CQDBDatabase::DBObjID& id) {
+    qornVector<CQDBDatabase::ObjChunkData> chunks;
+    if (!database->ReadAllChunks(id, chunks) || chunks.Size() == 0) {
+        for (auto& chunk : chunks.storage())
+            delete[] chunk.data;
+        return nullptr;
+    }
+    auto* set = new ChunkSet;
+    set->count = static_cast<uint32_t>(chunks.Size());
+    set->entries = new ChunkSetEntry[set->count];
+    for (uint32_t i = 0; i < set->count; ++i) {
+        const auto& chunk = chunks.storage()[i];
+        set->entries[i] = ChunkSetEntry{chunk.chunkId, chunk.data, chunk.size};
+    }
+    return set;
+}
+
 int CQDBLoaderRegistration::ReadChunkSet(const LoaderRequest* request, BYTE** data, DWORD* size, char** name,
                                          DWORD* extra) {
     *data = nullptr;
@@ -126,19 +144,8 @@ int CQDBLoaderRegistration::ReadChunkSet(const LoaderRequest* request, BYTE** da
     CQDBDatabase::HierObjInfoItem item;
     const int resolved = self->Resolve(request->name, item, name);
     if (resolved != kLoaderLoaded) return resolved;
-    qornVector<CQDBDatabase::ObjChunkData> chunks;
-    if (!self->database_->ReadAllChunks(item.id, chunks) || chunks.Size() == 0) {
-        for (auto& chunk : chunks.storage())
-            delete[] chunk.data;
-        return kLoaderNotFound;
-    }
-    auto* set = new ChunkSet;
-    set->count = static_cast<uint32_t>(chunks.Size());
-    set->entries = new ChunkSetEntry[set->count];
-    for (uint32_t i = 0; i < set->count; ++i) {
-        const auto& chunk = chunks.storage()[i];
-        set->entries[i] = ChunkSetEntry{chunk.chunkId, chunk.data, chunk.size};
-    }
+    ChunkSet* set = NewChunkSet(self->database_, item.id);
+    if (!set) return kLoaderNotFound;
     *data = reinterpret_cast<BYTE*>(set);
     *size = sizeof(ChunkSet);
     *name = CopyOf(ReferenceOf(item.id, item.guid));

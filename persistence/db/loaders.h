@@ -40,6 +40,9 @@ public:
                               DWORD* extra);
     static int ReadChunkSet(const LoaderRequest* request, BYTE** data, DWORD* size, char** name,
                             DWORD* extra);
+    // All chunks of the object as a set the engine gives back to ReleaseChunkSet; null (with
+    // nothing kept) when the database delivers none.
+    static ChunkSet* NewChunkSet(CQDBDatabase* database, const CQDBDatabase::DBObjID& id);
     static void ReleaseChunk(void* context, BYTE* data, char* name, DWORD extra, LoadedPart_* part);
     static void ReleaseChunkSet(void* context, BYTE* data, char* name, DWORD extra, LoadedPart_* part);
     static void FinishModel(void* context, BYTE* data, char* name, DWORD extra, LoadedPart_* part);

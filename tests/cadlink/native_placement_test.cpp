@@ -30,6 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using cadlinktest::Invoke;
 using cadlinktest::ReadFile;
 using cadlinktest::WriteFile;
 using TviaCadProxies::RIVU::OnlineScriptingRoot;
@@ -37,14 +38,6 @@ using wq5test::Lines;
 
 constexpr char kTemplate[] =
     "A=<<VLT_FILENAME>>|D=<<VLT_DIRNAME>>|S=<<VLT_SHORTFILENAME>>|I=<<VLT_ITEM_NUMBER>>";
-
-mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
-                     std::initializer_list<mzComVariantC> arguments = {}) {
-    mzComVariantArrayC list;
-    for (const mzComVariantC& a : arguments)
-        list.append(a);
-    return object.invokeWith(mzComStringC(method), list);
-}
 
 void SetAssemblyMode(bool on) {
     nxopen::ui::FindButton("UG_APP_ASSEMBLIES")->toggle = on ? 0 : 1;

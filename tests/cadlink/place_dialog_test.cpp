@@ -75,6 +75,16 @@ public:
         return part;
     }
 
+    // A saved work assembly "sub.prt" holding a piece part "leaf.prt" in its set "MODEL".
+    void SubAssembly(std::string& subFile) {
+        const std::string leaf = PiecePart("leaf.prt");
+        NXOpen::Part* sub = Assembly("sub.prt");
+        ASSERT_TRUE(insertComponent(mzComStringC::fromUtf8(leaf.c_str()), mzComStringC(),
+                                    mzComStringC("MODEL"), vectorC3d<double>{}, matrixC3x3<double>{}));
+        subFile = (core.root() / "sub.prt").string();
+        sub->SaveAs(subFile)->Dispose();
+    }
+
     nxopen::ui::BlockStylerScript& Script() { return nxopen::ui::S().blockStylers[dialogFile]; }
 
     std::string dialogFile;
@@ -115,12 +125,8 @@ TEST_F(PlaceDialog, ReferenceSetsOfAPiecePartMatchTheRequestInAnyCase) {
 }
 
 TEST_F(PlaceDialog, AnAssemblyOffersEntireAndEmptyOnly) {
-    const std::string leaf = PiecePart("leaf.prt");
-    NXOpen::Part* sub = Assembly("sub.prt");
-    ASSERT_TRUE(insertComponent(mzComStringC::fromUtf8(leaf.c_str()), mzComStringC(), mzComStringC("MODEL"),
-                                vectorC3d<double>{}, matrixC3x3<double>{}));
-    const std::string subFile = (core.root() / "sub.prt").string();
-    sub->SaveAs(subFile)->Dispose();
+    std::string subFile;
+    ASSERT_NO_FATAL_FAILURE(SubAssembly(subFile));
     NXPlaceDialog dialog(mzComStringC::fromUtf8(subFile.c_str()), mzComStringC("MODEL"), false);
     EXPECT_EQ(Names(dialog.referenceSetNames()), (std::vector<std::string>{"Entire Part", "Empty"}));
     EXPECT_EQ(dialog.referenceSetName().str(), "Entire Part");
@@ -186,12 +192,8 @@ TEST_F(PlaceDialog, TwoAppliesInsertTwoComponentsTheSecondAtTheNewPlace) {
 }
 
 TEST_F(PlaceDialog, OnlyAFlexiblePlacementOverridesThePositionsBelowTheComponent) {
-    const std::string leaf = PiecePart("leaf.prt");
-    NXOpen::Part* sub = Assembly("sub.prt");
-    ASSERT_TRUE(insertComponent(mzComStringC::fromUtf8(leaf.c_str()), mzComStringC(), mzComStringC("MODEL"),
-                                vectorC3d<double>{}, matrixC3x3<double>{}));
-    const std::string subFile = (core.root() / "sub.prt").string();
-    sub->SaveAs(subFile)->Dispose();
+    std::string subFile;
+    ASSERT_NO_FATAL_FAILURE(SubAssembly(subFile));
     Assembly("assembly.prt");
     Script().steps = {{"initialize"}, {"shown"}, {"apply"}};
     for (const bool flexible : {false, true}) {

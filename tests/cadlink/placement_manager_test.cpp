@@ -25,18 +25,11 @@
 
 namespace {
 
+using cadlinktest::Invoke;
 using cadlinktest::fs::path;
 using PlacementStrategies::cadPlacementC;
 using TviaCadProxies::RIVU::OnlineScriptingRoot;
 using wq5test::Lines;
-
-mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
-                     std::initializer_list<mzComVariantC> arguments = {}) {
-    mzComVariantArrayC list;
-    for (const mzComVariantC& a : arguments)
-        list.append(a);
-    return object.invokeWith(mzComStringC(method), list);
-}
 
 mzIUnknown* Identity(mzIUnknown* object) {
     return mzComPtrT<mzIUnknown>::queryFrom(object).get();

@@ -5,6 +5,7 @@
 
 #include "cadlink/cadlink.h"
 #include "cadlink/seams.h"
+#include "libs/TviaCore/loader/mzcomdsp.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/ui/menubar.h"
 #include "platform/nxopen/ui/state.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -29,6 +31,15 @@ inline std::string ReadFile(const fs::path& path) {
 inline void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Calls the method by name on the object with the arguments in order.
+inline mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
+                            std::initializer_list<mzComVariantC> arguments = {}) {
+    mzComVariantArrayC list;
+    for (const mzComVariantC& a : arguments)
+        list.append(a);
+    return object.invokeWith(mzComStringC(method), list);
 }
 
 class PluginTest : public wq5test::FrameworkTest {
