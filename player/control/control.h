@@ -413,6 +413,12 @@ public:
     // texture coordinates (the projection values are the point's coordinates along the
     // triangle's two edges). False when nothing was hit or the triangle cannot be had.
     bool MaterialDragAt(POINT client, LONG flags, bool opaqueOnly);
+    // The scene pick at a client point over the render list (material_drag.cpp), shared by the
+    // material drag and the drop target: `opaqueOnly` leaves the transparent parts out. False when
+    // there is nothing to pick or the pick fails; otherwise the hit flag, the render-list index,
+    // the part, the triangle and the picked material (a reference the caller releases; may be null).
+    bool PickAtClient(POINT client, bool opaqueOnly, BYTE* hit, int32_t* object, int32_t* part, int32_t* face,
+                      Material_** material);
     bool FireMaterialDragMove(POINT client, Object_* object, int32_t part, int32_t face, LONG flags);
 
     // Drag and drop into the control (drop_target.cpp): files from other programs, the script's

@@ -180,21 +180,10 @@ bool CPreviewCtrl::DropHitTest(POINT client, bool ctrlDown, Texture_** texture, 
     if (texture) *texture = nullptr;
     if (objectIndex) *objectIndex = -1;
     if (textureIndex) *textureIndex = -1;
-    RebuildRenderList();
-    if (hostObjects_.empty() || !engineView_ || !backBuffer_ || !request_) return false;
-    POINT screen = client;
-    if (HasWindow()) ClientToScreen(m_hWnd, &screen);
-    request_->backBuffer = backBuffer_;
-    request_->view = engineView_;
     BYTE hit = 0;
-    int32_t object = -1, part = -1, face = -1, info = 0;
-    float barycentrics[2] = {}, texCoords[2] = {};
+    int32_t object = -1, part = -1, face = -1;
     Material_* material = nullptr;
-    D3DXVECTOR3 point;
-    if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &screen,
-                         ctrlDown ? 0 : 1, &hit, &object, &part, &face, barycentrics, texCoords, &material,
-                         &info, &point)))
-        return false;
+    if (!PickAtClient(client, !ctrlDown, &hit, &object, &part, &face, &material)) return false;
     // The texture under the point is the picked part's colour texture.
     Texture_* under = nullptr;
     if (material) {

@@ -12,22 +12,27 @@
 
 namespace player {
 
-bool CPreviewCtrl::MaterialDragAt(POINT client, LONG flags, bool opaqueOnly) {
+bool CPreviewCtrl::PickAtClient(POINT client, bool opaqueOnly, BYTE* hit, int32_t* object, int32_t* part,
+                                int32_t* face, Material_** material) {
     RebuildRenderList();
     if (hostObjects_.empty() || !engineView_ || !backBuffer_ || !request_) return false;
     POINT screen = client;
     if (HasWindow()) ClientToScreen(m_hWnd, &screen);
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;
-    BYTE hit = 0;
-    int32_t object = -1, part = -1, face = -1, info = 0;
+    int32_t info = 0;
     float barycentrics[2] = {}, texCoords[2] = {};
-    Material_* material = nullptr;
     D3DXVECTOR3 point;
-    if (FAILED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &screen,
-                         opaqueOnly ? 1 : 0, &hit, &object, &part, &face, barycentrics, texCoords, &material,
-                         &info, &point)))
-        return false;
+    return SUCCEEDED(PickScene(request_, static_cast<UINT>(hostObjects_.size()), hostObjects_.data(), &screen,
+                               opaqueOnly ? 1 : 0, hit, object, part, face, barycentrics, texCoords, material,
+                               &info, &point));
+}
+
+bool CPreviewCtrl::MaterialDragAt(POINT client, LONG flags, bool opaqueOnly) {
+    BYTE hit = 0;
+    int32_t object = -1, part = -1, face = -1;
+    Material_* material = nullptr;
+    if (!PickAtClient(client, opaqueOnly, &hit, &object, &part, &face, &material)) return false;
     if (material) QVReleaseMaterial(&material);
     if (!hit || object < 0 || static_cast<size_t>(object) >= hostObjects_.size() || part < 0 || face < 0)
         return false;
