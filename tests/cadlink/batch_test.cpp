@@ -64,9 +64,11 @@ TEST_F(Batch, AMetaDocumentIsBuiltIntoThePoolClosedAndTheUsersDisplayComesBack) 
     ASSERT_TRUE(built);
     EXPECT_NEAR(Volume(built), 6000, 1e-6);
     // For a look at the part (nxshot draws it).
-    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR")) {
+        fs::create_directories(snapshots);
         fs::copy_file(work / "pool" / "block.prt", fs::path(snapshots) / "cadlink_batch_block.prt",
                       fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(Batch, WithoutTargetOrBatchTheDocumentKeepsItsPoolAndThePartStaysDisplayed) {

@@ -186,9 +186,11 @@ TEST_F(PlaceDialog, TwoAppliesInsertTwoComponentsTheSecondAtTheNewPlace) {
     const nxshot::Image image = nxshot::Render(scene, nxshot::Trimetric(), 480, 360);
     const std::string png = (core.root() / "place_dialog_two_applies.png").string();
     ASSERT_TRUE(nxshot::WritePng(image, png));
-    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR")) {
+        fs::create_directories(snapshots);
         fs::copy_file(png, std::string(snapshots) + "/cadlink_place_dialog_two_applies.png",
                       fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(PlaceDialog, OnlyAFlexiblePlacementOverridesThePositionsBelowTheComponent) {
