@@ -68,11 +68,11 @@ componentArrayStateBackup::~componentArrayStateBackup() {
 
 void componentArrayStateBackup::addComponent(Component* component, NXOpen::NXString referenceSet,
                                              bool suppressed) {
+    if (recorded_.count(component) != 0) return;
     const NXOpen::NXString entire = component->EntirePartRefsetName();
     if (NXStr2Str(referenceSet).length() == 0 || upper(referenceSet) == upper(entire)) referenceSet = entire;
-    for (const entryS& entry : entries_)
-        if (entry.component == component) return;
     entries_.push_back({component, referenceSet, suppressed});
+    recorded_.insert(component);
 }
 
 void componentArrayStateBackup::restoreAllRefsets() {

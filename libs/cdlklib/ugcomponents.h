@@ -10,6 +10,7 @@
 #include "platform/nxopen/nxopen/base.h"
 #include "platform/nxopen/uf.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace NXOpen::Assemblies {
@@ -54,6 +55,9 @@ public:
 
 private:
     std::vector<entryS> entries_;
+    // The recorded components: a placement records one per picked location, so looking one up
+    // must not walk the entries.
+    std::unordered_set<const NXOpen::Assemblies::Component*> recorded_;
 };
 
 // Places the part file as a component of the work part at the point, its axes the orientation's
