@@ -36,7 +36,7 @@ public:
     surfacePlacementRunC(selectingStrategyC& strategy, ProxyPtrT<nxPlacementManager> manager,
                          mzComStringC& errors, const char* traceFile);
 
-    nxPlacementManager& manager() const { return *manager_; }
+    nxPlacementManager& manager() const { return *manager_.get(); }
     mzComStringC& errors() const { return errors_; }
 
     // Opens the constraint network on the work part, reads the placed document's creation settings
