@@ -33,4 +33,11 @@ touchConnectionS readTouchConnection(const TviaCadXchg::cadPlacementC& placement
     return out;
 }
 
+mzComVariantC nativePointVariant(const double point[3]) {
+    vectorC3d<double> value{};
+    for (int i = 0; i < 3; ++i)
+        value.v[i] = point[i];
+    return mzComVariantC::fromNativeValue(nativeTypeIdOf<vectorC3d<double>>(), &value);
+}
+
 } // namespace PlacementStrategies

@@ -19,5 +19,7 @@ struct touchConnectionS {
 };
 
 touchConnectionS readTouchConnection(const TviaCadXchg::cadPlacementC& placement);
+// A point as the catalog hands it over: the variant service's native 3-vector.
+mzComVariantC nativePointVariant(const double point[3]);
 
 } // namespace PlacementStrategies

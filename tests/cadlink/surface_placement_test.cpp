@@ -1,0 +1,313 @@
+// The point-on-surface and touch-surface strategies placing a catalog part into the plate: picks in
+// NX's selection dialog, one component per location, its constraint, the close of the constraint
+// network, what the catalog's dialog is told, and the error ends that still leave NX and the
+// dialog as a finished run would.
+#include "cadlink/touchSurfaceConnection.h"
+#include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/positioning.h"
+#include "platform/nxopen/uf_obj.h"
+#include "tests/cadlink/placement_fixture.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using NXOpen::Assemblies::Component;
+using NXOpen::Positioning::Constraint;
+using wq5test::Lines;
+
+class SurfacePlacement : public cadlinktest::PlacementFixture {
+public:
+    TviaCadXchg::cadPlacementStrategyC* PointOnSurface() const { return manager->m_strategies[2].get(); }
+    TviaCadXchg::cadPlacementStrategyC* TouchSurface() const { return manager->m_strategies[3].get(); }
+    NXOpen::Positioning::ComponentPositioner* Positioner() const {
+        return plate->ComponentAssembly()->Positioner();
+    }
+    std::vector<Component*> Placed() const {
+        Component* root = plate->ComponentAssembly()->RootComponent();
+        return root ? root->GetChildren() : std::vector<Component*>{};
+    }
+    static NXOpen::Point3d Origin(Component* component) {
+        NXOpen::Point3d at;
+        NXOpen::Matrix3x3 m;
+        component->GetPosition(&at, &m);
+        return at;
+    }
+    static NXOpen::Matrix3x3 Axes(Component* component) {
+        NXOpen::Point3d at;
+        NXOpen::Matrix3x3 m;
+        component->GetPosition(&at, &m);
+        return m;
+    }
+    // The host calls of the names, in the order they were made.
+    static Lines NxCalls(const std::set<std::string>& names) {
+        Lines out;
+        for (const auto& call : nxopen::test::Log())
+            if (names.count(call.name)) out.push_back(call.name);
+        return out;
+    }
+    // The dialog's unlocks and finish reports.
+    Lines Ending() const {
+        Lines out;
+        for (const std::string& line : Calls())
+            if (line == "UnlockPlaceManagerDialog" || line.rfind("NotifyPlacementFinished", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+    unsigned int Run(TviaCadXchg::cadPlacementStrategyC* strategy, const recordS& record, std::string& errors) {
+        mzComStringC text;
+        const unsigned int result = strategy->Execute(Record(record), text);
+        errors = text.toUtf8();
+        return result;
+    }
+    // A touch-surface record: the connection point in the part and the mate flag.
+    static recordS TouchRecord(std::array<double, 3> point, int mate = 0) {
+        recordS r;
+        r.type = "VLT_CP_PLACE_TS";
+        r.more.emplace_back("ConnectionPointPositionInWorld_0", PlacementStrategies::nativePointVariant(point.data()));
+        r.more.emplace_back("IsMate_0", mzComVariantC(int32_t{mate}));
+        return r;
+    }
+    bool InBracket() const { return Positioner()->InAssemblyConstraints(); }
+    // A cone from diameter 10 at z = 0 to 4 at the height: half angle atan(3 / height).
+    static void Cone(NXOpen::Part* part, double height) {
+        auto* b = part->Features()->CreateConeBuilder(nullptr);
+        b->BaseDiameter()->SetRightHandSide("10");
+        b->TopDiameter()->SetRightHandSide("4");
+        b->Height()->SetRightHandSide(mzComStringC::number(height, 'g', 17).toUtf8().c_str());
+        b->SetAxis(part->Axes()->CreateAxis(
+            part->Points()->CreatePoint({0, 0, 0}),
+            part->Directions()->CreateDirection({0, 0, 0}, {0, 0, 1},
+                                                NXOpen::SmartObject::UpdateOptionWithinModeling),
+            NXOpen::SmartObject::UpdateOptionWithinModeling));
+        b->CommitFeature();
+        b->Destroy();
+    }
+    // A ball of diameter 20 about the centre.
+    static void Ball(NXOpen::Part* part, NXOpen::Point3d centre = {0, 0, 0}) {
+        auto* b = part->Features()->CreateSphereBuilder(nullptr);
+        b->SetCenterPoint(part->Points()->CreatePoint(centre));
+        b->Diameter()->SetRightHandSide("20");
+        b->CommitFeature();
+        b->Destroy();
+    }
+    // A part file to place, built and saved; the work and display part stay.
+    template <class Build> std::string PartFile(const std::string& name, Build&& build) {
+        NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+        NXOpen::Part* work = parts->Work();
+        NXOpen::Part* display = parts->Display();
+        const std::string path = (core.root() / name).string();
+        NXOpen::Part* part = nxtest::NewPart(path);
+        build(part);
+        part->SaveAs(path)->Dispose();
+        if (display) parts->SetDisplay(display, false, false, nullptr);
+        if (work) parts->SetWork(work);
+        return path;
+    }
+    // The part to place into, as work and display part.
+    template <class Build> void Target(Build&& build) {
+        plate = nxtest::NewPart((core.root() / "target.prt").string());
+        build(plate);
+        MakeWorkAndDisplay(plate);
+    }
+    tag_t FaceOfType(int type) const {
+        const std::vector<cadlinktest::faceS> faces = Faces(plate, type);
+        return faces.empty() ? 0 : faces.front().tag;
+    }
+    tag_t Point(NXOpen::Part* part, NXOpen::Point3d at) const {
+        return part->Points()->CreatePoint(at)->Tag();
+    }
+};
+
+const std::set<std::string> kNetworkCalls = {
+    "Positioner::ClearNetwork",     "ComponentPositioner::BeginAssemblyConstraints",
+    "Network::Solve",               "Network::ResetDisplay",
+    "Network::ApplyToModel",        "Update::DoUpdate",
+    "Session::DeleteUndoMark",      "ComponentPositioner::EndAssemblyConstraints"};
+
+TEST_F(SurfacePlacement, APointOnTheTopFaceGetsOneTouchingComponentAndTheNetworkIsApplied) {
+    MakePlate();
+    PlaceDocument(MakeBolt());
+    recordS record;
+    record.directionNegative = mzComVariantC(int32_t{1}); // the face normal as NX reports it
+    Pick(4, TopFace(), {50, 40, 10});
+    Pick(3);
+    nxopen::test::SetLogging(true);
+    std::string errors;
+    EXPECT_EQ(Run(PointOnSurface(), record, errors), 0u);
+    nxopen::test::SetLogging(false);
+    EXPECT_EQ(errors, "");
+
+    const std::vector<Component*> placed = Placed();
+    ASSERT_EQ(placed.size(), 1u);
+    const NXOpen::Point3d at = Origin(placed[0]);
+    EXPECT_NEAR(at.X, 50, 1e-9);
+    EXPECT_NEAR(at.Y, 40, 1e-9);
+    EXPECT_NEAR(at.Z, 10, 1e-9) << "the connection point on the picked point";
+    EXPECT_NEAR(Axes(placed[0]).Zz, -1, 1e-9) << "the connection axis against the face normal";
+    const std::vector<Constraint*> constraints = Positioner()->Constraints();
+    ASSERT_EQ(constraints.size(), 1u);
+    EXPECT_EQ(constraints[0]->ConstraintType(), Constraint::TypeTouch);
+    EXPECT_EQ(constraints[0]->ConstraintAlignment(), Constraint::AlignmentContraAlign);
+    EXPECT_EQ(constraints[0]->GetSolveStatus(), Constraint::SolveStatusSolved);
+
+    EXPECT_EQ(NxCalls(kNetworkCalls),
+              (Lines{"Positioner::ClearNetwork", "ComponentPositioner::BeginAssemblyConstraints",
+                     "Network::ResetDisplay", "Network::ApplyToModel", "Positioner::ClearNetwork",
+                     "Update::DoUpdate", "Session::DeleteUndoMark",
+                     "ComponentPositioner::EndAssemblyConstraints"}))
+        << "applied once at the end, without another solve";
+    const Lines ending = Ending();
+    ASSERT_GE(ending.size(), 2u);
+    EXPECT_EQ(Lines(ending.end() - 2, ending.end()),
+              (Lines{"UnlockPlaceManagerDialog", "NotifyPlacementFinished Success=1"}));
+    EXPECT_FALSE(InBracket());
+}
+
+TEST_F(SurfacePlacement, AnOffsetInAnInchPartIsAskedWithTheInchFactorAndMakesADistance) {
+    MakePlate(100, 60, 10, 2, 2, 10, NXOpen::BasePart::UnitsInches);
+    const std::string bolt = MakeBolt();
+    // An assembly whose negative member reaches 5 beyond the connection point along Z.
+    core.control()->addMetaObjectClass("ASSEMBLY");
+    PlaceDocument(bolt);
+    documents.push_back(std::make_unique<metaObjectC>(
+        "ASSEMBLY{MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"P\"} "
+        "MTYP{STD} BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{0.0 0.0 20.0}}}}} MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 "
+        "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"N\"} MTYP{NEG} BBOX3D{POINTS3D{POINT3D{0.0 0.0 "
+        "0.0} POINT3D{0.0 0.0 5.0}}}}}}",
+        1, 0));
+    ASSERT_TRUE(documents.back()->isValid());
+    Invoke(dialog, "SetPlacedDocument",
+           {mzComVariantC(mzComStringC("MetaDocument")),
+            mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
+    recordS record;
+    record.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+    Pick(4, TopFace(), {50, 40, 10});
+    Pick(3);
+    std::string errors;
+    Run(PointOnSurface(), record, errors);
+    const std::vector<Constraint*> constraints = Positioner()->Constraints();
+    ASSERT_EQ(constraints.size(), 1u);
+    EXPECT_EQ(constraints[0]->ConstraintType(), Constraint::TypeDistance);
+    EXPECT_NEAR(constraints[0]->Expression()->Value(), 5 / 25.4, 1e-12) << "5 mm asked in inches";
+    EXPECT_FALSE(InBracket());
+}
+
+TEST_F(SurfacePlacement, ALocationWithoutTargetEndsTheRunButKeepsWhatWasPlacedAndClosesEverything) {
+    MakePlate();
+    PlaceDocument(MakeBolt());
+    Pick(4, TopFace(), {30, 30, 10});
+    Pick(4, Point(plate, {500, 500, 500}), {500, 500, 500});
+    Pick(4, TopFace(), {70, 30, 10});
+    Pick(3);
+    std::string errors;
+    EXPECT_EQ(Run(PointOnSurface(), recordS{}, errors), 1u);
+    EXPECT_EQ(errors, Tr("Msg_placement_026").toUtf8());
+    const std::vector<Component*> placed = Placed();
+    ASSERT_EQ(placed.size(), 1u) << "the second is removed, the third never inserted";
+    EXPECT_NEAR(Origin(placed[0]).X, 30, 1e-9);
+    EXPECT_EQ(Positioner()->Constraints().size(), 1u);
+    EXPECT_FALSE(InBracket()) << "the constraint bracket is ended";
+    const Lines ending = Ending();
+    ASSERT_GE(ending.size(), 2u);
+    EXPECT_EQ(Lines(ending.end() - 2, ending.end()),
+              (Lines{"UnlockPlaceManagerDialog", "NotifyPlacementFinished Success=0"}));
+    EXPECT_TRUE(dynamic_cast<PlacementStrategies::selectingStrategyC*>(PointOnSurface())->m_selectedObjects.empty());
+}
+
+TEST_F(SurfacePlacement, TouchingACylinderWithAPlaneSkipsTheLocationAndGoesOn) {
+    MakePlate();
+    PlaceDocument(MakeBolt());
+    const tag_t hole = HoleFaces().front().tag;
+    const std::array<double, 3> holePoint = {20 + 5, 20, 5};
+    Pick(4, hole, holePoint);
+    Pick(4, TopFace(), {50, 40, 10});
+    Pick(3);
+    std::string errors;
+    // The bolt's bottom face holds the connection point.
+    EXPECT_EQ(Run(TouchSurface(), TouchRecord({0, 0, 0}), errors), 0u);
+    EXPECT_EQ(errors, "\n\n" + Tr("Msg_placement_025").toUtf8() + " " + Tr("Msg_placement_037").toUtf8());
+    const std::vector<Component*> placed = Placed();
+    ASSERT_EQ(placed.size(), 1u) << "only the plane on the plane";
+    EXPECT_NEAR(Origin(placed[0]).Z, 10, 1e-9) << "the bottom face lies on the top face";
+    ASSERT_EQ(Positioner()->Constraints().size(), 1u);
+    EXPECT_EQ(Positioner()->Constraints()[0]->ConstraintType(), Constraint::TypeTouch);
+    const Lines ending = Ending();
+    ASSERT_GE(ending.size(), 1u);
+    EXPECT_EQ(ending.back(), "NotifyPlacementFinished Success=1");
+    EXPECT_FALSE(InBracket());
+}
+
+TEST_F(SurfacePlacement, ConesOfOneHalfAngleMeetApexOnApexAndOthersAreRefused) {
+    Target([](NXOpen::Part* part) { Cone(part, 6); });
+    struct Case {
+        const char* what;
+        double height; // of the placed cone: 3e-5 longer turns its half angle by 2e-6
+        unsigned int result;
+    } cases[] = {{"half angles 5e-7 apart", 6 + 7.5e-6, 0u}, {"half angles 2e-6 apart", 6 + 3e-5, 1u}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaceDocument(PartFile("plug" + std::to_string(n++) + ".prt", [&](NXOpen::Part* part) { Cone(part, c.height); }));
+        const size_t constraintsBefore = Positioner()->Constraints().size();
+        const size_t placedBefore = Placed().size();
+        const size_t log = core.log().size();
+        Pick(4, FaceOfType(17), {3.5, 0, 3});
+        Pick(3);
+        std::string errors;
+        // The connection point halfway up the cone's face.
+        EXPECT_EQ(Run(TouchSurface(), TouchRecord({5 - 3 * 3 / c.height, 0, 3}), errors), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(errors, Tr("Msg_placement_034").toUtf8());
+            EXPECT_EQ(Placed().size(), placedBefore) << "the component is removed";
+            EXPECT_EQ(Positioner()->Constraints().size(), constraintsBefore);
+            EXPECT_EQ(Ending().back(), "NotifyPlacementFinished Success=0");
+        } else {
+            EXPECT_EQ(errors, "");
+            ASSERT_EQ(Placed().size(), placedBefore + 1);
+            const std::vector<Constraint*> constraints = Positioner()->Constraints();
+            ASSERT_EQ(constraints.size(), constraintsBefore + 1) << "the reversed try was taken back";
+            EXPECT_EQ(constraints.back()->ConstraintType(), Constraint::TypeCoincide);
+            EXPECT_EQ(constraints.back()->ConstraintAlignment(), Constraint::AlignmentCoAlign)
+                << "the opposed first try left the axis reversed";
+            const NXOpen::Point3d at = Origin(Placed().back());
+            EXPECT_NEAR(at.X, 0, 1e-4);
+            EXPECT_NEAR(at.Y, 0, 1e-4);
+            EXPECT_NEAR(at.Z, 0, 1e-4) << "the cones coincide";
+            EXPECT_NEAR(Axes(Placed().back()).Zz, 1, 1e-9);
+            EXPECT_EQ(Warnings(log, "Failed to create a touch/align constraint!"), 0u);
+            EXPECT_EQ(Ending().back(), "NotifyPlacementFinished Success=1");
+        }
+        EXPECT_FALSE(InBracket());
+    }
+}
+
+TEST_F(SurfacePlacement, ASphereOnASphereIsFittedAtTheCentreWithoutAMoveFirst) {
+    Target([](NXOpen::Part* part) { Ball(part, {30, 0, 0}); });
+    PlaceDocument(PartFile("ball.prt", [](NXOpen::Part* part) { Ball(part); }));
+    Pick(4, FaceOfType(18), {30, 0, 10});
+    Pick(3);
+    nxopen::test::SetLogging(true);
+    std::string errors;
+    EXPECT_EQ(Run(TouchSurface(), TouchRecord({10, 0, 0}), errors), 0u);
+    nxopen::test::SetLogging(false);
+    EXPECT_EQ(errors, "");
+    const std::vector<Constraint*> constraints = Positioner()->Constraints();
+    ASSERT_EQ(constraints.size(), 1u);
+    EXPECT_EQ(constraints[0]->ConstraintType(), Constraint::TypeCoincide);
+    ASSERT_EQ(constraints[0]->GetReferences().size(), 2u);
+    const NXOpen::Point3d help = constraints[0]->GetReferences()[1]->HelpPoint();
+    EXPECT_NEAR(help.X, 30, 1e-9);
+    EXPECT_NEAR(help.Z, 0, 1e-9) << "the sphere's centre, not the picked point";
+    const Lines moves = NxCalls({"ComponentAssembly::MoveComponent", "Positioner::CreateConstraint"});
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.front(), "Positioner::CreateConstraint") << "only the solver moves the ball";
+    ASSERT_EQ(Placed().size(), 1u);
+    EXPECT_NEAR(Origin(Placed()[0]).X, 30, 1e-9);
+    EXPECT_NEAR(Origin(Placed()[0]).Z, 0, 1e-9);
+}
+
+} // namespace
