@@ -12,6 +12,8 @@
 #include "cadlink/placementSelection.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/cdlklib/uggeomtools.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/meta/auxiliary/creaopts.h"
 #include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -74,6 +76,9 @@ installationS& Installation() {
         if (!scriptingRoot || !out->dialog) std::abort();
         Invoke(out->dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(scriptingRoot.get()))});
         static metaObjectC document("PART{NAME{\"P\"} MTYP{STD}}", 1, 0);
+        const mDocumentCreationOptionSettingC name = getCreationOptions(document).getSettings().add();
+        name.setKey(mzComStringC("DisplayName"));
+        name.setValue("BOLT");
         Invoke(out->dialog, "SetPlacedDocument",
                {mzComVariantC(mzComStringC("MetaDocument")),
                 mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(document.getNode(), 0))});

@@ -1,6 +1,6 @@
 #include "cadlink/touchSurfaceConnection.h"
 
-#include "TviaCadXchg/base/TviaCadXchgConvert.h"
+#include "libs/proxy/bindings/values.h"
 
 namespace PlacementStrategies {
 
@@ -19,7 +19,8 @@ touchConnectionS readTouchConnection(const TviaCadXchg::cadPlacementC& placement
     mzComVariantC value;
     if (ParameterValue(placement, "ConnectionPointPositionInWorld_0", value)) {
         vectorC3d<double> point{};
-        if (TviaCadXchg::variantToNativeValue(valueOf(value), point) == 0) {
+        // A script object stands for its default value; the type id follows a core loaded anew.
+        if (valueOf(value).toNativeValue(TviaCadProxies::vectorTypeId(), &point) == mzStatusOk) {
             out.hasPoint = true;
             for (int i = 0; i < 3; ++i)
                 out.point[i] = point.v[i];
@@ -37,7 +38,7 @@ mzComVariantC nativePointVariant(const double point[3]) {
     vectorC3d<double> value{};
     for (int i = 0; i < 3; ++i)
         value.v[i] = point[i];
-    return mzComVariantC::fromNativeValue(nativeTypeIdOf<vectorC3d<double>>(), &value);
+    return mzComVariantC::fromNativeValue(TviaCadProxies::vectorTypeId(), &value);
 }
 
 } // namespace PlacementStrategies

@@ -3,6 +3,8 @@
 // network, what the catalog's dialog is told, and the error ends that still leave NX and the
 // dialog as a finished run would.
 #include "cadlink/touchSurfaceConnection.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/meta/auxiliary/creaopts.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
@@ -17,6 +19,7 @@ namespace {
 
 using NXOpen::Assemblies::Component;
 using NXOpen::Positioning::Constraint;
+using cadlinktest::Invoke;
 using wq5test::Lines;
 
 class SurfacePlacement : public cadlinktest::PlacementFixture {
@@ -70,6 +73,16 @@ public:
         r.more.emplace_back("ConnectionPointPositionInWorld_0", PlacementStrategies::nativePointVariant(point.data()));
         r.more.emplace_back("IsMate_0", mzComVariantC(int32_t{mate}));
         return r;
+    }
+    // The component name the catalog gives the placed document (the file name is none NX takes).
+    void DisplayName(const char* name) {
+        const mDocumentCreationOptionSettingC setting = getCreationOptions(*documents.back()).getSettings().add();
+        setting.setKey(mzComStringC("DisplayName"));
+        setting.setValue(name);
+    }
+    void Place(const std::string& file) {
+        PlaceDocument(file);
+        DisplayName("PLACED");
     }
     bool InBracket() const { return Positioner()->InAssemblyConstraints(); }
     // A cone from diameter 10 at z = 0 to 4 at the height: half angle atan(3 / height).
@@ -130,7 +143,7 @@ const std::set<std::string> kNetworkCalls = {
 
 TEST_F(SurfacePlacement, APointOnTheTopFaceGetsOneTouchingComponentAndTheNetworkIsApplied) {
     MakePlate();
-    PlaceDocument(MakeBolt());
+    Place(MakeBolt());
     recordS record;
     record.directionNegative = mzComVariantC(int32_t{1}); // the face normal as NX reports it
     Pick(4, TopFace(), {50, 40, 10});
@@ -167,7 +180,7 @@ TEST_F(SurfacePlacement, APointOnTheTopFaceGetsOneTouchingComponentAndTheNetwork
     EXPECT_FALSE(InBracket());
 }
 
-TEST_F(SurfacePlacement, AnOffsetInAnInchPartIsAskedWithTheInchFactorAndMakesADistance) {
+TEST_F(SurfacePlacement, AnInchOffsetMakesADistanceAndANegativePartThatCannotBeCutEndsUnfinished) {
     MakePlate(100, 60, 10, 2, 2, 10, NXOpen::BasePart::UnitsInches);
     const std::string bolt = MakeBolt();
     // An assembly whose negative member reaches 5 beyond the connection point along Z.
@@ -180,6 +193,7 @@ TEST_F(SurfacePlacement, AnOffsetInAnInchPartIsAskedWithTheInchFactorAndMakesADi
         "0.0} POINT3D{0.0 0.0 5.0}}}}}}",
         1, 0));
     ASSERT_TRUE(documents.back()->isValid());
+    DisplayName("PLACED");
     Invoke(dialog, "SetPlacedDocument",
            {mzComVariantC(mzComStringC("MetaDocument")),
             mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
@@ -188,17 +202,23 @@ TEST_F(SurfacePlacement, AnOffsetInAnInchPartIsAskedWithTheInchFactorAndMakesADi
     Pick(4, TopFace(), {50, 40, 10});
     Pick(3);
     std::string errors;
-    Run(PointOnSurface(), record, errors);
+    const unsigned int result = Run(PointOnSurface(), record, errors);
     const std::vector<Constraint*> constraints = Positioner()->Constraints();
     ASSERT_EQ(constraints.size(), 1u);
     EXPECT_EQ(constraints[0]->ConstraintType(), Constraint::TypeDistance);
-    EXPECT_NEAR(constraints[0]->Expression()->Value(), 5 / 25.4, 1e-12) << "5 mm asked in inches";
+    EXPECT_NEAR(constraints[0]->Expression()->Value(), -5 / 25.4, 1e-12)
+        << "5 mm asked in inches, negated for the flipped direction";
+    // The negative member has nothing to cut with: the component stays, the run is not finished.
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(errors, Tr("Msg_placement_027").toUtf8());
+    EXPECT_EQ(Placed().size(), 1u);
+    EXPECT_EQ(Ending().back(), "NotifyPlacementFinished Success=0");
     EXPECT_FALSE(InBracket());
 }
 
 TEST_F(SurfacePlacement, ALocationWithoutTargetEndsTheRunButKeepsWhatWasPlacedAndClosesEverything) {
     MakePlate();
-    PlaceDocument(MakeBolt());
+    Place(MakeBolt());
     Pick(4, TopFace(), {30, 30, 10});
     Pick(4, Point(plate, {500, 500, 500}), {500, 500, 500});
     Pick(4, TopFace(), {70, 30, 10});
@@ -220,15 +240,16 @@ TEST_F(SurfacePlacement, ALocationWithoutTargetEndsTheRunButKeepsWhatWasPlacedAn
 
 TEST_F(SurfacePlacement, TouchingACylinderWithAPlaneSkipsTheLocationAndGoesOn) {
     MakePlate();
-    PlaceDocument(MakeBolt());
+    Place(MakeBolt());
     const tag_t hole = HoleFaces().front().tag;
     const std::array<double, 3> holePoint = {20 + 5, 20, 5};
     Pick(4, hole, holePoint);
     Pick(4, TopFace(), {50, 40, 10});
     Pick(3);
     std::string errors;
-    // The bolt's bottom face holds the connection point.
-    EXPECT_EQ(Run(TouchSurface(), TouchRecord({0, 0, 0}), errors), 0u);
+    // The bolt's bottom face holds the connection point (off the axis, which is no point of the
+    // cylinder's face either).
+    EXPECT_EQ(Run(TouchSurface(), TouchRecord({2, 1, 0}), errors), 0u);
     EXPECT_EQ(errors, "\n\n" + Tr("Msg_placement_025").toUtf8() + " " + Tr("Msg_placement_037").toUtf8());
     const std::vector<Component*> placed = Placed();
     ASSERT_EQ(placed.size(), 1u) << "only the plane on the plane";
@@ -251,7 +272,7 @@ TEST_F(SurfacePlacement, ConesOfOneHalfAngleMeetApexOnApexAndOthersAreRefused) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlaceDocument(PartFile("plug" + std::to_string(n++) + ".prt", [&](NXOpen::Part* part) { Cone(part, c.height); }));
+        Place(PartFile("plug" + std::to_string(n++) + ".prt", [&](NXOpen::Part* part) { Cone(part, c.height); }));
         const size_t constraintsBefore = Positioner()->Constraints().size();
         const size_t placedBefore = Placed().size();
         const size_t log = core.log().size();
@@ -287,7 +308,7 @@ TEST_F(SurfacePlacement, ConesOfOneHalfAngleMeetApexOnApexAndOthersAreRefused) {
 
 TEST_F(SurfacePlacement, ASphereOnASphereIsFittedAtTheCentreWithoutAMoveFirst) {
     Target([](NXOpen::Part* part) { Ball(part, {30, 0, 0}); });
-    PlaceDocument(PartFile("ball.prt", [](NXOpen::Part* part) { Ball(part); }));
+    Place(PartFile("ball.prt", [](NXOpen::Part* part) { Ball(part); }));
     Pick(4, FaceOfType(18), {30, 0, 10});
     Pick(3);
     nxopen::test::SetLogging(true);
