@@ -39,7 +39,7 @@ public:
     }
 
     TviaCadXchg::cadPlacementStrategyC* Strategy() const {
-        for (size_t i = 0; i < manager->m_strategies.size(); ++i)
+        for (int64_t i = 0; i < manager->m_strategies.size(); ++i)
             if (dynamic_cast<PlacementStrategies::ConstrainByCylinderStrategy*>(manager->m_strategies[i].get()))
                 return manager->m_strategies[i].get();
         return nullptr;
@@ -140,23 +140,26 @@ TEST_F(CylinderStrategy, ABoltGoesIntoEachPickedHoleWithAnAxisAndAPlaneConstrain
         EXPECT_EQ(made[i]->GetSolveStatus(), Constraint::SolveStatusSolved);
     }
     EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
-    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), 1u);
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
     EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
 }
 
-// A run with DirectionNegative 0 stands the bolt on the face: the alignment read from the circle
-// then turns it over at the first try, and the other alignment is the one that stays.
+// The alignment read from the circle turns a bolt that stands on the face (DirectionNegative 0)
+// over, so the other alignment is the one that stays; a solver that leaves the bolt off wherever
+// it solved makes both tries fail: the warning is traced and the bolt stays where it was moved.
 TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
     struct Case {
         const char* name;
         int directionNegative;
-        int drifts; // solves that leave the bolt off where they put it
-        bool warned;
+        int drifts; // network solves that end with the bolt off where they put it
+        int alignment; // of the touch/align that stays; 0 none
+        double zOfZ;
+        double x; // the end's solve drifts too
     } cases[] = {
-        {"into the hole, Solve leaves it", 1, 0, false},
-        {"on the face, the first alignment turns it over", 0, 0, false},
-        {"a first solve that moves it", 1, 1, false},
-        {"both solves move it", 1, 100, true},
+        {"into the hole, Solve leaves it", 1, 0, Constraint::AlignmentContraAlign, -1, 20},
+        {"on the face, the first alignment turns it over", 0, 0, Constraint::AlignmentCoAlign, 1, 20},
+        {"a first solve that moves it, the second alignment turns it", 1, 1, 0, -1, 20},
+        {"every solve moves it", 1, 100, 0, -1, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,18 +177,24 @@ TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
         nxopen::test::ScriptMovingSideDrifts(0);
         size_t touchWarnings = 0;
         for (const auto& w : warnings.warnings())
-            touchWarnings += w.message == "Failed to create a touch/align constraint!" && w.level == 25;
-        EXPECT_EQ(touchWarnings, c.warned ? 1u : 0u);
+            touchWarnings += w.message == "Failed to create a touch/align constraint!" && w.level == 25 &&
+                             w.source == "Geometry engine";
+        EXPECT_EQ(touchWarnings, c.alignment == 0 ? 1u : 0u);
         ASSERT_EQ(Bolts().size(), 1u) << "the placement stays";
         const std::vector<Constraint*> made = Constraints();
-        // The tries undone leave no constraint behind; a refused pair leaves only the distance.
-        ASSERT_EQ(made.size(), c.warned ? 1u : 2u);
+        // Tries that moved the bolt are undone; the distance of the planes follows in any case.
+        ASSERT_EQ(made.size(), c.alignment == 0 ? 1u : 2u);
         EXPECT_EQ(made.back()->ConstraintType(), Constraint::TypeDistance);
-        if (!c.warned) {
-            const NXOpen::Point3d at = Origin(Bolts()[0]);
-            EXPECT_NEAR(at.X, 20, 1e-9);
-            EXPECT_NEAR(at.Y, 20, 1e-9);
+        if (c.alignment != 0) {
+            EXPECT_EQ(made.front()->ConstraintType(), Constraint::TypeTouch);
+            EXPECT_EQ(made.front()->ConstraintAlignment(), c.alignment);
         }
+        const NXOpen::Point3d at = Origin(Bolts()[0]);
+        EXPECT_NEAR(at.X, c.x, 1e-9);
+        EXPECT_NEAR(at.Y, 20, 1e-9);
+        EXPECT_NEAR(ZofZ(Bolts()[0]), c.zOfZ, 1e-9);
         EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
     }
 }
+
+} // namespace

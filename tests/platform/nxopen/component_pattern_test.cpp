@@ -259,10 +259,12 @@ TEST_F(ComponentPatterns, ACircleIsAnAxisForAnAxisAndAPlaneForAPlane) {
     const Point3d settled = Origin(pinComponent);
     network->Solve();
     EXPECT_NEAR(Origin(pinComponent).X, settled.X, 1e-9);
+    EXPECT_NEAR(Origin(pinComponent).Z, settled.Z, 1e-9);
     nxopen::test::ScriptMovingSideDrifts(1);
-    along->SetConstraintAlignment(Constraint::AlignmentContraAlign);
-    along->Resolve();
-    EXPECT_NEAR(Origin(pinComponent).X, 31, 1e-9) << "left 1 mm off along X";
+    network->Solve();
+    EXPECT_NEAR(Origin(pinComponent).X, settled.X + 1, 1e-9) << "left 1 mm off along X";
+    network->Solve();
+    EXPECT_NEAR(Origin(pinComponent).X, settled.X, 1e-9) << "one drift only";
 }
 
 } // namespace
