@@ -3,6 +3,7 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/patterns.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <algorithm>
@@ -135,6 +136,10 @@ ComponentPatternBuilder* ComponentAssembly::CreateComponentPatternBuilder(Compon
     return nxopen::cxx::Keep(new ComponentPatternBuilder(part_));
 }
 
+ComponentPatternBuilder::ComponentPatternBuilder(tag_t part)
+    : part_(part), definition_(std::make_unique<GeometricUtilities::PatternDefinition>(part)) {}
+ComponentPatternBuilder::~ComponentPatternBuilder() = default;
+
 NXObject* ComponentPatternBuilder::Commit() {
     NX_ENTER_CXX("ComponentPatternBuilder::Commit", part_);
     Throw(nxopen::model::Check(part_, kTypePart));
@@ -143,9 +148,9 @@ NXObject* ComponentPatternBuilder::Commit() {
     if (masters.empty()) throw NXException(nxopen::core::kErrBadArgument, "No component to pattern");
     for (Component* c : masters)
         Throw(nxopen::model::Check(c ? c->Tag() : 0, kTypeComponent));
-    if (definition_.PatternType() != PatternDefinition::PatternEnumReference)
+    if (definition_->PatternType() != PatternDefinition::PatternEnumReference)
         throw NXException(nxopen::core::kErrBadArgument, "The session makes reference component patterns only");
-    GeometricUtilities::ReferencePattern* reference = definition_.ReferenceDefinition();
+    GeometricUtilities::ReferencePattern* reference = definition_->ReferenceDefinition();
     NXObject* referenced = reference->ReferencedPattern()->Value();
     if (!referenced) throw NXException(nxopen::core::kErrBadArgument, "The reference pattern has no object");
     tag_t object = referenced->Tag();
@@ -154,7 +159,7 @@ NXObject* ComponentPatternBuilder::Commit() {
         throw NXException(nxopen::core::kErrWrongType, "The reference pattern takes a face or an edge");
     // An object seen through a component: its pattern is its part's, moved into the assembly.
     Matrix4 into = nxopen::geom::Identity4();
-    if (Get(object).Is<FaceEdgeData>()) {
+    if (Get(object).Is<FaceEdgeData>() && Get(object).As<FaceEdgeData>().prototype != kNullTag) {
         const FaceEdgeData& d = Get(object).As<FaceEdgeData>();
         Throw(nxopen::model::Check(d.prototype));
         Throw(nxopen::model::Check(d.occurrence, kTypeComponent));

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "platform/nxopen/nxopen/assemblies.h"
-#include "platform/nxopen/nxopen/patterns.h"
 #include "platform/nxopen/nxopen/replace_component.h"
 
+#include <memory>
 #include <vector>
+
+namespace NXOpen::GeometricUtilities {
+class PatternDefinition; // patterns.h
+}
 
 namespace NXOpen::Assemblies {
 
@@ -32,9 +36,10 @@ public:
 // a base instance outside the list gives a pattern without members.
 class ComponentPatternBuilder {
 public:
-    explicit ComponentPatternBuilder(tag_t part) : part_(part), definition_(part) {}
+    explicit ComponentPatternBuilder(tag_t part);
+    ~ComponentPatternBuilder();
     SelectComponentList* ComponentPatternSet() { return &components_; }
-    GeometricUtilities::PatternDefinition* PatternDefinition() { return &definition_; }
+    GeometricUtilities::PatternDefinition* PatternDefinition() { return definition_.get(); }
     // The new pattern (a ComponentPattern).
     NXObject* Commit();
     void Destroy();
@@ -42,7 +47,7 @@ public:
 private:
     tag_t part_;
     SelectComponentList components_;
-    GeometricUtilities::PatternDefinition definition_;
+    std::unique_ptr<GeometricUtilities::PatternDefinition> definition_;
 };
 
 } // namespace NXOpen::Assemblies

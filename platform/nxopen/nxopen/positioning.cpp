@@ -35,7 +35,8 @@ struct Registry {
     std::map<tag_t, std::unique_ptr<Network>> networks;
     std::set<tag_t> constraining; // parts between Begin- and EndAssemblyConstraints
     int scriptedMoves = 0;        // solves that also move the fixed side (test::ScriptFixedSideMoves)
-    int scriptedDrifts = 0;       // solves that leave the moving side off (test::ScriptMovingSideDrifts)
+    int scriptedDrifts = 0;       // network solves that end off (test::ScriptMovingSideDrifts)
+    NXObject* lastMoving = nullptr; // what the last constraint solved moved
     // Changes of fix constraints and of the lists; the active fix constraint of each movable object,
     // per part, as of fixGeneration.
     uint64_t generation = 0, fixGeneration = ~uint64_t{0};
@@ -297,12 +298,12 @@ bool Moved(const Matrix4& before, const Matrix4& after) {
     return false;
 }
 
-// The test's scripted drift: the moving side ends 1 mm along X off where the solve put it.
-void ScriptedDrift(tag_t assembly, NXObject* movingSide) {
+// The test's scripted drift: what the last constraint moved ends 1 mm along X off.
+void ScriptedDrift(tag_t assembly) {
     Registry& r = R();
     if (r.scriptedDrifts <= 0) return;
-    auto* component = dynamic_cast<Assemblies::Component*>(movingSide);
-    if (!component) return;
+    auto* component = dynamic_cast<Assemblies::Component*>(r.lastMoving);
+    if (!component || Check(component->Tag(), kTypeComponent)) return;
     --r.scriptedDrifts;
     As<BasePart>(assembly)->ComponentAssembly()->MoveComponent(component, {1, 0, 0},
                                                                {1, 0, 0, 0, 1, 0, 0, 0, 1});
@@ -409,7 +410,7 @@ bool Constraint::Solve() {
         saved_.reset();
         status_ = SolveStatusSolved;
         ScriptedPush(assembly_, references_[1 - moving]->movable_);
-        ScriptedDrift(assembly_, movable);
+        R().lastMoving = movable;
         return Moved(before, PlacementOf(movable));
     }
     // The direction the moving geometry takes: planes touch face to face unless told to align,
@@ -449,7 +450,7 @@ bool Constraint::Solve() {
     saved_.reset();
     status_ = SolveStatusSolved;
     ScriptedPush(assembly_, references_[1 - moving]->movable_);
-    ScriptedDrift(assembly_, movable);
+    R().lastMoving = movable;
     return Moved(before, PlacementOf(movable));
 }
 
@@ -532,6 +533,7 @@ int Network::Solve() {
         for (Constraint* c : list)
             moved |= c->Resolve();
     }
+    ScriptedDrift(part_);
     return pass;
 }
 

@@ -1,0 +1,200 @@
+// The constrain-by-cylinder strategy on a plate with Ø10 holes: a bolt per picked circle, stood on
+// the circle's centre and tied by an axis and a plane constraint, the alignment that Solve leaves in
+// place, the picks it skips or refuses, and hole patterns filled with component patterns.
+#include "TviaCadComm/TviaCadCommUI.h"
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "cadlink/placementPatterns.h"
+#include "cadlink/placementStrategies.h"
+#include "platform/nxopen/display/scene.h"
+#include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/component_patterns.h"
+#include "platform/nxopen/nxopen/patterns.h"
+#include "platform/nxopen/nxopen/positioning.h"
+#include "platform/nxopen/uf_csys.h"
+#include "platform/nxopen/uf_curve.h"
+#include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_undo.h"
+#include "tests/cadlink/placement_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cadlinktest::PlacementFixture;
+using NXOpen::Assemblies::Component;
+using NXOpen::Positioning::Constraint;
+using PlacementStrategies::PointObjS;
+
+constexpr int kPickObject = 4, kPickOk = 3;
+
+class CylinderStrategy : public PlacementFixture {
+public:
+    CylinderStrategy() {
+        MakePlate();
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+    }
+
+    TviaCadXchg::cadPlacementStrategyC* Strategy() const {
+        for (int64_t i = 0; i < manager->m_strategies.size(); ++i)
+            if (dynamic_cast<PlacementStrategies::ConstrainByCylinderStrategy*>(manager->m_strategies[i].get()))
+                return manager->m_strategies[i].get();
+        return nullptr;
+    }
+
+    // The circular edge of the plate's body around the vertical through (x, y) at height z.
+    tag_t Circle(double x, double y, double z) const {
+        uf_list_p_t list = nullptr;
+        EXPECT_EQ(UF_MODL_ask_body_edges(nxtest::FirstBody(plate)->Tag(), &list), 0);
+        int n = 0;
+        UF_MODL_ask_list_count(list, &n);
+        tag_t found = 0;
+        for (int i = 0; i < n; ++i) {
+            tag_t e = 0;
+            UF_MODL_ask_list_item(list, i, &e);
+            UF_CURVE_arc_t arc{};
+            if (UF_CURVE_ask_arc_data(e, &arc) != 0) continue;
+            double m[9];
+            UF_CSYS_ask_matrix_values(arc.matrix_tag, m);
+            const double* c = arc.arc_center;
+            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6], c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
+                                  c[0] * m[2] + c[1] * m[5] + c[2] * m[8]};
+            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6) found = e;
+        }
+        UF_MODL_delete_list(&list);
+        return found;
+    }
+    // Picks the top circles of the holes at the points, then OK.
+    void PickTops(const std::vector<std::array<double, 2>>& holes) {
+        for (const auto& h : holes) {
+            const tag_t edge = Circle(h[0], h[1], plateThickness);
+            ASSERT_NE(edge, 0u) << h[0] << "," << h[1];
+            Pick(kPickObject, edge, {h[0] + 5, h[1], plateThickness});
+        }
+        Pick(kPickOk);
+    }
+    unsigned int Run(const recordS& r = DownIntoTheHole()) {
+        errors = mzComStringC();
+        TviaCadXchg::cadPlacementC record = Record(r);
+        return Strategy()->Execute(record, errors);
+    }
+    // DirectionNegative 1: the connection direction is the face's normal, so the bolt points into
+    // the hole.
+    static recordS DownIntoTheHole() {
+        recordS r;
+        r.directionNegative = mzComVariantC(int32_t{1});
+        return r;
+    }
+
+    std::vector<Component*> Bolts() const {
+        std::vector<Component*> out;
+        if (Component* root = plate->ComponentAssembly()->RootComponent())
+            for (Component* c : root->GetChildren())
+                out.push_back(c);
+        return out;
+    }
+    static NXOpen::Point3d Origin(Component* c) {
+        NXOpen::Point3d p;
+        NXOpen::Matrix3x3 m;
+        c->GetPosition(&p, &m);
+        return p;
+    }
+    static double ZofZ(Component* c) {
+        NXOpen::Point3d p;
+        NXOpen::Matrix3x3 m;
+        c->GetPosition(&p, &m);
+        return m.Zz;
+    }
+    std::vector<Constraint*> Constraints() const {
+        return plate->ComponentAssembly()->Positioner()->Constraints();
+    }
+
+    std::string bolt;
+    mzComStringC errors;
+};
+
+TEST_F(CylinderStrategy, ABoltGoesIntoEachPickedHoleWithAnAxisAndAPlaneConstraint) {
+    PickTops({{20, 20}, {40, 40}});
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(errors.toUtf8(), "");
+    const std::vector<Component*> bolts = Bolts();
+    ASSERT_EQ(bolts.size(), 2u);
+    const double expected[2][2] = {{20, 20}, {40, 40}};
+    for (size_t i = 0; i < bolts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const NXOpen::Point3d at = Origin(bolts[i]);
+        EXPECT_NEAR(at.X, expected[i][0], 1e-9);
+        EXPECT_NEAR(at.Y, expected[i][1], 1e-9);
+        EXPECT_NEAR(at.Z, plateThickness, 1e-9) << "the connection point on the circle's centre";
+        EXPECT_NEAR(ZofZ(bolts[i]), -1, 1e-9) << "pointing into the hole";
+    }
+    // Per bolt one touch/align of the axes (accepted at the first try: Solve left the bolt) and
+    // one distance of the planes.
+    const std::vector<Constraint*> made = Constraints();
+    ASSERT_EQ(made.size(), 4u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i]->ConstraintType(), i % 2 == 0 ? Constraint::TypeTouch : Constraint::TypeDistance);
+        EXPECT_EQ(made[i]->GetSolveStatus(), Constraint::SolveStatusSolved);
+    }
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+    EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+}
+
+// The alignment read from the circle turns a bolt that stands on the face (DirectionNegative 0)
+// over, so the other alignment is the one that stays; a solver that leaves the bolt off wherever
+// it solved makes both tries fail: the warning is traced and the bolt stays where it was moved.
+TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
+    struct Case {
+        const char* name;
+        int directionNegative;
+        int drifts; // network solves that end with the bolt off where they put it
+        int alignment; // of the touch/align that stays; 0 none
+        double zOfZ;
+        double x; // the end's solve drifts too
+    } cases[] = {
+        {"into the hole, Solve leaves it", 1, 0, Constraint::AlignmentContraAlign, -1, 20},
+        {"on the face, the first alignment turns it over", 0, 0, Constraint::AlignmentCoAlign, 1, 20},
+        {"a first solve that moves it, the second alignment turns it", 1, 1, 0, -1, 20},
+        {"every solve moves it", 1, 100, 0, -1, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nxopen::test::Reset();
+        MakePlate();
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+        ClearCalls();
+        nxopen::test::ScriptMovingSideDrifts(c.drifts);
+        PickTops({{20, 20}});
+        recordS r;
+        r.directionNegative = mzComVariantC(int32_t{c.directionNegative});
+        TviaCadXchg::creationWarningRecorderC warnings;
+        EXPECT_EQ(Run(r), 0u);
+        nxopen::test::ScriptMovingSideDrifts(0);
+        size_t touchWarnings = 0;
+        for (const auto& w : warnings.warnings())
+            touchWarnings += w.message == "Failed to create a touch/align constraint!" && w.level == 25 &&
+                             w.source == "Geometry engine";
+        EXPECT_EQ(touchWarnings, c.alignment == 0 ? 1u : 0u);
+        ASSERT_EQ(Bolts().size(), 1u) << "the placement stays";
+        const std::vector<Constraint*> made = Constraints();
+        // Tries that moved the bolt are undone; the distance of the planes follows in any case.
+        ASSERT_EQ(made.size(), c.alignment == 0 ? 1u : 2u);
+        EXPECT_EQ(made.back()->ConstraintType(), Constraint::TypeDistance);
+        if (c.alignment != 0) {
+            EXPECT_EQ(made.front()->ConstraintType(), Constraint::TypeTouch);
+            EXPECT_EQ(made.front()->ConstraintAlignment(), c.alignment);
+        }
+        const NXOpen::Point3d at = Origin(Bolts()[0]);
+        EXPECT_NEAR(at.X, c.x, 1e-9);
+        EXPECT_NEAR(at.Y, 20, 1e-9);
+        EXPECT_NEAR(ZofZ(Bolts()[0]), c.zOfZ, 1e-9);
+        EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+    }
+}
+
+} // namespace
