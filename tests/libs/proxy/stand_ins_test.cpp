@@ -149,6 +149,34 @@ TEST_F(StandIns, CallLogsKeepTheMostRecentCallsOnly) {
         << "the kept calls are the newest, in order";
 }
 
+// The place-manager dialog is asked for every strategy each time the user picks a part: its records
+// are bounded too (at least 4096, fewer than twice that, the newest last), and a command run without
+// parameters is recorded by its name alone.
+TEST_F(StandIns, ThePlaceManagerDialogKeepsItsMostRecentRecordsOnly) {
+    ASSERT_TRUE(TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.placemanager"),
+                                           mzComStringC("placemanager")));
+    const mzIDispatchC dialog = mzIDispatchC::create("iface.cadplacemanagerdialog");
+    ASSERT_TRUE(dialog);
+    forwardRaw(dialog, "ClearCalls");
+    const ProxyPtrT<cadCommandC> lock = BuiltCommand("LockPlaceManagerDialog");
+    const ProxyPtrT<cadCommandC> state = BuiltCommand("GetPlaceManagerState");
+    ASSERT_TRUE(lock && state);
+    constexpr int32_t kRuns = 9000;
+    for (int32_t i = 0; i < kRuns; ++i) {
+        lock->SetParameter(mzComStringC("N"), mzComVariantC(i));
+        EXPECT_EQ(forwardTyped<int32_t>(dialog, "Run", mzComStringC("LockPlaceManagerDialog"), lock), 1);
+    }
+    EXPECT_EQ(forwardTyped<int32_t>(dialog, "Run", mzComStringC("GetPlaceManagerState"), state), 1);
+    EXPECT_EQ(state->GetResult(mzComStringC("IsLocked")).asString().toUtf8(), "1");
+    const std::vector<std::string> records = Calls(dialog);
+    ASSERT_GE(records.size(), 4096u);
+    EXPECT_LT(records.size(), 8192u);
+    EXPECT_EQ(records.back(), "GetPlaceManagerState");
+    EXPECT_EQ(records[records.size() - 2], "LockPlaceManagerDialog N=" + std::to_string(kRuns - 1));
+    EXPECT_EQ(records.front(), "LockPlaceManagerDialog N=" + std::to_string(kRuns + 1 - records.size()))
+        << "the kept records are the newest, in order";
+}
+
 TEST_F(StandIns, ANativeManagerOverTheScriptRegistryKeepsCommandsPerRoot) {
     const ProxyPtrT<cadCommandManagerC> manager(new cadCommandManagerVBST<cadCommandManagerC>(
         createDispatchByName(mzComStringC("iface.cadcommandmanager"))));

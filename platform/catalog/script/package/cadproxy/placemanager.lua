@@ -119,17 +119,22 @@ local Handlers = {
     end,
 }
 
+-- Most commands the dialog answers carry no parameters (the state and document questions asked for
+-- every strategy): those make no tables of their own.
+local NoArguments = setmetatable({}, {__newindex = function() error("the arguments are read only") end})
+
 function Dialog:Run(name, command)
-    local args, texts = {}, {}
+    local args, texts = NoArguments, nil
     -- A command keeps the names of earlier runs; only those set for this run count.
     for _, key in ipairs(command:GetParameterNames()) do
         if command:HasParameter(key) then
             local value = command:GetParameter(key)
+            if texts == nil then args, texts = {}, {} end
             args[key] = value
             texts[#texts + 1] = key .. "=" .. ArgumentText(key, value)
         end
     end
-    self:Record(#texts == 0 and name or name .. " " .. table.concat(texts, " "))
+    self:Record(texts == nil and name or name .. " " .. table.concat(texts, " "))
     return Handlers[name](self, command, args)
 end
 
