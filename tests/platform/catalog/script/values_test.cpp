@@ -176,8 +176,10 @@ TEST_F(ValueTest, ANativeObjectIsOneLuaValueWhileLuaHoldsIt) {
     EXPECT_GT(counted(), before) << "Lua holds the object";
     Run(session, "Kept = nil collectgarbage() collectgarbage() return 0");
     EXPECT_EQ(counted(), before) << "dropped by Lua, the object is let go";
-    // Pushed anew after it was let go, it is a working object again.
-    const mzComVariantC sum = Run(session, "local o = ... return o:Add(2, 3)", {a.handle()});
+    // Pushed anew after it was let go, it is a working object again; the same object pushed twice
+    // is self also through the dot.
+    const mzComVariantC sum = Run(session, "local o, again = ... return o:Add(2, 3) + o.Add(again, 2, 3) - 5",
+                                  {a.handle(), a.handle()});
     int32_t five = 0;
     ASSERT_EQ(sum.getInt(five), mzStatusOk);
     EXPECT_EQ(five, 5);
