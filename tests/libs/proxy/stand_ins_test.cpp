@@ -123,6 +123,16 @@ TEST_F(StandIns, AScriptCommandKeepsItsStateAndExecutesThroughItsObservers) {
         tail.push_back(calls.at(i).asString().toUtf8());
     EXPECT_EQ(tail, (std::vector<std::string>{"ClearResults", "Execute", "ClearParameters", "HasParameter",
                                               "SetParameter", "ClearResults", "HasParameter"}));
+
+    // A method the test answers gives that answer from then on, still logged; the others still run.
+    forwardRaw(command->getDispatch(), "Answer", mzComStringC("GetName"), mzComStringC("answered"));
+    EXPECT_EQ(command->GetName().toUtf8(), "answered");
+    EXPECT_EQ(clone->GetName().toUtf8(), "a") << "a clone made before has no answers";
+    EXPECT_EQ(command->SetParameter(mzComStringC("q"), mzComVariantC(int32_t{3})), 1);
+    EXPECT_TRUE(command->HasParameter(mzComStringC("q")));
+    const mzComVariantArrayC later = forwardTyped<mzComVariantArrayC>(command->getDispatch(), "Calls");
+    ASSERT_GE(later.count(), 3);
+    EXPECT_EQ(later.at(later.count() - 3).asString().toUtf8(), "GetName");
 }
 
 // Over a long session a call log keeps the most recent calls only: at least a thousand, never
