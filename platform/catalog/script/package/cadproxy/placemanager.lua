@@ -3,8 +3,8 @@
 -- commands with the root's command manager, and each run of one is kept with its named arguments
 -- in the order they were set. The dialog lists the strategies it was given and drives them by
 -- name as the catalog does: Place asks each whether it supports the placement, then prepares,
--- executes and ends the chosen one. Calls() gives the last 4096 records as text, oldest first;
--- each is also printed as "place-manager " and the record.
+-- executes and ends the chosen one. Calls() gives the most recent records (at least 4096) as
+-- text, oldest first; each is also printed as "place-manager " and the record.
 
 local Dialog = {}
 Dialog.__index = Dialog
