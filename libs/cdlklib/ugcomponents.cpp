@@ -47,6 +47,15 @@ ComponentAssembly* componentOwner(Component* component) {
 
 // --- componentArrayStateBackup
 
+namespace {
+
+// A component removed since it was recorded has no state to get back.
+bool Alive(Component* component) {
+    return UF_OBJ_ask_status(component->Tag()) == UF_OBJ_ALIVE;
+}
+
+} // namespace
+
 componentArrayStateBackup::componentArrayStateBackup(Component* component) {
     if (component) {
         owner = componentOwner(component);
@@ -77,7 +86,7 @@ void componentArrayStateBackup::addComponent(Component* component, NXOpen::NXStr
 
 void componentArrayStateBackup::restoreAllRefsets() {
     for (const entryS& entry : entries_) {
-        if (entry.component->IsSuppressed() ||
+        if (!Alive(entry.component) || entry.component->IsSuppressed() ||
             entry.component->ReferenceSet().str() == entry.referenceSet.str())
             continue;
         try {
@@ -93,6 +102,7 @@ void componentArrayStateBackup::restoreAllRefsets() {
 
 void componentArrayStateBackup::restoreSuppression() {
     for (const entryS& entry : entries_) {
+        if (!Alive(entry.component)) continue;
         const bool now = entry.component->IsSuppressed();
         if (entry.suppressed && !now) entry.component->Suppress();
         if (!entry.suppressed && now) entry.component->Unsuppress();

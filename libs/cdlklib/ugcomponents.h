@@ -44,7 +44,8 @@ public:
     void addComponent(NXOpen::Assemblies::Component* component, NXOpen::NXString referenceSet,
                       bool suppressed);
     // Each unsuppressed component whose reference set differs gets the recorded one back; a
-    // refusal warns (level 25) and the walk goes on.
+    // refusal warns (level 25) and the walk goes on. Components removed since they were recorded
+    // are passed over, here and by restoreSuppression.
     void restoreAllRefsets();
     void restoreSuppression();
     void restoreSuppressionAndRefsets();

@@ -84,6 +84,23 @@ public:
         PlaceDocument(file);
         DisplayName("PLACED");
     }
+    // The part file placed as an assembly whose negative member reaches 5 beyond a connection
+    // point at z = 10 along Z.
+    void PlaceWithNegativeMember(const std::string& file) {
+        core.control()->addMetaObjectClass("ASSEMBLY");
+        PlaceDocument(file);
+        documents.push_back(std::make_unique<metaObjectC>(
+            "ASSEMBLY{MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"P\"} "
+            "MTYP{STD} BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{0.0 0.0 20.0}}}}} MEMBER{MAT{1.0 0.0 0.0 0.0 "
+            "0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"N\"} MTYP{NEG} BBOX3D{POINTS3D{POINT3D{0.0 "
+            "0.0 0.0} POINT3D{0.0 0.0 5.0}}}}}}",
+            1, 0));
+        ASSERT_TRUE(documents.back()->isValid());
+        DisplayName("PLACED");
+        Invoke(dialog, "SetPlacedDocument",
+               {mzComVariantC(mzComStringC("MetaDocument")),
+                mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
+    }
     bool InBracket() const { return Positioner()->InAssemblyConstraints(); }
     // A cone from diameter 10 at z = 0 to 4 at the height: half angle atan(3 / height).
     static void Cone(NXOpen::Part* part, double height) {
@@ -182,21 +199,7 @@ TEST_F(SurfacePlacement, APointOnTheTopFaceGetsOneTouchingComponentAndTheNetwork
 
 TEST_F(SurfacePlacement, AnInchOffsetMakesADistanceAndANegativePartThatCannotBeCutEndsUnfinished) {
     MakePlate(100, 60, 10, 2, 2, 10, NXOpen::BasePart::UnitsInches);
-    const std::string bolt = MakeBolt();
-    // An assembly whose negative member reaches 5 beyond the connection point along Z.
-    core.control()->addMetaObjectClass("ASSEMBLY");
-    PlaceDocument(bolt);
-    documents.push_back(std::make_unique<metaObjectC>(
-        "ASSEMBLY{MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"P\"} "
-        "MTYP{STD} BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{0.0 0.0 20.0}}}}} MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 "
-        "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"N\"} MTYP{NEG} BBOX3D{POINTS3D{POINT3D{0.0 0.0 "
-        "0.0} POINT3D{0.0 0.0 5.0}}}}}}",
-        1, 0));
-    ASSERT_TRUE(documents.back()->isValid());
-    DisplayName("PLACED");
-    Invoke(dialog, "SetPlacedDocument",
-           {mzComVariantC(mzComStringC("MetaDocument")),
-            mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
+    PlaceWithNegativeMember(MakeBolt());
     recordS record;
     record.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
     Pick(4, TopFace(), {50, 40, 10});
@@ -329,6 +332,144 @@ TEST_F(SurfacePlacement, ASphereOnASphereIsFittedAtTheCentreWithoutAMoveFirst) {
     ASSERT_EQ(Placed().size(), 1u);
     EXPECT_NEAR(Origin(Placed()[0]).X, 30, 1e-9);
     EXPECT_NEAR(Origin(Placed()[0]).Z, 0, 1e-9);
+}
+
+TEST_F(SurfacePlacement, ARecordThePartCannotBePlacedByEndsTheRunWithTheComponentRemoved) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        recordS record;
+        bool negativeMember;
+        std::string errors;
+        const char* warning; // "" for none
+    } cases[] = {
+        {"an axis letter that is no axis", [] {
+             recordS r;
+             r.directionName = std::string("W");
+             return r;
+         }(), false, "", "Invalid axis direction name passed: W"},
+        {"no connection point name", [] {
+             recordS r;
+             r.pointName.reset();
+             return r;
+         }(), false, "", "Failed to retrieve connection point data!"},
+        {"a plane the part does not have", [] {
+             recordS r;
+             r.pointName = std::string("pre,CP9");
+             return r;
+         }(), false, "Msg_placement_025", ""},
+        {"an offset that is no number", [&] {
+             recordS r;
+             r.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+             r.more.emplace_back("UnitBase", mzComVariantC(nan));
+             return r;
+         }(), true, "Msg_placement_025", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nxopen::test::Reset();
+        MakePlate();
+        const std::string bolt = MakeBolt();
+        if (c.negativeMember)
+            PlaceWithNegativeMember(bolt);
+        else
+            Place(bolt);
+        const size_t log = core.log().size();
+        Pick(4, TopFace(), {50, 40, 10});
+        Pick(3);
+        std::string errors;
+        EXPECT_EQ(Run(PointOnSurface(), c.record, errors), 1u);
+        EXPECT_EQ(errors, c.errors);
+        if (*c.warning) {
+            EXPECT_EQ(Warnings(log, c.warning), 1u);
+        }
+        EXPECT_TRUE(Placed().empty()) << "the inserted component is removed again";
+        EXPECT_TRUE(Positioner()->Constraints().empty());
+        EXPECT_FALSE(InBracket());
+        EXPECT_EQ(Ending().back(), "NotifyPlacementFinished Success=0");
+    }
+}
+
+TEST_F(SurfacePlacement, AnNXExceptionInALocationStillUnlocksTheDialogAndEndsTheBracket) {
+    MakePlate();
+    Place(MakeBolt());
+    Pick(4, TopFace(), {50, 40, 10});
+    Pick(3);
+    nxopen::test::FailCall("Constraint::CreateConstraintReference", 1, 1, 1, true);
+    std::string errors;
+    EXPECT_THROW(Run(PointOnSurface(), recordS{}, errors), NXOpen::NXException);
+    nxopen::test::ClearFailures();
+    EXPECT_FALSE(InBracket());
+    const Lines ending = Ending();
+    ASSERT_FALSE(ending.empty());
+    EXPECT_EQ(ending.back(), "UnlockPlaceManagerDialog") << "no finish is reported: the call failed";
+}
+
+TEST_F(SurfacePlacement, TouchLocationsWithoutWhatTheyNeedAreSkippedOrEndTheRun) {
+    struct Case {
+        const char* what;
+        recordS record;
+        bool pickEdge; // a pick that is no face
+        unsigned int result;
+        std::string errors;
+        size_t placed;
+    } cases[] = {
+        {"no mate flag", [] {
+             recordS r = TouchRecord({2, 1, 0});
+             r.more.pop_back();
+             return r;
+         }(), false, 1u, "Msg_placement_025", 0},
+        {"a path entry beyond the children", [] {
+             recordS r = TouchRecord({2, 1, 0});
+             r.path = {3};
+             return r;
+         }(), false, 1u, "Msg_placement_025", 0},
+        {"a picked edge", TouchRecord({2, 1, 0}), true, 0u, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nxopen::test::Reset();
+        MakePlate();
+        Place(MakeBolt());
+        const size_t log = core.log().size();
+        if (c.pickEdge) {
+            uf_list_p_t edges = nullptr;
+            ASSERT_EQ(UF_MODL_ask_face_edges(TopFace(), &edges), 0);
+            tag_t edge = 0;
+            UF_MODL_ask_list_item(edges, 0, &edge);
+            UF_MODL_delete_list(&edges);
+            Pick(4, edge, {0, 0, 10});
+        } else {
+            Pick(4, TopFace(), {50, 40, 10});
+        }
+        Pick(3);
+        std::string errors;
+        EXPECT_EQ(Run(TouchSurface(), c.record, errors), c.result);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(Placed().size(), c.placed);
+        if (c.pickEdge) {
+            EXPECT_EQ(Warnings(log, "Selected object is not a face at the picked point; the location is skipped."), 1u);
+            EXPECT_EQ(Ending().back(), "NotifyPlacementFinished Success=0") << "nothing stayed placed";
+        }
+        EXPECT_FALSE(InBracket());
+    }
+}
+
+TEST_F(SurfacePlacement, AMateFlagOfTwoTouchesAsAMateAndTurnsTheOffsetOnce) {
+    MakePlate();
+    PlaceWithNegativeMember(MakeBolt());
+    recordS record = TouchRecord({2, 1, 0}, 2);
+    record.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+    Pick(4, TopFace(), {50, 40, 10});
+    Pick(3);
+    std::string errors;
+    Run(TouchSurface(), record, errors);
+    const std::vector<Constraint*> constraints = Positioner()->Constraints();
+    ASSERT_EQ(constraints.size(), 1u);
+    EXPECT_EQ(constraints[0]->ConstraintType(), Constraint::TypeDistance);
+    EXPECT_EQ(constraints[0]->ConstraintAlignment(), Constraint::AlignmentContraAlign);
+    EXPECT_NEAR(constraints[0]->Expression()->Value(), -5, 1e-12) << "negated once, not three times";
+    EXPECT_FALSE(InBracket());
 }
 
 } // namespace
