@@ -25,6 +25,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -125,26 +127,50 @@ tag_t NewScene(const installationS& installation) {
     return top;
 }
 
+// A placement record that answers its parameters by name as they were given (the framework's
+// working placement objects do not keep native values in this installation).
+class parameterC : public mzComBaseImplT<mzIDispatch> {
+public:
+    explicit parameterC(mzComVariantC value) : value_(std::move(value)) {}
+    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
+                          mzComPtrT<mzIException>&) override {
+        if (name.toUtf8() != "GetValue") return 1;
+        result = value_;
+        return mzStatusOk;
+    }
+
+private:
+    mzComVariantC value_;
+};
+class placementC : public mzComBaseImplT<mzIDispatch> {
+public:
+    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC& args, mzComVariantC& result,
+                          mzComPtrT<mzIException>&) override {
+        const std::string method = name.toUtf8();
+        if (method == "GetCountComponentPathEntries") {
+            result = mzComVariantC(int32_t{0});
+            return mzStatusOk;
+        }
+        if (method != "GetParameterByName" || args.count() != 1) return 1;
+        mzComStringC key;
+        args.at(0).toString(key);
+        const auto found = values.find(key.toUtf8());
+        if (found == values.end()) return 1;
+        result = mzComVariantC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new parameterC(found->second))));
+        return mzStatusOk;
+    }
+    std::map<std::string, mzComVariantC> values;
+};
+
 TviaCadXchg::cadPlacementC Record() {
-    static const mzIDispatchC object = [] {
-        const mzIDispatchC placement = mzIDispatchC::create("vuredoru.placement");
-        Invoke(placement, "SetType", {mzComVariantC(mzComStringC("VLT_CP_PLACE_PA"))});
-        TviaCadXchg::cadPlacementC record{mzComPtrT<mzIDispatch>(placement.get())};
-        const auto add = [&](const char* name, const mzComVariantC& value) {
-            const mzIDispatchC parameter = mzIDispatchC::create("vuredoru.placementparameter");
-            Invoke(parameter, "SetName", {mzComVariantC(mzComStringC(name))});
-            TviaCadXchg::cadPlacementParameterC p{mzComPtrT<mzIDispatch>(parameter.get())};
-            p.SetValue(value);
-            record.AddParameter(p);
-        };
-        const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        add("DirectionNegative", mzComVariantC(int32_t{1}));
-        add("PointName", mzComVariantC(mzComStringC("pre,CP1")));
-        add("DirectionName", mzComVariantC(mzComStringC("Z")));
-        add("ConnectionPointPositionInWorld", PlacementStrategies::nativeMatrixVariant(identity));
-        return placement;
-    }();
-    return TviaCadXchg::cadPlacementC(mzComPtrT<mzIDispatch>(object.get()));
+    auto* placement = new placementC;
+    const mzComPtrT<mzIDispatch> held(static_cast<mzIDispatch*>(placement));
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    placement->values["DirectionNegative"] = mzComVariantC(int32_t{1});
+    placement->values["PointName"] = mzComVariantC(mzComStringC("pre,CP1"));
+    placement->values["DirectionName"] = mzComVariantC(mzComStringC("Z"));
+    placement->values["ConnectionPointPositionInWorld"] = PlacementStrategies::nativeMatrixVariant(identity);
+    return TviaCadXchg::cadPlacementC(held);
 }
 
 // One run of the strategy with state.range(0) picks on the top face, 10 apart.
@@ -154,6 +180,7 @@ void BM_PointOnSurfacePicks(benchmark::State& state) {
     const int picks = static_cast<int>(state.range(0));
     const TviaCadXchg::cadPlacementC record = Record();
     size_t placed = 0;
+    std::string failure;
     for (auto _ : state) {
         state.PauseTiming();
         const tag_t top = NewScene(installation);
@@ -162,12 +189,21 @@ void BM_PointOnSurfacePicks(benchmark::State& state) {
         nxopen::test::QueuePick(3);
         state.ResumeTiming();
         mzComStringC errors;
-        if (strategy->Execute(record, errors) != 0) state.SkipWithError(errors.toUtf8().c_str());
+        const unsigned int result = strategy->Execute(record, errors);
         state.PauseTiming();
+        if (result != 0) {
+            failure = "Execute failed: " + errors.toUtf8();
+            state.ResumeTiming();
+            break;
+        }
         NXOpen::Assemblies::Component* root =
             NXOpen::Session::GetSession()->Parts()->Work()->ComponentAssembly()->RootComponent();
         placed = root ? root->GetChildren().size() : 0;
         state.ResumeTiming();
+    }
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
     }
     if (placed != static_cast<size_t>(picks)) state.SkipWithError("not every pick was placed");
     // Seconds per pick.
