@@ -109,7 +109,8 @@ tag_t NewScene(const installationS& installation) {
     parts->SetDisplay(plate, false, false, nullptr);
     parts->SetWork(plate);
     Invoke(installation.dialog, "SetPlacedDocument",
-           {mzComVariantC(mzComStringC("CadDocumentFileName")), mzComVariantC(mzComStringC::fromUtf8(boltPath.c_str()))});
+           {mzComVariantC(mzComStringC("CadDocumentFileName")),
+            mzComVariantC(mzComStringC::fromUtf8(boltPath.c_str()))});
     uf_list_p_t faces = nullptr;
     UF_MODL_ask_body_faces(nxtest::FirstBody(plate)->Tag(), &faces);
     int count = 0;
@@ -132,8 +133,8 @@ tag_t NewScene(const installationS& installation) {
 class parameterC : public mzComBaseImplT<mzIDispatch> {
 public:
     explicit parameterC(mzComVariantC value) : value_(std::move(value)) {}
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
-                          mzComPtrT<mzIException>&) override {
+    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&,
+                          mzComVariantC& result, mzComPtrT<mzIException>&) override {
         if (name.toUtf8() != "GetValue") return 1;
         result = value_;
         return mzStatusOk;
@@ -144,8 +145,8 @@ private:
 };
 class placementC : public mzComBaseImplT<mzIDispatch> {
 public:
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC& args, mzComVariantC& result,
-                          mzComPtrT<mzIException>&) override {
+    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC& args,
+                          mzComVariantC& result, mzComPtrT<mzIException>&) override {
         const std::string method = name.toUtf8();
         if (method == "GetCountComponentPathEntries") {
             result = mzComVariantC(int32_t{0});
@@ -156,7 +157,8 @@ public:
         args.at(0).toString(key);
         const auto found = values.find(key.toUtf8());
         if (found == values.end()) return 1;
-        result = mzComVariantC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new parameterC(found->second))));
+        result =
+            mzComVariantC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new parameterC(found->second))));
         return mzStatusOk;
     }
     std::map<std::string, mzComVariantC> values;
@@ -207,8 +209,8 @@ void BM_PointOnSurfacePicks(benchmark::State& state) {
     }
     if (placed != static_cast<size_t>(picks)) state.SkipWithError("not every pick was placed");
     // Seconds per pick.
-    state.counters["per_pick"] =
-        benchmark::Counter(picks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_pick"] = benchmark::Counter(picks, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PointOnSurfacePicks)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 

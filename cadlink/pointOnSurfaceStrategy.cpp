@@ -40,7 +40,8 @@ constexpr int kAlive = 3;
 bool DatumOptionOn() {
     mzComStringC text;
     (void)TviaCadComm::getGlobalOptions(mzComStringC("cadlink"))
-        .getOption(mzComStringC("Placement"), mzComStringC("PL_UseDatumsForMates"), mzComVariantC(mzComStringC("0")))
+        .getOption(mzComStringC("Placement"), mzComStringC("PL_UseDatumsForMates"),
+                   mzComVariantC(mzComStringC("0")))
         .toString(text);
     return text.toInt() != 0;
 }
@@ -106,10 +107,13 @@ bool locationC::place(const PointObjS& record) {
                     __LINE__);
 
     mzComStringC componentName;
-    if (run_.settings().isValid()) componentName = run_.settings().getSetting(mzComStringC("DisplayName"), 0).getValue();
-    Component* inserted = insertComponent(manager.GetCadPlacedDocumentFileName(), componentName, mzComStringC(),
-                                          vectorC3d<double>{}, matrixC3x3<double>::identity());
-    if (!inserted) return fail("Failed to insert selected component!", "Msg_placement_025", nullptr, __LINE__);
+    if (run_.settings().isValid())
+        componentName = run_.settings().getSetting(mzComStringC("DisplayName"), 0).getValue();
+    Component* inserted =
+        insertComponent(manager.GetCadPlacedDocumentFileName(), componentName, mzComStringC(),
+                        vectorC3d<double>{}, matrixC3x3<double>::identity());
+    if (!inserted)
+        return fail("Failed to insert selected component!", "Msg_placement_025", nullptr, __LINE__);
     fullyLoadComponents(UF_ASSEM_ask_prototype_of_occ(inserted->Tag()));
     Component* inWork = run_.inWorkContext(inserted);
 
@@ -119,12 +123,13 @@ bool locationC::place(const PointObjS& record) {
     matrixC4x4<double> cpPosition;
     if (getCPData(inserted->Tag(), placement_, cpInstance, axisName, planeName, flipDir, directionName,
                   cpPosition) != 0) {
-        run_.warn(TviaCadXchg::warnFailure, "Placement engine", mzComStringC("Failed to retrieve connection point data!"),
-                  "Execute", __LINE__);
+        run_.warn(TviaCadXchg::warnFailure, "Placement engine",
+                  mzComStringC("Failed to retrieve connection point data!"), "Execute", __LINE__);
         return fail(nullptr, nullptr, inserted, __LINE__);
     }
-    const tag_t cpOccurrence =
-        cpInstance == inserted->Tag() ? inserted->Tag() : UF_ASSEM_ask_part_occ_of_inst(inserted->Tag(), cpInstance);
+    const tag_t cpOccurrence = cpInstance == inserted->Tag()
+                                   ? inserted->Tag()
+                                   : UF_ASSEM_ask_part_occ_of_inst(inserted->Tag(), cpInstance);
     const tag_t cpPart = cpOccurrence == NULL_TAG ? NULL_TAG : UF_ASSEM_ask_prototype_of_occ(cpOccurrence);
     const tag_t insPlane = cpPart == NULL_TAG ? NULL_TAG : DatumPlaneNamed(cpPart, planeName);
     if (insPlane == NULL_TAG)
@@ -132,12 +137,13 @@ bool locationC::place(const PointObjS& record) {
 
     const tag_t selPlane = TargetFace(record);
     if (selPlane == NULL_TAG)
-        return fail("No appropriate placement target found at selected location!", "Msg_placement_026", inserted,
-                    __LINE__);
+        return fail("No appropriate placement target found at selected location!", "Msg_placement_026",
+                    inserted, __LINE__);
 
     locationUndoMarkC mark;
     Constraint::Type type = Constraint::TypeTouch;
-    Constraint::Alignment alignment = flipDir ? Constraint::AlignmentCoAlign : Constraint::AlignmentContraAlign;
+    Constraint::Alignment alignment =
+        flipDir ? Constraint::AlignmentCoAlign : Constraint::AlignmentContraAlign;
     Component* fromObj = nxComponentOf(cpOccurrence);
     NXOpen::NXObject* fromGeo = nxObjectOf(insPlane);
     if (fromObj && isPartNode(run_.document().getNode()) && run_.backup())
@@ -160,11 +166,13 @@ bool locationC::place(const PointObjS& record) {
                                   &normalSense));
     vectorC3d<double> normal = Vec(faceDirection);
 
-    const char letter = directionName.length() > 0 ? static_cast<char>(std::toupper(directionName.toUtf8()[0])) : '\0';
+    const char letter =
+        directionName.length() > 0 ? static_cast<char>(std::toupper(directionName.toUtf8()[0])) : '\0';
     const int axis = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'Z' ? 2 : -1;
     if (axis < 0) {
         run_.warn(TviaCadXchg::warnFailure, "Placement engine",
-                  mzComStringC("Invalid axis direction name passed: ") + mzComStringC::fromUtf8(&letter, letter ? 1 : 0),
+                  mzComStringC("Invalid axis direction name passed: ") +
+                      mzComStringC::fromUtf8(&letter, letter ? 1 : 0),
                   "Execute", __LINE__);
         return fail(nullptr, nullptr, inserted, __LINE__);
     }
@@ -187,7 +195,8 @@ bool locationC::place(const PointObjS& record) {
         if (UF_ASSEM_is_occurrence(selPlane)) fullyLoadPart(UF_ASSEM_ask_prototype_of_occ(toObj->Tag()));
         inserted->Suppress();
         int coDirectional = 0;
-        const tag_t datum = queryDatumObjectFromPart(toObj->Tag(), kTypeDatumPlane, normal, point, &coDirectional);
+        const tag_t datum =
+            queryDatumObjectFromPart(toObj->Tag(), kTypeDatumPlane, normal, point, &coDirectional);
         inserted->Unsuppress();
         if (datum != NULL_TAG) {
             toGeo = nxObjectOf(datum);
@@ -201,8 +210,8 @@ bool locationC::place(const PointObjS& record) {
     }
 
     const double distance[3] = {offset, 0, 0};
-    if (createConstraint(run_.bracket().positioner(), type, alignment, fromObj, fromGeo, toObj, toGeo, 4, distance,
-                         point) == Constraint::TypeUndefined) {
+    if (createConstraint(run_.bracket().positioner(), type, alignment, fromObj, fromGeo, toObj, toGeo, 4,
+                         distance, point) == Constraint::TypeUndefined) {
         // The move is taken back: the component stays unconstrained where it was inserted.
         mark.undo();
         run_.warn(TviaCadXchg::warnCreationFailed, "Geometry engine",
@@ -212,10 +221,12 @@ bool locationC::place(const PointObjS& record) {
     if (patterns_ != 0 && inWork) usePatterns(record, run_.defaultRefSet(), inWork->Tag());
     if (negatives) {
         const int r = createNegativeParts(run_.document(), inWork ? inWork->Tag() : 0, point, normal);
-        if (r == -1) return fail("Failed to create any negative parts!", "Msg_placement_027", nullptr, __LINE__);
+        if (r == -1)
+            return fail("Failed to create any negative parts!", "Msg_placement_027", nullptr, __LINE__);
         if (r != 0) {
             run_.trace(mzComStringC("Failed to create some negative parts!"), "Execute", __LINE__);
-            run_.errors() += mzComStringC("\n") + placementText("Msg_placement_028").arg(static_cast<int32_t>(r));
+            run_.errors() +=
+                mzComStringC("\n") + placementText("Msg_placement_028").arg(static_cast<int32_t>(r));
         }
     }
     if (datums_ && run_.backup()) {
@@ -229,8 +240,8 @@ bool locationC::place(const PointObjS& record) {
 } // namespace
 
 unsigned int PointOnSurfaceStrategy::Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "Execute(placement, pOutPlaceErrors)",
-                                 kTraceLevelInfo};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "Execute(placement, pOutPlaceErrors)", kTraceLevelInfo};
     return traceRoutine(site, [&]() -> unsigned int {
         ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::Instance();
         // Without the manager there is no placed document: the dialog that calls has gone.

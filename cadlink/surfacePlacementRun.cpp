@@ -29,8 +29,9 @@ NXOpen::Assemblies::Component* nxComponentOf(tag_t tag) {
     return dynamic_cast<NXOpen::Assemblies::Component*>(nxObjectOf(tag));
 }
 
-surfacePlacementRunC::surfacePlacementRunC(selectingStrategyC& strategy, ProxyPtrT<nxPlacementManager> manager,
-                                           mzComStringC& errors, const char* traceFile)
+surfacePlacementRunC::surfacePlacementRunC(selectingStrategyC& strategy,
+                                           ProxyPtrT<nxPlacementManager> manager, mzComStringC& errors,
+                                           const char* traceFile)
     : strategy_(strategy), manager_(std::move(manager)), errors_(errors), traceFile_(traceFile),
       lock_(manager_.get()) {}
 
@@ -39,12 +40,14 @@ void surfacePlacementRunC::open() {
     work_ = session->Parts()->Work();
     bracket_.emplace(work_);
     document_ = manager_->GetM3dDocument();
-    if (document_.isValid()) settings_ = getCreationOptions(metaObjectC(document_.getNode(), 0)).getSettings();
+    if (document_.isValid())
+        settings_ = getCreationOptions(metaObjectC(document_.getNode(), 0)).getSettings();
     defaultRefSet_ = getDefaultRefSet(settings_);
     if (work_) backup_.emplace();
     switch_.emplace();
     manager_->m_createFlexibleAssemblies =
-        settings_.isValid() && settings_.getSetting(mzComStringC("CreateFlexibleAssemblies"), 0).getIntValue(0) == 1;
+        settings_.isValid() &&
+        settings_.getSetting(mzComStringC("CreateFlexibleAssemblies"), 0).getIntValue(0) == 1;
 }
 
 void surfacePlacementRunC::trace(const mzComStringC& text, const char* function, int line) const {
@@ -65,11 +68,13 @@ void surfacePlacementRunC::removeComponent(NXOpen::Assemblies::Component* compon
     if (owner) owner->RemoveComponent(component);
 }
 
-NXOpen::Assemblies::Component* surfacePlacementRunC::inWorkContext(NXOpen::Assemblies::Component* inserted) const {
+NXOpen::Assemblies::Component*
+surfacePlacementRunC::inWorkContext(NXOpen::Assemblies::Component* inserted) const {
     const tag_t workOccurrence = UF_ASSEM_ask_work_occurrence();
     if (workOccurrence == NULL_TAG || !inserted) return inserted;
     const tag_t instance = UF_ASSEM_ask_inst_of_part_occ(inserted->Tag());
-    NXOpen::Assemblies::Component* seen = nxComponentOf(UF_ASSEM_ask_part_occ_of_inst(workOccurrence, instance));
+    NXOpen::Assemblies::Component* seen =
+        nxComponentOf(UF_ASSEM_ask_part_occ_of_inst(workOccurrence, instance));
     return seen ? seen : inserted;
 }
 

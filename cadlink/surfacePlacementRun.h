@@ -51,8 +51,8 @@ public:
 
     // A trace record of the run at the placement's level.
     void trace(const mzComStringC& text, const char* function, int line) const;
-    void warn(TviaCadXchg::warnLevel level, const char* source, const mzComStringC& text, const char* function,
-              int line) const;
+    void warn(TviaCadXchg::warnLevel level, const char* source, const mzComStringC& text,
+              const char* function, int line) const;
 
     // The inserted component of a location that ends without a placement leaves the model again.
     void removeComponent(NXOpen::Assemblies::Component* component) const;

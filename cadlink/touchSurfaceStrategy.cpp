@@ -129,8 +129,9 @@ outcomeE touchLocationC::place(const PointObjS& record) {
     int type = 0, subtype = 0;
     UF_CALL(UF_OBJ_ask_type_and_subtype(record.tag, &type, &subtype));
     const vectorC3d<double> picked{record.point[0], record.point[1], record.point[2]};
-    const tag_t selSurface =
-        type == kTypeSolid && subtype == kSubtypeFace ? findFaceOccurrenceAtPoint(record.tag, picked) : NULL_TAG;
+    const tag_t selSurface = type == kTypeSolid && subtype == kSubtypeFace
+                                 ? findFaceOccurrenceAtPoint(record.tag, picked)
+                                 : NULL_TAG;
     if (selSurface == NULL_TAG) {
         // Only a face can be touched: nothing of an earlier location stands in for it.
         run_.warn(TviaCadXchg::warnCreationFailed, "Object Selection",
@@ -166,7 +167,8 @@ outcomeE touchLocationC::place(const PointObjS& record) {
     if (pathEntries > 0) {
         const tag_t reached = PathOccurrence(inserted->Tag(), placement_);
         const tag_t cpInstance = reached == NULL_TAG ? NULL_TAG : UF_ASSEM_ask_inst_of_part_occ(reached);
-        cpOccurrence = cpInstance == NULL_TAG ? NULL_TAG : UF_ASSEM_ask_part_occ_of_inst(inserted->Tag(), cpInstance);
+        cpOccurrence =
+            cpInstance == NULL_TAG ? NULL_TAG : UF_ASSEM_ask_part_occ_of_inst(inserted->Tag(), cpInstance);
     }
     const tag_t cpPart = cpOccurrence == NULL_TAG ? NULL_TAG : UF_ASSEM_ask_prototype_of_occ(cpOccurrence);
     const tag_t insFace = cpPart == NULL_TAG ? NULL_TAG : queryFaceFromPart(cpPart, cpPoint, -1, NULL_TAG);
@@ -174,8 +176,9 @@ outcomeE touchLocationC::place(const PointObjS& record) {
     const faceS ins = FaceData(insFace);
 
     if (ins.type != sel.type) {
-        run_.trace(mzComStringC("Failed to insert selected component: No compatible connection surfaces found!"),
-                   "Execute", __LINE__);
+        run_.trace(
+            mzComStringC("Failed to insert selected component: No compatible connection surfaces found!"),
+            "Execute", __LINE__);
         run_.errors() += mzComStringC("\n") + "\n" + placementText("Msg_placement_025") + KindText(ins.type);
         run_.removeComponent(inserted);
         return outcomeE::skipped;
@@ -183,7 +186,8 @@ outcomeE touchLocationC::place(const PointObjS& record) {
 
     locationUndoMarkC beforeMove;
     vectorC3d<double> target = picked;
-    Constraint::Alignment alignment = mate == 1 ? Constraint::AlignmentContraAlign : Constraint::AlignmentCoAlign;
+    Constraint::Alignment alignment =
+        mate == 1 ? Constraint::AlignmentContraAlign : Constraint::AlignmentCoAlign;
     Constraint::Type constraintType = Constraint::TypeTouch;
     int axis = 0;
     Component* fromObj = nxComponentOf(cpOccurrence);
@@ -210,8 +214,8 @@ outcomeE touchLocationC::place(const PointObjS& record) {
         target = sel.point;
         constraintType = Constraint::TypeCoincide;
         if (std::fabs(ins.radData - sel.radData) > kHalfAngleTolerance)
-            return fail("Placement cone half-angles do not match.", placementText("Msg_placement_034"), inserted,
-                        __LINE__);
+            return fail("Placement cone half-angles do not match.", placementText("Msg_placement_034"),
+                        inserted, __LINE__);
         mate = 1 - mate;
         alignment = mate != 0 ? Constraint::AlignmentContraAlign : Constraint::AlignmentCoAlign;
         break;
@@ -230,8 +234,8 @@ outcomeE touchLocationC::place(const PointObjS& record) {
     manager.HasModelNegativeParts(negatives);
     double offset = 0;
     if (!run_.connectionOffset(placement_, offset))
-        return fail("Invalid connection offset of the placed part!", placementText("Msg_placement_025"), inserted,
-                    __LINE__);
+        return fail("Invalid connection offset of the placed part!", placementText("Msg_placement_025"),
+                    inserted, __LINE__);
     if (offset != 0) {
         offset *= 1 - 2 * mate;
         target = target + sel.direction * offset;
@@ -252,8 +256,8 @@ outcomeE touchLocationC::place(const PointObjS& record) {
     const double distance[3] = {offset, 0, 0};
     bool constrained = false;
     for (int attempt = 0; attempt < 2 && !constrained; ++attempt) {
-        if (createConstraint(run_.bracket().positioner(), constraintType, alignment, fromObj, fromGeo, toObj, toGeo,
-                             4, distance, target) == Constraint::TypeUndefined) {
+        if (createConstraint(run_.bracket().positioner(), constraintType, alignment, fromObj, fromGeo, toObj,
+                             toGeo, 4, distance, target) == Constraint::TypeUndefined) {
             beforeMove.undo();
             break;
         }
@@ -294,8 +298,8 @@ outcomeE touchLocationC::place(const PointObjS& record) {
 } // namespace
 
 unsigned int TouchSurfaceStrategy::Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "Execute(placement, pOutPlaceErrors)",
-                                 kTraceLevelInfo};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "Execute(placement, pOutPlaceErrors)", kTraceLevelInfo};
     return traceRoutine(site, [&]() -> unsigned int {
         ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::Instance();
         if (!manager) return 1;

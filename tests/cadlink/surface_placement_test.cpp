@@ -17,9 +17,9 @@
 
 namespace {
 
+using cadlinktest::Invoke;
 using NXOpen::Assemblies::Component;
 using NXOpen::Positioning::Constraint;
-using cadlinktest::Invoke;
 using wq5test::Lines;
 
 class SurfacePlacement : public cadlinktest::PlacementFixture {
@@ -60,7 +60,8 @@ public:
                 out.push_back(line);
         return out;
     }
-    unsigned int Run(TviaCadXchg::cadPlacementStrategyC* strategy, const recordS& record, std::string& errors) {
+    unsigned int Run(TviaCadXchg::cadPlacementStrategyC* strategy, const recordS& record,
+                     std::string& errors) {
         mzComStringC text;
         const unsigned int result = strategy->Execute(Record(record), text);
         errors = text.toUtf8();
@@ -70,13 +71,15 @@ public:
     static recordS TouchRecord(std::array<double, 3> point, int mate = 0) {
         recordS r;
         r.type = "VLT_CP_PLACE_TS";
-        r.more.emplace_back("ConnectionPointPositionInWorld_0", PlacementStrategies::nativePointVariant(point.data()));
+        r.more.emplace_back("ConnectionPointPositionInWorld_0",
+                            PlacementStrategies::nativePointVariant(point.data()));
         r.more.emplace_back("IsMate_0", mzComVariantC(int32_t{mate}));
         return r;
     }
     // The component name the catalog gives the placed document (the file name is none NX takes).
     void DisplayName(const char* name) {
-        const mDocumentCreationOptionSettingC setting = getCreationOptions(*documents.back()).getSettings().add();
+        const mDocumentCreationOptionSettingC setting =
+            getCreationOptions(*documents.back()).getSettings().add();
         setting.setKey(mzComStringC("DisplayName"));
         setting.setValue(name);
     }
@@ -89,12 +92,15 @@ public:
     void PlaceWithNegativeMember(const std::string& file) {
         core.control()->addMetaObjectClass("ASSEMBLY");
         PlaceDocument(file);
-        documents.push_back(std::make_unique<metaObjectC>(
-            "ASSEMBLY{MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"P\"} "
-            "MTYP{STD} BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{0.0 0.0 20.0}}}}} MEMBER{MAT{1.0 0.0 0.0 0.0 "
-            "0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"N\"} MTYP{NEG} BBOX3D{POINTS3D{POINT3D{0.0 "
-            "0.0 0.0} POINT3D{0.0 0.0 5.0}}}}}}",
-            1, 0));
+        documents.push_back(
+            std::make_unique<metaObjectC>("ASSEMBLY{MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 "
+                                          "0.0 0.0 0.0 0.0 1.0} PART{NAME{\"P\"} "
+                                          "MTYP{STD} BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{0.0 0.0 "
+                                          "20.0}}}}} MEMBER{MAT{1.0 0.0 0.0 0.0 "
+                                          "0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} PART{NAME{\"N\"} "
+                                          "MTYP{NEG} BBOX3D{POINTS3D{POINT3D{0.0 "
+                                          "0.0 0.0} POINT3D{0.0 0.0 5.0}}}}}}",
+                                          1, 0));
         ASSERT_TRUE(documents.back()->isValid());
         DisplayName("PLACED");
         Invoke(dialog, "SetPlacedDocument",
@@ -153,10 +159,10 @@ public:
 };
 
 const std::set<std::string> kNetworkCalls = {
-    "Positioner::ClearNetwork",     "ComponentPositioner::BeginAssemblyConstraints",
-    "Network::Solve",               "Network::ResetDisplay",
-    "Network::ApplyToModel",        "Update::DoUpdate",
-    "Session::DeleteUndoMark",      "ComponentPositioner::EndAssemblyConstraints"};
+    "Positioner::ClearNetwork", "ComponentPositioner::BeginAssemblyConstraints",
+    "Network::Solve",           "Network::ResetDisplay",
+    "Network::ApplyToModel",    "Update::DoUpdate",
+    "Session::DeleteUndoMark",  "ComponentPositioner::EndAssemblyConstraints"};
 
 TEST_F(SurfacePlacement, APointOnTheTopFaceGetsOneTouchingComponentAndTheNetworkIsApplied) {
     MakePlate();
@@ -184,11 +190,11 @@ TEST_F(SurfacePlacement, APointOnTheTopFaceGetsOneTouchingComponentAndTheNetwork
     EXPECT_EQ(constraints[0]->ConstraintAlignment(), Constraint::AlignmentContraAlign);
     EXPECT_EQ(constraints[0]->GetSolveStatus(), Constraint::SolveStatusSolved);
 
-    EXPECT_EQ(NxCalls(kNetworkCalls),
-              (Lines{"Positioner::ClearNetwork", "ComponentPositioner::BeginAssemblyConstraints",
-                     "Network::ResetDisplay", "Network::ApplyToModel", "Positioner::ClearNetwork",
-                     "Update::DoUpdate", "Session::DeleteUndoMark",
-                     "ComponentPositioner::EndAssemblyConstraints"}))
+    EXPECT_EQ(
+        NxCalls(kNetworkCalls),
+        (Lines{"Positioner::ClearNetwork", "ComponentPositioner::BeginAssemblyConstraints",
+               "Network::ResetDisplay", "Network::ApplyToModel", "Positioner::ClearNetwork",
+               "Update::DoUpdate", "Session::DeleteUndoMark", "ComponentPositioner::EndAssemblyConstraints"}))
         << "applied once at the end, without another solve";
     const Lines ending = Ending();
     ASSERT_GE(ending.size(), 2u);
@@ -238,7 +244,8 @@ TEST_F(SurfacePlacement, ALocationWithoutTargetEndsTheRunButKeepsWhatWasPlacedAn
     ASSERT_GE(ending.size(), 2u);
     EXPECT_EQ(Lines(ending.end() - 2, ending.end()),
               (Lines{"UnlockPlaceManagerDialog", "NotifyPlacementFinished Success=0"}));
-    EXPECT_TRUE(dynamic_cast<PlacementStrategies::selectingStrategyC*>(PointOnSurface())->m_selectedObjects.empty());
+    EXPECT_TRUE(
+        dynamic_cast<PlacementStrategies::selectingStrategyC*>(PointOnSurface())->m_selectedObjects.empty());
 }
 
 TEST_F(SurfacePlacement, TouchingACylinderWithAPlaneSkipsTheLocationAndGoesOn) {
@@ -275,7 +282,8 @@ TEST_F(SurfacePlacement, ConesOfOneHalfAngleMeetApexOnApexAndOthersAreRefused) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Place(PartFile("plug" + std::to_string(n++) + ".prt", [&](NXOpen::Part* part) { Cone(part, c.height); }));
+        Place(PartFile("plug" + std::to_string(n++) + ".prt",
+                       [&](NXOpen::Part* part) { Cone(part, c.height); }));
         const size_t constraintsBefore = Positioner()->Constraints().size();
         const size_t placedBefore = Placed().size();
         const size_t log = core.log().size();
@@ -343,27 +351,35 @@ TEST_F(SurfacePlacement, ARecordThePartCannotBePlacedByEndsTheRunWithTheComponen
         std::string errors;
         const char* warning; // "" for none
     } cases[] = {
-        {"an axis letter that is no axis", [] {
+        {"an axis letter that is no axis",
+         [] {
              recordS r;
              r.directionName = std::string("W");
              return r;
-         }(), false, "", "Invalid axis direction name passed: W"},
-        {"no connection point name", [] {
+         }(),
+         false, "", "Invalid axis direction name passed: W"},
+        {"no connection point name",
+         [] {
              recordS r;
              r.pointName.reset();
              return r;
-         }(), false, "", "Failed to retrieve connection point data!"},
-        {"a plane the part does not have", [] {
+         }(),
+         false, "", "Failed to retrieve connection point data!"},
+        {"a plane the part does not have",
+         [] {
              recordS r;
              r.pointName = std::string("pre,CP9");
              return r;
-         }(), false, "Msg_placement_025", ""},
-        {"an offset that is no number", [&] {
+         }(),
+         false, "Msg_placement_025", ""},
+        {"an offset that is no number",
+         [&] {
              recordS r;
              r.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
              r.more.emplace_back("UnitBase", mzComVariantC(nan));
              return r;
-         }(), true, "Msg_placement_025", ""},
+         }(),
+         true, "Msg_placement_025", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -414,16 +430,20 @@ TEST_F(SurfacePlacement, TouchLocationsWithoutWhatTheyNeedAreSkippedOrEndTheRun)
         std::string errors;
         size_t placed;
     } cases[] = {
-        {"no mate flag", [] {
+        {"no mate flag",
+         [] {
              recordS r = TouchRecord({2, 1, 0});
              r.more.pop_back();
              return r;
-         }(), false, 1u, "Msg_placement_025", 0},
-        {"a path entry beyond the children", [] {
+         }(),
+         false, 1u, "Msg_placement_025", 0},
+        {"a path entry beyond the children",
+         [] {
              recordS r = TouchRecord({2, 1, 0});
              r.path = {3};
              return r;
-         }(), false, 1u, "Msg_placement_025", 0},
+         }(),
+         false, 1u, "Msg_placement_025", 0},
         {"a picked edge", TouchRecord({2, 1, 0}), true, 0u, "", 0},
     };
     for (const Case& c : cases) {
@@ -448,7 +468,9 @@ TEST_F(SurfacePlacement, TouchLocationsWithoutWhatTheyNeedAreSkippedOrEndTheRun)
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(Placed().size(), c.placed);
         if (c.pickEdge) {
-            EXPECT_EQ(Warnings(log, "Selected object is not a face at the picked point; the location is skipped."), 1u);
+            EXPECT_EQ(
+                Warnings(log, "Selected object is not a face at the picked point; the location is skipped."),
+                1u);
             EXPECT_EQ(Ending().back(), "NotifyPlacementFinished Success=0") << "nothing stayed placed";
         }
         EXPECT_FALSE(InBracket());

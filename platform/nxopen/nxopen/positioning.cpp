@@ -395,8 +395,8 @@ bool Constraint::Solve() {
     // A circle is what the other side is; two circles follow the moving reference's axis flag.
     if (found && a.circle) a.axis = b.circle ? references_[moving]->usesAxis_ : b.axis;
     if (found && b.circle) b.axis = a.axis;
-    if (!found || a.axis != b.axis || (type_ == TypeConcentric && !a.axis) || (type_ == TypeAngle && a.axis) ||
-        ((a.faceType == 18) != (b.faceType == 18)) ||
+    if (!found || a.axis != b.axis || (type_ == TypeConcentric && !a.axis) ||
+        (type_ == TypeAngle && a.axis) || ((a.faceType == 18) != (b.faceType == 18)) ||
         (type_ == TypeCoincide && !(a.faceType == 18 && b.faceType == 18) && !(a.hasApex && b.hasApex)) ||
         (type_ != TypeCoincide && a.faceType == 18)) {
         saved_.reset();

@@ -59,7 +59,8 @@ faceDataS FaceData(NXObject* face) {
     faceDataS d{};
     int type = 0, sense = 0;
     double box[6];
-    EXPECT_EQ(UF_MODL_ask_face_data(face->Tag(), &type, d.point, d.dir, box, &d.radius, &d.radData, &sense), 0);
+    EXPECT_EQ(UF_MODL_ask_face_data(face->Tag(), &type, d.point, d.dir, box, &d.radius, &d.radData, &sense),
+              0);
     return d;
 }
 
@@ -108,8 +109,9 @@ TEST_F(Coincide, AConeGoesApexOnApexWithItsAxisAlignedOrOpposed) {
         Assemblies::Component* seat = Add(cone, "SEAT", {0, 0, 60}, {1, 0, 0, 0, -1, 0, 0, 0, -1});
         Assemblies::Component* plug = Add(cone, "PLUG", {30, 5, 0}, {0, 0, 1, 0, 1, 0, -1, 0, 0});
         Fix(seat);
-        Constraint* made = Make(Constraint::TypeCoincide, c.alignment, plug, FaceOfType(plug, UF_MODL_CONICAL_FACE),
-                                seat, FaceOfType(seat, UF_MODL_CONICAL_FACE));
+        Constraint* made =
+            Make(Constraint::TypeCoincide, c.alignment, plug, FaceOfType(plug, UF_MODL_CONICAL_FACE), seat,
+                 FaceOfType(seat, UF_MODL_CONICAL_FACE));
         EXPECT_EQ(made->GetSolveStatus(), Constraint::SolveStatusSolved);
         const faceDataS moved = FaceData(FaceOfType(plug, UF_MODL_CONICAL_FACE));
         EXPECT_NEAR(moved.dir[0], 0, 1e-9);
@@ -130,8 +132,9 @@ TEST_F(Coincide, ASphereGoesCentreOnCentreWithoutTurning) {
     const Matrix3x3 tilted{0, 1, 0, -1, 0, 0, 0, 0, 1};
     Assemblies::Component* loose = Add(ball, "LOOSE", {40, -20, 7}, tilted);
     Fix(socket);
-    Constraint* made = Make(Constraint::TypeCoincide, Constraint::AlignmentContraAlign, loose,
-                            FaceOfType(loose, UF_MODL_SPHERICAL_FACE), socket, FaceOfType(socket, UF_MODL_SPHERICAL_FACE));
+    Constraint* made =
+        Make(Constraint::TypeCoincide, Constraint::AlignmentContraAlign, loose,
+             FaceOfType(loose, UF_MODL_SPHERICAL_FACE), socket, FaceOfType(socket, UF_MODL_SPHERICAL_FACE));
     EXPECT_EQ(made->GetSolveStatus(), Constraint::SolveStatusSolved);
     Point3d at;
     Matrix3x3 m;
@@ -165,10 +168,11 @@ TEST_F(Coincide, MismatchedGeometryStaysUnsolvedAndNothingMoves) {
         NXObject* fixedGeometry;
     } cases[] = {
         {"a sphere on a plane", Constraint::TypeCoincide, loose, looseSphere, fixedBlock, blockFace},
-        {"a cone on a sphere", Constraint::TypeCoincide, looseCone, FaceOfType(looseCone, UF_MODL_CONICAL_FACE),
-         fixedBall, FaceOfType(fixedBall, UF_MODL_SPHERICAL_FACE)},
-        {"two planes", Constraint::TypeCoincide, looseCone, FaceOfType(looseCone, UF_MODL_PLANAR_FACE), fixedBlock,
-         blockFace},
+        {"a cone on a sphere", Constraint::TypeCoincide, looseCone,
+         FaceOfType(looseCone, UF_MODL_CONICAL_FACE), fixedBall,
+         FaceOfType(fixedBall, UF_MODL_SPHERICAL_FACE)},
+        {"two planes", Constraint::TypeCoincide, looseCone, FaceOfType(looseCone, UF_MODL_PLANAR_FACE),
+         fixedBlock, blockFace},
         {"spheres under touch", Constraint::TypeTouch, loose, looseSphere, fixedBall,
          FaceOfType(fixedBall, UF_MODL_SPHERICAL_FACE)},
     };
