@@ -3,6 +3,7 @@
 // navigation posts to itself. Object drags (moving.cpp) see the mouse first.
 #include "engine/render/engine_api.h"
 #include "engine/scene/view.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user32/gestures.h"
 #include "platform/user32/user32.h"
 #include "player/control/control.h"
@@ -165,6 +166,11 @@ bool CPreviewCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
             return true;
         }
         return false;
+    case WM_CTLCOLORSTATIC:
+        // The download panel's status text stands on white; other statics keep the default.
+        if (reinterpret_cast<HWND>(lParam) != children_.status || !children_.status) return false;
+        result = reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+        return true;
     case kMessageRedraw:
         Redraw();
         result = 0;

@@ -193,7 +193,7 @@ TEST_F(InputTest, APressAndReleaseInsideTheDoubleClickRectangleIsAClick) {
     EXPECT_EQ(sink_->clicks, 2);
 }
 
-TEST_F(InputTest, CtrlZoomsAndShiftPansWithTheLeftButton) {
+TEST_F(InputTest, CtrlZoomsShiftPansAndTheRightButtonZooms) {
     const D3DXVECTOR3 target = Control()->View().target;
     const float before = EyeDistance(Control());
     platform::user32::SetAsyncKeyState(VK_CONTROL, true);
@@ -212,6 +212,12 @@ TEST_F(InputTest, CtrlZoomsAndShiftPansWithTheLeftButton) {
     // A quarter of the client to the right: the target moves a quarter of the view's width.
     EXPECT_NEAR(std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z), width / 4, width * 1e-3f);
     EXPECT_NEAR(EyeDistance(Control()), distance, distance * 1e-4f) << "panning keeps the distance";
+
+    // The right button zooms once the pointer left the double-click rectangle: the first step
+    // out starts the drag, the three after it zoom out (upwards).
+    platform::testing::Drag(Window(), POINT{200, 200}, POINT{200, 160}, 4, platform::testing::Button::Right);
+    EXPECT_NEAR(EyeDistance(Control()) / distance, std::pow(1.07f, 3.0f), 1e-4f);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(InputTest, GesturesNavigateAndATwoFingerTapShowsAll) {
