@@ -26,12 +26,14 @@ inline std::string HouseObjectFile() {
         kept.path = pattern;
         const std::filesystem::path folder = pattern;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(WQ5_SAMPLES) / "house"))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(WQ5_SAMPLES) / "house"))
             std::filesystem::copy_file(entry.path(), folder / entry.path().filename(), error);
-        const std::string command = std::string("'") + WQ5_CONVERT_OBJECT + "' '" + (folder / "house.dae").string() +
-                                    "' /S:30 >/dev/null 2>&1";
+        const std::string command = std::string("'") + WQ5_CONVERT_OBJECT + "' '" +
+                                    (folder / "house.dae").string() + "' /S:30 >/dev/null 2>&1";
         const std::filesystem::path made = folder / "house.z3q";
-        return std::system(command.c_str()) == 0 && std::filesystem::exists(made) ? made.string() : std::string();
+        return std::system(command.c_str()) == 0 && std::filesystem::exists(made) ? made.string()
+                                                                                  : std::string();
     }();
     return file;
 }

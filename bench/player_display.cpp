@@ -44,7 +44,8 @@ bool ShowsTheHouse(const platform::testing::Image& image) {
             ++object;
     }
     const double total = static_cast<double>(image.pixels.size());
-    return total > 0 && static_cast<double>(background) / total > 0.2 && static_cast<double>(object) / total > 0.1;
+    return total > 0 && static_cast<double>(background) / total > 0.2 &&
+           static_cast<double>(object) / total > 0.1;
 }
 
 HWND ControlWindow(HWND frame) {
@@ -66,7 +67,8 @@ void DisplayObjectToFirstFrame(benchmark::State& state) {
     }
     CoInitialize(nullptr);
     HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
-    const auto reg = library ? reinterpret_cast<ExportFn>(GetProcAddress(library, "DllRegisterServer")) : nullptr;
+    const auto reg =
+        library ? reinterpret_cast<ExportFn>(GetProcAddress(library, "DllRegisterServer")) : nullptr;
     const auto display =
         library ? reinterpret_cast<DisplayObjectFn>(GetProcAddress(library, "DisplayObject")) : nullptr;
     if (!reg || !display || reg() != S_OK) {
@@ -85,7 +87,8 @@ void DisplayObjectToFirstFrame(benchmark::State& state) {
         bool drawn = false;
         while (!drawn && Clock::now() < deadline) {
             if (!frame) frame = FindWindowA("WQ5StdAloneFrame", nullptr);
-            if (HWND control = ControlWindow(frame)) drawn = ShowsTheHouse(platform::testing::Snapshot(control));
+            if (HWND control = ControlWindow(frame))
+                drawn = ShowsTheHouse(platform::testing::Snapshot(control));
             if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());

@@ -40,9 +40,9 @@ uintptr_t Key(HGESTUREINFO handle) {
 
 const bool g_registered = [] {
     using platform::win32::Export;
-    platform::win32::RegisterLinkedModule("user32", {Export("SetGestureConfig", &SetGestureConfig),
-                                                     Export("GetGestureInfo", &GetGestureInfo),
-                                                     Export("CloseGestureInfoHandle", &CloseGestureInfoHandle)});
+    platform::win32::RegisterLinkedModule(
+        "user32", {Export("SetGestureConfig", &SetGestureConfig), Export("GetGestureInfo", &GetGestureInfo),
+                   Export("CloseGestureInfoHandle", &CloseGestureInfoHandle)});
     return true;
 }();
 

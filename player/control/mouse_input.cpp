@@ -85,7 +85,8 @@ void CPreviewCtrl::ClearNavigationDrags() {
     nav_.pendingPress = nav_.rotating = nav_.zooming = nav_.panning = nav_.walkTurning = false;
 }
 
-bool CPreviewCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool objectDrag, LRESULT& result) {
+bool CPreviewCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool objectDrag,
+                                  LRESULT& result) {
     if (objectDrag) {
         // The object drag had the mouse: no navigation starts from this press.
         if (message == WM_LBUTTONUP || message == WM_MOUSEMOVE) ClearNavigationDrags();
@@ -293,7 +294,8 @@ void CPreviewCtrl::OnNavigationMouseMove(POINT point, WPARAM buttons) {
 
 void CPreviewCtrl::RotateDragTo(POINT point, int width, int height) {
     nav_.dragged = true;
-    const float azimuthChange = static_cast<float>(point.x - nav_.anchor.x) * 2 * kPi / static_cast<float>(width);
+    const float azimuthChange =
+        static_cast<float>(point.x - nav_.anchor.x) * 2 * kPi / static_cast<float>(width);
     const float elevationChange =
         static_cast<float>(point.y - nav_.anchor.y) * 2 * kPi / static_cast<float>(height);
     nav_.spinAzimuth = azimuthChange;
@@ -328,7 +330,8 @@ void CPreviewCtrl::WalkTurnTowards(POINT point, int width, int height) {
     D3DXVECTOR3 projected;
     D3DXVec3TransformCoord(&projected, &view_.target, &viewProjection);
     const D3DXVECTOR3 device(2.0f * static_cast<float>(point.x) / static_cast<float>(width) - 1.0f,
-                             2.0f * static_cast<float>(point.y) / static_cast<float>(height) - 1.0f, projected.z);
+                             2.0f * static_cast<float>(point.y) / static_cast<float>(height) - 1.0f,
+                             projected.z);
     D3DXVECTOR3 under;
     D3DXVec3TransformCoord(&under, &device, &inverse);
     const ViewDescription before = view_;
@@ -525,8 +528,7 @@ bool CPreviewCtrl::OnGesture(LPARAM lParam) {
     default:
         return false;
     }
-    if ((info.dwFlags & GF_END) &&
-        (info.dwID == GID_ZOOM || info.dwID == GID_PAN || info.dwID == GID_ROTATE))
+    if ((info.dwFlags & GF_END) && (info.dwID == GID_ZOOM || info.dwID == GID_PAN || info.dwID == GID_ROTATE))
         nav_.gesturePanning = false;
     if (gestures->closeHandle) gestures->closeHandle(handle);
     return true;

@@ -107,8 +107,10 @@ const GestureFunctions* ResolveGestureFunctions() {
         g.resolved = true;
         g.functions = {};
         if (HMODULE user32 = GetModuleHandleA("user32.dll")) {
-            g.functions.setConfig = reinterpret_cast<SetGestureConfigFn>(GetProcAddress(user32, "SetGestureConfig"));
-            g.functions.getInfo = reinterpret_cast<GetGestureInfoFn>(GetProcAddress(user32, "GetGestureInfo"));
+            g.functions.setConfig =
+                reinterpret_cast<SetGestureConfigFn>(GetProcAddress(user32, "SetGestureConfig"));
+            g.functions.getInfo =
+                reinterpret_cast<GetGestureInfoFn>(GetProcAddress(user32, "GetGestureInfo"));
             g.functions.closeHandle =
                 reinterpret_cast<CloseGestureInfoHandleFn>(GetProcAddress(user32, "CloseGestureInfoHandle"));
         }

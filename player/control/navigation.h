@@ -14,8 +14,8 @@ namespace player {
 inline constexpr uint32_t kFlickWindow = 74;
 
 struct NavigationState {
-    POINT anchor{0, 0};  // client position of the last press (a pan drag's: of its last step)
-    LONG lastZoomY = 0;  // the zoom drag's last position
+    POINT anchor{0, 0}; // client position of the last press (a pan drag's: of its last step)
+    LONG lastZoomY = 0; // the zoom drag's last position
     float startAzimuth = 0, startElevation = 0; // radians, at the rotate drag's anchor
     float spinAzimuth = 0, spinElevation = 0;   // the rotate drag's change so far (radians)
     uint32_t lastRotateTick = 0;

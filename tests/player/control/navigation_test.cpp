@@ -88,8 +88,9 @@ TEST(Navigation, TheViewsAnglesAndOffsets) {
     flipped.up = {0, 0, -1};
     player::ViewDescription upright = flipped;
     upright.up = {0, 0, 1};
-    EXPECT_NEAR(std::fabs(std::remainder(player::ViewAzimuth(&flipped) - player::ViewAzimuth(&upright), 2 * kPi)),
-                kPi, 1e-5f);
+    EXPECT_NEAR(
+        std::fabs(std::remainder(player::ViewAzimuth(&flipped) - player::ViewAzimuth(&upright), 2 * kPi)),
+        kPi, 1e-5f);
 }
 
 } // namespace

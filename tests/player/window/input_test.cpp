@@ -88,7 +88,8 @@ protected:
         platform::user32::InjectMouseButton(0, false, POINT{at.x + dx, at.y});
         platform::testing::PumpUntilIdle();
     }
-    LRESULT Gesture(DWORD id, DWORD flags, ULONGLONG arguments, POINT client = POINT{kWidth / 2, kHeight / 2}) {
+    LRESULT Gesture(DWORD id, DWORD flags, ULONGLONG arguments,
+                    POINT client = POINT{kWidth / 2, kHeight / 2}) {
         const POINT screen = Screen(client);
         GESTUREINFO info{};
         info.cbSize = sizeof info;
@@ -210,7 +211,8 @@ TEST_F(InputTest, CtrlZoomsShiftPansAndTheRightButtonZooms) {
     platform::user32::SetAsyncKeyState(VK_SHIFT, false);
     const D3DXVECTOR3 moved = Control()->View().target - target;
     // A quarter of the client to the right: the target moves a quarter of the view's width.
-    EXPECT_NEAR(std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z), width / 4, width * 1e-3f);
+    EXPECT_NEAR(std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z), width / 4,
+                width * 1e-3f);
     EXPECT_NEAR(EyeDistance(Control()), distance, distance * 1e-4f) << "panning keeps the distance";
 
     // The right button zooms once the pointer left the double-click rectangle: the first step
