@@ -348,8 +348,9 @@ void CPreviewCtrl::WalkTurnTowards(POINT point, int width, int height) {
         view_ = before;
         return;
     }
-    view_.SetAngles(ViewAzimuth(&view_) - kPi, elevation);
-    nav_.walkStepPending = true;
+    // The eye stays; the up vector follows the new line of sight as the view's angles set it.
+    const float s = std::sin(ViewAzimuth(&view_) - kPi), c = std::cos(ViewAzimuth(&view_) - kPi);
+    view_.up = D3DXVECTOR3(-s * std::sin(elevation), -c * std::sin(elevation), std::cos(elevation));
     viewChanged_ = true;
     ReleaseLights();
     NotifyViewChanged();

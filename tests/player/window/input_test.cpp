@@ -222,6 +222,58 @@ TEST_F(InputTest, CtrlZoomsShiftPansAndTheRightButtonZooms) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(InputTest, WalkingGoesOnWhileTheLeftButtonIsHeldAndTheRightButtonTurnsTheHead) {
+    ASSERT_EQ(Player()->put_Walkthrough(VARIANT_TRUE), S_OK);
+    // The upper middle of the client walks ahead.
+    const POINT ahead = Screen(POINT{kWidth / 2, kHeight / 5});
+    platform::user32::InjectMouseMove(ahead);
+    platform::user32::InjectMouseButton(0, true, ahead);
+    platform::testing::PumpUntilIdle();
+    const D3DXVECTOR3 start = Control()->View().camera;
+    platform::testing::AdvanceClock(300);
+    const D3DXVECTOR3 walked = Control()->View().camera - start;
+    EXPECT_GT(std::sqrt(walked.x * walked.x + walked.y * walked.y + walked.z * walked.z), 0.0f);
+    platform::user32::InjectMouseButton(0, false, ahead);
+    platform::testing::PumpUntilIdle();
+    const D3DXVECTOR3 stopped = Control()->View().camera;
+    platform::testing::AdvanceClock(300);
+    EXPECT_EQ(Control()->View().camera.x, stopped.x) << "the release ends the walk";
+    EXPECT_EQ(Control()->View().camera.y, stopped.y);
+
+    // Turning the head: the eye stays, the target turns towards the pointer at its distance.
+    const player::ViewDescription before = Control()->View();
+    const float distance = EyeDistance(Control());
+    platform::testing::Drag(Window(), POINT{kWidth / 2, kHeight / 2}, POINT{kWidth / 2 + 100, kHeight / 2}, 5,
+                            platform::testing::Button::Right);
+    EXPECT_EQ(Control()->View().camera.x, before.camera.x);
+    EXPECT_EQ(Control()->View().camera.y, before.camera.y);
+    EXPECT_NEAR(EyeDistance(Control()), distance, distance * 1e-4f);
+    EXPECT_GT(std::fabs(Phi() - before.Phi()), 0.01f);
+    EXPECT_NEAR(Control()->View().Psi(), before.Psi(), 0.01f) << "a horizontal move keeps the elevation";
+}
+
+// A host's sink that takes the left press: the control starts nothing of its own.
+class TakingSink final : public player::IWQ5PlayerPrivate4Events {
+public:
+    bool OnLeftButtonDown(POINT, const player::PickResult&) override { return ++presses, true; }
+    bool OnRightButtonDown(POINT, const player::PickResult&) override { return false; }
+    bool OnDoubleClick(POINT, const player::PickResult&) override { return false; }
+    bool FilterMessage(UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
+    bool PickWholeObjects(POINT) override { return false; }
+    int presses = 0;
+};
+
+TEST_F(InputTest, APressTheHostTakesStartsNoNavigation) {
+    TakingSink sink;
+    ASSERT_EQ(host_->Private()->SetEventSink(&sink), S_OK);
+    const float phi = Phi();
+    platform::testing::Drag(Window(), POINT{200, 150}, POINT{300, 150}, 4);
+    EXPECT_EQ(sink.presses, 1);
+    EXPECT_EQ(Phi(), phi);
+    EXPECT_EQ(sink_->presses, 0) << "no MouseDown";
+    ASSERT_EQ(host_->Private()->SetEventSink(&host_->Sink()), S_OK);
+}
+
 TEST_F(InputTest, GesturesNavigateAndATwoFingerTapShowsAll) {
     SendMessageA(Window(), WM_GESTURENOTIFY, 0, 0);
     const std::vector<GESTURECONFIG> config = platform::user32::GestureConfig(Window());
@@ -247,8 +299,12 @@ TEST_F(InputTest, GesturesNavigateAndATwoFingerTapShowsAll) {
     Gesture(GID_ROTATE, GF_END, 32768 + 8192);
     EXPECT_NEAR(std::remainder(Phi() - phi - 90.0f, 360.0f), 0.0f, 0.05f);
 
+    host_->Paint();
+    platform::testing::SaveSnapshot(Window(), "input_gestures_zoomed_turned");
     Gesture(GID_TWOFINGERTAP, GF_BEGIN | GF_END, 0);
     EXPECT_NEAR(EyeDistance(Control()), all, all * 1e-4f) << "the tap shows all";
+    host_->Paint();
+    platform::testing::SaveSnapshot(Window(), "input_gestures_all");
     EXPECT_EQ(platform::user32::OpenGestureHandles(), 0u) << "every handle is closed";
 }
 
