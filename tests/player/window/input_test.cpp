@@ -72,7 +72,7 @@ protected:
         SendMessageA(Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))),
                      MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
     }
-    // A left-button drag of dx pixels to the right in steps of 10 pixels, each step 10 ms later,
+    // A left-button drag of dx pixels to the right, 10 pixels and 10 ms apart each move,
     // and the release pause ms after the last step.
     void RotateAndRelease(int dx, uint32_t pause) {
         POINT at = Screen(POINT{kWidth / 2, kHeight / 2});
