@@ -2,6 +2,7 @@
 // notch, the magnifier's zoom, the flick that keeps the view turning, the click inside the
 // double-click rectangle, the blocked rotation, and the gestures with and without the system's
 // gesture functions.
+#include "platform/gdi/gdi.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
 #include "platform/user32/gestures.h"
@@ -272,6 +273,37 @@ TEST_F(InputTest, APressTheHostTakesStartsNoNavigation) {
     EXPECT_EQ(Phi(), phi);
     EXPECT_EQ(sink_->presses, 0) << "no MouseDown";
     ASSERT_EQ(host_->Private()->SetEventSink(&host_->Sink()), S_OK);
+}
+
+TEST_F(InputTest, TheSmallMessagesOfTheWindow) {
+    // Another program asks for the graphics devices: the smoothing goes off, the answer is 42.
+    ASSERT_EQ(Player()->put_Filter(VARIANT_TRUE), S_OK);
+    const UINT suspend = RegisterWindowMessageA("wmQornVisSuspendGraphicsDev");
+    EXPECT_EQ(SendMessageA(Window(), suspend, 0, 0), 42);
+    VARIANT_BOOL filter = VARIANT_TRUE;
+    ASSERT_EQ(Player()->get_Filter(&filter), S_OK);
+    EXPECT_EQ(filter, VARIANT_FALSE);
+    host_->Paint(); // the devices were reset: the next frame still draws
+    // The download panel's status text stands on white; another static gets the default.
+    HWND status = Control()->Children().status;
+    ASSERT_NE(status, nullptr);
+    HDC dc = GetDC(Window());
+    const auto white = reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(SendMessageA(Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(status)),
+              white);
+    EXPECT_NE(SendMessageA(Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(Control()->Children().cancel)),
+              white);
+    ReleaseDC(Window(), dc);
+    // The capture-ended message fires MouseReleased with its code once nothing holds the mouse.
+    PostMessageA(Window(), player::CPreviewCtrl::kMessageCaptureEnded, 3, 0);
+    platform::testing::PumpUntilIdle();
+    EXPECT_EQ(sink_->releases, 1);
+    SetCapture(Window());
+    SendMessageA(Window(), player::CPreviewCtrl::kMessageCaptureEnded, 3, 0);
+    EXPECT_EQ(sink_->releases, 1) << "not while a window holds the capture";
+    ReleaseCapture();
 }
 
 TEST_F(InputTest, GesturesNavigateAndATwoFingerTapShowsAll) {
