@@ -10,6 +10,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/positioning.h"
 #include "platform/nxopen/uf_obj.h"
+#include "platform/nxopen/uf_part.h"
 #include "tests/cadlink/placement_fixture.h"
 
 #include <algorithm>
@@ -492,6 +493,91 @@ TEST_F(SurfacePlacement, AMateFlagOfTwoTouchesAsAMateAndTurnsTheOffsetOnce) {
     EXPECT_EQ(constraints[0]->ConstraintAlignment(), Constraint::AlignmentContraAlign);
     EXPECT_NEAR(constraints[0]->Expression()->Value(), -5, 1e-12) << "negated once, not three times";
     EXPECT_FALSE(InBracket());
+}
+
+TEST_F(SurfacePlacement, WithDatumsForMatesADatumPlaneAlongTheNormalIsTheTarget) {
+    std::string cfg = cadlinktest::ReadFile(setupFolder / "cadlink.cfg");
+    cadlinktest::WriteFile(setupFolder / "cadlink.cfg", cfg + "\n[Placement]\nPL_UseDatumsForMates = 1\n");
+    struct Case {
+        const char* what;
+        bool datum;
+    } cases[] = {{"a datum plane on the top face", true}, {"no datum plane", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nxopen::test::Reset();
+        MakePlate();
+        NXOpen::NXObject* datum =
+            c.datum ? createNXDatumPlane(mzComStringC("TOP"), {0, 0, 10}, {0, 0, 1}) : nullptr;
+        Place(MakeBolt());
+        recordS record;
+        record.directionNegative = mzComVariantC(int32_t{1});
+        Pick(4, TopFace(), {50, 40, 10});
+        Pick(3);
+        std::string errors;
+        EXPECT_EQ(Run(PointOnSurface(), record, errors), 0u);
+        const std::vector<Constraint*> constraints = Positioner()->Constraints();
+        ASSERT_EQ(constraints.size(), 1u);
+        ASSERT_EQ(constraints[0]->GetReferences().size(), 2u);
+        EXPECT_EQ(constraints[0]->GetReferences()[1]->GetGeometry()->Tag(), datum ? datum->Tag() : TopFace());
+        EXPECT_EQ(constraints[0]->ConstraintAlignment(), Constraint::AlignmentContraAlign)
+            << "the datum's normal points along the face's";
+        ASSERT_EQ(Placed().size(), 1u);
+        EXPECT_FALSE(Placed()[0]->IsSuppressed()) << "kept out of the datum search only while the run lasts";
+    }
+}
+
+TEST_F(SurfacePlacement, ABoltTouchingAHoleWallStandsOnTheHolesAxis) {
+    MakePlate();
+    Place(MakeBolt());
+    const cadlinktest::faceS hole = HoleFaces().front();
+    Pick(4, hole.tag, {hole.point[0] + 5, hole.point[1], 5});
+    Pick(3);
+    std::string errors;
+    // The connection point on the bolt's cylinder wall.
+    EXPECT_EQ(Run(TouchSurface(), TouchRecord({4, 0, 10}), errors), 0u);
+    EXPECT_EQ(errors, "");
+    ASSERT_EQ(Placed().size(), 1u);
+    ASSERT_EQ(Positioner()->Constraints().size(), 1u);
+    EXPECT_EQ(Positioner()->Constraints()[0]->ConstraintType(), Constraint::TypeTouch);
+    EXPECT_EQ(Positioner()->Constraints()[0]->ConstraintAlignment(), Constraint::AlignmentContraAlign);
+    const NXOpen::Point3d at = Origin(Placed()[0]);
+    EXPECT_NEAR(at.X, hole.point[0], 1e-9);
+    EXPECT_NEAR(at.Y, hole.point[1], 1e-9) << "on the hole's axis";
+    EXPECT_NEAR(std::fabs(Axes(Placed()[0]).Zz), 1, 1e-9) << "upright";
+}
+
+TEST_F(SurfacePlacement, WithoutADisplayPartOrPicksNothingIsPlacedAndTheRunIsNotFinished) {
+    struct Case {
+        const char* what;
+        bool display;
+        int answer; // of the selection dialog
+    } cases[] = {{"no display part", false, 3}, {"cancelled", true, 2}, {"OK without a pick", true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nxopen::test::Reset();
+        const std::string bolt = MakeBolt();
+        if (c.display)
+            MakePlate();
+        else
+            UF_PART_close_all(); // the bolt is opened again from its file
+        ASSERT_EQ(UF_PART_ask_display_part() != 0, c.display);
+        Place(bolt);
+        Pick(c.answer);
+        nxopen::test::SetLogging(true);
+        std::string errors;
+        EXPECT_EQ(Run(PointOnSurface(), recordS{}, errors), 0u);
+        nxopen::test::SetLogging(false);
+        EXPECT_EQ(errors, "");
+        EXPECT_TRUE(NxCalls({"ComponentPositioner::BeginAssemblyConstraints"}).empty())
+            << "no network opened";
+        if (!c.display) {
+            EXPECT_NE(UF_PART_ask_part_tag(bolt.c_str()), 0u) << "the part is opened on its own";
+        }
+        const Lines ending = Ending();
+        ASSERT_GE(ending.size(), 2u);
+        EXPECT_EQ(Lines(ending.end() - 2, ending.end()),
+                  (Lines{"UnlockPlaceManagerDialog", "NotifyPlacementFinished Success=0"}));
+    }
 }
 
 } // namespace
