@@ -262,7 +262,8 @@ TEST_F(Wq5PlayerServer, ThePropertyPagesAndTheSmallDialogsComeFromTheLibrary) {
         platform::com::ComPtr<IClassFactory> factory;
         ASSERT_EQ(get(*c.clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())), S_OK);
         platform::com::ComPtr<IPropertyPage> page;
-        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage, reinterpret_cast<void**>(page.GetAddressOf())),
+        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage,
+                                          reinterpret_cast<void**>(page.GetAddressOf())),
                   S_OK);
         PROPPAGEINFO info{};
         ASSERT_EQ(page->GetPageInfo(&info), S_OK);
