@@ -204,9 +204,6 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     Component* cpComp = ComponentOf(cpOcc);
     NXOpen::NXObject* fromAxis = ObjectOf(cpAxis);
     NXOpen::NXObject* fromPlane = ObjectOf(cpPlane);
-    if (run.documentIsPart && cpComp)
-        run.backup->addComponent(cpComp, NXOpen::NXString(run.defaultRefSet.toStdString().c_str()),
-                                 cpComp->IsSuppressed());
 
     NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
     Component* targetComp = nullptr;
@@ -261,6 +258,10 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     if (flipDir) offset = -offset;
     const vectorC3d<double> target = centre + normal * offset;
 
+    // Recorded only once the component stays: a removed one must not be restored at the end.
+    if (run.documentIsPart && cpComp)
+        run.backup->addComponent(cpComp, NXOpen::NXString(run.defaultRefSet.toStdString().c_str()),
+                                 cpComp->IsSuppressed());
     moveComponentOntoFrame(inserted, cpPosition, target, normal, axisIndex);
 
     locationUndoMarkC markA;

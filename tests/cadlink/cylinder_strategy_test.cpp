@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/placement_fixture.h"
 
 #include <cmath>
@@ -195,6 +196,107 @@ TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
         EXPECT_NEAR(ZofZ(Bolts()[0]), c.zOfZ, 1e-9);
         EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
     }
+}
+
+// A straight edge of the top face: the rim along X at y = 0.
+tag_t RimEdge(NXOpen::Part* part, double t) {
+    uf_list_p_t list = nullptr;
+    UF_MODL_ask_body_edges(nxtest::FirstBody(part)->Tag(), &list);
+    int n = 0;
+    UF_MODL_ask_list_count(list, &n);
+    tag_t found = 0;
+    for (int i = 0; i < n && !found; ++i) {
+        tag_t e = 0;
+        UF_MODL_ask_list_item(list, i, &e);
+        int type = 0;
+        UF_MODL_ask_edge_type(e, &type);
+        if (type == UF_MODL_CIRCULAR_EDGE) continue;
+        double box[6] = {};
+        if (UF_MODL_ask_bounding_box(e, box) == 0 && std::abs(box[1]) < 1e-9 && std::abs(box[4]) < 1e-9 &&
+            std::abs(box[2] - t) < 1e-9 && std::abs(box[5] - t) < 1e-9)
+            found = e;
+    }
+    UF_MODL_delete_list(&list);
+    return found;
+}
+
+// Picks the strategy cannot place at are skipped with a note (and leave no component behind);
+// records it cannot read end the run with 1, the finish reported 0, the dialog given back and
+// the constraint bracket closed.
+TEST_F(CylinderStrategy, SkippedPicksAreNotedAndErrorEndsCloseTheRun) {
+    struct Case {
+        const char* name;
+        bool rim, hole;
+        const char* direction;
+        bool pointName;
+        unsigned int result;
+        size_t bolts;
+        int finished;
+        const char* note;    // in the information box
+        const char* warning; // traced
+    } cases[] = {
+        {"a straight edge, then a hole", true, true, "Z", true, 0, 1, 1, "Msg_placement_010", nullptr},
+        {"only a straight edge", true, false, "Z", true, 0, 0, 0, "Msg_placement_010", nullptr},
+        {"a lower-case direction", false, true, "y", true, 0, 1, 1, nullptr, nullptr},
+        {"an invalid direction letter", false, true, "W", true, 1, 0, 0, nullptr,
+         "Invalid axis direction name passed: W"},
+        {"no connection point name", false, true, "Z", false, 1, 0, 0, nullptr,
+         "Failed to retrieve connection point data!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nxopen::test::Reset();
+        MakePlate();
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+        ClearCalls();
+        if (c.rim) Pick(kPickObject, RimEdge(plate, plateThickness), {50, 0, plateThickness});
+        if (c.hole) Pick(kPickObject, Circle(20, 20, plateThickness), {25, 20, plateThickness});
+        Pick(kPickOk);
+        recordS r = DownIntoTheHole();
+        r.directionName = std::string(c.direction);
+        if (!c.pointName) r.pointName.reset();
+        TviaCadXchg::creationWarningRecorderC warnings;
+        EXPECT_EQ(Run(r), c.result);
+        EXPECT_EQ(Bolts().size(), c.bolts);
+        EXPECT_EQ(CallsOf("NotifyPlacementFinished"),
+                  wq5test::Lines{"NotifyPlacementFinished Success=" + std::to_string(c.finished)});
+        EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+        EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+        std::string boxes;
+        for (const auto& shown : nxopen::test::UserInterface().shown)
+            if (shown.kind == "messagebox") boxes += shown.text;
+        EXPECT_EQ(boxes, c.note ? Tr(c.note).toUtf8() + "\n" : std::string());
+        bool warned = c.warning == nullptr;
+        for (const auto& w : warnings.warnings())
+            warned |= c.warning && w.message == c.warning;
+        EXPECT_TRUE(warned);
+    }
+}
+
+// A bolt without a datum plane at its connection point gets no plane constraint; the axis
+// constraint made before it stays.
+TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    const std::string path = (core.root() / "pin.prt").string();
+    NXOpen::Part* pin = nxtest::NewPart(path);
+    nxtest::Cylinder(pin, 0, 0, 0, 8, 20);
+    parts->SetWork(pin);
+    createNXDatumAxis(mzComStringC("CP1_RA"), {0, 0, 0}, {0, 0, 1});
+    pin->SaveAs(path)->Dispose();
+    MakeWorkAndDisplay(plate);
+    PlaceDocument(path);
+    PickTops({{40, 20}});
+    EXPECT_EQ(Run(), 0u);
+    ASSERT_EQ(Bolts().size(), 1u);
+    const std::vector<Constraint*> made = Constraints();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->ConstraintType(), Constraint::TypeTouch);
+    EXPECT_FALSE(made[0]->Suppressed());
+    const NXOpen::Point3d at = Origin(Bolts()[0]);
+    EXPECT_NEAR(at.X, 40, 1e-9);
+    EXPECT_NEAR(at.Y, 20, 1e-9);
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
 }
 
 } // namespace
