@@ -299,4 +299,135 @@ TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
     EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
 }
 
+// A plate with four plain holes in a row at y = 20 and a pattern of four holes at y = 45: the
+// original at x = 20 and its copies 20 apart along X.
+class HolePatterns : public CylinderStrategy {
+public:
+    HolePatterns() {
+        nxopen::test::Reset();
+        MakePlate(100, 60, 10, 4, 1);
+        NXOpen::Features::Feature* hole = nxtest::Cylinder(plate, 20, 45, -1, 10, 12, 2, nxtest::FirstBody(plate));
+        NXOpen::Features::PatternFeatureBuilder* b = plate->Features()->CreatePatternFeatureBuilder(nullptr);
+        b->PatternService()->SetPatternType(NXOpen::GeometricUtilities::PatternDefinition::PatternEnumLinear);
+        b->FeatureList()->Add(hole);
+        NXOpen::GeometricUtilities::RectangularPattern* r = b->PatternService()->RectangularDefinition();
+        r->XSpacing()->NCopies()->SetRightHandSide("4");
+        r->XSpacing()->PitchDistance()->SetRightHandSide("20");
+        r->SetXDirection(plate->Directions()->CreateDirection({0, 0, 0}, {1, 0, 0},
+                                                              NXOpen::SmartObject::UpdateOptionWithinModeling));
+        pattern = b->CommitFeature();
+        b->Destroy();
+        EXPECT_TRUE(pattern);
+        bolt = MakeCatalogBolt();
+        PlaceDocument(bolt);
+        ClearCalls();
+    }
+    // The fixture's bolt with the reference set "MODEL" of its body, as catalog parts have it.
+    std::string MakeCatalogBolt() {
+        const std::string path = MakeBolt("catalog_bolt.prt");
+        NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+        for (NXOpen::BasePart* part : parts->ToArray()) {
+            if (part->FullPath().str() != path) continue;
+            NXOpen::ReferenceSet* model = part->CreateReferenceSet();
+            model->SetName("MODEL");
+            model->AddObjectsToReferenceSet({nxtest::FirstBody(dynamic_cast<NXOpen::Part*>(part))});
+            part->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse);
+        }
+        return path;
+    }
+    PointObjS Record(double x, double y) const {
+        PointObjS p;
+        p.tag = Circle(x, y, plateThickness);
+        p.point = {x + 5, y, plateThickness};
+        return p;
+    }
+    void Answer(const char* option) { cadlinktest::Invoke(dialog, "SetChoice", {mzComVariantC(mzComStringC(option))}); }
+    std::vector<NXOpen::Assemblies::ComponentPattern*> Patterns() const {
+        return plate->ComponentAssembly()->ComponentPatterns();
+    }
+    NXOpen::Features::Feature* pattern = nullptr;
+};
+
+TEST_F(HolePatterns, PicksOnOnePatternBecomeOneRecordWhenTheUserFillsIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> picks;
+        const char* answer;
+        int result;
+        size_t records;
+        size_t questions;
+    } cases[] = {
+        {"three instances, Yes", {{20, 45}, {40, 45}, {60, 45}}, "Yes", 1, 1, 1},
+        {"three instances and a plain hole, Yes", {{20, 45}, {20, 20}, {40, 45}, {60, 45}}, "Yes", 1, 2, 1},
+        {"three instances, No", {{20, 45}, {40, 45}, {60, 45}}, "No", 0, 3, 1},
+        {"three instances, Abort", {{20, 45}, {40, 45}, {60, 45}}, "Abort", -1, 3, 1},
+        {"a plain hole and then an instance, No", {{20, 20}, {40, 45}}, "No", 0, 2, 1},
+        {"plain holes only", {{20, 20}, {40, 20}}, "Yes", 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCalls();
+        Answer(c.answer);
+        std::vector<PointObjS> list;
+        for (const auto& p : c.picks)
+            list.push_back(Record(p[0], p[1]));
+        const std::vector<PointObjS> picked = list;
+        EXPECT_EQ(PlacementStrategies::checkForPatterns(&list), c.result);
+        ASSERT_EQ(list.size(), c.records);
+        EXPECT_EQ(CallsOf("DisplayChoiceDialog2").size(), c.questions);
+        if (c.result != 1)
+            for (size_t i = 0; i < list.size(); ++i)
+                EXPECT_EQ(list[i].tag, picked[i].tag) << "the picks are kept";
+        else
+            EXPECT_EQ(list.front().tag, picked.front().tag) << "a pattern stands as its first pick";
+    }
+}
+
+TEST_F(HolePatterns, AFilledPatternPutsABoltIntoEveryHoleOfIt) {
+    Answer("Yes");
+    PickTops({{20, 45}, {40, 45}, {60, 45}});
+    TviaCadXchg::creationWarningRecorderC warnings;
+    EXPECT_EQ(Run(), 0u);
+    for (const auto& w : warnings.warnings())
+        EXPECT_NE(w.source, "Placement engine") << w.message;
+    EXPECT_EQ(CallsOf("DisplayChoiceDialog2").size(), 1u);
+    const std::vector<NXOpen::Assemblies::ComponentPattern*> patterns = Patterns();
+    ASSERT_EQ(patterns.size(), 1u);
+    Component* master = patterns[0]->Master();
+    ASSERT_TRUE(master);
+    EXPECT_NEAR(Origin(master).X, 20, 1e-9);
+    std::vector<double> xs;
+    for (Component* member : patterns[0]->GetAllPatternMembers()) {
+        const NXOpen::Point3d at = Origin(member);
+        EXPECT_NEAR(at.Y, 45, 1e-9);
+        EXPECT_NEAR(at.Z, plateThickness, 1e-9);
+        EXPECT_NEAR(ZofZ(member), -1, 1e-9);
+        xs.push_back(at.X);
+    }
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_NEAR(xs[0], 40, 1e-9);
+    EXPECT_NEAR(xs[1], 60, 1e-9);
+    EXPECT_NEAR(xs[2], 80, 1e-9);
+    EXPECT_EQ(Bolts().size(), 4u) << "the placed bolt and its three copies";
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+}
+
+TEST_F(HolePatterns, NoPlacesAtThePicksAndAbortPlacesNothing) {
+    Answer("No");
+    PickTops({{20, 45}, {40, 45}, {60, 45}});
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Bolts().size(), 3u);
+    EXPECT_TRUE(Patterns().empty());
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+
+    ClearCalls();
+    Answer("Abort");
+    PickTops({{20, 45}, {80, 45}});
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Bolts().size(), 3u) << "nothing more";
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=0"});
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+    EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+}
+
 } // namespace
