@@ -322,12 +322,15 @@ public:
         PlaceDocument(bolt);
         ClearCalls();
     }
-    // The fixture's bolt with the reference set "MODEL" of its body, as catalog parts have it.
+    // The fixture's bolt with a head Ø14 × 5 above its connection point and the reference set
+    // "MODEL" of its body, as catalog parts have it.
     std::string MakeCatalogBolt() {
         const std::string path = MakeBolt("catalog_bolt.prt");
         NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
         for (NXOpen::BasePart* part : parts->ToArray()) {
             if (part->FullPath().str() != path) continue;
+            auto* bolt = dynamic_cast<NXOpen::Part*>(part);
+            nxtest::Cylinder(bolt, 0, 0, -5, 14, 5, 1, nxtest::FirstBody(bolt));
             NXOpen::ReferenceSet* model = part->CreateReferenceSet();
             model->SetName("MODEL");
             model->AddObjectsToReferenceSet({nxtest::FirstBody(dynamic_cast<NXOpen::Part*>(part))});
@@ -428,6 +431,29 @@ TEST_F(HolePatterns, NoPlacesAtThePicksAndAbortPlacesNothing) {
     EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=0"});
     EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
     EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+}
+
+// The picture: four bolts placed one by one in the plain holes and the hole pattern filled from
+// one pick on its original, drawn as NX shows the plate.
+TEST_F(HolePatterns, ThePlateWithItsBoltsAsAPicture) {
+    Answer("Yes");
+    PickTops({{20, 20}, {40, 20}, {60, 20}, {80, 20}, {20, 45}});
+    EXPECT_EQ(Run(), 0u);
+    ASSERT_EQ(Bolts().size(), 8u) << "four plain holes, the pattern's original and its three copies";
+    for (Component* c : Bolts()) {
+        EXPECT_NEAR(Origin(c).Z, plateThickness, 1e-9);
+        EXPECT_NEAR(ZofZ(c), -1, 1e-9);
+    }
+    nxshot::Scene scene;
+    nxshot::AddPart(scene, plate->Tag());
+    const nxshot::Image image = nxshot::Render(scene, nxshot::Trimetric(), 640, 480);
+    const std::string png = (core.root() / "cylinder_strategy_bolts.png").string();
+    ASSERT_TRUE(nxshot::WritePng(image, png));
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR")) {
+        cadlinktest::fs::create_directories(snapshots);
+        cadlinktest::fs::copy_file(png, std::string(snapshots) + "/cadlink_cylinder_strategy_bolts.png",
+                                   cadlinktest::fs::copy_options::overwrite_existing);
+    }
 }
 
 } // namespace
