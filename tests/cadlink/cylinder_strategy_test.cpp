@@ -41,7 +41,8 @@ public:
 
     TviaCadXchg::cadPlacementStrategyC* Strategy() const {
         for (int64_t i = 0; i < manager->m_strategies.size(); ++i)
-            if (dynamic_cast<PlacementStrategies::ConstrainByCylinderStrategy*>(manager->m_strategies[i].get()))
+            if (dynamic_cast<PlacementStrategies::ConstrainByCylinderStrategy*>(
+                    manager->m_strategies[i].get()))
                 return manager->m_strategies[i].get();
         return nullptr;
     }
@@ -61,9 +62,11 @@ public:
             double m[9];
             UF_CSYS_ask_matrix_values(arc.matrix_tag, m);
             const double* c = arc.arc_center;
-            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6], c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
+            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6],
+                                  c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
                                   c[0] * m[2] + c[1] * m[5] + c[2] * m[8]};
-            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6) found = e;
+            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6)
+                found = e;
         }
         UF_MODL_delete_list(&list);
         return found;
@@ -152,7 +155,7 @@ TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
     struct Case {
         const char* name;
         int directionNegative;
-        int drifts; // network solves that end with the bolt off where they put it
+        int drifts;    // network solves that end with the bolt off where they put it
         int alignment; // of the touch/align that stays; 0 none
         double zOfZ;
         double x; // the end's solve drifts too
@@ -306,15 +309,16 @@ public:
     HolePatterns() {
         nxopen::test::Reset();
         MakePlate(100, 60, 10, 4, 1);
-        NXOpen::Features::Feature* hole = nxtest::Cylinder(plate, 20, 45, -1, 10, 12, 2, nxtest::FirstBody(plate));
+        NXOpen::Features::Feature* hole =
+            nxtest::Cylinder(plate, 20, 45, -1, 10, 12, 2, nxtest::FirstBody(plate));
         NXOpen::Features::PatternFeatureBuilder* b = plate->Features()->CreatePatternFeatureBuilder(nullptr);
         b->PatternService()->SetPatternType(NXOpen::GeometricUtilities::PatternDefinition::PatternEnumLinear);
         b->FeatureList()->Add(hole);
         NXOpen::GeometricUtilities::RectangularPattern* r = b->PatternService()->RectangularDefinition();
         r->XSpacing()->NCopies()->SetRightHandSide("4");
         r->XSpacing()->PitchDistance()->SetRightHandSide("20");
-        r->SetXDirection(plate->Directions()->CreateDirection({0, 0, 0}, {1, 0, 0},
-                                                              NXOpen::SmartObject::UpdateOptionWithinModeling));
+        r->SetXDirection(plate->Directions()->CreateDirection(
+            {0, 0, 0}, {1, 0, 0}, NXOpen::SmartObject::UpdateOptionWithinModeling));
         pattern = b->CommitFeature();
         b->Destroy();
         EXPECT_TRUE(pattern);
@@ -344,7 +348,9 @@ public:
         p.point = {x + 5, y, plateThickness};
         return p;
     }
-    void Answer(const char* option) { cadlinktest::Invoke(dialog, "SetChoice", {mzComVariantC(mzComStringC(option))}); }
+    void Answer(const char* option) {
+        cadlinktest::Invoke(dialog, "SetChoice", {mzComVariantC(mzComStringC(option))});
+    }
     std::vector<NXOpen::Assemblies::ComponentPattern*> Patterns() const {
         return plate->ComponentAssembly()->ComponentPatterns();
     }
