@@ -302,6 +302,43 @@ TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
     EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
 }
 
+// With "PL_UseDatumsForMates" the plate's datum axis through the hole and its datum plane on the
+// top face are the targets instead of the circle; each placed bolt is kept out of the way of the
+// later picks and shown again at the end.
+TEST_F(CylinderStrategy, DatumsOfTheTargetReplaceTheCircleWhenAsked) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    parts->SetWork(plate);
+    NXOpen::DatumAxis* axis = createNXDatumAxis(mzComStringC("HOLE_AXIS"), {20, 20, 0}, {20, 20, 1});
+    NXOpen::DatumPlane* top = createNXDatumPlane(mzComStringC("TOP"), {0, 0, plateThickness}, {0, 0, 1});
+    ASSERT_TRUE(axis && top);
+    for (const bool useDatums : {false, true}) {
+        SCOPED_TRACE(useDatums);
+        if (useDatums)
+            cadlinktest::WriteFile(setupFolder / "cadlink.cfg",
+                                   cadlinktest::ReadFile(setupFolder / "cadlink.cfg") +
+                                       "\n[Placement]\nPL_UseDatumsForMates = 1\n");
+        const size_t before = Constraints().size();
+        PickTops({{20, 20}, {40, 40}});
+        EXPECT_EQ(Run(), 0u);
+        const std::vector<Constraint*> made = Constraints();
+        ASSERT_EQ(made.size(), before + 4);
+        const auto target = [&](size_t i) {
+            return made[before + i]->GetReferences()[1]->GetGeometry()->Tag();
+        };
+        EXPECT_EQ(target(0) == axis->Tag(), useDatums) << "the axis through the first hole";
+        EXPECT_EQ(target(1) == top->Tag(), useDatums);
+        EXPECT_NE(target(2), axis->Tag()) << "no datum axis at the second hole";
+        EXPECT_EQ(target(3) == top->Tag(), useDatums);
+        for (Component* c : Bolts())
+            EXPECT_FALSE(c->IsSuppressed());
+        const std::vector<Component*> bolts = Bolts();
+        const NXOpen::Point3d at = Origin(bolts[bolts.size() - 2]);
+        EXPECT_NEAR(at.X, 20, 1e-9);
+        EXPECT_NEAR(at.Y, 20, 1e-9);
+        EXPECT_NEAR(at.Z, plateThickness, 1e-9);
+    }
+}
+
 // A plate with four plain holes in a row at y = 20 and a pattern of four holes at y = 45: the
 // original at x = 20 and its copies 20 apart along X.
 class HolePatterns : public CylinderStrategy {
