@@ -277,6 +277,23 @@ TEST_F(CylinderStrategy, SkippedPicksAreNotedAndErrorEndsCloseTheRun) {
     }
 }
 
+// Without a part on the display there is nothing to pick in: the part to place is opened instead
+// and the run reported finished with 0.
+TEST_F(CylinderStrategy, WithoutADisplayPartThePartIsOpened) {
+    nxopen::test::Reset();
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    ASSERT_EQ(parts->Display(), nullptr);
+    Pick(kPickOk);
+    EXPECT_EQ(Run(), 0u);
+    bool opened = false;
+    for (NXOpen::BasePart* part : parts->ToArray())
+        opened |= part->FullPath().str() == bolt;
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=0"});
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+    EXPECT_EQ(nxopen::test::UserInterface().selections.size(), 1u) << "no selection dialog was shown";
+}
+
 // A bolt without a datum plane at its connection point gets no plane constraint; the axis
 // constraint made before it stays.
 TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
