@@ -163,13 +163,14 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     matrixC4x4<double> cpPosition;
     if (getCPData(inserted->Tag(), *run.placement, cpInstance, axisName, planeName, flipDir, directionName,
                   cpPosition) != 0) {
-        Warn(TviaCadXchg::warnFailure, "Placement engine", mzComStringC("Failed to retrieve connection point data!"),
-             __LINE__);
+        Warn(TviaCadXchg::warnFailure, "Placement engine",
+             mzComStringC("Failed to retrieve connection point data!"), __LINE__);
         RemoveComponent(inserted);
         return pickE::failed;
     }
-    const tag_t cpOcc =
-        cpInstance == inserted->Tag() ? inserted->Tag() : UF_ASSEM_ask_part_occ_of_inst(inserted->Tag(), cpInstance);
+    const tag_t cpOcc = cpInstance == inserted->Tag()
+                            ? inserted->Tag()
+                            : UF_ASSEM_ask_part_occ_of_inst(inserted->Tag(), cpInstance);
     const tag_t cpPart = UF_ASSEM_ask_prototype_of_occ(cpOcc);
     const tag_t cpAxis = NamedObject(cpPart, axisName, kDatumAxisType);
     const tag_t cpPlane = NamedObject(cpPart, planeName, kDatumPlaneType);
@@ -204,9 +205,6 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     Component* cpComp = ComponentOf(cpOcc);
     NXOpen::NXObject* fromAxis = ObjectOf(cpAxis);
     NXOpen::NXObject* fromPlane = ObjectOf(cpPlane);
-    if (run.documentIsPart && cpComp)
-        run.backup->addComponent(cpComp, NXOpen::NXString(run.defaultRefSet.toStdString().c_str()),
-                                 cpComp->IsSuppressed());
 
     NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
     Component* targetComp = nullptr;
@@ -230,7 +228,8 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     const int axisIndex = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'Z' ? 2 : -1;
     if (axisIndex < 0) {
         Warn(TviaCadXchg::warnFailure, "Placement engine",
-             mzComStringC("Invalid axis direction name passed: ") + mzComStringC(std::string(1, letter).c_str()),
+             mzComStringC("Invalid axis direction name passed: ") +
+                 mzComStringC(std::string(1, letter).c_str()),
              __LINE__);
         RemoveComponent(inserted);
         return pickE::failed;
@@ -253,7 +252,8 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     double offset = 0;
     run.manager->CalculatePartConnectionPlacementOffset(*run.placement, unitFactor, offset);
     if (!std::isfinite(offset)) {
-        Warn(TviaCadXchg::warnFailure, "Placement engine", mzComStringC("Invalid connection offset!"), __LINE__);
+        Warn(TviaCadXchg::warnFailure, "Placement engine", mzComStringC("Invalid connection offset!"),
+             __LINE__);
         *run.errors += Translated("Msg_placement_025");
         RemoveComponent(inserted);
         return pickE::failed;
@@ -261,6 +261,10 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     if (flipDir) offset = -offset;
     const vectorC3d<double> target = centre + normal * offset;
 
+    // Recorded only once the component stays: a removed one must not be restored at the end.
+    if (run.documentIsPart && cpComp)
+        run.backup->addComponent(cpComp, NXOpen::NXString(run.defaultRefSet.toStdString().c_str()),
+                                 cpComp->IsSuppressed());
     moveComponentOntoFrame(inserted, cpPosition, target, normal, axisIndex);
 
     locationUndoMarkC markA;
@@ -274,8 +278,10 @@ pickE PlacePick(runS& run, const PointObjS& record) {
         tag_t axisDatum =
             queryDatumObjectFromPart(targetComp->Tag(), kDatumAxisType, normal, target, &axisCoDirectional);
         if (axisDatum == 0)
-            axisDatum = queryDatumObjectFromPart(targetComp->Tag(), kLineType, normal, target, &axisCoDirectional);
-        planeDatum = queryDatumObjectFromPart(targetComp->Tag(), kDatumPlaneType, normal, target, &planeCoDirectional);
+            axisDatum =
+                queryDatumObjectFromPart(targetComp->Tag(), kLineType, normal, target, &axisCoDirectional);
+        planeDatum =
+            queryDatumObjectFromPart(targetComp->Tag(), kDatumPlaneType, normal, target, &planeCoDirectional);
         inserted->Unsuppress();
         if ((axisDatum != 0 || planeDatum != 0) && targetComp->Parent()) {
             run.backup->addComponent(targetComp, targetComp->ReferenceSet(), targetComp->IsSuppressed());
@@ -307,9 +313,9 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     vectorC3d<double> hint = target;
     bool accepted = false;
     for (int attempt = 0; attempt < 2 && !accepted; ++attempt) {
-        const Constraint::Type made =
-            createConstraint(run.positioner, Constraint::TypeTouch, static_cast<Constraint::Alignment>(alignment),
-                             cpComp, fromAxis, targetComp, targetAxis, kNoLimits, distance, hint);
+        const Constraint::Type made = createConstraint(
+            run.positioner, Constraint::TypeTouch, static_cast<Constraint::Alignment>(alignment), cpComp,
+            fromAxis, targetComp, targetAxis, kNoLimits, distance, hint);
         if (made == Constraint::TypeUndefined) {
             markA.undo();
             break;
@@ -333,9 +339,9 @@ pickE PlacePick(runS& run, const PointObjS& record) {
         targetPlane = ObjectOf(planeDatum);
         planeAlignment = planeCoDirectional == 1 ? 2 : 1;
     }
-    if (createConstraint(run.positioner, Constraint::TypeDistance, static_cast<Constraint::Alignment>(planeAlignment),
-                         cpComp, fromPlane, targetComp, targetPlane, kNoLimits, distance, hint) ==
-        Constraint::TypeUndefined)
+    if (createConstraint(run.positioner, Constraint::TypeDistance,
+                         static_cast<Constraint::Alignment>(planeAlignment), cpComp, fromPlane, targetComp,
+                         targetPlane, kNoLimits, distance, hint) == Constraint::TypeUndefined)
         markAxis.undo();
 
     if (run.manager->m_createFlexibleAssemblies) overrideComponentPositions(inserted);
@@ -349,7 +355,8 @@ pickE PlacePick(runS& run, const PointObjS& record) {
         }
         if (n != 0) {
             Trace("Failed to create some negative parts!", __LINE__);
-            *run.errors += mzComStringC("\n") + Translated("Msg_placement_028").arg(mzComStringC::number(n, 10), 0, ' ');
+            *run.errors +=
+                mzComStringC("\n") + Translated("Msg_placement_028").arg(mzComStringC::number(n, 10), 0, ' ');
         }
     }
     if (run.useDatums != 0) {
@@ -363,7 +370,8 @@ pickE PlacePick(runS& run, const PointObjS& record) {
 } // namespace
 
 unsigned int ConstrainByCylinderStrategy::Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "Execute(placement, pOutPlaceErrors)"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "Execute(placement, pOutPlaceErrors)"};
     return traceRoutine(site, [&]() -> unsigned int {
         const ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::Instance();
         if (!manager) {

@@ -61,7 +61,8 @@ NXOpen::Features::Feature* PatternFeatureOf(NXOpen::Features::Feature* feature, 
     auto* owner = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
     for (NXOpen::Features::Feature* child : feature->GetChildren()) {
         if (std::string(child->FeatureType().GetText()) != "Pattern Feature" || !owner) continue;
-        NXOpen::Features::PatternFeatureBuilder* builder = owner->Features()->CreatePatternFeatureBuilder(child);
+        NXOpen::Features::PatternFeatureBuilder* builder =
+            owner->Features()->CreatePatternFeatureBuilder(child);
         const std::vector<NXOpen::Features::Feature*> list = builder->FeatureList()->GetArray();
         builder->Destroy();
         if (std::find(list.begin(), list.end(), feature) != list.end()) return child;
@@ -72,7 +73,8 @@ NXOpen::Features::Feature* PatternFeatureOf(NXOpen::Features::Feature* feature, 
 } // namespace
 
 int checkForPatterns(std::vector<PointObjS>* selectedObjects) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "checkForPatterns(selectedObjects)"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "checkForPatterns(selectedObjects)"};
     return traceRoutine(site, [&]() -> int {
         if (!selectedObjects) return 0;
         try {
@@ -87,8 +89,8 @@ int checkForPatterns(std::vector<PointObjS>* selectedObjects) {
                 if (!object) continue;
                 if (UF_ASSEM_is_occurrence(record.tag)) {
                     const tag_t partOcc = UF_ASSEM_ask_part_occurrence(record.tag);
-                    if (auto* component =
-                            dynamic_cast<NXOpen::Assemblies::Component*>(NXOpen::NXObjectManager::Get(partOcc)))
+                    if (auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(
+                            NXOpen::NXObjectManager::Get(partOcc)))
                         if (NXOpen::BasePart* prototype = component->Prototype()) prototype->LoadFully();
                 }
                 int type = 0, subtype = 0;
@@ -158,22 +160,25 @@ int usePatterns(PointObjS selectedObject, mzComStringC defaultReferenceSet, unsi
             auto* component =
                 dynamic_cast<NXOpen::Assemblies::Component*>(NXOpen::NXObjectManager::Get(insertOcc));
             auto* target = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(selectedObject.tag));
-            if (!work || !component || !target) throw NXOpen::NXException(1, "No component or target to pattern");
+            if (!work || !component || !target)
+                throw NXOpen::NXException(1, "No component or target to pattern");
             NXOpen::Assemblies::ComponentAssembly* assembly = work->ComponentAssembly();
-            NXOpen::Assemblies::ComponentPatternBuilder* builder = assembly->CreateComponentPatternBuilder(nullptr);
+            NXOpen::Assemblies::ComponentPatternBuilder* builder =
+                assembly->CreateComponentPatternBuilder(nullptr);
             builder->ComponentPatternSet()->Add(component);
             if (component->GetChildren().empty()) {
                 if (NXOpen::Assemblies::Component* owner = component->DirectOwner())
                     owner->Prototype()->ComponentAssembly()->ReplaceReferenceSet(
                         component, NXOpen::NXString(defaultReferenceSet.toStdString().c_str()));
                 else
-                    assembly->ReplaceReferenceSet(component,
-                                                  NXOpen::NXString(defaultReferenceSet.toStdString().c_str()));
+                    assembly->ReplaceReferenceSet(
+                        component, NXOpen::NXString(defaultReferenceSet.toStdString().c_str()));
             }
 
             int type = 0, subtype = 0;
             UF_CALL(UF_OBJ_ask_type_and_subtype(selectedObject.tag, &type, &subtype));
-            owners = OwningFeatures(selectedObject.tag, subtype == kFaceSubtype ? kFaceSubtype : kEdgeSubtype);
+            owners =
+                OwningFeatures(selectedObject.tag, subtype == kFaceSubtype ? kFaceSubtype : kEdgeSubtype);
             int first = 0, second = 0;
             for (NXOpen::Features::Feature* feature : FeaturesOf(owners)) {
                 NXOpen::Features::Feature* container = feature->ContainerFeature();

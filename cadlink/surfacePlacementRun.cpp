@@ -33,7 +33,10 @@ surfacePlacementRunC::surfacePlacementRunC(selectingStrategyC& strategy,
                                            ProxyPtrT<nxPlacementManager> manager, mzComStringC& errors,
                                            const char* traceFile)
     : strategy_(strategy), manager_(std::move(manager)), errors_(errors), traceFile_(traceFile),
-      lock_(manager_.get()) {}
+      lock_(manager_.get()) {
+    // The cue Back and Cancel left in an earlier run is not this run's.
+    strategy_.m_selectionPrompt = placementText(strategy_.descriptor().prompt);
+}
 
 void surfacePlacementRunC::open() {
     NXOpen::Session* session = NXOpen::Session::GetSession();
@@ -123,9 +126,10 @@ unsigned int surfacePlacementRunC::fail() {
 }
 
 unsigned int surfacePlacementRunC::cancel() {
-    clearSelection(strategy_.m_selectedObjects);
     close(false);
     lock_.release();
+    clearSelection(strategy_.m_selectedObjects);
+    manager_->NotifyPlacementFinished(0);
     return 0;
 }
 

@@ -32,7 +32,8 @@ NXOpen::Assemblies::Component* nxComponentOf(tag_t tag);
 
 class surfacePlacementRunC {
 public:
-    // Holds the manager and locks the catalog's dialog (the manager may be null: nothing is locked).
+    // Holds the manager and locks the catalog's dialog (the manager may be null: nothing is locked);
+    // the strategy's selection cue starts from its own prompt.
     surfacePlacementRunC(selectingStrategyC& strategy, ProxyPtrT<nxPlacementManager> manager,
                          mzComStringC& errors, const char* traceFile);
 
@@ -77,7 +78,8 @@ public:
     // at the normal end, the dialog unlocked, the selection cleared, the finish reported as not
     // done. 1.
     unsigned int fail();
-    // The user cancelled the pattern question: everything closed, nothing reported. 0.
+    // The user cancelled the pattern question: everything closed, the finish reported as not
+    // done. 0.
     unsigned int cancel();
 
 private:

@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/placement_fixture.h"
 
 #include <cmath>
@@ -40,7 +41,8 @@ public:
 
     TviaCadXchg::cadPlacementStrategyC* Strategy() const {
         for (int64_t i = 0; i < manager->m_strategies.size(); ++i)
-            if (dynamic_cast<PlacementStrategies::ConstrainByCylinderStrategy*>(manager->m_strategies[i].get()))
+            if (dynamic_cast<PlacementStrategies::ConstrainByCylinderStrategy*>(
+                    manager->m_strategies[i].get()))
                 return manager->m_strategies[i].get();
         return nullptr;
     }
@@ -60,9 +62,11 @@ public:
             double m[9];
             UF_CSYS_ask_matrix_values(arc.matrix_tag, m);
             const double* c = arc.arc_center;
-            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6], c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
+            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6],
+                                  c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
                                   c[0] * m[2] + c[1] * m[5] + c[2] * m[8]};
-            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6) found = e;
+            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6)
+                found = e;
         }
         UF_MODL_delete_list(&list);
         return found;
@@ -151,7 +155,7 @@ TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
     struct Case {
         const char* name;
         int directionNegative;
-        int drifts; // network solves that end with the bolt off where they put it
+        int drifts;    // network solves that end with the bolt off where they put it
         int alignment; // of the touch/align that stays; 0 none
         double zOfZ;
         double x; // the end's solve drifts too
@@ -194,6 +198,321 @@ TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
         EXPECT_NEAR(at.Y, 20, 1e-9);
         EXPECT_NEAR(ZofZ(Bolts()[0]), c.zOfZ, 1e-9);
         EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+    }
+}
+
+// A straight edge of the top face: the rim along X at y = 0.
+tag_t RimEdge(NXOpen::Part* part, double t) {
+    uf_list_p_t list = nullptr;
+    UF_MODL_ask_body_edges(nxtest::FirstBody(part)->Tag(), &list);
+    int n = 0;
+    UF_MODL_ask_list_count(list, &n);
+    tag_t found = 0;
+    for (int i = 0; i < n && !found; ++i) {
+        tag_t e = 0;
+        UF_MODL_ask_list_item(list, i, &e);
+        int type = 0;
+        UF_MODL_ask_edge_type(e, &type);
+        if (type == UF_MODL_CIRCULAR_EDGE) continue;
+        double box[6] = {};
+        if (UF_MODL_ask_bounding_box(e, box) == 0 && std::abs(box[1]) < 1e-9 && std::abs(box[4]) < 1e-9 &&
+            std::abs(box[2] - t) < 1e-9 && std::abs(box[5] - t) < 1e-9)
+            found = e;
+    }
+    UF_MODL_delete_list(&list);
+    return found;
+}
+
+// Picks the strategy cannot place at are skipped with a note (and leave no component behind);
+// records it cannot read end the run with 1, the finish reported 0, the dialog given back and
+// the constraint bracket closed.
+TEST_F(CylinderStrategy, SkippedPicksAreNotedAndErrorEndsCloseTheRun) {
+    struct Case {
+        const char* name;
+        bool rim, hole;
+        const char* direction;
+        bool pointName;
+        unsigned int result;
+        size_t bolts;
+        int finished;
+        const char* note;    // in the information box
+        const char* warning; // traced
+    } cases[] = {
+        {"a straight edge, then a hole", true, true, "Z", true, 0, 1, 1, "Msg_placement_010", nullptr},
+        {"only a straight edge", true, false, "Z", true, 0, 0, 0, "Msg_placement_010", nullptr},
+        {"a lower-case direction", false, true, "y", true, 0, 1, 1, nullptr, nullptr},
+        {"an invalid direction letter", false, true, "W", true, 1, 0, 0, nullptr,
+         "Invalid axis direction name passed: W"},
+        {"no connection point name", false, true, "Z", false, 1, 0, 0, nullptr,
+         "Failed to retrieve connection point data!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nxopen::test::Reset();
+        MakePlate();
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+        ClearCalls();
+        if (c.rim) Pick(kPickObject, RimEdge(plate, plateThickness), {50, 0, plateThickness});
+        if (c.hole) Pick(kPickObject, Circle(20, 20, plateThickness), {25, 20, plateThickness});
+        Pick(kPickOk);
+        recordS r = DownIntoTheHole();
+        r.directionName = std::string(c.direction);
+        if (!c.pointName) r.pointName.reset();
+        TviaCadXchg::creationWarningRecorderC warnings;
+        EXPECT_EQ(Run(r), c.result);
+        EXPECT_EQ(Bolts().size(), c.bolts);
+        EXPECT_EQ(CallsOf("NotifyPlacementFinished"),
+                  wq5test::Lines{"NotifyPlacementFinished Success=" + std::to_string(c.finished)});
+        EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+        EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+        std::string boxes;
+        for (const auto& shown : nxopen::test::UserInterface().shown)
+            if (shown.kind == "messagebox") boxes += shown.text;
+        EXPECT_EQ(boxes, c.note ? Tr(c.note).toUtf8() + "\n" : std::string());
+        bool warned = c.warning == nullptr;
+        for (const auto& w : warnings.warnings())
+            warned |= c.warning && w.message == c.warning;
+        EXPECT_TRUE(warned);
+    }
+}
+
+// Without a part on the display there is nothing to pick in: the part to place is opened instead
+// and the run reported finished with 0.
+TEST_F(CylinderStrategy, WithoutADisplayPartThePartIsOpened) {
+    nxopen::test::Reset();
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    ASSERT_EQ(parts->Display(), nullptr);
+    Pick(kPickOk);
+    EXPECT_EQ(Run(), 0u);
+    bool opened = false;
+    for (NXOpen::BasePart* part : parts->ToArray())
+        opened |= part->FullPath().str() == bolt;
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=0"});
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+    EXPECT_EQ(nxopen::test::UserInterface().selections.size(), 1u) << "no selection dialog was shown";
+}
+
+// A bolt without a datum plane at its connection point gets no plane constraint; the axis
+// constraint made before it stays.
+TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    const std::string path = (core.root() / "pin.prt").string();
+    NXOpen::Part* pin = nxtest::NewPart(path);
+    nxtest::Cylinder(pin, 0, 0, 0, 8, 20);
+    parts->SetWork(pin);
+    createNXDatumAxis(mzComStringC("CP1_RA"), {0, 0, 0}, {0, 0, 1});
+    pin->SaveAs(path)->Dispose();
+    MakeWorkAndDisplay(plate);
+    PlaceDocument(path);
+    PickTops({{40, 20}});
+    EXPECT_EQ(Run(), 0u);
+    ASSERT_EQ(Bolts().size(), 1u);
+    const std::vector<Constraint*> made = Constraints();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->ConstraintType(), Constraint::TypeTouch);
+    EXPECT_FALSE(made[0]->Suppressed());
+    const NXOpen::Point3d at = Origin(Bolts()[0]);
+    EXPECT_NEAR(at.X, 40, 1e-9);
+    EXPECT_NEAR(at.Y, 20, 1e-9);
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+}
+
+// With "PL_UseDatumsForMates" the plate's datum axis through the hole and its datum plane on the
+// top face are the targets instead of the circle; each placed bolt is kept out of the way of the
+// later picks and shown again at the end.
+TEST_F(CylinderStrategy, DatumsOfTheTargetReplaceTheCircleWhenAsked) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    parts->SetWork(plate);
+    NXOpen::DatumAxis* axis = createNXDatumAxis(mzComStringC("HOLE_AXIS"), {20, 20, 0}, {20, 20, 1});
+    NXOpen::DatumPlane* top = createNXDatumPlane(mzComStringC("TOP"), {0, 0, plateThickness}, {0, 0, 1});
+    ASSERT_TRUE(axis && top);
+    for (const bool useDatums : {false, true}) {
+        SCOPED_TRACE(useDatums);
+        if (useDatums)
+            cadlinktest::WriteFile(setupFolder / "cadlink.cfg",
+                                   cadlinktest::ReadFile(setupFolder / "cadlink.cfg") +
+                                       "\n[Placement]\nPL_UseDatumsForMates = 1\n");
+        const size_t before = Constraints().size();
+        PickTops({{20, 20}, {40, 40}});
+        EXPECT_EQ(Run(), 0u);
+        const std::vector<Constraint*> made = Constraints();
+        ASSERT_EQ(made.size(), before + 4);
+        const auto target = [&](size_t i) {
+            return made[before + i]->GetReferences()[1]->GetGeometry()->Tag();
+        };
+        EXPECT_EQ(target(0) == axis->Tag(), useDatums) << "the axis through the first hole";
+        EXPECT_EQ(target(1) == top->Tag(), useDatums);
+        EXPECT_NE(target(2), axis->Tag()) << "no datum axis at the second hole";
+        EXPECT_EQ(target(3) == top->Tag(), useDatums);
+        for (Component* c : Bolts())
+            EXPECT_FALSE(c->IsSuppressed());
+        const std::vector<Component*> bolts = Bolts();
+        const NXOpen::Point3d at = Origin(bolts[bolts.size() - 2]);
+        EXPECT_NEAR(at.X, 20, 1e-9);
+        EXPECT_NEAR(at.Y, 20, 1e-9);
+        EXPECT_NEAR(at.Z, plateThickness, 1e-9);
+    }
+}
+
+// A plate with four plain holes in a row at y = 20 and a pattern of four holes at y = 45: the
+// original at x = 20 and its copies 20 apart along X.
+class HolePatterns : public CylinderStrategy {
+public:
+    HolePatterns() {
+        nxopen::test::Reset();
+        MakePlate(100, 60, 10, 4, 1);
+        NXOpen::Features::Feature* hole =
+            nxtest::Cylinder(plate, 20, 45, -1, 10, 12, 2, nxtest::FirstBody(plate));
+        NXOpen::Features::PatternFeatureBuilder* b = plate->Features()->CreatePatternFeatureBuilder(nullptr);
+        b->PatternService()->SetPatternType(NXOpen::GeometricUtilities::PatternDefinition::PatternEnumLinear);
+        b->FeatureList()->Add(hole);
+        NXOpen::GeometricUtilities::RectangularPattern* r = b->PatternService()->RectangularDefinition();
+        r->XSpacing()->NCopies()->SetRightHandSide("4");
+        r->XSpacing()->PitchDistance()->SetRightHandSide("20");
+        r->SetXDirection(plate->Directions()->CreateDirection(
+            {0, 0, 0}, {1, 0, 0}, NXOpen::SmartObject::UpdateOptionWithinModeling));
+        pattern = b->CommitFeature();
+        b->Destroy();
+        EXPECT_TRUE(pattern);
+        bolt = MakeCatalogBolt();
+        PlaceDocument(bolt);
+        ClearCalls();
+    }
+    // The fixture's bolt with a head Ø14 × 5 above its connection point and the reference set
+    // "MODEL" of its body, as catalog parts have it.
+    std::string MakeCatalogBolt() {
+        const std::string path = MakeBolt("catalog_bolt.prt");
+        NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+        for (NXOpen::BasePart* part : parts->ToArray()) {
+            if (part->FullPath().str() != path) continue;
+            auto* bolt = dynamic_cast<NXOpen::Part*>(part);
+            nxtest::Cylinder(bolt, 0, 0, -5, 14, 5, 1, nxtest::FirstBody(bolt));
+            NXOpen::ReferenceSet* model = part->CreateReferenceSet();
+            model->SetName("MODEL");
+            model->AddObjectsToReferenceSet({nxtest::FirstBody(dynamic_cast<NXOpen::Part*>(part))});
+            part->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse);
+        }
+        return path;
+    }
+    PointObjS Record(double x, double y) const {
+        PointObjS p;
+        p.tag = Circle(x, y, plateThickness);
+        p.point = {x + 5, y, plateThickness};
+        return p;
+    }
+    void Answer(const char* option) {
+        cadlinktest::Invoke(dialog, "SetChoice", {mzComVariantC(mzComStringC(option))});
+    }
+    std::vector<NXOpen::Assemblies::ComponentPattern*> Patterns() const {
+        return plate->ComponentAssembly()->ComponentPatterns();
+    }
+    NXOpen::Features::Feature* pattern = nullptr;
+};
+
+TEST_F(HolePatterns, PicksOnOnePatternBecomeOneRecordWhenTheUserFillsIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> picks;
+        const char* answer;
+        int result;
+        size_t records;
+        size_t questions;
+    } cases[] = {
+        {"three instances, Yes", {{20, 45}, {40, 45}, {60, 45}}, "Yes", 1, 1, 1},
+        {"three instances and a plain hole, Yes", {{20, 45}, {20, 20}, {40, 45}, {60, 45}}, "Yes", 1, 2, 1},
+        {"three instances, No", {{20, 45}, {40, 45}, {60, 45}}, "No", 0, 3, 1},
+        {"three instances, Abort", {{20, 45}, {40, 45}, {60, 45}}, "Abort", -1, 3, 1},
+        {"a plain hole and then an instance, No", {{20, 20}, {40, 45}}, "No", 0, 2, 1},
+        {"plain holes only", {{20, 20}, {40, 20}}, "Yes", 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCalls();
+        Answer(c.answer);
+        std::vector<PointObjS> list;
+        for (const auto& p : c.picks)
+            list.push_back(Record(p[0], p[1]));
+        const std::vector<PointObjS> picked = list;
+        EXPECT_EQ(PlacementStrategies::checkForPatterns(&list), c.result);
+        ASSERT_EQ(list.size(), c.records);
+        EXPECT_EQ(CallsOf("DisplayChoiceDialog2").size(), c.questions);
+        if (c.result != 1)
+            for (size_t i = 0; i < list.size(); ++i)
+                EXPECT_EQ(list[i].tag, picked[i].tag) << "the picks are kept";
+        else
+            EXPECT_EQ(list.front().tag, picked.front().tag) << "a pattern stands as its first pick";
+    }
+}
+
+TEST_F(HolePatterns, AFilledPatternPutsABoltIntoEveryHoleOfIt) {
+    Answer("Yes");
+    PickTops({{20, 45}, {40, 45}, {60, 45}});
+    TviaCadXchg::creationWarningRecorderC warnings;
+    EXPECT_EQ(Run(), 0u);
+    for (const auto& w : warnings.warnings())
+        EXPECT_NE(w.source, "Placement engine") << w.message;
+    EXPECT_EQ(CallsOf("DisplayChoiceDialog2").size(), 1u);
+    const std::vector<NXOpen::Assemblies::ComponentPattern*> patterns = Patterns();
+    ASSERT_EQ(patterns.size(), 1u);
+    Component* master = patterns[0]->Master();
+    ASSERT_TRUE(master);
+    EXPECT_NEAR(Origin(master).X, 20, 1e-9);
+    std::vector<double> xs;
+    for (Component* member : patterns[0]->GetAllPatternMembers()) {
+        const NXOpen::Point3d at = Origin(member);
+        EXPECT_NEAR(at.Y, 45, 1e-9);
+        EXPECT_NEAR(at.Z, plateThickness, 1e-9);
+        EXPECT_NEAR(ZofZ(member), -1, 1e-9);
+        xs.push_back(at.X);
+    }
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_NEAR(xs[0], 40, 1e-9);
+    EXPECT_NEAR(xs[1], 60, 1e-9);
+    EXPECT_NEAR(xs[2], 80, 1e-9);
+    EXPECT_EQ(Bolts().size(), 4u) << "the placed bolt and its three copies";
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+}
+
+TEST_F(HolePatterns, NoPlacesAtThePicksAndAbortPlacesNothing) {
+    Answer("No");
+    PickTops({{20, 45}, {40, 45}, {60, 45}});
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Bolts().size(), 3u);
+    EXPECT_TRUE(Patterns().empty());
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+
+    ClearCalls();
+    Answer("Abort");
+    PickTops({{20, 45}, {80, 45}});
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Bolts().size(), 3u) << "nothing more";
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=0"});
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+    EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+}
+
+// The picture: four bolts placed one by one in the plain holes and the hole pattern filled from
+// one pick on its original, drawn as NX shows the plate.
+TEST_F(HolePatterns, ThePlateWithItsBoltsAsAPicture) {
+    Answer("Yes");
+    PickTops({{20, 20}, {40, 20}, {60, 20}, {80, 20}, {20, 45}});
+    EXPECT_EQ(Run(), 0u);
+    ASSERT_EQ(Bolts().size(), 8u) << "four plain holes, the pattern's original and its three copies";
+    for (Component* c : Bolts()) {
+        EXPECT_NEAR(Origin(c).Z, plateThickness, 1e-9);
+        EXPECT_NEAR(ZofZ(c), -1, 1e-9);
+    }
+    nxshot::Scene scene;
+    nxshot::AddPart(scene, plate->Tag());
+    const nxshot::Image image = nxshot::Render(scene, nxshot::Trimetric(), 640, 480);
+    const std::string png = (core.root() / "cylinder_strategy_bolts.png").string();
+    ASSERT_TRUE(nxshot::WritePng(image, png));
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR")) {
+        cadlinktest::fs::create_directories(snapshots);
+        cadlinktest::fs::copy_file(png, std::string(snapshots) + "/cadlink_cylinder_strategy_bolts.png",
+                                   cadlinktest::fs::copy_options::overwrite_existing);
     }
 }
 

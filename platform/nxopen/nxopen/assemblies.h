@@ -12,7 +12,7 @@ class ReferenceSet;
 namespace Assemblies {
 class ComponentPattern;
 class ComponentPatternBuilder;
-}
+} // namespace Assemblies
 
 namespace Positioning {
 class ComponentPositioner;

@@ -109,7 +109,7 @@ std::optional<std::vector<Matrix4>> InstancesHolding(tag_t part, const std::vect
                 if (!m) continue;
                 const FeatureData& f = m->As<FeatureData>();
                 out.push_back(f.recipe.kind == FeatureRecipe::Kind::kInstance ? f.recipe.transform
-                                                                               : nxopen::geom::Identity4());
+                                                                              : nxopen::geom::Identity4());
             }
             return out;
         }
@@ -149,7 +149,8 @@ NXObject* ComponentPatternBuilder::Commit() {
     for (Component* c : masters)
         Throw(nxopen::model::Check(c ? c->Tag() : 0, kTypeComponent));
     if (definition_->PatternType() != PatternDefinition::PatternEnumReference)
-        throw NXException(nxopen::core::kErrBadArgument, "The session makes reference component patterns only");
+        throw NXException(nxopen::core::kErrBadArgument,
+                          "The session makes reference component patterns only");
     GeometricUtilities::ReferencePattern* reference = definition_->ReferenceDefinition();
     NXObject* referenced = reference->ReferencedPattern()->Value();
     if (!referenced) throw NXException(nxopen::core::kErrBadArgument, "The reference pattern has no object");
@@ -166,7 +167,8 @@ NXObject* ComponentPatternBuilder::Commit() {
         into = Get(d.occurrence).As<OccurrenceData>().transform;
         object = d.prototype;
     }
-    const std::optional<std::vector<Matrix4>> instances = InstancesHolding(Get(object).part, FeaturesOf(object));
+    const std::optional<std::vector<Matrix4>> instances =
+        InstancesHolding(Get(object).part, FeaturesOf(object));
     if (!instances) throw NXException(nxopen::core::kErrBadArgument, "The object belongs to no pattern");
 
     std::vector<tag_t> members;

@@ -33,9 +33,9 @@ struct Registry {
     std::map<tag_t, std::vector<Constraint*>> byPart;
     std::map<tag_t, int> numbers;
     std::map<tag_t, std::unique_ptr<Network>> networks;
-    std::set<tag_t> constraining; // parts between Begin- and EndAssemblyConstraints
-    int scriptedMoves = 0;        // solves that also move the fixed side (test::ScriptFixedSideMoves)
-    int scriptedDrifts = 0;       // network solves that end off (test::ScriptMovingSideDrifts)
+    std::set<tag_t> constraining;   // parts between Begin- and EndAssemblyConstraints
+    int scriptedMoves = 0;          // solves that also move the fixed side (test::ScriptFixedSideMoves)
+    int scriptedDrifts = 0;         // network solves that end off (test::ScriptMovingSideDrifts)
     NXObject* lastMoving = nullptr; // what the last constraint solved moved
     // Changes of fix constraints and of the lists; the active fix constraint of each movable object,
     // per part, as of fixGeneration.

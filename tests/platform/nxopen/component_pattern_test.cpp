@@ -94,9 +94,11 @@ public:
             double m[9];
             UF_CSYS_ask_matrix_values(arc.matrix_tag, m);
             const double* c = arc.arc_center;
-            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6], c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
+            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6],
+                                  c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
                                   c[0] * m[2] + c[1] * m[5] + c[2] * m[8]};
-            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6) found = e;
+            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6)
+                found = e;
         }
         UF_MODL_delete_list(&list);
         return found;
@@ -156,7 +158,8 @@ TEST_F(ComponentPatterns, AReferencePatternPlacesACopyAtEveryOtherInstance) {
         Part* assembly = plate;
         tag_t face = HoleFace(nxtest::FirstBody(plate)->Tag(), c.masterX, 10);
         if (c.throughComponent) {
-            assembly = nxtest::NewPart(nxtest::TempDir("component_patterns") + "/top" + std::to_string(c.base) + ".prt");
+            assembly = nxtest::NewPart(nxtest::TempDir("component_patterns") + "/top" +
+                                       std::to_string(c.base) + ".prt");
             Component* plateComponent =
                 assembly->ComponentAssembly()->AddComponent(plate, "", "PLATE", {100, 0, 0}, {}, -1, nullptr);
             auto* body = dynamic_cast<NXObject*>(plateComponent->FindOccurrence(nxtest::FirstBody(plate)));
@@ -166,7 +169,8 @@ TEST_F(ComponentPatterns, AReferencePatternPlacesACopyAtEveryOtherInstance) {
         ASSERT_NE(face, NULL_TAG);
         Component* master =
             assembly->ComponentAssembly()->AddComponent(pin, "", "PIN", {c.masterX, 10, 10}, {}, -1, nullptr);
-        Assemblies::ComponentPatternBuilder* b = assembly->ComponentAssembly()->CreateComponentPatternBuilder(nullptr);
+        Assemblies::ComponentPatternBuilder* b =
+            assembly->ComponentAssembly()->CreateComponentPatternBuilder(nullptr);
         b->ComponentPatternSet()->Add(master);
         b->PatternDefinition()->SetPatternType(PatternDefinition::PatternEnumReference);
         b->PatternDefinition()->ReferenceDefinition()->ReferencedPattern()->SetValue(
@@ -191,7 +195,8 @@ TEST_F(ComponentPatterns, AReferencePatternPlacesACopyAtEveryOtherInstance) {
 }
 
 TEST_F(ComponentPatterns, TheBuilderRefusesWhatItCannotFollow) {
-    Component* master = plate->ComponentAssembly()->AddComponent(pin, "", "PIN", {10, 10, 10}, {}, -1, nullptr);
+    Component* master =
+        plate->ComponentAssembly()->AddComponent(pin, "", "PIN", {10, 10, 10}, {}, -1, nullptr);
     const tag_t top = HoleFace(nxtest::FirstBody(plate)->Tag(), 10, 10);
     struct Case {
         const char* name;
@@ -208,7 +213,8 @@ TEST_F(ComponentPatterns, TheBuilderRefusesWhatItCannotFollow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Assemblies::ComponentPatternBuilder* b = plate->ComponentAssembly()->CreateComponentPatternBuilder(nullptr);
+        Assemblies::ComponentPatternBuilder* b =
+            plate->ComponentAssembly()->CreateComponentPatternBuilder(nullptr);
         if (c.component) b->ComponentPatternSet()->Add(master);
         b->PatternDefinition()->SetPatternType(c.type);
         b->PatternDefinition()->ReferenceDefinition()->ReferencedPattern()->SetValue(
@@ -222,8 +228,10 @@ TEST_F(ComponentPatterns, TheBuilderRefusesWhatItCannotFollow) {
 // the alignment asked; its datum plane then keeps a distance from the circle's plane.
 TEST_F(ComponentPatterns, ACircleIsAnAxisForAnAxisAndAPlaneForAPlane) {
     Part* top = nxtest::NewPart(nxtest::TempDir("component_patterns") + "/top.prt");
-    Component* plateComponent = top->ComponentAssembly()->AddComponent(plate, "", "PLATE", {}, {}, -1, nullptr);
-    Component* pinComponent = top->ComponentAssembly()->AddComponent(pin, "", "PIN", {3, 4, 30}, {}, -1, nullptr);
+    Component* plateComponent =
+        top->ComponentAssembly()->AddComponent(plate, "", "PLATE", {}, {}, -1, nullptr);
+    Component* pinComponent =
+        top->ComponentAssembly()->AddComponent(pin, "", "PIN", {3, 4, 30}, {}, -1, nullptr);
     auto* body = dynamic_cast<NXObject*>(plateComponent->FindOccurrence(nxtest::FirstBody(plate)));
     const tag_t circle = CircleAt(body->Tag(), 30, 10, 10);
     ASSERT_NE(circle, NULL_TAG);
@@ -234,11 +242,11 @@ TEST_F(ComponentPatterns, ACircleIsAnAxisForAnAxisAndAPlaneForAPlane) {
         c->SetConstraintType(type);
         c->SetConstraintAlignment(alignment);
         if (type == Constraint::TypeDistance) c->Expression()->SetValue(value);
-        c->CreateConstraintReference(pinComponent, pinComponent->FindOccurrence(
-                                                       dynamic_cast<NXObject*>(NXObjectManager::Get(from))),
-                                     axis, false, false);
-        c->CreateConstraintReference(plateComponent, dynamic_cast<NXObject*>(NXObjectManager::Get(circle)), axis,
-                                     false, false)
+        c->CreateConstraintReference(
+            pinComponent, pinComponent->FindOccurrence(dynamic_cast<NXObject*>(NXObjectManager::Get(from))),
+            axis, false, false);
+        c->CreateConstraintReference(plateComponent, dynamic_cast<NXObject*>(NXObjectManager::Get(circle)),
+                                     axis, false, false)
             ->SetFixHint(true);
         c->SetSuppressed(false);
         return c;
@@ -249,7 +257,8 @@ TEST_F(ComponentPatterns, ACircleIsAnAxisForAnAxisAndAPlaneForAPlane) {
     EXPECT_NEAR(Origin(pinComponent).Y, 10, 1e-9);
     const double zBefore = ZAxis(pinComponent).Z;
     EXPECT_NEAR(std::abs(zBefore), 1, 1e-9);
-    Constraint* distance = constrain(Constraint::TypeDistance, Constraint::AlignmentInferAlign, pinPlane, false, 5);
+    Constraint* distance =
+        constrain(Constraint::TypeDistance, Constraint::AlignmentInferAlign, pinPlane, false, 5);
     EXPECT_EQ(distance->GetSolveStatus(), Constraint::SolveStatusSolved);
     EXPECT_NEAR(std::abs(Origin(pinComponent).Z - 10), 5, 1e-9) << "5 off the circle's plane";
     EXPECT_NEAR(Origin(pinComponent).X, 30, 1e-9);
