@@ -59,4 +59,9 @@ void moveComponentOntoFrame(NXOpen::Assemblies::Component* component,
                             const matrixC4x4<double>& cpPositionMatrix, const vectorC3d<double>& targetPoint,
                             const vectorC3d<double>& direction, int axisIndex);
 
+// The connection-point matrix as the catalog hands it over, the variant service's native 4x4 value
+// (16 doubles, rows X, Y, Z, origin): false when the value is none; and such a value made.
+bool nativeMatrixFromVariant(const mzComVariantC& value, double out[16]);
+mzComVariantC nativeMatrixVariant(const double m[16]);
+
 } // namespace PlacementStrategies
