@@ -3,14 +3,9 @@
 // planar face the edge bounds) and at picked surface points, each location under an undo mark of
 // its own; every way out unlocks the catalog's dialog and reports the run.
 #include "TviaCadComm/TviaCadCommUI.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
-#include "TviaCadXchg/base/TviaCadXchg.h"
-#include "cadlink/myAppProxy.h"
 #include "cadlink/negativePlacement.h"
 #include "cadlink/nxplacementmanager.h"
 #include "cadlink/placementStrategies.h"
-#include "libs/TviaMetaApi/metaread/metaobject.h"
-#include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -20,7 +15,7 @@
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
-#include "tests/cadlink/plugin_fixture.h"
+#include "tests/cadlink/placement_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <cmath>
@@ -28,14 +23,10 @@
 #include <string>
 #include <vector>
 
-mzComVariantC NativeMatrixVariant(const double m[16]);
-
 namespace {
 
 using cadlinktest::Invoke;
-using cadlinktest::fs::path;
 using PlacementStrategies::cadPlacementC;
-using TviaCadProxies::RIVU::OnlineScriptingRoot;
 using wq5test::Lines;
 
 std::string Drilling(double x, double y, double z, double depth, double diameter) {
@@ -51,67 +42,19 @@ std::string Member(const std::string& part) {
     return "MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} " + part + "}";
 }
 
-// The plug-in's manager with its strategies over the catalog's dialog (the script package's, which
-// records every command), and a plate 60 x 60 x 10 with two holes of 8 through it at (15, 30) and
-// (45, 30) as work and display part.
-class NegativeStrategies : public cadlinktest::PluginTest {
+// The manager and its strategies beside the catalog's dialog, and a plate 100 x 60 x 10 with four
+// holes of 10 through it at (20, 20), (40, 20), (20, 40) and (40, 40) as work and display part.
+class NegativeStrategies : public cadlinktest::PlacementFixture {
 public:
     NegativeStrategies() {
-        cadlinktest::fs::copy_file(WQ5_TEST_METATREE_MODULE,
-                                   core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
-        cadlinktest::fs::create_directories(setupFolder / "scripts");
-        cadlinktest::fs::copy(path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
-                              setupFolder / "scripts" / "package", cadlinktest::fs::copy_options::recursive);
-        UseOnlineRoot();
-        cadlink::installPlacement(nullptr);
-        std::string texts;
-        for (const char* language : {"[de]", "[en]"})
-            texts += std::string(language) + "\nMsg_placement_028 = %1 negative parts failed\n";
-        cadlinktest::WriteFile(setupFolder / "cadlink.texts", texts);
-        OpenDialog();
-    }
-    ~NegativeStrategies() override {
-        manager = ProxyPtrT<nxPlacementManager>();
-        nxPlacementManager::Teardown();
-        if (dialog) Invoke(dialog, "Close", {});
-        root = ProxyPtrT<TviaCadProxies::RIVU::ScriptingRoot>();
-        OnlineScriptingRoot::Teardown();
-    }
-    void OpenDialog() {
-        ASSERT_TRUE(TviaCadComm::TviaCadCommInit(1));
-        ASSERT_TRUE(TviaCadComm::setUserApplication(
-            mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy.get())),
-            mzComStringC("cadlink"), TviaCadComm::versionText(1, 0, 0, 0)));
-        core.control()->addMetaObjectClass("PART");
         core.control()->addMetaObjectClass("ASSEMBLY");
-        ASSERT_TRUE(
-            TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
-        ASSERT_TRUE(TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.placemanager"),
-                                               mzComStringC("placemanager")));
-        root = OnlineScriptingRoot::InitInstance();
-        ASSERT_TRUE(root);
-        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
-            root->GetDialogManager()->CreateDialog(mzComStringC("PlaceManager"));
-        ASSERT_TRUE(placeManager);
-        dialog = placeManager->getDispatch();
-        Invoke(dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(root.get()))});
-        proxy->AfterSetUserApp();
-        manager = nxPlacementManager::Instance();
-        ASSERT_TRUE(manager);
-        ASSERT_EQ(manager->m_strategies.count(), 6);
         onEdge = dynamic_cast<PlacementStrategies::selectingStrategyC*>(manager->m_strategies[4].get());
         onSurface = dynamic_cast<PlacementStrategies::selectingStrategyC*>(manager->m_strategies[5].get());
-        ASSERT_TRUE(onEdge && onSurface);
-        mark_ = core.journal("script print place-manager ").size();
+        EXPECT_TRUE(onEdge && onSurface);
     }
-
-    void Plate(int units = NXOpen::BasePart::UnitsMillimeters) {
-        plate = nxtest::NewPart("/w/plate.prt", units);
-        nxtest::Block(plate, 0, 0, 0, 60, 60, 10);
+    void Plate() {
+        MakePlate();
         body = nxtest::FirstBody(plate);
-        nxtest::Holes(plate, body, 2, 1, 15, 30, 30, 8, 10);
-        NXOpen::Session::GetSession()->Parts()->SetWork(plate);
-        NXOpen::Session::GetSession()->Parts()->SetDisplay(plate, false, false, nullptr);
         volume = Volume();
     }
     double Volume() const { return plate->MeasureManager()->NewMassProperties({}, 0.99, {body})->Volume(); }
@@ -136,21 +79,7 @@ public:
         UF_MODL_delete_list(&edges);
         return best;
     }
-    tag_t TopFace() const {
-        uf_list_p_t faces = nullptr;
-        UF_MODL_ask_body_faces(body->Tag(), &faces);
-        tag_t top = 0;
-        for (uf_list_p_t f = faces; f; f = f->next) {
-            int type = 0, sense = 0;
-            double p[3], d[3], box[6], r, rd;
-            UF_MODL_ask_face_data(f->eid, &type, p, d, box, &r, &rd, &sense);
-            if (type == 22 && d[2] > 0.5 && box[2] > 9.9) top = f->eid;
-        }
-        UF_MODL_delete_list(&faces);
-        return top;
-    }
-
-    // The dialog places the document.
+    // The dialog places the document of the text.
     void Placed(const std::string& text) {
         documents.push_back(std::make_unique<metaObjectC>(text.c_str(), 1, 0));
         ASSERT_TRUE(documents.back()->isValid()) << text;
@@ -158,35 +87,20 @@ public:
                {mzComVariantC(mzComStringC("MetaDocument")),
                 mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
     }
-    // A record with the connection point's parameters: the names given, "" leaving one out.
-    cadPlacementC Placement(const char* directionName = "Z", bool withPointName = true) {
-        const mzIDispatchC placement = mzIDispatchC::create("vuredoru.placement");
-        Invoke(placement, "SetType", {mzComVariantC(mzComStringC("VLT_CP_PLACE_PA"))});
-        const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        Parameter(placement, "DirectionNegative", mzComVariantC(int32_t{1}));
-        if (withPointName) Parameter(placement, "PointName", mzComVariantC(mzComStringC("pre,CP1")));
-        Parameter(placement, "DirectionName", mzComVariantC(mzComStringC(directionName)));
-        Parameter(placement, "ConnectionPointPositionInWorld", NativeMatrixVariant(identity));
-        records.push_back(placement);
-        return cadPlacementC(mzComPtrT<mzIDispatch>(placement.get()));
+    // The connection point's direction as the face normal: not flipped.
+    static cadPlacementC Placement(bool withPointName = true) {
+        recordS r;
+        r.directionNegative = mzComVariantC(int32_t{1});
+        if (!withPointName) r.pointName.reset();
+        return Record(r);
     }
-    static void Parameter(const mzIDispatchC& placement, const char* name, const mzComVariantC& value) {
-        const mzIDispatchC parameter = mzIDispatchC::create("vuredoru.placementparameter");
-        Invoke(parameter, "SetName", {mzComVariantC(mzComStringC(name))});
-        Invoke(parameter, "SetValue", {value});
-        Invoke(placement, "AddParameter", {mzComVariantC(mzComPtrT<mzIDispatch>(parameter.get()))});
-    }
-
-    // What the dialog was told since the fixture was made: locks, unlocks and finishes.
+    // What the dialog was told since the last ClearCalls: locks, unlocks and finishes.
     Lines DialogCalls() const {
         Lines out;
-        const Lines printed = core.journal("script print place-manager ");
-        for (size_t i = mark_; i < printed.size(); ++i) {
-            const std::string line = printed[i].substr(std::string("script print place-manager ").size());
+        for (const std::string& line : Calls())
             if (line.rfind("LockPlace", 0) == 0 || line.rfind("UnlockPlace", 0) == 0 ||
                 line.rfind("NotifyPlacementFinished", 0) == 0)
                 out.push_back(line);
-        }
         return out;
     }
     // The texts of the information boxes shown.
@@ -206,20 +120,13 @@ public:
         return result;
     }
 
-    ProxyPtrT<TviaCadProxies::RIVU::ScriptingRoot> root;
-    mzIDispatchC dialog;
-    mzComPtrT<myAppProxy> proxy{new myAppProxy};
-    ProxyPtrT<nxPlacementManager> manager;
     PlacementStrategies::selectingStrategyC* onEdge = nullptr;
     PlacementStrategies::selectingStrategyC* onSurface = nullptr;
-    std::vector<std::unique_ptr<metaObjectC>> documents;
-    std::vector<mzIDispatchC> records;
-    NXOpen::Part* plate = nullptr;
     NXOpen::Body* body = nullptr;
     double volume = 0;
-    size_t mark_ = 0;
 };
 
+// The run's lock and the selection loop's, both given back, then the finish.
 const Lines kFinishedWith1 = {"LockPlaceManagerDialog", "LockPlaceManagerDialog", "UnlockPlaceManagerDialog",
                               "UnlockPlaceManagerDialog", "NotifyPlacementFinished Success=1"};
 const Lines kFinishedWith0 = {"LockPlaceManagerDialog", "LockPlaceManagerDialog", "UnlockPlaceManagerDialog",
@@ -227,33 +134,45 @@ const Lines kFinishedWith0 = {"LockPlaceManagerDialog", "LockPlaceManagerDialog"
 
 TEST_F(NegativeStrategies, ACircularEdgeIsDrilledAtItsCentreAStraightEdgeOnlyShowsWhy) {
     Plate();
-    Placed(NegativePart("N", Drilling(0, 0, 0, 4, 12)));
-    const tag_t hole = Edge(3002, 45, 30, 10), straight = Edge(3001, 0, 0, 10);
+    Placed(NegativePart("N", Drilling(0, 0, 0, 4, 14)));
+    const tag_t hole = Edge(3002, 45, 40, 10), straight = Edge(3001, 0, 0, 10);
     ASSERT_TRUE(hole && straight);
-    nxopen::test::QueuePick(4, straight, {30, 0, 10});
-    nxopen::test::QueuePick(4, hole, {49, 30, 10});
-    nxopen::test::QueuePick(3);
+    Pick(4, straight, {50, 0, 10});
+    Pick(4, hole, {45, 40, 10});
+    Pick(3);
     std::string errors;
     EXPECT_EQ(Run(onEdge, Placement(), errors), 0u);
     EXPECT_EQ(errors, "");
-    EXPECT_EQ(InfoBoxes(),
-              (Lines{TviaCadComm::translateResourceText(mzComStringC("Msg_placement_010")).toUtf8()}));
-    // A drilling of 12 about the hole of 8 cuts the ring between them, 4 deep, when it is centred.
-    EXPECT_NEAR(volume - Volume(), M_PI * (36 - 16) * 4, 1e-6);
+    EXPECT_EQ(InfoBoxes(), (Lines{Tr("Msg_placement_010").toUtf8()}));
+    // A drilling of 14 about the hole of 10 cuts the ring between them, 4 deep, only when centred.
+    EXPECT_NEAR(volume - Volume(), M_PI * (49 - 25) * 4, 1e-6);
     EXPECT_EQ(DialogCalls(), kFinishedWith1);
     EXPECT_EQ(UF_ASSEM_ask_work_part(), plate->Tag());
 }
 
-TEST_F(NegativeStrategies, ACutBesideTheHoleAndSomeMembersFailing) {
+TEST_F(NegativeStrategies, OnlyStraightEdgesOrAFacePickedFinishWithNothingCut) {
     Plate();
-    // One member drills at the plate, one far outside it: the second made nothing.
-    Placed("ASSEMBLY{NAME{\"A\"} " + Member(NegativePart("H", Drilling(30, 10, 10, 5, 6))) +
-           Member(NegativePart("M", Drilling(900, 0, 0, 5, 6))) + "}");
-    nxopen::test::QueuePick(4, Edge(3002, 15, 30, 10), {11, 30, 10});
-    nxopen::test::QueuePick(3);
+    Placed(NegativePart("N", Drilling(0, 0, 0, 4, 14)));
+    Pick(4, Edge(3001, 0, 0, 10), {50, 0, 10});
+    Pick(4, TopFace(), {70, 30, 10}); // no edge: NX lists no faces of it
+    Pick(3);
     std::string errors;
     EXPECT_EQ(Run(onEdge, Placement(), errors), 0u);
-    EXPECT_EQ(errors, "\n2 negative parts failed");
+    EXPECT_EQ(InfoBoxes(), (Lines{Tr("Msg_placement_010").toUtf8(), Tr("Msg_placement_011").toUtf8()}));
+    EXPECT_NEAR(volume - Volume(), 0, 1e-9);
+    EXPECT_EQ(DialogCalls(), kFinishedWith0) << "nothing was cut";
+}
+
+TEST_F(NegativeStrategies, SomeMembersFailingAreNamedAndTheRunGoesOn) {
+    Plate();
+    // One member drills into the plate, one far outside it: the second made nothing.
+    Placed("ASSEMBLY{NAME{\"A\"} " + Member(NegativePart("H", Drilling(70, 30, 10, 5, 6))) +
+           Member(NegativePart("M", Drilling(900, 0, 0, 5, 6))) + "}");
+    Pick(4, Edge(3002, 25, 20, 10), {25, 20, 10});
+    Pick(3);
+    std::string errors;
+    EXPECT_EQ(Run(onEdge, Placement(), errors), 0u);
+    EXPECT_EQ(errors, "\n" + Tr("Msg_placement_028").arg(int32_t{2}).toUtf8());
     EXPECT_NEAR(volume - Volume(), M_PI * 9 * 5, 1e-6);
     EXPECT_EQ(DialogCalls(), kFinishedWith1);
 }
@@ -261,10 +180,10 @@ TEST_F(NegativeStrategies, ACutBesideTheHoleAndSomeMembersFailing) {
 TEST_F(NegativeStrategies, SurfacePointsAreDrilledAlongTheFaceNormal) {
     Plate();
     Placed(NegativePart("N", Drilling(0, 0, 0, 4, 4)));
-    NXOpen::Point* above = plate->Points()->CreatePoint({30, 50, 10});
-    nxopen::test::QueuePick(4, TopFace(), {30, 10, 10});
-    nxopen::test::QueuePick(4, above->Tag(), {0, 0, 0});
-    nxopen::test::QueuePick(3);
+    NXOpen::Point* onTop = plate->Points()->CreatePoint({70, 50, 10});
+    Pick(4, TopFace(), {70, 30, 10});
+    Pick(4, onTop->Tag());
+    Pick(3);
     std::string errors;
     EXPECT_EQ(Run(onSurface, Placement(), errors), 0u);
     EXPECT_EQ(errors, "");
@@ -274,39 +193,38 @@ TEST_F(NegativeStrategies, SurfacePointsAreDrilledAlongTheFaceNormal) {
 }
 
 // Every error end: the text for the user, the dialog unlocked and told that nothing finished,
-// result 1, what earlier locations cut kept.
+// result 1, what earlier locations cut kept, later ones not handled.
 TEST_F(NegativeStrategies, ErrorEndsUnlockAndReportNothingFinished) {
     struct Case {
         const char* name;
         bool pointName;
         bool emptySpace;
-        const char* failure; // a call of the host that fails at the second location
+        const char* failure; // a call of the host that fails from the second location on
         std::string errors;
         double removed;
     } cases[] = {
         {"no connection-point data", false, false, nullptr, "", 0},
-        {"a point in empty space", true, true, nullptr,
-         TviaCadComm::translateResourceText(mzComStringC("Msg_placement_026")).toUtf8(), 16 * M_PI * 4},
+        {"a point in empty space", true, true, nullptr, Tr("Msg_placement_026").toUtf8(), 16 * M_PI},
         {"nothing cut at the second of three", true, false, "Builder::CommitFeature",
-         TviaCadComm::translateResourceText(mzComStringC("Msg_placement_027")).toUtf8(), 16 * M_PI * 4},
+         Tr("Msg_placement_027").toUtf8(), 16 * M_PI},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nxopen::test::Reset();
-        mark_ = core.journal("script print place-manager ").size();
+        ClearCalls();
         Plate();
         Placed(NegativePart("N", Drilling(0, 0, 0, 4, 4)));
         const tag_t top = TopFace();
-        nxopen::test::QueuePick(4, top, {30, 10, 10});
+        Pick(4, top, {70, 30, 10});
         if (c.emptySpace)
-            nxopen::test::QueuePick(4, plate->Points()->CreatePoint({500, 500, 500})->Tag(), {0, 0, 0});
+            Pick(4, plate->Points()->CreatePoint({500, 500, 500})->Tag());
         else
-            nxopen::test::QueuePick(4, top, {30, 50, 10});
-        nxopen::test::QueuePick(4, top, {5, 5, 10});
-        nxopen::test::QueuePick(3);
+            Pick(4, top, {70, 50, 10});
+        Pick(4, top, {90, 10, 10});
+        Pick(3);
         if (c.failure) nxopen::test::FailCall(c.failure, 1, 2, -1, true);
         std::string errors;
-        EXPECT_EQ(Run(onSurface, Placement("Z", c.pointName), errors), 1u);
+        EXPECT_EQ(Run(onSurface, Placement(c.pointName), errors), 1u);
         nxopen::test::ClearFailures();
         EXPECT_EQ(errors, c.errors);
         EXPECT_NEAR(volume - Volume(), c.removed, 1e-6) << "the first location's cut stays";
@@ -317,14 +235,14 @@ TEST_F(NegativeStrategies, ErrorEndsUnlockAndReportNothingFinished) {
 TEST_F(NegativeStrategies, NothingPickedOrNoDisplayPart) {
     Plate();
     Placed(NegativePart("N", Drilling(0, 0, 0, 4, 4)));
-    nxopen::test::QueuePick(2);
+    Pick(2);
     std::string errors;
     EXPECT_EQ(Run(onEdge, Placement(), errors), 0u);
     EXPECT_EQ(DialogCalls(), kFinishedWith0);
     EXPECT_NEAR(volume - Volume(), 0, 1e-9);
 
     nxopen::test::Reset();
-    mark_ = core.journal("script print place-manager ").size();
+    ClearCalls();
     EXPECT_EQ(Run(onSurface, Placement(), errors), 0u);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(DialogCalls(), (Lines{"LockPlaceManagerDialog", "UnlockPlaceManagerDialog",
