@@ -297,7 +297,9 @@ unsigned int getCPData(unsigned int insInstance, const cadPlacementC& placement,
 
     int entries = 0;
     if (placement.GetCountComponentPathEntries(entries) != 0) entries = 0;
-    if (entries <= 0) {
+    // Without an inserted component (the negative strategies ask only for the direction) there is
+    // no path to walk.
+    if (entries <= 0 || insInstance == NULL_TAG) {
         cpInstance = insInstance;
         return 0;
     }

@@ -426,6 +426,11 @@ TEST_F(ConnectionPoint, TheComponentPathWalksDownAndAnIndexBeyondTheChildrenFail
         }
     }
     EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u) << "every child array is freed";
+    // Asked without an inserted component, the path is not walked.
+    recordS r;
+    r.path = {5, 5};
+    EXPECT_EQ(Read(r, 0), 0u);
+    EXPECT_EQ(cpInstance, 0u);
 }
 
 // --- The frame move
