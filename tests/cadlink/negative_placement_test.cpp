@@ -3,6 +3,7 @@
 // planar face the edge bounds) and at picked surface points, each location under an undo mark of
 // its own; every way out unlocks the catalog's dialog and reports the run.
 #include "TviaCadComm/TviaCadCommUI.h"
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "cadlink/negativePlacement.h"
 #include "cadlink/nxplacementmanager.h"
 #include "cadlink/placementStrategies.h"
@@ -230,6 +231,26 @@ TEST_F(NegativeStrategies, ErrorEndsUnlockAndReportNothingFinished) {
         EXPECT_NEAR(volume - Volume(), c.removed, 1e-6) << "the first location's cut stays";
         EXPECT_EQ(DialogCalls(), kFinishedWith0);
     }
+}
+
+TEST_F(NegativeStrategies, ANonFiniteOffsetEndsTheRunBeforeAnythingIsCut) {
+    Plate();
+    Placed(NegativePart("N", Drilling(0, 0, 0, 4, 4)));
+    Pick(4, TopFace(), {70, 30, 10});
+    Pick(3);
+    recordS r;
+    r.directionNegative = mzComVariantC(int32_t{1});
+    r.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, NAN, 1};
+    r.path = {0, 0}; // the offset is asked only below the placed part's top level
+    TviaCadXchg::creationWarningRecorderC warnings;
+    std::string errors;
+    EXPECT_EQ(Run(onSurface, Record(r), errors), 1u);
+    EXPECT_EQ(errors, Tr("Msg_placement_027").toUtf8());
+    ASSERT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(warnings.warnings()[0].message.rfind("Invalid placement offset: ", 0), 0u)
+        << warnings.warnings()[0].message;
+    EXPECT_NEAR(volume - Volume(), 0, 1e-9);
+    EXPECT_EQ(DialogCalls(), kFinishedWith0);
 }
 
 TEST_F(NegativeStrategies, NothingPickedOrNoDisplayPart) {
