@@ -1,7 +1,7 @@
 # The strategies that pick targets, with picks and placement records from the input: each run ends
 # with a result, the catalog's dialog unlocked and the assembly-constraint bracket closed.
 wq5_fuzz(fuzz_placement_strategies SOURCES "${CMAKE_CURRENT_LIST_DIR}/placement_strategies.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/placement_strategies_matrix.cpp" "${PROJECT_SOURCE_DIR}/tests/platform/nxopen/fixture.cpp"
+  "${PROJECT_SOURCE_DIR}/tests/platform/nxopen/fixture.cpp"
   DEPS cadlink)
 target_include_directories(fuzz_placement_strategies SYSTEM PRIVATE "${WQ5_OCCT_INCLUDE_DIR}")
 target_link_libraries(fuzz_placement_strategies PRIVATE ${WQ5_OCCT_LIBRARIES})

@@ -17,7 +17,9 @@
 #include "bench/catalog_installation.h"
 #include "cadlink/myAppProxy.h"
 #include "cadlink/nxplacementmanager.h"
+#include "cadlink/placementSelection.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/cdlklib/uggeomtools.h"
 #include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/assemblies.h"
@@ -28,17 +30,15 @@
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ui.h"
+#include "tests/cadlink/placement_record.h"
 #include "tests/platform/nxopen/fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-// The native 4x4 matrix of the variant service, in a file of its own (the model's matrix shares
-// its name).
-mzComVariantC PlacementFuzzMatrix(const double m[16]);
 
 namespace {
 
@@ -61,6 +61,18 @@ mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
     for (const mzComVariantC& a : arguments)
         list.append(a);
     return object.invokeWith(mzComStringC(method), list);
+}
+
+// The part the strategies insert: a cylinder 8 x 20 along +Z with the connection point "CP1" at
+// its origin (datum plane "CP1_AP", datum axis "CP1_RA").
+void MakeBolt(const std::string& path) {
+    NXOpen::Part* bolt = nxtest::NewPart(path);
+    nxtest::Cylinder(bolt, 0, 0, 0, 8, 20);
+    NXOpen::Session::GetSession()->Parts()->SetWork(bolt);
+    createNXDatumPlane(mzComStringC("CP1_AP"), {0, 0, 0}, {0, 0, 1});
+    createNXDatumAxis(mzComStringC("CP1_RA"), {0, 0, 0}, {0, 0, 1});
+    bolt->SaveAs(path)->Dispose();
+    nxopen::test::Reset();
 }
 
 struct installationS {
@@ -104,6 +116,7 @@ installationS& Installation() {
         out->dialog = placeManager ? placeManager->getDispatch() : mzIDispatchC();
         if (!scriptingRoot || !out->dialog) std::abort();
         Invoke(out->dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(scriptingRoot.get()))});
+        MakeBolt((root / "placed.prt").string());
         const ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::InitInstance();
         if (!manager || manager->m_strategies.count() != 6) std::abort();
         out->manager = manager.get();
@@ -182,12 +195,12 @@ bool Matrix(platform::base::ByteCursor& in, mzComVariantC& value) {
     double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (form % 3 == 1 && !in.F64(&m[14])) return false;
     if (form % 3 == 2 && !in.Bytes(m, sizeof m)) return false;
-    value = PlacementFuzzMatrix(m);
+    value = PlacementStrategies::nativeMatrixVariant(m);
     return true;
 }
 
 // Adds the parameter the input describes to the record; false when the input ended.
-bool Parameter(platform::base::ByteCursor& in, const char* name, const mzIDispatchC& placement) {
+bool Parameter(platform::base::ByteCursor& in, const char* name, cadlinktest::placementRecordC& record) {
     uint8_t kind = 0;
     if (!in.U8(&kind)) return false;
     mzComVariantC value;
@@ -218,10 +231,7 @@ bool Parameter(platform::base::ByteCursor& in, const char* name, const mzIDispat
     default:
         break;
     }
-    const mzIDispatchC parameter = mzIDispatchC::create("vuredoru.placementparameter");
-    Invoke(parameter, "SetName", {mzComVariantC(mzComStringC(name))});
-    Invoke(parameter, "SetValue", {value});
-    Invoke(placement, "AddParameter", {mzComVariantC(mzComPtrT<mzIDispatch>(parameter.get()))});
+    record.add(name, value);
     return true;
 }
 
@@ -268,16 +278,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         flags & 1 ? std::vector<unsigned int>{0u} : Plate((flags & 2) != 0);
     Place(installation, documentByte);
 
-    const mzIDispatchC record = mzIDispatchC::create("vuredoru.placement");
-    Invoke(record, "SetType", {mzComVariantC(mzComStringC("VLT_CP_PLACE_PA"))});
+    auto* record = new cadlinktest::placementRecordC;
+    const mzComPtrT<mzIDispatch> held(static_cast<mzIDispatch*>(record));
+    // The touch-surface strategy supports its own type; Execute does not ask.
+    record->type = strategyByte % 5 == 2 ? "VLT_CP_PLACE_TS" : "VLT_CP_PLACE_PA";
     for (const char* name : kParameters)
-        if (!Parameter(in, name, record)) return 0;
+        if (!Parameter(in, name, *record)) return 0;
     uint8_t entries = 0;
     if (!in.U8(&entries)) return 0;
     for (uint8_t i = 0; i < entries % (kMaxPathEntries + 1); ++i) {
         int32_t entry = 0;
         if (!in.I32(&entry)) return 0;
-        Invoke(record, "AddComponentPathEntry", {mzComVariantC(entry)});
+        record->path.push_back(entry);
     }
     for (int i = 0; i < kMaxPicks && !in.AtEnd(); ++i)
         if (!Pick(in, objects)) break;
@@ -285,13 +297,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The five that pick: the manual strategy hands the part to NX's own dialog instead.
     TviaCadXchg::cadPlacementStrategyC* strategy =
         installation.manager->m_strategies[1 + strategyByte % 5].get();
-    const TviaCadXchg::cadPlacementC placement(mzComPtrT<mzIDispatch>(record.get()));
+    const TviaCadXchg::cadPlacementC placement(held);
     mzComStringC errors;
     bool prepared = false;
     strategy->PrepareExecute(prepared);
     const unsigned int result = strategy->Execute(placement, errors);
     strategy->EndExecute();
 
+    if (std::getenv("WQ5_FUZZ_SHOW"))
+        std::fprintf(stderr, "strategy %d result %u errors '%s' picks left %zu\n", 1 + strategyByte % 5,
+                     result, errors.toUtf8().c_str(), nxopen::ui::S().selections.size());
     if (result > 1) std::abort();
     if (installation.manager->isPlaceManagerLocked()) std::abort();
     NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
