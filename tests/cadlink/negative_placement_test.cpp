@@ -7,6 +7,7 @@
 #include "cadlink/negativePlacement.h"
 #include "cadlink/nxplacementmanager.h"
 #include "cadlink/placementStrategies.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -191,6 +192,26 @@ TEST_F(NegativeStrategies, SurfacePointsAreDrilledAlongTheFaceNormal) {
     EXPECT_NEAR(volume - Volume(), 2 * M_PI * 4 * 4, 1e-6) << "two drillings of 4, 4 deep";
     EXPECT_EQ(DialogCalls(), kFinishedWith1);
     EXPECT_EQ(UF_ASSEM_ask_work_part(), plate->Tag());
+}
+
+TEST_F(NegativeStrategies, AFaceOfAComponentIsCutWhileTheAssemblyStaysTheWorkPart) {
+    Plate();
+    const tag_t top = TopFace();
+    NXOpen::Part* assembly = nxtest::NewPart((core.root() / "asm.prt").string());
+    MakeWorkAndDisplay(assembly);
+    NXOpen::Assemblies::Component* component =
+        assembly->ComponentAssembly()->AddComponent(plate, "", "PLATE", {0, 100, 0}, {}, -1, nullptr);
+    const tag_t topInAssembly =
+        component->FindOccurrence(dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(top)))->Tag();
+    Placed(NegativePart("N", Drilling(0, 0, 0, 4, 4)));
+    Pick(4, topInAssembly, {70, 130, 10});
+    Pick(3);
+    std::string errors;
+    EXPECT_EQ(Run(onSurface, Placement(), errors), 0u);
+    EXPECT_EQ(errors, "");
+    EXPECT_NEAR(volume - Volume(), M_PI * 4 * 4, 1e-6) << "the plate's own body was drilled";
+    EXPECT_EQ(UF_ASSEM_ask_work_part(), assembly->Tag());
+    EXPECT_EQ(DialogCalls(), kFinishedWith1);
 }
 
 // Every error end: the text for the user, the dialog unlocked and told that nothing finished,
