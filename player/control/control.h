@@ -13,6 +13,7 @@
 #include "player/control/file_gate.h"
 #include "player/control/host.h"
 #include "player/control/moving.h"
+#include "player/control/navigation.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
 #include "player/control/services.h"
@@ -650,6 +651,12 @@ public:
     bool ObjectDragging() const { return objects_.dragged >= 0; }
     const MoveState& Move() const { return move_; }
     static constexpr UINT kMessageCaptureEnded = 1278;
+
+    // Mouse, wheel, touch and timer input (mouse_input.cpp), after the object drags saw the
+    // message (objectDrag: they took it). True when the message was taken, result its answer.
+    bool OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool objectDrag, LRESULT& result);
+    const NavigationState& Navigation() const { return nav_; }
+    float MagnifierZoom() const { return magnifierZoom_; }
     // Brings the engine view up to date when it changed (or always with force); false before the
     // view exists or when the engine view could not be updated.
     bool ApplyViewIfChanged(bool force);
@@ -1639,6 +1646,31 @@ private:
     void RebuildRenderList();
     // Moving objects (moving.cpp).
     MoveState move_;
+    // The view navigation's drags and gestures (mouse_input.cpp).
+    NavigationState nav_;
+    RECT ClientArea() const;
+    bool InputLocked() const;
+    // A press (or double click) offered to the host's sink with the pick at the point; true when
+    // the host took it.
+    bool OfferPressToHost(UINT message, POINT client);
+    void TakeNavigationCapture();
+    void ReleaseNavigationCapture();
+    void ClearNavigationDrags();
+    // The handlers answer whether the message counts as handled.
+    bool OnLeftButtonDown(POINT point);
+    void OnNavigationMouseMove(POINT point, WPARAM buttons);
+    bool OnLeftButtonUp(POINT point);
+    bool OnRightButtonDown(POINT point);
+    bool OnRightButtonUp(POINT point);
+    void OnWheel(int delta, POINT point);
+    void RotateDragTo(POINT point, int width, int height);
+    // Pans by the move from the anchor to the point, which becomes the anchor.
+    void PanByPixels(POINT point, int width, int height);
+    void WalkTurnTowards(POINT point, int width, int height);
+    // Whether a click has something to go to: objects shown, the current record's among them.
+    bool ClickTargetShown();
+    void ConfigureGestures();
+    bool OnGesture(LPARAM lParam);
     void ReleaseMoveLists();
     // The cursor's world point at the depth of the grab point, with the right button's depth
     // shift and the axis lock; false without a view.
