@@ -109,10 +109,12 @@ public:
 class NegativeOnEdgeStrategy final : public selectingStrategyC {
 public:
     NegativeOnEdgeStrategy();
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class NegativePointOnSurfaceStrategy final : public selectingStrategyC {
 public:
     NegativePointOnSurfaceStrategy();
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 
 // The failure every Execute answers before its body exists: the reason appended, status 1.

@@ -61,8 +61,8 @@ int UF_MODL_update_all_features(void) {
     NX_ENTER("UF_MODL_update_all_features");
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
-    for (Tag f : Get(part).As<PartData>().features)
-        MarkDirty(f);
+    // Features nothing changed are up to date already: rebuilding them would give their faces and
+    // edges new tags, which NX's update does not (a pick made before it stays valid).
     return Update(part);
 }
 
