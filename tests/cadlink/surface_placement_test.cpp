@@ -580,4 +580,33 @@ TEST_F(SurfacePlacement, WithoutADisplayPartOrPicksNothingIsPlacedAndTheRunIsNot
     }
 }
 
+TEST_F(SurfacePlacement, EachRunOffersItsFacesWithItsOwnCue) {
+    MakePlate();
+    Place(MakeBolt());
+    struct Case {
+        TviaCadXchg::cadPlacementStrategyC* strategy;
+        const char* prompt;
+        std::vector<std::array<int, 3>> mask;
+    } cases[] = {{PointOnSurface(), "Msg_placement_023", {{70, 2, 21}, {2, 0, 0}}},
+                 {TouchSurface(), "Msg_placement_032", {{70, 2, 23}, {16, 2, 22}, {70, 2, 21}, {70, 2, 24}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        // A cancelled run changes the cue; the next run starts from the prompt again.
+        for (int run = 0; run < 2; ++run) {
+            nxopen::test::UserInterface().shown.clear();
+            nxopen::test::UserInterface().offers.clear();
+            Pick(2);
+            std::string errors;
+            EXPECT_EQ(Run(c.strategy, TouchRecord({2, 1, 0}), errors), 0u);
+            const auto& shown = nxopen::test::UserInterface().shown;
+            const auto first = std::find_if(shown.begin(), shown.end(),
+                                            [](const nxopen::ui::Shown& s) { return s.kind == "selection"; });
+            ASSERT_NE(first, shown.end());
+            EXPECT_EQ(first->text, Tr(c.prompt).toUtf8());
+            ASSERT_FALSE(nxopen::test::UserInterface().offers.empty());
+            EXPECT_EQ(nxopen::test::UserInterface().offers.front().enabled, c.mask);
+        }
+    }
+}
+
 } // namespace
