@@ -294,6 +294,61 @@ TEST_F(CylinderStrategy, WithoutADisplayPartThePartIsOpened) {
     EXPECT_EQ(nxopen::test::UserInterface().selections.size(), 1u) << "no selection dialog was shown";
 }
 
+// A placed document with negative members cuts them into the plate at each bolt: a member that
+// makes no cut is reported with its number and the run goes on; when none makes one the run ends
+// there with the bolt kept and the bracket closed.
+TEST_F(CylinderStrategy, NegativeMembersAreCutAtEachBolt) {
+    const std::string identity = "MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}";
+    // In the bolt's frame, whose +Z points into the hole.
+    const auto drilling = [&](const char* name, const char* start) {
+        return "MEMBER{" + identity + " PART{NAME{\"" + name +
+               "\"} MTYP{NEG} ITEMS{DRILLING{NAME{\"D\"} STARTPOINT{" + start +
+               "} DIRECTION{0.0 0.0 1.0} ORIENTATION{1.0 0.0 0.0} DEPTH{5.0} DIAMETER{4.0}}}}}";
+    };
+    struct Case {
+        const char* name;
+        std::string members;
+        unsigned int result;
+        std::string errors;
+        int finished;
+    } cases[] = {
+        {"the second of two makes no cut",
+         drilling("H", "0.0 6.0 0.0") + " " + drilling("M", "900.0 0.0 0.0"), 0,
+         "\n" + Tr("Msg_placement_028").arg(mzComStringC("2")).toUtf8(), 1},
+        {"none makes a cut", drilling("M", "900.0 0.0 0.0"), 1, Tr("Msg_placement_027").toUtf8(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nxopen::test::Reset();
+        MakePlate();
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+        core.control()->addMetaObjectClass("ASSEMBLY");
+        documents.push_back(
+            std::make_unique<metaObjectC>(("ASSEMBLY{NAME{\"A\"} " + c.members + "}").c_str(), 1, 0));
+        ASSERT_TRUE(documents.back()->isValid());
+        cadlinktest::Invoke(
+            dialog, "SetPlacedDocument",
+            {mzComVariantC(mzComStringC("MetaDocument")),
+             mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
+        ClearCalls();
+        bool negative = false;
+        manager->HasModelNegativeParts(negative);
+        ASSERT_TRUE(negative);
+        const size_t features = plate->Features()->ToArray().size();
+        PickTops({{20, 20}, {40, 20}});
+        EXPECT_EQ(Run(), c.result);
+        EXPECT_EQ(plate->Features()->ToArray().size() > features, c.result == 0)
+            << "the drillings cut the plate";
+        EXPECT_EQ(errors.toUtf8(), c.result == 0 ? c.errors + c.errors : c.errors) << "once per bolt placed";
+        EXPECT_EQ(Bolts().size(), c.result == 0 ? 2u : 1u) << "the bolt of the failing location stays";
+        EXPECT_EQ(CallsOf("NotifyPlacementFinished"),
+                  wq5test::Lines{"NotifyPlacementFinished Success=" + std::to_string(c.finished)});
+        EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+        EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+    }
+}
+
 // A bolt without a datum plane at its connection point gets no plane constraint; the axis
 // constraint made before it stays.
 TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
