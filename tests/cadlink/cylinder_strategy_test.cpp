@@ -548,6 +548,38 @@ TEST_F(HolePatterns, NoPlacesAtThePicksAndAbortPlacesNothing) {
     EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
 }
 
+// NX failing inside the pattern search keeps the picks as they are; failing to make the component
+// pattern keeps the bolt placed at the pick. Both are warned about.
+TEST_F(HolePatterns, NXFailuresLeaveThePicksAndTheBoltAsTheyAre) {
+    Answer("Yes");
+    std::vector<PointObjS> list{Record(20, 45), Record(40, 45)};
+    const size_t allocations = nxopen::test::OutstandingAllocations();
+    nxopen::test::FailCall("UF_MODL_ask_feat_type", 1, 2, 1, true, "feature type lost");
+    TviaCadXchg::creationWarningRecorderC early;
+    EXPECT_EQ(PlacementStrategies::checkForPatterns(&list), 0);
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), allocations) << "the feature lists are given back";
+    ASSERT_EQ(early.warnings().size(), 1u);
+    EXPECT_EQ(early.warnings()[0].message, "feature type lost");
+    nxopen::test::ClearFailures();
+    nxopen::test::FailCall("UF_MODL_ask_edge_feats", 1, 1, 1, true, "edge features lost");
+    TviaCadXchg::creationWarningRecorderC warnings;
+    EXPECT_EQ(PlacementStrategies::checkForPatterns(&list), 0);
+    EXPECT_EQ(list.size(), 2u);
+    nxopen::test::ClearFailures();
+
+    nxopen::test::FailCall("ComponentPatternBuilder::Commit", 1, 1, 1, true, "no pattern today");
+    PickTops({{20, 45}, {40, 45}});
+    EXPECT_EQ(Run(), 0u);
+    nxopen::test::ClearFailures();
+    EXPECT_EQ(Bolts().size(), 1u) << "one record for the pattern, its bolt kept";
+    EXPECT_TRUE(Patterns().empty());
+    std::vector<std::string> messages;
+    for (const auto& w : warnings.warnings())
+        if (w.source == "Placement engine" && w.level == 0) messages.push_back(w.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"edge features lost", "no pattern today"}));
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+}
+
 // The picture: four bolts placed one by one in the plain holes and the hole pattern filled from
 // one pick on its original, drawn as NX shows the plate.
 TEST_F(HolePatterns, ThePlateWithItsBoltsAsAPicture) {
