@@ -13,6 +13,7 @@
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/placement_fixture.h"
@@ -514,6 +515,9 @@ TEST_F(HolePatterns, AFilledPatternPutsABoltIntoEveryHoleOfIt) {
     Component* master = patterns[0]->Master();
     ASSERT_TRUE(master);
     EXPECT_NEAR(Origin(master).X, 20, 1e-9);
+    char name[31] = {};
+    ASSERT_EQ(UF_OBJ_ask_name(master->Tag(), name), 0);
+    EXPECT_EQ(patterns[0]->Name().str(), name) << "named after the placed component";
     std::vector<double> xs;
     for (Component* member : patterns[0]->GetAllPatternMembers()) {
         const NXOpen::Point3d at = Origin(member);
