@@ -31,6 +31,17 @@ void Warn(TviaCadXchg::warnLevel level, const mzComStringC& message, const char*
                                          kTraceFile, function, line);
 }
 
+// A feature list of NX, deleted when the scope ends (also when NX raises on the way).
+struct featureListS {
+    uf_list_p_t list = nullptr;
+    featureListS() = default;
+    featureListS(const featureListS&) = delete;
+    featureListS& operator=(const featureListS&) = delete;
+    ~featureListS() {
+        if (list) UF_MODL_delete_list(&list);
+    }
+};
+
 // The features owning a face or edge (of the prototype when the object is an occurrence), in NX's
 // order; the list is the caller's to delete.
 uf_list_p_t OwningFeatures(tag_t object, int subtype) {
@@ -97,10 +108,11 @@ int checkForPatterns(std::vector<PointObjS>* selectedObjects) {
                 UF_CALL(UF_OBJ_ask_type_and_subtype(record.tag, &type, &subtype));
                 if (type != kSolidType || (subtype != kEdgeSubtype && subtype != kFaceSubtype)) continue;
 
-                uf_list_p_t owners = OwningFeatures(record.tag, subtype);
+                featureListS owners;
+                owners.list = OwningFeatures(record.tag, subtype);
                 bool patterned = false;
                 tag_t iset = 0;
-                for (NXOpen::Features::Feature* feature : FeaturesOf(owners)) {
+                for (NXOpen::Features::Feature* feature : FeaturesOf(owners.list)) {
                     char* featureType = nullptr;
                     UF_CALL(UF_MODL_ask_feat_type(feature->Tag(), &featureType));
                     UF_free(featureType);
@@ -124,12 +136,12 @@ int checkForPatterns(std::vector<PointObjS>* selectedObjects) {
                 }
                 if (iset != 0) {
                     patterned = true;
-                    uf_list_p_t instances = nullptr;
-                    UF_CALL(UF_MODL_ask_instance(iset, &instances));
-                    UF_CALL(UF_MODL_delete_list(&instances));
+                    featureListS instances;
+                    UF_CALL(UF_MODL_ask_instance(iset, &instances.list));
+                    UF_CALL(UF_MODL_delete_list(&instances.list));
                     collect(iset, record);
                 }
-                UF_CALL(UF_MODL_delete_list(&owners));
+                UF_CALL(UF_MODL_delete_list(&owners.list));
 
                 if (patterned && answer == -1) {
                     const ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::Instance();
@@ -154,7 +166,7 @@ int usePatterns(PointObjS selectedObject, mzComStringC defaultReferenceSet, unsi
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
                                  "usePatterns(selectedObject, defaultReferenceSet, insertOcc)"};
     return traceRoutine(site, [&]() -> int {
-        uf_list_p_t owners = nullptr;
+        featureListS owners;
         try {
             NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
             auto* component =
@@ -177,10 +189,10 @@ int usePatterns(PointObjS selectedObject, mzComStringC defaultReferenceSet, unsi
 
             int type = 0, subtype = 0;
             UF_CALL(UF_OBJ_ask_type_and_subtype(selectedObject.tag, &type, &subtype));
-            owners =
+            owners.list =
                 OwningFeatures(selectedObject.tag, subtype == kFaceSubtype ? kFaceSubtype : kEdgeSubtype);
             int first = 0, second = 0;
-            for (NXOpen::Features::Feature* feature : FeaturesOf(owners)) {
+            for (NXOpen::Features::Feature* feature : FeaturesOf(owners.list)) {
                 NXOpen::Features::Feature* container = feature->ContainerFeature();
                 const std::string typeText = (container ? container : feature)->FeatureType().GetText();
                 mzComStringC name;
@@ -219,10 +231,9 @@ int usePatterns(PointObjS selectedObject, mzComStringC defaultReferenceSet, unsi
             }
             builder->ComponentPatternSet()->Clear();
             builder->Destroy();
-            UF_CALL(UF_MODL_delete_list(&owners));
+            UF_CALL(UF_MODL_delete_list(&owners.list));
             return 1;
         } catch (const NXOpen::NXException& e) {
-            if (owners) UF_MODL_delete_list(&owners);
             Warn(TviaCadXchg::warnFailure, mzComStringC(e.Message()), __func__, __LINE__);
             return 0;
         }

@@ -13,6 +13,7 @@
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/placement_fixture.h"
@@ -294,6 +295,61 @@ TEST_F(CylinderStrategy, WithoutADisplayPartThePartIsOpened) {
     EXPECT_EQ(nxopen::test::UserInterface().selections.size(), 1u) << "no selection dialog was shown";
 }
 
+// A placed document with negative members cuts them into the plate at each bolt: a member that
+// makes no cut is reported with its number and the run goes on; when none makes one the run ends
+// there with the bolt kept and the bracket closed.
+TEST_F(CylinderStrategy, NegativeMembersAreCutAtEachBolt) {
+    const std::string identity = "MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}";
+    // In the bolt's frame, whose +Z points into the hole.
+    const auto drilling = [&](const char* name, const char* start) {
+        return "MEMBER{" + identity + " PART{NAME{\"" + name +
+               "\"} MTYP{NEG} ITEMS{DRILLING{NAME{\"D\"} STARTPOINT{" + start +
+               "} DIRECTION{0.0 0.0 1.0} ORIENTATION{1.0 0.0 0.0} DEPTH{5.0} DIAMETER{4.0}}}}}";
+    };
+    struct Case {
+        const char* name;
+        std::string members;
+        unsigned int result;
+        std::string errors;
+        int finished;
+    } cases[] = {
+        {"the second of two makes no cut",
+         drilling("H", "0.0 6.0 0.0") + " " + drilling("M", "900.0 0.0 0.0"), 0,
+         "\n" + Tr("Msg_placement_028").arg(mzComStringC("2")).toUtf8(), 1},
+        {"none makes a cut", drilling("M", "900.0 0.0 0.0"), 1, Tr("Msg_placement_027").toUtf8(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nxopen::test::Reset();
+        MakePlate();
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+        core.control()->addMetaObjectClass("ASSEMBLY");
+        documents.push_back(
+            std::make_unique<metaObjectC>(("ASSEMBLY{NAME{\"A\"} " + c.members + "}").c_str(), 1, 0));
+        ASSERT_TRUE(documents.back()->isValid());
+        cadlinktest::Invoke(
+            dialog, "SetPlacedDocument",
+            {mzComVariantC(mzComStringC("MetaDocument")),
+             mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
+        ClearCalls();
+        bool negative = false;
+        manager->HasModelNegativeParts(negative);
+        ASSERT_TRUE(negative);
+        const size_t features = plate->Features()->ToArray().size();
+        PickTops({{20, 20}, {40, 20}});
+        EXPECT_EQ(Run(), c.result);
+        EXPECT_EQ(plate->Features()->ToArray().size() > features, c.result == 0)
+            << "the drillings cut the plate";
+        EXPECT_EQ(errors.toUtf8(), c.result == 0 ? c.errors + c.errors : c.errors) << "once per bolt placed";
+        EXPECT_EQ(Bolts().size(), c.result == 0 ? 2u : 1u) << "the bolt of the failing location stays";
+        EXPECT_EQ(CallsOf("NotifyPlacementFinished"),
+                  wq5test::Lines{"NotifyPlacementFinished Success=" + std::to_string(c.finished)});
+        EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
+        EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+    }
+}
+
 // A bolt without a datum plane at its connection point gets no plane constraint; the axis
 // constraint made before it stays.
 TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
@@ -459,6 +515,9 @@ TEST_F(HolePatterns, AFilledPatternPutsABoltIntoEveryHoleOfIt) {
     Component* master = patterns[0]->Master();
     ASSERT_TRUE(master);
     EXPECT_NEAR(Origin(master).X, 20, 1e-9);
+    char name[31] = {};
+    ASSERT_EQ(UF_OBJ_ask_name(master->Tag(), name), 0);
+    EXPECT_EQ(patterns[0]->Name().str(), name) << "named after the placed component";
     std::vector<double> xs;
     for (Component* member : patterns[0]->GetAllPatternMembers()) {
         const NXOpen::Point3d at = Origin(member);
@@ -491,6 +550,38 @@ TEST_F(HolePatterns, NoPlacesAtThePicksAndAbortPlacesNothing) {
     EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=0"});
     EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size());
     EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+}
+
+// NX failing inside the pattern search keeps the picks as they are; failing to make the component
+// pattern keeps the bolt placed at the pick. Both are warned about.
+TEST_F(HolePatterns, NXFailuresLeaveThePicksAndTheBoltAsTheyAre) {
+    Answer("Yes");
+    std::vector<PointObjS> list{Record(20, 45), Record(40, 45)};
+    const size_t allocations = nxopen::test::OutstandingAllocations();
+    nxopen::test::FailCall("UF_MODL_ask_feat_type", 1, 2, 1, true, "feature type lost");
+    TviaCadXchg::creationWarningRecorderC early;
+    EXPECT_EQ(PlacementStrategies::checkForPatterns(&list), 0);
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), allocations) << "the feature lists are given back";
+    ASSERT_EQ(early.warnings().size(), 1u);
+    EXPECT_EQ(early.warnings()[0].message, "feature type lost");
+    nxopen::test::ClearFailures();
+    nxopen::test::FailCall("UF_MODL_ask_edge_feats", 1, 1, 1, true, "edge features lost");
+    TviaCadXchg::creationWarningRecorderC warnings;
+    EXPECT_EQ(PlacementStrategies::checkForPatterns(&list), 0);
+    EXPECT_EQ(list.size(), 2u);
+    nxopen::test::ClearFailures();
+
+    nxopen::test::FailCall("ComponentPatternBuilder::Commit", 1, 1, 1, true, "no pattern today");
+    PickTops({{20, 45}, {40, 45}});
+    EXPECT_EQ(Run(), 0u);
+    nxopen::test::ClearFailures();
+    EXPECT_EQ(Bolts().size(), 1u) << "one record for the pattern, its bolt kept";
+    EXPECT_TRUE(Patterns().empty());
+    std::vector<std::string> messages;
+    for (const auto& w : warnings.warnings())
+        if (w.source == "Placement engine" && w.level == 0) messages.push_back(w.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"edge features lost", "no pattern today"}));
+    EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
 }
 
 // The picture: four bolts placed one by one in the plain holes and the hole pattern filled from
