@@ -17,8 +17,8 @@ namespace player {
 namespace {
 
 constexpr DISPID kFilterDispid = 0x1B;
-constexpr unsigned kStringLoadObjectTitle = 136, kStringLoadObjectFilter = 137;
-constexpr unsigned kStringSaveObjectTitle = 138, kStringSaveObjectFilter = 139;
+constexpr unsigned kStringLoadObjectTitle = 32810, kStringLoadObjectFilter = 32811;
+constexpr unsigned kStringSaveObjectTitle = 32812, kStringSaveObjectFilter = 32813;
 
 std::string TextOr(unsigned id, const char* english) {
     std::string text = ControlString(id);
@@ -48,6 +48,11 @@ BSTR ToBstrOf(const std::string& text) {
 bool CPreviewCtrl::OnContextMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_CONTEXTMENU) {
         ShowContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        result = 0;
+        return true;
+    }
+    if (message == kMessageDegradedDisplay) {
+        OnDegradedDisplay();
         result = 0;
         return true;
     }
@@ -216,13 +221,19 @@ bool CPreviewCtrl::ContextMenuCommand(WORD command) {
         return true;
     }
     case kMenuInfo:
+        SetModalState(true);
         ShowAboutDialog(m_hWnd);
+        SetModalState(false);
         return true;
     case kMenuBackground:
+        SetModalState(true);
         ShowBackgroundDialog(m_hWnd, this);
+        SetModalState(false);
         return true;
     case kMenuSettings:
+        SetModalState(true);
         ShowGeneralSettingsDialog(m_hWnd, this);
+        SetModalState(false);
         return true;
     case kMenuSaveImage:
         SaveBitmapDialog();
@@ -254,7 +265,9 @@ void CPreviewCtrl::LoadObjectDialog() {
     ofn.nMaxFile = sizeof file;
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    SetModalState(true);
     const bool chosen = GetOpenFileNameA(&ofn) != FALSE;
+    SetModalState(false);
     if (!chosen) return;
     BSTR name = ToBstrOf(file);
     VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -279,9 +292,19 @@ void CPreviewCtrl::SaveObjectMenuDialog() {
     ofn.lpstrTitle = title.c_str();
     ofn.lpstrDefExt = "Z3Q";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_EXPLORER;
+    SetModalState(true);
     const bool chosen = GetSaveFileNameA(&ofn) != FALSE;
+    SetModalState(false);
     if (!chosen) return;
     SaveObjectFile(file, file, true, std::string(), std::string(), true, false);
+}
+
+void CPreviewCtrl::OnDegradedDisplay() {
+    if (degradedNoticeShown_ || !m_hWnd || inputHook_ || !GetSettingDlgOnDegradedDisplay()) return;
+    degradedNoticeShown_ = true;
+    SetModalState(true);
+    ShowDegradedDisplayDialog(m_hWnd);
+    SetModalState(false);
 }
 
 // --- The 2D display and the name members
