@@ -51,11 +51,6 @@ bool CPreviewCtrl::OnContextMenuMessage(UINT message, WPARAM wParam, LPARAM lPar
         result = 0;
         return true;
     }
-    if (message == kMessageDegradedDisplay) {
-        OnDegradedDisplay();
-        result = 0;
-        return true;
-    }
     // Commands of a menu (not of a child control's notification).
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam == 0 && ContextMenuCommand(LOWORD(wParam))) {
         result = 0;
@@ -297,14 +292,6 @@ void CPreviewCtrl::SaveObjectMenuDialog() {
     SetModalState(false);
     if (!chosen) return;
     SaveObjectFile(file, file, true, std::string(), std::string(), true, false);
-}
-
-void CPreviewCtrl::OnDegradedDisplay() {
-    if (degradedNoticeShown_ || !m_hWnd || inputHook_ || !GetSettingDlgOnDegradedDisplay()) return;
-    degradedNoticeShown_ = true;
-    SetModalState(true);
-    ShowDegradedDisplayDialog(m_hWnd);
-    SetModalState(false);
 }
 
 // --- The 2D display and the name members

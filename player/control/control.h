@@ -1278,9 +1278,6 @@ public:
     // The context menu and its commands (context_menu_control.cpp): WM_CONTEXTMENU shows the
     // menu, a menu's WM_COMMAND runs its command.
     bool OnContextMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // Message 1101 after the first degraded frame: the display-problem dialog, once per control
-    // and only while DlgOnDegradedDisplay is on.
-    void OnDegradedDisplay();
     // What the menu is built from now.
     ContextMenuState MenuState();
     // The menu as it would show now; false when the library carries no menu.
@@ -1819,7 +1816,6 @@ private:
     uint32_t modelTriangles_ = 0, modelSubsets_ = 0;
     KeyNames keyNames_; // fetched with the first menu
     bool keyNamesFetched_ = false;
-    bool degradedNoticeShown_ = false;
     bool view2D_ = false; // Show2DView: the preview pictures in place of the objects
     LONG savedPictureMode2D_ = 0;
 };
