@@ -615,8 +615,9 @@ UINT MapVirtualKeyA(UINT code, UINT mapType) {
 // every program that has windows, so this registration always runs).
 namespace {
 const bool g_user32Registered = [] {
-    platform::win32::RegisterLinkedModule("user32", {platform::win32::Export("MapVirtualKeyA", &MapVirtualKeyA),
-                                                     platform::win32::Export("GetKeyNameTextA", &GetKeyNameTextA)});
+    platform::win32::RegisterLinkedModule("user32",
+                                          {platform::win32::Export("MapVirtualKeyA", &MapVirtualKeyA),
+                                           platform::win32::Export("GetKeyNameTextA", &GetKeyNameTextA)});
     return true;
 }();
 } // namespace
