@@ -9,6 +9,7 @@
 #include "platform/gdiplus/flat.h"
 #include "platform/user32/dialogs.h"
 #include "platform/win32/text.h"
+#include "player/control/control.h"
 #include "player/control/settings.h"
 #include "player/control/strings.h"
 #include "player/control/text_outputs.h"
@@ -391,6 +392,12 @@ bool CBadGADlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, 
 INT_PTR ShowDegradedDisplayDialog(HWND owner) {
     CBadGADlg dialog;
     return dialog.DoModal(owner);
+}
+
+void CPreviewCtrl::ShowDegradedNotice() {
+    if (degradedNoticeShown_ || !GetSettingDlgOnDegradedDisplay()) return;
+    degradedNoticeShown_ = true;
+    RunModal([this] { return ShowDegradedDisplayDialog(m_hWnd); });
 }
 
 // --- Object address

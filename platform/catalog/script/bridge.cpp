@@ -28,6 +28,11 @@ constexpr char kExceptionMeta[] = "wq5.exception";
 // while native code holds one. One table, so that making an object adds no entry; registered
 // under this variable's address, which is found without a text lookup.
 const char kDispatchTablesKey = 0;
+// The userdata standing for each native object pointer while Lua holds it, weak by value: a
+// pointer pushed again comes back as the same userdata, without a new box and its interface
+// queries. Only objects known not to be symbol references enter (their value is pushed instead).
+// Registered under this variable's address.
+const char kObjectBoxesKey = 0;
 constexpr size_t kRecordedCalls = 4096;
 
 const mzComStringC& AsString(const mzStringHandle& h) {
@@ -174,7 +179,22 @@ void RaiseException(lua_State* L, int32_t code, std::u16string_view source, std:
 
 std::shared_ptr<SessionState> SharedState(lua_State* L);
 
-void PushObject(lua_State* L, mzIUnknown* object) {
+// Pushes the userdata already standing for the pointer; false (nothing pushed) when there is none.
+// The box holds a reference, so the pointer cannot name another object while its entry lives; a
+// box being finalised has left the weak table before its finaliser lets go.
+bool PushKnownObject(lua_State* L, mzIUnknown* object) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kObjectBoxesKey);
+    if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
+        lua_remove(L, -2);
+        return true;
+    }
+    lua_pop(L, 2);
+    return false;
+}
+
+// remember: the object is known not to be a symbol reference, so later pushes may reuse the box.
+void PushObject(lua_State* L, mzIUnknown* object, bool remember = false) {
+    if (PushKnownObject(L, object)) return;
     SessionState& s = StateOf(L);
     mzComPtrT<luaTableObjectI> table = mzComPtrT<luaTableObjectI>::queryFrom(object);
     if (table && table->session() == &s) {
@@ -187,6 +207,13 @@ void PushObject(lua_State* L, mzIUnknown* object) {
     box->dispatch = dispatch.detach();
     object->addRef();
     luaL_setmetatable(L, kObjectMeta);
+    // Another session's table object stays a box of its own: it is not this session's table.
+    if (remember && !table) {
+        lua_rawgetp(L, LUA_REGISTRYINDEX, &kObjectBoxesKey);
+        lua_pushvalue(L, -2);
+        lua_rawsetp(L, -2, object);
+        lua_pop(L, 1);
+    }
 }
 
 void PushNull(lua_State* L) {
@@ -275,6 +302,7 @@ void PushVariant(lua_State* L, mzVariantHandle value, int depth) {
             PushNull(L);
             return;
         }
+        if (PushKnownObject(L, object.get())) return;
         // A bound symbol reference stands for its value.
         mzComPtrT<mzScriptSymbolRefI> symbol = mzComPtrT<mzScriptSymbolRefI>::queryFrom(object);
         uint32_t symbolFlags = 0;
@@ -285,7 +313,7 @@ void PushVariant(lua_State* L, mzVariantHandle value, int depth) {
             PushVariant(L, referenced.h, depth + 1);
             return;
         }
-        PushObject(L, object.get());
+        PushObject(L, object.get(), !symbol);
         return;
     }
     case kVariantPointer:
@@ -940,6 +968,13 @@ void OpenBridge(lua_State* L) {
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kDispatchTablesKey);
+
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kObjectBoxesKey);
 
     const luaL_Reg globals[] = {{"Array", ArrayMark},         {"Dispatch", DispatchMark},
                                 {"Exception", ExceptionMark}, {"Ref", RefOf},

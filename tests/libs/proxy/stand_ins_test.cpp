@@ -123,6 +123,16 @@ TEST_F(StandIns, AScriptCommandKeepsItsStateAndExecutesThroughItsObservers) {
         tail.push_back(calls.at(i).asString().toUtf8());
     EXPECT_EQ(tail, (std::vector<std::string>{"ClearResults", "Execute", "ClearParameters", "HasParameter",
                                               "SetParameter", "ClearResults", "HasParameter"}));
+
+    // A method the test answers gives that answer from then on, still logged; the others still run.
+    forwardRaw(command->getDispatch(), "Answer", mzComStringC("GetName"), mzComStringC("answered"));
+    EXPECT_EQ(command->GetName().toUtf8(), "answered");
+    EXPECT_EQ(clone->GetName().toUtf8(), "a") << "a clone made before has no answers";
+    EXPECT_EQ(command->SetParameter(mzComStringC("q"), mzComVariantC(int32_t{3})), 1);
+    EXPECT_TRUE(command->HasParameter(mzComStringC("q")));
+    const mzComVariantArrayC later = forwardTyped<mzComVariantArrayC>(command->getDispatch(), "Calls");
+    ASSERT_GE(later.count(), 3);
+    EXPECT_EQ(later.at(later.count() - 3).asString().toUtf8(), "GetName");
 }
 
 // Over a long session a call log keeps the most recent calls only: at least a thousand, never
@@ -147,6 +157,34 @@ TEST_F(StandIns, CallLogsKeepTheMostRecentCallsOnly) {
     EXPECT_EQ(recorded.back(), "GetAttributes(4999)");
     EXPECT_EQ(recorded.front(), "GetAttributes(" + std::to_string(5000 - recorded.size()) + ")")
         << "the kept calls are the newest, in order";
+}
+
+// The place-manager dialog is asked for every strategy each time the user picks a part: its records
+// are bounded too (at least 4096, fewer than twice that, the newest last), and a command run without
+// parameters is recorded by its name alone.
+TEST_F(StandIns, ThePlaceManagerDialogKeepsItsMostRecentRecordsOnly) {
+    ASSERT_TRUE(TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.placemanager"),
+                                           mzComStringC("placemanager")));
+    const mzIDispatchC dialog = mzIDispatchC::create("iface.cadplacemanagerdialog");
+    ASSERT_TRUE(dialog);
+    forwardRaw(dialog, "ClearCalls");
+    const ProxyPtrT<cadCommandC> lock = BuiltCommand("LockPlaceManagerDialog");
+    const ProxyPtrT<cadCommandC> state = BuiltCommand("GetPlaceManagerState");
+    ASSERT_TRUE(lock && state);
+    constexpr int32_t kRuns = 9000;
+    for (int32_t i = 0; i < kRuns; ++i) {
+        lock->SetParameter(mzComStringC("N"), mzComVariantC(i));
+        EXPECT_EQ(forwardTyped<int32_t>(dialog, "Run", mzComStringC("LockPlaceManagerDialog"), lock), 1);
+    }
+    EXPECT_EQ(forwardTyped<int32_t>(dialog, "Run", mzComStringC("GetPlaceManagerState"), state), 1);
+    EXPECT_EQ(state->GetResult(mzComStringC("IsLocked")).asString().toUtf8(), "1");
+    const std::vector<std::string> records = Calls(dialog);
+    ASSERT_GE(records.size(), 4096u);
+    EXPECT_LT(records.size(), 8192u);
+    EXPECT_EQ(records.back(), "GetPlaceManagerState");
+    EXPECT_EQ(records[records.size() - 2], "LockPlaceManagerDialog N=" + std::to_string(kRuns - 1));
+    EXPECT_EQ(records.front(), "LockPlaceManagerDialog N=" + std::to_string(kRuns + 1 - records.size()))
+        << "the kept records are the newest, in order";
 }
 
 TEST_F(StandIns, ANativeManagerOverTheScriptRegistryKeepsCommandsPerRoot) {

@@ -360,6 +360,26 @@ TEST_F(DialogTest, TheDisplayProblemDialogEditsItsTwoSettingsOnOkOnly) {
     }
 }
 
+// A degraded frame's notice shows once per control, and only while the setting asks for it.
+TEST_F(DialogTest, TheDegradedNoticeShowsOncePerControlWhileTheSettingIsOn) {
+    auto* ctrl = static_cast<CPreviewCtrl*>(control_.Get());
+    Answer({{"Display Problem", [](HWND dialog) { ClickItem(dialog, IDOK); }}});
+    SetSettingDlgOnDegradedDisplay(0);
+    ctrl->ShowDegradedNotice();
+    EXPECT_TRUE(shown_.empty());
+    SetSettingDlgOnDegradedDisplay(1);
+    ctrl->ShowDegradedNotice();
+    ctrl->ShowDegradedNotice();
+    EXPECT_EQ(shown_, std::vector<std::string>{"Display Problem"});
+    EXPECT_TRUE(ctrl->DegradedNoticeShown());
+    ComPtr<IWQ5Player2> other;
+    ASSERT_EQ(platform::atl::CreateInstance<CPreviewCtrl>(nullptr, IID_IWQ5Player2,
+                                                          reinterpret_cast<void**>(other.GetAddressOf())),
+              S_OK);
+    static_cast<CPreviewCtrl*>(other.Get())->ShowDegradedNotice();
+    EXPECT_EQ(shown_, (std::vector<std::string>{"Display Problem", "Display Problem"}));
+}
+
 // --- Object address
 
 TEST_F(DialogTest, TheAddressDialogReplacesTheTextOnOkAndKeepsItOnCancel) {

@@ -148,6 +148,43 @@ TEST_F(ValueTest, SymbolReferencesResolveAndRefMakesThem) {
     EXPECT_EQ(text.toUtf8(), "x");
 }
 
+// A native object crossing again is the same Lua value while Lua holds it: raw equality and table
+// keys see one object; another object stays apart; the object is let go once Lua drops it.
+TEST_F(ValueTest, ANativeObjectIsOneLuaValueWhileLuaHoldsIt) {
+    script::Session session(CoreServices());
+    mzComPtrT<mzIDispatch> object(new NativeProxy);
+    mzComPtrT<mzIDispatch> other(new NativeProxy);
+    const mzComVariantC a(object);
+    const mzComVariantC b(other);
+    const auto counted = [&] {
+        object->addRef();
+        return object->release();
+    };
+    const uint32_t before = counted();
+    // Kept across chunks, then pushed again: the same userdata; the other object stays apart.
+    Run(session, "Kept = ... return 0", {a.handle()});
+    const mzComVariantC identities = Run(session, R"(
+        local first, again, different = ...
+        local seen = {[first] = "first"}
+        return rawequal(first, again) and rawequal(first, Kept) and seen[again] == "first"
+            and first == again and not rawequal(first, different) and first ~= different
+            and seen[different] == nil)",
+                                         {a.handle(), a.handle(), b.handle()});
+    bool yes = false;
+    ASSERT_EQ(identities.getBool(yes), mzStatusOk);
+    EXPECT_TRUE(yes);
+    EXPECT_GT(counted(), before) << "Lua holds the object";
+    Run(session, "Kept = nil collectgarbage() collectgarbage() return 0");
+    EXPECT_EQ(counted(), before) << "dropped by Lua, the object is let go";
+    // Pushed anew after it was let go, it is a working object again; the same object pushed twice
+    // is self also through the dot.
+    const mzComVariantC sum = Run(session, "local o, again = ... return o:Add(2, 3) + o.Add(again, 2, 3) - 5",
+                                  {a.handle(), a.handle()});
+    int32_t five = 0;
+    ASSERT_EQ(sum.getInt(five), mzStatusOk);
+    EXPECT_EQ(five, 5);
+}
+
 TEST_F(ValueTest, ValuesThatDoNotCrossAreErrors) {
     script::Session session(CoreServices());
     for (const char* code : {"return {1, 2}", "return function() end", "return Array{print}"}) {

@@ -166,13 +166,16 @@ Class("vuredoru.matrix4x4", {
 -- calls (at least CallLogLimit of them), so that a log does not grow without limit.
 local CallLogLimit = 1000
 
+-- Keeps the newest CallLogLimit entries of a full log of n.
+local function Trim(log, n)
+    table.move(log, n - CallLogLimit + 1, n, 1)
+    for i = n, CallLogLimit + 1, -1 do log[i] = nil end
+end
+
 local function Remember(log, entry)
     local n = #log + 1
     log[n] = entry
-    if n >= 2 * CallLogLimit then
-        table.move(log, n - CallLogLimit + 1, n, 1)
-        for i = n, CallLogLimit + 1, -1 do log[i] = nil end
-    end
+    if n >= 2 * CallLogLimit then Trim(log, n) end
 end
 
 -- Recording stand-ins of two framework services. Every object of a class shares one record, so a
@@ -242,7 +245,7 @@ local Command = {}
 local function NewCommand(name)
     return Dispatch(setmetatable({name = name or "", parameterNames = {}, parameters = {}, resultNames = {},
                                   results = {}, observers = {}, calls = {}, answers = {}, failures = {},
-                                  notifications = {}},
+                                  scripted = false, notifications = {}},
                                  Command))
 end
 
@@ -329,13 +332,26 @@ local CommandMethods = {
     end,
 }
 
+-- A call its command's test settings decide: the log trimmed when it is full, then the failure or
+-- the answer the test set for the method, else the method itself.
+local function SpecialCall(self, method, body, n, ...)
+    if n >= 2 * CallLogLimit then Trim(self.calls, n) end
+    local failure = self.failures[method]
+    if failure ~= nil then error(Exception{Number = 1, Source = "iface.cadcommandbase", Description = failure}) end
+    local answer = self.answers[method]
+    if answer ~= nil then return answer end
+    return body(self, ...)
+end
+
+-- Every method call is logged, then fails or answers as a test set it (Fail, Answer), else runs.
+-- Commands are called many times a second (the place-manager dialog is asked for every strategy),
+-- so the common call, with no test setting and a log that is not full, takes the short way.
 for method, body in pairs(CommandMethods) do
     Command[method] = function(self, ...)
-        Remember(self.calls, method)
-        local failure = self.failures[method]
-        if failure ~= nil then error(Exception{Number = 1, Source = "iface.cadcommandbase", Description = failure}) end
-        local answer = self.answers[method]
-        if answer ~= nil then return answer end
+        local log = self.calls
+        local n = #log + 1
+        log[n] = method
+        if self.scripted or n >= 2 * CallLogLimit then return SpecialCall(self, method, body, n, ...) end
         return body(self, ...)
     end
 end
@@ -343,10 +359,12 @@ Command.Calls = function(self) return Names(self.calls) end
 Command.Notifications = function(self) return Names(self.notifications) end
 Command.Answer = function(self, method, value)
     self.answers[method] = value
+    self.scripted = true
     return 1
 end
 Command.Fail = function(self, method, text)
     self.failures[method] = text
+    self.scripted = true
     return 1
 end
 Command.__index = Command

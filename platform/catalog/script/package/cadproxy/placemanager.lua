@@ -3,8 +3,8 @@
 -- commands with the root's command manager, and each run of one is kept with its named arguments
 -- in the order they were set. The dialog lists the strategies it was given and drives them by
 -- name as the catalog does: Place asks each whether it supports the placement, then prepares,
--- executes and ends the chosen one. Calls() gives every record as text, oldest first; each is also
--- printed as "place-manager " and the record.
+-- executes and ends the chosen one. Calls() gives the most recent records (at least 4096) as
+-- text, oldest first; each is also printed as "place-manager " and the record.
 
 local Dialog = {}
 Dialog.__index = Dialog
@@ -31,9 +31,19 @@ local function ArgumentText(name, value)
     return tostring(value)
 end
 
+-- The dialog is asked many times a second while the user browses; the records kept are bounded,
+-- trimmed in one move once twice the bound is reached.
+local CallLimit = 4096
+
 -- Each record is printed too, so that it outlives the script session.
 function Dialog:Record(text)
-    self.calls[#self.calls + 1] = text
+    local calls = self.calls
+    local n = #calls + 1
+    calls[n] = text
+    if n >= 2 * CallLimit then
+        table.move(calls, n - CallLimit + 1, n, 1)
+        for i = n, CallLimit + 1, -1 do calls[i] = nil end
+    end
     print("place-manager " .. text)
 end
 
@@ -109,17 +119,22 @@ local Handlers = {
     end,
 }
 
+-- Most commands the dialog answers carry no parameters (the state and document questions asked for
+-- every strategy): those make no tables of their own.
+local NoArguments = setmetatable({}, {__newindex = function() error("the arguments are read only") end})
+
 function Dialog:Run(name, command)
-    local args, texts = {}, {}
+    local args, texts = NoArguments, nil
     -- A command keeps the names of earlier runs; only those set for this run count.
     for _, key in ipairs(command:GetParameterNames()) do
         if command:HasParameter(key) then
             local value = command:GetParameter(key)
+            if texts == nil then args, texts = {}, {} end
             args[key] = value
             texts[#texts + 1] = key .. "=" .. ArgumentText(key, value)
         end
     end
-    self:Record(#texts == 0 and name or name .. " " .. table.concat(texts, " "))
+    self:Record(texts == nil and name or name .. " " .. table.concat(texts, " "))
     return Handlers[name](self, command, args)
 end
 
