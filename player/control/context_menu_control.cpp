@@ -51,6 +51,15 @@ bool CPreviewCtrl::OnContextMenuMessage(UINT message, WPARAM wParam, LPARAM lPar
         result = 0;
         return true;
     }
+    // A right-button release that no drag took asks for the menu, as Windows' default procedure
+    // would (the window system's does not).
+    if (message == WM_RBUTTONUP && m_hWnd && !MaterialDragModeOn()) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(m_hWnd, &at);
+        SendMessageA(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(at.x, at.y));
+        result = 0;
+        return true;
+    }
     // Commands of a menu (not of a child control's notification).
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam == 0 && ContextMenuCommand(LOWORD(wParam))) {
         result = 0;

@@ -3,6 +3,7 @@
 // written to snapshots/context_menu_1.png (context_menu_3.png switched off), and a host's menu callback adds
 // to the menu or vetoes it.
 #include "platform/testing/driver/driver.h"
+#include "platform/user32/seams.h"
 #include "player/control/context_menu.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
@@ -73,6 +74,31 @@ TEST_F(ContextMenuWindowTest, TheMenuShowsAtThePointAndItsCommandRuns) {
     SendMessageA(host.Window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(host.Window()), at);
     ASSERT_EQ(shown.count, 3);
     EXPECT_EQ(shown.text, "&Info... #32770\n");
+}
+
+// A right click of the user: the release without a drag brings the menu at the pointer; a
+// right-button zoom drag brings none.
+TEST_F(ContextMenuWindowTest, ARightClickOpensTheMenuAndARightDragDoesNot) {
+    playertest::TestHost host(320, 240);
+    ShowHouse(host);
+    Shown shown;
+    Answer(shown, "");
+    POINT at{120, 90};
+    ClientToScreen(host.Window(), &at);
+    platform::user32::InjectMouseMove(at);
+    platform::user32::InjectMouseButton(1, true, at);
+    platform::user32::InjectMouseButton(1, false, at);
+    pt::PumpUntilIdle();
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.at.x, at.x);
+    EXPECT_EQ(shown.at.y, at.y);
+    POINT away{at.x, at.y + 40};
+    platform::user32::InjectMouseButton(1, true, at);
+    platform::user32::InjectMouseMove(POINT{at.x, at.y + 20});
+    platform::user32::InjectMouseMove(away);
+    platform::user32::InjectMouseButton(1, false, away);
+    pt::PumpUntilIdle();
+    EXPECT_EQ(shown.count, 1) << "the zoom drag keeps its release";
 }
 
 struct HostMenu {
