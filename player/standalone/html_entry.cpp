@@ -43,6 +43,9 @@ void FillFrameMenu(void* control, HMENU menu) {
 void FrameMenuCommand(void* control, WORD, WORD command, HWND, BOOL*) {
     auto* player = static_cast<IWQ5Player2*>(control);
     if (!player) return;
+    // The address dialog of the code runs a message loop, in which the frame may be closed and
+    // let the control go: it stays until the command is done.
+    player->AddRef();
     // The code describes a flat control without border, whatever the frame shows.
     player->put_Appearance(wq5AppearanceFlat);
     player->put_BorderStyle(wq5BorderStyleNone);
@@ -50,6 +53,7 @@ void FrameMenuCommand(void* control, WORD, WORD command, HWND, BOOL*) {
         player->CopyHtmlCode(command == kHtmlCodeCommand ? wq5HtmlPlain : wq5HtmlOutlook, nullptr);
     player->put_Appearance(wq5Appearance3D);
     player->put_BorderStyle(wq5BorderStyleSingle);
+    player->Release();
 }
 
 } // namespace player::standalone

@@ -218,6 +218,13 @@ TEST_F(StandaloneViewer, TheContextMenuOffersTheHtmlCode) {
         platform::testing::SaveSnapshot(t.popup, "standalone_context_menu");
         return platform::testing::FindMenuCommand(t.menu, "HTML source text copied...");
     });
+    // The code's address dialog is confirmed as it comes.
+    int dialogs = 0;
+    platform::testing::OnModalLoop([&dialogs](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        ++dialogs;
+        PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
     Caller caller{std::thread([&] { Show(file); })};
     HWND frame = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
@@ -241,8 +248,34 @@ TEST_F(StandaloneViewer, TheContextMenuOffersTheHtmlCode) {
         },
         20));
     EXPECT_NE(copied.find("wq5InsertObject("), std::string::npos) << copied;
+    EXPECT_EQ(dialogs, 1);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     caller.thread.join();
+}
+
+// The frame closed while the code's address dialog runs: the viewer ends normally.
+TEST_F(StandaloneViewer, ClosingTheFrameDuringTheHtmlCodeEndsTheViewer) {
+    const std::string file = MakeObjectFile(dir_.path());
+    ASSERT_FALSE(file.empty());
+    platform::testing::OnMenu([](const platform::user32::MenuTrack& t) -> UINT {
+        return platform::testing::FindMenuCommand(t.menu, "HTML source text copied...");
+    });
+    platform::testing::OnModalLoop([](const platform::user32::ModalLoop& loop) {
+        if (loop.kind == MSGF_DIALOGBOX) PostMessageA(FindWindowA(kFrameClass, nullptr), WM_CLOSE, 0, 0);
+    });
+    int result = -1;
+    Caller caller{std::thread([&] { result = Show(file); })};
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
+    SettledSnapshot(frame);
+    HWND control = ControlWindow(frame);
+    ASSERT_NE(control, nullptr);
+    POINT centre{100, 100};
+    ClientToScreen(control, &centre);
+    PostMessageA(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(centre.x, centre.y));
+    caller.thread.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Frame(), nullptr);
 }
 
 // A model no one here wrote: assimp's duck, converted, with its texture beside it.
