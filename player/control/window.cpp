@@ -698,9 +698,11 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
         drawList_.insert(drawList_.end(), moving.begin(), moving.end());
         if (lens) drawList_.push_back(lens);
     }
-    // The 2D display shows the preview pictures alone.
+    // The 2D display shows the preview pictures alone (while the background still shows them).
     static const std::vector<Object_*> kNothing;
-    const std::vector<Object_*>& drawn = view2D_ ? kNothing : ownList ? drawList_ : hostObjects_;
+    const std::vector<Object_*>& drawn = view2D_ && backgroundShowsPreviews_ ? kNothing
+                                         : ownList                           ? drawList_
+                                                                             : hostObjects_;
     BYTE lightsFit = 1;
     request_->outLightsFit = &lightsFit;
     const HRESULT rendered =

@@ -101,6 +101,33 @@ TEST_F(ContextMenuWindowTest, ARightClickOpensTheMenuAndARightDragDoesNot) {
     EXPECT_EQ(shown.count, 1) << "the zoom drag keeps its release";
 }
 
+// The 2D display: the preview picture in place of the house, the menu's item offering the way
+// back, and the house again after it.
+TEST_F(ContextMenuWindowTest, TheTwoDimensionalDisplayShowsThePreviewPicture) {
+    playertest::TestHost host(320, 240);
+    ShowHouse(host);
+    player::CPreviewCtrl* control = host.Control();
+    EXPECT_EQ(control->Show2DView(VARIANT_TRUE), S_OK);
+    EXPECT_FALSE(control->Showing2DView()) << "no preview picture to show";
+    control->put_BackPicMode(static_cast<wq5BackPicModes>(1));
+    ASSERT_TRUE(control->LoadBackgroundPictureFile(std::string(WQ5_SAMPLES_DIR) + "/house/brick.png"));
+    const pt::Image withPicture = host.Paint();
+    ASSERT_EQ(control->Show2DView(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(control->Showing2DView());
+    const pt::Image flat = host.Paint();
+    pt::SaveImage(flat, "control_2d_display");
+    // The house stood in the middle; there the picture shows now.
+    EXPECT_NE(flat.At(160, 120), withPicture.At(160, 120));
+    player::ContextMenu menu;
+    ASSERT_TRUE(control->BuildContextMenu(menu));
+    EXPECT_NE(playertest::MenuText(menu.Popup()).find("Switch to 3D/object display #32791\n"),
+              std::string::npos);
+    EXPECT_TRUE(control->ContextMenuCommand(player::kMenuToggle2D));
+    EXPECT_FALSE(control->Showing2DView());
+    const pt::Image back = host.Paint();
+    EXPECT_EQ(back.At(160, 120), withPicture.At(160, 120));
+}
+
 struct HostMenu {
     bool veto = false;
     int filled = 0;
