@@ -205,6 +205,12 @@ TEST_F(ContextMenuTest, GermanMenuAndKeyNamesOfTheKeyboardLayout) {
     names = player::FetchKeyNames();
     EXPECT_EQ(names.home, "Pos1");
     EXPECT_EQ(names.f2, "F2");
+    // A control fetches them with its first menu and keeps them.
+    auto control = NewControl();
+    EXPECT_EQ(Ctrl(control)->MenuState().keys.home, "Pos1");
+    LoadKeyboardLayoutA("00000409", KLF_ACTIVATE);
+    EXPECT_EQ(Ctrl(control)->MenuState().keys.home, "Pos1");
+    control.Reset();
     SetThreadUILanguage(0x0407);
     player::ContextMenuState s = Rich();
     s.mask = 0x1 | 0x2000;
