@@ -97,10 +97,14 @@ public:
 class PointOnSurfaceStrategy final : public selectingStrategyC {
 public:
     PointOnSurfaceStrategy();
+    // In pointOnSurfaceStrategy.cpp.
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class TouchSurfaceStrategy final : public selectingStrategyC {
 public:
     TouchSurfaceStrategy();
+    // In touchSurfaceStrategy.cpp.
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class NegativeOnEdgeStrategy final : public selectingStrategyC {
 public:
