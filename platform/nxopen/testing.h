@@ -94,6 +94,9 @@ void SetShapeEvaluation(bool on);
 // The next solves of assembly constraints also push the fixed side's component 1 mm along X, as a
 // constraint that moves the part it should hold would (until the session is reset).
 void ScriptFixedSideMoves(int solves);
+// The next network solves end with the component the last constraint moved 1 mm along X off the
+// place it solved, as a solver that never settles would (until the session is reset).
+void ScriptMovingSideDrifts(int solves);
 uint64_t KernelCalls();
 void ResetKernelCalls();
 
@@ -108,6 +111,12 @@ const model::Model& Model();
 
 // The user interface script.
 ui::State& UserInterface();
+// One answer of the next object selection dialog, queued after those already waiting: the
+// response (NX's Selection::Response), the picked object (none: 0) and the cursor in absolute
+// coordinates.
+void QueuePick(int response, model::Tag object = model::kNullTag, model::Vec3 cursor = {});
+// A view's orientation: rows X, Y and Z of the view in absolute coordinates (orthonormal).
+void SetViewOrientation(model::Tag view, const model::Matrix3& matrix);
 
 // The part as text: header, layers, expressions, features, bodies (with volume and mass at the
 // body's density, faces by type), attributes, reference sets, components. Without bodies the

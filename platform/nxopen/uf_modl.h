@@ -154,6 +154,9 @@ int UF_MODL_ask_suppress_list(uf_list_p_t* features);
 // copies in the set's order of positions) or of a pattern feature (its copies), a list the caller
 // deletes.
 int UF_MODL_ask_instance(tag_t feature, uf_list_p_t* instances);
+// The instance set or pattern feature the feature is an instance of (the original included), 0
+// when it is none's.
+int UF_MODL_ask_instance_iset(tag_t feature, tag_t* iset);
 // An instance set of the features along the work part's WCS: number_in_x copies distance_x apart
 // along its X axis, each repeated number_in_y times distance_y apart along its Y axis; the texts
 // are expressions. Position (r, i) is instance r * number_in_y + i. Method 0 only.
@@ -246,7 +249,7 @@ int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, i
                                double guess1[3], int guess2_given, double guess2[3], double* distance,
                                double pt_on_obj1[3], double pt_on_obj2[3], double* accuracy);
 // Intersection points of two objects (faces, edges, curves, bodies); allocated array of tags of
-// new point objects.
+// new point objects. A line meets a face or edge between its ends, in order from its start.
 int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* count,
                               tag_t** intersections);
 // Hits of the ray with the bodies after transforming origin and direction by the 4×4 matrix

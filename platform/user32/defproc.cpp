@@ -1,5 +1,6 @@
 // The default window procedure.
 #include "platform/user32/controls.h"
+#include "platform/user32/gestures.h"
 #include "platform/user32/window_table.h"
 
 #include <algorithm>
@@ -164,6 +165,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         SetBkColor(dc, GetSysColor(window_colour ? COLOR_WINDOW : COLOR_3DFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(window_colour ? COLOR_WINDOW : COLOR_3DFACE));
     }
+    case WM_GESTURE:
+        // A gesture the window leaves to the system: its record is not needed any more.
+        CloseGestureInfoHandle(reinterpret_cast<HGESTUREINFO>(lParam));
+        return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
     case WM_HELP:

@@ -13,6 +13,7 @@
 #include "player/control/file_gate.h"
 #include "player/control/host.h"
 #include "player/control/moving.h"
+#include "player/control/navigation.h"
 #include "player/control/objects.h"
 #include "player/control/progress.h"
 #include "player/control/services.h"
@@ -554,6 +555,11 @@ public:
     // features dropped); the window is told with message 1101 when a frame becomes degraded.
     bool LastFrameDegraded() const { return lastFrameDegraded_; }
     static constexpr UINT kMessageDegradedDisplay = 1101;
+    // Message 1101's notice (dialog 1310): once per control, while the setting asks for it.
+    void ShowDegradedNotice();
+    bool DegradedNoticeShown() const { return degradedNoticeShown_; }
+    // Runs a modal dialog with the container's modeless user interface disabled meanwhile.
+    INT_PTR RunModal(const std::function<INT_PTR()>& dialog);
     // The 3D area: the client rectangle less the scroll bars that are shown.
     void SetViewArea(const RECT& client);
     // A new back buffer for the window and the view's vertical extent brought to its aspect.
@@ -650,6 +656,12 @@ public:
     bool ObjectDragging() const { return objects_.dragged >= 0; }
     const MoveState& Move() const { return move_; }
     static constexpr UINT kMessageCaptureEnded = 1278;
+
+    // Mouse, wheel, touch and timer input (mouse_input.cpp), after the object drags saw the
+    // message (objectDrag: they took it). True when the message was taken, result its answer.
+    bool OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool objectDrag, LRESULT& result);
+    const NavigationState& Navigation() const { return nav_; }
+    float MagnifierZoom() const { return magnifierZoom_; }
     // Brings the engine view up to date when it changed (or always with force); false before the
     // view exists or when the engine view could not be updated.
     bool ApplyViewIfChanged(bool force);
@@ -1607,6 +1619,7 @@ private:
     bool printing_ = false;
     SIZE printedPicture_{0, 0};
     bool lastFrameDegraded_ = false;
+    bool degradedNoticeShown_ = false;
     bool magnifierShown_ = false;
     float magnifierZoom_ = 2.0f;
     HWND magnifierWindow_ = nullptr; // the 256 x 256 target's window, made on first use
@@ -1639,6 +1652,31 @@ private:
     void RebuildRenderList();
     // Moving objects (moving.cpp).
     MoveState move_;
+    // The view navigation's drags and gestures (mouse_input.cpp).
+    NavigationState nav_;
+    RECT ClientArea() const;
+    bool InputLocked() const;
+    // A press (or double click) offered to the host's sink with the pick at the point; true when
+    // the host took it.
+    bool OfferPressToHost(UINT message, POINT client);
+    void TakeNavigationCapture();
+    void ReleaseNavigationCapture();
+    void ClearNavigationDrags();
+    // The handlers answer whether the message counts as handled.
+    bool OnLeftButtonDown(POINT point);
+    void OnNavigationMouseMove(POINT point, WPARAM buttons);
+    bool OnLeftButtonUp(POINT point);
+    bool OnRightButtonDown(POINT point);
+    bool OnRightButtonUp(POINT point);
+    void OnWheel(int delta, POINT point);
+    void RotateDragTo(POINT point, int width, int height);
+    // Pans by the move from the anchor to the point, which becomes the anchor.
+    void PanByPixels(POINT point, int width, int height);
+    void WalkTurnTowards(POINT point, int width, int height);
+    // Whether a click has something to go to: objects shown, the current record's among them.
+    bool ClickTargetShown();
+    void ConfigureGestures();
+    bool OnGesture(LPARAM lParam);
     void ReleaseMoveLists();
     // The cursor's world point at the depth of the grab point, with the right button's depth
     // shift and the axis lock; false without a view.

@@ -243,6 +243,11 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    if (message == kMessageDegradedDisplay) {
+        ShowDegradedNotice();
+        result = 0;
+        return true;
+    }
     if (message == kMessageThumbnailDone) {
         TakeThumbnail();
         result = 0;
@@ -267,10 +272,14 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
     }
     if (message == WM_MOUSEMOVE) TrackPointer(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     MaterialDragMessage(message, lParam);
-    // While the material-drag mode has the mouse, no object drag starts.
-    if (!MaterialDragModeOn() && OnMoveMouseMessage(message, wParam, lParam)) {
-        result = 0;
-        return true;
+    // While the material-drag mode has the mouse, neither an object drag nor the navigation starts.
+    if (!MaterialDragModeOn()) {
+        const bool objectDrag = OnMoveMouseMessage(message, wParam, lParam);
+        if (OnInputMessage(message, wParam, lParam, objectDrag, result)) return true;
+        if (objectDrag) {
+            result = 0;
+            return true;
+        }
     }
     if (message == WM_COMMAND &&
         ForwardContextCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam))) {
