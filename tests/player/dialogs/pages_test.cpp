@@ -206,7 +206,7 @@ TEST_F(PageTest, PagesWithoutObjectsAreEmptyAndTellTheirInformation) {
 }
 
 // Both pages' texts fit in each of the 13 languages.
-TEST_F(PageTest, ThePagesTextsFitInEveryLanguage) {
+TEST_F(PageTest, ThePagesTextsFitAndTheirMnemonicsDifferInEveryLanguage) {
     const LANGID before = GetThreadUILanguage();
     for (const LANGID language : kLanguages) {
         SetThreadUILanguage(language);
@@ -225,6 +225,7 @@ TEST_F(PageTest, ThePagesTextsFitInEveryLanguage) {
             page->Show(SW_SHOW);
             HWND window = GetWindow(frame_, GW_CHILD);
             EXPECT_EQ(TextsCutOff(window), std::vector<std::string>{});
+            EXPECT_EQ(MnemonicsUsedTwice(window), std::vector<std::string>{});
             if (language == 0x0407)
                 drv::SaveSnapshot(frame_, std::string("player_page_") + (options ? "options_" : "paths_") +
                                               std::to_string(language));
