@@ -91,6 +91,8 @@ public:
 class ConstrainByCylinderStrategy final : public selectingStrategyC {
 public:
     ConstrainByCylinderStrategy();
+    // In constrainByCylinderStrategy.cpp.
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class PointOnSurfaceStrategy final : public selectingStrategyC {
 public:

@@ -33,8 +33,10 @@ struct Registry {
     std::map<tag_t, std::vector<Constraint*>> byPart;
     std::map<tag_t, int> numbers;
     std::map<tag_t, std::unique_ptr<Network>> networks;
-    std::set<tag_t> constraining; // parts between Begin- and EndAssemblyConstraints
-    int scriptedMoves = 0;        // solves that also move the fixed side (test::ScriptFixedSideMoves)
+    std::set<tag_t> constraining;   // parts between Begin- and EndAssemblyConstraints
+    int scriptedMoves = 0;          // solves that also move the fixed side (test::ScriptFixedSideMoves)
+    int scriptedDrifts = 0;         // network solves that end off (test::ScriptMovingSideDrifts)
+    NXObject* lastMoving = nullptr; // what the last constraint solved moved
     // Changes of fix constraints and of the lists; the active fix constraint of each movable object,
     // per part, as of fixGeneration.
     uint64_t generation = 0, fixGeneration = ~uint64_t{0};
@@ -130,6 +132,9 @@ Vec3 Apply(const Matrix4& t, const Vec3& p, double w) {
 // What the solver sees of a geometry, in the assembly's coordinates.
 struct Geo {
     bool axis = false;
+    // A circular edge: its centre and the normal of its plane, an axis or a plane as the other
+    // side of the constraint needs.
+    bool circle = false;
     Vec3 point{}, direction{};
 };
 
@@ -144,6 +149,17 @@ bool GeometryOf(tag_t tag, Geo* g) {
         g->axis = type != 22;
         g->point = {point[0], point[1], point[2]};
         g->direction = Unit({dir[0], dir[1], dir[2]});
+        return true;
+    }
+    if (o.type == kTypeSolid && o.subtype == kSubEdge) {
+        if (!Evaluating()) return false;
+        const auto part = GeomOf(tag);
+        if (!part || part->shape.Empty()) return false;
+        const auto arc = nxopen::geom::EdgeArc(part->shape, part->index);
+        if (!arc) return false;
+        g->circle = true;
+        g->point = arc->frame.origin;
+        g->direction = Unit(Cross(arc->frame.x, arc->frame.y));
         return true;
     }
     // Lines and datums: their own data, or the prototype's seen through its part occurrence.
@@ -272,6 +288,17 @@ bool Moved(const Matrix4& before, const Matrix4& after) {
     return false;
 }
 
+// The test's scripted drift: what the last constraint moved ends 1 mm along X off.
+void ScriptedDrift(tag_t assembly) {
+    Registry& r = R();
+    if (r.scriptedDrifts <= 0) return;
+    auto* component = dynamic_cast<Assemblies::Component*>(r.lastMoving);
+    if (!component || Check(component->Tag(), kTypeComponent)) return;
+    --r.scriptedDrifts;
+    As<BasePart>(assembly)->ComponentAssembly()->MoveComponent(component, {1, 0, 0},
+                                                               {1, 0, 0, 0, 1, 0, 0, 0, 1});
+}
+
 // The test's scripted fault: the fixed side's component is pushed along X as well.
 void ScriptedPush(tag_t assembly, NXObject* fixedSide) {
     Registry& r = R();
@@ -353,9 +380,13 @@ bool Constraint::Solve() {
         for (int i = 0; i < 2 && moving < 0; ++i)
             if ((pass == 1 || !references_[i]->fixHint_) && !IsFixed(references_[i]->movable_)) moving = i;
     Geo a, b;
-    if (moving < 0 || !GeometryOf(references_[moving]->geometry_->Tag(), &a) ||
-        !GeometryOf(references_[1 - moving]->geometry_->Tag(), &b) || a.axis != b.axis ||
-        (type_ == TypeConcentric && !a.axis) || (type_ == TypeAngle && a.axis)) {
+    const bool found = moving >= 0 && GeometryOf(references_[moving]->geometry_->Tag(), &a) &&
+                       GeometryOf(references_[1 - moving]->geometry_->Tag(), &b);
+    // A circle is what the other side is; two circles follow the moving reference's axis flag.
+    if (found && a.circle) a.axis = b.circle ? references_[moving]->usesAxis_ : b.axis;
+    if (found && b.circle) b.axis = a.axis;
+    if (!found || a.axis != b.axis || (type_ == TypeConcentric && !a.axis) ||
+        (type_ == TypeAngle && a.axis)) {
         saved_.reset();
         status_ = SolveStatusUnsolvable;
         return false;
@@ -367,6 +398,7 @@ bool Constraint::Solve() {
         saved_.reset();
         status_ = SolveStatusSolved;
         ScriptedPush(assembly_, references_[1 - moving]->movable_);
+        R().lastMoving = movable;
         return Moved(before, PlacementOf(movable));
     }
     // The direction the moving geometry takes: planes touch face to face unless told to align,
@@ -396,6 +428,7 @@ bool Constraint::Solve() {
     saved_.reset();
     status_ = SolveStatusSolved;
     ScriptedPush(assembly_, references_[1 - moving]->movable_);
+    R().lastMoving = movable;
     return Moved(before, PlacementOf(movable));
 }
 
@@ -478,6 +511,7 @@ int Network::Solve() {
         for (Constraint* c : list)
             moved |= c->Resolve();
     }
+    ScriptedDrift(part_);
     return pass;
 }
 
@@ -529,6 +563,10 @@ namespace nxopen::test {
 
 void ScriptFixedSideMoves(int solves) {
     NXOpen::Positioning::R().scriptedMoves = solves;
+}
+
+void ScriptMovingSideDrifts(int solves) {
+    NXOpen::Positioning::R().scriptedDrifts = solves;
 }
 
 } // namespace nxopen::test
