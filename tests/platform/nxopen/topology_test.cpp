@@ -279,7 +279,7 @@ TEST_F(Topology, ViewsAndFrames) {
 
 // Views are the display part's: a component made the work part works in the display's view.
 TEST_F(Topology, TheWorkViewIsTheDisplayPartsAlsoWhileAComponentIsTheWorkPart) {
-    Part* piece = nxtest::NewPart("piece");
+    Part* child = nxtest::NewPart("child");
     Part* assembly = nxtest::NewPart("assembly");
     PartCollection* parts = Session::GetSession()->Parts();
     parts->SetDisplay(assembly, false, false, nullptr);
@@ -291,10 +291,10 @@ TEST_F(Topology, TheWorkViewIsTheDisplayPartsAlsoWhileAComponentIsTheWorkPart) {
     EXPECT_EQ(owner, assembly->Tag());
 
     Assemblies::Component* component =
-        assembly->ComponentAssembly()->AddComponent(piece, "", "PIECE", {0, 0, 0}, {}, -1, nullptr);
+        assembly->ComponentAssembly()->AddComponent(child, "", "PIECE", {0, 0, 0}, {}, -1, nullptr);
     parts->SetWorkComponent(component, PartCollection::RefsetOptionEntire,
                             PartCollection::WorkComponentOptionVisible, nullptr);
-    ASSERT_EQ(parts->Work(), piece);
+    ASSERT_EQ(parts->Work(), child);
     tag_t view = NULL_TAG;
     ASSERT_EQ(UF_VIEW_ask_work_view(&view), 0);
     EXPECT_EQ(view, shown);

@@ -66,16 +66,16 @@ TEST_F(Wcs, PlacingTheWcsMovesThePartsOwnCoordinateSystemAndWorkCoordinatesFollo
 // The three spaces of UF_CSYS_map_point: the display part's absolute coordinates (1), the work
 // part's (2: through the work occurrence) and the display part's WCS (3).
 TEST_F(Wcs, PointsMapBetweenTheDisplayTheWorkPartAndTheWcs) {
-    Part* piece = nxtest::NewPart("piece");
+    Part* child = nxtest::NewPart("child");
     Part* assembly = nxtest::NewPart("assembly");
     PartCollection* parts = Session::GetSession()->Parts();
     parts->SetDisplay(assembly, false, false, nullptr);
     parts->SetWork(assembly);
     // The component stands at (100, 0, 0), turned a quarter about z.
     Assemblies::Component* component =
-        assembly->ComponentAssembly()->AddComponent(piece, "", "PIECE", {100, 0, 0}, kTurned, -1, nullptr);
+        assembly->ComponentAssembly()->AddComponent(child, "", "PIECE", {100, 0, 0}, kTurned, -1, nullptr);
     assembly->WCS()->SetOriginAndMatrix({0, 0, 5}, Matrix3x3());
-    piece->WCS()->SetOriginAndMatrix({0, 0, 50}, Matrix3x3());
+    child->WCS()->SetOriginAndMatrix({0, 0, 50}, Matrix3x3());
     struct Case {
         const char* name;
         bool inComponent;
