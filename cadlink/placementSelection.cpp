@@ -147,16 +147,6 @@ void MapBetween(double point[3], const double from[9], const double to[9]) {
     if (status == 0) uf5941(point, transform);
 }
 
-// Whether a connection-point matrix can place anything: finite, each axis of some length. A
-// matrix value that never was one reads as all zeros.
-bool UsableFrame(const double m[16]) {
-    for (int i = 0; i < 16; ++i)
-        if (!std::isfinite(m[i])) return false;
-    for (int r = 0; r < 3; ++r)
-        if (!(length(vectorC3d<double>{m[4 * r], m[4 * r + 1], m[4 * r + 2]}) > 1e-9)) return false;
-    return true;
-}
-
 // A text parameter of the record: 0 with the text, 1 when the parameter could not be asked (with
 // the warning), 2 when its value could not be read.
 int TextParameter(const cadPlacementC& placement, const char* name, mzComStringC& text, int line) {
@@ -298,7 +288,7 @@ unsigned int getCPData(unsigned int insInstance, const cadPlacementC& placement,
         mzComVariantC value;
         double m[16];
         if (placement.GetParameter(mzComStringC("ConnectionPointPositionInWorld"), parameter) != 0 ||
-            parameter.GetValue(value) != 0 || !nativeMatrixFromVariant(value, m) || !UsableFrame(m)) {
+            parameter.GetValue(value) != 0 || !nativeMatrixFromVariant(value, m)) {
             Warn(TviaCadXchg::warnFailure, "ConnectionPointPositionInWorld access failed", __func__,
                  __LINE__);
             return 1;

@@ -401,13 +401,6 @@ TEST_F(ConnectionPoint, AMissingParameterFailsWithItsWarning) {
              r.more = {{"ConnectionPointPositionInWorld", mzComVariantC(1.5)}};
          }),
          "ConnectionPointPositionInWorld access failed"},
-        // All zeros is what a value that never was a matrix reads as.
-        {"a zero matrix", without([](recordS& r) { r.position = std::array<double, 16>{}; }),
-         "ConnectionPointPositionInWorld access failed"},
-        {"a matrix with NaN", without([](recordS& r) { (*r.position)[13] = std::nan(""); }),
-         "ConnectionPointPositionInWorld access failed"},
-        {"an axis of no length", without([](recordS& r) { (*r.position)[5] = 0; }),
-         "ConnectionPointPositionInWorld access failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
