@@ -680,8 +680,15 @@ TEST_F(HolePatterns, NXFailuresLeaveThePicksAndTheBoltAsTheyAre) {
 
     nxopen::test::FailCall("ComponentPatternBuilder::Commit", 1, 1, 1, true, "no pattern today");
     PickTops({{20, 45}, {40, 45}});
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
     EXPECT_EQ(Run(), 0u);
     nxopen::test::ClearFailures();
+    nxopen::test::SetLogging(false);
+    size_t destroyed = 0;
+    for (const auto& call : nxopen::test::Log())
+        destroyed += call.name == "ComponentPatternBuilder::Destroy";
+    EXPECT_EQ(destroyed, 1u) << "the builder is taken down also when NX raises";
     EXPECT_EQ(Bolts().size(), 1u) << "one record for the pattern, its bolt kept";
     EXPECT_TRUE(Patterns().empty());
     std::vector<std::string> messages;
