@@ -427,7 +427,7 @@ TEST_F(ControlWindowTest, TheCursorFollowsTheModeAndTheNavigation) {
     EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(0)), nullptr);
     EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(1)), control->ModuleCursor(17)); // rotate
     LONG previous = 0;
-    host.Player()->DisableUserMovements(0x2, &previous);
+    host.Player()->DisableUserMovements(wq5UmvRotate, &previous);
     EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(1)), LoadCursorA(nullptr, IDC_ARROW));
 }
 
