@@ -15,6 +15,8 @@ namespace {
 
 enum : DISPID { kDispPhi = 0xD, kDispPsi = 0xE };
 constexpr UINT kMessageRedraw = 1277;
+// The PreviewMode bit of the user's input: a press ends the wait after the preview.
+constexpr LONG kPreviewOnInput = 1;
 constexpr UINT_PTR kTimerZoomIn = 2, kTimerZoomOut = 3;
 // A walk-turn step takes the target this part of the way towards the point under the cursor.
 constexpr float kWalkTurnShare = 0.033333335f;
@@ -205,6 +207,7 @@ bool CPreviewCtrl::OnLeftButtonDown(POINT point) {
         if (!(GetAsyncKeyState(primary) & 0x8000)) return false;
     }
     events_.Fire_MouseDown(objects_.current, 1, GetModifierKeys());
+    ContinueAfterPreview(kPreviewOnInput); // a load waiting after its preview goes on
     nav_.anchor = point;
     nav_.dragged = false;
     nav_.leftPressed = true;
@@ -442,6 +445,7 @@ bool CPreviewCtrl::OnRightButtonDown(POINT point) {
     if (InputLocked()) return false;
     if (OfferPressToHost(WM_RBUTTONDOWN, point)) return true;
     events_.Fire_MouseDown(objects_.current, 2, GetModifierKeys());
+    ContinueAfterPreview(kPreviewOnInput);
     if (walkthrough_) SteerWalk(point, false);
     HideToolTip();
     SetFocus(m_hWnd);
