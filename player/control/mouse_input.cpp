@@ -117,7 +117,10 @@ bool CPreviewCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
         result = 0;
         return true;
     case WM_LBUTTONDBLCLK:
-        if (InputLocked() || !sink_) return false;
+        if (InputLocked()) return false;
+        // The second press of a double click: its release clicks as the first one did.
+        nav_.leftPressed = true;
+        if (!sink_) return false;
         OfferPressToHost(message, ClientPoint(lParam));
         result = 0;
         return true;

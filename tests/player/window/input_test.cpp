@@ -294,6 +294,10 @@ TEST_F(InputTest, APressTheHostTakesStartsNoNavigation) {
     EXPECT_EQ(sink_->clicks, 0);
     platform::testing::Click(Window(), POINT{200, 150});
     EXPECT_EQ(sink_->clicks, 1);
+    // The second press of a double click (with a class that asks for them) clicks again.
+    SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 150));
+    SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
+    EXPECT_EQ(sink_->clicks, 2);
 }
 
 // A drag whose capture another window took: its release goes there, and the moves over the
