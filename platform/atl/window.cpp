@@ -73,7 +73,22 @@ INT_PTR CWindowImplBase::DialogProc(HWND window, UINT message, WPARAM wParam, LP
     }
     // WM_INITDIALOG answers whether the default focus is wanted.
     if (message == WM_INITDIALOG) return handled ? static_cast<INT_PTR>(result) : TRUE;
-    return handled ? TRUE : FALSE;
+    if (!handled) return FALSE;
+    switch (message) {
+    // These answer with the procedure's own value (a brush, for the colour messages).
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return static_cast<INT_PTR>(result);
+    default:
+        // Every other answer (a hit test, a notification's) goes through DWLP_MSGRESULT.
+        if (::IsWindow(window)) SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+        return TRUE;
+    }
 }
 
 HWND CWindowImpl::Create(HWND parent, const RECT& rect, LPCSTR windowName, DWORD style, DWORD exStyle,

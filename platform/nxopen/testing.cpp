@@ -127,6 +127,18 @@ ui::State& UserInterface() {
     return ui::S();
 }
 
+void QueuePick(int response, model::Tag object, model::Vec3 cursor) {
+    ui::SelectionAnswer answer;
+    answer.response = response;
+    if (object != model::kNullTag) answer.objects.push_back(object);
+    answer.cursor = cursor;
+    ui::S().selections.push_back(std::move(answer));
+}
+
+void SetViewOrientation(model::Tag view, const model::Matrix3& matrix) {
+    model::M().Edit(view).As<model::ViewData>().matrix = matrix;
+}
+
 std::string Dump(model::Tag part, bool bodies) {
     return model::DumpPart(part, bodies);
 }

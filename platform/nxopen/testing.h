@@ -108,6 +108,12 @@ const model::Model& Model();
 
 // The user interface script.
 ui::State& UserInterface();
+// One answer of the next object selection dialog, queued after those already waiting: the
+// response (NX's Selection::Response), the picked object (none: 0) and the cursor in absolute
+// coordinates.
+void QueuePick(int response, model::Tag object = model::kNullTag, model::Vec3 cursor = {});
+// A view's orientation: rows X, Y and Z of the view in absolute coordinates (orthonormal).
+void SetViewOrientation(model::Tag view, const model::Matrix3& matrix);
 
 // The part as text: header, layers, expressions, features, bodies (with volume and mass at the
 // body's density, faces by type), attributes, reference sets, components. Without bodies the

@@ -33,6 +33,8 @@ tag_t UF_ASSEM_ask_inst_of_part_occ(tag_t part_occurrence);
 tag_t UF_ASSEM_ask_part_occ_of_inst(tag_t parent_part_occurrence, tag_t instance);
 // The part occurrence of the component that an occurrence lies in.
 tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence);
+// The parent part occurrence of a part occurrence; of a face or edge occurrence the part occurrence
+// it is seen through.
 tag_t UF_ASSEM_ask_parent_component(tag_t part_occurrence);
 int UF_ASSEM_ask_part_name_of_child(tag_t instance, char part_name[257]);
 // Occurrences of a part in the loaded assemblies; allocated array, returns the count.

@@ -20,4 +20,10 @@ int UF_CSYS_set_wcs(tag_t csys);
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 // Maps a point between absolute (1), work (2) coordinates and absolute within the WCS's part (3).
 int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, double output_point[3]);
+// The transformation (12 doubles: the rotation's rows, then the translation) that turns the
+// coordinates of a point in the frame from_csys into its coordinates in to_csys; each frame is its
+// origin, X axis and Y axis (9 doubles, Z = X x Y). status 0, or 1 when an axis pair spans no frame.
+void uf5940(const double from_csys[9], const double to_csys[9], double matrix[12], int* status);
+// Applies a transformation of uf5940 to the point in place.
+void uf5941(double point[3], const double matrix[12]);
 }

@@ -246,7 +246,7 @@ int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, i
                                double guess1[3], int guess2_given, double guess2[3], double* distance,
                                double pt_on_obj1[3], double pt_on_obj2[3], double* accuracy);
 // Intersection points of two objects (faces, edges, curves, bodies); allocated array of tags of
-// new point objects.
+// new point objects. A line meets a face or edge between its ends, in order from its start.
 int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* count,
                               tag_t** intersections);
 // Hits of the ray with the bodies after transforming origin and direction by the 4×4 matrix

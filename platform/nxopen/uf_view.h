@@ -13,4 +13,7 @@ int UF_VIEW_ask_orientation(tag_t view, double matrix[9]);
 // Fits the named view of the display part ("": the work view) to what it shows; the flag 1 also
 // regenerates it. 0 done.
 int uc6432(const char* view_name, int flag);
+// The orientation of the named view of the display part ("": its work view), rows X, Y and Z of
+// the view in absolute coordinates.
+int uc6433(const char* view_name, double matrix[9]);
 }

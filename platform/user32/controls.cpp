@@ -57,6 +57,23 @@ HBRUSH ParentBrush(HWND w, HDC dc, UINT message) {
     return brush ? brush : GetSysColorBrush(COLOR_BTNFACE);
 }
 
+// The bitmap's size, {0, 0} for anything that is not one.
+SIZE BitmapSize(HANDLE image) {
+    BITMAP bm{};
+    if (!image || !GetObjectA(static_cast<HBITMAP>(image), sizeof bm, &bm)) return {0, 0};
+    return {bm.bmWidth, bm.bmHeight};
+}
+
+void DrawBitmap(HDC dc, HANDLE image, int x, int y) {
+    const SIZE size = BitmapSize(image);
+    if (size.cx <= 0 || size.cy <= 0) return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, static_cast<HBITMAP>(image));
+    BitBlt(dc, x, y, size.cx, size.cy, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
     MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
@@ -134,8 +151,11 @@ void PaintButton(HWND w, HDC dc) {
             }
             DrawIconEx(dc, (t.left + t.right - iw) / 2, (t.top + t.bottom - ih) / 2,
                        static_cast<HICON>(s.image), iw, ih, 0, nullptr, DI_NORMAL);
+        } else if ((style & BS_BITMAP) && s.image && s.imageType == IMAGE_BITMAP) {
+            const SIZE size = BitmapSize(s.image);
+            DrawBitmap(dc, s.image, (t.left + t.right - size.cx) / 2, (t.top + t.bottom - size.cy) / 2);
         } else if ((style & (BS_ICON | BS_BITMAP)) && s.image) {
-            // An image button shows no text; an image it cannot draw as an icon leaves the face bare.
+            // An image button shows no text; an image of the other kind leaves the face bare.
         } else {
             DrawTextA(dc, text.c_str(), -1, &t,
                       DT_CENTER | DT_VCENTER | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE));
@@ -424,6 +444,10 @@ void PaintStatic(HWND w, HDC dc) {
     }
     case SS_ICON:
         return; // images come with the image statics
+    case SS_BITMAP:
+        FillRect(dc, &rc, ParentBrush(w, dc, WM_CTLCOLORSTATIC));
+        DrawBitmap(dc, Get(w).image, 0, 0);
+        return;
     default:
         break;
     }
@@ -476,6 +500,19 @@ LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
         return (GetWindowLongA(w, GWL_STYLE) & SS_NOTIFY) ? DefWindowProcA(w, message, wParam, lParam)
                                                           : HTTRANSPARENT;
+    case STM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(Get(w).image);
+    case STM_SETIMAGE: {
+        if (wParam != IMAGE_BITMAP) return 0;
+        HANDLE previous = nullptr;
+        Change(w, [&](ControlState& s) {
+            previous = s.image;
+            s.image = reinterpret_cast<HANDLE>(lParam);
+            s.imageType = wParam;
+        });
+        InvalidateRect(w, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(previous);
+    }
     default:
         return CommonMessage(w, message, wParam, lParam, PaintStatic);
     }

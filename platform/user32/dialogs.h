@@ -83,7 +83,7 @@ constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5;
 constexpr UINT BM_GETIMAGE = 0x00F6;
-constexpr UINT BM_SETIMAGE = 0x00F7; // wParam IMAGE_ICON or IMAGE_BITMAP; only icons are drawn
+constexpr UINT BM_SETIMAGE = 0x00F7; // wParam IMAGE_ICON or IMAGE_BITMAP
 constexpr WPARAM BST_UNCHECKED = 0;
 constexpr WPARAM BST_CHECKED = 1;
 constexpr WPARAM BST_INDETERMINATE = 2;
@@ -106,6 +106,7 @@ constexpr DWORD SS_GRAYFRAME = 0x8;
 constexpr DWORD SS_WHITEFRAME = 0x9;
 constexpr DWORD SS_SIMPLE = 0xB;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
+constexpr DWORD SS_BITMAP = 0xE;
 constexpr DWORD SS_ETCHEDHORZ = 0x10;
 constexpr DWORD SS_ETCHEDVERT = 0x11;
 constexpr DWORD SS_ETCHEDFRAME = 0x12;
@@ -114,6 +115,9 @@ constexpr DWORD SS_NOPREFIX = 0x80;
 constexpr DWORD SS_NOTIFY = 0x100;
 constexpr DWORD SS_CENTERIMAGE = 0x200;
 constexpr DWORD SS_SUNKEN = 0x1000;
+// A picture static shows the bitmap STM_SETIMAGE gave it (the caller's) at its top left corner.
+constexpr UINT STM_SETIMAGE = 0x0172; // wParam IMAGE_BITMAP; answers the previous one
+constexpr UINT STM_GETIMAGE = 0x0173;
 // One line, cut with "..." at the end, in the middle of a path, or after a word.
 constexpr DWORD SS_ENDELLIPSIS = 0x4000;
 constexpr DWORD SS_PATHELLIPSIS = 0x8000;

@@ -555,6 +555,11 @@ public:
     // features dropped); the window is told with message 1101 when a frame becomes degraded.
     bool LastFrameDegraded() const { return lastFrameDegraded_; }
     static constexpr UINT kMessageDegradedDisplay = 1101;
+    // Message 1101's notice (dialog 1310): once per control, while the setting asks for it.
+    void ShowDegradedNotice();
+    bool DegradedNoticeShown() const { return degradedNoticeShown_; }
+    // Runs a modal dialog with the container's modeless user interface disabled meanwhile.
+    INT_PTR RunModal(const std::function<INT_PTR()>& dialog);
     // The 3D area: the client rectangle less the scroll bars that are shown.
     void SetViewArea(const RECT& client);
     // A new back buffer for the window and the view's vertical extent brought to its aspect.
@@ -1618,6 +1623,7 @@ private:
     bool printing_ = false;
     SIZE printedPicture_{0, 0};
     bool lastFrameDegraded_ = false;
+    bool degradedNoticeShown_ = false;
     bool magnifierShown_ = false;
     float magnifierZoom_ = 2.0f;
     HWND magnifierWindow_ = nullptr; // the 256 x 256 target's window, made on first use

@@ -8,6 +8,7 @@
 #include "platform/win32/paths.h"
 #include "platform/win32/text.h"
 #include "player/control/control.h"
+#include "player/control/small_dialogs.h"
 #include "player/control/text_outputs.h"
 #include "player/services/thumbnail.h"
 
@@ -74,7 +75,8 @@ int CALLBACK SelectStartFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
     return 0;
 }
 
-// The shell's folder browser, file-system folders only, starting at path; false when cancelled.
+} // namespace
+
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
     char display[MAX_PATH] = {};
     const std::string start = path;
@@ -93,8 +95,6 @@ bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
     path = chosenPath;
     return true;
 }
-
-} // namespace
 
 HRESULT CPreviewCtrl::BrowseForTexturePath() {
     std::string path = texturePath_.substr(0, 1023);

@@ -1,6 +1,7 @@
 // CopyHtmlCode: the control hands itself, its window and its object address to the HTML code copy.
 #include "player/control/control.h"
 #include "player/control/html_code.h"
+#include "player/control/small_dialogs.h"
 #include "player/control/text_outputs.h"
 
 namespace player {
@@ -25,7 +26,8 @@ HRESULT CPreviewCtrl::CopyHtmlCode(wq5HtmlType htmlStyle, BSTR realObjectUrl) {
         objects_.current = current;
         return text;
     };
-    target.askAddress = htmlAddressPrompt_;
+    // The address dialog asks, unless a test put its own question in.
+    target.askAddress = htmlAddressPrompt_ ? htmlAddressPrompt_ : &AskObjectAddress;
     const HRESULT hr = player::CopyHtmlCode(target, htmlStyle, FromBstr(realObjectUrl));
     return FAILED(hr) ? hr : S_OK;
 }

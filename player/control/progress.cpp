@@ -112,6 +112,20 @@ void CPreviewCtrl::ShowError(unsigned stringNumber, const std::string& argument)
     }
 }
 
+INT_PTR CPreviewCtrl::RunModal(const std::function<INT_PTR()>& dialog) {
+    IOleClientSite* site = nullptr;
+    GetClientSite(&site);
+    IOleInPlaceFrame* frame = InPlaceFrameOf(site);
+    if (site) site->Release();
+    if (frame) frame->EnableModeless(FALSE);
+    const INT_PTR answer = dialog();
+    if (frame) {
+        frame->EnableModeless(TRUE);
+        frame->Release();
+    }
+    return answer;
+}
+
 HRESULT CPreviewCtrl::SetProgressDisplayMode(LONG mode) {
     events_.progressMode = mode;
     return S_OK;

@@ -254,6 +254,11 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    if (message == kMessageDegradedDisplay) {
+        ShowDegradedNotice();
+        result = 0;
+        return true;
+    }
     if (message == kMessageThumbnailDone) {
         TakeThumbnail();
         result = 0;

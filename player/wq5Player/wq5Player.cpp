@@ -9,6 +9,7 @@
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/modules.h"
 #include "player/control/control.h"
+#include "player/control/property_pages.h"
 #include "player/standalone/frame.h"
 #include "player/wq5Player/ids.h"
 #include "player/wq5Player/registration.h"
@@ -17,17 +18,11 @@
 
 namespace {
 
-// The classes of the object map, in map order. The property pages come with their own work; until
-// then their factories exist and creating a page answers E_NOTIMPL.
-HRESULT NotYetCreatable(IUnknown*, REFIID, void** ppv) {
-    if (ppv) *ppv = nullptr;
-    return E_NOTIMPL;
-}
-
+// The classes of the object map, in map order.
 const platform::atl::ObjectEntry kObjects[] = {
     {&CLSID_WQ5Player, &platform::atl::CreateInstance<player::CPreviewCtrl>, kRegistryControl},
-    {&CLSID_WQ5PlayerOptions, &NotYetCreatable, kRegistryOptions},
-    {&CLSID_WQ5PlayerPaths, &NotYetCreatable, kRegistryPaths},
+    {&CLSID_WQ5PlayerOptions, &platform::atl::CreateInstance<player::CPreviewOptions>, kRegistryOptions},
+    {&CLSID_WQ5PlayerPaths, &platform::atl::CreateInstance<player::CPreviewPaths>, kRegistryPaths},
 };
 
 // What the library holds for its lifetime: the ATL module, the font of the control's own texts and

@@ -15,7 +15,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_disp.h"
 #include "platform/nxopen/uf_part.h"
-#include "tests/cadlink/plugin_fixture.h"
+#include "tests/cadlink/placement_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <algorithm>
@@ -35,85 +35,7 @@ mzIUnknown* Identity(mzIUnknown* object) {
     return mzComPtrT<mzIUnknown>::queryFrom(object).get();
 }
 
-class PlacementManagerTest : public cadlinktest::PluginTest {
-public:
-    PlacementManagerTest() {
-        cadlinktest::fs::copy_file(WQ5_TEST_METATREE_MODULE,
-                                   core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
-        cadlinktest::fs::create_directories(setupFolder / "scripts");
-        cadlinktest::fs::copy(path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
-                              setupFolder / "scripts" / "package", cadlinktest::fs::copy_options::recursive);
-        UseOnlineRoot();
-        cadlink::installPlacement(nullptr);
-        // Two of the strategies' texts in the user's language; the others answer their identifier.
-        std::string texts;
-        for (const char* language : {"[de]", "[en]"})
-            texts += std::string(language) +
-                     "\nMsg_placement_052 = Bauteil in NX platzieren\nMsg_placement_049 = Lage im Dialog "
-                     "festlegen\n";
-        cadlinktest::WriteFile(setupFolder / "cadlink.texts", texts);
-    }
-    // The framework with the catalog's script package and the online scripting root, on which the
-    // place-manager dialog has registered its commands.
-    void OpenDialog() {
-        if (mzComEngineStartCount() == 0) {
-            ASSERT_TRUE(TviaCadComm::TviaCadCommInit(1));
-        }
-        // The plug-in's module name, in whose domain the strategies' texts are translated.
-        if (!cadlink::started()) {
-            ASSERT_TRUE(TviaCadComm::setUserApplication(
-                mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy.get())),
-                mzComStringC("cadlink"), TviaCadComm::versionText(1, 0, 0, 0)));
-        }
-        core.control()->addMetaObjectClass("PART");
-        ASSERT_TRUE(
-            TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
-        ASSERT_TRUE(TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.placemanager"),
-                                               mzComStringC("placemanager")));
-        root = OnlineScriptingRoot::InitInstance();
-        ASSERT_TRUE(root);
-        // The catalog's dialog, as the scripting root's dialog manager hands it out.
-        const ProxyPtrT<TviaCadProxies::cadDialogManagerC> dialogs = root->GetDialogManager();
-        ASSERT_TRUE(dialogs);
-        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
-            dialogs->CreateDialog(mzComStringC("PlaceManager"));
-        ASSERT_TRUE(placeManager);
-        dialog = placeManager->getDispatch();
-        ASSERT_TRUE(dialog);
-        int32_t registered = 0;
-        Invoke(dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(root.get()))}).toInt(registered);
-        EXPECT_EQ(registered, 13) << "the dialog's commands are known to the root's manager";
-    }
-    ~PlacementManagerTest() override {
-        nxPlacementManager::Teardown();
-        if (dialog) Invoke(dialog, "Close", {});
-        root = ProxyPtrT<TviaCadProxies::RIVU::ScriptingRoot>();
-        OnlineScriptingRoot::Teardown();
-    }
-
-    // The dialog's records since the last ClearCalls, read from what it printed: they outlive the
-    // framework, which a shut-down closes.
-    Lines Calls() const {
-        Lines out;
-        const Lines printed = core.journal("script print place-manager ");
-        for (size_t i = mark_; i < printed.size(); ++i)
-            out.push_back(printed[i].substr(std::string("script print place-manager ").size()));
-        return out;
-    }
-    void ClearCalls() { mark_ = core.journal("script print place-manager ").size(); }
-    // The calls of one command (its name and a blank begin the record), or all of the name alone.
-    Lines CallsOf(const std::string& command) {
-        Lines out;
-        for (const std::string& line : Calls())
-            if (line == command || line.rfind(command + " ", 0) == 0) out.push_back(line);
-        return out;
-    }
-
-    ProxyPtrT<TviaCadProxies::RIVU::ScriptingRoot> root;
-    mzIDispatchC dialog;
-    size_t mark_ = 0;
-    mzComPtrT<myAppProxy> proxy{new myAppProxy};
-};
+using PlacementManagerTest = cadlinktest::PlaceDialogTest;
 
 const Lines kRegistrations = {
     "RegisterPlacementStrategy Strategy=Manual",    "RegisterPlacementStrategy Strategy=OnEdge",
@@ -261,14 +183,6 @@ public:
         NXOpen::Session::GetSession()->Parts()->SetWork(part);
         NXOpen::Session::GetSession()->Parts()->SetDisplay(part, false, false, nullptr);
     }
-    // The creation warnings of the text written since the log held `from` records.
-    size_t Warnings(size_t from, const std::string& text) const {
-        const auto& log = core.log();
-        return static_cast<size_t>(
-            std::count_if(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(),
-                          [&](const auto& line) { return line.message == "Msg   =" + text; }));
-    }
-
     ProxyPtrT<nxPlacementManager> manager;
     std::vector<TviaCadXchg::cadPlacementStrategyC*> strategies;
     std::vector<std::unique_ptr<metaObjectC>> documents;

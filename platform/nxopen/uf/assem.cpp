@@ -200,6 +200,8 @@ tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence) {
 
 tag_t UF_ASSEM_ask_parent_component(tag_t part_occurrence) {
     NX_ENTER_OR(NULL_TAG, "UF_ASSEM_ask_parent_component", part_occurrence);
+    // A face or edge seen through a component has that component as its parent.
+    if (IsObjectOccurrence(part_occurrence)) return Get(part_occurrence).As<FaceEdgeData>().occurrence;
     if (!IsPartOccurrence(part_occurrence)) return NULL_TAG;
     return Get(part_occurrence).As<OccurrenceData>().parent;
 }

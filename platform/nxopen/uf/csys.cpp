@@ -159,4 +159,61 @@ int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, do
     return 0;
 }
 
+namespace {
+
+// Origin and unit axes X, Y, Z of a frame given as origin, X axis, Y axis; false when the axes
+// span no plane.
+bool FrameAxes(const double csys[9], double axes[4][3]) {
+    double* x = axes[1];
+    double* y = axes[2];
+    double* z = axes[3];
+    for (int i = 0; i < 3; ++i) {
+        axes[0][i] = csys[i];
+        x[i] = csys[3 + i];
+        y[i] = csys[6 + i];
+    }
+    const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    if (!(lx > 1e-12)) return false;
+    for (int i = 0; i < 3; ++i)
+        x[i] /= lx;
+    const double d = x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+    for (int i = 0; i < 3; ++i)
+        y[i] -= d * x[i];
+    const double ly = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+    if (!(ly > 1e-12)) return false;
+    for (int i = 0; i < 3; ++i)
+        y[i] /= ly;
+    z[0] = x[1] * y[2] - x[2] * y[1];
+    z[1] = x[2] * y[0] - x[0] * y[2];
+    z[2] = x[0] * y[1] - x[1] * y[0];
+    return true;
+}
+
+} // namespace
+
+void uf5940(const double from_csys[9], const double to_csys[9], double matrix[12], int* status) {
+    if (status) *status = 1;
+    if (!from_csys || !to_csys || !matrix) return;
+    double f[4][3], t[4][3];
+    if (!FrameAxes(from_csys, f) || !FrameAxes(to_csys, t)) return;
+    // Coordinates in to_csys: the world point's offset from its origin along its axes.
+    for (int j = 0; j < 3; ++j) {
+        double shift = 0;
+        for (int i = 0; i < 3; ++i) {
+            matrix[3 * j + i] =
+                f[1 + i][0] * t[1 + j][0] + f[1 + i][1] * t[1 + j][1] + f[1 + i][2] * t[1 + j][2];
+            shift += (f[0][i] - t[0][i]) * t[1 + j][i];
+        }
+        matrix[9 + j] = shift;
+    }
+    if (status) *status = 0;
+}
+
+void uf5941(double point[3], const double matrix[12]) {
+    if (!point || !matrix) return;
+    const double p[3] = {point[0], point[1], point[2]};
+    for (int j = 0; j < 3; ++j)
+        point[j] = matrix[3 * j] * p[0] + matrix[3 * j + 1] * p[1] + matrix[3 * j + 2] * p[2] + matrix[9 + j];
+}
+
 } // extern "C"

@@ -499,23 +499,37 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
     std::vector<Vec3> points;
-    // A line against a face or edge: the points where it passes; otherwise where the two touch.
-    auto lineOf = [](tag_t t, Vec3* p, Vec3* d) {
+    // A line against a face or edge: the points where it passes, from its start to its end;
+    // otherwise where the two touch.
+    auto lineOf = [](tag_t t, Vec3* p, Vec3* d, double* n) {
         const Object& o = Get(t);
         if (!o.Is<CurveData>() || o.As<CurveData>().kind != CurveKind::kLine) return false;
         const CurveData& c = o.As<CurveData>();
         *p = c.start;
         *d = {c.end[0] - c.start[0], c.end[1] - c.start[1], c.end[2] - c.start[2]};
-        const double n = std::hypot((*d)[0], (*d)[1], (*d)[2]);
+        *n = std::hypot((*d)[0], (*d)[1], (*d)[2]);
+        if (!(*n > 0)) return false;
         for (double& x : *d)
-            x /= n;
+            x /= *n;
         return true;
     };
+    auto along = [&](const Vec3& p, const Vec3& d, double n, const geom::Part& with) {
+        std::vector<std::pair<double, Vec3>> hits;
+        for (const Vec3& q : geom::IntersectLine(p, d, with)) {
+            const double s = (q[0] - p[0]) * d[0] + (q[1] - p[1]) * d[1] + (q[2] - p[2]) * d[2];
+            if (s >= -std::max(tolerance, 1e-7) && s <= n + std::max(tolerance, 1e-7)) hits.push_back({s, q});
+        }
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& h : hits)
+            points.push_back(h.second);
+    };
     Vec3 p, d;
-    if (lineOf(object1, &p, &d))
-        points = geom::IntersectLine(p, d, b);
-    else if (lineOf(object2, &p, &d))
-        points = geom::IntersectLine(p, d, a);
+    double n = 0;
+    if (lineOf(object1, &p, &d, &n))
+        along(p, d, n, b);
+    else if (lineOf(object2, &p, &d, &n))
+        along(p, d, n, a);
     else if (!BoxesApart(a, b, std::max(tolerance, 1e-7))) {
         auto dist = geom::MinimumDistance(a, b);
         if (dist.Ok() && dist.value->distance <= std::max(tolerance, 1e-7))

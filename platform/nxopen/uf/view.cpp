@@ -58,4 +58,22 @@ int UF_VIEW_ask_orientation(tag_t view, double matrix[9]) {
     return 0;
 }
 
+int uc6433(const char* view_name, double matrix[9]) {
+    NX_ENTER("uc6433", view_name ? view_name : "");
+    const Tag display = M().display;
+    if (display == NULL_TAG) return nxopen::core::kErrNoWorkPart;
+    if (!view_name || !matrix) return nxopen::core::kErrBadArgument;
+    Tag view = Get(display).As<PartData>().workView;
+    if (*view_name) {
+        view = NULL_TAG;
+        for (Tag t : Members(display, kTypeView))
+            if (Get(t).name == view_name) view = t;
+    }
+    if (view == NULL_TAG) return nxopen::core::kErrNotFound;
+    const Matrix3& m = Get(view).As<ViewData>().matrix;
+    for (int i = 0; i < 9; ++i)
+        matrix[i] = m[i];
+    return 0;
+}
+
 } // extern "C"

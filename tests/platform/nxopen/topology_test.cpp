@@ -7,6 +7,7 @@
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
+#include "platform/nxopen/uf_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,107 @@ TEST_F(Topology, DistancesBoxesAndIntersections) {
     // A point to a body, and a curve to a body.
     ASSERT_EQ(UF_MODL_ask_minimum_dist_3(2, line, a->Tag(), 0, nullptr, 0, nullptr, &d, p1, p2, &acc), 0);
     EXPECT_NEAR(d, 0, 1e-9);
+}
+
+// A line meets a face or edge only between its ends, the hits in order from its start.
+TEST_F(Topology, ALineMeetsFacesAndEdgesBetweenItsEndsInOrder) {
+    Part* part = nxtest::NewPart("hits");
+    nxtest::Plate(part, 100, 60, 10);
+    nxtest::Holes(part, nxtest::FirstBody(part), 1, 1, 20, 20, 20, 10, 10);
+    tag_t hole = NULL_TAG, edge = NULL_TAG;
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_faces(nxtest::FirstBody(part)->Tag(), &faces), 0);
+    for (tag_t f : Take(faces)) {
+        int type = 0;
+        UF_MODL_ask_face_type(f, &type);
+        if (type == UF_MODL_CYLINDRICAL_FACE) hole = f;
+    }
+    ASSERT_NE(hole, NULL_TAG);
+    uf_list_p_t edges = nullptr;
+    ASSERT_EQ(UF_MODL_ask_face_edges(hole, &edges), 0);
+    const std::vector<tag_t> holeEdges = Take(edges);
+    ASSERT_EQ(holeEdges.size(), 2u);
+    edge = holeEdges.front();
+    struct Case {
+        const char* name;
+        tag_t object;
+        UF_CURVE_line_t line;
+        std::vector<double> xs; // the hits' x, in order
+    } cases[] = {
+        {"across the hole", hole, {{0, 20, 5}, {40, 20, 5}}, {15, 25}},
+        {"across the hole backwards", hole, {{40, 20, 5}, {0, 20, 5}}, {25, 15}},
+        {"ending inside the hole", hole, {{0, 20, 5}, {20, 20, 5}}, {15}},
+        {"ending before it", hole, {{0, 20, 5}, {14, 20, 5}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UF_CURVE_line_t l = c.line;
+        tag_t line = NULL_TAG;
+        ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+        int n = 0;
+        tag_t* points = nullptr;
+        ASSERT_EQ(UF_MODL_intersect_objects(c.object, line, 1e-6, &n, &points), 0);
+        std::vector<double> xs;
+        for (int i = 0; i < n; ++i) {
+            double at[3];
+            ASSERT_EQ(UF_CURVE_ask_point_data(points[i], at), 0);
+            xs.push_back(std::round(at[0] * 1e6) / 1e6);
+            UF_OBJ_delete_object(points[i]);
+        }
+        UF_free(points);
+        EXPECT_EQ(xs, c.xs);
+        UF_OBJ_delete_object(line);
+    }
+    // An edge of the hole, a circle at z 0 or 10: the line through its centre in its plane meets it
+    // twice, the other line not at all.
+    int n = 0;
+    tag_t* points = nullptr;
+    UF_CURVE_line_t across = {{0, 20, 0}, {40, 20, 0}}, above = {{0, 20, 10}, {40, 20, 10}};
+    tag_t a = NULL_TAG, b = NULL_TAG;
+    ASSERT_EQ(UF_CURVE_create_line(&across, &a), 0);
+    ASSERT_EQ(UF_CURVE_create_line(&above, &b), 0);
+    ASSERT_EQ(UF_MODL_intersect_objects(edge, a, 1e-6, &n, &points), 0);
+    const int first = n;
+    UF_free(points);
+    ASSERT_EQ(UF_MODL_intersect_objects(edge, b, 1e-6, &n, &points), 0);
+    UF_free(points);
+    EXPECT_EQ(first + n, 2);
+    EXPECT_TRUE(first == 0 || n == 0);
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
+}
+
+// View orientation by name and the mapping of points between frames.
+TEST_F(Topology, ViewsAndFrames) {
+    nxtest::NewPart("views");
+    double m[9];
+    ASSERT_EQ(uc6433("", m), 0);
+    double top[9];
+    ASSERT_EQ(uc6433("TOP", top), 0);
+    EXPECT_EQ(std::vector<double>(top, top + 9), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_NE(uc6433("NONE", m), 0);
+    EXPECT_NE(uc6433(nullptr, m), 0);
+
+    // A frame at (10, 0, 0) turned a quarter about Z: its X axis is absolute Y.
+    const double absolute[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const double turned[9] = {10, 0, 0, 0, 2, 0, -3, 0, 0};
+    double there[12], back[12];
+    int status = 1;
+    uf5940(absolute, turned, there, &status);
+    ASSERT_EQ(status, 0);
+    uf5940(turned, absolute, back, &status);
+    ASSERT_EQ(status, 0);
+    double p[3] = {10, 5, 7};
+    uf5941(p, there);
+    EXPECT_NEAR(p[0], 5, 1e-12);
+    EXPECT_NEAR(p[1], 0, 1e-12);
+    EXPECT_NEAR(p[2], 7, 1e-12);
+    uf5941(p, back);
+    EXPECT_NEAR(p[0], 10, 1e-12);
+    EXPECT_NEAR(p[1], 5, 1e-12);
+    EXPECT_NEAR(p[2], 7, 1e-12);
+    const double flat[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+    uf5940(absolute, flat, there, &status);
+    EXPECT_EQ(status, 1) << "parallel axes span no frame";
 }
 
 TEST_F(Topology, CyclingFollowsCreationOrderAndSkipsTheDeleted) {

@@ -994,6 +994,41 @@ TEST_F(Controls, AnIconButtonGivenABitmapDrawsNoIcon) {
     DeleteObject(image);
 }
 
+// A bitmap button shows its bitmap in the middle of its face, a picture static at its top left
+// corner; an icon given to either is not drawn.
+TEST_F(Controls, ABitmapButtonAndAPictureStaticDrawTheirBitmaps) {
+    std::vector<uint32_t> red(16 * 16, 0xFFFF0000);
+    HBITMAP image = CreateBitmap(16, 16, 1, 32, red.data());
+    const struct {
+        const char* kind;
+        DWORD style;
+        UINT set, get;
+        POINT inside, beside;
+    } cases[] = {
+        {"BUTTON", BS_BITMAP, BM_SETIMAGE, BM_GETIMAGE, {20, 15}, {5, 15}},
+        {"STATIC", SS_BITMAP, STM_SETIMAGE, STM_GETIMAGE, {3, 3}, {25, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        HWND control = Make(c.kind, c.style, 10, 10, 40, 30, "text");
+        EXPECT_EQ(SendMessageA(control, c.set, IMAGE_ICON, reinterpret_cast<LPARAM>(image)), 0);
+        EXPECT_EQ(SendMessageA(control, c.set, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image)),
+                  c.set == BM_SETIMAGE ? reinterpret_cast<LRESULT>(image) : 0);
+        EXPECT_EQ(SendMessageA(control, c.get, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(image));
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateBitmap(40, 30, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        EXPECT_EQ(GetPixel(dc, c.inside.x, c.inside.y), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(dc, c.beside.x, c.beside.y), GetSysColor(COLOR_BTNFACE));
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        DestroyWindow(control);
+    }
+    DeleteObject(image);
+}
+
 // A static with an ellipsis style keeps its text to one line: a long path shows its end.
 TEST_F(Controls, AStaticWithAnEllipsisKeepsToOneLine) {
     const char* path = "/home/someone/models/a/rather/long/folder/name/chair.z3q";

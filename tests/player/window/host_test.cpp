@@ -174,6 +174,9 @@ TEST_F(HostInterfaceTest, TheContextCursorShowsTheClickAnimationOfThePartUnderTh
 TEST_F(HostInterfaceTest, ADegradedFramePostsTheNoticeOnceAndWithoutTheSettingDrawsNoMark) {
     const DWORD indicate = player::GetSettingIndicateDegradedDisplay();
     player::SetSettingIndicateDegradedDisplay(0);
+    // The notice itself is the display-problem dialog's test; here only its message counts.
+    const DWORD notice = player::GetSettingDlgOnDegradedDisplay();
+    player::SetSettingDlgOnDegradedDisplay(0);
     TestHost host(160, 120);
     std::vector<Light_*> many, few;
     for (int i = 0; i < 12; ++i) {
@@ -218,6 +221,7 @@ TEST_F(HostInterfaceTest, ADegradedFramePostsTheNoticeOnceAndWithoutTheSettingDr
     for (Light_*& light : many)
         QVReleaseLight(&light);
     player::SetSettingIndicateDegradedDisplay(indicate);
+    player::SetSettingDlgOnDegradedDisplay(notice);
 }
 
 TEST_F(HostInterfaceTest, TheMagnifierShowsTheSceneUnderThePointerEnlarged) {

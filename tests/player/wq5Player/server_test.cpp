@@ -238,6 +238,55 @@ TEST_F(Wq5PlayerServer, ClassObjectsOfTheObjectMapOnly) {
     FreeLibrary(library);
 }
 
+// The two property pages come from the library's factories with their titles, descriptions and
+// template sizes in the interface language; the library carries every small dialog's template.
+TEST_F(Wq5PlayerServer, ThePropertyPagesAndTheSmallDialogsComeFromTheLibrary) {
+    HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+    ASSERT_TRUE(library);
+    using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
+    auto get = reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject"));
+    ASSERT_TRUE(get);
+    const struct {
+        const CLSID* clsid;
+        LANGID language;
+        const char16_t* title;
+        const char16_t* description;
+    } cases[] = {
+        {&CLSID_WQ5PlayerOptions, 0x0409, u"Options", u"Path settings for the wq5 player"},
+        {&CLSID_WQ5PlayerPaths, 0x0409, u"Path", u"WQ5-Player options"},
+        {&CLSID_WQ5PlayerOptions, 0x0407, u"Optionen", u"Pfadeinstellungen für den wq5 player"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const LANGID before = SetThreadUILanguage(c.language);
+        platform::com::ComPtr<IClassFactory> factory;
+        ASSERT_EQ(get(*c.clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())), S_OK);
+        platform::com::ComPtr<IPropertyPage> page;
+        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage,
+                                          reinterpret_cast<void**>(page.GetAddressOf())),
+                  S_OK);
+        PROPPAGEINFO info{};
+        ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+        EXPECT_EQ(std::u16string(info.pszTitle), c.title);
+        EXPECT_EQ(std::u16string(info.pszDocString), c.description);
+        EXPECT_GT(info.size.cx, 271);
+        EXPECT_GT(info.size.cy, 105);
+        CoTaskMemFree(info.pszTitle);
+        CoTaskMemFree(info.pszDocString);
+        // Aggregatable: an outer object asks for the inner IUnknown only.
+        void* inner = reinterpret_cast<void*>(1);
+        EXPECT_EQ(factory->CreateInstance(page.Get(), IID_IPropertyPage, &inner), CLASS_E_NOAGGREGATION);
+        EXPECT_EQ(inner, nullptr);
+        SetThreadUILanguage(before);
+    }
+    for (WORD dialog : {111, 112, 133, 154, 213, 220, 248, 1310, 1330})
+        EXPECT_NE(FindResourceA(library, MAKEINTRESOURCEA(dialog), MAKEINTRESOURCEA(5)), nullptr) << dialog;
+    EXPECT_NE(FindResourceA(library, MAKEINTRESOURCEA(1314), "IMAGE"), nullptr);
+    using CanUnloadFn = HRESULT (*)();
+    EXPECT_EQ(reinterpret_cast<CanUnloadFn>(GetProcAddress(library, "DllCanUnloadNow"))(), S_OK);
+    FreeLibrary(library);
+}
+
 // The control by its ProgID and by the version-1 class through TreatAs; the library stays while a
 // control lives and, after the last one, shuts GDI+ down exactly once.
 TEST_F(Wq5PlayerServer, ControlsByProgIDAndTreatAsAndTheLibraryUnloadsAfterThem) {
