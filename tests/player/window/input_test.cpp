@@ -2,6 +2,7 @@
 // notch, the magnifier's zoom, the flick that keeps the view turning, the click inside the
 // double-click rectangle, the blocked rotation, and the gestures with and without the system's
 // gesture functions.
+#include "engine/scene/view.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
@@ -223,6 +224,31 @@ TEST_F(InputTest, CtrlZoomsShiftPansAndTheRightButtonZooms) {
     platform::testing::Drag(Window(), POINT{200, 200}, POINT{200, 160}, 4, platform::testing::Button::Right);
     EXPECT_NEAR(EyeDistance(Control()) / distance, std::pow(1.07f, 3.0f), 1e-4f);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The scene follows the pointer of a pan drag: the point under the press is under the release.
+TEST_F(InputTest, APanDragKeepsThePointUnderThePointer) {
+    const auto screenOf = [&](const D3DXVECTOR3& world) {
+        D3DXMATRIX viewProjection;
+        EXPECT_EQ(GetViewViewProjection(Control()->EngineView(), &viewProjection), S_OK);
+        D3DXVECTOR3 device;
+        D3DXVec3TransformCoord(&device, &world, &viewProjection);
+        return device;
+    };
+    const D3DXVECTOR3 target = Control()->View().target;
+    const D3DXVECTOR3 start = screenOf(target);
+    ASSERT_NEAR(start.x, 0.0f, 1e-3f);
+    ASSERT_NEAR(start.y, 0.0f, 1e-3f);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, true);
+    platform::testing::Drag(Window(), POINT{200, 150}, POINT{300, 225}, 4);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, false);
+    host_->Paint();
+    platform::testing::SaveSnapshot(Window(), "input_pan_dragged");
+    const D3DXVECTOR3 moved = screenOf(target);
+    // A quarter of the width to the right and of the height down (the engine's device y runs
+    // down), as the pointer went.
+    EXPECT_NEAR(moved.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(moved.y, 0.5f, 1e-3f);
 }
 
 TEST_F(InputTest, WalkingGoesOnWhileTheLeftButtonIsHeldAndTheRightButtonTurnsTheHead) {
