@@ -91,22 +91,30 @@ public:
 class ConstrainByCylinderStrategy final : public selectingStrategyC {
 public:
     ConstrainByCylinderStrategy();
+    // In constrainByCylinderStrategy.cpp.
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class PointOnSurfaceStrategy final : public selectingStrategyC {
 public:
     PointOnSurfaceStrategy();
+    // In pointOnSurfaceStrategy.cpp.
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class TouchSurfaceStrategy final : public selectingStrategyC {
 public:
     TouchSurfaceStrategy();
+    // In touchSurfaceStrategy.cpp.
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class NegativeOnEdgeStrategy final : public selectingStrategyC {
 public:
     NegativeOnEdgeStrategy();
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 class NegativePointOnSurfaceStrategy final : public selectingStrategyC {
 public:
     NegativePointOnSurfaceStrategy();
+    unsigned int Execute(cadPlacementC placement, mzComStringC& pOutPlaceErrors) override;
 };
 
 // The failure every Execute answers before its body exists: the reason appended, status 1.

@@ -47,6 +47,15 @@ ComponentAssembly* componentOwner(Component* component) {
 
 // --- componentArrayStateBackup
 
+namespace {
+
+// A component removed since it was recorded has no state to get back.
+bool Alive(Component* component) {
+    return UF_OBJ_ask_status(component->Tag()) == UF_OBJ_ALIVE;
+}
+
+} // namespace
+
 componentArrayStateBackup::componentArrayStateBackup(Component* component) {
     if (component) {
         owner = componentOwner(component);
@@ -68,16 +77,16 @@ componentArrayStateBackup::~componentArrayStateBackup() {
 
 void componentArrayStateBackup::addComponent(Component* component, NXOpen::NXString referenceSet,
                                              bool suppressed) {
+    if (recorded_.count(component) != 0) return;
     const NXOpen::NXString entire = component->EntirePartRefsetName();
     if (NXStr2Str(referenceSet).length() == 0 || upper(referenceSet) == upper(entire)) referenceSet = entire;
-    for (const entryS& entry : entries_)
-        if (entry.component == component) return;
     entries_.push_back({component, referenceSet, suppressed});
+    recorded_.insert(component);
 }
 
 void componentArrayStateBackup::restoreAllRefsets() {
     for (const entryS& entry : entries_) {
-        if (entry.component->IsSuppressed() ||
+        if (!Alive(entry.component) || entry.component->IsSuppressed() ||
             entry.component->ReferenceSet().str() == entry.referenceSet.str())
             continue;
         try {
@@ -93,6 +102,7 @@ void componentArrayStateBackup::restoreAllRefsets() {
 
 void componentArrayStateBackup::restoreSuppression() {
     for (const entryS& entry : entries_) {
+        if (!Alive(entry.component)) continue;
         const bool now = entry.component->IsSuppressed();
         if (entry.suppressed && !now) entry.component->Suppress();
         if (!entry.suppressed && now) entry.component->Unsuppress();

@@ -10,6 +10,7 @@
 #include "platform/nxopen/nxopen/base.h"
 #include "platform/nxopen/uf.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace NXOpen::Assemblies {
@@ -43,7 +44,8 @@ public:
     void addComponent(NXOpen::Assemblies::Component* component, NXOpen::NXString referenceSet,
                       bool suppressed);
     // Each unsuppressed component whose reference set differs gets the recorded one back; a
-    // refusal warns (level 25) and the walk goes on.
+    // refusal warns (level 25) and the walk goes on. Components removed since they were recorded
+    // are passed over, here and by restoreSuppression.
     void restoreAllRefsets();
     void restoreSuppression();
     void restoreSuppressionAndRefsets();
@@ -54,6 +56,9 @@ public:
 
 private:
     std::vector<entryS> entries_;
+    // The recorded components: a placement records one per picked location, so looking one up
+    // must not walk the entries.
+    std::unordered_set<const NXOpen::Assemblies::Component*> recorded_;
 };
 
 // Places the part file as a component of the work part at the point, its axes the orientation's

@@ -94,6 +94,9 @@ void SetShapeEvaluation(bool on);
 // The next solves of assembly constraints also push the fixed side's component 1 mm along X, as a
 // constraint that moves the part it should hold would (until the session is reset).
 void ScriptFixedSideMoves(int solves);
+// The next network solves end with the component the last constraint moved 1 mm along X off the
+// place it solved, as a solver that never settles would (until the session is reset).
+void ScriptMovingSideDrifts(int solves);
 uint64_t KernelCalls();
 void ResetKernelCalls();
 

@@ -154,6 +154,9 @@ int UF_MODL_ask_suppress_list(uf_list_p_t* features);
 // copies in the set's order of positions) or of a pattern feature (its copies), a list the caller
 // deletes.
 int UF_MODL_ask_instance(tag_t feature, uf_list_p_t* instances);
+// The instance set or pattern feature the feature is an instance of (the original included), 0
+// when it is none's.
+int UF_MODL_ask_instance_iset(tag_t feature, tag_t* iset);
 // An instance set of the features along the work part's WCS: number_in_x copies distance_x apart
 // along its X axis, each repeated number_in_y times distance_y apart along its Y axis; the texts
 // are expressions. Position (r, i) is instance r * number_in_y + i. Method 0 only.

@@ -3,6 +3,7 @@
 // tracking.
 #include "platform/testing/seams.h"
 #include "platform/user32/window_table.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/threads.h"
 
 #include <algorithm>
@@ -609,6 +610,17 @@ UINT MapVirtualKeyA(UINT code, UINT mapType) {
     }
     return 0;
 }
+
+// Programs that load "user32" by name find the keyboard functions there (input is linked into
+// every program that has windows, so this registration always runs).
+namespace {
+const bool g_user32Registered = [] {
+    platform::win32::RegisterLinkedModule("user32",
+                                          {platform::win32::Export("MapVirtualKeyA", &MapVirtualKeyA),
+                                           platform::win32::Export("GetKeyNameTextA", &GetKeyNameTextA)});
+    return true;
+}();
+} // namespace
 
 SHORT VkKeyScanA(CHAR c) {
     if (c >= 'a' && c <= 'z') return static_cast<SHORT>(c - 'a' + 'A');

@@ -909,6 +909,18 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extraInf
 UINT MapVirtualKeyA(UINT code, UINT mapType);
 SHORT VkKeyScanA(CHAR c);
 
+// Keyboard layouts: US English (00000409) until a program loads another. The key names follow the
+// active layout; German (00000407) and the other layouts of the table name their keys in their
+// language, any other identifier loads as US English.
+WQ5_DECLARE_HANDLE(HKL);
+constexpr UINT KLF_ACTIVATE = 0x00000001;
+HKL LoadKeyboardLayoutA(LPCSTR layoutId, UINT flags);
+HKL ActivateKeyboardLayout(HKL layout, UINT flags);
+HKL GetKeyboardLayout(DWORD threadId);
+// The name of the key of the scan code in bits 16 to 23 of lParam (bit 24: the extended key)
+// in the active layout; its length, 0 for a key without a name (text then empty).
+int GetKeyNameTextA(LONG lParam, LPSTR text, int size);
+
 constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD TME_NONCLIENT = 0x00000010;

@@ -8,6 +8,7 @@
 #include "platform/atl/control.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "player/control/caches.h"
+#include "player/control/context_menu.h"
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
 #include "player/control/file_gate.h"
@@ -693,6 +694,8 @@ public:
     // caption, the container's modeless dialogs disabled meanwhile; nothing while the host's
     // input hook is set.
     void ShowError(unsigned stringNumber, const std::string& argument);
+    // The container's modeless windows off (true) or on again around a modal dialog or box.
+    void SetModalState(bool modal);
     // A message box owned by the control window, else by the window of the in-place site.
     int ShowMessageBox(const std::string& text, const std::string& caption, UINT type);
     HWND MessageBoxOwner();
@@ -1286,6 +1289,25 @@ public:
     HRESULT STDMETHODCALLTYPE CreateObjectConstructor(BSTR reserved, IWQ5ObjectConstructor** result) override;
     LONG AddConstructedModel(const std::string& name, Model_* model);
 
+    // The context menu and its commands (context_menu_control.cpp): WM_CONTEXTMENU shows the
+    // menu, a menu's WM_COMMAND runs its command.
+    bool OnContextMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // What the menu is built from now.
+    ContextMenuState MenuState();
+    // The menu as it would show now; false when the library carries no menu.
+    bool BuildContextMenu(ContextMenu& menu);
+    // Builds and shows the menu at a screen point, (-1, -1) at the client area's centre.
+    void ShowContextMenu(POINT screen);
+    // One command of the menu; false for a number the menu does not carry.
+    bool ContextMenuCommand(WORD command);
+    void LoadObjectDialog();
+    void SaveObjectMenuDialog();
+    HRESULT STDMETHODCALLTYPE Show2DView(VARIANT_BOOL view2D) override;
+    bool Showing2DView() const { return view2D_; }
+    HRESULT STDMETHODCALLTYPE SubObjectCount(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE GetSubObjectName(LONG Index, BSTR Language, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE GetObjectLogName(LONG objIndex, BSTR* result) override;
+
     // The HTML code of the display on the clipboard (html_code_member.cpp).
     HRESULT STDMETHODCALLTYPE CopyHtmlCode(wq5HtmlType htmlStyle, BSTR realObjectUrl) override;
 
@@ -1838,6 +1860,10 @@ private:
     DWORD statisticsStartTick_ = 0;
     uint32_t statisticsFrames_ = 0;
     uint32_t modelTriangles_ = 0, modelSubsets_ = 0;
+    KeyNames keyNames_; // fetched with the first menu
+    bool keyNamesFetched_ = false;
+    bool view2D_ = false; // Show2DView: the preview pictures in place of the objects
+    LONG savedPictureMode2D_ = 0;
 };
 
 } // namespace player

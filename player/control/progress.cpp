@@ -100,16 +100,19 @@ static IOleInPlaceFrame* InPlaceFrameOf(IOleClientSite* site) {
 void CPreviewCtrl::ShowError(unsigned stringNumber, const std::string& argument) {
     if (inputHook_) return;
     const std::string text = FormatErrorText(ControlString(stringNumber), argument);
+    SetModalState(true);
+    ShowMessageBox(text, ControlString(kStringErrorCaption), MB_OK);
+    SetModalState(false);
+}
+
+void CPreviewCtrl::SetModalState(bool modal) {
     IOleClientSite* site = nullptr;
     GetClientSite(&site);
     IOleInPlaceFrame* frame = InPlaceFrameOf(site);
     if (site) site->Release();
-    if (frame) frame->EnableModeless(FALSE);
-    ShowMessageBox(text, ControlString(kStringErrorCaption), MB_OK);
-    if (frame) {
-        frame->EnableModeless(TRUE);
-        frame->Release();
-    }
+    if (!frame) return;
+    frame->EnableModeless(modal ? FALSE : TRUE);
+    frame->Release();
 }
 
 INT_PTR CPreviewCtrl::RunModal(const std::function<INT_PTR()>& dialog) {

@@ -332,6 +332,7 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         return true;
     }
     if (OnControlBarMessage(message, wParam, lParam, result)) return true;
+    if (OnContextMenuMessage(message, wParam, lParam, result)) return true;
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;
@@ -716,7 +717,11 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
         drawList_.insert(drawList_.end(), moving.begin(), moving.end());
         if (lens) drawList_.push_back(lens);
     }
-    const std::vector<Object_*>& drawn = ownList ? drawList_ : hostObjects_;
+    // The 2D display shows the preview pictures alone (while the background still shows them).
+    static const std::vector<Object_*> kNothing;
+    const std::vector<Object_*>& drawn = view2D_ && backgroundShowsPreviews_ ? kNothing
+                                         : ownList                           ? drawList_
+                                                                             : hostObjects_;
     BYTE lightsFit = 1;
     request_->outLightsFit = &lightsFit;
     const HRESULT rendered =

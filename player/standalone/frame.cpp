@@ -179,6 +179,7 @@ HWND CreateControl(const std::string& title, const std::string& path) {
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (auto* callbacks = Query<IWQ5ContextCallbacks>(frame->host, IID_IWQ5ContextCallbacks)) {
         callbacks->SetStatusCallback(window, &TitleCallback);
+        callbacks->SetContextCallbacks(player, &FillFrameMenu, &FrameMenuCommand);
         callbacks->Release();
     }
     const std::u16string wide = platform::win32::wide::FromUtf8(path);

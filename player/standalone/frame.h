@@ -35,4 +35,15 @@ std::string ViewerPath(const char* commandLine);
 // comes back and is forgotten.
 void UpdateTitle(HWND frame, const char* status, const char* file);
 
+// The frame's entry of the control's context menu (the control is the callbacks' object): the
+// HTML code of the current display in the plain form, or in the Outlook form, on the clipboard.
+inline constexpr WORD kHtmlCodeCommand = 40001, kHtmlCodeOutlookCommand = 40002;
+inline constexpr UINT kHtmlEntryString = 1301; // "HTML source text copied..."
+// Puts the entry and a separator at the top of the menu while the control keeps its object's
+// bytes.
+void FillFrameMenu(void* control, HMENU menu);
+// Any command of the range: the control is made flat and borderless for the code, then shown
+// as before.
+void FrameMenuCommand(void* control, WORD code, WORD command, HWND source, BOOL* handled);
+
 } // namespace player::standalone

@@ -337,18 +337,19 @@ TEST_F(StrategiesTest, PrepareAndEndWithAndWithoutWorkPartAndLock) {
     nxopen::test::SetLogging(false);
 }
 
-TEST_F(StrategiesTest, TheDialogRunsTheChosenStrategyAndTheGeometricOnesAreNotAvailableYet) {
+TEST_F(StrategiesTest, TheDialogRunsTheChosenStrategy) {
     MakeWorkPart(true);
     Placed("STD");
     const mzIDispatchC placement = mzIDispatchC::create("vuredoru.placement");
     Invoke(placement, "SetType", {mzComVariantC(mzComStringC("VLT_CP_PLACE_PA"))});
     ClearCalls();
+    nxopen::test::QueuePick(2); // the user cancels the selection
     const std::string errors = Invoke(dialog, "Place",
                                       {mzComVariantC(mzComPtrT<mzIDispatch>(placement.get())),
                                        mzComVariantC(mzComStringC("OnSurface"))})
                                    .asString()
                                    .toUtf8();
-    EXPECT_EQ(errors, "The placement strategy 'OnSurface' is not available in this version.");
+    EXPECT_EQ(errors, "");
     Lines strategyCalls;
     for (const std::string& line : Calls())
         if (line.rfind("strategy ", 0) == 0) strategyCalls.push_back(line);

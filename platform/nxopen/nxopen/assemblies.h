@@ -11,7 +11,8 @@ namespace NXOpen {
 class ReferenceSet;
 namespace Assemblies {
 class ComponentPattern;
-}
+class ComponentPatternBuilder;
+} // namespace Assemblies
 
 namespace Positioning {
 class ComponentPositioner;
@@ -80,6 +81,8 @@ public:
     Positioning::ComponentPositioner* Positioner();
     // The part's component patterns in the order they were made (component_patterns.h).
     std::vector<ComponentPattern*> ComponentPatterns();
+    // A builder of a new pattern (existing must be null: the session edits no patterns).
+    ComponentPatternBuilder* CreateComponentPatternBuilder(ComponentPattern* existing);
     void RemoveComponent(Component* component);
     void MoveComponent(Component* component, const Vector3d& translation, const Matrix3x3& rotation);
     void ReplaceReferenceSet(Component* component, const NXString& referenceSet);

@@ -4,8 +4,14 @@
 #pragma once
 
 #include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/replace_component.h"
 
+#include <memory>
 #include <vector>
+
+namespace NXOpen::GeometricUtilities {
+class PatternDefinition; // patterns.h
+}
 
 namespace NXOpen::Assemblies {
 
@@ -16,9 +22,32 @@ public:
     explicit ComponentPattern(tag_t tag) : NXObject(tag) {}
     Component* Master();
     std::vector<Component*> GetMembers();
+    std::vector<Component*> GetAllPatternMembers() { return GetMembers(); }
     // Loads the geometry the pattern refers to; parts are whole in memory here, so it only
     // checks that the pattern is still there.
     void LoadRelatedGeometry();
+};
+
+// Makes a component pattern of the components of its set. The session makes reference patterns
+// only: the referenced face or edge belongs to a feature of an instance set or pattern feature, and
+// the base instance names the position of the set's instance list (the original first, then the
+// copies, as UF_MODL_ask_instance answers) at which the components stand; the first index is the
+// position, the second is kept. Commit places a copy of each component at every other instance;
+// a base instance outside the list gives a pattern without members.
+class ComponentPatternBuilder {
+public:
+    explicit ComponentPatternBuilder(tag_t part);
+    ~ComponentPatternBuilder();
+    SelectComponentList* ComponentPatternSet() { return &components_; }
+    GeometricUtilities::PatternDefinition* PatternDefinition() { return definition_.get(); }
+    // The new pattern (a ComponentPattern).
+    NXObject* Commit();
+    void Destroy();
+
+private:
+    tag_t part_;
+    SelectComponentList components_;
+    std::unique_ptr<GeometricUtilities::PatternDefinition> definition_;
 };
 
 } // namespace NXOpen::Assemblies

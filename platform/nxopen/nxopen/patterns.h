@@ -93,15 +93,44 @@ private:
     ScCollector* faces_;
 };
 
+// The object whose pattern a reference pattern follows, and the instance of that pattern at which
+// the patterned object itself stands.
+class SelectNXObject {
+public:
+    void SetValue(NXObject* object) { value_ = object; }
+    NXObject* Value() const { return value_; }
+
+private:
+    NXObject* value_ = nullptr;
+};
+
+class ReferencePattern {
+public:
+    SelectNXObject* ReferencedPattern() { return &referenced_; }
+    void SetBaseInstance(int first, int second) { base_ = {first, second}; }
+    std::pair<int, int> BaseInstance() const { return base_; }
+
+private:
+    SelectNXObject referenced_;
+    std::pair<int, int> base_{0, 0};
+};
+
 class PatternDefinition {
 public:
-    enum PatternEnum { PatternEnumLinear = 0, PatternEnumCircular = 1, PatternEnumGeneral = 5 };
+    // A reference pattern follows an existing pattern; only component patterns take it.
+    enum PatternEnum {
+        PatternEnumLinear = 0,
+        PatternEnumCircular = 1,
+        PatternEnumGeneral = 5,
+        PatternEnumReference = 6
+    };
     explicit PatternDefinition(tag_t part);
     void SetPatternType(PatternEnum type) { type_ = type; }
     PatternEnum PatternType() const { return type_; }
     RectangularPattern* RectangularDefinition() { return &rectangular_; }
     CircularPattern* CircularDefinition() { return &circular_; }
     GeneralPattern* GeneralDefinition() { return &general_; }
+    GeometricUtilities::ReferencePattern* ReferenceDefinition() { return &reference_; }
     GeometricUtilities::PatternOrientation* PatternOrientation() { return &orientation_; }
     // Marks the position (i along the first direction or the circle, k along the second) deleted.
     void SetDeleteState(int i, int k, bool deleted);
@@ -113,6 +142,7 @@ private:
     RectangularPattern rectangular_;
     CircularPattern circular_;
     GeneralPattern general_;
+    GeometricUtilities::ReferencePattern reference_;
     GeometricUtilities::PatternOrientation orientation_;
     std::set<std::pair<int, int>> deleted_;
 };

@@ -1,6 +1,6 @@
 // The component positioner: constraints kept per assembly part (taken along by undo marks), the
 // network that solves them together, and the analytic solver that places the movable component of
-// a touch, distance, concentric, parallel or angle constraint.
+// a touch, distance, concentric, parallel, angle or coincidence constraint.
 #include "platform/nxopen/nxopen/positioning.h"
 
 #include "platform/nxopen/core/host.h"
@@ -33,8 +33,10 @@ struct Registry {
     std::map<tag_t, std::vector<Constraint*>> byPart;
     std::map<tag_t, int> numbers;
     std::map<tag_t, std::unique_ptr<Network>> networks;
-    std::set<tag_t> constraining; // parts between Begin- and EndAssemblyConstraints
-    int scriptedMoves = 0;        // solves that also move the fixed side (test::ScriptFixedSideMoves)
+    std::set<tag_t> constraining;   // parts between Begin- and EndAssemblyConstraints
+    int scriptedMoves = 0;          // solves that also move the fixed side (test::ScriptFixedSideMoves)
+    int scriptedDrifts = 0;         // network solves that end off (test::ScriptMovingSideDrifts)
+    NXObject* lastMoving = nullptr; // what the last constraint solved moved
     // Changes of fix constraints and of the lists; the active fix constraint of each movable object,
     // per part, as of fixGeneration.
     uint64_t generation = 0, fixGeneration = ~uint64_t{0};
@@ -127,10 +129,17 @@ Vec3 Apply(const Matrix4& t, const Vec3& p, double w) {
             t[8] * p[0] + t[9] * p[1] + t[10] * p[2] + w * t[11]};
 }
 
-// What the solver sees of a geometry, in the assembly's coordinates.
+// What the solver sees of a geometry, in the assembly's coordinates. Cones keep their apex and
+// spheres their centre for the coincidence of two surfaces of one kind.
 struct Geo {
     bool axis = false;
+    // A circular edge: its centre and the normal of its plane, an axis or a plane as the other
+    // side of the constraint needs.
+    bool circle = false;
     Vec3 point{}, direction{};
+    int faceType = 0;
+    bool hasApex = false;
+    Vec3 apex{};
 };
 
 bool GeometryOf(tag_t tag, Geo* g) {
@@ -140,10 +149,27 @@ bool GeometryOf(tag_t tag, Geo* g) {
         int type = 0, sense = 1;
         double point[3], dir[3], box[6], radius = 0, radData = 0;
         if (UF_MODL_ask_face_data(tag, &type, point, dir, box, &radius, &radData, &sense) != 0) return false;
-        if (type != 22 && type != 16 && type != 17) return false;
-        g->axis = type != 22;
+        if (type != 22 && type != 16 && type != 17 && type != 18) return false;
+        g->faceType = type;
+        g->axis = type == 16 || type == 17;
         g->point = {point[0], point[1], point[2]};
         g->direction = Unit({dir[0], dir[1], dir[2]});
+        // A cone's point is the centre of its wide end and its direction points to the apex.
+        if (type == 17 && std::isfinite(radData) && std::tan(radData) > 1e-9) {
+            g->hasApex = true;
+            g->apex = Add(g->point, Scale(g->direction, radius / std::tan(radData)));
+        }
+        return true;
+    }
+    if (o.type == kTypeSolid && o.subtype == kSubEdge) {
+        if (!Evaluating()) return false;
+        const auto part = GeomOf(tag);
+        if (!part || part->shape.Empty()) return false;
+        const auto arc = nxopen::geom::EdgeArc(part->shape, part->index);
+        if (!arc) return false;
+        g->circle = true;
+        g->point = arc->frame.origin;
+        g->direction = Unit(Cross(arc->frame.x, arc->frame.y));
         return true;
     }
     // Lines and datums: their own data, or the prototype's seen through its part occurrence.
@@ -272,6 +298,17 @@ bool Moved(const Matrix4& before, const Matrix4& after) {
     return false;
 }
 
+// The test's scripted drift: what the last constraint moved ends 1 mm along X off.
+void ScriptedDrift(tag_t assembly) {
+    Registry& r = R();
+    if (r.scriptedDrifts <= 0) return;
+    auto* component = dynamic_cast<Assemblies::Component*>(r.lastMoving);
+    if (!component || Check(component->Tag(), kTypeComponent)) return;
+    --r.scriptedDrifts;
+    As<BasePart>(assembly)->ComponentAssembly()->MoveComponent(component, {1, 0, 0},
+                                                               {1, 0, 0, 0, 1, 0, 0, 0, 1});
+}
+
 // The test's scripted fault: the fixed side's component is pushed along X as well.
 void ScriptedPush(tag_t assembly, NXObject* fixedSide) {
     Registry& r = R();
@@ -341,7 +378,7 @@ void SolveAngle(Constraint* self, tag_t assembly, const Geo& a, const Geo& b, NX
 bool Constraint::Solve() {
     if (references_.size() != 2 || type_ == TypeUndefined || type_ == TypeFix) return false;
     if (type_ != TypeTouch && type_ != TypeDistance && type_ != TypeConcentric && type_ != TypeParallel &&
-        type_ != TypeAngle) {
+        type_ != TypeAngle && type_ != TypeCoincide) {
         saved_.reset();
         status_ = SolveStatusUnsolvable; // centres, fits and perpendiculars are left to NX proper
         return false;
@@ -353,9 +390,15 @@ bool Constraint::Solve() {
         for (int i = 0; i < 2 && moving < 0; ++i)
             if ((pass == 1 || !references_[i]->fixHint_) && !IsFixed(references_[i]->movable_)) moving = i;
     Geo a, b;
-    if (moving < 0 || !GeometryOf(references_[moving]->geometry_->Tag(), &a) ||
-        !GeometryOf(references_[1 - moving]->geometry_->Tag(), &b) || a.axis != b.axis ||
-        (type_ == TypeConcentric && !a.axis) || (type_ == TypeAngle && a.axis)) {
+    const bool found = moving >= 0 && GeometryOf(references_[moving]->geometry_->Tag(), &a) &&
+                       GeometryOf(references_[1 - moving]->geometry_->Tag(), &b);
+    // A circle is what the other side is; two circles follow the moving reference's axis flag.
+    if (found && a.circle) a.axis = b.circle ? references_[moving]->usesAxis_ : b.axis;
+    if (found && b.circle) b.axis = a.axis;
+    if (!found || a.axis != b.axis || (type_ == TypeConcentric && !a.axis) ||
+        (type_ == TypeAngle && a.axis) || ((a.faceType == 18) != (b.faceType == 18)) ||
+        (type_ == TypeCoincide && !(a.faceType == 18 && b.faceType == 18) && !(a.hasApex && b.hasApex)) ||
+        (type_ != TypeCoincide && a.faceType == 18)) {
         saved_.reset();
         status_ = SolveStatusUnsolvable;
         return false;
@@ -367,6 +410,7 @@ bool Constraint::Solve() {
         saved_.reset();
         status_ = SolveStatusSolved;
         ScriptedPush(assembly_, references_[1 - moving]->movable_);
+        R().lastMoving = movable;
         return Moved(before, PlacementOf(movable));
     }
     // The direction the moving geometry takes: planes touch face to face unless told to align,
@@ -376,10 +420,20 @@ bool Constraint::Solve() {
     if (alignment_ == AlignmentCoAlign) co = true;
     if (alignment_ == AlignmentContraAlign) co = false;
     const Vec3 target = co ? b.direction : Scale(b.direction, -1);
-    const Matrix3 rotation = RotationOnto(a.direction, target);
+    // Spheres only translate, centre onto centre; cones turn about their apex, which then goes
+    // onto the other's.
+    const bool sphere = a.faceType == 18;
+    const Matrix3 rotation = sphere ? Matrix3{1, 0, 0, 0, 1, 0, 0, 0, 1} : RotationOnto(a.direction, target);
+    if (type_ == TypeCoincide) {
+        const Vec3 from = sphere ? a.point : a.apex, to = sphere ? b.point : b.apex;
+        a.point = from;
+        b.point = to;
+    }
     Vec3 shift{};
     const Vec3 gap = Sub(b.point, a.point);
-    if (a.axis) {
+    if (type_ == TypeCoincide) {
+        shift = gap;
+    } else if (a.axis) {
         if (type_ != TypeParallel) shift = Sub(gap, Scale(b.direction, Dot(gap, b.direction)));
     } else if (type_ != TypeParallel) {
         const double distance = type_ == TypeDistance ? Expression()->Value() : 0.0;
@@ -396,6 +450,7 @@ bool Constraint::Solve() {
     saved_.reset();
     status_ = SolveStatusSolved;
     ScriptedPush(assembly_, references_[1 - moving]->movable_);
+    R().lastMoving = movable;
     return Moved(before, PlacementOf(movable));
 }
 
@@ -478,6 +533,7 @@ int Network::Solve() {
         for (Constraint* c : list)
             moved |= c->Resolve();
     }
+    ScriptedDrift(part_);
     return pass;
 }
 
@@ -529,6 +585,10 @@ namespace nxopen::test {
 
 void ScriptFixedSideMoves(int solves) {
     NXOpen::Positioning::R().scriptedMoves = solves;
+}
+
+void ScriptMovingSideDrifts(int solves) {
+    NXOpen::Positioning::R().scriptedDrifts = solves;
 }
 
 } // namespace nxopen::test

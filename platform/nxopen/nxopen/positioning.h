@@ -46,8 +46,9 @@ private:
 
 class Constraint {
 public:
-    // NX's numbers for touch/align (1), fix (3), distance (4) and angle (9); the others are this
-    // host's. Distance and angle carry a value.
+    // NX's numbers for touch/align (1), fix (3), distance (4), angle (9) and the placement's fit of
+    // a cone or sphere onto one of its kind (10); the others are this host's. Distance and angle
+    // carry a value.
     enum Type {
         TypeUndefined = 0,
         TypeTouch = 1,
@@ -58,7 +59,8 @@ public:
         TypePerpendicular = 6,
         TypeCenter = 7,
         TypeFit = 8,
-        TypeAngle = 9
+        TypeAngle = 9,
+        TypeCoincide = 10
     };
     enum Alignment { AlignmentInferAlign = 0, AlignmentCoAlign = 1, AlignmentContraAlign = 2 };
     // The solver's last answer: not solved yet, solved, or the geometry could not be met.

@@ -17,6 +17,7 @@ public:
     bool Add(const std::vector<Component*>& components);
     int Size() const { return static_cast<int>(components_.size()); }
     std::vector<Component*> GetArray() const { return components_; }
+    void Clear() { components_.clear(); }
 
 private:
     std::vector<Component*> components_;

@@ -3,6 +3,7 @@
 #include "platform/nxopen/uf/common.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 using namespace nxopen::uf;
@@ -60,8 +61,8 @@ int UF_MODL_update_all_features(void) {
     NX_ENTER("UF_MODL_update_all_features");
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
-    for (Tag f : Get(part).As<PartData>().features)
-        MarkDirty(f);
+    // Features nothing changed are up to date already: rebuilding them would give their faces and
+    // edges new tags, which NX's update does not (a pick made before it stays valid).
     return Update(part);
 }
 
@@ -418,8 +419,10 @@ int UF_MODL_create_exp_tag(const char* expression, tag_t* exp) {
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
     if (!expression || !exp) return nxopen::core::kErrBadArgument;
+    // A bare right-hand side makes an unnamed expression, named "p" and a number as NX does.
     std::string name, rhs;
-    if (!expr::SplitDefinition(expression, &name, &rhs)) return nxopen::core::kErrExpression;
+    if (std::strchr(expression, '=') && !expr::SplitDefinition(expression, &name, &rhs))
+        return nxopen::core::kErrExpression;
     return CreateExpression(part, ExprKind::kNumber, expression, "", exp);
 }
 

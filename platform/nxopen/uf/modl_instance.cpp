@@ -3,6 +3,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf/common.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace nxopen::uf;
@@ -63,6 +64,27 @@ int UF_MODL_ask_instance(tag_t feature, uf_list_p_t* instances) {
     for (Tag t : set.members)
         if (M().Alive(t)) alive.push_back(t);
     *instances = ListOf(alive);
+    return 0;
+}
+
+int UF_MODL_ask_instance_iset(tag_t feature, tag_t* iset) {
+    NX_ENTER("UF_MODL_ask_instance_iset", feature);
+    if (int rc = Check(feature, kTypeFeature)) return rc;
+    if (!iset) return nxopen::core::kErrBadArgument;
+    *iset = kNullTag;
+    for (Tag t : Get(Get(feature).part).As<PartData>().features) {
+        const Object* o = M().Alive(t);
+        if (!o || !HasInstances(o->As<FeatureData>())) continue;
+        const FeatureData& set = o->As<FeatureData>();
+        const auto holds = [feature](const std::vector<Tag>& list) {
+            return std::find(list.begin(), list.end(), feature) != list.end();
+        };
+        // A pattern feature's original is its parent; an instance set lists it first.
+        if (holds(set.members) || (set.type == "PATTERN_FEATURE" && holds(set.parents))) {
+            *iset = t;
+            return 0;
+        }
+    }
     return 0;
 }
 

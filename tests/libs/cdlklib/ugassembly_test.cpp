@@ -134,6 +134,17 @@ TEST_F(Assemblies, TheBackupKeepsTheFirstRecordAndPutsEveryStateBack) {
     ASSERT_FALSE(warnings.warnings().empty());
     EXPECT_EQ(warnings.warnings()[0].level, TviaCadXchg::warnCreationFailed);
     EXPECT_NE(warnings.warnings()[0].message.find("Failed to set reference set 'GONE': "), std::string::npos);
+
+    // A component removed after it was recorded is passed over; the others still come back.
+    {
+        componentArrayStateBackup backup;
+        backup.addComponent(b, b->ReferenceSet(), false);
+        backup.addComponent(a, a->ReferenceSet(), false);
+        componentOwner(b)->RemoveComponent(b);
+        a->Suppress();
+        EXPECT_NO_THROW(backup.restoreSuppressionAndRefsets());
+        EXPECT_FALSE(a->IsSuppressed());
+    }
 }
 
 TEST_F(Assemblies, MemberPathsResolveThroughChildOccurrences) {

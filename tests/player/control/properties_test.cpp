@@ -441,3 +441,116 @@ TEST(PlayerProperties, SpinSpeedsAndZoomRequests) {
 }
 
 } // namespace
+
+namespace {
+
+// A value of the type as a page script writes it.
+std::string ScriptSample(VARTYPE vt) {
+    switch (vt) {
+    case VT_BSTR:
+        return "\"\"";
+    case VT_BOOL:
+        return "false";
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        return "null";
+    case VT_R4:
+    case VT_R8:
+        return "0.5";
+    default:
+        return "0";
+    }
+}
+
+// The sample arguments of a member up to its trailing out parameters (which a script leaves out).
+std::vector<VARTYPE> InArguments(const platform::com::DispatchMember& member) {
+    std::vector<VARTYPE> in(member.types, member.types + member.ArgumentCount());
+    while (!in.empty() && (in.back() & VT_BYREF))
+        in.pop_back();
+    return in;
+}
+
+} // namespace
+
+// Every member of both interfaces called by name with sample arguments: from a page script for the
+// control's default interface, through IDispatch by name for IWQ5Player. None answers E_NOTIMPL.
+TEST_F(PlayerPage, EveryMemberOfBothInterfacesAnswersByName) {
+    std::string calls;
+    size_t probes = 0;
+    for (const auto& member : player::kWQ5Player2Table) {
+        const std::string name = platform::com::Utf16ToUtf8(member.name);
+        std::string call;
+        if (member.kind == INVOKE_PROPERTYGET) {
+            call = "var v = ctl." + name + ";";
+        } else if (member.IsPut()) {
+            call = "ctl." + name + " = " + ScriptSample(member.types[0]) + ";";
+        } else {
+            std::string args;
+            for (VARTYPE vt : InArguments(member))
+                args += (args.empty() ? "" : ", ") + ((vt & VT_BYREF) ? std::string("0") : ScriptSample(vt));
+            call = "ctl." + name + "(" + args + ");";
+        }
+        calls += "probe(\"" + name + "\", function() { " + call + " });\n";
+        ++probes;
+    }
+    const std::string page = R"(<html><body>
+<object id="ctl" classid="clsid:B1953AD6-C50E-11D3-B020-00A0C9251384" width="200" height="150"></object>
+<script>
+var missing = [], count = 0;
+function probe(name, call) {
+  count++;
+  try { call(); } catch (e) { if ((e.number >>> 0) == 0x80004001) missing.push(name); }
+}
+)" + calls + R"(print(count + " probed, not implemented: [" + missing.join(", ") + "]");
+</script></body></html>)";
+    EXPECT_EQ(Run(page), std::to_string(probes) + " probed, not implemented: []\n");
+
+    // IWQ5Player by name, as an old page's script reaches it.
+    ComPtr<IWQ5Player2> control = NewControl();
+    ComPtr<IWQ5Player> first;
+    ASSERT_EQ(control->QueryInterface(IID_IWQ5Player, reinterpret_cast<void**>(first.GetAddressOf())), S_OK);
+    std::vector<std::string> notImplemented;
+    for (const auto& member : player::kWQ5PlayerTable) {
+        LPOLESTR name = const_cast<LPOLESTR>(member.name);
+        DISPID dispid = DISPID_UNKNOWN;
+        ASSERT_EQ(first->GetIDsOfNames(IID_NULL, &name, 1, 0, &dispid), S_OK);
+        const std::vector<VARTYPE> types = InArguments(member);
+        std::vector<VARIANT> args(types.size()), outs(types.size());
+        for (size_t i = 0; i < types.size(); ++i) {
+            VARIANT& arg = args[types.size() - 1 - i]; // last first
+            VariantInit(&arg);
+            VariantInit(&outs[i]);
+            if (types[i] & VT_BYREF) {
+                arg.vt = VT_BYREF | VT_VARIANT;
+                arg.pvarVal = &outs[i];
+            } else if (types[i] == VT_BSTR) {
+                arg.vt = VT_BSTR;
+                arg.bstrVal = SysAllocString(u"");
+            } else {
+                arg.vt = types[i] == VT_VARIANT ? static_cast<VARTYPE>(VT_I4) : types[i];
+                arg.llVal = 0;
+            }
+        }
+        DISPID put = DISPID_PROPERTYPUT;
+        DISPPARAMS params{args.data(), member.IsPut() ? &put : nullptr, static_cast<UINT>(args.size()),
+                          member.IsPut() ? 1u : 0u};
+        VARIANT result;
+        VariantInit(&result);
+        EXCEPINFO error{};
+        const WORD flags = member.kind == INVOKE_FUNC ? DISPATCH_METHOD : member.kind;
+        HRESULT hr = first->Invoke(dispid, IID_NULL, 0, flags, &params, &result, &error, nullptr);
+        if (hr == DISP_E_EXCEPTION) hr = error.scode;
+        if (hr == E_NOTIMPL) notImplemented.push_back(platform::com::Utf16ToUtf8(member.name));
+        SysFreeString(error.bstrSource);
+        SysFreeString(error.bstrDescription);
+        SysFreeString(error.bstrHelpFile);
+        VariantClear(&result);
+        for (VARIANT& v : args)
+            VariantClear(&v);
+        for (VARIANT& v : outs)
+            VariantClear(&v);
+    }
+    EXPECT_EQ(notImplemented, std::vector<std::string>{});
+    first.Reset();
+    control.Reset();
+}

@@ -5,6 +5,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/connpt.h"
 #include "platform/com/object.h"
+#include "platform/user32/menus.h"
 #include "player/control/control.h"
 #include "tests/support/importer_writers.h"
 
@@ -21,6 +22,34 @@
 #include <vector>
 
 namespace playertest {
+
+// The menu as text: one line per item, a popup's items indented under it; the tab as "\t",
+// then the marks that apply and the command number.
+inline std::string MenuText(HMENU menu, int depth = 0) {
+    std::string text;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        text += std::string(static_cast<size_t>(depth) * 2, ' ');
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU;
+        GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
+        if (info.fType & MFT_SEPARATOR) {
+            text += "---\n";
+            continue;
+        }
+        char label[256] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), label, sizeof label, MF_BYPOSITION);
+        std::string line = label;
+        if (const size_t tab = line.find('\t'); tab != std::string::npos) line.replace(tab, 1, "\\t");
+        text += line;
+        if (info.fState & MFS_GRAYED) text += " [grey]";
+        if (info.fState & MFS_CHECKED) text += (info.fType & MFT_RADIOCHECK) ? " [radio]" : " [checked]";
+        if (!info.hSubMenu) text += " #" + std::to_string(info.wID);
+        text += "\n";
+        if (info.hSubMenu) text += MenuText(info.hSubMenu, depth + 1);
+    }
+    return text;
+}
 
 // The names of the files in `folder` that start with `prefix`.
 inline std::vector<std::string> FilesStartingWith(const std::filesystem::path& folder,

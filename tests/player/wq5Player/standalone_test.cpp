@@ -3,6 +3,7 @@
 // control cannot load closes the frame at once. Under Xvfb, the rundll32 program runs the
 // registered shell command and the frame on the display matches the headless picture.
 #include "platform/com/class_store.h"
+#include "platform/com/hglobal.h"
 #include "platform/com/objbase.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
@@ -199,6 +200,79 @@ TEST_F(StandaloneViewer, ShowsTheFileTitledByItsNameUntilClosed) {
     ExpectObjectFramed(frame);
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
     PostMessageA(frame, WM_CLOSE, 0, 0);
+    caller.thread.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Frame(), nullptr);
+}
+
+// The frame's HTML entry heads the context menu of a control that keeps its object's bytes; it
+// puts the HTML code of the display on the clipboard.
+TEST_F(StandaloneViewer, TheContextMenuOffersTheHtmlCode) {
+    const std::string file = MakeObjectFile(dir_.path());
+    ASSERT_FALSE(file.empty());
+    std::string first;
+    platform::testing::OnMenu([&first](const platform::user32::MenuTrack& t) -> UINT {
+        char text[256] = {};
+        GetMenuStringA(t.menu, 0, text, sizeof text, MF_BYPOSITION);
+        first = text;
+        platform::testing::SaveSnapshot(t.popup, "standalone_context_menu");
+        return platform::testing::FindMenuCommand(t.menu, "HTML source text copied...");
+    });
+    // The code's address dialog is confirmed as it comes.
+    int dialogs = 0;
+    platform::testing::OnModalLoop([&dialogs](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        ++dialogs;
+        PostMessageA(loop.window, WM_COMMAND, IDOK, 0);
+    });
+    Caller caller{std::thread([&] { Show(file); })};
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
+    SettledSnapshot(frame);
+    HWND control = ControlWindow(frame);
+    ASSERT_NE(control, nullptr);
+    POINT centre{100, 100};
+    ClientToScreen(control, &centre);
+    SendMessageA(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(centre.x, centre.y));
+    EXPECT_EQ(first, "HTML source text copied...");
+    std::string copied;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!OpenClipboard(nullptr)) return false;
+            if (HANDLE data = GetClipboardData(CF_TEXT)) {
+                if (const char* text = static_cast<const char*>(GlobalLock(data))) copied = text;
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+            return !copied.empty();
+        },
+        20));
+    EXPECT_NE(copied.find("wq5InsertObject("), std::string::npos) << copied;
+    EXPECT_EQ(dialogs, 1);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    caller.thread.join();
+}
+
+// The frame closed while the code's address dialog runs: the viewer ends normally.
+TEST_F(StandaloneViewer, ClosingTheFrameDuringTheHtmlCodeEndsTheViewer) {
+    const std::string file = MakeObjectFile(dir_.path());
+    ASSERT_FALSE(file.empty());
+    platform::testing::OnMenu([](const platform::user32::MenuTrack& t) -> UINT {
+        return platform::testing::FindMenuCommand(t.menu, "HTML source text copied...");
+    });
+    platform::testing::OnModalLoop([](const platform::user32::ModalLoop& loop) {
+        if (loop.kind == MSGF_DIALOGBOX) PostMessageA(FindWindowA(kFrameClass, nullptr), WM_CLOSE, 0, 0);
+    });
+    int result = -1;
+    Caller caller{std::thread([&] { result = Show(file); })};
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }));
+    SettledSnapshot(frame);
+    HWND control = ControlWindow(frame);
+    ASSERT_NE(control, nullptr);
+    POINT centre{100, 100};
+    ClientToScreen(control, &centre);
+    PostMessageA(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(centre.x, centre.y));
     caller.thread.join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Frame(), nullptr);
