@@ -25,10 +25,10 @@ template <class Step> void Quietly(Step&& step) {
 
 } // namespace
 
-constraintBracketC::constraintBracketC(NXOpen::Part* workPart) {
+constraintBracketC::constraintBracketC(NXOpen::Part* workPart, bool runMark) {
     if (!workPart) return;
     NXOpen::Session* session = NXOpen::Session::GetSession();
-    m_mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, kCreateConstraints);
+    if (runMark) m_mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, kCreateConstraints);
     NXOpen::Positioning::ComponentPositioner* positioner = workPart->ComponentAssembly()->Positioner();
     try {
         positioner->ClearNetwork();
@@ -41,7 +41,7 @@ constraintBracketC::constraintBracketC(NXOpen::Part* workPart) {
         if (m_positioner) Quietly([&] { m_positioner->EndAssemblyConstraints(); });
         m_positioner = nullptr;
         m_network = nullptr;
-        Quietly([&] { session->DeleteUndoMark(m_mark, kCreateConstraints); });
+        if (m_mark) Quietly([&] { session->DeleteUndoMark(m_mark, kCreateConstraints); });
         m_mark = 0;
         throw;
     }
@@ -72,8 +72,10 @@ void constraintBracketC::close() {
         step([&] { network->ApplyToModel(); });
     }
     step([&] { positioner->ClearNetwork(); });
-    step([&] { session->UpdateManager()->DoUpdate(mark); });
-    step([&] { session->DeleteUndoMark(mark, kCreateConstraints); });
+    if (mark) {
+        step([&] { session->UpdateManager()->DoUpdate(mark); });
+        step([&] { session->DeleteUndoMark(mark, kCreateConstraints); });
+    }
     step([&] { positioner->EndAssemblyConstraints(); });
     if (first) std::rethrow_exception(first);
 }
