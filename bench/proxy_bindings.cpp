@@ -1,8 +1,8 @@
 // The bindings' hot paths: warm script calls by name on a native proxy (a row without arguments and
 // one with five), the fall-through to the next row after a failed conversion, forwarded calls into
 // a C++ script object and into a Lua object, the conversion of an array of script objects and of
-// an edge's ten thousand script faces (with the faces' type queries alone beside it), and a vector
-// round trip through the native value.
+// an edge's ten thousand script faces (with the faces' type queries alone beside it), a vector
+// round trip through the native value and the request of a known native type's id alone.
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/proxy/bindings/forwarding.h"
@@ -254,6 +254,14 @@ void VectorRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// What every native conversion asks first: the id the current core knows the type by.
+void KnownNativeTypeId(benchmark::State& state) {
+    Installation();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matrixTypeId());
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(NativeRowWithoutArguments);
@@ -265,4 +273,5 @@ BENCHMARK(ConvertArrayOfScriptObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertEdgeFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(FaceTypeQueriesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorRoundTrip);
+BENCHMARK(KnownNativeTypeId);
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 // empty value) with its value, a path count with int32 entries, then picks: response byte, object
 // byte (0 none, 0xFF a raw 32-bit tag, else one of the plate's objects) and cursor byte (0 on the
 // plate's top face, 1 three raw doubles, else the origin).
+// With WQ5_FUZZ_SHOW set, each run prints its strategy, result and text for the user.
 #include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "TviaCadXchg/base/TviaCadXchg.h"

@@ -45,11 +45,10 @@ mzComVariantC proxyToVariant(proxyObjectC* proxy);
 // The variant's object asked for prxMetaBaseI: false when obtained, true (failure) otherwise.
 bool variantToMetaInterface(const mzComVariantC& value, mzComPtrT<prxMetaBaseI>& target);
 
-// The variant's native value of type T (one registered with the variant service; its id is asked
-// once and kept); the variant service's status.
+// The variant's native value of type T (one registered with the variant service); the variant
+// service's status. The id is asked on every call: it is the current core's, and cheap once known.
 template <class T> mzStatus variantToNativeValue(const mzComVariantC& value, T& target) {
-    static const uint32_t typeId = nativeTypeIdOf<T>();
-    return value.toNativeValue(typeId, &target);
+    return value.toNativeValue(nativeTypeIdOf<T>(), &target);
 }
 
 // A copy of an interface pointer with one reference added (none for null).

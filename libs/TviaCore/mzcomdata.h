@@ -63,11 +63,15 @@ template <class T> struct matrixC4x4 { T m[4][4]; };
 template <class T> struct vectorC3d { T v[3]; };
 static_assert(sizeof(matrixC4x4<double>) == 128 && sizeof(vectorC3d<double>) == 24);
 
-// The descriptor of each native type (one per process; its type id is filled on first use).
+// The descriptor of each native type (one per process). Its typeId is the one the current core gave:
+// ask for it through nativeTypeIdOf on every use rather than keeping it, as a core loaded anew
+// gives its own ids.
 mzComNativeTypeS* nativeTypeDescriptor(const matrixC4x4<double>*);
 mzComNativeTypeS* nativeTypeDescriptor(const vectorC3d<double>*);
 template <class T> uint32_t nativeTypeIdOf() {
-    return mzComVariantC::nativeTypeId(nativeTypeDescriptor(static_cast<const T*>(nullptr)));
+    static mzComNativeTypeS* const descriptor = nativeTypeDescriptor(static_cast<const T*>(nullptr));
+    static constinit mzComNativeTypeIdS kept;
+    return mzComVariantC::nativeTypeId(descriptor, kept);
 }
 
 // --- Script symbols (class "MZSCR.Symbol", interface mzScriptSymbolRefI)

@@ -5,6 +5,8 @@
 #include "libs/TviaCore/startup_loader.h"
 #include "platform/catalog/api/core_exports.h"
 
+#include <mutex>
+
 namespace {
 
 constinit mzCoreServiceAccessorC g_variantAccessor(kGetVariantServiceExport);
@@ -314,11 +316,55 @@ bool mzComVariantC::hasObject() const {
 
 // --- Native values
 
+namespace {
+
+// Guards the descriptors' typeId and the kept ids' updates while a service is asked.
+constinit std::mutex g_nativeTypesLock;
+
+// The id the service knows the descriptor by. The id in the descriptor may come from another core
+// (the tests load one for every case), so it is kept only when this service answers this descriptor
+// for it; otherwise the descriptor is registered anew.
+uint32_t AskNativeTypeId(mzIVariantService* service, mzComNativeTypeS* descriptor) {
+    mzComNativeTypeS* known = nullptr;
+    if (descriptor->typeId != 0 && service->nativeType(descriptor->typeId, &known) == mzStatusOk &&
+        known == descriptor)
+        return descriptor->typeId;
+    descriptor->typeId = 0;
+    if (service->registerNativeType(&mzComGetEngine, descriptor) != mzStatusOk) descriptor->typeId = 0;
+    return descriptor->typeId;
+}
+
+} // namespace
+
 uint32_t mzComVariantC::nativeTypeId(mzComNativeTypeS* descriptor) {
     if (!descriptor) return 0;
-    if (descriptor->typeId == 0)
-        if (auto* s = V()) s->registerNativeType(&mzComGetEngine, descriptor);
-    return descriptor->typeId;
+    auto* s = V();
+    if (!s) return 0;
+    const std::lock_guard lock(g_nativeTypesLock);
+    return AskNativeTypeId(s, descriptor);
+}
+
+uint32_t mzComVariantC::nativeTypeId(mzComNativeTypeS* descriptor, mzComNativeTypeIdS& kept) {
+    // The accessor counts a generation when it forgets its service and when it resolves one, so an
+    // id kept under the current generation is the current service's. The generation is stored after
+    // the id, so a matching generation comes with its id.
+    if (kept.generation.load(std::memory_order_acquire) == g_variantAccessor.generation())
+        return kept.id.load(std::memory_order_relaxed);
+    if (!descriptor) return 0;
+    auto* s = V();
+    if (!s) return 0;
+    // Read after the service: a service resolved anew has counted its generation before it is seen.
+    const uint32_t generation = g_variantAccessor.generation();
+    const std::lock_guard lock(g_nativeTypesLock);
+    if (kept.generation.load(std::memory_order_relaxed) == generation)
+        return kept.id.load(std::memory_order_relaxed);
+    const uint32_t id = AskNativeTypeId(s, descriptor);
+    // A failed registration is tried again on the next request.
+    if (id != 0) {
+        kept.id.store(id, std::memory_order_relaxed);
+        kept.generation.store(generation, std::memory_order_release);
+    }
+    return id;
 }
 
 mzStatus mzComVariantC::toNativeValue(uint32_t typeId, void* target) const {

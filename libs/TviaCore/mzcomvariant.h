@@ -9,10 +9,18 @@
 #include "libs/TviaCore/mzcomstring.h"
 #include "platform/catalog/api/value_services.h"
 
+#include <atomic>
 #include <cstdint>
 
 class mzComVariantArrayC;
 class proxyObjectC;
+
+// What a caller keeps of a native type's id: the id and the generation of the variant service's
+// accessor it was asked under (0: none yet).
+struct mzComNativeTypeIdS {
+    std::atomic<uint32_t> generation{0};
+    std::atomic<uint32_t> id{0};
+};
 
 // The services, or null after the fatal start-up message.
 mzIVariantService* getVariantService();
@@ -111,8 +119,12 @@ public:
     bool isDispatch() const;
     bool hasObject() const;
 
-    // Native values: a type is registered once per process, on the first request of its id.
+    // Native values: the id the current variant service knows the type by, asked of the service
+    // (which registers the type when it does not know it).
     static uint32_t nativeTypeId(mzComNativeTypeS* descriptor);
+    // The same, kept in `kept` until the service is resolved anew (another core may not know the old
+    // id, or know another type by it); while it is kept a request costs two atomic loads.
+    static uint32_t nativeTypeId(mzComNativeTypeS* descriptor, mzComNativeTypeIdS& kept);
     mzStatus toNativeValue(uint32_t typeId, void* target) const;
     static mzComVariantC fromNativeValue(uint32_t typeId, const void* source);
     void setNativeValue(uint32_t typeId, const void* source);

@@ -54,6 +54,12 @@ void Remember(mzCoreServiceAccessorC* accessor) {
         g_accessors->push_back(accessor);
 }
 
+// A count that skips 0 when it wraps.
+void NextGeneration(std::atomic<uint32_t>& generation) {
+    if (generation.fetch_add(1, std::memory_order_release) == UINT32_MAX)
+        generation.fetch_add(1, std::memory_order_release);
+}
+
 } // namespace
 
 TviaStartupLoader::TviaStartupLoader() : binFolder_(expandEnvironment(kBinFolderTemplate, kSourceAll)) {}
@@ -115,6 +121,8 @@ void* mzCoreServiceAccessorC::resolve() {
     if (void* service = service_.load()) return service;
     void* service = nullptr;
     reinterpret_cast<void (*)(void**)>(cell_.load())(&service);
+    // Counted before the service is published: a caller that sees the new service sees the new count.
+    NextGeneration(generation_);
     service_.store(service);
     Remember(this);
     return service;
@@ -126,6 +134,7 @@ mzCoreServiceAccessorC::~mzCoreServiceAccessorC() {
 }
 
 void mzCoreServiceAccessorC::forget() {
+    NextGeneration(generation_);
     service_.store(nullptr);
     cell_.store(nullptr);
 }

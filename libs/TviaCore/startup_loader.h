@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -63,6 +64,9 @@ public:
         return resolve();
     }
     void forget();
+    // Counts each resolution and each forget: a new count means the service may be another core's,
+    // so what was kept of the old one (registrations, ids) has to be asked again.
+    uint32_t generation() const noexcept { return generation_.load(std::memory_order_acquire); }
 
 private:
     void* resolve();
@@ -70,4 +74,6 @@ private:
     const char* exportName_;
     mzExportCell cell_{nullptr};
     std::atomic<void*> service_{nullptr};
+    // Never 0, the generation an id kept by a caller starts with.
+    std::atomic<uint32_t> generation_{1};
 };

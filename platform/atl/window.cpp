@@ -1,5 +1,6 @@
 #include "platform/atl/window.h"
 
+#include "platform/user32/standard_controls.h"
 #include "platform/win32/modules.h"
 
 namespace platform::atl {
@@ -75,7 +76,11 @@ INT_PTR CWindowImplBase::DialogProc(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) return handled ? static_cast<INT_PTR>(result) : TRUE;
     if (!handled) return FALSE;
     switch (message) {
-    // These answer with the procedure's own value (a brush, for the colour messages).
+    // These answer with the procedure's own value (a brush, for the colour messages; an item's
+    // order or index for a list box's questions).
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

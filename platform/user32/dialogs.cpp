@@ -453,6 +453,9 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             // These answer with the procedure's own value, every other one through DWLP_MSGRESULT.
             switch (message) {
             case WM_INITDIALOG:
+            case WM_COMPAREITEM:
+            case WM_VKEYTOITEM:
+            case WM_CHARTOITEM:
             case WM_CTLCOLORMSGBOX:
             case WM_CTLCOLOREDIT:
             case WM_CTLCOLORLISTBOX:

@@ -91,6 +91,11 @@ HRESULT CPreviewPage::Activate(HWND parent, LPCRECT rect, BOOL modal) {
     return S_OK;
 }
 
+HRESULT CPreviewPage::Deactivate() {
+    if (m_hWnd) Keep();
+    return CPropertyPageImpl::Deactivate();
+}
+
 HRESULT CPreviewPage::GetPageInfo(PROPPAGEINFO* info) {
     const HRESULT hr = CPropertyPageImpl::GetPageInfo(info);
     if (FAILED(hr)) return hr;
@@ -131,16 +136,20 @@ void CPreviewOptions::Show(IWQ5Player* first) {
     }
 }
 
-HRESULT CPreviewOptions::OnApply() {
+void CPreviewOptions::Keep() {
     HWND modes = GetDlgItem(m_hWnd, kOptionsDisplayMode);
     const LRESULT selected = modes ? SendMessageA(modes, CB_GETCURSEL, 0, 0) : CB_ERR;
-    // Without a chosen entry (a display mode the page does not list) the mode stays.
-    const LRESULT value = selected == CB_ERR ? CB_ERR : SendMessageA(modes, CB_GETITEMDATA, selected, 0);
-    const bool vr = IsDlgButtonChecked(m_hWnd, kOptionsVirtualReality) == BST_CHECKED;
+    mode_ = selected == CB_ERR ? -1 : SendMessageA(modes, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
+    vr_ = IsDlgButtonChecked(m_hWnd, kOptionsVirtualReality) == BST_CHECKED;
+}
+
+HRESULT CPreviewOptions::OnApply() {
+    if (m_hWnd) Keep();
     ForEachPlayer([&](IWQ5Player* player) {
-        if (value >= 0 && value < kPageDisplayModes)
-            player->put_DisplayMode(static_cast<wq5DisplayMode>(value));
-        player->put_ButtonVREnabled(vr ? VARIANT_TRUE : VARIANT_FALSE);
+        // Without a chosen entry (a display mode the page does not list) the mode stays.
+        if (mode_ >= 0 && mode_ < kPageDisplayModes)
+            player->put_DisplayMode(static_cast<wq5DisplayMode>(mode_));
+        player->put_ButtonVREnabled(vr_ ? VARIANT_TRUE : VARIANT_FALSE);
     });
     return S_OK;
 }
@@ -165,12 +174,16 @@ void CPreviewPaths::Show(IWQ5Player* first) {
     SetDlgItemTextA(m_hWnd, kPathsVisuDll, GetText(first, &IWQ5Player::get_VisuDLL).c_str());
 }
 
+void CPreviewPaths::Keep() {
+    texturePath_ = ItemText(m_hWnd, kPathsTexturePath);
+    visuDll_ = ItemText(m_hWnd, kPathsVisuDll);
+}
+
 HRESULT CPreviewPaths::OnApply() {
-    const std::string texturePath = ItemText(m_hWnd, kPathsTexturePath);
-    const std::string visuDll = ItemText(m_hWnd, kPathsVisuDll);
+    if (m_hWnd) Keep();
     ForEachPlayer([&](IWQ5Player* player) {
-        PutText(player, &IWQ5Player::put_VisuDLL, visuDll);
-        PutText(player, &IWQ5Player::put_TexturePath, texturePath);
+        PutText(player, &IWQ5Player::put_VisuDLL, visuDll_);
+        PutText(player, &IWQ5Player::put_TexturePath, texturePath_);
     });
     return S_OK;
 }

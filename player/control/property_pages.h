@@ -8,6 +8,7 @@
 #include "player/control/interfaces.h"
 
 #include <functional>
+#include <string>
 
 namespace player {
 
@@ -22,12 +23,16 @@ inline constexpr int kPageDisplayModes = 6;
 class CPreviewPage : public platform::atl::CPropertyPageImpl {
 public:
     HRESULT STDMETHODCALLTYPE Activate(HWND parent, LPCRECT rect, BOOL modal) override;
+    HRESULT STDMETHODCALLTYPE Deactivate() override;
     HRESULT STDMETHODCALLTYPE GetPageInfo(PROPPAGEINFO* info) override;
 
 protected:
     CPreviewPage(WORD dialog, unsigned title, unsigned description);
     // Shows the first selected object's values (only called with one).
     virtual void Show(IWQ5Player* first) = 0;
+    // Takes the edits from the page's window while it is there: a sheet may deactivate a dirty
+    // page (another tab) and apply it afterwards, and Apply then writes what was taken.
+    virtual void Keep() = 0;
     // Calls f with each selected object that is a player.
     void ForEachPlayer(const std::function<void(IWQ5Player*)>& f) const;
     bool Filling() const { return filling_; }
@@ -46,7 +51,12 @@ public:
 
 protected:
     void Show(IWQ5Player* first) override;
+    void Keep() override;
     HRESULT OnApply() override;
+
+private:
+    LRESULT mode_ = -1; // the chosen entry's display mode, -1 for none
+    bool vr_ = false;
 };
 
 class CPreviewPaths final : public CPreviewPage {
@@ -57,7 +67,11 @@ public:
 
 protected:
     void Show(IWQ5Player* first) override;
+    void Keep() override;
     HRESULT OnApply() override;
+
+private:
+    std::string texturePath_, visuDll_;
 };
 
 } // namespace player

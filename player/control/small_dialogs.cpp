@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/olecolor.h"
 #include "platform/gdiplus/flat.h"
+#include "platform/user32/dialog_template.h"
 #include "platform/user32/dialogs.h"
 #include "platform/win32/text.h"
 #include "player/control/control.h"
@@ -31,6 +32,17 @@ std::string ItemText(HWND dialog, int id, int limit) {
     std::string text(static_cast<size_t>(limit) + 1, '\0');
     const UINT length = GetDlgItemTextA(dialog, id, text.data(), limit + 1);
     text.resize(length);
+    return text;
+}
+
+// The whole text of a control, however long: an address typed or kept in the dialog is never cut.
+std::string WholeItemText(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) return {};
+    const int length = GetWindowTextLengthA(item);
+    if (length <= 0) return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(item, text.data(), length + 1)));
     return text;
 }
 
@@ -389,6 +401,19 @@ bool CBadGADlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, 
     }
 }
 
+INT_PTR CBadGADlg::RunUnattended(HWND owner) {
+    if (m_hWnd) return -1;
+    const HINSTANCE module = ModuleInstance();
+    HRSRC resource = FindResourceA(module, MakeIntResource(kDialogDegradedDisplay), RT_DIALOG);
+    const auto* bytes =
+        resource ? static_cast<const uint8_t*>(LockResource(LoadResource(module, resource))) : nullptr;
+    platform::user32::DialogTemplate form;
+    if (!bytes || !platform::user32::ReadDialogTemplate(bytes, SizeofResource(module, resource), &form))
+        return -1;
+    return platform::user32::SystemDialogBox(module, form, owner, &CWindowImplBase::DialogProc,
+                                             reinterpret_cast<LPARAM>(this), MSGF_DIALOGBOX, IDCANCEL);
+}
+
 INT_PTR ShowDegradedDisplayDialog(HWND owner) {
     CBadGADlg dialog;
     return dialog.DoModal(owner);
@@ -397,7 +422,11 @@ INT_PTR ShowDegradedDisplayDialog(HWND owner) {
 void CPreviewCtrl::ShowDegradedNotice() {
     if (degradedNoticeShown_ || !GetSettingDlgOnDegradedDisplay()) return;
     degradedNoticeShown_ = true;
-    RunModal([this] { return ShowDegradedDisplayDialog(m_hWnd); });
+    // A degraded frame, not the user, opens it: it must not hold a program nobody answers.
+    RunModal([this] {
+        CBadGADlg dialog;
+        return dialog.RunUnattended(m_hWnd);
+    });
 }
 
 // --- Object address
@@ -415,7 +444,7 @@ bool CEditUrlDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
         if (LOWORD(wParam) == IDOK) {
             if (url_) {
                 BSTR text = nullptr;
-                if (SUCCEEDED(ToBstr(ItemText(m_hWnd, kEditUrlText, kMaxText), &text))) {
+                if (SUCCEEDED(ToBstr(WholeItemText(m_hWnd, kEditUrlText), &text))) {
                     SysFreeString(*url_);
                     *url_ = text;
                 }

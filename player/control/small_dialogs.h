@@ -132,6 +132,10 @@ class CBadGADlg final : public platform::atl::CDialogImpl {
 public:
     CBadGADlg();
     ~CBadGADlg() override;
+    // The notice as the control shows it by itself, not at the user's asking: where nobody can
+    // answer it (no display, or a script that leaves it open) it ends with IDCANCEL instead of
+    // waiting, as the system's own dialogs do.
+    INT_PTR RunUnattended(HWND owner);
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
 

@@ -3,12 +3,11 @@
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/meta/m3d/document.h"
 #include "tests/TviaCadXchg/place_manager_dialog.h"
+#include "tests/TviaCadXchg/placement_stand_ins.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The connection matrix as the variant service's native value (its own file: the model's matrix
@@ -28,38 +27,6 @@ std::string Part(const char* name, const char* type, double z0 = 0, double z1 = 
 std::string Member(const std::string& document) {
     return "MEMBER{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} " + document + "}";
 }
-
-// A parameter that answers its value as it is (the framework's working objects keep no native values).
-class parameterStandInC : public mzComBaseImplT<mzIDispatch> {
-public:
-    explicit parameterStandInC(mzComVariantC value) : value_(std::move(value)) {}
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&,
-                          mzComVariantC& result, mzComPtrT<mzIException>&) override {
-        if (name.toUtf8() != "GetValue") return 1;
-        result = value_;
-        return mzStatusOk;
-    }
-
-private:
-    mzComVariantC value_;
-};
-
-// A placement whose parameters by name answer the test's values; an unknown name an empty one.
-class placementStandInC : public mzComBaseImplT<mzIDispatch> {
-public:
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC& args,
-                          mzComVariantC& result, mzComPtrT<mzIException>&) override {
-        if (name.toUtf8() != "GetParameterByName" || args.count() != 1) return 1;
-        mzComStringC key;
-        args.at(0).toString(key);
-        const auto found = values.find(key.toUtf8());
-        const mzComPtrT<mzIDispatch> parameter(static_cast<mzIDispatch*>(
-            new parameterStandInC(found == values.end() ? mzComVariantC() : found->second)));
-        result = mzComVariantC(parameter);
-        return mzStatusOk;
-    }
-    std::map<std::string, mzComVariantC> values;
-};
 
 class NegativePlacement : public PlacementManager {
 public:

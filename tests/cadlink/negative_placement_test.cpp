@@ -254,6 +254,23 @@ TEST_F(NegativeStrategies, ErrorEndsUnlockAndReportNothingFinished) {
     }
 }
 
+TEST_F(NegativeStrategies, APickedObjectGoneBeforeItsTurnEndsTheRun) {
+    Plate();
+    Placed(NegativePart("N", Drilling(0, 0, 0, 4, 4)));
+    const tag_t point = plate->Points()->CreatePoint({70, 50, 10})->Tag();
+    Pick(4, point);
+    // The user deletes the point while the dialog is still open, then presses OK.
+    nxopen::ui::SelectionAnswer ok;
+    ok.response = 3;
+    ok.during = [point] { UF_OBJ_delete_object(point); };
+    nxopen::ui::S().selections.push_back(ok);
+    std::string errors;
+    EXPECT_EQ(Run(onSurface, Placement(), errors), 1u);
+    EXPECT_EQ(errors, Tr("Msg_placement_012").toUtf8());
+    EXPECT_NEAR(volume - Volume(), 0, 1e-9);
+    EXPECT_EQ(DialogCalls(), kFinishedWith0);
+}
+
 TEST_F(NegativeStrategies, ANonFiniteOffsetEndsTheRunBeforeAnythingIsCut) {
     Plate();
     Placed(NegativePart("N", Drilling(0, 0, 0, 4, 4)));

@@ -1,33 +1,9 @@
 // The native value conversions of vectors and matrices.
 #include "libs/proxy/bindings/values.h"
 
-#include <atomic>
-#include <mutex>
-
 namespace TviaCadProxies {
 
 namespace {
-
-// The service's id of the native type. It is registered by the first conversion and then only read:
-// the id and the service it belongs to are published through atomics, and registration runs under a
-// lock, so conversions racing on several threads register the type once. A different variant
-// service (a core loaded anew, as the tests do for every case) does not know the id, so the type
-// is registered with it again.
-template <class T> uint32_t RegisteredId() {
-    static std::atomic<mzIVariantService*> registeredWith{nullptr};
-    static std::atomic<uint32_t> id{0};
-    static std::mutex registering;
-    mzIVariantService* const service = getVariantService();
-    if (registeredWith.load(std::memory_order_acquire) == service) return id.load(std::memory_order_relaxed);
-    const std::lock_guard lock(registering);
-    if (registeredWith.load(std::memory_order_relaxed) != service) {
-        mzComNativeTypeS* const descriptor = nativeTypeDescriptor(static_cast<const T*>(nullptr));
-        descriptor->typeId = 0;
-        id.store(mzComVariantC::nativeTypeId(descriptor), std::memory_order_relaxed);
-        registeredWith.store(service, std::memory_order_release);
-    }
-    return id.load(std::memory_order_relaxed);
-}
 
 // An object stands for its default member's value (followed through further objects, bounded).
 mzComVariantC ResolvedValue(const mzComVariantC& value) {
@@ -57,11 +33,11 @@ template <class T> T VariantToNative(uint32_t typeId, const mzComVariantC& value
 } // namespace
 
 uint32_t vectorTypeId() {
-    return RegisteredId<vectorC3d<double>>();
+    return nativeTypeIdOf<vectorC3d<double>>();
 }
 
 uint32_t matrixTypeId() {
-    return RegisteredId<matrixC4x4<double>>();
+    return nativeTypeIdOf<matrixC4x4<double>>();
 }
 
 mzComVariantC vectorToVariant(const vectorC3d<double>& vector) {

@@ -1,7 +1,7 @@
 // Points, directions and positions cross to and from scripts as native values of the variant
-// service: a vector of three doubles and a 4x4 matrix of sixteen. Each type is registered with the
-// service on the first conversion, under a lock, and its id published through an atomic, so
-// conversions on several threads register it once.
+// service: a vector of three doubles and a 4x4 matrix of sixteen. Their ids are the core's
+// (nativeTypeIdOf): registered on the first conversion and again with a core loaded anew, once
+// also when conversions race on several threads.
 #pragma once
 
 #include "libs/TviaCore/mzcomdata.h"

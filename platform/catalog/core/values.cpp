@@ -755,10 +755,18 @@ public:
         REC(67);
         if (!descriptor) return mzStatusFailed;
         std::lock_guard lock(g_nativeMutex);
-        if (descriptor->typeId == 0) {
-            descriptor->typeId = g_nextNativeId++;
-            NativeTypes()[descriptor->typeId] = descriptor;
-        }
+        // A descriptor has one id in this module. The id it carries may be another module's (a core
+        // loaded before this one): that is not taken as registered here.
+        auto& types = NativeTypes();
+        if (const auto it = types.find(descriptor->typeId); it != types.end() && it->second == descriptor)
+            return mzStatusOk;
+        for (const auto& [id, type] : types)
+            if (type == descriptor) {
+                descriptor->typeId = id;
+                return mzStatusOk;
+            }
+        descriptor->typeId = g_nextNativeId++;
+        types[descriptor->typeId] = descriptor;
         return mzStatusOk;
     }
     mzStatus nativeType(uint32_t typeId, mzComNativeTypeS** descriptor) override {

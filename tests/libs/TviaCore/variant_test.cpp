@@ -1,6 +1,7 @@
 // Variants, variant arrays, binary data and data streams over the core module's services: which
 // service operations each handle operation makes, and the values they carry.
 #include "libs/TviaCore/mzcomdata.h"
+#include "libs/TviaCore/mzcomengine.h"
 #include "libs/TviaCore/mzcomvariant.h"
 #include "platform/catalog/core/stream_format.h"
 #include "platform/testing/seams.h"
@@ -10,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -243,6 +248,88 @@ TEST(NativeValues, AreRegisteredOnceAndTravelThroughDataStreams) {
     EXPECT_EQ(core.stop(), reads);
     EXPECT_EQ(read.m[2][1], 9.5);
     EXPECT_FALSE(type->read(&read, &reader)) << "past the end the stream is bad";
+}
+
+// A round trip of the matrix through a variant with the id of the current core.
+bool MatrixTravels(double value) {
+    matrixC4x4<double> m{};
+    m.m[3][2] = value;
+    const uint32_t id = nativeTypeIdOf<matrixC4x4<double>>();
+    matrixC4x4<double> back{};
+    return mzComVariantC::fromNativeValue(id, &m).toNativeValue(id, &back) == 0u && back.m[3][2] == value;
+}
+
+TEST(NativeValues, EachCoreGivesItsOwnIdsAskedOnceWhileItServes) {
+    InstalledCore first;
+    const uint32_t matrixInFirst = nativeTypeIdOf<matrixC4x4<double>>();
+    EXPECT_TRUE(MatrixTravels(1.5));
+    {
+        InstalledCore second;
+        // The services resolved anew, as between two tests.
+        platform::testing::ResetAll();
+        const uint32_t vectorInSecond = nativeTypeIdOf<vectorC3d<double>>();
+        EXPECT_EQ(vectorInSecond, matrixInFirst) << "a core numbers its types afresh";
+        const uint32_t matrixInSecond = nativeTypeIdOf<matrixC4x4<double>>();
+        EXPECT_NE(matrixInSecond, vectorInSecond);
+        EXPECT_TRUE(MatrixTravels(2.5));
+        second.start();
+        EXPECT_EQ(nativeTypeIdOf<matrixC4x4<double>>(), matrixInSecond);
+        EXPECT_EQ(nativeTypeIdOf<vectorC3d<double>>(), vectorInSecond);
+        EXPECT_TRUE(second.stop().empty()) << "a known id costs no service call";
+    }
+    platform::testing::ResetAll();
+    first.start();
+    EXPECT_EQ(nativeTypeIdOf<matrixC4x4<double>>(), matrixInFirst) << "the first core keeps its id";
+    EXPECT_EQ(first.stop(), (Ops{"variant:68", "variant:67"})) << "asked, then registered again";
+    EXPECT_TRUE(MatrixTravels(3.5));
+}
+
+TEST(NativeValues, TheCoreGivesADescriptorOneIdWhateverIdItBrings) {
+    InstalledCore core;
+    // A descriptor of the test's own (the core keeps a pointer to it).
+    static mzComNativeTypeS own = *nativeTypeDescriptor(static_cast<const matrixC4x4<double>*>(nullptr));
+    const uint32_t matrixId = nativeTypeIdOf<matrixC4x4<double>>();
+    mzIVariantService* service = getVariantService();
+    own.typeId = 999;
+    ASSERT_EQ(service->registerNativeType(&mzComGetEngine, &own), 0u);
+    const uint32_t ownId = own.typeId;
+    EXPECT_NE(ownId, 999u) << "an id this core never gave";
+    EXPECT_NE(ownId, matrixId);
+    mzComNativeTypeS* known = nullptr;
+    ASSERT_EQ(service->nativeType(ownId, &known), 0u);
+    EXPECT_EQ(known, &own);
+    for (const uint32_t brought : {0u, matrixId, ownId}) {
+        SCOPED_TRACE(brought);
+        own.typeId = brought;
+        ASSERT_EQ(service->registerNativeType(&mzComGetEngine, &own), 0u);
+        EXPECT_EQ(own.typeId, ownId);
+    }
+    ASSERT_EQ(service->nativeType(matrixId, &known), 0u);
+    EXPECT_EQ(known, nativeTypeDescriptor(static_cast<const matrixC4x4<double>*>(nullptr)));
+}
+
+TEST(NativeValues, ThreadsAskingAtOnceRegisterTheTypeOnce) {
+    InstalledCore core;
+    constexpr int kThreads = 8;
+    std::atomic<int> waiting{kThreads};
+    std::vector<uint32_t> ids(kThreads);
+    core.start();
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                for (int k = 0; k < 1000; ++k)
+                    ids[t] = nativeTypeIdOf<matrixC4x4<double>>();
+            });
+    }
+    const Ops ops = core.stop();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "variant:67"), 1);
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ids[0]), kThreads);
+    EXPECT_TRUE(MatrixTravels(4.5));
 }
 
 TEST(DataStreams, ValuesComeBackInOrderAndAMismatchMakesTheStreamBad) {

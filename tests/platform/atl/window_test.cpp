@@ -2,7 +2,9 @@
 // dialogs from the module's templates.
 #include "platform/atl/window.h"
 
+#include "platform/gdi/gdi.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/user32/standard_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,57 @@ TEST(DialogBase, ModelessDialogIsMadeFromTheTemplate) {
                                             std::string(tmp ? tmp : ".") + "/atl_dialog.png"));
     DestroyWindow(made);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+// A dialog class answers with its result: a list box's questions and the colour messages as the
+// procedure's value, a hit test or a notification through DWLP_MSGRESULT.
+class Answering final : public platform::atl::CDialogImpl {
+public:
+    Answering() : CDialogImpl(200) {}
+    bool ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT& result) override {
+        switch (message) {
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+            result = -2;
+            return true;
+        case WM_COMPAREITEM:
+            result = -1;
+            return true;
+        case WM_CTLCOLORSTATIC:
+            result = reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+            return true;
+        case WM_NCHITTEST:
+            result = HTCAPTION;
+            return true;
+        case WM_NOTIFY:
+            result = 5;
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+TEST(DialogBase, HandledMessagesAnswerTheirResult) {
+    Answering dialog;
+    HWND made = dialog.Create(nullptr);
+    ASSERT_NE(made, nullptr);
+    struct Case {
+        UINT message;
+        LRESULT answer;
+    } cases[] = {
+        {WM_VKEYTOITEM, -2},
+        {WM_CHARTOITEM, -2},
+        {WM_COMPAREITEM, -1},
+        {WM_CTLCOLORSTATIC, reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH))},
+        {WM_NCHITTEST, HTCAPTION},
+        {WM_NOTIFY, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(SendMessageA(made, c.message, 0, 0), c.answer);
+    }
+    DestroyWindow(made);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The dialog manager: modal loops, keyboard navigation, default buttons, dialog units and the
 // "Button" and "Static" controls, on the IDD_TABS template of the test resources.
+#include "platform/gdi/gdi.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
+#include "platform/user32/standard_controls.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
 #include "resources/ids.h"
@@ -372,6 +374,43 @@ TEST(Dialogs, SnapshotsInNormalFocusedAndDisabledStates) {
     }});
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_TABS), owner, TabsProc, 0), IDCANCEL);
     DestroyWindow(owner);
+}
+
+// A dialog procedure answers a list box's questions and the colour messages with its own value,
+// every other message it handles through DWLP_MSGRESULT.
+INT_PTR AnsweringProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    switch (message) {
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+        return -2; // handled, the list box does nothing more
+    case WM_COMPAREITEM:
+        return -1;
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+    case WM_NOTIFY:
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 5);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+TEST(Dialogs, ListBoxQuestionsAndColoursAnswerTheProceduresValueOthersItsMessageResult) {
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_TABS), nullptr, AnsweringProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        UINT message;
+        LRESULT answer;
+    } cases[] = {
+        {WM_VKEYTOITEM, -2},  {WM_CHARTOITEM, -2},
+        {WM_COMPAREITEM, -1}, {WM_CTLCOLORDLG, reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH))},
+        {WM_NOTIFY, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(SendMessageA(dialog, c.message, 0, 0), c.answer);
+    }
+    DestroyWindow(dialog);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -104,6 +105,30 @@ inline std::vector<std::string> TextsCutOff(HWND dialog) {
         if (needed.right > r.right || needed.bottom > r.bottom) cut.push_back(text);
     }
     return cut;
+}
+
+// The texts of a dialog's controls whose mnemonic ("&" and a character, "&&" being a plain "&") an
+// earlier control of the dialog already has, letters compared without case.
+inline std::vector<std::string> MnemonicsUsedTwice(HWND dialog) {
+    std::vector<std::string> twice;
+    std::string used;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::string text = WindowText(child);
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&') continue;
+            if (text[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+            if (used.find(key) != std::string::npos)
+                twice.push_back(text);
+            else
+                used += key;
+            break;
+        }
+    }
+    return twice;
 }
 
 // The 13 languages of the user interface.

@@ -10,8 +10,11 @@
 #include "player/control/small_dialogs.h"
 #include "tests/support/temp_dir.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -380,6 +383,42 @@ TEST_F(DialogTest, TheDegradedNoticeShowsOncePerControlWhileTheSettingIsOn) {
     EXPECT_EQ(shown_, (std::vector<std::string>{"Display Problem", "Display Problem"}));
 }
 
+// The notice opens without the user asking, so in a program nobody answers (no display, no script,
+// or a script that leaves it open) it must end by itself instead of holding the program. A watchdog ends a
+// notice that waits and fails the test.
+TEST_F(DialogTest, AnUnansweredDegradedNoticeEndsByItself) {
+    for (const bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "a script that leaves it open" : "no script");
+        ComPtr<IWQ5Player2> control;
+        ASSERT_EQ(platform::atl::CreateInstance<CPreviewCtrl>(
+                      nullptr, IID_IWQ5Player2, reinterpret_cast<void**>(control.GetAddressOf())),
+                  S_OK);
+        SetSettingDlgOnDegradedDisplay(1);
+        std::vector<std::string> shown;
+        if (scripted) {
+            drv::OnModalLoop(
+                [&](const platform::user32::ModalLoop& loop) { shown.push_back(WindowText(loop.window)); });
+        } else {
+            drv::OnModalLoop(nullptr);
+        }
+        std::atomic<bool> done{false}, rescued{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 500 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done) return;
+            if (HWND dialog = FindWindowA(nullptr, "Display Problem")) {
+                rescued = true;
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        static_cast<CPreviewCtrl*>(control.Get())->ShowDegradedNotice();
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(rescued);
+        EXPECT_EQ(shown, scripted ? std::vector<std::string>{"Display Problem"} : std::vector<std::string>{});
+    }
+}
+
 // --- Object address
 
 TEST_F(DialogTest, TheAddressDialogReplacesTheTextOnOkAndKeepsItOnCancel) {
@@ -406,6 +445,21 @@ TEST_F(DialogTest, TheAddressDialogReplacesTheTextOnOkAndKeepsItOnCancel) {
         EXPECT_EQ(ShowEditUrlDialog(nullptr, &url), c.button);
         EXPECT_EQ(shown, c.start);
         EXPECT_EQ(Text(url), c.after);
+    }
+}
+
+// OK keeps the whole address, however long (a long query, a data address), shown or typed.
+TEST_F(DialogTest, TheAddressDialogKeepsALongAddressWhole) {
+    const std::string query = "http://example.invalid/objects/house.z3q?" + std::string(3000, 'q');
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "shown");
+        BSTR url = Bstr(typed ? "house.z3q" : query);
+        Answer({{"HTML source code copied", [&](HWND dialog) {
+                     if (typed) SetDlgItemTextA(dialog, kEditUrlText, query.c_str());
+                     ClickItem(dialog, IDOK);
+                 }}});
+        EXPECT_EQ(ShowEditUrlDialog(nullptr, &url), IDOK);
+        EXPECT_EQ(Text(url), query);
     }
 }
 
@@ -542,7 +596,7 @@ TEST_F(DialogTest, CancelInTheGeneralSettingsLeavesEverything) {
 
 // Each dialog in each of the 13 languages: a caption of its own language and every text in
 // its control (the German and the Hungarian ones are kept as pictures to look at).
-TEST_F(DialogTest, TheDialogsTextsFitInEveryLanguage) {
+TEST_F(DialogTest, TheDialogsTextsFitAndTheirMnemonicsDifferInEveryLanguage) {
     const LANGID before = GetThreadUILanguage();
     struct Dialog {
         const char* name;
@@ -562,10 +616,11 @@ TEST_F(DialogTest, TheDialogsTextsFitInEveryLanguage) {
         for (const Dialog& d : dialogs) {
             SCOPED_TRACE(std::to_string(language) + " " + d.name);
             std::string caption;
-            std::vector<std::string> cut{"not shown"};
+            std::vector<std::string> cut{"not shown"}, twice{"not shown"};
             drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
                 caption = WindowText(loop.window);
                 cut = TextsCutOff(loop.window);
+                twice = MnemonicsUsedTwice(loop.window);
                 if (language == 0x0407 || language == 0x040E)
                     drv::SaveSnapshot(loop.window, std::string("player_dialog_") + d.name + "_" +
                                                        std::to_string(language));
@@ -573,6 +628,11 @@ TEST_F(DialogTest, TheDialogsTextsFitInEveryLanguage) {
             });
             d.show();
             EXPECT_EQ(cut, std::vector<std::string>{});
+            // Each mnemonic reaches one control; only the English background texts, which are
+            // the product's own, share their "T".
+            const bool englishBackground = language == 0x0409 && std::string(d.name) == "background";
+            EXPECT_EQ(twice, englishBackground ? std::vector<std::string>{"&Tiled background picture"}
+                                               : std::vector<std::string>{});
             EXPECT_FALSE(caption.empty());
             if (language == 0x0409) englishCaptions[d.name] = caption;
             // The about box is "Info" in several languages.

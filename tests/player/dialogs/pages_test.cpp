@@ -166,6 +166,41 @@ TEST_F(PageTest, ThePathsPageShowsTheFirstControlsPathsAndAppliesThemToAll) {
     }
 }
 
+// A sheet may deactivate a dirty page (the user went to another tab) and apply it at OK: the
+// edits made on the page are what it applies, not the blanks of a window that is gone.
+TEST_F(PageTest, APageAppliedAfterDeactivationWritesItsEdits) {
+    BSTR path = Bstr("/textures/first");
+    ASSERT_EQ(control_->put_TexturePath(path), S_OK);
+    SysFreeString(path);
+    ASSERT_EQ(control_->put_DisplayMode(wq5DisplayMode(3)), S_OK);
+    ASSERT_EQ(control_->put_ButtonVREnabled(VARIANT_FALSE), S_OK);
+    for (const bool options : {true, false}) {
+        SCOPED_TRACE(options ? "options" : "paths");
+        if (options) {
+            Make<CPreviewOptions>({control_.Get()});
+            ClickItem(PageWindow(), kOptionsVirtualReality);
+        } else {
+            Make<CPreviewPaths>({control_.Get()});
+            SetDlgItemTextA(PageWindow(), kPathsTexturePath, "/textures/edited");
+        }
+        ASSERT_EQ(page_->IsPageDirty(), S_OK);
+        ASSERT_EQ(page_->Deactivate(), S_OK);
+        ASSERT_EQ(page_->Apply(), S_OK);
+        page_->SetObjects(0, nullptr);
+        page_->SetPageSite(nullptr);
+        page_.Reset();
+    }
+    wq5DisplayMode mode{};
+    control_->get_DisplayMode(&mode);
+    EXPECT_EQ(mode, 3);
+    VARIANT_BOOL vr = VARIANT_FALSE;
+    control_->get_ButtonVREnabled(&vr);
+    EXPECT_EQ(vr, VARIANT_TRUE);
+    BSTR texture = nullptr;
+    control_->get_TexturePath(&texture);
+    EXPECT_EQ(Text(texture), "/textures/edited");
+}
+
 // Without selected objects the pages show empty controls and apply nothing; their information
 // is the template's size with the title and description strings.
 TEST_F(PageTest, PagesWithoutObjectsAreEmptyAndTellTheirInformation) {
@@ -206,7 +241,7 @@ TEST_F(PageTest, PagesWithoutObjectsAreEmptyAndTellTheirInformation) {
 }
 
 // Both pages' texts fit in each of the 13 languages.
-TEST_F(PageTest, ThePagesTextsFitInEveryLanguage) {
+TEST_F(PageTest, ThePagesTextsFitAndTheirMnemonicsDifferInEveryLanguage) {
     const LANGID before = GetThreadUILanguage();
     for (const LANGID language : kLanguages) {
         SetThreadUILanguage(language);
@@ -225,6 +260,7 @@ TEST_F(PageTest, ThePagesTextsFitInEveryLanguage) {
             page->Show(SW_SHOW);
             HWND window = GetWindow(frame_, GW_CHILD);
             EXPECT_EQ(TextsCutOff(window), std::vector<std::string>{});
+            EXPECT_EQ(MnemonicsUsedTwice(window), std::vector<std::string>{});
             if (language == 0x0407)
                 drv::SaveSnapshot(frame_, std::string("player_page_") + (options ? "options_" : "paths_") +
                                               std::to_string(language));
