@@ -28,8 +28,9 @@ template <class Step> void Quietly(Step&& step) {
 constraintBracketC::constraintBracketC(NXOpen::Part* workPart) {
     if (!workPart) return;
     NXOpen::Session* session = NXOpen::Session::GetSession();
-    m_mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, kCreateConstraints);
+    // Asked before the mark is set: a part NX refuses leaves no mark behind.
     NXOpen::Positioning::ComponentPositioner* positioner = workPart->ComponentAssembly()->Positioner();
+    m_mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, kCreateConstraints);
     try {
         positioner->ClearNetwork();
         positioner->BeginAssemblyConstraints();

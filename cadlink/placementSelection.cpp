@@ -23,6 +23,8 @@
 #include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/uf_view.h"
 
+#include <cmath>
+
 namespace PlacementStrategies {
 
 namespace {
@@ -338,18 +340,44 @@ void moveComponentOntoFrame(NXOpen::Assemblies::Component* component,
                             const matrixC4x4<double>& cpPositionMatrix, const vectorC3d<double>& targetPoint,
                             const vectorC3d<double>& direction, int axisIndex) {
     if (!component) return;
-    matrixC4x4<double> target;
-    vectorC3d<double> z = -direction;
-    frameFromOriginAndDirection(target, targetPoint, z);
-
     // The connection axis becomes the frame's Z axis; the other two follow in cyclic order so the
     // frame keeps its handedness.
     static constexpr int kRows[3][3] = {{1, 2, 0}, {2, 0, 1}, {0, 1, 2}};
     const int(&rows)[3] = kRows[axisIndex >= 0 && axisIndex < 3 ? axisIndex : 2];
-    matrixC4x4<double> source = cpPositionMatrix;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            source.m[4 * r + c] = cpPositionMatrix.m[4 * rows[r] + c];
+    const auto row = [&](int r) {
+        const double* m = cpPositionMatrix.m + 4 * rows[r];
+        return vectorC3d<double>{m[0], m[1], m[2]};
+    };
+    // A move is a turn and a shift: the source frame is made orthonormal and right-handed from its
+    // connection axis and the axis after it, so a mirrored or scaled connection frame still lands
+    // its origin and connection axis instead of mirroring or shearing the component.
+    const vectorC3d<double> origin{cpPositionMatrix.m[12], cpPositionMatrix.m[13], cpPositionMatrix.m[14]};
+    vectorC3d<double> z = row(2), x = row(0);
+    const double lz = length(z);
+    if (lz > 0.0) z = z * (1.0 / lz);
+    x = x - z * dot(x, z);
+    const double lx = length(x);
+    if (lx > 0.0) x = x * (1.0 / lx);
+    const double ld = length(direction);
+    const bool finite = std::isfinite(length(origin)) && std::isfinite(length(targetPoint)) &&
+                        std::isfinite(lz) && std::isfinite(lx) && std::isfinite(ld);
+    if (!finite || !(lz > 1e-9) || !(lx > 1e-9) || !(ld > 1e-12)) {
+        Warn(TviaCadXchg::warnFailure,
+             "Connection point frame or target direction unusable: component not moved", __func__, __LINE__);
+        return;
+    }
+    const vectorC3d<double> axes[4] = {x, cross(z, x), z, origin};
+    matrixC4x4<double> source;
+    for (int r = 0; r < 4; ++r) {
+        source.m[4 * r] = axes[r].x;
+        source.m[4 * r + 1] = axes[r].y;
+        source.m[4 * r + 2] = axes[r].z;
+        source.m[4 * r + 3] = r == 3 ? 1.0 : 0.0;
+    }
+
+    matrixC4x4<double> target;
+    vectorC3d<double> against = -direction;
+    frameFromOriginAndDirection(target, targetPoint, against);
 
     const matrixC4x4<double> motion = matrixProduct(matrixInvertRigid(source), target);
     const double* m = motion.m;

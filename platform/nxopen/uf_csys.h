@@ -3,6 +3,8 @@
 
 #include "platform/nxopen/uf.h"
 
+// Coordinate systems of UF_CSYS_map_point: absolute of the display part, absolute of the work
+// part, the display part's WCS.
 #define UF_CSYS_ROOT_COORDS 1
 #define UF_CSYS_WORK_COORDS 2
 #define UF_CSYS_ROOT_WCS_COORDS 3
@@ -18,7 +20,8 @@ int UF_CSYS_ask_wcs(tag_t* wcs);
 int UF_CSYS_set_wcs(tag_t csys);
 // The matrix of an object: of an arc its plane, of a face its frame, of a csys its axes.
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
-// Maps a point between absolute (1), work (2) coordinates and absolute within the WCS's part (3).
+// Maps a point between the absolute coordinates of the display part (1), those of the work part
+// (2, seen through the work occurrence) and the display part's WCS (3).
 int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, double output_point[3]);
 // The transformation (12 doubles: the rotation's rows, then the translation) that turns the
 // coordinates of a point in the frame from_csys into its coordinates in to_csys; each frame is its

@@ -5,6 +5,7 @@
 
 extern "C" {
 
+// The work view of the display part (of the work part when nothing is displayed).
 int UF_VIEW_ask_work_view(tag_t* view);
 int UF_VIEW_ask_tag_of_view_name(const char* name, tag_t* view);
 // Fits the view (NULL_TAG: the work view) to the displayed objects with the fraction.

@@ -17,7 +17,7 @@ namespace player {
 namespace {
 
 constexpr DISPID kFilterDispid = 0x1B;
-constexpr unsigned kStringLoadObjectTitle = 32810, kStringLoadObjectFilter = 32811;
+constexpr unsigned kStringLoadObjectTitle = 134, kStringLoadObjectFilter = 135;
 constexpr unsigned kStringSaveObjectTitle = 32812, kStringSaveObjectFilter = 32813;
 
 std::string TextOr(unsigned id, const char* english) {
@@ -25,10 +25,16 @@ std::string TextOr(unsigned id, const char* english) {
     return text.empty() ? english : text;
 }
 
-// "a|b|c|d|" as the NUL-separated list of the common dialogs.
+// "a|b|c|d|" as the NUL-separated list of the common dialogs; the trail byte of a double-byte
+// character is never taken for a separator.
 std::string DialogFilter(const std::string& text) {
     std::string filter = text;
-    std::replace(filter.begin(), filter.end(), '|', '\0');
+    for (size_t i = 0; i < filter.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(filter[i])) && i + 1 < filter.size())
+            ++i;
+        else if (filter[i] == '|')
+            filter[i] = '\0';
+    }
     if (filter.empty() || filter.back() != '\0') filter += '\0';
     filter += '\0';
     return filter;
@@ -225,19 +231,13 @@ bool CPreviewCtrl::ContextMenuCommand(WORD command) {
         return true;
     }
     case kMenuInfo:
-        SetModalState(true);
-        ShowAboutDialog(m_hWnd);
-        SetModalState(false);
+        RunModal([&] { return static_cast<INT_PTR>(ShowAboutDialog(m_hWnd)); });
         return true;
     case kMenuBackground:
-        SetModalState(true);
-        ShowBackgroundDialog(m_hWnd, this);
-        SetModalState(false);
+        RunModal([&] { return static_cast<INT_PTR>(ShowBackgroundDialog(m_hWnd, this)); });
         return true;
     case kMenuSettings:
-        SetModalState(true);
-        ShowGeneralSettingsDialog(m_hWnd, this);
-        SetModalState(false);
+        RunModal([&] { return static_cast<INT_PTR>(ShowGeneralSettingsDialog(m_hWnd, this)); });
         return true;
     case kMenuSaveImage:
         SaveBitmapDialog();
@@ -268,15 +268,19 @@ void CPreviewCtrl::LoadObjectDialog() {
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrTitle = title.c_str();
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-    SetModalState(true);
-    const bool chosen = GetOpenFileNameA(&ofn) != FALSE;
-    SetModalState(false);
+    ofn.lpstrInitialDir = objectFolder_.empty() ? nullptr : objectFolder_.c_str();
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    const bool chosen = RunModal([&] { return static_cast<INT_PTR>(GetOpenFileNameA(&ofn)); }) != FALSE;
     if (!chosen) return;
-    BSTR name = ToBstrOf(file);
+    // The next dialog opens where this one found the object.
+    const std::string path = file;
+    const size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos) objectFolder_ = path.substr(0, slash);
+    BSTR name = ToBstrOf(path);
     VARIANT_BOOL loaded = VARIANT_FALSE;
     LoadObject(name, &loaded);
     SysFreeString(name);
+    ShowAll();
 }
 
 void CPreviewCtrl::SaveObjectMenuDialog() {
@@ -296,9 +300,7 @@ void CPreviewCtrl::SaveObjectMenuDialog() {
     ofn.lpstrTitle = title.c_str();
     ofn.lpstrDefExt = "Z3Q";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_EXPLORER;
-    SetModalState(true);
-    const bool chosen = GetSaveFileNameA(&ofn) != FALSE;
-    SetModalState(false);
+    const bool chosen = RunModal([&] { return static_cast<INT_PTR>(GetSaveFileNameA(&ofn)); }) != FALSE;
     if (!chosen) return;
     SaveObjectFile(file, file, true, std::string(), std::string(), true, false);
 }

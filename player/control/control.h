@@ -559,7 +559,8 @@ public:
     // Message 1101's notice (dialog 1310): once per control, while the setting asks for it.
     void ShowDegradedNotice();
     bool DegradedNoticeShown() const { return degradedNoticeShown_; }
-    // Runs a modal dialog with the container's modeless user interface disabled meanwhile.
+    // Runs a modal dialog or box with the container's modeless user interface disabled meanwhile;
+    // it is enabled again on every way out, a throw included.
     INT_PTR RunModal(const std::function<INT_PTR()>& dialog);
     // The 3D area: the client rectangle less the scroll bars that are shown.
     void SetViewArea(const RECT& client);
@@ -694,8 +695,6 @@ public:
     // caption, the container's modeless dialogs disabled meanwhile; nothing while the host's
     // input hook is set.
     void ShowError(unsigned stringNumber, const std::string& argument);
-    // The container's modeless windows off (true) or on again around a modal dialog or box.
-    void SetModalState(bool modal);
     // A message box owned by the control window, else by the window of the in-place site.
     int ShowMessageBox(const std::string& text, const std::string& caption, UINT type);
     HWND MessageBoxOwner();

@@ -100,19 +100,9 @@ static IOleInPlaceFrame* InPlaceFrameOf(IOleClientSite* site) {
 void CPreviewCtrl::ShowError(unsigned stringNumber, const std::string& argument) {
     if (inputHook_) return;
     const std::string text = FormatErrorText(ControlString(stringNumber), argument);
-    SetModalState(true);
-    ShowMessageBox(text, ControlString(kStringErrorCaption), MB_OK);
-    SetModalState(false);
-}
-
-void CPreviewCtrl::SetModalState(bool modal) {
-    IOleClientSite* site = nullptr;
-    GetClientSite(&site);
-    IOleInPlaceFrame* frame = InPlaceFrameOf(site);
-    if (site) site->Release();
-    if (!frame) return;
-    frame->EnableModeless(modal ? FALSE : TRUE);
-    frame->Release();
+    RunModal([&] {
+        return static_cast<INT_PTR>(ShowMessageBox(text, ControlString(kStringErrorCaption), MB_OK));
+    });
 }
 
 INT_PTR CPreviewCtrl::RunModal(const std::function<INT_PTR()>& dialog) {
@@ -120,13 +110,21 @@ INT_PTR CPreviewCtrl::RunModal(const std::function<INT_PTR()>& dialog) {
     GetClientSite(&site);
     IOleInPlaceFrame* frame = InPlaceFrameOf(site);
     if (site) site->Release();
-    if (frame) frame->EnableModeless(FALSE);
-    const INT_PTR answer = dialog();
-    if (frame) {
-        frame->EnableModeless(TRUE);
-        frame->Release();
-    }
-    return answer;
+    // The frame's modeless windows come back however the dialog ends, a throw included.
+    struct ModelessOff {
+        IOleInPlaceFrame* frame;
+        explicit ModelessOff(IOleInPlaceFrame* f) : frame(f) {
+            if (frame) frame->EnableModeless(FALSE);
+        }
+        ~ModelessOff() {
+            if (!frame) return;
+            frame->EnableModeless(TRUE);
+            frame->Release();
+        }
+        ModelessOff(const ModelessOff&) = delete;
+        ModelessOff& operator=(const ModelessOff&) = delete;
+    } off(frame);
+    return dialog();
 }
 
 HRESULT CPreviewCtrl::SetProgressDisplayMode(LONG mode) {

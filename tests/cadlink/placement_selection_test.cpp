@@ -285,6 +285,35 @@ TEST_F(OccurrencePicks, AFailingParentWalkRefusesThePickInsteadOfLooping) {
     clearSelection(list);
 }
 
+// The records are in the work part's coordinates: a point of the assembly picked while OTHER (at
+// y 100) is the work component stands 100 lower.
+TEST_F(OccurrencePicks, APickedPointIsInTheWorkPartsCoordinates) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    NXOpen::Point* point = parts->Display()->Points()->CreatePoint({5, 105, 5});
+    const std::vector<int> points{2, 0, 0};
+    const struct {
+        const char* name;
+        NXOpen::Assemblies::Component* work;
+        Vec expected;
+    } cases[] = {
+        {"the assembly is the work part", nullptr, {5, 105, 5}},
+        {"OTHER is the work part", other, {5, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts->SetWorkComponent(c.work, NXOpen::PartCollection::RefsetOptionEntire,
+                                NXOpen::PartCollection::WorkComponentOptionVisible, nullptr);
+        Pick(4, point->Tag(), {0, 0, 0});
+        Pick(3);
+        std::vector<PointObjS> list;
+        mzComStringC msg("prompt");
+        ASSERT_EQ(createSelection(list, points, msg), 0u);
+        ASSERT_EQ(list.size(), 1u);
+        ExpectNear(list[0].point, c.expected);
+        clearSelection(list);
+    }
+}
+
 TEST_F(OccurrencePicks, TheFaceOccurrenceUnderAPoint) {
     const tag_t top = UF_ASSEM_ask_prototype_of_occ(inOther);
     struct Case {
@@ -464,6 +493,26 @@ TEST_F(ConnectionPoint, TheConnectionFrameLandsOnTheTarget) {
          {0, 0.6, 0.8},
          1,
          {0, -0.6, -0.8}},
+        // A left-handed connection frame cannot be reached by a turn: its origin and connection
+        // axis land all the same, and the component is not mirrored.
+        {"Z of a mirrored frame",
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 4, 0, 0, 1},
+         {10, 0, 0},
+         {0, 0, 1},
+         2,
+         {0, 0, -1}},
+        {"X of a mirrored frame",
+         {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+         {0, 5, 0},
+         {0, 1, 0},
+         0,
+         {0, -1, 0}},
+        {"Z of a scaled frame",
+         {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 7, 1},
+         {3, 3, 3},
+         {1, 0, 0},
+         2,
+         {-2, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,6 +537,45 @@ TEST_F(ConnectionPoint, TheConnectionFrameLandsOnTheTarget) {
             transformDirection3d({c.cp[row], c.cp[row + 1], c.cp[row + 2]}, placement);
         ExpectNear({axis.x, axis.y, axis.z}, c.axisInWorld);
         EXPECT_NEAR(rotationDeterminant(placement), 1.0, 1e-12) << "a turn, never a mirror";
+    }
+}
+
+TEST_F(ConnectionPoint, AnUnusableFrameOrDirectionLeavesTheComponentWhereItIs) {
+    MakePlate();
+    const std::string bolt = MakeBolt();
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::array<double, 16> cp;
+        Vec direction;
+    } cases[] = {
+        {"a zero matrix", {}, {0, 0, 1}},
+        {"the connection axis of no length", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 1}},
+        {"the next axis along the connection axis",
+         {0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+         {0, 0, 1}},
+        {"a NaN origin", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, nan, 0, 0, 1}, {0, 0, 1}},
+        {"no direction", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}},
+        {"a NaN direction", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {nan, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NXOpen::Assemblies::Component* component = insertComponent(
+            mzComStringC::fromUtf8(bolt.c_str()), mzComStringC("B"), mzComStringC(""), {}, {});
+        ASSERT_NE(component, nullptr);
+        matrixC4x4<double> cp;
+        for (int i = 0; i < 16; ++i)
+            cp.m[i] = c.cp[i];
+        const size_t from = core.log().size();
+        moveComponentOntoFrame(component, cp, {10, 20, 30}, {c.direction[0], c.direction[1], c.direction[2]},
+                               2);
+        NXOpen::Point3d origin;
+        NXOpen::Matrix3x3 r;
+        component->GetPosition(&origin, &r);
+        ExpectNear({origin.X, origin.Y, origin.Z}, {0, 0, 0});
+        ExpectNear({r.Xx, r.Yy, r.Zz}, {1, 1, 1});
+        EXPECT_EQ(Warnings(from, "Connection point frame or target direction unusable: component not moved"),
+                  1u);
     }
 }
 
@@ -572,6 +660,15 @@ TEST_F(Guards, AFailingStepStillEndsTheBracket) {
     constraintBracketC none(nullptr);
     EXPECT_FALSE(none.isOpen());
     none.close();
+}
+
+TEST_F(Guards, AWorkPartThatIsGoneOpensNothingAndLeavesNoMark) {
+    NXOpen::Part* gone = nxtest::NewPart((core.root() / "gone.prt").string());
+    gone->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
+    EXPECT_THROW(constraintBracketC bracket(gone), NXOpen::NXException);
+    EXPECT_EQ(Calls({"Session::SetUndoMark", "Session::DeleteUndoMark"}), std::vector<std::string>{});
 }
 
 TEST_F(Guards, TheLocationMarkUndoesAMoveAndGoesWithItsScope) {

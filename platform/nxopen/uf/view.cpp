@@ -1,4 +1,4 @@
-// UF_VIEW: the views of the work part.
+// UF_VIEW: the views of the parts; the work view is the display part's.
 #include "platform/nxopen/uf/common.h"
 #include "platform/nxopen/uf_view.h"
 
@@ -11,6 +11,8 @@ int UF_VIEW_ask_work_view(tag_t* view) {
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
     if (!view) return nxopen::core::kErrBadArgument;
+    // Views belong to the display part: a work part shown in it works in the display's view.
+    if (M().display != kNullTag) part = M().display;
     *view = Get(part).As<PartData>().workView;
     return 0;
 }

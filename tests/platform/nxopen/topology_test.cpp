@@ -2,7 +2,10 @@
 // boxes; the order of cycling and of faces.
 #include "tests/platform/nxopen/fixture.h"
 
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
@@ -272,6 +275,29 @@ TEST_F(Topology, ViewsAndFrames) {
     const double flat[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
     uf5940(absolute, flat, there, &status);
     EXPECT_EQ(status, 1) << "parallel axes span no frame";
+}
+
+// Views are the display part's: a component made the work part works in the display's view.
+TEST_F(Topology, TheWorkViewIsTheDisplayPartsAlsoWhileAComponentIsTheWorkPart) {
+    Part* child = nxtest::NewPart("child");
+    Part* assembly = nxtest::NewPart("assembly");
+    PartCollection* parts = Session::GetSession()->Parts();
+    parts->SetDisplay(assembly, false, false, nullptr);
+    parts->SetWork(assembly);
+    tag_t shown = NULL_TAG;
+    ASSERT_EQ(UF_VIEW_ask_work_view(&shown), 0);
+    tag_t owner = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_ask_owning_part(shown, &owner), 0);
+    EXPECT_EQ(owner, assembly->Tag());
+
+    Assemblies::Component* component =
+        assembly->ComponentAssembly()->AddComponent(child, "", "PIECE", {0, 0, 0}, {}, -1, nullptr);
+    parts->SetWorkComponent(component, PartCollection::RefsetOptionEntire,
+                            PartCollection::WorkComponentOptionVisible, nullptr);
+    ASSERT_EQ(parts->Work(), child);
+    tag_t view = NULL_TAG;
+    ASSERT_EQ(UF_VIEW_ask_work_view(&view), 0);
+    EXPECT_EQ(view, shown);
 }
 
 TEST_F(Topology, CyclingFollowsCreationOrderAndSkipsTheDeleted) {

@@ -376,6 +376,34 @@ TEST_F(ContextMenuTest, SubObjectAndLogicalNames) {
     ASSERT_EQ(control->GetObjectLogName(index, &name), S_OK);
     EXPECT_EQ(std::u16string(name), u"Ball 4711");
     SysFreeString(name);
+
+    // Subobject numbers with gaps: the count reaches past the highest, so that every number a
+    // part carries can be asked for by name; numbers without a name give an empty one.
+    ASSERT_EQ(ObjectGetModel(Ctrl(control)->Objects().Find(index)->object, &model), S_OK);
+    ASSERT_GE(model->PartCount(), 1);
+    const int32_t firstSource = model->parts[0].sourceIndex;
+    const struct {
+        int32_t source;
+        LONG count;
+    } gaps[] = {{4, 5}, {0, 1}, {-1, model->PartCount()}}; // a part without a number stands for itself
+    for (const auto& gap : gaps) {
+        for (auto& part : model->parts)
+            part.sourceIndex = gap.source;
+        EXPECT_EQ(control->SubObjectCount(&count), S_OK);
+        EXPECT_EQ(count, gap.count) << gap.source;
+    }
+    model->parts[0].sourceIndex = 4;
+    for (LONG missing : {1L, 3L, 4L, -1L}) {
+        ASSERT_EQ(control->GetSubObjectName(missing, en.value, &name), S_OK);
+        EXPECT_EQ(SysStringLen(name), 0u) << missing;
+        SysFreeString(name);
+    }
+    ASSERT_EQ(control->GetSubObjectName(0, en.value, &name), S_OK);
+    EXPECT_EQ(std::u16string(name), u"Ball");
+    SysFreeString(name);
+    for (auto& part : model->parts)
+        part.sourceIndex = firstSource;
+    QVReleaseModel(&model);
     constructor.Reset();
     control.Reset();
 }

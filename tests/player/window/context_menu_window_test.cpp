@@ -2,21 +2,26 @@
 // client area's centre from the keyboard), the chosen command runs, the popup as it shows is
 // written to snapshots/context_menu_1.png (context_menu_3.png switched off), and a host's menu callback adds
 // to the menu or vetoes it.
+#include "platform/comdlg32/commdlg.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/seams.h"
 #include "player/control/context_menu.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
+#include "tests/player/support/own_host.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace pt = platform::testing;
 using ContextMenuWindowTest = playertest::HostTest;
+using ContextMenuOwnHostTest = playertest::OwnHouseTest;
 
 struct Shown {
     int count = 0;
@@ -172,6 +177,47 @@ TEST_F(ContextMenuWindowTest, AHostsCallbacksFillOrVetoTheMenu) {
     EXPECT_EQ(hostMenu.filled, 2);
     EXPECT_EQ(shown.count, 1) << "an emptied menu is not shown";
     callbacks->SetContextCallbacks(nullptr, nullptr, nullptr);
+}
+
+// "&Load object..." asks with the open dialog titled by its string, starting in the last object
+// folder; the folder of the file chosen there is where the next dialog starts.
+TEST_F(ContextMenuOwnHostTest, TheLoadDialogStartsWhereTheLastChosenObjectLies) {
+    playertest::OwnHost host(320, 240);
+    host.Activate(true);
+    ASSERT_EQ(host.Player()->put_LoadObjectMenuEnabled(VARIANT_TRUE), S_OK);
+    const std::filesystem::path chosen(house_);
+    const std::string file = chosen.string();
+
+    std::vector<std::string> titles, listings;
+    pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        char title[64] = {};
+        GetWindowTextA(loop.window, title, sizeof title);
+        if (std::string(title) != "Load object") return;
+        titles.push_back(title);
+        std::string listing;
+        HWND list = GetDlgItem(loop.window, lst1);
+        for (LRESULT i = 0, n = SendMessageA(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+            char item[MAX_PATH] = {};
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            listing += std::string(item) + "\n";
+        }
+        listings.push_back(listing);
+        if (titles.size() == 1) {
+            pt::TypeText(file);
+            pt::PressKey(VK_RETURN);
+        } else {
+            pt::PressKey(VK_ESCAPE);
+        }
+    });
+    SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(player::kMenuLoadObject, 0), 0);
+    pt::PumpUntilIdle();
+    EXPECT_EQ(host.Control()->ObjectFolder(), chosen.parent_path().string());
+    SendMessageA(host.Window(), WM_COMMAND, MAKEWPARAM(player::kMenuLoadObject, 0), 0);
+    pt::PumpUntilIdle();
+    pt::OnModalLoop(nullptr);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NE(listings[1].find(chosen.filename().string() + "\n"), std::string::npos) << listings[1];
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -204,6 +205,16 @@ TEST_F(ControlProgressTest, AnErrorBoxDisablesTheFramesDialogsMeanwhileAndIsSile
     host.Private()->SetInputHook(nullptr);
     EXPECT_EQ(platform::testing::MessageBoxCalls().size(), boxes + 1);
     EXPECT_EQ(host.Site()->ModelessCalls().size(), 2u);
+}
+
+TEST_F(ControlProgressTest, AModalDialogThatThrowsStillEnablesTheFramesDialogsAgain) {
+    TestHost host(120, 90);
+    player::CPreviewCtrl& control = *host.Control();
+    EXPECT_EQ(control.RunModal([] { return INT_PTR{IDOK}; }), IDOK);
+    EXPECT_EQ(host.Site()->ModelessCalls(), (std::vector<BOOL>{FALSE, TRUE}));
+    EXPECT_THROW(control.RunModal([]() -> INT_PTR { throw std::runtime_error("dialog failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(host.Site()->ModelessCalls(), (std::vector<BOOL>{FALSE, TRUE, FALSE, TRUE}));
 }
 
 } // namespace
