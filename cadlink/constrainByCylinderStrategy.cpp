@@ -78,6 +78,19 @@ tag_t NamedObject(tag_t part, const mzComStringC& name, int type) {
     return found;
 }
 
+// The occurrence of the instance below the component: a direct child as NX answers it, else the
+// first one deeper down, where a component path of more than one step leads. 0 when there is none.
+tag_t OccurrenceOfInstance(tag_t component, tag_t instance) {
+    if (const tag_t direct = UF_ASSEM_ask_part_occ_of_inst(component, instance)) return direct;
+    tag_t* children = nullptr;
+    const int count = UF_ASSEM_ask_part_occ_children(component, &children);
+    tag_t found = 0;
+    for (int i = 0; i < count && found == 0 && children; ++i)
+        found = OccurrenceOfInstance(children[i], instance);
+    if (children) UF_free(children);
+    return found;
+}
+
 std::array<double, 16> TransformOf(tag_t occurrence) {
     double m[4][4] = {};
     UF_CALL(UF_ASSEM_ask_transform_of_occ(occurrence, m));
@@ -168,9 +181,14 @@ pickE PlacePick(runS& run, const PointObjS& record) {
         RemoveComponent(inserted);
         return pickE::failed;
     }
-    const tag_t cpOcc = cpInstance == inserted->Tag()
-                            ? inserted->Tag()
-                            : UF_ASSEM_ask_part_occ_of_inst(inserted->Tag(), cpInstance);
+    const tag_t cpOcc =
+        cpInstance == inserted->Tag() ? inserted->Tag() : OccurrenceOfInstance(inserted->Tag(), cpInstance);
+    if (cpOcc == 0) {
+        Warn(TviaCadXchg::warnFailure, "Placement engine",
+             mzComStringC("Failed to retrieve connection point data!"), __LINE__);
+        RemoveComponent(inserted);
+        return pickE::failed;
+    }
     const tag_t cpPart = UF_ASSEM_ask_prototype_of_occ(cpOcc);
     const tag_t cpAxis = NamedObject(cpPart, axisName, kDatumAxisType);
     const tag_t cpPlane = NamedObject(cpPart, planeName, kDatumPlaneType);

@@ -42,6 +42,24 @@ struct featureListS {
     }
 };
 
+// The component pattern builder, its component set cleared and the builder destroyed when the
+// scope ends, also when NX raises on the way.
+struct patternBuilderS {
+    NXOpen::Assemblies::ComponentPatternBuilder* builder = nullptr;
+    patternBuilderS() = default;
+    patternBuilderS(const patternBuilderS&) = delete;
+    patternBuilderS& operator=(const patternBuilderS&) = delete;
+    ~patternBuilderS() {
+        if (!builder) return;
+        try {
+            builder->ComponentPatternSet()->Clear();
+            builder->Destroy();
+        } catch (const NXOpen::NXException&) {
+            // What NX refuses while taking the builder down stays as it is.
+        }
+    }
+};
+
 // The features owning a face or edge (of the prototype when the object is an occurrence), in NX's
 // order; the list is the caller's to delete.
 uf_list_p_t OwningFeatures(tag_t object, int subtype) {
@@ -167,6 +185,7 @@ int usePatterns(PointObjS selectedObject, mzComStringC defaultReferenceSet, unsi
                                  "usePatterns(selectedObject, defaultReferenceSet, insertOcc)"};
     return traceRoutine(site, [&]() -> int {
         featureListS owners;
+        patternBuilderS made;
         try {
             NXOpen::Part* work = NXOpen::Session::GetSession()->Parts()->Work();
             auto* component =
@@ -175,8 +194,8 @@ int usePatterns(PointObjS selectedObject, mzComStringC defaultReferenceSet, unsi
             if (!work || !component || !target)
                 throw NXOpen::NXException(1, "No component or target to pattern");
             NXOpen::Assemblies::ComponentAssembly* assembly = work->ComponentAssembly();
-            NXOpen::Assemblies::ComponentPatternBuilder* builder =
-                assembly->CreateComponentPatternBuilder(nullptr);
+            made.builder = assembly->CreateComponentPatternBuilder(nullptr);
+            NXOpen::Assemblies::ComponentPatternBuilder* builder = made.builder;
             builder->ComponentPatternSet()->Add(component);
             if (component->GetChildren().empty()) {
                 if (NXOpen::Assemblies::Component* owner = component->DirectOwner())
@@ -216,19 +235,20 @@ int usePatterns(PointObjS selectedObject, mzComStringC defaultReferenceSet, unsi
             definition->SetPatternType(NXOpen::GeometricUtilities::PatternDefinition::PatternEnumReference);
             definition->ReferenceDefinition()->ReferencedPattern()->SetValue(target);
             definition->ReferenceDefinition()->SetBaseInstance(first, second);
-            auto* made = dynamic_cast<NXOpen::Assemblies::ComponentPattern*>(builder->Commit());
+            auto* pattern = dynamic_cast<NXOpen::Assemblies::ComponentPattern*>(builder->Commit());
 
             char componentName[31] = {};
             UF_CALL(UF_OBJ_ask_name(insertOcc, componentName));
             const NXOpen::NXString patternName = nxValidObjectName(mzComStringC(componentName));
-            if (made) {
-                made->SetName(patternName);
-                if (made->GetAllPatternMembers().empty())
+            if (pattern) {
+                pattern->SetName(patternName);
+                if (pattern->GetAllPatternMembers().empty())
                     Warn(TviaCadXchg::warnValueReplaced,
                          mzComStringC("Component pattern '") + patternName.GetText() +
                              "' created without any members. Please validate the placement target.",
                          __func__, __LINE__);
             }
+            made.builder = nullptr;
             builder->ComponentPatternSet()->Clear();
             builder->Destroy();
             UF_CALL(UF_MODL_delete_list(&owners.list));

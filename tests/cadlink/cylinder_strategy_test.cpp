@@ -18,6 +18,7 @@
 #include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/placement_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -350,6 +351,92 @@ TEST_F(CylinderStrategy, NegativeMembersAreCutAtEachBolt) {
     }
 }
 
+// The connection offset is asked in the work part's units: an inch plate asks with 25.4 and so
+// keeps a 25.4 times smaller distance of the planes than a millimetre plate.
+TEST_F(CylinderStrategy, AnInchWorkPartDividesTheConnectionOffsetBy25_4) {
+    const std::string identity = "MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}";
+    const std::string members =
+        "MEMBER{" + identity +
+        " PART{NAME{\"H\"} MTYP{NEG} ITEMS{DRILLING{NAME{\"D\"} STARTPOINT{0.0 6.0 0.0} "
+        "DIRECTION{0.0 0.0 1.0} ORIENTATION{1.0 0.0 0.0} DEPTH{5.0} DIAMETER{4.0}}}}}";
+    double distances[2] = {};
+    for (const int units : {NXOpen::BasePart::UnitsMillimeters, NXOpen::BasePart::UnitsInches}) {
+        SCOPED_TRACE(units);
+        nxopen::test::Reset();
+        MakePlate(100, 60, 10, 2, 2, 10, units);
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+        core.control()->addMetaObjectClass("ASSEMBLY");
+        documents.push_back(
+            std::make_unique<metaObjectC>(("ASSEMBLY{NAME{\"A\"} " + members + "}").c_str(), 1, 0));
+        ASSERT_TRUE(documents.back()->isValid());
+        cadlinktest::Invoke(
+            dialog, "SetPlacedDocument",
+            {mzComVariantC(mzComStringC("MetaDocument")),
+             mzComVariantC(TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0))});
+        ClearCalls();
+        PickTops({{20, 20}});
+        recordS r = DownIntoTheHole();
+        r.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+        // The constraints come before the cut, so whether the drilling meets the plate does not matter.
+        (void)Run(r);
+        const std::vector<Constraint*> made = Constraints();
+        ASSERT_EQ(made.size(), 2u);
+        ASSERT_EQ(made.back()->ConstraintType(), Constraint::TypeDistance);
+        distances[units == NXOpen::BasePart::UnitsInches] = made.back()->Expression()->Value();
+    }
+    ASSERT_GT(std::abs(distances[0]), 1e-6) << "a placement with an offset";
+    EXPECT_NEAR(distances[1], distances[0] / 25.4, 1e-9);
+}
+
+// A connector whose connection point sits in a child component (the record's component path)
+// is tied by that child's datums: one level down or two, both constraints are made and the
+// child's connection point lands on the hole's centre.
+TEST_F(CylinderStrategy, AConnectionPointInAChildComponentIsTiedThroughIt) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    NXOpen::Part* boltPart = nullptr;
+    for (NXOpen::BasePart* part : parts->ToArray())
+        if (part->FullPath().str() == bolt) boltPart = dynamic_cast<NXOpen::Part*>(part);
+    ASSERT_TRUE(boltPart);
+    const auto saved = [&](const char* name,
+                           const std::vector<std::pair<NXOpen::Part*, NXOpen::Point3d>>& kids) {
+        const std::string path = (core.root() / name).string();
+        NXOpen::Part* part = nxtest::NewPart(path);
+        for (const auto& [kid, at] : kids)
+            part->ComponentAssembly()->AddComponent(kid, "", "K", at, {}, -1, nullptr);
+        part->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse);
+        return part;
+    };
+    NXOpen::Part* empty = saved("spacer.prt", {});
+    NXOpen::Part* middle = saved("middle.prt", {{boltPart, {0, 0, 0}}});
+    const std::string connector = (core.root() / "connector.prt").string();
+    saved("connector.prt", {{empty, {0, 0, 0}}, {boltPart, {0, 0, 0}}, {middle, {0, 0, 0}}});
+    MakeWorkAndDisplay(plate);
+    PlaceDocument(connector);
+    const std::vector<std::vector<int>> paths = {{1}, {2, 0}};
+    for (const std::vector<int>& path : paths) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        const size_t before = Constraints().size();
+        PickTops({{20, 20}});
+        recordS r = DownIntoTheHole();
+        r.path = path;
+        TviaCadXchg::creationWarningRecorderC warnings;
+        EXPECT_EQ(Run(r), 0u);
+        for (const auto& w : warnings.warnings())
+            EXPECT_NE(w.message, "Failed to create a touch/align constraint!");
+        const std::vector<Constraint*> made = Constraints();
+        ASSERT_EQ(made.size(), before + 2);
+        // The child the path leads to, below the connector just placed.
+        Component* child = Bolts().back();
+        for (int k : path)
+            child = child->GetChildren().at(static_cast<size_t>(k));
+        const NXOpen::Point3d at = Origin(child);
+        EXPECT_NEAR(at.X, 20, 1e-9);
+        EXPECT_NEAR(at.Y, 20, 1e-9);
+        EXPECT_NEAR(at.Z, plateThickness, 1e-9);
+    }
+}
+
 // A bolt without a datum plane at its connection point gets no plane constraint; the axis
 // constraint made before it stays.
 TEST_F(CylinderStrategy, AFailedPlaneConstraintKeepsTheAxisConstraint) {
@@ -502,6 +589,25 @@ TEST_F(HolePatterns, PicksOnOnePatternBecomeOneRecordWhenTheUserFillsIt) {
     }
 }
 
+TEST_F(HolePatterns, ASurfacePlacementWhosePatternQuestionIsCancelledPlacesNothingAndReportsNothing) {
+    // Points on the walls of three holes of the pattern; the user aborts the question.
+    for (const cadlinktest::faceS& face : HoleFaces())
+        if (std::fabs(face.point[1] - 45) < 1e-6 && face.point[0] < 70)
+            Pick(4, face.tag, {face.point[0] + 5, 45, 5});
+    Pick(3);
+    Answer("Abort");
+    ClearCalls();
+    mzComStringC errors;
+    EXPECT_EQ(manager->m_strategies[2]->Execute(PlacementFixture::Record(recordS{}), errors), 0u);
+    EXPECT_EQ(CallsOf("DisplayChoiceDialog2").size(), 1u);
+    EXPECT_TRUE(CallsOf("NotifyPlacementFinished").empty()) << "a cancel is no finish";
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size())
+        << "every lock is undone";
+    EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+    Component* root = plate->ComponentAssembly()->RootComponent();
+    EXPECT_TRUE(!root || root->GetChildren().empty());
+}
+
 TEST_F(HolePatterns, AFilledPatternPutsABoltIntoEveryHoleOfIt) {
     Answer("Yes");
     PickTops({{20, 45}, {40, 45}, {60, 45}});
@@ -532,6 +638,26 @@ TEST_F(HolePatterns, AFilledPatternPutsABoltIntoEveryHoleOfIt) {
     EXPECT_NEAR(xs[2], 80, 1e-9);
     EXPECT_EQ(Bolts().size(), 4u) << "the placed bolt and its three copies";
     EXPECT_EQ(CallsOf("NotifyPlacementFinished"), wq5test::Lines{"NotifyPlacementFinished Success=1"});
+}
+
+// Filled from a pick on one of the copies, the bolt goes into that hole and the component
+// pattern puts the others into the original and the remaining copies, none beside the plate.
+TEST_F(HolePatterns, FillingFromACopyFillsTheSameHoles) {
+    Answer("Yes");
+    PickTops({{60, 45}});
+    EXPECT_EQ(Run(), 0u);
+    ASSERT_EQ(Patterns().size(), 1u);
+    NXOpen::Assemblies::ComponentPattern* made = Patterns().back();
+    ASSERT_TRUE(made->Master());
+    EXPECT_NEAR(Origin(made->Master()).X, 60, 1e-9);
+    std::vector<double> xs;
+    for (Component* member : made->GetAllPatternMembers())
+        xs.push_back(Origin(member).X);
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_NEAR(xs[0], 20, 1e-9);
+    EXPECT_NEAR(xs[1], 40, 1e-9);
+    EXPECT_NEAR(xs[2], 80, 1e-9);
 }
 
 TEST_F(HolePatterns, NoPlacesAtThePicksAndAbortPlacesNothing) {
@@ -573,8 +699,15 @@ TEST_F(HolePatterns, NXFailuresLeaveThePicksAndTheBoltAsTheyAre) {
 
     nxopen::test::FailCall("ComponentPatternBuilder::Commit", 1, 1, 1, true, "no pattern today");
     PickTops({{20, 45}, {40, 45}});
+    nxopen::test::SetLogging(true);
+    nxopen::test::ClearLog();
     EXPECT_EQ(Run(), 0u);
     nxopen::test::ClearFailures();
+    nxopen::test::SetLogging(false);
+    size_t destroyed = 0;
+    for (const auto& call : nxopen::test::Log())
+        destroyed += call.name == "ComponentPatternBuilder::Destroy";
+    EXPECT_EQ(destroyed, 1u) << "the builder is taken down also when NX raises";
     EXPECT_EQ(Bolts().size(), 1u) << "one record for the pattern, its bolt kept";
     EXPECT_TRUE(Patterns().empty());
     std::vector<std::string> messages;

@@ -2,6 +2,7 @@
 #include "platform/nxopen/model/ops.h"
 
 #include <cmath>
+#include <string>
 
 namespace nxopen::model {
 
@@ -27,6 +28,9 @@ int MakeInstances(Tag part, const std::vector<Tag>& features, const std::vector<
     for (const geom::Matrix4& m : transforms) {
         FeatureData f;
         f.type = "INSTANCE";
+        // Named after its place in the pattern, the original being 0, as NX names the copies: a
+        // component pattern based on a copy reads its base instance from this name.
+        f.name = "Instance[" + std::to_string(made.size() + 1) + "]";
         f.parents = features;
         f.boolean = boolean;
         f.target = target;

@@ -127,6 +127,19 @@ TEST_F(ComponentPatterns, AFeatureBelongsToTheSetOrPatternThatCopiesIt) {
     EXPECT_EQ(set, pattern->Tag()) << "the original of a pattern feature";
     uf_list_p_t copies = nullptr;
     ASSERT_EQ(UF_MODL_ask_instance(pattern->Tag(), &copies), 0);
+    int count = 0;
+    UF_MODL_ask_list_count(copies, &count);
+    ASSERT_EQ(count, 2) << "the copies of the pattern feature";
+    // The copies are named after their place in the pattern (the original 0), as a base instance
+    // counts them.
+    for (int i = 0; i < count; ++i) {
+        tag_t t = 0;
+        UF_MODL_ask_list_item(copies, i, &t);
+        auto* feature = dynamic_cast<Features::Feature*>(NXObjectManager::Get(t));
+        ASSERT_TRUE(feature);
+        const std::string name = feature->GetFeatureName().GetText();
+        EXPECT_EQ(name.rfind("Instance[" + std::to_string(i + 1) + "](", 0), 0u) << name;
+    }
     tag_t copy = 0;
     UF_MODL_ask_list_item(copies, 1, &copy);
     UF_MODL_delete_list(&copies);
