@@ -42,12 +42,6 @@ bool NamesAxis(const mzComStringC& directionName) {
     return letter == mzComStringC("X") || letter == mzComStringC("Y") || letter == mzComStringC("Z");
 }
 
-// One run over the picked records: how it ended and whether any location got negative parts.
-struct runStateS {
-    bool failed = false;
-    bool cutSomething = false;
-};
-
 class negativeRunC {
 public:
     negativeRunC(nxPlacementManager& manager, const cadPlacementC& placement, mzComStringC& errors,
@@ -55,7 +49,7 @@ public:
         : manager_(manager), placement_(placement), errors_(errors), locator_(locator) {}
 
     // One record; false when it ended the run with an error.
-    bool process(const PointObjS& record, runStateS& state) {
+    bool process(const PointObjS& record) {
         if (UF_OBJ_ask_status(record.tag) != kAlive) {
             TVIA_TRACE(kTraceFile, kTraceLevelInfo, "Placement not possible - selected object is not alive!");
             errors_ += Translated("Msg_placement_012");
@@ -99,7 +93,6 @@ public:
             mark.undo();
             return false;
         }
-        state.cutSomething = true;
         if (result != 0) {
             TVIA_TRACE(kTraceFile, kTraceLevelInfo, "Failed to create some negative parts!");
             errors_ += mzComStringC("\n") + Translated("Msg_placement_028").arg(int32_t{result}, 10, 0);
@@ -163,28 +156,30 @@ unsigned int runNegativePlacement(selectingStrategyC& strategy, const std::vecto
     workPartSwitchC workPart; // the work and display part come back on every way out
     UF_CALL(UF_MODL_update_all_features());
 
-    runStateS state;
+    bool failed = false, picked = false;
     if (createSelection(strategy.m_selectedObjects, selectionFilter, strategy.m_selectionPrompt) != 0) {
         TVIA_TRACE(kTraceFile, kTraceLevelInfo, "The selection dialog failed!");
-        state.failed = true;
+        failed = true;
     } else if (!strategy.m_selectedObjects.empty()) {
+        picked = true;
         std::vector<PointObjS> highlighted = strategy.m_selectedObjects;
         unhighlightAndRelease(highlighted);
         negativeRunC run(*manager.get(), placement, pOutPlaceErrors, locator);
         // A copy: the records stay the run's even if something clears the strategy's list.
         const std::vector<PointObjS> records = strategy.m_selectedObjects;
         for (const PointObjS& record : records)
-            if (!run.process(record, state)) {
-                state.failed = true;
+            if (!run.process(record)) {
+                failed = true;
                 break;
             }
     }
 
     dialogLock.release();
     clearSelection(strategy.m_selectedObjects);
-    // Reported as finished only when some location was really cut.
-    manager->NotifyPlacementFinished(!state.failed && state.cutSomething ? 1 : 0);
-    return state.failed ? 1 : 0;
+    // A normal end with picks is a finished placement even when every pick was skipped with an
+    // information box: the user was told why at each of them. An error end never is.
+    manager->NotifyPlacementFinished(!failed && picked ? 1 : 0);
+    return failed ? 1 : 0;
 }
 
 } // namespace PlacementStrategies

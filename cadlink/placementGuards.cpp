@@ -25,12 +25,12 @@ template <class Step> void Quietly(Step&& step) {
 
 } // namespace
 
-constraintBracketC::constraintBracketC(NXOpen::Part* workPart) {
+constraintBracketC::constraintBracketC(NXOpen::Part* workPart, bool runMark) {
     if (!workPart) return;
     NXOpen::Session* session = NXOpen::Session::GetSession();
     // Asked before the mark is set: a part NX refuses leaves no mark behind.
     NXOpen::Positioning::ComponentPositioner* positioner = workPart->ComponentAssembly()->Positioner();
-    m_mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, kCreateConstraints);
+    if (runMark) m_mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, kCreateConstraints);
     try {
         positioner->ClearNetwork();
         positioner->BeginAssemblyConstraints();
@@ -42,7 +42,7 @@ constraintBracketC::constraintBracketC(NXOpen::Part* workPart) {
         if (m_positioner) Quietly([&] { m_positioner->EndAssemblyConstraints(); });
         m_positioner = nullptr;
         m_network = nullptr;
-        Quietly([&] { session->DeleteUndoMark(m_mark, kCreateConstraints); });
+        if (m_mark) Quietly([&] { session->DeleteUndoMark(m_mark, kCreateConstraints); });
         m_mark = 0;
         throw;
     }
@@ -73,8 +73,10 @@ void constraintBracketC::close() {
         step([&] { network->ApplyToModel(); });
     }
     step([&] { positioner->ClearNetwork(); });
-    step([&] { session->UpdateManager()->DoUpdate(mark); });
-    step([&] { session->DeleteUndoMark(mark, kCreateConstraints); });
+    if (mark) {
+        step([&] { session->UpdateManager()->DoUpdate(mark); });
+        step([&] { session->DeleteUndoMark(mark, kCreateConstraints); });
+    }
     step([&] { positioner->EndAssemblyConstraints(); });
     if (first) std::rethrow_exception(first);
 }

@@ -24,8 +24,9 @@ namespace PlacementStrategies {
 // stayed placed keep their constraints applied.
 class constraintBracketC {
 public:
-    // Without a work part nothing is opened and close() does nothing.
-    explicit constraintBracketC(NXOpen::Part* workPart);
+    // Without a work part nothing is opened and close() does nothing. Without the run mark no
+    // "Create Constraints" mark is set and the close updates no model: the caller updates it.
+    explicit constraintBracketC(NXOpen::Part* workPart, bool runMark = true);
     ~constraintBracketC();
     constraintBracketC(const constraintBracketC&) = delete;
     constraintBracketC& operator=(const constraintBracketC&) = delete;

@@ -265,7 +265,7 @@ unsigned int PointOnSurfaceStrategy::Execute(cadPlacementC placement, mzComStrin
         std::vector<PointObjS> highlighted = m_selectedObjects;
         unhighlightAndRelease(highlighted);
 
-        run.open();
+        run.open(true);
         const bool datums = DatumOptionOn();
         const int patterns = checkForPatterns(&m_selectedObjects);
         if (patterns == -1) return run.cancel();

@@ -38,10 +38,10 @@ surfacePlacementRunC::surfacePlacementRunC(selectingStrategyC& strategy,
     strategy_.m_selectionPrompt = placementText(strategy_.descriptor().prompt);
 }
 
-void surfacePlacementRunC::open() {
+void surfacePlacementRunC::open(bool runMark) {
     NXOpen::Session* session = NXOpen::Session::GetSession();
     work_ = session->Parts()->Work();
-    bracket_.emplace(work_);
+    bracket_.emplace(work_, runMark);
     document_ = manager_->GetM3dDocument();
     if (document_.isValid())
         settings_ = getCreationOptions(metaObjectC(document_.getNode(), 0)).getSettings();
@@ -129,7 +129,6 @@ unsigned int surfacePlacementRunC::cancel() {
     close(false);
     lock_.release();
     clearSelection(strategy_.m_selectedObjects);
-    manager_->NotifyPlacementFinished(0);
     return 0;
 }
 

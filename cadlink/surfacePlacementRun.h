@@ -40,9 +40,10 @@ public:
     nxPlacementManager& manager() const { return *manager_.get(); }
     mzComStringC& errors() const { return errors_; }
 
-    // Opens the constraint network on the work part, reads the placed document's creation settings
-    // and starts the state backup; a run without a work part keeps no backup.
-    void open();
+    // Opens the constraint network on the work part (with the run's "Create Constraints" mark when
+    // runMark), reads the placed document's creation settings and starts the state backup; a run
+    // without a work part keeps no backup.
+    void open(bool runMark);
     NXOpen::Part* workPart() const { return work_; }
     constraintBracketC& bracket() { return *bracket_; }
     componentArrayStateBackup* backup() { return backup_ ? &*backup_ : nullptr; }
@@ -78,8 +79,8 @@ public:
     // at the normal end, the dialog unlocked, the selection cleared, the finish reported as not
     // done. 1.
     unsigned int fail();
-    // The user cancelled the pattern question: everything closed, the finish reported as not
-    // done. 0.
+    // The user cancelled the pattern question: everything closed, no finish reported (the user
+    // stopped the placement, which neither finished nor failed). 0.
     unsigned int cancel();
 
 private:

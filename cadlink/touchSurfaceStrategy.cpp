@@ -314,7 +314,7 @@ unsigned int TouchSurfaceStrategy::Execute(cadPlacementC placement, mzComStringC
         std::vector<PointObjS> highlighted = m_selectedObjects;
         unhighlightAndRelease(highlighted);
 
-        run.open();
+        run.open(false);
         const int patterns = checkForPatterns(&m_selectedObjects);
         if (patterns == -1) return run.cancel();
 

@@ -14,9 +14,9 @@ function(wq5_compile_resources script bundle)
     get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND flags -I "${dir}")
   endforeach()
-  # The script's folder holds what it includes and the images it names.
-  get_filename_component(folder "${script}" DIRECTORY)
-  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*.rc" "${folder}/*.h" "${folder}/*.png" "${folder}/*.bin" "${folder}/*.rgs")
+  # rescomp names every file the script made it read (included scripts and headers wherever they
+  # are, images, data files) in a depfile, so editing any of them rebuilds the bundle.
+  set(inputs "")
   # A script naming the template of new object databases (the language libraries) finds it where
   # the build makes it from the schema (persistence/db/tools/dbtemplate).
   file(STRINGS "${script}" template REGEX "db_template\\.mdb")
@@ -27,8 +27,9 @@ function(wq5_compile_resources script bundle)
     set(wq5_uses_db_template TRUE PARENT_SCOPE)
   endif()
   add_custom_command(OUTPUT "${bundle}"
-    COMMAND rescomp ${flags} -o "${bundle}" "${script}"
+    COMMAND rescomp ${flags} --depfile "${bundle}.d" -o "${bundle}" "${script}"
     DEPENDS rescomp "${script}" ${inputs}
+    DEPFILE "${bundle}.d"
     COMMENT "Compiling resources ${script}" VERBATIM)
 endfunction()
 

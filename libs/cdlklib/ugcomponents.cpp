@@ -140,7 +140,13 @@ Component* insertComponent(mzComStringC fileName, mzComStringC componentName, mz
                 UF_CALL(UF_UGMGR_decode_part_file_name(encoded.c_str(), number, revision, type, name));
                 componentName = mzComStringC::fromUtf8(number);
             } else {
-                componentName = fileName;
+                // The file's own name: a whole path is no component name and soon longer than NX
+                // takes one.
+                const std::string path = fileName.toUtf8();
+                const size_t slash = path.find_last_of("/\\");
+                componentName = slash == std::string::npos
+                                    ? fileName
+                                    : mzComStringC::fromUtf8(path.substr(slash + 1).c_str());
             }
         }
         TVIA_TRACE(kTraceFile, kTraceLevelInfo, mzComStringC("FileName:") + fileName);

@@ -1,9 +1,8 @@
-// Touch gestures: the handles of gesture messages, the windows' configurations and the "user32"
-// exports programs look the functions up by.
+// Touch gestures: the handles of gesture messages and the windows' configurations (input.cpp
+// registers the functions under "user32" for programs that look them up by name).
 #include "platform/user32/gestures.h"
 
 #include "platform/testing/seams.h"
-#include "platform/win32/modules.h"
 
 #include <map>
 #include <mutex>
@@ -38,21 +37,7 @@ uintptr_t Key(HGESTUREINFO handle) {
     return reinterpret_cast<uintptr_t>(handle);
 }
 
-const bool g_registered = [] {
-    using platform::win32::Export;
-    platform::win32::RegisterLinkedModule(
-        "user32", {Export("SetGestureConfig", &SetGestureConfig), Export("GetGestureInfo", &GetGestureInfo),
-                   Export("CloseGestureInfoHandle", &CloseGestureInfoHandle)});
-    return true;
-}();
-
 } // namespace
-
-// Kept by the library's link option: the functions are reached by name only.
-extern "C" const bool* wq5_user32_gestures_registered();
-extern "C" const bool* wq5_user32_gestures_registered() {
-    return &g_registered;
-}
 
 BOOL GetGestureInfo(HGESTUREINFO handle, PGESTUREINFO info) {
     if (!info || info->cbSize != sizeof(GESTUREINFO)) {

@@ -2,6 +2,7 @@
 // mouse and key input from the test driver or the presenter, double clicks and mouse-leave
 // tracking.
 #include "platform/testing/seams.h"
+#include "platform/user32/gestures.h"
 #include "platform/user32/window_table.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/threads.h"
@@ -611,13 +612,16 @@ UINT MapVirtualKeyA(UINT code, UINT mapType) {
     return 0;
 }
 
-// Programs that load "user32" by name find the keyboard functions there (input is linked into
-// every program that has windows, so this registration always runs).
+// Programs that load "user32" by name find the keyboard and the gesture functions there (input is
+// linked into every program that has windows, so this registration always runs).
 namespace {
 const bool g_user32Registered = [] {
-    platform::win32::RegisterLinkedModule("user32",
-                                          {platform::win32::Export("MapVirtualKeyA", &MapVirtualKeyA),
-                                           platform::win32::Export("GetKeyNameTextA", &GetKeyNameTextA)});
+    platform::win32::RegisterLinkedModule(
+        "user32", {platform::win32::Export("MapVirtualKeyA", &MapVirtualKeyA),
+                   platform::win32::Export("GetKeyNameTextA", &GetKeyNameTextA),
+                   platform::win32::Export("SetGestureConfig", &SetGestureConfig),
+                   platform::win32::Export("GetGestureInfo", &GetGestureInfo),
+                   platform::win32::Export("CloseGestureInfoHandle", &CloseGestureInfoHandle)});
     return true;
 }();
 } // namespace

@@ -939,6 +939,8 @@ public:
     // load exists, and DelayAfterPreview, while that load waits after its preview.
     static constexpr UINT kTimerPreviewDelay = 55;
     static constexpr UINT kTimerDelayBeforeLoad = 55;
+    // The delayed update's timer: its first tick tells the host the control is up.
+    static constexpr UINT kTimerDelayedUpdate = 58;
     bool LoadDelayed() const { return loadDelayed_; }
     // A local object file into an entry (-1: a new one); the entry, -1 on failure. An additional
     // object (not the main one) leaves the main object's kept data alone.
@@ -1529,6 +1531,8 @@ private:
     LONG drawingSuspended_ = 0;
     LONG userMovementMask_ = 0;
     bool firstTimeInitFired_ = false;
+    // wq5ActiveXFirstTimeInit and ActivationStateChanged, once in the control's life.
+    void FireFirstTimeInit();
     // The module cursors, shared resources of the library (not destroyed).
     HCURSOR cursors_[kModuleCursorCount] = {};
     bool engineUser_ = false;
@@ -1683,6 +1687,8 @@ private:
     void TakeNavigationCapture();
     void ReleaseNavigationCapture();
     void ClearNavigationDrags();
+    // A release while the control is inactive or busy: the drags end and the capture goes.
+    void DropNavigationLocked();
     // The handlers answer whether the message counts as handled.
     bool OnLeftButtonDown(POINT point);
     void OnNavigationMouseMove(POINT point, WPARAM buttons);
@@ -1696,6 +1702,8 @@ private:
     void WalkTurnTowards(POINT point, int width, int height);
     // Whether a click has something to go to: objects shown, the current record's among them.
     bool ClickTargetShown();
+    // Whether the record under the pointer, or a group above it, may be moved with the mouse.
+    bool MovableUnderMouse() const;
     void ConfigureGestures();
     bool OnGesture(LPARAM lParam);
     void ReleaseMoveLists();

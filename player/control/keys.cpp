@@ -183,14 +183,16 @@ void CPreviewCtrl::FitView(bool reset) {
 }
 
 void CPreviewCtrl::PanView(float dx, float dy) {
+    // The engine's screen x runs along direction x up (its y along the view's up): a positive dx
+    // moves the eye to the right of the picture.
     const D3DXVECTOR3 direction = view_.target - view_.camera;
-    D3DXVECTOR3 right(view_.up.y * direction.z - view_.up.z * direction.y,
-                      view_.up.z * direction.x - view_.up.x * direction.z,
-                      view_.up.x * direction.y - view_.up.y * direction.x);
+    D3DXVECTOR3 right(direction.y * view_.up.z - direction.z * view_.up.y,
+                      direction.z * view_.up.x - direction.x * view_.up.z,
+                      direction.x * view_.up.y - direction.y * view_.up.x);
     right /= std::max(Length(right), kNearZero);
-    D3DXVECTOR3 up(direction.y * right.z - direction.z * right.y,
-                   direction.z * right.x - direction.x * right.z,
-                   direction.x * right.y - direction.y * right.x);
+    D3DXVECTOR3 up(right.y * direction.z - right.z * direction.y,
+                   right.z * direction.x - right.x * direction.z,
+                   right.x * direction.y - right.y * direction.x);
     up /= std::max(Length(up), kNearZero);
     const D3DXVECTOR3 shift =
         right * (dx * (view_.right - view_.left)) + up * (dy * (view_.top - view_.bottom));

@@ -15,6 +15,8 @@ namespace {
 
 enum : DISPID { kDispPhi = 0xD, kDispPsi = 0xE };
 constexpr UINT kMessageRedraw = 1277;
+// The PreviewMode bit of the user's input: a press ends the wait after the preview.
+constexpr LONG kPreviewOnInput = 1;
 constexpr UINT_PTR kTimerZoomIn = 2, kTimerZoomOut = 3;
 // A walk-turn step takes the target this part of the way towards the point under the cursor.
 constexpr float kWalkTurnShare = 0.033333335f;
@@ -83,6 +85,7 @@ void CPreviewCtrl::TakeNavigationCapture() {
 
 void CPreviewCtrl::ClearNavigationDrags() {
     nav_.pendingPress = nav_.rotating = nav_.zooming = nav_.panning = nav_.walkTurning = false;
+    nav_.leftPressed = false;
 }
 
 bool CPreviewCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool objectDrag,
@@ -114,7 +117,10 @@ bool CPreviewCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
         result = 0;
         return true;
     case WM_LBUTTONDBLCLK:
-        if (InputLocked() || !sink_) return false;
+        if (InputLocked()) return false;
+        // The second press of a double click: its release clicks as the first one did.
+        nav_.leftPressed = true;
+        if (!sink_) return false;
         OfferPressToHost(message, ClientPoint(lParam));
         result = 0;
         return true;
@@ -204,8 +210,10 @@ bool CPreviewCtrl::OnLeftButtonDown(POINT point) {
         if (!(GetAsyncKeyState(primary) & 0x8000)) return false;
     }
     events_.Fire_MouseDown(objects_.current, 1, GetModifierKeys());
+    ContinueAfterPreview(kPreviewOnInput); // a load waiting after its preview goes on
     nav_.anchor = point;
     nav_.dragged = false;
+    nav_.leftPressed = true;
     HideToolTip();
     SetFocus(m_hWnd);
     if (walkthrough_) {
@@ -215,11 +223,9 @@ bool CPreviewCtrl::OnLeftButtonDown(POINT point) {
         InvalidateRect(m_hWnd, nullptr, FALSE);
         return true;
     }
-    // A press stops the turning view.
-    if (spinPhi_ != 0 || spinPsi_ != 0) {
-        spinPhi_ = spinPsi_ = 0;
-        nav_.spinAzimuth = nav_.spinElevation = 0;
-    }
+    // A press stops the turning view; a drag measures its own turn.
+    spinPhi_ = spinPsi_ = 0;
+    nav_.spinAzimuth = nav_.spinElevation = 0;
     nav_.pendingPress = true;
     const bool mayZoom = !(userMovementMask_ & wq5UmvZoom), mayPan = !(userMovementMask_ & wq5UmvPan);
     if ((KeyHeld(VK_CONTROL) && mayZoom) || nav_.zooming) {
@@ -233,6 +239,8 @@ bool CPreviewCtrl::OnLeftButtonDown(POINT point) {
         nav_.startAzimuth = ViewAzimuth(viewExists_ ? &view_ : nullptr);
         nav_.startElevation = ViewElevation(viewExists_ ? &view_ : nullptr);
         TakeNavigationCapture();
+    } else if (MovableUnderMouse()) {
+        ChooseCursor(true); // the move cursor: a drag from here moves the object
     }
     // Whether the press turns the view or moves an object is decided by the first move.
     return false;
@@ -258,9 +266,11 @@ void CPreviewCtrl::OnNavigationMouseMove(POINT point, WPARAM buttons) {
         nav_.pendingPress = false;
         const bool noRotating = (userMovementMask_ & wq5UmvRotate) != 0;
         if (nav_.rightDown) {
-            if (KeyHeld(VK_SHIFT) || noRotating || (userMovementMask_ & wq5UmvZoom)) return;
+            if (KeyHeld(VK_SHIFT) || noRotating) return;
             if (walkthrough_)
                 nav_.walkTurning = true;
+            else if (userMovementMask_ & wq5UmvZoom)
+                return;
             else
                 nav_.zooming = true;
             nav_.lastZoomY = point.y;
@@ -275,7 +285,9 @@ void CPreviewCtrl::OnNavigationMouseMove(POINT point, WPARAM buttons) {
         nav_.dragged = true;
         TakeNavigationCapture();
     }
-    if (!viewExists_) return;
+    // A drag whose release went to another window (the capture was taken away) waits for the
+    // next press: a move with no button held drives nothing.
+    if (!viewExists_ || !(buttons & (MK_LBUTTON | MK_RBUTTON))) return;
     if (nav_.rotating) {
         RotateDragTo(point, width, height);
     } else if (nav_.zooming) {
@@ -357,8 +369,18 @@ void CPreviewCtrl::WalkTurnTowards(POINT point, int width, int height) {
     Redraw();
 }
 
+void CPreviewCtrl::DropNavigationLocked() {
+    // The control went inactive or busy during the drag: its release still lets the mouse go.
+    ClearNavigationDrags();
+    nav_.walkStepPending = false;
+    if (nav_.captured) ReleaseNavigationCapture();
+}
+
 bool CPreviewCtrl::OnLeftButtonUp(POINT point) {
-    if (InputLocked()) return false;
+    if (InputLocked()) {
+        DropNavigationLocked();
+        return false;
+    }
     if (walkthrough_ && nav_.walkStepPending) {
         nav_.walkStepPending = false;
         SteerWalk(point, false);
@@ -379,7 +401,11 @@ bool CPreviewCtrl::OnLeftButtonUp(POINT point) {
         redraw = Rotating();
     }
     const bool keys = KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT);
-    if (ClickTargetShown() && (keys || !nav_.dragged)) {
+    // A release whose press this window did not take (pressed elsewhere, taken by the host, or
+    // refused) is no click.
+    const bool pressed = nav_.leftPressed;
+    nav_.leftPressed = false;
+    if (pressed && ClickTargetShown() && (keys || !nav_.dragged)) {
         LONG animation = animateOnClick_ ? ClickAnimationUnderPointer() : -1;
         if (!keys) {
             events_.Fire_Click(&animation);
@@ -407,10 +433,22 @@ bool CPreviewCtrl::ClickTargetShown() {
     return PartOfEntry(objects_.current) >= 0;
 }
 
+bool CPreviewCtrl::MovableUnderMouse() const {
+    int32_t depth = 0;
+    for (int32_t id = objects_.underMouse; id >= 0 && depth <= objects_.Count(); ++depth) {
+        const ObjectEntry* entry = objects_.Find(id);
+        if (!entry) break;
+        if (entry->moveFlags & wq5MvMayMove) return true;
+        id = entry->parent;
+    }
+    return false;
+}
+
 bool CPreviewCtrl::OnRightButtonDown(POINT point) {
     if (InputLocked()) return false;
     if (OfferPressToHost(WM_RBUTTONDOWN, point)) return true;
     events_.Fire_MouseDown(objects_.current, 2, GetModifierKeys());
+    ContinueAfterPreview(kPreviewOnInput);
     if (walkthrough_) SteerWalk(point, false);
     HideToolTip();
     SetFocus(m_hWnd);
@@ -423,8 +461,11 @@ bool CPreviewCtrl::OnRightButtonDown(POINT point) {
 }
 
 bool CPreviewCtrl::OnRightButtonUp(POINT point) {
-    if (InputLocked()) return false;
     nav_.rightDown = false;
+    if (InputLocked()) {
+        DropNavigationLocked();
+        return false;
+    }
     const bool dragged = nav_.zooming || nav_.walkTurning;
     if (walkthrough_) SteerWalk(point, false);
     nav_.zooming = nav_.walkTurning = false;
@@ -475,20 +516,27 @@ bool CPreviewCtrl::OnGesture(LPARAM lParam) {
     const RECT client = ClientArea();
     const int width = client.right - client.left, height = client.bottom - client.top;
     const bool begin = (info.dwFlags & GF_BEGIN) != 0;
+    // The steps of a zoom, pan or rotate count only after that gesture's beginning: without it
+    // the anchor and the stored angles belong to something else.
+    const bool began = begin || nav_.gestureActive == info.dwID;
+    if (begin) nav_.gestureActive = info.dwID;
     const bool moved = point.x != nav_.anchor.x || point.y != nav_.anchor.y;
     const auto panAlong = [&] {
         if (moved && width > 0 && height > 0 && viewExists_) PanByPixels(point, width, height);
     };
+    // The zoom's finger distance is the low double word of the arguments.
+    const ULONGLONG distance = info.ullArguments & 0xFFFFFFFFu;
     switch (info.dwID) {
     case GID_ZOOM:
         if (begin) {
             nav_.anchor = point;
-            nav_.gestureDistance = info.ullArguments;
+            nav_.gestureDistance = distance;
             nav_.gesturePanning = true;
-        } else if (viewExists_ && info.ullArguments != 0 && nav_.gestureDistance != 0) {
-            ZoomView(static_cast<float>(nav_.gestureDistance) / static_cast<float>(info.ullArguments), true,
-                     &point);
-            nav_.gestureDistance = info.ullArguments;
+        } else if (began && viewExists_ && distance != 0) {
+            if (nav_.gestureDistance != 0)
+                ZoomView(static_cast<float>(nav_.gestureDistance) / static_cast<float>(distance), true,
+                         &point);
+            nav_.gestureDistance = distance;
             panAlong();
         }
         break;
@@ -496,7 +544,7 @@ bool CPreviewCtrl::OnGesture(LPARAM lParam) {
         if (begin) {
             nav_.anchor = point;
             nav_.gesturePanning = true;
-        } else {
+        } else if (began) {
             panAlong();
         }
         break;
@@ -506,7 +554,7 @@ bool CPreviewCtrl::OnGesture(LPARAM lParam) {
             nav_.gestureAzimuth = ViewAzimuth(viewExists_ ? &view_ : nullptr);
             nav_.gestureElevation = ViewElevation(viewExists_ ? &view_ : nullptr);
             nav_.gestureBeginAngle = GestureRotateAngle(info.ullArguments);
-        } else if (viewExists_) {
+        } else if (began && viewExists_) {
             // The argument is the turn since the gesture began.
             const float angle = GestureRotateAngle(info.ullArguments) - nav_.gestureBeginAngle;
             view_.SetAngles(nav_.gestureAzimuth + angle, nav_.gestureElevation);
@@ -529,8 +577,11 @@ bool CPreviewCtrl::OnGesture(LPARAM lParam) {
     default:
         return false;
     }
-    if ((info.dwFlags & GF_END) && (info.dwID == GID_ZOOM || info.dwID == GID_PAN || info.dwID == GID_ROTATE))
+    if ((info.dwFlags & GF_END) &&
+        (info.dwID == GID_ZOOM || info.dwID == GID_PAN || info.dwID == GID_ROTATE)) {
         nav_.gesturePanning = false;
+        nav_.gestureActive = 0;
+    }
     if (gestures->closeHandle) gestures->closeHandle(handle);
     return true;
 }

@@ -26,8 +26,10 @@ struct NavigationState {
     bool walkStepPending = false;
     bool rightPressMoving = false; // an object was being moved when the right button went down
     bool dragged = false;          // a drag started since the last press
+    bool leftPressed = false;      // the left press of this release went to the navigation
     // Touch: the gesture's anchor, the finger distance and the angles at its beginning.
     bool gesturePanning = false;
+    DWORD gestureActive = 0; // the zoom, pan or rotate gesture between its beginning and end
     ULONGLONG gestureDistance = 0;
     float gestureAzimuth = 0, gestureElevation = 0, gestureBeginAngle = 0;
 };

@@ -47,6 +47,7 @@ void Fill(HDC dc, const RECT& bounds, COLORREF colour) {
 constexpr WORD kSystemCursors[] = {32650, 32512, 32515, 32649, 32651, 32513, 32648,
                                    32646, 32643, 32645, 32642, 32644, 32516, 32514};
 constexpr int kTypeArrow = 3, kTypeRotate = 17, kTypeZoom = 18, kTypePan = 19, kTypeAutoAnimation = 20;
+constexpr int kTypeAim = 32, kTypeGrab = 33;
 
 HCURSOR SystemCursor(WORD id) {
     return LoadCursorA(nullptr, MakeIntResource(id));
@@ -85,6 +86,7 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
     // and the parts' click animations come with the mouse work.
     if (drawingSuspended_) return false;
     if (walkthrough_) {
+        if (nav_.walkTurning) return set(kTypeAim);
         static constexpr int kZoneCursors[11] = {
             wq5CursorFlyLEFTUP, wq5CursorFlyUP,        wq5CursorFlyRIGHTUP, wq5CursorFlyTURNLEFT,
             wq5CursorFlyNOMOVE, wq5CursorFlyTURNRIGHT, wq5CursorFlyLEFT,    wq5CursorFlyDOWN,
@@ -94,6 +96,10 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
     auto held = [this](int key) { return inputHook_ ? KeyHeld(key) : (GetKeyState(key) & 0x8000) != 0; };
     if (held(VK_CONTROL)) return set(kTypeZoom);
     if (held(VK_SHIFT)) return set(kTypePan);
+    const int rotateOrArrow = userMovementMask_ & wq5UmvRotate ? kTypeArrow : kTypeRotate;
+    if (nav_.zooming) return set(kTypeZoom);
+    if (nav_.panning) return set(kTypePan);
+    if (nav_.rotating) return set(rotateOrArrow);
     // Over a part that starts an animation when clicked.
     if (ClickAnimationUnderPointer() >= 0) return set(kTypeAutoAnimation);
     if (!insideKnown && m_hWnd) {
@@ -106,7 +112,8 @@ bool CPreviewCtrl::ChooseCursor(bool insideKnown) {
             point.y >= client.bottom)
             return false;
     }
-    return set(userMovementMask_ & 0x2 ? kTypeArrow : kTypeRotate);
+    if (MovableUnderMouse()) return set(kTypeGrab);
+    return set(rotateOrArrow);
 }
 
 bool CPreviewCtrl::StartUp() {
@@ -137,13 +144,17 @@ bool CPreviewCtrl::StartUp() {
     return true;
 }
 
+void CPreviewCtrl::FireFirstTimeInit() {
+    if (firstTimeInitFired_) return;
+    firstTimeInitFired_ = true;
+    events_.Fire_wq5ActiveXFirstTimeInit();
+    events_.Fire_ActivationStateChanged();
+}
+
 void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
-    // The host learns once in the control's life that it is up, at its first drawing.
-    if (!firstTimeInitFired_) {
-        firstTimeInitFired_ = true;
-        events_.Fire_wq5ActiveXFirstTimeInit();
-        events_.Fire_ActivationStateChanged();
-    }
+    // The host learns once in the control's life that it is up: at its first drawing, or at the
+    // delayed start or update when one of them comes first.
+    FireFirstTimeInit();
     HWND window = WindowFromDC(dc);
     if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || window == nullptr) {
         DrawForPrinting(dc, bounds, kOwnPrintScale);
@@ -288,7 +299,15 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
     }
     // Timer 55 ends the wait before the load, or asks the load waiting after its preview again
     // (it goes on once the delay passed).
+    if (message == WM_TIMER && wParam == kTimerDelayedUpdate) {
+        KillTimer(m_hWnd, kTimerDelayedUpdate);
+        FireFirstTimeInit();
+        result = 0;
+        return true;
+    }
     if (message == WM_TIMER && wParam == kTimerPreviewDelay) {
+        KillTimer(m_hWnd, kTimerDelayedUpdate);
+        FireFirstTimeInit();
         KillTimer(m_hWnd, kTimerPreviewDelay);
         if (loadDelayed_) {
             loadDelayed_ = false;

@@ -589,6 +589,25 @@ TEST_F(HolePatterns, PicksOnOnePatternBecomeOneRecordWhenTheUserFillsIt) {
     }
 }
 
+TEST_F(HolePatterns, ASurfacePlacementWhosePatternQuestionIsCancelledPlacesNothingAndReportsNothing) {
+    // Points on the walls of three holes of the pattern; the user aborts the question.
+    for (const cadlinktest::faceS& face : HoleFaces())
+        if (std::fabs(face.point[1] - 45) < 1e-6 && face.point[0] < 70)
+            Pick(4, face.tag, {face.point[0] + 5, 45, 5});
+    Pick(3);
+    Answer("Abort");
+    ClearCalls();
+    mzComStringC errors;
+    EXPECT_EQ(manager->m_strategies[2]->Execute(PlacementFixture::Record(recordS{}), errors), 0u);
+    EXPECT_EQ(CallsOf("DisplayChoiceDialog2").size(), 1u);
+    EXPECT_TRUE(CallsOf("NotifyPlacementFinished").empty()) << "a cancel is no finish";
+    EXPECT_EQ(CallsOf("UnlockPlaceManagerDialog").size(), CallsOf("LockPlaceManagerDialog").size())
+        << "every lock is undone";
+    EXPECT_FALSE(plate->ComponentAssembly()->Positioner()->InAssemblyConstraints());
+    Component* root = plate->ComponentAssembly()->RootComponent();
+    EXPECT_TRUE(!root || root->GetChildren().empty());
+}
+
 TEST_F(HolePatterns, AFilledPatternPutsABoltIntoEveryHoleOfIt) {
     Answer("Yes");
     PickTops({{20, 45}, {40, 45}, {60, 45}});

@@ -152,7 +152,7 @@ TEST_F(NegativeStrategies, ACircularEdgeIsDrilledAtItsCentreAStraightEdgeOnlySho
     EXPECT_EQ(UF_ASSEM_ask_work_part(), plate->Tag());
 }
 
-TEST_F(NegativeStrategies, OnlyStraightEdgesOrAFacePickedFinishWithNothingCut) {
+TEST_F(NegativeStrategies, OnlyStraightEdgesOrAFacePickedStillFinishAsPlaced) {
     Plate();
     Placed(NegativePart("N", Drilling(0, 0, 0, 4, 14)));
     Pick(4, Edge(3001, 0, 0, 10), {50, 0, 10});
@@ -162,7 +162,8 @@ TEST_F(NegativeStrategies, OnlyStraightEdgesOrAFacePickedFinishWithNothingCut) {
     EXPECT_EQ(Run(onEdge, Placement(), errors), 0u);
     EXPECT_EQ(InfoBoxes(), (Lines{Tr("Msg_placement_010").toUtf8(), Tr("Msg_placement_011").toUtf8()}));
     EXPECT_NEAR(volume - Volume(), 0, 1e-9);
-    EXPECT_EQ(DialogCalls(), kFinishedWith0) << "nothing was cut";
+    // A normal end with picks: each skip was explained by its box, the run itself did not fail.
+    EXPECT_EQ(DialogCalls(), kFinishedWith1);
 }
 
 TEST_F(NegativeStrategies, SomeMembersFailingAreNamedAndTheRunGoesOn) {

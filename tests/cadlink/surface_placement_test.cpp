@@ -260,7 +260,20 @@ TEST_F(SurfacePlacement, TouchingACylinderWithAPlaneSkipsTheLocationAndGoesOn) {
     std::string errors;
     // The bolt's bottom face holds the connection point (off the axis, which is no point of the
     // cylinder's face either).
+    nxopen::test::SetLogging(true);
     EXPECT_EQ(Run(TouchSurface(), TouchRecord({2, 1, 0}), errors), 0u);
+    nxopen::test::SetLogging(false);
+    // The run sets no mark of its own: the network is solved once more and the model updated.
+    std::set<std::string> closing = kNetworkCalls;
+    closing.insert({"Session::SetUndoMark", "UF_MODL_update"});
+    const Lines calls = NxCalls(closing);
+    const auto solve = std::find(calls.rbegin(), calls.rend(), "Network::Solve");
+    ASSERT_NE(solve, calls.rend());
+    EXPECT_EQ(
+        Lines(solve.base() - 1, calls.end()),
+        (Lines{"Network::Solve", "Network::ResetDisplay", "Network::ApplyToModel", "Positioner::ClearNetwork",
+               "ComponentPositioner::EndAssemblyConstraints", "UF_MODL_update"}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Session::SetUndoMark"), 0);
     EXPECT_EQ(errors, "\n\n" + Tr("Msg_placement_025").toUtf8() + " " + Tr("Msg_placement_037").toUtf8());
     const std::vector<Component*> placed = Placed();
     ASSERT_EQ(placed.size(), 1u) << "only the plane on the plane";

@@ -9,11 +9,16 @@
 
 namespace wq5test {
 
-TempDir::TempDir() {
+std::filesystem::path ScratchFolder() {
     const char* base = std::getenv("WQ5_TEST_TMP");
     std::filesystem::path root =
         base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(root);
+    return root;
+}
+
+TempDir::TempDir() {
+    const std::filesystem::path root = ScratchFolder();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "wq5";
     for (char& c : name)

@@ -1,10 +1,15 @@
-// A fresh folder per test under WQ5_TEST_TMP (or the system temporary folder), removed afterwards.
+// The scratch folder of a test program, and a fresh folder per test below it, removed afterwards.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 namespace wq5test {
+
+// The program's scratch folder, WQ5_TEST_TMP, made when missing. ctest sets the variable to a
+// folder of the build tree; a program run by hand gets a fresh folder under the system temporary
+// folder from the shared main, so files a test writes never land in the current folder.
+std::filesystem::path ScratchFolder();
 
 class TempDir {
 public:

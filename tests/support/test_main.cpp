@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // The leak check's tracer scans the dynamic thread-local blocks that AddressSanitizer records
 // through __tls_get_addr; with the GCC 12 runtime on glibc 2.36 that record can hold a garbage
@@ -47,11 +51,34 @@ bool EnvironmentArrived(int argc, char** argv) {
     }
     return arrived;
 }
+// Tests write their files under WQ5_TEST_TMP. ctest sets it to a folder of the build tree; a
+// program started by hand gets a fresh folder of its own under the system temporary folder, kept
+// in the variable for the tests and for programs they start, and removed when the tests end.
+// Returns that folder, or an empty path when the variable was already set.
+std::filesystem::path MakeScratchFolder(const char* program) {
+    if (const char* set = std::getenv("WQ5_TEST_TMP"); set && *set) return {};
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::string pattern =
+        (base / (std::filesystem::path(program ? program : "wq5").filename().string() + "-XXXXXX")).string();
+    if (error || !mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "test environment: cannot make a scratch folder under %s\n", base.c_str());
+        std::exit(1);
+    }
+    setenv("WQ5_TEST_TMP", pattern.c_str(), 1);
+    return pattern;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!EnvironmentArrived(argc, argv)) return 1;
+    const std::filesystem::path scratch = MakeScratchFolder(argc > 0 ? argv[0] : nullptr);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    return result;
 }

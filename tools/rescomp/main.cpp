@@ -1,7 +1,10 @@
 // rescomp: compiles a resource script into a resource bundle, or embeds a bundle in a C++ source
 // that registers it as the program's resources.
 //
-//   rescomp [-I dir]... [-D name[=value]]... -o bundle input.rc
+//   rescomp [-I dir]... [-D name[=value]]... [--depfile file] -o bundle input.rc
+//
+// --depfile writes a make-style rule naming the script and every file it read (included scripts
+// and headers, images, data files), so the build reruns the compiler when any of them changes.
 //   rescomp --embed bundle source.cpp
 #include "tools/rescomp/script.h"
 
@@ -14,7 +17,7 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: rescomp [-I dir]... [-D name[=value]]... -o bundle input.rc\n"
+    std::cerr << "usage: rescomp [-I dir]... [-D name[=value]]... [--depfile file] -o bundle input.rc\n"
                  "       rescomp --embed bundle source.cpp\n";
     return 2;
 }
@@ -48,10 +51,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--embed") return Embed(args[1], args[2]);
     rescomp::Options options;
-    std::string output, input;
+    std::string output, input, depfile;
+    std::vector<std::string> filesRead;
+    options.filesRead = &filesRead;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if ((a == "-I" || a == "-D" || a == "-o") && i + 1 >= args.size()) return Usage();
+        if ((a == "-I" || a == "-D" || a == "-o" || a == "--depfile") && i + 1 >= args.size()) return Usage();
         if (a == "-I") {
             options.includeDirs.push_back(args[++i]);
         } else if (a == "-D") {
@@ -61,6 +66,8 @@ int main(int argc, char** argv) {
                 eq == std::string::npos ? 1 : std::stoll(d.substr(eq + 1), nullptr, 0);
         } else if (a == "-o") {
             output = args[++i];
+        } else if (a == "--depfile") {
+            depfile = args[++i];
         } else if (input.empty()) {
             input = a;
         } else {
@@ -79,6 +86,16 @@ int main(int argc, char** argv) {
         if (!out) {
             std::cerr << output << ": cannot write\n";
             return 1;
+        }
+        if (!depfile.empty()) {
+            filesRead.insert(filesRead.begin(), input);
+            std::ofstream dep(depfile, std::ios::trunc);
+            dep << rescomp::DepfileText(output, filesRead);
+            if (!dep) {
+                std::cerr << depfile << ": cannot write\n";
+                std::remove(output.c_str());
+                return 1;
+            }
         }
     } catch (const rescomp::ScriptError& e) {
         std::cerr << e.what() << "\n";

@@ -43,6 +43,14 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// Records a file the script makes the compiler read, for the build's dependency rule.
+std::string NoteRead(const Options& options, std::string path) {
+    if (options.filesRead &&
+        std::find(options.filesRead->begin(), options.filesRead->end(), path) == options.filesRead->end())
+        options.filesRead->push_back(path);
+    return path;
+}
+
 std::string Upper(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -465,7 +473,7 @@ private:
         for (const auto& d : options_.includeDirs)
             dirs.emplace_back(d);
         for (const auto& d : dirs)
-            if (std::filesystem::is_regular_file(d / name)) return (d / name).string();
+            if (std::filesystem::is_regular_file(d / name)) return NoteRead(options_, (d / name).string());
         return {};
     }
 
@@ -907,7 +915,7 @@ private:
         for (const auto& d : options_.includeDirs)
             dirs.emplace_back(d);
         for (const auto& d : dirs)
-            if (std::filesystem::is_regular_file(d / name)) return (d / name).string();
+            if (std::filesystem::is_regular_file(d / name)) return NoteRead(options_, (d / name).string());
         Fail(at, "cannot find the file \"" + name + "\"");
     }
 
@@ -1605,6 +1613,22 @@ private:
 std::vector<BundleEntry> Compile(const std::string& path, const Options& options) {
     Parser parser(path, options);
     return parser.Run();
+}
+
+std::string DepfileText(const std::string& target, const std::vector<std::string>& files) {
+    const auto escape = [](const std::string& path) {
+        std::string out;
+        for (const char c : path) {
+            if (c == ' ' || c == '#') out += '\\';
+            if (c == '$') out += '$';
+            out += c;
+        }
+        return out;
+    };
+    std::string text = escape(target) + ":";
+    for (const std::string& f : files)
+        text += " \\\n  " + escape(f);
+    return text + "\n";
 }
 
 } // namespace rescomp

@@ -371,7 +371,18 @@ FaceParm FaceParameter(const Shape& shape, int face, const Vec3& point) {
     Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
     if (surface.IsNull()) return out;
     GeomAPI_ProjectPointOnSurf proj(P(point), surface);
-    if (proj.NbPoints() == 0) return out;
+    if (proj.NbPoints() == 0) {
+        // A point on the axis of a cylinder, cone or sphere has no single foot: every point of
+        // the circle around it is nearest. Any of them will do, so ask from a point just beside
+        // it; answering with nothing would put the face's foot at the origin.
+        const double step = 1e-7 * (1.0 + std::fabs(point[0]) + std::fabs(point[1]) + std::fabs(point[2]));
+        for (int axis = 0; axis < 3 && proj.NbPoints() == 0; ++axis) {
+            Vec3 beside = point;
+            beside[axis] += step;
+            proj.Init(P(beside), surface);
+        }
+        if (proj.NbPoints() == 0) return out;
+    }
     double u, v;
     proj.LowerDistanceParameters(u, v);
     out.uv = {u, v};

@@ -91,6 +91,18 @@ TEST_F(Assemblies, InsertionNormalisesTheReferenceSetAndBuildsZFromXAndY) {
               std::string::npos);
 }
 
+TEST_F(Assemblies, WithoutANameAComponentIsNamedByItsFileNotByTheWholePath) {
+    // A catalog part deep in a folder tree: its path is longer than a component name may be.
+    const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/" + "block.prt";
+    std::filesystem::create_directories((dir.path() / deep).parent_path());
+    const std::string block = BlockPart(deep, 10, 10, 10);
+    ASSERT_GT(block.size(), 128u);
+    Assembly("top.prt");
+    Component* added = Insert(block, "", "");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Name().str(), "BLOCK.PRT");
+}
+
 TEST_F(Assemblies, TheBackupKeepsTheFirstRecordAndPutsEveryStateBack) {
     const std::string block = BlockPart("block.prt", 10, 10, 10);
     Assembly("top.prt");

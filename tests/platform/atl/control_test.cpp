@@ -813,8 +813,8 @@ TEST_F(TestCtlHost, DataObjectGivesAMetafileOfTheControlsDrawing) {
     ReleaseStgMedium(&medium);
     EXPECT_EQ(medium.tymed, TYMED_NULL);
     EXPECT_EQ(GetObjectType(metafile), 0u) << "the receiver's release deletes the metafile";
-    const char* tmp = std::getenv("WQ5_TEST_TMP");
-    ASSERT_TRUE(platform::testing::WritePng(image, std::string(tmp ? tmp : ".") + "/testctl_metafile.png"));
+    ASSERT_TRUE(
+        platform::testing::WritePng(image, (wq5test::ScratchFolder() / "testctl_metafile.png").string()));
     platform::testing::SaveImage(image, "testctl_metafile");
 
     EXPECT_EQ(image.ColorAt(150, 20), RGB(250, 230, 120)) << "the back colour";
@@ -898,8 +898,7 @@ TEST_F(TestCtlHost, InPlaceActivationPutsTheControlWindowInsideTheSiteWindow) {
     EXPECT_EQ(client.bottom, 96);
 
     const platform::testing::Image shot = platform::testing::Snapshot(host);
-    const char* tmp = std::getenv("WQ5_TEST_TMP");
-    platform::testing::WritePng(shot, std::string(tmp ? tmp : ".") + "/testctl_inplace.png");
+    platform::testing::WritePng(shot, (wq5test::ScratchFolder() / "testctl_inplace.png").string());
     // The snapshot is the host's whole window; a point of the control's client area in it.
     RECT frame{};
     GetWindowRect(host, &frame);

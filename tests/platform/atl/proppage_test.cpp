@@ -7,6 +7,7 @@
 #include "platform/com/persist.h"
 #include "platform/com/utf16.h"
 #include "platform/testing/driver/driver.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,8 @@ TEST(PropertyPage, EditsReachTheObjectsOnApply) {
     ASSERT_EQ(held->Show(SW_SHOW), S_OK); // the frame shows the page it activated
     EXPECT_TRUE(IsWindowVisible(dialog));
     SetDlgItemTextA(dialog, 100, "edited");
-    const char* tmp = std::getenv("WQ5_TEST_TMP");
     ASSERT_TRUE(platform::testing::WritePng(platform::testing::Snapshot(frame),
-                                            std::string(tmp ? tmp : ".") + "/atl_property_page.png"));
+                                            (wq5test::ScratchFolder() / "atl_property_page.png").string()));
     EXPECT_EQ(held->IsPageDirty(), S_OK);
     EXPECT_EQ(site->changes, std::vector<DWORD>{PROPPAGESTATUS_DIRTY});
     ASSERT_EQ(held->Apply(), S_OK);

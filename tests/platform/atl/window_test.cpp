@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/standard_controls.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,8 @@ TEST(DialogBase, ModelessDialogIsMadeFromTheTemplate) {
     EXPECT_TRUE(dialog.initialised);
     EXPECT_NE(GetDlgItem(made, IDOK), nullptr);
     ShowWindow(made, SW_SHOW);
-    const char* tmp = std::getenv("WQ5_TEST_TMP");
     ASSERT_TRUE(platform::testing::WritePng(platform::testing::Snapshot(made),
-                                            std::string(tmp ? tmp : ".") + "/atl_dialog.png"));
+                                            (wq5test::ScratchFolder() / "atl_dialog.png").string()));
     DestroyWindow(made);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/print.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@
 namespace {
 
 std::string TempFile(const std::string& name) {
-    const char* dir = std::getenv("WQ5_TEST_TMP");
-    return std::string(dir ? dir : "/tmp") + "/" + name;
+    return (wq5test::ScratchFolder() / name).string();
 }
 
 std::u16string Wide(const std::string& s) {

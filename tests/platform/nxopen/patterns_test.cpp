@@ -104,6 +104,18 @@ TEST_F(Patterns, ALinearPatternCopiesTheHoleToEveryPositionNotDeleted) {
     EXPECT_NEAR(Volume(part), 100000 - 8 * 4 * kHole, 1e-3);
 }
 
+TEST_F(Patterns, UpdatingAllFeaturesRebuildsTheCopiesOfAnEditedOriginal) {
+    Linear(2, 1, 20, {});
+    const double before = Volume(part);
+    // Nothing changed: the update leaves the solid as it is.
+    ASSERT_EQ(UF_MODL_update_all_features(), 0);
+    EXPECT_NEAR(Volume(part), before, 1e-3);
+    // The copies read the original's tool: they are rebuilt with it, none stays stale.
+    hole->GetExpressions().front()->SetRightHandSide("4");
+    ASSERT_EQ(UF_MODL_update_all_features(), 0);
+    EXPECT_NEAR(Volume(part), 100000 - 2 * 4 * kHole, 1e-3);
+}
+
 TEST_F(Patterns, ACircularPatternTurnsTheHoleAboutItsAxisAndSkipsDeletedPositions) {
     Features::PatternFeatureBuilder* b = Builder(PatternDefinition::PatternEnumCircular);
     GeometricUtilities::CircularPattern* c = b->PatternService()->CircularDefinition();

@@ -106,6 +106,11 @@ TEST_F(Topology, APlateWithAThroughHoleHasOneCircularEdgeBetweenAHoledPlaneAndAC
         EXPECT_NEAR(onFace[0], 40, 1e-9);
         EXPECT_GE(parm[0], uv[0] - 1e-9);
         EXPECT_LE(parm[0], uv[1] + 1e-9);
+        // A point on the axis is a radius away from every point of the wall, not on it.
+        double onAxis[3] = {30, 25, 5};
+        ASSERT_EQ(UF_MODL_ask_face_parm(f, onAxis, parm, onFace), 0);
+        EXPECT_NEAR(std::hypot(onFace[0] - 30, onFace[1] - 25), 10, 1e-6);
+        EXPECT_NEAR(onFace[2], 5, 1e-6);
     }
     EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
 }

@@ -4,6 +4,7 @@
 #include "platform/com/stream.h"
 #include "platform/com/utf16.h"
 #include "platform/urlmon/seams.h"
+#include "platform/user32/seams.h"
 #include "player/control/container_reader.h"
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
@@ -762,6 +763,32 @@ TEST_F(ControlLoading, ThePreviewStaysForTheDelayOnTheClock) {
     ctrl->ContinueAfterPreview(2);
     EXPECT_TRUE(ctrl->ObjectDisplayed());
     EXPECT_FALSE(ctrl->PreviewDisplayed());
+}
+
+// A press of either button ends the wait after the preview at once, unless PreviewMode leaves
+// the user's input out.
+TEST_F(ControlLoading, APressEndsTheWaitAfterThePreview) {
+    ASSERT_EQ(control->put_DelayAfterPreview(3000), S_OK);
+    struct Case {
+        LONG previewMode;
+        UINT message;
+        bool goesOn;
+    };
+    for (const Case c :
+         {Case{3, WM_RBUTTONDOWN, true}, Case{3, WM_LBUTTONDOWN, true}, Case{2, WM_RBUTTONDOWN, false}}) {
+        ctrl->UnloadAll();
+        ASSERT_EQ(control->put_PreviewMode(c.previewMode), S_OK);
+        const Bytes bytes = RichContainer(true);
+        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/p" + std::to_string(c.message) + ".wq5", true);
+        ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+        ASSERT_EQ(ctrl->LoadState(load), 5);
+        ctrl->OnDownloadFinished(load, true);
+        platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+        LRESULT result = 0;
+        ctrl->OnInputMessage(c.message, 0, MAKELPARAM(10, 10), false, result);
+        platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
+        EXPECT_EQ(ctrl->ObjectDisplayed(), c.goesOn) << c.previewMode << " " << c.message;
+    }
 }
 
 TEST_F(ControlLoading, ObjectLoadedAtTheAnimationOrAfterTheTextures) {

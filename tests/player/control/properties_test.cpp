@@ -8,6 +8,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/locale.h"
 #include "tests/player/control/support.h"
+#include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
 
 #include <algorithm>
@@ -355,9 +356,7 @@ TEST(PlayerProperties, ANewViewWithoutPendingViewingLooksFrom225And30) {
 // A picture named relative to the texture path is stored as the file's URL and read back as the
 // relative name.
 TEST(PlayerProperties, BackPictureBelowTheTexturePath) {
-    const char* scratch = std::getenv("WQ5_TEST_TMP");
-    ASSERT_NE(scratch, nullptr);
-    std::string pattern = std::string(scratch) + "/wq5_backpic_XXXXXX";
+    std::string pattern = (wq5test::ScratchFolder() / "wq5_backpic_XXXXXX").string();
     char* folder = mkdtemp(pattern.data());
     ASSERT_NE(folder, nullptr);
     const std::string file = std::string(folder) + "/wood.jpg";

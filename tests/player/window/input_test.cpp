@@ -2,6 +2,7 @@
 // notch, the magnifier's zoom, the flick that keeps the view turning, the click inside the
 // double-click rectangle, the blocked rotation, and the gestures with and without the system's
 // gesture functions.
+#include "engine/scene/view.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
@@ -29,7 +30,7 @@ float EyeDistance(const player::CPreviewCtrl* control) {
 }
 
 // Counts the mouse events of the control: Click (2), MouseReleased (11), ClickWithKeys (12) and
-// MouseDown (13).
+// MouseDown (13); and ActivationStateChanged (17) and wq5ActiveXFirstTimeInit (19).
 class MouseSink final : public playertest::EventsDispatch {
 public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
@@ -38,9 +39,11 @@ public:
         if (dispid == 11) ++releases;
         if (dispid == 12) ++clicksWithKeys;
         if (dispid == 13) ++presses;
+        if (dispid == 17) ++activations;
+        if (dispid == 19) ++firstTimeInits;
         return S_OK;
     }
-    int clicks = 0, releases = 0, clicksWithKeys = 0, presses = 0;
+    int clicks = 0, releases = 0, clicksWithKeys = 0, presses = 0, activations = 0, firstTimeInits = 0;
 };
 
 class InputTest : public playertest::HostTest {
@@ -223,6 +226,31 @@ TEST_F(InputTest, CtrlZoomsShiftPansAndTheRightButtonZooms) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The scene follows the pointer of a pan drag: the point under the press is under the release.
+TEST_F(InputTest, APanDragKeepsThePointUnderThePointer) {
+    const auto screenOf = [&](const D3DXVECTOR3& world) {
+        D3DXMATRIX viewProjection;
+        EXPECT_EQ(GetViewViewProjection(Control()->EngineView(), &viewProjection), S_OK);
+        D3DXVECTOR3 device;
+        D3DXVec3TransformCoord(&device, &world, &viewProjection);
+        return device;
+    };
+    const D3DXVECTOR3 target = Control()->View().target;
+    const D3DXVECTOR3 start = screenOf(target);
+    ASSERT_NEAR(start.x, 0.0f, 1e-3f);
+    ASSERT_NEAR(start.y, 0.0f, 1e-3f);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, true);
+    platform::testing::Drag(Window(), POINT{200, 150}, POINT{300, 225}, 4);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, false);
+    host_->Paint();
+    platform::testing::SaveSnapshot(Window(), "input_pan_dragged");
+    const D3DXVECTOR3 moved = screenOf(target);
+    // A quarter of the width to the right and of the height down (the engine's device y runs
+    // down), as the pointer went.
+    EXPECT_NEAR(moved.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(moved.y, 0.5f, 1e-3f);
+}
+
 TEST_F(InputTest, WalkingGoesOnWhileTheLeftButtonIsHeldAndTheRightButtonTurnsTheHead) {
     ASSERT_EQ(Player()->put_Walkthrough(VARIANT_TRUE), S_OK);
     // The upper middle of the client walks ahead.
@@ -251,6 +279,19 @@ TEST_F(InputTest, WalkingGoesOnWhileTheLeftButtonIsHeldAndTheRightButtonTurnsThe
     EXPECT_NEAR(EyeDistance(Control()), distance, distance * 1e-4f);
     EXPECT_GT(std::fabs(Phi() - before.Phi()), 0.01f);
     EXPECT_NEAR(Control()->View().Psi(), before.Psi(), 0.01f) << "a horizontal move keeps the elevation";
+
+    // Zooming inhibited still lets the head turn; rotating inhibited does not.
+    LONG old = 0;
+    ASSERT_EQ(Player()->DisableUserMovements(wq5UmvZoom, &old), S_OK);
+    float phi = Phi();
+    platform::testing::Drag(Window(), POINT{kWidth / 2, kHeight / 2}, POINT{kWidth / 2 + 100, kHeight / 2}, 5,
+                            platform::testing::Button::Right);
+    EXPECT_GT(std::fabs(Phi() - phi), 0.01f);
+    ASSERT_EQ(Player()->DisableUserMovements(wq5UmvRotate, &old), S_OK);
+    phi = Phi();
+    platform::testing::Drag(Window(), POINT{kWidth / 2, kHeight / 2}, POINT{kWidth / 2 + 100, kHeight / 2}, 5,
+                            platform::testing::Button::Right);
+    EXPECT_EQ(Phi(), phi);
 }
 
 // A host's sink that takes the left press: the control starts nothing of its own.
@@ -272,7 +313,125 @@ TEST_F(InputTest, APressTheHostTakesStartsNoNavigation) {
     EXPECT_EQ(sink.presses, 1);
     EXPECT_EQ(Phi(), phi);
     EXPECT_EQ(sink_->presses, 0) << "no MouseDown";
+    EXPECT_EQ(sink_->clicks, 0) << "the release of a press the host took is no click";
     ASSERT_EQ(host_->Private()->SetEventSink(&host_->Sink()), S_OK);
+    // Nor is a release whose press went elsewhere.
+    SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
+    EXPECT_EQ(sink_->clicks, 0);
+    platform::testing::Click(Window(), POINT{200, 150});
+    EXPECT_EQ(sink_->clicks, 1);
+    // The second press of a double click (with a class that asks for them) clicks again.
+    SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 150));
+    SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
+    EXPECT_EQ(sink_->clicks, 2);
+}
+
+// A drag whose capture another window took: its release goes there, and the moves over the
+// control after it, with no button held, leave the view alone.
+TEST_F(InputTest, ADragThatLostTheCaptureDrivesNothingAfterwards) {
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        const char* name;
+        int key; // held during the press
+        platform::testing::Button button;
+    };
+    for (const Case c : {Case{"rotate", 0, platform::testing::Button::Left},
+                         Case{"pan", VK_SHIFT, platform::testing::Button::Left},
+                         Case{"zoom", VK_CONTROL, platform::testing::Button::Left},
+                         Case{"right zoom", 0, platform::testing::Button::Right}}) {
+        const POINT at = Screen(POINT{kWidth / 2, kHeight / 2});
+        if (c.key) platform::user32::SetAsyncKeyState(c.key, true);
+        platform::user32::InjectMouseMove(at);
+        platform::user32::InjectMouseButton(static_cast<int>(c.button), true, at);
+        platform::testing::PumpUntilIdle();
+        for (int step = 1; step <= 3; ++step) {
+            platform::user32::InjectMouseMove(POINT{at.x + 15 * step, at.y + 15 * step});
+            platform::testing::PumpUntilIdle();
+        }
+        if (c.key) platform::user32::SetAsyncKeyState(c.key, false);
+        ASSERT_TRUE(GetCapture() == Window()) << c.name;
+        SetCapture(other);
+        platform::user32::InjectMouseButton(static_cast<int>(c.button), false, POINT{at.x + 45, at.y + 45});
+        platform::testing::PumpUntilIdle();
+        ReleaseCapture();
+        platform::testing::PumpUntilIdle();
+        const player::ViewDescription before = Control()->View();
+        for (int step = 1; step <= 3; ++step) {
+            platform::user32::InjectMouseMove(POINT{at.x - 20 * step, at.y - 20 * step});
+            platform::testing::PumpUntilIdle();
+        }
+        EXPECT_EQ(Control()->View().camera.x, before.camera.x) << c.name;
+        EXPECT_EQ(Control()->View().camera.y, before.camera.y) << c.name;
+        EXPECT_EQ(Control()->View().camera.z, before.camera.z) << c.name;
+        // The next press and release settle the navigation again.
+        platform::testing::Click(Window(), POINT{kWidth / 2, kHeight / 2}, c.button);
+    }
+    DestroyWindow(other);
+
+    // The control is switched off during a drag: its release still lets the mouse go, and a move
+    // after it is switched on again drives nothing.
+    const POINT at = Screen(POINT{kWidth / 2, kHeight / 2});
+    platform::user32::InjectMouseMove(at);
+    platform::user32::InjectMouseButton(0, true, at);
+    platform::testing::PumpUntilIdle();
+    platform::user32::InjectMouseMove(POINT{at.x + 40, at.y});
+    platform::testing::PumpUntilIdle();
+    ASSERT_TRUE(Control()->Navigation().rotating);
+    ASSERT_EQ(Player()->put_Enabled(VARIANT_FALSE), S_OK);
+    platform::user32::InjectMouseButton(0, false, POINT{at.x + 40, at.y});
+    platform::testing::PumpUntilIdle();
+    EXPECT_FALSE(Control()->Navigation().rotating);
+    EXPECT_FALSE(Control()->Navigation().captured);
+    EXPECT_NE(GetCapture(), Window());
+    ASSERT_EQ(Player()->put_Enabled(VARIANT_TRUE), S_OK);
+}
+
+// A fresh control: the delayed update's timer tells the host once that the control is up; the
+// first drawing after it does not again.
+TEST_F(InputTest, TheDelayedTimersTellTheHostOnceThatTheControlIsUp) {
+    TestHost fresh(100, 100);
+    MouseSink* sink = new MouseSink;
+    EXPECT_NE(playertest::Connect(fresh.Player(), DIID__WQ5PlayerEvents, sink), 0u);
+    ASSERT_EQ(sink->firstTimeInits, 0);
+    SendMessageA(fresh.Window(), WM_TIMER, player::CPreviewCtrl::kTimerDelayedUpdate, 0);
+    EXPECT_EQ(sink->firstTimeInits, 1);
+    EXPECT_EQ(sink->activations, 1);
+    fresh.Paint();
+    SendMessageA(fresh.Window(), WM_TIMER, player::CPreviewCtrl::kTimerDelayBeforeLoad, 0);
+    EXPECT_EQ(sink->firstTimeInits, 1);
+    EXPECT_EQ(sink->activations, 1);
+    // The host that comes up through its first drawing hears it there, and only there.
+    EXPECT_EQ(sink_->firstTimeInits, 0) << "connected after the house's first drawing";
+    sink->Release();
+}
+
+// The pointer over a part that may be moved shows the grab cursor; elsewhere the rotate cursor,
+// or the arrow while rotating is inhibited.
+TEST_F(InputTest, TheCursorShowsWhatAPressWouldDo) {
+    const POINT centre{kWidth / 2, kHeight / 2};
+    const auto cursorAt = [&](POINT client) {
+        platform::user32::InjectMouseMove(Screen(client));
+        platform::testing::PumpUntilIdle();
+        SetCursor(nullptr);
+        SendMessageA(Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Window()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    cursorAt(centre);
+    const int32_t under = Control()->Objects().underMouse;
+    ASSERT_GE(under, 0) << "the house lies under the centre";
+    EXPECT_EQ(cursorAt(centre), Control()->ModuleCursor(17));
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(Player()->ObjectMayMove(under, wq5MvMayMove, &done), S_OK);
+    EXPECT_EQ(cursorAt(centre), Control()->ModuleCursor(33));
+    EXPECT_EQ(cursorAt(POINT{2, 2}), Control()->ModuleCursor(17)) << "beside the house";
+    LONG old = 0;
+    ASSERT_EQ(Player()->DisableUserMovements(wq5UmvRotate, &old), S_OK);
+    EXPECT_EQ(cursorAt(POINT{2, 2}), LoadCursorA(nullptr, IDC_ARROW));
+    ASSERT_EQ(Player()->DisableUserMovements(wq5UmvPan, &old), S_OK);
+    EXPECT_EQ(cursorAt(POINT{2, 2}), Control()->ModuleCursor(17)) << "panning inhibited still rotates";
 }
 
 TEST_F(InputTest, TheSmallMessagesOfTheWindow) {
@@ -338,6 +497,45 @@ TEST_F(InputTest, GesturesNavigateAndATwoFingerTapShowsAll) {
     host_->Paint();
     platform::testing::SaveSnapshot(Window(), "input_gestures_all");
     EXPECT_EQ(platform::user32::OpenGestureHandles(), 0u) << "every handle is closed";
+}
+
+// The steps of a gesture count only after its own beginning; the zoom reads its distance from the
+// low double word of the arguments.
+TEST_F(InputTest, GestureStepsWithoutTheirBeginningAreIgnored) {
+    const auto eye = [&] { return Control()->View().camera; };
+    struct Case {
+        const char* name;
+        DWORD id;
+        ULONGLONG arguments;
+        POINT at;
+    };
+    // A press elsewhere leaves its anchor, and a finished zoom its distance, behind.
+    platform::testing::Click(Window(), POINT{10, 10});
+    Gesture(GID_ZOOM, GF_BEGIN, 100);
+    Gesture(GID_ZOOM, GF_END, 100);
+    for (const Case c :
+         {Case{"pan", GID_PAN, 0, POINT{300, 250}}, Case{"zoom", GID_ZOOM, 200, POINT{300, 250}},
+          Case{"rotate", GID_ROTATE, 32768 + 8192, POINT{300, 250}}}) {
+        const D3DXVECTOR3 before = eye();
+        Gesture(c.id, 0, c.arguments, c.at);
+        Gesture(c.id, GF_END, c.arguments, c.at);
+        EXPECT_EQ(eye().x, before.x) << c.name;
+        EXPECT_EQ(eye().y, before.y) << c.name;
+        EXPECT_EQ(eye().z, before.z) << c.name;
+    }
+    // A pan begun elsewhere does not make a rotate step count.
+    Gesture(GID_PAN, GF_BEGIN, 0);
+    const D3DXVECTOR3 before = eye();
+    Gesture(GID_ROTATE, 0, 32768 + 8192);
+    EXPECT_EQ(eye().x, before.x);
+    Gesture(GID_PAN, GF_END, 0);
+
+    const float all = EyeDistance(Control());
+    constexpr ULONGLONG kHigh = 0xABCDull << 32;
+    Gesture(GID_ZOOM, GF_BEGIN, kHigh | 100);
+    Gesture(GID_ZOOM, GF_END, kHigh | 200);
+    EXPECT_NEAR(EyeDistance(Control()) / all, 0.5f, 1e-4f);
+    EXPECT_EQ(platform::user32::OpenGestureHandles(), 0u);
 }
 
 TEST_F(InputTest, WithoutTheGestureFunctionsGesturesAreIgnored) {

@@ -427,7 +427,7 @@ TEST_F(ControlWindowTest, TheCursorFollowsTheModeAndTheNavigation) {
     EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(0)), nullptr);
     EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(1)), control->ModuleCursor(17)); // rotate
     LONG previous = 0;
-    host.Player()->DisableUserMovements(0x2, &previous);
+    host.Player()->DisableUserMovements(wq5UmvRotate, &previous);
     EXPECT_EQ(cursorAfter(static_cast<wq5CursorTypes>(1)), LoadCursorA(nullptr, IDC_ARROW));
 }
 
@@ -441,8 +441,8 @@ TEST_F(ControlWindowTest, AZoomAboutAPointKeepsThatPointUnderThePointer) {
     auto under = [&](POINT p) {
         const player::ViewDescription& v = control->View();
         const D3DXVECTOR3 d = v.target - v.camera;
-        D3DXVECTOR3 right(v.up.y * d.z - v.up.z * d.y, v.up.z * d.x - v.up.x * d.z,
-                          v.up.x * d.y - v.up.y * d.x);
+        D3DXVECTOR3 right(d.y * v.up.z - d.z * v.up.y, d.z * v.up.x - d.x * v.up.z,
+                          d.x * v.up.y - d.y * v.up.x);
         right /= std::sqrt(right.x * right.x + right.y * right.y + right.z * right.z);
         const float cx = (v.left + v.right) / 2, cy = (v.top + v.bottom) / 2;
         return v.target + right * (cx + (p.x / 200.0f - 0.5f) * (v.right - v.left)) +
@@ -456,6 +456,13 @@ TEST_F(ControlWindowTest, AZoomAboutAPointKeepsThatPointUnderThePointer) {
     EXPECT_NEAR(after.x, before.x, 1e-4);
     EXPECT_NEAR(after.y, before.y, 1e-4);
     EXPECT_NEAR(after.z, before.z, 1e-4);
+    // And the engine draws that point under the pointer (its device y runs down).
+    D3DXMATRIX viewProjection;
+    ASSERT_EQ(GetViewViewProjection(control->EngineView(), &viewProjection), S_OK);
+    D3DXVECTOR3 device;
+    D3DXVec3TransformCoord(&device, &before, &viewProjection);
+    EXPECT_NEAR(device.x, 2 * 150 / 200.0f - 1, 1e-3);
+    EXPECT_NEAR(device.y, 2 * 30 / 100.0f - 1, 1e-3);
     EXPECT_NEAR(control->View().right - control->View().left, width / 2, 1e-5);
     // The view's centre moved towards the pointer.
     const D3DXVECTOR3 moved = under(POINT{100, 50}) - centre;

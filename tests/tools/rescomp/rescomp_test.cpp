@@ -205,3 +205,31 @@ TEST(Rescomp, AGivenControlKindReplacesTheStatementsOwn) {
 }
 
 } // namespace
+
+// The build reruns the compiler from the files it names: every file the script made it read,
+// wherever it was found, once, and nothing it only looked for.
+TEST(Rescomp, NamesEveryFileItReadForTheBuild) {
+    wq5test::TempDir dir;
+    const std::filesystem::path shared = dir.path() / "shared", images = dir.path() / "my images";
+    std::filesystem::create_directories(images);
+    std::filesystem::copy_file(std::filesystem::path(kFixtures) / "stripes.png", images / "stripes.png");
+    dir.write("shared/ids.h", "#define IDD_SMALL 100\n");
+    dir.write("shared/small.rc", "#include \"ids.h\"\nIDD_SMALL RCDATA \"blob.bin\"\n");
+    dir.write("shared/blob.bin", "xyz");
+    const std::filesystem::path script =
+        dir.write("app/app.rc", "#include \"small.rc\"\n#include \"ids.h\"\n7 BITMAP \"stripes.png\"\n"
+                                "8 BITMAP \"stripes.png\"\n");
+    std::vector<std::string> read;
+    rescomp::Options options;
+    options.includeDirs = {shared.string(), (dir.path() / "nothing").string(), images.string()};
+    options.filesRead = &read;
+    const std::vector<BundleEntry> entries = rescomp::Compile(script.string(), options);
+    EXPECT_EQ(entries.size(), 3u);
+    EXPECT_EQ(read,
+              (std::vector<std::string>{(shared / "small.rc").string(), (shared / "ids.h").string(),
+                                        (shared / "blob.bin").string(), (images / "stripes.png").string()}));
+
+    EXPECT_EQ(rescomp::DepfileText("out/a b.res", {"app.rc", "my images/x#1.png", "cost$.bin"}),
+              "out/a\\ b.res: \\\n  app.rc \\\n  my\\ images/x\\#1.png \\\n  cost$$.bin\n");
+    EXPECT_EQ(rescomp::DepfileText("x.res", {}), "x.res:\n");
+}

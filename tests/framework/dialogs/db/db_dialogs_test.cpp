@@ -20,6 +20,7 @@
 #include "tests/framework/app/app_fixture.h"
 #include "tests/persistence/db/db_fixture.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/texture_thumbnails.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +163,7 @@ protected:
     static std::string Shot(CWnd& dialog, const char* name) {
         pt::PumpUntilIdle();
         const pt::Image image = pt::Snapshot(dialog.m_hWnd);
-        const char* tmp = std::getenv("WQ5_TEST_TMP");
-        const std::string path = std::string(tmp ? tmp : ".") + "/" + name + ".png";
+        const std::string path = (wq5test::ScratchFolder() / (std::string(name) + ".png")).string();
         EXPECT_TRUE(pt::WritePng(image, path));
         pt::SaveSnapshot(dialog.m_hWnd, name);
         return path;
@@ -342,10 +342,7 @@ TEST_F(DbDialogs, PicturesKeepTheirSizeBelow128Pixels) {
 
 TEST_F(DbDialogs, ATransparentPictureLiesOnACheckerboardOfTenPixelSquares) {
     // A fully transparent 30 x 20 picture: the cell shows only the background.
-    const char* tmp = std::getenv("WQ5_TEST_TMP");
-    const std::filesystem::path file =
-        std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
-        "clear_30x20.png";
+    const std::filesystem::path file = wq5test::ScratchFolder() / "clear_30x20.png";
     {
         Gdiplus::Bitmap clear(30, 20, Gdiplus::PixelFormat32bppARGB);
         Gdiplus::Graphics(&clear).Clear(Gdiplus::Color(0, 0, 0, 0));
