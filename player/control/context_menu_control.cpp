@@ -297,16 +297,17 @@ HRESULT CPreviewCtrl::Show2DView(VARIANT_BOOL view2D) {
     const bool on = view2D != 0;
     if (on == view2D_) return S_OK;
     if (on) {
-        // Only pictures there are can be shown.
-        if (previewPictures_.empty()) return S_OK;
+        // The request holds before any picture arrived: each arriving picture is shown through
+        // the picture mode set here, and until then the objects stay.
         savedPictureMode2D_ = pictureMode_;
         if (pictureMode_ != 1 && pictureMode_ != 2) pictureMode_ = 1;
         view2D_ = true;
-        ShowPreviewPictures(false);
+        if (!previewPictures_.empty()) ShowPreviewPictures(false);
     } else {
         view2D_ = false;
         pictureMode_ = savedPictureMode2D_;
-        ShowPreviewPictures(false);
+        // A request that saw no picture changed no background.
+        if (!previewPictures_.empty() || backgroundShowsPreviews_) ShowPreviewPictures(false);
         if (!backgroundShowsPreviews_) ShowMissingBackgroundPicture();
     }
     Redraw();
