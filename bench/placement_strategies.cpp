@@ -5,7 +5,7 @@
 #include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "TviaCadXchg/base/TviaCadXchg.h"
-#include "bench/catalog_installation.h"
+#include "bench/cadlink_installation.h"
 #include "cadlink/myAppProxy.h"
 #include "cadlink/nxplacementmanager.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
@@ -24,46 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
-                     std::initializer_list<mzComVariantC> arguments = {}) {
-    mzComVariantArrayC list;
-    for (const mzComVariantC& a : arguments)
-        list.append(a);
-    return object.invokeWith(mzComStringC(method), list);
-}
+using wq5bench::Invoke;
 
 // The framework with the plug-in's setup and the catalog package, the online scripting root with
 // the place-manager dialog placing an ordinary part, a work part with a solid body, and the
 // manager with its six strategies; made once.
 nxPlacementManager& Installation() {
     static nxPlacementManager* const manager = [] {
-        fs::path root;
-        const Wq5CoreControl* core = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE, &root);
-        core->addMetaObjectClass("PART");
-        fs::copy_file(WQ5_BENCH_METATREE_MODULE, root / "bin" / "x86" / "64" / "TviaMetaApi.dll");
-        const fs::path setup = root / "setup";
-        fs::copy(WQ5_BENCH_CADLINK_SETUP, setup, fs::copy_options::recursive);
-        fs::create_directories(setup / "scripts");
-        fs::copy(WQ5_BENCH_PACKAGE_DIR, setup / "scripts" / "package", fs::copy_options::recursive);
-        setenv("VELTRA_SETUP", setup.c_str(), 1);
-        setenv("VELTRA_USER", root.c_str(), 1);
-        if (!TviaCadComm::TviaCadCommInit(1)) std::abort();
-        auto* proxy = new myAppProxy;
-        proxy->addRef();
-        if (!TviaCadComm::setUserApplication(
-                mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy)), mzComStringC("cadlink"),
-                TviaCadComm::versionText(11, 0, 0, 185135)) ||
-            !TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")) ||
-            !TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.placemanager"),
-                                        mzComStringC("placemanager")))
-            std::abort();
-        const auto scriptingRoot = TviaCadProxies::RIVU::OnlineScriptingRoot::InitInstance();
-        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
-            scriptingRoot ? scriptingRoot->GetDialogManager()->CreateDialog(mzComStringC("PlaceManager"))
-                          : ProxyPtrT<TviaCadProxies::cadDialogC>();
-        static const mzIDispatchC dialog = placeManager ? placeManager->getDispatch() : mzIDispatchC();
-        if (!scriptingRoot || !dialog) std::abort();
-        Invoke(dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(scriptingRoot.get()))});
+        static const mzIDispatchC dialog =
+            wq5bench::OpenPlaceManager(WQ5_BENCH_CORE_MODULE, WQ5_BENCH_METATREE_MODULE,
+                                       WQ5_BENCH_CADLINK_SETUP, WQ5_BENCH_PACKAGE_DIR)
+                .dialog;
         static metaObjectC document("PART{NAME{\"P\"} MTYP{STD}}", 1, 0);
         Invoke(dialog, "SetPlacedDocument",
                {mzComVariantC(mzComStringC("MetaDocument")),

@@ -6,7 +6,7 @@
 #include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "TviaCadXchg/base/TviaCadXchg.h"
-#include "bench/catalog_installation.h"
+#include "bench/cadlink_installation.h"
 #include "cadlink/myAppProxy.h"
 #include "cadlink/nxplacementmanager.h"
 #include "cadlink/placementSelection.h"
@@ -19,26 +19,20 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_modl.h"
+#include "tests/cadlink/placement_record.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
-                     std::initializer_list<mzComVariantC> arguments = {}) {
-    mzComVariantArrayC list;
-    for (const mzComVariantC& a : arguments)
-        list.append(a);
-    return object.invokeWith(mzComStringC(method), list);
-}
+using wq5bench::Invoke;
 
 struct installationS {
     nxPlacementManager* manager = nullptr;
@@ -51,32 +45,10 @@ struct installationS {
 installationS& Installation() {
     static installationS* const made = [] {
         auto* out = new installationS;
-        const Wq5CoreControl* core = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE, &out->root);
-        core->addMetaObjectClass("PART");
-        fs::copy_file(WQ5_BENCH_METATREE_MODULE, out->root / "bin" / "x86" / "64" / "TviaMetaApi.dll");
-        const fs::path setup = out->root / "setup";
-        fs::copy(WQ5_BENCH_CADLINK_SETUP, setup, fs::copy_options::recursive);
-        fs::create_directories(setup / "scripts");
-        fs::copy(WQ5_BENCH_PACKAGE_DIR, setup / "scripts" / "package", fs::copy_options::recursive);
-        setenv("VELTRA_SETUP", setup.c_str(), 1);
-        setenv("VELTRA_USER", out->root.c_str(), 1);
-        if (!TviaCadComm::TviaCadCommInit(1)) std::abort();
-        auto* proxy = new myAppProxy;
-        proxy->addRef();
-        if (!TviaCadComm::setUserApplication(
-                mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy)), mzComStringC("cadlink"),
-                TviaCadComm::versionText(11, 0, 0, 185135)) ||
-            !TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")) ||
-            !TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.placemanager"),
-                                        mzComStringC("placemanager")))
-            std::abort();
-        const auto scriptingRoot = TviaCadProxies::RIVU::OnlineScriptingRoot::InitInstance();
-        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
-            scriptingRoot ? scriptingRoot->GetDialogManager()->CreateDialog(mzComStringC("PlaceManager"))
-                          : ProxyPtrT<TviaCadProxies::cadDialogC>();
-        out->dialog = placeManager ? placeManager->getDispatch() : mzIDispatchC();
-        if (!scriptingRoot || !out->dialog) std::abort();
-        Invoke(out->dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(scriptingRoot.get()))});
+        const wq5bench::placeManagerS opened = wq5bench::OpenPlaceManager(
+            WQ5_BENCH_CORE_MODULE, WQ5_BENCH_METATREE_MODULE, WQ5_BENCH_CADLINK_SETUP, WQ5_BENCH_PACKAGE_DIR);
+        out->root = opened.root;
+        out->dialog = opened.dialog;
         static metaObjectC document("PART{NAME{\"P\"} MTYP{STD}}", 1, 0);
         const mDocumentCreationOptionSettingC name = getCreationOptions(document).getSettings().add();
         name.setKey(mzComStringC("DisplayName"));
@@ -128,50 +100,18 @@ tag_t NewScene(const installationS& installation) {
     return top;
 }
 
-// A placement record that answers its parameters by name as they were given (the framework's
-// working placement objects do not keep native values in this installation).
-class parameterC : public mzComBaseImplT<mzIDispatch> {
-public:
-    explicit parameterC(mzComVariantC value) : value_(std::move(value)) {}
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&,
-                          mzComVariantC& result, mzComPtrT<mzIException>&) override {
-        if (name.toUtf8() != "GetValue") return 1;
-        result = value_;
-        return mzStatusOk;
-    }
-
-private:
-    mzComVariantC value_;
-};
-class placementC : public mzComBaseImplT<mzIDispatch> {
-public:
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC& args,
-                          mzComVariantC& result, mzComPtrT<mzIException>&) override {
-        const std::string method = name.toUtf8();
-        if (method == "GetCountComponentPathEntries") {
-            result = mzComVariantC(int32_t{0});
-            return mzStatusOk;
-        }
-        if (method != "GetParameterByName" || args.count() != 1) return 1;
-        mzComStringC key;
-        args.at(0).toString(key);
-        const auto found = values.find(key.toUtf8());
-        if (found == values.end()) return 1;
-        result =
-            mzComVariantC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new parameterC(found->second))));
-        return mzStatusOk;
-    }
-    std::map<std::string, mzComVariantC> values;
-};
-
+// The placement record as the catalog's dialog hands it to the strategy, in the placement tests'
+// stand-in: the framework's own placement parameter objects give native values back empty (their
+// values pass as script values, which have no native kind), and the connection matrix is one.
 TviaCadXchg::cadPlacementC Record() {
-    auto* placement = new placementC;
+    auto* placement = new cadlinktest::placementRecordC;
     const mzComPtrT<mzIDispatch> held(static_cast<mzIDispatch*>(placement));
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    placement->values["DirectionNegative"] = mzComVariantC(int32_t{1});
-    placement->values["PointName"] = mzComVariantC(mzComStringC("pre,CP1"));
-    placement->values["DirectionName"] = mzComVariantC(mzComStringC("Z"));
-    placement->values["ConnectionPointPositionInWorld"] = PlacementStrategies::nativeMatrixVariant(identity);
+    placement->type = "VLT_CP_PLACE_PA";
+    placement->add("DirectionNegative", mzComVariantC(int32_t{1}));
+    placement->add("PointName", mzComVariantC(mzComStringC("pre,CP1")));
+    placement->add("DirectionName", mzComVariantC(mzComStringC("Z")));
+    placement->add("ConnectionPointPositionInWorld", PlacementStrategies::nativeMatrixVariant(identity));
     return TviaCadXchg::cadPlacementC(held);
 }
 

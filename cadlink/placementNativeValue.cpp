@@ -1,5 +1,6 @@
 // The connection-point matrix as the variant service's native value. Its own unit: that matrix
 // type and the model's matrix type share a name.
+#include "TviaCadXchg/base/TviaCadXchgConvert.h"
 #include "libs/proxy/bindings/values.h"
 
 namespace PlacementStrategies {
@@ -7,7 +8,7 @@ namespace PlacementStrategies {
 bool nativeMatrixFromVariant(const mzComVariantC& value, double out[16]) {
     matrixC4x4<double> matrix{};
     // A script object stands for its default value; the type id follows a core loaded anew.
-    if (valueOf(value).toNativeValue(TviaCadProxies::matrixTypeId(), &matrix) != mzStatusOk) return false;
+    if (TviaCadXchg::variantToNativeValue(valueOf(value), matrix) != mzStatusOk) return false;
     for (int i = 0; i < 16; ++i)
         out[i] = matrix.m[i / 4][i % 4];
     return true;

@@ -32,8 +32,6 @@ using NXOpen::Positioning::Constraint;
 
 constexpr char kTraceFile[] = "cadlink\\pointOnSurfaceStrategy";
 constexpr int kTypePoint = 2;
-constexpr int kTypeSolid = 70;
-constexpr int kSubtypeFace = 2;
 constexpr int kTypeDatumPlane = 197;
 constexpr int kAlive = 3;
 

@@ -102,33 +102,34 @@ void surfacePlacementRunC::close(bool solveAndUpdate) {
     bracket_.reset();
 }
 
-unsigned int surfacePlacementRunC::finish(bool solveAndUpdate) {
-    close(solveAndUpdate);
+void surfacePlacementRunC::release() {
     lock_.release();
     clearSelection(strategy_.m_selectedObjects);
+}
+
+unsigned int surfacePlacementRunC::finish(bool solveAndUpdate) {
+    close(solveAndUpdate);
+    release();
     manager_->NotifyPlacementFinished(placed_ > 0 ? 1 : 0);
     return 0;
 }
 
 unsigned int surfacePlacementRunC::finishEmpty() {
-    lock_.release();
-    clearSelection(strategy_.m_selectedObjects);
+    release();
     manager_->NotifyPlacementFinished(0);
     return 0;
 }
 
 unsigned int surfacePlacementRunC::fail() {
     close(false);
-    lock_.release();
-    clearSelection(strategy_.m_selectedObjects);
+    release();
     manager_->NotifyPlacementFinished(0);
     return 1;
 }
 
 unsigned int surfacePlacementRunC::cancel() {
     close(false);
-    lock_.release();
-    clearSelection(strategy_.m_selectedObjects);
+    release();
     return 0;
 }
 

@@ -29,6 +29,9 @@ namespace PlacementStrategies {
 mzComStringC placementText(const char* id);
 NXOpen::NXObject* nxObjectOf(tag_t tag);
 NXOpen::Assemblies::Component* nxComponentOf(tag_t tag);
+// The object type and subtype of a solid body's face, as UF_OBJ_ask_type_and_subtype tells them.
+inline constexpr int kTypeSolid = 70;
+inline constexpr int kSubtypeFace = 2;
 
 class surfacePlacementRunC {
 public:
@@ -85,6 +88,8 @@ public:
 
 private:
     void close(bool solveAndUpdate);
+    // Unlocks the catalog's dialog and clears the strategy's selection: every end does both.
+    void release();
 
     selectingStrategyC& strategy_;
     ProxyPtrT<nxPlacementManager> manager_;

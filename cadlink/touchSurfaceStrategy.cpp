@@ -29,8 +29,6 @@ using NXOpen::Assemblies::Component;
 using NXOpen::Positioning::Constraint;
 
 constexpr char kTraceFile[] = "cadlink\\touchSurfaceStrategy";
-constexpr int kTypeSolid = 70;
-constexpr int kSubtypeFace = 2;
 constexpr int kCylinder = 16, kCone = 17, kSphere = 18, kPlane = 22;
 constexpr double kHalfAngleTolerance = 1e-6;
 constexpr double kAxisTolerance = 1e-4;

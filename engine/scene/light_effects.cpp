@@ -3,6 +3,7 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/texture.h"
+#include "engine/scene/vectors.h"
 #include "engine/scene/view.h"
 
 #include <algorithm>
@@ -48,22 +49,6 @@ D3DXVECTOR3 Transformed(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &v, &m);
     return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
-D3DXVECTOR3 Normalized(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    return D3DXVec3Dot(&a, &b);
 }
 
 // The texture of the device, or null.
@@ -138,7 +123,7 @@ bool MirroredLightPlacement(const LightDesc& desc, const D3DXPLANE* plane, D3DXV
     D3DXMATRIX reflect;
     D3DXMatrixReflect(&reflect, plane);
     const D3DXVECTOR3 origin = Transformed(D3DXVECTOR3(0.0f, 0.0f, 0.0f), reflect);
-    *direction = Normalized(Transformed(*direction, reflect) - origin);
+    *direction = Normalised(Transformed(*direction, reflect) - origin);
     *position = Transformed(*position, reflect);
     return true;
 }
@@ -191,7 +176,7 @@ std::vector<LightBillboard> ComputeLensFlare(const LightDesc& desc, const LightE
 
     float intensity = 1.0f;
     if (desc.light.Type != D3DLIGHT_POINT) {
-        intensity = Dot(Normalized(sight), -direction);
+        intensity = Dot(Normalised(sight), -direction);
         if (intensity < 0.0f) return {};
         if (desc.light.Type == D3DLIGHT_SPOT) {
             const float angle = std::acos(std::min(intensity, 1.0f));
@@ -218,8 +203,8 @@ std::vector<LightBillboard> ComputeLensFlare(const LightDesc& desc, const LightE
 void BillboardCorners(const LightEffectView& view, const D3DXVECTOR3& c, float width, float height,
                       BillboardVertex corners[4]) {
     const D3DXVECTOR3 forward = view.target - view.eye;
-    const D3DXVECTOR3 right = Normalized(Cross(forward, view.up)) * (width / 2.0f);
-    const D3DXVECTOR3 up = Normalized(Cross(right, forward)) * (height / 2.0f);
+    const D3DXVECTOR3 right = Normalised(Cross(forward, view.up)) * (width / 2.0f);
+    const D3DXVECTOR3 up = Normalised(Cross(right, forward)) * (height / 2.0f);
     const D3DXVECTOR3 p[4] = {c - right - up, c + right - up, c + right + up, c - right + up};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i)

@@ -1,18 +1,13 @@
 #include "engine/scene/view.h"
 
 #include "engine/render/all_globals.h"
+#include "engine/scene/vectors.h"
 
 namespace {
 
 constexpr D3DXVECTOR3 kDefaultEye(0, 0, 1);
 constexpr D3DXVECTOR3 kDefaultTarget(0, 0, 0);
 constexpr D3DXVECTOR3 kDefaultUp(0, 1, 0);
-
-D3DXVECTOR3 Normalized(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
 
 void OffCenter(D3DXMATRIX* out, BYTE orthographic, float l, float r, float b, float t, float zn, float zf) {
     if (orthographic)
@@ -51,7 +46,7 @@ void View_::GetCamera(D3DXVECTOR3* eye, D3DXVECTOR3* target, D3DXVECTOR3* up) co
 void View_::SetCamera(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up) {
     if (eye) desc_.eye = *eye;
     if (target) desc_.target = *target;
-    if (up) desc_.up = Normalized(*up);
+    if (up) desc_.up = Normalised(*up);
     InvalidateAll();
 }
 
@@ -202,7 +197,7 @@ HRESULT CreateView(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DX
     ViewDesc desc{};
     desc.eye = eye ? *eye : kDefaultEye;
     desc.target = target ? *target : kDefaultTarget;
-    desc.up = Normalized(up ? *up : kDefaultUp);
+    desc.up = Normalised(up ? *up : kDefaultUp);
     desc.extents = ViewExtents{-width / 2, width / 2, height / 2, -height / 2};
     desc.baseExtents = desc.extents;
     desc.nearPlane = nearPlane;

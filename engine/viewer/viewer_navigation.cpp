@@ -3,6 +3,7 @@
 #include "engine/viewer/viewer_impl.h"
 
 #include "engine/scene/material.h"
+#include "engine/scene/vectors.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/time.h"
@@ -11,12 +12,6 @@
 #include <utility>
 
 namespace {
-
-D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
 
 bool KeyHeld(int key) {
     return (GetAsyncKeyState(key) & 0x8000) != 0;

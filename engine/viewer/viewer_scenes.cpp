@@ -6,6 +6,7 @@
 #include "engine/scene/loader_api.h"
 #include "engine/scene/model.h"
 #include "engine/scene/texture.h"
+#include "engine/scene/vectors.h"
 #include "formats/importers/model_loader.h"
 #include "platform/win32/time.h"
 
@@ -28,12 +29,6 @@ void UniteBoxes(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum, const D3DXVECTOR3& l
     }
     D3DXVec3Minimize(minimum, minimum, &low);
     D3DXVec3Maximize(maximum, maximum, &high);
-}
-
-D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
 }
 
 // The unit vector perpendicular to d in the vertical plane through d, on the +Z side.

@@ -3,6 +3,7 @@
 #include "engine/scene/model_api.h"
 #include "engine/scene/object.h"
 #include "engine/scene/util/parallel_slots.h"
+#include "engine/scene/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,18 +24,6 @@ bool ReasonablePoint(const D3DXVECTOR3& p) {
 
 bool ReasonableScalar(float v) {
     return v > -100000.0f && v < 100000.0f;
-}
-
-D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
 }
 
 float Length(const D3DXVECTOR3& v) {

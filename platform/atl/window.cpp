@@ -89,25 +89,12 @@ INT_PTR CWindowImplBase::DialogProc(HWND window, UINT message, WPARAM wParam, LP
     // WM_INITDIALOG answers whether the default focus is wanted.
     if (message == WM_INITDIALOG) return handled ? static_cast<INT_PTR>(result) : TRUE;
     if (!handled) return FALSE;
-    switch (message) {
-    // These answer with the procedure's own value (a brush, for the colour messages; an item's
+    // Some answer with the procedure's own value (a brush, for the colour messages; an item's
     // order or index for a list box's questions).
-    case WM_COMPAREITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return static_cast<INT_PTR>(result);
-    default:
-        // Every other answer (a hit test, a notification's) goes through DWLP_MSGRESULT.
-        if (::IsWindow(window)) SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
-        return TRUE;
-    }
+    if (platform::user32::DialogProcAnswersItself(message)) return static_cast<INT_PTR>(result);
+    // Every other answer (a hit test, a notification's) goes through DWLP_MSGRESULT.
+    if (::IsWindow(window)) SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+    return TRUE;
 }
 
 HWND CWindowImpl::Create(HWND parent, const RECT& rect, LPCSTR windowName, DWORD style, DWORD exStyle,

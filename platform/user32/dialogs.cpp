@@ -389,6 +389,14 @@ INT_PTR ModalDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWN
 }
 } // namespace detail
 
+bool DialogProcAnswersItself(UINT message) {
+    // The colour messages run without a gap from WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
+    static_assert(WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX == 6);
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) return true;
+    return message == WM_INITDIALOG || message == WM_COMPAREITEM || message == WM_VKEYTOITEM ||
+           message == WM_CHARTOITEM;
+}
+
 bool PreTranslateModal(MSG* msg) {
     if (t_modal.empty() || !IsWindow(t_modal.back())) return false;
     return IsDialogMessageA(t_modal.back(), msg) != FALSE;
@@ -449,25 +457,10 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
         const INT_PTR r = proc(dialog, message, wParam, lParam);
         if (!IsWindow(dialog)) return r;
-        if (r) {
-            // These answer with the procedure's own value, every other one through DWLP_MSGRESULT.
-            switch (message) {
-            case WM_INITDIALOG:
-            case WM_COMPAREITEM:
-            case WM_VKEYTOITEM:
-            case WM_CHARTOITEM:
-            case WM_CTLCOLORMSGBOX:
-            case WM_CTLCOLOREDIT:
-            case WM_CTLCOLORLISTBOX:
-            case WM_CTLCOLORBTN:
-            case WM_CTLCOLORDLG:
-            case WM_CTLCOLORSCROLLBAR:
-            case WM_CTLCOLORSTATIC:
-                return r;
-            default:
-                return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
-            }
-        }
+        if (r)
+            return platform::user32::DialogProcAnswersItself(message)
+                       ? r
+                       : GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
     }
     switch (message) {
     case WM_INITDIALOG:

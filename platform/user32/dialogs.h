@@ -176,3 +176,10 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 // Checks `check` and clears the other buttons from first to last.
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+
+namespace platform::user32 {
+// Whether a dialog procedure's own return value is the answer to message (WM_INITDIALOG's wish
+// for the default focus, a list's order or index, a colour message's brush); every other answer
+// goes through DWLP_MSGRESULT.
+bool DialogProcAnswersItself(UINT message);
+} // namespace platform::user32

@@ -260,14 +260,7 @@ void CPreviewCtrl::LoadObjectDialog() {
         kStringLoadObjectFilter,
         "wq5 objects (*.wq5;*.z3q;*.kvz;*.jqo;*.lmo)|*.wq5;*.z3q;*.kvz;*.jqo;*.lmo|All files (*.*)|*.*|"));
     char file[MAX_PATH] = {};
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = title.c_str();
+    OPENFILENAMEA ofn = FileDialogRecord(m_hWnd, filter, file, title);
     ofn.lpstrInitialDir = objectFolder_.empty() ? nullptr : objectFolder_.c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     const bool chosen = RunModal([&] { return static_cast<INT_PTR>(GetOpenFileNameA(&ofn)); }) != FALSE;
@@ -290,14 +283,7 @@ void CPreviewCtrl::SaveObjectMenuDialog() {
         DialogFilter(TextOr(kStringSaveObjectFilter,
                             "z3q object (*.z3q)|*.z3q|wq5 object (*.wq5)|*.wq5|jqo object (*.jqo)|*.jqo|"));
     char file[MAX_PATH] = {};
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = title.c_str();
+    OPENFILENAMEA ofn = FileDialogRecord(m_hWnd, filter, file, title);
     ofn.lpstrDefExt = "Z3Q";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_EXPLORER;
     const bool chosen = RunModal([&] { return static_cast<INT_PTR>(GetSaveFileNameA(&ofn)); }) != FALSE;
@@ -311,16 +297,17 @@ HRESULT CPreviewCtrl::Show2DView(VARIANT_BOOL view2D) {
     const bool on = view2D != 0;
     if (on == view2D_) return S_OK;
     if (on) {
-        // Only pictures there are can be shown.
-        if (previewPictures_.empty()) return S_OK;
+        // The request holds before any picture arrived: each arriving picture is shown through
+        // the picture mode set here, and until then the objects stay.
         savedPictureMode2D_ = pictureMode_;
         if (pictureMode_ != 1 && pictureMode_ != 2) pictureMode_ = 1;
         view2D_ = true;
-        ShowPreviewPictures(false);
+        if (!previewPictures_.empty()) ShowPreviewPictures(false);
     } else {
         view2D_ = false;
         pictureMode_ = savedPictureMode2D_;
-        ShowPreviewPictures(false);
+        // A request that saw no picture changed no background.
+        if (!previewPictures_.empty() || backgroundShowsPreviews_) ShowPreviewPictures(false);
         if (!backgroundShowsPreviews_) ShowMissingBackgroundPicture();
     }
     Redraw();

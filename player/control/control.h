@@ -1714,6 +1714,14 @@ private:
     void ConfigureGestures();
     bool OnGesture(LPARAM lParam);
     void ReleaseMoveLists();
+    // The whole table goes (a new object, the control's end): a drag in progress ends without
+    // placing anything or telling the page, its held objects and a drop's drag-in go, and the mouse
+    // it held is given back.
+    void DiscardObjectDrag();
+    // Before entries are deleted: a drag that moves one of them (goes answers for the dragged
+    // record) ends as ObjectDelete ends it. After: a press that picked a deleted one starts no drag.
+    void EndDragOfDeletedEntry(bool goes);
+    void ForgetPressOnDeletedEntry();
     // The cursor's world point at the depth of the grab point, with the right button's depth
     // shift and the axis lock; false without a view.
     bool MovePoint(POINT client, bool rightDown, D3DXVECTOR3* point);

@@ -381,6 +381,31 @@ void CPreviewCtrl::CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point) 
                                 point.z);
 }
 
+void CPreviewCtrl::DiscardObjectDrag() {
+    const bool dragging = ObjectDragging() || dragInActive_;
+    ReleaseMoveLists();
+    dragIn_.reset();
+    dragInActive_ = false;
+    objects_.dragged = -1;
+    move_ = MoveState{};
+    if (!dragging || !m_hWnd) return;
+    // The drop's drag-in holds the mouse through the control's capture; a drag with the button
+    // took it directly at the press.
+    if (mouseCaptured_) {
+        if (!nav_.captured) EndMouseCapture();
+    } else if (GetCapture() == m_hWnd) {
+        ReleaseCapture();
+    }
+}
+
+void CPreviewCtrl::EndDragOfDeletedEntry(bool goes) {
+    if (ObjectDragging() && goes) EndObjectDrag();
+}
+
+void CPreviewCtrl::ForgetPressOnDeletedEntry() {
+    if (move_.pressed >= 0 && !objects_.Find(move_.pressed)) move_.pressed = -1;
+}
+
 void CPreviewCtrl::RebuildShownObjects() {
     objects_.renderListStale = true;
     RebuildRenderList();

@@ -329,6 +329,7 @@ HRESULT CPreviewCtrl::ObjectDelete(VARIANT_BOOL* result) {
     objects_.renderListStale = true;
     objects_.current = -1;
     if (objects_.underMouse == id) objects_.underMouse = -1;
+    ForgetPressOnDeletedEntry();
     hasAnimation_ = FirstAnimatedPart() >= 0;
     RecomputeAnimationsRunning();
     UpdateAnimationControls();

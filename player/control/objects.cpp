@@ -79,6 +79,10 @@ void ObjectTable::Reset() {
     entries_.shrink_to_fit();
     count_ = 0;
     current = -1;
+    // Indices into the table that was: a drag or the pointer left on one would reach a later
+    // entry under the same index.
+    underMouse = -1;
+    dragged = -1;
     renderListStale = true;
 }
 
@@ -92,8 +96,13 @@ void ObjectTable::DeleteAll(const std::function<bool(int32_t)>& keep) {
         Free(i);
     }
     count_ = highestKept + 1;
-    if (current >= count_ || (current >= 0 && !Find(current))) current = -1;
+    ForgetFreedIndices();
     renderListStale = true;
+}
+
+void ObjectTable::ForgetFreedIndices() {
+    for (int32_t* index : {&current, &underMouse, &dragged})
+        if (*index >= 0 && !Find(*index)) *index = -1;
 }
 
 bool ObjectTable::DeleteGroupWithObjects(int32_t id) {
@@ -112,7 +121,7 @@ bool ObjectTable::DeleteGroupWithObjects(int32_t id) {
     }
     for (const int32_t entry : gathered)
         Free(entry);
-    if (current >= 0 && !Find(current)) current = -1;
+    ForgetFreedIndices();
     renderListStale = true;
     return true;
 }

@@ -73,7 +73,8 @@ public:
     int32_t Allocate();
     // Frees what the entry holds and releases its engine object; the id may be handed out again.
     void Free(int32_t id);
-    // Frees every entry and forgets them all (count 0, no current object, render list stale).
+    // Frees every entry and forgets them all (count 0, no current, dragged or pointed-at entry,
+    // render list stale).
     void Reset();
     // Frees every entry but those keep() answers true for (an object download still fills them);
     // the count becomes one more than the highest index kept.
@@ -120,6 +121,8 @@ public:
     bool renderListStale = true;
 
 private:
+    // The current, pointed-at and dragged indices that name a freed entry become -1.
+    void ForgetFreedIndices();
     // The walk of the three Collect/Count operations: placed when groupWorld is given, counting
     // only when out is null.
     size_t Collect(int32_t group, const D3DXMATRIX* groupWorld, std::vector<Object_*>* out,

@@ -277,11 +277,9 @@ void CPreviewCtrl::UnloadAll() {
 
     if (HasWindow()) InvalidateRect(m_hWnd, nullptr, FALSE);
     ReleaseEntryResources();
-    ReleaseMoveLists();
-    objects_.Reset();
     // A drag in progress goes with its record: a later record at the same index is not moved.
-    objects_.dragged = -1;
-    move_ = MoveState{};
+    DiscardObjectDrag();
+    objects_.Reset();
     sceneSetUp_ = false;
     // Nothing shown is nothing saved: the kept data and the object file's copy go with the objects.
     ForgetKeptObject();
@@ -1028,7 +1026,10 @@ HRESULT CPreviewCtrl::AddObject(BSTR urlOrFile, LONG* result) {
 }
 
 HRESULT CPreviewCtrl::DeleteAllObjects() {
-    objects_.DeleteAll([this](int32_t id) { return EntryBeingLoaded(id); });
+    const auto kept = [this](int32_t id) { return EntryBeingLoaded(id); };
+    EndDragOfDeletedEntry(!kept(objects_.dragged));
+    objects_.DeleteAll(kept);
+    ForgetPressOnDeletedEntry();
     hasAnimation_ = false;
     RecomputeAnimationsRunning();
     UpdateAnimationControls();
@@ -1040,6 +1041,10 @@ HRESULT CPreviewCtrl::DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result)
     std::vector<int32_t> before;
     for (int32_t id = 0; id < objects_.Count(); ++id)
         if (objects_.Find(id)) before.push_back(id);
+    if (const ObjectEntry* group = objects_.Find(groupID); group && group->group) {
+        const int32_t moving = objects_.dragged;
+        EndDragOfDeletedEntry(objects_.Contains(groupID, moving) || objects_.Contains(moving, groupID));
+    }
     if (!objects_.DeleteGroupWithObjects(groupID)) {
         *result = VARIANT_FALSE;
         return S_OK;
@@ -1047,6 +1052,7 @@ HRESULT CPreviewCtrl::DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result)
     // What downloads into a freed entry goes with it, before the index is handed out again.
     for (const int32_t id : before)
         if (!objects_.Find(id)) ForgetEntryDownloads(id);
+    ForgetPressOnDeletedEntry();
     RequestViewChange();
     hasAnimation_ = FirstAnimatedPart() >= 0;
     RecomputeAnimationsRunning();

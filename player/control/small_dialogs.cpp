@@ -119,6 +119,19 @@ HBITMAP DecodeModuleImage(WORD id) {
 
 } // namespace
 
+OPENFILENAMEA FileDialogRecord(HWND owner, const std::string& filter, char (&file)[MAX_PATH],
+                               const std::string& title) {
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = sizeof file;
+    dialog.lpstrTitle = title.c_str();
+    return dialog;
+}
+
 // --- White dialogs
 
 bool CWhiteDialog::WhiteBackground(UINT message, LRESULT& result) {
@@ -269,14 +282,7 @@ void CBackGroundDlg::LoadImage() {
     const std::string title = ControlString(kStringLoadBackgroundTitle);
     const std::string filter = FilterParts(ControlString(kStringLoadBackgroundFilter));
     char file[MAX_PATH] = {};
-    OPENFILENAMEA dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = m_hWnd;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = sizeof file;
-    dialog.lpstrTitle = title.c_str();
+    OPENFILENAMEA dialog = FileDialogRecord(m_hWnd, filter, file, title);
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetOpenFileNameA(&dialog)) return;
     newPicture_ = file;
@@ -307,21 +313,14 @@ bool CBackGroundDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
             LoadImage();
             return true;
         }
-        if (id == IDOK) {
+        return CloseOnOkOrCancel(*this, id, [this] {
             choice_.transparent = Checked(m_hWnd, kBackTransparent);
             choice_.monochrome = Checked(m_hWnd, kBackMonochrome);
             choice_.picture = Checked(m_hWnd, kBackPicture);
             choice_.tiled = Checked(m_hWnd, kBackTiled);
             choice_.offsetX = ItemText(m_hWnd, kBackOffsetX, kMaxOffsetText);
             choice_.offsetY = ItemText(m_hWnd, kBackOffsetY, kMaxOffsetText);
-            EndDialog(IDOK);
-            return true;
-        }
-        if (id == IDCANCEL) {
-            EndDialog(IDCANCEL);
-            return true;
-        }
-        return false;
+        });
     }
     default:
         return false;
@@ -385,17 +384,10 @@ bool CBadGADlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, 
         result = TRUE;
         return true;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
+        return CloseOnOkOrCancel(*this, LOWORD(wParam), [this] {
             SetSettingDlgOnDegradedDisplay(Checked(m_hWnd, kDegradedDoNotShow) ? 0 : 1);
             SetSettingIndicateDegradedDisplay(Checked(m_hWnd, kDegradedShowIcon) ? 1 : 0);
-            EndDialog(IDOK);
-            return true;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(IDCANCEL);
-            return true;
-        }
-        return false;
+        });
     default:
         return false;
     }
@@ -441,22 +433,14 @@ bool CEditUrlDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
         result = TRUE;
         return true;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            if (url_) {
-                BSTR text = nullptr;
-                if (SUCCEEDED(ToBstr(WholeItemText(m_hWnd, kEditUrlText), &text))) {
-                    SysFreeString(*url_);
-                    *url_ = text;
-                }
+        return CloseOnOkOrCancel(*this, LOWORD(wParam), [this] {
+            if (!url_) return;
+            BSTR text = nullptr;
+            if (SUCCEEDED(ToBstr(WholeItemText(m_hWnd, kEditUrlText), &text))) {
+                SysFreeString(*url_);
+                *url_ = text;
             }
-            EndDialog(IDOK);
-            return true;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(IDCANCEL);
-            return true;
-        }
-        return false;
+        });
     default:
         return false;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/atl/window.h"
+#include "platform/comdlg32/commdlg.h"
 #include "player/control/interfaces.h"
 #include "player/control/url_button.h"
 
@@ -67,6 +68,27 @@ INT_PTR ShowGeneralSettingsDialog(HWND owner, IWQ5Player* control);
 // The shell's folder browser, file-system folders only, starting at path; false when cancelled
 // (further_members.cpp).
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& path);
+
+// The open or save dialog's record as the control's file dialogs fill it alike: the owner, the
+// NUL-separated filter with its first entry chosen, the file buffer and the title; the caller
+// adds the flags and the rest. filter, file and title must outlive the dialog.
+OPENFILENAMEA FileDialogRecord(HWND owner, const std::string& filter, char (&file)[MAX_PATH],
+                               const std::string& title);
+
+// The OK and Cancel buttons of a dialog that only closes on them: IDOK runs keep, then ends the
+// dialog with IDOK; IDCANCEL ends it with IDCANCEL; false for any other command.
+template <class Keep> bool CloseOnOkOrCancel(platform::atl::CDialogImpl& dialog, int id, Keep&& keep) {
+    if (id == IDOK) {
+        keep();
+        dialog.EndDialog(IDOK);
+        return true;
+    }
+    if (id == IDCANCEL) {
+        dialog.EndDialog(IDCANCEL);
+        return true;
+    }
+    return false;
+}
 
 // The dialog classes behind the functions above.
 

@@ -4,6 +4,7 @@
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
 #include "engine/scene/polygon_with_holes.h"
+#include "engine/scene/vectors.h"
 #include "engine/scene/view.h"
 
 #include <algorithm>
@@ -47,22 +48,6 @@ D3DXVECTOR3 Carry(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &p, &m);
     return out;
-}
-
-D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    return D3DXVec3Dot(&a, &b);
 }
 
 float LengthSq(const D3DXVECTOR3& v) {

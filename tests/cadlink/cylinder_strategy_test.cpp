@@ -40,6 +40,13 @@ public:
         bolt = MakeBolt();
         PlaceDocument(bolt);
     }
+    // A new session with the plate and the bolt placed anew, as the fixture starts.
+    void NewScene() {
+        nxopen::test::Reset();
+        MakePlate();
+        bolt = MakeBolt();
+        PlaceDocument(bolt);
+    }
 
     TviaCadXchg::cadPlacementStrategyC* Strategy() const {
         for (int64_t i = 0; i < manager->m_strategies.size(); ++i)
@@ -51,27 +58,7 @@ public:
 
     // The circular edge of the plate's body around the vertical through (x, y) at height z.
     tag_t Circle(double x, double y, double z) const {
-        uf_list_p_t list = nullptr;
-        EXPECT_EQ(UF_MODL_ask_body_edges(nxtest::FirstBody(plate)->Tag(), &list), 0);
-        int n = 0;
-        UF_MODL_ask_list_count(list, &n);
-        tag_t found = 0;
-        for (int i = 0; i < n; ++i) {
-            tag_t e = 0;
-            UF_MODL_ask_list_item(list, i, &e);
-            UF_CURVE_arc_t arc{};
-            if (UF_CURVE_ask_arc_data(e, &arc) != 0) continue;
-            double m[9];
-            UF_CSYS_ask_matrix_values(arc.matrix_tag, m);
-            const double* c = arc.arc_center;
-            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6],
-                                  c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
-                                  c[0] * m[2] + c[1] * m[5] + c[2] * m[8]};
-            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6)
-                found = e;
-        }
-        UF_MODL_delete_list(&list);
-        return found;
+        return nxtest::CircleEdgeAt(nxtest::FirstBody(plate)->Tag(), x, y, z);
     }
     // Picks the top circles of the holes at the points, then OK.
     void PickTops(const std::vector<std::array<double, 2>>& holes) {
@@ -102,18 +89,7 @@ public:
                 out.push_back(c);
         return out;
     }
-    static NXOpen::Point3d Origin(Component* c) {
-        NXOpen::Point3d p;
-        NXOpen::Matrix3x3 m;
-        c->GetPosition(&p, &m);
-        return p;
-    }
-    static double ZofZ(Component* c) {
-        NXOpen::Point3d p;
-        NXOpen::Matrix3x3 m;
-        c->GetPosition(&p, &m);
-        return m.Zz;
-    }
+    static double ZofZ(Component* c) { return Axes(c).Zz; }
     std::vector<Constraint*> Constraints() const {
         return plate->ComponentAssembly()->Positioner()->Constraints();
     }
@@ -169,10 +145,7 @@ TEST_F(CylinderStrategy, AnAlignmentThatMovesTheBoltIsReplacedByTheOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nxopen::test::Reset();
-        MakePlate();
-        bolt = MakeBolt();
-        PlaceDocument(bolt);
+        NewScene();
         ClearCalls();
         nxopen::test::ScriptMovingSideDrifts(c.drifts);
         PickTops({{20, 20}});
@@ -250,10 +223,7 @@ TEST_F(CylinderStrategy, SkippedPicksAreNotedAndErrorEndsCloseTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nxopen::test::Reset();
-        MakePlate();
-        bolt = MakeBolt();
-        PlaceDocument(bolt);
+        NewScene();
         ClearCalls();
         if (c.rim) Pick(kPickObject, RimEdge(plate, plateThickness), {50, 0, plateThickness});
         if (c.hole) Pick(kPickObject, Circle(20, 20, plateThickness), {25, 20, plateThickness});
@@ -321,10 +291,7 @@ TEST_F(CylinderStrategy, NegativeMembersAreCutAtEachBolt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nxopen::test::Reset();
-        MakePlate();
-        bolt = MakeBolt();
-        PlaceDocument(bolt);
+        NewScene();
         core.control()->addMetaObjectClass("ASSEMBLY");
         documents.push_back(
             std::make_unique<metaObjectC>(("ASSEMBLY{NAME{\"A\"} " + c.members + "}").c_str(), 1, 0));

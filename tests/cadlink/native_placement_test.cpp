@@ -49,13 +49,7 @@ void SetAssemblyMode(bool on) {
 class NativePlacement : public cadlinktest::PluginTest {
 public:
     NativePlacement() {
-        fs::copy_file(WQ5_TEST_METATREE_MODULE,
-                      core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
-        fs::create_directories(setupFolder / "scripts");
-        fs::copy(fs::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
-                 setupFolder / "scripts" / "package", fs::copy_options::recursive);
-        UseOnlineRoot();
-        cadlink::installPlacement(nullptr);
+        UseCatalogPlacement();
         templateFile = core.root() / "macros" / "place.tpl";
         WriteFile(templateFile, kTemplate);
         WriteFile(core.root() / "nx" / "NXBIN" / "libugui.dll", "");

@@ -60,13 +60,13 @@ public:
         volume = Volume();
     }
     double Volume() const { return plate->MeasureManager()->NewMassProperties({}, 0.99, {body})->Volume(); }
-    // The plate's edge of the type (3001 line, 3002 circle) whose first point lies at the height
-    // and nearest to (x, y).
-    tag_t Edge(int type, double x, double y, double z) const {
+    // The edge of the type (3001 line, 3002 circle) of the body (the plate's when none) whose first
+    // point lies at the height and nearest to (x, y).
+    tag_t Edge(int type, double x, double y, double z, NXOpen::Body* of = nullptr) const {
         tag_t best = 0;
         double distance = 1e30;
         uf_list_p_t edges = nullptr;
-        UF_MODL_ask_body_edges(body->Tag(), &edges);
+        UF_MODL_ask_body_edges((of ? of : body)->Tag(), &edges);
         for (uf_list_p_t e = edges; e; e = e->next) {
             int t = 0, count = 0;
             double p1[3], p2[3];
@@ -308,6 +308,100 @@ TEST_F(NegativeStrategies, NothingPickedOrNoDisplayPart) {
     EXPECT_EQ(DialogCalls(), (Lines{"LockPlaceManagerDialog", "UnlockPlaceManagerDialog",
                                     "NotifyPlacementFinished Success=0"}))
         << "no selection without a display part";
+}
+
+// The catalog's connection offset moves the cut only when the connection point lies below the
+// placed part's top level: the negative part reaches 2 above its origin, the connection point lies
+// at 5, so the cut goes 3 (in the work part's units) further along the drilling than the pick. A
+// boss of that height stands on the plate as a body of its own, a cap floats the same distance
+// above the boss: picked on the boss, the cut lands on the boss without the offset, on the plate's
+// top face with it, and on the cap's bottom face when the connection direction is reversed (the
+// drilling then points out of the picked face). A drilling starts only on a planar face, so a cut
+// moved off every face makes nothing.
+TEST_F(NegativeStrategies, TheCatalogOffsetMovesTheCutBelowTheTopLevelOnly) {
+    constexpr int mm = NXOpen::BasePart::UnitsMillimeters, inch = NXOpen::BasePart::UnitsInches;
+    struct Case {
+        const char* name;
+        bool onEdge;
+        int units;
+        int entries;
+        int directionNegative;
+        bool onBoss; // else on the plate's top face beside the boss
+        unsigned int result;
+        std::array<double, 3> removed; // plate, boss, cap: lengths of the drilling's cross-section
+    } cases[] = {
+        {"face, one entry: at the pick", false, mm, 1, 1, true, 0, {0, 3, 0}},
+        {"face, no path", false, mm, 0, 1, true, 0, {0, 3, 0}},
+        {"face, two entries: 3 deeper", false, mm, 2, 1, true, 0, {6, 0, 0}},
+        {"edge, one entry: at the centre", true, mm, 1, 1, true, 0, {0, 3, 0}},
+        {"edge, two entries: 3 deeper", true, mm, 2, 1, true, 0, {6, 0, 0}},
+        {"reversed, two entries: 3 further out", false, mm, 2, 0, true, 0, {0, 0, 6}},
+        {"inch part, one entry", false, inch, 1, 1, true, 0, {0, 3 / 25.4, 0}},
+        {"inch part, two entries: 3 mm deeper", false, inch, 2, 1, true, 0, {6, 0, 0}},
+        {"inch edge, two entries", true, inch, 2, 1, true, 0, {6, 0, 0}},
+        {"moved into the plate: nothing cut", false, mm, 2, 1, false, 1, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nxopen::test::Reset();
+        ClearCalls();
+        MakePlate(100, 60, 10, 2, 2, 10, c.units);
+        body = nxtest::FirstBody(plate);
+        const double height = c.units == inch ? 3 / 25.4 : 3;
+        NXOpen::Body* boss = nxtest::Cylinder(plate, 70, 30, 10, 20, height)->GetBodies().at(0);
+        NXOpen::Body* cap = nxtest::Cylinder(plate, 70, 30, 10 + 2 * height, 20, 10)->GetBodies().at(0);
+        const std::array<NXOpen::Body*, 3> bodies = {body, boss, cap};
+        const auto volumeOf = [&](size_t i) {
+            return plate->MeasureManager()->NewMassProperties({}, 0.99, {bodies[i]})->Volume();
+        };
+        std::array<double, 3> before{};
+        for (size_t i = 0; i < 3; ++i)
+            before[i] = volumeOf(i);
+        Placed("PART{NAME{\"N\"} MTYP{NEG} BBOX3D{POINTS3D{POINT3D{0.0 0.0 -4.0} POINT3D{0.0 0.0 2.0}}} "
+               "ITEMS{" +
+               Drilling(0, 0, 2, 6, 4) + "}}");
+        if (c.onEdge) {
+            Pick(4, Edge(3002, 80, 30, 10 + height, boss), {80, 30, 10 + height});
+        } else if (c.onBoss) {
+            tag_t top = 0;
+            uf_list_p_t faces = nullptr;
+            UF_MODL_ask_body_faces(boss->Tag(), &faces);
+            for (uf_list_p_t f = faces; f; f = f->next) {
+                int type = 0, sense = 0;
+                double point[3], normal[3], box[6], radius = 0, minor = 0;
+                UF_MODL_ask_face_data(f->eid, &type, point, normal, box, &radius, &minor, &sense);
+                if (type == 22 && normal[2] > 0.5) top = f->eid;
+            }
+            UF_MODL_delete_list(&faces);
+            Pick(4, top, {70, 30, 10 + height});
+        } else {
+            Pick(4, TopFace(), {90, 50, 10});
+        }
+        Pick(3);
+        recordS r;
+        r.directionNegative = mzComVariantC(int32_t{c.directionNegative});
+        r.position = std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
+        r.path = std::vector<int>(static_cast<size_t>(c.entries), 0);
+        r.more = {{"UnitBase", mzComVariantC(1.0)}};
+        // The catalog's answer: 3 against the direction unless it is reversed, in work part units.
+        double offset = 0;
+        ASSERT_EQ(
+            manager->CalculatePartConnectionPlacementOffset(Record(r), c.units == inch ? 25.4 : 1, offset),
+            0u);
+        EXPECT_NEAR(offset, (c.directionNegative ? -3 : 3) / (c.units == inch ? 25.4 : 1), 1e-12);
+        const size_t logFrom = core.log().size();
+        std::string errors;
+        EXPECT_EQ(Run(c.onEdge ? onEdge : onSurface, Record(r), errors), c.result);
+        EXPECT_EQ(errors, c.result == 0 ? "" : Tr("Msg_placement_027").toUtf8());
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(before[i] - volumeOf(i), 4 * M_PI * c.removed[i], 1e-6) << "body " << i;
+        size_t asked = 0;
+        const auto& log = core.log();
+        for (size_t i = logFrom; i < log.size(); ++i)
+            asked += log[i].message.rfind("Enter Call CalculatePartConnectionPlacementOffset", 0) == 0;
+        EXPECT_EQ(asked, c.entries > 1 ? 1u : 0u) << "the catalog is asked below the top level only";
+        EXPECT_EQ(DialogCalls(), c.result == 0 ? kFinishedWith1 : kFinishedWith0);
+    }
 }
 
 TEST(NegativeCutDirection, TheFlipAppliesOnlyToAnAxisName) {

@@ -17,6 +17,7 @@
 #include "libs/cdlklib/ugcomponents.h"
 #include "libs/cdlklib/uggeomtools.h"
 #include "libs/proxy/online/prxOnlineScriptingRoot.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_modl.h"
@@ -39,13 +40,7 @@ namespace cadlinktest {
 class PlaceDialogTest : public PluginTest {
 public:
     PlaceDialogTest() {
-        fs::copy_file(WQ5_TEST_METATREE_MODULE,
-                      core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
-        fs::create_directories(setupFolder / "scripts");
-        fs::copy(fs::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
-                 setupFolder / "scripts" / "package", fs::copy_options::recursive);
-        UseOnlineRoot();
-        cadlink::installPlacement(nullptr);
+        UseCatalogPlacement();
         // Two of the strategies' texts in the user's language; the others answer their identifier.
         std::string texts;
         for (const char* language : {"[de]", "[en]"})
@@ -90,6 +85,17 @@ public:
         if (dialog) Invoke(dialog, "Close", {});
         root = ProxyPtrT<TviaCadProxies::RIVU::ScriptingRoot>();
         TviaCadProxies::RIVU::OnlineScriptingRoot::Teardown();
+    }
+
+    // The dialog places a meta document of the model type, kept in `kept` while it is placed.
+    void PlaceMetaDocument(std::vector<std::unique_ptr<metaObjectC>>& kept, const char* modelType) {
+        kept.push_back(std::make_unique<metaObjectC>(
+            (std::string("PART{NAME{\"P\"} MTYP{") + modelType + "}}").c_str(), 1, 0));
+        ASSERT_TRUE(kept.back()->isValid());
+        const mzIDispatchC meta = TviaCadXchg::getDispatchFromMetaObject(kept.back()->getNode(), 0);
+        ASSERT_TRUE(meta);
+        Invoke(dialog, "SetPlacedDocument",
+               {mzComVariantC(mzComStringC("MetaDocument")), mzComVariantC(meta)});
     }
 
     // The dialog's records since the last ClearCalls, read from what it printed: they outlive the
@@ -211,13 +217,8 @@ public:
 
     // The catalog's dialog places the part file (a standard or a negative part).
     void PlaceDocument(const std::string& file, const char* modelType = "STD") {
-        documents.push_back(std::make_unique<metaObjectC>(
-            (std::string("PART{NAME{\"P\"} MTYP{") + modelType + "}}").c_str(), 1, 0));
-        ASSERT_TRUE(documents.back()->isValid());
-        const mzIDispatchC meta = TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0);
-        ASSERT_TRUE(meta);
-        Invoke(dialog, "SetPlacedDocument",
-               {mzComVariantC(mzComStringC("MetaDocument")), mzComVariantC(meta)});
+        PlaceMetaDocument(documents, modelType);
+        if (HasFatalFailure()) return;
         Invoke(dialog, "SetPlacedDocument",
                {mzComVariantC(mzComStringC("CadDocumentFileName")),
                 mzComVariantC(mzComStringC::fromUtf8(file.c_str()))});
@@ -264,6 +265,19 @@ public:
         return o ? o->highlight : 0;
     }
     static mzComStringC Tr(const char* id) { return TviaCadComm::translateResourceText(mzComStringC(id)); }
+    // A placed component's origin and axes in the work part.
+    static NXOpen::Point3d Origin(NXOpen::Assemblies::Component* component) {
+        NXOpen::Point3d at;
+        NXOpen::Matrix3x3 m;
+        component->GetPosition(&at, &m);
+        return at;
+    }
+    static NXOpen::Matrix3x3 Axes(NXOpen::Assemblies::Component* component) {
+        NXOpen::Point3d at;
+        NXOpen::Matrix3x3 m;
+        component->GetPosition(&at, &m);
+        return m;
+    }
 
     ProxyPtrT<nxPlacementManager> manager;
     NXOpen::Part* plate = nullptr;

@@ -150,15 +150,7 @@ public:
         ClearCalls();
     }
     // The dialog places a document of the model type.
-    void Placed(const char* modelType) {
-        documents.push_back(std::make_unique<metaObjectC>(
-            (std::string("PART{NAME{\"P\"} MTYP{") + modelType + "}}").c_str(), 1, 0));
-        ASSERT_TRUE(documents.back()->isValid());
-        const mzIDispatchC meta = TviaCadXchg::getDispatchFromMetaObject(documents.back()->getNode(), 0);
-        ASSERT_TRUE(meta);
-        Invoke(dialog, "SetPlacedDocument",
-               {mzComVariantC(mzComStringC("MetaDocument")), mzComVariantC(meta)});
-    }
+    void Placed(const char* modelType) { PlaceMetaDocument(documents, modelType); }
     cadPlacementC Placement(const char* type) {
         const mzIDispatchC placement = mzIDispatchC::create("vuredoru.placement");
         Invoke(placement, "SetType", {mzComVariantC(mzComStringC(type))});

@@ -314,6 +314,65 @@ TEST_F(OccurrencePicks, APickedPointIsInTheWorkPartsCoordinates) {
     }
 }
 
+// A face picked while a component off the origin (moved, or turned too) is the work part: the line
+// through the cursor is made in the work part and meets the face where it shows, so the record
+// holds the work part's point under the cursor, or the face's point nearest to the line.
+TEST_F(OccurrencePicks, AFacePickedInAnOffsetWorkComponentIsWhereTheCursorIs) {
+    NXOpen::PartCollection* parts = NXOpen::Session::GetSession()->Parts();
+    const tag_t top = UF_ASSEM_ask_prototype_of_occ(inOther);
+    // A quarter turn about z: the plate's x along +y, its y along -x.
+    NXOpen::Assemblies::Component* turned = parts->Display()->ComponentAssembly()->AddComponent(
+        plate, "", "TURNED", {200, 0, 0}, {0, 1, 0, -1, 0, 0, 0, 0, 1}, -1, nullptr);
+    const tag_t inTurned =
+        turned->FindOccurrence(dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(top)))->Tag();
+    tag_t view = 0;
+    ASSERT_EQ(UF_VIEW_ask_work_view(&view), 0);
+    double trimetric[9];
+    ASSERT_EQ(uc6433("", trimetric), 0);
+    const Vec viewZ{trimetric[6], trimetric[7], trimetric[8]};
+    const nxopen::model::Matrix3 fromTop{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const nxopen::model::Matrix3 oblique{trimetric[0], trimetric[1], trimetric[2], trimetric[3], trimetric[4],
+                                         trimetric[5], trimetric[6], trimetric[7], trimetric[8]};
+    struct Case {
+        const char* name;
+        NXOpen::Assemblies::Component* work;
+        tag_t face;
+        bool topView;
+        Vec cursor, expected; // in the work part's coordinates
+    } cases[] = {
+        {"the assembly is the work part", nullptr, inOther, false, {30, 130, 10}, {30, 130, 10}},
+        {"OTHER is the work part", other, inOther, false, {30, 30, 10}, {30, 30, 10}},
+        {"OTHER, in front of the face along the view",
+         other,
+         inOther,
+         false,
+         {30 + 7 * viewZ[0], 30 + 7 * viewZ[1], 10 + 7 * viewZ[2]},
+         {30, 30, 10}},
+        {"OTHER, beside the face: its nearest point", other, inOther, true, {150, 30, 50}, {100, 30, 10}},
+        {"TURNED is the work part", turned, inTurned, false, {30, 10, 10}, {30, 10, 10}},
+        {"TURNED, from the top", turned, inTurned, true, {70, 50, 300}, {70, 50, 10}},
+        {"TURNED, beside the face: its nearest point", turned, inTurned, true, {150, 30, 50}, {100, 30, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts->SetWorkComponent(c.work, NXOpen::PartCollection::RefsetOptionEntire,
+                                NXOpen::PartCollection::WorkComponentOptionVisible, nullptr);
+        nxopen::test::SetViewOrientation(view, c.topView ? fromTop : oblique);
+        const size_t points = CountOfType(parts->Work(), UF_point_type);
+        const size_t lines = CountOfType(parts->Work(), UF_line_type);
+        std::vector<PointObjS> list;
+        mzComStringC msg("prompt");
+        vectorC3d<double> cursor{c.cursor[0], c.cursor[1], c.cursor[2]};
+        processSelection(msg, NXOpen::Selection::ResponseObjectSelected, NXOpen::NXObjectManager::Get(c.face),
+                         cursor, view, list);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].tag, c.face);
+        ExpectNear(list[0].point, c.expected);
+        EXPECT_EQ(CountOfType(parts->Work(), UF_point_type), points);
+        EXPECT_EQ(CountOfType(parts->Work(), UF_line_type), lines);
+    }
+}
+
 TEST_F(OccurrencePicks, TheFaceOccurrenceUnderAPoint) {
     const tag_t top = UF_ASSEM_ask_prototype_of_occ(inOther);
     struct Case {

@@ -10,6 +10,7 @@
 #include "platform/nxopen/ui/menubar.h"
 #include "platform/nxopen/ui/state.h"
 #include "tests/TviaCadComm/framework_fixture.h"
+#include "tests/cadlink/invoke.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,15 +32,6 @@ inline std::string ReadFile(const fs::path& path) {
 inline void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// Calls the method by name on the object with the arguments in order.
-inline mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
-                            std::initializer_list<mzComVariantC> arguments = {}) {
-    mzComVariantArrayC list;
-    for (const mzComVariantC& a : arguments)
-        list.append(a);
-    return object.invokeWith(mzComStringC(method), list);
 }
 
 class PluginTest : public wq5test::FrameworkTest {
@@ -72,6 +64,17 @@ public:
     static void UseOnlineRoot() {
         cadlink::installScriptingRoot(nullptr);
         cadlink::installNativeCheckin(nullptr);
+    }
+    // The framework's meta tree module and the catalog's script package in the installation, the
+    // plug-in's own scripting root and check-in, and its real placement instead of the stand-in.
+    void UseCatalogPlacement() {
+        fs::copy_file(WQ5_TEST_METATREE_MODULE,
+                      core.root() / "inst" / "bin" / "x86" / "64" / "TviaMetaApi.dll");
+        fs::create_directories(setupFolder / "scripts");
+        fs::copy(fs::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
+                 setupFolder / "scripts" / "package", fs::copy_options::recursive);
+        UseOnlineRoot();
+        cadlink::installPlacement(nullptr);
     }
 
     fs::path Menus() const { return userFolder / "menus"; }

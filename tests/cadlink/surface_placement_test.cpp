@@ -34,18 +34,6 @@ public:
         Component* root = plate->ComponentAssembly()->RootComponent();
         return root ? root->GetChildren() : std::vector<Component*>{};
     }
-    static NXOpen::Point3d Origin(Component* component) {
-        NXOpen::Point3d at;
-        NXOpen::Matrix3x3 m;
-        component->GetPosition(&at, &m);
-        return at;
-    }
-    static NXOpen::Matrix3x3 Axes(Component* component) {
-        NXOpen::Point3d at;
-        NXOpen::Matrix3x3 m;
-        component->GetPosition(&at, &m);
-        return m;
-    }
     // The host calls of the names, in the order they were made.
     static Lines NxCalls(const std::set<std::string>& names) {
         Lines out;

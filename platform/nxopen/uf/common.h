@@ -66,4 +66,29 @@ inline Vec3 In3(const double* v) {
     return v ? Vec3{v[0], v[1], v[2]} : Vec3{};
 }
 
+// The placement of the work part in the display part's absolute space: the work occurrence's
+// transform while a component is the work part, else the identity (the work part is displayed, or
+// is not shown in the display part, and its space is the display's).
+inline Matrix4 WorkToDisplay() {
+    const Tag work = M().work;
+    const Tag display = M().display != kNullTag ? M().display : work;
+    const Object* occurrence = M().Alive(M().workOccurrence);
+    if (work == kNullTag || work == display || !occurrence || !occurrence->Is<OccurrenceData>())
+        return geom::Identity4();
+    return occurrence->As<OccurrenceData>().transform;
+}
+// A point moved by a rigid placement (rotation rows, translation in the last column), and back.
+inline Vec3 Placed(const Matrix4& t, const Vec3& p) {
+    Vec3 a{};
+    for (int i = 0; i < 3; ++i)
+        a[i] = t[4 * i] * p[0] + t[4 * i + 1] * p[1] + t[4 * i + 2] * p[2] + t[4 * i + 3];
+    return a;
+}
+inline Vec3 Unplaced(const Matrix4& t, const Vec3& p) {
+    // Rigid: the inverse turn is the transposed one.
+    const Vec3 d{p[0] - t[3], p[1] - t[7], p[2] - t[11]};
+    return {t[0] * d[0] + t[4] * d[1] + t[8] * d[2], t[1] * d[0] + t[5] * d[1] + t[9] * d[2],
+            t[2] * d[0] + t[6] * d[1] + t[10] * d[2]};
+}
+
 } // namespace nxopen::uf

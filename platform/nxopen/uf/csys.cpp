@@ -146,11 +146,7 @@ int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, do
     const Tag wcs = Get(display).As<PartData>().wcs;
     if (int rc = Check(wcs, kTypeCsys)) return rc;
     const CsysData& w = Get(wcs).As<CsysData>();
-    Matrix4 occurrence = geom::Identity4();
-    const Tag workOccurrence = M().Alive(M().workOccurrence) ? M().workOccurrence : kNullTag;
-    if (workOccurrence != kNullTag && work != display)
-        occurrence = Get(workOccurrence).As<OccurrenceData>().transform;
-    const Matrix4& t = occurrence;
+    const Matrix4 t = WorkToDisplay();
 
     // Everything passes through the display part's absolute coordinates.
     Vec3 p = In3(input_point);
@@ -160,10 +156,7 @@ int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, do
             a[i] += p[0] * w.values[i] + p[1] * w.values[3 + i] + p[2] * w.values[6 + i];
         p = a;
     } else if (input_csys == UF_CSYS_WORK_COORDS) {
-        Vec3 a{};
-        for (int i = 0; i < 3; ++i)
-            a[i] = t[4 * i] * p[0] + t[4 * i + 1] * p[1] + t[4 * i + 2] * p[2] + t[4 * i + 3];
-        p = a;
+        p = Placed(t, p);
     }
     if (output_csys == UF_CSYS_ROOT_WCS_COORDS) {
         const Vec3 d{p[0] - w.origin[0], p[1] - w.origin[1], p[2] - w.origin[2]};
@@ -171,10 +164,7 @@ int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, do
              w.values[3] * d[0] + w.values[4] * d[1] + w.values[5] * d[2],
              w.values[6] * d[0] + w.values[7] * d[1] + w.values[8] * d[2]};
     } else if (output_csys == UF_CSYS_WORK_COORDS) {
-        // The occurrence's placement is rigid: its inverse is the transposed turn.
-        const Vec3 d{p[0] - t[3], p[1] - t[7], p[2] - t[11]};
-        p = {t[0] * d[0] + t[4] * d[1] + t[8] * d[2], t[1] * d[0] + t[5] * d[1] + t[9] * d[2],
-             t[2] * d[0] + t[6] * d[1] + t[10] * d[2]};
+        p = Unplaced(t, p);
     }
     Copy3(p, output_point);
     return 0;

@@ -38,6 +38,38 @@ int Measurable(tag_t object, geom::Part* out) {
     return 0;
 }
 
+// Where a query of two objects meets them. Two objects of one part meet in that part's space (an
+// occurrence stands in the assembly that holds it). Objects of different parts meet in the display
+// part's absolute space: an object of the work part shows there through the work occurrence while a
+// component is the work part, and any other object stands where it is.
+struct Meeting {
+    Matrix4 first = geom::Identity4(), second = geom::Identity4();
+    bool display = false; // the answers are display coordinates
+};
+Meeting MeetingOf(tag_t object1, tag_t object2) {
+    Meeting m;
+    const Object* a = M().Alive(object1);
+    const Object* b = M().Alive(object2);
+    if (!a || !b) return m;
+    const Tag work = M().work;
+    const Tag display = M().display != kNullTag ? M().display : work;
+    if (a->part == b->part) {
+        m.display = a->part == display;
+        return m;
+    }
+    if (a->part == work) m.first = WorkToDisplay();
+    if (b->part == work) m.second = WorkToDisplay();
+    m.display = true;
+    return m;
+}
+
+// Measurable, placed where the query meets it.
+int Shown(tag_t object, const Matrix4& placement, geom::Part* out) {
+    if (int rc = Measurable(object, out)) return rc;
+    if (placement != geom::Identity4()) out->shape = geom::Transformed(out->shape, placement);
+    return 0;
+}
+
 // Lengths of a part's unit in the units of mass properties 1..4 (inches, feet, cm, m).
 double LengthFactor(int partUnits, int units) {
     const double mm = partUnits == 2 ? 25.4 : 1.0;
@@ -478,8 +510,9 @@ int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, i
     NX_ENTER("UF_MODL_ask_minimum_dist_3", guess_option, object1, object2);
     if (!distance) return nxopen::core::kErrBadArgument;
     geom::Part a, b;
-    if (int rc = Measurable(object1, &a)) return rc;
-    if (int rc = Measurable(object2, &b)) return rc;
+    const Meeting meeting = MeetingOf(object1, object2);
+    if (int rc = Shown(object1, meeting.first, &a)) return rc;
+    if (int rc = Shown(object2, meeting.second, &b)) return rc;
     auto d = geom::MinimumDistance(a, b);
     if (!d.Ok()) return nxopen::core::kErrKernel;
     *distance = d.value->distance;
@@ -494,19 +527,21 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
     NX_ENTER("UF_MODL_intersect_objects", object1, object2, tolerance);
     if (!count || !intersections) return nxopen::core::kErrBadArgument;
     geom::Part a, b;
-    if (int rc = Measurable(object1, &a)) return rc;
-    if (int rc = Measurable(object2, &b)) return rc;
+    const Meeting meeting = MeetingOf(object1, object2);
+    if (int rc = Shown(object1, meeting.first, &a)) return rc;
+    if (int rc = Shown(object2, meeting.second, &b)) return rc;
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
     std::vector<Vec3> points;
     // A line against a face or edge: the points where it passes, from its start to its end;
     // otherwise where the two touch.
-    auto lineOf = [](tag_t t, Vec3* p, Vec3* d, double* n) {
+    auto lineOf = [](tag_t t, const Matrix4& at, Vec3* p, Vec3* d, double* n) {
         const Object& o = Get(t);
         if (!o.Is<CurveData>() || o.As<CurveData>().kind != CurveKind::kLine) return false;
         const CurveData& c = o.As<CurveData>();
-        *p = c.start;
-        *d = {c.end[0] - c.start[0], c.end[1] - c.start[1], c.end[2] - c.start[2]};
+        *p = Placed(at, c.start);
+        const Vec3 end = Placed(at, c.end);
+        *d = {end[0] - (*p)[0], end[1] - (*p)[1], end[2] - (*p)[2]};
         *n = std::hypot((*d)[0], (*d)[1], (*d)[2]);
         if (!(*n > 0)) return false;
         for (double& x : *d)
@@ -526,20 +561,22 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
     };
     Vec3 p, d;
     double n = 0;
-    if (lineOf(object1, &p, &d, &n))
+    if (lineOf(object1, meeting.first, &p, &d, &n))
         along(p, d, n, b);
-    else if (lineOf(object2, &p, &d, &n))
+    else if (lineOf(object2, meeting.second, &p, &d, &n))
         along(p, d, n, a);
     else if (!BoxesApart(a, b, std::max(tolerance, 1e-7))) {
         auto dist = geom::MinimumDistance(a, b);
         if (dist.Ok() && dist.value->distance <= std::max(tolerance, 1e-7))
             points.push_back(dist.value->pointA);
     }
+    // The points are objects of the work part, so they stand in its space.
+    const Matrix4 work = meeting.display ? WorkToDisplay() : geom::Identity4();
     std::vector<Tag> made;
     for (const Vec3& q : points) {
         CurveData c;
         c.kind = CurveKind::kPoint;
-        c.start = q;
+        c.start = Unplaced(work, q);
         made.push_back(M().Create(kTypePoint, 0, part, c, true).tag);
     }
     *count = static_cast<int>(made.size());

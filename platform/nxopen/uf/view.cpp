@@ -22,6 +22,8 @@ int UF_VIEW_ask_tag_of_view_name(const char* name, tag_t* view) {
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
     if (!name || !view) return nxopen::core::kErrBadArgument;
+    // Views are the display part's, as the work view is.
+    if (M().display != kNullTag) part = M().display;
     std::string wanted;
     *view = NULL_TAG;
     if (!ValidName(name, &wanted)) return nxopen::core::kErrNotFound;

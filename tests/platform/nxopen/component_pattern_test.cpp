@@ -63,45 +63,16 @@ public:
     }
     // The cylinder face of the hole on the vertical through (x, y), of the body (or its occurrence).
     static tag_t HoleFace(tag_t body, double x, double y) {
-        uf_list_p_t list = nullptr;
-        EXPECT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
-        int n = 0;
-        UF_MODL_ask_list_count(list, &n);
-        tag_t found = 0;
-        for (int i = 0; i < n; ++i) {
-            tag_t f = 0;
-            UF_MODL_ask_list_item(list, i, &f);
+        return nxtest::LastOfBody(UF_MODL_ask_body_faces, body, [&](tag_t f) {
             int type = 0, sense = 0;
             double p[3], d[3], box[6], radius = 0, rad = 0;
             UF_MODL_ask_face_data(f, &type, p, d, box, &radius, &rad, &sense);
-            if (type == 16 && std::abs(p[0] - x) < 1e-6 && std::abs(p[1] - y) < 1e-6) found = f;
-        }
-        UF_MODL_delete_list(&list);
-        return found;
+            return type == 16 && std::abs(p[0] - x) < 1e-6 && std::abs(p[1] - y) < 1e-6;
+        });
     }
     // The circular edge of the body at height z around (x, y).
     static tag_t CircleAt(tag_t body, double x, double y, double z) {
-        uf_list_p_t list = nullptr;
-        EXPECT_EQ(UF_MODL_ask_body_edges(body, &list), 0);
-        int n = 0;
-        UF_MODL_ask_list_count(list, &n);
-        tag_t found = 0;
-        for (int i = 0; i < n; ++i) {
-            tag_t e = 0;
-            UF_MODL_ask_list_item(list, i, &e);
-            UF_CURVE_arc_t arc{};
-            if (UF_CURVE_ask_arc_data(e, &arc) != 0) continue;
-            double m[9];
-            UF_CSYS_ask_matrix_values(arc.matrix_tag, m);
-            const double* c = arc.arc_center;
-            const double at[3] = {c[0] * m[0] + c[1] * m[3] + c[2] * m[6],
-                                  c[0] * m[1] + c[1] * m[4] + c[2] * m[7],
-                                  c[0] * m[2] + c[1] * m[5] + c[2] * m[8]};
-            if (std::abs(at[0] - x) < 1e-6 && std::abs(at[1] - y) < 1e-6 && std::abs(at[2] - z) < 1e-6)
-                found = e;
-        }
-        UF_MODL_delete_list(&list);
-        return found;
+        return nxtest::CircleEdgeAt(body, x, y, z);
     }
     static Point3d Origin(Component* c) {
         Point3d p;

@@ -6,6 +6,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_modl.h"
@@ -13,6 +14,7 @@
 #include "platform/nxopen/uf_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -248,6 +250,156 @@ TEST_F(Topology, ALineMeetsFacesAndEdgesBetweenItsEndsInOrder) {
     EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
 }
 
+// Queries of two objects of different parts meet in the display part's absolute space: a face
+// occurrence is there already, an object of the work part shows through the work occurrence, and any
+// other prototype stands in its own part's space; two objects of the work part meet in its space.
+// Points made by an intersection are objects of the work part, in its space. The line runs through
+// the target as a picking caller makes it: from display coordinates mapped into the work part's.
+TEST_F(Topology, QueriesOfTwoObjectsMeetInTheDisplayPartsSpace) {
+    Part* child = nxtest::NewPart("piece");
+    nxtest::Block(child, 0, 0, 0, 20, 20, 10);
+    Part* assembly = nxtest::NewPart("assembly");
+    nxtest::Block(assembly, -50, -50, 0, 20, 20, 10);
+    PartCollection* parts = Session::GetSession()->Parts();
+    parts->SetDisplay(assembly, false, false, nullptr);
+    parts->SetWork(assembly);
+    // The top face (z 10) of a part's block.
+    auto top = [&](Part* part) {
+        uf_list_p_t faces = nullptr;
+        EXPECT_EQ(UF_MODL_ask_body_faces(nxtest::FirstBody(part)->Tag(), &faces), 0);
+        for (tag_t f : Take(faces)) {
+            int type = 0, sense = 0;
+            double point[3], dir[3], box[6], radius, radData;
+            UF_MODL_ask_face_data(f, &type, point, dir, box, &radius, &radData, &sense);
+            if (type == UF_MODL_PLANAR_FACE && std::abs(dir[2] - 1) < 1e-9 && std::abs(point[2] - 10) < 1e-9)
+                return f;
+        }
+        return NULL_TAG;
+    };
+    const tag_t pieceTop = top(child), assemblyTop = top(assembly);
+    ASSERT_NE(pieceTop, NULL_TAG);
+    ASSERT_NE(assemblyTop, NULL_TAG);
+
+    // A quarter turn about z: the piece's x along +y, its y along -x.
+    const Matrix3x3 turned{0, 1, 0, -1, 0, 0, 0, 0, 1};
+    enum class Face { kOccurrence, kPieceProto, kAssemblyProto };
+    struct Case {
+        const char* name;
+        bool workInPiece;
+        Point3d origin;
+        Matrix3x3 axes;
+        Face face;
+        std::array<double, 3> shown; // the pick in display coordinates, on the face as it shows there
+        bool inWork = false;         // both are the work part's: the distance's points are its coordinates
+    } cases[] = {
+        {"the display is the work part: a face occurrence",
+         false,
+         {100, 50, 0},
+         {},
+         Face::kOccurrence,
+         {105, 58, 10}},
+        {"the display is the work part: the piece's own face",
+         false,
+         {100, 50, 0},
+         {},
+         Face::kPieceProto,
+         {5, 8, 10}},
+        {"an offset work component: a face occurrence",
+         true,
+         {30, 30, 0},
+         {},
+         Face::kOccurrence,
+         {30, 30, 10}},
+        {"an offset work component: its own face",
+         true,
+         {100, 50, 0},
+         {},
+         Face::kPieceProto,
+         {105, 58, 10},
+         true},
+        {"a turned work component: a face occurrence",
+         true,
+         {100, 0, 0},
+         turned,
+         Face::kOccurrence,
+         {92, 5, 10}},
+        {"a turned work component: its own face",
+         true,
+         {100, 0, 0},
+         turned,
+         Face::kPieceProto,
+         {92, 5, 10},
+         true},
+        {"a turned work component: the display part's face",
+         true,
+         {100, 0, 0},
+         turned,
+         Face::kAssemblyProto,
+         {-45, -42, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts->SetWorkComponent(nullptr, PartCollection::RefsetOptionEntire,
+                                PartCollection::WorkComponentOptionVisible, nullptr);
+        Assemblies::Component* component =
+            assembly->ComponentAssembly()->AddComponent(child, "", "PIECE", c.origin, c.axes, -1, nullptr);
+        tag_t* occs = nullptr;
+        ASSERT_EQ(UF_ASSEM_ask_occs_of_entity(pieceTop, &occs), 1);
+        const tag_t pieceTopShown = occs[0];
+        UF_free(occs);
+        if (c.workInPiece)
+            parts->SetWorkComponent(component, PartCollection::RefsetOptionEntire,
+                                    PartCollection::WorkComponentOptionVisible, nullptr);
+        const tag_t face = c.face == Face::kOccurrence   ? pieceTopShown
+                           : c.face == Face::kPieceProto ? pieceTop
+                                                         : assemblyTop;
+        UF_CURVE_line_t line{};
+        double above[3] = {c.shown[0], c.shown[1], 1000}, below[3] = {c.shown[0], c.shown[1], -1000};
+        ASSERT_EQ(UF_CSYS_map_point(UF_CSYS_ROOT_COORDS, above, UF_CSYS_WORK_COORDS, line.start_point), 0);
+        ASSERT_EQ(UF_CSYS_map_point(UF_CSYS_ROOT_COORDS, below, UF_CSYS_WORK_COORDS, line.end_point), 0);
+        tag_t lineTag = NULL_TAG;
+        ASSERT_EQ(UF_CURVE_create_line(&line, &lineTag), 0);
+
+        int n = 0;
+        tag_t* points = nullptr;
+        ASSERT_EQ(UF_MODL_intersect_objects(face, lineTag, 1e-6, &n, &points), 0);
+        ASSERT_EQ(n, 1);
+        double at[3] = {}, shown[3] = {};
+        ASSERT_EQ(UF_CURVE_ask_point_data(points[0], at), 0);
+        tag_t owner = NULL_TAG;
+        ASSERT_EQ(UF_OBJ_ask_owning_part(points[0], &owner), 0);
+        EXPECT_EQ(owner, parts->Work()->Tag());
+        ASSERT_EQ(UF_CSYS_map_point(UF_CSYS_WORK_COORDS, at, UF_CSYS_ROOT_COORDS, shown), 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(shown[i], c.shown[i], 1e-6) << "intersection, coordinate " << i;
+        UF_OBJ_delete_object(points[0]);
+        UF_free(points);
+
+        // The distance meets the same way, either way round.
+        double expected[3] = {c.shown[0], c.shown[1], c.shown[2]};
+        if (c.inWork) {
+            double display[3] = {c.shown[0], c.shown[1], c.shown[2]};
+            ASSERT_EQ(UF_CSYS_map_point(UF_CSYS_ROOT_COORDS, display, UF_CSYS_WORK_COORDS, expected), 0);
+        }
+        for (bool lineFirst : {false, true}) {
+            double distance = -1, p1[3] = {}, p2[3] = {}, accuracy = 0;
+            ASSERT_EQ(UF_MODL_ask_minimum_dist_3(2, lineFirst ? lineTag : face, lineFirst ? face : lineTag, 0,
+                                                 nullptr, 0, nullptr, &distance, p1, p2, &accuracy),
+                      0);
+            EXPECT_NEAR(distance, 0, 1e-6) << "line first " << lineFirst;
+            const double* onFace = lineFirst ? p2 : p1;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(onFace[i], expected[i], 1e-6) << "distance, line first " << lineFirst;
+        }
+        UF_OBJ_delete_object(lineTag);
+        parts->SetWorkComponent(nullptr, PartCollection::RefsetOptionEntire,
+                                PartCollection::WorkComponentOptionVisible, nullptr);
+        tag_t instance = UF_ASSEM_ask_inst_of_part_occ(component->Tag());
+        ASSERT_EQ(UF_ASSEM_remove_instance(instance), 0);
+    }
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
+}
+
 // View orientation by name and the mapping of points between frames.
 TEST_F(Topology, ViewsAndFrames) {
     nxtest::NewPart("views");
@@ -303,6 +455,12 @@ TEST_F(Topology, TheWorkViewIsTheDisplayPartsAlsoWhileAComponentIsTheWorkPart) {
     tag_t view = NULL_TAG;
     ASSERT_EQ(UF_VIEW_ask_work_view(&view), 0);
     EXPECT_EQ(view, shown);
+    // Views are found by name among the display part's, as the work view is.
+    char name[31] = {};
+    ASSERT_EQ(UF_OBJ_ask_name(shown, name), 0);
+    tag_t named = NULL_TAG;
+    ASSERT_EQ(UF_VIEW_ask_tag_of_view_name(name, &named), 0);
+    EXPECT_EQ(named, shown);
 }
 
 TEST_F(Topology, CyclingFollowsCreationOrderAndSkipsTheDeleted) {

@@ -211,6 +211,44 @@ TEST(PlayerObjects, DeleteAllKeepsEntriesStillLoading) {
     EXPECT_EQ(table.Allocate(), 2);
 }
 
+// Every index into the table forgets a freed entry, so that a later entry under the same index is
+// neither dragged nor taken as the one under the pointer; an entry that stays keeps its indices.
+TEST(PlayerObjects, FreedEntriesLeaveNoDraggedCurrentOrPointedAtIndex) {
+    struct Case {
+        const char* name;
+        std::function<void(player::ObjectTable&)> free;
+        int32_t pointedAt;                    // the entry under the pointer before
+        int32_t current, underMouse, dragged; // after
+    };
+    const Case cases[] = {
+        {"reset", [](player::ObjectTable& t) { t.Reset(); }, 3, -1, -1, -1},
+        {"all deleted", [](player::ObjectTable& t) { t.DeleteAll(nullptr); }, 3, -1, -1, -1},
+        {"all but the dragged",
+         [](player::ObjectTable& t) { t.DeleteAll([](int32_t id) { return id == 2; }); }, 3, -1, -1, 2},
+        {"the group of the dragged",
+         [](player::ObjectTable& t) {
+             t.Find(0)->group = true;
+             t.Find(0)->children = {2};
+             t.Find(2)->parent = 0;
+             t.DeleteGroupWithObjects(0);
+         },
+         0, 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player::ObjectTable table;
+        for (int i = 0; i < 4; ++i)
+            table.Allocate();
+        table.current = 1;
+        table.underMouse = c.pointedAt;
+        table.dragged = 2;
+        c.free(table);
+        EXPECT_EQ(table.current, c.current);
+        EXPECT_EQ(table.underMouse, c.underMouse);
+        EXPECT_EQ(table.dragged, c.dragged);
+    }
+}
+
 TEST(PlayerObjects, DeletingAGroupTakesItsWholeSubtreeOnce) {
     ComPtr<IWQ5Player2> control = NewControl();
     player::ObjectTable& table = Ctrl(control)->Objects();

@@ -1441,6 +1441,34 @@ TEST_F(ControlLoading, APreviewIsTheBackgroundUntilTheObjectThenTheBackgroundPic
     EXPECT_EQ(ctrl->FindRunningDownload(kDownloadBackground), nullptr);
 }
 
+// A page that asks for the 2D display before its object's preview arrived gets the preview as the
+// displayed picture once the load reads it.
+TEST_F(ControlLoading, TheTwoDimensionalDisplayAskedForBeforeThePreviewShowsItWhenItArrives) {
+    DWORD now = 1000;
+    ctrl->SetTickSource([&] { return now; });
+    ASSERT_EQ(control->put_DelayAfterPreview(3000), S_OK);
+    ASSERT_EQ(control->Show2DView(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(ctrl->Showing2DView());
+    EXPECT_EQ(ctrl->Background().textureCount, 0u);
+    wq5test::BodyLayout body = wq5test::SquareLayout();
+    const std::string preview = wq5test::Bmp8Bytes(4, 4, std::vector<BYTE>(16, 1));
+    body.preview.assign(preview.begin(), preview.end());
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), true);
+    LoadRecord* load = ctrl->BeginLoad(-1, "http://host/p.wq5", true);
+    ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
+    ASSERT_TRUE(ctrl->PreviewDisplayed());
+    EXPECT_TRUE(ctrl->Showing2DView());
+    ASSERT_EQ(ctrl->PreviewPictures().size(), 1u);
+    ASSERT_EQ(ctrl->Background().textureCount, 1u);
+    EXPECT_EQ(ctrl->Background().textures[0], ctrl->PreviewPictures()[0]);
+    ASSERT_EQ(control->Show2DView(VARIANT_FALSE), S_OK);
+    EXPECT_FALSE(ctrl->Showing2DView());
+    EXPECT_EQ(ctrl->Background().textureCount, 0u) << "the objects' background again";
+    now += 3000;
+    ctrl->ContinueAfterPreview(2);
+    ctrl->OnDownloadFinished(load, true);
+}
+
 TEST_F(ControlLoading, ABackgroundRecordSetsTheBackgroundAndAShortOneResetsIt) {
     const struct {
         size_t size;

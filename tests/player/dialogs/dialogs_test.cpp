@@ -480,18 +480,40 @@ TEST_F(DialogTest, TheHtmlCodeAsksForTheAddressThroughTheDialog) {
 
 // --- General settings
 
+// The general settings a test starts from and the control's texture path; put_TexturePath's answer.
+HRESULT StartGeneralSettings(IWQ5Player* control, const std::string& objectPath, DWORD saveWith,
+                             DWORD autoSave, DWORD language) {
+    SetSettingObjectPath(objectPath.c_str());
+    SetSettingTexturePath("/textures/setting");
+    SetSettingSaveFilesWithDocument(saveWith);
+    SetSettingAutoSave(autoSave);
+    SetSettingLanguageMenu(language);
+    BSTR path = Bstr("/textures/control");
+    const HRESULT put = control->put_TexturePath(path);
+    SysFreeString(path);
+    return put;
+}
+
+// The general settings as stored, read again, and the control's texture path after the dialog.
+void ExpectGeneralSettings(IWQ5Player* control, const std::string& objectPath, const std::string& texturePath,
+                           DWORD saveWith, DWORD autoSave, DWORD language,
+                           const std::string& controlTexture) {
+    ForgetSettings();
+    EXPECT_EQ(std::string(GetSettingObjectPath()), objectPath);
+    EXPECT_EQ(std::string(GetSettingTexturePath()), texturePath);
+    EXPECT_EQ(GetSettingSaveFilesWithDocument(), saveWith);
+    EXPECT_EQ(GetSettingAutoSave(), autoSave);
+    EXPECT_EQ(GetSettingLanguageMenu(), language);
+    BSTR after = nullptr;
+    control->get_TexturePath(&after);
+    EXPECT_EQ(Text(after), controlTexture);
+}
+
 TEST_F(DialogTest, TheGeneralSettingsShowAndWriteTheSettingsAndTheTexturePath) {
     wq5test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "objects" / "saved");
     const std::string objects = (dir.path() / "objects").string();
-    SetSettingObjectPath(objects.c_str());
-    SetSettingTexturePath("/textures/setting");
-    SetSettingSaveFilesWithDocument(1);
-    SetSettingAutoSave(0);
-    SetSettingLanguageMenu(1);
-    BSTR path = Bstr("/textures/control");
-    ASSERT_EQ(v1_->put_TexturePath(path), S_OK);
-    SysFreeString(path);
+    ASSERT_EQ(StartGeneralSettings(v1_.Get(), objects, 1, 0, 1), S_OK);
     auto* ctrl = static_cast<CPreviewCtrl*>(control_.Get());
     ctrl->SetFolderBrowser([](HWND, const std::string&, std::string& folder) {
         folder = "/textures/browsed";
@@ -541,28 +563,13 @@ TEST_F(DialogTest, TheGeneralSettingsShowAndWriteTheSettingsAndTheTexturePath) {
     EXPECT_EQ(browsedTexture, "/textures/browsed");
     EXPECT_EQ(folderTitle, "Select object path");
     EXPECT_EQ(browsedObject, (dir.path() / "objects" / "saved").string());
-    ForgetSettings();
-    EXPECT_EQ(std::string(GetSettingObjectPath()), browsedObject);
-    EXPECT_EQ(std::string(GetSettingTexturePath()), "/textures/browsed");
-    EXPECT_EQ(GetSettingSaveFilesWithDocument(), 0u);
-    EXPECT_EQ(GetSettingAutoSave(), 1u);
-    EXPECT_EQ(GetSettingLanguageMenu(), 0u);
-    BSTR after = nullptr;
-    v1_->get_TexturePath(&after);
-    EXPECT_EQ(Text(after), "/textures/browsed");
+    ExpectGeneralSettings(v1_.Get(), browsedObject, "/textures/browsed", 0, 1, 0, "/textures/browsed");
 }
 
 // Cancel leaves every setting and the control's texture path, also after the texture browser
 // set the control's path.
 TEST_F(DialogTest, CancelInTheGeneralSettingsLeavesEverything) {
-    SetSettingObjectPath("/objects");
-    SetSettingTexturePath("/textures/setting");
-    SetSettingSaveFilesWithDocument(0);
-    SetSettingAutoSave(1);
-    SetSettingLanguageMenu(0);
-    BSTR path = Bstr("/textures/control");
-    ASSERT_EQ(v1_->put_TexturePath(path), S_OK);
-    SysFreeString(path);
+    ASSERT_EQ(StartGeneralSettings(v1_.Get(), "/objects", 0, 1, 0), S_OK);
     static_cast<CPreviewCtrl*>(control_.Get())
         ->SetFolderBrowser([](HWND, const std::string&, std::string& folder) {
             folder = "/textures/browsed";
@@ -580,15 +587,7 @@ TEST_F(DialogTest, CancelInTheGeneralSettingsLeavesEverything) {
                   ClickItem(dialog, IDCANCEL);
               }}});
         EXPECT_EQ(ShowGeneralSettingsDialog(nullptr, v1_.Get()), IDCANCEL);
-        ForgetSettings();
-        EXPECT_EQ(std::string(GetSettingObjectPath()), "/objects");
-        EXPECT_EQ(std::string(GetSettingTexturePath()), "/textures/setting");
-        EXPECT_EQ(GetSettingSaveFilesWithDocument(), 0u);
-        EXPECT_EQ(GetSettingAutoSave(), 1u);
-        EXPECT_EQ(GetSettingLanguageMenu(), 0u);
-        BSTR after = nullptr;
-        v1_->get_TexturePath(&after);
-        EXPECT_EQ(Text(after), "/textures/control");
+        ExpectGeneralSettings(v1_.Get(), "/objects", "/textures/setting", 0, 1, 0, "/textures/control");
     }
 }
 

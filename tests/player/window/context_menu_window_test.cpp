@@ -107,31 +107,55 @@ TEST_F(ContextMenuWindowTest, ARightClickOpensTheMenuAndARightDragDoesNot) {
     EXPECT_EQ(shown.count, 1) << "the zoom drag keeps its release";
 }
 
-// The 2D display: the preview picture in place of the house, the menu's item offering the way
-// back, and the house again after it.
-TEST_F(ContextMenuWindowTest, TheTwoDimensionalDisplayShowsThePreviewPicture) {
-    playertest::TestHost host(320, 240);
-    ShowHouse(host);
-    player::CPreviewCtrl* control = host.Control();
-    EXPECT_EQ(control->Show2DView(VARIANT_TRUE), S_OK);
-    EXPECT_FALSE(control->Showing2DView()) << "no preview picture to show";
-    control->put_BackPicMode(static_cast<wq5BackPicModes>(1));
-    ASSERT_TRUE(control->LoadBackgroundPictureFile(std::string(WQ5_SAMPLES_DIR) + "/house/brick.png"));
-    const pt::Image withPicture = host.Paint();
-    ASSERT_EQ(control->Show2DView(VARIANT_TRUE), S_OK);
-    EXPECT_TRUE(control->Showing2DView());
-    const pt::Image flat = host.Paint();
-    pt::SaveImage(flat, "control_2d_display");
-    // The house stood in the middle; there the picture shows now.
-    EXPECT_NE(flat.At(160, 120), withPicture.At(160, 120));
-    player::ContextMenu menu;
-    ASSERT_TRUE(control->BuildContextMenu(menu));
-    EXPECT_NE(playertest::MenuText(menu.Popup()).find("Switch to 3D/object display #32791\n"),
-              std::string::npos);
-    EXPECT_TRUE(control->ContextMenuCommand(player::kMenuToggle2D));
-    EXPECT_FALSE(control->Showing2DView());
-    const pt::Image back = host.Paint();
-    EXPECT_EQ(back.At(160, 120), withPicture.At(160, 120));
+// The 2D display: the preview picture in place of the house whether the page asked for it before
+// the picture arrived or after, the menu's item offering the way back, and the house again after
+// it; a request taken back before any picture arrived leaves the house when one comes.
+TEST_F(ContextMenuWindowTest, TheTwoDimensionalDisplayShowsThePreviewPictureWhenItIsThere) {
+    enum class Order { After, Before, TakenBack };
+    const struct {
+        Order order;
+        const char* name;
+    } cases[] = {{Order::After, "control_2d_display"},
+                 {Order::Before, "control_2d_display_asked_first"},
+                 {Order::TakenBack, "control_2d_display_taken_back"}};
+    const std::string brick = std::string(WQ5_SAMPLES_DIR) + "/house/brick.png";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playertest::TestHost host(320, 240);
+        ShowHouse(host);
+        player::CPreviewCtrl* control = host.Control();
+        const pt::Image house = host.Paint();
+        if (c.order != Order::After) {
+            ASSERT_EQ(control->Show2DView(VARIANT_TRUE), S_OK);
+            EXPECT_TRUE(control->Showing2DView()) << "the request holds without a picture";
+            EXPECT_EQ(host.Paint().At(160, 120), house.At(160, 120)) << "the house until a picture comes";
+        }
+        if (c.order == Order::TakenBack) {
+            ASSERT_EQ(control->Show2DView(VARIANT_FALSE), S_OK);
+            EXPECT_FALSE(control->Showing2DView());
+        }
+        ASSERT_TRUE(control->LoadBackgroundPictureFile(brick));
+        if (c.order == Order::After) {
+            ASSERT_EQ(control->Show2DView(VARIANT_TRUE), S_OK);
+        }
+        const pt::Image shown = host.Paint();
+        pt::SaveImage(shown, c.name);
+        if (c.order == Order::TakenBack) {
+            EXPECT_FALSE(control->Showing2DView());
+            EXPECT_EQ(shown.At(160, 120), house.At(160, 120));
+            continue;
+        }
+        EXPECT_TRUE(control->Showing2DView());
+        // The house stood in the middle; there the picture shows now.
+        EXPECT_NE(shown.At(160, 120), house.At(160, 120));
+        player::ContextMenu menu;
+        ASSERT_TRUE(control->BuildContextMenu(menu));
+        EXPECT_NE(playertest::MenuText(menu.Popup()).find("Switch to 3D/object display #32791\n"),
+                  std::string::npos);
+        EXPECT_TRUE(control->ContextMenuCommand(player::kMenuToggle2D));
+        EXPECT_FALSE(control->Showing2DView());
+        EXPECT_EQ(host.Paint().At(160, 120), house.At(160, 120));
+    }
 }
 
 struct HostMenu {

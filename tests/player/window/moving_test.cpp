@@ -580,6 +580,72 @@ TEST_F(ObjectMoving, TheRepaintTickRunsWhileAnObjectMoves) {
     EXPECT_FALSE(tick()) << "nothing moves any more";
 }
 
+// DeleteAllObjects during a drag ends it there, as deleting its record does: the end is told, the
+// held objects and the mouse are given back, and a record made later at the same index is not
+// moved by the rest of the mouse's way.
+TEST_F(ObjectMoving, DeletingAllObjectsDuringADragLeavesNoDragBehind) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove | wq5MvEventStartStop);
+    const POINT a = ClientOf(D3DXVECTOR3(0, -0.5f, 0));
+    Mouse({{a}, {a, 0, true}, {POINT{a.x + 10, a.y}}, {POINT{a.x + 20, a.y}}});
+    ASSERT_TRUE(Control()->ObjectDragging());
+    ASSERT_FALSE(Control()->Move().moving.empty());
+    ASSERT_EQ(Player()->DeleteAllObjects(), S_OK);
+    EXPECT_FALSE(Control()->ObjectDragging());
+    EXPECT_TRUE(Control()->Move().moving.empty());
+    EXPECT_TRUE(Control()->Move().others.empty());
+    ASSERT_EQ(sink_->moves.size(), 2u);
+    EXPECT_EQ(sink_->moves[1].id, cube);
+    EXPECT_EQ(sink_->moves[1].which, wq5MvEvObjEnd);
+    const LONG again = Cube(0, 0, 0, 0.2f, 0.8f, 0.2f);
+    ASSERT_EQ(again, cube);
+    LookFromTheFront();
+    sink_->moves.clear();
+    Mouse({{POINT{a.x + 40, a.y}}, {POINT{a.x + 40, a.y}, 0, false}});
+    EXPECT_EQ(Position(again), D3DXVECTOR3(0, 0, 0));
+    EXPECT_TRUE(Control()->Objects().Find(again)->visible);
+    EXPECT_TRUE(sink_->moves.empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // A press on a record deleted before the mouse moved far enough starts no drag of the next.
+    Mouse({{a}, {a, 0, true}});
+    ASSERT_EQ(Player()->DeleteAllObjects(), S_OK);
+    const LONG third = Cube(0, 0, 0, 0.2f, 0.2f, 0.8f);
+    MayMove(third, wq5MvMayMove | wq5MvEventStartStop);
+    Mouse({{POINT{a.x + 20, a.y}}, {POINT{a.x + 40, a.y}}, {POINT{a.x + 40, a.y}, 0, false}});
+    EXPECT_EQ(Position(third), D3DXVECTOR3(0, 0, 0));
+    EXPECT_TRUE(sink_->moves.empty());
+}
+
+// Unloading during a drag-in of a script's object ends the drag-in too: the control holds the mouse
+// no longer and takes it back from no other window.
+TEST_F(ObjectMoving, UnloadingDuringADragInGivesTheMouseBack) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    SetForegroundWindow(GetAncestor(host_->Window(), GA_ROOT));
+    platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+    // The new record borrows the cube's object while its own file (there is none) would load.
+    BSTR url = NewBstr("/nonexistent/chair.wq5");
+    LONG id = -1;
+    ASSERT_EQ(Player()->DragAndDropObjectWithDefault(url, wq5MvMayMove, cube, &id), S_OK);
+    SysFreeString(url);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(Control()->DragInActive());
+    ASSERT_TRUE(Control()->MouseCaptured());
+    Control()->UnloadAll();
+    platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
+    EXPECT_FALSE(Control()->ObjectDragging());
+    EXPECT_FALSE(Control()->DragInActive());
+    EXPECT_EQ(Control()->DragIn(), nullptr);
+    EXPECT_FALSE(Control()->MouseCaptured());
+    EXPECT_TRUE(Control()->Move().moving.empty());
+    HWND other = GetParent(host_->Window());
+    SetCapture(other);
+    platform::testing::PumpUntilIdle();
+    EXPECT_EQ(GetCapture(), other) << "no drag-in takes the mouse back";
+    ReleaseCapture();
+}
+
 // Another window taking the mouse during a drag ends it where the object is: the record is not
 // left hidden, and the release that goes elsewhere moves nothing.
 TEST_F(ObjectMoving, ALostCaptureEndsTheDragWhereTheObjectIs) {
