@@ -1,6 +1,7 @@
 #include "platform/atl/module.h"
 
 #include "platform/atl/registrar.h"
+#include "platform/atl/window.h"
 #include "platform/com/class_store.h"
 #include "platform/com/typelib_registry.h"
 #include "platform/com/utf16.h"
@@ -63,8 +64,8 @@ Module::Module(std::span<const ObjectEntry> objects, const com::DispatchLibrary*
 }
 
 Module::~Module() {
-    // The window class of the bases names a procedure of this library, which is going away.
-    UnregisterClassA("WQ5AtlWindow", Instance());
+    // The window classes of the bases name a procedure of this library, which is going away.
+    CWindowImplBase::UnregisterClasses();
     if (g_current == this) g_current = nullptr;
 }
 

@@ -3,10 +3,24 @@
 #include "platform/user32/standard_controls.h"
 #include "platform/win32/modules.h"
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 namespace platform::atl {
 namespace {
 // An address inside this library, to find the module the bases belong to.
 const char kModuleMarker = 0;
+
+struct RegisteredClasses {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+
+RegisteredClasses& Registered() {
+    static RegisteredClasses* registered = new RegisteredClasses;
+    return *registered;
+}
 
 CWindowImplBase* Attached(HWND window) {
     return reinterpret_cast<CWindowImplBase*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -95,11 +109,27 @@ HWND CWindowImpl::Create(HWND parent, const RECT& rect, LPCSTR windowName, DWORD
         wc.lpfnWndProc = &CWindowImplBase::WindowProc;
         wc.hInstance = instance;
         wc.lpszClassName = WindowClassName();
+        wc.style = WindowClassStyle();
         if (!RegisterClassExA(&wc)) return nullptr;
+        RegisteredClasses& registered = Registered();
+        std::lock_guard lock(registered.mutex);
+        registered.names.emplace_back(WindowClassName());
     }
     HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr;
     return CreateWindowExA(exStyle, WindowClassName(), windowName, style, rect.left, rect.top,
                            rect.right - rect.left, rect.bottom - rect.top, parent, menu, instance, this);
+}
+
+void CWindowImplBase::UnregisterClasses() {
+    RegisteredClasses& registered = Registered();
+    std::vector<std::string> names;
+    {
+        std::lock_guard lock(registered.mutex);
+        names.swap(registered.names);
+    }
+    const HINSTANCE instance = ModuleInstance();
+    for (const std::string& name : names)
+        UnregisterClassA(name.c_str(), instance);
 }
 
 INT_PTR CDialogImpl::DoModal(HWND owner) {

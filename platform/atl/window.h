@@ -2,10 +2,10 @@
 // CDialogImpl and answers its messages in ProcessWindowMessage (its message map); what it does not
 // handle goes to the default procedure.
 //
-// CWindowImpl registers one window class per module (its name from WindowClassName, the module
-// as instance) and ties the window to the object from WM_NCCREATE to WM_NCDESTROY; after the last
-// message OnFinalMessage runs and the object forgets its handle. CDialogImpl runs a dialog from
-// the template resource IDD of the module, modal (DoModal) or modeless (Create).
+// CWindowImpl registers one window class per module and name (its name from WindowClassName, its
+// style from WindowClassStyle, the module as instance) and ties the window to the object from WM_NCCREATE to
+// WM_NCDESTROY; after the last message OnFinalMessage runs and the object forgets its handle. CDialogImpl
+// runs a dialog from the template resource IDD of the module, modal (DoModal) or modeless (Create).
 #pragma once
 
 #include "platform/user32/dialogs.h"
@@ -31,6 +31,9 @@ public:
     BOOL DestroyWindow();
     bool IsWindow() const { return m_hWnd != nullptr && ::IsWindow(m_hWnd); }
 
+    // Unregisters every class the bases registered in this module, whose procedure lives in it.
+    static void UnregisterClasses();
+
 protected:
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -47,6 +50,9 @@ public:
 
 protected:
     virtual LPCSTR WindowClassName() const { return "WQ5AtlWindow"; }
+    // The style the class is registered with by the first window of its name (CS_DBLCLKS for
+    // a window that wants double clicks).
+    virtual UINT WindowClassStyle() const { return 0; }
 };
 
 class CDialogImpl : public CWindowImplBase {

@@ -3,6 +3,7 @@
 #include "platform/user32/gestures.h"
 
 #include "platform/testing/seams.h"
+#include "platform/user32/window_table.h"
 
 #include <map>
 #include <mutex>
@@ -75,6 +76,16 @@ BOOL SetGestureConfig(HWND window, DWORD, UINT count, PGESTURECONFIG config, UIN
     s.configs[window].assign(config, config + count);
     return TRUE;
 }
+
+namespace platform::user32::detail {
+
+void ForgetGestureConfig(HWND window) {
+    GestureState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.configs.erase(window);
+}
+
+} // namespace platform::user32::detail
 
 namespace platform::user32 {
 

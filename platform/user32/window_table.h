@@ -177,6 +177,8 @@ void ActivateOnClick(HWND window);
 void WindowGoing(HWND window); // focus, activation, capture and tracking leave a window being destroyed
 void WindowHidden(HWND window);
 void WindowDisabled(HWND window);
+// The gesture configuration of a window that is removed goes with it (gestures.cpp).
+void ForgetGestureConfig(HWND window);
 // Input processing when an input event is taken: fills msg, false when the event is dropped.
 bool TakeInput(Queue* queue, const InputEvent& event, MSG* msg);
 

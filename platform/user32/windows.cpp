@@ -394,6 +394,7 @@ void SendNcDestroy(HWND handle) {
         SendNcDestroy(child);
     Send(handle, WM_NCDESTROY, 0, 0);
     Remove(handle);
+    ForgetGestureConfig(handle);
 }
 
 void MarkDestroying(HWND handle) {

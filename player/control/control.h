@@ -592,7 +592,8 @@ public:
     void SetLightsMask(LONG mask) { lightsMask_ = mask; }
 
     // Keyboard navigation and view fitting (keys.cpp).
-    // WM_KEYDOWN: true when the key is one of the control's.
+    // WM_KEYDOWN: true when the key is one of the control's. Every key lets a load waiting after
+    // its preview go on and hides the tooltip.
     bool KeyDown(UINT key);
     // Keys 0 to 5: -1 all lights on or off, 0 to 3 one rig light, 4 the objects' own lights.
     void ToggleLights(int which);
@@ -935,6 +936,8 @@ public:
     // Lets the main load leave the wait after its preview for a PreviewMode reason (2: the
     // automatic switch once DelayAfterPreview has passed).
     void ContinueAfterPreview(LONG reason);
+    // The PreviewMode bit of the user's input: a key or a press ends the wait after the preview.
+    static constexpr LONG kPreviewOnInput = 1;
     // Timer 55 serves two waits that never overlap: DelayBeforeLoad at start-up, before the main
     // load exists, and DelayAfterPreview, while that load waits after its preview.
     static constexpr UINT kTimerPreviewDelay = 55;
@@ -1399,6 +1402,10 @@ protected:
     IDispatch* ControlDispatch() override { return static_cast<IWQ5Player2*>(this); }
     void OnDraw(HDC dc, const RECT& bounds) override;
     void OnAmbientChanged(DISPID dispid) override;
+    // The control's window has a class of its own that asks for double clicks (the host's sink
+    // hears of them).
+    LPCSTR WindowClassName() const override { return "WQ5PlayerControl"; }
+    UINT WindowClassStyle() const override { return CS_DBLCLKS; }
     // The OLE members the control changes (ole.cpp).
     HRESULT CanSetSafety(REFIID riid, DWORD mask, DWORD enabled) override;
     DWORD ViewStatus() override;

@@ -38,6 +38,8 @@ void CPreviewCtrl::TurnByKey(float phi, float psi, DISPID dispid) {
 }
 
 bool CPreviewCtrl::KeyDown(UINT key) {
+    ContinueAfterPreview(kPreviewOnInput);
+    HideToolTip();
     switch (key) {
     case VK_LEFT:
         TurnByKey(kArrowStep, 0, kDispPhi);

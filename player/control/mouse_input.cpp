@@ -15,8 +15,6 @@ namespace {
 
 enum : DISPID { kDispPhi = 0xD, kDispPsi = 0xE };
 constexpr UINT kMessageRedraw = 1277;
-// The PreviewMode bit of the user's input: a press ends the wait after the preview.
-constexpr LONG kPreviewOnInput = 1;
 constexpr UINT_PTR kTimerZoomIn = 2, kTimerZoomOut = 3;
 // A walk-turn step takes the target this part of the way towards the point under the cursor.
 constexpr float kWalkTurnShare = 0.033333335f;

@@ -323,8 +323,10 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    // The repaint tick carries motion on: animations, an object being moved, the spinning view (a
+    // pending walk step takes the tick in the input handling).
     if (message == WM_TIMER && wParam == kTimerRepaint) {
-        if (animationsRunning_ || Rotating())
+        if (animationsRunning_ || ObjectDragging() || Rotating())
             InvalidateRect(m_hWnd, nullptr, FALSE);
         else
             KillTimer(m_hWnd, kTimerRepaint);
@@ -375,7 +377,6 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         }
         return false;
     case WM_KEYDOWN:
-        HideToolTip();
         if (!KeyDown(static_cast<UINT>(wParam))) return false;
         result = 0;
         return true;

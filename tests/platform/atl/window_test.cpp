@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/standard_controls.h"
+#include "platform/win32/modules.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,48 @@ TEST(WindowBase, WindowBelongsToItsObjectUntilItsLastMessage) {
     EXPECT_EQ(window.final, made);
     EXPECT_EQ(window.m_hWnd, nullptr);
     DestroyWindow(parent);
+}
+
+// A window that wants double clicks names a class of its own with that style; the module's end
+// unregisters every class the bases registered.
+class DoubleClicking final : public platform::atl::CWindowImpl {
+public:
+    bool ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT&) override {
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) messages.push_back(message);
+        return false;
+    }
+    std::vector<UINT> messages;
+
+protected:
+    LPCSTR WindowClassName() const override { return "WQ5AtlDoubleClicking"; }
+    UINT WindowClassStyle() const override { return CS_DBLCLKS; }
+};
+
+TEST(WindowBase, AClassOfItsOwnGetsItsStyleAndGoesWithTheModule) {
+    DoubleClicking clicking;
+    Recorder plain;
+    ASSERT_NE(clicking.Create(nullptr, RECT{0, 0, 100, 100}, "clicks", WS_POPUP | WS_VISIBLE), nullptr);
+    ASSERT_NE(plain.Create(nullptr, RECT{200, 0, 300, 100}, "plain", WS_POPUP | WS_VISIBLE), nullptr);
+    EXPECT_EQ(GetClassLongA(clicking.m_hWnd, GCL_STYLE) & CS_DBLCLKS, static_cast<DWORD>(CS_DBLCLKS));
+    EXPECT_EQ(GetClassLongA(plain.m_hWnd, GCL_STYLE) & CS_DBLCLKS, 0u);
+    platform::testing::DoubleClick(clicking.m_hWnd, POINT{10, 10});
+    EXPECT_EQ(clicking.messages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    clicking.DestroyWindow();
+    plain.DestroyWindow();
+    platform::atl::CWindowImplBase::UnregisterClasses();
+    // The bases are compiled into this program: its module is theirs.
+    static const char marker = 0;
+    HMODULE module = nullptr;
+    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   &marker, &module));
+    WNDCLASSEXA info{};
+    info.cbSize = sizeof info;
+    for (const char* name : {"WQ5AtlDoubleClicking", "WQ5AtlWindow"})
+        EXPECT_FALSE(GetClassInfoExA(module, name, &info)) << name;
+    // Registered again by the next window.
+    Recorder again;
+    EXPECT_NE(again.Create(nullptr, RECT{0, 0, 10, 10}, "again", WS_POPUP), nullptr);
 }
 
 TEST(WindowBase, ObjectGoingAwayTakesItsWindow) {

@@ -34,7 +34,9 @@ protected:
         ASSERT_NE(window_, nullptr);
         g_takes = true;
     }
-    void TearDown() override { DestroyWindow(window_); }
+    void TearDown() override {
+        if (window_) DestroyWindow(window_);
+    }
     HWND window_ = nullptr;
 };
 
@@ -96,6 +98,22 @@ TEST_F(GestureTest, RecordSizesAndConfigurationsAreChecked) {
     EXPECT_FALSE(GetGestureInfo(g_seen, &wrong));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(GetGestureInfo(g_seen, nullptr));
+}
+
+// A destroyed window's configuration goes with it, also that of a child destroyed with its parent,
+// so that a later window is not taken for it.
+TEST_F(GestureTest, ADestroyedWindowLeavesNoConfiguration) {
+    HWND child =
+        CreateWindowExA(0, "GestureTest", "", WS_CHILD, 0, 0, 10, 10, window_, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    GESTURECONFIG config[1] = {{GID_ZOOM, GC_ZOOM, 0}};
+    ASSERT_TRUE(SetGestureConfig(window_, 0, 1, config, sizeof(GESTURECONFIG)));
+    ASSERT_TRUE(SetGestureConfig(child, 0, 1, config, sizeof(GESTURECONFIG)));
+    ASSERT_EQ(platform::user32::GestureConfig(child).size(), 1u);
+    ASSERT_TRUE(DestroyWindow(window_));
+    EXPECT_TRUE(platform::user32::GestureConfig(window_).empty());
+    EXPECT_TRUE(platform::user32::GestureConfig(child).empty());
+    window_ = nullptr;
 }
 
 } // namespace

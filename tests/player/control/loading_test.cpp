@@ -765,29 +765,36 @@ TEST_F(ControlLoading, ThePreviewStaysForTheDelayOnTheClock) {
     EXPECT_FALSE(ctrl->PreviewDisplayed());
 }
 
-// A press of either button ends the wait after the preview at once, unless PreviewMode leaves
-// the user's input out.
+// A press of either button or any key ends the wait after the preview at once, unless
+// PreviewMode leaves the user's input out.
 TEST_F(ControlLoading, APressEndsTheWaitAfterThePreview) {
     ASSERT_EQ(control->put_DelayAfterPreview(3000), S_OK);
     struct Case {
         LONG previewMode;
         UINT message;
         bool goesOn;
+        UINT key = 0; // with WM_KEYDOWN
     };
-    for (const Case c :
-         {Case{3, WM_RBUTTONDOWN, true}, Case{3, WM_LBUTTONDOWN, true}, Case{2, WM_RBUTTONDOWN, false}}) {
+    for (const Case c : {Case{3, WM_RBUTTONDOWN, true}, Case{3, WM_LBUTTONDOWN, true},
+                         Case{2, WM_RBUTTONDOWN, false}, Case{3, WM_KEYDOWN, true, VK_LEFT},
+                         Case{3, WM_KEYDOWN, true, 'X'}, Case{2, WM_KEYDOWN, false, VK_LEFT}}) {
         ctrl->UnloadAll();
         ASSERT_EQ(control->put_PreviewMode(c.previewMode), S_OK);
         const Bytes bytes = RichContainer(true);
-        LoadRecord* load = ctrl->BeginLoad(-1, "http://host/p" + std::to_string(c.message) + ".wq5", true);
+        LoadRecord* load = ctrl->BeginLoad(
+            -1, "http://host/p" + std::to_string(c.message) + "k" + std::to_string(c.key) + ".wq5", true);
         ASSERT_TRUE(ctrl->OnLoadComplete(load, bytes, bytes.size()));
         ASSERT_EQ(ctrl->LoadState(load), 5);
         ctrl->OnDownloadFinished(load, true);
-        platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
-        LRESULT result = 0;
-        ctrl->OnInputMessage(c.message, 0, MAKELPARAM(10, 10), false, result);
-        platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
-        EXPECT_EQ(ctrl->ObjectDisplayed(), c.goesOn) << c.previewMode << " " << c.message;
+        if (c.message == WM_KEYDOWN) {
+            ctrl->KeyDown(c.key);
+        } else {
+            platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+            LRESULT result = 0;
+            ctrl->OnInputMessage(c.message, 0, MAKELPARAM(10, 10), false, result);
+            platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
+        }
+        EXPECT_EQ(ctrl->ObjectDisplayed(), c.goesOn) << c.previewMode << " " << c.message << " " << c.key;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/engine_api.h"
 #include "engine/scene/object.h"
 #include "platform/d3d9/gl/opengl.h"
+#include "platform/testing/seams.h"
 #include "tests/player/support/host.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,6 +31,9 @@ protected:
         for (int i = 0; i < 100 && CurrentEngine(); ++i)
             ExitEngine();
     }
+    // The control's window asks for double clicks: a press that follows another at the same place
+    // on the test clock lets the double-click time pass first, so that it is a press of its own.
+    static void LetDoubleClickTimePass() { platform::testing::AdvanceTicks(GetDoubleClickTime() + 1); }
     // The house's objects, decoded from the object file the host wrote (host's engine running).
     std::vector<Object_*> House(TestHost&) {
         const std::filesystem::path file = WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path());

@@ -98,6 +98,7 @@ TEST_F(ContextMenuWindowTest, ARightClickOpensTheMenuAndARightDragDoesNot) {
     EXPECT_EQ(shown.at.x, at.x);
     EXPECT_EQ(shown.at.y, at.y);
     POINT away{at.x, at.y + 40};
+    LetDoubleClickTimePass();
     platform::user32::InjectMouseButton(1, true, at);
     platform::user32::InjectMouseMove(POINT{at.x, at.y + 20});
     platform::user32::InjectMouseMove(away);

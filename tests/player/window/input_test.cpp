@@ -79,6 +79,7 @@ protected:
     // A left-button drag of dx pixels to the right, 10 pixels and 10 ms apart each move,
     // and the release pause ms after the last step.
     void RotateAndRelease(int dx, uint32_t pause) {
+        LetDoubleClickTimePass();
         POINT at = Screen(POINT{kWidth / 2, kHeight / 2});
         platform::user32::InjectMouseMove(at);
         platform::user32::InjectMouseButton(0, true, at);
@@ -185,6 +186,7 @@ TEST_F(InputTest, APressAndReleaseInsideTheDoubleClickRectangleIsAClick) {
     EXPECT_EQ(Phi(), phi) << "no drag inside the rectangle";
     EXPECT_EQ(sink_->releases, 1) << "MouseReleased after the capture went";
 
+    LetDoubleClickTimePass();
     platform::testing::Drag(Window(), from, POINT{from.x + halfWidth + 20, from.y}, 4);
     EXPECT_EQ(sink_->clicks, 1) << "a drag is no click";
     EXPECT_NE(Phi(), phi);
@@ -193,6 +195,7 @@ TEST_F(InputTest, APressAndReleaseInsideTheDoubleClickRectangleIsAClick) {
     LONG old = 0;
     ASSERT_EQ(Player()->DisableUserMovements(wq5UmvRotate, &old), S_OK);
     const float held = Phi();
+    LetDoubleClickTimePass();
     platform::testing::Drag(Window(), from, POINT{from.x + 80, from.y}, 4);
     EXPECT_EQ(Phi(), held);
     EXPECT_EQ(sink_->clicks, 2);
@@ -284,26 +287,54 @@ TEST_F(InputTest, WalkingGoesOnWhileTheLeftButtonIsHeldAndTheRightButtonTurnsThe
     LONG old = 0;
     ASSERT_EQ(Player()->DisableUserMovements(wq5UmvZoom, &old), S_OK);
     float phi = Phi();
+    LetDoubleClickTimePass();
     platform::testing::Drag(Window(), POINT{kWidth / 2, kHeight / 2}, POINT{kWidth / 2 + 100, kHeight / 2}, 5,
                             platform::testing::Button::Right);
     EXPECT_GT(std::fabs(Phi() - phi), 0.01f);
     ASSERT_EQ(Player()->DisableUserMovements(wq5UmvRotate, &old), S_OK);
     phi = Phi();
+    LetDoubleClickTimePass();
     platform::testing::Drag(Window(), POINT{kWidth / 2, kHeight / 2}, POINT{kWidth / 2 + 100, kHeight / 2}, 5,
                             platform::testing::Button::Right);
     EXPECT_EQ(Phi(), phi);
 }
 
-// A host's sink that takes the left press: the control starts nothing of its own.
+// A host's sink that takes the left press (unless told otherwise): the control starts nothing of
+// its own. It notes the double clicks it hears of.
 class TakingSink final : public player::IWQ5PlayerPrivate4Events {
 public:
-    bool OnLeftButtonDown(POINT, const player::PickResult&) override { return ++presses, true; }
+    bool OnLeftButtonDown(POINT, const player::PickResult&) override { return ++presses, takes; }
     bool OnRightButtonDown(POINT, const player::PickResult&) override { return false; }
-    bool OnDoubleClick(POINT, const player::PickResult&) override { return false; }
+    bool OnDoubleClick(POINT screen, const player::PickResult&) override {
+        ++doubleClicks;
+        doubleClickAt = screen;
+        return false;
+    }
     bool FilterMessage(UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
     bool PickWholeObjects(POINT) override { return false; }
-    int presses = 0;
+    bool takes = true;
+    int presses = 0, doubleClicks = 0;
+    POINT doubleClickAt{};
 };
+
+// The window system makes a double click of two quick presses in place, and the control hands it
+// to the host's sink at the screen point; two presses far apart stay two presses.
+TEST_F(InputTest, ADoubleClickReachesTheHostsSink) {
+    TakingSink sink;
+    sink.takes = false;
+    ASSERT_EQ(host_->Private()->SetEventSink(&sink), S_OK);
+    const POINT at{200, 150};
+    platform::testing::DoubleClick(Window(), at);
+    EXPECT_EQ(sink.doubleClicks, 1);
+    EXPECT_EQ(sink.doubleClickAt.x, Screen(at).x);
+    EXPECT_EQ(sink.doubleClickAt.y, Screen(at).y);
+    EXPECT_EQ(sink_->clicks, 2) << "the second press clicks as the first did";
+    platform::testing::AdvanceTicks(1000);
+    platform::testing::Click(Window(), at);
+    platform::testing::Click(Window(), POINT{at.x + 40, at.y});
+    EXPECT_EQ(sink.doubleClicks, 1);
+    ASSERT_EQ(host_->Private()->SetEventSink(&host_->Sink()), S_OK);
+}
 
 TEST_F(InputTest, APressTheHostTakesStartsNoNavigation) {
     TakingSink sink;

@@ -134,6 +134,7 @@ protected:
     // Drags a cube centred at the point by (dx, dz) world units in the screen's plane, holding it
     // by the middle of its front face; from step ctrlFrom on (when given) with Ctrl held.
     void DragBy(const D3DXVECTOR3& centre, float dx, float dz, int steps = 8, int ctrlFrom = -1) {
+        LetDoubleClickTimePass();
         const D3DXVECTOR3 from = centre + D3DXVECTOR3(0, -0.5f, 0);
         POINT a = ClientOf(from), b = ClientOf(from + D3DXVECTOR3(dx, 0, dz));
         if (ctrlFrom < 0) {
@@ -338,6 +339,7 @@ TEST_F(ObjectMoving, ARecordKeptInsideTheWindowStaysWhereItsLastMoveInsideLeftIt
         MayMove(cube, wq5MvMayMove | (inside ? wq5MvOnlyInsideWindow : 0));
         const D3DXVECTOR3 before = Position(cube);
         const POINT from = ClientOf(before + D3DXVECTOR3(0, -0.5f, 0));
+        LetDoubleClickTimePass();
         platform::testing::Drag(host_->Window(), from, POINT{from.x + 165, from.y}, 6);
         moved[inside] = Position(cube).x - before.x;
         EXPECT_TRUE(Control()->Objects().Find(cube)->visible);
@@ -548,6 +550,34 @@ TEST_F(ObjectMoving, UnloadingDuringADragEndsIt) {
     EXPECT_EQ(Position(again), D3DXVECTOR3(0, 0, 0));
     EXPECT_TRUE(Control()->Objects().Find(again)->visible);
     EXPECT_TRUE(sink_->moves.empty());
+}
+
+// The repaint tick goes on asking for frames while an object moves, and stops once it is put down.
+TEST_F(ObjectMoving, TheRepaintTickRunsWhileAnObjectMoves) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    MayMove(cube, wq5MvMayMove);
+    HWND window = host_->Window();
+    const auto tick = [&] {
+        SetTimer(window, player::CPreviewCtrl::kTimerRepaint, player::CPreviewCtrl::kRepaintPeriod, nullptr);
+        ValidateRect(window, nullptr);
+        SendMessageA(window, WM_TIMER, player::CPreviewCtrl::kTimerRepaint, 0);
+        RECT dirty{};
+        const bool invalidated = GetUpdateRect(window, &dirty, FALSE) != FALSE;
+        // The tick kills the timer when nothing needs frames any more.
+        const bool kept = KillTimer(window, player::CPreviewCtrl::kTimerRepaint) != FALSE;
+        EXPECT_EQ(invalidated, kept);
+        return invalidated;
+    };
+    const POINT a = ClientOf(D3DXVECTOR3(0, -0.5f, 0));
+    Mouse({{a}, {a, 0, true}, {POINT{a.x + 10, a.y}}, {POINT{a.x + 20, a.y}}});
+    ASSERT_TRUE(Control()->ObjectDragging());
+    ASSERT_FALSE(Control()->AnimationsRunning());
+    ASSERT_FALSE(Control()->Rotating());
+    EXPECT_TRUE(tick()) << "the moving object is drawn on";
+    Mouse({{POINT{a.x + 20, a.y}, 0, false}});
+    ASSERT_FALSE(Control()->ObjectDragging());
+    EXPECT_FALSE(tick()) << "nothing moves any more";
 }
 
 // DeleteAllObjects during a drag ends it there, as deleting its record does: the end is told, the

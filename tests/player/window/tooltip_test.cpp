@@ -102,6 +102,15 @@ TEST_F(ToolTipTest, TheSinksNameShowsBesideThePointerAfterTheTimeoutAndGoesWithT
     ASSERT_TRUE(control->ToolTipShown());
     SendMessageA(window, WM_KEYDOWN, 'Q', 0);
     EXPECT_FALSE(control->ToolTipShown());
+    // So does a key the container hands on from its own message loop.
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(160, 120));
+    SendMessageA(window, WM_TIMER, player::CPreviewCtrl::kTimerToolTip, 0);
+    ASSERT_TRUE(control->ToolTipShown());
+    SetFocus(window);
+    MSG key{window, WM_KEYDOWN, 'Q', 0, 0, {}};
+    EXPECT_EQ(control->TranslateAccelerator(&key), S_OK);
+    EXPECT_FALSE(control->ToolTipShown());
 
     // With the pointer outside the control the timeout shows nothing.
     SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
