@@ -12,9 +12,9 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -310,44 +310,6 @@ TEST_F(StandaloneViewer, MissingOrUnloadableFilesShowNoFrame) {
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
 }
 
-// An X server of the test's own, on the display number it picks.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // A server that never names its display (another one starting beside it took the number)
-        // is given up after a while.
-        std::string number;
-        char c = 0;
-        pollfd ready{fds[0], POLLIN, 0};
-        while (poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty() && c == '\n') display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // Runs rundll32 with the arguments and the environment given; answers the process id.
 pid_t RunRundll32(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     const pid_t pid = fork();
@@ -410,8 +372,8 @@ platform::testing::Image Grab(Display* x, ::Window w) {
 }
 
 TEST_F(StandaloneViewer, RunsThroughRundll32OnTheDisplay) {
-    Xvfb server;
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    wq5::test::XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.failure();
     const std::string file = MakeObjectFile(dir_.path());
     ASSERT_FALSE(file.empty());
     // The headless picture of the same view, from this process.
