@@ -445,7 +445,8 @@ public:
     bool DropHitTest(POINT client, bool ctrlDown, Texture_** texture, int32_t* objectIndex,
                      LONG* textureIndex);
     // Ends a script's drag-in: the dragged entry's wanted and visible flags become `flags`, the
-    // highlights go and the moving list is released. Nothing without a dragged entry.
+    // highlights go, the moving list is released and the capture the drag-in took is given back.
+    // Nothing without a dragged entry.
     void EndDragIn(LONG flags);
     // The mouse while the material-drag mode is on: the pick at the point and MaterialDragMove with
     // the buttons (bit 1 left, bit 2 right down).
@@ -463,6 +464,8 @@ public:
     struct DragInState {
         D3DXMATRIX startPlacement;
         std::vector<Object_*> moving;
+        // Whether the drag-in took the control's capture (rather than finding it held already).
+        bool tookCapture = false;
         DragInState() = default;
         DragInState(const DragInState&) = delete;
         DragInState& operator=(const DragInState&) = delete;

@@ -365,6 +365,7 @@ HRESULT CPreviewCtrl::DragAndDropObjectWithDefault(BSTR url, LONG moveFlags, LON
     dragInActive_ = true;
     dragIn_ = std::make_unique<DragInState>();
     dragIn_->startPlacement = entry->placement;
+    dragIn_->tookCapture = capturedHere;
     objects_.renderListStale = true;
 
     VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -391,10 +392,15 @@ void CPreviewCtrl::EndDragIn(LONG flags) {
     }
     for (int32_t id = 0; id < objects_.Count(); ++id)
         if (ObjectEntry* e = objects_.Find(id)) e->highlight = -1;
+    const bool tookCapture = dragIn_ && dragIn_->tookCapture;
     dragIn_.reset();
     objects_.dragged = -1;
     dragInActive_ = false;
     objects_.renderListStale = true;
+    // The mouse goes back here, once no drag-in is left to take it again: the release lets go
+    // only of a capture the control does not hold, and a navigation drag begun since lets go of
+    // its own at its release.
+    if (tookCapture && !nav_.captured) EndMouseCapture();
 }
 
 bool CPreviewCtrl::ComputeDragPosition(POINT client, bool) {

@@ -423,17 +423,23 @@ bool ValidSegments(LONG n) {
 
 } // namespace
 
+std::optional<HRESULT> CObjectConstructor::OpenTube(FLOAT radius, LONG n, const float c0[3],
+                                                    const float c1[3], float u[3], float w[3]) {
+    if (radius == 0) return S_OK;
+    if (!ValidSegments(n)) return E_INVALIDARG;
+    const float axis[3] = {c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]};
+    if (!AxisFrame(axis, u, w)) return E_INVALIDARG;
+    if (const HRESULT hr = Ensure(); FAILED(hr)) return hr;
+    return std::nullopt;
+}
+
 HRESULT CObjectConstructor::AddRing(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter0,
                                     FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1, FLOAT yCenter1,
                                     FLOAT zCenter1, LONG n, FLOAT rOuter, FLOAT rInner, FLOAT rOuterY,
                                     FLOAT rInnerY) {
-    if (rOuter == 0) return S_OK;
-    if (!ValidSegments(n)) return E_INVALIDARG;
     const float c0[3] = {xCenter0, yCenter0, zCenter0}, c1[3] = {xCenter1, yCenter1, zCenter1};
-    const float axis[3] = {c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]};
     float u[3], w[3];
-    if (!AxisFrame(axis, u, w)) return E_INVALIDARG;
-    if (const HRESULT hr = Ensure(); FAILED(hr)) return hr;
+    if (const std::optional<HRESULT> done = OpenTube(rOuter, n, c0, c1, u, w)) return *done;
     const RingShape shape = RingGeometry(c0, c1, u, w, static_cast<uint32_t>(n), rOuter, rInner,
                                          rOuterY == 0 ? rOuter : rOuterY, rInnerY == 0 ? rInner : rInnerY);
     HRESULT hr = S_OK;
@@ -449,13 +455,9 @@ HRESULT CObjectConstructor::AddRing(VARIANT matBottom, VARIANT matTop, VARIANT m
 HRESULT CObjectConstructor::AddCylinder(VARIANT matBottom, VARIANT matTop, VARIANT mat, FLOAT xCenter0,
                                         FLOAT yCenter0, FLOAT zCenter0, FLOAT xCenter1, FLOAT yCenter1,
                                         FLOAT zCenter1, LONG n, FLOAT r, FLOAT ry) {
-    if (r == 0) return S_OK;
-    if (!ValidSegments(n)) return E_INVALIDARG;
     const float c0[3] = {xCenter0, yCenter0, zCenter0}, c1[3] = {xCenter1, yCenter1, zCenter1};
-    const float axis[3] = {c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]};
     float u[3], w[3];
-    if (!AxisFrame(axis, u, w)) return E_INVALIDARG;
-    if (const HRESULT hr = Ensure(); FAILED(hr)) return hr;
+    if (const std::optional<HRESULT> done = OpenTube(r, n, c0, c1, u, w)) return *done;
     const CylinderShape shape = CylinderGeometry(c0, c1, u, w, static_cast<uint32_t>(n), r, ry == 0 ? r : ry);
     HRESULT hr = S_OK;
     if (UseMaterial(matBottom)) hr = AddShapePolygon(engine_, shape.bottom, 1);

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,11 @@ private:
     // Adds the first `count` points of contour 0 as one polygon.
     HRESULT AddFirstPoints(VARIANT mat, size_t count);
     HRESULT CloseSubObjectWith(LONG logicalType, LONG info, LONG* index);
+    // The checks the tube primitives open with: their answer when they add nothing (a zero radius,
+    // a bad segment count, an axis without length, no engine constructor), else nothing, with
+    // the frame across the axis from c0 to c1 in u and w.
+    std::optional<HRESULT> OpenTube(FLOAT radius, LONG n, const float c0[3], const float c1[3], float u[3],
+                                    float w[3]);
     // The engine material of a material argument (null when it is not one of the control's).
     Material_* MaterialOf(const VARIANT& mat);
     // Sets that material for the following geometry and answers it.

@@ -270,6 +270,10 @@ TEST_F(ObjectConstructorTest, SpheresAddTheirGridAndRefuseCountsBelowRange) {
         EXPECT_EQ(object_->AddRing(none_, none_, mat_, 0, 0, 0, 0, 0, 1, n, 2, 1, 0, 0), E_INVALIDARG);
     }
     EXPECT_EQ(object_->AddCylinder(none_, none_, mat_, 1, 1, 1, 1, 1, 1, 8, 1, 0), E_INVALIDARG);
+    EXPECT_EQ(object_->AddRing(none_, none_, mat_, 1, 1, 1, 1, 1, 1, 8, 2, 1, 0, 0), E_INVALIDARG);
+    // A zero (outer) radius adds nothing, whatever else is wrong.
+    EXPECT_EQ(object_->AddCylinder(none_, none_, mat_, 1, 1, 1, 1, 1, 1, 0, 0, 0), S_OK);
+    EXPECT_EQ(object_->AddRing(none_, none_, mat_, 1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0), S_OK);
     EXPECT_EQ(Triangles(), 8u * 2 + 8 + 8);
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -67,6 +68,13 @@ struct PaintCounter : player::IWQ5PlayerInputHook {
 };
 
 constexpr int kWidth = 320, kHeight = 240;
+
+// The left presses a window of another program receives.
+int foreignPresses = 0;
+LRESULT CALLBACK CountPresses(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN) ++foreignPresses;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
 
 class ObjectMoving : public playertest::HostTest {
 protected:
@@ -644,6 +652,94 @@ TEST_F(ObjectMoving, UnloadingDuringADragInGivesTheMouseBack) {
     platform::testing::PumpUntilIdle();
     EXPECT_EQ(GetCapture(), other) << "no drag-in takes the mouse back";
     ReleaseCapture();
+}
+
+// However a script's drag-in ends (the release inside, the release far outside that cancels it,
+// the script's own end, an unload), the control holds the mouse no longer: another window's press
+// goes to that window, and a capture it takes stays there.
+TEST_F(ObjectMoving, EveryEndOfADragInGivesTheMouseBack) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    HWND window = host_->Window();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountPresses;
+    wc.lpszClassName = "PressCounter";
+    RegisterClassA(&wc);
+    HWND other = CreateWindowExA(0, "PressCounter", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    const POINT centre{kWidth / 2, kHeight / 2}, inside{kWidth / 2 + 30, kHeight / 2};
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        int shown; // the new entry afterwards: 1 shown, 0 hidden, -1 gone
+    };
+    const Case cases[] = {
+        {"released inside",
+         [&] {
+             Mouse({{inside, 0, false}});
+         },
+         1},
+        {"released far outside",
+         [&] {
+             Mouse({{POINT{kWidth * 3, kHeight / 2}, 0, false}});
+         },
+         0},
+        {"ended by the script",
+         [&] {
+             Control()->EndDragIn(1);
+             Mouse({{inside, 0, false}});
+         },
+         1},
+        {"unloaded",
+         [&] {
+             Control()->UnloadAll();
+             Mouse({{inside, 0, false}});
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last case's press brought the other window to the front.
+        SetForegroundWindow(GetAncestor(window, GA_ROOT));
+        POINT screen = centre;
+        ClientToScreen(window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+        BSTR url = NewBstr("/nonexistent/chair.wq5");
+        LONG id = -1;
+        ASSERT_EQ(Player()->DragAndDropObjectWithDefault(url, wq5MvMayMove, cube, &id), S_OK);
+        SysFreeString(url);
+        ASSERT_GE(id, 0);
+        ASSERT_EQ(GetCapture(), window);
+        Mouse({{POINT{centre.x + 15, centre.y}}, {inside}});
+        ASSERT_TRUE(Control()->DragInActive());
+        c.end();
+        platform::testing::PumpUntilIdle();
+        EXPECT_FALSE(Control()->DragInActive());
+        EXPECT_FALSE(Control()->ObjectDragging());
+        EXPECT_FALSE(Control()->MouseCaptured());
+        EXPECT_NE(GetCapture(), window);
+        const player::ObjectEntry* entry = Control()->Objects().Find(id);
+        if (c.shown < 0)
+            EXPECT_EQ(entry, nullptr);
+        else if (entry)
+            EXPECT_EQ(entry->visible, c.shown == 1);
+        else
+            ADD_FAILURE() << "the new entry went";
+        foreignPresses = 0;
+        platform::user32::InjectMouseButton(0, true, POINT{520, 520});
+        platform::user32::InjectMouseButton(0, false, POINT{520, 520});
+        platform::testing::PumpUntilIdle();
+        EXPECT_EQ(foreignPresses, 1);
+        SetCapture(other);
+        platform::testing::PumpUntilIdle();
+        EXPECT_EQ(GetCapture(), other) << "no drag-in takes the mouse back";
+        ReleaseCapture();
+        platform::testing::PumpUntilIdle();
+    }
+    DestroyWindow(other);
+    UnregisterClassA("PressCounter", nullptr);
 }
 
 // Another window taking the mouse during a drag ends it where the object is: the record is not
