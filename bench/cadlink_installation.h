@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 
 namespace wq5bench {
 
@@ -22,14 +23,18 @@ struct placeManagerS {
     mzIDispatchC dialog;
 };
 
-// The installation made from the built modules and folders (parts known to the core as "PART"),
-// with the place-manager dialog open; aborts when any step fails.
+// The installation made from the built modules and folders (parts known to the core as "PART",
+// then each of the extra meta object classes in order), with the place-manager dialog open; aborts
+// when any step fails.
 inline placeManagerS OpenPlaceManager(const char* coreModule, const char* metatreeModule,
-                                      const char* cadlinkSetup, const char* packageDir) {
+                                      const char* cadlinkSetup, const char* packageDir,
+                                      std::initializer_list<const char*> extraMetaObjectClasses = {}) {
     namespace fs = std::filesystem;
     placeManagerS out;
     const Wq5CoreControl* core = InstallCatalogCore(coreModule, &out.root);
     core->addMetaObjectClass("PART");
+    for (const char* metaObjectClass : extraMetaObjectClasses)
+        core->addMetaObjectClass(metaObjectClass);
     fs::copy_file(metatreeModule, out.root / "bin" / "x86" / "64" / "TviaMetaApi.dll");
     const fs::path setup = out.root / "setup";
     fs::copy(cadlinkSetup, setup, fs::copy_options::recursive);

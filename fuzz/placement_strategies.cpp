@@ -12,16 +12,12 @@
 // byte (0 none, 0xFF a raw 32-bit tag, else one of the plate's objects) and cursor byte (0 on the
 // plate's top face, 1 three raw doubles, else the origin).
 // With WQ5_FUZZ_SHOW set, each run prints its strategy, result and text for the user.
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
 #include "TviaCadXchg/base/TviaCadXchg.h"
-#include "bench/catalog_installation.h"
-#include "cadlink/myAppProxy.h"
+#include "bench/cadlink_installation.h"
 #include "cadlink/nxplacementmanager.h"
 #include "cadlink/placementSelection.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/cdlklib/uggeomtools.h"
-#include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -56,13 +52,7 @@ const char* const kParameters[] = {"DirectionNegative",
                                    "IsMate_0",
                                    "UnitBase"};
 
-mzComVariantC Invoke(const mzIDispatchC& object, const char* method,
-                     std::initializer_list<mzComVariantC> arguments = {}) {
-    mzComVariantArrayC list;
-    for (const mzComVariantC& a : arguments)
-        list.append(a);
-    return object.invokeWith(mzComStringC(method), list);
-}
+using wq5bench::Invoke;
 
 // The part the strategies insert: a cylinder 8 x 20 along +Z with the connection point "CP1" at
 // its origin (datum plane "CP1_AP", datum axis "CP1_RA").
@@ -88,36 +78,12 @@ struct installationS {
 installationS& Installation() {
     static installationS* const made = [] {
         auto* out = new installationS;
-        fs::path root;
-        const Wq5CoreControl* core = wq5bench::InstallCatalogCore(WQ5_FUZZ_CORE_MODULE, &root);
-        core->addMetaObjectClass("PART");
-        core->addMetaObjectClass("ASSEMBLY");
-        fs::copy_file(WQ5_FUZZ_METATREE_MODULE, root / "bin" / "x86" / "64" / "TviaMetaApi.dll");
-        const fs::path setup = root / "setup";
-        fs::copy(WQ5_FUZZ_CADLINK_SETUP, setup, fs::copy_options::recursive);
-        fs::create_directories(setup / "scripts");
-        fs::copy(WQ5_FUZZ_PACKAGE_DIR, setup / "scripts" / "package", fs::copy_options::recursive);
-        setenv("VELTRA_SETUP", setup.c_str(), 1);
-        setenv("VELTRA_USER", root.c_str(), 1);
-        out->folder = root;
-        if (!TviaCadComm::TviaCadCommInit(1)) std::abort();
-        auto* proxy = new myAppProxy;
-        proxy->addRef();
-        if (!TviaCadComm::setUserApplication(
-                mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy)), mzComStringC("cadlink"),
-                TviaCadComm::versionText(11, 0, 0, 185135)) ||
-            !TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")) ||
-            !TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.placemanager"),
-                                        mzComStringC("placemanager")))
-            std::abort();
-        const auto scriptingRoot = TviaCadProxies::RIVU::OnlineScriptingRoot::InitInstance();
-        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
-            scriptingRoot ? scriptingRoot->GetDialogManager()->CreateDialog(mzComStringC("PlaceManager"))
-                          : ProxyPtrT<TviaCadProxies::cadDialogC>();
-        out->dialog = placeManager ? placeManager->getDispatch() : mzIDispatchC();
-        if (!scriptingRoot || !out->dialog) std::abort();
-        Invoke(out->dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(scriptingRoot.get()))});
-        MakeBolt((root / "placed.prt").string());
+        const wq5bench::placeManagerS opened =
+            wq5bench::OpenPlaceManager(WQ5_FUZZ_CORE_MODULE, WQ5_FUZZ_METATREE_MODULE, WQ5_FUZZ_CADLINK_SETUP,
+                                       WQ5_FUZZ_PACKAGE_DIR, {"ASSEMBLY"});
+        out->folder = opened.root;
+        out->dialog = opened.dialog;
+        MakeBolt((out->folder / "placed.prt").string());
         const ProxyPtrT<nxPlacementManager> manager = nxPlacementManager::InitInstance();
         if (!manager || manager->m_strategies.count() != 6) std::abort();
         out->manager = manager.get();

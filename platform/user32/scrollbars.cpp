@@ -347,6 +347,14 @@ namespace platform::user32 {
 
 using namespace detail;
 
+size_t ScrollBarRecords(HWND window) {
+    std::lock_guard lock(BarMutex());
+    size_t count = 0;
+    for (int bar : {SB_HORZ, SB_VERT, SB_CTL})
+        count += Bars().count({window, bar});
+    return count;
+}
+
 namespace {
 void PaintControl(HWND w, HDC dc) {
     RECT rc;

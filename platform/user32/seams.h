@@ -36,6 +36,10 @@ void SetWindowProcessId(HWND window, DWORD processId);
 // Windows that exist now, the desktop not counted.
 size_t WindowCount();
 
+// The scroll bars (SB_HORZ, SB_VERT, SB_CTL) of which the window system keeps a record for the
+// window; none once the window is destroyed, also for a child destroyed with its parent.
+size_t ScrollBarRecords(HWND window);
+
 // --- Input as a user makes it. Mouse input goes to the capture window, else to the window under
 // the point; keys to the focus window of the foreground thread (its active window when nothing has
 // the focus). The asynchronous key state changes at once, the thread's key state when the message

@@ -395,6 +395,7 @@ void SendNcDestroy(HWND handle) {
     Send(handle, WM_NCDESTROY, 0, 0);
     Remove(handle);
     ForgetGestureConfig(handle);
+    platform::user32::detail::ForgetScrollBars(handle);
 }
 
 void MarkDestroying(HWND handle) {
@@ -448,7 +449,6 @@ void Destroy(HWND handle) {
         if (Window* w = Find(handle); w && !(w->style & WS_CHILD)) menu = w->menu;
     }
     SendNcDestroy(handle);
-    platform::user32::detail::ForgetScrollBars(handle);
     if (menu) DestroyMenuOfWindow(menu);
     PresenterWindowChanged(handle);
 }

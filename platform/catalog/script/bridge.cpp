@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -103,8 +104,23 @@ std::string Lower(std::string_view s) {
 
 // --- Lua tables as objects
 
+// The script host is built into more than one binary of a process (the core module, and programs
+// that run sessions of their own beside it), and its types exist once per binary: an object of
+// another binary's copy must never be taken for one of ours, or called through our declaration of
+// its interface. So the interface has an identifier of this binary's own (its address), and a
+// table object of any copy also answers the shared name below, which hands out nothing but the
+// object itself.
 struct luaTableObjectI : mzIUnknown {
-    MZ_INTERFACE_ID(luaTableObjectI)
+    static const mzIIDS& iid() noexcept {
+        static const mzIIDS identifier = [] {
+            static const char self = 0;
+            const void* address = &self;
+            unsigned char bytes[6 + sizeof address] = {'L', 'u', 'a', 'T', 'b', 'l'};
+            std::memcpy(bytes + 6, &address, sizeof address);
+            return mzIIDS(bytes, sizeof bytes);
+        }();
+        return identifier;
+    }
     virtual SessionState* session() = 0;
     virtual int tableRef() = 0;
     virtual void calls(std::vector<RecordedCall>& out) = 0;
@@ -112,6 +128,14 @@ struct luaTableObjectI : mzIUnknown {
 protected:
     ~luaTableObjectI() = default;
 };
+
+// Answered by the table objects of every copy of the script host.
+constexpr mzIIDS kAnyLuaTableObject{"luaTableObject"};
+
+bool IsLuaTableObject(mzIUnknown* object) {
+    mzComPtrT<mzIUnknown> same;
+    return object->queryInterface(kAnyLuaTableObject, same) == mzStatusOk;
+}
 
 std::string Describe(SessionState& s, mzVariantHandle value);
 
@@ -124,6 +148,8 @@ public:
             out = static_cast<mzIDispatch*>(this);
         else if (iid == luaTableObjectI::iid())
             out = static_cast<luaTableObjectI*>(this);
+        else if (iid == kAnyLuaTableObject)
+            out = static_cast<mzIDispatch*>(this);
         else
             return mzStatusFailed;
         return mzStatusOk;
@@ -196,10 +222,14 @@ bool PushKnownObject(lua_State* L, mzIUnknown* object) {
 void PushObject(lua_State* L, mzIUnknown* object, bool remember = false) {
     if (PushKnownObject(L, object)) return;
     SessionState& s = StateOf(L);
-    mzComPtrT<luaTableObjectI> table = mzComPtrT<luaTableObjectI>::queryFrom(object);
-    if (table && table->session() == &s) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, table->tableRef());
-        return;
+    // Ordinary objects pay one query; only a table object is asked whether it is of this copy.
+    const bool luaTable = IsLuaTableObject(object);
+    if (luaTable) {
+        mzComPtrT<luaTableObjectI> table = mzComPtrT<luaTableObjectI>::queryFrom(object);
+        if (table && table->session() == &s) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, table->tableRef());
+            return;
+        }
     }
     mzComPtrT<mzIDispatch> dispatch = mzComPtrT<mzIDispatch>::queryFrom(object);
     auto* box = static_cast<ObjectBox*>(lua_newuserdatauv(L, sizeof(ObjectBox), 1));
@@ -208,7 +238,7 @@ void PushObject(lua_State* L, mzIUnknown* object, bool remember = false) {
     object->addRef();
     luaL_setmetatable(L, kObjectMeta);
     // Another session's table object stays a box of its own: it is not this session's table.
-    if (remember && !table) {
+    if (remember && !luaTable) {
         lua_rawgetp(L, LUA_REGISTRYINDEX, &kObjectBoxesKey);
         lua_pushvalue(L, -2);
         lua_rawsetp(L, -2, object);

@@ -83,6 +83,37 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+// The ranges of a window's own scroll bars go with it, also those of children and grandchildren
+// destroyed with their parent, as do a scroll bar control's.
+TEST_F(WindowsTest, DestroyedWindowsLeaveNoScrollBarRecord) {
+    HWND top = Make(WS_POPUP | WS_VSCROLL, nullptr);
+    ASSERT_TRUE(top);
+    HWND child = Make(WS_CHILD | WS_VSCROLL | WS_HSCROLL, top);
+    ASSERT_TRUE(child);
+    HWND grandchild = Make(WS_CHILD | WS_HSCROLL, child);
+    ASSERT_TRUE(grandchild);
+    HWND control = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | SBS_VERT, 0, 0, 10, 40, child, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_TRUE(control);
+    SCROLLINFO range{sizeof range, SIF_RANGE | SIF_POS, 0, 40, 0, 7, 0};
+    SetScrollInfo(top, SB_VERT, &range, FALSE);
+    SetScrollInfo(child, SB_VERT, &range, FALSE);
+    SetScrollInfo(child, SB_HORZ, &range, FALSE);
+    SetScrollInfo(grandchild, SB_HORZ, &range, FALSE);
+    SetScrollInfo(control, SB_CTL, &range, FALSE);
+    EXPECT_EQ(GetScrollPos(child, SB_VERT), 7);
+    ASSERT_EQ(platform::user32::ScrollBarRecords(top), 1u);
+    ASSERT_EQ(platform::user32::ScrollBarRecords(child), 2u);
+    ASSERT_EQ(platform::user32::ScrollBarRecords(grandchild), 1u);
+    ASSERT_EQ(platform::user32::ScrollBarRecords(control), 1u);
+    ASSERT_TRUE(DestroyWindow(top));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(platform::user32::ScrollBarRecords(top), 0u);
+    EXPECT_EQ(platform::user32::ScrollBarRecords(child), 0u);
+    EXPECT_EQ(platform::user32::ScrollBarRecords(grandchild), 0u);
+    EXPECT_EQ(platform::user32::ScrollBarRecords(control), 0u);
+}
+
 TEST_F(WindowsTest, ClassAtomsOfUnregisteredClassesAreTakenAgain) {
     // More registrations than there are class atoms, each class unregistered again, while one
     // class stays registered: none may fail, and none may get the kept class's atom.
