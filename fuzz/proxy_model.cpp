@@ -146,12 +146,10 @@ void OpenFixture(catalogscript::HostSession& host) {
 
 } // namespace
 
-// The framework stand-in's mesh objects keep the mesh tree they are handed (the real framework's
-// release it): that leak is the stand-in's, not the model's. Fontconfig's caches, filled the first
-// time a message is laid out, live for the process; Debian's library has no frame pointers, so
-// they are matched by library.
+// Fontconfig's caches, filled the first time a message is laid out, live for the process; Debian's
+// library has no frame pointers, so they are matched by library.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:TviaCadProxies::RIVU::NXFaceC::buildMesh\nleak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n";
 }
 
 // The host session starts once, before the first input: its start-up's one-time allocations

@@ -136,14 +136,14 @@ TEST_F(TypedCalls, AMetaNodeBecomesTheFactorysScriptObject) {
     store->createNameToken(u"PART", -1, &part);
     store->createNameToken(u"UNKNOWN", -1, &other);
     core.control()->addMetaObjectClass("PART");
-    const mzIDispatchC object = getDispatchFromMetaObject(part, 3);
+    const mzIDispatchC object = getDispatchFromMetaObject(part, 2);
     ASSERT_TRUE(object);
     mzComPtrT<prxMetaBaseI> meta;
     EXPECT_FALSE(variantToMetaInterface(mzComVariantC(object), meta));
     metaTreeNodeS* held = nullptr;
     meta->getNode(&held, 0);
     EXPECT_EQ(held, part);
-    EXPECT_EQ(core.journal("metaobject setnode"), Lines{"metaobject setnode PART 3"});
+    EXPECT_EQ(core.journal("metaobject setnode"), Lines{"metaobject setnode PART 2"});
     EXPECT_TRUE(Logged("Enter Frame getDispatchFromMetaObject for:PART"));
     EXPECT_FALSE(getDispatchFromMetaObject(other, 0));
     EXPECT_TRUE(Logged("Object is ivalid"));

@@ -10,10 +10,12 @@
 #include "platform/catalog/core/framework_ui.h"
 #include "platform/catalog/core/helper_objects.h"
 #include "platform/catalog/core/journal.h"
+#include "platform/catalog/core/meta_options.h"
 #include "platform/catalog/core/placement_objects.h"
 #include "platform/catalog/core/script_objects.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
+#include "platform/catalog/metatree/meta_tree_api.h"
 #include "platform/win32/text.h"
 
 #include <iconv.h>
@@ -28,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::catalog::core {
@@ -472,43 +475,61 @@ std::set<std::u16string>& MetaClasses() {
     return *classes;
 }
 
+// A node handed with bit 0 of the flag set is the object's: it releases it through the installation's
+// store when it dies or is handed another node. Any other node stays its giver's.
 class MetaObject final : public ScriptObjectT<Object<mzIDispatch, prxMetaBaseI>> {
 public:
     explicit MetaObject(std::u16string name) : ScriptObjectT("metaobject"), name_(std::move(name)) {}
+    ~MetaObject() override { Release(node_, flag_); }
     mzStatus getNode(metaTreeNodeS** node, int32_t) override {
         if (!node) return mzStatusFailed;
-        *node = node_.load();
+        std::lock_guard lock(mutex_);
+        *node = node_;
         return mzStatusOk;
     }
     mzStatus setNode(metaTreeNodeS* node, int32_t flag) override {
         if (Recorded("metaobject setnode " + U8(name_) + " " + std::to_string(flag))) return mzStatusFailed;
-        node_.store(node);
-        flag_.store(flag);
+        metaTreeNodeS* old = nullptr;
+        int32_t oldFlag = 0;
+        {
+            std::lock_guard lock(mutex_);
+            old = std::exchange(node_, node);
+            oldFlag = std::exchange(flag_, flag);
+        }
+        // Handing the object the node it owns again keeps it.
+        if (old != node) Release(old, oldFlag);
         return mzStatusOk;
     }
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
                   std::u16string&) override {
+        std::lock_guard lock(mutex_);
         if (member == "name") {
             result = ScriptValue::Text(name_);
             return mzStatusOk;
         }
         if (member == "flag") {
-            result = ScriptValue::Int(flag_.load());
+            result = ScriptValue::Int(flag_);
             return mzStatusOk;
         }
         if (member == "hasnode") {
-            result = ScriptValue::Bool(node_.load() != nullptr);
+            result = ScriptValue::Bool(node_ != nullptr);
             return mzStatusOk;
         }
         return NotMember();
     }
 
 private:
+    static void Release(metaTreeNodeS* node, int32_t flag) {
+        if (!node || !(flag & 1)) return;
+        if (metaTreeApi* store = InstallationStore()) store->releaseNode(node);
+    }
+
     std::u16string name_;
-    std::atomic<metaTreeNodeS*> node_{nullptr};
-    std::atomic<int32_t> flag_{0};
+    std::mutex mutex_;
+    metaTreeNodeS* node_ = nullptr;
+    int32_t flag_ = 0;
 };
 
 class MetaObjectFactory final : public ScriptObject {

@@ -15,36 +15,6 @@ namespace {
 
 constexpr char16_t kSection[] = u"CreationOptions";
 
-// The installation's store: the module "TviaMetaApi.dll" in the core module's own folder, loaded
-// once; null while it cannot be had (asked again on the next use).
-metaTreeApi* Store() {
-    static std::atomic<metaTreeApi*> store{nullptr};
-    static std::mutex mutex;
-    if (metaTreeApi* known = store.load()) return known;
-    std::lock_guard lock(mutex);
-    if (metaTreeApi* known = store.load()) return known;
-    HMODULE self = nullptr;
-    char path[4096] = {};
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCSTR>(&Store), &self))
-        return nullptr;
-    const DWORD length = GetModuleFileNameA(self, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return nullptr;
-    std::string folder(path, length);
-    const size_t slash = folder.find_last_of("/\\");
-    if (slash == std::string::npos) return nullptr;
-    folder.resize(slash + 1);
-    const HMODULE module = LoadLibraryA((folder + "TviaMetaApi.dll").c_str());
-    if (!module) return nullptr;
-    using ExportF = void (*)(metaTreeApi**);
-    const auto get = reinterpret_cast<ExportF>(GetProcAddress(module, "getIMetaTreeApi"));
-    metaTreeApi* api = nullptr;
-    if (get) get(&api);
-    store.store(api);
-    return api;
-}
-
 bool NamedNode(metaTreeApi& api, metaTreePtrT node, std::u16string_view name) {
     int32_t token = 0;
     const char16_t* text = nullptr;
@@ -101,13 +71,43 @@ std::u16string Upper(std::u16string_view text) {
 
 } // namespace
 
+// The installation's store: the module "TviaMetaApi.dll" in the core module's own folder, loaded
+// once; null while it cannot be had (asked again on the next use).
+metaTreeApi* InstallationStore() {
+    static std::atomic<metaTreeApi*> store{nullptr};
+    static std::mutex mutex;
+    if (metaTreeApi* known = store.load()) return known;
+    std::lock_guard lock(mutex);
+    if (metaTreeApi* known = store.load()) return known;
+    HMODULE self = nullptr;
+    char path[4096] = {};
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(&InstallationStore), &self))
+        return nullptr;
+    const DWORD length = GetModuleFileNameA(self, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return nullptr;
+    std::string folder(path, length);
+    const size_t slash = folder.find_last_of("/\\");
+    if (slash == std::string::npos) return nullptr;
+    folder.resize(slash + 1);
+    const HMODULE module = LoadLibraryA((folder + "TviaMetaApi.dll").c_str());
+    if (!module) return nullptr;
+    using ExportF = void (*)(metaTreeApi**);
+    const auto get = reinterpret_cast<ExportF>(GetProcAddress(module, "getIMetaTreeApi"));
+    metaTreeApi* api = nullptr;
+    if (get) get(&api);
+    store.store(api);
+    return api;
+}
+
 bool SetupCreationOptions(metaTreeNodeS* document, const std::u16string& configuration, int32_t& applied,
                           std::u16string& error) {
     applied = 0;
     const std::optional<std::filesystem::path> file =
         SetupFileOf(configuration, ".cfg", u"configuration", error);
     if (!file) return false;
-    metaTreeApi* api = Store();
+    metaTreeApi* api = InstallationStore();
     if (!api) {
         error = u"the meta tree store is not available";
         return false;

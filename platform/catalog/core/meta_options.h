@@ -9,8 +9,13 @@
 #include <string>
 
 struct metaTreeNodeS;
+class metaTreeApi;
 
 namespace platform::catalog::core {
+
+// The installation's store: the module "TviaMetaApi.dll" in the core module's own folder, loaded
+// once; null while it cannot be had (asked again on the next use).
+metaTreeApi* InstallationStore();
 
 // Writes the configured settings into the document: a setting of the same key takes the configured
 // value, the others are added after the document's own. applied is 1 when the configuration has

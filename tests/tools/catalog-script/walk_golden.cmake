@@ -13,11 +13,8 @@ set(arguments)
 if(FIXTURE)
   list(APPEND arguments "${FIXTURE}" "${WORK}/target")
 endif()
-# The framework stand-in's mesh objects keep the mesh tree they are handed (the real framework's
-# release it); that one leak is the stand-in's.
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "VELTRA_SETUP=${WORK}/setup" "VELTRA_USER=${WORK}/user"
-          "LSAN_OPTIONS=suppressions=${SOURCE_DIR}/tests/tools/catalog-script/lsan.supp"
           "${TOOL}" --core "${CORE}" --metatree "${METATREE}" ${mode} "${SCRIPT}" ${arguments}
   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
 file(WRITE "${WORK}/report.txt" "${output}")

@@ -206,8 +206,11 @@ int32_t LoadTRV3Command::onExecute() {
             success = part != nullptr;
         }
 
-        SetResult(mzComStringC("MetaDocument"),
-                  variantFromDispatchPtr(TviaCadXchg::getDispatchFromMetaObject(root.getNode(), 1)));
+        // The script object takes the tree over (it releases it when the results let it go); without
+        // one the command keeps it until its next run.
+        const mzIDispatchC metaDocument = TviaCadXchg::getDispatchFromMetaObject(root.getNode(), 1);
+        if (metaDocument) root.disown();
+        SetResult(mzComStringC("MetaDocument"), variantFromDispatchPtr(metaDocument));
         if (part) {
             const ProxyPtrT<cadModelRepresentationC> representation(new ModelRepresentation(part->Tag()));
             const ProxyPtrT<cadModelDefinitionC> definition = representation->GetOwner();

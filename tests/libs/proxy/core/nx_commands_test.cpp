@@ -3,19 +3,25 @@
 // family instances, ReplaceComponents with its builder and the constraint solve, and the commands
 // each manager registers.
 #include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/TviaMetaApi/metaread/metatreeapi.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/meta/auxiliary/meshpart.h"
+#include "libs/meta/auxiliary/objnames.h"
 #include "libs/proxy/core/commands/prxCommandSupport.h"
 #include "libs/proxy/core/commands/prxDisplayDocumentCommand.h"
 #include "libs/proxy/core/commands/prxLoadTRV3Command.h"
 #include "libs/proxy/core/prxDocument.h"
+#include "libs/proxy/core/prxGeometryItem.h"
 #include "libs/proxy/core/prxModelRepresentation.h"
 #include "libs/proxy/online/commands/prxOnlineCommandManager.h"
 #include "libs/proxy/online/commands/prxReplaceComponentCommand.h"
 #include "libs/proxy/online/prxSelection.h"
+#include "platform/catalog/api/application.h"
 #include "platform/nxopen/nxopen/component_patterns.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/ui/menubar.h"
 #include "tests/libs/proxy/core/catalog_package.h"
@@ -240,6 +246,71 @@ TEST_F(NxCommands, OutsideAssemblyModeTheBuiltPartStaysShownAndDraftingEndsInMod
     ASSERT_TRUE(Parts()->Display());
     EXPECT_EQ(std::string(Parts()->Display()->FullPath().GetUTF8Text()), (fs::path(dir) / "p2.prt").string());
     EXPECT_EQ(std::string(NXOpen::Session::GetSession()->ApplicationName().GetUTF8Text()), "UG_APP_MODELING");
+}
+
+// The "MetaDocument" result takes the tree the command read: the command's next run and its end
+// leave the tree to the result (the command base keeps the results until the catalog lets them go).
+TEST_F(NxCommands, TheMetaDocumentResultKeepsItsTreeAfterTheCommandsNextRunAndEnd) {
+    const std::string file = Write("p4.trv3", BlockDocument("p4", dir));
+    mzComVariantC first, second;
+    {
+        const ProxyPtrT<cadCommandC> command(new RIVU::LoadTRV3Command);
+        for (mzComVariantC* result : {&first, &second}) {
+            fs::remove(fs::path(dir) / "p4.prt");
+            command->SetParameter(mzComStringC("FileName"),
+                                  mzComVariantC(mzComStringC::fromUtf8(file.c_str())));
+            EXPECT_EQ(Outcome(*command.get()), "answer 1");
+            *result = command->GetResult(mzComStringC("MetaDocument"));
+        }
+    }
+    std::set<metaTreeNodeS*> nodes;
+    for (const mzComVariantC* result : {&first, &second}) {
+        mzComPtrT<mzIUnknown> object;
+        ASSERT_EQ(result->getObject(object), mzStatusOk);
+        const auto meta = mzComPtrT<prxMetaBaseI>::queryFrom(object.get());
+        ASSERT_TRUE(meta);
+        metaTreeNodeS* node = nullptr;
+        meta->getNode(&node, 0);
+        const metaObjectC document(node, 0);
+        EXPECT_TRUE(document.isNamed("PART"));
+        EXPECT_EQ(getNameLimited(document, -1).toUtf8(), "p4");
+        nodes.insert(node);
+    }
+    EXPECT_EQ(nodes.size(), 2u) << "every run reads a tree of its own";
+}
+
+// A face's mesh belongs to the script object it comes in and goes with its last reference.
+TEST_F(NxCommands, AFacesMeshGoesWithItsScriptObject) {
+    core.control()->addMetaObjectClass("MESHPART");
+    NXOpen::Part* part = nxtest::NewPart((fs::path(dir) / "mesh.prt").string());
+    nxtest::Block(part, 0, 0, 0, 10, 20, 30);
+    uf_list_p_t list = nullptr;
+    UF_MODL_ask_body_faces(nxtest::FirstBody(part)->Tag(), &list);
+    tag_t face = 0;
+    UF_MODL_ask_list_item(list, 0, &face);
+    UF_MODL_delete_list(&list);
+    metaTreeApi* store = getMetaTreeApi();
+    ASSERT_TRUE(store);
+    int64_t before = 0, held = 0, after = 0;
+    store->liveNodeCount(&before);
+    {
+        const auto proxy = ProxyPtrT<cadFaceC>(
+            dynamic_cast<cadFaceC*>(RIVU::NXGeometryItemC::createGeometryItem(face).get()));
+        ASSERT_TRUE(proxy);
+        const mzComVariantC mesh = proxy->GetMesh();
+        mzComPtrT<mzIUnknown> object;
+        ASSERT_EQ(mesh.getObject(object), mzStatusOk);
+        const auto meta = mzComPtrT<prxMetaBaseI>::queryFrom(object.get());
+        ASSERT_TRUE(meta);
+        metaTreeNodeS* node = nullptr;
+        meta->getNode(&node, 0);
+        EXPECT_EQ(mMeshPartC(node, 0).getPatches().elementCount(), 2);
+        store->liveNodeCount(&held);
+    }
+    store->liveNodeCount(&after);
+    EXPECT_GT(held, before);
+    EXPECT_EQ(after, before);
+    nxopen::test::Reset();
 }
 
 TEST_F(NxCommands, ARefusedLockFailsBeforeAnythingIsLockedOrQuietened) {
