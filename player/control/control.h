@@ -446,7 +446,8 @@ public:
                      LONG* textureIndex);
     // Ends a script's drag-in: the dragged entry's wanted and visible flags become `flags`, the
     // highlights go, the moving list is released and the capture the drag-in took is given back.
-    // Nothing without a dragged entry.
+    // Nothing without a dragged entry. Called while the mouse still moves the drag-in's record, it
+    // ends that drag as a release does: placed where the mouse left it, or cancelled with flags 0.
     void EndDragIn(LONG flags);
     // The mouse while the material-drag mode is on: the pick at the point and MaterialDragMove with
     // the buttons (bit 1 left, bit 2 right down).
@@ -1733,6 +1734,9 @@ private:
     void SnapMovingObject(bool ctrl);
     // Commits (or, cancelled, drops) the drag in progress; point is what ObjectMove reports.
     void CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point);
+    // The drag-in's own end once its move is over: the entry's flags, the highlights, the
+    // drag-in's state and the mouse it took.
+    void FinishDragIn(LONG flags);
     // The render list made again when a moved or dropped record leaves or rejoins it.
     void RebuildShownObjects();
     // While an animated drop runs: the dropped objects, drawn with the shown ones.

@@ -384,6 +384,18 @@ HRESULT CPreviewCtrl::DragAndDropObjectWithDefault(BSTR url, LONG moveFlags, LON
 }
 
 void CPreviewCtrl::EndDragIn(LONG flags) {
+    if (objects_.dragged == -1) return;
+    // While the mouse still moves the record, the whole drag ends as a release would end it (a
+    // cancel when the record is to go): its moving lists go, ObjectMove reports the end, and the
+    // release that follows finds no drag left.
+    if (move_.insertedByDrop) {
+        CompleteObjectDrag(flags == 0, move_.lastPoint);
+        return;
+    }
+    FinishDragIn(flags);
+}
+
+void CPreviewCtrl::FinishDragIn(LONG flags) {
     ObjectEntry* dragged = objects_.Find(objects_.dragged);
     if (objects_.dragged == -1) return;
     if (dragged) {

@@ -370,7 +370,7 @@ void CPreviewCtrl::CompleteObjectDrag(bool cancelled, const D3DXVECTOR3& point) 
     // The drop's drag-in ends with the drag (while the record is still the dragged one).
     if (move_.insertedByDrop) {
         move_.insertedByDrop = false;
-        EndDragIn(cancelled ? 0 : 1);
+        FinishDragIn(cancelled ? 0 : 1);
     }
     objects_.dragged = -1;
     RefreshPlacement(record);

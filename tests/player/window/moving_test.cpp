@@ -742,6 +742,65 @@ TEST_F(ObjectMoving, EveryEndOfADragInGivesTheMouseBack) {
     UnregisterClassA("PressCounter", nullptr);
 }
 
+// A script ending its drag-in while the mouse still moves the record ends the whole drag, as a
+// release would: nothing is left moving, ObjectMove reports the end once, and the release that
+// follows moves nothing.
+TEST_F(ObjectMoving, AScriptEndingItsDragInMidDragEndsTheMoveToo) {
+    const LONG cube = Cube(0, 0, 0, 0.8f, 0.2f, 0.2f);
+    LookFromTheFront();
+    HWND window = host_->Window();
+    const POINT centre{kWidth / 2, kHeight / 2}, inside{kWidth / 2 + 30, kHeight / 2};
+    struct Case {
+        LONG flags;
+        LONG which;
+        bool shown;
+    };
+    for (const Case c : {Case{1, wq5MvEvObjEnd, true}, Case{0, wq5MvEvDragCanceled, false}}) {
+        SCOPED_TRACE(c.flags);
+        POINT screen = centre;
+        ClientToScreen(window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        platform::user32::SetAsyncKeyState(VK_LBUTTON, true);
+        BSTR url = NewBstr("/nonexistent/chair.wq5");
+        LONG id = -1;
+        ASSERT_EQ(Player()->DragAndDropObjectWithDefault(url, wq5MvMayMove | wq5MvEventStartStop, cube, &id),
+                  S_OK);
+        SysFreeString(url);
+        ASSERT_GE(id, 0);
+        const D3DXVECTOR3 start = Position(id);
+        Mouse({{POINT{centre.x + 15, centre.y}}, {inside}});
+        ASSERT_TRUE(Control()->ObjectDragging());
+        ASSERT_FALSE(Control()->Move().moving.empty());
+        const D3DXVECTOR3 reached = Control()->Move().lastPoint - Control()->Move().grab;
+        ASSERT_GT(reached.x, 0.05f);
+        sink_->moves.clear();
+        Control()->EndDragIn(c.flags);
+        EXPECT_FALSE(Control()->ObjectDragging());
+        EXPECT_FALSE(Control()->DragInActive());
+        EXPECT_TRUE(Control()->Move().moving.empty());
+        EXPECT_TRUE(Control()->Move().others.empty());
+        EXPECT_FALSE(Control()->Move().insertedByDrop);
+        ASSERT_EQ(sink_->moves.size(), 1u);
+        EXPECT_EQ(sink_->moves[0].id, id);
+        EXPECT_EQ(sink_->moves[0].which, c.which);
+        const player::ObjectEntry* entry = Control()->Objects().Find(id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->visible, c.shown);
+        EXPECT_EQ(entry->wanted, c.shown);
+        // Placed, the record stays where the mouse took it; cancelled, the drop's object goes.
+        if (c.shown)
+            EXPECT_NEAR(Position(id).x, start.x + reached.x, 0.01f);
+        else
+            EXPECT_EQ(entry->object, nullptr);
+        const D3DXVECTOR3 after = Position(id);
+        Mouse({{POINT{inside.x + 30, inside.y}}, {POINT{inside.x + 30, inside.y}, 0, false}});
+        platform::user32::SetAsyncKeyState(VK_LBUTTON, false);
+        EXPECT_EQ(Position(id), after);
+        EXPECT_EQ(sink_->moves.size(), 1u);
+        EXPECT_NE(GetCapture(), window);
+    }
+}
+
 // Another window taking the mouse during a drag ends it where the object is: the record is not
 // left hidden, and the release that goes elsewhere moves nothing.
 TEST_F(ObjectMoving, ALostCaptureEndsTheDragWhereTheObjectIs) {
