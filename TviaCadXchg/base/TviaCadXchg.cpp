@@ -63,7 +63,9 @@ mzIDispatchC getDispatchFromMetaObject(metaTreePtrT node, int32_t flag) {
     if (traceAdmits(g_traceDefault, kTraceLevelInfo))
         traceWrite(g_traceDefault, kTraceLevelInfo, kSourceFile, kMetaSignature, __LINE__,
                    mzComStringC("Checkpoint"));
-    meta->setNode(node, flag);
+    // An object that did not take the node must not reach the caller: it would give up a tree
+    // nobody then frees.
+    if (meta->setNode(node, flag) != mzStatusOk) return {};
     return mzIDispatchC(mzComPtrT<mzIDispatch>::queryFrom(object.get()));
 }
 

@@ -267,7 +267,8 @@ inline void appendTextArgument(mzComVariantArrayC& array, const char* text) {
 }
 
 // --- Meta objects: a script object of the framework ("vuredoru.metaobjectfactory") that carries
-// the node; an empty handle when the factory has none for the node's name.
+// the node; an empty handle when the factory has none for the node's name or the object does not
+// take the node.
 mzIDispatchC getDispatchFromMetaObject(metaTreePtrT node, int32_t flag);
 
 // Swaps the handle with null, then releases the object.

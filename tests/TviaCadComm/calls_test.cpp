@@ -153,6 +153,26 @@ TEST_F(TypedCalls, AMetaNodeBecomesTheFactorysScriptObject) {
     mz_testing::SetMetaTreeApi(nullptr);
 }
 
+// A meta object that refuses the node must not come back: the caller would disown a tree that
+// no one then releases.
+TEST_F(TypedCalls, AMetaObjectThatRefusesTheNodeIsNotHandedOut) {
+    auto store = platform::catalog::createMetaTreeStore();
+    mz_testing::SetMetaTreeApi(store.get());
+    metaTreePtrT part = nullptr;
+    store->createNameToken(u"PART", -1, &part);
+    core.control()->addMetaObjectClass("PART");
+    core.control()->failCalls("metaobject setnode");
+    EXPECT_FALSE(getDispatchFromMetaObject(part, 1));
+    core.control()->failCalls(nullptr);
+    int64_t live = 0;
+    store->liveNodeCount(&live);
+    EXPECT_EQ(live, 1) << "the node stays its giver's";
+    EXPECT_EQ(store->releaseNode(part), metaOk);
+    store->liveNodeCount(&live);
+    EXPECT_EQ(live, 0);
+    mz_testing::SetMetaTreeApi(nullptr);
+}
+
 TEST_F(TypedCalls, MethodTableReadsAreStrictOrConvertingAsTheCallAsks) {
     enum Read { kString, kInt, kArray };
     struct Case {

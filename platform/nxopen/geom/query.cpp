@@ -856,9 +856,11 @@ void ResetKernelCalls() {
 // in a source every such program links): OCCT's data-exchange
 // translators keep one-time tables (editors, the shared STEP and IGES models) that are never
 // freed, and the knot arrays of B-spline curves and surfaces (ruled faces, and any read back from
-// a part file) are reported lost in OCCT's geometry libraries at exit. Debian's OCCT is built without frame
-// pointers, so the reports stop inside OCCT's own libraries and can only be matched by library.
-// fontconfig (reached through the host's dialogs) holds blocks of the configuration it parsed that
+// a part file) and the node arrays of the polygons that faceting leaves on edges are reported lost
+// in OCCT's geometry and maths libraries at exit: their arrays are kept through a pointer shifted by
+// the lower bound, outside the block, so the scan never finds them while their owners live. Debian's OCCT is
+// built without frame pointers, so the reports stop inside OCCT's own libraries and can only be matched by
+// library. fontconfig (reached through the host's dialogs) holds blocks of the configuration it parsed that
 // the scan does not find while the configuration lives; they go with it at exit, so the test build
 // reports nothing, but a check while the program runs, as libFuzzer makes after an input, reports
 // them lost.
@@ -876,6 +878,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libTKIGES.so\n"
            "leak:libTKG3d.so\n"
            "leak:libTKG2d.so\n"
+           "leak:libTKMath.so\n"
            "leak:libfontconfig.so\n";
 }
 #endif

@@ -310,7 +310,7 @@ TEST_F(NxCommands, AFacesMeshGoesWithItsScriptObject) {
     store->liveNodeCount(&after);
     EXPECT_GT(held, before);
     EXPECT_EQ(after, before);
-    nxopen::test::Reset();
+    // The faceted part stays in the session: the process must still end without a leak report.
 }
 
 TEST_F(NxCommands, ARefusedLockFailsBeforeAnythingIsLockedOrQuietened) {
