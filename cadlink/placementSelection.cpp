@@ -6,6 +6,7 @@
 #include "TviaCadXchg/TviaCadXchgPlacement.h"
 #include "cadlink/NXUItools.h"
 #include "cadlink/nxplacementmanager.h"
+#include "libs/cdlklib/ugdistance.h"
 #include "libs/cdlklib/uggeomtools.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/meta/m3d/matrix.h"
@@ -366,18 +367,8 @@ void moveComponentOntoFrame(NXOpen::Assemblies::Component* component,
              "Connection point frame or target direction unusable: component not moved", __func__, __LINE__);
         return;
     }
-    const vectorC3d<double> axes[4] = {x, cross(z, x), z, origin};
-    matrixC4x4<double> source;
-    for (int r = 0; r < 4; ++r) {
-        source.m[4 * r] = axes[r].x;
-        source.m[4 * r + 1] = axes[r].y;
-        source.m[4 * r + 2] = axes[r].z;
-        source.m[4 * r + 3] = r == 3 ? 1.0 : 0.0;
-    }
-
-    matrixC4x4<double> target;
-    vectorC3d<double> against = -direction;
-    frameFromOriginAndDirection(target, targetPoint, against);
+    const matrixC4x4<double> source = matrixFromRows(x, cross(z, x), z, origin);
+    const matrixC4x4<double> target = frameFromOriginAndNormal(targetPoint, -direction);
 
     const matrixC4x4<double> motion = matrixProduct(matrixInvertRigid(source), target);
     const double* m = motion.m;

@@ -824,30 +824,6 @@ tag_t queryDatumObjectFromPart(tag_t target, int objectType, vectorC3d<double> d
     });
 }
 
-void frameFromOriginAndDirection(matrixC4x4<double>& frame, const vectorC3d<double>& origin,
-                                 vectorC3d<double>& direction) {
-    const double l = length(direction);
-    if (l > 0.0) direction = direction * (1.0 / l);
-    const vectorC3d<double>& z = direction;
-    const double ax = std::fabs(z.x), ay = std::fabs(z.y), az = std::fabs(z.z);
-    vectorC3d<double> x{0.0, 0.0, 1.0};
-    if (ay + 1e-6 >= ax && ax <= az + 1e-6)
-        x = {1.0, 0.0, 0.0};
-    else if (ay <= ax + 1e-6 && ay <= az + 1e-6)
-        x = {0.0, 1.0, 0.0};
-    x = x - z * dot(x, z);
-    const double lx = length(x);
-    if (lx > 0.0) x = x * (1.0 / lx);
-    const vectorC3d<double> y = cross(z, x);
-    const vectorC3d<double> rows[4] = {x, y, z, origin};
-    for (int r = 0; r < 4; ++r) {
-        frame.m[4 * r] = rows[r].x;
-        frame.m[4 * r + 1] = rows[r].y;
-        frame.m[4 * r + 2] = rows[r].z;
-        frame.m[4 * r + 3] = r == 3 ? 1.0 : 0.0;
-    }
-}
-
 bool isPointOnFace(tag_t face, vectorC3d<double> point, double tolerance) {
     double at[3] = {point.x, point.y, point.z}, parm[2] = {}, onFace[3] = {};
     if (UF_MODL_ask_face_parm(face, at, parm, onFace) != 0) return false;

@@ -41,11 +41,6 @@ void planeCoordinateFrame(const vectorC3d<double>& p, const vectorC3d<double>& n
                           vectorC3d<double>& origin, vectorC3d<double>& xAxis, vectorC3d<double>& yAxis,
                           vectorC3d<double>& zAxis);
 
-// The frame at the origin whose Z axis is the direction (normalised in place): X is the absolute
-// axis least parallel to Z made orthogonal to it, Y = Z x X; rows X, Y, Z, origin.
-void frameFromOriginAndDirection(matrixC4x4<double>& frame, const vectorC3d<double>& origin,
-                                 vectorC3d<double>& direction);
-
 // An NX matrix object: the orthonormal frame of the matrix's first row as x axis and its second
 // as y axis (the third row is not read); 0 when a step failed (reported).
 tag_t mat2ugmat(const matrixC3x3<double>& matrix);
