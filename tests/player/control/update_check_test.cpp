@@ -148,6 +148,9 @@ TEST_F(UpdateCheck, AgainstTheServerANewerVersionLeadsToTheNoticeAndYesOpensTheP
     BSTR language = SysAllocString(u"EN");
     ASSERT_EQ(ctrl->put_Language(language), S_OK);
     SysFreeString(language);
+    // The age rule is checked to the millisecond: the control's clock stands still meanwhile.
+    const DWORD now = ctrl->Now();
+    ctrl->SetTickSource([now] { return now; });
 
     // Switched off (the default), a download's end starts nothing and records nothing.
     ctrl->CheckForUpdate(true, ctrl->Now());
