@@ -21,7 +21,8 @@
 
 namespace {
 
-// DirectX text of boxes (minimum, maximum) in one mesh.
+// DirectX text of boxes (minimum, maximum, in the engine's right-handed z-up space) in one mesh,
+// written as DirectX files are: left-handed with y up, (x, z, y), faces wound the other way.
 std::string BoxesX(const std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>>& boxes) {
     std::ostringstream vertices, faces;
     static constexpr int kFaces[12][3] = {{0, 3, 2}, {0, 2, 1}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
@@ -30,11 +31,11 @@ std::string BoxesX(const std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>>& boxes
     for (const auto& [low, high] : boxes) {
         for (int i = 0; i < 8; ++i) {
             const bool x = i == 1 || i == 2 || i == 5 || i == 6, y = (i & 3) >= 2, z = i >= 4;
-            vertices << (x ? high.x : low.x) << ';' << (y ? high.y : low.y) << ';' << (z ? high.z : low.z)
+            vertices << (x ? high.x : low.x) << ';' << (z ? high.z : low.z) << ';' << (y ? high.y : low.y)
                      << ';' << (base + i + 1 < static_cast<int>(boxes.size()) * 8 ? "," : ";") << '\n';
         }
         for (int f = 0; f < 12; ++f)
-            faces << "3;" << base + kFaces[f][0] << ',' << base + kFaces[f][1] << ',' << base + kFaces[f][2]
+            faces << "3;" << base + kFaces[f][0] << ',' << base + kFaces[f][2] << ',' << base + kFaces[f][1]
                   << ';' << (base + 8 == static_cast<int>(boxes.size()) * 8 && f == 11 ? ";" : ",") << '\n';
         base += 8;
     }
