@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,41 @@ TEST_F(ViewerDialog, ThePaintedDialogShowsTheDuck) {
         }
     EXPECT_GT(yellow, 300 * 200 / 20);
     EXPECT_EQ(shot.At(10, 10), shot.At(390, 290));
+}
+
+// A model the viewer fits on loading fills its window whatever its size: the near plane never
+// cuts a model of a few millimetres away.
+TEST_F(ViewerDialog, FittedModelsOfEverySizeFillTheWindow) {
+    if (IsSkipped()) return;
+    const struct {
+        const char* name;
+        float size;
+        D3DXVECTOR3 at;
+    } cases[] = {{"2 mm", 0.002f, {0, 0, 0}}, {"2 cm", 0.02f, {1, 2, 0}}, {"10 km", 10000, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wq5test::TempDir dir;
+        const D3DXVECTOR3 half(c.size / 2, c.size / 2, c.size / 2);
+        const std::string model = dir.write("box.x", BoxesX({{c.at - half, c.at + half}})).string();
+        ASSERT_TRUE(dialog.Make());
+        viewer = static_cast<qorn3DViewerImpl*>(
+            C3DViewerWrapper().CreateViewer(RECT{50, 50, 350, 250}, &dialog, 0, WS_CHILD | WS_VISIBLE));
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(viewer->LoadFile(model.c_str(), nullptr));
+        RedrawWindow(dialog.GetSafeHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const platform::testing::Image shot = platform::testing::Snapshot(dialog.GetSafeHwnd());
+        if (c.size < 0.01f) SaveShot(shot, "viewer_fitted_2mm.png");
+        const RECT part{50, 50, 350, 250};
+        const std::vector<bool> covered = Coverage(shot, part);
+        const int drawn = int(std::count(covered.begin(), covered.end(), true));
+        EXPECT_GT(drawn, 300 * 200 / 8);
+        // The middle of the box is drawn, not cut away.
+        EXPECT_TRUE(covered[100 * 300 + 150]);
+        viewer->Destroy();
+        viewer = nullptr;
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(ViewerDialog, AHalfTurnOrbitMirrorsAnLShapedModel) {
