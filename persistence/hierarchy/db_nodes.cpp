@@ -452,7 +452,7 @@ bool CHierNodeDB::Export(CHierNodeBase* node) {
     qornVector<CString> items, roots;
     items.PushBack(reference);
     roots.PushBack(root);
-    CWnd* main = GetAppMainWnd();
+    CWnd* main = persistence::util::GetAppMainWnd();
     constexpr int32_t kExportRequest = 4;
     CqornDBUIDLL(0).RunDatabaseDialog(main ? main->m_hWnd : nullptr, kExportRequest, &items, &roots, nullptr);
     return false;

@@ -200,7 +200,9 @@ protected:
                 {},
                 true,
                 true,
-                0};
+                0,
+                {},
+                {}};
     Recorder recorder;
     hierarchy::CRef<CHierarchy> tree;
     CHierNodeBase* root = nullptr;

@@ -156,7 +156,9 @@ TEST(ZipArchiveReader, RefusesAMemberWhoseBytesDoNotMatchItsCrc) {
         // A flipped bit in deflated data either breaks the stream or inflates to other bytes;
         // both are refused.
         EXPECT_EQ(Extracted(zip, 2), storedHit ? texture : "<none>");
-        if (!storedHit) EXPECT_NE(zip.LastError().find("files/packed.png"), std::string::npos);
+        if (!storedHit) {
+            EXPECT_NE(zip.LastError().find("files/packed.png"), std::string::npos) << zip.LastError();
+        }
         // The undamaged members still read.
         EXPECT_EQ(Stored(zip, 0), "<kml/>");
         EXPECT_EQ(zip.LastError(), "");
