@@ -5,9 +5,9 @@
 #include "framework/expr/qb_value.h"
 #include "framework/expr/scope.h"
 #include "persistence/db/manager.h"
+#include "platform/com/unknown.h"
 #include "platform/win32/locale.h"
 #include "platform/win32/modules.h"
-#include "platform/com/unknown.h"
 
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
@@ -256,7 +256,8 @@ CQFCustomMaterialList* CQFWinAppImpl::GetCustomMaterials() {
     return HasMaterialSupport() ? customMaterials_ : nullptr;
 }
 
-CListFrameWithTBs* CQFWinAppImpl::CreateListFrameWithToolbars(bool largeIcons, bool option, int32_t cellSize) {
+CListFrameWithTBs* CQFWinAppImpl::CreateListFrameWithToolbars(bool largeIcons, bool option,
+                                                              int32_t cellSize) {
     auto make = framework::app::Makers().listFrameWithToolbars;
     return make ? make(largeIcons, option, cellSize) : nullptr;
 }

@@ -171,14 +171,15 @@ public:
     // The texture file dialog of the application (the caller deletes it); the framework's is a
     // CQFTextureFileDialog over templates 2036 and 2038, null when that dialog's library is not
     // linked in.
-    virtual CQFTextureFileDialog* CreateTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags, CWnd* parent,
-                                                          LPCSTR textureName) = 0;
+    virtual CQFTextureFileDialog* CreateTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags,
+                                                          CWnd* parent, LPCSTR textureName) = 0;
     // The custom material list, made on first request (null without material support or without
     // the list's library); the application keeps it until ExitInstance.
     virtual CQFCustomMaterialList* GetCustomMaterials() = 0;
     // A new list frame with toolbars for a hierarchy viewer (null when the frames' library is not
     // linked in).
-    virtual CListFrameWithTBs* CreateListFrameWithToolbars(bool largeIcons, bool option, int32_t cellSize) = 0;
+    virtual CListFrameWithTBs* CreateListFrameWithToolbars(bool largeIcons, bool option,
+                                                           int32_t cellSize) = 0;
     // A value the application may convert before the framework shows it; the framework keeps it.
     virtual double TranslateValue(double value, int32_t kind, int32_t flags) { return value; }
     // A new dash-style combo over a bound line type, or over a line style whose type it binds

@@ -1478,7 +1478,8 @@ int GetBandId(CWnd* window) {
 }
 
 namespace {
-const bool kDialogContainerMaker = (framework::app::Makers().dialogContainer = [] {
-    return static_cast<CQFDialogContainer*>(new CQFDialogContainer(false));
-}, true);
+const bool kDialogContainerMaker = (
+    framework::app::Makers().dialogContainer =
+        [] { return static_cast<CQFDialogContainer*>(new CQFDialogContainer(false)); },
+    true);
 } // namespace

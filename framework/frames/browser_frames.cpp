@@ -361,9 +361,10 @@ void CListFrameWithTBs::OnNodeActivated(bool flag, CHierNodeBase* node) {
 }
 
 namespace {
-const bool kListFrameMaker = (framework::app::Makers().listFrameWithToolbars =
-                                  [](bool largeIcons, bool option, int32_t cellSize) {
-                                      return new CListFrameWithTBs(largeIcons ? 1 : 0, option, cellSize);
-                                  },
-                              true);
+const bool kListFrameMaker = (
+    framework::app::Makers().listFrameWithToolbars =
+        [](bool largeIcons, bool option, int32_t cellSize) {
+            return new CListFrameWithTBs(largeIcons ? 1 : 0, option, cellSize);
+        },
+    true);
 } // namespace

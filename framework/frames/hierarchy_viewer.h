@@ -61,7 +61,8 @@ protected:
     ~CRemovedObjectHost() = default;
 };
 
-class CQFHierarchyViewer : public hierarchy::CHierarchyObserverInterface, private hierarchy::CHierarchyViewerLink {
+class CQFHierarchyViewer : public hierarchy::CHierarchyObserverInterface,
+                           private hierarchy::CHierarchyViewerLink {
 public:
     // Throws the integer 0 without hierarchy or constructor.
     explicit CQFHierarchyViewer(const QFHierarchyViewerConfig& config);

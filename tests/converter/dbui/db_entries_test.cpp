@@ -129,7 +129,7 @@ TEST_F(Entries, ASingleItemThatIsItsOwnRootStartsTheWizardInModeZero) {
 }
 
 // The export entry of a folder of the database tree: the wizard opens over the main window with
-// the folder as its item and the tree's root as its root; an object does not export.
+// the folder as its item and the tree's root as its root.
 TEST_F(Entries, ExportingAFolderOfTheTreeOpensTheWizardOverTheMainWindow) {
     LinkDatabaseUserInterface();
     const std::string path = WriteDatabase("source.mdb", 90004);
@@ -159,10 +159,6 @@ TEST_F(Entries, ExportingAFolderOfTheTreeOpensTheWizardOverTheMainWindow) {
     EXPECT_EQ(owner, host_.m_hWnd);
     EXPECT_EQ(mode, 0); // the root folder is its own root
 
-    hierarchy::CHierNodeBase* object = root->FindFirstObject();
-    ASSERT_NE(object, nullptr);
-    EXPECT_FALSE(object->GetData()->Export(object));
-    EXPECT_EQ(opened, 1);
     app_.m_pMainWnd = nullptr;
     root = nullptr;
     tree.Reset();

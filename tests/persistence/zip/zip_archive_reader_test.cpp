@@ -130,7 +130,8 @@ TEST(ZipArchiveReader, RefusesAMemberWhoseBytesDoNotMatchItsCrc) {
         const char* member;
         bool flipInCrc; // the header's CRC is wrong instead of the data
     };
-    const Case cases[] = {{"files/stored.png", false}, {"files/packed.png", false}, {"files/stored.png", true}};
+    const Case cases[] = {
+        {"files/stored.png", false}, {"files/packed.png", false}, {"files/stored.png", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.member) + (c.flipInCrc ? " (header CRC)" : " (data)"));
         std::string bytes = ZipWriter()

@@ -148,8 +148,8 @@ TEST_F(ObjectPreview, TheDatabaseOptionHandsThePreviewTheApplicationsObjectFileT
     app_.objectFileTypes = kObjectFileFormats;
     for (const bool option : {true, false}) {
         SCOPED_TRACE(option);
-        CQF3DObjectFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, nullptr, frame_, IDD_FILE_PREVIEW,
-                                  IDC_FILE_PREVIEW);
+        CQF3DObjectFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, nullptr, frame_,
+                                  IDD_FILE_PREVIEW, IDC_FILE_PREVIEW);
         EXPECT_EQ(dlg.SetDatabaseOption(option), option);
         const std::string folder = dir_.path().string();
         dlg.GetOFN().lpstrInitialDir = folder.c_str();
