@@ -89,6 +89,15 @@ TEST_F(NegativePlacement, TheConnectionOffsetInOneTable) {
         EXPECT_NEAR(offset, c.offset, 1e-12);
     }
 
+    // A negative part without a box reaches no farther than 0, and reading adds no box to the
+    // dialog's document.
+    Placed("ASSEMBLY{" + Member("PART{NAME{\"N\"} MTYP{NEG}}") + "}");
+    const std::string before = documents.back()->toText().toUtf8();
+    double unboxed = 99;
+    EXPECT_EQ(manager->CalculatePartConnectionPlacementOffset(Placement(10, "Z", 0), 1, unboxed), 0u);
+    EXPECT_NEAR(unboxed, 10, 1e-12);
+    EXPECT_EQ(documents.back()->toText().toUtf8(), before);
+
     // A target unit factor of 0 is refused.
     double offset = 99;
     EXPECT_EQ(manager->CalculatePartConnectionPlacementOffset(Placement(10, "Z", 0), 0, offset), 1u);

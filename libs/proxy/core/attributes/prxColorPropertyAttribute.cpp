@@ -144,7 +144,10 @@ bool ColorPropertyAttribute::getColorValues(tag_t tag, double rgb[3]) {
 
 bool ColorPropertyAttribute::setColorValues(tag_t tag, const double rgb[3]) {
     double values[3] = {rgb[0], rgb[1], rgb[2]};
-    const int type = typeOfTag(tag);
+    int type = kTypeUnloaded, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
+    // An unloaded family instance has no body of its own: its template's is every member's.
+    if (type == kTypeUnloaded) return false;
     if (type == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
         auto* part = feature ? dynamic_cast<NXOpen::Part*>(feature->OwningPart()) : nullptr;

@@ -426,14 +426,16 @@ TEST_F(AttributeLists, AnUnloadedMembersColourIsReadThroughItsTemplate) {
         EXPECT_EQ(read.toDouble(value), 0);
         EXPECT_DOUBLE_EQ(value, 0.0);
         EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+        // The template's body is every member's: no member's colour is written to it.
+        EXPECT_EQ(ErrorOf([&] { blue->SetValue(mzComVariantC(1.0)); }),
+                  "-1 -1 Proxies Couldn't Retrieve Color Information");
         if (templateLoaded) {
             EXPECT_DOUBLE_EQ(f.templatePart->Expressions()->FindObject("width")->Value(), 5.0);
             EXPECT_FALSE(UF_PART_is_modified(f.templatePart->Tag()));
+            EXPECT_EQ(f.templatePart->Bodies()->ToArray().front()->Color(), 186);
         }
+        EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
     }
-    // Without its template in the session there is no body to colour.
-    EXPECT_EQ(ErrorOf([&] { red->SetValue(mzComVariantC(0.5)); }),
-              "-1 -1 Proxies Couldn't Retrieve Color Information");
     // A template that is gone: the loader warns, and there is no colour to read.
     std::filesystem::remove(f.dir + "/template.prt");
     TviaCadXchg::creationWarningRecorderC warnings;
