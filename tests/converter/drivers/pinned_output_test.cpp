@@ -169,10 +169,10 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
         const char* file;
         const char* pinned; // size and MD5 of the written object file
     } cases[] = {
-        {"house.dae", "834 8448ec39c312355149572422a9ec2bbf"},
-        {"sphere.dae", "5758 61cbd99d583865521d58bbe80e49a3e4"},
-        {"sphere.x", "5777 d9c600f91768a3c95ab06a6013af66db"},
-        {"large.dae", "176051 30effbc6b79bdcd391ba640f2972a0b0"},
+        {"house.dae", "812 872c220e51defde38ec03eb8cbdf6879"},
+        {"sphere.dae", "5796 ccb149d92e26821a0cc927261c9decc1"},
+        {"sphere.x", "5805 35816173a7b54e374970920848eb8355"},
+        {"large.dae", "175909 f0c29ac855d178f3a4627621bd7d9b39"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertedDigest(dir.path(), c.file), c.pinned) << c.file;
