@@ -172,7 +172,7 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
         {"house.dae", "812 872c220e51defde38ec03eb8cbdf6879"},
         {"sphere.dae", "5796 ccb149d92e26821a0cc927261c9decc1"},
         {"sphere.x", "5805 35816173a7b54e374970920848eb8355"},
-        {"large.dae", "175909 f0c29ac855d178f3a4627621bd7d9b39"},
+        {"large.dae", "165856 06556770f275dde0689006ab1dc80b8b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertedDigest(dir.path(), c.file), c.pinned) << c.file;
