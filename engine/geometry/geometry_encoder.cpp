@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <tuple>
@@ -67,8 +68,9 @@ struct Subset {
 // A vertex of a block whose values the decoder keeps as coded, in the search for values that more
 // than one such vertex holds: the subset whose box quantises it (numbered across the model's
 // blocks) and its key, the values' bits (-0 taken as +0, as the duplicate search compares
-// numbers) in an array of all keys.
+// numbers) in an array of all keys, with a hash of the key that sorts equal keys together cheaply.
 struct Holder {
+    uint64_t hash;
     uint32_t block;
     uint32_t slot;
     uint32_t subset;
@@ -119,8 +121,11 @@ public:
     // The vertices whose positions the decoder keeps as coded, keyed by position: those the main
     // stream codes, or with a drop-out stream only the first of each position (the stream gives
     // the others its floats). Then the vertices the main stream codes, keyed by all their values.
-    void Holders(uint32_t block, uint32_t firstSubset, std::vector<Holder>& out,
-                 std::vector<uint32_t>& keys) const;
+    // Only vertices whose positions `candidate` accepts are handed out.
+    void Holders(uint32_t block, uint32_t firstSubset, const std::function<bool(const float*)>& candidate,
+                 std::vector<Holder>& out, std::vector<uint32_t>& keys) const;
+    // The box around the positions of the slots (NaNs left out; empty without any).
+    void PositionBounds(float* minimum, float* maximum) const;
     size_t SubsetCount() const { return subsets_.size(); }
     bool SubsetHasVertices(size_t subset) const { return subsets_[subset].entryCount != 0; }
     DWORD Fvf() const { return layout_.fvf; }
@@ -368,10 +373,12 @@ void MeshEncoder::FindDuplicateVertices() {
     Representatives(order, layout_.positions, false, positionDuplicate_);
 }
 
-void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset, std::vector<Holder>& out,
+void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset,
+                          const std::function<bool(const float*)>& candidate, std::vector<Holder>& out,
                           std::vector<uint32_t>& keys) const {
     const auto add = [&](uint32_t slot, uint32_t kind, uint32_t count) {
         const float* v = vertices_.data() + size_t{slot} * components_;
+        if (!candidate(v)) return;
         const size_t start = keys.size();
         // The kind and the vertex format come first, so that keys of different kinds never meet.
         keys.push_back(kind);
@@ -383,8 +390,11 @@ void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset, std::vector<Hold
             }
             keys.push_back(v[c] == 0.0f ? 0u : FloatBits(v[c]));
         }
-        out.push_back({block, slot, firstSubset + slotSubset_[slot], static_cast<uint32_t>(start),
-                       static_cast<uint32_t>(keys.size() - start)});
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (size_t i = start; i < keys.size(); ++i)
+            hash = (hash ^ keys[i]) * 0x100000001B3ull;
+        out.push_back({hash ^ (hash >> 32), block, slot, firstSubset + slotSubset_[slot],
+                       static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start)});
     };
     const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
     for (uint32_t slot = 0; slot < slots_; ++slot)
@@ -392,6 +402,21 @@ void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset, std::vector<Hold
     if (components_ == layout_.positions) return;
     for (uint32_t slot = 0; slot < slots_; ++slot)
         if (duplicate_[slot] == -1) add(slot, 1, components_);
+}
+
+void MeshEncoder::PositionBounds(float* minimum, float* maximum) const {
+    for (uint32_t c = 0; c < layout_.positions; ++c) {
+        minimum[c] = std::numeric_limits<float>::infinity();
+        maximum[c] = -std::numeric_limits<float>::infinity();
+    }
+    for (uint32_t slot = 0; slot < slots_; ++slot) {
+        const float* v = vertices_.data() + size_t{slot} * components_;
+        for (uint32_t c = 0; c < layout_.positions; ++c)
+            if (v[c] == v[c]) {
+                minimum[c] = std::min(minimum[c], v[c]);
+                maximum[c] = std::max(maximum[c], v[c]);
+            }
+    }
 }
 
 void MeshEncoder::SetBox(size_t subset, const float* minimum, const float* maximum, uint32_t count) {
@@ -786,9 +811,33 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
     std::vector<SubsetRef> subsets;
     std::vector<Holder> holders;
     std::vector<uint32_t> keys;
+    // With drop-out streams only what two blocks hold counts, and a position can be in two blocks
+    // only where their boxes overlap: a cheap test that keeps the search to the blocks' borders.
+    struct Bounds {
+        float minimum[4], maximum[4];
+        uint32_t positions;
+    };
+    std::vector<Bounds> bounds(encoders.size());
+    for (size_t b = 0; b < encoders.size(); ++b)
+        if (encoders[b]) {
+            encoders[b]->PositionBounds(bounds[b].minimum, bounds[b].maximum);
+            bounds[b].positions = encoders[b]->Positions();
+        }
     for (size_t b = 0; b < encoders.size(); ++b) {
         if (!encoders[b]) continue;
-        encoders[b]->Holders(static_cast<uint32_t>(b), static_cast<uint32_t>(subsets.size()), holders, keys);
+        const auto inAnotherBlock = [&](const float* v) {
+            if (!wantDropOut) return true;
+            for (size_t o = 0; o < encoders.size(); ++o) {
+                if (o == b || !encoders[o]) continue;
+                bool inside = true;
+                for (uint32_t c = 0; c < bounds[o].positions && inside; ++c)
+                    inside = v[c] >= bounds[o].minimum[c] && v[c] <= bounds[o].maximum[c];
+                if (inside) return true;
+            }
+            return false;
+        };
+        encoders[b]->Holders(static_cast<uint32_t>(b), static_cast<uint32_t>(subsets.size()), inAnotherBlock,
+                             holders, keys);
         for (size_t i = 0; i < encoders[b]->SubsetCount(); ++i)
             subsets.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
     }
@@ -797,6 +846,7 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
         return a.keyLength == b.keyLength && std::equal(key(a), key(a) + a.keyLength, key(b));
     };
     std::sort(holders.begin(), holders.end(), [&](const Holder& a, const Holder& b) {
+        if (a.hash != b.hash) return a.hash < b.hash;
         if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength;
         const auto [x, y] = std::mismatch(key(a), key(a) + a.keyLength, key(b));
         if (x != key(a) + a.keyLength) return *x < *y;
