@@ -155,7 +155,7 @@ bool qorn3DViewerImpl::SetLightScale(float scale) {
 void qorn3DViewerImpl::SetSearchPaths(const char* models, const char* objects, const char* textures,
                                       int flag) {
     if (models) SetLoaderSearchFolder(models, flag);
-    (void)objects; // the object-file loader's folder comes with the object-file reader
+    if (objects) SetLoaderSearchFolderKind1(objects, flag);
     if (textures) SetTextureSearchPaths(textures, flag);
 }
 
