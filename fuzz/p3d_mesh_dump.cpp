@@ -17,7 +17,8 @@ void Read(const BYTE* data, size_t size) {
     for (uint32_t index : mesh.triangles)
         if (index >= vertices) abort();
     const std::string ply = P3DWorldMeshPly(mesh);
-    if (ply.size() != ply.find("end_header\n") + 11 + 12 * vertices + 13 * (mesh.triangles.size() / 3)) abort();
+    if (ply.size() != ply.find("end_header\n") + 11 + 12 * vertices + 13 * (mesh.triangles.size() / 3))
+        abort();
 }
 
 } // namespace
