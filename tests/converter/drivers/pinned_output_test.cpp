@@ -171,7 +171,7 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
     } cases[] = {
         {"house.dae", "812 872c220e51defde38ec03eb8cbdf6879"},
         {"sphere.dae", "5796 ccb149d92e26821a0cc927261c9decc1"},
-        {"sphere.x", "5805 35816173a7b54e374970920848eb8355"},
+        {"sphere.x", "4889 9afc8efc1139539f899c3788ad1b94c9"}, // read left-handed with y up
         {"large.dae", "165856 06556770f275dde0689006ab1dc80b8b"},
     };
     for (const auto& c : cases)
