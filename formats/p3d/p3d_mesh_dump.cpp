@@ -11,7 +11,7 @@
 namespace {
 
 // A file of a few kilobytes can place a large model many times; what it expands to is bounded.
-constexpr uint64_t kMaxWorldTriangles = uint64_t{1} << 26;
+constexpr uint64_t kMaxWorldTriangles = uint64_t{1} << 24;
 
 // The decoder builds meshes, so it needs a device; nothing is drawn on it.
 class Device {
@@ -113,8 +113,13 @@ class WorldMeshBuilder {
 public:
     explicit WorldMeshBuilder(P3DWorldMesh* mesh) : mesh_(mesh) {}
 
-    bool Place(const ModelGeometry& model, const float m[16]) {
-        if (mesh_->triangles.size() / 3 + model.triangles.size() / 3 > kMaxWorldTriangles) return false;
+    // False, placing nothing, when the instances would take the mesh past the bound.
+    bool Fits(const ModelGeometry& model, DWORD instances) const {
+        return mesh_->triangles.size() / 3 + uint64_t{instances} * (model.triangles.size() / 3) <=
+               kMaxWorldTriangles;
+    }
+
+    void Place(const ModelGeometry& model, const float m[16]) {
         // The engine turns a turned model about z before its world matrix: x and y change sign.
         const float turn = model.turned ? -1.0f : 1.0f;
         const double det = double{m[0]} * (double{m[5]} * m[10] - double{m[6]} * m[9]) -
@@ -143,7 +148,6 @@ public:
                 mesh_->triangles.insert(mesh_->triangles.end(), {a, b, c});
         }
         ++mesh_->instances;
-        return true;
     }
 
 private:
@@ -206,12 +210,14 @@ P3DWorldMeshResult ReadP3DWorldMesh(const BYTE* data, size_t size, P3DWorldMesh*
                 DecodeModel(device.Get(), parsed, legacy ? std::vector<BYTE>{} : dropOut, &model);
             if (!legacy) dropOut.clear();
             if (!model.complete) ++mesh->refusedMeshes;
-            for (DWORD i = 0; i < parsed.instanceCount && !model.triangles.empty(); ++i)
-                if (!builder.Place(model, parsed.Instance(i).world)) {
-                    result.error =
-                        "the objects hold more than " + std::to_string(kMaxWorldTriangles) + " triangles";
-                    return result;
-                }
+            if (model.triangles.empty()) continue;
+            if (!builder.Fits(model, parsed.instanceCount)) {
+                result.error =
+                    "the objects hold more than " + std::to_string(kMaxWorldTriangles) + " triangles";
+                return result;
+            }
+            for (DWORD i = 0; i < parsed.instanceCount; ++i)
+                builder.Place(model, parsed.Instance(i).world);
         }
     }
     result.read = true;

@@ -33,14 +33,21 @@ class P3DMeshDump : public DeviceTest {
 protected:
     // The tetrahedron as a geometry container, its turned flag set or not, and its drop-out data.
     Bytes Container(bool turned, Bytes* dropOut) {
+        return Container(std::vector<float>(&kCorners[0][0], &kCorners[0][0] + 12),
+                         std::vector<WORD>(kFaces, kFaces + 12), turned, dropOut);
+    }
+    Bytes Container(const std::vector<float>& xyz, const std::vector<WORD>& faces, bool turned,
+                    Bytes* dropOut) {
         ID3DXMesh* mesh = nullptr;
-        EXPECT_EQ(D3DXCreateMeshFVF(4, 4, D3DXMESH_MANAGED, D3DFVF_XYZ, device_, &mesh), D3D_OK);
+        EXPECT_EQ(D3DXCreateMeshFVF(static_cast<DWORD>(faces.size() / 3), static_cast<DWORD>(xyz.size() / 3),
+                                    D3DXMESH_MANAGED, D3DFVF_XYZ, device_, &mesh),
+                  D3D_OK);
         void* data = nullptr;
         mesh->LockVertexBuffer(0, &data);
-        std::memcpy(data, kCorners, sizeof kCorners);
+        std::memcpy(data, xyz.data(), xyz.size() * sizeof(float));
         mesh->UnlockVertexBuffer();
         mesh->LockIndexBuffer(0, &data);
-        std::memcpy(data, kFaces, sizeof kFaces);
+        std::memcpy(data, faces.data(), faces.size() * sizeof(WORD));
         mesh->UnlockIndexBuffer();
         const GeometryEncoderPart part;
         GeometryEncodedBlock block;
@@ -159,6 +166,30 @@ TEST_F(P3DMeshDump, DamagedAndRefusedFiles) {
     EXPECT_TRUE(result.read);
     EXPECT_FALSE(result.whole);
     EXPECT_EQ(mesh.instances, 0u);
+    // A grid of 2 x 128 x 128 triangles placed 513 times is more than the tool expands.
+    {
+        std::vector<float> xyz;
+        std::vector<WORD> faces;
+        for (int y = 0; y <= 128; ++y)
+            for (int x = 0; x <= 128; ++x)
+                xyz.insert(xyz.end(), {static_cast<float>(x), static_cast<float>(y), 0.0f});
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const WORD a = static_cast<WORD>(y * 129 + x);
+                faces.insert(faces.end(),
+                             {a, WORD(a + 129), WORD(a + 1), WORD(a + 1), WORD(a + 129), WORD(a + 130)});
+            }
+        Bytes dropOut;
+        const Bytes container = Container(xyz, faces, false, &dropOut);
+        P3DByteBuffer meshes;
+        std::vector<P3DInstance> many((size_t{1} << 24) / (2 * 128 * 128) + 1);
+        AppendP3DMeshRecord(meshes, RecMesh, container.data(), static_cast<DWORD>(container.size()),
+                            many.data(), static_cast<DWORD>(many.size()));
+        const Bytes large = WriteFile({{&meshes, P3DChunkPacking::Compressed()}});
+        result = ReadP3DWorldMesh(large.data(), large.size(), &mesh);
+        EXPECT_FALSE(result.read);
+        EXPECT_EQ(result.error, "the objects hold more than 16777216 triangles");
+    }
     // Not a P3D file at all.
     const Bytes noise = Noise(300);
     result = ReadP3DWorldMesh(noise.data(), noise.size(), &mesh);
