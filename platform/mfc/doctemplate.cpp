@@ -102,7 +102,8 @@ void CMultiDocTemplate::LoadTemplate() {
     if (m_hAccelTable == nullptr) {
         LPSTR name = MAKEINTRESOURCEA(static_cast<WORD>(m_nIDResource));
         HINSTANCE module = AfxFindResourceHandle(name, RT_ACCELERATOR);
-        if (FindResourceA(module, name, RT_ACCELERATOR) != nullptr) m_hAccelTable = LoadAcceleratorsA(module, name);
+        if (FindResourceA(module, name, RT_ACCELERATOR) != nullptr)
+            m_hAccelTable = LoadAcceleratorsA(module, name);
     }
 }
 

@@ -334,7 +334,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     text = FirstLine(text);
     HINSTANCE module = AfxFindResourceHandle(name, RT_MENU);
     const bool hasMenu = FindResourceA(module, name, RT_MENU) != nullptr;
-    if (!Create(nullptr, text, dwDefaultStyle, rectDefault, pParentWnd, hasMenu ? name : nullptr, 0, pContext))
+    if (!Create(nullptr, text, dwDefaultStyle, rectDefault, pParentWnd, hasMenu ? name : nullptr, 0,
+                pContext))
         return FALSE;
     LoadAccelTable(name);
     return TRUE;
@@ -381,7 +382,8 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
         const UINT count = pPopupMenu->GetMenuItemCount();
         if (count < state.m_nIndexMax) {
             state.m_nIndex -= state.m_nIndexMax - count;
-            while (state.m_nIndex < count && pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+            while (state.m_nIndex < count &&
+                   pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
                 ++state.m_nIndex;
         }
         state.m_nIndexMax = count;

@@ -167,8 +167,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         // Alt+F4 closes the top-level window, whichever of its windows has the focus.
         if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (LPARAM{1} << 29)))
             Send(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
-        if (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
-            !(lParam & (LPARAM{1} << 30)))
+        if (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) >= 0 &&
+            GetKeyState(VK_CONTROL) >= 0 && !(lParam & (LPARAM{1} << 30)))
             Send(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSKEYUP:

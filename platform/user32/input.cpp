@@ -268,7 +268,8 @@ bool TakeInput(Queue* q, const InputEvent& e, MSG* msg) {
         }
         SetKey(q->keyState, vk, down, true);
         if (e.side) SetKey(q->keyState, e.side, down, false);
-        if (e.wParam == static_cast<WPARAM>(VK_PACKET) && down && !e.layout) q->pendingChars.push_back(e.character);
+        if (e.wParam == static_cast<WPARAM>(VK_PACKET) && down && !e.layout)
+            q->pendingChars.push_back(e.character);
         if (target != q->focus && q->focus && IsWindow(q->focus)) target = q->focus;
         *msg = {target, e.message, e.wParam, e.lParam, e.time, e.pt};
         if (down && e.layout) {
@@ -858,7 +859,7 @@ void Key(int vk, bool down, char32_t character, const KeyDetails& details = {}) 
     // system keys; so do Alt itself and F10.
     const bool system = (alt && !control) || vk == VK_MENU || vk == VK_F10 || !q->focus;
     const UINT message = (system ? WM_SYSKEYDOWN : WM_KEYDOWN) + (down ? 0 : 1);
-    const UINT scan = details.haveScan ? details.scan
+    const UINT scan = details.haveScan  ? details.scan
                       : vk == VK_PACKET ? 0
                                         : MapVirtualKeyA(static_cast<UINT>(vk), 0);
     LPARAM lParam = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
@@ -960,8 +961,13 @@ void InjectPresentedKey(const PresentedKey& key) {
 void InjectManagerEvent(HWND window, UINT kind, const RECT& rect) {
     Queue* q = QueueOfWindow(window);
     if (!q) return;
-    PostInput(q, {kind, window, {rect.left, rect.top}, platform::testing::Ticks(),
-                  static_cast<WPARAM>(rect.right - rect.left), static_cast<LPARAM>(rect.bottom - rect.top), 0});
+    PostInput(q, {kind,
+                  window,
+                  {rect.left, rect.top},
+                  platform::testing::Ticks(),
+                  static_cast<WPARAM>(rect.right - rect.left),
+                  static_cast<LPARAM>(rect.bottom - rect.top),
+                  0});
 }
 
 } // namespace platform::user32::detail

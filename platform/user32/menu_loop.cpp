@@ -72,7 +72,9 @@ void DrawPopup(HWND window, HDC dc) {
             continue;
         }
         if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        SetTextColor(dc, GetSysColor(grayed     ? COLOR_GRAYTEXT
+                                     : selected ? COLOR_HIGHLIGHTTEXT
+                                                : COLOR_MENUTEXT));
         if (item.state & MFS_CHECKED) {
             RECT mark{r.left + 4, r.top, r.left + 18, r.bottom};
             DrawTextA(dc, "\xE2\x9C\x93", -1, &mark, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
@@ -233,7 +235,8 @@ public:
         const std::vector<MenuItemView> items = MenuItemsOf(bar_);
         if (item < 0 || item >= static_cast<int>(items.size())) return;
         if (item != barItem_) {
-            if (barItem_ >= 0) HiliteMenuItem(owner_, bar_, static_cast<UINT>(barItem_), MF_BYPOSITION | MF_UNHILITE);
+            if (barItem_ >= 0)
+                HiliteMenuItem(owner_, bar_, static_cast<UINT>(barItem_), MF_BYPOSITION | MF_UNHILITE);
             barItem_ = item;
             HiliteMenuItem(owner_, bar_, static_cast<UINT>(item), MF_BYPOSITION | MF_HILITE);
             MenuSelect(bar_, items[static_cast<size_t>(item)], item, false);
@@ -309,7 +312,8 @@ private:
     };
 
     Level* Open(HMENU menu, int parentItem) {
-        if (notify_) Send(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(parentItem, FALSE));
+        if (notify_)
+            Send(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(parentItem, FALSE));
         if (!IsMenu(menu)) return nullptr;
         auto l = std::make_unique<Level>();
         l->popup.menu = menu;
@@ -330,7 +334,8 @@ private:
             Level& l = *levels_.back();
             std::erase(t_popups, &l.popup);
             if (l.window) DestroyWindow(l.window);
-            if (notify_ && IsWindow(owner_)) Send(owner_, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(l.popup.menu), 0);
+            if (notify_ && IsWindow(owner_))
+                Send(owner_, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(l.popup.menu), 0);
             levels_.pop_back();
         }
     }
@@ -378,9 +383,11 @@ private:
         Level& l = *levels_[level];
         const std::vector<MenuItemView> items = MenuItemsOf(l.popup.menu);
         const int sel = l.popup.selected;
-        if (sel < 0 || sel >= static_cast<int>(items.size()) || !items[static_cast<size_t>(sel)].sub) return nullptr;
+        if (sel < 0 || sel >= static_cast<int>(items.size()) || !items[static_cast<size_t>(sel)].sub)
+            return nullptr;
         const HMENU sub = items[static_cast<size_t>(sel)].sub;
-        if (levels_.size() > level + 1 && levels_[level + 1]->popup.menu == sub) return levels_[level + 1].get();
+        if (levels_.size() > level + 1 && levels_[level + 1]->popup.menu == sub)
+            return levels_[level + 1].get();
         CloseFrom(level + 1);
         RECT anchor = l.popup.rects[static_cast<size_t>(sel)];
         POINT origin{0, 0};
@@ -423,9 +430,9 @@ private:
 
     void Mouse(UINT message, POINT pt) {
         const bool move = message == WM_MOUSEMOVE;
-        const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                          message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
-                          message == WM_MBUTTONDBLCLK;
+        const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+                          message == WM_MBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+                          message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
         const bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
         if (move && (pt.x != start_.x || pt.y != start_.y)) moved_ = true;
         int level = 0, item = -1;
@@ -454,7 +461,8 @@ private:
                 if (item != barItem_ || levels_.empty()) SelectBar(item, true, false);
                 return;
             }
-            if (move && item != barItem_ && !(it.type & MFT_SEPARATOR)) SelectBar(item, !levels_.empty(), false);
+            if (move && item != barItem_ && !(it.type & MFT_SEPARATOR))
+                SelectBar(item, !levels_.empty(), false);
             if (up && item == barItem_ && !it.sub && Selectable(it) && (pressed_ || moved_)) End(it.id);
             return;
         }
@@ -618,7 +626,8 @@ private:
 
     void Handle(MSG& msg) {
         const UINT m = msg.message;
-        if ((m >= WM_MOUSEFIRST && m <= WM_MBUTTONDBLCLK) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK)) {
+        if ((m >= WM_MOUSEFIRST && m <= WM_MBUTTONDBLCLK) ||
+            (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK)) {
             const UINT client = m >= WM_MOUSEFIRST ? m : m - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
             Mouse(client, msg.pt);
             return;
@@ -695,9 +704,8 @@ void RunMenuBar(HWND window, int item, bool mouse, bool open) {
         UINT command = 0;
         if (HMENU sub = GetSubMenu(bar, item)) {
             if (open)
-                command = static_cast<UINT>(
-                    TrackPopupMenu(sub, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, rect.left, rect.bottom, 0,
-                                   window, nullptr));
+                command = static_cast<UINT>(TrackPopupMenu(sub, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                                           rect.left, rect.bottom, 0, window, nullptr));
         } else if (!(GetMenuState(bar, static_cast<UINT>(item), MF_BYPOSITION) & MF_GRAYED)) {
             command = GetMenuItemID(bar, item);
         }

@@ -427,12 +427,21 @@ void MoveSizeLoop(HWND window, WPARAM command, LPARAM at) {
             const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
             const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
             const auto size = [](LONG v, LONG lo, LONG hi) { return std::clamp(v, lo, std::max(lo, hi)); };
-            if (left) r.left = r.right - size(start.right - start.left - dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-            if (right) r.right = r.left + size(start.right - start.left + dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-            if (top) r.top = r.bottom - size(start.bottom - start.top - dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
-            if (bottom) r.bottom = r.top + size(start.bottom - start.top + dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+            if (left)
+                r.left =
+                    r.right - size(start.right - start.left - dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+            if (right)
+                r.right =
+                    r.left + size(start.right - start.left + dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+            if (top)
+                r.top = r.bottom -
+                        size(start.bottom - start.top - dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+            if (bottom)
+                r.bottom =
+                    r.top + size(start.bottom - start.top + dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
         }
-        Send(window, move ? WM_MOVING : WM_SIZING, move ? 0 : static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&r));
+        Send(window, move ? WM_MOVING : WM_SIZING, move ? 0 : static_cast<WPARAM>(edge),
+             reinterpret_cast<LPARAM>(&r));
         place(r);
     };
     for (bool done = false; !done;) {
@@ -457,7 +466,8 @@ void MoveSizeLoop(HWND window, WPARAM command, LPARAM at) {
             } else if (msg.wParam == static_cast<WPARAM>(VK_RETURN)) {
                 done = true;
             }
-        } else if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) ||
+        } else if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                   (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) ||
                    (m >= WM_KEYFIRST && m <= WM_KEYLAST)) {
             // Other input waits for the end of the move.
         } else {

@@ -46,27 +46,27 @@ struct KeyPlace {
 // scan code Windows gives them, and the US layout's virtual key for keys whose symbol names none.
 KeyPlace PlaceOf(unsigned keycode) {
     static const KeyPlace kMain[] = {
-        {VK_ESCAPE, 0x01},     {'1', 0x02},           {'2', 0x03},          {'3', 0x04},
-        {'4', 0x05},           {'5', 0x06},           {'6', 0x07},          {'7', 0x08},
-        {'8', 0x09},           {'9', 0x0A},           {'0', 0x0B},          {VK_OEM_MINUS, 0x0C},
-        {VK_OEM_PLUS, 0x0D},   {VK_BACK, 0x0E},       {VK_TAB, 0x0F},       {'Q', 0x10},
-        {'W', 0x11},           {'E', 0x12},           {'R', 0x13},          {'T', 0x14},
-        {'Y', 0x15},           {'U', 0x16},           {'I', 0x17},          {'O', 0x18},
-        {'P', 0x19},           {VK_OEM_4, 0x1A},      {VK_OEM_6, 0x1B},     {VK_RETURN, 0x1C},
-        {VK_CONTROL, 0x1D},    {'A', 0x1E},           {'S', 0x1F},          {'D', 0x20},
-        {'F', 0x21},           {'G', 0x22},           {'H', 0x23},          {'J', 0x24},
-        {'K', 0x25},           {'L', 0x26},           {VK_OEM_1, 0x27},     {VK_OEM_7, 0x28},
-        {VK_OEM_3, 0x29},      {VK_SHIFT, 0x2A},      {VK_OEM_5, 0x2B},     {'Z', 0x2C},
-        {'X', 0x2D},           {'C', 0x2E},           {'V', 0x2F},          {'B', 0x30},
-        {'N', 0x31},           {'M', 0x32},           {VK_OEM_COMMA, 0x33}, {VK_OEM_PERIOD, 0x34},
-        {VK_OEM_2, 0x35},      {VK_SHIFT, 0x36},      {VK_MULTIPLY, 0x37},  {VK_MENU, 0x38},
-        {VK_SPACE, 0x39},      {VK_CAPITAL, 0x3A},    {VK_F1, 0x3B},        {VK_F2, 0x3C},
-        {VK_F3, 0x3D},         {VK_F4, 0x3E},         {VK_F5, 0x3F},        {VK_F6, 0x40},
-        {VK_F7, 0x41},         {VK_F8, 0x42},         {VK_F9, 0x43},        {VK_F10, 0x44},
-        {VK_NUMLOCK, 0x45},    {VK_SCROLL, 0x46},     {VK_HOME, 0x47},      {VK_UP, 0x48},
-        {VK_PRIOR, 0x49},      {VK_SUBTRACT, 0x4A},   {VK_LEFT, 0x4B},      {VK_CLEAR, 0x4C},
-        {VK_RIGHT, 0x4D},      {VK_ADD, 0x4E},        {VK_END, 0x4F},       {VK_DOWN, 0x50},
-        {VK_NEXT, 0x51},       {VK_INSERT, 0x52},     {VK_DELETE, 0x53}};
+        {VK_ESCAPE, 0x01},   {'1', 0x02},         {'2', 0x03},          {'3', 0x04},
+        {'4', 0x05},         {'5', 0x06},         {'6', 0x07},          {'7', 0x08},
+        {'8', 0x09},         {'9', 0x0A},         {'0', 0x0B},          {VK_OEM_MINUS, 0x0C},
+        {VK_OEM_PLUS, 0x0D}, {VK_BACK, 0x0E},     {VK_TAB, 0x0F},       {'Q', 0x10},
+        {'W', 0x11},         {'E', 0x12},         {'R', 0x13},          {'T', 0x14},
+        {'Y', 0x15},         {'U', 0x16},         {'I', 0x17},          {'O', 0x18},
+        {'P', 0x19},         {VK_OEM_4, 0x1A},    {VK_OEM_6, 0x1B},     {VK_RETURN, 0x1C},
+        {VK_CONTROL, 0x1D},  {'A', 0x1E},         {'S', 0x1F},          {'D', 0x20},
+        {'F', 0x21},         {'G', 0x22},         {'H', 0x23},          {'J', 0x24},
+        {'K', 0x25},         {'L', 0x26},         {VK_OEM_1, 0x27},     {VK_OEM_7, 0x28},
+        {VK_OEM_3, 0x29},    {VK_SHIFT, 0x2A},    {VK_OEM_5, 0x2B},     {'Z', 0x2C},
+        {'X', 0x2D},         {'C', 0x2E},         {'V', 0x2F},          {'B', 0x30},
+        {'N', 0x31},         {'M', 0x32},         {VK_OEM_COMMA, 0x33}, {VK_OEM_PERIOD, 0x34},
+        {VK_OEM_2, 0x35},    {VK_SHIFT, 0x36},    {VK_MULTIPLY, 0x37},  {VK_MENU, 0x38},
+        {VK_SPACE, 0x39},    {VK_CAPITAL, 0x3A},  {VK_F1, 0x3B},        {VK_F2, 0x3C},
+        {VK_F3, 0x3D},       {VK_F4, 0x3E},       {VK_F5, 0x3F},        {VK_F6, 0x40},
+        {VK_F7, 0x41},       {VK_F8, 0x42},       {VK_F9, 0x43},        {VK_F10, 0x44},
+        {VK_NUMLOCK, 0x45},  {VK_SCROLL, 0x46},   {VK_HOME, 0x47},      {VK_UP, 0x48},
+        {VK_PRIOR, 0x49},    {VK_SUBTRACT, 0x4A}, {VK_LEFT, 0x4B},      {VK_CLEAR, 0x4C},
+        {VK_RIGHT, 0x4D},    {VK_ADD, 0x4E},      {VK_END, 0x4F},       {VK_DOWN, 0x50},
+        {VK_NEXT, 0x51},     {VK_INSERT, 0x52},   {VK_DELETE, 0x53}};
     if (keycode >= 9 && keycode < 9 + std::size(kMain)) return kMain[keycode - 9];
     switch (keycode) {
     case 94:
@@ -378,8 +378,8 @@ public:
         manager_ = HasWindowManager();
         keys_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         if (keys_)
-            composeTable_ =
-                xkb_compose_table_new_from_locale(keys_, ComposeLocale().c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+            composeTable_ = xkb_compose_table_new_from_locale(keys_, ComposeLocale().c_str(),
+                                                              XKB_COMPOSE_COMPILE_NO_FLAGS);
         if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
         if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
         thread_ = std::thread([this] { Run(); });
@@ -411,8 +411,8 @@ public:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atoms_.workArea, 0, 4, False, XA_CARDINAL,
-                               &type, &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atoms_.workArea, 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
             data && format == 32 && count >= 4) {
             const auto* v = reinterpret_cast<const long*>(data);
             const RECT work{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
@@ -581,11 +581,13 @@ private:
         if (!compound) {
             for (Atom a : {XA_WM_NAME, XA_WM_ICON_NAME})
                 XChangeProperty(display_, s.x, a, XA_STRING, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+                                reinterpret_cast<const unsigned char*>(latin1.data()),
+                                static_cast<int>(latin1.size()));
         }
         for (Atom a : {atoms_.netWmName, atoms_.netWmIconName})
             XChangeProperty(display_, s.x, a, atoms_.utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+                            reinterpret_cast<const unsigned char*>(title.data()),
+                            static_cast<int>(title.size()));
     }
 
     // The properties a window manager reads of a managed window.
@@ -714,9 +716,10 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), atoms_.supportingWm, 0, 1,
-                                              False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           data && count == 1;
+        const bool found =
+            XGetWindowProperty(display_, DefaultRootWindow(display_), atoms_.supportingWm, 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1;
         if (data) XFree(data);
         return found;
     }
@@ -738,7 +741,8 @@ private:
     }
 
     BYTE Locks(unsigned state) const {
-        return static_cast<BYTE>(0x80 | ((state & LockMask) ? 1 : 0) | ((numMask_ && (state & numMask_)) ? 2 : 0) |
+        return static_cast<BYTE>(0x80 | ((state & LockMask) ? 1 : 0) |
+                                 ((numMask_ && (state & numMask_)) ? 2 : 0) |
                                  ((scrollMask_ && (state & scrollMask_)) ? 4 : 0));
     }
 
@@ -849,7 +853,8 @@ private:
             break;
         }
         case MotionNotify:
-            InjectPresentedPointer(-1, false, {e.xmotion.x_root, e.xmotion.y_root}, HwndOf(e.xmotion.window), 0);
+            InjectPresentedPointer(-1, false, {e.xmotion.x_root, e.xmotion.y_root}, HwndOf(e.xmotion.window),
+                                   0);
             break;
         default:
             break;
@@ -865,7 +870,8 @@ private:
         case MotionNotify: {
             // Only the last of a run of moves matters.
             XEvent next;
-            while (XPending(display_) && XCheckTypedWindowEvent(display_, e.xmotion.window, MotionNotify, &next))
+            while (XPending(display_) &&
+                   XCheckTypedWindowEvent(display_, e.xmotion.window, MotionNotify, &next))
                 e = next;
             Pointer(e);
             break;
@@ -901,10 +907,12 @@ private:
             break;
         case FocusIn:
             // The focus the manager (or another program) gave, not the one asked for last.
-            if (e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab && e.xfocus.detail != NotifyPointer &&
-                e.xfocus.detail != NotifyInferior && e.xfocus.serial >= focusSerial_)
+            if (e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab &&
+                e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior &&
+                e.xfocus.serial >= focusSerial_)
                 if (HWND hwnd = HwndOf(e.xfocus.window))
-                    if (Shown* s = ShownOf(hwnd); s && s->managed) InjectManagerEvent(hwnd, kManagerActivate, {});
+                    if (Shown* s = ShownOf(hwnd); s && s->managed)
+                        InjectManagerEvent(hwnd, kManagerActivate, {});
             break;
         default:
             break;
@@ -925,7 +933,8 @@ private:
             XTranslateCoordinates(display_, c.window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
         }
         const RECT r{x, y, x + c.width, y + c.height};
-        if (r.left == s->rect.left && r.top == s->rect.top && r.right == s->rect.right && r.bottom == s->rect.bottom)
+        if (r.left == s->rect.left && r.top == s->rect.top && r.right == s->rect.right &&
+            r.bottom == s->rect.bottom)
             return;
         s->rect = r;
         InjectManagerEvent(hwnd, kManagerConfigure, r);
@@ -961,8 +970,8 @@ private:
     void Grabbing(HWND hwnd) {
         Shown* s = hwnd ? ShownOf(hwnd) : nullptr;
         if (s && s->mapped) {
-            XGrabPointer(display_, s->x, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                         GrabModeAsync, None, None, CurrentTime);
+            XGrabPointer(display_, s->x, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
             grabbing_ = true;
         } else if (grabbing_) {
             XUngrabPointer(display_, CurrentTime);
@@ -1003,7 +1012,8 @@ private:
                 focusPending_ = nullptr;
                 Focus(focus);
             } else if (focusPending_) {
-                if (Shown* s = ShownOf(focusPending_); s && s->viewable) Focus(std::exchange(focusPending_, nullptr));
+                if (Shown* s = ShownOf(focusPending_); s && s->viewable)
+                    Focus(std::exchange(focusPending_, nullptr));
             }
             if (grabAsked) Grabbing(grab);
             XSync(display_, False);
@@ -1016,8 +1026,8 @@ private:
     }
 
     struct Atoms {
-        Atom protocols, deleteWindow, netWmName, netWmIconName, utf8, motifHints, netWmPid, windowType, typeNormal,
-            typeDialog, activeWindow, supportingWm, workArea;
+        Atom protocols, deleteWindow, netWmName, netWmIconName, utf8, motifHints, netWmPid, windowType,
+            typeNormal, typeDialog, activeWindow, supportingWm, workArea;
     };
 
     Display* display_;

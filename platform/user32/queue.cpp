@@ -650,8 +650,8 @@ BOOL TranslateMessage(const MSG* msg) {
             k.time == msg->time && k.hwnd == msg->hwnd) {
             q->layoutKey.valid = false;
             if (!q->layoutKey.text.empty()) {
-                const UINT message = q->layoutKey.dead ? (m == WM_KEYDOWN ? WM_DEADCHAR : WM_SYSDEADCHAR)
-                                                       : charMessage;
+                const UINT message =
+                    q->layoutKey.dead ? (m == WM_KEYDOWN ? WM_DEADCHAR : WM_SYSDEADCHAR) : charMessage;
                 std::string bytes;
                 for (char32_t c : q->layoutKey.text)
                     bytes += Utf8(c);

@@ -144,8 +144,8 @@ struct Queue {
         std::u32string text;
         bool dead = false;
     } layoutKey;
-    bool altAlone = false;  // Alt is down and nothing else was pressed since
-    bool menuKey = false;   // the last Alt release was of Alt alone: the menu bar's key
+    bool altAlone = false; // Alt is down and nothing else was pressed since
+    bool menuKey = false;  // the last Alt release was of Alt alone: the menu bar's key
     // Double clicks.
     HWND lastClickWindow = nullptr;
     UINT lastClickMessage = 0;

@@ -503,8 +503,8 @@ void DefaultPlacement(bool child, int& x, int& y, int& width, int& height) {
     if (x == CW_USEDEFAULT) {
         constexpr int kStep = 26;
         int step = ++g_cascade;
-        if (step > 1 &&
-            (work.left + kStep * step + width > work.right || work.top + kStep * step + height > work.bottom)) {
+        if (step > 1 && (work.left + kStep * step + width > work.right ||
+                         work.top + kStep * step + height > work.bottom)) {
             g_cascade = 1;
             step = 1;
         }
@@ -1173,7 +1173,8 @@ namespace platform::user32::detail {
 HWND WindowAtIn(HWND top, POINT p) {
     std::lock_guard lock(Mutex());
     const Window* t = Find(top);
-    if (!t || !(t->style & WS_VISIBLE) || (t->style & WS_DISABLED) || !Contains(ScreenRect(*t), p)) return nullptr;
+    if (!t || !(t->style & WS_VISIBLE) || (t->style & WS_DISABLED) || !Contains(ScreenRect(*t), p))
+        return nullptr;
     if (Contains(ScreenClient(*t), p))
         if (HWND deeper = Deepest(*t, p, {})) return deeper;
     return top;

@@ -148,7 +148,8 @@ XDesktop::XDesktop(const std::string& display) {
     ::Window root, child;
     int wx, wy;
     unsigned mask;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &pointerX_, &pointerY_, &wx, &wy, &mask);
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &pointerX_, &pointerY_, &wx, &wy,
+                  &mask);
 }
 
 XDesktop::~XDesktop() {
@@ -163,8 +164,8 @@ std::string XDesktop::TitleOf(unsigned long window) {
     unsigned char* data = nullptr;
     const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
         data && type == utf8)
         title.assign(reinterpret_cast<const char*>(data), count);
     if (data) XFree(data);
@@ -183,7 +184,8 @@ std::vector<unsigned long> XDesktop::Windows() {
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return out;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};
-        if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable) out.push_back(children[i]);
+        if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+            out.push_back(children[i]);
     }
     if (children) XFree(children);
     return out;
@@ -262,8 +264,8 @@ void XDesktop::Drag(int fromX, int fromY, int toX, int toY, int steps, int butto
     MoveTo(fromX, fromY);
     Press(button);
     for (int i = 1; i <= steps; ++i) {
-        XTestFakeMotionEvent(display_, -1, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps,
-                             CurrentTime);
+        XTestFakeMotionEvent(display_, -1, fromX + (toX - fromX) * i / steps,
+                             fromY + (toY - fromY) * i / steps, CurrentTime);
         XFlush(display_);
         Pause(25);
     }
@@ -363,10 +365,11 @@ void XDesktop::Key(const std::string& chord) {
 void XDesktop::Type(const std::string& utf8) {
     const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
     for (char32_t c : Decode(utf8)) {
-        const KeySym sym = c == U'\n'                                             ? XK_Return
-                           : c == U'\t'                                           ? XK_Tab
-                           : (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? static_cast<KeySym>(c)
-                                                                                 : static_cast<KeySym>(0x01000000 | c);
+        const KeySym sym = c == U'\n'   ? XK_Return
+                           : c == U'\t' ? XK_Tab
+                           : (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)
+                               ? static_cast<KeySym>(c)
+                               : static_cast<KeySym>(0x01000000 | c);
         bool shifted = false, spare = false;
         const unsigned code = KeyFor(sym, &shifted, &spare);
         if (!code) continue;
@@ -385,8 +388,8 @@ void XDesktop::Sync() {
 namespace {
 platform::testing::Image Grab(Display* d, ::Window w, int width, int height) {
     platform::testing::Image image;
-    XImage* shot =
-        XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* shot = XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                             AllPlanes, ZPixmap);
     if (!shot) return image;
     image.width = width;
     image.height = height;
@@ -411,7 +414,8 @@ platform::testing::Image XDesktop::Shot(unsigned long window) {
     return Grab(display_, window, a.width, a.height);
 }
 
-platform::testing::Image XDesktop::WaitForStill(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+platform::testing::Image XDesktop::WaitForStill(std::chrono::milliseconds quiet,
+                                                std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     platform::testing::Image last = Shot();
     auto since = Clock::now();

@@ -76,7 +76,8 @@ public:
     unsigned long WaitForWindow(const std::string& title,
                                 std::chrono::milliseconds limit = std::chrono::seconds(60));
     // True once no mapped top-level window's title holds the text.
-    bool WaitForNoWindow(const std::string& title, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    bool WaitForNoWindow(const std::string& title,
+                         std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Mapped top-level windows, bottom to top.
     std::vector<unsigned long> Windows();
     std::string TitleOf(unsigned long window);

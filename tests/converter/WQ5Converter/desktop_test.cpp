@@ -78,9 +78,10 @@ protected:
     std::unique_ptr<wq5::test::ChildProgram> Start() {
         return std::make_unique<wq5::test::ChildProgram>(
             std::vector<std::string>{program_.string()},
-            std::vector<std::string>{"DISPLAY=" + server_.display(), "WQ5_APPDATA_DIR=" + (dir_.path() / "appdata").string(),
-                                     "WQ5_REGISTRY_DIR=" + (dir_.path() / "registry").string(), "LP_NUM_THREADS=2",
-                                     "LANG=C.UTF-8"},
+            std::vector<std::string>{"DISPLAY=" + server_.display(),
+                                     "WQ5_APPDATA_DIR=" + (dir_.path() / "appdata").string(),
+                                     "WQ5_REGISTRY_DIR=" + (dir_.path() / "registry").string(),
+                                     "LP_NUM_THREADS=2", "LANG=C.UTF-8"},
             (dir_.path() / "converter.log").string());
     }
 
@@ -159,8 +160,9 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
     ASSERT_NE(save, 0u) << program->Log();
     Picture("7_save_dialog");
     desk_->Key("Return");
-    EXPECT_TRUE(wq5::test::WaitUntil([&] { return fs::exists(house_ / "house.z3q") && fs::file_size(house_ / "house.z3q") > 0; },
-                                     seconds(120)))
+    EXPECT_TRUE(wq5::test::WaitUntil(
+        [&] { return fs::exists(house_ / "house.z3q") && fs::file_size(house_ / "house.z3q") > 0; },
+        seconds(120)))
         << program->Log();
     ASSERT_TRUE(desk_->WaitForNoWindow("Save"));
     Picture("8_saved");

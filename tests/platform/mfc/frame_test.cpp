@@ -284,7 +284,8 @@ TEST(Frames, TheMainWindowGoingEndsTheMessageLoop) {
 
     // A dialog-based program's main window is its dialog.
     CWnd dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "Dialog", WS_POPUP | WS_CAPTION, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(
+        dialog.CreateEx(0, nullptr, "Dialog", WS_POPUP | WS_CAPTION, CRect(0, 0, 200, 100), nullptr, 0));
     app.m_pMainWnd = &dialog;
     dialog.DestroyWindow();
     EXPECT_EQ(app.m_pMainWnd, nullptr);
@@ -326,21 +327,26 @@ TEST(Frames, APopupAboutToOpenShowsEachCommandsStateAndPromptsFollowTheSelection
     AppendMenuA(edit, MF_STRING, 504, "&Ruler");
     AppendMenuA(edit, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&More");
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 0);
-    const auto grey = [&](UINT position) { return (GetMenuState(edit, position, MF_BYPOSITION) & MF_GRAYED) != 0; };
-    EXPECT_FALSE(grey(0));                                          // handled
-    EXPECT_TRUE(grey(1));                                           // its update handler says no
-    EXPECT_TRUE(grey(3));                                           // nobody handles it
-    EXPECT_FALSE(grey(4));                                          // handled and checked
+    const auto grey = [&](UINT position) {
+        return (GetMenuState(edit, position, MF_BYPOSITION) & MF_GRAYED) != 0;
+    };
+    EXPECT_FALSE(grey(0)); // handled
+    EXPECT_TRUE(grey(1));  // its update handler says no
+    EXPECT_TRUE(grey(3));  // nobody handles it
+    EXPECT_FALSE(grey(4)); // handled and checked
     EXPECT_TRUE(GetMenuState(edit, 4, MF_BYPOSITION) & MF_CHECKED);
     EXPECT_FALSE(grey(5)); // a submenu is never greyed for want of a handler
+    // Without the automatic greying, an item nobody handles keeps the state it has.
     frame->m_allowPaste = true;
     frame->m_bAutoMenuEnable = FALSE;
+    EnableMenuItem(edit, 3, MF_BYPOSITION | MF_ENABLED);
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 0);
     EXPECT_FALSE(grey(1));
     EXPECT_FALSE(grey(3));
     // The selected command's prompt shows in the message bar, the idle text once the menu goes.
     CWnd bar;
-    ASSERT_TRUE(bar.Create("Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), frame, AFX_IDW_STATUS_BAR));
+    ASSERT_TRUE(
+        bar.Create("Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), frame, AFX_IDW_STATUS_BAR));
     frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FRAME_OPEN, MF_HILITE), reinterpret_cast<LPARAM>(edit));
     CString text;
     bar.GetWindowText(text);
@@ -367,7 +373,8 @@ TEST(Frames, SaveGoesToTheDocumentsPathAndSaveAsAsks) {
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CTestView);
     context.m_pCurrentDoc = doc;
-    ASSERT_TRUE(frame->Create(nullptr, "Saving", WS_POPUP, CRect(0, 0, 300, 200), nullptr, nullptr, 0, &context));
+    ASSERT_TRUE(
+        frame->Create(nullptr, "Saving", WS_POPUP, CRect(0, 0, 300, 200), nullptr, nullptr, 0, &context));
     frame->InitialUpdateFrame(doc, FALSE);
     frame->SendMessage(WM_COMMAND, ID_FILE_SAVE); // no path yet: asked for
     doc->SetPathName("/plans/one.plan", FALSE);

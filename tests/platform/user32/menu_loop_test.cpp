@@ -119,10 +119,10 @@ protected:
         AppendMenuA(bar_, MF_POPUP, reinterpret_cast<UINT_PTR>(file_), "&File");
         AppendMenuA(bar_, MF_POPUP, reinterpret_cast<UINT_PTR>(view_), "&View");
         AppendMenuA(bar_, MF_STRING, 301, "&Help");
-        below_ = CreateWindowExA(0, "MenuLoopBelow", "", WS_POPUP | WS_VISIBLE, 600, 0, 400, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
-        owner_ = CreateWindowExA(0, "MenuLoopOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500, 400,
-                                 nullptr, bar_, nullptr, nullptr);
+        below_ = CreateWindowExA(0, "MenuLoopBelow", "", WS_POPUP | WS_VISIBLE, 600, 0, 400, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
+        owner_ = CreateWindowExA(0, "MenuLoopOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500,
+                                 400, nullptr, bar_, nullptr, nullptr);
         ASSERT_NE(owner_, nullptr);
         SetForegroundWindow(owner_);
         SetFocus(owner_);
@@ -136,8 +136,8 @@ protected:
 
     // TrackPopupMenu of the File menu at (100, 100), answering the command.
     UINT Track(UINT flags = TPM_RETURNCMD) {
-        return static_cast<UINT>(TrackPopupMenu(file_, flags | TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, owner_,
-                                                nullptr));
+        return static_cast<UINT>(
+            TrackPopupMenu(file_, flags | TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, owner_, nullptr));
     }
     std::vector<Told> Of(UINT message) const {
         std::vector<Told> out;
@@ -203,10 +203,10 @@ TEST_F(MenuLoop, MnemonicsChooseAndAnUnknownOneIsAskedOfTheOwner) {
         bool asked;
     };
     const Case cases[] = {
-        {{'X'}, 0, 104, false},                            // one item with the letter: chosen
-        {{'R', 'T'}, 0, 112, false},                       // a submenu opens, then its item
-        {{'G'}, 0, 0, false},                              // a grey item is not chosen
-        {{'Q'}, static_cast<LRESULT>(MAKELONG(0, MNC_EXECUTE)), 101, true},   // the owner answers with an item
+        {{'X'}, 0, 104, false},      // one item with the letter: chosen
+        {{'R', 'T'}, 0, 112, false}, // a submenu opens, then its item
+        {{'G'}, 0, 0, false},        // a grey item is not chosen
+        {{'Q'}, static_cast<LRESULT>(MAKELONG(0, MNC_EXECUTE)), 101, true}, // the owner answers with an item
         {{'Q', VK_ESCAPE}, static_cast<LRESULT>(MAKELONG(0, MNC_IGNORE)), 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -242,7 +242,7 @@ TEST_F(MenuLoop, ThePointerOpensSubmenusAndAClickChooses) {
 TEST_F(MenuLoop, AGreyItemIsNotChosenAndAPressOutsideEndsTheMenuUnseen) {
     g_steps.push_back([this] { ClickAt(ItemAt(file_, 3)); }); // "Grey"
     g_steps.push_back([this] { ClickAt(ItemAt(file_, 1)); }); // the separator
-    g_steps.push_back([] { ClickAt({800, 300}); });          // on the window below, outside the menu
+    g_steps.push_back([] { ClickAt({800, 300}); });           // on the window below, outside the menu
     g_steps.push_back([this] { ClickAt(ItemAt(file_, 0)); }); // too late: the menu is gone
     EXPECT_EQ(Track(), 0u);
     EXPECT_EQ(g_steps.size(), 1u);

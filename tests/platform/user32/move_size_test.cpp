@@ -49,8 +49,8 @@ protected:
         wc.lpfnWndProc = Proc;
         wc.lpszClassName = "MoveSizeTest";
         ASSERT_TRUE(RegisterClassA(&wc));
-        window_ = CreateWindowExA(0, "MoveSizeTest", "Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400, 300,
-                                  nullptr, nullptr, nullptr, nullptr);
+        window_ = CreateWindowExA(0, "MoveSizeTest", "Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400,
+                                  300, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         drv::PumpUntilIdle();
     }

@@ -172,8 +172,8 @@ protected:
         wc.lpfnWndProc = Typist;
         wc.lpszClassName = "PresenterTypist";
         ASSERT_TRUE(RegisterClassA(&wc));
-        window_ = CreateWindowExA(0, "PresenterTypist", "Keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200,
-                                  nullptr, nullptr, nullptr, nullptr);
+        window_ = CreateWindowExA(0, "PresenterTypist", "Keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300,
+                                  200, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         SetForegroundWindow(window_);
         SetFocus(window_);
@@ -218,9 +218,10 @@ TEST_F(PresenterKeys, PunctuationAndShiftedCharactersComeFromTheLayout) {
     for (const KeyTold& k : downs)
         if (k.wParam != VK_SHIFT) vks.push_back(k.wParam);
     ASSERT_EQ(vks.size(), path.size());
-    for (const Expect& e : {Expect{0, VK_OEM_2}, Expect{1, 'H'}, Expect{5, VK_OEM_2}, Expect{7, VK_OEM_MINUS},
-                            Expect{10, 'H'}, Expect{15, VK_OEM_MINUS}, Expect{16, '1'}, Expect{17, VK_OEM_PERIOD},
-                            Expect{21, VK_OEM_1}, Expect{23, VK_OEM_PLUS}, Expect{24, VK_OEM_7}})
+    for (const Expect& e :
+         {Expect{0, VK_OEM_2}, Expect{1, 'H'}, Expect{5, VK_OEM_2}, Expect{7, VK_OEM_MINUS}, Expect{10, 'H'},
+          Expect{15, VK_OEM_MINUS}, Expect{16, '1'}, Expect{17, VK_OEM_PERIOD}, Expect{21, VK_OEM_1},
+          Expect{23, VK_OEM_PLUS}, Expect{24, VK_OEM_7}})
         EXPECT_EQ(vks[e.at], e.vk) << "at " << e.at << " ('" << path[e.at] << "')";
     // The scan code of the key is in the message (the slash key's is 0x35).
     EXPECT_EQ((downs.front().lParam >> 16) & 0xFF, 0x35);
@@ -324,15 +325,18 @@ TEST_F(PresenterManaged, CaptionedWindowsAreTheManagersAndHearWhatItDoes) {
     wc.lpfnWndProc = Managed;
     wc.lpszClassName = "PresenterManaged";
     ASSERT_TRUE(RegisterClassA(&wc));
-    const std::string title = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x80\x93 one";
-    HWND framed = CreateWindowExA(0, "PresenterManaged", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80,
-                                  400, 300, nullptr, nullptr, nullptr, nullptr);
-    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "PresenterManaged", "tip", WS_POPUP | WS_BORDER | WS_VISIBLE, 600,
-                                 80, 120, 40, nullptr, nullptr, nullptr, nullptr);
+    const std::string title = "Gr\xC3\xB6\xC3\x9F"
+                              "e \xE2\x80\x93 one";
+    HWND framed = CreateWindowExA(0, "PresenterManaged", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                  80, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND popup =
+        CreateWindowExA(WS_EX_TOOLWINDOW, "PresenterManaged", "tip", WS_POPUP | WS_BORDER | WS_VISIBLE, 600,
+                        80, 120, 40, nullptr, nullptr, nullptr, nullptr);
     platform::user32::FlushPresenter();
     Display* x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
-    const ::Window xf = platform::user32::PresentedWindow(framed), xp = platform::user32::PresentedWindow(popup);
+    const ::Window xf = platform::user32::PresentedWindow(framed),
+                   xp = platform::user32::PresentedWindow(popup);
     ASSERT_NE(xf, 0u);
     ASSERT_NE(xp, 0u);
     XWindowAttributes a{};
@@ -388,8 +392,8 @@ TEST_F(PresenterManaged, CaptionedWindowsAreTheManagersAndHearWhatItDoes) {
     EXPECT_EQ(r.top, 40);
 
     // The manager's focus activates the window; the window system's activation gives the focus.
-    HWND second = CreateWindowExA(0, "PresenterManaged", "second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 300, 300,
-                                  200, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExA(0, "PresenterManaged", "second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 300,
+                                  300, 200, nullptr, nullptr, nullptr, nullptr);
     SetActiveWindow(second);
     platform::user32::FlushPresenter();
     const ::Window xs = platform::user32::PresentedWindow(second);

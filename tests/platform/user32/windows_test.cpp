@@ -211,12 +211,14 @@ TEST_F(WindowsTest, DesktopCoversThePrimaryMonitorAndParentsTopLevelWindows) {
 TEST_F(WindowsTest, DefaultPlacementCascadesOverTheWorkAreaOfThePrimaryMonitor) {
     // Three quarters of the work area, 26 pixels apart from its corner, and back to the first
     // place once the next window would reach past the work area (here its bottom, at the tenth).
-    platform::user32::SetMonitors({{{-1280, 0, 0, 1024}, {}, false}, {{0, 0, 1600, 1000}, {0, 40, 1600, 1000}, true}});
+    platform::user32::SetMonitors(
+        {{{-1280, 0, 0, 1024}, {}, false}, {{0, 0, 1600, 1000}, {0, 40, 1600, 1000}, true}});
     std::vector<HWND> made;
     std::vector<RECT> rects;
     for (int i = 0; i < 10; ++i) {
-        made.push_back(CreateWindowExA(0, "testwindow", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr));
+        made.push_back(CreateWindowExA(0, "testwindow", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr,
+                                       nullptr));
         RECT r;
         GetWindowRect(made.back(), &r);
         rects.push_back(r);
@@ -231,8 +233,8 @@ TEST_F(WindowsTest, DefaultPlacementCascadesOverTheWorkAreaOfThePrimaryMonitor) 
     EXPECT_EQ(rects[9].left, 26);
     EXPECT_EQ(rects[9].top, 40 + 26);
     // A size given is kept; a child at CW_USEDEFAULT is at its parent's corner with no size.
-    HWND sized = CreateWindowExA(0, "testwindow", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND sized = CreateWindowExA(0, "testwindow", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
     RECT r;
     GetWindowRect(sized, &r);
     EXPECT_EQ(r.right - r.left, 300);

@@ -34,8 +34,8 @@ TEST(ViewerDesktop, TurnTheHouseChooseFromItsMenuAndClose) {
         fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / texture, folder / texture);
     const fs::path object = folder / "house.z3q";
     {
-        ChildProgram convert({WQ5_CONVERT_OBJECT, (fs::path(WQ5_SAMPLES_DIR) / "house" / "house.dae").string(),
-                              object.string()},
+        ChildProgram convert({WQ5_CONVERT_OBJECT,
+                              (fs::path(WQ5_SAMPLES_DIR) / "house" / "house.dae").string(), object.string()},
                              {}, (dir.path() / "convert.log").string());
         ASSERT_EQ(convert.Wait(seconds(120)), 0) << convert.Log();
     }
@@ -43,8 +43,8 @@ TEST(ViewerDesktop, TurnTheHouseChooseFromItsMenuAndClose) {
                                                   "DISPLAY=" + server.display(), "LP_NUM_THREADS=2"};
     fs::create_directories(dir.path() / "registry");
     {
-        ChildProgram registration({WQ5_RUNDLL32, std::string(WQ5_PLAYER_OCX) + ",DllRegisterServer"}, environment,
-                                  (dir.path() / "register.log").string());
+        ChildProgram registration({WQ5_RUNDLL32, std::string(WQ5_PLAYER_OCX) + ",DllRegisterServer"},
+                                  environment, (dir.path() / "register.log").string());
         ASSERT_EQ(registration.Wait(seconds(60)), 0) << registration.Log();
     }
     ChildProgram viewer({WQ5_RUNDLL32, std::string(WQ5_PLAYER_OCX) + ",DisplayObject", object.string()},
