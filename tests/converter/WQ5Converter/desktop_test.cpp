@@ -214,7 +214,10 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
 
 namespace {
 
-TEST_F(ConverterDesktop, TheNewMaterialDialogShowsWhole) {
+// The toolbar's material button with the empty conversion database of a first start: the dialog
+// shows whole on the screen (centred on the main window and kept on the work area), the material is
+// named and saved into the database, whose list then shows it.
+TEST_F(ConverterDesktop, TheMaterialButtonMakesADatabaseMaterial) {
     auto program = Start();
     const unsigned long frame = desk_->WaitForWindow("WQ5Converter");
     ASSERT_NE(frame, 0u) << program->Log();
@@ -226,16 +229,26 @@ TEST_F(ConverterDesktop, TheNewMaterialDialogShowsWhole) {
     desk_->Click(place.x + border + 74, place.y + border + caption + bar + 10);
     const unsigned long dialog = desk_->WaitForWindow("Material");
     ASSERT_NE(dialog, 0u) << program->Log();
-    Picture("material_dialog");
     const XDesktop::Box box = desk_->BoxOf(dialog);
     EXPECT_GE(box.x, 0);
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.x + box.width, 1280);
     EXPECT_LE(box.y + box.height, 1024);
-    desk_->Key("Escape");
-    EXPECT_TRUE(desk_->WaitForNoWindow("Material"));
+    // The name field, then Return for OK; the database's save dialog proposes the name.
+    desk_->Click(box.x + 190, box.y + 61);
+    desk_->Type("Red_brick");
+    Picture("material_dialog");
+    desk_->Key("Return");
+    ASSERT_TRUE(desk_->WaitForNoWindow("Material", seconds(30)) || desk_->WaitForWindow("Materials") != 0);
+    const unsigned long save = desk_->WaitForWindow("Materials");
+    ASSERT_NE(save, 0u) << program->Log();
+    Picture("material_save_dialog");
+    desk_->Key("Return");
+    ASSERT_TRUE(desk_->WaitForNoWindow("Materials")) << program->Log();
+    Picture("material_saved");
     desk_->Key("alt+F4");
     EXPECT_EQ(program->Wait(seconds(60)), 0) << program->Log();
+    EXPECT_NE(Read(program_.parent_path() / "Materials.mdb").find("Red_brick"), std::string::npos);
 }
 
 } // namespace
