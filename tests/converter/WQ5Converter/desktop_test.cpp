@@ -234,7 +234,9 @@ TEST_F(ConverterDesktop, TheMaterialButtonMakesADatabaseMaterial) {
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.x + box.width, 1280);
     EXPECT_LE(box.y + box.height, 1024);
-    // The name field, then Return for OK; the database's save dialog proposes the name.
+    // The name field once the dialog has settled, then Return for OK; the database's save dialog
+    // proposes the name.
+    desk_->WaitForStill();
     desk_->Click(box.x + 190, box.y + 61);
     desk_->Type("Red_brick");
     Picture("material_dialog");
