@@ -198,7 +198,8 @@ TEST(Windows, CommonMembersActOnTheWindow) {
     // Centred on an owner smaller than itself near the screen's corner, it stays on the work
     // area instead of reaching past its left and top edges.
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(10, 10, 410, 310), nullptr, 0));
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(10, 10, 410, 310), nullptr, 0));
     CWnd big;
     ASSERT_TRUE(big.CreateEx(0, nullptr, "big", WS_POPUP, CRect(0, 0, 800, 600), &owner, 0));
     big.CenterWindow();

@@ -259,8 +259,8 @@ TEST(Dialogs, TopLevelDialogsStayOnTheWorkAreaAndDsCenterTakesTheOwnersMonitor) 
     platform::user32::SetMonitors({{{0, 0, 1600, 1000}, {0, 0, 1600, 960}, true},
                                    {{1600, 0, 2880, 1024}, {1600, 0, 2880, 1000}, false}});
     const auto make = [](const std::vector<uint8_t>& bytes, HWND owner) {
-        return CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner, TabsProc,
-                                          0);
+        return CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner,
+                                          TabsProc, 0);
     };
     const auto rectOf = [](HWND w) {
         RECT r{};
@@ -275,8 +275,8 @@ TEST(Dialogs, TopLevelDialogsStayOnTheWorkAreaAndDsCenterTakesTheOwnersMonitor) 
     EXPECT_EQ(r.bottom, 960);
     DestroyWindow(off);
     // DS_CENTER: the middle of the owner's monitor's work area, not of the owner.
-    HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 2600, 800, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 2600, 800, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
     HWND centred = make(TabsTemplateAt(0, 0, DS_CENTER), owner);
     ASSERT_NE(centred, nullptr);
     r = rectOf(centred);
