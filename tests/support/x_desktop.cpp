@@ -416,12 +416,18 @@ platform::testing::Image XDesktop::Shot(unsigned long window) {
 
 platform::testing::Image XDesktop::WaitForStill(std::chrono::milliseconds quiet,
                                                 std::chrono::milliseconds limit) {
+    return WaitForStill(0, quiet, limit);
+}
+
+platform::testing::Image XDesktop::WaitForStill(unsigned long window, std::chrono::milliseconds quiet,
+                                                std::chrono::milliseconds limit) {
+    const auto look = [&] { return window != 0 ? Shot(window) : Shot(); };
     const auto deadline = Clock::now() + limit;
-    platform::testing::Image last = Shot();
+    platform::testing::Image last = look();
     auto since = Clock::now();
     while (Clock::now() < deadline) {
         Pause(100);
-        platform::testing::Image now = Shot();
+        platform::testing::Image now = look();
         if (DifferingPixels(now, last) != 0) {
             since = Clock::now();
             last = std::move(now);
@@ -429,7 +435,7 @@ platform::testing::Image XDesktop::WaitForStill(std::chrono::milliseconds quiet,
             break;
         }
     }
-    return last;
+    return window != 0 ? Shot() : last;
 }
 
 bool XDesktop::WaitForChange(const platform::testing::Image& before, size_t pixels,

@@ -107,6 +107,11 @@ public:
     // The screen once it has not changed for `quiet` (or when the time is up).
     platform::testing::Image WaitForStill(std::chrono::milliseconds quiet = std::chrono::milliseconds(600),
                                           std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // The screen once the window's part of it has been still for `quiet`: for a dialog over a
+    // window whose live previews keep turning.
+    platform::testing::Image WaitForStill(unsigned long window,
+                                          std::chrono::milliseconds quiet = std::chrono::milliseconds(600),
+                                          std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Waits until the screen differs from `before` in more than `pixels` pixels.
     bool WaitForChange(const platform::testing::Image& before, size_t pixels = 50,
                        std::chrono::milliseconds limit = std::chrono::seconds(30));

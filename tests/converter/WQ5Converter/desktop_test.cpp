@@ -85,9 +85,16 @@ protected:
             (dir_.path() / "converter.log").string());
     }
 
-    // The screen once it is still, kept as converter_desktop_<step>.png.
+    // The screen once it is still, kept as converter_desktop_<step>.png. Once a model is open the
+    // material preview of the view's panel keeps turning: then the window given (a dialog) is what
+    // must be still, or, with none, what the screen shows after a short while.
     void Picture(const std::string& step) {
         XDesktop::Save("converter_desktop_" + step, desk_->WaitForStill());
+    }
+    void PictureOverTurningPreview(const std::string& step, unsigned long window = 0) {
+        XDesktop::Save("converter_desktop_" + step,
+                       window != 0 ? desk_->WaitForStill(window)
+                                   : desk_->WaitForStill(std::chrono::milliseconds(600), seconds(3)));
     }
 
     // A window that appears after `before`, the first one mapped since.
@@ -152,20 +159,20 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
         return n;
     };
     EXPECT_TRUE(wq5::test::WaitUntil([&] { return colourful() > 5000; }, seconds(60))) << program->Log();
-    Picture("6_house_loaded");
+    PictureOverTurningPreview("6_house_loaded");
 
     // Ctrl+S: the save dialog proposes the name with the object file's extension; Return saves.
     desk_->Key("ctrl+s");
     const unsigned long save = desk_->WaitForWindow("Save");
     ASSERT_NE(save, 0u) << program->Log();
-    Picture("7_save_dialog");
+    PictureOverTurningPreview("7_save_dialog", save);
     desk_->Key("Return");
     EXPECT_TRUE(wq5::test::WaitUntil(
         [&] { return fs::exists(house_ / "house.z3q") && fs::file_size(house_ / "house.z3q") > 0; },
         seconds(120)))
         << program->Log();
     ASSERT_TRUE(desk_->WaitForNoWindow("Save"));
-    Picture("8_saved");
+    PictureOverTurningPreview("8_saved");
 
     // The maximise box fills the screen, the same box restores the place, and the title bar
     // moves the window.
@@ -175,7 +182,7 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
     };
     maximiseBox(place);
     ASSERT_TRUE(wq5::test::WaitUntil([&] { return desk_->BoxOf(frame).width > place.width; }, seconds(30)));
-    Picture("9_maximised");
+    PictureOverTurningPreview("9_maximised");
     maximiseBox(desk_->BoxOf(frame));
     ASSERT_TRUE(wq5::test::WaitUntil(
         [&] {
@@ -194,7 +201,7 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
         seconds(30)))
         << desk_->BoxOf(frame).x << ", " << desk_->BoxOf(frame).y;
     place = desk_->BoxOf(frame);
-    Picture("10_moved");
+    PictureOverTurningPreview("10_moved");
 
     // The close box ends the program with 0; the settings and the place it was moved to are
     // written as it ends.
