@@ -162,8 +162,8 @@ uint32_t KeyBits(float f) {
 
 // Numbers items by their keys: items of equal keys get one number, numbers run in the order of
 // each key's first item. One pass over an open-addressed table of first items.
-template <size_t N> std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& keys,
-                                                      uint32_t* distinct) {
+template <size_t N>
+std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& keys, uint32_t* distinct) {
     const size_t count = keys.size();
     size_t slots = 16;
     while (slots < 2 * count)
@@ -304,20 +304,34 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             sums[groups.Find(static_cast<uint32_t>(3 * f + k))] += normals[f] * angle;
         }
     }
-    std::vector<std::array<uint32_t, 2>> pairs(triangles.size());
-    for (size_t corner = 0; corner < triangles.size(); ++corner)
-        pairs[corner] = {record[triangles[corner]], groups.Find(static_cast<uint32_t>(corner))};
-    uint32_t madeCount = 0;
-    const std::vector<uint32_t> made = NumberByKey(pairs, &madeCount);
-    std::vector<ModelVertex> out(madeCount);
+    // A vertex per distinct pair of record and group, numbered in the order of first corners: each
+    // group (by its root corner) lists the records met with it, almost always one.
+    struct Made {
+        uint32_t record, number, next;
+    };
+    constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> firstMade(triangles.size(), kNoEntry);
+    std::vector<Made> made;
+    made.reserve(vertices.size() + vertices.size() / 4);
+    std::vector<ModelVertex> out;
+    out.reserve(vertices.size() + vertices.size() / 4);
     std::vector<uint8_t> used(recordCount, 0);
     for (size_t corner = 0; corner < triangles.size(); ++corner) {
         const uint32_t v = triangles[corner];
-        D3DXVECTOR3 n;
-        D3DXVec3Normalize(&n, &sums[pairs[corner][1]]);
-        out[made[corner]] = {vertices[v].position, n, vertices[v].u, vertices[v].v, 0, 0};
-        used[record[v]] = 1;
-        triangles[corner] = made[corner];
+        const uint32_t r = record[v], root = groups.Find(static_cast<uint32_t>(corner));
+        uint32_t e = firstMade[root];
+        while (e != kNoEntry && made[e].record != r)
+            e = made[e].next;
+        if (e == kNoEntry) {
+            e = static_cast<uint32_t>(made.size());
+            made.push_back({r, static_cast<uint32_t>(out.size()), firstMade[root]});
+            firstMade[root] = e;
+            D3DXVECTOR3 n;
+            D3DXVec3Normalize(&n, &sums[root]);
+            out.push_back({vertices[v].position, n, vertices[v].u, vertices[v].v, 0, 0});
+        }
+        used[r] = 1;
+        triangles[corner] = made[e].number;
     }
     for (size_t v = 0; v < vertices.size(); ++v)
         if (!used[record[v]]) {
