@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace nxopen::model {
 
@@ -808,27 +809,68 @@ Tag FindExpression(Tag part, const std::string& name) {
 
 namespace {
 
-// Evaluates one expression, resolving references through the part; a cycle is an error.
+// What one pass of evaluation learnt of an expression: its value (none: it has none, whoever asks)
+// and the depth of the references below it, itself included.
+struct Evaluated {
+    std::optional<expr::Value> value;
+    size_t height = 1;
+};
+using Pass = std::unordered_map<Tag, Evaluated>;
+
+// Expressions being evaluated at once, the one asked for included.
+constexpr size_t kMaxOpenExpressions = 257;
+
+// Evaluates one expression, resolving references through the part; a cycle, and references
+// nesting deeper than kMaxOpenExpressions, are errors. With a pass, what an evaluation learns of
+// the expressions it reaches is kept there and used again, so that a pass over many expressions
+// that name one another evaluates each once: a value found below a chain is the same for any
+// caller, a failure too, except one for lack of depth, which depends on how deep the caller was
+// (contextual, and not kept).
 std::optional<expr::Value> EvaluateOne(Tag part, const ExpressionData& e, std::set<std::string>& active,
-                                       std::string* error) {
+                                       std::string* error, Pass* pass = nullptr, size_t* height = nullptr,
+                                       bool* contextual = nullptr) {
     if (active.count(e.name)) {
         if (error) *error = "the expression '" + e.name + "' refers to itself";
         return std::nullopt;
     }
-    if (active.size() > 256) {
+    if (active.size() >= kMaxOpenExpressions) {
         if (error) *error = "the references nest too deeply";
+        if (contextual) *contextual = true;
         return std::nullopt;
     }
     active.insert(e.name);
+    size_t below = 0;
+    bool depthFailed = false;
     expr::Resolver resolve = [&](const std::string& name) -> std::optional<expr::Value> {
         const Tag t = FindExpression(part, name);
         if (t == kNullTag) return std::nullopt;
+        if (pass)
+            if (const auto known = pass->find(t); known != pass->end()) {
+                if (!known->second.value) return std::nullopt;
+                if (active.size() + known->second.height > kMaxOpenExpressions) {
+                    if (error) *error = "the references nest too deeply";
+                    depthFailed = true;
+                    return std::nullopt;
+                }
+                below = std::max(below, known->second.height);
+                return known->second.value;
+            }
         const ExpressionData& other = Get(t).As<ExpressionData>();
         std::string ignored;
-        return EvaluateOne(part, other, active, error ? error : &ignored);
+        size_t otherHeight = 1;
+        bool otherContextual = false;
+        auto v = EvaluateOne(part, other, active, error ? error : &ignored, pass, &otherHeight, &otherContextual);
+        if (otherContextual)
+            depthFailed = true;
+        else if (pass)
+            (*pass)[t] = Evaluated{v, otherHeight};
+        if (v) below = std::max(below, otherHeight);
+        return v;
     };
     auto v = expr::Evaluate(e.rhs, e.kind, e.unit, resolve, error);
     active.erase(e.name);
+    if (height) *height = below + 1;
+    if (contextual) *contextual = depthFailed;
     return v;
 }
 
@@ -921,11 +963,19 @@ namespace {
 // Evaluates the given expressions again and marks the features of those whose values changed.
 void Reevaluate(Tag part, const std::vector<Tag>& expressions) {
     std::set<Tag> changed;
+    Pass pass;
     for (Tag t : expressions) {
         ExpressionData e = Get(t).As<ExpressionData>();
-        std::set<std::string> active;
-        std::string error;
-        auto v = EvaluateOne(part, e, active, &error);
+        std::optional<expr::Value> v;
+        if (const auto known = pass.find(t); known != pass.end()) {
+            v = known->second.value;
+        } else {
+            std::set<std::string> active;
+            std::string error;
+            size_t height = 1;
+            v = EvaluateOne(part, e, active, &error, &pass, &height);
+            pass[t] = Evaluated{v, height};
+        }
         if (!v) {
             if (!e.error) M().Edit(t, true).As<ExpressionData>().error = true;
             continue;

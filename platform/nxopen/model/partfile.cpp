@@ -399,8 +399,7 @@ namespace {
 
 // A record as the text holds it: its kind, its fields sorted by name (names and the BREP text are
 // views of the file's text, which outlives the reading), and the BREP text after a brep or import
-// record. A part of hundreds of thousands of records keeps them all while it is checked, so a
-// record costs little more than its line.
+// record.
 struct Record {
     std::string_view kind;
     std::vector<std::pair<std::string_view, std::string>> fields;
@@ -573,10 +572,25 @@ struct Loaded {
     const Record& record;
 };
 
-using Records = std::vector<std::pair<Record, size_t>>;
+// A record's line as the file holds it, with its number, its kind and the BREP text after it.
+// Records are kept so until they are read: a part of hundreds of thousands of records holds its
+// lines, not their fields, while it is checked.
+struct Line {
+    std::string_view text;
+    size_t number;
+    std::string_view kind;
+    std::string_view payload;
+};
+using Records = std::vector<Line>;
 
-// The records of part text, with their line numbers; payloads follow their record. Refused
-// unless the digest closes the text and matches it.
+Record Parsed(const Line& line) {
+    Record r = Parse(line.text, line.number);
+    r.payload = line.payload;
+    return r;
+}
+
+// The records of part text, each line checked; payloads follow their record. Refused unless the
+// digest closes the text and matches it.
 Records ReadRecords(std::string_view text) {
     if (text.size() > kMaxFile) throw Refused("the file is too large");
     // The digest line closes the file; everything before it must hash to it.
@@ -602,23 +616,23 @@ Records ReadRecords(std::string_view text) {
             ended = true;
             break;
         }
-        Record r = Parse(line, lineNo);
-        const size_t recordLine = lineNo;
+        const Record r = Parse(line, lineNo);
+        Line kept{line, lineNo, r.kind, {}};
         if (r.kind == "brep" || r.kind == "import") {
             const int64_t n = Fields(r, lineNo).Int("bytes", 0, static_cast<int64_t>(body.size()));
             if (static_cast<size_t>(n) + 1 > body.size() - pos || body[pos + n] != '\n')
                 throw Refused("line " + std::to_string(lineNo) + ": the body text runs past the file");
-            r.payload = body.substr(pos, n);
-            for (char c : r.payload)
+            kept.payload = body.substr(pos, n);
+            for (char c : kept.payload)
                 lineNo += c == '\n';
             pos += n + 1;
             ++lineNo;
         }
-        records.emplace_back(std::move(r), recordLine);
+        records.push_back(kept);
         ++lineNo;
     }
     if (!ended || pos != body.size()) throw Refused("the records do not end with 'end'");
-    if (records.empty() || records.front().first.kind != "part") throw Refused("the part record is missing");
+    if (records.empty() || records.front().kind != "part") throw Refused("the part record is missing");
 
     return records;
 }
@@ -692,22 +706,22 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
     try {
         const Records records = ReadRecords(text);
 
-        // Objects first (their ids), so that references can be checked before anything is made.
-        std::map<int64_t, size_t> ids;
-        for (size_t i = 0; i < records.size(); ++i) {
-            const auto& [r, line] = records[i];
-            if (r.kind != "object") continue;
-            const int64_t id = Fields(r, line).Int("id", 1, UINT32_MAX);
-            if (!ids.emplace(id, i).second) Fields(r, line).Fail("an object id appears twice");
+        // Objects first (their ids and kinds), so that references can be checked before anything
+        // is made.
+        std::map<int64_t, std::string> ids;
+        for (const Line& l : records) {
+            if (l.kind != "object") continue;
+            const Record r = Parsed(l);
+            const Fields f(r, l.number);
+            const int64_t id = f.Int("id", 1, UINT32_MAX);
+            const std::string* kind = r.Value("kind");
+            if (!ids.emplace(id, kind ? *kind : std::string()).second) f.Fail("an object id appears twice");
         }
         auto checkRef = [&](const Fields& f, int64_t id) {
             if (id != 0 && !ids.count(id)) f.Fail("a reference names no object of the file");
         };
         // The kind of object a reference names must be the one the field is for.
-        auto kindOf = [&](int64_t id) -> std::string {
-            const std::string* kind = records[ids.at(id)].first.Value("kind");
-            return kind ? *kind : std::string();
-        };
+        auto kindOf = [&](int64_t id) -> const std::string& { return ids.at(id); };
         auto checkKind = [&](const Fields& f, int64_t id, const char* kind) {
             checkRef(f, id);
             if (id != 0 && kindOf(id) != kind) f.Fail(std::string("a reference does not name a ") + kind);
@@ -715,8 +729,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
 
         Model& m = M();
         // The part: made empty, then filled; nothing of a refused file stays.
-        const auto& [pr, pline] = records.front();
-        Fields pf(pr, pline);
+        const Record pr = Parsed(records.front());
+        Fields pf(pr, records.front().number);
         const int units = static_cast<int>(pf.Int("units", 1, 2));
         PartData pd;
         std::set<std::string> memberNames;
@@ -793,7 +807,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             return static_cast<Tag>(v);
         };
         for (size_t i = 1; i < records.size(); ++i) {
-            const auto& [r, line] = records[i];
+            const Record r = Parsed(records[i]);
+            const size_t line = records[i].number;
             Fields f(r, line);
             if (r.kind == "colour") {
                 const int64_t index = f.Int("index", 0, static_cast<int64_t>(colours.size()) - 1);
@@ -1202,18 +1217,30 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             p.features = features;
             p.colours = colours;
         }
+        // What is left to give the objects: their shapes. The rest of the checked records goes
+        // before the expressions are evaluated, which a part of many expressions holds memory for.
+        struct Shaped {
+            Tag tag;
+            bool body;
+            geom::Shape brep, imported;
+        };
+        std::vector<Shaped> shaped;
+        for (Pending& p : objects)
+            if (p.object.Is<BodyData>() || !p.importShape.Empty())
+                shaped.push_back({tagOf[p.id], p.object.Is<BodyData>(), p.brepShape, p.importShape});
+        std::vector<Pending>().swap(objects);
+        std::map<int64_t, Tag>().swap(tagOf);
         // Expressions get their values; bodies their shapes (from the file, checked by the digest).
         EvaluateExpressions(part);
-        for (Pending& p : objects)
-            if (!p.importShape.Empty())
-                m.Edit(tagOf[p.id], true).As<FeatureData>().recipe.imported = p.importShape;
-        for (Pending& p : objects) {
-            const Tag t = tagOf[p.id];
-            if (!p.object.Is<BodyData>()) continue;
+        for (const Shaped& p : shaped)
+            if (!p.imported.Empty()) m.Edit(p.tag, true).As<FeatureData>().recipe.imported = p.imported;
+        for (const Shaped& p : shaped) {
+            const Tag t = p.tag;
+            if (!p.body) continue;
             std::vector<Tag> mine;
             for (Tag f : features)
                 if (Get(f).As<FeatureData>().body == t) mine.push_back(f);
-            const geom::Shape shape = p.brepShape;
+            const geom::Shape shape = p.brep;
             m.Edit(t, true).As<BodyData>().shape = shape;
             // The last feature carries the body's shape; the ones before replay when one changes.
             for (size_t k = 0; k < mine.size(); ++k) {
@@ -1299,9 +1326,10 @@ bool IsVaultName(const std::string& name) {
 bool ReadPartAttributes(std::string_view text, std::vector<Attribute>* attributes, std::string* error) {
     try {
         std::vector<Attribute> out;
-        for (const auto& [r, line] : ReadRecords(text)) {
-            if (r.kind != "attr") continue;
-            const Fields f(r, line);
+        for (const Line& l : ReadRecords(text)) {
+            if (l.kind != "attr") continue;
+            const Record r = Parsed(l);
+            const Fields f(r, l.number);
             if (f.Int("of", 0, UINT32_MAX) == 0) out.push_back(ReadAttribute(f));
         }
         *attributes = std::move(out);

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -275,6 +276,34 @@ TEST_F(HostileParts, APartWhoseShapeTextIsCutOrOvercountedIsRefused) {
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.seed << ": " << r.error;
     }
     EXPECT_EQ(UF_PART_ask_num_parts(), 0);
+}
+
+// Expressions naming one another are evaluated once each on opening, with the same results as one
+// by one: a reference chain of up to 257 expressions has its values, a longer one (in file order
+// or the reverse) and a cycle have none, and a doubling diamond of 40 levels is exact.
+TEST_F(HostileParts, ExpressionChainsEvaluateOnceEachWithTheDepthBound) {
+    wq5test::TempDir dir;
+    Write(dir.path() / "chains.prt", model::SealPartText(Seed("expression_chains.prt")));
+    const model::ReadResult r = model::OpenPartFile((dir.path() / "chains.prt").string());
+    ASSERT_NE(r.part, model::kNullTag) << r.error;
+    auto value = [&](const std::string& name) -> std::optional<double> {
+        const model::Tag t = model::FindExpression(r.part, name);
+        EXPECT_NE(t, model::kNullTag) << name;
+        const model::ExpressionData& e = model::Get(t).As<model::ExpressionData>();
+        return e.error ? std::nullopt : std::optional<double>(e.number);
+    };
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(value("f" + std::to_string(i)), i < 257 ? std::optional<double>(i + 1) : std::nullopt) << i;
+        // r299 = 1 ends a chain that runs backwards through the file.
+        EXPECT_EQ(value("r" + std::to_string(i)), i >= 43 ? std::optional<double>(300 - i) : std::nullopt) << i;
+    }
+    EXPECT_EQ(value("c0"), std::nullopt);
+    EXPECT_EQ(value("c1"), std::nullopt);
+    EXPECT_EQ(value("d39"), std::optional<double>(549755813888.0));
+    // One evaluated alone agrees with the pass.
+    double v = 0;
+    ASSERT_EQ(UF_MODL_eval_exp("f256", &v), 0);
+    EXPECT_EQ(v, 257);
 }
 
 // The digest starts from the offset basis the files have always used, the standard one without its

@@ -162,6 +162,38 @@ TEST(ContainerReader, TextureListsAreCheckedAgainstTheirRecord) {
     }
 }
 
+// A list of many textures: each gets its own name and the later entries that share it, as a few
+// do. (The list is found once: a container of 40 000 entries used to take seconds.)
+TEST(ContainerReader, AListOfManyTexturesGivesEachItsNameAndItsSharers) {
+    constexpr int kTextures = 3000;
+    wq5test::BodyLayout body = wq5test::SquareLayout();
+    std::vector<wq5test::TextureListEntry> entries;
+    for (int i = 0; i < kTextures; ++i) {
+        body.textureNames.push_back("t" + std::to_string(i) + ".png");
+        const bool shared = i % 3 == 2;
+        entries.push_back({static_cast<uint16_t>(i), !shared && i % 2 == 0, shared ? i - 1 : -1, 0,
+                           shared || i % 2 == 0 ? Bytes{} : Bytes(2, static_cast<BYTE>(i))});
+    }
+    body.records.push_back({256, wq5test::WriteTextureList(entries)});
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), true);
+    Trace trace;
+    ContainerReader reader(trace);
+    ASSERT_EQ(FeedInBlocks(reader, bytes, 4096), ContainerReader::Result::Done);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kTextures; ++i)
+        if (i % 3 != 2 && i % 2 == 0)
+            expected.push_back("external " + std::to_string(i) + " t" + std::to_string(i) + ".png +" +
+                               std::to_string(i % 3 == 1 ? 1 : 0));
+    for (int i = 0; i < kTextures; ++i)
+        if (i % 3 != 2 && i % 2 == 1)
+            expected.push_back("embedded " + std::to_string(i) + " t" + std::to_string(i) + ".png 2 +" +
+                               std::to_string(i % 3 == 1 ? 1 : 0));
+    std::vector<std::string> seen;
+    for (const std::string& s : trace.seen)
+        if (s.starts_with("external ") || s.starts_with("embedded ")) seen.push_back(s);
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(ContainerReader, WaitsAfterThePreviewUntilItMayGoOn) {
     Trace trace;
     trace.wait = true;
