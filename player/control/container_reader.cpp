@@ -160,7 +160,8 @@ std::string ContainerReader::TextureName(uint16_t textureIndex) {
         if (objectSize_ < 50) return {};
         uint16_t nameLength;
         std::memcpy(&nameLength, body_.data() + objectOffset_ + 38, 2);
-        for (size_t at = size_t{objectOffset_} + 50 + nameLength; at < objectEnd && names_.size() <= 0xFFFF;) {
+        for (size_t at = size_t{objectOffset_} + 50 + nameLength;
+             at < objectEnd && names_.size() <= 0xFFFF;) {
             const BYTE* start = body_.data() + at;
             const void* nul = std::memchr(start, 0, objectEnd - at);
             if (!nul) break;

@@ -127,8 +127,8 @@ private:
         int32_t sharedWith; // the entry whose texture this one takes, or -1
     };
     std::vector<TextureEntry> textures_;
-    std::vector<std::vector<uint16_t>> sharers_;          // by entry: the texture indexes sharing it
-    std::vector<std::pair<size_t, size_t>> names_;         // the texture names: offset and length
+    std::vector<std::vector<uint16_t>> sharers_;   // by entry: the texture indexes sharing it
+    std::vector<std::pair<size_t, size_t>> names_; // the texture names: offset and length
     bool namesFound_ = false;
     size_t textureEntry_ = 0;  // the entry of the embedded image being read
     size_t textureDataAt_ = 0; // where that image starts

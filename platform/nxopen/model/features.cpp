@@ -859,7 +859,8 @@ std::optional<expr::Value> EvaluateOne(Tag part, const ExpressionData& e, std::s
         std::string ignored;
         size_t otherHeight = 1;
         bool otherContextual = false;
-        auto v = EvaluateOne(part, other, active, error ? error : &ignored, pass, &otherHeight, &otherContextual);
+        auto v =
+            EvaluateOne(part, other, active, error ? error : &ignored, pass, &otherHeight, &otherContextual);
         if (otherContextual)
             depthFailed = true;
         else if (pass)

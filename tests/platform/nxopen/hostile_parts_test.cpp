@@ -295,7 +295,8 @@ TEST_F(HostileParts, ExpressionChainsEvaluateOnceEachWithTheDepthBound) {
     for (int i = 0; i < 300; ++i) {
         EXPECT_EQ(value("f" + std::to_string(i)), i < 257 ? std::optional<double>(i + 1) : std::nullopt) << i;
         // r299 = 1 ends a chain that runs backwards through the file.
-        EXPECT_EQ(value("r" + std::to_string(i)), i >= 43 ? std::optional<double>(300 - i) : std::nullopt) << i;
+        EXPECT_EQ(value("r" + std::to_string(i)), i >= 43 ? std::optional<double>(300 - i) : std::nullopt)
+            << i;
     }
     EXPECT_EQ(value("c0"), std::nullopt);
     EXPECT_EQ(value("c1"), std::nullopt);
