@@ -11,6 +11,7 @@
 #include "platform/win32/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -174,6 +175,14 @@ const BYTE* KeptFileBytes(const Texture_& texture, DWORD* size) {
 // ---------------------------------------------------------------------------------------------
 // Decoding image bytes
 
+namespace {
+std::atomic<TextureImageDecoder> g_extraDecoder{nullptr};
+} // namespace
+
+void SetTextureImageDecoder(TextureImageDecoder decoder) {
+    g_extraDecoder = decoder;
+}
+
 HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, DWORD size,
                                    const TextureOptions& options, DWORD usage, D3DPOOL pool,
                                    D3DXIMAGE_INFO* info, PALETTEENTRY* palette, IDirect3DTexture9** texture,
@@ -193,6 +202,12 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
     std::unique_ptr<Bitmap> image(
         platform::gdiplus::DecodeBitmapAtLeast(data, size, maxWidth, maxHeight, &w, &h));
     if (image && image->GetLastStatus() != Gdiplus::Ok) image.reset();
+    if (!image)
+        if (const TextureImageDecoder extra = g_extraDecoder; extra) {
+            image.reset(extra(data, size));
+            if (image && image->GetLastStatus() != Gdiplus::Ok) image.reset();
+            if (image) w = image->GetWidth(), h = image->GetHeight();
+        }
     if (!image) {
         const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
             device, data, size, static_cast<UINT>(options.width), static_cast<UINT>(options.height),
