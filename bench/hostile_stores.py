@@ -4,7 +4,8 @@ and measures the tool that reads each: wall time, peak memory of the child (ru_m
 ended.
 
 usage: bench/hostile_stores.py <build dir> [<work dir>]
-The build dir is a bench or release build holding dbtemplate, dbdump, nxdump and WQ5ConvertObject."""
+The build dir is a bench or release build holding dbtemplate, dbdump, nxdump and WQ5ConvertObject;
+/usr/bin/time (Debian's time) measures the runs."""
 import os
 import shutil
 import sqlite3
@@ -20,17 +21,18 @@ SOURCE = os.path.dirname(HERE)
 
 
 def run(argv):
+    """Through /usr/bin/time, which measures its own small child: a child of this script would
+    count the script's memory (the recipes it made) in its peak."""
     start = time.monotonic()
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.dup2(devnull, 2)
-        os.execv(argv[0], argv)
-    _, status, usage = os.wait4(pid, 0)
+    done = subprocess.run(["/usr/bin/time", "-f", "%M %x"] + argv, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
     wall = time.monotonic() - start
-    ended = f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status) else f"exit {os.WEXITSTATUS(status)}"
-    return wall, usage.ru_maxrss / 1024, ended
+    last = done.stderr.strip().splitlines()[-1].split()
+    peak_kb, code = int(last[-2]), int(last[-1])
+    ended = f"signal {-done.returncode}" if done.returncode < 0 else f"exit {code}"
+    if "Command terminated by signal" in done.stderr:
+        ended = "signal " + done.stderr.split("Command terminated by signal")[1].split()[0]
+    return wall, peak_kb / 1024, ended
 
 
 # ---- object databases ----------------------------------------------------------------------------
@@ -153,13 +155,15 @@ def texture_recipe(work):
 def main():
     build = sys.argv[1]
     work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="hostile-stores-")
+    def program(*candidates):
+        return next((c for c in (os.path.join(build, c) for c in candidates) if os.path.isfile(c)), candidates[0])
     tool = {
-        "dbdump": os.path.join(build, "persistence/db/tools/dbdump/dbdump"),
-        "nxdump": os.path.join(build, "platform/nxopen/tools/nxdump/nxdump"),
-        "convert": os.path.join(build, "cli/WQ5ConvertObject/WQ5ConvertObject"),
+        "dbdump": program("persistence/db/tools/dbdump/dbdump"),
+        "nxdump": program("platform/nxopen/tools/nxdump/nxdump", "platform/nxopen/tools/nxdump"),
+        "convert": program("cli/WQ5ConvertObject/WQ5ConvertObject"),
     }
     template = os.path.join(work, "template.mdb")
-    subprocess.run([os.path.join(build, "persistence/db/tools/dbtemplate/dbtemplate"), template], check=True)
+    subprocess.run([program("persistence/db/tools/dbtemplate/dbtemplate"), template], check=True)
     print(f"{'recipe':<16}{'bytes':>10}  {'tool':<8}{'wall s':>8}{'peak MB':>9}  end")
     runs = [("dbdump", r) for r in database_recipes(template, work)]
     runs += [("nxdump", r) for r in part_recipes(work)]

@@ -7,9 +7,11 @@
 #include "platform/nxopen/geom/kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,12 +98,36 @@ private:
             throw Fault{std::string("a bad number for ") + what};
         return v;
     }
-    void Real(const char* what) {
+    double Real(const char* what) {
         const std::string_view t = Token(what);
         double v = 0;
         const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
         if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
             throw Fault{std::string("a bad real for ") + what};
+        return v;
+    }
+    // A direction: the kernel's reader builds a unit vector of it at once, and one of no length
+    // leaves geometry that others are built on missing.
+    std::array<double, 3> Direction(int dim, const char* what) {
+        std::array<double, 3> d{};
+        for (int i = 0; i < dim; ++i)
+            d[i] = Real(what);
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < 1e-200)
+            throw Fault{std::string("a direction of no length in ") + what};
+        return d;
+    }
+    // The placement of a conic or an elementary surface: the origin and, in 3D, the axis and the
+    // x and y directions (in 2D x and y), which must not be parallel.
+    void Placement(int dim, const char* what) {
+        Reals(dim, what);
+        const auto a = Direction(dim, what);
+        const auto b = Direction(dim, what);
+        if (dim == 3) Direction(3, what);
+        const double cross = dim == 3 ? (a[1] * b[2] - a[2] * b[1]) * (a[1] * b[2] - a[2] * b[1]) +
+                                            (a[2] * b[0] - a[0] * b[2]) * (a[2] * b[0] - a[0] * b[2]) +
+                                            (a[0] * b[1] - a[1] * b[0]) * (a[0] * b[1] - a[1] * b[0])
+                                      : (a[0] * b[1] - a[1] * b[0]) * (a[0] * b[1] - a[1] * b[0]);
+        if (cross < 1e-200) throw Fault{std::string("parallel axes in ") + what};
     }
     void Reals(uint64_t n, const char* what) {
         Room(n, what);
@@ -166,51 +192,130 @@ private:
         if (depth > kMaxBrepNesting) throw Fault{"curves or surfaces nest too deeply"};
     }
 
-    // A 2D (dim 2) or 3D (dim 3) curve.
-    void Curve(int dim, int depth) {
+    // Where a curve or a surface direction is defined and how smooth it is: the kernel builds a
+    // trimmed or offset curve or surface on its basis only when the bounds lie in the basis's
+    // domain and (offset) the basis is at least C1; a basis it could not build is missing, and
+    // the kernel's reader then crashes on it. So every record must meet what its constructor asks.
+    struct Domain {
+        double first = -std::numeric_limits<double>::infinity();
+        double last = std::numeric_limits<double>::infinity();
+        bool periodic = false;
+        int continuity = kSmooth;
+    };
+    static constexpr int kSmooth = 1000; // CN
+
+    static Domain Periodic() { return Domain{0, 2 * M_PI, true, kSmooth}; }
+
+    void NotNegative(double v, const char* what) {
+        if (v < 0) throw Fault{std::string("a negative size in ") + what};
+    }
+    void Weight(double w) {
+        if (!(w > 1e-290)) throw Fault{"a weight that is not above 0"};
+    }
+    // Knots strictly increasing, multiplicities within the degree (the ends of an open one up to
+    // degree + 1, a periodic one's ends equal), their sum fitting the poles: the domain and the
+    // continuity of the spline.
+    Domain Knots(int64_t degree, bool periodic, int64_t poles, int64_t count) {
+        Room(static_cast<uint64_t>(count) * 2, "a B-spline's knots");
+        Domain d{0, 0, periodic, kSmooth};
+        int64_t sum = 0, firstMult = 0, lastMult = 0, interiorMax = 0;
+        double previous = 0;
+        for (int64_t k = 0; k < count; ++k) {
+            const double knot = Real("a knot");
+            const int64_t mult = Int("a knot's multiplicity", 1, kMaxBrepDegree + 1);
+            if (k > 0 && !(knot > std::nextafter(previous, std::numeric_limits<double>::infinity())))
+                throw Fault{"B-spline knots that do not increase"};
+            const bool end = k == 0 || k + 1 == count;
+            if (mult > degree + (end && !periodic ? 1 : 0))
+                throw Fault{"a knot's multiplicity above the degree"};
+            if (k == 0) firstMult = mult, d.first = knot;
+            if (k + 1 == count) lastMult = mult, d.last = knot;
+            if (!end) interiorMax = std::max(interiorMax, mult);
+            sum += mult;
+            previous = knot;
+        }
+        if (periodic && firstMult != lastMult) throw Fault{"a periodic B-spline whose end knots differ"};
+        if (periodic) interiorMax = std::max(interiorMax, firstMult);
+        if ((periodic ? sum - lastMult : sum - degree - 1) != poles)
+            throw Fault{"B-spline multiplicities that do not fit its poles"};
+        d.continuity = static_cast<int>(degree - interiorMax);
+        return d;
+    }
+    // Poles of dim coordinates, each with its weight when rational.
+    void Poles(uint64_t count, int dim, bool rational, const char* what) {
+        Room(count * static_cast<uint64_t>(dim + rational), what);
+        for (uint64_t i = 0; i < count; ++i) {
+            Reals(static_cast<uint64_t>(dim), what);
+            if (rational) Weight(Real(what));
+        }
+    }
+    // Trimming bounds of a basis domain: distinct, and inside it unless it is periodic.
+    Domain Trimmed(const Domain& basis, double a, double b) {
+        if (a == b) throw Fault{"trimming bounds that are equal"};
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        constexpr double kSlack = 1e-9;
+        if (!basis.periodic && (lo < basis.first - kSlack || hi > basis.last + kSlack))
+            throw Fault{"trimming bounds outside the basis"};
+        return Domain{lo, hi, false, basis.continuity};
+    }
+    Domain Offset(Domain basis) {
+        if (basis.continuity < 1) throw Fault{"an offset of a basis that is not smooth"};
+        if (basis.continuity < kSmooth) --basis.continuity;
+        return basis;
+    }
+
+    // A 2D (dim 2) or 3D (dim 3) curve, with its domain.
+    Domain Curve(int dim, int depth) {
         Nesting(depth);
         const int64_t type = Int("a curve's type", 1, 9);
-        const int point = dim;
         switch (type) {
         case 1: // line: origin, direction
-            Reals(2 * point, "a line");
-            break;
-        case 2: // circle: origin, axes, radius
-        case 4: // parabola: focal length
-            Reals(dim == 3 ? 13 : 7, "a conic");
-            break;
-        case 3: // ellipse: two radii
-        case 5: // hyperbola
-            Reals(dim == 3 ? 14 : 8, "a conic");
-            break;
+            Reals(static_cast<uint64_t>(dim), "a line");
+            Direction(dim, "a line");
+            return Domain{};
+        case 2: // circle: placement, radius
+            Placement(dim, "a conic");
+            NotNegative(Real("a conic"), "a circle");
+            return Periodic();
+        case 4: // parabola: placement, focal length
+            Placement(dim, "a conic");
+            NotNegative(Real("a conic"), "a parabola");
+            return Domain{};
+        case 3: { // ellipse: placement, major and minor radius
+            Placement(dim, "a conic");
+            const double major = Real("a conic"), minor = Real("a conic");
+            NotNegative(minor, "an ellipse");
+            if (major < minor) throw Fault{"an ellipse whose major radius is below its minor"};
+            return Periodic();
+        }
+        case 5: // hyperbola: placement, two radii
+            Placement(dim, "a conic");
+            NotNegative(Real("a conic"), "a hyperbola");
+            NotNegative(Real("a conic"), "a hyperbola");
+            return Domain{};
         case 6: { // Bezier: rational, degree, poles
             const bool rational = Int("a Bezier's rational flag", 0, 1);
             const int64_t degree = Int("a Bezier's degree", 1, kMaxBrepDegree);
-            Reals(static_cast<uint64_t>(degree + 1) * (point + rational), "a Bezier's poles");
-            break;
+            Poles(static_cast<uint64_t>(degree + 1), dim, rational, "a Bezier's poles");
+            return Domain{0, 1, false, kSmooth};
         }
         case 7: { // B-spline: rational, periodic, degree, poles, knots with multiplicities
             const bool rational = Int("a B-spline's rational flag", 0, 1);
-            Int("a B-spline's periodic flag", 0, 1);
-            Int("a B-spline's degree", 1, kMaxBrepDegree);
+            const bool periodic = Int("a B-spline's periodic flag", 0, 1);
+            const int64_t degree = Int("a B-spline's degree", 1, kMaxBrepDegree);
             const int64_t poles = Int("a B-spline's pole count", 2, INT32_MAX);
             const int64_t knots = Int("a B-spline's knot count", 2, INT32_MAX);
-            Reals(static_cast<uint64_t>(poles) * (point + rational), "a B-spline's poles");
-            Room(static_cast<uint64_t>(knots) * 2, "a B-spline's knots");
-            for (int64_t k = 0; k < knots; ++k) {
-                Real("a knot");
-                Int("a knot's multiplicity", 1, kMaxBrepDegree + 1);
-            }
-            break;
+            Poles(static_cast<uint64_t>(poles), dim, rational, "a B-spline's poles");
+            return Knots(degree, periodic, poles, knots);
         }
-        case 8: // trimmed: the bounds, then the curve
-            Reals(2, "a trimmed curve's bounds");
-            Curve(dim, depth + 1);
-            break;
-        case 9: // offset: the distance (and in 3D the direction), then the curve
-            Reals(dim == 3 ? 4 : 1, "an offset curve");
-            Curve(dim, depth + 1);
-            break;
+        case 8: { // trimmed: the bounds, then the curve
+            const double a = Real("a trimmed curve's bounds"), b = Real("a trimmed curve's bounds");
+            return Trimmed(Curve(dim, depth + 1), a, b);
+        }
+        default: // offset: the distance (and in 3D the direction), then the curve
+            Real("an offset curve");
+            if (dim == 3) Direction(3, "an offset curve");
+            return Offset(Curve(dim, depth + 1));
         }
     }
 
@@ -237,68 +342,82 @@ private:
             Reals(static_cast<uint64_t>(nodes), "a polygon's parameters");
     }
 
-    void Surface(int depth) {
+    struct SurfaceDomain {
+        Domain u, v;
+    };
+
+    SurfaceDomain Surface(int depth) {
         Nesting(depth);
         const int64_t type = Int("a surface's type", 1, 11);
         switch (type) {
-        case 1: // plane: origin, three axes
-            Reals(12, "a plane");
-            break;
-        case 2: // cylinder: radius
-        case 4: // sphere
-            Reals(13, "an elementary surface");
-            break;
-        case 3: // cone: radius, semi-angle
-        case 5: // torus: two radii
-            Reals(14, "an elementary surface");
-            break;
+        case 1: // plane: placement
+            Placement(3, "a plane");
+            return {};
+        case 2: // cylinder: placement, radius
+            Placement(3, "an elementary surface");
+            NotNegative(Real("an elementary surface"), "a cylinder");
+            return {Periodic(), Domain{}};
+        case 3: { // cone: placement, radius, semi-angle
+            Placement(3, "an elementary surface");
+            NotNegative(Real("an elementary surface"), "a cone");
+            const double angle = std::abs(Real("an elementary surface"));
+            if (angle < 1e-290 || angle >= M_PI / 2 - 1e-14) throw Fault{"a cone's angle is out of range"};
+            return {Periodic(), Domain{}};
+        }
+        case 4: // sphere: placement, radius
+            Placement(3, "an elementary surface");
+            NotNegative(Real("an elementary surface"), "a sphere");
+            return {Periodic(), Domain{-M_PI / 2, M_PI / 2, false, kSmooth}};
+        case 5: // torus: placement, two radii
+            Placement(3, "an elementary surface");
+            NotNegative(Real("an elementary surface"), "a torus");
+            NotNegative(Real("an elementary surface"), "a torus");
+            return {Periodic(), Periodic()};
         case 6: // extrusion: the direction, then the curve
-            Reals(3, "an extrusion");
-            Curve(3, depth + 1);
-            break;
+            Direction(3, "an extrusion");
+            return {Curve(3, depth + 1), Domain{}};
         case 7: // revolution: the axis, then the curve
-            Reals(6, "a revolution");
-            Curve(3, depth + 1);
-            break;
+            Reals(3, "a revolution");
+            Direction(3, "a revolution");
+            return {Periodic(), Curve(3, depth + 1)};
         case 8: { // Bezier: rational flags, degrees, poles
             const bool ur = Int("a Bezier's rational flag", 0, 1);
             const bool vr = Int("a Bezier's rational flag", 0, 1);
             const int64_t ud = Int("a Bezier's degree", 1, kMaxBrepDegree);
             const int64_t vd = Int("a Bezier's degree", 1, kMaxBrepDegree);
-            Reals(static_cast<uint64_t>((ud + 1) * (vd + 1)) * (3 + (ur || vr)), "a Bezier's poles");
-            break;
+            Poles(static_cast<uint64_t>((ud + 1) * (vd + 1)), 3, ur || vr, "a Bezier's poles");
+            const Domain unit{0, 1, false, kSmooth};
+            return {unit, unit};
         }
         case 9: { // B-spline: flags, degrees, pole and knot counts, poles, knots
             const bool ur = Int("a B-spline's rational flag", 0, 1);
             const bool vr = Int("a B-spline's rational flag", 0, 1);
-            Int("a B-spline's periodic flag", 0, 1);
-            Int("a B-spline's periodic flag", 0, 1);
-            Int("a B-spline's degree", 1, kMaxBrepDegree);
-            Int("a B-spline's degree", 1, kMaxBrepDegree);
-            const int64_t up = Int("a B-spline's pole count", 2, INT32_MAX);
-            const int64_t vp = Int("a B-spline's pole count", 2, INT32_MAX);
+            const bool up = Int("a B-spline's periodic flag", 0, 1);
+            const bool vp = Int("a B-spline's periodic flag", 0, 1);
+            const int64_t ud = Int("a B-spline's degree", 1, kMaxBrepDegree);
+            const int64_t vd = Int("a B-spline's degree", 1, kMaxBrepDegree);
+            const int64_t uPoles = Int("a B-spline's pole count", 2, INT32_MAX);
+            const int64_t vPoles = Int("a B-spline's pole count", 2, INT32_MAX);
             const int64_t uk = Int("a B-spline's knot count", 2, INT32_MAX);
             const int64_t vk = Int("a B-spline's knot count", 2, INT32_MAX);
-            Room(static_cast<uint64_t>(up) * static_cast<uint64_t>(vp), "a B-spline's poles");
-            Reals(static_cast<uint64_t>(up) * static_cast<uint64_t>(vp) * (3 + (ur || vr)),
+            Room(static_cast<uint64_t>(uPoles) * static_cast<uint64_t>(vPoles), "a B-spline's poles");
+            Poles(static_cast<uint64_t>(uPoles) * static_cast<uint64_t>(vPoles), 3, ur || vr,
                   "a B-spline's poles");
-            for (int64_t knots : {uk, vk}) {
-                Room(static_cast<uint64_t>(knots) * 2, "a B-spline's knots");
-                for (int64_t k = 0; k < knots; ++k) {
-                    Real("a knot");
-                    Int("a knot's multiplicity", 1, kMaxBrepDegree + 1);
-                }
-            }
-            break;
+            const Domain u = Knots(ud, up, uPoles, uk);
+            return {u, Knots(vd, vp, vPoles, vk)};
         }
-        case 10: // trimmed: four bounds, then the surface
-            Reals(4, "a trimmed surface's bounds");
-            Surface(depth + 1);
-            break;
-        case 11: // offset: the distance, then the surface
+        case 10: { // trimmed: four bounds, then the surface
+            double b[4];
+            for (double& v : b)
+                v = Real("a trimmed surface's bounds");
+            const SurfaceDomain basis = Surface(depth + 1);
+            return {Trimmed(basis.u, b[0], b[1]), Trimmed(basis.v, b[2], b[3])};
+        }
+        default: { // offset: the distance, then the surface
             Real("an offset surface");
-            Surface(depth + 1);
-            break;
+            const SurfaceDomain basis = Surface(depth + 1);
+            return {Offset(basis.u), Offset(basis.v)};
+        }
         }
     }
 

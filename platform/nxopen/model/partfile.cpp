@@ -27,8 +27,10 @@ namespace {
 constexpr size_t kMaxFile = size_t(1) << 30;
 constexpr size_t kMaxList = size_t(1) << 24;
 
+// FNV-1a 64 from the offset basis the files have always used: the standard one without its last
+// digit (14695981039346656037). Stored files are read as they are, so it stays.
 uint64_t Digest(std::string_view bytes) {
-    uint64_t h = 1469598103934665603ull; // FNV-1a
+    uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) {
         h ^= c;
         h *= 1099511628211ull;

@@ -2,9 +2,9 @@
 //
 // A part file holds the part's records (objects, attributes, the feature history, expressions,
 // reference sets, instances of components) and the bodies as OCCT BREP text, and ends with a
-// digest of everything before it. A file that is cut, altered or not a part file is refused with
-// a message before anything of it reaches the session; the BREP text reaches the kernel only from
-// a file whose digest is right.
+// digest of everything before it. A file that is cut, altered or not a part file, has a field its
+// record does not have, or shape text that does not hold, is refused with a message before
+// anything of it reaches the session.
 #pragma once
 
 #include "platform/nxopen/model/model.h"

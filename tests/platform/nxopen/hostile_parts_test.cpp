@@ -235,6 +235,43 @@ TEST_F(HostileParts, ShapeTextIsCheckedBeforeTheKernelReadsIt) {
         else
             EXPECT_NE(fault, "");
     }
+    // Geometry the kernel cannot build, below a trimmed, offset or swept one: its reader would
+    // build the outer one on a basis it does not have and crash, so the check refuses every record
+    // that its constructor would.
+    const std::string cylinder = geom::ToBrep(*geom::Cylinder({}, 5, 10).value);
+    auto withLine = [&](const std::string& section, int line, const std::string& record) {
+        std::string text = cylinder;
+        size_t at = text.find("\n" + section + " ") + 1;
+        for (int i = 0; i <= line; ++i)
+            at = text.find('\n', at) + 1;
+        return text.replace(at, text.find('\n', at) - at, record);
+    };
+    const struct {
+        std::string text;
+        const char* fault;
+    } geometry[] = {
+        {withLine("Curves", 1, "8 0 1 7 0 0 1 2 2 0 0 0 1 1 1 1 2 0 2"),
+         "B-spline knots that do not increase"},
+        {withLine("Curves", 1, "8 0 1 7 1 0 1 2 2 0 0 0 0 1 1 1 1 0 2 1 2"), "a weight that is not above 0"},
+        {withLine("Curves", 1, "8 0 1 7 0 0 1 2 2 0 0 0 1 1 1 0 1 1 1"),
+         "B-spline multiplicities that do not fit its poles"},
+        {withLine("Curves", 1, "8 0 1 2 0 0 0 0 0 1 1 0 0 0 1 0 -5"), "a negative size in a circle"},
+        {withLine("Curves", 1, "8 0 1 3 0 0 0 0 0 1 1 0 0 0 1 0 1 5"),
+         "an ellipse whose major radius is below its minor"},
+        {withLine("Curves", 1, "8 2 3 7 0 0 1 2 2 0 0 0 1 1 1 0 2 1 2"), "trimming bounds outside the basis"},
+        {withLine("Curves", 1, "9 1 0 0 1 7 0 0 1 3 3 0 0 0 1 1 1 2 2 2 0 2 1 1 2 2"),
+         "an offset of a basis that is not smooth"},
+        {withLine("Surfaces", 0, "10 0 1 0 1 3 0 0 0 0 0 1 1 0 0 0 1 0 5 2"),
+         "a cone's angle is out of range"},
+        {withLine("Surfaces", 0, "5 0 0 7 0 0 1 1 0 0 0 0 0 10 2"),
+         "a direction of no length in an elementary surface"},
+        {withLine("Surfaces", 0, "6 0 0 1 2 0 0 0 0 0 1 1 0 0 0 1 0 -5"), "a negative size in a circle"},
+    };
+    for (const auto& g : geometry) {
+        EXPECT_EQ(geom::CheckBrepText(g.text), g.fault);
+        EXPECT_FALSE(geom::FromBrep(g.text).Ok()) << g.fault;
+    }
+
     // An offset curve of an offset curve ... nested past the bound.
     std::string nested = block;
     std::string curve = "1 0 0 0 1 0 0";
