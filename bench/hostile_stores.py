@@ -119,7 +119,8 @@ def part_recipes(work):
         "self.prt": instance("self.prt"),
         "a.prt": instance("b.prt"),
         "b.prt": instance("a.prt"),
-        "cutshape.prt": body(brep[: len(brep) // 2]),
+        # Cut where the reader of OCCT 7.6 used to spin at the end of the stream.
+        "cutshape.prt": body(brep[:1361]),
         "shapecount.prt": body(brep[:at] + "2000000000" + brep[brep.index("\n", at):]),
         "chain.prt": chain,
     }
