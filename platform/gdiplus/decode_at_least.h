@@ -10,7 +10,7 @@ namespace platform::gdiplus {
 // A new bitmap of the image file bytes (the caller deletes it), at least minWidth x minHeight
 // where the decoder scales (0 x 0: whole); *width and *height get the picture's own size. Null
 // when the bytes are not a picture GDI+ reads.
-Gdiplus::Bitmap* DecodeBitmapAtLeast(const BYTE* data, size_t size, UINT minWidth, UINT minHeight, UINT* width,
-                                     UINT* height);
+Gdiplus::Bitmap* DecodeBitmapAtLeast(const BYTE* data, size_t size, UINT minWidth, UINT minHeight,
+                                     UINT* width, UINT* height);
 
 } // namespace platform::gdiplus
