@@ -850,70 +850,108 @@ Tag FindExpression(Tag part, const std::string& name) {
 
 namespace {
 
-// What one pass of evaluation learnt of an expression: its value (none: it has none, whoever asks)
-// and the depth of the references below it, itself included.
-struct Evaluated {
-    std::optional<expr::Value> value;
-    size_t height = 1;
-};
-using Pass = std::unordered_map<Tag, Evaluated>;
-
 // Expressions being evaluated at once, the one asked for included.
 constexpr size_t kMaxOpenExpressions = 257;
 
 // Evaluates one expression, resolving references through the part; a cycle, and references
-// nesting deeper than kMaxOpenExpressions, are errors. With a pass, what an evaluation learns of
-// the expressions it reaches is kept there and used again, so that a pass over many expressions
-// that name one another evaluates each once: a value found below a chain is the same for any
-// caller, a failure too, except one for lack of depth, which depends on how deep the caller was
-// (contextual, and not kept).
+// nesting deeper than kMaxOpenExpressions, are errors.
 std::optional<expr::Value> EvaluateOne(Tag part, const ExpressionData& e, std::set<std::string>& active,
-                                       std::string* error, Pass* pass = nullptr, size_t* height = nullptr,
-                                       bool* contextual = nullptr) {
+                                       std::string* error) {
     if (active.count(e.name)) {
         if (error) *error = "the expression '" + e.name + "' refers to itself";
         return std::nullopt;
     }
     if (active.size() >= kMaxOpenExpressions) {
         if (error) *error = "the references nest too deeply";
-        if (contextual) *contextual = true;
         return std::nullopt;
     }
     active.insert(e.name);
-    size_t below = 0;
-    bool depthFailed = false;
     expr::Resolver resolve = [&](const std::string& name) -> std::optional<expr::Value> {
         const Tag t = FindExpression(part, name);
         if (t == kNullTag) return std::nullopt;
-        if (pass)
-            if (const auto known = pass->find(t); known != pass->end()) {
-                if (!known->second.value) return std::nullopt;
-                if (active.size() + known->second.height > kMaxOpenExpressions) {
-                    if (error) *error = "the references nest too deeply";
-                    depthFailed = true;
-                    return std::nullopt;
-                }
-                below = std::max(below, known->second.height);
-                return known->second.value;
-            }
         const ExpressionData& other = Get(t).As<ExpressionData>();
         std::string ignored;
-        size_t otherHeight = 1;
-        bool otherContextual = false;
-        auto v =
-            EvaluateOne(part, other, active, error ? error : &ignored, pass, &otherHeight, &otherContextual);
-        if (otherContextual)
-            depthFailed = true;
-        else if (pass)
-            (*pass)[t] = Evaluated{v, otherHeight};
-        if (v) below = std::max(below, otherHeight);
-        return v;
+        return EvaluateOne(part, other, active, error ? error : &ignored);
     };
     auto v = expr::Evaluate(e.rhs, e.kind, e.unit, resolve, error);
     active.erase(e.name);
-    if (height) *height = below + 1;
-    if (contextual) *contextual = depthFailed;
     return v;
+}
+
+// The values of many expressions at once, each evaluated once: the expressions they reach are
+// walked with a stack of their own (never the program's, whatever the chains' length), each
+// after those it names, with the longest chain of references below it. The results are
+// EvaluateOne's: none for an expression in a cycle or naming one, naming an expression that is
+// missing or has none, or heading a chain longer than kMaxOpenExpressions.
+std::unordered_map<Tag, std::optional<expr::Value>> EvaluateMany(Tag part, const std::vector<Tag>& roots) {
+    struct Node {
+        int state = 0; // 0 not met, 1 on the walk's stack, 2 done
+        bool failed = false;
+        size_t height = 1;
+        std::vector<Tag> refs; // kNullTag for a name no expression has
+        std::optional<expr::Value> value;
+    };
+    std::unordered_map<Tag, Node> nodes;
+    auto open = [&](Tag t) {
+        Node& n = nodes[t];
+        n.state = 1;
+        for (const std::string& name : expr::References(Get(t).As<ExpressionData>().rhs))
+            n.refs.push_back(FindExpression(part, name));
+    };
+    for (Tag root : roots) {
+        if (nodes[root].state == 2) continue;
+        open(root);
+        std::vector<std::pair<Tag, size_t>> stack{{root, 0}};
+        while (!stack.empty()) {
+            const Tag t = stack.back().first;
+            const size_t i = stack.back().second++;
+            if (i < nodes[t].refs.size()) {
+                const Tag r = nodes[t].refs[i];
+                if (r == kNullTag) {
+                    nodes[t].failed = true;
+                } else if (nodes[r].state == 1) {
+                    // A cycle: every expression of the stack from r on is in it.
+                    bool in = false;
+                    for (const auto& [s, next] : stack)
+                        if ((in = in || s == r)) nodes[s].failed = true;
+                } else if (nodes[r].state == 0) {
+                    open(r);
+                    stack.emplace_back(r, 0);
+                }
+                continue;
+            }
+            Node& n = nodes[t];
+            for (Tag r : n.refs)
+                if (r != kNullTag) {
+                    const Node& below = nodes[r];
+                    n.failed = n.failed || below.failed || !below.value;
+                    n.height = std::max(n.height, below.height + 1);
+                }
+            if (n.height > kMaxOpenExpressions) n.failed = true;
+            if (!n.failed) {
+                const ExpressionData& e = Get(t).As<ExpressionData>();
+                expr::Resolver resolve = [&](const std::string& name) -> std::optional<expr::Value> {
+                    const Tag r = FindExpression(part, name);
+                    if (r == kNullTag) return std::nullopt;
+                    if (const auto it = nodes.find(r); it != nodes.end() && it->second.state == 2)
+                        return it->second.value;
+                    // A name the reference list did not give (the list is gathered without
+                    // values): evaluated as EvaluateOne would.
+                    std::set<std::string> active{e.name};
+                    std::string ignored;
+                    return EvaluateOne(part, Get(r).As<ExpressionData>(), active, &ignored);
+                };
+                std::string error;
+                n.value = expr::Evaluate(e.rhs, e.kind, e.unit, resolve, &error);
+            }
+            n.state = 2;
+            stack.pop_back();
+        }
+    }
+    std::unordered_map<Tag, std::optional<expr::Value>> values;
+    for (Tag t : roots)
+        values[t] = nodes[t].value;
+    return values;
 }
 
 bool Store(ExpressionData& e, const expr::Value& v) {
@@ -1005,19 +1043,10 @@ namespace {
 // Evaluates the given expressions again and marks the features of those whose values changed.
 void Reevaluate(Tag part, const std::vector<Tag>& expressions) {
     std::set<Tag> changed;
-    Pass pass;
+    const std::unordered_map<Tag, std::optional<expr::Value>> values = EvaluateMany(part, expressions);
     for (Tag t : expressions) {
         ExpressionData e = Get(t).As<ExpressionData>();
-        std::optional<expr::Value> v;
-        if (const auto known = pass.find(t); known != pass.end()) {
-            v = known->second.value;
-        } else {
-            std::set<std::string> active;
-            std::string error;
-            size_t height = 1;
-            v = EvaluateOne(part, e, active, &error, &pass, &height);
-            pass[t] = Evaluated{v, height};
-        }
+        const std::optional<expr::Value>& v = values.at(t);
         if (!v) {
             if (!e.error) M().Edit(t, true).As<ExpressionData>().error = true;
             continue;
