@@ -115,6 +115,10 @@ def part_recipes(work):
     chain = "".join(f'object id={i + 1} type=72 subtype=0 name="e{i}" disp=1,1,1,0,0,0 displayable=0 '
                     f'kind="expression" ename="e{i}" ekind=0 unit="MilliMeter" system=0 '
                     f'rhs="{"1" if i == 0 else f"e{i - 1}+1"}"\n' for i in range(300000))
+    # The same chain running backwards through the file: each expression names the one after it.
+    backwards = "".join(f'object id={i + 1} type=72 subtype=0 name="e{i}" disp=1,1,1,0,0,0 displayable=0 '
+                        f'kind="expression" ename="e{i}" ekind=0 unit="MilliMeter" system=0 '
+                        f'rhs="{"1" if i == 299999 else f"e{i + 1}+1"}"\n' for i in range(300000))
     recipes = {
         "self.prt": instance("self.prt"),
         "a.prt": instance("b.prt"),
@@ -123,6 +127,7 @@ def part_recipes(work):
         "cutshape.prt": body(brep[:1361]),
         "shapecount.prt": body(brep[:at] + "2000000000" + brep[brep.index("\n", at):]),
         "chain.prt": chain,
+        "backchain.prt": backwards,
     }
     for name, records in recipes.items():
         path = os.path.join(work, name)
@@ -172,7 +177,7 @@ def main():
     for name, (recipe, path) in runs:
         argv = [tool[name], path]
         if name == "nxdump":
-            argv = [tool[name], "--no-bodies" if recipe == "chain.prt" else "", path]
+            argv = [tool[name], "--no-bodies" if recipe.endswith("chain.prt") else "", path]
             argv = [a for a in argv if a]
         if name == "convert":
             argv.append(os.path.join(work, "house.z3q"))
