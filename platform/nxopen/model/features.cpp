@@ -945,6 +945,7 @@ std::unordered_map<Tag, std::optional<expr::Value>> EvaluateMany(Tag part, const
                 n.value = expr::Evaluate(e.rhs, e.kind, e.unit, resolve, &error);
             }
             n.state = 2;
+            std::vector<Tag>().swap(n.refs); // not read again
             stack.pop_back();
         }
     }
