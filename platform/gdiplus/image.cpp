@@ -792,9 +792,15 @@ Gdiplus::Bitmap* DecodeBitmapAtLeast(const BYTE* data, size_t size, UINT minWidt
                 return nullptr;
             Gdiplus::GpBitmap* native = Gdiplus::DllExports::FromDecoded(std::move(decoded));
             if (!native) return nullptr;
+            // The wrapper owns the bitmap once made; without it the bitmap goes here.
+            auto* made = new (std::nothrow) MadeBitmap(native);
+            if (!made) {
+                Gdiplus::DllExports::GdipDisposeImage(native);
+                return nullptr;
+            }
             if (width) *width = w;
             if (height) *height = h;
-            return new MadeBitmap(native);
+            return made;
         });
 }
 
