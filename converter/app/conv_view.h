@@ -53,6 +53,12 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
+    // The print commands print one page: the picture the view shows, as large as the page's
+    // drawing area allows with the view's proportions, centred on it.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // Where the view's picture goes on a page of that drawing area.
+    RECT PrintedPictureRect(const RECT& page) const;
 
     // The sink.
     bool OnLeftButtonDown(POINT point, const player::PickResult& pick) override;
@@ -125,6 +131,9 @@ private:
     // view has its control.
     bool HasViewerInterface() const;
     bool RunCommand(UINT command);
+    // The print commands from the menus and the toolbar: the print and the print preview of the
+    // view, offered while the view has its control.
+    bool RoutePrintCommand(UINT command, int code, void* extra);
     bool UpdateCommand(UINT command, CCmdUI* ui);
     Cwq5ConvDoc* LoadedDocument() const;
 

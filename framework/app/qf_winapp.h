@@ -23,6 +23,8 @@ class CQFDragManager;
 class CQBScope;
 class CQDBManager;
 class CQFDialogContainer;
+class CQFDialogContainerSelectorBarBase;
+class CFrameWnd;
 class CQFSplashDisplay;
 class Material_;
 class Model_;
@@ -156,6 +158,9 @@ public:
     // The application's own container for the docked container bar; null lets the bar make a
     // plain one.
     virtual CQFDialogContainer* CreateDockedDialogContainer() { return nullptr; }
+    // The application's own selector bar for the multi-dialog container of the frame; null lets
+    // the container make a CQFDialogContainerSelectorBar.
+    virtual CQFDialogContainerSelectorBarBase* CreateSelectorBar(CFrameWnd* frame) { return nullptr; }
 };
 
 class CQFWinAppImpl : public CQFWinApp {

@@ -199,6 +199,7 @@ bool CPreviewCtrl::ReplaceObjectTexture(Object_* object, LONG index, Texture_* t
         QVReleaseMaterial(&fresh);
         return ok;
     }
+    if (usage == 0) return SUCCEEDED(ObjectSetTextureByIndex(object, index, texture));
     bool any = false;
     for (int32_t part = 0;; ++part) {
         int32_t textureIndex = -1;
@@ -504,7 +505,7 @@ bool CPreviewCtrl::PutEntryTexture(int32_t entry, LONG index, int usage, Texture
                                    const std::string& name) {
     ObjectEntry* e = objects_.Find(entry);
     if (!e || !e->object || !ReplaceObjectTexture(e->object, index, texture, usage)) return false;
-    if (usage == 0 && index >= 0 && texture) StoreEntryTexture(entry, texture, static_cast<int>(index));
+    if (usage == 0 && index >= 0 && texture) RecordEntryTexture(entry, texture, static_cast<int>(index));
     TextureReplaced(entry, index, name);
     return true;
 }
