@@ -5,15 +5,18 @@
 #include "converter/app/conv_view_panel.h"
 #include "converter/app/material_drag.h"
 #include "engine/render/all_globals.h"
+#include "engine/scene/material_entries.h"
 #include "engine/scene/material_slots.h"
 #include "engine/wrappers/qvh_wrappers.h"
 #include "framework/messages/registered_messages.h"
+#include "framework/resources/checked_format.h"
 #include "framework/resources/resource_ids.h"
 #include "platform/com/oleembed.h"
 #include "platform/mfc/view_print.h"
 #include "platform/mfc/winapp.h"
 #include "platform/user32/menus.h"
 #include "platform/user32/user32.h"
+#include "platform/win32/crt.h"
 #include "platform/win32/modules.h"
 #include "player/control/services.h"
 
@@ -359,9 +362,43 @@ void Cwq5ConvChildView::OnInitialUpdate() {
     if (!HasViewerInterface() || !document || !private_) return;
     Cwq5ConversionJob& job = *document->GetJob();
     ShowObjects(job.GetDisplayedList(), false);
+    NoteMissingTextures(job.GetWrittenList());
     ShowLights(job.HasLightSets(), job.GetLights(1));
     if (player_) player_->SetAutoShadowUpdate(VARIANT_FALSE);
     private_->Invalidate();
+}
+
+void Cwq5ConvChildView::NoteMissingTextures(const qornvis::CQVLoadedObjects& list) {
+    std::vector<std::string> names;
+    for (const auto& wrapper : list.Objects()) {
+        Material_** materials = nullptr;
+        DWORD count = 0;
+        if (!wrapper.Get() || FAILED(GetObjectMaterials(wrapper.Get(), &materials, &count)) || !materials)
+            continue;
+        for (DWORD i = 0; i < count; ++i) {
+            std::string missing;
+            if (materials[i] && GetMaterialMissingTexture(materials[i], &missing) == S_OK) {
+                const size_t cut = missing.find_last_of("\\/>");
+                const std::string file = cut == std::string::npos ? missing : missing.substr(cut + 1);
+                if (std::find(names.begin(), names.end(), file) == names.end()) names.push_back(file);
+            }
+            if (materials[i]) QVReleaseMaterial(&materials[i]);
+        }
+        delete[] materials;
+    }
+    if (names.empty()) return;
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    using framework::resources::Arg;
+    const std::string text = framework::resources::FormatChecked(
+        convapp::ResourceText(IDS_CONV_TEXTURES_MISSING),
+        "Textures not found: %s. The model shows the colours of its materials there.", {Arg(joined)});
+    // The trace keeps it; the status bar shows it until the next prompt.
+    OutputDebugStringA((text + "\n").c_str());
+    if (CWnd* frame = GetTopLevelParent())
+        frame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    missingTextures_ = names;
 }
 
 void Cwq5ConvChildView::ShowDocumentObjects() {

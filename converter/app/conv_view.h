@@ -50,6 +50,10 @@ public:
 
     // Shows the document's displayed objects in the control.
     void ShowDocumentObjects();
+    // The colour textures the objects' materials name but could not load are told in the status
+    // bar and the trace (file names, each once); the materials show their colours there.
+    void NoteMissingTextures(const qornvis::CQVLoadedObjects& list);
+    const std::vector<std::string>& MissingTextures() const { return missingTextures_; }
 
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
@@ -137,6 +141,7 @@ private:
     bool UpdateCommand(UINT command, CCmdUI* ui);
     Cwq5ConvDoc* LoadedDocument() const;
 
+    std::vector<std::string> missingTextures_;
     std::unique_ptr<Cwq5ViewOptionsExpl> optionsPanel_;
     std::unique_ptr<CExtLampNoCB> lightCombo_;
     int32_t selectedLight_ = 0;

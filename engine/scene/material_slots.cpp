@@ -86,6 +86,7 @@ void SetMaterialColorTexture(Material_* material, Texture_* texture) {
     if (texture) texture->AddRef();
     if (material->colorTexture) material->colorTexture->Release();
     material->colorTexture = texture;
+    material->missingColorTexture.clear();
     material->d3dMaterial.Diffuse = material->baseDiffuse;
     if (texture && !(material->flags & kMaterialKeepDiffuse))
         material->d3dMaterial.Diffuse.r = material->d3dMaterial.Diffuse.g = material->d3dMaterial.Diffuse.b =

@@ -145,6 +145,7 @@ void SetMaterialTextureOfUsage(Material_* material, int usage, Texture_* texture
         *slot = texture;
     }
     if (usage == 0) {
+        material->missingColorTexture.clear();
         // The white override under a colour texture follows the new texture.
         material->d3dMaterial.Diffuse = material->baseDiffuse;
         if (texture && !(material->flags & kMaterialKeepDiffuse))

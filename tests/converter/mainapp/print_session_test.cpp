@@ -1,6 +1,6 @@
 // Sessions with WQ5Converter about what a user sees of a model: printing it from the document menu
 // and from the toolbar (the page read back from the PDF and as a picture), the print preview, and
-// a COLLADA model whose textures are not where it says.
+// a COLLADA model whose pictures are not where it says.
 #include "tests/converter/mainapp/mainapp_fixture.h"
 
 #include "converter/app/conv_view.h"
@@ -141,6 +141,39 @@ TEST_F(ConverterPictures, TheDocumentMenuAndTheToolbarPrintTheViewsPictureOnTheP
     drv::PumpUntilIdle();
     EXPECT_EQ(dynamic_cast<CPreviewView*>(Frame()->GetDlgItem(AFX_IDW_PANE_FIRST)), nullptr);
     platform::mfc::SetPrintOutput(nullptr);
+}
+
+// The house's pictures are not beside it: it shows the colours of its materials (white under
+// the missing textures), not a black silhouette, in the view and in the material's preview; the
+// status bar and the trace name the missing pictures.
+TEST_F(ConverterPictures, AModelWhosePicturesAreMissingShowsItsMaterialColours) {
+    platform::user32::SetAsyncKeyState(VK_SHIFT, true); // no load options
+    ASSERT_TRUE(Start());
+    Cwq5ConvChildView* view = OpenHouse(false);
+    platform::user32::SetAsyncKeyState(VK_SHIFT, false);
+    ASSERT_NE(view, nullptr);
+    drv::PumpUntilIdle();
+    drv::SaveSnapshot(Frame()->m_hWnd, "converter_missing_textures");
+    const drv::Image shot = drv::Snapshot(view->m_hWnd);
+    // The house covers the middle of the view: its lit faces are light, nothing of it is black.
+    size_t house = 0, dark = 0, light = 0;
+    for (int y = shot.height / 4; y < shot.height * 3 / 4; ++y)
+        for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x) {
+            const uint32_t c = shot.At(x, y) & 0xFFFFFFu;
+            if (c == 0xC0C0C0u) continue; // the view's back colour
+            ++house;
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            dark += r < 24 && g < 24 && b < 24;
+            light += r > 150 && g > 150 && b > 150;
+        }
+    ASSERT_GT(house, 1000u);
+    EXPECT_LT(dark, house / 20) << "a black silhouette";
+    EXPECT_GT(light, house / 4);
+    EXPECT_EQ(view->MissingTextures(), (std::vector<std::string>{"brick.png", "roof.png"}));
+    CString status;
+    Frame()->StatusBar().GetPaneText(0, status);
+    EXPECT_NE(std::string(status.GetString()).find("brick.png, roof.png"), std::string::npos)
+        << status.GetString();
 }
 
 } // namespace
