@@ -11,6 +11,7 @@
 #include "engine/wrappers/material_transfer.h"
 #include "framework/controls/toolbar/qf_toolbar.h"
 #include "framework/dialogs/db/db_dialogs.h"
+#include "framework/views/list_views.h"
 #include "persistence/db/database.h"
 #include "persistence/db/loaders.h"
 #include "persistence/db/node_ref.h"
@@ -32,7 +33,11 @@ namespace ca = converter::app;
 
 TEST_F(ConverterProgram, StartsWithoutArgumentsIntoAnEmptyFrameAndMakesTheDatabase) {
     ASSERT_FALSE(fs::exists(Database()));
+    CQFListViewOptions::Set(1); // as the program starts
     ASSERT_TRUE(Start());
+    // Making the material bar clears the framework list views' shared option.
+    EXPECT_EQ(CQFListViewOptions::Get(), 0);
+    CQFListViewOptions::Set(1);
     ScriptedFrame* frame = Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsWindowVisible());
