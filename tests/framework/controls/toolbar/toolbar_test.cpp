@@ -329,13 +329,6 @@ TEST(Toolbar, HitTestsApplyTheTooltipDelayAndFollowTheMouseOut) {
     bar->MoveWindow(0, 0, 200, 40);
     ASSERT_TRUE(bar->LoadResource(5001));
     drv::PumpUntilIdle();
-    CToolTipCtrl tip;
-    ASSERT_TRUE(tip.Create(&parent));
-    CToolTipCtrl* previous = AfxGetThreadState()->m_pToolTip;
-    AfxGetThreadState()->m_pToolTip = &tip;
-    w.app.SetToolTipTiming(0);
-    tip.SetDelayTime(TTDT_INITIAL, 400);
-
     const QFToolbarItem& open = bar->Item(0);
     const CPoint onItem(open.x + 5, open.y + 5);
     POINT inside = onItem;
@@ -344,32 +337,48 @@ TEST(Toolbar, HitTestsApplyTheTooltipDelayAndFollowTheMouseOut) {
         TOOLINFOA ti{};
         const INT_PTR tool = bar->OnToolHitTest(point, &ti);
         ::free(ti.lpszText);
-        drv::PumpUntilIdle();
         return tool;
     };
+
+    // The thread's tooltip control gets the application's delay (timing 0: the short one). The
+    // control is the test's only while nothing is pumped: the relay owns what the thread holds.
+    {
+        CToolTipCtrl tip;
+        ASSERT_TRUE(tip.Create(&parent));
+        CToolTipCtrl* previous = AfxGetThreadState()->m_pToolTip;
+        AfxGetThreadState()->m_pToolTip = &tip;
+        w.app.SetToolTipTiming(0);
+        tip.SetDelayTime(TTDT_INITIAL, 400);
+        EXPECT_EQ(hit(onItem), 0);
+        EXPECT_EQ(tip.GetDelayTime(TTDT_INITIAL), 25);
+        AfxGetThreadState()->m_pToolTip = previous;
+        tip.DestroyWindow();
+    }
+    drv::PumpUntilIdle();
     const auto resets = [&] { return std::count(parent.texts.begin(), parent.texts.end(), std::string()); };
 
     // The mouse already outside the bar: the leave comes at once and takes the status text away.
     ::SetCursorPos(700, 700);
+    drv::PumpUntilIdle();
     EXPECT_EQ(hit(onItem), 0);
-    EXPECT_EQ(tip.GetDelayTime(TTDT_INITIAL), 25);
-    ASSERT_GE(parent.texts.size(), 2u);
-    EXPECT_EQ(parent.texts[parent.texts.size() - 2], "Opens a drawing");
+    EXPECT_EQ(parent.texts.back(), "Opens a drawing");
+    drv::PumpUntilIdle();
     EXPECT_EQ(parent.texts.back(), "");
 
     // Over the tool, then over nothing: the tracking is cancelled, so leaving the bar afterwards
     // tells nothing more.
     ::SetCursorPos(inside.x, inside.y);
+    drv::PumpUntilIdle();
     EXPECT_EQ(hit(onItem), 0);
+    drv::PumpUntilIdle();
     EXPECT_EQ(parent.texts.back(), "Opens a drawing");
     EXPECT_EQ(hit(CPoint(5, 39)), -1);
+    drv::PumpUntilIdle();
     const auto before = resets();
     drv::MoveMouse(parent.m_hWnd, POINT{700, 700});
     drv::PumpUntilIdle();
     EXPECT_EQ(resets(), before);
 
-    AfxGetThreadState()->m_pToolTip = previous;
-    tip.DestroyWindow();
     bar->DestroyWindow();
     parent.DestroyWindow();
 }
