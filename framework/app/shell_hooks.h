@@ -41,6 +41,18 @@ protected:
     ~CQFModeSwitchFrame() = default;
 };
 
+// The main window's part in the toolbar configuration: before a file is written it hands the
+// toolbar manager the state of its own bars, and it shows or hides each bar that a file's
+// visibility pairs name. The toolbar manager looks for it on the application's main window.
+class CQFBarStateFrame {
+public:
+    virtual void StoreDialogBarInToolbars() = 0;
+    virtual void ShowBar(uint32_t id, bool show) = 0;
+
+protected:
+    ~CQFBarStateFrame() = default;
+};
+
 // The material database open dialog, run modally over the parent with a database list (null:
 // the application's), the name and text in and out, and the option (1: with the none button);
 // 1 a material was chosen, 2 none, 0 cancelled. Null when the dialogs are not in the program

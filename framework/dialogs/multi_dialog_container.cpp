@@ -124,8 +124,14 @@ void CQFMultiDlgContainer::RegisterUserChunks() {
 bool CQFMultiDlgContainer::Create(CFrameWnd* parent, UINT containerId, DWORD containerStyle) {
     frame_ = parent;
     if (!bar_.Create(parent, containerId, containerStyle)) return false;
+    // The application's own selector bar, asked as the frame's (CreateSelectorBar) and as the
+    // band selector of a container made in it (CreateContainerSelector); without one the
+    // container makes its bar.
     if (!selectorBar_)
-        if (CQFWinApp* app = GetQFApp()) selectorBar_ = app->CreateSelectorBar(parent);
+        if (CQFWinApp* app = GetQFApp()) {
+            selectorBar_ = app->CreateSelectorBar(parent);
+            if (!selectorBar_) selectorBar_ = app->CreateContainerSelector(parent);
+        }
     if (!selectorBar_) {
         auto* bar = new CQFDialogContainerSelectorBar;
         const int32_t feature = kFeatureFloatingSelectorBar;
