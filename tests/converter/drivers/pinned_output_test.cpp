@@ -160,7 +160,7 @@ std::string ConvertedDigest(const fs::path& dir, const std::string& file) {
 TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
     wq5test::TempDir dir;
     // The house without its pictures: an embedded texture stores its full path, which would tie
-    // the bytes to the temporary folder.
+    // the bytes to the temporary folder. The materials keep the names of the missing pictures.
     fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / "house.dae", dir.path() / "house.dae");
     dir.write("sphere.dae", SphereDae(24, 48));
     dir.write("sphere.x", SphereX(24, 48));
@@ -169,7 +169,7 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
         const char* file;
         const char* pinned; // size and MD5 of the written object file
     } cases[] = {
-        {"house.dae", "834 8448ec39c312355149572422a9ec2bbf"},
+        {"house.dae", "863 0be71aed66df31286d96d2b0b278d8c9"},
         {"sphere.dae", "5758 61cbd99d583865521d58bbe80e49a3e4"},
         {"sphere.x", "4874 0610768caf1a60e0bd145e91cc10b796"}, // read left-handed with y up
         {"large.dae", "176051 30effbc6b79bdcd391ba640f2972a0b0"},
