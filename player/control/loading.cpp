@@ -88,6 +88,10 @@ struct LoadRecord {
     bool containerChosen = false;
     bool modelsFinal = false;
     LONG savedPictureMode = 0; // the picture display before the preview
+    // The progressive reading of a container's object data.
+    DWORD lastParseEnd = 0, lastParseDuration = 0;
+    size_t modelFaces = 0;
+    bool modelWhole = false;
     ~LoadRecord() {
         if (model) QVReleaseModel(&model);
     }
@@ -124,52 +128,101 @@ public:
     }
     bool MayGoOn() override { return !load_.abandoned && DelayPassed(2); }
     void ObjectData(std::span<const BYTE> body, size_t objectEnd, bool complete) override {
-        // The object is built once its data is whole.
-        if (!complete || load_.model || load_.abandoned) return;
-        std::vector<BYTE> copy(body.begin(), body.begin() + static_cast<ptrdiff_t>(objectEnd));
-        const uint32_t total = static_cast<uint32_t>(objectEnd), none = 0;
-        std::memcpy(copy.data() + 4, &total, 4);
-        std::memcpy(copy.data() + 28, &none, 4);
-        std::memcpy(copy.data() + 32, &none, 4);
-        ObjectBody parsed;
-        Model_* model = nullptr;
-        if (!ReadObjectBody(copy.data(), copy.size(), &parsed) ||
-            FAILED(BuildModelFromObjectBody(std::move(parsed), 0, {}, nullptr, &model)) || !model)
+        if (load_.abandoned) return;
+        // With incremental display the object grows as its data arrives: once there is a model,
+        // it is read again only when twice the time of the last reading has passed since that
+        // reading ended, and always when the data is whole. Without, it is read once, whole.
+        if (!complete) {
+            if (!c_.incrementalDisplay_) return;
+            if (load_.model && c_.Now() - load_.lastParseEnd < 2 * load_.lastParseDuration) return;
+        } else if (load_.modelWhole) {
             return;
+        }
+        const DWORD start = c_.Now();
+        size_t faces = 0;
+        Model_* model = ReadModel(body, objectEnd, complete, &faces);
+        load_.lastParseEnd = c_.Now();
+        load_.lastParseDuration = load_.lastParseEnd - start;
+        if (!model) return;
+        // A reading that brought no face more changes nothing.
+        if (load_.model && !complete && faces == load_.modelFaces) {
+            QVReleaseModel(&model);
+            return;
+        }
         Object_* object = nullptr;
         if (FAILED(CreateObject(model, &object, nullptr)) || !object) {
             QVReleaseModel(&model);
             return;
         }
-        load_.model = model;
-        c_.UpdateModelStatistics(model);
         ObjectEntry* entry = c_.objects_.Find(load_.entry);
         if (!entry) {
             QVReleaseObject(&object);
+            QVReleaseModel(&model);
             return;
         }
+        const bool first = !load_.model;
+        if (load_.model) QVReleaseModel(&load_.model);
+        load_.model = model;
+        load_.modelFaces = faces;
+        load_.modelWhole = complete;
+        c_.UpdateModelStatistics(model);
         GiveBackSavedMaterials(*entry);
-        if (entry->object) QVReleaseObject(&entry->object);
+        Object_* previous = entry->object;
+        if (!first && previous) {
+            // The grown object keeps the place the shown one has.
+            D3DXMATRIX placement;
+            previous->GetTransform(&placement);
+            ObjectSetTransform(object, &placement);
+        }
         entry->object = object;
         entry->loadState = 0;
-        if (entry->keepsPlacement) {
-            const D3DXMATRIX world = c_.objects_.WorldPlacement(load_.entry);
-            ObjectSetTransform(object, &world);
-        } else {
-            entry->visible = true;
+        if (first) {
+            if (entry->keepsPlacement) {
+                const D3DXMATRIX world = c_.objects_.WorldPlacement(load_.entry);
+                ObjectSetTransform(object, &world);
+            } else {
+                entry->visible = true;
+            }
         }
         c_.objects_.renderListStale = true;
         c_.sceneSetUp_ = false;
         c_.SetupObjectAnimation(load_.entry);
-        if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
-        c_.objectDisplayed_ = true;
-        if (c_.objects_.current < 0) c_.objects_.current = 0;
-        c_.UpdateAnimationControls();
-        if (!load_.address.empty()) {
-            QVObjectAddRef(object);
-            Caches().objects.Add(load_.address, object);
-            if (load_.hasDeferredClickTable) Caches().objects.SetClickTable(object, load_.deferredClickTable);
+        if (first) {
+            if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
+            c_.objectDisplayed_ = true;
+            if (c_.objects_.current < 0) c_.objects_.current = 0;
+            c_.UpdateAnimationControls();
+            if (!load_.address.empty()) {
+                QVObjectAddRef(object);
+                Caches().objects.Add(load_.address, object);
+                if (load_.hasDeferredClickTable)
+                    Caches().objects.SetClickTable(object, load_.deferredClickTable);
+            }
+        } else {
+            Caches().objects.Replace(previous, object);
+            if (!load_.quiet) c_.Redraw();
         }
+        if (previous) QVReleaseObject(&previous);
+    }
+    // The model of the object data as far as it has arrived; faces is the number it holds.
+    static Model_* ReadModel(std::span<const BYTE> body, size_t objectEnd, bool complete, size_t* faces) {
+        ObjectBody parsed;
+        if (complete) {
+            std::vector<BYTE> copy(body.begin(), body.begin() + static_cast<ptrdiff_t>(objectEnd));
+            const uint32_t total = static_cast<uint32_t>(objectEnd), none = 0;
+            std::memcpy(copy.data() + 4, &total, 4);
+            std::memcpy(copy.data() + 28, &none, 4);
+            std::memcpy(copy.data() + 32, &none, 4);
+            if (!ReadObjectBody(copy.data(), copy.size(), &parsed)) return nullptr;
+        } else if (!ReadObjectBodyPrefix(body.data(), body.size(), &parsed) || parsed.objects.empty()) {
+            return nullptr;
+        }
+        *faces = 0;
+        for (const ObjectBodyObject& part : parsed.objects)
+            *faces += part.faces.size();
+        Model_* model = nullptr;
+        if (FAILED(BuildModelFromObjectBody(std::move(parsed), 0, {}, nullptr, &model))) return nullptr;
+        return model;
     }
     void ExternalTexture(uint16_t index, const std::string& name, uint32_t,
                          const std::vector<uint16_t>& sharers) override {
