@@ -1,5 +1,5 @@
 // The shipped plug-in in the CAD host as a user starts it: nxhost loads cadlink1872_64 over a copy of
-// the sample installation, and a framework menu entry whose script ends NX.
+// the sample installation, a framework menu entry whose script ends NX, entries that fail and Weigh.
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_attr.h"
 #include "tests/platform/nxopen/fixture.h"
@@ -70,10 +70,16 @@ TEST_F(PluginInHost, TerminateEndsTheSessionOnlyWithoutUnsavedWork) {
     HostRun run = Host("");
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // A part with unsaved changes: the entry's script fails, NX goes on to the dump.
+    // A part with unsaved changes: the entry's script fails, NX goes on to the dump; the script's
+    // error is shown in the listing window and nxhost ends with a failure.
     run = Host("--new '" + Part("open.prt") + "' --press VLT_BTN13 --dump");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("NX wird nicht beendet: es gibt ungespeicherte Änderungen."), std::string::npos)
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(
+        run.output.find("--- listing window ---\nNX wird nicht beendet: es gibt ungespeicherte Änderungen.\n"
+                        "menu:1: NX goes on\nFehler in der Ausführung\n"),
+        std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("nxhost: --press VLT_BTN13: the entry failed"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("part \""), std::string::npos) << "the dump ran: " << run.output;
     EXPECT_EQ(run.output.find("UF_sys_exit"), std::string::npos) << run.output;
@@ -88,6 +94,23 @@ TEST_F(PluginInHost, TerminateEndsTheSessionOnlyWithoutUnsavedWork) {
     EXPECT_EQ(run.output.find("part \""), std::string::npos) << "no dump: " << run.output;
     EXPECT_TRUE(fs::exists(Part("saved.prt")));
     EXPECT_FALSE(fs::exists(Part("late.prt")));
+}
+
+// Weigh with another part loaded than the one its exit weighs: the entry fails, says so in the
+// listing window and nxhost ends with a failure; with no part at all the entry is not offered.
+TEST_F(PluginInHost, AFailedEntryIsShownAndIsNoSuccess) {
+    ASSERT_EQ(Host("").status, 0);
+    HostRun run = Host("--new '" + Part("other.prt") + "' --press VLT_BTN9");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("pressed VLT_BTN9: 2\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--- listing window ---\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("menu:1: the part block is not loaded\nFehler in der Ausführung\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("nxhost: --press VLT_BTN9: the entry failed"), std::string::npos) << run.output;
+    run = Host("--press VLT_BTN9");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("pressed VLT_BTN9: 1\n"), std::string::npos) << run.output;
 }
 
 // A block 10 x 10 x 10 mm of type STD named "block" (the part the sample Weigh entry weighs)
