@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,3 +89,77 @@ TEST(CadBuildReports, ANewPartFileIsNoWarning) {
 }
 
 } // namespace
+
+// The knob family with features of types no primitive makes: each such feature is a creation
+// warning naming it and its type; a document none of whose features makes a body fails.
+TEST(CadBuildReports, UnknownParametricFeatureTypesAreWarnedOfAndNoBodyIsNoSuccess) {
+    std::ifstream in(std::string(WQ5_SAMPLES_DIR) + "/parts/knob.pdoc", std::ios::binary);
+    const std::string knob((std::istreambuf_iterator<char>(in)), {});
+    const auto retyped = [&](const std::vector<std::pair<std::string, std::string>>& types) {
+        std::string text = knob;
+        for (const auto& [from, to] : types) {
+            const size_t at = text.find("TYPE{\"" + from + "\"}");
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) text.replace(at + 6, from.size(), to);
+        }
+        return text;
+    };
+    {
+        wq5test::TempDir dir;
+        std::ofstream(dir.path() / "knob.pdoc") << retyped({{"Torus", "Doughnut"}});
+        const Outcome run =
+            CadBuild((dir.path() / "knob.pdoc").string() + " --pool " + (dir.path() / "pool").string());
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Feature 'Ring' of model instance '"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("' not created: unknown feature type 'Doughnut'"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("'Knob' of model"), std::string::npos) << "a known type: " << run.output;
+    }
+    {
+        wq5test::TempDir dir;
+        std::ofstream(dir.path() / "knob.pdoc") << retyped({{"Cuboid", "Cyl"},
+                                                            {"Cylinder", "Hole"},
+                                                            {"Sphere", "Profile"},
+                                                            {"Torus", "Cyl"},
+                                                            {"Cube", "Hole"}});
+        const Outcome run = cadbuildtest::Run(std::string("LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 ") +
+                                              WQ5_CADBUILD + " " + (dir.path() / "knob.pdoc").string() +
+                                              " --pool " + (dir.path() / "pool").string());
+        EXPECT_NE(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("unknown feature type 'Profile'"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("No body was made: none of the document's features could be created"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("result: "), std::string::npos) << run.output;
+    }
+}
+
+// The builders' failures read in the user's language from the plug-in's own catalogues, never
+// blank: a document without a part file, in German and in English.
+TEST(CadBuildReports, AFailureGivesItsReasonInTheUsersLanguage) {
+    const struct {
+        const char* language;
+        const char* reason;
+    } cases[] = {{"de_DE.UTF-8", "Das Dokument nennt keine Teiledatei (Erstellungsoption FileName)"},
+                 {"en_US.UTF-8", "The document names no part file (creation option FileName)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const Outcome run =
+            cadbuildtest::Run(std::string("LANG=") + c.language + " LC_ALL=" + c.language + " " +
+                              WQ5_CADBUILD + " " + WQ5_SAMPLES_DIR + "/meta/part_features.mtt");
+        EXPECT_NE(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(":\n\n"), std::string::npos) << "no blank reason: " << run.output;
+    }
+}
+
+// A BASE that uses a sketch the document does not hold fails naming that sketch.
+TEST(CadBuildReports, AMissingSketchIsNamed) {
+    wq5test::TempDir dir;
+    std::ofstream(dir.path() / "p.part") << Extruded("", kCircle, "S9");
+    const Outcome run =
+        cadbuildtest::Run(std::string("LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 ") + WQ5_CADBUILD + " " +
+                          (dir.path() / "p.part").string() + " --pool " + (dir.path() / "pool").string());
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("The sketch 'S9' is not in the document"), std::string::npos) << run.output;
+}
