@@ -171,8 +171,9 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
     } cases[] = {
         {"cut", good.substr(0, good.size() / 2), "cut short"},
         {"altered", altered, "altered"},
-        {"empty", "", "cut short"},
-        {"foreign", "PK\x03\x04 not a part", "cut short"},
+        // A file that does not begin as a part file is told apart from a part file cut short.
+        {"empty", "", "not a part file"},
+        {"foreign", "PK\x03\x04 not a part", "not a part file"},
         {"shallow override", withOverride("0"), "bad length"},
         {"negative override", withOverride("0,-1"), "out of range"},
         // A member's name becomes a file name beside the template: no folder may reach outside it.
