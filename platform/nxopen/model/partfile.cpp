@@ -595,6 +595,9 @@ Record Parsed(const Line& line) {
 // digest closes the text and matches it.
 Records ReadRecords(std::string_view text) {
     if (text.size() > kMaxFile) throw Refused("the file is too large");
+    // Any other file (an empty one too) is told apart by its first line before its digest is asked.
+    if (text.substr(0, kPartFileMagic.size() + 1) != std::string(kPartFileMagic) + "\n")
+        throw Refused("not a part file of this session");
     // The digest line closes the file; everything before it must hash to it.
     if (text.size() < 25 || text.back() != '\n') throw Refused("the file is cut short (no digest)");
     const size_t digestAt = text.rfind("digest ", text.size() - 2);
@@ -1406,6 +1409,11 @@ bool PartFileExists(const std::string& path) {
 
 int ReadPartText(const std::string& path, std::string* text, std::string* error) {
     if (IsVaultName(path)) return g_vault->Read(path, text, error);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        *error = "'" + path + "' is a directory";
+        return core::kErrFileRefused;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = core::FailMessage(core::kErrFileNotFound);
