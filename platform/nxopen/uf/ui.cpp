@@ -59,6 +59,10 @@ void KeepOffered(const ui::SelectionOffer& offer, ui::SelectionAnswer& a) {
 }
 } // namespace
 
+bool nxopen::ui::Offers(const SelectionOffer& offer, Tag t) {
+    return Offered(offer, t);
+}
+
 extern "C" {
 
 int UF_UI_open_listing_window(void) {
@@ -72,6 +76,7 @@ int UF_UI_write_listing_window(const char* text) {
     if (!text) return nxopen::core::kErrBadArgument;
     if (!H().listingOpen) return nxopen::core::kErrNoDialog;
     H().listing += text;
+    if (ui::P().listingChanged) ui::P().listingChanged();
     return 0;
 }
 
@@ -270,6 +275,25 @@ int UF_UI_message_dialog(const char* title, int type, const char** messages, int
     if (!s.messageAnswers.empty()) {
         pressed = s.messageAnswers.front();
         s.messageAnswers.pop_front();
+    } else if (ui::P().message) {
+        // The buttons the caller shows, by their number.
+        std::vector<std::string> labels;
+        std::vector<int> numbers;
+        if (buttons) {
+            const logical shown[3] = {buttons->button1, buttons->button2, buttons->button3};
+            const char* texts[3] = {buttons->label1, buttons->label2, buttons->label3};
+            for (int k = 0; k < 3; ++k)
+                if (shown[k]) {
+                    labels.push_back(texts[k] ? texts[k] : "");
+                    numbers.push_back(k + 1);
+                }
+        }
+        if (labels.empty()) {
+            labels.push_back("OK");
+            numbers.push_back(1);
+        }
+        const int chosen = ui::P().message(title ? title : "", text, labels);
+        pressed = chosen >= 1 && chosen <= static_cast<int>(numbers.size()) ? numbers[chosen - 1] : numbers.back();
     }
     // The response of the pressed button as the caller defined it.
     int value = pressed;

@@ -75,6 +75,8 @@ void AddScript(const MenuScript& script, const std::string& file) {
     bar.loaded.push_back(file);
     for (const std::string& e : script.errors)
         bar.errors.push_back(file + ": " + e);
+    for (const ScriptCascade& c : script.cascades)
+        if (!c.label.empty()) bar.menuLabels.emplace(c.menu, c.label);
     for (const ScriptButton& s : script.buttons) {
         if (Button* known = FindButton(s.name)) {
             if (known->script.actions.empty() && !s.actions.empty()) known->script.actions = s.actions;

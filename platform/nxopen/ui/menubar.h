@@ -30,6 +30,7 @@ struct MenuBar {
     std::map<std::string, NXOpen::MenuBar::MenuBarManager::ActionCallback> actions;
     std::vector<ContextCallback> contextCallbacks;
     int nextContextId = 1;
+    std::map<std::string, std::string> menuLabels; // a menu's name: the label of its cascade
     std::vector<std::string> loaded; // the menu files read, in order
     std::vector<std::string> errors; // what the reader skipped, with file and line
 };

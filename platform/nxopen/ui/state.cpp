@@ -20,10 +20,17 @@ State& S() {
     return *Instance();
 }
 
+Person& P() {
+    static Person* person = new Person;
+    return *person;
+}
+
 SelectionAnswer RunSelection(const std::string& title, const std::string& message, int cancelResponse) {
     State& s = S();
     SelectionAnswer answer;
-    if (s.selections.empty()) {
+    if (s.selections.empty() && P().select && !s.offers.empty()) {
+        answer = P().select(s.offers.back(), title, message, cancelResponse);
+    } else if (s.selections.empty()) {
         answer.response = cancelResponse; // nobody to answer: the user cancelled
     } else {
         answer = std::move(s.selections.front());

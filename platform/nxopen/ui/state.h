@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace NXOpen::BlockStyler {
+class BlockDialog;
+}
+
 namespace nxopen::ui {
 
 using model::Tag;
@@ -128,6 +132,28 @@ struct State {
 };
 
 State& S();
+
+// A person at the host's windows (nxhost's interactive mode). Asked only for what the queues above
+// do not answer, so scripted runs stay exactly as they are; unset, nobody is there. The session's
+// reset leaves it.
+struct Person {
+    // The selection dialog of the offer (its mask and scope decide what can be picked); the
+    // cancel response is the dialog's own.
+    std::function<SelectionAnswer(const SelectionOffer& offer, const std::string& title,
+                                  const std::string& message, int cancelResponse)>
+        select;
+    // A message or question with its buttons' texts; the 1-based button pressed.
+    std::function<int(const std::string& title, const std::string& text, const std::vector<std::string>& buttons)>
+        message;
+    // A block-styler dialog no script answers: the person's changes run its callbacks; the response.
+    std::function<int(NXOpen::BlockStyler::BlockDialog& dialog)> blockDialog;
+    // The listing window was written to.
+    std::function<void()> listingChanged;
+};
+Person& P();
+
+// Whether the offered dialog lets the object be picked (its mask and scope).
+bool Offers(const SelectionOffer& offer, Tag t);
 
 // Answers a selection dialog from the queue (cancel when it is empty): the dialog is open while
 // the answer's during-hook runs, and a cancel from there wins. Recorded as shown; an answer with

@@ -57,6 +57,8 @@ int NXMessageBox::Show(const NXString& title, DialogType type, const NXString& m
     if (!s.messageAnswers.empty()) {
         pressed = s.messageAnswers.front();
         s.messageAnswers.pop_front();
+    } else if (ui::P().message) {
+        pressed = ui::P().message(title.str(), message.str(), {"OK"});
     }
     s.shown.push_back({"messagebox", title.str(), message.str(), pressed});
     return pressed;
@@ -190,6 +192,19 @@ BlockDialog::DialogResponse BlockDialog::Show() {
     NX_ENTER_CXX("BlockDialog::Show", file_.str());
     ui::State& s = ui::S();
     auto it = s.blockStylers.find(file_.str());
+    if (it == s.blockStylers.end() && ui::P().blockDialog) {
+        // No script for it: the person answers it in a window, which runs the callbacks.
+        s.dialogOpen = true;
+        s.cancelRequested = false;
+        struct closeS {
+            ui::State& s;
+            ~closeS() { s.dialogOpen = false; }
+        } close{s};
+        int response = ui::P().blockDialog(*this);
+        if (s.cancelRequested) response = DialogResponseCancel;
+        s.shown.push_back({"blockstyler", top_.Label().str(), file_.str(), response});
+        return static_cast<DialogResponse>(response);
+    }
     if (it == s.blockStylers.end()) Throw(core::kErrNoDialog);
     const ui::BlockStylerScript script = it->second;
     std::vector<int> answers;

@@ -6,6 +6,9 @@
 //
 //   nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
 //          [--library LIB.so] [COMMAND]...
+// With --gui (and by default when a display is set, a person is at the terminal and no command
+// of the batch is given) the commands run first and then the host shows its windows until the
+// person closes it (desktop.h).
 // Commands: --new FILE | --open FILE | --save | --save-as FILE | --press BUTTON | --ufusr PARAM |
 //           --context CONTEXT | --buttons | --dump | --module N
 #include "platform/nxopen/model/ops.h"
@@ -13,9 +16,11 @@
 #include "platform/nxopen/nxopen/menubar.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/tools/nxhost/desktop.h"
 #include "platform/nxopen/ui/menubar.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -38,10 +43,13 @@ struct Library {
 
 int Usage(FILE* to = stderr) {
     std::fputs(
-        "usage: nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
+        "usage: nxhost [--gui] [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
         "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
         "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
-        "               --module N]...\n",
+        "               --module N]...\n"
+        "  --gui  after the commands, show the host's windows until they are closed (the default\n"
+        "         on a display, from a terminal, without --press, --ufusr, --dump, --buttons,\n"
+        "         --context, --save or --save-as)\n",
         to);
     return to == stderr ? 2 : 0;
 }
@@ -72,6 +80,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<Library> libraries;
     int status = 0;
+    // Batch commands that print or change files: a run with any of them is a script's.
+    bool gui = false, batch = false;
+    for (const std::string& a : args) {
+        gui = gui || a == "--gui";
+        batch = batch || a == "--press" || a == "--ufusr" || a == "--dump" || a == "--buttons" ||
+                a == "--context" || a == "--save" || a == "--save-as" || a == "--help" || a == "-h";
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!gui && !batch && display && *display && isatty(0) && isatty(1)) gui = true;
     for (size_t i = 0; i < args.size(); ++i) {
         if (nxopen::test::SessionEnded()) {
             std::fprintf(stderr, "nxhost: NX was ended (UF_sys_exit); the commands from %s on were not run\n",
@@ -84,6 +101,8 @@ int main(int argc, char** argv) {
         std::string name, v;
         if (a == "--help" || a == "-h") {
             return Usage(stdout);
+        } else if (a == "--gui") {
+            continue;
         } else if (a == "--pdm" && hasValue) {
             // Under Teamcenter: the session's UF_UGMGR calls go to the server on the socket.
             std::string error;
@@ -199,6 +218,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    if (gui && !nxopen::test::SessionEnded() && nxhost::RunDesktop() != 0) status = 1;
     for (auto it = libraries.rbegin(); it != libraries.rend(); ++it)
         if (auto cleanup = reinterpret_cast<Cleanup>(dlsym(it->handle, "ufusr_cleanup"))) cleanup();
     if (!nxopen::test::Listing().empty())
