@@ -293,7 +293,8 @@ int UF_UI_message_dialog(const char* title, int type, const char** messages, int
             numbers.push_back(1);
         }
         const int chosen = ui::P().message(title ? title : "", text, labels);
-        pressed = chosen >= 1 && chosen <= static_cast<int>(numbers.size()) ? numbers[chosen - 1] : numbers.back();
+        pressed =
+            chosen >= 1 && chosen <= static_cast<int>(numbers.size()) ? numbers[chosen - 1] : numbers.back();
     }
     // The response of the pressed button as the caller defined it.
     int value = pressed;

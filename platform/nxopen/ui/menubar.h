@@ -31,8 +31,8 @@ struct MenuBar {
     std::vector<ContextCallback> contextCallbacks;
     int nextContextId = 1;
     std::map<std::string, std::string> menuLabels; // a menu's name: the label of its cascade
-    std::vector<std::string> loaded; // the menu files read, in order
-    std::vector<std::string> errors; // what the reader skipped, with file and line
+    std::vector<std::string> loaded;               // the menu files read, in order
+    std::vector<std::string> errors;               // what the reader skipped, with file and line
 };
 
 // The menu bar; it starts with NX's own buttons (the application buttons of the gateway).

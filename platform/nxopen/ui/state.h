@@ -143,7 +143,8 @@ struct Person {
                                   const std::string& message, int cancelResponse)>
         select;
     // A message or question with its buttons' texts; the 1-based button pressed.
-    std::function<int(const std::string& title, const std::string& text, const std::vector<std::string>& buttons)>
+    std::function<int(const std::string& title, const std::string& text,
+                      const std::vector<std::string>& buttons)>
         message;
     // A block-styler dialog no script answers: the person's changes run its callbacks; the response.
     std::function<int(NXOpen::BlockStyler::BlockDialog& dialog)> blockDialog;

@@ -155,8 +155,7 @@ void Redraw() {
 std::string Title() {
     const Tag shown = model::M().display;
     std::string title = "NX host";
-    if (const model::Object* o = model::M().Alive(shown))
-        title += " - " + o->As<model::PartData>().name;
+    if (const model::Object* o = model::M().Alive(shown)) title += " - " + o->As<model::PartData>().name;
     return title;
 }
 
@@ -236,7 +235,8 @@ Pick PickAt(int x, int y, const ui::SelectionOffer* offer) {
         if (hits.empty() || hits.front().distance >= nearest) continue;
         const auto faces = model::BodyTopology(body, true);
         const int index = hits.front().face;
-        const Tag face = index >= 0 && index < static_cast<int>(faces.size()) ? faces[index] : model::kNullTag;
+        const Tag face =
+            index >= 0 && index < static_cast<int>(faces.size()) ? faces[index] : model::kNullTag;
         Tag object = model::kNullTag;
         if (!offer || (face != model::kNullTag && ui::Offers(*offer, face)))
             object = face;
@@ -397,16 +397,19 @@ void OpenPart() {
     Refresh();
 }
 
-void Press(const std::string& name) {
+void Press(const std::string& button) {
+    const ui::Button* b = ui::FindButton(button);
+    const std::string name = b && !b->script.label.empty() ? b->script.label : button;
     const size_t listed = nxopen::test::Listing().size();
     SetStatus("Running " + name);
-    const int rc = ui::Press(name);
+    const int rc = ui::Press(button);
     Refresh();
     if (rc < 0) {
         ShowError(name, "The button has no action.");
     } else if (rc == NXOpen::MenuBar::MenuBarManager::CallbackStatusError) {
         // What the entry wrote to the listing window says why; without it, that it failed.
-        std::string said = nxopen::test::Listing().size() > listed ? nxopen::test::Listing().substr(listed) : "";
+        std::string said =
+            nxopen::test::Listing().size() > listed ? nxopen::test::Listing().substr(listed) : "";
         while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
             said.pop_back();
         ShowError(name, said.empty() ? "The command failed." : said);
@@ -516,8 +519,8 @@ HMENU BuildMenus() {
 // ---- the session's dialogs as windows ------------------------------------------------------------
 
 // Runs messages until the selection ends or the main window goes.
-ui::SelectionAnswer Select(const ui::SelectionOffer& offer, const std::string& title, const std::string& message,
-                           int cancelResponse) {
+ui::SelectionAnswer Select(const ui::SelectionOffer& offer, const std::string& title,
+                           const std::string& message, int cancelResponse) {
     Host& h = H();
     h.offer = &offer;
     h.selecting = true;
@@ -633,13 +636,17 @@ void BlockChanged(HWND d, BlockRun& run, int id) {
     NXOpen::BlockStyler::UIBlock* block = run.blocks[row];
     if (auto* e = dynamic_cast<NXOpen::BlockStyler::Enumeration*>(block)) {
         const LRESULT k = SendMessageA(GetDlgItem(d, id), CB_GETCURSEL, 0, 0);
-        if (k < 0 || k >= static_cast<LRESULT>(e->members_.size()) ||
-            e->members_[k].str() == e->value_.str())
+        if (k < 0 || k >= static_cast<LRESULT>(e->members_.size()) || e->members_[k].str() == e->value_.str())
             return;
         e->value_ = e->members_[k];
     } else if (auto* o = dynamic_cast<NXOpen::BlockStyler::SpecifyOrientation*>(block)) {
         char text[256] = "";
         GetDlgItemTextA(d, id, text, sizeof(text));
+        // A field left as it was shown is no change (its text rounds the value).
+        const std::string shown = part == 1   ? Triple(o->origin_.X, o->origin_.Y, o->origin_.Z)
+                                  : part == 2 ? Triple(o->x_.X, o->x_.Y, o->x_.Z)
+                                              : Triple(o->y_.X, o->y_.Y, o->y_.Z);
+        if (shown == text) return;
         double v[3];
         if (!ParseTriple(text, v)) {
             FillBlocks(d, run);
@@ -716,7 +723,8 @@ int BlockDialog(NXOpen::BlockStyler::BlockDialog& dialog) {
         const std::string label = b->label_.str().empty() ? b->name_.str() : b->label_.str();
         if (dynamic_cast<NXOpen::BlockStyler::Enumeration*>(b)) {
             items.push_back(StandardItem(-1, 0x82, SS_LEFT, label, 7, y + 2, 80, 10));
-            items.push_back(StandardItem(id, 0x85, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 90, y, 130, 100));
+            items.push_back(
+                StandardItem(id, 0x85, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 90, y, 130, 100));
             y += kRowHeight;
         } else if (dynamic_cast<NXOpen::BlockStyler::SpecifyOrientation*>(b)) {
             items.push_back(StandardItem(-1, 0x82, SS_LEFT, label, 7, y, 213, 10));
@@ -724,8 +732,8 @@ int BlockDialog(NXOpen::BlockStyler::BlockDialog& dialog) {
             const char* names[3] = {"Origin", "X axis", "Y axis"};
             for (int k = 0; k < 3; ++k) {
                 items.push_back(StandardItem(-1, 0x82, SS_LEFT, names[k], 15, y + 2, 70, 10));
-                items.push_back(StandardItem(id + 1 + k, 0x81, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "", 90, y,
-                                             130, 12));
+                items.push_back(StandardItem(id + 1 + k, 0x81, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "",
+                                             90, y, 130, 12));
                 y += kRowHeight;
             }
         } else {
@@ -741,9 +749,9 @@ int BlockDialog(NXOpen::BlockStyler::BlockDialog& dialog) {
     t.x = 10;
     t.y = 10;
     t.items = std::move(items);
-    const INT_PTR r = platform::user32::SystemDialogBox(nullptr, t, H().frame, BlockProc,
-                                                        reinterpret_cast<LPARAM>(&run), MSGF_DIALOGBOX,
-                                                        NXOpen::BlockStyler::BlockDialog::DialogResponseCancel);
+    const INT_PTR r = platform::user32::SystemDialogBox(
+        nullptr, t, H().frame, BlockProc, reinterpret_cast<LPARAM>(&run), MSGF_DIALOGBOX,
+        NXOpen::BlockStyler::BlockDialog::DialogResponseCancel);
     Refresh();
     return r > 0 ? static_cast<int>(r) : NXOpen::BlockStyler::BlockDialog::DialogResponseCancel;
 }
@@ -765,17 +773,18 @@ int RunDesktop() {
     RegisterClassA(&graphicsClass);
 
     h.menu = BuildMenus();
-    h.frame = CreateWindowExA(0, "NxHostFrame", Title().c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20,
-                              900, 700, nullptr, h.menu, nullptr, nullptr);
+    h.frame = CreateWindowExA(0, "NxHostFrame", Title().c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20,
+                              20, 900, 700, nullptr, h.menu, nullptr, nullptr);
     if (!h.frame) {
         std::fprintf(stderr, "nxhost: the main window could not be made\n");
         return 1;
     }
-    h.graphics = CreateWindowExA(WS_EX_CLIENTEDGE, "NxHostGraphics", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, h.frame,
-                                 nullptr, nullptr, nullptr);
-    h.listing = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
-                                0, 0, h.frame, nullptr, nullptr, nullptr);
+    h.graphics = CreateWindowExA(WS_EX_CLIENTEDGE, "NxHostGraphics", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                                 h.frame, nullptr, nullptr, nullptr);
+    h.listing =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "",
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
+                        0, 0, 0, h.frame, nullptr, nullptr, nullptr);
     h.status = CreateWindowExA(0, "Static", h.statusText.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0,
                                h.frame, nullptr, nullptr, nullptr);
     HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);

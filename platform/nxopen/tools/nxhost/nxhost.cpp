@@ -15,8 +15,8 @@
 #include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/nxopen/menubar.h"
 #include "platform/nxopen/testing.h"
-#include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/tools/nxhost/desktop.h"
+#include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/ui/menubar.h"
 
 #include <dlfcn.h>
@@ -42,15 +42,15 @@ struct Library {
 };
 
 int Usage(FILE* to = stderr) {
-    std::fputs(
-        "usage: nxhost [--gui] [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
-        "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
-        "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
-        "               --module N]...\n"
-        "  --gui  after the commands, show the host's windows until they are closed (the default\n"
-        "         on a display, from a terminal, without --press, --ufusr, --dump, --buttons,\n"
-        "         --context, --save or --save-as)\n",
-        to);
+    std::fputs("usage: nxhost [--gui] [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default "
+               "NAME=VALUE]...\n"
+               "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
+               "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
+               "               --module N]...\n"
+               "  --gui  after the commands, show the host's windows until they are closed (the default\n"
+               "         on a display, from a terminal, without --press, --ufusr, --dump, --buttons,\n"
+               "         --context, --save or --save-as)\n",
+               to);
     return to == stderr ? 2 : 0;
 }
 

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -55,8 +55,9 @@ TEST(NxHostDesktop, PickAFaceTurnTheComponentInTheDialogSeeAnErrorAndClose) {
                    dialog = dir.path() / "add_component.dlx", menus = dir.path() / "menus";
     fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "cadlink" / "parts" / "block.prt", target);
     fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "cadlink" / "parts" / "block.prt", component);
-    std::ofstream(dialog) << "NX_BLOCK_STYLER 1\nTITLE Add component\nBLOCK refset Enumeration Reference Set\n"
-                             "BLOCK orient SpecifyOrientation Orientation\n";
+    std::ofstream(dialog)
+        << "NX_BLOCK_STYLER 1\nTITLE Add component\nBLOCK refset Enumeration Reference Set\n"
+           "BLOCK orient SpecifyOrientation Orientation\n";
 
     ChildProgram host({WQ5_NXHOST, "--gui", "--variable", "TEST_MENU_FOLDER=" + menus.string(), "--variable",
                        "TEST_DIALOG=" + dialog.string(), "--variable", "TEST_COMPONENT=" + component.string(),
@@ -134,7 +135,8 @@ TEST(NxHostDesktop, PickAFaceTurnTheComponentInTheDialogSeeAnErrorAndClose) {
     ASSERT_EQ(host.Wait(seconds(60)), 0) << host.Log();
     const std::string log = host.Log();
     EXPECT_NE(log.find("dialog shown\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("update orient\n"), std::string::npos) << log;
+    // One update per axis changed; the origin field left alone is no change.
+    EXPECT_NE(log.find("dialog shown\nupdate orient\nupdate orient\nplaced\n"), std::string::npos) << log;
     EXPECT_NE(log.find("placed\ndialog answered 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("The catalog is not reachable."), std::string::npos) << log;
 
@@ -154,10 +156,11 @@ TEST(NxHostDesktop, PickAFaceTurnTheComponentInTheDialogSeeAnErrorAndClose) {
     double origin[3] = {0, 0, 0};
     const size_t o = line.find("origin=(");
     ASSERT_NE(o, std::string::npos) << line;
-    ASSERT_EQ(std::sscanf(line.c_str() + o, "origin=(%lf,%lf,%lf)", &origin[0], &origin[1], &origin[2]), 3) << line;
-    EXPECT_NEAR(origin[0], x, 1e-3);
-    EXPECT_NEAR(origin[1], y, 1e-3);
-    EXPECT_NEAR(origin[2], z, 1e-3);
+    ASSERT_EQ(std::sscanf(line.c_str() + o, "origin=(%lf,%lf,%lf)", &origin[0], &origin[1], &origin[2]), 3)
+        << line;
+    EXPECT_NEAR(origin[0], x, 1e-4);
+    EXPECT_NEAR(origin[1], y, 1e-4);
+    EXPECT_NEAR(origin[2], z, 1e-6);
 }
 
 } // namespace

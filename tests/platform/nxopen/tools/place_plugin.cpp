@@ -43,8 +43,8 @@ Status Place(NXOpen::MenuBar::MenuButtonEvent*) {
     int response = 0;
     tag_t face = NULL_TAG, view = NULL_TAG;
     double at[3] = {0, 0, 0};
-    UF_UI_select_with_single_dialog("Pick the face to place on", "Place", UF_UI_SEL_SCOPE_ANY_IN_ASSEMBLY, Faces,
-                                    nullptr, &response, &face, at, &view);
+    UF_UI_select_with_single_dialog("Pick the face to place on", "Place", UF_UI_SEL_SCOPE_ANY_IN_ASSEMBLY,
+                                    Faces, nullptr, &response, &face, at, &view);
     if (response != UF_UI_OBJECT_SELECTED) {
         Write("place: no face picked");
         return NXOpen::MenuBar::MenuBarManager::CallbackStatusCancel;
@@ -71,9 +71,10 @@ Status Place(NXOpen::MenuBar::MenuButtonEvent*) {
         tag_t instance = NULL_TAG;
         UF_ASSEM_options_t load{};
         const std::string refsetName = refset->ValueAsString().str();
-        const int rc = UF_ASSEM_add_part_to_assembly(UF_ASSEM_ask_work_part(), Variable("TEST_COMPONENT").c_str(),
-                                                     refsetName == "Entire Part" ? nullptr : refsetName.c_str(),
-                                                     "PLACED", origin, csys, -1, &instance, &load);
+        const int rc =
+            UF_ASSEM_add_part_to_assembly(UF_ASSEM_ask_work_part(), Variable("TEST_COMPONENT").c_str(),
+                                          refsetName == "Entire Part" ? nullptr : refsetName.c_str(),
+                                          "PLACED", origin, csys, -1, &instance, &load);
         Write(rc ? "add failed " + std::to_string(rc) : "placed");
         return rc;
     });
