@@ -343,7 +343,9 @@ mzStatus Session::run(std::string_view code, std::string_view chunkName,
     std::lock_guard lock(state_->mutex);
     if (!state_->L) return Closed(*state_, exception);
     Entry entry(*state_);
-    ChunkCall call{code, "=" + std::string(chunkName), &arguments, result};
+    std::string name = "=";
+    name.append(chunkName);
+    ChunkCall call{code, std::move(name), &arguments, result};
     return Protected(*state_, RunChunk, &call, exception);
 }
 
