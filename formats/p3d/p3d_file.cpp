@@ -594,6 +594,10 @@ bool P3DFileReader::ReadNextChunk(P3DChunkInfo* info, P3DCursor* records) {
         if (chunk.state == P3DChunkState::kSound) {
             unpackedTotal_ += unpacked_.size();
             *records = P3DCursor(unpacked_.data(), unpacked_.size());
+        } else if (chunk.state == P3DChunkState::kUnpackFailed) {
+            // A stream that gave other than its unpacked size was unpacked up to that size all the
+            // same: it costs the budget, or a file of such chunks would unpack each one in full.
+            unpackedTotal_ += header.unpackedSize;
         }
     }
     offset_ = storedAt + header.storedSize;

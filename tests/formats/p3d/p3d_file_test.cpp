@@ -526,6 +526,35 @@ TEST(P3DFile, TheWholeFileHasAnUnpackBudget) {
     }
 }
 
+// A stream that gives more than its chunk declares is unpacked that far before it fails: such
+// chunks spend the budget as sound ones do, so that a file of them is not unpacked chunk by chunk.
+TEST(P3DFile, ChunksThatFailToUnpackSpendTheBudgetToo) {
+    const Bytes zeros(size_t{4} << 20, 0);
+    P3DFileWriter writer(kP3DFormatObjectConversion);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(writer.WriteChunk(zeros.data(), zeros.size()), S_OK);
+    Bytes file;
+    ASSERT_EQ(writer.Finish(&file), S_OK);
+    // Each chunk now declares 3 MiB of its 4 (the CRC covers the stored bytes only).
+    for (size_t at = kP3DFileHeaderSize; at + kP3DChunkHeaderSize <= file.size();) {
+        P3DChunkHeader header;
+        ASSERT_TRUE(LoadP3DChunkHeader(file.data() + at, file.size() - at, &header));
+        if (header.type != kP3DChunkCompressed) break;
+        header.unpackedSize = 3u << 20;
+        StoreP3DChunkHeader(header, file.data() + at);
+        at += kP3DChunkHeaderSize + header.storedSize;
+    }
+    P3DFileReader reader(file.data(), file.size(), {SIZE_MAX, SIZE_MAX, 1, size_t{9} << 20});
+    ASSERT_EQ(reader.CheckHeader(kP3DSystemFormats), P3DHeaderCheck::kOk);
+    P3DChunkInfo info;
+    P3DCursor out;
+    std::vector<P3DChunkState> states;
+    while (reader.NextChunk(&info, &out))
+        states.push_back(info.state);
+    const auto failed = P3DChunkState::kUnpackFailed, tooLarge = P3DChunkState::kTooLarge;
+    EXPECT_EQ(states, (std::vector<P3DChunkState>{failed, failed, failed, tooLarge, tooLarge, tooLarge}));
+}
+
 TEST(P3DFile, RecordsAfterACutRecordAreNotInvented) {
     P3DByteBuffer chunk;
     AppendP3DRecord(chunk, RecDropOutData, "abc", 3);
