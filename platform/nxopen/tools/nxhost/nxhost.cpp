@@ -2,7 +2,8 @@
 // loads the library and runs its ufsta, then works through the commands in the order given, and
 // at the end calls the library's ufusr_cleanup and prints the listing window and system log. A
 // session that UF_sys_exit ended runs no further command: nxhost closes it as above and exits with
-// the status it had.
+// the status it had. A library whose ufsta answers a return code other than 0 failed to start: the
+// commands still run (NX goes on without it), and nxhost exits with 1.
 //
 //   nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
 //          [--library LIB.so] [COMMAND]...
@@ -17,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,22 +52,28 @@ bool Split(const std::string& s, std::string* name, std::string* value) {
     return true;
 }
 
-void UserExitCall(const Library& lib, const char* symbol, const std::string& param) {
+// The return code the entry gave (0 when the library has none).
+int UserExitCall(const Library& lib, const char* symbol, const std::string& param) {
     auto fn = reinterpret_cast<UserExit>(dlsym(lib.handle, symbol));
     if (!fn) {
         std::fprintf(stderr, "nxhost: %s has no %s\n", lib.path.c_str(), symbol);
-        return;
+        return 0;
     }
     std::vector<char> text(param.begin(), param.end());
     text.push_back(0);
     int rc = 0;
     fn(text.data(), &rc, static_cast<int>(param.size()));
+    return rc;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs("nxhost: nothing to do: give a library or a command\n", stderr);
+        return Usage();
+    }
     std::vector<Library> libraries;
     int status = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -109,7 +117,17 @@ int main(int argc, char** argv) {
                 return 1;
             }
             libraries.push_back(lib);
-            UserExitCall(lib, "ufsta", "");
+            // A start-up that fails says why in the listing window: that goes to stderr too.
+            const size_t listed = nxopen::test::Listing().size();
+            if (const int rc = UserExitCall(lib, "ufsta", ""); rc != 0) {
+                std::fprintf(stderr, "nxhost: %s: its start-up failed (ufsta answered %d)\n", value.c_str(),
+                             rc);
+                const std::string said =
+                    nxopen::test::Listing().substr(std::min(listed, nxopen::test::Listing().size()));
+                if (!said.empty())
+                    std::fprintf(stderr, "%s%s", said.c_str(), said.back() == '\n' ? "" : "\n");
+                status = 1;
+            }
             ++i;
         } else if (a == "--new" && hasValue) {
             tag_t part;

@@ -55,6 +55,14 @@ TEST(NxHost, APluginsButtonIsThereAtTheNextStartAndPressingItRunsTheCallback) {
     EXPECT_EQ(status, 1) << out;
 }
 
+TEST(NxHost, WithoutArgumentsItSaysHowToUseIt) {
+    int status = 0;
+    const std::string out = Shell(WQ5_NXHOST, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("nothing to do"), std::string::npos) << out;
+    EXPECT_NE(out.find("usage: nxhost"), std::string::npos) << out;
+}
+
 TEST(NxTools, NxDumpAndNxShotReadAPartFile) {
     const std::string dir = Folder("part");
     int status = 0;
