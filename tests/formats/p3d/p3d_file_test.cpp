@@ -386,59 +386,72 @@ TEST(P3DFile, CompressedChunkMustGiveExactlyItsUnpackedSize) {
 }
 
 // Large streams are unpacked block by block on several threads; whatever the stream holds, the
-// result is the one unpacking it in one piece gives.
+// result is the one unpacking it in one piece gives. A stream of little but runs (which packs
+// thousands of times) tries its first block alone first.
 TEST(P3DFile, StreamsOfManyBlocksUnpackAsOnePiece) {
     // Nibble noise with long runs: about half packs away, runs cross the 100 kB block seams.
-    Bytes records = Noise(1200000, 7);
-    for (size_t i = 0; i < records.size(); ++i)
-        records[i] = (i % 5000) < 700 ? BYTE{'r'} : static_cast<BYTE>(records[i] & 0x0F);
-    Bytes stream(records.size() + records.size() / 50 + 600);
-    unsigned int size = static_cast<unsigned int>(stream.size());
-    ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size,
-                                       reinterpret_cast<char*>(records.data()),
-                                       static_cast<unsigned int>(records.size()), 1, 0, 0),
-              BZ_OK);
-    stream.resize(size);
-    Bytes twice = stream;
-    twice.insert(twice.end(), stream.begin(), stream.end());
-    // A block mark after the end mark: bytes past a stream's end are not read.
-    Bytes marked = stream;
-    for (BYTE b : {0x31, 0x41, 0x59, 0x26, 0x53, 0x59, 0, 0, 0, 0, 0, 0})
-        marked.push_back(b);
-    Bytes cut(stream.begin(), stream.end() - 6); // the end mark's CRC is gone
-    Bytes damaged = stream;
-    damaged[damaged.size() / 3] ^= 0x10; // a block of the middle
+    Bytes noise = Noise(1200000, 7);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (i % 5000) < 700 ? BYTE{'r'} : static_cast<BYTE>(noise[i] & 0x0F);
+    // Zeros with a mark now and then: three blocks of about 4 MiB from a few hundred bytes.
+    Bytes zeros(size_t{12} << 20, 0);
+    for (size_t i = 0; i < zeros.size(); i += 999983)
+        zeros[i] = static_cast<BYTE>(i);
+    for (const Bytes* content : {&noise, &zeros}) {
+        const Bytes& records = *content;
+        SCOPED_TRACE(content == &noise ? "noise" : "runs");
+        Bytes stream(records.size() + records.size() / 50 + 600);
+        unsigned int size = static_cast<unsigned int>(stream.size());
+        ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size,
+                                           const_cast<char*>(reinterpret_cast<const char*>(records.data())),
+                                           static_cast<unsigned int>(records.size()), 1, 0, 0),
+                  BZ_OK);
+        stream.resize(size);
+        if (content == &zeros) {
+            ASSERT_LT(stream.size() * 1024, records.size());
+        }
+        Bytes twice = stream;
+        twice.insert(twice.end(), stream.begin(), stream.end());
+        // A block mark after the end mark: bytes past a stream's end are not read.
+        Bytes marked = stream;
+        for (BYTE b : {0x31, 0x41, 0x59, 0x26, 0x53, 0x59, 0, 0, 0, 0, 0, 0})
+            marked.push_back(b);
+        Bytes cut(stream.begin(), stream.end() - 6); // the end mark's CRC is gone
+        Bytes damaged = stream;
+        damaged[damaged.size() / 3] ^= 0x10; // a block of the middle
 
-    const DWORD whole = static_cast<DWORD>(records.size());
-    struct Case {
-        const char* what;
-        const Bytes& stream;
-        DWORD unpacked;
-        P3DChunkState expected;
-    } cases[] = {
-        {"exact", stream, whole, P3DChunkState::kSound},
-        {"gives more", stream, whole - 1, P3DChunkState::kUnpackFailed},
-        {"gives less", stream, whole + 1, P3DChunkState::kUnpackFailed},
-        {"a second stream follows", twice, whole, P3DChunkState::kSound},
-        {"block mark after the end", marked, whole, P3DChunkState::kSound},
-        {"cut off", cut, whole, P3DChunkState::kUnpackFailed},
-        {"damaged block", damaged, whole, P3DChunkState::kUnpackFailed},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        P3DChunkHeader header;
-        header.type = kP3DChunkCompressed;
-        header.unpackedSize = c.unpacked;
-        header.storedSize = static_cast<DWORD>(c.stream.size());
-        Crc32Accumulator crc;
-        crc.Update(c.stream.data(), c.stream.size());
-        header.crc = crc.GetValue();
-        std::vector<BYTE> out;
-        EXPECT_EQ(UnpackP3DChunk(header, c.stream.data(), &out, nullptr, SIZE_MAX), c.expected);
-        if (c.expected == P3DChunkState::kSound)
-            EXPECT_TRUE(out == records);
-        else
-            EXPECT_TRUE(out.empty());
+        const DWORD whole = static_cast<DWORD>(records.size());
+        struct Case {
+            const char* what;
+            const Bytes& stream;
+            DWORD unpacked;
+            P3DChunkState expected;
+        } cases[] = {
+            {"exact", stream, whole, P3DChunkState::kSound},
+            {"gives more", stream, whole - 1, P3DChunkState::kUnpackFailed},
+            {"gives far more", stream, whole / 8, P3DChunkState::kUnpackFailed},
+            {"gives less", stream, whole + 1, P3DChunkState::kUnpackFailed},
+            {"a second stream follows", twice, whole, P3DChunkState::kSound},
+            {"block mark after the end", marked, whole, P3DChunkState::kSound},
+            {"cut off", cut, whole, P3DChunkState::kUnpackFailed},
+            {"damaged block", damaged, whole, P3DChunkState::kUnpackFailed},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            P3DChunkHeader header;
+            header.type = kP3DChunkCompressed;
+            header.unpackedSize = c.unpacked;
+            header.storedSize = static_cast<DWORD>(c.stream.size());
+            Crc32Accumulator crc;
+            crc.Update(c.stream.data(), c.stream.size());
+            header.crc = crc.GetValue();
+            std::vector<BYTE> out;
+            EXPECT_EQ(UnpackP3DChunk(header, c.stream.data(), &out, nullptr, SIZE_MAX), c.expected);
+            if (c.expected == P3DChunkState::kSound)
+                EXPECT_TRUE(out == records);
+            else
+                EXPECT_TRUE(out.empty());
+        }
     }
 }
 
