@@ -195,11 +195,8 @@ void resetForTest() {
 
 extern "C" {
 
-// The return code says whether the start-up succeeded (1: it failed, its message shown), so that
-// a host can tell.
-__attribute__((visibility("default"))) void ufsta(char* /*param*/, int* returnCode, int /*rlen*/) {
+__attribute__((visibility("default"))) void ufsta(char* /*param*/, int* /*returnCode*/, int /*rlen*/) {
     Traced("ufsta", [] { startup(); });
-    if (returnCode) *returnCode = gStarted ? 0 : 1;
 }
 
 __attribute__((visibility("default"))) void ufusr(char* param, int* /*returnCode*/, int /*rlen*/) {

@@ -89,8 +89,8 @@ TEST_F(PluginInHost, AFailedStartUpEndsTheHostWithItsMessage) {
     fs::remove_all(dir.path() / "setup");
     const HostRun run = Host("--new '" + Part("after.prt") + "' --dump");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.errors.find("its start-up failed (ufsta answered 1)"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("Unable to initialize the CAD system environment!\nThe environment variable "
+    EXPECT_NE(run.errors.find(": its start-up failed:\nUnable to initialize the CAD system environment!\nThe "
+                              "environment variable "
                               "VELTRA_SETUP ('" +
                               (dir.path() / "setup").string() + "') is not set or set incorrectly!"),
               std::string::npos)

@@ -2,8 +2,9 @@
 // loads the library and runs its ufsta, then works through the commands in the order given, and
 // at the end calls the library's ufusr_cleanup and prints the listing window and system log. A
 // session that UF_sys_exit ended runs no further command: nxhost closes it as above and exits with
-// the status it had. A library whose ufsta answers a return code other than 0 failed to start: the
-// commands still run (NX goes on without it), and nxhost exits with 1.
+// the status it had. User exits answer no error code: a library whose ufsta writes to the listing
+// window and binds no menu action failed to start. nxhost copies that text to stderr, still runs
+// the commands (NX goes on without it) and exits with 1.
 //
 //   nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
 //          [--library LIB.so] [COMMAND]...
@@ -52,18 +53,16 @@ bool Split(const std::string& s, std::string* name, std::string* value) {
     return true;
 }
 
-// The return code the entry gave (0 when the library has none).
-int UserExitCall(const Library& lib, const char* symbol, const std::string& param) {
+void UserExitCall(const Library& lib, const char* symbol, const std::string& param) {
     auto fn = reinterpret_cast<UserExit>(dlsym(lib.handle, symbol));
     if (!fn) {
         std::fprintf(stderr, "nxhost: %s has no %s\n", lib.path.c_str(), symbol);
-        return 0;
+        return;
     }
     std::vector<char> text(param.begin(), param.end());
     text.push_back(0);
     int rc = 0;
     fn(text.data(), &rc, static_cast<int>(param.size()));
-    return rc;
 }
 
 } // namespace
@@ -117,15 +116,16 @@ int main(int argc, char** argv) {
                 return 1;
             }
             libraries.push_back(lib);
-            // A start-up that fails says why in the listing window: that goes to stderr too.
+            // A start-up that fails says why in the listing window and stops before it binds its
+            // menu actions (one that succeeds may say something too, and binds them).
             const size_t listed = nxopen::test::Listing().size();
-            if (const int rc = UserExitCall(lib, "ufsta", ""); rc != 0) {
-                std::fprintf(stderr, "nxhost: %s: its start-up failed (ufsta answered %d)\n", value.c_str(),
-                             rc);
-                const std::string said =
-                    nxopen::test::Listing().substr(std::min(listed, nxopen::test::Listing().size()));
-                if (!said.empty())
-                    std::fprintf(stderr, "%s%s", said.c_str(), said.back() == '\n' ? "" : "\n");
+            const size_t actions = nxopen::ui::Bar().actions.size();
+            UserExitCall(lib, "ufsta", "");
+            const std::string said =
+                nxopen::test::Listing().substr(std::min(listed, nxopen::test::Listing().size()));
+            if (!said.empty() && nxopen::ui::Bar().actions.size() == actions) {
+                std::fprintf(stderr, "nxhost: %s: its start-up failed:\n%s%s", value.c_str(), said.c_str(),
+                             said.back() == '\n' ? "" : "\n");
                 status = 1;
             }
             ++i;
