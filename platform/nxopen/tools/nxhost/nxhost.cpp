@@ -20,8 +20,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,14 +39,14 @@ struct Library {
     std::string path;
 };
 
-int Usage() {
+int Usage(FILE* to = stderr) {
     std::fputs(
         "usage: nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
         "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
         "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
         "               --module N]...\n",
-        stderr);
-    return 2;
+        to);
+    return to == stderr ? 2 : 0;
 }
 
 bool Split(const std::string& s, std::string* name, std::string* value) {
@@ -85,7 +89,9 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < args.size();
         const std::string value = hasValue ? args[i + 1] : "";
         std::string name, v;
-        if (a == "--pdm" && hasValue) {
+        if (a == "--help" || a == "-h") {
+            return Usage(stdout);
+        } else if (a == "--pdm" && hasValue) {
             // Under Teamcenter: the session's UF_UGMGR calls go to the server on the socket.
             std::string error;
             if (!nxopen::test::ConnectPdm(value, &error)) {
@@ -94,6 +100,12 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else if (a == "--menus" && hasValue) {
+            // A folder not there yet is no error (a plug-in may write its menu files there), but the
+            // user is told that no menus came from it.
+            std::error_code error;
+            if (!std::filesystem::is_directory(value, error))
+                std::fprintf(stderr, "nxhost: --menus %s: no such folder, no menus loaded from it\n",
+                             value.c_str());
             nxopen::ui::LoadMenuFolder(value);
             for (const std::string& e : nxopen::ui::Bar().errors)
                 std::fprintf(stderr, "nxhost: %s\n", e.c_str());
@@ -105,7 +117,14 @@ int main(int argc, char** argv) {
             nxopen::test::SetCustomerDefault(name, v);
             ++i;
         } else if (a == "--module" && hasValue) {
-            nxopen::test::SetApplicationModule(std::atoi(value.c_str()));
+            char* end = nullptr;
+            errno = 0;
+            const long module = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != 0 || errno != 0 || module < INT_MIN || module > INT_MAX) {
+                std::fprintf(stderr, "nxhost: --module %s: not a module number\n", value.c_str());
+                return Usage();
+            }
+            nxopen::test::SetApplicationModule(static_cast<int>(module));
             ++i;
         } else if (a == "--library" && hasValue) {
             Library lib;
@@ -170,6 +189,11 @@ int main(int argc, char** argv) {
                 status = 1;
             } else {
                 std::printf("pressed %s: %d\n", value.c_str(), rc);
+                // The entry told NX it failed; what it showed is in the listing window.
+                if (rc == NXOpen::MenuBar::MenuBarManager::CallbackStatusError) {
+                    std::fprintf(stderr, "nxhost: --press %s: the entry failed\n", value.c_str());
+                    status = 1;
+                }
             }
             ++i;
         } else if (a == "--ufusr" && hasValue) {
@@ -188,6 +212,8 @@ int main(int argc, char** argv) {
         } else if (a == "--dump") {
             std::fputs(nxopen::test::Dump(nxopen::model::M().display).c_str(), stdout);
         } else {
+            std::fprintf(stderr, "nxhost: %s: %s\n", a.c_str(),
+                         a.starts_with("--") ? "unknown command or missing value" : "not a command");
             return Usage();
         }
     }
