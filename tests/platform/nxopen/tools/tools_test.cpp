@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -119,6 +120,47 @@ TEST(NxTools, NxDumpAndNxShotReadAPartFile) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG");
     EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 320);
     EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 240);
+}
+
+// Records closed with their digest, as the session seals a part file.
+std::string Sealed(const std::string& records) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : records) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char digest[32];
+    std::snprintf(digest, sizeof digest, "digest %016llx\n", static_cast<unsigned long long>(h));
+    return records + digest;
+}
+
+TEST(NxTools, APartThatIsItsOwnComponentOrItsComponentsIsOpenedWithoutIt) {
+    const std::string dir = Folder("cycle");
+    std::ifstream seed(std::string(WQ5_SOURCE_DIR) + "/fuzz/corpus/fuzz_nxopen_part_file/self_component.prt");
+    std::string self((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+    ASSERT_NE(self.find("child=\"fuzz.prt\""), std::string::npos);
+    std::ofstream(dir + "/fuzz.prt") << Sealed(self);
+    std::string b = self;
+    b.replace(b.find("fuzz.prt"), 8, "a.prt");
+    std::ofstream(dir + "/b.prt") << Sealed(b);
+    std::string a = self;
+    a.replace(a.find("fuzz.prt"), 8, "b.prt");
+    std::ofstream(dir + "/a.prt") << Sealed(a);
+    struct Case {
+        std::string command, message;
+    } cases[] = {
+        {std::string(WQ5_NXDUMP) + " " + dir + "/fuzz.prt",
+         "component not loaded: fuzz.prt: the part would contain itself (fuzz.prt > fuzz.prt)"},
+        {std::string(WQ5_NXDUMP) + " " + dir + "/a.prt",
+         "component not loaded: a.prt: the part would contain itself (a.prt > b.prt > a.prt)"},
+        {std::string(WQ5_NXHOST) + " --open " + dir + "/a.prt --dump", "part \"a\""},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string out = Shell(c.command, &status);
+        EXPECT_EQ(status, 0) << c.command << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.command << "\n" << out;
+    }
 }
 
 } // namespace
