@@ -120,6 +120,12 @@ Drawn DrawnOver(const platform::testing::Image& image) {
     return drawn;
 }
 
+wq5::test::HttpResponse Body(std::string body) {
+    wq5::test::HttpResponse response;
+    response.body = std::move(body);
+    return response;
+}
+
 class ControlPage : public ::testing::Test {
 protected:
     // The registry with the control registered and the house made by the converter, once.
@@ -205,3 +211,65 @@ TEST_F(ControlPage, HostsTheControlAndDrawsTheHouse) {
 }
 
 } // namespace
+
+// A loaded object's picture is exported by every member, whether the object came from a file
+// or by its address over HTTP: files (PNG, JPEG, BMP), a data URL in a text and in BitmapDone,
+// and a post to a server.
+TEST_F(ControlPage, ExportsThePictureOfALoadedObject) {
+    wq5::test::LoopbackHttpServer server;
+    server.Route("/house.z3q", Body(House()));
+    server.Route("/upload", Body(""));
+    struct Source {
+        const char* name;
+        std::string load;
+    };
+    const Source sources[] = {{"file", "p.LoadObject('" + HouseFile().string() + "')"},
+                              {"download", "p.ObjectURL = '" + server.Url("/house.z3q") + "'"}};
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        const fs::path out = dir_.path() / source.name;
+        fs::create_directories(out);
+        const std::string page = PageWith(
+            "", "var done = null;\n"
+                "function p::BitmapDone(token, data) { done = data; }\n" +
+                    source.load +
+                    ";\n"
+                    "print('loaded ' + waitFor(function() { return loaded > 0; }));\n"
+                    "host.snapshot('shown');\n"
+                    "var at = '" +
+                    out.string() +
+                    "/';\n"
+                    "print('png ' + attempt(function() { return p.SaveBitmapToFile(0, false, 200, 150, at + "
+                    "'house.png'); }));\n"
+                    "print('jpg ' + attempt(function() { return p.SaveBitmap(0, false, 200, 150, at + "
+                    "'house.jpg'); }));\n"
+                    "print('bmp ' + attempt(function() { return p.SaveBitmap(1, false, 160, 120, at + "
+                    "'house.bmp'); }));\n"
+                    "print('string ' + attempt(function() { return p.SaveBitmapAsString(0, false, 64, "
+                    "48).length > "
+                    "100; }));\n"
+                    "print('token ' + (p.SaveBitmapAsHtmlString('png', 0, false, 64, 48) >= 0));\n"
+                    "print('data ' + waitFor(function() { return done !== null; }) + ' ' + "
+                    "String(done).substr(0, "
+                    "22));\n"
+                    "print('post ' + attempt(function() { return p.PostBitmapToURL(0, 2, 64, 48, '" +
+                    server.Url("/upload") + "'); }));\n");
+        const PageRun run = Run(page, {"--allow", Site().string(), "--allow", out.string()});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "loaded true\npng true\njpg true\nbmp true\nstring true\ntoken true\n"
+                           "data true data:image/png;base64,\npost true\n")
+            << run.err;
+        EXPECT_GT(DrawnOver(Snapshot("shown")).red, 0.05);
+        const platform::testing::Image png = Picture(out / "house.png", std::string("export_") + source.name);
+        EXPECT_EQ(png.width, 200);
+        EXPECT_EQ(png.height, 150);
+        EXPECT_GT(DrawnOver(png).red, 0.05);
+        EXPECT_EQ(wq5test::ReadFileBytes(out / "house.jpg").substr(0, 3), "\xFF\xD8\xFF");
+        const std::string bmp = wq5test::ReadFileBytes(out / "house.bmp");
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        EXPECT_GE(bmp.size(), 160u * 120u * 3u);
+        wq5::test::HttpRequestRecord upload;
+        EXPECT_TRUE(server.WaitForEnd("/upload", std::chrono::seconds(1), &upload));
+        EXPECT_EQ(upload.body.substr(0, 4), "\x89PNG");
+    }
+}
