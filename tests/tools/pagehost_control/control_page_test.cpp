@@ -273,3 +273,55 @@ TEST_F(ControlPage, ExportsThePictureOfALoadedObject) {
         EXPECT_EQ(upload.body.substr(0, 4), "\x89PNG");
     }
 }
+
+// A page in safe-for-scripting mode reaches no local file outside its safe folders by any
+// address: ObjectURL as a file: address, a plain path or a ".." way out of the safe folder, an
+// ObjectURL param, BackPictureURL. Nothing loads, nothing shows and the page learns nothing of the
+// model; the same file inside the safe folder loads.
+TEST_F(ControlPage, RefusesLocalFilesOutsideTheSafeFolders) {
+    const fs::path outside = dir_.path() / "outside";
+    fs::create_directories(outside);
+    fs::copy_file(HouseFile(), outside / "secret.z3q");
+    for (const char* texture : {"brick.png", "roof.png"})
+        fs::copy_file(Site() / texture, outside / texture);
+    // A picture all of one blue, which must never become the background.
+    platform::testing::Image blue;
+    blue.width = blue.height = 16;
+    blue.pixels.assign(256, 0xFF0000FFu);
+    ASSERT_TRUE(platform::testing::WritePng(blue, (outside / "blue.png").string()));
+    const std::string secret = (outside / "secret.z3q").string();
+    // The ".." way from inside the safe folder out to the file.
+    const std::string way =
+        "file://" + Site().string() + "/" + fs::relative(outside, Site()).string() + "/secret.z3q";
+    const std::string script = "var tries = ['file://" + secret + "', '" + secret + "', '" + way +
+                               "'];\n"
+                               "for (var i = 0; i < tries.length; i++) {\n"
+                               "  p.ObjectURL = tries[i];\n"
+                               "  waitFor(function() { return loaded > 0; }, 1500);\n"
+                               "  print('object ' + i + ' ' + loaded + ' ' + p.GetSceneBBoxAsString());\n"
+                               "}\n"
+                               "p.ObjectURL = '';\n"
+                               "p.BackPictureURL = 'file://" +
+                               (outside / "blue.png").string() +
+                               "';\n"
+                               "settle(1500);\n"
+                               "host.snapshot('refused');\n"
+                               "p.ObjectURL = 'file://" +
+                               HouseFile().string() +
+                               "';\n"
+                               "print('inside ' + waitFor(function() { return loaded > 0; }));\n";
+    const PageRun run = Run(PageWith("<param name=\"ObjectURL\" value=\"" + secret + "\">", script),
+                            {"--allow", Site().string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    // Nothing loaded: the box of an empty scene each time.
+    const std::string empty = run.out.substr(0, run.out.find('\n')).substr(std::string("object 0 0 ").size());
+    EXPECT_EQ(run.out,
+              "object 0 0 " + empty + "\nobject 1 0 " + empty + "\nobject 2 0 " + empty + "\ninside true\n");
+    EXPECT_EQ(empty.find("3.99"), std::string::npos) << empty; // not the house's box
+    const platform::testing::Image refused = Snapshot("refused");
+    size_t bluePixels = 0;
+    for (const uint32_t pixel : refused.pixels)
+        bluePixels += (pixel & 0xFFFFFF) == 0x0000FF;
+    EXPECT_EQ(bluePixels, 0u);
+    EXPECT_LT(DrawnOver(refused).red, 0.001);
+}
