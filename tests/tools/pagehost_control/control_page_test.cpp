@@ -325,3 +325,27 @@ TEST_F(ControlPage, RefusesLocalFilesOutsideTheSafeFolders) {
     EXPECT_EQ(bluePixels, 0u);
     EXPECT_LT(DrawnOver(refused).red, 0.001);
 }
+
+// A relative ObjectURL (a param or a script's) names a file beside the page, as in a browser.
+TEST_F(ControlPage, LoadsARelativeObjectUrlBesideThePage) {
+    const fs::path folder = dir_.path() / "pages";
+    fs::create_directories(folder / "models");
+    fs::copy_file(HouseFile(), folder / "house.z3q");
+    fs::copy_file(HouseFile(), folder / "models" / "house.z3q");
+    for (const char* texture : {"brick.png", "roof.png"}) {
+        fs::copy_file(Site() / texture, folder / texture);
+        fs::copy_file(Site() / texture, folder / "models" / texture);
+    }
+    // The param's object arrives while the page is read, before its handlers exist: its box and
+    // picture tell that it loaded.
+    const std::string script = "settle(1000);\n"
+                               "print('param ' + (p.GetSceneBBoxAsString().indexOf('3.99') >= 0));\n"
+                               "host.snapshot('relative');\n"
+                               "p.ObjectURL = 'models/house.z3q';\n"
+                               "print('script ' + waitFor(function() { return loaded > 0; }));\n";
+    const PageRun run = Run(PageWith("<param name=\"ObjectURL\" value=\"house.z3q\">", script),
+                            {"--allow", folder.string()}, "pages/page.html");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "param true\nscript true\n") << run.err;
+    EXPECT_GT(DrawnOver(Snapshot("relative")).red, 0.05);
+}
