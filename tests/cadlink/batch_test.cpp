@@ -139,7 +139,8 @@ TEST_F(Batch, AFailedBuildTellsTheScriptWhy) {
     const mzIDispatchC record = Meta(source, (work / "pool").string(), true);
     EXPECT_EQ(Convert(record), 0);
     const std::string errors = ItemText(record, "errors");
-    EXPECT_NE(errors.find("Das Dokument nennt keine Teiledatei (Erstellungsoption FileName)"), std::string::npos)
+    EXPECT_NE(errors.find("Das Dokument nennt keine Teiledatei (Erstellungsoption FileName)"),
+              std::string::npos)
         << "the PART command's reason: " << errors;
     EXPECT_EQ(errors.find("Msg_"), std::string::npos) << errors;
 }
