@@ -1136,7 +1136,7 @@ public:
     const std::vector<HostViewing>& PredefinedViewingList() const { return viewings_; }
     void SetViewingSet(ViewingSetRef set) { currentViewings_ = std::move(set); }
 
-    // Animation, bounds, intensity, snap and cache members (members_125.cpp).
+    // Animation, bounds, intensity, snap and cache members (animation_bounds_settings.cpp).
     HRESULT STDMETHODCALLTYPE StopAnimation() override;
     HRESULT STDMETHODCALLTYPE GetSubAnimationInfo(LONG Index, BSTR* Name, FLOAT* StartTime, FLOAT* EndTime,
                                                   VARIANT_BOOL* result) override;
@@ -1179,7 +1179,7 @@ public:
     bool StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
                                  bool repeat);
     const SnapParameters& Snap() const { return snap_; }
-    // The remaining view, interface and state members (members_212.cpp).
+    // The remaining view, interface and state members (view_state_members.cpp).
     HRESULT STDMETHODCALLTYPE get_VRPx(FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE put_VRPx(FLOAT value) override;
     HRESULT STDMETHODCALLTYPE get_VRPy(FLOAT* result) override;
