@@ -100,8 +100,8 @@ public:
             if (d && d->Binding() && (d->partRecord == record || !download)) download = d;
         if (!BeginStatus(download)) return true;
         // The binding's callbacks come from the thread's own loop: no pumping here.
-        return c_->UpdateProgress(status_, percent, static_cast<LONG>(progress), static_cast<LONG>(progressMax),
-                                  false);
+        return c_->UpdateProgress(status_, percent, static_cast<LONG>(progress),
+                                  static_cast<LONG>(progressMax), false);
     }
     void FeedObjectData(LoadRecord* record, int, const std::string&, const BYTE* bytes, DWORD count,
                         DWORD announcedSize, bool, bool* stop, bool) override {
@@ -153,7 +153,8 @@ public:
             // A load that failed says so before its status goes: the page learns it from the
             // status message, not from a wait that runs out.
             status_.text = ControlString(kStringProcessAborted);
-            c_->events_.Fire_ProgressUpdate(status_.identifier, kStringProcessAborted, 0, 0, 0, 0, status_.text);
+            c_->events_.Fire_ProgressUpdate(status_.identifier, kStringProcessAborted, 0, 0, 0, 0,
+                                            status_.text);
         }
         failedEnd_ = false;
         statusOwner_ = nullptr;
@@ -250,7 +251,8 @@ private:
         return true;
     }
     void NoteFailedEnd(CAsyncDownload* download) {
-        if (download == statusOwner_) failedEnd_ = true;
+        if (download == statusOwner_)
+            failedEnd_ = true;
         else if (!statusOwner_ && c_ && StatusTitle(download->kind) != 0) {
             // A download that failed before any status (a refused address, an unknown host) still
             // says so.

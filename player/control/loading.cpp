@@ -768,7 +768,8 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     else
         SetupObjectAnimation(load.entry);
     UpdateAnimationControls();
-    if (complete && !load.loaded) {
+    // A stream cut short or damaged keeps what was built on screen but is not loaded.
+    if (complete && !load.loaded && !load.failed) {
         load.loaded = true;
         const int32_t saved = objects_.eventObject;
         entry = objects_.Find(load.entry);

@@ -32,8 +32,8 @@ enum ControlBarStringId : unsigned {
     kStringCancel = 148,           // "Cancel"
     kStringByteOfByte = 150,       // "%lu Byte of %lu Byte"
     kStringLoadingBackground = 1299,
-    kStringShadowsTitle = 32801,   // "Calculating shadows"
-    kStringShadowsFormat = 32802,  // "(%d%%)"
+    kStringShadowsTitle = 32801,  // "Calculating shadows"
+    kStringShadowsFormat = 32802, // "(%d%%)"
     kStringSmoothingNotice = 32803,
     kStringNoticeCaption = 32804, // "wq5 player notice"
 };

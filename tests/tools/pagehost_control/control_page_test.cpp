@@ -354,12 +354,11 @@ TEST_F(ControlPage, LoadsARelativeObjectUrlBesideThePage) {
 namespace {
 
 // The page's ProgressUpdate handler: every event as "phase msgID text", in order.
-constexpr char kProgressLog[] =
-    "var progress = [];\n"
-    "function p::ProgressUpdate(id, msg, phase, percent, v1, v2, text) {\n"
-    "  progress.push(phase + ' ' + msg + ' ' + text);\n"
-    "}\n"
-    "p.SetProgressDisplayMode(8);\n";
+constexpr char kProgressLog[] = "var progress = [];\n"
+                                "function p::ProgressUpdate(id, msg, phase, percent, v1, v2, text) {\n"
+                                "  progress.push(phase + ' ' + msg + ' ' + text);\n"
+                                "}\n"
+                                "p.SetProgressDisplayMode(8);\n";
 
 } // namespace
 
@@ -371,14 +370,14 @@ TEST_F(ControlPage, ReportsTheProgressOfASlowDownload) {
     slow.chunkSize = 128;
     slow.bytesPerSecond = 1000;
     server.Route("/house.z3q", slow);
-    const std::string page = PageWith(
-        "", std::string(kProgressLog) + "p.ObjectURL = '" + server.Url("/house.z3q") +
-                "';\n"
-                "settle(600);\n"
-                "host.snapshot('arriving');\n"
-                "print('loaded ' + waitFor(function() { return loaded > 0; }));\n"
-                "settle(300);\n"
-                "print(progress.join('\\n'));\n");
+    const std::string page =
+        PageWith("", std::string(kProgressLog) + "p.ObjectURL = '" + server.Url("/house.z3q") +
+                         "';\n"
+                         "settle(600);\n"
+                         "host.snapshot('arriving');\n"
+                         "print('loaded ' + waitFor(function() { return loaded > 0; }));\n"
+                         "settle(300);\n"
+                         "print(progress.join('\\n'));\n");
     const PageRun run = Run(page);
     EXPECT_EQ(run.code, 0) << run.err;
     ASSERT_EQ(run.out.rfind("loaded true\n", 0), 0u) << run.out;
@@ -430,15 +429,15 @@ TEST_F(ControlPage, TellsThePageThatALoadFailed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string page =
-            PageWith("", std::string(kProgressLog) + "p.ObjectURL = '" + c.address +
-                             "';\n"
-                             "print('ended ' + waitFor(function() {\n"
-                             "  return progress.length > 0 && progress[progress.length - 1].charAt(0) == '2';\n"
-                             "}, 15000));\n"
-                             "settle(300);\n"
-                             "print('loaded ' + loaded);\n"
-                             "print(progress.join('\\n'));\n");
+        const std::string page = PageWith(
+            "", std::string(kProgressLog) + "p.ObjectURL = '" + c.address +
+                    "';\n"
+                    "print('ended ' + waitFor(function() {\n"
+                    "  return progress.length > 0 && progress[progress.length - 1].charAt(0) == '2';\n"
+                    "}, 15000));\n"
+                    "settle(300);\n"
+                    "print('loaded ' + loaded);\n"
+                    "print(progress.join('\\n'));\n");
         const PageRun run = Run(page);
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(run.out.rfind("ended true\nloaded 0\n", 0), 0u) << run.out;
