@@ -444,3 +444,35 @@ TEST_F(ControlPage, TellsThePageThatALoadFailed) {
         EXPECT_NE(run.out.find("0 149 Process aborted...\n2 "), std::string::npos) << run.out;
     }
 }
+
+// A house sent in chunks without a length loads like one with a length; a large chunked body
+// that is no model is stopped at its first bytes instead of being held until it ends.
+TEST_F(ControlPage, LoadsAChunkedBodyAndStopsAChunkedNonModelEarly) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse chunked = Body(House());
+    chunked.chunked = true;
+    chunked.chunkSize = 200;
+    server.Route("/house.z3q", chunked);
+    wq5::test::HttpResponse big;
+    big.chunked = true;
+    big.generatedSize = uint64_t{256} << 20;
+    server.Route("/big.z3q", big);
+    const std::string page =
+        PageWith("", std::string(kProgressLog) + "p.ObjectURL = '" + server.Url("/house.z3q") +
+                         "';\n"
+                         "print('loaded ' + waitFor(function() { return loaded > 0; }));\n"
+                         "progress = [];\n"
+                         "p.ObjectURL = '" +
+                         server.Url("/big.z3q") +
+                         "';\n"
+                         "print('ended ' + waitFor(function() {\n"
+                         "  return progress.length > 0 && progress[progress.length - 1].charAt(0) == '2';\n"
+                         "}, 15000));\n"
+                         "print('failed ' + (progress.join('|').indexOf('0 149 ') >= 0));\n");
+    const PageRun run = Run(page);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "loaded true\nended true\nfailed true\n");
+    wq5::test::HttpRequestRecord request;
+    ASSERT_TRUE(server.WaitForEnd("/big.z3q", std::chrono::seconds(5), &request));
+    EXPECT_TRUE(request.clientClosedEarly);
+}
