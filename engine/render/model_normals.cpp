@@ -91,12 +91,25 @@ struct CreaseVertex {
     float u, v;
 };
 
+// The vector helpers of the math library, here where the compiler can inline them: the rebuild
+// calls them several times per corner. The arithmetic is the library's, so the results are too.
+float LengthSq(const D3DXVECTOR3& v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+D3DXVECTOR3 Normalized(const D3DXVECTOR3& v) {
+    const float len = std::sqrt(LengthSq(v));
+    return len == 0.f ? D3DXVECTOR3(0.f, 0.f, 0.f) : D3DXVECTOR3(v.x / len, v.y / len, v.z / len);
+}
+
 D3DXVECTOR3 FaceNormal(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& d) {
-    D3DXVECTOR3 n((d.z - a.z) * (b.y - a.y) - (d.y - a.y) * (b.z - a.z),
-                  (d.x - a.x) * (b.z - a.z) - (d.z - a.z) * (b.x - a.x),
-                  (d.y - a.y) * (b.x - a.x) - (d.x - a.x) * (b.y - a.y));
-    D3DXVec3Normalize(&n, &n);
-    return n;
+    return Normalized(D3DXVECTOR3((d.z - a.z) * (b.y - a.y) - (d.y - a.y) * (b.z - a.z),
+                                  (d.x - a.x) * (b.z - a.z) - (d.z - a.z) * (b.x - a.x),
+                                  (d.y - a.y) * (b.x - a.x) - (d.x - a.x) * (b.y - a.y)));
 }
 
 // The settings that a rebuild keeps.
@@ -212,6 +225,17 @@ public:
         b = Find(b);
         if (a != b) parent_[std::max(a, b)] = std::min(a, b);
     }
+    // Numbers the groups 0, 1, ... in the order of their first corners and gives the table of
+    // each corner's group number; the groups cannot be joined any more. A group's root is its
+    // lowest corner, and every parent lies below its child, so that one pass in corner order
+    // finds each parent already numbered.
+    std::vector<uint32_t> TakeNumbers(uint32_t* count) {
+        uint32_t next = 0;
+        for (size_t i = 0; i < parent_.size(); ++i)
+            parent_[i] = parent_[i] == i ? next++ : parent_[parent_[i]];
+        *count = next;
+        return std::move(parent_);
+    }
 
 private:
     std::vector<uint32_t> parent_;
@@ -249,8 +273,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
                                 vertices[triangles[3 * f + 2]].position);
     const auto meet = [&](size_t f, size_t g) {
         // A face without area has no direction and bends nothing.
-        const bool flat = D3DXVec3LengthSq(&normals[f]) == 0.0f || D3DXVec3LengthSq(&normals[g]) == 0.0f;
-        return flat || D3DXVec3Dot(&normals[f], &normals[g]) >= c;
+        const bool flat = LengthSq(normals[f]) == 0.0f || LengthSq(normals[g]) == 0.0f;
+        return flat || Dot(normals[f], normals[g]) >= c;
     };
 
     // The corners around each point, in triangle order (counted into place by point).
@@ -288,37 +312,38 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         i = j;
     }
 
-    // Group normals, then one vertex per record and group.
-    std::vector<D3DXVECTOR3> sums(triangles.size(), D3DXVECTOR3(0, 0, 0));
+    // Group normals, then one vertex per record and group. The groups are numbered densely, so
+    // that the sums and the vertex lists take an entry per group rather than per corner.
+    uint32_t groupCount = 0;
+    const std::vector<uint32_t> group = groups.TakeNumbers(&groupCount);
+    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
     for (size_t f = 0; f < faceCount; ++f) {
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
         const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
         const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
-        if (D3DXVec3LengthSq(&normals[f]) == 0.0f) continue;
-        D3DXVECTOR3 edge[3] = {b - a, d - b, a - d};
-        for (D3DXVECTOR3& e : edge)
-            D3DXVec3Normalize(&e, &e);
+        if (LengthSq(normals[f]) == 0.0f) continue;
+        const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
         for (uint32_t k = 0; k < 3; ++k) {
             const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            const float angle = std::acos(std::clamp(D3DXVec3Dot(&edge[k], &back), -1.0f, 1.0f));
-            sums[groups.Find(static_cast<uint32_t>(3 * f + k))] += normals[f] * angle;
+            const float angle = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
+            sums[group[3 * f + k]] += normals[f] * angle;
         }
     }
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
-    // group (by its root corner) lists the records met with it, almost always one.
+    // group lists the records met with it, almost always one.
     struct Made {
         uint32_t record, number, next;
     };
     constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> firstMade(triangles.size(), kNoEntry);
+    std::vector<uint32_t> firstMade(groupCount, kNoEntry);
     std::vector<Made> made;
-    made.reserve(vertices.size() + vertices.size() / 4);
+    made.reserve(groupCount);
     std::vector<ModelVertex> out;
-    out.reserve(vertices.size() + vertices.size() / 4);
+    out.reserve(groupCount + vertices.size() / 8);
     std::vector<uint8_t> used(recordCount, 0);
     for (size_t corner = 0; corner < triangles.size(); ++corner) {
         const uint32_t v = triangles[corner];
-        const uint32_t r = record[v], root = groups.Find(static_cast<uint32_t>(corner));
+        const uint32_t r = record[v], root = group[corner];
         uint32_t e = firstMade[root];
         while (e != kNoEntry && made[e].record != r)
             e = made[e].next;
@@ -326,9 +351,7 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             e = static_cast<uint32_t>(made.size());
             made.push_back({r, static_cast<uint32_t>(out.size()), firstMade[root]});
             firstMade[root] = e;
-            D3DXVECTOR3 n;
-            D3DXVec3Normalize(&n, &sums[root]);
-            out.push_back({vertices[v].position, n, vertices[v].u, vertices[v].v, 0, 0});
+            out.push_back({vertices[v].position, Normalized(sums[root]), vertices[v].u, vertices[v].v, 0, 0});
         }
         used[r] = 1;
         triangles[corner] = made[e].number;
