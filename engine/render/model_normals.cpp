@@ -366,6 +366,13 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
 
 } // namespace
 
+int CreaseTextureOffset(DWORD fvf) {
+    const DWORD sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ || sets == 0 || ((fvf >> 16) & 3) != 0) return -1;
+    return 12 + ((fvf & D3DFVF_NORMAL) ? 12 : 0) + ((fvf & D3DFVF_PSIZE) ? 4 : 0) +
+           ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) + ((fvf & D3DFVF_SPECULAR) ? 4 : 0);
+}
+
 bool Model_::RecomputeNormals(float angle, Model_** out) {
     createdAsIs = 0;
     if (angle == 0.0f && !out) return true;
@@ -384,13 +391,21 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
         if (!section || !section->mesh) continue;
         LockedMeshBuffers locked;
         if (!LockMeshBuffers(section, &locked, false, true, true)) continue;
+        // A decoded section may still have the layout of its file (see the model's container).
+        const int texture = CreaseTextureOffset(section->mesh->GetFVF());
+        if (texture < 0 || static_cast<UINT>(texture) + 8 > section->vertexSize) {
+            UnlockMeshBuffers(&locked);
+            continue;
+        }
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         const DWORD count = section->mesh->GetNumVertices();
+        vertices.resize(base + size_t{count});
         for (DWORD i = 0; i < count; ++i) {
-            ModelVertex vertex;
-            std::memcpy(&vertex, locked.vertices + static_cast<size_t>(i) * section->vertexSize,
-                        sizeof vertex);
-            vertices.push_back({vertex.position, vertex.u, vertex.v});
+            const BYTE* from = locked.vertices + static_cast<size_t>(i) * section->vertexSize;
+            CreaseVertex& to = vertices[base + i];
+            std::memcpy(&to.position, from, sizeof to.position);
+            std::memcpy(&to.u, from + texture, sizeof to.u);
+            std::memcpy(&to.v, from + texture + 4, sizeof to.v);
         }
         const DWORD indexCount = section->mesh->GetNumFaces() * 3;
         for (DWORD i = 0; i < indexCount; ++i)
