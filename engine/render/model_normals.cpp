@@ -175,6 +175,14 @@ uint32_t KeyBits(float f) {
 
 // Numbers items by their keys: items of equal keys get one number, numbers run in the order of
 // each key's first item. One pass over an open-addressed table of first items.
+// Word by word: the library compare of std::array is a call per probe.
+template <size_t N> bool SameKey(const std::array<uint32_t, N>& a, const std::array<uint32_t, N>& b) {
+    bool same = true;
+    for (size_t i = 0; i < N; ++i)
+        same = same && a[i] == b[i];
+    return same;
+}
+
 template <size_t N>
 std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& keys, uint32_t* distinct) {
     const size_t count = keys.size();
@@ -199,7 +207,7 @@ std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& ke
                 number[i] = next++;
                 break;
             }
-            if (keys[first] == key) {
+            if (SameKey(keys[first], key)) {
                 number[i] = number[first];
                 break;
             }
@@ -258,15 +266,28 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
                                           std::vector<uint32_t>& triangles, float c) {
     const size_t faceCount = triangles.size() / 3;
     uint32_t pointCount = 0, recordCount = 0;
-    std::vector<std::array<uint32_t, 3>> pointKeys(vertices.size());
     std::vector<std::array<uint32_t, 5>> recordKeys(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const CreaseVertex& v = vertices[i];
-        pointKeys[i] = {KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z)};
-        recordKeys[i] = {pointKeys[i][0], pointKeys[i][1], pointKeys[i][2], KeyBits(v.u), KeyBits(v.v)};
+        recordKeys[i] = {KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z), KeyBits(v.u),
+                         KeyBits(v.v)};
     }
-    const std::vector<uint32_t> point = NumberByKey(pointKeys, &pointCount);
     const std::vector<uint32_t> record = NumberByKey(recordKeys, &recordCount);
+    // Points from the records' positions, taken in record order: a point's first vertex is the
+    // first vertex of its first record, so the points run in the order of their first vertices
+    // as they would numbered from all vertices, and copies of a record are hashed once.
+    std::vector<uint32_t> point(vertices.size());
+    {
+        std::vector<std::array<uint32_t, 3>> pointKeys(recordCount);
+        for (size_t i = 0, filled = 0; i < vertices.size() && filled < recordCount; ++i)
+            if (record[i] == filled) {
+                pointKeys[filled++] = {recordKeys[i][0], recordKeys[i][1], recordKeys[i][2]};
+            }
+        std::vector<std::array<uint32_t, 5>>().swap(recordKeys);
+        const std::vector<uint32_t> pointOfRecord = NumberByKey(pointKeys, &pointCount);
+        for (size_t i = 0; i < vertices.size(); ++i)
+            point[i] = pointOfRecord[record[i]];
+    }
     std::vector<D3DXVECTOR3> normals(faceCount);
     for (size_t f = 0; f < faceCount; ++f)
         normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
