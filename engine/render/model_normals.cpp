@@ -459,6 +459,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.vertexCount = static_cast<UINT>(fullVertices.size());
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
+    desc.handedIndices = &triangles; // not needed after the build: regrouped in place, not copied
     desc.parts = copied.data();
     desc.partCount = static_cast<UINT>(copied.size());
     desc.animation = Animation();
