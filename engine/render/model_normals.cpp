@@ -406,6 +406,16 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     std::vector<uint32_t> triangles;
     std::vector<ModelPartEntry> copied = parts;
     std::vector<uint32_t> triangleBase(data->meshes.size(), 0);
+    {
+        size_t vertexTotal = 0, indexTotal = 0;
+        for (const QPXMesh_* section : data->meshes)
+            if (section && section->mesh) {
+                vertexTotal += section->mesh->GetNumVertices();
+                indexTotal += size_t{section->mesh->GetNumFaces()} * 3;
+            }
+        vertices.reserve(vertexTotal);
+        triangles.reserve(indexTotal);
+    }
     for (size_t s = 0; s < data->meshes.size(); ++s) {
         triangleBase[s] = static_cast<uint32_t>(triangles.size() / 3);
         const QPXMesh_* section = data->meshes[s];
@@ -428,9 +438,11 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
             std::memcpy(&to.u, from + texture, sizeof to.u);
             std::memcpy(&to.v, from + texture + 4, sizeof to.v);
         }
-        const DWORD indexCount = section->mesh->GetNumFaces() * 3;
-        for (DWORD i = 0; i < indexCount; ++i)
-            triangles.push_back(base + locked.indices[i]);
+        const size_t indexCount = size_t{section->mesh->GetNumFaces()} * 3;
+        const size_t first = triangles.size();
+        triangles.resize(first + indexCount);
+        for (size_t i = 0; i < indexCount; ++i)
+            triangles[first + i] = base + locked.indices[i];
         UnlockMeshBuffers(&locked);
     }
     for (ModelPartEntry& part : copied)
