@@ -3,6 +3,7 @@
 #include "engine/render/model_geometry.h"
 
 #include "engine/scene/material.h"
+#include "platform/base/joined_sets.h"
 
 #include <algorithm>
 #include <array>
@@ -217,37 +218,7 @@ std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& ke
     return number;
 }
 
-class CornerGroups {
-public:
-    explicit CornerGroups(size_t count) : parent_(count) {
-        for (size_t i = 0; i < count; ++i)
-            parent_[i] = static_cast<uint32_t>(i);
-    }
-    uint32_t Find(uint32_t i) {
-        while (parent_[i] != i)
-            i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void Join(uint32_t a, uint32_t b) {
-        a = Find(a);
-        b = Find(b);
-        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
-    }
-    // Numbers the groups 0, 1, ... in the order of their first corners and gives the table of
-    // each corner's group number; the groups cannot be joined any more. A group's root is its
-    // lowest corner, and every parent lies below its child, so that one pass in corner order
-    // finds each parent already numbered.
-    std::vector<uint32_t> TakeNumbers(uint32_t* count) {
-        uint32_t next = 0;
-        for (size_t i = 0; i < parent_.size(); ++i)
-            parent_[i] = parent_[i] == i ? next++ : parent_[parent_[i]];
-        *count = next;
-        return std::move(parent_);
-    }
-
-private:
-    std::vector<uint32_t> parent_;
-};
+using CornerGroups = platform::base::JoinedSets;
 
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
 // no longer share a vertex, and gives every vertex its normal.
