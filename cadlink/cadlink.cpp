@@ -8,6 +8,7 @@
 #include "libs/TviaCore/trace.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/geomcore/resources/module_resources.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/uf.h"
@@ -27,6 +28,11 @@ struct variableImporterC {
     variableImporterC() { importInstallationVariables(); }
 };
 variableImporterC gImporter __attribute__((init_priority(101)));
+
+// The plug-in's translation bundles and domains join the server-state list at load time, so that the
+// framework hands them over when the component server starts and the builders' and proxies' texts,
+// the resource texts the framework has none for included, read in the user's language.
+const bool gTranslationsRegistered = (registerModuleTranslations(), true);
 
 int gStarted = 0;
 int gShutDown = 0;

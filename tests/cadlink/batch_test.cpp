@@ -138,8 +138,11 @@ TEST_F(Batch, AFailedBuildTellsTheScriptWhy) {
     const std::string source = Document("bad.pdoc", text);
     const mzIDispatchC record = Meta(source, (work / "pool").string(), true);
     EXPECT_EQ(Convert(record), 0);
-    EXPECT_NE(ItemText(record, "errors").find("Msg_offline_005"), std::string::npos)
-        << "the PART command's reason";
+    const std::string errors = ItemText(record, "errors");
+    EXPECT_NE(errors.find("Das Dokument nennt keine Teiledatei (Erstellungsoption FileName)"),
+              std::string::npos)
+        << "the PART command's reason: " << errors;
+    EXPECT_EQ(errors.find("Msg_"), std::string::npos) << errors;
 }
 
 TEST_F(Batch, AFailedBatchedBuildLeavesNoPartOfItsOwnLoaded) {

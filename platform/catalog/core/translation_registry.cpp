@@ -29,9 +29,11 @@ struct Registry {
     std::unordered_map<std::u16string, Catalogue> catalogues;
 };
 
+// Never destroyed: a module that is still started at process exit withdraws its bundles from its
+// own exit handlers, which may run after this module's statics are gone.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 const std::vector<uint8_t>* FindFile(const Registry& r, const std::u16string& path) {
