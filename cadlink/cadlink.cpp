@@ -8,6 +8,7 @@
 #include "libs/TviaCore/trace.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/geomcore/resources/module_resources.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/uf.h"
@@ -27,6 +28,13 @@ struct variableImporterC {
     variableImporterC() { importInstallationVariables(); }
 };
 variableImporterC gImporter __attribute__((init_priority(101)));
+
+// The plug-in's translation bundles and domains, handed to the component server when it starts:
+// without them every translated text, the menu files' restart note among them, stays German.
+struct translationsC {
+    translationsC() { registerModuleTranslations(); }
+};
+translationsC gTranslations;
 
 int gStarted = 0;
 int gShutDown = 0;

@@ -310,6 +310,24 @@ TEST_F(StandaloneViewer, MissingOrUnloadableFilesShowNoFrame) {
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
 }
 
+TEST_F(StandaloneViewer, AnUnregisteredControlIsReportedWithTheCommandThatRegistersIt) {
+    const std::string file = MakeObjectFile(dir_.path());
+    ASSERT_FALSE(file.empty());
+    auto unregister = reinterpret_cast<ExportFn>(GetProcAddress(library_, "DllUnregisterServer"));
+    ASSERT_TRUE(unregister);
+    ASSERT_EQ(unregister(), S_OK);
+    EXPECT_EQ(Show(file), 0);
+    EXPECT_EQ(Frame(), nullptr);
+    const auto calls = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    char module[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(library_, module, sizeof module), 0u);
+    EXPECT_EQ(calls[0].text,
+              std::string("The 3D view could not be created (error 0x800401F3). The viewer control "
+                          "is not registered; register it once with\nrundll32 \"") +
+                  module + "\",DllRegisterServer");
+}
+
 // Runs rundll32 with the arguments and the environment given; answers the process id.
 pid_t RunRundll32(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     const pid_t pid = fork();

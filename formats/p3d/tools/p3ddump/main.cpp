@@ -1,17 +1,27 @@
 // p3ddump FILE: lists a P3D object file (header, chunks with their CRC state, records, digest).
-// Exit status: 0 for a whole file, 1 for a refused or damaged one, 2 when it cannot be read.
+// Exit status: 0 for a whole file, 1 for a refused or damaged one or wrong arguments, 2 when it
+// cannot be read.
 #include "formats/p3d/p3d_dump.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+namespace {
+constexpr wq5usage::Usage
+    kUsage("p3ddump", "usage: p3ddump FILE\n"
+                      "Lists a P3D object file (.z3q): header, chunks with their CRC state, records and\n"
+                      "digest. Exit status: 0 for a whole file, 1 for a refused or damaged one, 2 when\n"
+                      "it cannot be read.\n");
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: p3ddump FILE\n");
-        return 2;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    if (argc < 2) return kUsage.Wrong("an object file is needed");
+    if (wq5usage::IsOptionLike(argv[1])) return kUsage.Unknown(argv[1]);
+    if (argc > 2) return kUsage.Unknown(argv[2]);
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "p3ddump: cannot open %s\n", argv[1]);

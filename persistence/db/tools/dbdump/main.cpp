@@ -4,6 +4,7 @@
 #include "persistence/db/database_impl.h"
 #include "persistence/db/record_set.h"
 #include "platform/win32/guid.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <set>
@@ -13,6 +14,12 @@
 namespace {
 
 using DBObjID = CQDBDatabase::DBObjID;
+
+constexpr wq5usage::Usage
+    kUsage("dbdump", "usage: dbdump DATABASE\n"
+                     "Lists an object database: its id, flags and language column, its roots and\n"
+                     "folder trees, and every object linked into a folder with its chunks and their\n"
+                     "strings. The file is opened read-only.\n");
 
 std::vector<LONG> Longs(CDaoDatabase* db, const std::string& sql) {
     std::vector<LONG> values;
@@ -80,10 +87,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dbdump <database>\n");
-        return 2;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    if (argc < 2) return kUsage.Wrong("a database file is needed");
+    if (wq5usage::IsOptionLike(argv[1])) return kUsage.Unknown(argv[1]);
+    if (argc > 2) return kUsage.Unknown(argv[2]);
     CQDBDatabaseImpl* db = CQDBDatabaseImpl::Open(0, nullptr, argv[1], 0x0409, true, 0);
     if (!db) {
         std::fprintf(stderr, "dbdump: %s cannot be opened\n", argv[1]);

@@ -12,6 +12,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/ui/menubar.h"
+#include "tools/usage/usage.h"
 
 #include <dlfcn.h>
 
@@ -30,14 +31,25 @@ struct Library {
     std::string path;
 };
 
-int Usage() {
-    std::fputs(
-        "usage: nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
-        "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
-        "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
-        "               --module N]...\n",
-        stderr);
-    return 2;
+constexpr wq5usage::Usage kUsage(
+    "nxhost",
+    "usage: nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
+    "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
+    "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
+    "               --module N]...\n"
+    "Plays NX for user-function libraries: reads the menu files of the menu folder, loads each\n"
+    "library and runs its ufsta, then works through the commands in the order given; at the end it\n"
+    "calls ufusr_cleanup and prints the listing window and the system log.\n");
+
+// The options that take a value, and those that take none.
+bool TakesValue(const std::string& a) {
+    for (const char* o : {"--pdm", "--menus", "--variable", "--default", "--module", "--library", "--new",
+                          "--open", "--save-as", "--press", "--ufusr", "--context"})
+        if (a == o) return true;
+    return false;
+}
+bool IsFlag(const std::string& a) {
+    return a == "--save" || a == "--buttons" || a == "--dump";
 }
 
 bool Split(const std::string& s, std::string* name, std::string* value) {
@@ -63,7 +75,18 @@ void UserExitCall(const Library& lib, const char* symbol, const std::string& par
 } // namespace
 
 int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The whole line is checked before the first command runs.
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name, v;
+        if (IsFlag(args[i])) continue;
+        if (!TakesValue(args[i])) return kUsage.Unknown(args[i]);
+        if (i + 1 >= args.size()) return kUsage.NeedsValue(args[i]);
+        if ((args[i] == "--variable" || args[i] == "--default") && !Split(args[i + 1], &name, &v))
+            return kUsage.Wrong(args[i] + " wants NAME=VALUE, not " + args[i + 1]);
+        ++i;
+    }
     std::vector<Library> libraries;
     int status = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -162,8 +185,6 @@ int main(int argc, char** argv) {
                             b.script.actions.empty() ? "" : (" -> " + b.script.actions.front()).c_str());
         } else if (a == "--dump") {
             std::fputs(nxopen::test::Dump(nxopen::model::M().display).c_str(), stdout);
-        } else {
-            return Usage();
         }
     }
     for (auto it = libraries.rbegin(); it != libraries.rend(); ++it)
