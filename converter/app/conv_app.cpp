@@ -306,7 +306,11 @@ const ObjectFileFormat& CWQ5ConverterApp::GetObjectFileFormat() const {
     return kObjectFileFormat;
 }
 
-CQFTextureFileDialog* CWQ5ConverterApp::CreateTextureFileDialog(LPCSTR fileName, CWnd* parent,
+const GUID* const* CWQ5ConverterApp::GetObjectFileTypes() {
+    return kObjectFileFormats;
+}
+
+CQFTextureFileDialog* CWQ5ConverterApp::CreateTextureFileDialog(BOOL, LPCSTR fileName, DWORD, CWnd* parent,
                                                                 LPCSTR textureName) {
     return new Cwq5ConversionTextureDialog(fileName, parent, textureName);
 }
@@ -320,7 +324,7 @@ Cwq5ConvMainFrame* CWQ5ConverterApp::GetMainFrame() const {
     return dynamic_cast<Cwq5ConvMainFrame*>(m_pMainWnd);
 }
 
-bool CWQ5ConverterApp::IsFeatureSwitchOn(const int32_t* id) {
+bool CWQ5ConverterApp::HasBehaviour(const int32_t* id) {
     if (!id) return false;
     return *id == 34 || *id == 38 || *id == 274 || *id == 319;
 }

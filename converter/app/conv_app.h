@@ -98,8 +98,13 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     const char* GetCompanyName() override { return "Halvik"; }
-    bool IsFeatureSwitchOn(const int32_t* id);
+    // Behaviours 34 (the viewer's default sky), 38 (the object dialogs list the import formats),
+    // 274 and 319 (no toolbar configuration files).
+    bool HasBehaviour(const int32_t* id) override;
     bool IsFeatureEnabled(const int32_t* id) override;
+    // The ".z3q" format: the object dialogs' previews accept it.
+    const GUID* const* GetObjectFileTypes() override;
+    int32_t HookLevel() override { return 12; }
 
     // A file dialog (open: the conversion file dialog; else the object save dialog); true on OK.
     virtual bool PromptFileName(CString& name, UINT titleId, DWORD flags, bool open);
@@ -109,9 +114,9 @@ public:
 
     // The object file format of the converter's files (".z3q").
     const ObjectFileFormat& GetObjectFileFormat() const;
-    // The converter's texture file dialog (the caller deletes it).
-    CQFTextureFileDialog* CreateTextureFileDialog(LPCSTR fileName, CWnd* parent,
-                                                  LPCSTR textureName = nullptr);
+    // The converter's texture file dialog (the caller deletes it); it always opens existing files.
+    CQFTextureFileDialog* CreateTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags, CWnd* parent,
+                                                  LPCSTR textureName) override;
     // The material bar's hierarchy; null without a main frame or a tree.
     hierarchy::CHierarchy* GetMaterialHierarchy() const;
 

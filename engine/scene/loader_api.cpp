@@ -69,6 +69,11 @@ HRESULT SetMaterialSearchPaths(const char* paths, BOOL recurse) {
     return S_OK;
 }
 
+HRESULT SetLoaderSearchFolderKind1(const char* paths, BOOL recurse) {
+    static_assert(kLoaderKindMaterial == 1);
+    return SetMaterialSearchPaths(paths, recurse);
+}
+
 HRESULT SetLoaderSearchFolder(const char* paths, BOOL recurse) {
     AllGlobals_* engine = StartedEngine();
     if (!engine) return E_FAIL;

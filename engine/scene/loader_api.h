@@ -27,6 +27,9 @@ HRESULT UnregisterDefaultFileLoader(Loader_** loader, DefaultFileLoaderRecord* r
 HRESULT SetMaterialSearchPaths(const char* paths, BOOL recurse);
 // (started) The same for the model kind; null paths clear the list and keep the flag.
 HRESULT SetLoaderSearchFolder(const char* paths, BOOL recurse);
+// (started) The search folder and flag of the default file loader of kind 1 (materials): E_FAIL
+// when it is not registered, E_INVALIDARG for a null text.
+HRESULT SetLoaderSearchFolderKind1(const char* paths, BOOL recurse);
 // (started) Keeps the loaded bytes of every entry of a loader kind (0 to 4) after its part was
 // built; E_INVALIDARG for another index.
 HRESULT SetEngineOption(int32_t index, BYTE value);

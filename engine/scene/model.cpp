@@ -5,6 +5,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
 #include "engine/scene/material.h"
+#include "engine/scene/model_loss.h"
 #include "engine/scene/object_state.h"
 #include "platform/base/entry_guard.h"
 
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -45,6 +48,65 @@ D3DXVECTOR3 PositionAt(const BYTE* vertices, size_t index, UINT stride) {
     D3DXVECTOR3 p;
     std::memcpy(&p, vertices + index * stride, sizeof p);
     return p;
+}
+
+// Whether the file holds skin weights: text and binary files alike spell the template name out,
+// and a use of it is not its declaration ("template SkinWeights", or in binary files the
+// template token in the word before the name's token and length).
+bool MentionsSkin(const BYTE* data, DWORD size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    constexpr std::string_view kName = "SkinWeights", kTemplate = "template";
+    for (size_t at = bytes.find(kName); at != std::string_view::npos; at = bytes.find(kName, at + 1)) {
+        size_t before = at;
+        while (before > 0 && (bytes[before - 1] == ' ' || bytes[before - 1] == '\t'))
+            --before;
+        const bool declaredInText = before >= kTemplate.size() &&
+                                    bytes.substr(before - kTemplate.size(), kTemplate.size()) == kTemplate;
+        const bool declaredInBinary = at >= 8 && data[at - 8] == 0x1F && data[at - 7] == 0;
+        if (!declaredInText && !declaredInBinary) return true;
+    }
+    return false;
+}
+
+// DirectX files are left-handed with Y up; the engine is right-handed with Z up. Swapping Y and Z
+// is the mirror that turns the one into the other (an exporter writes a right-handed Z-up model
+// as (x, z, y), and it comes back as it was, upright and not mirrored, as COLLADA's Y-up documents
+// are turned upright); two corners of every face swap with it, so that faces keep facing out.
+HRESULT TurnToEngineAxes(ID3DXMesh* mesh) {
+    const DWORD fvf = mesh->GetFVF();
+    const DWORD position = fvf & D3DFVF_POSITION_MASK;
+    if (position == 0) return S_OK;
+    const UINT stride = mesh->GetNumBytesPerVertex();
+    const UINT normalOffset = (fvf & D3DFVF_NORMAL) ? D3DXGetFVFVertexSize(position) : 0;
+    if (stride < 12 || (normalOffset && normalOffset + 12 > stride)) return E_FAIL;
+    void* data = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(0, &data))) return E_FAIL;
+    BYTE* vertex = static_cast<BYTE*>(data);
+    const auto swapYZ = [](BYTE* xyz) {
+        float y, z;
+        std::memcpy(&y, xyz + 4, 4);
+        std::memcpy(&z, xyz + 8, 4);
+        std::memcpy(xyz + 4, &z, 4);
+        std::memcpy(xyz + 8, &y, 4);
+    };
+    for (DWORD i = 0; i < mesh->GetNumVertices(); ++i, vertex += stride) {
+        swapYZ(vertex);
+        if (normalOffset) swapYZ(vertex + normalOffset);
+    }
+    mesh->UnlockVertexBuffer();
+    if (FAILED(mesh->LockIndexBuffer(0, &data))) return E_FAIL;
+    const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+    for (DWORD f = 0; f < mesh->GetNumFaces(); ++f) {
+        if (wide) {
+            DWORD* face = static_cast<DWORD*>(data) + 3 * size_t{f};
+            std::swap(face[1], face[2]);
+        } else {
+            WORD* face = static_cast<WORD*>(data) + 3 * size_t{f};
+            std::swap(face[1], face[2]);
+        }
+    }
+    mesh->UnlockIndexBuffer();
+    return S_OK;
 }
 
 } // namespace
@@ -96,6 +158,11 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
     HRESULT hr = device ? D3DXLoadMeshFromXInMemory(xData, size, kModelMeshOptions, device, nullptr,
                                                     &materials, nullptr, &materialCount, &mesh)
                         : E_FAIL;
+    if (SUCCEEDED(hr)) hr = TurnToEngineAxes(mesh);
+    // Models keep no colour per vertex, and no bones: a skinned mesh keeps the shape it was
+    // written in.
+    if (SUCCEEDED(hr) && (mesh->GetFVF() & D3DFVF_DIFFUSE)) NoteModelLoss("vertex colours dropped");
+    if (SUCCEEDED(hr) && MentionsSkin(xData, size)) NoteModelLoss("skinned mesh: bones and weights dropped");
     const bool large =
         SUCCEEDED(hr) && (mesh->GetNumVertices() > kMaxSectionSize || mesh->GetNumFaces() > kMaxSectionSize);
     if (SUCCEEDED(hr) && (!large || (mesh->GetFVF() & D3DFVF_NORMAL) == 0)) {

@@ -2,11 +2,13 @@
 #include "engine/scene/texture.h"
 
 #include "engine/render/all_globals.h"
+#include "engine/scene/model_loss.h"
 #include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using platform::com::ComPtr;
 
@@ -52,6 +54,23 @@ template <class Load> void LoadAlternatives(AllGlobals_& engine, Texture_& textu
 DefaultLoaderSlot* RegisteredTextureLoader(AllGlobals_& engine) {
     DefaultLoaderSlot* slot = engine.DefaultLoader(kLoaderKindTexture);
     return slot && engine.loaders.IsRegistered(slot->loader) ? slot : nullptr;
+}
+
+// A model's texture that no loader delivers, with where the file loader looked for it.
+void NoteMissingTexture(AllGlobals_& engine, const char* name) {
+    if (!*name) return; // a material without a texture file, as some exporters write it
+    std::string note = std::string("texture \"") + name + "\" not found";
+    const DefaultLoaderSlot* slot = RegisteredTextureLoader(engine);
+    if (!slot) {
+        NoteModelLoss(note + " (no texture loader)");
+        return;
+    }
+    const std::string folder = slot->record.currentFolder.empty() ? std::string() : ModelLossFolder();
+    const std::string& paths = slot->record.searchPaths;
+    if (!folder.empty()) note += " in \"" + folder + "\"";
+    if (!paths.empty()) note += std::string(folder.empty() ? " in" : " nor in") + " \"" + paths + "\"";
+    if (folder.empty() && paths.empty()) note += " (no texture folder)";
+    NoteModelLoss(note);
 }
 
 } // namespace
@@ -220,8 +239,10 @@ HRESULT LoadTextureEx(const char* name, const TextureOptions* options, Texture_*
     LoadEntry* entry = nullptr;
     bool reused = false;
     const HRESULT hr = platform::GuardEntry([&] {
-        if (engine->loaders.ResolveNameCached(kLoaderKindTexture, name, &entry) != kLoaderLoaded || !entry)
+        if (engine->loaders.ResolveNameCached(kLoaderKindTexture, name, &entry) != kLoaderLoaded || !entry) {
+            if (!isAlternative) NoteMissingTexture(*engine, name);
             return E_FAIL;
+        }
         if (entry->part) {
             *out = AsTexture(entry->part);
             reused = true;

@@ -23,6 +23,22 @@ HRESULT NewView(const ViewDesc& desc, View_** view) {
     return S_OK;
 }
 
+// The view matrix. An up vector along the line of sight (a view straight down or up) leaves the
+// picture's sides undefined and the matrix without numbers; the y axis (the x axis for a line of
+// sight along y) then points up in the picture.
+void LookAt(D3DXMATRIX* out, const ViewDesc& desc) {
+    const D3DXVECTOR3 sight = desc.target - desc.eye;
+    D3DXVECTOR3 up = desc.up;
+    const float sightLength = D3DXVec3Length(&sight), upLength = D3DXVec3Length(&up);
+    const D3DXVECTOR3 side = Cross(sight, up);
+    if (sightLength > 0 && upLength > 0 && !(D3DXVec3Length(&side) >= 1e-6f * sightLength * upLength)) {
+        const D3DXVECTOR3 y(0, 1, 0);
+        const D3DXVECTOR3 sideOfY = Cross(sight, y);
+        up = D3DXVec3Length(&sideOfY) >= 1e-3f * sightLength ? y : D3DXVECTOR3(1, 0, 0);
+    }
+    D3DXMatrixLookAtRH(out, &desc.eye, &desc.target, &up);
+}
+
 } // namespace
 
 View_::View_(const ViewDesc& desc) : desc_(desc) {
@@ -82,7 +98,7 @@ HRESULT View_::ScaledExtents(ViewExtents* out) const {
 
 HRESULT View_::Recompute() {
     if (matricesValid_) return S_OK;
-    if (!viewportValid_) D3DXMatrixLookAtRH(&view_, &desc_.eye, &desc_.target, &desc_.up);
+    if (!viewportValid_) LookAt(&view_, desc_);
     ViewExtents e;
     if (FAILED(ScaledExtents(&e))) return E_FAIL;
     // The description's top and bottom go into D3DX's bottom and top.
@@ -142,7 +158,7 @@ HRESULT View_::BuildViewportProjection(const BackBufferPart_* part) {
     const float width = float(buffer.right - buffer.left);
     const float height = float(buffer.bottom - buffer.top);
     if (width == 0 || height == 0) return E_FAIL;
-    if (!viewportValid_ && !matricesValid_) D3DXMatrixLookAtRH(&view_, &desc_.eye, &desc_.target, &desc_.up);
+    if (!viewportValid_ && !matricesValid_) LookAt(&view_, desc_);
     ViewExtents e;
     if (FAILED(ScaledExtents(&e))) return E_FAIL;
     const RECT& v = part->screenRect;

@@ -155,7 +155,7 @@ bool qorn3DViewerImpl::SetLightScale(float scale) {
 void qorn3DViewerImpl::SetSearchPaths(const char* models, const char* objects, const char* textures,
                                       int flag) {
     if (models) SetLoaderSearchFolder(models, flag);
-    (void)objects; // the object-file loader's folder comes with the object-file reader
+    if (objects) SetLoaderSearchFolderKind1(objects, flag);
     if (textures) SetTextureSearchPaths(textures, flag);
 }
 
@@ -487,7 +487,10 @@ void qorn3DViewerImpl::BuildView() {
         farPlane = largest * 1.1f;
         if (nearPlane < 0.1f) {
             farPlane -= nearPlane;
-            nearPlane = 0.01f;
+            // A scene smaller than a few centimetres, fitted, starts nearer than 0.01: the near
+            // plane follows it there, and the far plane stays behind its back.
+            nearPlane = smallest > 0 ? std::min(0.01f, smallest / 1.1f) : 0.01f;
+            if (largest > 0) farPlane = std::max(farPlane, largest * 1.05f);
         }
         if (nearPlane >= farPlane) farPlane = nearPlane + 1;
     }

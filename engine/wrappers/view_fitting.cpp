@@ -18,7 +18,7 @@ namespace {
 
 bool ReasonablePoint(const D3DXVECTOR3& p) {
     for (float v : {p.x, p.y, p.z})
-        if (!(v > -10000.0f && v < 10000.0f)) return false; // NaN fails both
+        if (!(v > -kReasonablePointLimit && v < kReasonablePointLimit)) return false; // NaN fails both
     return true;
 }
 
@@ -42,6 +42,23 @@ void SetPair(float* low, float* high, float size) {
     const float centre = 0.5f * (*low + *high);
     *low = centre - 0.5f * size;
     *high = centre + 0.5f * size;
+}
+
+// A fitted eye stays this far in front of the box: the near plane is never closer than the clamp's
+// 0.075 and sits at 95 % of the box's distance.
+constexpr float kFittedFrontDistance = 0.08f;
+
+// Moves the eye back along its line until the box lies beyond the near plane the clamp allows;
+// target and extents stay, so the target's plane keeps its framing (a tiny model is seen from
+// farther through a narrower angle instead of vanishing in front of the near plane).
+void KeepBoxBeyondNear(ViewDesc* desc, const Box3& box) {
+    const D3DXVECTOR3 d = Normalised(desc->target - desc->eye);
+    float low = 0, high = 0;
+    if (!box.ProjectOnAxis(d, &low, &high)) return;
+    const float front = low - D3DXVec3Dot(&desc->eye, &d);
+    if (!(front < kFittedFrontDistance)) return;
+    desc->eye -= d * (kFittedFrontDistance - front);
+    NearFarFromBox(box, desc->eye, desc->target, &desc->nearPlane, &desc->farPlane);
 }
 
 // The zoom shared by the wrapper and the simple view; false when refused.
@@ -219,6 +236,7 @@ bool qvSimpleView::FitToBox(const Box3& framing, const Box3& nearFar, const D3DX
         desc.extents = {-h, h, h / aspect, -h / aspect};
     desc.baseExtents = desc.extents;
     NearFarFromBox(nearFar, desc.eye, desc.target, &desc.nearPlane, &desc.farPlane);
+    KeepBoxBeyondNear(&desc, nearFar);
     valid = 1;
     return true;
 }
@@ -429,9 +447,19 @@ bool qvhViewWrapper::CloneView(qvhViewWrapper* out) const {
     return true;
 }
 
+D3DXVECTOR3 UpForView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up) {
+    const D3DXVECTOR3 d = Normalised(target - eye);
+    const D3DXVECTOR3 u = Normalised(up);
+    // Within about a tenth of a degree of the line of sight an up vector leaves the picture's
+    // sides undefined; the world's y axis then points up in the picture, as in a plan.
+    if (Length(d) > 0 && Length(u) > 0 && Length(Cross(d, u)) >= 0.002f) return up;
+    const D3DXVECTOR3 y(0, 1, 0), x(1, 0, 0);
+    return Length(Cross(d, y)) >= 0.002f ? y : x;
+}
+
 bool qvhViewWrapper::SetDescWithDefaultUp(const ViewDesc& desc) {
     ViewDesc copy = desc;
-    copy.up = D3DXVECTOR3(0, 0, 1);
+    copy.up = UpForView(copy.eye, copy.target, D3DXVECTOR3(0, 0, 1));
     ClampNearFar(Length(copy.eye - copy.target), &copy.nearPlane, &copy.farPlane);
     return SetDesc(copy);
 }
@@ -490,6 +518,11 @@ bool qvhViewWrapper::FitToPoints(const IqornVector<D3DXVECTOR3>& points, const D
         if (round > 0 && std::fabs(f - 1.0f) < 0.005f) break;
         // A refused zoom (a huge scene seen from far away) leaves the framed view as it is.
         if (!Zoom(box, f)) break;
+        // Zooming in brings the eye closer: a small model must stay beyond the near plane.
+        ViewDesc desc;
+        if (!GetDesc(&desc)) return false;
+        KeepBoxBeyondNear(&desc, box);
+        if (!SetDesc(desc)) return false;
     }
     return true;
 }

@@ -14,7 +14,11 @@ void InitViewDesc(ViewDesc* desc, BYTE kind, BYTE flag);
 // normalise(-1, -2, 1).
 const D3DXVECTOR3& DefaultViewDirection();
 
-// Points must lie strictly within +-10000 and scalars within +-100000, none NaN. Unreasonable
+// Points (eye, target, up) of a reasonable view lie strictly within this of the origin on each
+// axis: far enough for the eye that frames a model of 10 km or one placed in map coordinates.
+constexpr float kReasonablePointLimit = 1e6f;
+
+// Points must lie strictly within +-kReasonablePointLimit and scalars within +-100000, none NaN. Unreasonable
 // values are replaced one by one: eye (1, 0, 0), target 0, up (0, 0, 1), extents (-1, 1, 1, -1),
 // near 0.1, far 100. Always true.
 bool SanitiseViewDesc(ViewDesc* desc);
@@ -24,6 +28,9 @@ void ClampNearFar(float distance, float* nearPlane, float* farPlane);
 // Near and far from the box's extent along the viewing direction with a 5 % margin, then clamped.
 void NearFarFromBox(const Box3& box, const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float* nearPlane,
                     float* farPlane);
+// up, or when it lies along the line from eye to target (a view straight down or up), the y axis
+// (the x axis for a line along y).
+D3DXVECTOR3 UpForView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);
 // The first point sets the box; later ones widen it.
 void AccumulateBox(Box3* box, const D3DXVECTOR3& point, bool first);
 // 0 for an invalid box.

@@ -108,6 +108,7 @@ struct ColladaSource {
     ColladaFloatArray floatArray;
     ColladaAccessor accessor;
     std::vector<float> values; // parsed by the mesh building
+    std::string unreadable;    // why the values cannot be read, when they cannot
 };
 
 struct ColladaInput {
@@ -127,7 +128,7 @@ struct ColladaPolygonWithHoles {
     std::vector<ColladaRawText> hTexts;
 };
 
-// One triangles, lines, polylist, polygons or tristrips element.
+// One triangles, lines, polylist, polygons, tristrips or trifans element.
 struct ColladaMeshPrimitives {
     int32_t count = 0;
     std::string material; // a material symbol
@@ -145,6 +146,7 @@ struct ColladaMesh {
     std::vector<ColladaMeshPrimitives> polylists;
     std::vector<ColladaMeshPrimitives> polygons;
     std::vector<ColladaMeshPrimitives> tristrips;
+    std::vector<ColladaMeshPrimitives> trifans;
     // Filled by the mesh building right after the mesh was read.
     std::vector<ColladaVertex> builtVertices;
     std::vector<uint32_t> builtIndices; // three per triangle
@@ -191,6 +193,7 @@ struct ColladaNode {
     std::vector<std::string> instanceCameras;
     std::vector<ColladaInstanceGeometry> instanceGeometries;
     std::vector<std::string> instanceNodes;
+    std::vector<std::string> instanceControllers; // skinned or morphed meshes: not converted
 };
 
 struct ColladaVisualScene {

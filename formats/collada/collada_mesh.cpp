@@ -1,12 +1,15 @@
 #include "formats/collada/collada_mesh.h"
 
 #include "formats/collada/collada_numbers.h"
+#include "formats/collada/collada_polygons.h"
 
+#include "engine/scene/model_loss.h"
 #include "engine/scene/util/parallel_slots.h"
 
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -23,8 +26,21 @@ bool ReferenceMatches(std::string_view reference, std::string_view id) {
 void ParseSourceValues(ColladaSource& source) {
     std::vector<float>& values = source.values;
     values.clear();
-    const std::string_view text = source.floatArray.text.view();
+    std::string_view text = source.floatArray.text.view();
     const size_t count = source.floatArray.count > 0 ? static_cast<size_t>(source.floatArray.count) : 0;
+    // A count tells how many numbers decimal commas must make; without one, any number will do.
+    std::string withPoints;
+    switch (ReadCommas(text, count ? count : 1, count ? count : SIZE_MAX, &withPoints)) {
+    case ColladaCommas::kDecimal:
+        text = withPoints;
+        break;
+    case ColladaCommas::kUnreadable:
+        source.unreadable = "the numbers of source \"" + source.id + "\" have decimal commas, but not " +
+                            std::to_string(count) + " of them as its count says";
+        break;
+    default:
+        break;
+    }
     // Never more room than the text can hold numbers.
     values.reserve(std::min(count, text.size() / 2 + 1));
     ParseFloatList(text, values);
@@ -292,11 +308,24 @@ size_t BuildPrimitiveVertices(const ColladaMesh& mesh, const ColladaMeshPrimitiv
 
 namespace {
 
-enum class Kind { kTriangles, kPolylist, kPolygons, kStrips };
+enum class Kind { kTriangles, kPolylist, kPolygons, kStrips, kFans };
+
+// The triangles of one polygon of v corners whose vertex numbers start at corners.
+void AppendPolygon(ColladaMesh& mesh, const uint32_t* corners, size_t v, size_t& budget) {
+    std::vector<float> positions(3 * v);
+    for (size_t i = 0; i < v; ++i)
+        std::copy_n(mesh.builtVertices[corners[i]].position, 3, positions.data() + 3 * i);
+    std::vector<std::array<uint32_t, 3>> triangles;
+    triangles.reserve(v - 2);
+    TriangulatePolygon(positions.data(), v, triangles, budget);
+    for (const std::array<uint32_t, 3>& t : triangles)
+        for (const uint32_t corner : t)
+            mesh.builtIndices.push_back(corners[corner]);
+}
 
 // numbers: how many numbers the element's p lists hold, when counted already.
 void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind kind,
-                  const std::string& label, uint32_t& triangleBase,
+                  const std::string& label, uint32_t& triangleBase, size_t& earBudget,
                   std::optional<size_t> numbers = std::nullopt) {
     const int64_t stride = PrimitiveStride(element);
     if (stride <= 0) return; // a negative offset: nothing can be read
@@ -327,18 +356,22 @@ void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind 
             const size_t v = static_cast<size_t>(sizes[k]);
             if (v > 2) {
                 if (kind == Kind::kStrips) {
+                    // The first triangle keeps the strip's order and every second one after it
+                    // swaps its first two corners, so that all of them face the same way.
                     for (size_t i = 0; i + 2 < v; ++i) {
-                        const bool even = i % 2 == 0;
-                        mesh.builtIndices.push_back(local[o + i + (even ? 1 : 0)]);
-                        mesh.builtIndices.push_back(local[o + i + (even ? 0 : 1)]);
+                        const bool odd = i % 2 == 1;
+                        mesh.builtIndices.push_back(local[o + i + (odd ? 1 : 0)]);
+                        mesh.builtIndices.push_back(local[o + i + (odd ? 0 : 1)]);
                         mesh.builtIndices.push_back(local[o + i + 2]);
                     }
-                } else {
+                } else if (kind == Kind::kFans) {
                     for (size_t i = 2; i < v; ++i) {
                         mesh.builtIndices.push_back(local[o]);
                         mesh.builtIndices.push_back(local[o + i - 1]);
                         mesh.builtIndices.push_back(local[o + i]);
                     }
+                } else {
+                    AppendPolygon(mesh, local.data() + o, v, earBudget);
                 }
             }
             o += v;
@@ -371,6 +404,18 @@ bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
     else
         for (ColladaSource& source : mesh.sources)
             ParseSourceValues(source);
+    for (const ColladaSource& source : mesh.sources)
+        if (!source.unreadable.empty()) NoteUnreadableValue(source.unreadable);
+    // Models keep no colour per vertex.
+    bool colours = false;
+    for (const ColladaInput& in : mesh.vertices.inputs)
+        colours = colours || in.semantic == "COLOR";
+    for (const auto* list :
+         {&mesh.triangles, &mesh.polylists, &mesh.polygons, &mesh.tristrips, &mesh.trifans})
+        for (const ColladaMeshPrimitives& e : *list)
+            for (const ColladaInput& in : e.inputs)
+                colours = colours || in.semantic == "COLOR";
+    if (colours) NoteModelLoss("vertex colours dropped");
     mesh.builtVertices.clear();
     mesh.builtIndices.clear();
     mesh.builtParts.clear();
@@ -388,14 +433,18 @@ bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
                        3;
     }
     mesh.builtIndices.reserve(indices);
+    size_t earBudget = kColladaEarBudget;
     for (size_t k = 0; k < mesh.triangles.size(); ++k)
-        BuildElement(mesh, mesh.triangles[k], Kind::kTriangles, geometryName, triangleBase, numbers[k]);
+        BuildElement(mesh, mesh.triangles[k], Kind::kTriangles, geometryName, triangleBase, earBudget,
+                     numbers[k]);
     for (const ColladaMeshPrimitives& e : mesh.polylists)
-        BuildElement(mesh, e, Kind::kPolylist, geometryName, triangleBase);
+        BuildElement(mesh, e, Kind::kPolylist, geometryName, triangleBase, earBudget);
     for (const ColladaMeshPrimitives& e : mesh.polygons)
-        BuildElement(mesh, e, Kind::kPolygons, geometryName, triangleBase);
+        BuildElement(mesh, e, Kind::kPolygons, geometryName, triangleBase, earBudget);
     for (const ColladaMeshPrimitives& e : mesh.tristrips)
-        BuildElement(mesh, e, Kind::kStrips, geometryName, triangleBase);
+        BuildElement(mesh, e, Kind::kStrips, geometryName, triangleBase, earBudget);
+    for (const ColladaMeshPrimitives& e : mesh.trifans)
+        BuildElement(mesh, e, Kind::kFans, geometryName, triangleBase, earBudget);
 
     // Vertices without a normal take that of the first triangle that uses them.
     std::vector<ColladaVertex>& v = mesh.builtVertices;

@@ -39,6 +39,7 @@ size_t BuildPrimitiveVertices(const ColladaMesh& mesh, const ColladaMeshPrimitiv
                               std::vector<uint32_t>& indices, uint32_t indexBase = 0);
 
 // Parses the sources' values and fills the five working lists of the mesh: triangles, polylists,
-// polygons and tristrips in this order (lines are not converted), then face normals for vertices
-// without one. Always true.
+// polygons, tristrips and trifans in this order (lines are not converted), then face normals for
+// vertices without one. Polygons are triangulated (collada_polygons.h); every triangle of a strip
+// or a fan faces the way its first one does. Always true.
 bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName);

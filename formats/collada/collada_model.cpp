@@ -4,6 +4,7 @@
 
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
+#include "engine/scene/model_loss.h"
 #include "platform/base/entry_guard.h"
 
 #include <cstddef>
@@ -62,12 +63,23 @@ HRESULT BuildColladaModel(ColladaSceneOutput& scene, Model_** model) {
     return hr;
 }
 
+namespace {
+
+// What was left out, or why the document is refused, for the user to read.
+void SayRefusals(const ColladaSceneOutput& scene) {
+    for (const std::string& reason : scene.refusals)
+        NoteModelLoss(reason);
+}
+
+} // namespace
+
 HRESULT ReadColladaDocument(IXMLDOMDocument* document, Model_** model) {
     if (!model) return E_INVALIDARG;
     *model = nullptr;
     return platform::GuardEntry([&] {
         ColladaSceneOutput scene;
         const HRESULT hr = ReadColladaGeometry(document, scene);
+        SayRefusals(scene);
         return FAILED(hr) ? hr : BuildColladaModel(scene, model);
     });
 }
@@ -77,6 +89,7 @@ HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model) {
     *model = nullptr;
     ColladaSceneOutput scene;
     const HRESULT hr = LoadColladaGeometry(data, size, scene);
+    SayRefusals(scene);
     if (FAILED(hr)) return hr;
     return platform::GuardEntry([&] { return BuildColladaModel(scene, model); });
 }

@@ -5,6 +5,7 @@
 #include "platform/win32/locale.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +16,39 @@ void ParseFloatList(std::string_view text, std::vector<float>& out);
 // Integer lists: only 0-9 make a number (signs are separators, so "-3" gives 3), converted as atoi
 // converts it; values beyond the int32 range give 2147483647. Appends to out.
 void ParseIntList(std::string_view text, std::vector<int32_t>& out);
-// The first numbers of a float list, at most count; returns how many were found.
+// The first numbers of a float list, at most count; returns how many were found. A text of count
+// numbers written with decimal commas is read with them (DecimalCommas).
 size_t ParseFloats(std::string_view text, float* out, size_t count);
+
+// Exporters in locales with a decimal comma write "0,5" where COLLADA means 0.5, also in lists,
+// whose numbers COLLADA separates by blanks only. How a text's commas are read:
+enum class ColladaCommas {
+    kNone,       // there are none
+    kDecimal,    // between fewest and most blank-separated numbers, each with at most one comma
+                 // between digits and none with a point: the commas are decimal points
+    kSeparators, // commas the float-list rule separates by ("1,2,3", "1.5,2")
+    kUnreadable, // numbers with decimal commas, but not as many as the text must hold
+};
+// Classifies the text; for kDecimal, *withPoints is the text with points in place of the commas.
+ColladaCommas ReadCommas(std::string_view text, size_t fewest, size_t most, std::string* withPoints);
+
+// The reasons why values of the document being read on this thread cannot be read. A document
+// with any is refused as a whole: its numbers would make a wrong model.
+class ColladaUnreadableValues {
+public:
+    ColladaUnreadableValues();
+    ~ColladaUnreadableValues();
+    ColladaUnreadableValues(const ColladaUnreadableValues&) = delete;
+    ColladaUnreadableValues& operator=(const ColladaUnreadableValues&) = delete;
+    std::vector<std::string> reasons;
+
+private:
+    ColladaUnreadableValues* outer_;
+};
+// Adds a reason to the innermost collection of this thread; none is kept without one.
+void NoteUnreadableValue(std::string reason);
+// A short quotation of a text for a reason: its first characters, with "..." when it is longer.
+std::string QuoteValue(std::string_view text);
 
 // Calls visit(value) for each number of an integer list, in order, without a list; stops early when
 // visit returns false. Returns false when it stopped early.
@@ -44,12 +76,13 @@ template <class Visit> bool ForEachInt(std::string_view text, Visit&& visit) {
 // does not begin with a number; saturated to the int32 range.
 int32_t ReadIntValue(std::string_view text);
 // "%f" from the start of a text, read in the "C" conventions; 0 when it does not begin with one.
+// A single number with a decimal comma ("0,5") is read with it.
 float ReadFloatValue(std::string_view text);
-// The unit's length in metres. Exporters write a decimal comma ("0,010000") as well as a point;
-// a value that is not finite and above zero counts as 1.
+// The unit's length in metres, with a decimal point or a decimal comma ("0,010000"). A value that
+// is not a finite length above zero cannot be read (NoteUnreadableValue); it counts as 1.
 float ReadUnitMeter(std::string_view text);
 // The first four numbers of a float list as red, green, blue, alpha; components the text lacks
-// keep their previous values.
+// keep their previous values. Three or four numbers with decimal commas are read with them.
 void ParseColor4(std::string_view text, float color[4]);
 
 // For a whole reading: the numeric conventions of the "C" locale on this thread, restored at the

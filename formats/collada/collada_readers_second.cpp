@@ -191,7 +191,9 @@ bool ReadMesh(IXMLDOMNodePtr& node, ColladaMesh& mesh, const std::string& geomet
             ReadPrimitives(child, mesh.polygons.emplace_back());
         else if (name == "tristrips")
             ReadPrimitives(child, mesh.tristrips.emplace_back());
-        // linestrips and trifans are recognised and skipped
+        else if (name == "trifans")
+            ReadPrimitives(child, mesh.trifans.emplace_back());
+        // linestrips are recognised and skipped
     });
     BuildColladaMesh(mesh, geometryName);
     return true;
@@ -217,6 +219,8 @@ bool ReadNode(IXMLDOMNodePtr& node, ColladaNode& n, int depth) {
             ReadInstanceGeometry(child, n.instanceGeometries.emplace_back());
         } else if (name == "instance_node") {
             ReadInstanceUrl(child, n.instanceNodes.emplace_back(kColladaUndefined));
+        } else if (name == "instance_controller") {
+            ReadInstanceUrl(child, n.instanceControllers.emplace_back(kColladaUndefined));
         } else if (name == "matrix") {
             ReadMatrix(child, n.matrix);
         } else if (name == "lookat") {

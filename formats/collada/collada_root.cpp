@@ -49,7 +49,8 @@ void DropNumberTexts(ColladaDocument& document) {
             s.floatArray.text = ColladaRawText();
             std::vector<float>().swap(s.values);
         }
-        for (auto* list : {&mesh.triangles, &mesh.lines, &mesh.polylists, &mesh.polygons, &mesh.tristrips})
+        for (auto* list :
+             {&mesh.triangles, &mesh.lines, &mesh.polylists, &mesh.polygons, &mesh.tristrips, &mesh.trifans})
             list->clear();
     }
 }
@@ -95,8 +96,10 @@ HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document
 
 namespace {
 
-// The document element into the records: E_FAIL for a document element that is not "COLLADA".
-HRESULT ReadDocumentRecords(IXMLDOMDocument* dom, ColladaDocument& document) {
+// The document element into the records: E_FAIL for a document element that is not "COLLADA",
+// and for a document with values that cannot be read, whose reasons go to refusals.
+HRESULT ReadDocumentRecords(IXMLDOMDocument* dom, ColladaDocument& document,
+                            std::vector<std::string>& refusals) {
     IXMLDOMNodePtr root;
     {
         IXMLDOMElement* element = nullptr;
@@ -106,9 +109,12 @@ HRESULT ReadDocumentRecords(IXMLDOMDocument* dom, ColladaDocument& document) {
     }
     if (!MatchElement(root, "COLLADA")) return E_FAIL;
     const CLocaleGuard locale;
+    ColladaUnreadableValues unreadable;
     ReadDocumentElement(root, document);
     DropNumberTexts(document);
-    return S_OK;
+    if (unreadable.reasons.empty()) return S_OK;
+    refusals.insert(refusals.end(), unreadable.reasons.begin(), unreadable.reasons.end());
+    return E_FAIL;
 }
 
 // Runs a read of the parsed document under the entry guard: the DOM's smart pointers report
@@ -127,7 +133,8 @@ template <class Read> HRESULT GuardRead(Read&& read) {
 HRESULT ConvertDocument(ColladaDocument& document, ColladaSceneOutput& out) {
     ColladaSceneOutput scene;
     const bool converted = ConvertColladaScene(document, scene);
-    out.refusals = std::move(scene.refusals); // the reasons reach the caller also when nothing is left
+    // The reasons reach the caller also when nothing is left.
+    out.refusals.insert(out.refusals.end(), scene.refusals.begin(), scene.refusals.end());
     if (!converted || scene.vertices.empty() || scene.indices.empty() || scene.parts.empty()) return E_FAIL;
     MergePartsByMaterial(scene.indices, scene.parts, scene.partLabels);
     out.ReleaseMaterials();
@@ -144,7 +151,7 @@ HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
     if (!dom) return E_INVALIDARG;
     return GuardRead([&] {
         ColladaDocument document;
-        const HRESULT hr = ReadDocumentRecords(dom, document);
+        const HRESULT hr = ReadDocumentRecords(dom, document, out.refusals);
         return FAILED(hr) ? hr : ConvertDocument(document, out);
     });
 }
@@ -159,7 +166,7 @@ HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& ou
     }
     hr = GuardRead([&] {
         ColladaDocument document;
-        HRESULT read = ReadDocumentRecords(dom, document);
+        HRESULT read = ReadDocumentRecords(dom, document, out.refusals);
         // The records hold copies of every text they need: the parsed tree goes before the scene
         // is flattened, so the two never take memory at the same time.
         dom->Release();

@@ -5,6 +5,7 @@
 #include "formats/collada/collada_readers.h"
 
 #include "engine/scene/material.h"
+#include "engine/scene/model_loss.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <algorithm>
@@ -121,6 +122,14 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
     }
     for (const uint32_t index : mesh.builtIndices)
         out.indices.push_back(index + static_cast<uint32_t>(bV));
+    // A world that mirrors turns the faces inside out: swapping two corners of each triangle
+    // keeps them facing outwards.
+    const float mirror = world._11 * (world._22 * world._33 - world._23 * world._32) -
+                         world._12 * (world._21 * world._33 - world._23 * world._31) +
+                         world._13 * (world._21 * world._32 - world._22 * world._31);
+    if (mirror < 0)
+        for (size_t t = bI; t + 2 < out.indices.size(); t += 3)
+            std::swap(out.indices[t + 1], out.indices[t + 2]);
     out.parts.insert(out.parts.end(), mesh.builtParts.begin(), mesh.builtParts.end());
     out.partLabels.insert(out.partLabels.end(), mesh.partLabels.begin(), mesh.partLabels.end());
 
@@ -178,6 +187,7 @@ bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const C
     ConvertNodes(document, worldMatrix, node.children, out, path, expansion);
     for (const ColladaInstanceGeometry& instance : node.instanceGeometries)
         ConvertInstance(document, world, instance, out, path, expansion);
+    if (!node.instanceControllers.empty()) NoteModelLoss("skinned mesh not converted");
     for (const std::string& url : node.instanceNodes) {
         const ColladaNode* target = nullptr;
         for (const ColladaNode& n : document.libraryNodes)

@@ -9,6 +9,7 @@
 #include "engine/scene/material_array.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/model.h"
+#include "engine/scene/model_loss.h"
 #include "engine/scene/texture.h"
 #include "formats/collada/collada_archive.h"
 #include "formats/collada/collada_loader.h"
@@ -263,6 +264,8 @@ HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOptio
     *out = nullptr;
     if (!*name) return E_FAIL;
     return platform::GuardEntry([&] {
+        // What the file loses on the way is said once the outermost load ends.
+        const ModelLossScope losses(name);
         Model_* archived = nullptr;
         if (LoadModelFromArchiveFile(name, &archived) == S_OK && archived) {
             *out = archived;

@@ -5,6 +5,7 @@
 #include "framework/expr/qb_value.h"
 #include "framework/expr/scope.h"
 #include "persistence/db/manager.h"
+#include "platform/com/unknown.h"
 #include "platform/win32/locale.h"
 #include "platform/win32/modules.h"
 
@@ -231,9 +232,77 @@ void CQFWinAppImpl::ReleaseServices() {
         delete wrapper;
         wrapper = nullptr;
     }
+    if (customMaterials_ && framework::app::Makers().deleteCustomMaterials)
+        framework::app::Makers().deleteCustomMaterials(customMaterials_);
+    customMaterials_ = nullptr;
     ClearMaterialCache();
     if (expressionScope_) expressionScope_->Release();
     expressionScope_ = nullptr;
     if (databaseManager_) databaseManager_->Release();
     databaseManager_ = nullptr;
+}
+
+// --- Objects of the libraries above the application
+
+CQFTextureFileDialog* CQFWinAppImpl::CreateTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags,
+                                                             CWnd* parent, LPCSTR textureName) {
+    auto make = framework::app::Makers().textureFileDialog;
+    return make ? make(open, fileName, flags, parent, textureName) : nullptr;
+}
+
+CQFCustomMaterialList* CQFWinAppImpl::GetCustomMaterials() {
+    if (!customMaterials_ && HasMaterialSupport() && framework::app::Makers().customMaterials)
+        customMaterials_ = framework::app::Makers().customMaterials();
+    return HasMaterialSupport() ? customMaterials_ : nullptr;
+}
+
+CListFrameWithTBs* CQFWinAppImpl::CreateListFrameWithToolbars(bool largeIcons, bool option,
+                                                              int32_t cellSize) {
+    auto make = framework::app::Makers().listFrameWithToolbars;
+    return make ? make(largeIcons, option, cellSize) : nullptr;
+}
+
+CDashStyleExtCB* CQFWinAppImpl::CreateDashStyleCombo(int32_t* bound, bool namesInFace,
+                                                     const QFComboDependency* dependencies) {
+    auto make = framework::app::Makers().dashStyleCombo;
+    return make ? make(bound, namesInFace, dependencies) : nullptr;
+}
+
+CDashStyleExtCB* CQFWinAppImpl::CreateDashStyleComboFromList(LineStyle* style, bool namesInFace,
+                                                             const QFComboDependency* dependencies) {
+    auto make = framework::app::Makers().dashStyleComboFromList;
+    return make ? make(style, namesInFace, dependencies) : nullptr;
+}
+
+CQFDialogContainer* CQFWinAppImpl::CreateDialogContainer() {
+    auto make = framework::app::Makers().dialogContainer;
+    return make ? make() : nullptr;
+}
+
+ID2D1Factory* CQFWinAppImpl::GetD2DFactory(uint32_t options) {
+    if (d2dFactory_ || d2dUnavailable_) return d2dFactory_;
+    HMODULE library = LoadLibraryA("D2D1.DLL");
+    if (!library) {
+        d2dUnavailable_ = true;
+        return nullptr;
+    }
+    // D2D1CreateFactory(type, interface id, options, factory): a single-threaded ID2D1Factory.
+    using CreateFactory = HRESULT (*)(int32_t type, const GUID& iid, const void* options, void** factory);
+    static constexpr GUID kIID_ID2D1Factory = {
+        0x06152247, 0x6F50, 0x465A, {0x92, 0x45, 0x11, 0x8B, 0xFD, 0x3B, 0x60, 0x07}};
+    const auto create = reinterpret_cast<CreateFactory>(GetProcAddress(library, "D2D1CreateFactory"));
+    void* factory = nullptr;
+    const uint32_t debugLevel = options;
+    if (!create || FAILED(create(0, kIID_ID2D1Factory, &debugLevel, &factory)) || !factory) {
+        d2dUnavailable_ = true;
+        return nullptr;
+    }
+    d2dFactory_ = static_cast<ID2D1Factory*>(factory);
+    return d2dFactory_;
+}
+
+void CQFWinAppImpl::ReleaseD2DFactory() {
+    // The factory is a COM object: its first operations are IUnknown's.
+    if (d2dFactory_) reinterpret_cast<IUnknown*>(d2dFactory_)->Release();
+    d2dFactory_ = nullptr;
 }

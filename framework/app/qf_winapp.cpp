@@ -7,11 +7,13 @@
 #include "framework/app/splash.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/resource_ids.h"
+#include "persistence/units/units.h"
 #include "platform/com/activation.h"
 #include "platform/com/objbase.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/mfc/menu.h"
 #include "platform/mfc/occ.h"
 #include "platform/mfc/tooltip_manager.h"
 #include "platform/shell32/shlobj.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -188,6 +191,48 @@ bool HasBehaviour(const int32_t* id) {
     return app && app->HasBehaviour(id);
 }
 
+CQFTextureFileDialog* CreateAppTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags, CWnd* parent,
+                                                 LPCSTR textureName) {
+    CQFWinApp* app = GetQFApp();
+    return app ? app->CreateTextureFileDialog(open, fileName, flags, parent, textureName) : nullptr;
+}
+
+double TranslateAppValue(double value, int32_t kind, int32_t flags) {
+    CQFWinApp* app = GetQFApp();
+    return app ? app->TranslateValue(value, kind, flags) : value;
+}
+
+CQFCustomMaterialList* GetAppCustomMaterials() {
+    CQFWinApp* app = GetQFApp();
+    return app ? app->GetCustomMaterials() : nullptr;
+}
+
+bool RemoveMenuItemUnless(bool keep, CCmdUI* cmdUI) {
+    if (keep || !cmdUI) return keep;
+    cmdUI->Enable(FALSE);
+    // A plain item of a menu, not a submenu's entry nor a toolbar button.
+    if (cmdUI->m_pMenu && !cmdUI->m_pSubMenu && !cmdUI->m_pOther)
+        cmdUI->m_pMenu->RemoveMenu(cmdUI->m_nIndex, MF_BYPOSITION);
+    return keep;
+}
+
+bool CQFWinApp::QueryAllItems(int32_t context, int32_t flags, ...) {
+    va_list items;
+    va_start(items, flags);
+    bool answer = true;
+    for (int32_t item = va_arg(items, int32_t); item != 0 && answer; item = va_arg(items, int32_t))
+        answer = QueryItem(context, item, flags);
+    va_end(items);
+    return answer;
+}
+
+namespace framework::app {
+AppMakers& Makers() {
+    static AppMakers makers;
+    return makers;
+}
+} // namespace framework::app
+
 // --- CQFWinAppImpl: construction, start-up and shut-down
 
 BEGIN_MESSAGE_MAP(CQFWinAppImpl, CQFWinApp)
@@ -214,6 +259,7 @@ CQFWinAppImpl::~CQFWinAppImpl() {
     ReleaseServices();
     delete pluginManager_;
     pluginManager_ = nullptr;
+    ReleaseD2DFactory();
     if (callWndHook_) UnhookWindowsHookEx(callWndHook_);
     callWndHook_ = nullptr;
     if (restartOnExit_) {
@@ -295,6 +341,7 @@ int CQFWinAppImpl::ExitInstance() {
     dialogCaptureLibrary_ = nullptr;
     HtmlHelpA(nullptr, nullptr, HH_UNINITIALIZE, htmlHelpCookie_);
     htmlHelpCookie_ = 0;
+    FreeUnitDefinitions();
     ReleaseCachedImages(nullptr);
     if (gdiplusToken_) {
         Gdiplus::GdiplusShutdown(gdiplusToken_);

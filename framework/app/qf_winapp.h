@@ -18,8 +18,16 @@
 #include <string>
 #include <vector>
 
+class CDashStyleExtCB;
+class CListFrameWithTBs;
 class CPluginMgrImpl;
+class CQFCustomMaterialList;
+class CQFDialogContainerSelectorBarBase;
 class CQFDragManager;
+class CQFTextureFileDialog;
+struct ID2D1Factory;
+struct LineStyle;
+struct QFComboDependency;
 class CQBScope;
 class CQDBManager;
 class CQFDialogContainer;
@@ -156,6 +164,75 @@ public:
     // The application's own container for the docked container bar; null lets the bar make a
     // plain one.
     virtual CQFDialogContainer* CreateDockedDialogContainer() { return nullptr; }
+
+    // The object file formats the application's object dialogs accept beside the engine's: a
+    // null-terminated list of format identifiers; null (the framework's answer) is none.
+    virtual const GUID* const* GetObjectFileTypes() { return nullptr; }
+    // The texture file dialog of the application (the caller deletes it); the framework's is a
+    // CQFTextureFileDialog over templates 2036 and 2038, null when that dialog's library is not
+    // linked in.
+    virtual CQFTextureFileDialog* CreateTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags,
+                                                          CWnd* parent, LPCSTR textureName) = 0;
+    // The custom material list, made on first request (null without material support or without
+    // the list's library); the application keeps it until ExitInstance.
+    virtual CQFCustomMaterialList* GetCustomMaterials() = 0;
+    // A new list frame with toolbars for a hierarchy viewer (null when the frames' library is not
+    // linked in).
+    virtual CListFrameWithTBs* CreateListFrameWithToolbars(bool largeIcons, bool option,
+                                                           int32_t cellSize) = 0;
+    // A value the application may convert before the framework shows it; the framework keeps it.
+    virtual double TranslateValue(double value, int32_t kind, int32_t flags) { return value; }
+    // A new dash-style combo over a bound line type, or over a line style whose type it binds
+    // and whose definition follows the selection (null when the controls' library is not linked
+    // in).
+    virtual CDashStyleExtCB* CreateDashStyleCombo(int32_t* bound, bool namesInFace,
+                                                  const QFComboDependency* dependencies) = 0;
+    virtual CDashStyleExtCB* CreateDashStyleComboFromList(LineStyle* style, bool namesInFace,
+                                                          const QFComboDependency* dependencies) = 0;
+    bool HasBehaviour106() {
+        const int32_t id = 106;
+        return HasBehaviour(&id);
+    }
+    bool HasBehaviour230() {
+        const int32_t id = 230;
+        return HasBehaviour(&id);
+    }
+    // Whether the item may be used in the context; the framework allows every item.
+    virtual bool QueryItem(int32_t context, int32_t item, int32_t flags) { return true; }
+    // QueryItem for each item of the zero-terminated list after flags while the answer is true;
+    // the last answer (true for an empty list).
+    bool QueryAllItems(int32_t context, int32_t flags, ...);
+    // Handed to dialog containers, wizards and radio frames when they are made.
+    virtual bool UseAlternateDialogLayout(bool forWizard) { return false; }
+    // True: the containers' selector bar takes no floater drops.
+    virtual bool DisablesSelectorDrops() { return false; }
+    // A new dialog container (style 0); null when the dialogs' library is not linked in.
+    virtual CQFDialogContainer* CreateDialogContainer() = 0;
+    // The band selector of a dialog container made in parent; null lets the container make its
+    // own selector bar.
+    virtual CQFDialogContainerSelectorBarBase* CreateContainerSelector(CWnd* parent) { return nullptr; }
+    // Asked before a container floats one of its bands on its own; false keeps it docked.
+    virtual bool AllowsBandUndocking(int32_t reserved) { return true; }
+    // The Direct2D factory, made on first request; null when the library is missing (the
+    // failure is remembered, later requests answer null at once).
+    virtual ID2D1Factory* GetD2DFactory(uint32_t options) = 0;
+
+    // Hook slots the application may fill; the framework's answers.
+    virtual int32_t HookAppInteger() { return 0; }
+    virtual void HookNotify() {}
+    virtual bool HookFlag(int32_t) { return false; }
+    virtual bool HookQuery() { return false; }
+    virtual int32_t HookLevel() { return 0; }
+    virtual int32_t HookPair(intptr_t, intptr_t) { return 0; }
+    virtual int32_t HookFive(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
+    virtual int32_t HookCountA() { return 0; }
+    virtual int32_t HookCountB() { return 0; }
+    virtual int32_t HookCountC() { return 0; }
+    virtual bool HookAllowA() { return true; }
+    virtual bool HookAllowB() { return true; }
+    virtual bool HookRefuse() { return false; }
+    virtual bool HookAccept(intptr_t) { return true; }
+    virtual int32_t HookLast() { return 0; }
 };
 
 class CQFWinAppImpl : public CQFWinApp {
@@ -243,6 +320,19 @@ public:
     CQDBManager* GetDatabaseManager() override { return databaseManager_; }
     bool WantsWritableListing() override { return false; }
 
+    CQFTextureFileDialog* CreateTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags, CWnd* parent,
+                                                  LPCSTR textureName) override;
+    CQFCustomMaterialList* GetCustomMaterials() override;
+    CListFrameWithTBs* CreateListFrameWithToolbars(bool largeIcons, bool option, int32_t cellSize) override;
+    CDashStyleExtCB* CreateDashStyleCombo(int32_t* bound, bool namesInFace,
+                                          const QFComboDependency* dependencies) override;
+    CDashStyleExtCB* CreateDashStyleComboFromList(LineStyle* style, bool namesInFace,
+                                                  const QFComboDependency* dependencies) override;
+    CQFDialogContainer* CreateDialogContainer() override;
+    ID2D1Factory* GetD2DFactory(uint32_t options) override;
+    // The MFC application's show command.
+    int32_t HookAppInteger() override { return m_nCmdShow; }
+
     // State the tests and later parts read.
     int32_t LanguageIndex() const { return languageIndex_; }
     bool LanguageIsAutomatic() const { return languageIsAutomatic_; }
@@ -273,6 +363,8 @@ private:
     Material_* DefaultMaterial(int index);
     // What the services hold, released by ExitInstance.
     void ReleaseServices();
+    // The destructor's release of the Direct2D factory.
+    void ReleaseD2DFactory();
 
     CPluginMgrImpl* pluginManager_ = nullptr;
     CQFDragManager* dragManager_ = nullptr;
@@ -302,6 +394,9 @@ private:
     CQBScope* expressionScope_ = nullptr;
     CQDBManager* databaseManager_ = nullptr;
     CQFSplashDisplay* splash_ = nullptr;
+    CQFCustomMaterialList* customMaterials_ = nullptr;
+    ID2D1Factory* d2dFactory_ = nullptr;
+    bool d2dUnavailable_ = false;
 };
 
 // The initial tooltip delay of timing 2: the longest the control's signed 16-bit field keeps.
@@ -319,6 +414,35 @@ bool HasAppOption(const int32_t* id);
 bool ShowContextHelp(HWND item, UINT contextId, int x, int y);
 // The text of a string resource along MFC's resource chain; false when it is missing.
 bool LoadAppString(UINT id, std::string* out);
+CQFTextureFileDialog* CreateAppTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags, CWnd* parent,
+                                                 LPCSTR textureName);
+// The value unchanged without an application.
+double TranslateAppValue(double value, int32_t kind, int32_t flags);
+CQFCustomMaterialList* GetAppCustomMaterials();
+CQFDragManager* GetAppDragManager();
+class CCmdUI;
+// keep false: disables the item and, for a plain menu item, removes it from its menu. Answers
+// keep.
+bool RemoveMenuItemUnless(bool keep, CCmdUI* cmdUI);
+
+// What the framework application makes of the libraries above it. Each library installs its
+// maker when its code is linked in (a load-time registration in the file of the class it makes);
+// without one the application answers null.
+namespace framework::app {
+struct AppMakers {
+    CQFTextureFileDialog* (*textureFileDialog)(BOOL open, LPCSTR fileName, DWORD flags, CWnd* parent,
+                                               LPCSTR textureName) = nullptr;
+    CQFCustomMaterialList* (*customMaterials)() = nullptr;
+    void (*deleteCustomMaterials)(CQFCustomMaterialList* list) = nullptr;
+    CListFrameWithTBs* (*listFrameWithToolbars)(bool largeIcons, bool option, int32_t cellSize) = nullptr;
+    CDashStyleExtCB* (*dashStyleCombo)(int32_t* bound, bool namesInFace,
+                                       const QFComboDependency* dependencies) = nullptr;
+    CDashStyleExtCB* (*dashStyleComboFromList)(LineStyle* style, bool namesInFace,
+                                               const QFComboDependency* dependencies) = nullptr;
+    CQFDialogContainer* (*dialogContainer)() = nullptr;
+};
+AppMakers& Makers();
+} // namespace framework::app
 
 namespace framework::app::testing {
 // The program path the application works from instead of the test program's own (empty: the

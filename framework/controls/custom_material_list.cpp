@@ -445,3 +445,11 @@ void CQFCustomMaterialList::ImportIniText(const std::string& text) {
     FreeAll();
     Load();
 }
+
+namespace {
+const bool kCustomMaterialsMaker = [] {
+    framework::app::Makers().customMaterials = [] { return new CQFCustomMaterialList; };
+    framework::app::Makers().deleteCustomMaterials = [](CQFCustomMaterialList* list) { delete list; };
+    return true;
+}();
+} // namespace

@@ -1,5 +1,7 @@
 #include "framework/controls/dash_style_combo.h"
 
+#include "framework/app/qf_winapp.h"
+
 #include "framework/controls/linestyles/line_drawer.h"
 #include "framework/controls/scaled_bitmap_scope.h"
 #include "persistence/util/drawing_helpers.h"
@@ -125,3 +127,19 @@ void CDashStyleExtCB::DrawValueText(const int32_t* value, HDC dc, const RECT& re
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
 }
+
+namespace {
+const bool kDashStyleComboMakers = [] {
+    framework::app::Makers().dashStyleCombo = [](int32_t* bound, bool namesInFace,
+                                                 const QFComboDependency* dependencies) {
+        return new CDashStyleExtCB(bound, namesInFace, dependencies);
+    };
+    framework::app::Makers().dashStyleComboFromList = [](LineStyle* style, bool namesInFace,
+                                                         const QFComboDependency* dependencies) {
+        auto* combo = new CDashStyleExtCB(style ? &style->lineType : nullptr, namesInFace, dependencies);
+        combo->SetLinkedLineStyle(style);
+        return combo;
+    };
+    return true;
+}();
+} // namespace

@@ -1476,3 +1476,10 @@ int GetBandId(CWnd* window) {
         if (const LRESULT id = ::SendMessageA(h, kBandGetBandId, 0, 0)) return static_cast<int>(id);
     return 0;
 }
+
+namespace {
+const bool kDialogContainerMaker = (
+    framework::app::Makers().dialogContainer =
+        [] { return static_cast<CQFDialogContainer*>(new CQFDialogContainer(false)); },
+    true);
+} // namespace

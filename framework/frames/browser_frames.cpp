@@ -359,3 +359,12 @@ void CListFrameWithTBs::OnNodeActivated(bool flag, CHierNodeBase* node) {
     CListFrame::OnNodeActivated(flag, node);
     UpdateToolbars(node);
 }
+
+namespace {
+const bool kListFrameMaker = (
+    framework::app::Makers().listFrameWithToolbars =
+        [](bool largeIcons, bool option, int32_t cellSize) {
+            return new CListFrameWithTBs(largeIcons ? 1 : 0, option, cellSize);
+        },
+    true);
+} // namespace

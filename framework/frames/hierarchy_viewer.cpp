@@ -113,6 +113,8 @@ CTreeFrame* CQFHierarchyViewer::CreateTreeWindow(CWnd* parent) {
 }
 
 CListFrameWithTBs* CQFHierarchyViewer::CreateListFrame(bool largeIcons, bool option, int32_t cellSize) {
+    // The application may make a list frame of its own; a viewer outside one makes the plain one.
+    if (CQFWinApp* app = GetQFApp()) return app->CreateListFrameWithToolbars(largeIcons, option, cellSize);
     return new CListFrameWithTBs(largeIcons ? 1 : 0, option, cellSize);
 }
 
@@ -298,8 +300,16 @@ bool CQFHierarchyViewer::SelectByName(const char* text) {
 
 bool CQFHierarchyViewer::HandleCommand(UINT command) {
     if (!config_.constructor->AllowsCommandBroadcast(command)) return false;
-    CHierNodeBase* root = config_.hierarchy->GetRoot();
-    return root && root->GetData() && root->GetData()->HandleCommand(command, this, false);
+    return config_.hierarchy->BroadcastCommand(command);
+}
+
+CHierNodeBase* CQFHierarchyViewer::GetCurrentNode() {
+    CHListView* view = GetListView();
+    return view ? view->GetCurrentNode() : nullptr;
+}
+
+void CQFHierarchyViewer::ClearCurrentNode() {
+    if (CHListView* view = GetListView()) view->Clear();
 }
 
 void CQFHierarchyViewer::Refresh() {

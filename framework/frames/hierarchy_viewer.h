@@ -61,7 +61,8 @@ protected:
     ~CRemovedObjectHost() = default;
 };
 
-class CQFHierarchyViewer : public hierarchy::CHierarchyObserverInterface {
+class CQFHierarchyViewer : public hierarchy::CHierarchyObserverInterface,
+                           private hierarchy::CHierarchyViewerLink {
 public:
     // Throws the integer 0 without hierarchy or constructor.
     explicit CQFHierarchyViewer(const QFHierarchyViewerConfig& config);
@@ -110,6 +111,7 @@ public:
     void OnNodeMoved(hierarchy::CHierNodeBase* node, hierarchy::CHierNodeBase* oldParent,
                      hierarchy::CHierNodeBase* newParent) override;
     void OnNodeRemoved(hierarchy::CHierNodeBase* node, hierarchy::CHierNodeBase* parent) override;
+    hierarchy::CHierarchyViewerLink* GetViewerLink() override { return this; }
 
     hierarchy::CHierNodeBase* GetTreeSelection();
     hierarchy::CHierNodeBase* GetListSelection();
@@ -119,6 +121,12 @@ public:
     CQFDialogContainerIF* GetContainer() const { return container_; }
     const QFHierarchyViewerConfig& GetConfig() const { return config_; }
     int32_t GetMode() const { return mode_; }
+
+private:
+    // --- CHierarchyViewerLink: the list's folder.
+    CQFHierarchyViewer* GetViewer() override { return this; }
+    hierarchy::CHierNodeBase* GetCurrentNode() override;
+    void ClearCurrentNode() override;
 
 protected:
     // Binds the constructor to the frames, pairs them, sets the toolbar layout and the tree's

@@ -13,8 +13,16 @@
 #include <vector>
 
 class Material_;
+struct qppFill;
+struct qppFont;
+struct qppHatch;
+struct qppLine;
+struct qppLineNFill;
+struct qppPoly;
+struct qppSnap;
 
 namespace qornvis {
+struct qppPartList;
 class qvhMaterialWrapper;
 class qvhTextureWrapper;
 struct ModelLoadRef;
@@ -84,9 +92,20 @@ public:
     virtual void* GetSharedObject(uint32_t index) = 0;
     // Records of the tables by identifier: the table's default record for an identifier outside
     // it; null from loaders that hold no tables.
+    virtual const qppSnap* GetSnapRecord(uint16_t id) = 0;
+    virtual const qornvis::qppPartList* GetPartListRecord(uint16_t id) = 0;
+    virtual const qppLine* GetLineRecord(uint16_t id) = 0;
+    virtual const qppFill* GetFillRecord(uint16_t id) = 0;
+    virtual const qppHatch* GetHatchRecord(uint16_t id) = 0;
+    virtual const qppFont* GetFontRecord(uint16_t id) = 0;
+    // A copy of the line-and-fill record; false (the record untouched) for an identifier the
+    // table does not hold.
+    virtual bool GetLineNFill(uint16_t id, qppLineNFill& style) = 0;
+    virtual const qppLineNFill* GetLineNFillRecord(uint16_t id) = 0;
     virtual bool GetMaterialWrapper(uint16_t materialId, qornvis::qvhMaterialWrapper& material) = 0;
     virtual const qvhcMatRef* GetMaterialRecord(uint16_t materialId) = 0;
     virtual const qornvis::qvhTextureWrapper* GetTextureRecord(uint16_t textureId) = 0;
+    virtual const qppPoly* GetPolyRecord(uint16_t id) = 0;
     virtual const qornvis::ModelLoadRefEx* GetModelLoadRefExRecord(uint16_t id) = 0;
     virtual const qornvis::ModelLoadRef* GetModelLoadRefRecord(uint16_t id) = 0;
     virtual bool SetSharedObject(uint32_t index, void* object) = 0;

@@ -5,6 +5,8 @@
 #include "persistence/db/material_import.h"
 #include "persistence/db/node_ref.h"
 #include "persistence/dbio/db_loader.h"
+#include "persistence/sessions/dll_handles.h"
+#include "persistence/util/drawing_helpers.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/modules.h"
 
@@ -435,6 +437,25 @@ bool CHierNodeDB::DeleteData(uint32_t chunkId) {
 bool CHierNodeDB::GetReference(CString& reference) {
     QDBNodeRef::Format(row_, reference);
     return reference.GetLength() > 0;
+}
+
+bool CHierNodeDB::Export(CHierNodeBase* node) {
+    if (!IsFolder()) return false;
+    CString reference, root;
+    GetReference(reference);
+    if (!constructor_ || !constructor_->GetRootReference(root)) {
+        CHierNodeBase* top = node;
+        while (top && top->GetParent())
+            top = top->GetParent();
+        if (top && top->GetData()) top->GetData()->GetReference(root);
+    }
+    qornVector<CString> items, roots;
+    items.PushBack(reference);
+    roots.PushBack(root);
+    CWnd* main = persistence::util::GetAppMainWnd();
+    constexpr int32_t kExportRequest = 4;
+    CqornDBUIDLL(0).RunDatabaseDialog(main ? main->m_hWnd : nullptr, kExportRequest, &items, &roots, nullptr);
+    return false;
 }
 
 bool CHierNodeDB::IsReference(LPCSTR text) {

@@ -61,6 +61,9 @@ public:
     bool MoveStored(bool moveStored, CHierNodeInterface* oldParent, CHierNodeInterface* newParent) override;
     CHierNodeConstructorInterface* GetConstructor() override;
     bool IsFolder() override { return !IsObject(); }
+    // A folder opens the database export dialog over the main window with itself as the only
+    // item; always false.
+    bool Export(CHierNodeBase* node) override;
     bool OpenLoader(uint8_t*& data, uint32_t& size, CQORNLoaderInterface*& loader, uint32_t chunkId) override;
     void CloseLoader(uint8_t** data, uint32_t* size, CQORNLoaderInterface** loader) override;
     bool OpenSaver(CQORNSaverInterface*& saver) override;

@@ -444,6 +444,46 @@ void CHierarchy::GUIDChanged(CHierNodeBase* node, const GUID& old) {
     }
 }
 
+bool CHierarchy::CollectViewers(std::vector<CHierarchyViewerLink*>& viewers) {
+    for (CHierarchyObserverInterface* observer : Observers())
+        if (CHierarchyViewerLink* link = observer->GetViewerLink()) viewers.push_back(link);
+    return !viewers.empty();
+}
+
+namespace {
+// Offers the command to the folder's data, then to its loaded objects, then to its loaded
+// children in list order; nothing that is not loaded yet is read for this.
+bool OfferCommand(CHierNodeBase* folder, uint32_t command, CQFHierarchyViewer* viewer) {
+    if (folder->GetData()->HandleCommand(command, viewer, false)) return true;
+    for (const CRef<CHierNodeBase>& object : folder->CachedObjects())
+        if (object->GetData()->HandleCommand(command, viewer, false)) return true;
+    if (!folder->ChildrenLoaded()) return false;
+    // A copy: a handler may change the tree.
+    const NodeList children = folder->CachedChildren();
+    for (const CRef<CHierNodeBase>& child : children)
+        if (OfferCommand(child.Get(), command, viewer)) return true;
+    return false;
+}
+} // namespace
+
+bool CHierarchy::BroadcastCommand(uint32_t command) {
+    std::vector<CHierarchyViewerLink*> viewers;
+    if (!CollectViewers(viewers)) return false;
+    bool taken = false;
+    for (CHierarchyViewerLink* link : viewers) {
+        CHierNodeBase* current = link->GetCurrentNode();
+        if (current && current->GetData()->HandleCommand(command, link->GetViewer(), true)) {
+            link->ClearCurrentNode();
+            taken = true;
+        }
+    }
+    const CRef<CHierNodeBase> root(root_.Get());
+    if (!root) return taken;
+    for (CHierarchyViewerLink* link : viewers)
+        if (OfferCommand(root.Get(), command, link->GetViewer())) taken = true;
+    return taken;
+}
+
 void CHierarchy::NotifyAdded(CHierNodeBase* node) {
     for (CHierarchyObserverInterface* observer : Observers()) {
         observer->OnNodeAdded(node);

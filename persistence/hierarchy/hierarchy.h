@@ -51,11 +51,27 @@ using NodeList = std::vector<CRef<CHierNodeBase>>;
 // Equal under a case-sensitive comparison.
 bool CStringEquals(const CString& a, const CString& b);
 
+// What a hierarchy asks of a framework hierarchy viewer among its observers when it broadcasts a
+// command.
+class CHierarchyViewerLink {
+public:
+    virtual CQFHierarchyViewer* GetViewer() = 0;
+    // The folder the viewer's list shows; null when it shows none.
+    virtual CHierNodeBase* GetCurrentNode() = 0;
+    // The list forgets the folder it shows (and its rows).
+    virtual void ClearCurrentNode() = 0;
+
+protected:
+    ~CHierarchyViewerLink() = default;
+};
+
 class CHierarchyObserverInterface {
 public:
     virtual void OnNodeAdded(CHierNodeBase* node) = 0;
     virtual void OnNodeMoved(CHierNodeBase* node, CHierNodeBase* oldParent, CHierNodeBase* newParent) = 0;
     virtual void OnNodeRemoved(CHierNodeBase* node, CHierNodeBase* parent) = 0;
+    // A framework hierarchy viewer answers its link; other observers null.
+    virtual CHierarchyViewerLink* GetViewerLink() { return nullptr; }
 
 protected:
     ~CHierarchyObserverInterface() = default;
@@ -223,6 +239,13 @@ public:
     // path: the keys of the wanted node's ancestors, from its parent up to the top.
     CHierNodeBase* FindByPath(CHierNodeBase* start, const NodeKey& wanted, const IqornVector<NodeKey>& path);
     CHierNodeBase* FindByGUID(CHierNodeBase* start, const GUID& guid, bool foldersOnly);
+    // The framework hierarchy viewers among the observers, in list order; true when there is one.
+    bool CollectViewers(std::vector<CHierarchyViewerLink*>& viewers);
+    // Offers the command first to the data of each viewer's current folder (as a selection; one
+    // that takes it clears that folder from the viewer), then, viewer by viewer, to the data of
+    // every loaded folder from the root and of its loaded objects until one takes it. True when
+    // some data took it.
+    bool BroadcastCommand(uint32_t command);
     void NotifyAdded(CHierNodeBase* node);
     void NotifyMoved(CHierNodeBase* node, CHierNodeBase* oldParent, CHierNodeBase* newParent);
     void NotifyRemoved(CHierNodeBase* node, CHierNodeBase* parent);
@@ -305,6 +328,9 @@ public:
         LevelsChanged(wereLoaded);
     }
     bool ObjectsApart() const { return objectsApart_; }
+    // What is loaded already, without loading anything.
+    const NodeList& CachedChildren() const { return children_; }
+    const NodeList& CachedObjects() const { return objects_; }
 
 private:
     friend class CHierarchy;

@@ -29,6 +29,15 @@ public:
     bool GetChunkEntry(QornChunkEntry&, uint32_t) override { return false; }
     bool GetBlob(uint32_t, const BYTE*&, uint32_t&) override { return false; }
     void* GetSharedObject(uint32_t) override { return nullptr; }
+    const qppSnap* GetSnapRecord(uint16_t) override { return nullptr; }
+    const qornvis::qppPartList* GetPartListRecord(uint16_t) override { return nullptr; }
+    const qppLine* GetLineRecord(uint16_t) override { return nullptr; }
+    const qppFill* GetFillRecord(uint16_t) override { return nullptr; }
+    const qppHatch* GetHatchRecord(uint16_t) override { return nullptr; }
+    const qppFont* GetFontRecord(uint16_t) override { return nullptr; }
+    bool GetLineNFill(uint16_t, qppLineNFill&) override { return false; }
+    const qppLineNFill* GetLineNFillRecord(uint16_t) override { return nullptr; }
+    const qppPoly* GetPolyRecord(uint16_t) override { return nullptr; }
     bool GetMaterialWrapper(uint16_t, qornvis::qvhMaterialWrapper&) override { return false; }
     const qvhcMatRef* GetMaterialRecord(uint16_t) override { return nullptr; }
     const qornvis::qvhTextureWrapper* GetTextureRecord(uint16_t) override { return nullptr; }

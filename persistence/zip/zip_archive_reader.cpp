@@ -6,7 +6,10 @@
 #include "platform/base/little_endian.h"
 #include "platform/inflate/inflate.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -111,16 +114,38 @@ bool CZipArchiveReader::IsDeflated(int index) const {
     return m && m->deflated;
 }
 
+bool CZipArchiveReader::CheckCrc(const ZipMember& member, const BYTE* data, size_t size) const {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB - 1 per call; members are smaller, but the loop costs nothing.
+    for (size_t done = 0; done < size;) {
+        const auto step = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
+        crc = crc32(crc, data + done, step);
+        done += step;
+    }
+    if (static_cast<uint32_t>(crc) == member.crc32) return true;
+    char text[64];
+    std::snprintf(text, sizeof text, "CRC-32 is %08X, the header says %08X", static_cast<unsigned>(crc),
+                  static_cast<unsigned>(member.crc32));
+    lastError_ = "damaged member \"" + member.name + "\": " + text;
+    return false;
+}
+
 bool CZipArchiveReader::GetStoredMember(int index, const BYTE** data, DWORD* size) const {
+    lastError_.clear();
     const ZipMember* m = Member(index);
     if (!m || m->deflated || !data || !size) return false;
     // The walk only lists members that lie within the archive.
-    *data = view_.GetCurrentPtr() + m->dataOffset;
-    *size = m->size < m->storedSize ? m->size : m->storedSize;
+    const BYTE* bytes = view_.GetCurrentPtr() + m->dataOffset;
+    const DWORD length = m->size < m->storedSize ? m->size : m->storedSize;
+    // A stored member whose two sizes differ is damaged already; its CRC then cannot match.
+    if (!CheckCrc(*m, bytes, length)) return false;
+    *data = bytes;
+    *size = length;
     return true;
 }
 
 bool CZipArchiveReader::ExtractMember(int index, BYTE** data, DWORD* size) const {
+    lastError_.clear();
     if (!data || !size) return false;
     *data = nullptr;
     *size = 0;
@@ -144,11 +169,14 @@ bool CZipArchiveReader::ExtractMember(int index, BYTE** data, DWORD* size) const
     try {
         const platform::base::ByteView stored(view_.GetCurrentPtr() + m->dataOffset, m->storedSize);
         if (platform::inflate::Inflate(stored, options, &inflated) != platform::inflate::Inflated::kEnd ||
-            inflated.size() != wanted)
+            inflated.size() != wanted) {
+            lastError_ = "damaged member \"" + m->name + "\": the deflated data does not inflate to its size";
             return false;
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (!CheckCrc(*m, inflated.data(), inflated.size())) return false;
     std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[wanted ? wanted : 1]);
     if (!block) return false;
     if (wanted) std::memcpy(block.get(), inflated.data(), wanted);

@@ -30,7 +30,7 @@ struct ZipMember {
     uint32_t dataOffset = 0;   // header offset + 30 + name length + extra length
     uint32_t size = 0;         // uncompressed
     uint32_t storedSize = 0;   // as it lies in the archive
-    uint32_t crc32 = 0;        // as stored; not verified
+    uint32_t crc32 = 0;        // as stored; checked when the member is read
     uint32_t date = 0;         // DOS date
     uint32_t time = 0;         // DOS time
     bool deflated = false;
@@ -53,19 +53,26 @@ public:
     // False for an index outside the list.
     bool IsDeflated(int index) const;
     // A stored member: points into the archive (the memory stays the archive's) with its size.
-    // False for a deflated member or an index outside the list.
+    // False for a deflated member, an index outside the list, or bytes whose CRC-32 is not the
+    // one the header states.
     bool GetStoredMember(int index, const BYTE** data, DWORD* size) const;
     // A deflated member: a new[] block of its uncompressed size, filled by a raw inflate that must
     // reach the end of the stream within it; the caller frees it with delete[]. False (null, 0) for
-    // a stored member, an index outside the list or damaged data.
+    // a stored member, an index outside the list or damaged data (a stream that does not inflate,
+    // or a CRC-32 of the result other than the header's).
     bool ExtractMember(int index, BYTE** data, DWORD* size) const;
+    // Why the last GetStoredMember or ExtractMember refused a member (empty after a success).
+    const std::string& LastError() const { return lastError_; }
 
     const std::vector<ZipMember>& Members() const { return members_; }
 
 private:
     void ReadMemberList();
     const ZipMember* Member(int index) const;
+    // False, with the error set, when the bytes' CRC-32 is not the member's.
+    bool CheckCrc(const ZipMember& member, const BYTE* data, size_t size) const;
 
     CMappedFile view_;
     std::vector<ZipMember> members_;
+    mutable std::string lastError_;
 };

@@ -19,6 +19,17 @@ inline float Radians(float degrees) {
     return degrees * kPi / 180.0f;
 }
 
+// The clipping distances of the engine view for an eye at distance from the centre of a scene of
+// that radius: the near plane keeps 0.05 from the eye (and 1 % of the distance) unless the scene
+// begins nearer, as a fitted model of a few centimetres does; then it lies at 0.9 of that.
+inline void SceneNearFar(float distance, float radius, float* nearPlane, float* farPlane) {
+    const float front = distance - radius;
+    const float nearest = front > 0 && front < 0.05f / 0.9f ? 0.9f * front : 0.05f;
+    *nearPlane = distance - 2 * radius > distance * 0.01f ? distance - 2 * radius : distance * 0.01f;
+    if (*nearPlane < nearest) *nearPlane = nearest;
+    *farPlane = distance + 2 * radius > *nearPlane + 1.0f ? distance + 2 * radius : *nearPlane + 1.0f;
+}
+
 // The viewing put before the view exists, taken over when it is made.
 struct PendingViewing {
     enum Flags : int32_t { kTarget = 0x1, kSecondPoint = 0x2, kPredefined = 0x4 };

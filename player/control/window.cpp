@@ -612,8 +612,7 @@ void CPreviewCtrl::ApplyViewToEngine() {
     const D3DXVECTOR3 d = view_.camera - view_.target, box = view_.sceneMax - view_.sceneMin;
     const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const float radius = std::sqrt(box.x * box.x + box.y * box.y + box.z * box.z) / 2;
-    desc.nearPlane = std::max(distance - 2 * radius, std::max(distance * 0.01f, 0.05f));
-    desc.farPlane = std::max(distance + 2 * radius, desc.nearPlane + 1.0f);
+    player::SceneNearFar(distance, radius, &desc.nearPlane, &desc.farPlane);
     if (!engineView_) {
         if (FAILED(::CreateView(&desc.eye, &desc.target, &desc.up, 0, 2, 2, desc.nearPlane, desc.farPlane,
                                 &engineView_)))

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace fdb = framework::dialogs::db;
 using hierarchy::CHierNodeBase;
@@ -146,14 +147,16 @@ CQFTextureDBOpenDlg::~CQFTextureDBOpenDlg() {
 }
 
 INT_PTR CQFTextureDBOpenDlg::OnBrowse() {
-    CQFTextureFileDialog files(TRUE, nullptr, resultName_, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, nullptr,
-                               GetParent(), 2036, 2038, nullptr);
-    const INT_PTR result = RunTitled(files, this);
+    // The application's texture dialog: the converter's shows whether a texture may be embedded.
+    std::unique_ptr<CQFTextureFileDialog> files(CreateAppTextureFileDialog(
+        TRUE, resultName_, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, GetParent(), nullptr));
+    if (!files) return IDCANCEL;
+    const INT_PTR result = RunTitled(*files, this);
     if (result == IDOK) {
         ClearSelection(false);
-        resultName_ = files.GetCurrentPath().c_str();
+        resultName_ = files->GetCurrentPath().c_str();
         std::string path, name;
-        if (files.GetResult(path, name, true)) {
+        if (files->GetResult(path, name, true)) {
             resultName_ = path.c_str();
             resultText_ = name.c_str();
         }

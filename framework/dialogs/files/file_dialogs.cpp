@@ -355,3 +355,12 @@ bool CQFTextureFileDialog::GetResult(std::string& path, std::string& name, bool 
     }
     return true;
 }
+
+namespace {
+// The framework application's texture dialog: templates 2036 (dialog) and 2038 (preview).
+CQFTextureFileDialog* MakeTextureFileDialog(BOOL open, LPCSTR fileName, DWORD flags, CWnd* parent,
+                                            LPCSTR textureName) {
+    return new CQFTextureFileDialog(open, nullptr, fileName, flags, nullptr, parent, 2036, 2038, textureName);
+}
+const bool kTextureDialogMaker = (framework::app::Makers().textureFileDialog = &MakeTextureFileDialog, true);
+} // namespace

@@ -85,9 +85,9 @@ void CQF3DObjectFileDialog::OnInitPreview() {
     C3DObjectFileViewer* preview = GetObjectViewer();
     if (!databaseOption_ || !Behaviour(kBehaviourDatabaseObjects) || !preview || !preview->GetViewer())
         return;
-    // The application's object file types: the framework application offers none of its own.
-    const GUID* const noTypes[] = {nullptr};
-    preview->GetViewer()->AddAcceptedFormats(noTypes);
+    CQFWinApp* app = GetQFApp();
+    const GUID* const* types = app ? app->GetObjectFileTypes() : nullptr;
+    if (types) preview->GetViewer()->AddAcceptedFormats(types);
 }
 
 void CQF3DObjectFileDialog::GetExtensions(std::string& text) {

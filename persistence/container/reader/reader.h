@@ -31,6 +31,19 @@ public:
     StoredText GetStoredText(uint32_t stringId) override;
     bool GetBlob(uint32_t blobId, const BYTE*& data, uint32_t& size) override;
     void* GetSharedObject(uint32_t index) override;
+    const qppSnap* GetSnapRecord(uint16_t id) override { return &m_snaps.GetObject(id); }
+    const qornvis::qppPartList* GetPartListRecord(uint16_t id) override { return &m_partLists.GetObject(id); }
+    const qppLine* GetLineRecord(uint16_t id) override { return &m_lines.GetObject(id); }
+    const qppFill* GetFillRecord(uint16_t id) override { return &m_fills.GetObject(id); }
+    const qppHatch* GetHatchRecord(uint16_t id) override { return &m_hatches.GetObject(id); }
+    const qppFont* GetFontRecord(uint16_t id) override { return &m_fonts.GetObject(id); }
+    bool GetLineNFill(uint16_t id, qppLineNFill& style) override {
+        if (id >= m_lineNFills.GetCount()) return false;
+        style = m_lineNFills.GetObject(id);
+        return true;
+    }
+    const qppLineNFill* GetLineNFillRecord(uint16_t id) override { return &m_lineNFills.GetObject(id); }
+    const qppPoly* GetPolyRecord(uint16_t id) override { return &m_polys.GetObject(id); }
     bool GetMaterialWrapper(uint16_t materialId, qornvis::qvhMaterialWrapper& material) override;
     const qvhcMatRef* GetMaterialRecord(uint16_t materialId) override {
         return &m_materials.GetEntry(materialId);

@@ -9,6 +9,7 @@
 #include "converter/dbui/plant_search_dialog.h"
 #include "framework/controls/image_viewer.h"
 #include "framework/resources/resource_ids.h"
+#include "persistence/hierarchy/db_nodes.h"
 #include "persistence/sessions/dll_handles.h"
 #include "platform/comdlg32/commdlg.h"
 #include "platform/dao/dao.h"
@@ -125,6 +126,44 @@ TEST_F(Entries, ASingleItemThatIsItsOwnRootStartsTheWizardInModeZero) {
         EXPECT_EQ(mode, c.mode);
     }
     db->Release();
+}
+
+// The export entry of a folder of the database tree: the wizard opens over the main window with
+// the folder as its item and the tree's root as its root.
+TEST_F(Entries, ExportingAFolderOfTheTreeOpensTheWizardOverTheMainWindow) {
+    LinkDatabaseUserInterface();
+    const std::string path = WriteDatabase("source.mdb", 90004);
+    CQDBDatabase* db = Register(path);
+    qornVector<CQDBDatabase::RootInfoItem> rootRows;
+    ASSERT_TRUE(db->GetRoots(rootRows));
+    ASSERT_GT(rootRows.Size(), 0u);
+    hierarchy::CRef<hierarchy::CHierarchy> tree(hierarchy::CreateHierarchy(
+        hierarchy::CreateHierNodeConstrDB(db, rootRows.At(0).type, nullptr, false, nullptr)));
+    ASSERT_TRUE(tree);
+    hierarchy::CHierNodeBase* root = tree->GetRoot();
+    app_.m_pMainWnd = &host_;
+
+    int opened = 0;
+    HWND owner = nullptr;
+    int32_t mode = -1;
+    OnDialog([&](HWND window) {
+        auto* wizard = dynamic_cast<CExportDBDlg*>(CWnd::FromHandle(window));
+        ASSERT_NE(wizard, nullptr);
+        ++opened;
+        owner = ::GetParent(window);
+        mode = wizard->Settings().placementMode;
+        ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(root->GetData()->Export(root));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(owner, host_.m_hWnd);
+    EXPECT_EQ(mode, 0); // the root folder is its own root
+
+    app_.m_pMainWnd = nullptr;
+    root = nullptr;
+    tree.Reset();
+    db->Release();
+    RegisterDBUIEntries(DBUIEntries{});
 }
 
 TEST_F(Entries, PlantCareWantsReferencesADatabaseAndAnEncyclopaedia) {

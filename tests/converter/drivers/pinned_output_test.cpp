@@ -171,7 +171,7 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
     } cases[] = {
         {"house.dae", "834 8448ec39c312355149572422a9ec2bbf"},
         {"sphere.dae", "5758 61cbd99d583865521d58bbe80e49a3e4"},
-        {"sphere.x", "5777 d9c600f91768a3c95ab06a6013af66db"},
+        {"sphere.x", "4874 0610768caf1a60e0bd145e91cc10b796"}, // read left-handed with y up
         {"large.dae", "176051 30effbc6b79bdcd391ba640f2972a0b0"},
     };
     for (const auto& c : cases)

@@ -4,13 +4,20 @@
 
 #include "converter/app/mat_bar.h"
 #include "converter/app/material_saving.h"
+#include "converter/app/texture_dialog.h"
+#include "converter/drivers/object_file_format.h"
 #include "converter/settings/converter_settings.h"
 #include "engine/render/all_globals.h"
+#include "engine/render/model_entries.h"
 #include "engine/scene/loaders.h"
 #include "engine/scene/material.h"
+#include "engine/viewer/viewer_impl.h"
 #include "engine/wrappers/material_transfer.h"
+#include "framework/app/shell_hooks.h"
 #include "framework/controls/toolbar/qf_toolbar.h"
 #include "framework/dialogs/db/db_dialogs.h"
+#include "framework/dialogs/files/object_file_dialog.h"
+#include "framework/toolbars/toolbar_manager.h"
 #include "persistence/db/database.h"
 #include "persistence/db/loaders.h"
 #include "persistence/db/node_ref.h"
@@ -21,6 +28,7 @@
 #include "platform/win32/registry.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace mainapp {
 namespace {
@@ -29,6 +37,60 @@ namespace drv = platform::testing;
 namespace ca = converter::app;
 
 // --- Start and finish
+
+// What the converter's behaviours switch in the framework, each asked by the framework itself.
+TEST_F(ConverterProgram, TheFrameworkFollowsTheConvertersBehaviours) {
+    ASSERT_TRUE(Start());
+    // 319: no toolbar configuration file is written or read; the defaults stay.
+    auto* manager = dynamic_cast<CQFToolBarManager*>(GetAppToolbarHost());
+    ASSERT_NE(manager, nullptr);
+    CString config;
+    ASSERT_TRUE(manager->GetConfigFileName(&config));
+    const std::string planted = (Folder() / "planted.tbc").string();
+    {
+        std::FILE* f = std::fopen(planted.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a configuration", f);
+        std::fclose(f);
+    }
+    EXPECT_TRUE(manager->SaveConfiguration());
+    EXPECT_TRUE(manager->WriteConfiguration(config));
+    EXPECT_FALSE(fs::exists(static_cast<const char*>(config)));
+    EXPECT_TRUE(manager->ReadConfiguration(planted.c_str())); // not even opened: it would not parse
+
+    // 38: the object dialogs list the import formats, the engine's longer list.
+    const char* imports = nullptr;
+    const char* plain = nullptr;
+    ASSERT_TRUE(SUCCEEDED(GetSupportedFileFilter(1, &imports)) && imports);
+    ASSERT_TRUE(SUCCEEDED(GetSupportedFileFilter(0, &plain)) && plain);
+    ASSERT_STRNE(imports, plain);
+    CQF3DObjectFileDialog objects(TRUE, nullptr, nullptr, 0, nullptr, Frame(), 0, 0);
+    std::string extensions;
+    objects.GetExtensions(extensions);
+    EXPECT_EQ(extensions, imports);
+
+    // 34: a viewer without a background of its own shows the default sky.
+    auto* viewer = static_cast<qorn3DViewerImpl*>(
+        C3DViewerWrapper().CreateViewer(RECT{0, 0, 120, 90}, Frame(), 0, WS_CHILD | WS_VISIBLE));
+    ASSERT_NE(viewer, nullptr);
+    viewer->SetBackground(false, nullptr);
+    EXPECT_NE(viewer->CurrentScene()->backgroundObject, nullptr);
+    viewer->Destroy();
+
+    // The texture dialog the framework's database fallback asks for is the converter's own.
+    std::unique_ptr<CQFTextureFileDialog> texture(
+        CreateAppTextureFileDialog(TRUE, "a.png", OFN_FILEMUSTEXIST, Frame(), nullptr));
+    EXPECT_NE(dynamic_cast<Cwq5ConversionTextureDialog*>(texture.get()), nullptr);
+    // Its object file types are the .z3q format.
+    const GUID* const* types = app_.GetObjectFileTypes();
+    ASSERT_NE(types, nullptr);
+    ASSERT_NE(types[0], nullptr);
+    EXPECT_EQ(std::memcmp(types[0], &kP3DFormatGuid, sizeof(GUID)), 0);
+    EXPECT_EQ(types[1], nullptr);
+
+    Finish();
+    EXPECT_FALSE(fs::exists(static_cast<const char*>(config))) << "the configuration was saved at exit";
+}
 
 TEST_F(ConverterProgram, StartsWithoutArgumentsIntoAnEmptyFrameAndMakesTheDatabase) {
     ASSERT_FALSE(fs::exists(Database()));
@@ -260,14 +322,16 @@ TEST_F(ConverterProgram, LoadersTakeOnlyReferencesOfTheConversionDatabase) {
 
 TEST_F(ConverterProgram, FeatureAnswersAndTheAboutText) {
     ASSERT_TRUE(Start());
+    // As the framework asks: through the running application.
     for (int32_t id : {34, 38, 274, 319})
-        EXPECT_TRUE(app_.IsFeatureSwitchOn(&id)) << id;
+        EXPECT_TRUE(::HasBehaviour(&id)) << id;
     for (int32_t id : {1, 2})
-        EXPECT_TRUE(app_.IsFeatureEnabled(&id)) << id;
-    for (int32_t id : {0, 3, 35, 320}) {
-        EXPECT_FALSE(app_.IsFeatureSwitchOn(&id)) << id;
-        EXPECT_FALSE(app_.IsFeatureEnabled(&id)) << id;
+        EXPECT_TRUE(::IsFeatureEnabled(&id)) << id;
+    for (int32_t id : {0, 3, 35, 77, 320}) {
+        EXPECT_FALSE(::HasBehaviour(&id)) << id;
+        EXPECT_FALSE(::IsFeatureEnabled(&id)) << id;
     }
+    EXPECT_EQ(app_.HookLevel(), 12);
     EXPECT_STREQ(app_.GetCompanyName(), "Halvik");
 
     std::string shown;

@@ -121,13 +121,30 @@ TEST_F(ViewTest, AnEyeOnTheTargetFailsEveryMatrixRead) {
     EXPECT_TRUE(planes.empty());
     QVReleaseView(&view);
 
-    // Up along the line of sight gives a view-projection without inverse: no stale answer.
-    const D3DXVECTOR3 alongSight(0, 0, 1);
-    ASSERT_EQ(CreateView(&kEye, &kOrigin, &alongSight, 1, 4, 2, 1, 11, &view), S_OK);
-    EXPECT_EQ(GetViewInverseViewProjection(view, &m), E_FAIL);
-    view->ComputeFrustumPlanes(&planes);
-    EXPECT_TRUE(planes.empty());
-    QVReleaseView(&view);
+    // Up along the line of sight (a view straight down or up) leaves the picture's sides to the
+    // view: the y axis points up in the picture (the x axis for a line of sight along y), and the
+    // view works.
+    const struct {
+        D3DXVECTOR3 eye, up, pictureUp;
+    } along[] = {
+        {kEye, {0, 0, 1}, {0, 1, 0}},
+        {{0, 0, -5}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 5, 0}, {0, -2, 0}, {1, 0, 0}},
+    };
+    for (const auto& a : along) {
+        ASSERT_EQ(CreateView(&a.eye, &kOrigin, &a.up, 1, 4, 2, 1, 11, &view), S_OK);
+        ASSERT_EQ(GetViewInverseViewProjection(view, &m), S_OK);
+        ASSERT_EQ(GetViewViewProjection(view, &m), S_OK);
+        // The engine's projected y runs down the picture.
+        D3DXVECTOR3 projected;
+        D3DXVec3TransformCoord(&projected, &a.pictureUp, &m);
+        EXPECT_LT(projected.y, -0.4f);
+        EXPECT_NEAR(projected.x, 0, 1e-6f);
+        planes.clear();
+        view->ComputeFrustumPlanes(&planes);
+        EXPECT_EQ(planes.size(), 6u);
+        QVReleaseView(&view);
+    }
 }
 
 TEST_F(ViewTest, ViewportProjectionFitsThePartAndReachesTheDevice) {

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,7 +76,7 @@ TEST(ViewDescriptions, DefaultsAndRepairs) {
 
     ViewDesc bad = persp;
     bad.eye.y = kNaN;
-    bad.target.x = 10000; // the limits themselves are out
+    bad.target.x = kReasonablePointLimit; // the limits themselves are out
     bad.up.z = -std::numeric_limits<float>::infinity();
     bad.extents.top = 200000;
     bad.extents.bottom = kNaN;
@@ -93,10 +95,11 @@ TEST(ViewDescriptions, DefaultsAndRepairs) {
     EXPECT_FLOAT_EQ(bad.farPlane, 100.0f);
 
     ViewDesc good = persp;
-    good.eye = D3DXVECTOR3(9999, -9999, 0);
+    // An eye 30 km out, as the fit of a 10 km model puts it.
+    good.eye = D3DXVECTOR3(30000, -999999, 0);
     good.extents.left = -99999;
     SanitiseViewDesc(&good);
-    ExpectVec(good.eye, 9999, -9999, 0);
+    ExpectVec(good.eye, 30000, -999999, 0);
     EXPECT_EQ(good.extents.left, -99999.0f);
 }
 
@@ -219,6 +222,62 @@ TEST_F(ViewFitting, FitToPointsFillsTheViewWithASmallMargin) {
     qornVector<D3DXVECTOR3> none;
     EXPECT_FALSE(view.FitToPoints(none, nullptr));
     EXPECT_FALSE(view.FitToObjects(0, nullptr, nullptr));
+}
+
+// A box of any size from a millimetre to ten kilometres, seen from any direction (along the axes
+// too), fills the fitted view and lies wholly between its near and far planes.
+TEST_F(ViewFitting, FitsModelsOfEverySizeFromEveryDirection) {
+    const struct {
+        const char* what;
+        D3DXVECTOR3 low, high;
+    } boxes[] = {
+        {"1 mm", {0, 0, 0}, {0.001f, 0.0005f, 0.0008f}},
+        {"2 cm", {-0.01f, -0.01f, -0.01f}, {0.01f, 0.01f, 0.01f}},
+        {"2 cm far from the origin", {100, 200, 3}, {100.02f, 200.01f, 3.02f}},
+        {"10 km", {-5000, -5000, 0}, {5000, 5000, 300}},
+        {"10 km in map coordinates", {40000, 80000, 0}, {50000, 90000, 2000}},
+    };
+    const D3DXVECTOR3 directions[] = {{-1, -2, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
+                                      {0, -1, 0},  {0, 0, 1}, {0, 0, -1}};
+    for (const auto& b : boxes) {
+        for (const D3DXVECTOR3& direction : directions) {
+            SCOPED_TRACE(std::string(b.what) + " from " + std::to_string(direction.x) + "," +
+                         std::to_string(direction.y) + "," + std::to_string(direction.z));
+            const std::vector<D3DXVECTOR3> points = BoxPoints(b.low, b.high);
+            ViewDesc desc;
+            InitViewDesc(&desc, 0, 0);
+            desc.extents = desc.baseExtents = {-4.0f / 3, 4.0f / 3, 1, -1};
+            qvhViewWrapper view(desc);
+            std::vector<D3DXVECTOR3> copy = points;
+            qornVectorWrapper<D3DXVECTOR3> list(copy);
+            ASSERT_TRUE(view.FitToPoints(list, &direction));
+            const ViewDesc fitted = view.Get()->Desc();
+            // The eye lies the given way from the target (no repair sent it elsewhere), and the
+            // up vector is off the line of sight.
+            const D3DXVECTOR3 sight = fitted.target - fitted.eye;
+            D3DXVECTOR3 side;
+            D3DXVec3Cross(&side, &sight, &fitted.up);
+            EXPECT_GT(D3DXVec3Length(&side), 0.001f * D3DXVec3Length(&sight));
+            D3DXVECTOR3 expected = direction, actual = -sight;
+            D3DXVec3Normalize(&expected, &expected);
+            D3DXVec3Normalize(&actual, &actual);
+            EXPECT_GT(D3DXVec3Dot(&expected, &actual), 0.999f);
+            // Every corner is in front of the near plane and before the far one, and in the picture.
+            D3DXVECTOR3 d;
+            D3DXVec3Normalize(&d, &sight);
+            for (const D3DXVECTOR3& p : points) {
+                const D3DXVECTOR3 offset = p - fitted.eye;
+                const float depth = D3DXVec3Dot(&offset, &d);
+                EXPECT_GT(depth, fitted.nearPlane);
+                EXPECT_LT(depth, fitted.farPlane);
+            }
+            D3DXVECTOR2 low, high;
+            Projected(view, points, &low, &high);
+            const float limiting = std::max({high.x, high.y, -low.x, -low.y});
+            EXPECT_LT(limiting, 1.0f);
+            EXPECT_GT(limiting, 0.85f);
+        }
+    }
 }
 
 TEST_F(ViewFitting, CentringStopsAfterFourCorrections) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -110,11 +111,12 @@ TEST(ColladaMesh, PolygonsBecomeFansAndStripsAlternate) {
          {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}},
          3},
         {"vcount beyond the p list", Element(2, vertex(), {"0 1 2 3"}, "3 9"), true, false, {{0, 1, 2}}, 1},
+        // Every triangle of a strip faces the way its first one does.
         {"strip of five",
          Element(1, vertex(), {"0 1 2 3 4"}),
          false,
          true,
-         {{1, 0, 2}, {1, 2, 3}, {3, 2, 4}},
+         {{0, 1, 2}, {2, 1, 3}, {2, 3, 4}},
          3},
         {"strip of two", Element(1, vertex(), {"0 1"}), false, true, {}, 0},
     };
@@ -290,6 +292,110 @@ TEST(ColladaMesh, VerticesWithoutNormalTakeTheFirstFaceNormal) {
     };
     EXPECT_EQ(sharedNormal(0), (std::vector<float>{0, 0, 1}));
     EXPECT_EQ(sharedNormal(3), (std::vector<float>{1, 0, 0}));
+}
+
+// Concave polygons are cut into triangles that cover the polygon exactly, all facing the way the
+// polygon does; convex ones stay fans from their first corner.
+TEST(ColladaMesh, ConcavePolygonsKeepTheirArea) {
+    // A five-pointed star (outer radius 2, inner 0.8), counter-clockwise seen from +z.
+    std::vector<std::array<float, 3>> star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = 3.14159265358979 / 2 + i * 3.14159265358979 / 5;
+        const double r = i % 2 ? 0.8 : 2.0;
+        star.push_back({float(r * std::cos(a)), float(r * std::sin(a)), 0.0f});
+    }
+    const auto turned = [](std::vector<std::array<float, 3>> p, auto&& turn) {
+        for (auto& q : p)
+            q = turn(q);
+        return p;
+    };
+    const std::vector<std::array<float, 3>> ell = {{0, 0, 0}, {3, 0, 0}, {3, 1, 0},
+                                                   {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
+    // An L whose reflex corner comes first: a fan from there would leave the L.
+    const std::vector<std::array<float, 3>> ellFromReflex = {{1, 1, 0}, {1, 3, 0}, {0, 3, 0},
+                                                             {0, 0, 0}, {3, 0, 0}, {3, 1, 0}};
+    // A comb with a corner on a straight edge.
+    const std::vector<std::array<float, 3>> comb = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0},    {4, 2, 0},
+                                                    {3, 2, 0}, {3, 1, 0}, {2, 1, 0},    {2, 2, 0},
+                                                    {1, 2, 0}, {1, 1, 0}, {0.5f, 1, 0}, {0, 2, 0}};
+    struct Case {
+        const char* what;
+        std::vector<std::array<float, 3>> corners;
+        std::array<float, 3> facing; // the polygon's normal
+    };
+    const Case cases[] = {
+        {"star", star, {0, 0, 1}},
+        {"star seen from below",
+         turned(star,
+                [](std::array<float, 3> q) {
+                    return std::array<float, 3>{q[0], -q[1], 0};
+                }),
+         {0, 0, -1}},
+        {"star standing in the y-z plane, tilted",
+         turned(star,
+                [](std::array<float, 3> q) {
+                    return std::array<float, 3>{0.3f * q[0], q[0], q[1]};
+                }),
+         {0.957826f, -0.287348f, 0}},
+        {"L", ell, {0, 0, 1}},
+        {"L from its reflex corner", ellFromReflex, {0, 0, 1}},
+        {"comb", comb, {0, 0, 1}},
+    };
+    for (const bool polylist : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (polylist ? " (polylist)" : " (polygons)"));
+            std::string positions, p;
+            for (size_t i = 0; i < c.corners.size(); ++i) {
+                for (float x : c.corners[i])
+                    positions += std::to_string(x) + " ";
+                p += std::to_string(i) + " ";
+            }
+            ColladaMesh m;
+            m.sources.push_back(Source("pos", positions, int32_t(3 * c.corners.size()), 3));
+            m.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
+            (polylist ? m.polylists : m.polygons)
+                .push_back(Element(1, {Input("VERTEX", "#v", 0)}, {p},
+                                   polylist ? std::to_string(c.corners.size()) : ""));
+            BuildColladaMesh(m, "G");
+            ASSERT_EQ(m.builtIndices.size(), 3 * (c.corners.size() - 2));
+            // The polygon's area (Newell's normal, half its length) and the triangles' areas
+            // measured along the polygon's normal: equal only when no triangle overlaps another
+            // or leaves the polygon, and each faces the polygon's way.
+            double nx = 0, ny = 0, nz = 0;
+            const size_t n = c.corners.size();
+            for (size_t i = 0; i < n; ++i) {
+                const auto& a = c.corners[i];
+                const auto& b = c.corners[(i + 1) % n];
+                nx += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
+                ny += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
+                nz += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
+            }
+            const double area = 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz);
+            const double f[3] = {c.facing[0], c.facing[1], c.facing[2]};
+            double total = 0;
+            for (size_t t = 0; t < m.builtIndices.size(); t += 3) {
+                const float* a = m.builtVertices[m.builtIndices[t]].position;
+                const float* b = m.builtVertices[m.builtIndices[t + 1]].position;
+                const float* d = m.builtVertices[m.builtIndices[t + 2]].position;
+                const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                const double v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+                const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                         u[0] * v[1] - u[1] * v[0]};
+                const double along = 0.5 * (cross[0] * f[0] + cross[1] * f[1] + cross[2] * f[2]);
+                EXPECT_GE(along, -1e-6) << "triangle " << t / 3 << " faces the other way";
+                total += along;
+            }
+            EXPECT_NEAR(total, area, 1e-4 * area);
+        }
+    }
+
+    // A convex polygon keeps the fan from its first corner.
+    ColladaMesh square;
+    square.sources.push_back(Source("pos", "0 0 0  1 0 0  1 1 0  0 1 0", 12, 3));
+    square.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
+    square.polylists.push_back(Element(1, {Input("VERTEX", "#v", 0)}, {"0 1 2 3"}, "4"));
+    BuildColladaMesh(square, "G");
+    EXPECT_EQ(square.builtIndices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "formats/collada/collada_mesh.h"
 #include "formats/collada/collada_numbers.h"
 
 #include "collada_fixture.h"
@@ -131,6 +132,70 @@ TEST(ColladaNumbers, ColoursTakeTheFirstFourNumbersAndKeepWhatIsMissing) {
     EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{1, 0, 0, 1}));
     ParseColor4("0.5,0.25", c);
     EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+}
+
+// COLLADA separates list numbers by blanks only: a comma inside a blank-separated number of a text
+// that must hold so many numbers is a decimal comma; other commas separate as the list rule says.
+TEST(ColladaNumbers, DecimalCommasAreReadWhereTheCountLeavesNoDoubt) {
+    struct Case {
+        const char* text;
+        size_t fewest, most;
+        ColladaCommas reading;
+        const char* withPoints;
+    };
+    const Case cases[] = {
+        {"1 2 3", 3, 3, ColladaCommas::kNone, ""},
+        {"0,5 -1,25 3", 3, 3, ColladaCommas::kDecimal, "0.5 -1.25 3"},
+        {"\n21,920870 0,000000\t37,578636 ", 3, 3, ColladaCommas::kDecimal,
+         "\n21.920870 0.000000\t37.578636 "},
+        {"1,5e-3", 1, 1, ColladaCommas::kDecimal, "1.5e-3"},
+        {"1,5 2,5", 4, 4, ColladaCommas::kUnreadable, ""}, // two numbers, or four?
+        {"1,5 2,5 3", 2, 2, ColladaCommas::kUnreadable, ""},
+        {"1,2,3", 3, 3, ColladaCommas::kSeparators, ""},
+        {"1, 2, 3", 3, 3, ColladaCommas::kSeparators, ""},
+        {"1.5,2", 2, 2, ColladaCommas::kSeparators, ""},
+        {",5", 1, 1, ColladaCommas::kSeparators, ""},
+        {"5,", 1, 1, ColladaCommas::kSeparators, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string withPoints;
+        EXPECT_EQ(ReadCommas(c.text, c.fewest, c.most, &withPoints), c.reading);
+        if (c.reading == ColladaCommas::kDecimal) {
+            EXPECT_EQ(withPoints, c.withPoints);
+        }
+    }
+
+    // The readers of single numbers, transforms and colours take them.
+    EXPECT_EQ(ReadFloatValue(" 0,25"), 0.25f);
+    EXPECT_EQ(ReadUnitMeter("0,010000"), 0.01f);
+    float t[3] = {};
+    EXPECT_EQ(ParseFloats("1,5 0 -2,5", t, 3), 3u);
+    EXPECT_EQ(std::vector<float>(t, t + 3), (std::vector<float>{1.5f, 0, -2.5f}));
+    float c[4] = {9, 9, 9, 9};
+    ParseColor4("0,588235  0,184314 0,160784 1,000000", c);
+    EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{0.588235f, 0.184314f, 0.160784f, 1.0f}));
+    ParseColor4("0,5 0,25 0,125", c); // three numbers: alpha stays
+    EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
+    ColladaSource source;
+    source.id = "s";
+    source.floatArray.count = 3;
+    source.floatArray.text = ColladaRawText("1,5 2,5 3,5");
+    ParseSourceValues(source);
+    EXPECT_EQ(source.values, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_TRUE(source.unreadable.empty());
+
+    // What cannot be read is noted while a document is read; outside one, the value stays.
+    ColladaUnreadableValues unreadable;
+    EXPECT_EQ(ReadUnitMeter("abc"), 1.0f);
+    float two[2] = {};
+    ParseFloats("1,5 2,5 3,5", two, 2);
+    source.floatArray.count = 4;
+    ParseSourceValues(source);
+    EXPECT_FALSE(source.unreadable.empty());
+    ASSERT_EQ(unreadable.reasons.size(), 2u);
+    EXPECT_NE(unreadable.reasons[0].find("\"abc\""), std::string::npos) << unreadable.reasons[0];
+    EXPECT_NE(unreadable.reasons[1].find("\"1,5 2,5 3,5\""), std::string::npos) << unreadable.reasons[1];
 }
 
 // Numbers read under a user locale with a decimal comma: the reading uses "C" on its own thread

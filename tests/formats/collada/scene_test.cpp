@@ -84,31 +84,19 @@ TEST_F(ColladaScene, UpAxisUnitAndNodeTransformsPlaceVertices) {
          "10 0 0  0 10 0  0 0 10",
          {0.254f, 0, 0},
          {0, 0.254f, 0}},
-        // Exporters write decimal commas; a unit that is no finite length above zero counts as 1.
+        // Exporters in decimal-comma locales write commas, in lists too.
         {"decimal comma",
          "<unit meter=\"0,010000\"/><up_axis>Z_UP</up_axis>",
          "",
          "100 0 0  0 100 0  0 0 1",
          {1, 0, 0},
          {0, 1, 0}},
-        {"infinite unit",
-         "<unit meter=\"1e39\"/><up_axis>Z_UP</up_axis>",
-         "",
-         "1 0 0  0 1 0  0 0 1",
-         {1, 0, 0},
-         {0, 1, 0}},
-        {"zero unit",
-         "<unit meter=\"0\"/><up_axis>Z_UP</up_axis>",
-         "",
-         "1 0 0  0 1 0  0 0 1",
-         {1, 0, 0},
-         {0, 1, 0}},
-        {"negative unit",
-         "<unit meter=\"-2\"/><up_axis>Z_UP</up_axis>",
-         "",
-         "1 0 0  0 1 0  0 0 1",
-         {1, 0, 0},
-         {0, 1, 0}},
+        {"decimal commas everywhere",
+         "<unit meter=\"0,5\"/><up_axis>Z_UP</up_axis>",
+         "<translate>1,5 0 -2,25</translate><scale>2,0 2,0 2,0</scale>",
+         "0,25 0 0  0 1,5 0  0 0 1e-1",
+         {1, 0, -1.125f},
+         {0.75f, 1.5f, -1.125f}},
         {"translate, then rotate",
          "<up_axis>Z_UP</up_axis>",
          "<translate>1 2 3</translate><rotate>0 0 1 90</rotate>",
@@ -133,6 +121,43 @@ TEST_F(ColladaScene, UpAxisUnitAndNodeTransformsPlaceVertices) {
     const std::array<float, 3> n = Normal(out, 0); // face normal (0, -1, 1)/sqrt(2), through diag(1/2, 1, 1)
     EXPECT_NEAR(n[1], -0.70710677f, 1e-6f);
     ExpectNear(Position(out, 1), {1, 0, 0});
+}
+
+// Values that cannot be read at all refuse the document with the reason, rather than making a
+// model of wrong numbers.
+TEST_F(ColladaScene, UnreadableValuesRefuseTheDocument) {
+    // The document with the float_array's count changed.
+    const auto CountSays = [](int count, std::string xml) {
+        const size_t at = xml.find("count=\"", xml.find("<float_array"));
+        xml.replace(at, xml.find('"', at + 7) - at + 1, "count=\"" + std::to_string(count) + "\"");
+        return xml;
+    };
+    struct Case {
+        const char* what;
+        std::string xml;
+        const char* reason;
+    };
+    const std::string triangle = "0 0 0  1 0 0  0 1 0";
+    const Case cases[] = {
+        {"infinite unit", OneTriangle("<unit meter=\"1e39\"/>", "", triangle), "unit's length \"1e39\""},
+        {"zero unit", OneTriangle("<unit meter=\"0\"/>", "", triangle), "unit's length \"0\""},
+        {"negative unit", OneTriangle("<unit meter=\"-2\"/>", "", triangle), "unit's length \"-2\""},
+        {"no number", OneTriangle("<unit meter=\"one inch\"/>", "", triangle), "unit's length \"one inch\""},
+        {"a list of commas that is not as long as its count",
+         CountSays(9, OneTriangle("", "", "0,5 0 0  1 0 0  0 1 0  7,5")),
+         "source \"g-pos\" have decimal commas, but not 9 of them"},
+        {"a transform of commas with a number too many",
+         OneTriangle("", "<translate>1,5 0 0 0</translate>", triangle),
+         "the numbers \"1,5 0 0 0\" have decimal commas but are not 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColladaSceneOutput out;
+        EXPECT_EQ(Load(c.xml, out), E_FAIL);
+        EXPECT_TRUE(out.vertices.empty());
+        ASSERT_EQ(out.refusals.size(), 1u);
+        EXPECT_NE(out.refusals[0].find(c.reason), std::string::npos) << out.refusals[0];
+    }
 }
 
 // A position beyond the float range (or made so by the unit) is not written as inf: the mesh is

@@ -2,6 +2,9 @@
 #include "framework/expr/evaluator.h"
 #include "framework/expr/scope.h"
 #include "persistence/db/manager.h"
+#include "platform/mfc/cmdtarget.h"
+#include "platform/mfc/menu.h"
+#include "platform/mfc/wnd.h"
 #include "tests/framework/app/app_fixture.h"
 #include "tests/support/engine_fixture.h"
 
@@ -123,6 +126,84 @@ TEST(AppServicesWithoutEngine, DatabaseReferencesAndTheManagerLink) {
     EXPECT_FALSE(app.CheckDatabaseReference("*0;1;2;")); // no database: no cache
     manager->Release();
     app.SetDatabaseManager(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The application's queries, wrappers and hooks as the framework answers them; this program links
+// none of the libraries above the application, so nothing of theirs can be made.
+class QueryingApp : public apptest::CWq5ConverterApp {
+public:
+    bool QueryItem(int32_t context, int32_t item, int32_t flags) override {
+        asked.push_back(item);
+        return item != refused || context != flags;
+    }
+    std::vector<int32_t> asked;
+    int32_t refused = 0;
+};
+
+TEST(AppServicesWithoutEngine, QueriesWrappersAndHooksAnswerAsTheFrameworkDoes) {
+    QueryingApp app;
+    // QueryAllItems walks the zero-terminated list while the answers are yes.
+    app.refused = 3;
+    EXPECT_TRUE(app.QueryAllItems(5, 5, 1, 2, 4, 0));
+    EXPECT_EQ(app.asked, (std::vector<int32_t>{1, 2, 4}));
+    app.asked.clear();
+    EXPECT_FALSE(app.QueryAllItems(5, 5, 1, 3, 4, 0));
+    EXPECT_EQ(app.asked, (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(app.QueryAllItems(5, 5, 0));
+
+    app.behaviours = {230};
+    EXPECT_FALSE(app.HasBehaviour106());
+    EXPECT_TRUE(app.HasBehaviour230());
+    EXPECT_DOUBLE_EQ(TranslateAppValue(2.5, 1, 2), 2.5);
+    EXPECT_TRUE(app.AllowsBandUndocking(0));
+    EXPECT_FALSE(app.DisablesSelectorDrops());
+    EXPECT_FALSE(app.UseAlternateDialogLayout(true));
+    EXPECT_EQ(app.GetObjectFileTypes(), nullptr);
+    EXPECT_EQ(app.CreateContainerSelector(nullptr), nullptr);
+    app.m_nCmdShow = SW_SHOWMAXIMIZED;
+    EXPECT_EQ(app.HookAppInteger(), SW_SHOWMAXIMIZED);
+    EXPECT_EQ(app.HookLevel(), 0);
+
+    // Without the dialogs', frames' and controls' libraries nothing of theirs is made.
+    EXPECT_EQ(CreateAppTextureFileDialog(TRUE, "a.png", 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(app.CreateDialogContainer(), nullptr);
+    EXPECT_EQ(app.CreateListFrameWithToolbars(true, false, 20), nullptr);
+    EXPECT_EQ(app.CreateDashStyleCombo(nullptr, false, nullptr), nullptr);
+    EXPECT_EQ(GetAppCustomMaterials(), nullptr);
+
+    // There is no Direct2D library here: the failure is remembered and answered at once.
+    EXPECT_EQ(app.GetD2DFactory(0), nullptr);
+    EXPECT_EQ(app.GetD2DFactory(0), nullptr);
+}
+
+TEST(AppServicesWithoutEngine, RemoveMenuItemUnlessTakesOutOnlyRefusedPlainItems) {
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 100, "first");
+    menu.AppendMenu(MF_STRING, 101, "second");
+    CCmdUI kept;
+    kept.m_pMenu = &menu;
+    kept.m_nIndex = 0;
+    kept.m_nID = 100;
+    EXPECT_TRUE(RemoveMenuItemUnless(true, &kept));
+    EXPECT_EQ(menu.GetMenuItemCount(), 2u);
+    CCmdUI refused = kept;
+    refused.m_nIndex = 1;
+    refused.m_nID = 101;
+    EXPECT_FALSE(RemoveMenuItemUnless(false, &refused));
+    ASSERT_EQ(menu.GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu.GetMenuItemID(0), 100u);
+    // A toolbar button's state is only disabled.
+    CCmdUI button;
+    CWnd bar;
+    button.m_pOther = &bar;
+    EXPECT_FALSE(RemoveMenuItemUnless(false, &button));
+    EXPECT_FALSE(RemoveMenuItemUnless(false, nullptr));
+    menu.DestroyMenu();
 }
 
 } // namespace

@@ -24,6 +24,10 @@ struct Store {
     bool moveAnswer = true;
     bool deleteAnswer = true;
     int liveData = 0;
+    // Commands offered to the data ("<key> <viewer tag>", "!" for a selection) and the offer that
+    // takes them.
+    std::vector<std::string> offers;
+    std::string takes;
 };
 
 class ScriptedData : public hierarchy::CHierNodeImpl {
@@ -92,6 +96,12 @@ public:
     bool OpenSaver(CQORNSaverInterface*&) override { return false; }
     void CloseSaver(CQORNSaverInterface**) override {}
     bool HasData(uint32_t) override { return false; }
+    bool HandleCommand(uint32_t, CQFHierarchyViewer* viewer, bool selection) override {
+        const std::string offer =
+            key_ + " " + std::to_string(reinterpret_cast<uintptr_t>(viewer)) + (selection ? "!" : "");
+        store_.offers.push_back(offer);
+        return offer == store_.takes;
+    }
 
     static std::string Key(CHierNodeInterface* data) { return static_cast<ScriptedData*>(data)->key_; }
     int imagesMade = 0;
@@ -125,6 +135,24 @@ public:
     }
     static std::string Name(CHierNodeBase* node) { return node->GetData()->GetName().GetString(); }
     std::vector<std::string> heard;
+};
+
+// A framework hierarchy viewer as the hierarchy sees it: an observer with a link, showing one
+// folder in its list. Its viewer address is the tag the offers carry.
+class ViewerDouble : public hierarchy::CHierarchyObserverInterface, public hierarchy::CHierarchyViewerLink {
+public:
+    explicit ViewerDouble(uintptr_t tag) : tag_(tag) {}
+    void OnNodeAdded(CHierNodeBase*) override {}
+    void OnNodeMoved(CHierNodeBase*, CHierNodeBase*, CHierNodeBase*) override {}
+    void OnNodeRemoved(CHierNodeBase*, CHierNodeBase*) override {}
+    hierarchy::CHierarchyViewerLink* GetViewerLink() override { return this; }
+    CQFHierarchyViewer* GetViewer() override { return reinterpret_cast<CQFHierarchyViewer*>(tag_); }
+    CHierNodeBase* GetCurrentNode() override { return current; }
+    void ClearCurrentNode() override { current = nullptr; }
+    CHierNodeBase* current = nullptr;
+
+private:
+    uintptr_t tag_;
 };
 
 std::vector<std::string> Names(const NodeList& list) {
@@ -172,7 +200,9 @@ protected:
                 {},
                 true,
                 true,
-                0};
+                0,
+                {},
+                {}};
     Recorder recorder;
     hierarchy::CRef<CHierarchy> tree;
     CHierNodeBase* root = nullptr;
@@ -491,3 +521,62 @@ TEST_F(Hierarchy, FindByGUIDAnswersAsTheWalkThroughChanges) {
     ASSERT_NE(Child(root, "b")->CreateObject("new", nullptr, nullptr, nullptr, nullptr, 0, true), nullptr);
     check("object added");
 }
+
+namespace {
+
+TEST_F(Hierarchy, ABroadcastReachesTheViewersFoldersAndTheLoadedTree) {
+    Build();
+    ViewerDouble first(1), second(2);
+    tree->AddObserver(&first);
+    tree->AddObserver(&second);
+    std::vector<hierarchy::CHierarchyViewerLink*> viewers;
+    ASSERT_TRUE(tree->CollectViewers(viewers));
+    ASSERT_EQ(viewers.size(), 2u); // the recorder is no viewer
+    EXPECT_EQ(viewers[0], static_cast<hierarchy::CHierarchyViewerLink*>(&first));
+
+    // Loaded: root's children, A's children and objects; A1's children and c's are not.
+    CHierNodeBase* a = Child(root, "A");
+    NodeList objects;
+    a->GetObjects(objects);
+    a->GetChildCount();
+    first.current = a;
+    const std::vector<std::string> logBefore = store.log;
+
+    // Nobody takes it: each viewer's folder as a selection, then every loaded node for each viewer.
+    EXPECT_FALSE(tree->BroadcastCommand(2154));
+    const std::vector<std::string> walk = {"root", "b", "A", "z", "y", "A1", "A2", "c"};
+    std::vector<std::string> expected = {"A 1!"};
+    for (const char* tag : {" 1", " 2"})
+        for (const std::string& key : walk)
+            expected.push_back(key + tag);
+    EXPECT_EQ(store.offers, expected);
+    EXPECT_EQ(store.log, logBefore) << "the broadcast loaded something";
+    EXPECT_EQ(first.current, a);
+
+    // The first viewer's folder takes it as a selection: that viewer forgets the folder, and the
+    // walk still runs.
+    store.offers.clear();
+    store.takes = "A 1!";
+    EXPECT_TRUE(tree->BroadcastCommand(2154));
+    EXPECT_EQ(first.current, nullptr);
+    EXPECT_EQ(store.offers.size(), expected.size());
+
+    // An object of the second viewer's walk takes it: that walk stops there, the first's ran whole.
+    store.offers.clear();
+    store.takes = "z 2";
+    second.current = Child(root, "b");
+    EXPECT_TRUE(tree->BroadcastCommand(2155));
+    EXPECT_EQ(second.current, Child(root, "b"));
+    ASSERT_FALSE(store.offers.empty());
+    EXPECT_EQ(store.offers.front(), "b 2!");
+    EXPECT_EQ(store.offers.back(), "z 2");
+    EXPECT_EQ(store.offers.size(), 1u + walk.size() + 4u);
+
+    tree->RemoveObserver(&first);
+    tree->RemoveObserver(&second);
+    viewers.clear();
+    EXPECT_FALSE(tree->CollectViewers(viewers));
+    EXPECT_FALSE(tree->BroadcastCommand(2154));
+}
+
+} // namespace

@@ -64,9 +64,10 @@ struct NamedFiles {
     Loader_* loader = nullptr;
 };
 
-// A triangle spanning 2 x 3 x 4 as DirectX text.
+// A triangle spanning 2 x 3 x 4 in the engine's space as DirectX text, which is left-handed with
+// y up: (x, z, y).
 std::string TriangleX() {
-    return "xof 0303txt 0032\nMesh tri {\n 3;\n 0;0;0;, 2;0;0;, 0;3;4;;\n 1;\n 3;0,1,2;;\n}\n";
+    return "xof 0303txt 0032\nMesh tri {\n 3;\n 0;0;0;, 2;0;0;, 0;4;3;;\n 1;\n 3;0,2,1;;\n}\n";
 }
 
 class StoredTables : public wq5test::EngineTest {};

@@ -187,6 +187,26 @@ TEST(StyleTables, APolygonFillsTheLinkedTablesAndEverythingRoundTrips) {
         EXPECT_EQ(CompareBytes(loader.Fonts().GetObject(0), font), 0);
         // Identifiers the linked tables do not hold give their defaults.
         EXPECT_EQ(loader.LineNFills().GetObject(9).line, loader.Lines().GetDefault());
+
+        // The same records as decoders ask the loader interface for them.
+        IqpLoader& asked = *container.loader;
+        EXPECT_EQ(*asked.GetPolyRecord(0), expected);
+        EXPECT_EQ(*asked.GetLineNFillRecord(0), expected.style);
+        EXPECT_EQ(*asked.GetHatchRecord(0), expected.style.hatch);
+        EXPECT_EQ(*asked.GetLineRecord(0), expected.style.line);
+        EXPECT_EQ(asked.GetFillRecord(0), &loader.Fills().GetObject(0));
+        EXPECT_EQ(*asked.GetSnapRecord(0), snap);
+        EXPECT_EQ(CompareBytes(*asked.GetFontRecord(0), font), 0);
+        EXPECT_EQ(asked.GetPartListRecord(0), &loader.PartLists().GetDefault());
+        EXPECT_EQ(asked.GetSnapRecord(5), &loader.Snaps().GetDefault());
+        EXPECT_EQ(asked.GetPolyRecord(3), &loader.Polys().GetDefault());
+        // The copying form refuses an identifier outside the table and leaves the record alone.
+        qppLineNFill copy;
+        ASSERT_TRUE(asked.GetLineNFill(0, copy));
+        EXPECT_EQ(copy, expected.style);
+        qppLineNFill untouched = copy;
+        EXPECT_FALSE(asked.GetLineNFill(1, untouched));
+        EXPECT_EQ(untouched, copy);
     }
 }
 

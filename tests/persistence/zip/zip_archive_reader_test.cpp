@@ -106,9 +106,9 @@ TEST(ZipArchiveReader, ListsStoredAndDeflatedMembersWithTheirHeaderFields) {
 
 TEST(ZipArchiveReader, PinsTheLocalHeaderLayoutByteForByte) {
     // One stored member "a" holding "hi", by hand: signature, version, flags, method, time, date,
-    // CRC, sizes, name and extra lengths, name, extra, data.
+    // CRC (of "hi"), sizes, name and extra lengths, name, extra, data.
     const unsigned char bytes[] = {'P',  'K',  3,    4,    20,   0,    0,   0,   0,   0,   0x34, 0x12,
-                                   0x78, 0x56, 0xEF, 0xBE, 0xAD, 0xDE, 2,   0,   0,   0,   2,    0,
+                                   0x78, 0x56, 0xAC, 0x2A, 0x93, 0xD8, 2,   0,   0,   0,   2,    0,
                                    0,    0,    1,    0,    3,    0,    'a', 'X', 'Y', 'Z', 'h',  'i'};
     const Block block(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     CZipArchiveReader zip(block.data.get(), static_cast<DWORD>(block.size));
@@ -117,9 +117,53 @@ TEST(ZipArchiveReader, PinsTheLocalHeaderLayoutByteForByte) {
     EXPECT_EQ(m.name, "a");
     EXPECT_EQ(m.time, 0x1234u);
     EXPECT_EQ(m.date, 0x5678u);
-    EXPECT_EQ(m.crc32, 0xDEADBEEFu);
+    EXPECT_EQ(m.crc32, 0xD8932AACu);
     EXPECT_EQ(m.dataOffset, 34u);
     EXPECT_EQ(Stored(zip, 0), "hi");
+}
+
+TEST(ZipArchiveReader, RefusesAMemberWhoseBytesDoNotMatchItsCrc) {
+    // A KMZ as Google Earth writes one: the document and two textures, stored and deflated. One
+    // flipped byte in a member's data fails that member alone, with an error that names it.
+    const std::string texture(3000, 'T');
+    struct Case {
+        const char* member;
+        bool flipInCrc; // the header's CRC is wrong instead of the data
+    };
+    const Case cases[] = {
+        {"files/stored.png", false}, {"files/packed.png", false}, {"files/stored.png", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + (c.flipInCrc ? " (header CRC)" : " (data)"));
+        std::string bytes = ZipWriter()
+                                .Add("doc.kml", "<kml/>", 0)
+                                .Add("files/stored.png", "PNG stored bytes", 0)
+                                .Add("files/packed.png", texture, 8)
+                                .Finish();
+        const size_t header = bytes.find(c.member) - kZipLocalHeaderSize;
+        const size_t data = header + kZipLocalHeaderSize + std::strlen(c.member);
+        bytes[c.flipInCrc ? header + 14 : data + 3] ^= 0x01;
+        const Block block(bytes);
+        CZipArchiveReader zip(block.data.get(), static_cast<DWORD>(block.size));
+        ASSERT_EQ(Names(zip), (std::vector<std::string>{"doc.kml", "files/stored.png", "files/packed.png"}));
+        const bool storedHit = std::string(c.member) == "files/stored.png";
+
+        EXPECT_EQ(Stored(zip, 1), storedHit ? "<none>" : "PNG stored bytes");
+        if (storedHit) {
+            EXPECT_NE(zip.LastError().find("files/stored.png"), std::string::npos) << zip.LastError();
+            EXPECT_NE(zip.LastError().find("CRC-32"), std::string::npos) << zip.LastError();
+        } else {
+            EXPECT_EQ(zip.LastError(), "");
+        }
+        // A flipped bit in deflated data either breaks the stream or inflates to other bytes;
+        // both are refused.
+        EXPECT_EQ(Extracted(zip, 2), storedHit ? texture : "<none>");
+        if (!storedHit) {
+            EXPECT_NE(zip.LastError().find("files/packed.png"), std::string::npos) << zip.LastError();
+        }
+        // The undamaged members still read.
+        EXPECT_EQ(Stored(zip, 0), "<kml/>");
+        EXPECT_EQ(zip.LastError(), "");
+    }
 }
 
 TEST(ZipArchiveReader, AbandonsOrEndsTheWalkAsTheRecordsSay) {

@@ -5,6 +5,7 @@
 #include "platform/gdi/draw.h"
 #include "player/control/drop_target.h"
 #include "player/control/records.h"
+#include "player/control/view.h"
 #include "player/control/walk.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
@@ -389,6 +390,25 @@ TEST_F(RemainingMembers, TheFirstViewOfACubeLooksFromPhi225AndPsi30AtOneAndAHalf
     host = {};
     control = {};
     QVReleaseObject(&shown);
+}
+
+// The engine view's clipping distances hold the fitted scene, however small: the old 0.05 near
+// plane lay beyond a model of a few centimetres seen from one and a half diagonals.
+TEST(RemainingMembersPlain, TheClippingDistancesHoldAFittedSceneOfAnySize) {
+    for (const float radius : {0.0005f, 0.01f, 0.03f, 1.0f, 5000.0f}) {
+        SCOPED_TRACE(radius);
+        const float distance = 3 * radius; // one and a half diagonals of the scene's box
+        float nearPlane = 0, farPlane = 0;
+        player::SceneNearFar(distance, radius, &nearPlane, &farPlane);
+        EXPECT_GT(nearPlane, 0);
+        EXPECT_LT(nearPlane, distance - radius);
+        EXPECT_GT(farPlane, distance + radius);
+    }
+    // A scene that begins beyond 0.05 keeps it.
+    float nearPlane = 0, farPlane = 0;
+    player::SceneNearFar(0.2f, 0.1f, &nearPlane, &farPlane);
+    EXPECT_FLOAT_EQ(nearPlane, 0.05f);
+    EXPECT_FLOAT_EQ(farPlane, 1.05f);
 }
 
 TEST_F(RemainingMembers, ALoadedObjectReportsOnlyTheRegisteredChunkTypes) {

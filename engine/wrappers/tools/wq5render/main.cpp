@@ -3,9 +3,12 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/model_entries.h"
 #include "engine/scene/loader_api.h"
+#include "engine/scene/model.h"
+#include "engine/scene/object.h"
 #include "engine/scene/texture.h"
 #include "engine/wrappers/scene_to_bitmap.h"
 #include "engine/wrappers/view_fitting.h"
+#include "formats/collada/collada_loader.h"
 #include "formats/importers/model_loader.h"
 #include "formats/p3d/codec/p3d_decoder.h"
 #include "platform/com/objbase.h"
@@ -34,9 +37,9 @@ constexpr char kUsage[] =
     "  --view X,Y,Z         viewing direction, from the eye towards the model (default -1,-2,1 reversed)\n"
     "  --mode shaded|white|outline   render mode (default shaded)\n"
     "  --supersample N      render N times larger and scale down (1 to 4, default 1)\n"
-    "The input is any model file the loaders know (COLLADA, DirectX, 3D Studio, ...) or an object\n"
-    "file, recognised by content. Exit codes: 0 written, 1 usage, 2 input unreadable, 3 rendering\n"
-    "failed, 4 output not written.\n";
+    "The input is any model file the loaders know (COLLADA .dae, .kmz and .zae, DirectX, 3D Studio,\n"
+    "...) or an object file, recognised by content. Exit codes: 0 written, 1 usage, 2 input\n"
+    "unreadable, 3 rendering failed or nothing of the model drawn, 4 output not written.\n";
 
 struct Options {
     const char* input = nullptr;
@@ -215,6 +218,32 @@ bool LoadObjects(const char* path, ObjectFileAhead& ahead, ObjectWrapperVector* 
     return true;
 }
 
+// The triangles the objects' models hold.
+uint64_t TriangleCount(const ObjectWrapperVector& objects) {
+    uint64_t triangles = 0;
+    for (const qvhObjectWrapper& o : objects) {
+        Model_* model = nullptr;
+        if (!o.Get() || FAILED(ObjectGetModel(o.Get(), &model)) || !model) continue;
+        for (const ModelPartEntry& part : model->parts)
+            triangles += part.triangleCount;
+        QVReleaseModel(&model);
+    }
+    return triangles;
+}
+
+// Whether anything was drawn: a fitted view leaves a margin, so a picture of one colour throughout
+// shows nothing of the model.
+bool AnythingDrawn(Gdiplus::Bitmap& picture) {
+    Gdiplus::Color corner, pixel;
+    if (picture.GetPixel(0, 0, &corner) != Gdiplus::Ok) return false;
+    const INT width = INT(picture.GetWidth()), height = INT(picture.GetHeight());
+    for (INT y = 0; y < height; ++y)
+        for (INT x = 0; x < width; ++x)
+            if (picture.GetPixel(x, y, &pixel) == Gdiplus::Ok && pixel.GetValue() != corner.GetValue())
+                return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +271,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     InstallModelImporters();
+    // COLLADA archives (.kmz, .zae), as the converters read them.
+    SetColladaLoader(new CColladaLoader());
     int code = 0;
     {
         ObjectWrapperVector objects;
@@ -277,8 +308,13 @@ int main(int argc, char** argv) {
                 rendered = (options.supersample < 2 || drawer.SetSupersampling(options.supersample)) &&
                            drawer.Render();
             }
+            const uint64_t triangles = rendered ? TriangleCount(objects) : 0;
             if (!rendered) {
                 std::fprintf(stderr, "wq5render: %s: rendering failed\n", options.input);
+                code = 3;
+            } else if (triangles > 0 && !AnythingDrawn(picture)) {
+                std::fprintf(stderr, "wq5render: %s: nothing was drawn of its %llu triangles\n",
+                             options.input, static_cast<unsigned long long>(triangles));
                 code = 3;
             } else {
                 CLSID png;
@@ -296,6 +332,10 @@ int main(int argc, char** argv) {
             }
         }
     }
+    IQVColladaLoader* archives = nullptr;
+    GetColladaLoader(&archives);
+    SetColladaLoader(nullptr);
+    if (archives) archives->Release();
     ExitEngine();
     CoUninitialize();
     return code;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@
 
 namespace {
 
-// DirectX text of boxes (minimum, maximum) in one mesh.
+// DirectX text of boxes (minimum, maximum, in the engine's right-handed z-up space) in one mesh,
+// written as DirectX files are: left-handed with y up, (x, z, y), faces wound the other way.
 std::string BoxesX(const std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>>& boxes) {
     std::ostringstream vertices, faces;
     static constexpr int kFaces[12][3] = {{0, 3, 2}, {0, 2, 1}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
@@ -30,11 +32,11 @@ std::string BoxesX(const std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>>& boxes
     for (const auto& [low, high] : boxes) {
         for (int i = 0; i < 8; ++i) {
             const bool x = i == 1 || i == 2 || i == 5 || i == 6, y = (i & 3) >= 2, z = i >= 4;
-            vertices << (x ? high.x : low.x) << ';' << (y ? high.y : low.y) << ';' << (z ? high.z : low.z)
+            vertices << (x ? high.x : low.x) << ';' << (z ? high.z : low.z) << ';' << (y ? high.y : low.y)
                      << ';' << (base + i + 1 < static_cast<int>(boxes.size()) * 8 ? "," : ";") << '\n';
         }
         for (int f = 0; f < 12; ++f)
-            faces << "3;" << base + kFaces[f][0] << ',' << base + kFaces[f][1] << ',' << base + kFaces[f][2]
+            faces << "3;" << base + kFaces[f][0] << ',' << base + kFaces[f][2] << ',' << base + kFaces[f][1]
                   << ';' << (base + 8 == static_cast<int>(boxes.size()) * 8 && f == 11 ? ";" : ",") << '\n';
         base += 8;
     }
@@ -116,6 +118,41 @@ TEST_F(ViewerDialog, ThePaintedDialogShowsTheDuck) {
         }
     EXPECT_GT(yellow, 300 * 200 / 20);
     EXPECT_EQ(shot.At(10, 10), shot.At(390, 290));
+}
+
+// A model the viewer fits on loading fills its window whatever its size: the near plane never
+// cuts a model of a few millimetres away.
+TEST_F(ViewerDialog, FittedModelsOfEverySizeFillTheWindow) {
+    if (IsSkipped()) return;
+    const struct {
+        const char* name;
+        float size;
+        D3DXVECTOR3 at;
+    } cases[] = {{"2 mm", 0.002f, {0, 0, 0}}, {"2 cm", 0.02f, {1, 2, 0}}, {"10 km", 10000, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wq5test::TempDir dir;
+        const D3DXVECTOR3 half(c.size / 2, c.size / 2, c.size / 2);
+        const std::string model = dir.write("box.x", BoxesX({{c.at - half, c.at + half}})).string();
+        ASSERT_TRUE(dialog.Make());
+        viewer = static_cast<qorn3DViewerImpl*>(
+            C3DViewerWrapper().CreateViewer(RECT{50, 50, 350, 250}, &dialog, 0, WS_CHILD | WS_VISIBLE));
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(viewer->LoadFile(model.c_str(), nullptr));
+        RedrawWindow(dialog.GetSafeHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const platform::testing::Image shot = platform::testing::Snapshot(dialog.GetSafeHwnd());
+        if (c.size < 0.01f) SaveShot(shot, "viewer_fitted_2mm.png");
+        const RECT part{50, 50, 350, 250};
+        const std::vector<bool> covered = Coverage(shot, part);
+        const int drawn = int(std::count(covered.begin(), covered.end(), true));
+        EXPECT_GT(drawn, 300 * 200 / 8);
+        // The middle of the box is drawn, not cut away.
+        EXPECT_TRUE(covered[100 * 300 + 150]);
+        viewer->Destroy();
+        viewer = nullptr;
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(ViewerDialog, AHalfTurnOrbitMirrorsAnLShapedModel) {

@@ -268,4 +268,26 @@ TEST_F(SceneToBitmap, RenderToImageFitsTheDefaultViewAndReportsFailures) {
     EXPECT_FALSE(RenderToImage(list, nullptr, 1, &indexed));
 }
 
+// The scene pictures of the object lists frame any model that is not empty, a box of a
+// millimetre as well as one of ten kilometres: nothing lies in front of the near plane.
+TEST_F(SceneToBitmap, RenderToImageFramesTinyAndHugeModels) {
+    Directional({-0.4f, 0.6f, -0.7f}, 0.9f);
+    for (const float size : {0.001f, 0.02f, 10000.0f}) {
+        SCOPED_TRACE(size);
+        ObjectWrapperVector list;
+        qvhObjectWrapper box;
+        box.Attach(Place(Box({0, 0, 0}, {size, 0.5f * size, 0.3f * size}, Plain(0.9f, 0.7f, 0.1f))), true);
+        list.push_back(box);
+        Gdiplus::Bitmap image(160, 120, Gdiplus::PixelFormat32bppARGB);
+        ASSERT_TRUE(RenderToImage(list, nullptr, 1, &image));
+        const wq5test::Picture p = wq5test::PictureOf(image);
+        if (size < 0.01f) p.Save("render_to_image_1mm.png");
+        size_t drawn = 0;
+        for (UINT y = 0; y < p.height; ++y)
+            for (UINT x = 0; x < p.width; ++x)
+                drawn += (p.At(x, y) | 0xFF000000) != wq5test::kDefaultBackground;
+        EXPECT_GT(drawn, size_t{160 * 120 / 4});
+    }
+}
+
 } // namespace

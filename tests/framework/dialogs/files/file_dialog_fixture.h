@@ -24,7 +24,9 @@ public:
     const char* GetCompanyName() override { return "Halvik"; }
     bool IsFeatureEnabled(const int32_t* id) override { return id && features.count(*id); }
     bool HasBehaviour(const int32_t* id) override { return id && behaviours.count(*id); }
+    const GUID* const* GetObjectFileTypes() override { return objectFileTypes; }
     std::set<int32_t> features, behaviours;
+    const GUID* const* objectFileTypes = nullptr;
 };
 
 // Base is the test class to build on (::testing::Test, or an engine test for drawn previews).

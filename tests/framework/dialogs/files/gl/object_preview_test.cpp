@@ -135,4 +135,45 @@ TEST_F(ObjectPreview, TheSelectedDuckShowsFittedAndItsObjectsAreKept) {
     EXPECT_EQ(emptied.At(part.left + 1, part.top + 1), corner);
 }
 
+// The plain object dialog takes the formats its preview accepts from the application: with the
+// database option (behaviour 77) the converted duck shows, without it the z3q file is refused.
+TEST_F(ObjectPreview, TheDatabaseOptionHandsThePreviewTheApplicationsObjectFileTypes) {
+    if (IsSkipped()) return;
+    const char* duck = "/usr/share/assimp/models/Collada/duck.dae"; // Debian's assimp-testmodels
+    if (!std::filesystem::exists(duck)) GTEST_FAIL() << "missing " << duck << " (make deps installs it)";
+    P3DParams params{};
+    InitP3DParams(&params);
+    ASSERT_TRUE(ConvertObjectFile(duck, Path("duck.z3q"), params, nullptr, nullptr));
+    app_.behaviours = {77};
+    app_.objectFileTypes = kObjectFileFormats;
+    for (const bool option : {true, false}) {
+        SCOPED_TRACE(option);
+        CQF3DObjectFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, nullptr, frame_,
+                                  IDD_FILE_PREVIEW, IDC_FILE_PREVIEW);
+        EXPECT_EQ(dlg.SetDatabaseOption(option), option);
+        const std::string folder = dir_.path().string();
+        dlg.GetOFN().lpstrInitialDir = folder.c_str();
+        bool viewer = false, accepts = !option;
+        int objects = -1;
+        Answer([&](HWND dialog) {
+            C3DObjectFileViewer* preview = dlg.GetObjectViewer();
+            viewer = preview && preview->GetViewer();
+            if (viewer) {
+                accepts = preview->GetViewer()->HasAcceptedFormats();
+                Select(dialog, "duck.z3q");
+                objects = preview->GetViewer()->GetObjectCount();
+            }
+            drv::PressKey(VK_ESCAPE);
+        });
+        dlg.Run(true);
+        ASSERT_TRUE(viewer) << "no viewer in the preview";
+        EXPECT_EQ(accepts, option);
+        if (option) {
+            EXPECT_GE(objects, 1);
+        } else {
+            EXPECT_EQ(objects, 0);
+        }
+    }
+}
+
 } // namespace
