@@ -97,10 +97,10 @@ TEST_F(Batch, FormatsOtherThanTheTwoAreRefusedWithTheirText) {
         std::string errors;
     } cases[] = {
         {{{"command", mzComVariantC("meta3dv2")}},
-         "Angefordertes Ausgabeformat \"meta3dv2\" wird nicht unterstützt"},
-        {{{"command", mzComVariantC("STEP")}}, "Angefordertes Ausgabeformat \"STEP\" wird nicht unterstützt"},
-        {{}, "Formatangabe konnte nicht gelesen werden."},
-        {{{"command", mzComVariantC("")}}, "Formatangabe konnte nicht gelesen werden."},
+         "The requested output format \"meta3dv2\" is not supported"},
+        {{{"command", mzComVariantC("STEP")}}, "The requested output format \"STEP\" is not supported"},
+        {{}, "The format could not be read."},
+        {{{"command", mzComVariantC("")}}, "The format could not be read."},
     };
     for (const auto& c : cases) {
         const mzIDispatchC record = Record(c.values);
@@ -196,7 +196,7 @@ TEST_F(Native, AFailedCheckinGivesItsTextAndItsErrors) {
     const mzIDispatchC record = Checkin(source, true);
     EXPECT_EQ(Convert(record), 0);
     EXPECT_EQ(ItemText(record, "errors"),
-              "Verarbeitung des Native Checkin von Dokument " + source + " fehlgeschlagenAB");
+              "Processing the native check-in of document " + source + " failedAB");
     Lines checkin;
     for (const std::string& line : cadlink::seamRecord().calls)
         if (line.rfind("checkin ", 0) == 0) checkin.push_back(line);

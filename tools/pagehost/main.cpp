@@ -3,6 +3,7 @@
 // standard output. Exits 1 when the page cannot be read or a script or control failed.
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
+#include "platform/d3d9/gl/opengl.h"
 #include "tools/pagehost/host.h"
 #include "tools/usage/usage.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     }
     settings.address = platform::base::Utf8ToUtf16(
         "file://" + std::filesystem::absolute(file, ec).lexically_normal().string());
+    // A control the page holds draws through the program's Direct3D: without the OpenGL back end
+    // its views show only their background.
+    platform::d3d9::gl::UseOpenGlBackend();
     CoInitialize(nullptr);
     bool ok = false;
     {

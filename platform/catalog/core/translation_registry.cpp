@@ -29,9 +29,11 @@ struct Registry {
     std::unordered_map<std::u16string, Catalogue> catalogues;
 };
 
+// Never destroyed: a plug-in's resource registrar withdraws its bundle when the engine stops, and
+// an engine still running at exit stops after this module's statics are gone.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 const std::vector<uint8_t>* FindFile(const Registry& r, const std::u16string& path) {
