@@ -67,9 +67,9 @@ vectorC3d<double> Transformed(const vectorC3d<double>& p, const matrixC4x4<doubl
 double Extent(const m3dPartC& part, const vectorC3d<double>& D) {
     const m3dMemberC member(part.getParent(), 0);
     const matrixC4x4<double> T = member.getMatrix();
-    const metaTreePtrT box = part.findChildByKeyNumber(0, "BBOX3D");
-    const mObjPoints3dC points(box ? m3dBoundingBoxC(box, 0).findChildByKeyNumber(0, "POINTS3D") : nullptr,
-                               0);
+    // The placed document is the dialog's: reading it adds no empty box.
+    const m3dBoundingBoxC box = part.hasBoundingBox() ? part.getBoundingBox() : m3dBoundingBoxC();
+    const mObjPoints3dC points = box.getNode() && box.hasPoints() ? box.getPoints() : mObjPoints3dC();
     const vectorC3d<double> c0 = Transformed(Corner(points, 0), T), c1 = Transformed(Corner(points, 1), T);
     const double e0 = dot(c0, D), e1 = dot(c1, D);
     return e1 > e0 ? e1 : e0;

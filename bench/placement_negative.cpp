@@ -1,5 +1,6 @@
 // Negative parts at placement: whether a placed assembly of 10 000 members has a negative part
-// (target: under 50 ms; the walk HasModelNegativeParts runs on the dialog's document), and 20
+// (target: under 50 ms; the walk HasModelNegativeParts runs on the dialog's document), the negative
+// members of the same assembly as the negative-part build collects them (getNegativeMembers), and 20
 // negative members with drillings cut into an assembly of 200 plate bodies (time reported).
 #include "TviaCadXchg/TviaCadXchgPlacementManager.h"
 #include "bench/meta_bench.h"
@@ -21,14 +22,17 @@ namespace {
 const char kIdentity[] = "MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}";
 
 // 10 000 plain members, the only negative part in the last one: the whole list is walked.
-void BM_HasModelNegativeParts10000Members(benchmark::State& state) {
-    meta_bench::TheStore();
+std::string TenThousandMembers() {
     std::string text = "ASSEMBLY{NAME{\"A\"}";
     for (int i = 0; i < 10000; ++i)
         text += std::string(" MEMBER{") + kIdentity + " PART{NAME{\"P" + std::to_string(i) + "\"} MTYP{" +
                 (i == 9999 ? "NEG" : "STD") + "}}}";
-    text += "}";
-    metaObjectC document(text.c_str(), 1, 0);
+    return text + "}";
+}
+
+void BM_HasModelNegativeParts10000Members(benchmark::State& state) {
+    meta_bench::TheStore();
+    metaObjectC document(TenThousandMembers().c_str(), 1, 0);
     const ProxyPtrT<TviaCadXchg::cadPlacementManager2C> manager(new TviaCadXchg::cadPlacementManager2C);
     const m3dDocumentC placed(document.getNode(), 0);
     for (auto _ : state) {
@@ -39,6 +43,18 @@ void BM_HasModelNegativeParts10000Members(benchmark::State& state) {
     state.counters["members"] = 10000;
 }
 BENCHMARK(BM_HasModelNegativeParts10000Members)->Unit(benchmark::kMillisecond);
+
+void BM_GetNegativeMembers10000Members(benchmark::State& state) {
+    meta_bench::TheStore();
+    metaObjectC document(TenThousandMembers().c_str(), 1, 0);
+    const m3dMembersC members = m3dAsmC(document.getNode(), 0).getMembers();
+    for (auto _ : state) {
+        pageMemC<negMemberS> found;
+        if (getNegativeMembers(members, found) != 1) state.SkipWithError("the negative member was not found");
+    }
+    state.counters["members"] = 10000;
+}
+BENCHMARK(BM_GetNegativeMembers10000Members)->Unit(benchmark::kMillisecond);
 
 // A top assembly of 200 plate parts (10 x 10 x 5, on a grid of pitch 20) and the inserted catalog
 // component; its 20 negative members drill 3 mm holes into the first 20 plates.

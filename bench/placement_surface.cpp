@@ -101,8 +101,7 @@ tag_t NewScene(const installationS& installation) {
 }
 
 // The placement record as the catalog's dialog hands it to the strategy, in the placement tests'
-// stand-in: the framework's own placement parameter objects give native values back empty (their
-// values pass as script values, which have no native kind), and the connection matrix is one.
+// small record (the framework's own placement objects answer the same).
 TviaCadXchg::cadPlacementC Record() {
     auto* placement = new cadlinktest::placementRecordC;
     const mzComPtrT<mzIDispatch> held(static_cast<mzIDispatch*>(placement));

@@ -211,6 +211,6 @@ int myAppProxy::Terminate() {
             showWindowMessage(zTR("NX wird nicht beendet: es gibt ungespeicherte Änderungen."));
             return 0;
         }
-    cadlink::hostExit().exitNX();
+    UF_sys_exit();
     return 1;
 }

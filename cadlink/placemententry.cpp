@@ -1,5 +1,6 @@
 #include "cadlink/placemententry.h"
 
+#include "cadlink/NXUItools.h"
 #include "cadlink/nxplacementmanager.h"
 
 namespace cadlink {
@@ -33,7 +34,7 @@ void nxPlacementEntryC::teardown() {
 }
 
 void nxPlacementEntryC::showInfoMessage(const mzComStringC& text) {
-    placementStandIn().showInfoMessage(text);
+    ::showInfoMessage(text);
 }
 
 int nxPlacementEntryC::selectionDialog(const mzComStringC& title, const mzComStringC& message,
@@ -41,8 +42,8 @@ int nxPlacementEntryC::selectionDialog(const mzComStringC& title, const mzComStr
                                        NXOpen::TaggedObject*& object, vectorC3d<double>& point,
                                        NXOpen::Selection::Response& response, int allowEmptySelection,
                                        NXOpen::Selection::SelectionScope scope) {
-    return placementStandIn().selectionDialog(title, message, std::move(masks), object, point, response,
-                                              allowEmptySelection, scope);
+    return ::selectionDialog(title, message, std::move(masks), object, point, response, allowEmptySelection,
+                             scope);
 }
 
 } // namespace cadlink

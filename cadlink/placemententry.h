@@ -17,7 +17,7 @@ public:
     void endPlace() override;
     void deinitialize() override;
     void teardown() override;
-    // NX's message box and selection dialog are still the stand-in's.
+    // NX's information message box and object selection dialog (NXUItools.h).
     void showInfoMessage(const mzComStringC& text) override;
     int selectionDialog(const mzComStringC& title, const mzComStringC& message,
                         std::vector<NXOpen::Selection::MaskTriple> masks, NXOpen::TaggedObject*& object,

@@ -36,14 +36,8 @@ std::string ValueText(const mzComVariantC& value) {
     if (value.getString(text) == mzStatusOk) return text.toUtf8();
     return value.asString().toUtf8();
 }
-recordingHostExitC& ExitStandIn() {
-    static recordingHostExitC seam;
-    return seam;
-}
-
 scriptingRootSeamI* gRoot = nullptr;
 placementSeamI* gPlacement = nullptr;
-hostExitSeamI* gExit = nullptr;
 std::function<std::unique_ptr<nativeCheckinSeamI>()> gCheckinMaker;
 
 } // namespace
@@ -194,10 +188,6 @@ recordingScriptingRootC& scriptingRootStandIn() {
     return seam;
 }
 
-void recordingHostExitC::exitNX() {
-    seamRecord().add("exit NX");
-}
-
 recordingPlacementC& placementStandIn() {
     static recordingPlacementC seam;
     return seam;
@@ -211,17 +201,11 @@ placementSeamI& placement() {
     static nxPlacementEntryC manager;
     return gPlacement ? *gPlacement : manager;
 }
-hostExitSeamI& hostExit() {
-    return gExit ? *gExit : ExitStandIn();
-}
 void installScriptingRoot(scriptingRootSeamI* seam) {
     gRoot = seam;
 }
 void installPlacement(placementSeamI* seam) {
     gPlacement = seam;
-}
-void installHostExit(hostExitSeamI* seam) {
-    gExit = seam;
 }
 
 } // namespace cadlink

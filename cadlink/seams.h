@@ -1,8 +1,6 @@
-// What the plug-in entry reaches of the online scripting root and of the placement manager, and
-// NX's exit: one interface each. The plug-in uses the online scripting root and the catalog's
-// check-in (onlineroot.h); the placement manager and NX's exit are still the recording stand-ins
-// below, which keep what they were asked in one list, as the root's and the check-in's stand-ins do
-// for tests that install them.
+// What the plug-in entry reaches of the online scripting root, the placement manager and the
+// catalog's check-in: one interface each. The plug-in uses its own (onlineroot.h, placemententry.h);
+// the recording stand-ins below keep what they were asked in one list, for tests that install them.
 #pragma once
 
 #include "libs/TviaCore/mzcomobjects.h"
@@ -78,13 +76,6 @@ public:
     virtual std::vector<mzComStringC> getErrors() = 0;
 };
 
-// NX's own end of the session.
-class hostExitSeamI {
-public:
-    virtual ~hostExitSeamI() = default;
-    virtual void exitNX() = 0;
-};
-
 // What the stand-ins were asked, in order ("root init", "root command RegisterCadInstance",
 // "placement open?", "info <text>", ...). The observer, when set, sees each line as it is kept.
 struct seamRecordS {
@@ -138,11 +129,6 @@ private:
     mzComPtrT<mzIDispatch> object_;
 };
 
-class recordingHostExitC final : public hostExitSeamI {
-public:
-    void exitNX() override;
-};
-
 // What the stand-in check-ins answer: Execute's result and the error list; the hook runs inside
 // Execute, as the catalog's check-in works on NX while it runs.
 struct checkinAnswersS {
@@ -165,15 +151,13 @@ public:
     std::vector<mzComStringC> getErrors() override;
 };
 
-// The installed objects: the online scripting root and the bound check-in of onlineroot.h unless a
-// caller installed others (null, or an empty maker, puts them back; the placement manager and NX's
-// exit are still the stand-ins). The caller keeps ownership of what it installs.
+// The installed objects: the online scripting root and the bound check-in of onlineroot.h and the
+// placement entry of placemententry.h unless a caller installed others (null, or an empty maker,
+// puts them back). The caller keeps ownership of what it installs.
 scriptingRootSeamI& scriptingRoot();
 placementSeamI& placement();
-hostExitSeamI& hostExit();
 void installScriptingRoot(scriptingRootSeamI* seam);
 void installPlacement(placementSeamI* seam);
-void installHostExit(hostExitSeamI* seam);
 // A new check-in object from the installed maker (the catalog's bound check-in unless one is
 // installed).
 std::unique_ptr<nativeCheckinSeamI> newNativeCheckin();

@@ -6,7 +6,7 @@ signed volume of the input (read by assimp, when it is installed) and of the dec
 (p3ddump --mesh), the share of pixels in which the two pictures differ and what the tools said on
 standard error.
 
-Usage: tools/compare_conversions.py [--models DIR] [--build DIR] [--out DIR] [--size WxH]
+Usage: tools/compare_conversions.py [--models DIR] [--build DIR] [--out DIR] [--size WxH] [--dump P3DDUMP]
 """
 import argparse
 import os
@@ -226,12 +226,13 @@ def main():
     parser.add_argument("--build", default=os.path.join(root, "build", "test"))
     parser.add_argument("--out", default=None)
     parser.add_argument("--size", default="400x300")
+    parser.add_argument("--dump", default=None, help="p3ddump to use (default: the build's)")
     args = parser.parse_args()
     out = args.out or tempfile.mkdtemp(prefix="conversions-")
     os.makedirs(out, exist_ok=True)
     convert = tool(args.build, "cli", "WQ5ConvertObject", "WQ5ConvertObject")
     render = tool(args.build, "engine", "wrappers", "tools", "wq5render", "wq5render")
-    dump = tool(args.build, "formats", "p3d", "tools", "p3ddump", "p3ddump")
+    dump = args.dump or tool(args.build, "formats", "p3d", "tools", "p3ddump", "p3ddump")
     assimp = "/usr/bin/assimp" if os.path.exists("/usr/bin/assimp") else None
     width, height = (int(v) for v in args.size.split("x"))
 

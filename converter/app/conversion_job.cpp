@@ -20,8 +20,14 @@ Cwq5ConversionJob::Cwq5ConversionJob(const std::string& path, const P3DParams* p
     qornvis::LoadedObjectsOptions options;
     options.acceptedFormats = kObjectFileFormats;
     options.lightSets = &lightSets_;
+    options.lightAmbient = &lightDefault_;
+    // An object file's own light buffer options and word take the place of the profile's.
+    int32_t word = 0;
+    options.lightOptions = &lightOptions_;
+    options.lightOptionWord = &word;
     // The sharp-edge option is the encoder's when it writes; the display rebuilds its own copy.
     loaded_ = std::make_unique<qornvis::CQVLoadedObjects>(path.c_str(), options);
+    lightOptionFlags_ = static_cast<uint32_t>(word);
     // A single model is shown and written where its own base puts it, not where the file placed it.
     auto& objects = loaded_->Objects();
     qornvis::qvhModelWrapper model;

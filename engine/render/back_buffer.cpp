@@ -62,6 +62,24 @@ BackBuffer_::BackBuffer_(HWND window, int32_t* result) : window(window) {
     Register();
     // A constructor left by an exception runs no destructor: the engine must not keep it listed.
     const platform::UndoOnThrow unregister([this] { Unregister(); });
+    PlaceOnWindow(result);
+}
+
+BackBuffer_::BackBuffer_(HWND window, BackBuffer_* sharedTarget, int32_t* result) : window(window) {
+    *result = kBackBufferEngineNotStarted;
+    Register();
+    if (sharedTarget) {
+        ++sharedTarget->refCount;
+        shared = sharedTarget;
+    }
+    const platform::UndoOnThrow undo([this] {
+        Unregister();
+        ReleaseShared();
+    });
+    PlaceOnWindow(result);
+}
+
+void BackBuffer_::PlaceOnWindow(int32_t* result) {
     if (!StartedEngine()) return;
     RECT client;
     if (!GetClientRect(window, &client)) {
@@ -101,6 +119,14 @@ BackBuffer_::BackBuffer_(HWND window, HMONITOR monitor, int32_t* result) : windo
 
 BackBuffer_::~BackBuffer_() {
     Unregister();
+    ReleaseShared();
+}
+
+// Not through QVReleaseBackBuffer: a back buffer may be deleted after the engine stopped.
+void BackBuffer_::ReleaseShared() {
+    BackBuffer_* target = shared;
+    shared = nullptr;
+    if (target && --target->refCount == 0) delete target;
 }
 
 void BackBuffer_::Unregister() {
@@ -140,6 +166,7 @@ void BackBuffer_::BuildParts() {
     }
 
     Device_* device = devices.defaultDevice;
+    if (shared && !shared->parts.empty()) device = shared->parts.front()->device;
     if (!device || !devices.desktopRegion) return;
     const RECT& area = device->area;
     const int64_t tileWidth = int64_t{area.right} - area.left;
@@ -208,6 +235,16 @@ template <class... Args> HRESULT Create(BackBuffer_** out, int32_t* result, Args
 
 HRESULT CreateBackBuffer(HWND window, BackBuffer_** backBuffer, int32_t* result) {
     return Create(backBuffer, result, window);
+}
+
+HRESULT CreateSharedBackBuffer(HWND window, BackBuffer_* shared, BackBuffer_** backBuffer, int32_t* result) {
+    AllGlobals_* engine = StartedEngine();
+    if (!engine) return E_FAIL;
+    // Looked up before it is touched: a stale pointer is refused, not followed.
+    if (!shared || std::find(engine->backBuffers.begin(), engine->backBuffers.end(), shared) ==
+                       engine->backBuffers.end())
+        return E_INVALIDARG;
+    return Create(backBuffer, result, window, shared);
 }
 
 HRESULT CreateMonitorBackBuffer(HWND window, HMONITOR monitor, BackBuffer_** backBuffer, int32_t* result) {

@@ -45,6 +45,9 @@ public:
     BackBuffer_(HWND window, int32_t* result);
     // A monitor back buffer.
     BackBuffer_(HWND window, HMONITOR monitor, int32_t* result);
+    // A window back buffer drawn by the device of another back buffer, which it holds a
+    // reference to while it lives.
+    BackBuffer_(HWND window, BackBuffer_* shared, int32_t* result);
     virtual ~BackBuffer_();
     BackBuffer_(const BackBuffer_&) = delete;
     BackBuffer_& operator=(const BackBuffer_&) = delete;
@@ -55,13 +58,17 @@ public:
 
     LONG refCount = 1;
     HWND window;
-    HMONITOR monitor = nullptr; // null for a window back buffer
-    RECT screenRect{};          // virtual-screen coordinates, fixed at creation
+    HMONITOR monitor = nullptr;    // null for a window back buffer
+    BackBuffer_* shared = nullptr; // the target whose device draws this one; one reference held
+    RECT screenRect{};             // virtual-screen coordinates, fixed at creation
     std::vector<BackBufferPart_*> parts;
 
 private:
     void DeleteParts();
     void Register();
+    // Reads the window's client area into screenRect and builds the parts.
+    void PlaceOnWindow(int32_t* result);
+    void ReleaseShared();
     // Deletes the parts and takes the back buffer off the engine's list.
     void Unregister();
 };
@@ -72,6 +79,11 @@ private:
 // A back buffer for the window's client area at this moment; result (optional) receives the
 // creation result. E_FAIL and no object when it is not kBackBufferCreated.
 HRESULT CreateBackBuffer(HWND window, BackBuffer_** backBuffer, int32_t* result);
+// A back buffer for the window drawn by the device that draws the shared target (its first part's
+// device; the default device when it has no parts), for views that must draw on one device. The
+// new back buffer holds a reference to the shared target. E_INVALIDARG when the shared target is
+// null or not a back buffer of the running engine; other failures as CreateBackBuffer.
+HRESULT CreateSharedBackBuffer(HWND window, BackBuffer_* shared, BackBuffer_** backBuffer, int32_t* result);
 // A back buffer for a monitor of the engine's monitor list, drawn by that monitor's full-screen
 // device when there is one.
 HRESULT CreateMonitorBackBuffer(HWND window, HMONITOR monitor, BackBuffer_** backBuffer, int32_t* result);

@@ -134,6 +134,10 @@ constexpr uint32_t kDataRecordIgnoredB = 496;
 constexpr uint32_t kDataRecordIgnoredC = 497;
 // Kept as given: the subobjects' names, one NUL-ended multilingual text per subobject.
 constexpr uint32_t kDataRecordPartNames = 65536;
+// Kept as given, read by the loaded-object set: the light block of the file's light set and the
+// settings record (the background).
+constexpr uint32_t kDataRecordLightSet = 278;
+constexpr uint32_t kDataRecordSettings = 279;
 
 // A text entry of the model: four values, a text, two values, a text, two values.
 struct ModelTextEntry {

@@ -1,8 +1,11 @@
 #include "engine/wrappers/loaded_objects.h"
 
+#include "engine/render/model_entries.h"
 #include "engine/render/model_geometry.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
+#include "engine/scene/records/light_record.h"
+#include "engine/wrappers/part_list.h"
 #include "formats/p3d/codec/p3d_decoder.h"
 #include "persistence/sessions/dll_handles.h"
 
@@ -13,25 +16,71 @@ CQVLoadedObjects::CQVLoadedObjects(const char* fileName, const LoadedObjectsOpti
     Load(options);
 }
 
+namespace {
+
+// The first light block (record 278) and the first settings record (279) of the model.
+void ReadModelRecords(Object_* object, const LoadedObjectsOptions& options) {
+    const ModelDataRecord* records = nullptr;
+    UINT count = 0;
+    if (!object || FAILED(GetModelDataRecords(object->model, &records, &count)) || !records) return;
+    bool lightsRead = !options.lightSets, settingsRead = !options.settings;
+    for (UINT i = 0; i < count && !(lightsRead && settingsRead); ++i) {
+        const ModelDataRecord& record = records[i];
+        if (record.type == kDataRecordLightSet && !lightsRead) {
+            lightsRead = true;
+            float ambient = kLightBlockDefaultAmbient;
+            if (SUCCEEDED(CreateLightsFromBlock(record.data, record.size, options.lightSets, &ambient)) &&
+                options.lightAmbient)
+                *options.lightAmbient = ambient;
+        } else if (record.type == kDataRecordSettings && !settingsRead) {
+            settingsRead = true;
+            LoadedSettings settings;
+            if (SUCCEEDED(ReadBackgroundSettingsRecord(record.data, record.size, &settings.background,
+                                                       &settings.textureName)))
+                *options.settings = std::move(settings);
+        }
+    }
+}
+
+// The application's wait cursor while the object file decoder works.
+struct WaitCursor {
+    WaitCursor() { BeginAppWaitCursor(); }
+    ~WaitCursor() { EndAppWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
 bool CQVLoadedObjects::Load(const LoadedObjectsOptions& options) {
     loadedThroughP3D_ = false;
+    if (options.lightOptionWord) *options.lightOptionWord = 0;
+    if (options.settings) options.settings->reset();
     if (fileName_.empty()) return false;
     qvhObjectWrapper object(fileName_.c_str(), options.cache, options.allow3ds, options.modelOption,
                             options.recomputeNormals, options.creaseAngle, nullptr);
     if (object.IsValid()) {
         objects_.push_back(object);
+        if (options.lightSets || options.settings) ReadModelRecords(object.Get(), options);
         return true;
     }
     if (!options.acceptedFormats) return false;
 
+    const WaitCursor wait;
     CqornP3DDLL codec;
     if (!codec.IsLoaded()) return false;
     qornVector<Object_*> decoded;
     IP3DLoader* loader = nullptr;
+    const bool wantsLoader = options.lightSets || options.lightOptions || options.valueList;
     // S_FALSE is a success code, but it says the file was damaged: what came out is not the file.
-    const HRESULT decodedResult = codec.Decode(fileName_.c_str(), options.acceptedFormats, &decoded,
-                                               options.lightSets ? &loader : nullptr);
-    if (decodedResult == S_OK && loader) loader->TakeLightSetLists(options.lightSets);
+    const HRESULT decodedResult =
+        codec.Decode(fileName_.c_str(), options.acceptedFormats, &decoded, wantsLoader ? &loader : nullptr);
+    if (decodedResult == S_OK && loader) {
+        if (options.lightSets) loader->TakeLightSetLists(options.lightSets);
+        if (options.lightOptions)
+            loader->GetLightBufferOptions(options.lightOptions, options.lightOptionWord);
+        if (options.valueList) loader->GetValueList(options.valueList);
+    }
     if (loader) loader->Release();
     if (decodedResult != S_OK) {
         for (Object_*& each : decoded.items())

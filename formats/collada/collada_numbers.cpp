@@ -103,7 +103,12 @@ ColladaCommas ReadCommas(std::string_view text, size_t fewest, size_t most, std:
         ++numbers;
     }
     if (commas == 0) return ColladaCommas::kSeparators;
-    if (numbers < fewest || numbers > most) return ColladaCommas::kUnreadable;
+    if (numbers < fewest || numbers > most) {
+        // Read as separators, each comma makes one number more: when that count fits, so be it.
+        const size_t separated = numbers + commas;
+        return separated >= fewest && separated <= most ? ColladaCommas::kSeparators
+                                                        : ColladaCommas::kUnreadable;
+    }
     if (withPoints) {
         withPoints->assign(text);
         std::replace(withPoints->begin(), withPoints->end(), ',', '.');

@@ -26,8 +26,10 @@ enum class ColladaCommas {
     kNone,       // there are none
     kDecimal,    // between fewest and most blank-separated numbers, each with at most one comma
                  // between digits and none with a point: the commas are decimal points
-    kSeparators, // commas the float-list rule separates by ("1,2,3", "1.5,2")
-    kUnreadable, // numbers with decimal commas, but not as many as the text must hold
+    kSeparators, // commas the float-list rule separates by ("1,2,3", "1.5,2", or "1,2 3,4"
+                 // where four numbers are due)
+    kUnreadable, // numbers that look written with decimal commas, but neither reading gives as
+                 // many as the text must hold
 };
 // Classifies the text; for kDecimal, *withPoints is the text with points in place of the commas.
 ColladaCommas ReadCommas(std::string_view text, size_t fewest, size_t most, std::string* withPoints);

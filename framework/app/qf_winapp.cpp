@@ -341,6 +341,8 @@ int CQFWinAppImpl::ExitInstance() {
     dialogCaptureLibrary_ = nullptr;
     HtmlHelpA(nullptr, nullptr, HH_UNINITIALIZE, htmlHelpCookie_);
     htmlHelpCookie_ = 0;
+    if (framework::app::Makers().releaseSharedControlImages)
+        framework::app::Makers().releaseSharedControlImages();
     FreeUnitDefinitions();
     ReleaseCachedImages(nullptr);
     if (gdiplusToken_) {

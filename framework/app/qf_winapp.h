@@ -440,6 +440,9 @@ struct AppMakers {
     CDashStyleExtCB* (*dashStyleComboFromList)(LineStyle* style, bool namesInFace,
                                                const QFComboDependency* dependencies) = nullptr;
     CQFDialogContainer* (*dialogContainer)() = nullptr;
+    // Releases the pictures the controls keep for the whole run (the colour popup's pick cell);
+    // ExitInstance calls it before GDI+ shuts down.
+    void (*releaseSharedControlImages)() = nullptr;
 };
 AppMakers& Makers();
 } // namespace framework::app

@@ -3,6 +3,8 @@
 // which the application finds as its main window.
 #pragma once
 
+#include <cstdint>
+
 class CFrameWnd;
 class CString;
 
@@ -35,4 +37,16 @@ public:
 
 protected:
     ~CQFModeSwitchFrame() = default;
+};
+
+// The main window's part in the toolbar configuration: before a file is written it hands the
+// toolbar manager the state of its own bars, and it shows or hides each bar that a file's
+// visibility pairs name. The toolbar manager looks for it on the application's main window.
+class CQFBarStateFrame {
+public:
+    virtual void StoreDialogBarInToolbars() = 0;
+    virtual void ShowBar(uint32_t id, bool show) = 0;
+
+protected:
+    ~CQFBarStateFrame() = default;
 };

@@ -1,5 +1,6 @@
 // CQFDialogContainer: tab groups in band mode, dragging pages out, the drop mark a floating frame
 // asks for while it hovers, the pages it drops, and whole page lists moved between containers.
+#include "framework/app/qf_winapp.h"
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
 #include "framework/messages/registered_messages.h"
@@ -189,6 +190,8 @@ void CQFDialogContainer::DissolveSingleTabGroup(int index) {
 
 LRESULT CQFDialogContainer::OnCaptionStartDrag(WPARAM, LPARAM lParam) {
     if (!floatHandler_ || !lParam) return 0;
+    // The application may keep every band docked.
+    if (CQFWinApp* app = GetQFApp(); app && !app->AllowsBandUndocking(0)) return 0;
     const DragStart start = *reinterpret_cast<const DragStart*>(lParam);
     const int index = static_cast<int>(start.page);
     if (index < 0 || index >= GetPageCount()) return 0;

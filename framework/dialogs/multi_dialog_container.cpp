@@ -123,6 +123,9 @@ void CQFMultiDlgContainer::RegisterUserChunks() {
 bool CQFMultiDlgContainer::Create(CFrameWnd* parent, UINT containerId, DWORD containerStyle) {
     frame_ = parent;
     if (!bar_.Create(parent, containerId, containerStyle)) return false;
+    // The application may bring a band selector of its own; without one the container makes its bar.
+    if (!selectorBar_)
+        if (CQFWinApp* app = GetQFApp()) selectorBar_ = app->CreateContainerSelector(parent);
     if (!selectorBar_) {
         auto* bar = new CQFDialogContainerSelectorBar;
         const int32_t feature = kFeatureFloatingSelectorBar;

@@ -997,4 +997,10 @@ template <class TBase> void CQFDialogContainerSelectorImpl<TBase>::Relayout() {
     }
 }
 
+template <class TBase> void CQFDialogContainerSelectorImpl<TBase>::SetOwner(CQFFloaterOwnerIF* owner) {
+    CQFWinApp* app = GetQFApp();
+    if (app && app->DisablesSelectorDrops()) return;
+    m_pOwner = owner;
+}
+
 template class CQFDialogContainerSelectorImpl<CControlBar>;

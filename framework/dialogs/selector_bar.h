@@ -120,7 +120,8 @@ public:
     bool RemoveDialog(CWnd* window) override;
     bool ReplaceDialogWindow(CWnd* oldWindow, CWnd* newWindow) override;
     bool RemoveGroup(int index) override;
-    void SetOwner(CQFFloaterOwnerIF* owner) override { m_pOwner = owner; }
+    // Nothing when the application switches drops on the selector bar off.
+    void SetOwner(CQFFloaterOwnerIF* owner) override;
     int CloseFrame(bool noSave, int closedForId, bool immediate) override;
     void StartFrameTimeout() override;
     int GetCurrentGroup() override { return m_nCurrentGroup; }

@@ -1,6 +1,7 @@
 // The selector bar's window: creation, painting its buttons over the tiled background, the
 // arrows of a bar too short for its buttons, the mouse, and the drop marks of dragged floaters.
 #include "engine/scene/imaging/colour_helpers.h"
+#include "framework/app/qf_winapp.h"
 #include "framework/controls/qf_button.h"
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/selector_bar.h"
@@ -374,7 +375,8 @@ LRESULT CQFDialogContainerSelectorBar::OnFrameClosed(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CQFDialogContainerSelectorBar::OnDropTarget(WPARAM wParam, LPARAM) {
-    return wParam == 1 ? 1 : 0;
+    CQFWinApp* app = GetQFApp();
+    return wParam == 1 && !(app && app->DisablesSelectorDrops()) ? 1 : 0;
 }
 
 LRESULT CQFDialogContainerSelectorBar::OnDropMark(WPARAM wParam, LPARAM lParam) {

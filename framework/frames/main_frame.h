@@ -62,7 +62,8 @@ class CQFMainFrame : public CMDIFrameWnd,
                      public CContextToolbarHost,
                      public CRemovedObjectHost,
                      public CNodeOpenHost,
-                     public CQFModeSwitchFrame {
+                     public CQFModeSwitchFrame,
+                     public CQFBarStateFrame {
     DECLARE_DYNAMIC(CQFMainFrame)
 
 public:
@@ -120,8 +121,8 @@ public:
         return false;
     }
     void SyncDialogBarToToolbars(bool flag) override;
-    virtual void StoreDialogBarInToolbars();
-    virtual void ShowBar(UINT id, bool show);
+    void StoreDialogBarInToolbars() override;
+    void ShowBar(UINT id, bool show) override;
     virtual void NotifyDialogBar(intptr_t argument);
     virtual void Reserved2(intptr_t) {}
     virtual bool Reserved3(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return true; }

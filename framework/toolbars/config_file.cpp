@@ -33,6 +33,12 @@ constexpr int kMaxMenuDepth = 32;
 using framework::toolbars::AppendU16;
 using framework::toolbars::AppendU32;
 
+// The application's main window when it keeps bars of its own.
+CQFBarStateFrame* BarStateFrame() {
+    CWinApp* app = AfxGetApp();
+    return app ? dynamic_cast<CQFBarStateFrame*>(app->m_pMainWnd) : nullptr;
+}
+
 // Reads little-endian values; a short read gives 0 and marks the reader.
 struct Reader {
     const uint8_t* data;
@@ -136,6 +142,8 @@ bool CQFToolBarManager::LoadConfiguration() {
 bool CQFToolBarManager::WriteConfiguration(const char* fileName) {
     if (NoConfiguration()) return true;
     if (!fileName) return false;
+    // The main window's own bars go into the file as the application's block.
+    if (CQFBarStateFrame* frame = BarStateFrame()) frame->StoreDialogBarInToolbars();
     const std::vector<uint8_t> bytes = SerializeConfiguration();
     const std::string temporary = std::string(fileName) + ".new";
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -380,6 +388,7 @@ void CQFToolBarManager::SetVisibilityPairs(const uint8_t* data, size_t size) {
             visibilityMask_ = value;
         else
             SetBarVisible(id, value != 0);
+        if (CQFBarStateFrame* frame = BarStateFrame()) frame->ShowBar(id, value != 0);
     }
 }
 

@@ -254,7 +254,18 @@ void CQFToolBarManager::DockToolbars(CFrameWnd* frame) {
     for (auto& e : toolbars_) {
         if (e->dockingFlags == 0 || !e->window) continue;
         if ((e->dockBar & 0xFFFF) != kDockFloating && e->dockBar != 0) {
-            frame->DockControlBar(e->window, e->dockBar & 0xFFFF);
+            // The stored place is relative to the dock bar; a bar without one joins the row's end.
+            CWnd* dock = frame->GetDlgItem(static_cast<int>(e->dockBar & 0xFFFF));
+            const RECT& p = e->placement;
+            if (dock && dock->m_hWnd && (p.right > p.left || p.bottom > p.top)) {
+                CRect at(p);
+                CRect dockRect;
+                dock->GetWindowRect(&dockRect);
+                at.OffsetRect(dockRect.left, dockRect.top);
+                frame->DockControlBar(e->window, e->dockBar & 0xFFFF, &at);
+            } else {
+                frame->DockControlBar(e->window, e->dockBar & 0xFFFF);
+            }
             continue;
         }
         RECT r = e->placement;

@@ -470,7 +470,9 @@ NXOpen::Sketch* nxCreateSketch(const m3dSketchC& metaSketch, NXOpen::ISurface* p
             UF_CALL(UF_UNDO_undo_to_mark(mark, nullptr));
         }
         UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
-        (void)axis; // left as the caller gave it
+        // The sketch's datum axis goes back to the caller, which removes it with the parameters; a
+        // sketch that was not made took its axis with it.
+        if (axis) *axis = sketch ? xAxis : nullptr;
         return sketch;
     });
 }

@@ -1,22 +1,34 @@
 #include "libs/cdlklib/ugnegative.h"
 
+#include "libs/TviaMetaApi/metaread/metaobjenum.h"
 #include "libs/meta/m3d/part.h"
 
 #include <utility>
 #include <vector>
 
 uint64_t getNegativeMembers(const m3dMembersC& members, pageMemC<negMemberS>& out) {
-    // A stack of its own: assemblies may nest deeper than the call stack. Each level remembers the
-    // next member to visit; the member count is read again at every step.
-    std::vector<std::pair<m3dMembersC, int32_t>> pending;
-    pending.emplace_back(members, 0);
+    // A stack of its own: assemblies may nest deeper than the call stack. Each level enumerates its
+    // children live (a member list that changes under the walk is followed as it is) and remembers
+    // whether it still stands on a child; asking member i by index walks i children, so a long list
+    // was quadratic.
+    std::vector<std::pair<metaObjEnumC, bool>> pending;
+    auto enter = [&](const metaTreePtrT assembly) {
+        metaObjEnumC children = metaObjectC(assembly, 0).enumChildren();
+        const bool any = children.isValid() != 0;
+        pending.emplace_back(std::move(children), any);
+    };
+    if (members.getNode()) enter(members.getNode());
     while (!pending.empty()) {
-        auto& [level, next] = pending.back();
-        if (next >= level.countMembers()) {
+        auto& [children, onChild] = pending.back();
+        if (!onChild) {
             pending.pop_back();
             continue;
         }
-        const m3dMemberC member = level.getMember(next++);
+        const metaTreePtrT node = children.current();
+        const bool isMember = children.isNamed("MEMBER") != 0;
+        onChild = children.next() != 0;
+        if (!isMember) continue;
+        const m3dMemberC member(node, 0);
         if (member.hasPart()) {
             const m3dPartC part = member.getPart();
             if (part.isNegativeModel()) {
@@ -28,7 +40,7 @@ uint64_t getNegativeMembers(const m3dMembersC& members, pageMemC<negMemberS>& ou
                 entry.document = m3dDocumentC(part.getNode(), 0);
             }
         } else if (member.hasAssembly()) {
-            pending.emplace_back(member.getAssembly().getMembers(), 0);
+            enter(member.getAssembly().getNode());
         }
     }
     return static_cast<uint64_t>(out.count());

@@ -245,11 +245,14 @@ void EllipticArc::Draw(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, flo
 }
 
 HRESULT CreateBackBufferForWindow(qornvis::qvhBackBufferWrapper& wrapper, HWND window, BackBuffer_* shared) {
-    (void)shared;
     if (!window) return 0;
     BackBuffer_* created = nullptr;
-    const HRESULT hr = CreateBackBuffer(window, &created, nullptr);
-    if (FAILED(hr) || !created) return FAILED(hr) ? hr : E_FAIL;
+    // A target that cannot be shared still leaves the window a back buffer of its own.
+    if (!shared || FAILED(CreateSharedBackBuffer(window, shared, &created, nullptr)) || !created) {
+        created = nullptr;
+        const HRESULT hr = CreateBackBuffer(window, &created, nullptr);
+        if (FAILED(hr) || !created) return FAILED(hr) ? hr : E_FAIL;
+    }
     wrapper.Attach(created, false);
     return 0;
 }

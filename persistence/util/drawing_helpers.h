@@ -112,8 +112,9 @@ public:
 };
 
 // A back buffer for the window's client area held by the wrapper (which takes the engine's one
-// reference). A null window does nothing and answers 0. The engine has no shared back buffers, so
-// a shared target is not used; the creation's failure code is returned.
+// reference). A null window does nothing and answers 0. With a shared target a back buffer sharing
+// it is tried first; without one, or when that fails, a back buffer of the window's own, whose
+// failure code is returned.
 HRESULT CreateBackBufferForWindow(qornvis::qvhBackBufferWrapper& wrapper, HWND window, BackBuffer_* shared);
 
 } // namespace persistence::util

@@ -41,9 +41,28 @@ BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return CreateBar(dwStyle | WS_CLIPCHILDREN, pParentWnd, nID);
 }
 
-void CDockBar::DockControlBar(CControlBar* pBar) {
+void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
     if (pBar->m_pDockBar != nullptr && pBar->m_pDockBar != this) pBar->m_pDockBar->RemoveControlBar(pBar);
-    if (std::find(m_arrBars.begin(), m_arrBars.end(), pBar) == m_arrBars.end()) m_arrBars.push_back(pBar);
+    if (lpRect != nullptr && !m_bFloating && m_hWnd != nullptr) {
+        CRect mine;
+        GetWindowRect(&mine);
+        const int at = std::max(0, IsHorz() ? static_cast<int>(lpRect->left - mine.left)
+                                            : static_cast<int>(lpRect->top - mine.top));
+        std::erase(m_arrBars, pBar);
+        m_placed[pBar] = at;
+        // Before the first bar further along the row: the place it asked for, or where it lies
+        // now when it asked for none.
+        const auto further = std::find_if(m_arrBars.begin(), m_arrBars.end(), [&](CControlBar* bar) {
+            if (const auto placed = m_placed.find(bar); placed != m_placed.end()) return placed->second > at;
+            CRect r;
+            bar->GetWindowRect(&r);
+            return (IsHorz() ? r.left - mine.left : r.top - mine.top) > at;
+        });
+        m_arrBars.insert(further, pBar);
+    } else if (std::find(m_arrBars.begin(), m_arrBars.end(), pBar) == m_arrBars.end()) {
+        m_placed.erase(pBar);
+        m_arrBars.push_back(pBar);
+    }
     pBar->m_pDockBar = this;
     // The bar takes the dock bar's edge; a floating one keeps the orientation it had.
     const DWORD align = m_bFloating ? (pBar->m_dwStyle & CBRS_ALIGN_ANY) : (m_dwStyle & CBRS_ALIGN_ANY);
@@ -57,6 +76,7 @@ BOOL CDockBar::RemoveControlBar(CControlBar* pBar) {
     auto it = std::find(m_arrBars.begin(), m_arrBars.end(), pBar);
     if (it == m_arrBars.end()) return FALSE;
     m_arrBars.erase(it);
+    m_placed.erase(pBar);
     pBar->m_pDockBar = nullptr;
     LayoutBars();
     return TRUE;
@@ -90,6 +110,8 @@ void CDockBar::LayoutBars() {
         if (!bar->IsVisible()) continue;
         const BOOL barHorz = m_bFloating ? bar->IsHorz() : horz;
         const CSize one = bar->CalcFixedLayout(FALSE, barHorz);
+        if (const auto placed = m_placed.find(bar); placed != m_placed.end())
+            at = std::max(at, placed->second);
         if (barHorz)
             bar->SetWindowPos(nullptr, at, 0, one.cx, one.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         else
@@ -211,13 +233,13 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
     }
 }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID) {
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
     CDockBar* dock = nDockBarID != 0 ? DockBarOf(this, nDockBarID) : nullptr;
     for (const DockSide& side : kSides)
         if (dock == nullptr && (pBar->m_dwDockStyle & side.align)) dock = DockBarOf(this, side.id);
     if (dock == nullptr) return;
     CDockBar* old = pBar->m_pDockBar;
-    dock->DockControlBar(pBar);
+    dock->DockControlBar(pBar, lpRect);
     // A mini frame left empty goes.
     if (old != nullptr && old->m_bFloating && old->m_arrBars.empty()) old->GetParent()->DestroyWindow();
     pBar->m_pDockSite = this;

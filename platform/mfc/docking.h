@@ -7,6 +7,7 @@
 
 #include "platform/mfc/bars.h"
 
+#include <map>
 #include <vector>
 
 constexpr UINT AFX_IDW_DOCKBAR_TOP = 0xE81B;
@@ -23,7 +24,12 @@ public:
     std::vector<CControlBar*> m_arrBars;
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
-    void DockControlBar(CControlBar* pBar);
+    // Without a rectangle the bar joins the end of the row. With one (screen coordinates) it
+    // keeps that place along the row: it goes before the bars further along (by the place they
+    // asked for, or where they lie when they asked for none) and is laid out no nearer the start
+    // than the rectangle's left (top for a vertical dock bar). A floating dock bar ignores the
+    // rectangle.
+    void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
     BOOL RemoveControlBar(CControlBar* pBar);
     int GetDockedCount() const { return static_cast<int>(m_arrBars.size()); }
 
@@ -36,6 +42,10 @@ public:
 protected:
     void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Where along the row each bar docked with a rectangle asked to be, in client coordinates.
+    std::map<const CControlBar*, int> m_placed;
 };
 
 // The modal loop a bar's drag is told to the test driver as.

@@ -174,10 +174,11 @@ public:
     ~CFrameWnd() override;
 
     // --- Docking (docking.h): dock bars along the edges dwDockStyle allows, bars docked at
-    // one of them (the first their own style allows when nDockBarID is 0) or floating in a mini
-    // frame of m_pFloatingFrameClass with its corner at point (screen).
+    // one of them (the first their own style allows when nDockBarID is 0; at lpRect along it, in
+    // screen coordinates, when given) or floating in a mini frame of m_pFloatingFrameClass with
+    // its corner at point (screen).
     void EnableDocking(DWORD dwDockStyle);
-    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000 /* CBRS_ALIGN_TOP */);
     const CRuntimeClass* m_pFloatingFrameClass;
 

@@ -109,6 +109,12 @@ const std::string& Prompt() {
 int InitializeCount() {
     return core::H().initialized;
 }
+bool SessionEnded() {
+    return core::H().ended;
+}
+int FeatureDataLoads() {
+    return core::H().featureDataLoads;
+}
 
 void SetShapeEvaluation(bool on) {
     core::H().evaluate = on;

@@ -88,6 +88,10 @@ const std::string& Syslog();
 const std::string& Status();
 const std::string& Prompt();
 int InitializeCount(); // UF_initialize calls minus UF_terminate calls
+// UF_sys_exit ended the session (its parts are closed); the host program stops.
+bool SessionEnded();
+// How often BasePart::LoadFeatureDataForSelection was called.
+int FeatureDataLoads();
 
 // Shape evaluation through the kernel, and the kernel calls made.
 void SetShapeEvaluation(bool on);

@@ -61,6 +61,10 @@ extern "C" {
 int UF_initialize(void);
 int UF_terminate(void);
 logical UF_is_initialized(void);
+// Ends the NX session: every part is closed without being saved and the session ends. The host
+// program stops once the call that asked returns (nxhost runs no further command, unloads its
+// libraries and exits with 0).
+void UF_sys_exit(void);
 
 // The text of an NX code; at most 132 characters and the terminating zero. Non-zero for a code
 // NX does not know (the text then says so).

@@ -170,6 +170,9 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
 int UF_MODL_suppress_feature(uf_list_p_t features);
 int UF_MODL_unsuppress_feature(uf_list_p_t features);
 int UF_MODL_delete_feature(uf_list_p_t features);
+// Removes the parameters of the listed bodies: each keeps its shape as a body without features, and
+// the expressions only its features used are gone.
+int UF_MODL_delete_body_parms(uf_list_p_t body_list);
 // Moves the features before (method 1) or after (method 2) the reference feature.
 int UF_MODL_reorder_feature(tag_t reference, uf_list_p_t features, int method);
 int UF_MODL_ask_current_feature(tag_t part, tag_t* feature);

@@ -2,8 +2,9 @@
 // the native types ids of its own.
 #include "TviaCadXchg/TviaCadXchgPlacementConnection.h"
 #include "libs/TviaCore/mzcomdata.h"
+#include "libs/TviaCore/mzcomengine.h"
 #include "platform/testing/seams.h"
-#include "tests/TviaCadXchg/placement_stand_ins.h"
+#include "tests/TviaCadXchg/catalog_placement.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,23 @@ namespace {
 
 using namespace placementtest;
 
-// The matrix of a placement whose "ConnectionPointPositionInWorld" is the native matrix with the
-// origin at z, as readConnectionPlacement gives it.
+// The matrix of a placement of the core's own objects whose "ConnectionPointPositionInWorld" is the
+// native matrix with the origin at z, as readConnectionPlacement gives it. The engine runs for the
+// call, in the core the services are resolved to.
 std::optional<double> OriginZReadBack(double z) {
     const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
-    auto* placement = new placementStandInC;
-    const mzComPtrT<mzIDispatch> held(static_cast<mzIDispatch*>(placement));
-    placement->values["ConnectionPointPositionInWorld"] = NativeMatrixVariant(m);
-    const TviaCadXchg::connectionPlacementS read =
-        TviaCadXchg::readConnectionPlacement(TviaCadXchg::cadPlacementC(held));
-    for (int i = 0; i < 16; ++i)
-        if (i != 14 && read.matrix[i] != m[i]) return std::nullopt;
-    return read.matrix[14];
+    EXPECT_EQ(mzComEngineStartup(), mzStatusOk);
+    std::optional<double> read;
+    {
+        const TviaCadXchg::connectionPlacementS connection = TviaCadXchg::readConnectionPlacement(
+            CatalogPlacement({{"ConnectionPointPositionInWorld", NativeMatrixVariant(m)}}));
+        bool same = true;
+        for (int i = 0; i < 16; ++i)
+            if (i != 14 && connection.matrix[i] != m[i]) same = false;
+        if (same) read = connection.matrix[14];
+    }
+    EXPECT_EQ(mzComEngineShutdown(), mzStatusOk);
+    return read;
 }
 
 TEST(NativeTypesAcrossCores, TheConnectionMatrixIsReadInEveryCore) {

@@ -1,9 +1,11 @@
 // The placed document's negative parts and the connection offset, read through the manager from
 // the place-manager dialog's meta document.
 #include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/meta/auxiliary/shelldoc.h"
 #include "libs/meta/m3d/document.h"
+#include "tests/TviaCadXchg/catalog_placement.h"
 #include "tests/TviaCadXchg/place_manager_dialog.h"
-#include "tests/TviaCadXchg/placement_stand_ins.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <memory>
 #include <optional>
@@ -38,17 +40,17 @@ public:
         ASSERT_TRUE(meta);
         dialog.results["GetPlaceManagerPlacedDocument"]["MetaDocument"] = mzComVariantC(meta);
     }
-    // A placement with the connection parameters (the sign and the unit when given).
+    // A placement of the catalog's own objects with the connection parameters (the sign and the
+    // unit when given).
     cadPlacementC Placement(double originZ, const char* direction, std::optional<int32_t> negative,
                             std::optional<double> unitBase = 1.0) {
-        auto* placement = new placementStandInC;
-        const mzComPtrT<mzIDispatch> held(static_cast<mzIDispatch*>(placement));
         const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, originZ, 1};
-        if (unitBase) placement->values["UnitBase"] = mzComVariantC(*unitBase);
-        placement->values["ConnectionPointPositionInWorld"] = NativeMatrixVariant(m);
-        placement->values["DirectionName"] = mzComVariantC(direction);
-        if (negative) placement->values["DirectionNegative"] = mzComVariantC(*negative);
-        return cadPlacementC(held);
+        parameterValuesT values;
+        if (unitBase) values.emplace_back("UnitBase", mzComVariantC(*unitBase));
+        values.emplace_back("ConnectionPointPositionInWorld", NativeMatrixVariant(m));
+        values.emplace_back("DirectionName", mzComVariantC(direction));
+        if (negative) values.emplace_back("DirectionNegative", mzComVariantC(*negative));
+        return CatalogPlacement(values);
     }
     std::vector<std::unique_ptr<metaObjectC>> documents;
     mzIDispatchC meta;
@@ -86,6 +88,15 @@ TEST_F(NegativePlacement, TheConnectionOffsetInOneTable) {
                   0u);
         EXPECT_NEAR(offset, c.offset, 1e-12);
     }
+
+    // A negative part without a box reaches no farther than 0, and reading adds no box to the
+    // dialog's document.
+    Placed("ASSEMBLY{" + Member("PART{NAME{\"N\"} MTYP{NEG}}") + "}");
+    const std::string before = documents.back()->toText().toUtf8();
+    double unboxed = 99;
+    EXPECT_EQ(manager->CalculatePartConnectionPlacementOffset(Placement(10, "Z", 0), 1, unboxed), 0u);
+    EXPECT_NEAR(unboxed, 10, 1e-12);
+    EXPECT_EQ(documents.back()->toText().toUtf8(), before);
 
     // A target unit factor of 0 is refused.
     double offset = 99;
@@ -144,6 +155,43 @@ TEST_F(NegativePlacement, NegativePartsOfPartsAndAssemblies) {
         for (size_t i = 0; i < c.parts.size(); ++i)
             EXPECT_EQ(parts[static_cast<int64_t>(i + 1)].getNameValue().toUtf8(), c.parts[i]);
     }
+}
+
+// The catalog's script fills the placement the dialog hands over: the connection point's frame it
+// was given crosses the script and the catalog's parameter object as it is.
+TEST_F(NegativePlacement, APlacementAScriptFilledCarriesItsConnectionMatrix) {
+    manager->InternalInitialize(root, 0, 0);
+    Placed("ASSEMBLY{" + Member(Part("P", "STD", 0, 50)) + Member(Part("N", "NEG", 2, 4)) + "}");
+    const double frame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+    const mzIDispatchC placement = mzIDispatchC::create("vuredoru.placement");
+    std::vector<mzComVariantC> arguments{mzComVariantC(placement), NativeMatrixVariant(frame)};
+    for (int i = 0; i < 3; ++i)
+        arguments.emplace_back(mzIDispatchC::create("vuredoru.placementparameter"));
+    wq5test::LuaScripts lua;
+    lua.run("local placement, frame, unit, position, axis = ... "
+            "unit:SetName('UnitBase') unit:SetValue(1.0) "
+            "position:SetName('ConnectionPointPositionInWorld') position:SetValue(frame) "
+            "axis:SetName('DirectionName') axis:SetValue('Z') "
+            "for _, p in ipairs{unit, position, axis} do placement:AddParameter(p) end",
+            arguments);
+    ASSERT_FALSE(lua.lastError);
+    double offset = 99;
+    EXPECT_EQ(manager->CalculatePartConnectionPlacementOffset(cadPlacementC(placement), 1, offset), 0u);
+    EXPECT_NEAR(offset, 6, 1e-12) << "origin 10 beyond the negative part's extent 4";
+}
+
+// The shell document is the placed meta document, viewed as a catalog document.
+TEST_F(NegativePlacement, TheShellDocumentIsThePlacedMetaDocument) {
+    manager->InternalInitialize(root, 0, 0);
+    EXPECT_FALSE(manager->GetShellDocument().getNode()) << "no meta object";
+    core.control()->addMetaObjectClass("DOCUMENT");
+    Placed("DOCUMENT{CADIDENT{\"plate-7\"} DEFAULTNB{\"plate\"}}");
+    const pShellDocBaseC shell = manager->GetShellDocument();
+    ASSERT_TRUE(shell.getNode());
+    EXPECT_EQ(shell.getNode(), manager->GetM3dDocument().getNode());
+    int32_t ok = 0;
+    EXPECT_EQ(shell.getCadIdent(ok).toUtf8(), "plate-7");
+    EXPECT_EQ(ok, 1);
 }
 
 } // namespace

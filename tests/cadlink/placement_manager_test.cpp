@@ -8,6 +8,7 @@
 #include "cadlink/myAppProxy.h"
 #include "cadlink/nxplacementmanager.h"
 #include "cadlink/placementStrategies.h"
+#include "cadlink/placemententry.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -15,6 +16,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_disp.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/ui/state.h"
 #include "tests/cadlink/placement_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
 
@@ -133,6 +135,34 @@ TEST_F(PlacementManagerTest, TeardownWithoutAManagerAndAManagerWithoutItsEnviron
     EXPECT_EQ(loose->Deinitialize(), 0u);
     EXPECT_EQ(loose->m_strategies.count(), 0);
     EXPECT_TRUE(Calls().empty());
+}
+
+// The plug-in's placement entry shows NX's own message box and selection dialog: nothing of them
+// goes to the recording stand-in.
+TEST_F(PlacementManagerTest, TheEntryShowsNXsMessageBoxAndSelectionDialog) {
+    cadlink::nxPlacementEntryC entry;
+    entry.showInfoMessage(mzComStringC("Kein Werkstück"));
+    const std::vector<nxopen::ui::Shown>& shown = nxopen::ui::S().shown;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().kind, "messagebox");
+    EXPECT_EQ(shown.back().title, "Trovia");
+    EXPECT_EQ(shown.back().text, "Kein Werkstück");
+
+    NXOpen::Part* part = nxtest::NewPart("/w/pick.prt");
+    NXOpen::Body* body = nxtest::Block(part, 0, 0, 0, 10, 10, 10)->GetBodies().front();
+    NXOpen::Session::GetSession()->Parts()->SetWork(part);
+    nxopen::test::QueuePick(4, body->Tag(), {1, 2, 3});
+    NXOpen::TaggedObject* picked = nullptr;
+    vectorC3d<double> point{};
+    NXOpen::Selection::Response response{};
+    EXPECT_EQ(entry.selectionDialog(mzComStringC("Place"), mzComStringC("Pick a body"), {{70, 0, 0}}, picked,
+                                    point, response, 0, NXOpen::Selection::SelectionScopeWorkPart),
+              1);
+    EXPECT_EQ(picked, body);
+    EXPECT_EQ(point.z, 3);
+    EXPECT_EQ(shown.back().kind, "selection");
+    EXPECT_EQ(shown.back().text, "Pick a body");
+    EXPECT_TRUE(cadlink::seamRecord().calls.empty());
 }
 
 // --- The strategies

@@ -13,8 +13,7 @@
 
 namespace cadlinktest {
 
-// A placement parameter that answers its value as it is: the framework's working objects keep no
-// native values, and the connection matrix is one.
+// A placement parameter that answers its name and its value as it is (native values included).
 class placementParameterC : public mzComBaseImplT<mzIDispatch> {
 public:
     placementParameterC(std::string name, mzComVariantC value)

@@ -98,18 +98,21 @@ TEST_F(AppProxy, ScriptMethodsRunTheirOperations) {
 TEST_F(AppProxy, TerminateEndsNxOnlyWithoutUnsavedWork) {
     mzStatus status = 99;
     int32_t value = -1;
-    Call("Terminate", {}, kInvokeMethod, &status).toInt(value);
-    EXPECT_EQ(value, 1);
-    EXPECT_EQ(cadlink::seamRecord().calls, (wq5test::Lines{"exit NX"}));
-
     tag_t part = NULL_TAG;
-    ASSERT_EQ(UF_PART_new("unsaved.prt", 1, &part), 0);
+    ASSERT_EQ(UF_PART_new((core.root() / "unsaved.prt").string().c_str(), 1, &part), 0);
     ASSERT_TRUE(UF_PART_is_modified(part));
-    cadlink::seamRecord().calls.clear();
     Call("Terminate", {}, kInvokeMethod, &status).toInt(value);
     EXPECT_EQ(value, 0);
-    EXPECT_TRUE(cadlink::seamRecord().calls.empty());
+    EXPECT_FALSE(nxopen::test::SessionEnded());
+    EXPECT_EQ(UF_PART_ask_num_parts(), 1);
     EXPECT_NE(nxopen::test::Listing(), "");
+
+    // Saved, the part is closed with the session.
+    ASSERT_EQ(UF_PART_save(), 0);
+    Call("Terminate", {}, kInvokeMethod, &status).toInt(value);
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(nxopen::test::SessionEnded());
+    EXPECT_EQ(UF_PART_ask_num_parts(), 0);
 }
 
 } // namespace

@@ -72,7 +72,16 @@ void ReleaseSharedImage() {
     delete gPickPicture;
     gPickPicture = nullptr;
 }
+
+Gdiplus::Image* SharedPickPicture() {
+    return gPickPicture;
+}
 } // namespace qfcolour
+
+namespace {
+const bool kSharedImageRelease =
+    (framework::app::Makers().releaseSharedControlImages = qfcolour::ReleaseSharedImage, true);
+} // namespace
 
 BEGIN_MESSAGE_MAP(CQFCustomColorDlg, CQFDialogImpl)
 ON_WM_CREATE()

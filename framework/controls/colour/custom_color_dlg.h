@@ -131,6 +131,9 @@ private:
 };
 
 namespace qfcolour {
-// Releases the shared picture of the screen-pick cell; the application calls it at exit.
+// Releases the shared picture of the screen-pick cell; the application calls it at exit (the
+// file installs it in the application's makers).
 void ReleaseSharedImage();
+// The shared picture of the screen-pick cell when it was loaded, else null.
+Gdiplus::Image* SharedPickPicture();
 } // namespace qfcolour

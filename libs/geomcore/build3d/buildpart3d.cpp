@@ -10,11 +10,13 @@
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/cdlklib/ugattributes.h"
 #include "libs/cdlklib/ugfacenames.h"
+#include "libs/cdlklib/uggeomtools.h"
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugphysprops.h"
 #include "libs/cdlklib/ugrefset.h"
+#include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtemplate.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/cdlklib/ugtviaattr.h"
@@ -184,6 +186,17 @@ void CheckIn(const partStateS& state) {
                   nullptr);
 }
 
+// The part's bodies lose their parameters, then the construction objects the features recorded go.
+void RemoveParameters(ugPartC& context) {
+    uf_list_p_t bodies = nullptr;
+    UF_CALL(UF_MODL_create_list(&bodies));
+    for (const unsigned int body : getAllBodiesfromPart(context.ugActivePart))
+        UF_CALL(UF_MODL_put_list_item(bodies, body));
+    UF_CALL(UF_MODL_delete_body_parms(bodies));
+    UF_CALL(UF_MODL_delete_list(&bodies));
+    removeParams(context.paramsToRemove);
+}
+
 // Builds the part from its context up to the save; the part's name comes back as NX reports it.
 mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT partNode,
                        mzComStringC partName, const mzComStringC& templateName, bool altRepRequested,
@@ -245,6 +258,7 @@ mzComStringC BuildPart(metaReaderC& reader, nxCreation3dS& build, metaTreePtrT p
         tag_t part = context.ugActivePart;
         createFaceNames(part);
     }
+    if (settingFlag(settings, "removeParameters")) RemoveParameters(context);
 
     meta3dComPartC::setPartColorAndTranslucency(context.ugActivePart, PartColour(document),
                                                 PartTranslucency(document),

@@ -93,6 +93,10 @@ m3dConnectionsC m3dDocumentC::getConnections() const {
     return m3dConnectionsC(getChild("CONNECT"), 0);
 }
 
+m3dBoundingBoxC m3dDocumentC::getBoundingBox() const {
+    return m3dBoundingBoxC(getChild("BBOX3D"), 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Document types.
 

@@ -71,6 +71,9 @@ public:
     // "CONNECT", created when missing; the test creates nothing.
     m3dConnectionsC getConnections() const;
     int32_t hasConnections() const { return hasChild("CONNECT"); }
+    // "BBOX3D", created when missing; the test creates nothing.
+    m3dBoundingBoxC getBoundingBox() const;
+    bool hasBoundingBox() const { return hasChild("BBOX3D") != 0; }
     // The key of MTYP (created when missing); "" with ok 0 when there is none.
     mzComStringC getModelType(int32_t* ok) const;
     // The model type is "NEG" (case-sensitive): a body subtracted from others.

@@ -14,7 +14,7 @@ void m3dPartC::scaleContent(double factor, bool withGeometryRepresentations) con
     if (hasConnections()) getConnections().scale(factor);
     if (hasAnnotationSets()) getAnnotationSets().scale(factor);
     if (hasConstructionItems()) getConstructionItems().scale(factor);
-    if (hasChild("BBOX3D")) m3dBoundingBoxC(findChild("BBOX3D"), 0).scale(factor);
+    if (hasBoundingBox()) getBoundingBox().scale(factor);
     if (withGeometryRepresentations && hasGeomReps()) getGeomRepresentations().scale(factor);
 }
 
@@ -29,7 +29,7 @@ int32_t m3dPartC::transform(const matrixC4x4<double>& m) {
     if (hasConnections()) getConnections().transform(m);
     if (hasToolDocuments()) getToolDocuments().transform(m);
     if (hasAnnotationSets()) getAnnotationSets().transform(m);
-    if (hasChild("BBOX3D")) m3dBoundingBoxC(findChild("BBOX3D"), 0).transform(m);
+    if (hasBoundingBox()) getBoundingBox().transform(m);
     if (hasGeomReps()) getGeomRepresentations().transform(m);
     return 1;
 }

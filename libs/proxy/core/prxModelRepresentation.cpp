@@ -22,8 +22,6 @@ constexpr char kNotValid[] = "Representation Handle Is Not Valid.";
 constexpr char kCallFailedNotValid[] = "Call Failed. Representation Handle Is Not Valid.";
 constexpr char kNoMemberName[] = "Couldn't Retrieve Family Table Member Name";
 constexpr char kNoTemplate[] = "Failed To Load Part Template";
-// The attribute operations come with their own work.
-constexpr char kNotImplemented[] = "Not Implemented!";
 
 proxyAutoRegisterT<ModelRepresentation> g_registerModelRepresentation;
 

@@ -172,6 +172,7 @@ mzComVariantArrayC NX3dModelRepresentationImplC::getFeatures() {
     workPartSwitchC work(m_handle);
     tag_t view = 0;
     if (UF_PART_ask_display_part() == 0 || UF_VIEW_ask_work_view(&view) != 0 || view == 0) return list;
+    own->LoadFeatureDataForSelection();
     for (NXOpen::Features::Feature* feature : own->Features()->ToArray())
         Append(list, createFeatureDefinition(own->Tag(), feature->Tag()).get());
     const mzComVariantArrayC components = getComponents();
@@ -205,6 +206,7 @@ ProxyPtrT<cadFeatureDefinitionC> NX3dModelRepresentationImplC::getFeatureByName(
         break;
     }
     if (!plain && lastFeature != 0) return createFeatureDefinition(own->Tag(), lastFeature);
+    own->LoadFeatureDataForSelection();
     try {
         NXOpen::Features::Feature* found = own->Features()->FindObject(lookup);
         return createFeatureDefinition(own->Tag(), found->Tag());

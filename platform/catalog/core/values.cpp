@@ -1037,6 +1037,18 @@ ScriptValue ToScript(const Value& v) {
     }
     case kVariantObject:
         return ScriptValue::Object(v.object);
+    case kVariantNative: {
+        auto* type = NativeType(v.nativeId);
+        if (!type || !v.native) return {};
+        ScriptValue x;
+        x.kind = kVariantNative;
+        x.nativeId = v.nativeId;
+        const uint32_t id = v.nativeId;
+        x.native = std::shared_ptr<const void>(type->create(v.native), [id](const void* p) {
+            if (auto* t = NativeType(id)) t->destroy(const_cast<void*>(p));
+        });
+        return x;
+    }
     default:
         return {};
     }
@@ -1068,6 +1080,15 @@ Value FromScript(const ScriptValue& v) {
         x.kind = kVariantObject;
         x.object = v.object.get();
         x.object->addRef();
+        return x;
+    }
+    case kVariantNative: {
+        auto* type = NativeType(v.nativeId);
+        if (!type || !v.native) return Value();
+        Value x;
+        x.kind = kVariantNative;
+        x.nativeId = v.nativeId;
+        x.native = type->create(v.native.get());
         return x;
     }
     default:
@@ -1152,6 +1173,8 @@ std::string ScriptValue::describe() const {
     }
     case kVariantObject:
         return "object";
+    case kVariantNative:
+        return "native";
     default:
         return "empty";
     }
@@ -1172,6 +1195,12 @@ bool ScriptValue::operator==(const ScriptValue& o) const {
         return items == o.items;
     case kVariantObject:
         return object.get() == o.object.get();
+    case kVariantNative: {
+        if (nativeId != o.nativeId || !native || !o.native)
+            return nativeId == o.nativeId && native == o.native;
+        const mzComNativeTypeS* type = NativeType(nativeId);
+        return native == o.native || (type && std::memcmp(native.get(), o.native.get(), type->size) == 0);
+    }
     default:
         return true;
     }

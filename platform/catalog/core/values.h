@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ std::span<const uint8_t> DataStreamBytes(mzDataStreamHandle stream);
 size_t DataStreamPosition(mzDataStreamHandle stream);
 
 // A value as the framework's script objects read their arguments and give their answers: empty,
-// bool, int (an int or a 64-bit integer), double, string, array or object.
+// bool, int (an int or a 64-bit integer), double, string, array, object or native value (vectors,
+// matrices: a registered native type's value, kept as given and handed on as a copy).
 struct ScriptValue {
     uint32_t kind = kVariantEmpty;
     bool boolean = false;
@@ -33,6 +35,10 @@ struct ScriptValue {
     std::u16string text;
     std::vector<ScriptValue> items;
     mzComPtrT<mzIUnknown> object;
+    // A native value: the type's id and the value, shared by the copies of this script value (no one
+    // changes it; a variant made from it holds a copy of its own).
+    uint32_t nativeId = 0;
+    std::shared_ptr<const void> native;
 
     static ScriptValue Bool(bool v);
     static ScriptValue Int(int64_t v);
@@ -44,15 +50,15 @@ struct ScriptValue {
     bool isEmpty() const { return kind == kVariantEmpty; }
     // An integer, or a whole double, or a string of decimal digits.
     bool toInt(int64_t& out) const;
-    // The value as a short text for records: strings quoted, objects as "object".
+    // The value as a short text for records: strings quoted, objects as "object", native values as
+    // "native".
     std::string describe() const;
     bool operator==(const ScriptValue& other) const;
 };
 
 // The value of a variant as the engine's objects need it.
 struct VariantAccess {
-    // The arguments of a call; values the script objects do not read (pointers, native values)
-    // arrive empty.
+    // The arguments of a call; pointers, which the script objects do not read, arrive empty.
     static std::vector<ScriptValue> Arguments(mzVariantArrayHandle array);
     static ScriptValue Read(mzVariantHandle value);
     // Stores the value into the cell (a new variant when the cell is null).

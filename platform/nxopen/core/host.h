@@ -96,6 +96,10 @@ struct Host {
     // UF_initialize / UF_terminate.
     int initialized = 0;
     int initializeCalls = 0, terminateCalls = 0;
+    // UF_sys_exit ended the session.
+    bool ended = false;
+    // BasePart::LoadFeatureDataForSelection calls.
+    int featureDataLoads = 0;
 
     // Memory handed to callers, to be given back through UF_free.
     std::unordered_map<const void*, size_t> allocations;

@@ -627,8 +627,20 @@ int DeleteFeatures(const std::vector<Tag>& features) {
         if (int rc = Check(f, kTypeFeature)) return rc;
     std::set<Tag> parts;
     for (Tag f : features) {
+        if (!M().Alive(f)) continue; // listed twice
         const Tag part = Get(f).part;
         const FeatureData fd = Get(f).As<FeatureData>();
+        // What the feature made goes with it: its datum planes and axes, and a sketch with its curves.
+        std::vector<Tag> made;
+        for (int type : {kTypeDatumPlane, kTypeDatumAxis, kTypeSketch})
+            for (Tag t : M().ObjectsOfFeature(part, type, f)) {
+                made.push_back(t);
+                if (Get(t).Is<SketchData>())
+                    for (Tag c : Get(t).As<SketchData>().curves)
+                        made.push_back(c);
+            }
+        for (Tag t : made)
+            if (M().Alive(t)) M().Delete(t);
         M().Delete(f);
         PartData& p = EditPart(part);
         std::erase(p.features, f);
@@ -657,6 +669,35 @@ int DeleteFeatures(const std::vector<Tag>& features) {
     }
     for (Tag p : parts)
         Update(p);
+    return 0;
+}
+
+int RemoveBodyParameters(const std::vector<Tag>& bodies) {
+    for (Tag b : bodies) {
+        if (int rc = Check(b, kTypeSolid)) return rc;
+        if (!Get(b).Is<BodyData>()) return core::kErrWrongType;
+    }
+    std::vector<Tag> used;
+    for (Tag b : bodies) {
+        const Tag part = Get(b).part;
+        for (Tag f : std::vector<Tag>(ReadPart(part).features)) {
+            const Object* o = M().Alive(f);
+            if (!o || o->As<FeatureData>().body != b) continue;
+            for (Tag e : o->As<FeatureData>().recipe.Used())
+                if (std::find(used.begin(), used.end(), e) == used.end()) used.push_back(e);
+            M().Delete(f);
+            std::erase(EditPart(part).features, f);
+        }
+    }
+    // An expression may name another of the list: deleting goes round until no more can go.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (Tag& e : used)
+            if (e != kNullTag && (!M().Alive(e) || DeleteExpression(e) == 0)) {
+                e = kNullTag;
+                removed = true;
+            }
+    }
     return 0;
 }
 

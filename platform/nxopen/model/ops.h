@@ -85,6 +85,11 @@ void SolveChangedSketches(Tag part);
 void MarkDirty(Tag feature);
 int SetSuppressed(const std::vector<Tag>& features, bool suppressed);
 int DeleteFeatures(const std::vector<Tag>& features);
+// The bodies lose their parameters: each keeps its shape and its faces' and edges' tags as a body
+// without features. The features that made or changed it are deleted, and so are the expressions
+// that only they used (one still used elsewhere stays). Sketches, datums and other features that
+// fed them stay as they are. Every tag must be a body.
+int RemoveBodyParameters(const std::vector<Tag>& bodies);
 // Copies of the features at each transform, one instance feature ("INSTANCE") per transform: its
 // parents are the features, and the first of them that makes a body gives its shape and boolean
 // (a created body is united with). Made all or none: when one copy fails, those made are deleted,

@@ -107,6 +107,11 @@ void BasePart::Undisplay() {
 void BasePart::LoadThisPartFully() {
     LoadFully();
 }
+void BasePart::LoadFeatureDataForSelection() {
+    NX_ENTER_CXX("BasePart::LoadFeatureDataForSelection", Tag());
+    P(Tag());
+    ++nxopen::core::H().featureDataLoads;
+}
 
 BasePart::Units BasePart::PartUnits() {
     return P(Tag()).units == 2 ? UnitsInches : UnitsMillimeters;

@@ -112,6 +112,9 @@ public:
     // memory here.
     void Undisplay();
     void LoadThisPartFully();
+    // Makes the part's feature data ready for selection. The session holds every feature of every
+    // part it has loaded, so there is nothing to load; each call is counted (test::FeatureDataLoads).
+    void LoadFeatureDataForSelection();
     Units PartUnits();
     PartSaveStatus* Save(SaveComponents saveComponents, CloseAfterSave close);
     PartSaveStatus* SaveAs(const NXString& file);

@@ -2,6 +2,7 @@
 // customer defaults, modes.
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/uf_part.h"
 
 #include <cstring>
 
@@ -23,6 +24,13 @@ int UF_terminate(void) {
     ++h.terminateCalls;
     if (h.initialized > 0) --h.initialized;
     return 0;
+}
+
+void UF_sys_exit(void) {
+    // An injected failure leaves the session running.
+    NX_ENTER_OR(, "UF_sys_exit");
+    UF_PART_close_all();
+    H().ended = true;
 }
 
 logical UF_is_initialized(void) {

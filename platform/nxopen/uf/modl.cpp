@@ -298,6 +298,12 @@ int UF_MODL_delete_feature(uf_list_p_t features) {
     return DeleteFeatures(list);
 }
 
+int UF_MODL_delete_body_parms(uf_list_p_t body_list) {
+    NX_ENTER("UF_MODL_delete_body_parms");
+    if (!IsList(body_list)) return nxopen::core::kErrBadArgument;
+    return RemoveBodyParameters(Items(body_list));
+}
+
 int UF_MODL_reorder_feature(tag_t reference, uf_list_p_t features, int method) {
     NX_ENTER("UF_MODL_reorder_feature", reference, method);
     std::vector<Tag> list;

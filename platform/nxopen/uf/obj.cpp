@@ -264,7 +264,10 @@ int UF_OBJ_delete_object(tag_t object) {
     // Features, bodies and parts go through their own operations.
     if (o.type == kTypeFeature || o.type == kTypePart || o.type == kTypeSolid || o.type == kTypeComponent)
         return nxopen::core::kErrWrongType;
+    // A datum and the feature that made it go together.
+    const Tag feature = o.Is<DatumData>() ? o.As<DatumData>().feature : kNullTag;
     M().Delete(object);
+    if (feature != kNullTag && M().Alive(feature)) return DeleteFeatures({feature});
     return 0;
 }
 

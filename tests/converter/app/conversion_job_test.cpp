@@ -6,6 +6,7 @@
 #include "engine/render/model_entries.h"
 #include "formats/p3d/codec/p3d_encoder.h"
 #include "formats/p3d/codec/p3d_write_params.h"
+#include "tests/support/importer_writers.h"
 #include "tests/support/temp_dir.h"
 
 #include "engine/scene/light.h"
@@ -13,12 +14,16 @@
 #include "engine/scene/loader_api.h"
 #include "engine/scene/model.h"
 #include "platform/com/objbase.h"
+#include "platform/mfc/winapp.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +161,195 @@ TEST_F(ConversionJobTest, ObjectFilesGiveTheirLightSetsAndASingleModelStandsAtIt
         EXPECT_FLOAT_EQ(PlacedX(job.GetDisplayedList(), 0), 10.0f);
         EXPECT_FLOAT_EQ(PlacedX(job.GetWrittenList(), 1), 0.0f);
     }
+}
+
+// A Bramo file of one square whose model carries the given data records.
+void WriteBramoSquare(const std::string& path, std::vector<wq5test::BramoFileLayout::Record> records) {
+    PolygonGeometry g;
+    g.materials.resize(1);
+    g.materials[0].diffuseFactor = 1;
+    g.objects.resize(1);
+    g.objects[0].faceCount = 1;
+    g.normals = {{0, 0, 1}};
+    for (const auto& p : {std::array<float, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+        PolygonVertex v;
+        v.x = p[0];
+        v.y = p[1];
+        g.vertices.push_back(v);
+    }
+    PolygonFace quad;
+    quad.flags = kPolygonFaceQuad;
+    for (uint32_t i = 0; i < 4; ++i)
+        quad.corners[i] = i;
+    g.faces = {quad};
+    wq5test::BramoFileLayout layout;
+    layout.block = wq5test::WriteGeometryBlock(g, true);
+    layout.records = std::move(records);
+    const wq5test::Bytes bytes = wq5test::WriteBramoFile(layout);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A light block of entries (colour A, direction 1, colour B, direction 2, colour C), with an
+// ambient level after them when given.
+wq5test::Bytes LightBlock(size_t entries, std::optional<float> ambient) {
+    wq5test::Bytes b;
+    wq5test::PutU32(b, static_cast<uint32_t>(entries));
+    for (size_t e = 0; e < entries; ++e)
+        for (float v :
+             {0.1f, 0.1f, 0.1f, 0.0f, 0.0f, -1.0f, 0.8f, 0.8f, 0.8f, 1.0f, 0.0f, 0.0f, 0.2f, 0.2f, 0.2f})
+            wq5test::PutF32(b, v);
+    if (ambient) wq5test::PutF32(b, *ambient);
+    return b;
+}
+
+// A settings record of background kind 1002 (a flat picture), z offset 1.5 and the texture sky.png.
+wq5test::Bytes SettingsRecord() {
+    wq5test::Bytes b(96, 0);
+    wq5test::SetU32(b, 0, 2);
+    wq5test::SetF32(b, 72, 1.5f);
+    wq5test::SetU32(b, 92, 1);
+    wq5test::PutText(b, "sky.png");
+    return b;
+}
+
+void ReleaseAll(std::vector<LightList>& sets) {
+    for (LightList& set : sets)
+        for (Light_*& light : set)
+            QVReleaseLight(&light);
+    sets.clear();
+}
+
+// A file of the importers gives the light block and the settings record its model carries: the
+// block's lights as light sets with its ambient level, the settings as a background; a damaged
+// block gives nothing and leaves the ambient level alone.
+TEST_F(ConversionJobTest, AnImportedModelGivesItsLightBlockAndSettingsRecord) {
+    wq5test::TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<wq5test::BramoFileLayout::Record> records;
+        size_t lists;
+        float ambient;
+        bool settings;
+    };
+    wq5test::Bytes cut = LightBlock(2, std::nullopt);
+    cut.resize(cut.size() - 1);
+    const Case cases[] = {
+        {"both records", {{278, LightBlock(1, 0.6f)}, {279, SettingsRecord()}}, 1, 0.6f, true},
+        {"a block without ambient level", {{278, LightBlock(2, std::nullopt)}}, 2, 0.8f, false},
+        {"a block cut short", {{278, cut}, {279, SettingsRecord()}}, 0, -1.0f, true},
+        {"no records", {}, 0, -1.0f, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = (dir.path() / ("lit" + std::to_string(n++) + ".jqo")).string();
+        WriteBramoSquare(path, c.records);
+        std::vector<LightList> sets;
+        float ambient = -1.0f;
+        std::optional<qornvis::LoadedSettings> settings = qornvis::LoadedSettings{};
+        qornvis::LoadedObjectsOptions options;
+        options.lightSets = &sets;
+        options.lightAmbient = &ambient;
+        options.settings = &settings;
+        qornvis::CQVLoadedObjects loaded(path.c_str(), options);
+        ASSERT_TRUE(loaded.HasObjects()) << c.what;
+        EXPECT_FALSE(loaded.IsLoadedThroughP3D()) << c.what;
+        ASSERT_EQ(sets.size(), c.lists) << c.what;
+        for (const LightList& set : sets) {
+            ASSERT_EQ(set.size(), 2u) << c.what << ": two directional lights per entry";
+            EXPECT_EQ(set[0]->desc.light.Type, D3DLIGHT_DIRECTIONAL);
+            EXPECT_FLOAT_EQ(set[0]->desc.light.Diffuse.r, 0.8f) << c.what;
+            EXPECT_FLOAT_EQ(set[1]->desc.light.Diffuse.r, 0.2f) << c.what;
+        }
+        EXPECT_FLOAT_EQ(ambient, c.ambient) << c.what;
+        ASSERT_EQ(settings.has_value(), c.settings) << c.what << ": reset before the load";
+        if (c.settings) {
+            EXPECT_EQ(settings->background.kind, 1002) << c.what;
+            EXPECT_FLOAT_EQ(settings->background.zOffset, 1.5f) << c.what;
+            EXPECT_EQ(settings->textureName, "sky.png") << c.what;
+        }
+        ReleaseAll(sets);
+    }
+
+    // The job takes the light sets of such a file.
+    const std::string lit = (dir.path() / "lit0.jqo").string();
+    Cwq5ConversionJob job(lit, nullptr);
+    ASSERT_TRUE(job.IsLoaded());
+    ASSERT_NE(job.HasLightSets(), nullptr);
+    ASSERT_EQ(job.HasLightSets()->size(), 1u);
+    EXPECT_EQ((*job.HasLightSets())[0].size(), 2u);
+}
+
+// An object file gives its light buffer options, their word and its value list through the
+// decoder's loader, while the application shows its wait cursor; a file of the importers does
+// not touch the cursor.
+TEST_F(ConversionJobTest, AnObjectFileGivesItsLightOptionsAndValuesUnderTheWaitCursor) {
+    wq5test::TempDir dir;
+    qornvis::qvhObjectWrapper house(kHouse.c_str(), nullptr);
+    ASSERT_TRUE(house.IsValid());
+    LightBufOptions stored;
+    InitLightBufOptions(&stored);
+    stored.OnWhat = 2;
+    stored.AmbientOcclusion = 1;
+    const uint32_t values[] = {7, 8, 9};
+    P3DWriteParams params;
+    InitP3DWriteParams(&params);
+    params.valid |= kP3DValidLightBufferOptions | kP3DValidValueList;
+    params.lightBufferOptions = &stored;
+    params.lightSetWord = 42;
+    params.valueCount = 3;
+    params.values = values;
+    Object_* objects[] = {house.Get()};
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(P3DEncode(objects, 1, &params, &data, &size, nullptr, &kObjectFileFormat.format), S_OK);
+    const std::string withOptions = (dir.path() / "options.z3q").string();
+    std::ofstream(withOptions, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
+    P3DBuffer buffer{data, size};
+    FreeP3DBuffer(&buffer, size);
+    const std::string without = (dir.path() / "plain.z3q").string();
+    WriteObjectFile(without, {house.Get()}, nullptr);
+
+    std::unique_ptr<CWinApp> app;
+    if (!AfxGetApp()) app = std::make_unique<CWinApp>("Loaded objects");
+    const HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
+    SetCursor(cross);
+    LightBufOptions options;
+    InitLightBufOptions(&options);
+    int32_t word = 5;
+    std::vector<DWORD> valueList;
+    qornvis::LoadedObjectsOptions load;
+    load.acceptedFormats = kObjectFileFormats;
+    load.lightOptions = &options;
+    load.lightOptionWord = &word;
+    load.valueList = &valueList;
+    {
+        qornvis::CQVLoadedObjects loaded(withOptions.c_str(), load);
+        ASSERT_TRUE(loaded.IsLoadedThroughP3D());
+    }
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW)) << "the wait cursor ended";
+    EXPECT_EQ(options.OnWhat, 2u);
+    EXPECT_EQ(options.AmbientOcclusion, 1);
+    EXPECT_EQ(word, 42);
+    EXPECT_EQ(valueList, (std::vector<DWORD>{7, 8, 9}));
+
+    // Without options in the file the word starts again at 0 and the options stay.
+    InitLightBufOptions(&options);
+    options.OnWhat = 1;
+    valueList.clear();
+    {
+        qornvis::CQVLoadedObjects loaded(without.c_str(), load);
+        ASSERT_TRUE(loaded.IsLoadedThroughP3D());
+    }
+    EXPECT_EQ(word, 0);
+    EXPECT_EQ(options.OnWhat, 1u);
+    EXPECT_TRUE(valueList.empty());
+
+    SetCursor(cross);
+    {
+        qornvis::CQVLoadedObjects loaded(kHouse.c_str(), load);
+        ASSERT_FALSE(loaded.IsLoadedThroughP3D());
+    }
+    EXPECT_EQ(GetCursor(), cross) << "the importers' files are read without the wait cursor";
 }
 
 } // namespace

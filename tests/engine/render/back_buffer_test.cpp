@@ -188,6 +188,71 @@ TEST_F(BackBuffers, MonitorBackBuffers) {
     EXPECT_EQ(raw, nullptr);
 }
 
+// A shared back buffer is a window back buffer drawn by the device of its target, which it keeps
+// alive: the target released first stays until the back buffer sharing it goes.
+TEST_F(BackBuffers, ASharedBackBufferDrawsWithItsTargetsDeviceAndKeepsItAlive) {
+    SideBySide(1);
+    HWND window = Window(10, 10, 300, 200);
+    BackBuffer_* raw = nullptr;
+    int32_t result = 99;
+    ASSERT_EQ(CreateMonitorBackBuffer(window, MonitorHandle(0), &raw, &result), S_OK);
+    BackBuffer_* full = raw;
+    const Device_* fullDevice = full->parts.at(0)->device;
+    ASSERT_NE(fullDevice, engine->devices.defaultDevice);
+
+    ASSERT_EQ(CreateSharedBackBuffer(window, full, &raw, &result), S_OK);
+    EXPECT_EQ(result, kBackBufferCreated);
+    BackBuffer_* shared = raw;
+    EXPECT_EQ(shared->shared, full);
+    EXPECT_EQ(shared->monitor, nullptr);
+    EXPECT_EQ(shared->screenRect, (RECT{10, 10, 310, 210}));
+    ASSERT_EQ(shared->parts.size(), 1u);
+    EXPECT_EQ(shared->parts[0]->device, fullDevice);
+    EXPECT_EQ(shared->parts[0]->destRect, (RECT{0, 0, 300, 200}));
+    EXPECT_EQ(full->refCount, 2);
+
+    // A window target (and one without parts) gives the default device.
+    BackBufferPtr own = Make(window);
+    ASSERT_EQ(CreateSharedBackBuffer(window, own.get(), &raw, &result), S_OK);
+    BackBufferPtr onDefault(raw);
+    EXPECT_EQ(onDefault->parts.at(0)->device, engine->devices.defaultDevice);
+    HWND away = Window(-5000, -5000, 100, 100);
+    BackBufferPtr partless = Make(away);
+    ASSERT_TRUE(partless->parts.empty());
+    ASSERT_EQ(CreateSharedBackBuffer(window, partless.get(), &raw, &result), S_OK);
+    BackBufferPtr fromPartless(raw);
+    EXPECT_EQ(fromPartless->parts.at(0)->device, engine->devices.defaultDevice);
+
+    ASSERT_EQ(QVReleaseBackBuffer(&full), S_OK);
+    const size_t listed = engine->backBuffers.size();
+    EXPECT_EQ(shared->shared->refCount, 1) << "the target stays while it is shared";
+    ASSERT_EQ(QVReleaseBackBuffer(&shared), S_OK);
+    EXPECT_EQ(engine->backBuffers.size(), listed - 2) << "the last reference takes the target with it";
+
+    // A null or stale target is refused without being followed; a window that cannot be read
+    // fails as CreateBackBuffer and leaves the target's count as it was.
+    raw = reinterpret_cast<BackBuffer_*>(&result);
+    EXPECT_EQ(CreateSharedBackBuffer(window, nullptr, &raw, &result), E_INVALIDARG);
+    BackBuffer_* stale = reinterpret_cast<BackBuffer_*>(&window);
+    EXPECT_EQ(CreateSharedBackBuffer(window, stale, &raw, &result), E_INVALIDARG);
+    EXPECT_EQ(CreateSharedBackBuffer(window, own.get(), nullptr, &result), E_INVALIDARG);
+    HWND gone = Window(0, 0, 10, 10);
+    DestroyWindow(gone);
+    raw = reinterpret_cast<BackBuffer_*>(&result);
+    EXPECT_EQ(CreateSharedBackBuffer(gone, own.get(), &raw, &result), E_FAIL);
+    EXPECT_EQ(result, kBackBufferNoClientRect);
+    EXPECT_EQ(raw, nullptr);
+    EXPECT_EQ(own->refCount, 2) << "only the back buffer that shares it holds a reference";
+    onDefault.reset();
+    EXPECT_EQ(own->refCount, 1);
+
+    fromPartless.reset();
+    partless.reset();
+    own.reset();
+    wq5test::StopEngine();
+    EXPECT_EQ(CreateSharedBackBuffer(window, stale, &raw, &result), E_FAIL);
+}
+
 TEST_F(BackBuffers, CreationFailuresAndFlatEntries) {
     SideBySide();
     HWND window = Window(10, 10, 300, 200);

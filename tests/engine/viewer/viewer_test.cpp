@@ -1,5 +1,8 @@
 #include "tests/engine/viewer/viewer_fixture.h"
 
+#include "engine/scene/texture.h"
+#include "tests/engine/scene/texture_fixture.h"
+
 namespace {
 
 using wq5test::ExpectVec;
@@ -161,6 +164,50 @@ TEST_F(ViewerTest, ARejectedFileWithoutAcceptedFormatsLeavesTheScene) {
     const GUID* formats[] = {&format, &format, nullptr};
     viewer->AddAcceptedFormats(formats);
     EXPECT_TRUE(viewer->HasAcceptedFormats());
+}
+
+// The three search texts reach the model, material and texture loaders: each kind finds a bare
+// name in its own folder only.
+TEST_F(ViewerTest, SearchPathsReachTheModelMaterialAndTextureLoaders) {
+    const std::string png = wq5test::PngBytes(1, 1, {0xFF808080});
+    const std::string models = dir.write("models/box.x", wq5test::CubeX()).parent_path().string();
+    const std::string materials = dir.write("materials/grey.png", png).parent_path().string();
+    const std::string textures = dir.write("textures/wood.png", png).parent_path().string();
+    struct Found {
+        bool model, material, texture, materialAsTexture;
+    };
+    const auto look = [] {
+        Model_* model = nullptr;
+        Material_* material = nullptr;
+        Texture_* texture = nullptr;
+        Texture_* misplaced = nullptr;
+        // Asked before the material, whose image the texture table keeps once it is loaded.
+        const bool materialAsTexture = SUCCEEDED(LoadTexture("grey.png", nullptr, &misplaced)) && misplaced;
+        const Found found{SUCCEEDED(LoadModel("box.x", &model)) && model,
+                          SUCCEEDED(LoadMaterialEx("grey.png", &material, FALSE)) && material,
+                          SUCCEEDED(LoadTexture("wood.png", nullptr, &texture)) && texture,
+                          materialAsTexture};
+        if (model) QVReleaseModel(&model);
+        if (material) QVReleaseMaterial(&material);
+        if (texture) QVReleaseTexture(&texture);
+        if (misplaced) QVReleaseTexture(&misplaced);
+        return found;
+    };
+    const Found before = look();
+    EXPECT_FALSE(before.model);
+    EXPECT_FALSE(before.material);
+    EXPECT_FALSE(before.texture);
+
+    viewer->SetSearchPaths(models.c_str(), materials.c_str(), textures.c_str(), 0);
+    const Found after = look();
+    EXPECT_TRUE(after.model);
+    EXPECT_TRUE(after.material) << "the second text is the materials' folder";
+    EXPECT_TRUE(after.texture);
+    EXPECT_FALSE(after.materialAsTexture) << "and not the textures'";
+
+    // A null text leaves that kind's folder as it was.
+    viewer->SetSearchPaths(nullptr, nullptr, nullptr, 0);
+    EXPECT_TRUE(look().material);
 }
 
 TEST_F(ViewerTest, PaintsUseTheGeneratedRigUnlessTheSceneBringsLights) {

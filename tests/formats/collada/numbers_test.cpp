@@ -149,7 +149,8 @@ TEST(ColladaNumbers, DecimalCommasAreReadWhereTheCountLeavesNoDoubt) {
         {"\n21,920870 0,000000\t37,578636 ", 3, 3, ColladaCommas::kDecimal,
          "\n21.920870 0.000000\t37.578636 "},
         {"1,5e-3", 1, 1, ColladaCommas::kDecimal, "1.5e-3"},
-        {"1,5 2,5", 4, 4, ColladaCommas::kUnreadable, ""}, // two numbers, or four?
+        {"1,5 2,5", 4, 4, ColladaCommas::kSeparators, ""}, // four are due: commas separate
+        {"1,5 2,5", 3, 3, ColladaCommas::kUnreadable, ""}, // neither two nor four is three
         {"1,5 2,5 3", 2, 2, ColladaCommas::kUnreadable, ""},
         {"1,2,3", 3, 3, ColladaCommas::kSeparators, ""},
         {"1, 2, 3", 3, 3, ColladaCommas::kSeparators, ""},

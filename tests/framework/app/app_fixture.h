@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,21 @@ public:
         return std::find(appOptions.begin(), appOptions.end(), *id) != appOptions.end();
     }
 
+    // Set: every picture the framework asks for comes from it instead of the resource libraries.
+    Gdiplus::Image* LoadImageResource(uint32_t id) override {
+        return images ? images(id) : CQFWinAppImpl::LoadImageResource(id);
+    }
+
+    bool AllowsBandUndocking(int32_t) override { return bandUndocking; }
+    bool DisablesSelectorDrops() override { return !selectorDrops; }
+    CQFDialogContainerSelectorBarBase* CreateContainerSelector(CWnd* parent) override {
+        return selectors ? selectors(parent) : nullptr;
+    }
+
+    std::function<Gdiplus::Image*(uint32_t)> images;
+    std::function<CQFDialogContainerSelectorBarBase*(CWnd*)> selectors;
+    bool bandUndocking = true;
+    bool selectorDrops = true;
     bool mayInitialize = true;
     bool showSplash = false;
     std::vector<std::string> log;

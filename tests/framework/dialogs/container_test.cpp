@@ -847,6 +847,51 @@ TEST_F(Container, ContainersShareOneImageSet) {
     EXPECT_EQ(ContainerImageSet::Current()->References(), 1);
 }
 
+// The set asks for its pictures in a fixed order and puts each into its slot, a missing picture
+// of slots 2, 4 and 18 replaced by a second request for its fallback. Every picture here is one
+// pixel high and as wide as its number less 3000, so a slot shows which picture it holds.
+TEST_F(Container, TheImageSetAsksInItsOrderAndFillsTheSlotsOfTheTable) {
+    ASSERT_EQ(ContainerImageSet::Current(), nullptr);
+    std::vector<uint32_t> asked;
+    app_.images = [&](uint32_t id) -> Gdiplus::Image* {
+        asked.push_back(id);
+        if (id == 3242 || id == 3244) return nullptr; // missing: their fallbacks stand in
+        return new Gdiplus::Bitmap(static_cast<INT>(id - 3000), 1, Gdiplus::PixelFormat32bppARGB);
+    };
+    std::vector<uint32_t> order = {3200, 3242, 3200, 3201, 3243, 3203, 3202, 3204, 3218,
+                                   3212, 3213, 3211, 3216, 3205, 3206, 3207, 3217, 3208,
+                                   3244, 3208, 3214, 3215, 3219, 3220, 3221, 3222};
+    for (uint32_t id = 3223; id <= 3237; ++id)
+        order.push_back(id);
+    for (uint32_t id : {3560u, 3561u, 3248u})
+        order.push_back(id);
+    const uint32_t slots[42] = {3200, 3200, 3201, 3243, 3203, 3202, 3222, 3213, 3211, 3216, 3204,
+                                3218, 3205, 3206, 3207, 3217, 3208, 3208, 3214, 3215, 3219, 3220,
+                                3221, 3212, 3223, 3224, 3225, 3226, 3227, 3228, 3229, 3230, 3231,
+                                3232, 3233, 3234, 3235, 3236, 3237, 3560, 3561, 3248};
+    {
+        CQFDialogContainer container(false);
+        EXPECT_EQ(asked, order);
+        ContainerImageSet* set = ContainerImageSet::Current();
+        ASSERT_NE(set, nullptr);
+        for (int i = 0; i < 42; ++i) {
+            ASSERT_NE(set->Slot(i), nullptr) << "slot " << i + 1;
+            EXPECT_EQ(set->Slot(i)->GetWidth() + 3000, slots[i]) << "slot " << i + 1;
+        }
+        EXPECT_NE(set->Slot(0), set->Slot(1)) << "the fallback is a picture of its own";
+        for (int i = 0; i < 41; ++i)
+            EXPECT_EQ(container.HeaderImage(i), set->Slot(i)) << i;
+        EXPECT_EQ(container.BackgroundTile(), set->Slot(41));
+        // The caption bar finds its buttons' pictures in those slots.
+        EXPECT_EQ(container.HeaderImage(CQFDlgExpandButton::kHelpImage)->GetWidth(), 204u);
+        EXPECT_EQ(container.HeaderImage(CQFDlgExpandButton::kCollapseImage)->GetWidth(), 222u);
+        EXPECT_EQ(container.HeaderImage(CQFDlgExpandButton::kPropsPressed)->GetWidth(), 208u);
+        EXPECT_EQ(container.HeaderImage(CQFDlgExpandButton::kButton4Image)->GetWidth(), 214u);
+    }
+    EXPECT_EQ(ContainerImageSet::Current(), nullptr);
+    app_.images = nullptr;
+}
+
 TEST_F(Container, SizeBandTrackerGrabsBelowThePageEdge) {
     CQFDialogContainer detached(false);
     QFPageRecord page;

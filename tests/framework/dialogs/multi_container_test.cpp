@@ -363,6 +363,29 @@ TEST_F(MultiContainer, PagesFloatedOutJoinTheFloatersWhenDropped) {
     EXPECT_EQ(held.m_pages[0].expanded, 1);
 }
 
+// The application's band selector, when it brings one, is the one the container uses; it is
+// asked with the frame the container is created in.
+TEST_F(MultiContainer, TheApplicationsBandSelectorTakesThePlaceOfTheOwnBar) {
+    CWnd* askedWith = nullptr;
+    CQFDialogContainerSelectorBar* made = nullptr;
+    app_.selectors = [&](CWnd* parent) -> CQFDialogContainerSelectorBarBase* {
+        askedWith = parent;
+        made = new CQFDialogContainerSelectorBar;
+        EXPECT_TRUE(made->Create(parent, 0xE81E));
+        return made;
+    };
+    {
+        CQFMultiDlgContainer second(2091);
+        ASSERT_TRUE(second.Create(frame, 2091, 0x56000000));
+        EXPECT_EQ(askedWith, frame);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(second.SelectorBar(), made);
+    }
+    app_.selectors = nullptr;
+    EXPECT_NE(dynamic_cast<CQFDialogContainerSelectorBar*>(multi->SelectorBar()), nullptr)
+        << "without one the container makes its own";
+}
+
 TEST_F(MultiContainer, OpenSelectorEntryFloatsOutAsAFloaterThatCanGoBack) {
     CWnd* page = Page();
     ASSERT_TRUE(Add(kGroupA | 1, page, 2));

@@ -296,6 +296,27 @@ TEST_F(SelectorBar, DropMarkThenUnmarkLeavesTheGroups) {
     EXPECT_EQ(bar->Groups()[1].captionId, IDS_SEL_VIEWS);
 }
 
+// An application that switches drops on the selector bar off: no floater may drop there, and the
+// bar keeps no owner to hand dragged-off groups to.
+TEST_F(SelectorBar, AnApplicationCanTurnDropsOnTheBarOff) {
+    Make();
+    struct Owner : CQFFloaterOwnerIF {
+        void RemoveFloater(CQFDlgContFloatFrmBase*) override {}
+        void AddFloater(CQFDlgContFloatFrmBase*) override {}
+        void ReturnPages(CQFDlgContFloatFrmBase*, std::vector<QFPageRecord>&, bool, POINT) override {}
+        void HideOtherFramesOfGroup(CQFDlgContFloatFrmBase*) override {}
+        bool FindCommandButton(UINT, RECT*, DWORD*, RECT*) override { return false; }
+    } owner;
+    app_.selectorDrops = false;
+    EXPECT_EQ(bar->SendMessage(kFloatDropTarget, 1, 0), 0);
+    bar->SetOwner(&owner);
+    EXPECT_EQ(bar->m_pOwner, nullptr);
+    app_.selectorDrops = true;
+    EXPECT_EQ(bar->SendMessage(kFloatDropTarget, 1, 0), 1);
+    bar->SetOwner(&owner);
+    EXPECT_EQ(bar->m_pOwner, &owner);
+}
+
 TEST_F(SelectorBar, ButtonsFollowTheirPagesAndTooManyScrollByWholeButtons) {
     Make();
     EXPECT_EQ(bar->MinButtonLength(), bar->MeasureCaption(kSelectorSampleText).cx);

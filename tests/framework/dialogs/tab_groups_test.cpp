@@ -447,6 +447,27 @@ TEST_F(TabGroups, DraggingOutAPageOrATab) {
     EXPECT_EQ(host.dropped, 2);
 }
 
+// An application that keeps bands docked: a drag by the caption takes nothing out.
+TEST_F(TabGroups, AnApplicationThatKeepsBandsDockedStopsTheDragOut) {
+    Catcher catcher;
+    container->SetFloatHandler(&catcher);
+    AddPage(*container, 1);
+    AddPage(*container, 2);
+    struct {
+        POINT screen;
+        uint32_t page;
+        int32_t tab;
+    } start{{40, 10}, 1, -1};
+    app_.bandUndocking = false;
+    container->SendMessage(1217, 0, reinterpret_cast<LPARAM>(&start));
+    EXPECT_EQ(catcher.calls, 0);
+    EXPECT_EQ(container->GetPageCount(), 2);
+    app_.bandUndocking = true;
+    container->SendMessage(1217, 0, reinterpret_cast<LPARAM>(&start));
+    EXPECT_EQ(catcher.calls, 1);
+    EXPECT_EQ(container->GetPageCount(), 1);
+}
+
 TEST_F(TabGroups, PageListsMoveBetweenContainers) {
     CWnd* a = AddPage(*container, 1);
     CWnd* b = AddPage(*container, 2);

@@ -1,6 +1,7 @@
 // The main frame: what closing stores and keeps, the device reset, the floaters' realignment after
 // moves, the dock bars, toggling bars and finding the frame from a window.
 #include "framework/app/window_position.h"
+#include "framework/dialogs/arrangement_block.h"
 #include "framework/dialogs/container_dialog.h"
 #include "framework/frames/main_frame_testing.h"
 #include "framework/messages/registered_messages.h"
@@ -387,6 +388,55 @@ TEST_F(MainFrame, AModalFloaterKeepsTheFrameInactiveAndOpenAndHelpGoesOnlyForMen
     pt::PumpUntilIdle();
     EXPECT_FALSE(::IsWindow(window));
     frame_ = nullptr;
+}
+
+// A toolbar file written while the frame has its dialog bar carries the bar's arrangement as the
+// application's block; the visibility pairs read back reach the frame's bars.
+TEST_F(MainFrame, AToolbarFileHoldsTheDialogBarAndItsVisibilityPairsReachTheBars) {
+    struct Frame : CQFMainFrame {
+        bool WantsDialogBar() override { return true; }
+    };
+    Adopt(new Frame);
+    frame_->EnableStandardDocking();
+    constexpr uint32_t kBar = 7100;
+    ASSERT_TRUE(manager_.AddToolbar(kBar, tmtest::Description({tmtest::Button(7101, 2)})));
+    auto* bar = new CQFToolbar;
+    ASSERT_TRUE(frame_->CreateToolbar(bar, kBar, 1, 2, CBRS_ALIGN_ANY, CBRS_TOP));
+    manager_.SetBarVisible(kBar, false);
+
+    const std::string path = (Folder() / "bars.tbc").string();
+    ASSERT_TRUE(manager_.WriteConfiguration(path.c_str()));
+    EXPECT_FALSE(manager_.HasHeldBlock(50)) << "the block is written once";
+    const std::string text = wq5test::ReadFileBytes(path);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto u32 = [&](size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+               static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    ASSERT_GT(text.size(), 16u);
+    const size_t appBlock = 16 + u32(12); // after the visibility pairs
+    ASSERT_GT(text.size(), appBlock + 8);
+    ASSERT_EQ(u32(appBlock), 50u);
+    const uint32_t size = u32(appBlock + 4);
+    ASSERT_LE(appBlock + 8 + size, text.size());
+    QFArrangement arrangement;
+    ASSERT_TRUE(ReadArrangementBlock(bytes + appBlock + 8, size, &arrangement));
+    EXPECT_FALSE(arrangement.containers.empty()) << "the docked container at least";
+
+    // Shown again, then the file's pairs applied: the frame hides the bar they name.
+    manager_.SetBarVisible(kBar, true);
+    bar->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(manager_.ReadConfiguration(path.c_str()));
+    manager_.ApplyVisibility();
+    EXPECT_FALSE(manager_.IsBarVisible(kBar));
+    EXPECT_FALSE(bar->IsWindowVisible());
+    // Pairs handed over directly reach the frame the same way.
+    const uint8_t show[] = {
+        static_cast<uint8_t>(kBar & 0xFF), static_cast<uint8_t>(kBar >> 8), 0, 0, 1, 0, 0, 0};
+    manager_.SetVisibilityPairs(show, sizeof show);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    bar->DestroyWindow();
+    delete bar;
 }
 
 TEST_F(MainFrame, TheToolbarLayoutCommandsWriteAndReloadTheChosenFile) {

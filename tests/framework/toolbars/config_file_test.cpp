@@ -1,6 +1,7 @@
 // Toolbar configuration files: the byte layout, the round trip, stale fingerprints, the switches
 // that turn files off, user chunks and damaged files.
 #include "framework/controls/toolbar/user_chunk_clients.h"
+#include "platform/mfc/docking.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/menus.h"
@@ -34,12 +35,14 @@ std::vector<uint8_t> Header() {
     Put32(b, 3);
     return b;
 }
-// A toolbar record of the layout block with one button entry.
-void Record(std::vector<uint8_t>& b, uint16_t id, uint32_t fingerprint, int16_t x) {
+// A toolbar record of the layout block with one button entry, floating at (10, 20, 90, 50)
+// unless a dock bar and a place are given.
+void Record(std::vector<uint8_t>& b, uint16_t id, uint32_t fingerprint, int16_t x, uint16_t dock = 0xFFFF,
+            RECT place = {10, 20, 90, 50}) {
     Put16(b, id);
     Put32(b, fingerprint);
-    Put16(b, 0xFFFF);
-    for (int v : {10, 20, 90, 50})
+    Put16(b, dock);
+    for (LONG v : {place.left, place.top, place.right, place.bottom})
         Put16(b, static_cast<uint32_t>(v));
     Put16(b, 1);
     Put16(b, 0);
@@ -308,6 +311,67 @@ TEST(ConfigFile, UserChunksReachTheirClientsOnlyFromCompleteRecords) {
     f.manager.UnregisterUserChunkClient(5, 6, &late);
     f.manager.UnregisterUserChunkClient(1, 2, &known);
     f.manager.UnregisterUserChunkClient(1, 3, &missing);
+}
+
+// Docked bars read from a file take their stored places along their dock bars, in the order of
+// those places whatever the order of registration; a bar without a stored place joins the end of
+// the row. Written again, the places are stored as they were read.
+TEST(ConfigFile, DockedBarsTakeTheirStoredPlacesAndKeepThemThroughAWrite) {
+    Fixture f;
+    const uint32_t ids[] = {6101, 6102, 6103, 6104};
+    for (uint32_t id : ids) {
+        ASSERT_TRUE(f.manager.AddToolbar(id, Description({Button(1, 0)}))); // the records' command
+        ASSERT_NE(f.Attach(id), nullptr);
+    }
+    f.manager.FindToolbar(6103)->dockBar = AFX_IDW_DOCKBAR_TOP; // no stored place
+    std::vector<uint8_t> file = Header();
+    Put32(file, 90);
+    Put32(file, 2);
+    const auto fingerprint = [&](uint32_t id) {
+        return CQFToolBarManager::Fingerprint(*f.manager.FindToolbar(id));
+    };
+    Record(file, 6101, fingerprint(6101), 0, AFX_IDW_DOCKBAR_TOP, {300, 0, 330, 28});
+    Record(file, 6102, fingerprint(6102), 0, AFX_IDW_DOCKBAR_TOP, {100, 0, 130, 28});
+    Record(file, 6104, fingerprint(6104), 0, AFX_IDW_DOCKBAR_LEFT, {0, 80, 28, 110});
+    Put16(file, 0);
+    f.dir.write("placed.tbc", std::string(file.begin(), file.end()));
+    ASSERT_TRUE(f.manager.ReadConfiguration(f.Path("placed.tbc").c_str()));
+    ASSERT_TRUE(f.manager.EnableDockingAll(f.Frame()));
+    f.manager.DockToolbars(f.Frame());
+    f.manager.SetMode(1);
+    platform::testing::PumpUntilIdle();
+
+    // Where each bar lies in its dock bar.
+    const auto place = [&](uint32_t id) {
+        CQFToolbar* bar = f.manager.FindToolbar(id)->window;
+        CRect r, dock;
+        bar->GetWindowRect(&r);
+        bar->m_pDockBar->GetWindowRect(&dock);
+        return CPoint(r.left - dock.left, r.top - dock.top);
+    };
+    CQFToolbar* third = f.manager.FindToolbar(6103)->window;
+    ASSERT_NE(third->m_pDockBar, nullptr);
+    EXPECT_EQ(third->m_pDockBar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_TOP));
+    EXPECT_EQ(place(6102), CPoint(100, 0));
+    EXPECT_EQ(place(6101), CPoint(300, 0));
+    CRect first;
+    f.manager.FindToolbar(6101)->window->GetWindowRect(&first);
+    EXPECT_EQ(place(6103), CPoint(300 + first.Width(), 0)) << "after the placed bars";
+    EXPECT_EQ(f.manager.FindToolbar(6104)->window->m_pDockBar->GetDlgCtrlID(),
+              static_cast<int>(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_EQ(place(6104), CPoint(0, 80));
+    platform::testing::SaveSnapshot(nullptr, "toolbar_config_docked_places");
+
+    // Written and read by a second run, the places come back unchanged.
+    ASSERT_TRUE(f.manager.WriteConfiguration(f.Path("again.tbc").c_str()));
+    Fixture g;
+    for (uint32_t id : ids)
+        ASSERT_TRUE(g.manager.AddToolbar(id, Description({Button(1, 0)})));
+    ASSERT_TRUE(g.manager.ReadConfiguration(f.Path("again.tbc").c_str()));
+    EXPECT_EQ(g.manager.FindToolbar(6101)->placement.left, 300);
+    EXPECT_EQ(g.manager.FindToolbar(6102)->placement.left, 100);
+    EXPECT_EQ(g.manager.FindToolbar(6104)->placement.top, 80);
+    EXPECT_EQ(g.manager.FindToolbar(6104)->dockBar & 0xFFFF, AFX_IDW_DOCKBAR_LEFT);
 }
 
 // The command client through the manager: the check state is stored and restored by sending the

@@ -400,7 +400,12 @@ TEST_F(Sketches, SketchesAreNamedUniquelyAndHoldTheirCurves) {
         }
         EXPECT_EQ(counter, c.counterAfter);
         EXPECT_EQ(made->GetAllGeometry().size(), 3u);
-        EXPECT_EQ(axis, nullptr) << "left as given";
+        // The sketch's horizontal direction: the datum axis along the MAT's x axis.
+        ASSERT_NE(axis, nullptr);
+        EXPECT_NEAR(axis->Direction().X, 1, 1e-12);
+        EXPECT_NEAR(axis->Origin().Z, 10, 1e-12);
+        ASSERT_NE(axis->Feature(), nullptr);
+        EXPECT_EQ(axis->Feature()->FeatureType().str(), "DATUM_AXIS");
     }
     const bool autoDimensioning =
         NXOpen::Session::GetSession()->Preferences()->Sketch()->ContinuousAutoDimensioningSetting();

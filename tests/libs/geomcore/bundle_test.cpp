@@ -244,4 +244,29 @@ TEST(Catalogues, EveryTranslatedLiteralOfTheCodeHasAnEnglishEntry) {
     }
 }
 
+// The English texts of the part command's messages are the system's own.
+TEST(Catalogues, ThePartCommandsEnglishTextsAreTheSystemsOwn) {
+    std::ifstream in(fs::path(WQ5_TEST_CATALOGUES) / "cadlink_en.ts", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    qmpack::Catalogue c;
+    std::string error;
+    ASSERT_TRUE(qmpack::ReadCatalogue(text, &c, &error)) << error;
+    std::map<std::string, std::u16string> english;
+    for (const qmpack::Message& m : c.messages)
+        english[m.source] = m.translation;
+    const std::pair<const char*, const char16_t*> cases[] = {
+        {"Fehler beim Speichern der Datei: %1", u"Error saving file: %1"},
+        {"Stop in DocBeforeCreate. Datei: %1", u"Stop in DocBeforeCreate. File: %1"},
+        {"Stop in DocAfterCreate. Datei: %1", u"Stop in DocAfterCreate. File: %1"},
+        {"Stop in DocBeforeSave. Datei: %1", u"Stop in DocBeforeSave. File: %1"},
+        {"Stop in DocOnSave. Datei: %1", u"Stop in DocOnSave. File: %1"},
+        {"Stop in DocAfterSave. Datei: %1", u"Stop in DocAfterSave. File: %1"},
+    };
+    for (const auto& [source, translation] : cases) {
+        SCOPED_TRACE(source);
+        ASSERT_TRUE(english.count(source));
+        EXPECT_TRUE(english.at(source) == translation);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/proxy/bindings/forwarding.h"
 #include "tests/libs/proxy/binding_fixtures.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,53 @@ TEST_F(Conversions, TheAttributeConversionAcceptsOnlyItsOwnTypeAnswer) {
     const mzComPtrT<mzIDispatch> holder = Hold(native);
     EXPECT_THROW(dispatchToProxy<cadAttributeC>(mzIDispatchC(holder)), cadExceptionC);
     EXPECT_EQ(native->log, (std::vector<std::string>{"GetObjectType"}));
+}
+
+class NativeAttribute : public NativeOf<cadAttributeC> {
+public:
+    int32_t GetAttributeClass() override { return 0; }
+    int32_t GetAttributeType() override { return 0; }
+    bool IsReadOnly() override { return true; }
+    mzComVariantC GetValue() override { return {}; }
+    int32_t SetValue(const mzComVariantC&) override { return 0; }
+};
+
+// An attribute from a script value: the script's own attribute is wrapped and called by name, a
+// native attribute comes back as itself, an object of another kind is refused and no object gives
+// none.
+TEST_F(Conversions, AnAttributeFromAScriptValueIsTheScriptsOwnOrTheNativeOne) {
+    LuaScripts lua;
+    const mzComPtrT<mzIDispatch> script = lua.object(
+        "return Dispatch{ GetObjectType = function() return 'cadAttributeC' end,"
+        " GetName = function() return 'Weight' end, GetValue = function(self) return self.value end,"
+        " SetValue = function(self, v) self.value = v return 1 end,"
+        " GetAttributeType = function() return 4 end, value = 2.5 }");
+    ASSERT_TRUE(script) << Message(lua.lastError);
+    const ProxyPtrT<cadAttributeC> attribute = variantToProxy<cadAttributeC>(mzComVariantC(script));
+    ASSERT_TRUE(attribute);
+    EXPECT_EQ(attribute->getDispatch().get(), script.get());
+    EXPECT_EQ(attribute->GetName().toUtf8(), "Weight");
+    EXPECT_EQ(attribute->GetAttributeType(), 4);
+    EXPECT_EQ(attribute->SetValue(mzComVariantC(7.0)), 1);
+    double value = 0;
+    EXPECT_EQ(attribute->GetValue().toDouble(value), 0);
+    EXPECT_EQ(value, 7.0);
+    EXPECT_EQ(
+        LuaScripts::calledNames(script.get()),
+        (std::vector<std::string>{"GetObjectType", "GetName", "GetAttributeType", "SetValue", "GetValue"}));
+
+    auto* native = new NativeAttribute;
+    const mzComPtrT<mzIDispatch> nativeHeld = Hold(native);
+    EXPECT_EQ(variantToProxy<cadAttributeC>(mzComVariantC(nativeHeld)).get(), native);
+
+    const mzComPtrT<mzIDispatch> document = lua.object(LuaTypedObject("cadDocumentC"));
+    try {
+        variantToProxy<cadAttributeC>(mzComVariantC(document));
+        ADD_FAILURE() << "no exception";
+    } catch (const cadExceptionC& e) {
+        EXPECT_EQ(e.getText().toUtf8(), "Unknown Dispatch Type");
+    }
+    EXPECT_FALSE(variantToProxy<cadAttributeC>(mzComVariantC()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/mfc/winapp.h"
 #include "platform/win32/crt.h"
 #include "tests/persistence/util/resources/ids.h"
+#include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,44 @@ TEST(BackBuffer, NullWindowDoesNothingAndAStoppedEngineFails) {
         ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(CreateBackBufferForWindow(wrapper, window, nullptr), E_FAIL);
     EXPECT_EQ(wrapper.Get(), nullptr);
+    ::DestroyWindow(window);
+}
+
+// A shared target is tried first; a target that cannot be shared still gives the window a back
+// buffer of its own, and a failure keeps the wrapper's old one.
+TEST(BackBuffer, ASharedTargetIsTriedFirstAndAnOwnBufferIsTheFallback) {
+    wq5test::EngineStopper stop;
+    ASSERT_EQ(InitEngine(nullptr), S_OK);
+    HWND window =
+        ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
+    qornvis::qvhBackBufferWrapper target;
+    ASSERT_EQ(CreateBackBufferForWindow(target, window, nullptr), 0);
+    ASSERT_NE(target.Get(), nullptr);
+    EXPECT_EQ(target.Get()->shared, nullptr);
+    EXPECT_EQ(target.Get()->refCount, 1) << "the wrapper holds the engine's one reference";
+
+    qornvis::qvhBackBufferWrapper sharing;
+    ASSERT_EQ(CreateBackBufferForWindow(sharing, window, target.Get()), 0);
+    ASSERT_NE(sharing.Get(), nullptr);
+    EXPECT_EQ(sharing.Get()->shared, target.Get());
+    EXPECT_EQ(sharing.Get()->refCount, 1);
+    EXPECT_EQ(target.Get()->refCount, 2);
+
+    BackBuffer_* const before = sharing.Get();
+    BackBuffer_* stale = reinterpret_cast<BackBuffer_*>(&window);
+    ASSERT_EQ(CreateBackBufferForWindow(sharing, window, stale), 0);
+    EXPECT_NE(sharing.Get(), before) << "the old back buffer is replaced";
+    EXPECT_EQ(sharing.Get()->shared, nullptr) << "a back buffer of its own";
+    EXPECT_EQ(target.Get()->refCount, 1) << "the replaced one let its target go";
+
+    HWND gone =
+        ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
+    ::DestroyWindow(gone);
+    BackBuffer_* const kept = sharing.Get();
+    EXPECT_EQ(CreateBackBufferForWindow(sharing, gone, target.Get()), E_FAIL);
+    EXPECT_EQ(sharing.Get(), kept);
+    sharing.Release();
+    target.Release();
     ::DestroyWindow(window);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace drv = platform::testing;
 
@@ -120,6 +121,50 @@ TEST(Docking, ABarDocksOnlyAtTheEdgesItAllows) {
     EXPECT_TRUE(f.bar.IsFloating());
     f.frame->DockControlBar(&f.bar); // the first allowed edge
     EXPECT_EQ(f.bar.GetParent(), f.Dock(AFX_IDW_DOCKBAR_LEFT));
+}
+
+// Docked with a rectangle, a bar keeps its place along the row: it goes before bars that lie
+// further along and is laid out no nearer the start than the rectangle; a bar docked without one
+// joins the end of the row.
+TEST(Docking, ABarDockedWithARectangleKeepsItsPlaceAlongTheRow) {
+    DockFrame f;
+    CToolBarLike second, third;
+    for (CToolBarLike* bar : {&second, &third}) {
+        ASSERT_TRUE(bar->Create(f.frame, AFX_IDW_TOOLBAR + 1));
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    // The frame's client area starts at (100, 100) on the screen, and so does the top dock bar.
+    const CRect at200(300, 100, 420, 130), at50(150, 100, 270, 130);
+    f.frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP, &at200);
+    f.frame->DockControlBar(&third, AFX_IDW_DOCKBAR_TOP, &at50);
+    f.frame->DockControlBar(&f.bar, AFX_IDW_DOCKBAR_TOP);
+    CDockBar* top = f.Dock(AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ(top->m_arrBars, (std::vector<CControlBar*>{&third, &second, &f.bar}));
+    EXPECT_EQ(ChildRectText(&third), "50,0,170,30");
+    EXPECT_EQ(ChildRectText(&second), "200,0,320,30");
+    EXPECT_EQ(ChildRectText(&f.bar), "320,0,440,30") << "after the placed bars";
+
+    // Placed again further along than a wider neighbour allows: it waits behind it.
+    const CRect at60(160, 100, 280, 130);
+    f.frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP, &at60);
+    EXPECT_EQ(top->m_arrBars, (std::vector<CControlBar*>{&third, &second, &f.bar}));
+    EXPECT_EQ(ChildRectText(&second), "170,0,290,30");
+    // A rectangle before the dock bar's start counts as its start.
+    const CRect before(0, 0, 120, 30);
+    f.frame->DockControlBar(&f.bar, AFX_IDW_DOCKBAR_TOP, &before);
+    EXPECT_EQ(top->m_arrBars.front(), &f.bar);
+    EXPECT_EQ(ChildRectText(&f.bar), "0,0,120,30");
+
+    // A vertical dock bar places by the top: the left dock bar starts below the top one's row.
+    CRect left;
+    f.Dock(AFX_IDW_DOCKBAR_LEFT)->GetWindowRect(&left);
+    const CRect down(left.left, left.top + 90, left.left + 30, left.top + 210);
+    f.frame->DockControlBar(&third, AFX_IDW_DOCKBAR_LEFT, &down);
+    EXPECT_EQ(ChildRectText(&third), "0,90,30,210");
+    // Docked elsewhere and back without a rectangle, the old place is forgotten.
+    f.frame->DockControlBar(&third, AFX_IDW_DOCKBAR_RIGHT);
+    f.frame->DockControlBar(&third, AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_EQ(ChildRectText(&third), "0,0,30,120");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/colors.h"
 #include "platform/nxopen/nxopen/component_patterns.h"
+#include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/groups.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/product_interface.h"
@@ -56,6 +57,18 @@ TEST_F(FeatureServices, FeaturesNameTheObjectsTheyMadeAndDatumCsysKeepsItsCoordi
     reader->Destroy();
     // Other features still cannot be edited by a builder.
     EXPECT_THROW(part->Features()->CreateDatumCsysBuilder(block), NXOpen::NXException);
+
+    // A datum plane deleted as an object takes its feature along.
+    NXOpen::Features::DatumPlaneBuilder* plane = part->Features()->CreateDatumPlaneBuilder(nullptr);
+    plane->SetOriginAndNormal({0, 0, 5}, {0, 0, 1});
+    auto* planeFeature = dynamic_cast<NXOpen::Features::DatumPlaneFeature*>(plane->CommitFeature());
+    plane->Destroy();
+    ASSERT_NE(planeFeature, nullptr);
+    const tag_t planeFeatureTag = planeFeature->Tag();
+    const size_t features = part->Features()->ToArray().size();
+    ASSERT_EQ(UF_OBJ_delete_object(planeFeature->DatumPlane()->Tag()), 0);
+    EXPECT_EQ(part->Features()->ToArray().size(), features - 1);
+    EXPECT_EQ(UF_OBJ_ask_status(planeFeatureTag), UF_OBJ_DELETED);
 }
 
 TEST_F(FeatureServices, ColoursComeFromThePartsTableAndColourFeaturesColourBodies) {

@@ -6,9 +6,12 @@
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_undo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -267,6 +270,77 @@ TEST(OriginHistory, GivesBackEveryOriginItWasGivenInFewRuns) {
     EXPECT_EQ(none.size(), 5u);
     EXPECT_FALSE(none.Any(From::kTool));
     EXPECT_TRUE(nxopen::model::OriginHistory(list).Any(From::kTool));
+}
+
+// Without parameters a body keeps its shape and its faces' tags, also in its file; its features go,
+// with the expressions only they used.
+TEST_F(History, ABodyWithoutParametersKeepsItsShapeAndLosesItsFeatures) {
+    const std::string dir = nxtest::TempDir("body-parameters");
+    Part* part = nxtest::NewPart(dir + "/plain.prt");
+    Features::Feature* plate = nxtest::Plate(part, 100, 100, 10);
+    Body* body = plate->GetBodies().front();
+    Features::Feature* hole = nxtest::Cylinder(part, 50, 50, -1, 20, 12, 2, body);
+    Features::Feature* other = nxtest::Block(part, 200, 0, 0, 5, 5, 5);
+    // The hole's diameter is also used by an expression of the user's: it stays.
+    const std::string diameter = hole->GetExpressions()[0]->Name().str();
+    part->Expressions()->CreateExpression("Number", ("twice=" + diameter + "*2").c_str());
+    auto volume = [&] { return part->MeasureManager()->NewMassProperties({}, 0.99, {body})->Volume(); };
+    const double full = 100.0 * 100 * 10 - M_PI * 100 * 10;
+    ASSERT_NEAR(volume(), full, 1e-6);
+    std::vector<tag_t> faces;
+    for (Face* f : body->GetFaces())
+        faces.push_back(f->Tag());
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Expression* e : part->Expressions()->ToArray())
+            out.push_back(e->Name().str());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // What stays: every expression but those the plate's features used, the diameter excepted.
+    std::vector<std::string> kept = names();
+    for (Features::Feature* f : {plate, hole})
+        for (Expression* e : f->GetExpressions())
+            if (e->Name().str() != diameter) std::erase(kept, e->Name().str());
+    ASSERT_LT(kept.size(), names().size());
+
+    uf_list_p_t list;
+    UF_MODL_create_list(&list);
+    // A list with anything but bodies is refused, and nothing changes.
+    UF_MODL_put_list_item(list, hole->Tag());
+    EXPECT_NE(UF_MODL_delete_body_parms(list), 0);
+    EXPECT_EQ(part->Features()->ToArray().size(), 3u);
+    UF_MODL_delete_list(&list);
+    UF_MODL_create_list(&list);
+    UF_MODL_put_list_item(list, body->Tag());
+    ASSERT_EQ(UF_MODL_delete_body_parms(list), 0);
+    UF_MODL_delete_list(&list);
+
+    EXPECT_EQ(part->Features()->ToArray(), std::vector<Features::Feature*>{other})
+        << "the other body's stays";
+    EXPECT_EQ(names(), kept);
+    EXPECT_NEAR(volume(), full, 1e-6);
+    std::vector<tag_t> after;
+    for (Face* f : body->GetFaces())
+        after.push_back(f->Tag());
+    EXPECT_EQ(after, faces);
+    EXPECT_EQ(UF_MODL_update(), 0);
+    EXPECT_NEAR(volume(), full, 1e-6) << "an update has nothing to replay";
+
+    // Saved and opened again, the body is there with its shape and no feature.
+    ASSERT_EQ(UF_ASSEM_set_work_part(part->Tag()), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    UF_PART_close_all();
+    tag_t opened = NULL_TAG;
+    ASSERT_EQ(UF_PART_open((dir + "/plain.prt").c_str(), &opened, nullptr), 0);
+    const std::string dump = t::Dump(opened);
+    EXPECT_EQ(dump.find("body=body#1"), std::string::npos) << dump;
+    auto* reopened = dynamic_cast<Part*>(NXObjectManager::Get(opened));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->Features()->ToArray().size(), 1u);
+    const std::vector<Body*> bodies = reopened->Bodies()->ToArray();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_NEAR(reopened->MeasureManager()->NewMassProperties({}, 0.99, {bodies[0]})->Volume(), full, 1e-6);
 }
 
 } // namespace

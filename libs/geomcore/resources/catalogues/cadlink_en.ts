@@ -58,7 +58,7 @@
     </message>
     <message>
         <source>Fehler beim Speichern der Datei: %1</source>
-        <translation>Error saving the file: %1</translation>
+        <translation>Error saving file: %1</translation>
     </message>
     <message>
         <source>Fehler in </source>

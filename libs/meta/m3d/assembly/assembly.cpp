@@ -222,7 +222,7 @@ int32_t m3dAsmC::scale(double factor) {
     if (factor == 1.0) return 1;
     getMembers().scale(factor);
     getMates().scaleChildren(factor, mzComStringC());
-    if (hasChild("BBOX3D")) m3dBoundingBoxC(findChild("BBOX3D"), 0).scale(factor);
+    if (hasBoundingBox()) getBoundingBox().scale(factor);
     if (hasConnections()) getConnections().scale(factor);
     if (hasAnnotationSets()) getAnnotationSets().scale(factor);
     return 1;
@@ -233,7 +233,7 @@ int32_t m3dAsmC::transform(const matrixC4x4<double>& m) {
     for (int32_t i = 0; i < members.countMembers(); ++i)
         members.getMember(i).transformMatrix(m);
     getMates().transformChildren(m, mzComStringC());
-    if (hasChild("BBOX3D")) m3dBoundingBoxC(findChild("BBOX3D"), 0).transform(m);
+    if (hasBoundingBox()) getBoundingBox().transform(m);
     if (hasConnections()) getConnections().transform(m);
     if (hasAnnotationSets()) getAnnotationSets().transform(m);
     return 1;
@@ -342,7 +342,7 @@ void m3dAsmC::scaleContent(double factor) const {
         members.getMember(i).scaleMatrix(factor);
     getMates().scaleChildren(factor, mzComStringC());
     if (hasConnections()) getConnections().scale(factor);
-    if (hasChild("BBOX3D")) m3dBoundingBoxC(findChild("BBOX3D"), 0).scale(factor);
+    if (hasBoundingBox()) getBoundingBox().scale(factor);
     if (hasAnnotationSets()) getAnnotationSets().scale(factor);
 }
 

@@ -1,5 +1,6 @@
 #include "libs/proxy/core/attributes/prxColorPropertyAttribute.h"
 
+#include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/proxy/core/prxConstants.h"
 #include "libs/proxy/core/prxFeatureDefinition.h"
@@ -10,8 +11,11 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_disp.h"
+#include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
+#include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_undo.h"
 
 namespace TviaCadProxies::RIVU {
 
@@ -20,7 +24,10 @@ namespace {
 constexpr char kTraceFile[] = "prxColorPropertyAttribute";
 constexpr char kUnknownComponent[] = "Unknown Color Component";
 constexpr char kNotFound[] = "Component Feature not found";
+constexpr char kNoTemplate[] = "Failed To Load Part Template";
 
+// What NX reports for a tag that is no loaded object, a family instance among them.
+constexpr int kTypeUnloaded = -1;
 constexpr int kTypeComponent = 63;
 constexpr int kTypeSolid = 70;
 constexpr int kTypeFeature = 205;
@@ -68,33 +75,79 @@ void ReadRgb(NXOpen::NXColor* color, double rgb[3]) {
     rgb[2] = value.B;
 }
 
-} // namespace
-
-// --- reading and writing colours
-
-bool ColorPropertyAttribute::getColorValues(tag_t tag, double rgb[3]) {
-    const int type = typeOfTag(tag);
-    if (type == kTypeFeature) {
-        auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
-        if (!feature || !IsBodyFeature(tag)) return false;
-        ReadRgb(feature->GetFeatureColor(), rgb);
-        return true;
-    }
-    if (type != kTypeComponent && type != kTypeSolid && type != kTypePart) return false;
-    auto* target = resolveAs<NXOpen::DisplayableObject>(ColorTarget(tag, type));
-    auto* part = resolveAs<NXOpen::BasePart>(type == kTypePart ? tag : OwningPart(tag));
-    if (!target || !part) return false;
+// The colour of the target as the part's colour table gives it; false when the target is no
+// displayable object.
+bool ReadColor(tag_t target, tag_t partTag, double rgb[3]) {
+    auto* object = resolveAs<NXOpen::DisplayableObject>(target);
+    auto* part = resolveAs<NXOpen::BasePart>(partTag);
+    if (!object || !part) return false;
     try {
-        ReadRgb(part->Colors()->Find(target->Color()), rgb);
+        ReadRgb(part->Colors()->Find(object->Color()), rgb);
     } catch (const NXOpen::NXException&) {
         throw cadExceptionC(mzComStringC(kUnknownComponent));
     }
     return true;
 }
 
+// A family instance that is no loaded object: its member applied to the family's template (opened
+// for the call when it is not loaded), the template's first body read. Applying the member changes
+// the template, so it is undone once the colour is read, and a template opened here is closed.
+bool FamilyInstanceColor(tag_t tag, double rgb[3]) {
+    tag_t family = 0;
+    int member = -1;
+    UF_CALL_FLAG_TEXT(UF_FAM_ask_instance_data(tag, &family, &member),
+                      "UF_FAM_ask_instance_data(pObject, &familyTag, &member_index)", 1);
+    if (family == 0) throw cadExceptionC(mzComStringC(kUnknownComponent));
+    tag_t templatePart = 0;
+    const int loaded = loadPartFamilyTemplate(tag, templatePart);
+    if (loaded > 1) throw cadExceptionC(mzComStringC(kNoTemplate));
+    UF_UNDO_mark_id_t mark = 0;
+    const bool marked = UF_CALL(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark)) == 0;
+    auto restore = [&] {
+        if (marked) {
+            UF_UNDO_undo_to_mark(mark, nullptr);
+            UF_UNDO_delete_mark(mark, nullptr);
+        }
+        if (loaded == 1 && templatePart != 0) UF_CALL(UF_PART_close(templatePart, 1, 1));
+    };
+    bool found = false;
+    try {
+        UF_CALL(UF_PART_apply_family_instance(family, member));
+        tag_t owner = 0;
+        UF_CALL(UF_OBJ_ask_owning_part(family, &owner));
+        found = owner != 0 && ReadColor(FirstBody(owner), owner, rgb);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return found;
+}
+
+} // namespace
+
+// --- reading and writing colours
+
+bool ColorPropertyAttribute::getColorValues(tag_t tag, double rgb[3]) {
+    int type = kTypeUnloaded, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
+    if (type == kTypeFeature) {
+        auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
+        if (!feature || !IsBodyFeature(tag)) return false;
+        ReadRgb(feature->GetFeatureColor(), rgb);
+        return true;
+    }
+    if (type == kTypeUnloaded) return FamilyInstanceColor(tag, rgb);
+    if (type != kTypeComponent && type != kTypeSolid && type != kTypePart) return false;
+    return ReadColor(ColorTarget(tag, type), type == kTypePart ? tag : OwningPart(tag), rgb);
+}
+
 bool ColorPropertyAttribute::setColorValues(tag_t tag, const double rgb[3]) {
     double values[3] = {rgb[0], rgb[1], rgb[2]};
-    const int type = typeOfTag(tag);
+    int type = kTypeUnloaded, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
+    // An unloaded family instance has no body of its own: its template's is every member's.
+    if (type == kTypeUnloaded) return false;
     if (type == kTypeFeature) {
         auto* feature = resolveAs<NXOpen::Features::Feature>(tag);
         auto* part = feature ? dynamic_cast<NXOpen::Part*>(feature->OwningPart()) : nullptr;

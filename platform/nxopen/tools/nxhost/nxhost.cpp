@@ -1,6 +1,8 @@
 // nxhost: plays NX for a user-function library. It reads the menu files of its menu folder,
 // loads the library and runs its ufsta, then works through the commands in the order given, and
-// at the end calls the library's ufusr_cleanup and prints the listing window and system log.
+// at the end calls the library's ufusr_cleanup and prints the listing window and system log. A
+// session that UF_sys_exit ended runs no further command: nxhost closes it as above and exits with
+// the status it had.
 //
 //   nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
 //          [--library LIB.so] [COMMAND]...
@@ -90,6 +92,11 @@ int main(int argc, char** argv) {
     std::vector<Library> libraries;
     int status = 0;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (nxopen::test::SessionEnded()) {
+            std::fprintf(stderr, "nxhost: NX was ended (UF_sys_exit); the commands from %s on were not run\n",
+                         args[i].c_str());
+            break;
+        }
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         const std::string value = hasValue ? args[i + 1] : "";

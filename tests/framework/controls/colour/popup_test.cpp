@@ -105,6 +105,19 @@ TEST_F(PopupTest, FifteenColourCellsAndThePickCellWithoutATip) {
     });
 }
 
+// The pick cell's picture is loaded once and kept for the run; the application's exit releases it
+// (before GDI+ shuts down) and a later popup loads it again.
+TEST_F(PopupTest, ThePickPictureLastsUntilTheApplicationExits) {
+    Run([](CQFCustomColorDlg& popup) { popup.UpdateWindow(); });
+    Gdiplus::Image* picture = qfcolour::SharedPickPicture();
+    ASSERT_NE(picture, nullptr);
+    Run([](CQFCustomColorDlg& popup) { popup.UpdateWindow(); });
+    EXPECT_EQ(qfcolour::SharedPickPicture(), picture) << "kept between popups";
+    app_.ExitInstance();
+    started_ = false;
+    EXPECT_EQ(qfcolour::SharedPickPicture(), nullptr);
+}
+
 TEST_F(PopupTest, ADeletedCellStaysDeleted) {
     ASSERT_EQ(Profile(2), "0xFFFF0000");
     drv::ChooseMenuItem("Delete");

@@ -17,6 +17,14 @@ bool Data::LoadChildren(CHierNodeBase* node, hierarchy::CHierNodeConstructorInte
     return true;
 }
 
+bool Data::HandleCommand(uint32_t command, CQFHierarchyViewer* viewer, bool selection) {
+    const auto named = store_.viewerNames.find(viewer);
+    store_.offers.push_back(name_ + "@" + (named != store_.viewerNames.end() ? named->second : "?") +
+                            (selection ? "*" : ""));
+    const auto taken = store_.takes.find(name_);
+    return taken != store_.takes.end() && taken->second == command;
+}
+
 bool Data::LoadObjects(CHierNodeBase* node, hierarchy::NodeList& out) {
     for (const auto& object : store_.objects[name_])
         out.emplace_back(new CHierNodeBase(node->GetHierarchy(), node, new Data(store_, object, true)));

@@ -33,6 +33,11 @@ struct Store {
     std::map<std::string, std::vector<std::string>> objects;
     std::vector<std::string> log;
     std::map<std::string, uint32_t> colours; // thumbnails of objects, ARGB
+    // Commands offered to the nodes' data: "name@viewer", with "*" when offered as the selection
+    // (the viewer as the test names it in viewerNames); a node takes the command takes[name] names.
+    std::vector<std::string> offers;
+    std::map<const void*, std::string> viewerNames;
+    std::map<std::string, uint32_t> takes;
 };
 
 class Data : public hierarchy::CHierNodeImpl {
@@ -63,6 +68,7 @@ public:
     bool OpenSaver(CQORNSaverInterface*&) override { return false; }
     void CloseSaver(CQORNSaverInterface**) override {}
     bool HasData(uint32_t) override { return false; }
+    bool HandleCommand(uint32_t command, CQFHierarchyViewer* viewer, bool selection) override;
 
 private:
     Store& store_;

@@ -159,6 +159,55 @@ TEST_F(Viewer, RemovingAnObjectTellsTheMainFrameOnceAndAFolderNotAtAll) {
     main->DestroyWindow();
 }
 
+// A command broadcast from one viewer reaches both viewers of the hierarchy: first the folder each
+// list shows, as the selection, then every loaded folder of the tree and its loaded objects, once
+// per viewer, each walk ending at the first data that takes the command.
+TEST_F(Viewer, ACommandBroadcastReachesBothViewersAndTheLoadedTree) {
+    UseLanguageLibrary();
+    MakeViewer();
+    QFHierarchyViewerConfig config(tree_.Get(), constructor_.Get(), 0, 1, 2);
+    CQFDlgHierarchyViewer second(config, 0);
+    ASSERT_TRUE(second.CreateInDialog(frame_, nullptr, 1, 2));
+    store_.viewerNames = {{viewer_.get(), "1"}, {&second, "2"}};
+    Navigate("A");
+    NavigateToNode(second.GetTreeFrame(), second.GetListFrame(), true, Find("c"), false);
+    ASSERT_EQ(second.GetListView()->GetCurrentNode(), Find("c"));
+    constexpr UINT kCommand = 2154;
+    // What is loaded now: the root's folders, A's folders and objects, c's folder.
+    ASSERT_TRUE(Find("A")->ChildrenLoaded());
+    ASSERT_FALSE(Find("A/A1")->ChildrenLoaded());
+
+    // Nobody takes it: everything loaded is offered to each viewer, nothing is read for it.
+    const size_t reads = store_.log.size();
+    EXPECT_FALSE(viewer_->HandleCommand(kCommand));
+    const std::vector<std::string> walk1 = {"root@1", "A@1", "z@1", "y@1", "A1@1",
+                                            "A2@1",   "b@1", "c@1", "c1@1"};
+    std::vector<std::string> expected = {"A@1*", "c@2*"};
+    for (const std::string& offer : walk1)
+        expected.push_back(offer);
+    for (const std::string& offer : walk1)
+        expected.push_back(offer.substr(0, offer.size() - 1) + "2");
+    EXPECT_EQ(store_.offers, expected);
+    EXPECT_EQ(store_.log.size(), reads) << "no level is read for a broadcast";
+
+    // The object y takes it: each viewer's walk ends there.
+    store_.offers.clear();
+    store_.takes = {{"y", kCommand}};
+    EXPECT_TRUE(second.HandleCommand(kCommand));
+    EXPECT_EQ(store_.offers, (std::vector<std::string>{"A@1*", "c@2*", "root@1", "A@1", "z@1", "y@1",
+                                                       "root@2", "A@2", "z@2", "y@2"}));
+
+    // The folder the second list shows takes it as its selection: that list lets the folder go,
+    // the first keeps its own.
+    store_.offers.clear();
+    store_.takes = {{"c", kCommand}};
+    EXPECT_TRUE(viewer_->HandleCommand(kCommand));
+    EXPECT_EQ(second.GetListView()->GetCurrentNode(), nullptr);
+    EXPECT_EQ(List()->GetCurrentNode(), Find("A"));
+    EXPECT_EQ(store_.offers.at(1), "c@2*");
+    second.DestroyDialogWindows();
+}
+
 TEST_F(Viewer, ContentAndSizeFollowTheRoot) {
     Build();
     CQFHierarchyViewer viewer(QFHierarchyViewerConfig(tree_.Get(), constructor_.Get(), 0, 1, 2));

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +179,72 @@ TEST(CadBuild, TheSampleFamilysMembersAppliedInTurn) {
                                   (dir.path() / "none").string() + " --member X");
     EXPECT_NE(none.status, 0);
     EXPECT_NE(none.output.find("the family has no member X"), std::string::npos) << none.output;
+}
+
+std::string Dumped(const std::filesystem::path& part) {
+    std::string out;
+    FILE* pipe = popen((std::string(WQ5_NXDUMP) + " " + part.string() + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The lines of the text that begin with the prefix.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+// The sample cut block built twice, with the document's "removeParameters" off and on: on, the
+// saved part holds the same solid and neither features (the sketches with their datum planes and
+// axes included) nor the expressions they used, as nxdump shows it.
+TEST(CadBuild, APartBuiltWithoutParametersHasNoFeaturesInItsFile) {
+    std::ifstream in(std::string(WQ5_SAMPLES_DIR) + "/parts/cutblock.part");
+    const std::string sample((std::istreambuf_iterator<char>(in)), {});
+    const std::string sets = "CREAOPTSETS{";
+    ASSERT_NE(sample.find(sets), std::string::npos);
+    std::vector<std::string> bodies, used;
+    for (const char* remove : {"0", "1"}) {
+        SCOPED_TRACE(remove);
+        wq5test::TempDir dir;
+        std::string text = sample;
+        text.insert(text.find(sets) + sets.size(),
+                    std::string("CREAOPTSET{KEY{\"REMOVEPARAMETERS\"} VAL{\"") + remove + "\"}} ");
+        std::ofstream(dir.path() / "cutblock.part") << text;
+        const Outcome run =
+            CadBuild((dir.path() / "cutblock.part").string() + " --pool " + (dir.path() / "pool").string());
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string dump = Dumped(dir.path() / "pool" / "cutblock.prt");
+        const std::vector<std::string> features = LinesStarting(dump, "feature ");
+        if (*remove == '0') {
+            EXPECT_GE(features.size(), 4u) << dump;
+            // The expressions the features use ("values=p1,p0").
+            for (const std::string& line : features) {
+                const size_t at = line.find(" values=");
+                if (at == std::string::npos) continue;
+                std::istringstream names(line.substr(at + 8));
+                for (std::string name; std::getline(names, name, ',');)
+                    used.push_back(name.substr(0, name.find(' ')));
+            }
+            EXPECT_FALSE(used.empty()) << dump;
+        } else {
+            EXPECT_TRUE(features.empty()) << dump;
+            for (const std::string& name : used)
+                EXPECT_EQ(dump.find("expression " + name + " "), std::string::npos) << name << "\n" << dump;
+            EXPECT_EQ(dump.find("type134#"), std::string::npos) << "no sketch: " << dump;
+        }
+        const std::vector<std::string> body = LinesStarting(dump, "body#");
+        ASSERT_EQ(body.size(), 1u) << dump;
+        bodies.push_back(body[0]);
+    }
+    EXPECT_EQ(bodies[0], bodies[1]) << "the same solid, its volume and faces";
+    EXPECT_NE(bodies[1].find("volume=5880"), std::string::npos) << bodies[1];
 }
 
 } // namespace

@@ -160,12 +160,14 @@ TEST_F(ItemWalk, CurvesOnlyAndParametersToRemove) {
 
     FreshPart("remove", false);
     Run(kBlockItems, {{"removeParameters", "1"}});
-    // The sketch helper hands no datum axis back, so the plane and the sketch are listed.
-    ASSERT_EQ(context->paramsToRemove.count(), 2);
+    // The plane made for the sketch, the sketch's datum axis and the sketch are listed.
+    ASSERT_EQ(context->paramsToRemove.count(), 3);
     ASSERT_EQ(context->findBuiltSketch(mzComStringC("S1"), sketch), 1);
     EXPECT_NE(dynamic_cast<NXOpen::DatumPlane*>(NXOpen::NXObjectManager::Get(context->paramsToRemove.at(0))),
               nullptr);
-    EXPECT_EQ(context->paramsToRemove.at(1), sketch.tags.at(0));
+    EXPECT_NE(dynamic_cast<NXOpen::DatumAxis*>(NXOpen::NXObjectManager::Get(context->paramsToRemove.at(1))),
+              nullptr);
+    EXPECT_EQ(context->paramsToRemove.at(2), sketch.tags.at(0));
 }
 
 TEST_F(ItemWalk, PlanesFollowUseCurvesAndAreListedForRemoval) {

@@ -237,6 +237,13 @@ TEST_F(PartTest, ModelTypePrefixesReferencesAndConnections) {
     // Attributes and preferences are the part's members seen as document views.
     EXPECT_EQ(part.getPartPreferences().getOwnerPart().getNode(), part.getNode());
     EXPECT_EQ(part.getAttributes().getNode(), Find(part.getNode(), "PARTATTR"));
+    // The box: asking whether there is one creates none; getting it does.
+    EXPECT_FALSE(part.hasBoundingBox());
+    EXPECT_EQ(Find(part.getNode(), "BBOX3D"), nullptr);
+    const m3dBoundingBoxC box = part.getBoundingBox();
+    EXPECT_TRUE(part.hasBoundingBox());
+    EXPECT_EQ(box.getNode(), Find(part.getNode(), "BBOX3D"));
+    EXPECT_EQ(part.getBoundingBox().getNode(), box.getNode()) << "the same child again";
 }
 
 } // namespace

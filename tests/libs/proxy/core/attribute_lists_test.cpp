@@ -4,6 +4,7 @@
 // its refusals, and the mass-property attribute itself.
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/cdlklib/ugtviaattr.h"
+#include "libs/proxy/core/attributes/prxColorPropertyAttribute.h"
 #include "libs/proxy/core/attributes/prxParameterAttribute.h"
 #include "libs/proxy/core/attributes/prxPhysicalPropertyAttribute.h"
 #include "libs/proxy/core/prxModelDefinition.h"
@@ -13,6 +14,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_weight.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
@@ -20,6 +22,7 @@
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/libs/proxy/core/test_name.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/support/lua_script_objects.h"
 #include "tests/support/part_family.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +392,58 @@ TEST_F(AttributeLists, AnUnloadedMembersMassIsItsOwnAndLeavesTheTemplateUnchange
             EXPECT_FALSE(UF_PART_is_modified(f.templatePart->Tag()));
         }
     }
+}
+
+// An unloaded member's colour is its template's body colour with the member applied, read by a
+// script as by native code; applying it is undone and a template opened for the read is closed.
+TEST_F(AttributeLists, AnUnloadedMembersColourIsReadThroughItsTemplate) {
+    BlockFamily f(TestName());
+    ASSERT_EQ(UF_OBJ_set_color(f.templatePart->Bodies()->ToArray().front()->Tag(), 186), 0); // red
+    f.templatePart->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse)
+        ->Dispose();
+    tag_t part = 0, instance = 0;
+    ASSERT_EQ(UF_PART_create_family_instance(f.family, 1, &part, &instance), 0);
+    dynamic_cast<NXOpen::BasePart*>(NXOpen::NXObjectManager::Get(part))
+        ->Close(NXOpen::BasePart::CloseWholeTreeFalse, NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+    const ProxyPtrT<cadModelRepresentationC> r = Representation(instance);
+    auto* representation = static_cast<ModelRepresentation*>(r.get());
+    const ProxyPtrT<cadAttributeC> red(
+        new RIVU::ColorPropertyAttribute(representation, mzComStringC("Color_R")));
+    const ProxyPtrT<cadAttributeC> blue(
+        new RIVU::ColorPropertyAttribute(representation, mzComStringC("Color_B")));
+    LuaScripts lua;
+    for (const bool templateLoaded : {true, false}) {
+        SCOPED_TRACE(templateLoaded ? "template loaded" : "template closed");
+        if (!templateLoaded)
+            f.templatePart->Close(NXOpen::BasePart::CloseWholeTreeFalse,
+                                  NXOpen::BasePart::CloseModifiedCloseModified, nullptr);
+        const int loaded = UF_PART_ask_num_parts();
+        EXPECT_TRUE(red->IsValid());
+        EXPECT_DOUBLE_EQ(DoubleOf(red), 1.0);
+        const mzComVariantC read = lua.run("local blue = ... return blue:GetValue()", {proxyToVariant(blue)});
+        ASSERT_FALSE(lua.lastError);
+        double value = -1;
+        EXPECT_EQ(read.toDouble(value), 0);
+        EXPECT_DOUBLE_EQ(value, 0.0);
+        EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+        // The template's body is every member's: no member's colour is written to it.
+        EXPECT_EQ(ErrorOf([&] { blue->SetValue(mzComVariantC(1.0)); }),
+                  "-1 -1 Proxies Couldn't Retrieve Color Information");
+        if (templateLoaded) {
+            EXPECT_DOUBLE_EQ(f.templatePart->Expressions()->FindObject("width")->Value(), 5.0);
+            EXPECT_FALSE(UF_PART_is_modified(f.templatePart->Tag()));
+            EXPECT_EQ(f.templatePart->Bodies()->ToArray().front()->Color(), 186);
+        }
+        EXPECT_EQ(UF_PART_ask_num_parts(), loaded);
+    }
+    // A template that is gone: the loader warns, and there is no colour to read.
+    std::filesystem::remove(f.dir + "/template.prt");
+    TviaCadXchg::creationWarningRecorderC warnings;
+    EXPECT_FALSE(red->IsValid());
+    EXPECT_EQ(ErrorOf([&] { red->GetValue(); }), "-1 -1 Proxies Component Feature not found");
+    ASSERT_FALSE(warnings.warnings().empty());
+    EXPECT_EQ(warnings.warnings()[0].message.rfind("Failed to open part family template file", 0), 0u);
+    EXPECT_EQ(UF_PART_ask_num_parts(), 0);
 }
 
 TEST_F(AttributeLists, FamilyMembersAndComponentsAreMeasuredThemselves) {

@@ -851,7 +851,10 @@ TEST_F(RepresentationOps, GetFeatureByNameLooksInTheRepresentationsPart) {
 
 TEST_F(Components, GetFeatureByNameFallsBackToComponentsForANameWithAColon) {
     const ProxyPtrT<cadModelRepresentationC> rep = Representation(root->Tag());
+    // The feature data is made ready for the look-up in the features.
+    int loads = nxopen::test::FeatureDataLoads();
     const ProxyPtrT<cadFeatureDefinitionC> found = rep->GetFeatureByName(mzComStringC("X:1"));
+    EXPECT_EQ(nxopen::test::FeatureDataLoads(), ++loads);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->GetName().toUtf8(), "3: X:1");
     EXPECT_FALSE(rep->GetFeatureByName(mzComStringC("D")));
@@ -862,9 +865,12 @@ TEST_F(Components, GetFeatureByNameFallsBackToComponentsForANameWithAColon) {
         rep->GetFeatureByName(mzComStringC::fromUtf8(made->JournalIdentifier().str().c_str()));
     ASSERT_TRUE(block);
     EXPECT_EQ(block->GetFeatureType().toUtf8().empty(), false);
-    // Features then components, when the display part has a work view.
+    // Features then components, when the display part has a work view; the feature data is made
+    // ready for them first.
+    loads = nxopen::test::FeatureDataLoads();
     UF_PART_set_display_part(root->Tag());
     EXPECT_EQ(rep->GetFeatures().count(), 4);
+    EXPECT_EQ(nxopen::test::FeatureDataLoads(), loads + 1);
 }
 
 } // namespace
