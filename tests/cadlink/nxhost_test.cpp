@@ -64,7 +64,7 @@ TEST_F(PluginInHost, TerminateEndsTheSessionOnlyWithoutUnsavedWork) {
     // A part with unsaved changes: the entry's script fails, NX goes on to the dump.
     run = Host("--new '" + Part("open.prt") + "' --press VLT_BTN13 --dump");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("NX wird nicht beendet: es gibt ungespeicherte Änderungen."), std::string::npos)
+    EXPECT_NE(run.output.find("NX is not closed: there are unsaved changes."), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("part \""), std::string::npos) << "the dump ran: " << run.output;
     EXPECT_EQ(run.output.find("UF_sys_exit"), std::string::npos) << run.output;
