@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!EnvironmentArrived(argc, argv)) return 1;
     const std::filesystem::path scratch = MakeScratchFolder(argc > 0 ? argv[0] : nullptr);
+    // The programs the tests start (wq5render, the converters, ...) are built with the same
+    // sanitizers but without this main, so their tracer met the same garbage range: they get the
+    // default through the environment, unless the caller gave options of its own.
+    setenv("ASAN_OPTIONS", __asan_default_options(), 0);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
     const int result = RUN_ALL_TESTS();
     if (!scratch.empty()) {
