@@ -88,19 +88,17 @@ struct Model {
         return mesh;
     }
 
-    // Encodes every mesh, then assembles the container (as the model's container writer does).
+    // Encodes the meshes together, then assembles the container (as the model's container writer
+    // does; the meshes share their border rows).
     void Encode(std::vector<BYTE>& out, std::vector<BYTE>& drop) {
-        std::vector<BYTE*> blocks(kMeshes), drops(kMeshes);
-        std::vector<GeometryBlockBytes> list(kMeshes);
+        std::vector<GeometryEncodedBlock> encoded(kMeshes);
         DWORD firstStripEnd = 0;
-        for (int m = 0; m < kMeshes; ++m) {
-            GeometryBlockBytes& b = list[m];
-            EncodeMeshBlock(0, 0, 0, static_cast<DWORD>(parts.size()), parts.data(), meshes[m],
-                            static_cast<DWORD>(m), true, false, &blocks[m], &b.blockSize, &drops[m],
-                            &b.dropOutSize, m == 0 ? &firstStripEnd : nullptr);
-            b.block = blocks[m];
-            b.dropOut = drops[m];
-        }
+        EncodeModelMeshBlocks(0, 0, 0, static_cast<DWORD>(parts.size()), parts.data(), meshes.data(), kMeshes,
+                              true, false, true, encoded.data(), &firstStripEnd);
+        std::vector<GeometryBlockBytes> list(kMeshes);
+        for (int m = 0; m < kMeshes; ++m)
+            list[m] = {encoded[m].block.get(), encoded[m].blockSize, encoded[m].dropOut.get(),
+                       encoded[m].dropOutSize};
         BYTE *bytes = nullptr, *dropBytes = nullptr;
         DWORD size = 0, dropSize = 0;
         WriteGeometryContainer(GeometryContainerFields{}, nullptr, 0, list.data(), kMeshes, firstStripEnd,
@@ -109,10 +107,6 @@ struct Model {
         drop.assign(dropBytes, dropBytes + dropSize);
         delete[] bytes;
         delete[] dropBytes;
-        for (int m = 0; m < kMeshes; ++m) {
-            delete[] blocks[m];
-            delete[] drops[m];
-        }
     }
 };
 

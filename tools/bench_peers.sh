@@ -94,5 +94,5 @@ printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s
 for r in "${rows[@]}"; do echo "$r"; done
 echo
 for s in "${sizes[@]}"; do echo "$s"; done
-echo "positions: Draco 14 bits per axis over the whole box (-qp 14); .z3q 12 bits per axis over each subset box of a section of at most 0xE000 triangles (encoder default)"
+echo "positions: Draco 14 bits per axis over the whole box (-qp 14); .z3q 12 bits per axis over the box of the subsets that share vertices, here the whole mesh (encoder default)"
 echo "load average: $(cut -d" " -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Converts every model file of a folder (by default Debian's assimp-testmodels) with
-WQ5ConvertObject, renders the input and the converted object file with wq5render, writes both
+WQ5ConvertObject (crease angle 30 degrees unless told otherwise), renders the input and the converted object file with wq5render, writes both
 pictures side by side into one PNG per file, and lists for each file the triangles, open edges and
 signed volume of the input (read by assimp, when it is installed) and of the decoded object file
 (p3ddump --mesh), the share of pixels in which the two pictures differ and what the tools said on
 standard error.
 
 Usage: tools/compare_conversions.py [--models DIR] [--build DIR] [--out DIR] [--size WxH] [--dump P3DDUMP]
+       [--angle DEGREES|none]
 """
 import argparse
 import os
@@ -227,6 +228,7 @@ def main():
     parser.add_argument("--out", default=None)
     parser.add_argument("--size", default="400x300")
     parser.add_argument("--dump", default=None, help="p3ddump to use (default: the build's)")
+    parser.add_argument("--angle", default="30", help="crease angle for the converter (/S:ANGLE), or none")
     args = parser.parse_args()
     out = args.out or tempfile.mkdtemp(prefix="conversions-")
     os.makedirs(out, exist_ok=True)
@@ -252,7 +254,7 @@ def main():
         stem = relative.replace(os.sep, "_")
         z3q = os.path.join(out, stem + ".z3q")
         said = []
-        code, err = run([convert, path, z3q])
+        code, err = run([convert, path, z3q] + ([f"/S:{args.angle}"] if args.angle != "none" else []))
         said += [line for line in err.splitlines() if line.strip()]
         converted = code == 0 and os.path.exists(z3q)
         pictures = []

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -53,9 +55,20 @@ bool CCmdLineParamFlag::GetName(std::string& out) const {
 }
 
 int CCmdLineParamFloatVal::ParseValue(const std::string* value) {
-    // As atof reads it: the leading number, 0 when there is none.
-    value_ = value ? std::strtod(value->c_str(), nullptr) : 0;
+    if (!value || !ReadDecimalReal(value->c_str(), &value_)) return kCmdLineBadValue;
     return kCmdLineOk;
+}
+
+bool ReadDecimalReal(const char* text, double* value) {
+    if (!text) return false;
+    // Only decimal forms: strtod would also take hexadecimal numbers and leading blanks.
+    for (const char* c = text; *c; ++c)
+        if (!std::isdigit(static_cast<unsigned char>(*c)) && !std::strchr("+-.eE", *c)) return false;
+    char* end = nullptr;
+    const double read = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(read)) return false;
+    *value = read;
+    return true;
 }
 
 bool ScanDecimalInteger(const std::string& text, long long* value) {

@@ -75,8 +75,8 @@ private:
     std::string name_;
 };
 
-// An option whose value is a decimal real number; a value is required, text that is no number
-// reads as 0.
+// An option whose value is a decimal real number; a value is required, and text that is not
+// wholly a finite number is refused (an angle of "abc" would otherwise silently become 0).
 class CCmdLineParamFloatVal : public CCmdLineParamFlag {
 public:
     CCmdLineParamFloatVal(std::string name, double* target, bool required, std::string description)
@@ -113,6 +113,9 @@ private:
 
 // The leading decimal integer of text as "%d" reads it; false when there is none.
 bool ScanDecimalInteger(const std::string& text, long long* value);
+// The whole text as a finite decimal real number ("30", "-2.5", "1e2"); false for anything else,
+// an empty text, trailing characters, infinities and NaN included.
+bool ReadDecimalReal(const char* text, double* value);
 
 template <class T, int TrueValue, int FalseValue>
 int CCmdLineParamFNumVal<T, TrueValue, FalseValue>::ParseValue(const std::string* value) {

@@ -13,6 +13,8 @@ void ApplyCreaseAngle(P3DParams& params, double degrees) {
     if (!(degrees > 0 && degrees < kMaxCreaseAngleDegrees)) return;
     params.SharpEdgeOpt = 1;
     params.SharpEdgeThreshold = static_cast<float>(degrees) * kDegreesToRadians;
+    // The encoder reads the angle only under its valid bit; without it the option did nothing.
+    params.valid |= kP3DValidSharpEdge;
 }
 
 namespace {
@@ -84,7 +86,10 @@ DirectoryArguments ParseDirectoryArguments(int argc, const char* const* argv) {
     }
     int current = 1;
     for (; current < argc && IsAngleOption(argv[current]); ++current)
-        result.angle = std::strtod(argv[current] + 3, nullptr);
+        if (!ReadDecimalReal(argv[current] + 3, &result.angle)) {
+            result.error = DirectoryArguments::Error::kBadAngle;
+            return result;
+        }
     if (current >= argc) {
         result.error = DirectoryArguments::Error::kNoSource;
         return result;
@@ -115,6 +120,9 @@ int RunConvertDirectory(int argc, const char* const* argv, const std::string& pr
         break;
     case DirectoryArguments::Error::kOptionAfterFolder:
         err << programName << ": angle options go before the source folder\n" << usage << '\n';
+        return kConsoleFailure;
+    case DirectoryArguments::Error::kBadAngle:
+        err << programName << ": an angle option does not hold a number\n" << usage << '\n';
         return kConsoleFailure;
     case DirectoryArguments::Error::kEmptyFolder:
         err << programName << ": a folder name is empty\n" << usage << '\n';

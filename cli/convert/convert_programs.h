@@ -19,8 +19,8 @@ constexpr int kConsoleFailure = -1;
 // Crease angles are used only strictly between 0 and 360 degrees.
 constexpr double kMaxCreaseAngleDegrees = 360.0;
 constexpr float kDegreesToRadians = 0.017453292f;
-// Switches the sharp-edge option on with the angle in radians when the angle is inside the range;
-// other angles leave the record as it is.
+// Switches the sharp-edge option on (with its valid bit) with the angle in radians when the angle
+// is inside the range; other angles leave the record as it is.
 void ApplyCreaseAngle(P3DParams& params, double degrees);
 
 // --- WQ5ConvertObject
@@ -40,8 +40,8 @@ int RunConvertObject(int argc, const char* const* argv, const std::string& progr
 
 // --- WQ5ConvertDirectory
 
-// The arguments as the program reads them: leading angle options (the last one wins), the source
-// folder, and the target folder (the source when there is none).
+// The arguments as the program reads them: leading angle options (the last one wins; each must
+// hold a number), the source folder, and the target folder (the source when there is none).
 struct DirectoryArguments {
     enum class Error {
         kNone,
@@ -49,6 +49,7 @@ struct DirectoryArguments {
         kNoSource,          // only angle options
         kEmptyFolder,       // a source or target text that is empty
         kOptionAfterFolder, // an angle option where a folder belongs
+        kBadAngle,          // an angle option whose value is not a number
     };
     Error error = Error::kNone;
     double angle = 0;

@@ -449,7 +449,8 @@ bool CWQ5ConverterApp::PromptFileName(CString& name, UINT titleId, DWORD flags, 
     }
     dialog->GetOFN().Flags |= flags;
     if (!title.empty()) dialog->GetOFN().lpstrTitle = title.c_str();
-    const bool ok = dialog->DoModal() == IDOK;
+    // The viewer file dialog builds its filter list (the formats it opens) when it runs.
+    const bool ok = dialog->Run(true) == IDOK;
     if (ok) name = dialog->GetCurrentPath().c_str();
     return ok;
 }

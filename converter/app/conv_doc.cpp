@@ -120,11 +120,20 @@ BOOL Cwq5ConvDoc::OnOpenDocument(LPCSTR lpszPathName) {
         return TRUE;
     }
     ResetContents();
+    // A file that is not there (or cannot be read) is told as such, not as a model without
+    // objects.
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool readable =
+        file != INVALID_HANDLE_VALUE && !(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    const UINT id = readable ? IDS_CONV_NOTHING_LOADED : IDS_CONV_CANNOT_READ;
     using framework::resources::Arg;
-    const std::string text =
-        framework::resources::FormatChecked(ResourceText(IDS_CONV_NOTHING_LOADED).GetString(),
-                                            "No 3D objects could be loaded from %s.", {Arg(path)});
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION, IDS_CONV_NOTHING_LOADED);
+    const std::string text = framework::resources::FormatChecked(
+        ResourceText(id).GetString(),
+        readable ? "No 3D objects could be loaded from %s." : "%s does not exist or cannot be read.",
+        {Arg(path)});
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION, id);
     return FALSE;
 }
 

@@ -509,11 +509,11 @@ void Cwq5ConvMainFrame::ConvertObjectCommand(bool sameFolder) {
         return;
     }
     ShowConversionWarnings(roots);
-    if (settings->GetSingleObjectOptions().openwq5Player) {
-        if (CWQ5ConverterApp* app = GetConverterApp()) app->OpenFileWithShell(target.c_str());
-    } else {
+    // The object opens in the viewer when asked; when the shell cannot open it, the user is told
+    // of the conversion instead of nothing happening.
+    CWQ5ConverterApp* app = GetConverterApp();
+    if (!settings->GetSingleObjectOptions().openwq5Player || !app || !app->OpenFileWithShell(target.c_str()))
         ShowConversionResult(true, source, target);
-    }
 }
 
 std::string Cwq5ConvMainFrame::ProposedTarget(const std::string& source) {
@@ -530,7 +530,7 @@ bool Cwq5ConvMainFrame::BrowseFolder(const std::string& title, UINT flags, CStri
 bool Cwq5ConvMainFrame::PickSourceFile(CString& path) {
     Cwq5ConversionFileDialog dialog(TRUE, nullptr, nullptr, 6, nullptr, this,
                                     converter::app::kFileDialogTemplate, converter::app::kFilePreview);
-    if (dialog.DoModal() != IDOK) return false;
+    if (dialog.Run(true) != IDOK) return false;
     path = dialog.GetCurrentPath().c_str();
     return true;
 }

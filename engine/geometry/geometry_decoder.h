@@ -38,9 +38,6 @@ GeometryBlockResult DecodeGeometryBlockResult(DWORD maxVersion, const BYTE* data
                                               std::vector<GeometrySubsetValues>* subsetValues,
                                               GeometryBlockStats* stats);
 
-// Runs work(i) for i in [0, count), in any order and on any threads; every i runs once.
-using GeometrySlotRunner = std::function<void(size_t count, const std::function<void(size_t)>& work)>;
-
 // Decodes a whole container, block by block until the first block that fails. Each block (and
 // its drop-out stream) is read within its stored length, or what remains of the data when that is
 // shorter; a block that had fewer bytes than its length is the last one decoded.

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <new>
+#include <tuple>
 
 using platform::base::FloatBits;
 using platform::base::StoreU16;
@@ -62,6 +65,19 @@ struct Subset {
     std::vector<float> minimum, maximum;
 };
 
+// A vertex of a block whose values the decoder keeps as coded, in the search for values that more
+// than one such vertex holds: the subset whose box quantises it (numbered across the model's
+// blocks) and its key, the values' bits (-0 taken as +0, as the duplicate search compares
+// numbers) in an array of all keys, with a hash of the key that sorts equal keys together cheaply.
+struct Holder {
+    uint64_t hash;
+    uint32_t block;
+    uint32_t slot;
+    uint32_t subset;
+    uint32_t keyStart;
+    uint32_t keyLength;
+};
+
 struct BuiltTable {
     SymbolEncoderTablePtr table;
     std::vector<BYTE> bytes;
@@ -98,8 +114,31 @@ public:
 
     HRESULT CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const GeometryEncoderPart* parts,
                            DWORD meshIndex);
+    // The box around each subset's vertices; WidenBounds then adds the margins.
     void ComputeSubsetBounds();
+    void WidenBounds();
     void FindDuplicateVertices();
+    // The vertices whose positions the decoder keeps as coded, keyed by position: those the main
+    // stream codes, or with a drop-out stream only the first of each position (the stream gives
+    // the others its floats). Then the vertices the main stream codes, keyed by all their values.
+    // Only vertices whose positions `candidate` accepts are handed out.
+    void Holders(uint32_t block, uint32_t firstSubset, const std::function<bool(const float*)>& candidate,
+                 std::vector<Holder>& out, std::vector<uint32_t>& keys) const;
+    // The box around the positions of the slots (NaNs left out; empty without any).
+    void PositionBounds(float* minimum, float* maximum) const;
+    size_t SubsetCount() const { return subsets_.size(); }
+    bool SubsetHasVertices(size_t subset) const { return subsets_[subset].entryCount != 0; }
+    DWORD Fvf() const { return layout_.fvf; }
+    uint32_t Positions() const { return layout_.positions; }
+    uint32_t SubsetStoredComponents(size_t subset) const {
+        return StoredComponents(subsets_[subset].noTexture);
+    }
+    // A subset's box (before the margins), read and replaced in its first `count` components.
+    const float* BoxMinimum(size_t subset) const { return subsets_[subset].minimum.data(); }
+    const float* BoxMaximum(size_t subset) const { return subsets_[subset].maximum.data(); }
+    void SetBox(size_t subset, const float* minimum, const float* maximum, uint32_t count);
+    // Quantises the slot absolutely wherever it is coded.
+    void CodeAbsolutely(uint32_t slot) { absolute_[slot] = 1; }
     void CodeStrips();
     HRESULT BuildTables();
     HRESULT WriteBlock(BYTE** block, DWORD* blockSize, DWORD* firstStripEnd);
@@ -143,6 +182,8 @@ private:
     std::vector<float> vertices_;
     std::vector<DWORD> diffuse_, specular_;
     std::vector<uint8_t> noTexture_;
+    std::vector<uint32_t> slotSubset_; // the subset in which each slot is first used
+    std::vector<uint8_t> absolute_;
     std::vector<int32_t> duplicate_, positionDuplicate_;
     std::vector<float> recon_;
     std::vector<uint32_t> quantised_;
@@ -234,6 +275,8 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
                     diffuse_.push_back(0);
                     specular_.push_back(0);
                     noTexture_.push_back(s.noTexture);
+                    slotSubset_.push_back(static_cast<uint32_t>(subsets_.size()));
+                    absolute_.push_back(0);
                     ReadVertex(vertexData + static_cast<size_t>(v) * vertexSize, layout_, s.noTexture,
                                Vertex(slots_ - 1), &diffuse_.back(), &specular_.back());
                 }
@@ -268,6 +311,13 @@ void MeshEncoder::ComputeSubsetBounds() {
                 if (v[c] > s.maximum[c]) s.maximum[c] = v[c];
             }
         }
+    }
+}
+
+void MeshEncoder::WidenBounds() {
+    for (Subset& s : subsets_) {
+        if (s.entryCount == 0) continue;
+        const uint32_t stored = StoredComponents(s.noTexture);
         for (uint32_t c = 0; c < stored; ++c) {
             const float d = s.maximum[c] - s.minimum[c];
             if (d > 0.0f) {
@@ -321,6 +371,58 @@ void MeshEncoder::FindDuplicateVertices() {
     std::vector<uint32_t> order(slots_);
     Representatives(order, components_, true, duplicate_);
     Representatives(order, layout_.positions, false, positionDuplicate_);
+}
+
+void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset,
+                          const std::function<bool(const float*)>& candidate, std::vector<Holder>& out,
+                          std::vector<uint32_t>& keys) const {
+    const auto add = [&](uint32_t slot, uint32_t kind, uint32_t count) {
+        const float* v = vertices_.data() + size_t{slot} * components_;
+        if (!candidate(v)) return;
+        const size_t start = keys.size();
+        // The kind and the vertex format come first, so that keys of different kinds never meet.
+        keys.push_back(kind);
+        keys.push_back(layout_.fvf);
+        for (uint32_t c = 0; c < count; ++c) {
+            if (!(v[c] == v[c])) { // a NaN equals nothing
+                keys.resize(start);
+                return;
+            }
+            keys.push_back(v[c] == 0.0f ? 0u : FloatBits(v[c]));
+        }
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (size_t i = start; i < keys.size(); ++i)
+            hash = (hash ^ keys[i]) * 0x100000001B3ull;
+        out.push_back({hash ^ (hash >> 32), block, slot, firstSubset + slotSubset_[slot],
+                       static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start)});
+    };
+    const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
+    for (uint32_t slot = 0; slot < slots_; ++slot)
+        if (joined[slot] == -1) add(slot, 0, layout_.positions);
+    if (components_ == layout_.positions) return;
+    for (uint32_t slot = 0; slot < slots_; ++slot)
+        if (duplicate_[slot] == -1) add(slot, 1, components_);
+}
+
+void MeshEncoder::PositionBounds(float* minimum, float* maximum) const {
+    for (uint32_t c = 0; c < layout_.positions; ++c) {
+        minimum[c] = std::numeric_limits<float>::infinity();
+        maximum[c] = -std::numeric_limits<float>::infinity();
+    }
+    for (uint32_t slot = 0; slot < slots_; ++slot) {
+        const float* v = vertices_.data() + size_t{slot} * components_;
+        for (uint32_t c = 0; c < layout_.positions; ++c)
+            if (v[c] == v[c]) {
+                minimum[c] = std::min(minimum[c], v[c]);
+                maximum[c] = std::max(maximum[c], v[c]);
+            }
+    }
+}
+
+void MeshEncoder::SetBox(size_t subset, const float* minimum, const float* maximum, uint32_t count) {
+    Subset& s = subsets_[subset];
+    std::copy(minimum, minimum + count, s.minimum.begin());
+    std::copy(maximum, maximum + count, s.maximum.begin());
 }
 
 void MeshEncoder::QuantizeAbsoluteVertex(const Subset& s, uint32_t slot) {
@@ -425,7 +527,10 @@ void MeshEncoder::CodeStrips() {
                 const uint32_t a = e.slot;
                 const int32_t c = duplicate_[a], p = positionDuplicate_[a];
                 if (c == -1 && e.main.isNew) {
-                    QuantizePredictedVertex(s, a, (k & 1) != 0, prev);
+                    if (absolute_[a])
+                        QuantizeAbsoluteVertex(s, a);
+                    else
+                        QuantizePredictedVertex(s, a, (k & 1) != 0, prev);
                     mainHistory_.Push(static_cast<uint16_t>(a), true);
                 } else {
                     CodeVertexReference(e.main, mainHistory_, c, a);
@@ -667,6 +772,216 @@ DWORD EffectiveBits(DWORD bits, DWORD defaultBits) {
     return std::min(bits, kMaxQuantisationBits);
 }
 
+// Subsets numbered across a model's blocks, joined into groups that share positions.
+class SubsetGroups {
+public:
+    explicit SubsetGroups(size_t count) : parent_(count) {
+        for (size_t i = 0; i < count; ++i)
+            parent_[i] = static_cast<uint32_t>(i);
+    }
+    uint32_t Find(uint32_t i) {
+        while (parent_[i] != i)
+            i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void Join(uint32_t a, uint32_t b) {
+        a = Find(a);
+        b = Find(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<uint32_t> parent_;
+};
+
+// Gives every position that more than one holder has (in different blocks, or in one block
+// without a drop-out stream) the same floats wherever it is decoded, and so every vertex that
+// several blocks hold with all its values: the holders are quantised absolutely, which depends on
+// nothing but the values and the box, and the subsets that quantise them take the box around all
+// of them.
+void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bool wantDropOut) {
+    // One block's holders have distinct values when its drop-out stream joins the positions.
+    if (wantDropOut &&
+        std::count_if(encoders.begin(), encoders.end(), [](const auto& e) { return e != nullptr; }) < 2)
+        return;
+    struct SubsetRef {
+        uint32_t block;
+        uint32_t subset;
+    };
+    std::vector<SubsetRef> subsets;
+    std::vector<Holder> holders;
+    std::vector<uint32_t> keys;
+    // With drop-out streams only what two blocks hold counts, and a position can be in two blocks
+    // only where their boxes overlap: a cheap test that keeps the search to the blocks' borders.
+    struct Bounds {
+        float minimum[4], maximum[4];
+        uint32_t positions;
+    };
+    std::vector<Bounds> bounds(encoders.size());
+    for (size_t b = 0; b < encoders.size(); ++b)
+        if (encoders[b]) {
+            encoders[b]->PositionBounds(bounds[b].minimum, bounds[b].maximum);
+            bounds[b].positions = encoders[b]->Positions();
+        }
+    for (size_t b = 0; b < encoders.size(); ++b) {
+        if (!encoders[b]) continue;
+        const auto inAnotherBlock = [&](const float* v) {
+            if (!wantDropOut) return true;
+            for (size_t o = 0; o < encoders.size(); ++o) {
+                if (o == b || !encoders[o]) continue;
+                bool inside = true;
+                for (uint32_t c = 0; c < bounds[o].positions && inside; ++c)
+                    inside = v[c] >= bounds[o].minimum[c] && v[c] <= bounds[o].maximum[c];
+                if (inside) return true;
+            }
+            return false;
+        };
+        encoders[b]->Holders(static_cast<uint32_t>(b), static_cast<uint32_t>(subsets.size()), inAnotherBlock,
+                             holders, keys);
+        for (size_t i = 0; i < encoders[b]->SubsetCount(); ++i)
+            subsets.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
+    }
+    const auto key = [&](const Holder& h) { return keys.begin() + h.keyStart; };
+    const auto sameKey = [&](const Holder& a, const Holder& b) {
+        return a.keyLength == b.keyLength && std::equal(key(a), key(a) + a.keyLength, key(b));
+    };
+    std::sort(holders.begin(), holders.end(), [&](const Holder& a, const Holder& b) {
+        if (a.hash != b.hash) return a.hash < b.hash;
+        if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength;
+        const auto [x, y] = std::mismatch(key(a), key(a) + a.keyLength, key(b));
+        if (x != key(a) + a.keyLength) return *x < *y;
+        return std::tie(a.block, a.slot) < std::tie(b.block, b.slot);
+    });
+    SubsetGroups groups(subsets.size());
+    std::vector<uint8_t> grouped(subsets.size(), 0);
+    for (size_t i = 0; i < holders.size();) {
+        size_t j = i + 1;
+        while (j < holders.size() && sameKey(holders[i], holders[j]))
+            ++j;
+        if (j - i > 1)
+            for (size_t k = i; k < j; ++k) {
+                encoders[holders[k].block]->CodeAbsolutely(holders[k].slot);
+                groups.Join(holders[i].subset, holders[k].subset);
+                grouped[holders[k].subset] = 1;
+            }
+        i = j;
+    }
+    // The box of each group: the union of its subsets' boxes, which the margins then widen alike;
+    // all components when the subsets store the same ones, else the positions.
+    struct Box {
+        float minimum[kVertexComponents], maximum[kVertexComponents];
+        uint32_t members = 0;
+        uint32_t filled = 0;
+        DWORD fvf = 0;
+        uint32_t stored = 0;
+        uint32_t count = 0; // the components the members share
+    };
+    std::vector<Box> boxes(subsets.size());
+    for (uint32_t pass = 0; pass < 2; ++pass)
+        for (uint32_t i = 0; i < subsets.size(); ++i) {
+            const MeshEncoder& encoder = *encoders[subsets[i].block];
+            const size_t subset = subsets[i].subset;
+            if (!grouped[i] || !encoder.SubsetHasVertices(subset)) continue;
+            Box& box = boxes[groups.Find(i)];
+            if (pass == 0) {
+                const uint32_t stored = encoder.SubsetStoredComponents(subset);
+                if (box.members++ == 0) {
+                    box.fvf = encoder.Fvf();
+                    box.stored = box.count = stored;
+                } else if (box.fvf != encoder.Fvf() || box.stored != stored) {
+                    box.count = std::min(box.count, encoder.Positions());
+                }
+                continue;
+            }
+            const float* minimum = encoder.BoxMinimum(subset);
+            const float* maximum = encoder.BoxMaximum(subset);
+            for (uint32_t c = 0; c < box.count; ++c) {
+                box.minimum[c] = box.filled ? std::min(box.minimum[c], minimum[c]) : minimum[c];
+                box.maximum[c] = box.filled ? std::max(box.maximum[c], maximum[c]) : maximum[c];
+            }
+            box.filled = 1;
+        }
+    for (uint32_t i = 0; i < subsets.size(); ++i) {
+        MeshEncoder& encoder = *encoders[subsets[i].block];
+        if (!grouped[i] || !encoder.SubsetHasVertices(subsets[i].subset)) continue;
+        const Box& box = boxes[groups.Find(i)];
+        if (box.members > 1) encoder.SetBox(subsets[i].subset, box.minimum, box.maximum, box.count);
+    }
+}
+
+// Encodes meshes[i] with the parts of meshIndices[i] into blocks[i] (null meshes give no block).
+HRESULT EncodeMeshes(DWORD positionBits, DWORD weightBits, DWORD textureBits, DWORD partCount,
+                     const GeometryEncoderPart* parts, ID3DXMesh* const* meshes, const DWORD* meshIndices,
+                     size_t count, bool singleTextureSet, bool untexturedSubsets, bool wantDropOut,
+                     GeometryEncodedBlock* blocks, DWORD* firstStripEnd, const GeometrySlotRunner& runSlots) {
+    const QuantisationConstants quant[3] = {
+        MakeQuantisationConstants(EffectiveBits(positionBits, kDefaultPositionBits)),
+        MakeQuantisationConstants(EffectiveBits(weightBits, kDefaultWeightBits)),
+        MakeQuantisationConstants(EffectiveBits(textureBits, kDefaultTextureBits))};
+    const auto run = [&](const std::function<void(size_t)>& work) {
+        if (runSlots) {
+            runSlots(count, work);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                work(i);
+        }
+    };
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::vector<std::unique_ptr<MeshEncoder>> encoders(count);
+        std::vector<HRESULT> results(count, S_OK);
+        // The floating-point settings belong to the thread, so each piece of work sets them.
+        run([&](size_t i) {
+            ID3DXMesh* mesh = meshes[i];
+            if (!mesh) return;
+            ScopedGeometryFloatingPoint floatingPoint;
+            const VertexLayout layout = ComputeVertexLayout(mesh->GetFVF(), singleTextureSet);
+            if (!layout.MatchesDirect3D() || (mesh->GetOptions() & D3DXMESH_32BIT)) {
+                results[i] = E_FAIL;
+                return;
+            }
+            auto encoder = std::make_unique<MeshEncoder>(
+                quant, layout, untexturedSubsets && layout.textureFloats != 0, wantDropOut);
+            results[i] = encoder->CollectSubsets(mesh, partCount, parts, meshIndices[i]);
+            if (FAILED(results[i])) return;
+            encoder->ComputeSubsetBounds();
+            encoder->FindDuplicateVertices();
+            encoders[i] = std::move(encoder);
+        });
+        for (const HRESULT hr : results)
+            if (FAILED(hr)) return hr;
+        ShareRepeatedValues(encoders, wantDropOut);
+        DWORD end = 0;
+        run([&](size_t i) {
+            if (!encoders[i]) return;
+            ScopedGeometryFloatingPoint floatingPoint;
+            MeshEncoder& encoder = *encoders[i];
+            encoder.WidenBounds();
+            encoder.CodeStrips();
+            HRESULT hr = encoder.BuildTables();
+            BYTE* out = nullptr;
+            DWORD outSize = 0, stripEnd = 0;
+            if (SUCCEEDED(hr)) hr = encoder.WriteBlock(&out, &outSize, &stripEnd);
+            if (FAILED(hr)) {
+                results[i] = hr;
+                return;
+            }
+            blocks[i].block.reset(out);
+            blocks[i].blockSize = outSize;
+            if (i == 0) end = stripEnd;
+            if (wantDropOut) {
+                BYTE* drop = nullptr;
+                results[i] = encoder.WriteDropOut(&drop, &blocks[i].dropOutSize);
+                blocks[i].dropOut.reset(drop);
+            }
+            encoders[i].reset(); // its working memory goes as soon as its block is written
+        });
+        for (const HRESULT hr : results)
+            if (FAILED(hr)) return hr;
+        if (firstStripEnd) *firstStripEnd = end;
+        return S_OK;
+    });
+}
+
 } // namespace
 
 HRESULT EncodeMeshBlock(DWORD positionBits, DWORD weightBits, DWORD textureBits, DWORD partCount,
@@ -682,39 +997,35 @@ HRESULT EncodeMeshBlock(DWORD positionBits, DWORD weightBits, DWORD textureBits,
     }
     if (firstStripEnd) *firstStripEnd = 0;
     if (!mesh || !block || !blockSize || (partCount != 0 && !parts)) return E_INVALIDARG;
-    ScopedGeometryFloatingPoint floatingPoint;
+    GeometryEncodedBlock encoded;
+    const HRESULT hr =
+        EncodeMeshes(positionBits, weightBits, textureBits, partCount, parts, &mesh, &meshIndex, 1,
+                     singleTextureSet, untexturedSubsets, wantDropOut, &encoded, firstStripEnd, {});
+    if (FAILED(hr)) return hr;
+    *block = encoded.block.release();
+    *blockSize = encoded.blockSize;
+    if (wantDropOut) {
+        *dropOut = encoded.dropOut.release();
+        *dropOutSize = encoded.dropOutSize;
+    }
+    return S_OK;
+}
 
-    const QuantisationConstants quant[3] = {
-        MakeQuantisationConstants(EffectiveBits(positionBits, kDefaultPositionBits)),
-        MakeQuantisationConstants(EffectiveBits(weightBits, kDefaultWeightBits)),
-        MakeQuantisationConstants(EffectiveBits(textureBits, kDefaultTextureBits))};
-    const VertexLayout layout = ComputeVertexLayout(mesh->GetFVF(), singleTextureSet);
-    if (!layout.MatchesDirect3D() || (mesh->GetOptions() & D3DXMESH_32BIT)) return E_FAIL;
-    if (layout.textureFloats == 0) untexturedSubsets = false;
-
-    return platform::GuardEntry([&]() -> HRESULT {
-        MeshEncoder encoder(quant, layout, untexturedSubsets, wantDropOut);
-        HRESULT hr = encoder.CollectSubsets(mesh, partCount, parts, meshIndex);
-        if (FAILED(hr)) return hr;
-        encoder.ComputeSubsetBounds();
-        encoder.FindDuplicateVertices();
-        encoder.CodeStrips();
-        hr = encoder.BuildTables();
-        if (FAILED(hr)) return hr;
-        BYTE* out = nullptr;
-        DWORD outSize = 0, end = 0;
-        hr = encoder.WriteBlock(&out, &outSize, &end);
-        if (FAILED(hr)) return hr;
-        std::unique_ptr<BYTE[]> owned(out);
-        if (wantDropOut) {
-            hr = encoder.WriteDropOut(dropOut, dropOutSize);
-            if (FAILED(hr)) return hr;
-        }
-        *block = owned.release();
-        *blockSize = outSize;
-        if (firstStripEnd) *firstStripEnd = end;
-        return S_OK;
-    });
+HRESULT EncodeModelMeshBlocks(DWORD positionBits, DWORD weightBits, DWORD textureBits, DWORD partCount,
+                              const GeometryEncoderPart* parts, ID3DXMesh* const* meshes, DWORD meshCount,
+                              bool singleTextureSet, bool untexturedSubsets, bool wantDropOut,
+                              GeometryEncodedBlock* blocks, DWORD* firstStripEnd,
+                              const GeometrySlotRunner& runSlots) {
+    if (firstStripEnd) *firstStripEnd = 0;
+    if ((meshCount != 0 && (!meshes || !blocks)) || (partCount != 0 && !parts)) return E_INVALIDARG;
+    for (DWORD i = 0; i < meshCount; ++i)
+        blocks[i] = GeometryEncodedBlock{};
+    std::vector<DWORD> indices(meshCount);
+    for (DWORD i = 0; i < meshCount; ++i)
+        indices[i] = i;
+    return EncodeMeshes(positionBits, weightBits, textureBits, partCount, parts, meshes, indices.data(),
+                        meshCount, singleTextureSet, untexturedSubsets, wantDropOut, blocks, firstStripEnd,
+                        runSlots);
 }
 
 HRESULT WriteGeometryContainer(const GeometryContainerFields& fields, const ModelPoint* points,

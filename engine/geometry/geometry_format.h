@@ -22,7 +22,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+// Runs work(i) for i in [0, count), in any order and on any threads; every i runs once.
+using GeometrySlotRunner = std::function<void(size_t count, const std::function<void(size_t)>& work)>;
 
 // Block header and versions.
 constexpr size_t kGeometryBlockHeaderSize = 38;

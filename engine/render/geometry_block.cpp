@@ -8,20 +8,8 @@
 #include "engine/scene/util/parallel_slots.h"
 
 #include <cstring>
-#include <memory>
+#include <functional>
 #include <vector>
-
-namespace {
-
-// An encoded section's new[] arrays.
-struct EncodedSection {
-    std::unique_ptr<BYTE[]> block;
-    DWORD blockSize = 0;
-    std::unique_ptr<BYTE[]> dropOut;
-    DWORD dropOutSize = 0;
-};
-
-} // namespace
 
 HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
                             BOOL untexturedSubsets, float creaseAngle, BYTE** block, DWORD* blockSize,
@@ -43,27 +31,21 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
                          part.material != nullptr,
                          part.material && part.material->colorTexture});
 
-    std::vector<EncodedSection> sections(sectionCount);
-    std::vector<HRESULT> results(sectionCount, S_OK);
+    // The sections are encoded together, so that the positions they share decode alike in each;
+    // the work on each section runs on several threads, each into its own slot, and the bytes are
+    // those of one thread.
+    std::vector<ID3DXMesh*> meshes(sectionCount, nullptr);
+    for (size_t s = 0; s < sectionCount; ++s)
+        if (const QPXMesh_* section = model->Section(s)) meshes[s] = section->mesh; // none: length 0
+    std::vector<GeometryEncodedBlock> sections(sectionCount);
     DWORD firstStripEnd = 0;
-    // Sections are encoded on several threads, each into its own slot; the container joins them in
-    // section order, so the bytes are those of one thread.
-    engine::util::RunSlotsInParallel(sectionCount, [&](size_t s) {
-        const QPXMesh_* section = model->Section(s);
-        if (!section || !section->mesh) return; // stored with length 0
-        BYTE* data = nullptr;
-        BYTE* drop = nullptr;
-        EncodedSection& out = sections[s];
-        results[s] =
-            EncodeMeshBlock(positionBits, weightBits, textureBits, static_cast<DWORD>(parts.size()),
-                            parts.data(), section->mesh, static_cast<DWORD>(s), true, untexturedSubsets != 0,
-                            &data, &out.blockSize, wantDropOut ? &drop : nullptr,
-                            wantDropOut ? &out.dropOutSize : nullptr, s == 0 ? &firstStripEnd : nullptr);
-        out.block.reset(data);
-        out.dropOut.reset(drop);
-    });
-    for (const HRESULT hr : results)
-        if (FAILED(hr)) return hr;
+    const HRESULT encoded = EncodeModelMeshBlocks(
+        positionBits, weightBits, textureBits, static_cast<DWORD>(parts.size()), parts.data(), meshes.data(),
+        static_cast<DWORD>(sectionCount), true, untexturedSubsets != 0, wantDropOut, sections.data(),
+        &firstStripEnd, [](size_t count, const std::function<void(size_t)>& work) {
+            engine::util::RunSlotsInParallel(count, work);
+        });
+    if (FAILED(encoded)) return encoded;
 
     GeometryContainerFields fields;
     std::memcpy(fields.modelFlagBytes, model->modelFlags, sizeof fields.modelFlagBytes);

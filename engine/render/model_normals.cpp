@@ -5,6 +5,7 @@
 #include "engine/scene/material.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -152,85 +153,157 @@ void Restore(Model_& m, const SavedSettings& s) {
     m.parameterScale = s.parameterScale;
 }
 
-// Splits the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
-// no longer share a vertex.
-void SplitAtCreases(std::vector<CreaseVertex>& vertices, std::vector<uint32_t>& triangles, float c) {
-    const size_t vertexCount = vertices.size();
+// The bits of a float as a key; -0 is taken as +0, so that keys are equal where the numbers are.
+uint32_t KeyBits(float f) {
+    uint32_t u = 0;
+    if (f != 0.0f) std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Numbers items by their keys: items of equal keys get one number, numbers run in the order of
+// each key's first item.
+template <class Key> std::vector<uint32_t> NumberByKey(const std::vector<Key>& keys, uint32_t* distinct) {
+    const size_t count = keys.size();
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return keys[a] != keys[b] ? keys[a] < keys[b] : a < b; });
+    std::vector<uint32_t> first(count);
+    for (size_t i = 0; i < count; ++i)
+        first[order[i]] = i != 0 && keys[order[i]] == keys[order[i - 1]] ? first[order[i - 1]] : order[i];
+    std::vector<uint32_t> number(count);
+    uint32_t next = 0;
+    for (size_t i = 0; i < count; ++i)
+        number[i] = first[i] == i ? next++ : number[first[i]];
+    *distinct = next;
+    return number;
+}
+
+class CornerGroups {
+public:
+    explicit CornerGroups(size_t count) : parent_(count) {
+        for (size_t i = 0; i < count; ++i)
+            parent_[i] = static_cast<uint32_t>(i);
+    }
+    uint32_t Find(uint32_t i) {
+        while (parent_[i] != i)
+            i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void Join(uint32_t a, uint32_t b) {
+        a = Find(a);
+        b = Find(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<uint32_t> parent_;
+};
+
+// Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
+// no longer share a vertex, and gives every vertex its normal.
+//
+// Triangles meet where they share an edge; positions equal as numbers are one point, so that the
+// copies of a vertex that the sections of a model, a decoder or an exporter (one per triangle
+// corner, say) hold are joined: grouped by vertex number alone, their triangles would never meet
+// and every model would come out faceted. Around each point the triangles form groups, joined
+// across every shared edge at which their faces meet within the angle, whatever the order of the
+// triangles. The corners of a group share one normal, the sum of its faces' unit normals weighted
+// by the corners' angles (as a mesh computes normals, but over the whole model, so that a vertex
+// that the rebuild copies into several sections has the same normal in each); the vertices are the
+// distinct pairs of record (position and texture coordinates) and group, in the order of their
+// first corners. Vertices no triangle uses follow, with a zero normal.
+std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& vertices,
+                                          std::vector<uint32_t>& triangles, float c) {
     const size_t faceCount = triangles.size() / 3;
-    // Triangles of each vertex, in triangle order.
-    std::vector<uint32_t> start(vertexCount + 1, 0);
-    for (uint32_t index : triangles)
-        ++start[index + 1];
-    for (size_t v = 0; v < vertexCount; ++v)
-        start[v + 1] += start[v];
-    std::vector<uint32_t> uses(triangles.size());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (size_t f = 0; f < faceCount; ++f)
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t v = triangles[3 * f + k];
-            // A corner repeated in one triangle counts once.
-            if (fill[v] > start[v] && uses[fill[v] - 1] == f) continue;
-            uses[fill[v]++] = static_cast<uint32_t>(f);
-        }
+    uint32_t pointCount = 0, recordCount = 0;
+    std::vector<std::array<uint32_t, 3>> pointKeys(vertices.size());
+    std::vector<std::array<uint32_t, 5>> recordKeys(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const CreaseVertex& v = vertices[i];
+        pointKeys[i] = {KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z)};
+        recordKeys[i] = {pointKeys[i][0], pointKeys[i][1], pointKeys[i][2], KeyBits(v.u), KeyBits(v.v)};
+    }
+    const std::vector<uint32_t> point = NumberByKey(pointKeys, &pointCount);
+    const std::vector<uint32_t> record = NumberByKey(recordKeys, &recordCount);
     std::vector<D3DXVECTOR3> normals(faceCount);
     for (size_t f = 0; f < faceCount; ++f)
         normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
                                 vertices[triangles[3 * f + 2]].position);
-    // The groups are decided on the triangles as they were: a copy made for one vertex does not
-    // change which triangles meet at the next.
-    const std::vector<uint32_t> original = triangles;
-    auto contains = [&](uint32_t f, uint32_t v) {
-        return original[3 * f] == v || original[3 * f + 1] == v || original[3 * f + 2] == v;
+    const auto meet = [&](size_t f, size_t g) {
+        // A face without area has no direction and bends nothing.
+        const bool flat = D3DXVec3LengthSq(&normals[f]) == 0.0f || D3DXVec3LengthSq(&normals[g]) == 0.0f;
+        return flat || D3DXVec3Dot(&normals[f], &normals[g]) >= c;
     };
-    // The corner of f other than v and q.
-    auto otherCorner = [&](uint32_t f, uint32_t v, uint32_t q) {
-        for (int k = 0; k < 3; ++k)
-            if (original[3 * f + k] != v && original[3 * f + k] != q) return original[3 * f + k];
-        return q;
-    };
-    std::vector<uint32_t> group;
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        const uint32_t first = start[v], count = fill[v] - start[v];
-        if (count < 2) continue;
-        group.assign(count, 0);
-        for (uint32_t i = 0; i < count; ++i)
-            group[i] = i; // each triangle leads its own group
-        for (uint32_t i = 0; i < count; ++i) {
-            if (group[i] != i) continue;
-            const uint32_t fi = uses[first + i];
-            uint32_t corners[2];
-            int n = 0;
-            for (int k = 0; k < 3 && n < 2; ++k)
-                if (original[3 * fi + k] != v) corners[n++] = original[3 * fi + k];
-            if (n < 2) continue;
-            uint32_t q = corners[0], e = corners[1];
-            D3DXVECTOR3 qNormal = normals[fi], eNormal = normals[fi];
-            for (uint32_t j = i + 1; j < count; ++j) {
-                if (group[j] != j) continue;
-                const uint32_t fj = uses[first + j];
-                if (D3DXVec3Dot(&qNormal, &normals[fj]) >= c && contains(fj, q)) {
-                    group[j] = i;
-                    qNormal = normals[fj];
-                    q = otherCorner(fj, v, q);
-                } else if (D3DXVec3Dot(&eNormal, &normals[fj]) >= c && contains(fj, e)) {
-                    group[j] = i;
-                    eNormal = normals[fj];
-                    e = otherCorner(fj, v, e);
-                }
+
+    // The corners around each point, in triangle order.
+    std::vector<uint32_t> corners(triangles.size());
+    for (size_t i = 0; i < corners.size(); ++i)
+        corners[i] = static_cast<uint32_t>(i);
+    std::stable_sort(corners.begin(), corners.end(),
+                     [&](uint32_t a, uint32_t b) { return point[triangles[a]] < point[triangles[b]]; });
+    CornerGroups groups(triangles.size());
+    std::vector<std::pair<uint32_t, uint32_t>> edges; // the point at the other end, the corner
+    for (size_t i = 0; i < corners.size();) {
+        const uint32_t p = point[triangles[corners[i]]];
+        size_t j = i;
+        edges.clear();
+        for (; j < corners.size() && point[triangles[corners[j]]] == p; ++j) {
+            const uint32_t corner = corners[j], face = corner / 3;
+            for (uint32_t k = 1; k < 3; ++k) {
+                const uint32_t q = point[triangles[3 * face + (corner + k) % 3]];
+                if (q == p)
+                    groups.Join(corner, 3 * face + (corner + k) % 3); // a corner repeated in one face
+                else
+                    edges.emplace_back(q, corner);
             }
         }
-        // The first group keeps v; every further group gets a copy.
-        const uint32_t keeper = group[0];
-        for (uint32_t i = 0; i < count; ++i) {
-            if (group[i] != i || i == keeper) continue;
-            const uint32_t copy = static_cast<uint32_t>(vertices.size());
-            vertices.push_back(vertices[v]);
-            for (uint32_t j = i; j < count; ++j)
-                if (group[j] == i)
-                    for (int k = 0; k < 3; ++k)
-                        if (original[3 * uses[first + j] + k] == v) triangles[3 * uses[first + j] + k] = copy;
+        std::sort(edges.begin(), edges.end());
+        for (size_t a = 0; a < edges.size(); ++a)
+            for (size_t b = a + 1; b < edges.size() && edges[b].first == edges[a].first; ++b)
+                if (meet(edges[a].second / 3, edges[b].second / 3))
+                    groups.Join(edges[a].second, edges[b].second);
+        i = j;
+    }
+
+    // Group normals, then one vertex per record and group.
+    std::vector<D3DXVECTOR3> sums(triangles.size(), D3DXVECTOR3(0, 0, 0));
+    for (size_t f = 0; f < faceCount; ++f) {
+        const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
+        const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
+        const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
+        if (D3DXVec3LengthSq(&normals[f]) == 0.0f) continue;
+        D3DXVECTOR3 edge[3] = {b - a, d - b, a - d};
+        for (D3DXVECTOR3& e : edge)
+            D3DXVec3Normalize(&e, &e);
+        for (uint32_t k = 0; k < 3; ++k) {
+            const D3DXVECTOR3 back = -edge[(k + 2) % 3];
+            const float angle = std::acos(std::clamp(D3DXVec3Dot(&edge[k], &back), -1.0f, 1.0f));
+            sums[groups.Find(static_cast<uint32_t>(3 * f + k))] += normals[f] * angle;
         }
     }
+    std::vector<std::array<uint32_t, 2>> pairs(triangles.size());
+    for (size_t corner = 0; corner < triangles.size(); ++corner)
+        pairs[corner] = {record[triangles[corner]], groups.Find(static_cast<uint32_t>(corner))};
+    uint32_t madeCount = 0;
+    const std::vector<uint32_t> made = NumberByKey(pairs, &madeCount);
+    std::vector<ModelVertex> out(madeCount);
+    std::vector<uint8_t> used(recordCount, 0);
+    for (size_t corner = 0; corner < triangles.size(); ++corner) {
+        const uint32_t v = triangles[corner];
+        D3DXVECTOR3 n;
+        D3DXVec3Normalize(&n, &sums[pairs[corner][1]]);
+        out[made[corner]] = {vertices[v].position, n, vertices[v].u, vertices[v].v, 0, 0};
+        used[record[v]] = 1;
+        triangles[corner] = made[corner];
+    }
+    for (size_t v = 0; v < vertices.size(); ++v)
+        if (!used[record[v]]) {
+            used[record[v]] = 1;
+            out.push_back({vertices[v].position, {0, 0, 0}, vertices[v].u, vertices[v].v, 0, 0});
+        }
+    return out;
 }
 
 } // namespace
@@ -278,11 +351,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     std::unique_ptr<ModelVertex[]> lines(lineCopy);
 
     // 6 and 7.
-    SplitAtCreases(vertices, triangles, std::cos(angle));
-
-    std::vector<ShortVertex> shortVertices(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i)
-        shortVertices[i] = {vertices[i].position, vertices[i].u, vertices[i].v};
+    const std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
         lightRecords.insert(lightRecords.end(), {p.second[0], p.second[1], p.second[2], p.position[0],
@@ -292,8 +361,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.turned = modelFlags[0];
     desc.flagB = modelFlags[1];
     desc.flagC = modelFlags[2];
-    desc.shortVertices = shortVertices.data();
-    desc.vertexCount = static_cast<UINT>(shortVertices.size());
+    desc.vertices = fullVertices.data();
+    desc.vertexCount = static_cast<UINT>(fullVertices.size());
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
     desc.parts = copied.data();
@@ -304,8 +373,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.lineCount = lineCount / 2;
     desc.lightSources = lightRecords.empty() ? nullptr : lightRecords.data();
     desc.lightSourceCount = static_cast<UINT>(savedPoints.size());
-    // The split decided which corners share a vertex; joining coincident vertices again when the
-    // normals are computed would smooth the creases away.
+    // The split decided which corners share a vertex, and the normals are the ones computed above.
     desc.normalsPerVertex = 1;
     desc.result = &result;
     if (out) {

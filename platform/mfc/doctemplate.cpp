@@ -89,6 +89,7 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, const CRuntimeClass* pDoc
 
 CMultiDocTemplate::~CMultiDocTemplate() {
     if (m_hMenuShared != nullptr) DestroyMenu(m_hMenuShared);
+    if (m_hAccelTable != nullptr) DestroyAcceleratorTable(m_hAccelTable);
 }
 
 void CMultiDocTemplate::LoadTemplate() {
@@ -97,6 +98,12 @@ void CMultiDocTemplate::LoadTemplate() {
         LPSTR name = MAKEINTRESOURCEA(static_cast<WORD>(m_nIDResource));
         HINSTANCE module = AfxFindResourceHandle(name, RT_MENU);
         if (FindResourceA(module, name, RT_MENU) != nullptr) m_hMenuShared = LoadMenuA(module, name);
+    }
+    if (m_hAccelTable == nullptr) {
+        LPSTR name = MAKEINTRESOURCEA(static_cast<WORD>(m_nIDResource));
+        HINSTANCE module = AfxFindResourceHandle(name, RT_ACCELERATOR);
+        if (FindResourceA(module, name, RT_ACCELERATOR) != nullptr)
+            m_hAccelTable = LoadAcceleratorsA(module, name);
     }
 }
 

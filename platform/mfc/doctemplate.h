@@ -58,7 +58,7 @@ class CMultiDocTemplate : public CDocTemplate {
 public:
     CMultiDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                       const CRuntimeClass* pViewClass);
-    // The shared menu is destroyed with the template.
+    // The shared menu and accelerators are destroyed with the template.
     ~CMultiDocTemplate() override;
 
     void LoadTemplate() override;
@@ -66,7 +66,8 @@ public:
     // The document name with the next number ("Plan1", "Plan2", ...).
     void SetDefaultTitle(CDocument* pDocument) override;
 
-    // The menu every frame of the template shows while active.
+    // The menu every frame of the template shows while active, and the accelerators of its keys.
     HMENU m_hMenuShared = nullptr;
+    HACCEL m_hAccelTable = nullptr;
     UINT m_nUntitledCount = 0;
 };

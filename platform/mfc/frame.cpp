@@ -3,6 +3,7 @@
 #include "platform/mfc/docking.h"
 #include "platform/mfc/doctemplate.h"
 #include "platform/mfc/gdi_objects.h"
+#include "platform/mfc/menu.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/resources.h"
@@ -105,6 +106,19 @@ BOOL platform::mfc::LoadResourceString(UINT nID, CString& rString) {
 // --- CDocument
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
+
+void CDocument::OnFileSave() {
+    DoSave(m_strPathName.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strPathName));
+}
+
+void CDocument::OnFileSaveAs() {
+    DoSave(nullptr);
+}
 
 CDocument::~CDocument() {
     for (CView* view : m_views)
@@ -286,6 +300,8 @@ ON_WM_DESTROY()
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
 ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
+ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() : m_pFloatingFrameClass(RUNTIME_CLASS(CMiniDockFrameWnd)) {}
@@ -318,8 +334,84 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     text = FirstLine(text);
     HINSTANCE module = AfxFindResourceHandle(name, RT_MENU);
     const bool hasMenu = FindResourceA(module, name, RT_MENU) != nullptr;
-    return Create(nullptr, text, dwDefaultStyle, rectDefault, pParentWnd, hasMenu ? name : nullptr, 0,
-                  pContext);
+    if (!Create(nullptr, text, dwDefaultStyle, rectDefault, pParentWnd, hasMenu ? name : nullptr, 0,
+                pContext))
+        return FALSE;
+    LoadAccelTable(name);
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadAccelTable(LPCSTR lpszResourceName) {
+    HINSTANCE module = AfxFindResourceHandle(lpszResourceName, RT_ACCELERATOR);
+    if (!FindResourceA(module, lpszResourceName, RT_ACCELERATOR)) return FALSE;
+    m_hAccelTable = LoadAcceleratorsA(module, lpszResourceName);
+    return m_hAccelTable != nullptr;
+}
+
+HACCEL CFrameWnd::GetDefaultAccelerator() {
+    return m_hAccelTable;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+    HACCEL accelerators = GetDefaultAccelerator();
+    return accelerators != nullptr && ::TranslateAcceleratorA(m_hWnd, accelerators, pMsg);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
+    if (bSysMenu || pPopupMenu == nullptr) return;
+    CCmdUI state;
+    state.m_pMenu = pPopupMenu;
+    state.m_nIndexMax = pPopupMenu->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex));
+        if (state.m_nID == 0) continue; // a separator
+        if (state.m_nID == static_cast<UINT>(-1)) {
+            // A submenu: its first command decides, and it is never greyed for want of a handler.
+            state.m_pSubMenu = pPopupMenu->GetSubMenu(static_cast<int>(state.m_nIndex));
+            if (state.m_pSubMenu == nullptr) continue;
+            state.m_nID = state.m_pSubMenu->GetMenuItemID(0);
+            if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1)) continue;
+            state.DoUpdate(this, FALSE);
+        } else {
+            state.m_pSubMenu = nullptr;
+            state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+        }
+        // A handler may have added or taken items.
+        const UINT count = pPopupMenu->GetMenuItemCount();
+        if (count < state.m_nIndexMax) {
+            state.m_nIndex -= state.m_nIndexMax - count;
+            while (state.m_nIndex < count &&
+                   pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+                ++state.m_nIndex;
+        }
+        state.m_nIndexMax = count;
+    }
+}
+
+LRESULT CFrameWnd::OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam) {
+    OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(static_cast<DWORD>(lParam)),
+                    HIWORD(static_cast<DWORD>(lParam)));
+    return 0;
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+    if (nFlags == 0xFFFF && hSysMenu == nullptr) {
+        // The menu is gone: the idle text again.
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;
+        SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+        return;
+    }
+    if (nFlags & (MF_POPUP | MF_SEPARATOR)) return;
+    m_nIDTracking = nItemID;
+    SendMessage(WM_SETMESSAGESTRING, nItemID);
+}
+
+LRESULT CFrameWnd::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
+    OnMenuSelect(LOWORD(static_cast<DWORD_PTR>(wParam)), HIWORD(static_cast<DWORD_PTR>(wParam)),
+                 reinterpret_cast<HMENU>(lParam));
+    return 0;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -447,7 +539,11 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 
 void CFrameWnd::OnDestroy() {
     m_pViewActive = nullptr;
-    if (AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == this) AfxGetApp()->m_pMainWnd = nullptr;
+    // The main window going ends the program's message loop.
+    if (AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == this) {
+        ::PostQuitMessage(0);
+        AfxGetApp()->m_pMainWnd = nullptr;
+    }
     CWnd::OnDestroy();
 }
 

@@ -34,6 +34,9 @@ constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+
 // RepositionBars modes.
 enum : UINT { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
 
@@ -112,11 +115,17 @@ public:
     class CDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bAutoDelete = TRUE;
 
+    // The Save command (ID_FILE_SAVE): to the document's path, or asking for one when it has none;
+    // Save As (ID_FILE_SAVE_AS) always asks.
+    void OnFileSave();
+    void OnFileSaveAs();
+
 protected:
     CString m_strTitle;
     CString m_strPathName;
     BOOL m_bModified = FALSE;
     std::vector<CView*> m_views;
+    DECLARE_MESSAGE_MAP()
 };
 
 class CView : public CWnd {
@@ -188,10 +197,23 @@ public:
                 const RECT& rect = CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0), CWnd* pParentWnd = nullptr,
                 LPCSTR lpszMenuName = nullptr, DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
-    // Creates the frame with the menu and the title (the first line of the string) of the
-    // resource id.
+    // Creates the frame with the menu, the accelerators and the title (the first line of the
+    // string) of the resource id.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+    // The accelerator table of the resource (along the resource chain); FALSE without one.
+    BOOL LoadAccelTable(LPCSTR lpszResourceName);
+    // The table the frame's keys are translated with (its own).
+    virtual HACCEL GetDefaultAccelerator();
+    // Keys that are accelerators become their commands.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // A popup of the frame's menu about to open: every item is enabled, checked and named by its
+    // command's update handler; with m_bAutoMenuEnable a command nobody handles is greyed.
+    virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    // The selected menu item's prompt shows in the message bar, the idle text once the menu goes.
+    virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    HACCEL m_hAccelTable = nullptr;
+    BOOL m_bAutoMenuEnable = TRUE;
 
     // Lays out the bars and the view; bNotify is kept for the callers that pass it.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
@@ -237,5 +259,7 @@ protected:
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

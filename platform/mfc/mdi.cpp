@@ -236,6 +236,12 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenu) {
     if (::GetMenu(m_hWnd) != menu) ::SetMenu(m_hWnd, menu);
 }
 
+HACCEL CMDIFrameWnd::GetDefaultAccelerator() {
+    if (CMDIChildWnd* child = MDIGetActive(); child != nullptr && child->m_hAccelTable != nullptr)
+        return child->m_hAccelTable;
+    return m_hAccelTable;
+}
+
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (CMDIChildWnd* child = MDIGetActive();
         child != nullptr && child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
@@ -291,10 +297,16 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
 
 BOOL CMDIChildWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
     if (pContext != nullptr)
-        if (auto* doc = dynamic_cast<CMultiDocTemplate*>(pContext->m_pNewDocTemplate))
+        if (auto* doc = dynamic_cast<CMultiDocTemplate*>(pContext->m_pNewDocTemplate)) {
             m_hMenuShared = doc->m_hMenuShared;
+            m_hAccelTable = doc->m_hAccelTable;
+        }
     return Create(nullptr, nullptr, dwDefaultStyle | WS_VISIBLE, rectDefault,
                   dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {

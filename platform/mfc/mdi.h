@@ -46,6 +46,8 @@ public:
     virtual void OnUpdateFrameMenu(HMENU hMenu);
     // The active child sees commands first.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The active child's accelerators (its document template's) while there is one.
+    HACCEL GetDefaultAccelerator() override;
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCTA lpcs, CCreateContext* pContext) override;
@@ -62,11 +64,13 @@ public:
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                         const RECT& rect = CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0),
                         CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
-    // Takes the shared menu of the context's template.
+    // Takes the shared menu and accelerators of the context's template.
     BOOL LoadFrame(UINT nIDResource,
                    DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    // The main frame translates the keys of its children.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     CMDIFrameWnd* GetMDIFrame() const;
     void MDIActivate();

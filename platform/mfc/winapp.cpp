@@ -275,6 +275,14 @@ void CRecentFileList::WriteList() {
 
 // --- CWinApp
 
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
 CWinApp::CWinApp(LPCSTR lpszAppName) {
     if (lpszAppName) SetText(&m_pszAppName, lpszAppName);
     Module().app = this;

@@ -67,6 +67,8 @@ protected:
     std::vector<CString> m_arrNames;
 };
 
+constexpr UINT ID_APP_EXIT = 0xE141;
+
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 
@@ -114,6 +116,12 @@ public:
 
     // Replaces one of the m_psz texts, freeing the old one.
     static void SetText(LPCSTR* member, LPCSTR value);
+
+    // The Exit command (ID_APP_EXIT): the main window is asked to close.
+    void OnAppExit();
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
 
 class CTooltipManager;

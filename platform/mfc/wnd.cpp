@@ -284,6 +284,12 @@ BOOL CWnd::DestroyWindow() {
 void CWnd::PostNcDestroy() {}
 
 void CWnd::OnNcDestroy() {
+    // The main window going (a dialog's as a frame's) ends the program's message loop.
+    for (CWinThread* thread : {static_cast<CWinThread*>(AfxGetApp()), AfxGetThread()})
+        if (thread != nullptr && thread->m_pMainWnd == this) {
+            ::PostQuitMessage(0);
+            thread->m_pMainWnd = nullptr;
+        }
     HWND h = m_hWnd;
     const auto proc = ::GetWindowLongPtrA(h, GWLP_WNDPROC);
     Default();
@@ -975,8 +981,24 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     CRect me;
     GetWindowRect(&me);
     if (child) ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&me), 2);
-    const int x = area.left + (area.right - area.left - me.Width()) / 2;
-    const int y = area.top + (area.bottom - area.top - me.Height()) / 2;
+    int x = area.left + (area.right - area.left - me.Width()) / 2;
+    int y = area.top + (area.bottom - area.top - me.Height()) / 2;
+    // It stays inside what holds it: the parent's client area, or the work area of the monitor
+    // it is centred on (the top left corner first when it is larger).
+    RECT bounds{};
+    if (child) {
+        ::GetClientRect(::GetParent(m_hWnd), &bounds);
+    } else {
+        const RECT at{x, y, x + me.Width(), y + me.Height()};
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ::GetMonitorInfoA(::MonitorFromRect(&at, MONITOR_DEFAULTTONEAREST), &info);
+        bounds = info.rcWork;
+    }
+    if (x + me.Width() > bounds.right) x = bounds.right - me.Width();
+    if (x < bounds.left) x = bounds.left;
+    if (y + me.Height() > bounds.bottom) y = bounds.bottom - me.Height();
+    if (y < bounds.top) y = bounds.top;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -1,6 +1,7 @@
 // The default window procedure.
 #include "platform/user32/controls.h"
 #include "platform/user32/gestures.h"
+#include "platform/user32/menu_table.h"
 #include "platform/user32/window_table.h"
 
 #include <algorithm>
@@ -11,15 +12,33 @@ using namespace platform::user32::detail;
 
 namespace {
 
-constexpr WPARAM kScClose = 0xF060;
-constexpr WPARAM kScMinimize = 0xF020;
-constexpr WPARAM kScMaximize = 0xF030;
-constexpr WPARAM kScRestore = 0xF120;
-
 HWND ParentOf(HWND window) {
     std::lock_guard lock(Mutex());
     const Window* w = Find(window);
     return w && (w->style & WS_CHILD) ? w->parent : nullptr;
+}
+
+// The menu bar's keys: Alt alone or F10 select its first item, Alt with a letter opens the item
+// with that mnemonic. The top-level window's bar takes them.
+void KeyMenu(HWND window, LPARAM character) {
+    HWND root = GetAncestor(window, GA_ROOT);
+    if (root && root != window) {
+        Send(root, WM_SYSCOMMAND, SC_KEYMENU, character);
+        return;
+    }
+    HMENU bar = GetMenu(window);
+    if (!bar) return;
+    if (character == 0) {
+        const int count = GetMenuItemCount(bar);
+        for (int i = 0; i < count; ++i)
+            if (!(GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) {
+                RunMenuBar(window, i, false, false);
+                return;
+            }
+        return;
+    }
+    const int item = MenuBarItemOf(window, static_cast<char32_t>(character));
+    if (item >= 0) RunMenuBar(window, item, false, true);
 }
 
 } // namespace
@@ -47,6 +66,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             caption = (w->style & WS_CAPTION) == WS_CAPTION;
         }
         if (caption) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        // A top-level window's title is shown by the display's window manager too.
+        if (!(GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) PresenterWindowChanged(window);
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -119,25 +140,50 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case kScClose:
+        case SC_CLOSE:
             Send(window, WM_CLOSE, 0, 0);
             break;
-        case kScMinimize:
+        case SC_MINIMIZE:
             ShowWindow(window, SW_MINIMIZE);
             break;
-        case kScMaximize:
+        case SC_MAXIMIZE:
             ShowWindow(window, SW_MAXIMIZE);
             break;
-        case kScRestore:
+        case SC_RESTORE:
             ShowWindow(window, SW_RESTORE);
+            break;
+        case SC_MOVE:
+        case SC_SIZE:
+            MoveSizeLoop(window, wParam, lParam);
+            break;
+        case SC_KEYMENU:
+            KeyMenu(window, lParam);
             break;
         default:
             break;
         }
         return 0;
     case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window, whichever of its windows has the focus.
         if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (LPARAM{1} << 29)))
-            Send(window, WM_SYSCOMMAND, kScClose, 0);
+            Send(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) >= 0 &&
+            GetKeyState(VK_CONTROL) >= 0 && !(lParam & (LPARAM{1} << 30)))
+            Send(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSKEYUP:
+        if (wParam == static_cast<WPARAM>(VK_MENU)) {
+            Queue* q = CurrentQueue();
+            if (q->menuKey) {
+                q->menuKey = false;
+                Send(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a character: the menu bar's mnemonic (Alt+Space would be the window menu).
+        if ((lParam & (LPARAM{1} << 29)) && wParam != static_cast<WPARAM>(' ') && wParam >= 0x20)
+            Send(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     case WM_SETICON: {
         std::lock_guard lock(Mutex());

@@ -9,6 +9,7 @@
 #include "platform/win32/modules.h"
 #include "platform/win32/resources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -240,16 +241,22 @@ HWND CreateFromParsed(HINSTANCE instance, const platform::user32::DialogTemplate
             x += origin.x;
             y += origin.y;
         }
+        // DS_CENTER centres in the work area of the owner's monitor (the primary one without an
+        // owner); every top-level dialog is kept inside the work area of its monitor, its top
+        // left corner first when it is larger.
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        const RECT at{x, y, x + width, y + height};
+        GetMonitorInfoA(parent && (t.style & DS_CENTER) ? MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST)
+                                                        : MonitorFromRect(&at, MONITOR_DEFAULTTONEAREST),
+                        &info);
+        const RECT area = info.rcWork;
         if (t.style & DS_CENTER) {
-            RECT area{};
-            if (parent) {
-                GetWindowRect(parent, &area);
-            } else {
-                SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-            }
             x = area.left + (area.right - area.left - width) / 2;
             y = area.top + (area.bottom - area.top - height) / 2;
         }
+        x = std::max<int>(std::min<int>(x, area.right - width), area.left);
+        y = std::max<int>(std::min<int>(y, area.bottom - height), area.top);
     }
     std::string className;
     const char* dialogClass = t.windowClass.present ? ClassOf(t.windowClass, &className) : "#32770";

@@ -154,6 +154,7 @@ HWND Activate(HWND window, bool mouse) {
         }
     }
     if (window) {
+        PresenterActivated(window);
         Send(window, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
         Send(window, WM_ACTIVATE, MAKEWPARAM(mouse ? WA_CLICKACTIVE : WA_ACTIVE, minimized(window)),
              reinterpret_cast<LPARAM>(old));
@@ -210,18 +211,76 @@ void WindowDisabled(HWND window) {
     if (q && q == CurrentQueue() && Within(window, q->focus)) SetFocus(nullptr);
 }
 
+namespace {
+
+// What a window manager did, done on the window's thread: no message comes of it but the close
+// request, which becomes WM_SYSCOMMAND SC_CLOSE as the close box's click does.
+bool TakeManagerEvent(const InputEvent& e, MSG* msg) {
+    HWND window = e.window;
+    const bool enabled = IsWindowEnabled(window) != FALSE;
+    switch (e.message) {
+    case kManagerConfigure: {
+        RECT now{};
+        GetWindowRect(window, &now);
+        const int w = static_cast<int>(e.wParam), h = static_cast<int>(e.lParam);
+        if (now.left != e.pt.x || now.top != e.pt.y || now.right - now.left != w || now.bottom - now.top != h)
+            SetWindowPos(window, nullptr, e.pt.x, e.pt.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        return false;
+    }
+    case kManagerActivate:
+        if (enabled && IsWindowVisible(window) && GetActiveWindow() != window) Activate(window, false);
+        return false;
+    case kManagerClose:
+        if (!enabled) return false;
+        *msg = {window, WM_SYSCOMMAND, SC_CLOSE, 0, e.time, e.pt};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool TakeInput(Queue* q, const InputEvent& e, MSG* msg) {
     HWND target = e.window;
-    if (!IsWindow(target)) return false;
     const bool mouse = e.message >= WM_MOUSEFIRST && e.message <= WM_MOUSELAST;
+    // A key made while nothing was active goes to what is active when it is taken.
+    if (!mouse && !IsManagerEvent(e.message) && !IsWindow(target)) target = q->focus ? q->focus : q->active;
+    if (!IsWindow(target)) return false;
+    if (IsManagerEvent(e.message)) return TakeManagerEvent(e, msg);
     if (!mouse) {
         const bool down = e.message == WM_KEYDOWN || e.message == WM_SYSKEYDOWN;
-        SetKey(q->keyState, static_cast<int>(e.wParam), down, true);
-        if (e.wParam == static_cast<WPARAM>(VK_PACKET) && down) q->pendingChars.push_back(e.character);
+        const int vk = static_cast<int>(e.wParam);
+        // The display's lock states hold before the key itself toggles one.
+        if (e.locks & 0x80) {
+            const std::pair<int, BYTE> locks[] = {{VK_CAPITAL, 1}, {VK_NUMLOCK, 2}, {VK_SCROLL, 4}};
+            for (const auto& [key, bit] : locks)
+                q->keyState[key] = static_cast<BYTE>((q->keyState[key] & 0x80) | ((e.locks & bit) ? 1 : 0));
+        }
+        // Alt pressed and released alone is the menu bar's key (AltGr, which holds Ctrl, is not).
+        if (down && vk == VK_MENU && !(e.lParam & (LPARAM{1} << 30)))
+            q->altAlone = !(q->keyState[VK_CONTROL] & 0x80);
+        else if (down && vk != VK_MENU)
+            q->altAlone = false;
+        if (!down && vk == VK_MENU) {
+            q->menuKey = q->altAlone;
+            q->altAlone = false;
+        }
+        SetKey(q->keyState, vk, down, true);
+        if (e.side) SetKey(q->keyState, e.side, down, false);
+        if (e.wParam == static_cast<WPARAM>(VK_PACKET) && down && !e.layout)
+            q->pendingChars.push_back(e.character);
         if (target != q->focus && q->focus && IsWindow(q->focus)) target = q->focus;
         *msg = {target, e.message, e.wParam, e.lParam, e.time, e.pt};
+        if (down && e.layout) {
+            q->layoutKey.valid = true;
+            q->layoutKey.msg = *msg;
+            q->layoutKey.text = e.text;
+            q->layoutKey.dead = e.dead;
+        }
         return true;
     }
+    if (e.message != WM_MOUSEMOVE) q->altAlone = false;
     HWND capture;
     {
         std::lock_guard lock(Mutex());
@@ -753,34 +812,68 @@ void InjectMouseButton(int button, bool down, POINT screen) {
 }
 
 namespace {
-void Key(int vk, bool down, char32_t character) {
+struct KeyDetails {
+    UINT scan = 0;
+    bool extended = false, haveScan = false;
+    int side = 0;
+    BYTE locks = 0;
+    bool layout = false;
+    std::u32string text;
+    bool dead = false;
+};
+
+void Key(int vk, bool down, char32_t character, const KeyDetails& details = {}) {
     HWND target = nullptr;
     Queue* q = nullptr;
-    bool alt;
+    bool alt, control, wasDown;
     {
         std::lock_guard lock(Mutex());
         InputState& s = In();
-        const bool wasDown = (s.async[vk & 0xFF] & 0x80) != 0;
+        wasDown = (s.async[vk & 0xFF] & 0x80) != 0;
         SetKey(s.async, vk, down, true);
+        if (details.side) SetKey(s.async, details.side, down, false);
         if (down) s.async[vk & 0xFF] |= 0x01;
+        if (details.locks & 0x80) {
+            const std::pair<int, BYTE> locks[] = {{VK_CAPITAL, 1}, {VK_NUMLOCK, 2}, {VK_SCROLL, 4}};
+            for (const auto& [key, bit] : locks)
+                if (key != vk)
+                    s.async[key] = static_cast<BYTE>((s.async[key] & 0xFE) | ((details.locks & bit) ? 1 : 0));
+        }
         alt = (s.async[VK_MENU] & 0x80) != 0;
+        control = (s.async[VK_CONTROL] & 0x80) != 0;
         if (const Window* f = Find(s.foreground)) q = f->queue;
-        const UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), 0);
-        (void)scan;
-        (void)wasDown;
+        // Between two active windows (one closing, the next not yet told), the keys of a display
+        // go to the thread of the topmost window that shows, not to the presenter's own thread.
+        if (!q && details.haveScan)
+            for (HWND h : Find(Desktop())->children)
+                if (const Window* w = Find(h); w && (w->style & WS_VISIBLE) && w->queue) {
+                    q = w->queue;
+                    break;
+                }
     }
     if (!q) q = CurrentQueue();
+    // The window is the focus when the key is taken (the one now when there is one).
     target = q->focus ? q->focus : q->active;
-    if (!target) return;
-    // With Alt down, or nothing focused, keys come as system keys.
-    const bool system = alt || vk == VK_MENU || vk == VK_F10 || !q->focus;
+    if (!target && !details.haveScan) return;
+    // With Alt down (but not with Ctrl too, which is AltGr), or nothing focused, keys come as
+    // system keys; so do Alt itself and F10.
+    const bool system = (alt && !control) || vk == VK_MENU || vk == VK_F10 || !q->focus;
     const UINT message = (system ? WM_SYSKEYDOWN : WM_KEYDOWN) + (down ? 0 : 1);
-    const UINT scan = vk == VK_PACKET ? 0 : MapVirtualKeyA(static_cast<UINT>(vk), 0);
+    const UINT scan = details.haveScan  ? details.scan
+                      : vk == VK_PACKET ? 0
+                                        : MapVirtualKeyA(static_cast<UINT>(vk), 0);
     LPARAM lParam = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
+    if (details.extended) lParam |= LPARAM{1} << 24;
     if (alt) lParam |= LPARAM{1} << 29;
+    if (down && wasDown) lParam |= LPARAM{1} << 30; // held: a repeat
     if (!down) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    PostInput(q,
-              {message, target, {}, platform::testing::Ticks(), static_cast<WPARAM>(vk), lParam, character});
+    InputEvent e{message, target, {}, platform::testing::Ticks(), static_cast<WPARAM>(vk), lParam, character};
+    e.layout = details.layout;
+    e.text = details.text;
+    e.dead = details.dead;
+    e.side = details.side;
+    e.locks = details.locks;
+    PostInput(q, e);
 }
 } // namespace
 
@@ -810,3 +903,71 @@ std::vector<MouseEventRecord> MouseEvents() {
 }
 
 } // namespace platform::user32
+
+namespace platform::user32::detail {
+
+void InjectPresentedPointer(int button, bool down, POINT screen, HWND top, int wheel) {
+    static const int kKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    static const UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    if (button > 3) return;
+    HWND target;
+    {
+        std::lock_guard lock(Mutex());
+        InputState& s = In();
+        s.cursor = screen;
+        s.cursorSet = true;
+        if (button >= 0 && button < 3) {
+            SetKey(s.async, kKeys[button], down, false);
+            if (down) s.async[kKeys[button]] |= 0x01;
+        }
+        target = s.capture;
+    }
+    if (button == 3) {
+        // The wheel turns for the focus window of the foreground thread, as keys go.
+        Queue* q = nullptr;
+        {
+            std::lock_guard lock(Mutex());
+            if (const Window* f = Find(In().foreground)) q = f->queue;
+        }
+        if (!q) return;
+        HWND focus = q->focus ? q->focus : q->active;
+        if (!focus) return;
+        PostMessageA(focus, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(wheel))),
+                     MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        return;
+    }
+    // What the display shows on top at the point takes it (capture first).
+    if (!target && top) target = WindowAtIn(top, screen);
+    if (!target && !top) target = WindowAt(screen, false);
+    Queue* q = target ? QueueOfWindow(target) : nullptr;
+    if (!q) return;
+    const UINT message = button < 0 ? WM_MOUSEMOVE : down ? kDown[button] : kDown[button] + 1;
+    PostInput(q, {message, target, screen, platform::testing::Ticks(), 0, 0, 0});
+}
+
+void InjectPresentedKey(const PresentedKey& key) {
+    KeyDetails d;
+    d.scan = key.scan;
+    d.haveScan = true;
+    d.extended = key.extended;
+    d.side = key.side;
+    d.locks = key.locks;
+    d.layout = key.hasText;
+    d.text = key.text;
+    d.dead = key.dead;
+    Key(key.vk, key.down, 0, d);
+}
+
+void InjectManagerEvent(HWND window, UINT kind, const RECT& rect) {
+    Queue* q = QueueOfWindow(window);
+    if (!q) return;
+    PostInput(q, {kind,
+                  window,
+                  {rect.left, rect.top},
+                  platform::testing::Ticks(),
+                  static_cast<WPARAM>(rect.right - rect.left),
+                  static_cast<LPARAM>(rect.bottom - rect.top),
+                  0});
+}
+
+} // namespace platform::user32::detail

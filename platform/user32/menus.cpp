@@ -1,6 +1,7 @@
-// Menus: trees of items, menu bars in the non-client area, popups answered by the menu script and
-// drawn in a window of their own while they are up, and accelerator tables.
+// Menus: trees of items, menu bars in the non-client area, the menu script's record and accelerator
+// tables. The popups and the loop that tracks them are in menu_loop.cpp.
 #include "platform/testing/seams.h"
+#include "platform/user32/menu_table.h"
 #include "platform/user32/window_table.h"
 
 #include <algorithm>
@@ -207,171 +208,6 @@ void LayoutBar(HWND window, HMENU h, const RECT& screenBar) {
     ReleaseDC(nullptr, dc);
 }
 
-// --- The popup window
-
-struct Popup {
-    HMENU menu;
-    HWND owner;
-    std::vector<RECT> rects; // item rectangles, client coordinates
-    SIZE size{};
-};
-thread_local std::vector<Popup*> t_popups;
-
-constexpr int kItemHeight = 20;
-constexpr int kSeparatorHeight = 9;
-
-Popup* PopupOf(HWND window) {
-    for (Popup* p : t_popups)
-        if (GetPropA(window, "wq5.menu") == p) return p;
-    return nullptr;
-}
-
-void DrawPopup(HWND window, HDC dc) {
-    Popup* p = PopupOf(window);
-    if (!p) return;
-    RECT client;
-    GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
-    std::vector<Item> items;
-    {
-        std::lock_guard lock(Mutex());
-        if (Menu* m = FindMenu(p->menu)) items = m->items;
-    }
-    HGDIOBJ old = SelectObject(dc, MenuFont());
-    SetBkMode(dc, TRANSPARENT);
-    for (size_t i = 0; i < items.size() && i < p->rects.size(); ++i) {
-        const Item& item = items[i];
-        RECT r = p->rects[i];
-        if (item.type & MFT_SEPARATOR) {
-            RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
-            DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
-            continue;
-        }
-        const bool grayed = (item.state & MFS_GRAYED) != 0;
-        if (item.type & MFT_OWNERDRAW) {
-            DRAWITEMSTRUCT dis{
-                ODT_MENU,
-                0,
-                item.id,
-                ODA_DRAWENTIRE,
-                static_cast<UINT>((grayed ? ODS_GRAYED : 0) | ((item.state & MFS_CHECKED) ? ODS_CHECKED : 0)),
-                reinterpret_cast<HWND>(p->menu),
-                dc,
-                r,
-                item.data};
-            Send(p->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
-            continue;
-        }
-        if (item.state & MFS_HILITE) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(grayed                      ? COLOR_GRAYTEXT
-                                     : (item.state & MFS_HILITE) ? COLOR_HIGHLIGHTTEXT
-                                                                 : COLOR_MENUTEXT));
-        if (item.state & MFS_CHECKED) {
-            RECT mark{r.left + 4, r.top, r.left + 18, r.bottom};
-            DrawTextA(dc, "\xE2\x9C\x93", -1, &mark, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
-        }
-        RECT text{r.left + 20, r.top, r.right - 16, r.bottom};
-        const size_t tab = item.text.find('\t');
-        DrawTextA(dc, item.text.substr(0, tab).c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        if (tab != std::string::npos)
-            DrawTextA(dc, item.text.substr(tab + 1).c_str(), -1, &text,
-                      DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
-        if (item.sub) {
-            RECT arrow{r.right - 14, r.top, r.right - 4, r.bottom};
-            DrawTextA(dc, "\xE2\x96\xB8", -1, &arrow, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
-        }
-    }
-    SelectObject(dc, old);
-}
-
-LRESULT PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        DrawPopup(window, dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void Measure(Popup& p) {
-    std::vector<Item> items;
-    {
-        std::lock_guard lock(Mutex());
-        if (Menu* m = FindMenu(p.menu)) items = m->items;
-    }
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, MenuFont());
-    LONG width = 80, y = 2;
-    std::vector<SIZE> sizes;
-    for (const Item& item : items) {
-        SIZE s{0, (item.type & MFT_SEPARATOR) ? kSeparatorHeight : kItemHeight};
-        if (item.type & MFT_OWNERDRAW) {
-            MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.id, 0, static_cast<UINT>(kItemHeight), item.data};
-            Send(p.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
-            s = {static_cast<LONG>(mis.itemWidth), static_cast<LONG>(mis.itemHeight)};
-        } else if (!(item.type & MFT_SEPARATOR)) {
-            s.cx = TextWidth(dc, item.text) + 20 + 24;
-        }
-        width = std::max(width, s.cx);
-        sizes.push_back(s);
-    }
-    for (const SIZE& s : sizes) {
-        p.rects.push_back({2, y, 2 + width, y + s.cy});
-        y += s.cy;
-    }
-    for (RECT& r : p.rects)
-        r.right = 2 + width;
-    p.size = {width + 4 + 2, y + 2 + 2};
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-}
-
-HWND ShowPopup(Popup& p, int x, int y, UINT flags) {
-    WNDCLASSA probe{};
-    if (!GetClassInfoA(nullptr, "wq5.PopupMenu", &probe)) {
-        WNDCLASSA wc{};
-        wc.style = CS_SAVEBITS;
-        wc.lpfnWndProc = PopupProc;
-        wc.lpszClassName = "wq5.PopupMenu";
-        RegisterClassA(&wc);
-    }
-    if (flags & TPM_RIGHTALIGN)
-        x -= p.size.cx;
-    else if (flags & TPM_CENTERALIGN)
-        x -= p.size.cx / 2;
-    if (flags & TPM_BOTTOMALIGN)
-        y -= p.size.cy;
-    else if (flags & TPM_VCENTERALIGN)
-        y -= p.size.cy / 2;
-    HWND w = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_DLGMODALFRAME,
-                             "wq5.PopupMenu", "", WS_POPUP | WS_CLIPSIBLINGS, x, y, p.size.cx + 6,
-                             p.size.cy + 6, nullptr, nullptr, nullptr, nullptr);
-    if (!w) return nullptr;
-    SetPropA(w, "wq5.menu", &p);
-    // Item rectangles on the screen, for GetMenuItemRect while the menu is up.
-    POINT origin{0, 0};
-    ClientToScreen(w, &origin);
-    {
-        std::lock_guard lock(Mutex());
-        if (Menu* m = FindMenu(p.menu))
-            for (size_t i = 0; i < m->items.size() && i < p.rects.size(); ++i)
-                m->items[i].rect = Offset(p.rects[i], origin.x, origin.y);
-    }
-    ShowWindow(w, SW_SHOWNA);
-    UpdateWindow(w);
-    return w;
-}
-
-bool Enabled(HMENU menu, UINT command) {
-    std::lock_guard lock(Mutex());
-    Menu* m;
-    size_t i;
-    return Locate(menu, command, false, &m, &i) && !(m->items[i].state & MFS_GRAYED) && !m->items[i].sub;
-}
-
 } // namespace
 
 int MenuBarHeight(HWND, int) {
@@ -402,6 +238,59 @@ void DrawMenuBarInto(HWND window, HDC dc, const RECT& bar) {
         DrawTextA(dc, item.text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     SelectObject(dc, old);
+}
+
+std::vector<MenuItemView> MenuItemsOf(HMENU menu) {
+    std::vector<MenuItemView> out;
+    std::lock_guard lock(Mutex());
+    if (const Menu* m = FindMenu(menu))
+        for (const Item& i : m->items)
+            out.push_back({i.type, i.state, i.id, i.sub, i.data, i.text});
+    return out;
+}
+
+void SetMenuItemRects(HMENU menu, const std::vector<RECT>& screenRects) {
+    std::lock_guard lock(Mutex());
+    if (Menu* m = FindMenu(menu))
+        for (size_t i = 0; i < m->items.size() && i < screenRects.size(); ++i)
+            m->items[i].rect = screenRects[i];
+}
+
+std::function<UINT(const MenuTrack&)> CurrentMenuScript() {
+    std::lock_guard lock(Mutex());
+    return M().script;
+}
+
+bool MenuCommandEnabled(HMENU menu, UINT command) {
+    std::lock_guard lock(Mutex());
+    Menu* m;
+    size_t i;
+    return Locate(menu, command, false, &m, &i) && !(m->items[i].state & MFS_GRAYED) && !m->items[i].sub;
+}
+
+std::string MenuLabel(const std::string& text) {
+    return Plain(text);
+}
+
+char32_t MenuMnemonic(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\t') break;
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i + 1]);
+        if (c < 0x80) return static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        // A character beyond ASCII: its UTF-8 sequence, lower case left to the caller's compare.
+        char32_t v = 0;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        v = c & (0x3F >> more);
+        for (size_t k = i + 2; more > 0 && k < text.size(); --more, ++k)
+            v = (v << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+        return v;
+    }
+    return 0;
 }
 
 void DestroyMenuOfWindow(HMENU menu) {
@@ -843,48 +732,6 @@ BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect) {
     if (!m || item >= m->items.size()) return FALSE;
     *rect = m->items[item].rect;
     return !Empty(*rect);
-}
-
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAMS*) {
-    if (!IsMenu(menu) || !IsWindow(owner)) {
-        SetLastError(IsMenu(menu) ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_MENU_HANDLE);
-        return FALSE;
-    }
-    const bool notify = !(flags & TPM_NONOTIFY);
-    if (notify) {
-        Send(owner, WM_ENTERMENULOOP, TRUE, 0);
-        Send(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
-    }
-    Popup popup{menu, owner, {}, {}};
-    Measure(popup);
-    t_popups.push_back(&popup);
-    HWND window = ShowPopup(popup, x, y, flags);
-    platform::user32::NotifyModalLoop({MSGF_MENU, window});
-    std::function<UINT(const MenuTrack&)> script;
-    {
-        std::lock_guard lock(Mutex());
-        script = M().script;
-    }
-    UINT command = script ? script({menu, owner, window, {x, y}, flags}) : 0;
-    if (command && !Enabled(menu, command)) command = 0;
-    if (window) DestroyWindow(window);
-    t_popups.pop_back();
-    if (notify) {
-        Send(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-        Send(owner, WM_EXITMENULOOP, TRUE, 0);
-    }
-    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(command);
-    if (!command) return FALSE;
-    PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
-    return TRUE;
-}
-
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-    return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
-}
-
-BOOL EndMenu() {
-    return TRUE;
 }
 
 namespace platform::user32 {

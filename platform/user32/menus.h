@@ -32,6 +32,8 @@ constexpr UINT MF_HILITE = 0x00000080;
 constexpr UINT MF_DEFAULT = 0x00001000;
 constexpr UINT MF_RIGHTJUSTIFY = 0x00004000;
 constexpr UINT MF_END = 0x00000080; // menu templates: the last item of a level
+constexpr UINT MF_SYSMENU = 0x00002000;
+constexpr UINT MF_MOUSESELECT = 0x00008000;
 
 constexpr UINT MFT_STRING = MF_STRING;
 constexpr UINT MFT_BITMAP = MF_BITMAP;
@@ -150,14 +152,27 @@ struct TPMPARAMS {
     UINT cbSize;
     RECT rcExclude;
 };
-// The modal menu loop: WM_ENTERMENULOOP, WM_INITMENUPOPUP and WM_MEASUREITEM / WM_DRAWITEM for
-// owner-drawn items go to the owner (unless TPM_NONOTIFY), the popup is drawn, the menu script
-// (platform/testing/driver.h) chooses an item, then WM_EXITMENULOOP. With TPM_RETURNCMD the
-// chosen command is the answer; otherwise it is posted as WM_COMMAND and the answer is TRUE.
-// Without a script the menu is dismissed (0).
+// The modal menu loop. WM_ENTERMENULOOP, then for each popup as it opens WM_INITMENUPOPUP (and
+// WM_MEASUREITEM / WM_DRAWITEM for owner-drawn items) go to the owner, WM_MENUSELECT as the
+// selection moves, WM_ENTERIDLE (MSGF_MENU) whenever the queue is empty, WM_UNINITMENUPOPUP as a
+// popup closes and WM_EXITMENULOOP at the end (none of them with TPM_NONOTIFY). The popup follows
+// the pointer (an item with a submenu opens it), a click on an enabled item chooses it and a
+// press outside the menu ends it; arrows, Return, Escape and mnemonics work as on Windows
+// (disabled items and separators are passed over; a character no item has is asked of the owner
+// with WM_MENUCHAR). With TPM_RETURNCMD the chosen command is the answer; otherwise it is posted as
+// WM_COMMAND and the answer is TRUE.
+// A menu script (platform/testing/driver.h), when set, chooses instead of the person. Without one
+// the loop runs on the input of the queue; where no person can answer (no display, or a test
+// program) it ends as soon as the queue is empty, so a modal script acts before that.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAMS* params);
+// Ends the menu loop of the calling thread.
 BOOL EndMenu();
+// WM_MENUCHAR's answers (in the high word).
+constexpr LRESULT MNC_IGNORE = 0;
+constexpr LRESULT MNC_CLOSE = 1;
+constexpr LRESULT MNC_EXECUTE = 2;
+constexpr LRESULT MNC_SELECT = 3;
 
 // Menu templates (RT_MENU): the classic form (version 0) and the extended one (version 1). A
 // template inside a loaded resource is read within that resource; one elsewhere within 64 KiB.

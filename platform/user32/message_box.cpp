@@ -61,13 +61,6 @@ struct Box {
     std::vector<Button> buttons;
 };
 
-// Set once the test seams are reset (test programs do before every test): from then on the
-// boxes are answered by scripts, even where a display shows them.
-std::atomic<bool> g_scripted{false};
-void MarkScripted() {
-    g_scripted.store(true);
-}
-
 Box* BoxOf(HWND dialog) {
     return reinterpret_cast<Box*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
@@ -254,7 +247,7 @@ namespace platform::user32 {
 INT_PTR SystemDialogBox(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
                         int kind, INT_PTR unanswered) {
     // On a display a person answers; a test's script answers, or the fallback for it.
-    const bool person = detail::PresenterShowing() && !g_scripted.load();
+    const bool person = detail::PersonAnswers();
     std::function<INT_PTR()> whenIdle;
     if (!person) whenIdle = [unanswered] { return unanswered; };
     return detail::ModalDialogFromTemplate(instance, t, owner, proc, param, kind, whenIdle);
@@ -264,6 +257,5 @@ INT_PTR SystemDialogBox(HINSTANCE instance, const DialogTemplate& t, HWND owner,
 namespace platform::user32::detail {
 void InstallMessageBox() {
     platform::win32::SetMessageBoxPresenter(Present);
-    platform::testing::RegisterReset(MarkScripted);
 }
 } // namespace platform::user32::detail

@@ -86,6 +86,9 @@ HMONITOR MonitorHandle(size_t index) {
 namespace detail {
 
 std::vector<MonitorConfig> MonitorLayout() {
+    // A program on a display places its windows on the display's screen: the display is opened
+    // (and becomes the layout) before the first window is placed.
+    PresenterShowing();
     return Monitors();
 }
 
@@ -135,6 +138,11 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
                       static_cast<unsigned>(index + 1));
     }
     return TRUE;
+}
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+    const RECT r{point.x, point.y, point.x + 1, point.y + 1};
+    return MonitorFromRect(&r, flags);
 }
 
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {

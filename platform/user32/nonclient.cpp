@@ -1,6 +1,8 @@
 // Non-client areas: their sizes (WM_NCCALCSIZE), hit testing (WM_NCHITTEST), drawing (WM_NCPAINT,
-// WM_NCACTIVATE) in Windows' classic look, and the clicks on caption buttons and the menu bar.
+// WM_NCACTIVATE) in Windows' classic look, the clicks on caption buttons and the menu bar, and the
+// modal loop that moves a window by its caption or sizes it by its frame.
 #include "platform/user32/controls.h"
+#include "platform/user32/menu_table.h"
 #include "platform/user32/window_table.h"
 
 #include <algorithm>
@@ -310,6 +312,12 @@ LRESULT DefaultNonClientMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTMENU))
             MenuBarClick(window, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        // The caption moves the window, the frame sizes it (WMSZ_LEFT .. WMSZ_BOTTOMRIGHT follow
+        // HTLEFT .. HTBOTTOMRIGHT).
+        if (wParam == static_cast<WPARAM>(HTCAPTION))
+            Send(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT))
+            Send(window, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + 1), lParam);
         if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
             const Layout l = LayoutOf(window);
             RECT wr;
@@ -350,26 +358,125 @@ namespace {
 void MenuBarClick(HWND window, POINT screen) {
     HMENU menu = GetMenu(window);
     if (!menu) return;
-    RECT wr;
-    GetWindowRect(window, &wr);
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         RECT item;
         if (!GetMenuItemRect(window, menu, static_cast<UINT>(i), &item) || !Contains(item, screen)) continue;
-        Send(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-        if (HMENU sub = GetSubMenu(menu, i)) {
-            const BOOL command = TrackPopupMenu(sub, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, item.left,
-                                                item.bottom, 0, window, nullptr);
-            if (command) PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
-        } else {
-            const UINT id = GetMenuItemID(menu, i);
-            if (id != static_cast<UINT>(-1) &&
-                !(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED))
-                PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
-        }
+        RunMenuBar(window, i, true, true);
         return;
     }
 }
 
 } // namespace
+} // namespace platform::user32::detail
+
+namespace platform::user32::detail {
+
+void MoveSizeLoop(HWND window, WPARAM command, LPARAM at) {
+    const bool move = (command & 0xFFF0) == SC_MOVE;
+    const int edge = static_cast<int>(command & 0x0F);
+    // Only the mouse moves and sizes (the keyboard's form of the commands is not offered), and
+    // not a maximised or minimised window.
+    if (!edge || IsZoomed(window) || IsIconic(window) || GetKeyState(VK_LBUTTON) >= 0) return;
+    if (!move && !(GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME)) return;
+    HWND parent = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    RECT start;
+    GetWindowRect(window, &start);
+    // From where the button went down (the pointer may be further already).
+    POINT from{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (!at) GetCursorPos(&from);
+    // The pointer stays where the window can be reached again: in the parent's client area, or
+    // on the work area of the monitor it starts on (so the caption stays on the screen).
+    RECT bounds;
+    if (parent) {
+        GetClientRect(parent, &bounds);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    } else {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        GetMonitorInfoA(MonitorFromPoint(from, MONITOR_DEFAULTTONEAREST), &info);
+        bounds = info.rcWork;
+    }
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    if (!move) Send(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    const int kind = move ? MSGF_MOVE : MSGF_SIZE;
+    Send(window, WM_ENTERSIZEMOVE, 0, 0);
+    SetCapture(window);
+    platform::user32::NotifyModalLoop({kind, window});
+    const bool person = PersonAnswers();
+    RECT now = start;
+    const auto place = [&](RECT r) {
+        if (r.left == now.left && r.top == now.top && r.right == now.right && r.bottom == now.bottom) return;
+        now = r;
+        if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (move ? SWP_NOSIZE : 0));
+    };
+    const auto follow = [&](POINT p) {
+        p.x = std::clamp(p.x, bounds.left, std::max(bounds.left, bounds.right - 1));
+        p.y = std::clamp(p.y, bounds.top, std::max(bounds.top, bounds.bottom - 1));
+        const LONG dx = p.x - from.x, dy = p.y - from.y;
+        RECT r = start;
+        if (move) {
+            r = Offset(start, dx, dy);
+        } else {
+            const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+            const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
+            const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+            const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
+            const auto size = [](LONG v, LONG lo, LONG hi) { return std::clamp(v, lo, std::max(lo, hi)); };
+            if (left)
+                r.left =
+                    r.right - size(start.right - start.left - dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+            if (right)
+                r.right =
+                    r.left + size(start.right - start.left + dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+            if (top)
+                r.top = r.bottom -
+                        size(start.bottom - start.top - dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+            if (bottom)
+                r.bottom =
+                    r.top + size(start.bottom - start.top + dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+        }
+        Send(window, move ? WM_MOVING : WM_SIZING, move ? 0 : static_cast<WPARAM>(edge),
+             reinterpret_cast<LPARAM>(&r));
+        place(r);
+    };
+    for (bool done = false; !done;) {
+        MSG msg;
+        // Nobody to answer: what is queued was all the input there is.
+        if (!person && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (CallMsgFilterA(&msg, kind)) continue;
+        const UINT m = msg.message;
+        if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE) {
+            follow(msg.pt);
+        } else if (m == WM_LBUTTONUP || m == WM_NCLBUTTONUP) {
+            follow(msg.pt);
+            done = true;
+        } else if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+            if (msg.wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+                place(start);
+                done = true;
+            } else if (msg.wParam == static_cast<WPARAM>(VK_RETURN)) {
+                done = true;
+            }
+        } else if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                   (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) ||
+                   (m >= WM_KEYFIRST && m <= WM_KEYLAST)) {
+            // Other input waits for the end of the move.
+        } else {
+            DispatchMessageA(&msg);
+        }
+        if (GetCapture() != window || !IsWindow(window)) break;
+    }
+    if (GetCapture() == window) ReleaseCapture();
+    if (IsWindow(window)) Send(window, WM_EXITSIZEMOVE, 0, 0);
+}
+
 } // namespace platform::user32::detail

@@ -254,6 +254,9 @@ bool RangeMatches(UINT min, UINT max, UINT message) {
 // The message an input event may become, for the range filter: the client form and its
 // non-client and double-click variants.
 bool InputMatches(UINT min, UINT max, const InputEvent& e) {
+    // A window manager's change is done whatever the filter; its close request is WM_SYSCOMMAND.
+    if (e.message == kManagerClose) return RangeMatches(min, max, WM_SYSCOMMAND);
+    if (IsManagerEvent(e.message)) return true;
     if (RangeMatches(min, max, e.message)) return true;
     if (e.message >= WM_MOUSEMOVE && e.message <= WM_MBUTTONDBLCLK) {
         if (RangeMatches(min, max, e.message - WM_MOUSEMOVE + WM_NCMOUSEMOVE)) return true;
@@ -579,6 +582,17 @@ char CharOf(WPARAM vk, bool shift, bool control, bool caps) {
         return shift ? '>' : '.';
     case VK_OEM_2:
         return shift ? '?' : '/';
+    case VK_OEM_3:
+        return shift ? '~' : '`';
+    case VK_OEM_4:
+        return shift ? '{' : '[';
+    case VK_OEM_5:
+    case VK_OEM_102:
+        return shift ? '|' : '\\';
+    case VK_OEM_6:
+        return shift ? '}' : ']';
+    case VK_OEM_7:
+        return shift ? '"' : '\'';
     case VK_MULTIPLY:
         return '*';
     case VK_ADD:
@@ -599,6 +613,26 @@ void PostChars(HWND window, UINT message, const std::string& bytes, LPARAM lPara
         PostMessageA(window, message, c, lParam);
 }
 
+std::string Utf8(char32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
 } // namespace
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -606,6 +640,26 @@ BOOL TranslateMessage(const MSG* msg) {
     const UINT m = msg->message;
     if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return m == WM_KEYUP || m == WM_SYSKEYUP;
     const UINT charMessage = m == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    // A key from a display: the characters are the keyboard layout's (a dead key's accent comes
+    // as WM_DEADCHAR). With Ctrl held the display gives none, and the key's control character
+    // comes from below.
+    {
+        Queue* q = CurrentQueue();
+        const MSG& k = q->layoutKey.msg;
+        if (q->layoutKey.valid && k.message == m && k.wParam == msg->wParam && k.lParam == msg->lParam &&
+            k.time == msg->time && k.hwnd == msg->hwnd) {
+            q->layoutKey.valid = false;
+            if (!q->layoutKey.text.empty()) {
+                const UINT message =
+                    q->layoutKey.dead ? (m == WM_KEYDOWN ? WM_DEADCHAR : WM_SYSDEADCHAR) : charMessage;
+                std::string bytes;
+                for (char32_t c : q->layoutKey.text)
+                    bytes += Utf8(c);
+                PostChars(msg->hwnd, message, bytes, msg->lParam);
+            }
+            return TRUE;
+        }
+    }
     if (msg->wParam == static_cast<WPARAM>(VK_PACKET)) {
         Queue* q = CurrentQueue();
         char32_t c = 0;
@@ -616,23 +670,7 @@ BOOL TranslateMessage(const MSG* msg) {
             q->pendingChars.erase(q->pendingChars.begin());
         }
         // Windows of the ANSI interface take the character as UTF-8 bytes, one message each.
-        std::string bytes;
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        PostChars(msg->hwnd, charMessage, bytes, msg->lParam);
+        PostChars(msg->hwnd, charMessage, Utf8(c), msg->lParam);
         return TRUE;
     }
     const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;

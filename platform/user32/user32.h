@@ -89,10 +89,28 @@ constexpr UINT WM_DEADCHAR = 0x0103;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_SYSDEADCHAR = 0x0107;
 constexpr UINT WM_KEYLAST = 0x0109;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+// WM_SYSCOMMAND's commands (the low four bits carry the hit test of a mouse move or size).
+constexpr WPARAM SC_SIZE = 0xF000;
+constexpr WPARAM SC_MOVE = 0xF010;
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_RESTORE = 0xF120;
+// WM_SIZING's edges (SC_SIZE carries them in its low bits).
+constexpr int WMSZ_LEFT = 1;
+constexpr int WMSZ_RIGHT = 2;
+constexpr int WMSZ_TOP = 3;
+constexpr int WMSZ_TOPLEFT = 4;
+constexpr int WMSZ_TOPRIGHT = 5;
+constexpr int WMSZ_BOTTOM = 6;
+constexpr int WMSZ_BOTTOMLEFT = 7;
+constexpr int WMSZ_BOTTOMRIGHT = 8;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
@@ -128,7 +146,9 @@ constexpr UINT WM_MOUSELAST = 0x020E;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
+constexpr UINT WM_SIZING = 0x0214;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+constexpr UINT WM_MOVING = 0x0216;
 constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_DROPFILES = 0x0233;
@@ -583,6 +603,8 @@ constexpr int HCBT_SETFOCUS = 9;
 constexpr int MSGF_DIALOGBOX = 0;
 constexpr int MSGF_MESSAGEBOX = 1;
 constexpr int MSGF_MENU = 2;
+constexpr int MSGF_MOVE = 3;
+constexpr int MSGF_SIZE = 4;
 constexpr int MSGF_SCROLLBAR = 5;
 constexpr int MSGF_NEXTWINDOW = 6;
 constexpr int MSGF_USER = 4096;
@@ -845,6 +867,7 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_SNAPSHOT = 0x2C;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_HELP = 0x2F;
@@ -884,6 +907,12 @@ constexpr int VK_OEM_COMMA = 0xBC;
 constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_OEM_PERIOD = 0xBE;
 constexpr int VK_OEM_2 = 0xBF;
+constexpr int VK_OEM_3 = 0xC0;
+constexpr int VK_OEM_4 = 0xDB;
+constexpr int VK_OEM_5 = 0xDC;
+constexpr int VK_OEM_6 = 0xDD;
+constexpr int VK_OEM_7 = 0xDE;
+constexpr int VK_OEM_102 = 0xE2;
 constexpr int VK_PACKET = 0xE7;
 
 constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -1244,6 +1273,8 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 // primary monitor, or the nearest one.
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
+// The monitor that holds the point; else by flags, as MonitorFromRect.
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
 
 #include "platform/user32/dialogs.h"
 #include "platform/user32/menus.h"

@@ -93,7 +93,24 @@ struct InputEvent {
     WPARAM wParam = 0; // the key for key events
     LPARAM lParam = 0;
     char32_t character = 0; // VK_PACKET
+    // Keys from a display: the characters the keyboard layout makes of the key (WM_CHAR, or with
+    // dead the accent of a dead key, WM_DEADCHAR), the left or right variant whose state follows
+    // the key, and the lock keys (bit 0 Caps Lock, 1 Num Lock, 2 Scroll Lock; bit 7: known).
+    bool layout = false;
+    std::u32string text{};
+    bool dead = false;
+    int side = 0;
+    BYTE locks = 0;
 };
+
+// Input events that carry no message: what a window manager did to a window, told by the
+// presenter and done on the window's thread when the event is taken.
+constexpr UINT kManagerConfigure = 0x7F01; // moved or sized: pt and (wParam, lParam) width and height
+constexpr UINT kManagerClose = 0x7F02;     // the close request (WM_DELETE_WINDOW): WM_SYSCOMMAND SC_CLOSE
+constexpr UINT kManagerActivate = 0x7F03;  // given the focus
+inline bool IsManagerEvent(UINT message) {
+    return message >= kManagerConfigure && message <= kManagerActivate;
+}
 
 struct Queue {
     DWORD threadId = 0;
@@ -120,6 +137,15 @@ struct Queue {
     };
     std::vector<Answer> answering;      // sends being answered on this thread, innermost last
     std::vector<char32_t> pendingChars; // characters of VK_PACKET key events, for TranslateMessage
+    // The layout's characters of the last key-down taken from a display, for TranslateMessage.
+    struct LayoutKey {
+        bool valid = false;
+        MSG msg{};
+        std::u32string text;
+        bool dead = false;
+    } layoutKey;
+    bool altAlone = false; // Alt is down and nothing else was pressed since
+    bool menuKey = false;  // the last Alt release was of Alt alone: the menu bar's key
     // Double clicks.
     HWND lastClickWindow = nullptr;
     UINT lastClickMessage = 0;
@@ -164,6 +190,8 @@ void PostInput(Queue* queue, const InputEvent& event);
 // The deepest visible, enabled window at a screen point; with hitTest, windows of the calling
 // thread that answer HTTRANSPARENT are looked through.
 HWND WindowAt(POINT point, bool hitTest);
+// The same within one top-level window (null when the point is not on it).
+HWND WindowAtIn(HWND top, POINT point);
 void DropTimersOf(HWND window);
 // Called when the windows of a thread must be looked at again (paint, timers).
 void WakeAll();
@@ -195,6 +223,9 @@ void RefreshCompose(); // after a top-level window is shown, hidden, moved, rest
 LRESULT DefaultPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 LRESULT DefaultNonClientMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 void PaintNonClient(HWND window, HDC dc); // into a window DC
+// WM_SYSCOMMAND's SC_MOVE and SC_SIZE with the mouse (the low bits: HTCAPTION, or the WMSZ edge),
+// from the screen point the button went down at.
+void MoveSizeLoop(HWND window, WPARAM command, LPARAM at);
 // Visible region of a window in its top-level surface's coordinates (table lock held).
 std::vector<RECT> VisibleRegion(const Window& window, bool client, bool clipChildren);
 POINT SurfaceOrigin(const Window& window, bool client); // table lock held
@@ -205,8 +236,34 @@ void DrawMenuBarInto(HWND window, HDC dc, const RECT& bar);
 void DestroyMenuOfWindow(HMENU menu);
 
 // --- Presenter
+// Input from a display. Pointer events name the top-level window whose X window had them (null:
+// outside every window shown), so that what is on top on the display takes them; button -1 is a
+// move, 0..2 the buttons, 3 the wheel (delta in wheel).
+void InjectPresentedPointer(int button, bool down, POINT screen, HWND top, int wheel);
+struct PresentedKey {
+    int vk = 0;
+    bool down = false;
+    UINT scan = 0;
+    bool extended = false;
+    int side = 0;
+    BYTE locks = 0;
+    bool hasText = false;
+    std::u32string text;
+    bool dead = false;
+};
+void InjectPresentedKey(const PresentedKey& key);
+// What the window manager did (kManagerConfigure, kManagerClose, kManagerActivate).
+void InjectManagerEvent(HWND window, UINT kind, const RECT& rect);
+// The active window of a thread changed: the display gives it the focus.
+void PresenterActivated(HWND window);
 void PresenterWindowChanged(HWND window); // top-level shown, moved, hidden, destroyed or painted
 bool PresenterShowing();                  // a display shows the windows: a person answers them
+// A person answers modal loops: a display shows the windows and the program is no test program
+// (those reset the test seams before every test, and scripts answer for them).
+bool PersonAnswers();
+// While a menu is up the pointer is grabbed for the window's top-level window, so that a press
+// outside every window of the program still ends it; null lets it go.
+void PresenterGrabPointer(HWND window);
 
 // Monitors, in layout order.
 std::vector<MonitorConfig> MonitorLayout();

@@ -477,22 +477,39 @@ Window* Checked(HWND window) {
     return w;
 }
 
-// The default top-level placement: cascading, at the classic default size.
+// The default top-level placement: three quarters of the primary monitor's work area, cascading
+// from near its top left corner 26 pixels apart (a caption and a frame), and back to the first
+// place when the next window would leave the work area.
+std::atomic<int> g_cascade{0};
+void ResetCascade() {
+    g_cascade = 0;
+}
+
 void DefaultPlacement(bool child, int& x, int& y, int& width, int& height) {
-    static std::atomic<int> cascade{0};
-    if (x == CW_USEDEFAULT) {
-        if (child) {
-            x = y = 0;
-        } else {
-            const int step = cascade++ % 8;
-            x = y = 26 + 26 * step;
-        }
+    static const bool registered = (platform::testing::RegisterReset(ResetCascade), true);
+    (void)registered;
+    if (child) {
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (width == CW_USEDEFAULT) width = height = 0;
+        return;
     }
+    const auto layout = MonitorLayout();
+    const MonitorConfig& m = layout[PrimaryMonitor(layout)];
+    const RECT work = Empty(m.work) ? m.rect : m.work;
     if (width == CW_USEDEFAULT) {
-        if (child)
-            width = height = 0;
-        else
-            width = 640, height = 480;
+        width = (work.right - work.left) * 3 / 4;
+        height = (work.bottom - work.top) * 3 / 4;
+    }
+    if (x == CW_USEDEFAULT) {
+        constexpr int kStep = 26;
+        int step = ++g_cascade;
+        if (step > 1 && (work.left + kStep * step + width > work.right ||
+                         work.top + kStep * step + height > work.bottom)) {
+            g_cascade = 1;
+            step = 1;
+        }
+        x = work.left + kStep * step;
+        y = work.top + kStep * step;
     }
 }
 
@@ -1149,6 +1166,18 @@ HWND WindowAt(POINT p, bool hitTest) {
         skip.push_back(found);
     }
     return nullptr;
+}
+} // namespace platform::user32::detail
+
+namespace platform::user32::detail {
+HWND WindowAtIn(HWND top, POINT p) {
+    std::lock_guard lock(Mutex());
+    const Window* t = Find(top);
+    if (!t || !(t->style & WS_VISIBLE) || (t->style & WS_DISABLED) || !Contains(ScreenRect(*t), p))
+        return nullptr;
+    if (Contains(ScreenClient(*t), p))
+        if (HWND deeper = Deepest(*t, p, {})) return deeper;
+    return top;
 }
 } // namespace platform::user32::detail
 

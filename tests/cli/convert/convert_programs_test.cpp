@@ -74,14 +74,18 @@ TEST(ConvertObjectTest, UsageErrorsPrintTheUsageNameTheArgumentAndConvertNothing
         const char* problem; // the line on the error stream
     };
     const Case cases[] = {
-        {{"a.3ds", "b.z3q", "c"}, "unexpected argument c"},       // a third positional
-        {{"a.3ds", "/S"}, "a value is needed: /S"},               // an angle without value
-        {{"a.3ds", "/S:"}, "a value is needed: /S:"},             // an empty value is no value
-        {{"-:x", "a.3ds"}, "an option without a name: -:x"},      // an option without a name
-        {{"a.3ds", "-"}, "an option without a name: -"},          // the same without anything after it
-        {{"a.3ds", "-Q:1"}, "unknown option -Q:1"},               // an option no parameter has
-        {{"a.3ds", "/P:x"}, "a value that cannot be read: /P:x"}, // progress value that is no integer
-        {{"/S:30"}, "src is missing"},                            // the source is missing
+        {{"a.3ds", "b.z3q", "c"}, "unexpected argument c"},           // a third positional
+        {{"a.3ds", "/S"}, "a value is needed: /S"},                   // an angle without value
+        {{"a.3ds", "/S:"}, "a value is needed: /S:"},                 // an empty value is no value
+        {{"-:x", "a.3ds"}, "an option without a name: -:x"},          // an option without a name
+        {{"a.3ds", "-"}, "an option without a name: -"},              // the same without anything after it
+        {{"a.3ds", "-Q:1"}, "unknown option -Q:1"},                   // an option no parameter has
+        {{"a.3ds", "/P:x"}, "a value that cannot be read: /P:x"},     // progress value that is no integer
+        {{"/S:30"}, "src is missing"},                                // the source is missing
+        {{"a.3ds", "/S:abc"}, "a value that cannot be read: /S:abc"}, // an angle that is no number
+        {{"a.3ds", "/S:30deg"}, "a value that cannot be read: /S:30deg"}, // nor one with something after it
+        {{"a.3ds", "/S:nan"}, "a value that cannot be read: /S:nan"},     // nor one that is not finite
+        {{"a.3ds", "/S:0x1E"}, "a value that cannot be read: /S:0x1E"},   // nor a hexadecimal one
     };
     for (const Case& c : cases) {
         const ObjectRun run = RunObject(c.args);
@@ -135,7 +139,7 @@ TEST(ConvertObjectTest, OptionsSetTheCreaseAngleTargetAndProgress) {
         {{"chair.3ds", "/S:400"}, "chair.z3q", 0, 0.5235988f, false},
         {{"chair.3ds", "/S:0"}, "chair.z3q", 0, 0.5235988f, false},
         {{"chair.3ds", "/S:-30"}, "chair.z3q", 0, 0.5235988f, false},
-        {{"chair.3ds", "/S:abc"}, "chair.z3q", 0, 0.5235988f, false},
+        {{"chair.3ds", "/S:1e1"}, "chair.z3q", 1, 10 * 0.017453292f, false},
         {{"chair.3ds", "/S:90", "/s:45"}, "chair.z3q", 1, 45 * 0.017453292f, false},
         {{"chair.3ds", "/S:359.5"}, "chair.z3q", 1, 359.5f * 0.017453292f, false},
         {{"chair.3ds", "/P"}, "chair.z3q", 0, 0.5235988f, true},
@@ -155,6 +159,8 @@ TEST(ConvertObjectTest, OptionsSetTheCreaseAngleTargetAndProgress) {
         EXPECT_EQ(run.call->target, c.target) << what;
         EXPECT_EQ(run.call->params.SharpEdgeOpt, c.sharpEdgeOpt) << what;
         EXPECT_FLOAT_EQ(run.call->params.SharpEdgeThreshold, c.threshold) << what;
+        // The encoder takes the angle only under its valid bit.
+        EXPECT_EQ((run.call->params.valid & kP3DValidSharpEdge) != 0, c.sharpEdgeOpt == 1) << what;
         EXPECT_EQ(run.call->params.XYZBitCnt, 12) << what;
         EXPECT_EQ(run.call->progress, c.dots) << what;
         EXPECT_EQ(run.out, c.dots ? "...\n" : "") << what;
@@ -188,6 +194,7 @@ TEST(CommandLineParserTest, ResultCodesTellTheKindOfError) {
         {{"a", "b", "/X"}, kCmdLineUnknown},
         {{"a", "/P:?"}, kCmdLineBadValue},
         {{"a", "/S:1", "/P"}, kCmdLineOk},
+        {{"a", "/S:x"}, kCmdLineBadValue},
     };
     for (const Case& c : cases) {
         std::string src, dst;
@@ -228,7 +235,8 @@ TEST(ConvertDirectoryTest, ArgumentsAreReadAsTheProgramReadsThem) {
         {{"tree"}, E::kNone, 0, "tree", "tree"},
         {{"/s:30", "tree"}, E::kNone, 30, "tree", "tree"},
         {{"/s:45", "/S:30", "src", "dst"}, E::kNone, 30, "src", "dst"},
-        {{"/s:abc", "src"}, E::kNone, 0, "src", "src"},
+        {{"/s:abc", "src"}, E::kBadAngle, 0, "", ""},
+        {{"/s:30", "/s:", "src"}, E::kBadAngle, 30, "", ""},
         {{"src", "dst", "ignored"}, E::kNone, 0, "src", "dst"},
         {{"src", "/s:30"}, E::kOptionAfterFolder, 0, "src", ""},
         {{"-s:30", "src"}, E::kNone, 0, "-s:30", "src"},
@@ -284,6 +292,7 @@ TEST(ConvertDirectoryTest, ConvertsAnExistingTreeAndReportsASummary) {
     EXPECT_EQ(run.target, tree);
     EXPECT_EQ(run.params.SharpEdgeOpt, 1);
     EXPECT_FLOAT_EQ(run.params.SharpEdgeThreshold, 0.5235988f);
+    EXPECT_NE(run.params.valid & kP3DValidSharpEdge, 0u);
     EXPECT_EQ(run.out, "WQ5ConvertDirectory: 4 converted, 0 refused, 0 failed\n");
     EXPECT_EQ(run.err, "");
 
@@ -291,6 +300,7 @@ TEST(ConvertDirectoryTest, ConvertsAnExistingTreeAndReportsASummary) {
     EXPECT_EQ(run.exit, -1);
     EXPECT_EQ(run.params.SharpEdgeOpt, 0);
     EXPECT_FLOAT_EQ(run.params.SharpEdgeThreshold, 0.5235988f);
+    EXPECT_EQ(run.params.valid & kP3DValidSharpEdge, 0u);
     EXPECT_EQ(run.target, tree + "/out");
     EXPECT_EQ(run.out, "WQ5ConvertDirectory: 4 converted, 1 refused, 0 failed\n");
 }
@@ -306,6 +316,7 @@ TEST(ConvertDirectoryTest, BadArgumentsAndMissingFoldersFailWithAMessage) {
         {{}, "usage: WQ5ConvertDirectory [/s:<angle>]... <source folder> [<target folder>]\n"},
         {{"/s:30"}, "usage: "},
         {{tree, "/s:30"}, "WQ5ConvertDirectory: angle options go before the source folder\nusage: "},
+        {{"/s:abc", tree}, "WQ5ConvertDirectory: an angle option does not hold a number\nusage: "},
         {{tree, ""}, "WQ5ConvertDirectory: a folder name is empty\n"},
         {{tree + "/no/such/folder"}, "WQ5ConvertDirectory: the source folder \""},
     };

@@ -161,6 +161,21 @@ TEST_F(ConvDocTest, AFileWithoutObjectsIsReportedAndCannotBeSaved) {
     EXPECT_FALSE(document->OnSaveDocument((dir_.path() / "x.z3q").string().c_str()));
 }
 
+TEST_F(ConvDocTest, AFileThatIsNotThereOrIsAFolderIsToldAsSuch) {
+    // Not "no objects": the user learns that the file itself could not be read.
+    fs::create_directories(dir_.path() / "models" / "folder.dae");
+    size_t told = 0;
+    for (const fs::path& path :
+         {dir_.path() / "models" / "nosuch.dae", dir_.path() / "models" / "folder.dae"}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_FALSE(Open(path));
+        const auto calls = drv::MessageBoxCalls();
+        ASSERT_EQ(calls.size(), ++told);
+        EXPECT_EQ(calls.back().text, path.string() + " does not exist or cannot be read.");
+        EXPECT_EQ(calls.back().helpId, 735u);
+    }
+}
+
 TEST_F(ConvDocTest, AFailedSaveKeepsAFileThatWasThereAndLeavesNoNewOne) {
     dir_.write("models/notes.txt", "no model here");
     EXPECT_FALSE(Open(dir_.path() / "models" / "notes.txt"));

@@ -169,10 +169,10 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
         const char* file;
         const char* pinned; // size and MD5 of the written object file
     } cases[] = {
-        {"house.dae", "834 8448ec39c312355149572422a9ec2bbf"},
-        {"sphere.dae", "5758 61cbd99d583865521d58bbe80e49a3e4"},
-        {"sphere.x", "4874 0610768caf1a60e0bd145e91cc10b796"}, // read left-handed with y up
-        {"large.dae", "176051 30effbc6b79bdcd391ba640f2972a0b0"},
+        {"house.dae", "812 872c220e51defde38ec03eb8cbdf6879"},
+        {"sphere.dae", "5796 ccb149d92e26821a0cc927261c9decc1"},
+        {"sphere.x", "4889 9afc8efc1139539f899c3788ad1b94c9"}, // read left-handed with y up
+        {"large.dae", "165856 06556770f275dde0689006ab1dc80b8b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertedDigest(dir.path(), c.file), c.pinned) << c.file;

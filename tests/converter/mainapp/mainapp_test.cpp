@@ -520,6 +520,20 @@ TEST_F(ConverterProgram, WithTheViewerOptionTheShellOpensTheTargetInsteadOfASucc
     EXPECT_EQ(platform::win32::Launches().back().verb, "open");
 }
 
+TEST_F(ConverterProgram, WhenTheShellCannotOpenTheObjectTheConversionIsTold) {
+    ASSERT_TRUE(Start());
+    ScriptedFrame* frame = Frame();
+    frame->conversionAnswer = [] { return true; };
+    app_.GetSettings()->GetSingleObjectOptions().openwq5Player = 1;
+    // A drive no folder stands for: the shell has nothing to open.
+    frame->sources = {"Q:\\models\\duck.dae"};
+    Command(Cwq5ConvMainFrame::kConvertObjectSameFolder);
+    const auto calls = drv::MessageBoxCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().helpId, 741u);
+    EXPECT_EQ(calls.back().text, "Q:\\models\\duck.dae has been converted to Q:\\models\\duck.z3q.");
+}
+
 TEST_F(ConverterProgram, TheClipboardMaterialCommandFollowsTheClipboard) {
     ASSERT_TRUE(Start());
     class Probe : public CCmdUI {

@@ -586,6 +586,99 @@ TEST_F(GeometryCodec, DropOutMakesSharedPositionsIdentical) {
     ExpectSameFaces(m, {0, 1}, with.meshes[0], Options{});
 }
 
+// The meshes of one model are coded together: a position that two blocks hold (the rows where a
+// grid is cut in two), or without a drop-out stream two vertices of one block (the seam between
+// two bands of other texture coordinates), decodes to the same floats wherever it is held, and a
+// vertex two blocks hold with all its values comes back whole in each.
+TEST_F(GeometryCodec, WhatTheMeshesOfAModelShareDecodesAlike) {
+    const TestMesh whole = Grid(D3DFVF_XYZ | D3DFVF_TEX1, 12, 10, 2, true);
+    // The bands as two meshes, each with its own copies of the vertices it uses; in the second,
+    // the upper band's texture coordinates are moved, so its lower border is a seam in one block.
+    std::vector<TestMesh> halves(2);
+    for (int h = 0; h < 2; ++h) {
+        std::vector<int> made(whole.vertices.size(), -1);
+        TestMesh& m = halves[h];
+        m.fvf = whole.fvf;
+        for (size_t f = 0; f < whole.attributes.size(); ++f) {
+            if (static_cast<int>(whole.attributes[f]) != h) continue;
+            for (int k = 0; k < 3; ++k) {
+                const WORD original = whole.indices[f * 3 + k];
+                if (made[original] < 0) {
+                    made[original] = static_cast<int>(m.vertices.size());
+                    m.vertices.push_back(whole.vertices[original]);
+                }
+                m.indices.push_back(static_cast<WORD>(made[original]));
+            }
+            m.attributes.push_back(static_cast<DWORD>(h)); // part i is attribute i of its mesh
+        }
+    }
+    const size_t seamFaces = halves[1].attributes.size() / 2;
+    for (size_t f = seamFaces; f < halves[1].attributes.size(); ++f)
+        halves[1].attributes[f] = 2;
+    {
+        TestMesh& m = halves[1];
+        std::vector<int> copyOf(m.vertices.size(), -1);
+        for (size_t f = seamFaces; f < m.attributes.size(); ++f)
+            for (int k = 0; k < 3; ++k) {
+                WORD& index = m.indices[f * 3 + k];
+                if (copyOf[index] < 0) {
+                    Vertex v = m.vertices[index];
+                    v.uv[0][0] += 0.5f;
+                    copyOf[index] = static_cast<int>(m.vertices.size());
+                    m.vertices.push_back(v);
+                }
+                index = static_cast<WORD>(copyOf[index]);
+            }
+    }
+    Com<ID3DXMesh> first(halves[0].Make(device_)), second(halves[1].Make(device_));
+    ID3DXMesh* meshes[2] = {first.get(), second.get()};
+    std::vector<GeometryEncoderPart> parts(3);
+    parts[1].meshIndex = parts[2].meshIndex = 1;
+    for (bool dropOut : {true, false}) {
+        SCOPED_TRACE(dropOut ? "with drop-out" : "without drop-out");
+        GeometryEncodedBlock blocks[2];
+        DWORD firstStripEnd = 0;
+        ASSERT_EQ(EncodeModelMeshBlocks(0, 0, 0, 3, parts.data(), meshes, 2, true, false, dropOut, blocks,
+                                        &firstStripEnd),
+                  S_OK);
+        Encoded e[2];
+        for (int b = 0; b < 2; ++b) {
+            e[b].block.assign(blocks[b].block.get(), blocks[b].block.get() + blocks[b].blockSize);
+            if (blocks[b].dropOut)
+                e[b].dropOut.assign(blocks[b].dropOut.get(), blocks[b].dropOut.get() + blocks[b].dropOutSize);
+        }
+        e[0].firstStripEnd = firstStripEnd;
+        EXPECT_EQ(e[1].dropOut.empty(), !dropOut);
+        const Container c = Wrap({&e[0], &e[1]});
+        Decoded d;
+        Decode(device_, c.bytes, d, c.dropOut);
+        ASSERT_EQ(d.blocks, 2u);
+        // Every original position and texture pair, with the decoded vertices near it.
+        std::vector<std::vector<float>> decoded = MeshVertices(d.meshes[0]);
+        for (const auto& v : MeshVertices(d.meshes[1]))
+            decoded.push_back(v);
+        size_t positions = 0, records = 0;
+        for (const Vertex& want : whole.vertices) {
+            std::vector<const std::vector<float>*> near;
+            for (const auto& v : decoded)
+                if (std::fabs(v[0] - want.p[0]) < 2e-3f && std::fabs(v[1] - want.p[1]) < 2e-3f &&
+                    std::fabs(v[2] - want.p[2]) < 4e-3f)
+                    near.push_back(&v);
+            for (const auto* v : near) {
+                ++positions;
+                EXPECT_TRUE(std::equal(v->begin(), v->begin() + 3, near.front()->begin()))
+                    << want.p[0] << " " << want.p[1] << " " << want.p[2];
+                if ((*v)[3] == (*near.front())[3]) {
+                    ++records;
+                    EXPECT_EQ(*v, *near.front());
+                }
+            }
+        }
+        EXPECT_EQ(positions, decoded.size());
+        EXPECT_LT(records, positions); // the seam's copies keep their own texture coordinates
+    }
+}
+
 // The container's minimum size ends right after the first strip of block 0.
 TEST_F(GeometryCodec, ContainerMinimumSize) {
     const TestMesh m = Grid(0x212, 6, 4);

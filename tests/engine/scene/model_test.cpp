@@ -360,25 +360,44 @@ TEST_F(Models, CreaseAngleZeroAndTheNewModelForm) {
     EXPECT_FALSE(empty.RecomputeNormals(0.5f, nullptr));
 }
 
-TEST_F(Models, CreaseGroupingIsOneSweepInTriangleOrder) {
-    // Three coplanar triangles around V = 0.
+TEST_F(Models, CreaseGroupingDependsNeitherOnTheTriangleOrderNorOnVertexCopies) {
+    // Three coplanar triangles around V = 0, and a fourth bent up by 55 degrees along V-D.
     const std::vector<ShortVertex> fan =
-        ShortVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}});
-    const uint32_t t1[3] = {0, 1, 2}, t2[3] = {0, 2, 3}, t3[3] = {0, 3, 4};
+        ShortVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 1}});
+    const uint32_t t1[3] = {0, 1, 2}, t2[3] = {0, 2, 3}, t3[3] = {0, 3, 4}, t4[3] = {0, 4, 5};
     struct Case {
         const char* name;
         std::vector<const uint32_t*> order;
+        bool copies; // every triangle corner a vertex of its own, equal to the shared one
         UINT vertices;
-    } const cases[] = {{"t1, t2, t3 keep V", {t1, t2, t3}, 5},
-                       {"t1, t3, t2 give t3 a copy", {t1, t3, t2}, 6}};
+    } const cases[] = {// E, which no triangle uses, stays
+                       {"t1, t2, t3", {t1, t2, t3}, false, 6},
+                       {"t1, t3, t2: t3 meets t1 through t2", {t1, t3, t2}, false, 6},
+                       {"t3, t1, t2 as copies", {t3, t1, t2}, true, 5},
+                       {"the fold splits V and D", {t1, t4, t3, t2}, false, 8},
+                       {"the fold in copies", {t4, t2, t1, t3}, true, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<ShortVertex> vertices = c.copies ? std::vector<ShortVertex>{} : fan;
         std::vector<uint32_t> triangles;
         for (const uint32_t* t : c.order)
-            triangles.insert(triangles.end(), t, t + 3);
-        ModelPtr model(BuildModel(fan, triangles));
+            for (int k = 0; k < 3; ++k) {
+                if (c.copies) vertices.push_back(fan[t[k]]);
+                triangles.push_back(c.copies ? static_cast<uint32_t>(vertices.size() - 1) : t[k]);
+            }
+        ModelPtr model(BuildModel(vertices, triangles));
         ASSERT_TRUE(model->RecomputeNormals(0.5f, nullptr));
         EXPECT_EQ(model->Section(0)->mesh->GetNumVertices(), c.vertices);
+        // The flat triangles' corners all face up.
+        const std::vector<ModelVertex> rebuilt = SectionVertices(model->Section(0));
+        const std::vector<uint16_t> indices = SectionIndices(model->Section(0));
+        for (size_t i = 0; i < indices.size(); i += 3) {
+            const ModelVertex* corner[3] = {&rebuilt[indices[i]], &rebuilt[indices[i + 1]],
+                                            &rebuilt[indices[i + 2]]};
+            if (corner[0]->position.z + corner[1]->position.z + corner[2]->position.z != 0) continue;
+            for (const ModelVertex* v : corner)
+                EXPECT_NEAR(v->normal.z, 1.0f, 1e-6f);
+        }
     }
 }
 

@@ -257,3 +257,131 @@ TEST(Frames, TheMessageBarShowsPromptsTextsAndTheIdleMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// --- The end of the program, menus as they open, and the document's save commands
+
+bool QuitPosted() {
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+TEST(Frames, TheMainWindowGoingEndsTheMessageLoop) {
+    CWinApp app("Quit test");
+    // Another frame going changes nothing.
+    auto* other = new CFrameWnd;
+    ASSERT_TRUE(other->Create(nullptr, "Other", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+    auto* main = new CFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    app.m_pMainWnd = main;
+    other->DestroyWindow();
+    EXPECT_FALSE(QuitPosted());
+    // The Exit command closes the main window, which posts the quit the loop ends on.
+    main->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(QuitPosted());
+
+    // A dialog-based program's main window is its dialog.
+    CWnd dialog;
+    ASSERT_TRUE(
+        dialog.CreateEx(0, nullptr, "Dialog", WS_POPUP | WS_CAPTION, CRect(0, 0, 200, 100), nullptr, 0));
+    app.m_pMainWnd = &dialog;
+    dialog.DestroyWindow();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(QuitPosted());
+}
+
+class CMenuFrame : public CFrameWnd {
+public:
+    std::vector<std::string> m_done;
+    bool m_allowPaste = false;
+
+protected:
+    void OnCopy() { m_done.push_back("copy"); }
+    void OnPaste() { m_done.push_back("paste"); }
+    void OnUpdatePaste(CCmdUI* ui) { ui->Enable(m_allowPaste); }
+    void OnUpdateRuler(CCmdUI* ui) { ui->SetCheck(1); }
+    void OnRuler() {}
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMenuFrame, CFrameWnd)
+ON_COMMAND(501, OnCopy)
+ON_COMMAND(502, OnPaste)
+ON_UPDATE_COMMAND_UI(502, OnUpdatePaste)
+ON_COMMAND(504, OnRuler)
+ON_UPDATE_COMMAND_UI(504, OnUpdateRuler)
+END_MESSAGE_MAP()
+
+TEST(Frames, APopupAboutToOpenShowsEachCommandsStateAndPromptsFollowTheSelection) {
+    CWinApp app("Menu test");
+    auto* frame = new CMenuFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Menus", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 501, "Deeper");
+    HMENU edit = CreatePopupMenu();
+    AppendMenuA(edit, MF_STRING, 501, "&Copy");
+    AppendMenuA(edit, MF_STRING, 502, "&Paste");
+    AppendMenuA(edit, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(edit, MF_STRING, 503, "&Nobody");
+    AppendMenuA(edit, MF_STRING, 504, "&Ruler");
+    AppendMenuA(edit, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&More");
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 0);
+    const auto grey = [&](UINT position) {
+        return (GetMenuState(edit, position, MF_BYPOSITION) & MF_GRAYED) != 0;
+    };
+    EXPECT_FALSE(grey(0)); // handled
+    EXPECT_TRUE(grey(1));  // its update handler says no
+    EXPECT_TRUE(grey(3));  // nobody handles it
+    EXPECT_FALSE(grey(4)); // handled and checked
+    EXPECT_TRUE(GetMenuState(edit, 4, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_FALSE(grey(5)); // a submenu is never greyed for want of a handler
+    // Without the automatic greying, an item nobody handles keeps the state it has.
+    frame->m_allowPaste = true;
+    frame->m_bAutoMenuEnable = FALSE;
+    EnableMenuItem(edit, 3, MF_BYPOSITION | MF_ENABLED);
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 0);
+    EXPECT_FALSE(grey(1));
+    EXPECT_FALSE(grey(3));
+    // The selected command's prompt shows in the message bar, the idle text once the menu goes.
+    CWnd bar;
+    ASSERT_TRUE(
+        bar.Create("Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), frame, AFX_IDW_STATUS_BAR));
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FRAME_OPEN, MF_HILITE), reinterpret_cast<LPARAM>(edit));
+    CString text;
+    bar.GetWindowText(text);
+    EXPECT_STREQ(text, "Opens a document");
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    bar.GetWindowText(text);
+    EXPECT_STREQ(text, "Ready");
+    DestroyMenu(edit);
+    frame->DestroyWindow();
+}
+
+class CSavingDoc : public CDocument {
+public:
+    std::vector<std::string> m_saves;
+    BOOL DoSave(LPCSTR lpszPathName, BOOL) override {
+        m_saves.push_back(lpszPathName ? lpszPathName : "(ask)");
+        return TRUE;
+    }
+};
+
+TEST(Frames, SaveGoesToTheDocumentsPathAndSaveAsAsks) {
+    auto* doc = new CSavingDoc;
+    auto* frame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CTestView);
+    context.m_pCurrentDoc = doc;
+    ASSERT_TRUE(
+        frame->Create(nullptr, "Saving", WS_POPUP, CRect(0, 0, 300, 200), nullptr, nullptr, 0, &context));
+    frame->InitialUpdateFrame(doc, FALSE);
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE); // no path yet: asked for
+    doc->SetPathName("/plans/one.plan", FALSE);
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    EXPECT_EQ(doc->m_saves, (std::vector<std::string>{"(ask)", "/plans/one.plan", "(ask)"}));
+    frame->DestroyWindow();
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "platform/mfc/splitter.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/user32/seams.h"
 #include "rect_text.h"
 #include "resources/ids.h"
 
@@ -121,6 +122,38 @@ TEST(Mdi, DocumentsOpenInNumberedChildFramesThatShareTheTemplatesMenu) {
     EXPECT_EQ(a.main->MDIGetActive(), nullptr);
     EXPECT_EQ(GetMenu(a.main->m_hWnd), own);
     EXPECT_TRUE(a.plans->GetDocuments().empty());
+}
+
+// Keys through the windows' PreTranslateMessage, as the program's loop takes them.
+void PressWithControl(int key) {
+    platform::user32::InjectKey(VK_CONTROL, true);
+    platform::user32::InjectKey(key, true);
+    platform::user32::InjectKey(key, false);
+    platform::user32::InjectKey(VK_CONTROL, false);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        AfxPumpMessage();
+}
+
+TEST(Mdi, KeysAreTheActiveDocumentsAcceleratorsElseTheMainFrames) {
+    MdiApp a;
+    ASSERT_NE(a.main->m_hAccelTable, nullptr);
+    ASSERT_NE(a.plans->m_hAccelTable, nullptr);
+    CDocument* doc = a.plans->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* child = FrameOf(doc);
+    EXPECT_EQ(child->m_hAccelTable, a.plans->m_hAccelTable);
+    ::SetFocus(doc->GetViews().at(0)->m_hWnd);
+    g_closed = 0;
+    PressWithControl('W'); // the document's table: its Close command
+    EXPECT_EQ(g_closed, 1);
+    PressWithControl('Q'); // in no table
+    EXPECT_EQ(g_closed, 1);
+    // Without a document only the main frame's keys count.
+    child->DestroyWindow();
+    ::SetFocus(a.main->m_hWnd);
+    PressWithControl('W');
+    EXPECT_EQ(g_closed, 1);
 }
 
 TEST(Mdi, ANewDocumentRestoresTheMaximisedChildFirst) {

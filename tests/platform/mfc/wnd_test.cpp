@@ -194,6 +194,21 @@ TEST(Windows, CommonMembersActOnTheWindow) {
     w.CenterWindow();
     w.GetWindowRect(&r);
     EXPECT_EQ(r.CenterPoint(), CPoint(960, 540)) << "centred on the work area";
+
+    // Centred on an owner smaller than itself near the screen's corner, it stays on the work
+    // area instead of reaching past its left and top edges.
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(10, 10, 410, 310), nullptr, 0));
+    CWnd big;
+    ASSERT_TRUE(big.CreateEx(0, nullptr, "big", WS_POPUP, CRect(0, 0, 800, 600), &owner, 0));
+    big.CenterWindow();
+    big.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(0, 0));
+    owner.MoveWindow(CRect(1700, 900, 1900, 1000));
+    big.CenterWindow();
+    big.GetWindowRect(&r);
+    EXPECT_EQ(r.BottomRight(), CPoint(1920, 1080));
 }
 
 // Tools are the child controls, except the one that answers a tool id of its own.

@@ -239,6 +239,59 @@ TEST(Dialogs, NestedModalLoopsDisableEachOwnerInTurn) {
     DestroyWindow(owner);
 }
 
+// IDD_TABS's bytes at another place and with other styles (DLGTEMPLATEEX: style at 12, x and y
+// at 18 and 20).
+std::vector<uint8_t> TabsTemplateAt(int16_t x, int16_t y, DWORD addStyle) {
+    HRSRC r = FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_TABS), RT_DIALOG);
+    EXPECT_NE(r, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, r)));
+    std::vector<uint8_t> copy(bytes, bytes + SizeofResource(nullptr, r));
+    DWORD style;
+    std::memcpy(&style, copy.data() + 12, sizeof style);
+    style |= addStyle;
+    std::memcpy(copy.data() + 12, &style, sizeof style);
+    std::memcpy(copy.data() + 18, &x, sizeof x);
+    std::memcpy(copy.data() + 20, &y, sizeof y);
+    return copy;
+}
+
+TEST(Dialogs, TopLevelDialogsStayOnTheWorkAreaAndDsCenterTakesTheOwnersMonitor) {
+    platform::user32::SetMonitors({{{0, 0, 1600, 1000}, {0, 0, 1600, 960}, true},
+                                   {{1600, 0, 2880, 1024}, {1600, 0, 2880, 1000}, false}});
+    const auto make = [](const std::vector<uint8_t>& bytes, HWND owner) {
+        return CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner,
+                                          TabsProc, 0);
+    };
+    const auto rectOf = [](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return r;
+    };
+    // Past the left and the bottom edge: moved back inside the primary monitor's work area.
+    HWND off = make(TabsTemplateAt(-300, 2000, 0), nullptr);
+    ASSERT_NE(off, nullptr);
+    RECT r = rectOf(off);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.bottom, 960);
+    DestroyWindow(off);
+    // DS_CENTER: the middle of the owner's monitor's work area, not of the owner.
+    HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 2600, 800, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND centred = make(TabsTemplateAt(0, 0, DS_CENTER), owner);
+    ASSERT_NE(centred, nullptr);
+    r = rectOf(centred);
+    EXPECT_NEAR((r.left + r.right) / 2, 1600 + 640, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, 500, 1);
+    DestroyWindow(centred);
+    // Without an owner, the primary monitor's.
+    centred = make(TabsTemplateAt(0, 0, DS_CENTER), nullptr);
+    r = rectOf(centred);
+    EXPECT_NEAR((r.left + r.right) / 2, 800, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, 480, 1);
+    DestroyWindow(centred);
+    DestroyWindow(owner);
+}
+
 TEST(Dialogs, ModelessDialogUnitsDefaultIdAndItemHelpers) {
     g_drawItems.clear();
     HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_TABS), nullptr, TabsProc, 0);

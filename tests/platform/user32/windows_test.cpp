@@ -208,6 +208,45 @@ TEST_F(WindowsTest, DesktopCoversThePrimaryMonitorAndParentsTopLevelWindows) {
     EXPECT_FALSE(IsWindow(owned)); // owned windows go with their owner
 }
 
+TEST_F(WindowsTest, DefaultPlacementCascadesOverTheWorkAreaOfThePrimaryMonitor) {
+    // Three quarters of the work area, 26 pixels apart from its corner, and back to the first
+    // place once the next window would reach past the work area (here its bottom, at the tenth).
+    platform::user32::SetMonitors(
+        {{{-1280, 0, 0, 1024}, {}, false}, {{0, 0, 1600, 1000}, {0, 40, 1600, 1000}, true}});
+    std::vector<HWND> made;
+    std::vector<RECT> rects;
+    for (int i = 0; i < 10; ++i) {
+        made.push_back(CreateWindowExA(0, "testwindow", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr,
+                                       nullptr));
+        RECT r;
+        GetWindowRect(made.back(), &r);
+        rects.push_back(r);
+    }
+    EXPECT_EQ(rects[0].left, 26);
+    EXPECT_EQ(rects[0].top, 40 + 26);
+    EXPECT_EQ(rects[0].right - rects[0].left, 1200);
+    EXPECT_EQ(rects[0].bottom - rects[0].top, 720);
+    EXPECT_EQ(rects[1].left, 52);
+    EXPECT_EQ(rects[8].top, 40 + 9 * 26);
+    EXPECT_LE(rects[8].bottom, 1000);
+    EXPECT_EQ(rects[9].left, 26);
+    EXPECT_EQ(rects[9].top, 40 + 26);
+    // A size given is kept; a child at CW_USEDEFAULT is at its parent's corner with no size.
+    HWND sized = CreateWindowExA(0, "testwindow", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+    RECT r;
+    GetWindowRect(sized, &r);
+    EXPECT_EQ(r.right - r.left, 300);
+    HWND child = CreateWindowExA(0, "testwindow", "t", WS_CHILD, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, sized, nullptr, nullptr, nullptr);
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, 0);
+    DestroyWindow(sized);
+    for (HWND h : made)
+        DestroyWindow(h);
+}
+
 TEST_F(WindowsTest, EnumerationsListTopmostFirstAndStopOnFalse) {
     HWND a = Make(WS_POPUP, nullptr);
     HWND b = Make(WS_POPUP, nullptr);

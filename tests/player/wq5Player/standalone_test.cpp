@@ -394,7 +394,9 @@ TEST_F(StandaloneViewer, RunsThroughRundll32OnTheDisplay) {
     if (server.display().empty()) GTEST_SKIP() << server.failure();
     const std::string file = MakeObjectFile(dir_.path());
     ASSERT_FALSE(file.empty());
-    // The headless picture of the same view, from this process.
+    // The headless picture of the same view, from this process, on a screen of the display's
+    // size (the viewer's frame takes its default size from the screen).
+    platform::user32::SetMonitors({{{0, 0, 1280, 1024}, {}, true}});
     int result = -1;
     Caller caller{std::thread([&] { result = Show(file); })};
     HWND frame = nullptr;
