@@ -347,8 +347,13 @@ mzComStringC translateResourceText(const mzComStringC& input, const mzComStringC
         if (invokeDispatchMethod(getMenuService(), mzComStringC("TranslateResourceText"), kInvokeMethod,
                                  translated, input, module) != 0) {
             displayLastInvokeException();
-            return mzComStringC();
+            translated = mzComStringC();
         }
+        // The framework answers the identifier itself when it has no text for it, and nothing without
+        // its services; the plug-in's own catalogue then gives the text, so that no message the
+        // plug-in shows is an identifier or blank.
+        if (translated.length() == 0 || translated == input)
+            translated = input.translated(mzComStringC(WQ5_MODULE_DOMAIN));
         return translated;
     });
 }

@@ -123,7 +123,8 @@ mzComStringC showVLTMessageBox(const mzComStringC& title, const mzComStringC& te
                                const mzComStringC& dialogType, const mzComStringC& iconType,
                                const mzComStringC& informativeText, const mzComStringC& detailedText);
 // The resource text or message identifier in the user's language, as the framework translates it
-// for the module; "" after a shown failure.
+// for the module; where the framework has no text (it answers the identifier, or fails, which is
+// shown), the plug-in's own translation catalogue gives it.
 mzComStringC translateResourceText(const mzComStringC& input,
                                    const mzComStringC& module = vorOruModuleName());
 

@@ -1,12 +1,14 @@
 // The viewer control's dispatch as scripts use it: GetIDsOfNames over every name of IWQ5Player2,
 // Invoke of a float property get by a dispatch id the caller keeps, and a control made and
-// released.
+// released; its container reader over a texture list of many named entries.
 #include "platform/atl/module.h"
 #include "platform/com/com_ptr.h"
+#include "player/control/container_reader.h"
 #include "player/control/control.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,5 +68,60 @@ void BM_ControlMadeAndReleased(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ControlMadeAndReleased);
+
+// A stored container whose texture list holds n external entries, each named in the object data.
+std::vector<BYTE> ManyTextures(uint32_t n) {
+    auto put = [](std::vector<BYTE>& out, size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    std::vector<BYTE> object(50, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const std::string name = "t" + std::to_string(i) + ".png";
+        object.insert(object.end(), name.begin(), name.end());
+        object.push_back(0);
+    }
+    object.push_back(0);
+    std::vector<BYTE> body(40, 0);
+    body.insert(body.end(), object.begin(), object.end());
+    const size_t records = body.size();
+    body.resize(records + 8 + 2 + 6 * size_t{n} + 8, 0);
+    put(body, records, 256);
+    put(body, records + 4, 2 + 6 * n);
+    const uint16_t count = static_cast<uint16_t>(n);
+    std::memcpy(body.data() + records + 8, &count, 2);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint16_t index = static_cast<uint16_t>(0x8000 | i);
+        std::memcpy(body.data() + records + 10 + 6 * i, &index, 2);
+    }
+    std::memcpy(body.data(), "WQ51", 4);
+    put(body, 4, static_cast<uint32_t>(body.size()));
+    put(body, 8, 1);
+    put(body, 20, 40);
+    put(body, 24, static_cast<uint32_t>(object.size()));
+    put(body, 28, static_cast<uint32_t>(records));
+    std::vector<BYTE> container(40, 0);
+    std::memcpy(container.data(), "wq5!", 4);
+    put(container, 8, 40);
+    container.insert(container.end(), body.begin(), body.end());
+    return container;
+}
+
+struct CountEvents final : player::ContainerEvents {
+    size_t textures = 0;
+    void ExternalTexture(uint16_t, const std::string& name, uint32_t, const std::vector<uint16_t>&) override {
+        textures += !name.empty();
+    }
+};
+
+void BM_ContainerReaderManyTextures(benchmark::State& state) {
+    const std::vector<BYTE> bytes = ManyTextures(static_cast<uint32_t>(state.range(0)));
+    for (auto _ : state) {
+        CountEvents events;
+        player::ContainerReader reader(events);
+        if (reader.Feed(bytes) != player::ContainerReader::Result::Done ||
+            events.textures != static_cast<size_t>(state.range(0)))
+            state.SkipWithError("the container did not read whole");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ContainerReaderManyTextures)->Arg(1000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace

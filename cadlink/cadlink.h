@@ -33,7 +33,8 @@ int menuEntryFromName(const std::string& name);
 // The menu actions: the callback of all 23 actions, the context test and the run of an entry.
 NXOpen::MenuBar::MenuBarManager::CallbackStatus menuButtonCallback(NXOpen::MenuBar::MenuButtonEvent* event);
 bool askMenuEntryAllowed(int entry);
-void executeMenuEntry(int entry);
+// Runs the entry; false (after the failure is shown) when the framework could not run it.
+bool executeMenuEntry(int entry);
 
 // Puts the unit back to "not started, not shut down", for tests that run several sessions.
 void resetForTest();

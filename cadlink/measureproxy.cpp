@@ -42,7 +42,7 @@ void KindOf(int kind, std::vector<Mask>& masks, mzComStringC& element) {
     switch (kind) {
     case 0:
         masks = {faces, lines, circles};
-        element = Resource("Msg_PartConn_002") + " oder " + Resource("Msg_PartConn_001");
+        element = Resource("Msg_PartConn_002") + zTR(" oder ") + Resource("Msg_PartConn_001");
         break;
     case 2:
         masks = {lines, circles};

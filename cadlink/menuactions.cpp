@@ -40,10 +40,13 @@ NXOpen::MenuBar::MenuBarManager::CallbackStatus menuButtonCallback(NXOpen::MenuB
             button->ButtonSensitivity() == NXOpen::MenuBar::MenuButton::SensitivityStatusInsensitive;
         if (insensitive)
             button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusSensitive);
-        executeMenuEntry(entry);
+        const bool ran = executeMenuEntry(entry);
         if (insensitive)
             button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusInsensitive);
-        return NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue;
+        // A failed entry is shown to the user and also told to NX: a caller that presses buttons
+        // (a batch of NX) must not take it for a success.
+        return ran ? NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue
+                   : NXOpen::MenuBar::MenuBarManager::CallbackStatusError;
     });
 }
 
@@ -62,9 +65,9 @@ bool askMenuEntryAllowed(int entry) {
     });
 }
 
-void executeMenuEntry(int entry) {
+bool executeMenuEntry(int entry) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "executeMenuEntry"};
-    traceRoutine(site, [&]() {
+    return traceRoutine(site, [&]() -> bool {
         HandParentWindow();
         UF_initialize();
         int mode = 0;
@@ -78,8 +81,9 @@ void executeMenuEntry(int entry) {
                 UF_terminate();
             }
         } restore{mode};
-        if (!menuInterface().executeMenuItem(entry))
-            TviaCadComm::displayMessage(zTR("Fehler in der Ausführung"));
+        if (menuInterface().executeMenuItem(entry)) return true;
+        TviaCadComm::displayMessage(zTR("Fehler in der Ausführung"));
+        return false;
     });
 }
 

@@ -1,9 +1,12 @@
 // Outside bytes as the value of a binary database column. A value either reads as exactly the
-// length its header states or as no data, and what reads back encodes to a value that reads the
-// same.
+// length its header states or as no data, never longer than the bound of binary fields (1 MiB
+// here), the same into a block of the stated length as into a vector, and what reads back encodes
+// to a value that reads the same.
 #include "persistence/db/blob.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 static void Require(bool ok) {
@@ -11,8 +14,19 @@ static void Require(bool ok) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    persistence::db::SetMaxBlobSize(1 << 20);
+    const platform::base::ByteView value(data, size);
     std::vector<uint8_t> out = {1, 2, 3};
-    const bool ok = persistence::db::DecodeBlob(platform::base::ByteView(data, size), &out);
+    const bool ok = persistence::db::DecodeBlob(value, &out);
+    size_t length = 0;
+    const bool stated = persistence::db::BlobDataLength(value, &length);
+    Require(!ok || stated);
+    Require(!stated || (length > 0 && length <= persistence::db::MaxBlobSize()));
+    if (stated) {
+        std::unique_ptr<uint8_t[]> block(new uint8_t[length]);
+        const bool into = persistence::db::DecodeBlobInto(value, block.get(), length);
+        Require(into == ok && (!into || std::equal(out.begin(), out.end(), block.get())));
+    }
     if (!ok) {
         Require(out.empty());
         return 0;

@@ -1,6 +1,9 @@
 // Object database files are outside input: any bytes must open read-only (or be refused) and have
 // their roots, folder trees, objects, previews, chunks, strings, alternatives, keywords and
-// properties listed through the database interface without harm.
+// properties listed through the database interface without harm, and their trees walked whole
+// (applied to and searched) however deep they nest. Binary fields are bounded at 1 MiB here, so
+// that a field inflating past it is refused as it would be past the default.
+#include "persistence/db/blob.h"
 #include "persistence/db/database_impl.h"
 
 #include <cstdint>
@@ -74,6 +77,11 @@ void ListNode(CQDBDatabaseImpl& db, const DBObjID& node, std::set<uint32_t>& see
         ListNode(db, child.id, seen);
 }
 
+struct Counting final : CQDBDatabase::IQDBApplyRecursiveCallBack {
+    bool Apply(CQDBDatabase*, const Item&) override { return ++count < 10000; }
+    size_t count = 0;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,12 +93,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         std::remove((path + suffix).c_str());
 
+    persistence::db::SetMaxBlobSize(1 << 20);
     if (CQDBDatabaseImpl* db = CQDBDatabaseImpl::Open(1, nullptr, path.c_str(), 0x0409, true, 31)) {
         qornVector<CQDBDatabase::RootInfoItem> roots;
         db->GetRoots(roots);
         std::set<uint32_t> seen;
         for (size_t i = 0; i < roots.Size() && i < 20; ++i)
             ListNode(*db, roots.At(i).root, seen);
+        for (size_t i = 0; i < roots.Size() && i < 4; ++i) {
+            Counting counting;
+            db->ApplyRecursive(roots.At(i).root, &counting);
+            qornVector<CQDBDatabase::ObjAndPosInfoItem> found;
+            MaterialRecord material{};
+            db->FindNodeObjectsByMaterial(roots.At(i).root, &material, found, true, false, false, nullptr);
+            qornVector<DBObjID> path;
+            db->GetHierPath(roots.At(i).root, path, nullptr);
+        }
         ListNode(*db, DBObjID{1, 0, CQDBDatabase::kNode}, seen);
         qornVector<Item> found;
         db->FindObjectsByName("*", found, 1, false, nullptr);

@@ -1,5 +1,6 @@
 // "wq5!" object containers and the object bodies in them, down to the geometry block and the mesh
-// they give (the body's own mesh build checked against the block's).
+// they give (the body's own mesh build checked against the block's), and the bodies read while
+// they arrive (a prefix gives no more than the whole body).
 #include "formats/importers/records/object_container.h"
 #include "formats/importers/records/geometry_block.h"
 #include "formats/importers/records/object_body.h"
@@ -24,7 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         length = body.size();
     }
     ObjectBody read;
-    if (!ReadObjectBody(bytes, length, &read)) return 0;
+    const bool whole = ReadObjectBody(bytes, length, &read);
+    for (size_t eighth = 1; eighth < 8; ++eighth) {
+        ObjectBody prefix;
+        if (!ReadObjectBodyPrefix(bytes, length * eighth / 8, &prefix)) continue;
+        if (whole) {
+            if (prefix.objects.size() > read.objects.size()) abort();
+            for (size_t i = 0; i < prefix.objects.size(); ++i)
+                if (prefix.objects[i].faces.size() > read.objects[i].faces.size()) abort();
+        }
+        PolygonGeometry geometry;
+        ObjectBodyToGeometry(prefix, &geometry);
+        PolygonMesh mesh;
+        if (!BuildPolygonMesh(geometry, 0, true, false, &mesh)) abort();
+        for (uint32_t index : mesh.indices)
+            if (index >= mesh.vertices.size()) abort();
+    }
+    if (!whole) return 0;
     for (const ObjectBodyRecord& record : read.records)
         if (record.data < bytes || record.data + record.size > bytes + length) abort();
     PolygonGeometry geometry;

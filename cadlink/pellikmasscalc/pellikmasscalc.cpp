@@ -150,19 +150,20 @@ double GetDensityFromFile(const char* material) {
     return -1;
 }
 
-void AssignVeltraDensity(tag_t part) {
+bool AssignVeltraDensity(tag_t part) {
     const std::optional<std::string> material = TextAttribute(part, "MT_MATERIAL");
     if (!material) {
         Log("Masscalc exit - no material attribute found in part\n");
-        return;
+        return false;
     }
     const double density = GetDensityFromFile(material->c_str());
     if (density < 0) {
-        Log("Masscalc exit - Density for material " + *material + " could not be determined !");
-        return;
+        Log("Masscalc exit - Density for material " + *material + " could not be determined !\n");
+        return false;
     }
     for (tag_t body : CountedBodies(part))
         UF_CALL(UF_MODL_set_body_density(body, UF_MODL_grams_cm, density));
+    return true;
 }
 
 void CopyListToArray(uf_list_p_t list, tag_t** array, int* count) {
@@ -283,7 +284,12 @@ void CalculateMass(tag_t part) {
             Log("Masscalc exit - main program - no variable MT_VELTRA_PART_TYPE\n");
             veltraType = "no parttype found";
         }
-        if (EqualNoCase(*type, *veltraType)) AssignVeltraDensity(part);
+        // A part of this type takes its density from the density file; without it the mass call
+        // would weigh the bodies with the density argument (1 kg/m³), a weight of no meaning.
+        if (EqualNoCase(*type, *veltraType) && !AssignVeltraDensity(part)) {
+            Log("Masscalc exit - no density for the part's material, MT_WEIGHT kept\n");
+            return;
+        }
         const std::string refsetName = Variable("MT_MASS_REFSET").value_or("no MT_MASS_REFSET");
         bool whole = EqualNoCase(refsetName, "entire part");
         tag_t refset = NULL_TAG;

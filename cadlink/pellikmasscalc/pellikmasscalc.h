@@ -14,7 +14,8 @@
 int RunCalcMass(const char* partName);
 void CalculateMass(tag_t part);
 bool CheckPiecePart(tag_t part);
-void AssignVeltraDensity(tag_t part);
+// Gives the part's counted bodies the density of its material; false when there is none.
+bool AssignVeltraDensity(tag_t part);
 // The density (g/cm3) of the material from the density file; -1 when there is none.
 double GetDensityFromFile(const char* material);
 // The mass (kg) of the part's counted bodies; nullopt when NX could not measure them.

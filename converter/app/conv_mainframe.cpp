@@ -16,6 +16,7 @@
 #include "framework/dialogs/files/file_dialogs.h"
 #include "framework/resources/checked_format.h"
 #include "framework/toolbars/toolbar_manager.h"
+#include "framework/views/list_views.h"
 #include "persistence/hierarchy/db_nodes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/exceptions.h"
@@ -256,6 +257,7 @@ void Cwq5ConvMainFrame::CreateDockBars() {
     rect.left = std::max(rect.left, rect.right - kMaterialBarWidth);
     if (!materialBar_.Create("MatDB", kMaterialBarStyle, rect, this, kMaterialBarId)) return;
     CreateMaterialViewer();
+    CQFListViewOptions::Set(0);
     EnableDockingFor(CBRS_ALIGN_ANY);
     materialBar_.EnableDocking(CBRS_ALIGN_RIGHT);
     DockControlBar(&materialBar_, AFX_IDW_DOCKBAR_RIGHT);

@@ -5,16 +5,22 @@
 #include "converter/app/conv_view_panel.h"
 #include "converter/app/material_drag.h"
 #include "engine/render/all_globals.h"
+#include "engine/scene/material_entries.h"
 #include "engine/scene/material_slots.h"
 #include "engine/wrappers/qvh_wrappers.h"
 #include "framework/messages/registered_messages.h"
+#include "framework/resources/checked_format.h"
 #include "framework/resources/resource_ids.h"
+#include "platform/com/oleembed.h"
+#include "platform/mfc/view_print.h"
 #include "platform/mfc/winapp.h"
 #include "platform/user32/menus.h"
 #include "platform/user32/user32.h"
+#include "platform/win32/crt.h"
 #include "platform/win32/modules.h"
 #include "player/control/services.h"
 
+#include <algorithm>
 #include <string>
 
 IMPLEMENT_DYNCREATE(Cwq5ConvChildView, CView)
@@ -284,6 +290,54 @@ LRESULT Cwq5ConvChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 
 void Cwq5ConvChildView::OnDraw(CDC*) {}
 
+bool Cwq5ConvChildView::RoutePrintCommand(UINT command, int code, void* extra) {
+    if (command != kPrintCommand && command != kPrintDirectCommand && command != kPrintPreviewCommand)
+        return false;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(extra)) ui->Enable(player_ != nullptr);
+        return true;
+    }
+    if (code != CN_COMMAND) return false;
+    if (!player_) return true;
+    if (command == kPrintPreviewCommand)
+        OnFilePrintPreview();
+    else
+        OnFilePrint();
+    return true;
+}
+
+BOOL Cwq5ConvChildView::OnPreparePrinting(CPrintInfo* pInfo) {
+    if (pInfo) pInfo->SetMaxPage(1);
+    return DoPreparePrinting(pInfo);
+}
+
+RECT Cwq5ConvChildView::PrintedPictureRect(const RECT& page) const {
+    RECT client{0, 0, 0, 0};
+    if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+    const double pageWidth = page.right - page.left, pageHeight = page.bottom - page.top;
+    // A view without size prints with the page's own proportions.
+    const double viewWidth = client.right > 0 ? client.right : pageWidth;
+    const double viewHeight = client.bottom > 0 ? client.bottom : pageHeight;
+    if (pageWidth <= 0 || pageHeight <= 0 || viewWidth <= 0 || viewHeight <= 0) return page;
+    const double scale = std::min(pageWidth / viewWidth, pageHeight / viewHeight);
+    const LONG width = static_cast<LONG>(viewWidth * scale), height = static_cast<LONG>(viewHeight * scale);
+    const LONG left = page.left + static_cast<LONG>((pageWidth - width) / 2);
+    const LONG top = page.top + static_cast<LONG>((pageHeight - height) / 2);
+    return RECT{left, top, left + width, top + height};
+}
+
+void Cwq5ConvChildView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    if (!pDC || !pDC->m_hDC || !pInfo || !player_) return;
+    // The control draws itself into any device context through its view object: on a printer it
+    // renders the scene in tiles at the page's resolution.
+    IViewObject* view = nullptr;
+    if (FAILED(player_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) || !view) return;
+    const RECT picture = PrintedPictureRect(pInfo->m_rectDraw);
+    const RECTL bounds{picture.left, picture.top, picture.right, picture.bottom};
+    view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, pDC->m_hDC, &bounds, nullptr, nullptr, 0);
+    view->Release();
+}
+
 bool Cwq5ConvChildView::HasViewerInterface() const {
     if (Cwq5ConvViewHostIF* host = GetConvViewHost()) return host->GetViewerInterface() != nullptr;
     return player_ != nullptr;
@@ -308,9 +362,43 @@ void Cwq5ConvChildView::OnInitialUpdate() {
     if (!HasViewerInterface() || !document || !private_) return;
     Cwq5ConversionJob& job = *document->GetJob();
     ShowObjects(job.GetDisplayedList(), false);
+    NoteMissingTextures(job.GetWrittenList());
     ShowLights(job.HasLightSets(), job.GetLights(1));
     if (player_) player_->SetAutoShadowUpdate(VARIANT_FALSE);
     private_->Invalidate();
+}
+
+void Cwq5ConvChildView::NoteMissingTextures(const qornvis::CQVLoadedObjects& list) {
+    std::vector<std::string> names;
+    for (const auto& wrapper : list.Objects()) {
+        Material_** materials = nullptr;
+        DWORD count = 0;
+        if (!wrapper.Get() || FAILED(GetObjectMaterials(wrapper.Get(), &materials, &count)) || !materials)
+            continue;
+        for (DWORD i = 0; i < count; ++i) {
+            std::string missing;
+            if (materials[i] && GetMaterialMissingTexture(materials[i], &missing) == S_OK) {
+                const size_t cut = missing.find_last_of("\\/>");
+                const std::string file = cut == std::string::npos ? missing : missing.substr(cut + 1);
+                if (std::find(names.begin(), names.end(), file) == names.end()) names.push_back(file);
+            }
+            if (materials[i]) QVReleaseMaterial(&materials[i]);
+        }
+        delete[] materials;
+    }
+    if (names.empty()) return;
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    using framework::resources::Arg;
+    const std::string text = framework::resources::FormatChecked(
+        convapp::ResourceText(IDS_CONV_TEXTURES_MISSING),
+        "Textures not found: %s. The model shows the colours of its materials there.", {Arg(joined)});
+    // The trace keeps it; the status bar shows it until the next prompt.
+    OutputDebugStringA((text + "\n").c_str());
+    if (CWnd* frame = GetTopLevelParent())
+        frame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    missingTextures_ = names;
 }
 
 void Cwq5ConvChildView::ShowDocumentObjects() {

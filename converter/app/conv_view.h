@@ -50,9 +50,19 @@ public:
 
     // Shows the document's displayed objects in the control.
     void ShowDocumentObjects();
+    // The colour textures the objects' materials name but could not load are told in the status
+    // bar and the trace (file names, each once); the materials show their colours there.
+    void NoteMissingTextures(const qornvis::CQVLoadedObjects& list);
+    const std::vector<std::string>& MissingTextures() const { return missingTextures_; }
 
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
+    // The print commands print one page: the picture the view shows, as large as the page's
+    // drawing area allows with the view's proportions, centred on it.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // Where the view's picture goes on a page of that drawing area.
+    RECT PrintedPictureRect(const RECT& page) const;
 
     // The sink.
     bool OnLeftButtonDown(POINT point, const player::PickResult& pick) override;
@@ -125,9 +135,13 @@ private:
     // view has its control.
     bool HasViewerInterface() const;
     bool RunCommand(UINT command);
+    // The print commands from the menus and the toolbar: the print and the print preview of the
+    // view, offered while the view has its control.
+    bool RoutePrintCommand(UINT command, int code, void* extra);
     bool UpdateCommand(UINT command, CCmdUI* ui);
     Cwq5ConvDoc* LoadedDocument() const;
 
+    std::vector<std::string> missingTextures_;
     std::unique_ptr<Cwq5ViewOptionsExpl> optionsPanel_;
     std::unique_ptr<CExtLampNoCB> lightCombo_;
     int32_t selectedLight_ = 0;

@@ -505,6 +505,7 @@ bool Cwq5ConvChildView::UpdateCommand(UINT command, CCmdUI* ui) {
 }
 
 BOOL Cwq5ConvChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (!pHandlerInfo && RoutePrintCommand(nID, nCode, pExtra)) return TRUE;
     if (nCode == CN_COMMAND && !pHandlerInfo && RunCommand(nID)) return TRUE;
     if (nCode == CN_UPDATE_COMMAND_UI && !pHandlerInfo && UpdateCommand(nID, static_cast<CCmdUI*>(pExtra)))
         return TRUE;

@@ -1,8 +1,10 @@
 #include "converter/drivers/conversion_drivers.h"
 
 #include "engine/scene/loader_api.h"
+#include "engine/scene/texture.h"
 #include "engine/scene/util/file_helpers.h"
 #include "engine/wrappers/wrapper_helpers.h"
+#include "formats/codec/jpeg2000_image.h"
 #include "persistence/sessions/sessions.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
@@ -19,6 +21,16 @@ using qornvis::ObjectWrapperVector;
 // The loader kinds whose cached parts a conversion forgets, in this order.
 constexpr int32_t kForgottenKinds[] = {kLoaderKindModel, kLoaderKindMaterial, kLoaderKindTexture,
                                        kLoaderKindConstruction};
+
+// A texture file holding a JPEG-2000 code stream, the form object files embed textures in, reads
+// as that picture instead of being left out.
+Gdiplus::Bitmap* DecodeJpeg2000Texture(const BYTE* data, DWORD size) {
+    UINT width = 0, height = 0;
+    if (!GetJpeg2000ImageSize(data, size, &width, &height)) return nullptr;
+    Gdiplus::Bitmap* bitmap = nullptr;
+    const ImageBytes stream{const_cast<BYTE*>(data), size};
+    return DecodeJpeg2000Image(stream, &bitmap) ? bitmap : nullptr;
+}
 
 // The encoder's progress goes to the caller's callback without a pair.
 P3DProgress EncoderForwarder(const ConversionProgress& progress) {
@@ -98,6 +110,7 @@ bool ConvertOneObject(CqornP3DDLL& codec, const std::string& source, const std::
                       ConversionOutcome* outcome) {
     EngineSession engine;
     GdiplusSession gdiplus;
+    SetTextureImageDecoder(&DecodeJpeg2000Texture);
     // The source and its textures and materials are read fresh from disk.
     for (int32_t kind : kForgottenKinds)
         InvalidateLoaderKind(kind);

@@ -112,8 +112,10 @@ void Merge(Material_& t, const Material_& s) {
     if (Takes(mode(kModeEmissive), NotBlack(t.d3dMaterial.Emissive)))
         t.d3dMaterial.Emissive = s.d3dMaterial.Emissive;
     if (mode(kModePower) == kTake) t.d3dMaterial.Power = s.d3dMaterial.Power;
-    if (Takes(mode(kModeColorTexture), t.colorTexture != nullptr))
+    if (Takes(mode(kModeColorTexture), t.colorTexture != nullptr)) {
         TakeTexture(t.colorTexture, s.colorTexture);
+        t.missingColorTexture = t.colorTexture ? std::string() : s.missingColorTexture;
+    }
     if (Takes(mode(kModeColorLayers), t.Layer(kColorLayer) != nullptr)) {
         TakeLayer(t, s, kColorLayer);
         TakeLayer(t, s, kFourthLayer);
@@ -164,8 +166,8 @@ void Merge(Material_& t, const Material_& s) {
     if (mode(kModeLayeredModulate) == kTake) TakeFlag(t, s, kMaterialLayeredModulate);
     if (mode(kModeLayeredReflection) == kTake) TakeFlag(t, s, kMaterialLayeredReflection);
 
-    // The white override under a colour texture.
-    if (t.colorTexture && !(t.flags & kMaterialKeepDiffuse))
+    // The white override under a colour texture (or one that is missing).
+    if ((t.colorTexture || !t.missingColorTexture.empty()) && !(t.flags & kMaterialKeepDiffuse))
         t.d3dMaterial.Diffuse = {1.0f, 1.0f, 1.0f, t.baseDiffuse.a};
     else
         t.d3dMaterial.Diffuse = t.baseDiffuse;

@@ -24,13 +24,22 @@ constexpr uint32_t kModeTintedOutline = 259;
 // Shadow kind of a material in the light-image pass: drawn from both sides.
 constexpr BYTE kShadowBothSides = 2;
 
+// Draw mode 1 scales the diffuse alpha by the draw factor (material_draw.cpp): such an object is
+// drawn in the blended pass like one of its own opacity.
+bool SemiTransparentDrawMode(const Object_& instance) {
+    return (instance.drawMode & 0xFF) != 0 && instance.drawFactor < 1.0f;
+}
+
 bool Translucent(const Object_& instance, const Material_* material) {
-    return instance.ownOpacity || (material && material->d3dMaterial.Diffuse.a != 1.0f);
+    return instance.ownOpacity || SemiTransparentDrawMode(instance) ||
+           (material && material->d3dMaterial.Diffuse.a != 1.0f);
 }
 
 float Opacity(const Object_& instance, const Material_& material) {
-    return instance.ownOpacity ? material.d3dMaterial.Diffuse.a * instance.opacity
-                               : material.d3dMaterial.Diffuse.a;
+    float alpha = instance.ownOpacity ? material.d3dMaterial.Diffuse.a * instance.opacity
+                                      : material.d3dMaterial.Diffuse.a;
+    if (SemiTransparentDrawMode(instance)) alpha *= instance.drawFactor;
+    return alpha;
 }
 
 bool QualifiesAsMirrorPart(const ModelPartEntry& part, const Material_* material,

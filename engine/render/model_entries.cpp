@@ -69,6 +69,37 @@ HRESULT ObjectSetDrawMode(Object_* object, int32_t mode, float factor) {
     return S_OK;
 }
 
+HRESULT ObjectEnableModelLights(Object_* object, BOOL on) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object) return E_INVALIDARG;
+    object->lampsOn = on ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT ObjectIsComplete(Object_* object, BYTE* complete) {
+    if (!object || !complete) return E_INVALIDARG;
+    *complete = object->drawn;
+    return S_OK;
+}
+
+HRESULT ObjectRefresh(Object_* object) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object) return E_INVALIDARG;
+    object->boundsValid = 0;
+    object->ReleaseImpostor();
+    return S_OK;
+}
+
+HRESULT ObjectRemovePartRecord(Object_* object, uint32_t id) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object) return E_INVALIDARG;
+    size_t removed = 0;
+    for (PartOverrideList list : {PartOverrideList::LightBuffer, PartOverrideList::Scene})
+        removed +=
+            std::erase_if(object->Overrides(list), [id](const PartOverrideEntry& e) { return e.part == id; });
+    return removed ? S_OK : E_FAIL;
+}
+
 HRESULT ObjectSetAnimationTime(Object_* object, float seconds) {
     if (!StartedEngine()) return E_FAIL;
     if (!object) return E_INVALIDARG;

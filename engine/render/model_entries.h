@@ -29,6 +29,17 @@ HRESULT ObjectGetBoundingBox(Object_* object, D3DXVECTOR3* minimum, D3DXVECTOR3*
 HRESULT ObjectSetDrawMode(Object_* object, int32_t mode, float factor);
 // (started) Stores the time and marks the bounds stale.
 HRESULT ObjectSetAnimationTime(Object_* object, float seconds);
+// (started) The object's model lights (its model's light points) light the scene, or not.
+HRESULT ObjectEnableModelLights(Object_* object, BOOL on);
+// Whether the object was drawn at full quality by the last frame that drew it (no feature left
+// out); E_INVALIDARG for null arguments.
+HRESULT ObjectIsComplete(Object_* object, BYTE* complete);
+// (started) The object changed (its materials, say): its bounds are stale and the pictures made of
+// it (the impostor atlas) are made anew when next needed.
+HRESULT ObjectRefresh(Object_* object);
+// (started) Removes the object's per-part records (the part-override entries of both lists) of
+// the part with that id; E_FAIL when it has none.
+HRESULT ObjectRemovePartRecord(Object_* object, uint32_t id);
 
 // Whether the two part-override lists are non-empty (either output may be null).
 HRESULT ObjectHasPartOverrides(Object_* object, BYTE* hasFirst, BYTE* hasSecond);

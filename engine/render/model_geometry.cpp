@@ -337,6 +337,12 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
     return new QPXMesh_(model, mesh, parts ? partCount : 0, parts ? firstPart : 0);
 }
 
+QPXMesh_* SortedMesh(Model_* model, ID3DXMesh* mesh) {
+    const platform::UndoOnThrow release([&] { mesh->Release(); });
+    mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr);
+    return new QPXMesh_(model, mesh, 0, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Building from arrays
 

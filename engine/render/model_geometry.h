@@ -150,6 +150,10 @@ bool SplitIntoSections(const Vertex* from, size_t count, std::vector<Vertex>& ve
 QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, bool computeNormals,
                     const ModelPartEntry* parts, UINT partCount, UINT firstPart, bool optimise,
                     bool normalsPerVertex = false);
+// A section whose geometry is rebuilt next (crease normals): its faces are only sorted by
+// attribute, so that each part is one range; it gets no adjacency, cleaning or normals, which the
+// rebuild would throw away. The mesh's reference passes to the section as with CleanMesh.
+QPXMesh_* SortedMesh(Model_* model, ID3DXMesh* mesh);
 
 // Locks a section's vertex buffer (and its index buffer) for reading.
 struct LockedMeshBuffers {

@@ -161,21 +161,37 @@ uint32_t KeyBits(float f) {
 }
 
 // Numbers items by their keys: items of equal keys get one number, numbers run in the order of
-// each key's first item.
-template <class Key> std::vector<uint32_t> NumberByKey(const std::vector<Key>& keys, uint32_t* distinct) {
+// each key's first item. One pass over an open-addressed table of first items.
+template <size_t N>
+std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& keys, uint32_t* distinct) {
     const size_t count = keys.size();
-    std::vector<uint32_t> order(count);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = static_cast<uint32_t>(i);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return keys[a] != keys[b] ? keys[a] < keys[b] : a < b; });
-    std::vector<uint32_t> first(count);
-    for (size_t i = 0; i < count; ++i)
-        first[order[i]] = i != 0 && keys[order[i]] == keys[order[i - 1]] ? first[order[i - 1]] : order[i];
+    size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    const size_t mask = slots - 1;
+    constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> table(slots, kEmpty); // the first item of each key
     std::vector<uint32_t> number(count);
     uint32_t next = 0;
-    for (size_t i = 0; i < count; ++i)
-        number[i] = first[i] == i ? next++ : number[first[i]];
+    for (size_t i = 0; i < count; ++i) {
+        const std::array<uint32_t, N>& key = keys[i];
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (uint32_t word : key)
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+        for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
+            const uint32_t first = table[slot];
+            if (first == kEmpty) {
+                table[slot] = static_cast<uint32_t>(i);
+                number[i] = next++;
+                break;
+            }
+            if (keys[first] == key) {
+                number[i] = number[first];
+                break;
+            }
+        }
+    }
     *distinct = next;
     return number;
 }
@@ -237,12 +253,17 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         return flat || D3DXVec3Dot(&normals[f], &normals[g]) >= c;
     };
 
-    // The corners around each point, in triangle order.
+    // The corners around each point, in triangle order (counted into place by point).
     std::vector<uint32_t> corners(triangles.size());
-    for (size_t i = 0; i < corners.size(); ++i)
-        corners[i] = static_cast<uint32_t>(i);
-    std::stable_sort(corners.begin(), corners.end(),
-                     [&](uint32_t a, uint32_t b) { return point[triangles[a]] < point[triangles[b]]; });
+    {
+        std::vector<uint32_t> start(size_t{pointCount} + 1, 0);
+        for (const uint32_t v : triangles)
+            ++start[point[v] + 1];
+        for (size_t p = 0; p < pointCount; ++p)
+            start[p + 1] += start[p];
+        for (size_t i = 0; i < corners.size(); ++i)
+            corners[start[point[triangles[i]]]++] = static_cast<uint32_t>(i);
+    }
     CornerGroups groups(triangles.size());
     std::vector<std::pair<uint32_t, uint32_t>> edges; // the point at the other end, the corner
     for (size_t i = 0; i < corners.size();) {
@@ -283,20 +304,34 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             sums[groups.Find(static_cast<uint32_t>(3 * f + k))] += normals[f] * angle;
         }
     }
-    std::vector<std::array<uint32_t, 2>> pairs(triangles.size());
-    for (size_t corner = 0; corner < triangles.size(); ++corner)
-        pairs[corner] = {record[triangles[corner]], groups.Find(static_cast<uint32_t>(corner))};
-    uint32_t madeCount = 0;
-    const std::vector<uint32_t> made = NumberByKey(pairs, &madeCount);
-    std::vector<ModelVertex> out(madeCount);
+    // A vertex per distinct pair of record and group, numbered in the order of first corners: each
+    // group (by its root corner) lists the records met with it, almost always one.
+    struct Made {
+        uint32_t record, number, next;
+    };
+    constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> firstMade(triangles.size(), kNoEntry);
+    std::vector<Made> made;
+    made.reserve(vertices.size() + vertices.size() / 4);
+    std::vector<ModelVertex> out;
+    out.reserve(vertices.size() + vertices.size() / 4);
     std::vector<uint8_t> used(recordCount, 0);
     for (size_t corner = 0; corner < triangles.size(); ++corner) {
         const uint32_t v = triangles[corner];
-        D3DXVECTOR3 n;
-        D3DXVec3Normalize(&n, &sums[pairs[corner][1]]);
-        out[made[corner]] = {vertices[v].position, n, vertices[v].u, vertices[v].v, 0, 0};
-        used[record[v]] = 1;
-        triangles[corner] = made[corner];
+        const uint32_t r = record[v], root = groups.Find(static_cast<uint32_t>(corner));
+        uint32_t e = firstMade[root];
+        while (e != kNoEntry && made[e].record != r)
+            e = made[e].next;
+        if (e == kNoEntry) {
+            e = static_cast<uint32_t>(made.size());
+            made.push_back({r, static_cast<uint32_t>(out.size()), firstMade[root]});
+            firstMade[root] = e;
+            D3DXVECTOR3 n;
+            D3DXVec3Normalize(&n, &sums[root]);
+            out.push_back({vertices[v].position, n, vertices[v].u, vertices[v].v, 0, 0});
+        }
+        used[r] = 1;
+        triangles[corner] = made[e].number;
     }
     for (size_t v = 0; v < vertices.size(); ++v)
         if (!used[record[v]]) {

@@ -97,6 +97,19 @@ HRESULT SetEngineOption(int32_t index, BYTE value) {
     return S_OK;
 }
 
+HRESULT SetEngineGlobalSwitch(int32_t index, BOOL on) {
+    return SetEngineOption(index, on ? 1 : 0);
+}
+
+HRESULT GetEngineGlobalSizes(LONG* width, LONG* height) {
+    AllGlobals_* engine = StartedEngine();
+    if (!engine) return E_FAIL;
+    if (!width || !height) return E_INVALIDARG;
+    *width = static_cast<LONG>(engine->lightBufferWidthLimit);
+    *height = static_cast<LONG>(engine->lightBufferHeightLimit);
+    return S_OK;
+}
+
 HRESULT SetLoadNotifyCallback(LoadNotifyCallback callback) {
     AllGlobals_* engine = StartedEngine();
     if (!engine) return E_FAIL;

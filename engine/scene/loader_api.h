@@ -33,6 +33,12 @@ HRESULT SetLoaderSearchFolderKind1(const char* paths, BOOL recurse);
 // (started) Keeps the loaded bytes of every entry of a loader kind (0 to 4) after its part was
 // built; E_INVALIDARG for another index.
 HRESULT SetEngineOption(int32_t index, BYTE value);
+// (started) The same table seen as the engine's global switches: entry index on (1) or off (0);
+// E_INVALIDARG for another index.
+HRESULT SetEngineGlobalSwitch(int32_t index, BOOL on);
+// (started) The engine's two global size values: the light-buffer width and height limits.
+// E_INVALIDARG for a null output.
+HRESULT GetEngineGlobalSizes(LONG* width, LONG* height);
 // (started) E_FAIL when a callback is set and the new one is not null; null clears it.
 HRESULT SetLoadNotifyCallback(LoadNotifyCallback callback);
 // (started) Evicts the cached parts of the kind and hides the kind's entries, so that later loads

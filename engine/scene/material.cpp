@@ -187,6 +187,9 @@ void Material_::SetFromRecord(const MaterialRecord& r) {
         colorTexture = LoadNamedTexture(r.colorTextureName);
         reflectionTexture = LoadNamedTexture(r.reflectionTextureName);
     }
+    missingColorTexture.clear();
+    if (!reflectionOnly && !colorTexture && r.colorTextureName && *r.colorTextureName)
+        missingColorTexture = r.colorTextureName;
     // The bump map, derived from the colour texture or from a height texture.
     if (r.bumpFromColor) {
         if (colorTexture) ::GetBumpTexture(colorTexture, &bumpTexture, D3DFMT_V8U8);
@@ -236,9 +239,11 @@ void Material_::SetFromRecord(const MaterialRecord& r) {
     }
     if (!r.bumpFromColor && r.hasLayer[kBumpLayer]) copyLayer(kBumpLayer);
     if (r.hasLayer[kReflectionLayer]) copyLayer(kReflectionLayer);
-    // The white override under a colour texture.
+    // The white override under a colour texture, also when the texture is missing: the material
+    // shows the colour it has under its texture, not the diffuse colour its texture replaces
+    // (often none: black).
     baseDiffuse = d3dMaterial.Diffuse;
-    if (colorTexture && !r.keepDiffuse)
+    if ((colorTexture || !missingColorTexture.empty()) && !r.keepDiffuse)
         d3dMaterial.Diffuse.r = d3dMaterial.Diffuse.g = d3dMaterial.Diffuse.b = 1.0f;
     // Transparency materials keep their diffuse alpha only with the engine's switch.
     if (!DiffuseAlphaSwitch() && r.transparencyOn) d3dMaterial.Diffuse.a = 1.0f;
@@ -282,7 +287,8 @@ void Material_::GetRecord(MaterialRecord* r) const {
     r->extraValue = extraValue;
     r->alphaMode = alphaMode;
 
-    r->colorTextureName = CopyText(ReferenceName(colorTexture));
+    r->colorTextureName = CopyText(colorTexture || missingColorTexture.empty() ? ReferenceName(colorTexture)
+                                                                               : missingColorTexture.c_str());
     if (!(flags & kMaterialBumpFromColor) && bumpTexture) {
         const bool ownName = bumpTexture->entry && bumpTexture->entry->requestedName;
         r->bumpTextureName =

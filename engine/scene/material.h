@@ -10,6 +10,7 @@
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     float transparency = kDefaultTransparency; // in force with kMaterialTransparency
     int32_t extraValue = 0;
     BYTE alphaMode = 0;
+    // The colour texture's name when it did not load: the material still draws as a textured
+    // one would (its diffuse colour under the texture) and keeps the name for its record.
+    std::string missingColorTexture;
     Texture_* colorTexture = nullptr; // one reference each
     Texture_* reflectionTexture = nullptr;
     Texture_* bumpTexture = nullptr;

@@ -49,6 +49,12 @@ HRESULT LoadMaterial(const char* name, Material_** material) {
     return LoadMaterialEx(name, material, FALSE);
 }
 
+HRESULT GetMaterialMissingTexture(const Material_* material, std::string* name) {
+    if (!material || !name) return E_INVALIDARG;
+    *name = material->colorTexture ? std::string() : material->missingColorTexture;
+    return name->empty() ? S_FALSE : S_OK;
+}
+
 HRESULT MaterialsEqual(const Material_* a, const Material_* b, BYTE* equal) {
     if (!equal) return E_INVALIDARG;
     *equal = 0;

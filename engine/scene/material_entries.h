@@ -7,6 +7,8 @@
 
 #include "engine/scene/material.h"
 
+#include <string>
+
 // (started) A plain coloured material (flag 4 clear).
 HRESULT CreateColorMaterial(float red, float green, float blue, float alpha, Material_** material);
 // (started) colors may be null (the defaults); the texture, when given, is the colour texture. No
@@ -20,6 +22,9 @@ HRESULT CreateMaterialEx(const D3DMATERIAL9* colors, Texture_* texture, BYTE kee
 HRESULT CreateMaterialFromRecord(const MaterialRecord* record, Material_** material);
 // LoadMaterialEx, not as an alternative.
 HRESULT LoadMaterial(const char* name, Material_** material);
+// The name of the colour texture the material was given but could not load; S_FALSE (and an empty
+// name) when it has its texture or none was named.
+HRESULT GetMaterialMissingTexture(const Material_* material, std::string* name);
 
 // *equal = 1 for the same pointer or two equivalent materials (Material_::IsEquivalent without the
 // texture-layer test), else 0. Only the output is required.

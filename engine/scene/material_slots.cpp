@@ -3,6 +3,8 @@
 
 #include "engine/scene/material.h"
 #include "engine/scene/object.h"
+#include "engine/scene/records/material_record.h"
+#include "engine/scene/texture.h"
 
 namespace {
 
@@ -77,4 +79,34 @@ HRESULT ReplaceObjectMaterial(Object_* object, Material_* old, Material_* fresh)
     if (!object->model) return E_FAIL;
     object->ApplyReplacementMaterial(old, fresh);
     return S_OK;
+}
+
+void SetMaterialColorTexture(Material_* material, Texture_* texture) {
+    if (!material) return;
+    if (texture) texture->AddRef();
+    if (material->colorTexture) material->colorTexture->Release();
+    material->colorTexture = texture;
+    material->missingColorTexture.clear();
+    material->d3dMaterial.Diffuse = material->baseDiffuse;
+    if (texture && !(material->flags & kMaterialKeepDiffuse))
+        material->d3dMaterial.Diffuse.r = material->d3dMaterial.Diffuse.g = material->d3dMaterial.Diffuse.b =
+            1.0f;
+}
+
+HRESULT ObjectSetTextureByIndex(Object_* object, int32_t textureIndex, Texture_* texture) {
+    if (!object || textureIndex < 0) return E_INVALIDARG;
+    const DWORD n = PartCountOf(*object);
+    bool any = false;
+    for (DWORD part = 0; part < n; ++part) {
+        if (object->model->parts[part].groupWords[0] != textureIndex) continue;
+        Material_* shown = object->GetPartMaterial(static_cast<int32_t>(part), nullptr);
+        if (!shown) continue;
+        Material_* copy = shown->Clone();
+        shown->Release();
+        if (!copy) continue;
+        SetMaterialColorTexture(copy, texture);
+        any = SUCCEEDED(object->SetSlotMaterial(copy, static_cast<int32_t>(part))) || any;
+        copy->Release();
+    }
+    return any ? S_OK : E_FAIL;
 }

@@ -10,6 +10,7 @@
 class Material_;
 class Model_;
 class Object_;
+class Texture_;
 
 // The model's part count.
 HRESULT GetModelMaterialCount(const Model_* model, DWORD* count);
@@ -34,3 +35,12 @@ HRESULT SetObjectPartsMaterial(Object_* object, Material_* material, const int32
 // The first slot showing the old material gets its own copy with the new one assigned; later slots
 // showing the old material share that copy.
 HRESULT ReplaceObjectMaterial(Object_* object, Material_* old, Material_* fresh);
+// Every part whose texture index (the part's first group word) is the index shows the texture as
+// its colour texture: the part's slot gets its own copy of what it shows with the texture put in
+// (a null texture takes the colour texture away). E_INVALIDARG for a negative index; E_FAIL when
+// no part has the index.
+HRESULT ObjectSetTextureByIndex(Object_* object, int32_t textureIndex, Texture_* texture);
+// Puts the texture into the material's colour texture field (one reference; the old one released)
+// and lets the diffuse colour follow it: white under a texture unless the material keeps its
+// diffuse colour, its own colour without one.
+void SetMaterialColorTexture(Material_* material, Texture_* texture);

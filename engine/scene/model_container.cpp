@@ -85,6 +85,11 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         parts.assign(decoded.partCount, ModelPartEntry{});
         adjacency.assign(decoded.meshCount, nullptr);
         sections.assign(decoded.meshCount, nullptr);
+        // Crease normals rebuild the geometry below from positions and texture coordinates alone:
+        // cleaning and normals made here would be thrown away, unless a load observer is told of
+        // the model before the rebuild.
+        const bool rebuilt =
+            !asIs && decoded.creaseAngle != 0.0f && !(engine && loadEntry && engine->loadNotify);
         // Each mesh becomes its section on its own (slots m of sections and adjacency only); the
         // meshes not taken are released by the decode's result.
         std::vector<HRESULT> clones(decoded.meshCount, S_OK);
@@ -100,7 +105,8 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
                     own = clone;
                     if (FAILED(clones[m])) return;
                 }
-                sections[m] = CleanMesh(this, own, &adjacency[m], true, nullptr, 0, 0, false); // takes own
+                sections[m] = rebuilt ? SortedMesh(this, own) // takes own
+                                      : CleanMesh(this, own, &adjacency[m], true, nullptr, 0, 0, false);
             },
             engine::util::kMaxLoadThreads);
         for (const HRESULT cloned : clones)

@@ -112,6 +112,13 @@ inline Texture_* AsTexture(LoadedPart_* part) {
     return static_cast<Texture_*>(part);
 }
 
+// A decoder of picture formats that GDI+ does not read, tried on bytes GDI+ refused before D3DX is:
+// a new bitmap of the bytes, or null when they are not its format. A layer above the engine that
+// holds such a codec sets it (the conversions: JPEG-2000 code streams, which object files embed,
+// also as texture files); null, the default, takes none.
+using TextureImageDecoder = Gdiplus::Bitmap* (*)(const BYTE* data, DWORD size);
+void SetTextureImageDecoder(TextureImageDecoder decoder);
+
 // --- Decoding image bytes (behind LoadTextureEx, CreateTextureFromMemoryEx and the paletted
 // pixel path). Outputs other than the texture are optional. The D3DX result; E_FAIL when GDI+ read
 // the image but its pixels could not be had, or when D3DX could not read bytes GDI+ refused.

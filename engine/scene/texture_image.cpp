@@ -6,10 +6,12 @@
 #include "platform/com/com_ptr.h"
 #include "platform/d3d9/formats.h"
 #include "platform/gdi/dib.h"
+#include "platform/gdiplus/decode_at_least.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win32/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -173,6 +175,14 @@ const BYTE* KeptFileBytes(const Texture_& texture, DWORD* size) {
 // ---------------------------------------------------------------------------------------------
 // Decoding image bytes
 
+namespace {
+std::atomic<TextureImageDecoder> g_extraDecoder{nullptr};
+} // namespace
+
+void SetTextureImageDecoder(TextureImageDecoder decoder) {
+    g_extraDecoder = decoder;
+}
+
 HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, DWORD size,
                                    const TextureOptions& options, DWORD usage, D3DPOOL pool,
                                    D3DXIMAGE_INFO* info, PALETTEENTRY* palette, IDirect3DTexture9** texture,
@@ -184,7 +194,20 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
     if (verticalResolution) *verticalResolution = kDefaultImageResolution;
     if (!texture || !data || size == 0) return E_FAIL;
 
-    std::unique_ptr<Bitmap> image = DecodeWithGdiplus(data, size);
+    // Decoded no larger than the texture it becomes where the decoder can scale (JPEG); the
+    // picture's own size is what the texture reports.
+    UINT maxWidth = 0, maxHeight = 0;
+    MaxTextureSize(maxWidth, maxHeight);
+    UINT w = 0, h = 0;
+    std::unique_ptr<Bitmap> image(
+        platform::gdiplus::DecodeBitmapAtLeast(data, size, maxWidth, maxHeight, &w, &h));
+    if (image && image->GetLastStatus() != Gdiplus::Ok) image.reset();
+    if (!image)
+        if (const TextureImageDecoder extra = g_extraDecoder; extra) {
+            image.reset(extra(data, size));
+            if (image && image->GetLastStatus() != Gdiplus::Ok) image.reset();
+            if (image) w = image->GetWidth(), h = image->GetHeight();
+        }
     if (!image) {
         const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
             device, data, size, static_cast<UINT>(options.width), static_cast<UINT>(options.height),
@@ -193,15 +216,12 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
             palette, texture);
         return hr == D3D_OK ? S_OK : E_FAIL;
     }
-    const UINT w = image->GetWidth();
-    const UINT h = image->GetHeight();
     if (horizontalResolution) *horizontalResolution = image->GetHorizontalResolution();
     if (verticalResolution) *verticalResolution = image->GetVerticalResolution();
 
-    UINT maxWidth = 0, maxHeight = 0;
-    MaxTextureSize(maxWidth, maxHeight);
-    if ((maxWidth && w > maxWidth) || (maxHeight && h > maxHeight)) {
-        image = Resized(*image, Capped(w, maxWidth), Capped(h, maxHeight));
+    const UINT cappedWidth = Capped(w, maxWidth), cappedHeight = Capped(h, maxHeight);
+    if (image->GetWidth() != cappedWidth || image->GetHeight() != cappedHeight) {
+        image = Resized(*image, cappedWidth, cappedHeight);
         if (!image) return E_FAIL;
     }
     const UINT width = image->GetWidth();
@@ -225,6 +245,10 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
         CopyMarkingColorKey(static_cast<const BYTE*>(locked.Scan0) +
                                 static_cast<ptrdiff_t>(y) * locked.Stride,
                             pixels + static_cast<size_t>(y) * width * 4, width, options.colorKey);
+    // The decoded image goes before the texture is made from its copy: a large picture is held at
+    // full size once at a time, not twice.
+    image->UnlockBits(&locked);
+    image.reset();
     const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
         device, bmp.get(), bmpSize, static_cast<UINT>(options.width), static_cast<UINT>(options.height),
         static_cast<UINT>(options.mipLevels), usage, options.format, pool, static_cast<DWORD>(options.filter),
@@ -233,7 +257,6 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
         info->Width = w;
         info->Height = h;
     }
-    image->UnlockBits(&locked);
     return hr;
 }
 

@@ -31,6 +31,8 @@ struct QFComboDependency;
 class CQBScope;
 class CQDBManager;
 class CQFDialogContainer;
+class CQFDialogContainerSelectorBarBase;
+class CFrameWnd;
 class CQFSplashDisplay;
 class Material_;
 class Model_;
@@ -164,6 +166,9 @@ public:
     // The application's own container for the docked container bar; null lets the bar make a
     // plain one.
     virtual CQFDialogContainer* CreateDockedDialogContainer() { return nullptr; }
+    // The application's own selector bar for the multi-dialog container of the frame; null lets
+    // the container make a CQFDialogContainerSelectorBar.
+    virtual CQFDialogContainerSelectorBarBase* CreateSelectorBar(CFrameWnd* frame) { return nullptr; }
 
     // The object file formats the application's object dialogs accept beside the engine's: a
     // null-terminated list of format identifiers; null (the framework's answer) is none.

@@ -1,12 +1,14 @@
 // What the application asks of the parts of the shell that live above its library: the toolbar
-// manager (framework/toolbars), which installs itself here when it is made, and the main frame,
-// which the application finds as its main window.
+// manager (framework/toolbars), which installs itself here when it is made, the main frame,
+// which the application finds as its main window, and the database dialogs
+// (framework/dialogs/db), which install their material database dialog for the controls.
 #pragma once
 
 #include <cstdint>
 
 class CFrameWnd;
 class CString;
+class CWnd;
 
 // The toolbar manager's part in placing the main window and in switching easy mode.
 class CQFAppToolbarHost {
@@ -50,3 +52,13 @@ public:
 protected:
     ~CQFBarStateFrame() = default;
 };
+
+// The material database open dialog, run modally over the parent with a database list (null:
+// the application's), the name and text in and out, and the option (1: with the none button);
+// 1 a material was chosen, 2 none, 0 cancelled. Null when the dialogs are not in the program
+// (RunMaterialDBOpenDialogOfShell then answers 0 and opens nothing).
+using MaterialDBOpenDialogRunner = int32_t (*)(CWnd* parent, void* databases, CString& name, CString& text,
+                                               int32_t option);
+void SetMaterialDBOpenDialogRunner(MaterialDBOpenDialogRunner runner);
+int32_t RunMaterialDBOpenDialogOfShell(CWnd* parent, void* databases, CString& name, CString& text,
+                                       int32_t option);

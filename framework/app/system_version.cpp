@@ -42,7 +42,7 @@ uint32_t GetDllVersion(const char* libraryName) {
     return version;
 }
 
-bool IsShlwapiVersion6() {
+bool HasModernShell() {
     HMODULE library = LoadLibraryA("Shlwapi.dll");
     if (!library) return false;
     bool result = false;

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-bool IsShlwapiVersion6();
+// Whether the shell library (Shlwapi) reports a major version above 5.
+bool HasModernShell();
 // (major << 16) | minor from the library's DllGetVersion; 0 when it cannot be loaded, has no
 // DllGetVersion or the call fails.
 uint32_t GetDllVersion(const char* libraryName);

@@ -27,6 +27,23 @@ void SetAppToolbarHost(CQFAppToolbarHost* host) {
     ToolbarHost() = host;
 }
 
+namespace {
+MaterialDBOpenDialogRunner& MaterialDialogRunner() {
+    static MaterialDBOpenDialogRunner runner = nullptr;
+    return runner;
+}
+} // namespace
+
+void SetMaterialDBOpenDialogRunner(MaterialDBOpenDialogRunner runner) {
+    MaterialDialogRunner() = runner;
+}
+
+int32_t RunMaterialDBOpenDialogOfShell(CWnd* parent, void* databases, CString& name, CString& text,
+                                       int32_t option) {
+    const MaterialDBOpenDialogRunner runner = MaterialDialogRunner();
+    return runner ? runner(parent, databases, name, text, option) : 0;
+}
+
 int32_t CQFWinAppImpl::GetToolTipTiming() {
     if (toolTipTiming_ < 0)
         toolTipTiming_ = static_cast<int32_t>(GetProfileInt("Global", "ToolTipTiming", 0));

@@ -202,6 +202,8 @@ public:
     int ContentHeight() const { return contentHeight_; }
     void SetContentHeight(int height) { contentHeight_ = height; }
     int ScrollPos() const { return m_nScrollPos; }
+    // Scrolls so that the page's band starts at the top (as far as the content allows).
+    void ScrollToPage(int index);
     int CaptionHeight() const { return captionHeight_; }
     int CaptionWidth() const { return captionWidth_; }
     int LayoutLockCount() const { return lockCount_; }

@@ -3,6 +3,7 @@
 #include "engine/scene/imaging/colour_helpers.h"
 #include "engine/scene/imaging/drawing_helpers.h"
 #include "framework/app/qf_winapp.h"
+#include "framework/app/system_version.h"
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
 #include "framework/dialogs/qf_dialog.h"
@@ -291,8 +292,9 @@ void CQFDialogContainer::PositionPages() {
         }
         if (batch) ::EndDeferWindowPos(batch);
     }
+    // Grown from the centre, or shown plainly where the user or an old shell rules animation out.
     for (HWND w : toShow)
-        if (!::AnimateWindow(w, 40, AW_ACTIVATE | AW_CENTER)) ::ShowWindow(w, SW_SHOWNA);
+        ShowWindowAnimated(w, AW_ACTIVATE | AW_CENTER, 40);
 
     CRect client;
     GetClientRect(&client);
@@ -388,6 +390,17 @@ void CQFDialogContainer::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
         break;
     }
     next = std::min(next, contentHeight_ - client.Height());
+    m_nScrollPos = std::max(0, next);
+    PositionPages();
+}
+
+void CQFDialogContainer::ScrollToPage(int index) {
+    const QFPageRecord* page = GetPage(index);
+    if (!page || !m_hWnd) return;
+    RecalcLayout();
+    CRect client;
+    GetClientRect(&client);
+    const int next = std::min(page->top, contentHeight_ - client.Height());
     m_nScrollPos = std::max(0, next);
     PositionPages();
 }

@@ -4,6 +4,7 @@
 #include "framework/dialogs/multi_dialog_container.h"
 
 #include "framework/app/qf_winapp.h"
+#include "framework/controls/dlg_expand_button.h"
 #include "framework/controls/qf_button.h"
 #include "framework/controls/toolbar/toolbar_manager.h"
 #include "framework/dialogs/selector_bar.h"
@@ -123,9 +124,14 @@ void CQFMultiDlgContainer::RegisterUserChunks() {
 bool CQFMultiDlgContainer::Create(CFrameWnd* parent, UINT containerId, DWORD containerStyle) {
     frame_ = parent;
     if (!bar_.Create(parent, containerId, containerStyle)) return false;
-    // The application may bring a band selector of its own; without one the container makes its bar.
+    // The application's own selector bar, asked as the frame's (CreateSelectorBar) and as the
+    // band selector of a container made in it (CreateContainerSelector); without one the
+    // container makes its bar.
     if (!selectorBar_)
-        if (CQFWinApp* app = GetQFApp()) selectorBar_ = app->CreateContainerSelector(parent);
+        if (CQFWinApp* app = GetQFApp()) {
+            selectorBar_ = app->CreateSelectorBar(parent);
+            if (!selectorBar_) selectorBar_ = app->CreateContainerSelector(parent);
+        }
     if (!selectorBar_) {
         auto* bar = new CQFDialogContainerSelectorBar;
         const int32_t feature = kFeatureFloatingSelectorBar;
@@ -467,28 +473,65 @@ void CQFMultiDlgContainer::FloatDialog(CWnd* window, int id, uint32_t flags, int
 
 // --- Adding
 
+CQFDialogAddHooks* CQFMultiDlgContainer::AddHooks() const {
+    CWnd* parent = bar_.m_hWnd ? bar_.GetParent() : frame_;
+    if (!parent) parent = frame_;
+    return dynamic_cast<CQFDialogAddHooks*>(parent);
+}
+
+bool CQFMultiDlgContainer::Hooked(Hook hook, QFDialogAddArgs args,
+                                  const std::function<bool(const QFDialogAddArgs&)>& add) {
+    CQFDialogAddHooks* hooks = AddHooks();
+    if (hooks) {
+        const bool go = hook == kHookAdd     ? hooks->BeforeAddDialog(&args)
+                        : hook == kHookAsTab ? hooks->BeforeAddDialogAsTab(&args)
+                                             : hooks->BeforeInsertDialog(&args);
+        if (!go) {
+            // The factory belongs to the add, done or not.
+            if (args.factory) args.factory->Release();
+            return false;
+        }
+    }
+    if (!add(args)) return false;
+    // The factory is gone by now: the add released it.
+    args.factory = nullptr;
+    if (hooks) hooks->AfterAddDialog(args);
+    return true;
+}
+
 bool CQFMultiDlgContainer::AddDialog(int id, CWnd* window, uint32_t flags, void* placement, int titleId) {
-    return Place(nullptr, id, window, flags, PlacementOf(placement), titleId);
+    return AddDialogEx(nullptr, id, window, flags, placement, titleId);
 }
 
 bool CQFMultiDlgContainer::AddDialogEx(CQFDialogFactoryIF* factory, int id, CWnd* window, uint32_t flags,
                                        void* placement, int titleId) {
-    return Place(factory, id, window, flags, PlacementOf(placement), titleId);
+    QFDialogAddArgs args;
+    args.factory = factory, args.id = id, args.window = window, args.flags = flags;
+    args.placement = placement, args.titleId = titleId;
+    return Hooked(kHookAdd, args, [this](const QFDialogAddArgs& a) {
+        return Place(a.factory, a.id, a.window, a.flags, PlacementOf(a.placement), a.titleId);
+    });
 }
 
 bool CQFMultiDlgContainer::InsertDialog(int position, int id, CWnd* window, uint32_t flags, void* placement,
                                         int titleId) {
-    if (ShowExisting(nullptr, id, window, flags)) return true;
-    return bar_.InsertDialog(position, id, window, flags, placement, titleId);
+    return InsertDialogEx(nullptr, position, id, window, flags, placement, titleId);
 }
 
 bool CQFMultiDlgContainer::InsertDialogEx(CQFDialogFactoryIF* factory, int position, int id, CWnd* window,
                                           uint32_t flags, void* placement, int titleId) {
-    if (factory) {
-        window = factory->Create(window, &bar_);
-        factory->Release();
-    }
-    return InsertDialog(position, id, window, flags, placement, titleId);
+    QFDialogAddArgs args;
+    args.factory = factory, args.position = position, args.id = id, args.window = window;
+    args.flags = flags, args.placement = placement, args.titleId = titleId;
+    return Hooked(kHookInsert, args, [this](const QFDialogAddArgs& a) {
+        CWnd* made = a.window;
+        if (a.factory) {
+            made = a.factory->Create(a.window, &bar_);
+            a.factory->Release();
+        }
+        if (ShowExisting(nullptr, a.id, made, a.flags)) return true;
+        return bar_.InsertDialog(a.position, a.id, made, a.flags, a.placement, a.titleId);
+    });
 }
 
 bool CQFMultiDlgContainer::AddDialogAsTab(int anchorId, int id, CWnd* window, uint32_t flags, void* placement,
@@ -498,6 +541,16 @@ bool CQFMultiDlgContainer::AddDialogAsTab(int anchorId, int id, CWnd* window, ui
 
 bool CQFMultiDlgContainer::AddDialogAsTabEx(CQFDialogFactoryIF* factory, int anchorId, int id, CWnd* window,
                                             uint32_t flags, void* placement, int titleId) {
+    QFDialogAddArgs args;
+    args.factory = factory, args.anchorId = anchorId, args.id = id, args.window = window;
+    args.flags = flags, args.placement = placement, args.titleId = titleId;
+    return Hooked(kHookAsTab, args, [this](const QFDialogAddArgs& a) {
+        return PlaceAsTab(a.factory, a.anchorId, a.id, a.window, a.flags, a.placement, a.titleId);
+    });
+}
+
+bool CQFMultiDlgContainer::PlaceAsTab(CQFDialogFactoryIF* factory, int anchorId, int id, CWnd* window,
+                                      uint32_t flags, void* placement, int titleId) {
     if (ShowExisting(nullptr, id, window, flags)) {
         if (factory) factory->Release();
         return true;
@@ -1005,9 +1058,18 @@ bool CQFMultiDlgContainer::RestoreExternalLayout(CQFDialogContainerIF* container
         ordered.push_back(std::move(*found));
         now.erase(found);
     }
-    // Pages the layout does not name keep their order after the named ones.
-    for (QFPageRecord& page : now)
-        ordered.push_back(std::move(page));
+    // Pages the layout does not name keep their order after the named ones; a tab group among
+    // them comes apart into its pages, and its own caption bar goes.
+    for (QFPageRecord& page : now) {
+        if (page.tabs.empty()) {
+            ordered.push_back(std::move(page));
+            continue;
+        }
+        for (QFPageRecord& tab : page.tabs)
+            ordered.push_back(std::move(tab));
+        page.tabs.clear();
+        CQFDlgExpandButton::DestroyCaption(page.header);
+    }
     c->SetPages(ordered);
     c->SetAccordion(it->headerStyle);
     c->RecalcLayout();

@@ -7,11 +7,13 @@
 
 #include "framework/controls/toolbar/user_chunk_clients.h"
 #include "framework/dialogs/arrangement_block.h"
+#include "framework/dialogs/dialog_add_hooks.h"
 #include "framework/dialogs/dialog_container_bar.h"
 #include "framework/dialogs/float_frame.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -202,6 +204,14 @@ protected:
     CQFDlgContFloatFrame* FloaterHolding(int id);
     CQFDlgContFloatFrame* FloaterHolding(CWnd* window);
 
+    // The main frame's add hooks (the parent frame of the docked bar), or null.
+    CQFDialogAddHooks* AddHooks() const;
+    enum Hook { kHookAdd, kHookAsTab, kHookInsert };
+    // Runs the add between the frame's before-hook (which may change the arguments or veto) and
+    // its after-hook (only after success).
+    bool Hooked(Hook hook, QFDialogAddArgs args, const std::function<bool(const QFDialogAddArgs&)>& add);
+    bool PlaceAsTab(CQFDialogFactoryIF* factory, int anchorId, int id, CWnd* window, uint32_t flags,
+                    void* placement, int titleId);
     // Shows a dialog some host already holds (creating its window first when a factory is given).
     bool ShowExisting(CQFDialogFactoryIF* factory, int id, CWnd* window, uint32_t flags);
     bool Place(CQFDialogFactoryIF* factory, int id, CWnd* window, uint32_t flags, int placement, int titleId);

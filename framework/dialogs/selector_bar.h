@@ -254,6 +254,9 @@ public:
     // A floating frame dropped on the bar: its pages become one group, with the frame's size.
     void TakeFramePages(std::vector<QFPageRecord>& pages, const CString& title, SIZE size) override;
     CQFDialogContainerSelectorBar() = default;
+    // The bar's window class (registered on first use) and window name.
+    static constexpr char kSelectorBarClass[] = "qfDialogSelectorBar";
+    static constexpr char kSelectorBarName[] = "SelectorBar";
     // Docked: a child of the frame; floating: a small popup.
     BOOL Create(CWnd* parent, UINT id);
 

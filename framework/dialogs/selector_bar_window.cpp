@@ -3,6 +3,7 @@
 #include "engine/scene/imaging/colour_helpers.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/qf_button.h"
+#include "framework/controls/window_class.h"
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
@@ -55,10 +56,14 @@ ON_REGISTERED_MESSAGE(kFloatDropUnmark, OnDropUnmark)
 END_MESSAGE_MAP()
 
 BOOL CQFDialogContainerSelectorBar::Create(CWnd* parent, UINT id) {
+    const char* windowClass =
+        framework::controls::FrameworkWindowClass(kSelectorBarClass, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
     if (m_bFloating)
-        return CWnd::CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0, 0, 0, 0,
-                              parent ? parent->m_hWnd : nullptr, nullptr);
-    return CreateBar(m_dwBarStyle | WS_CHILD | WS_VISIBLE, parent, id);
+        return CWnd::CreateEx(0, windowClass, kSelectorBarName, WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0, 0, 0,
+                              0, parent ? parent->m_hWnd : nullptr, nullptr);
+    if (!CreateBar(m_dwBarStyle | WS_CHILD | WS_VISIBLE, parent, id, windowClass)) return FALSE;
+    SetWindowText(kSelectorBarName);
+    return TRUE;
 }
 
 int CQFDialogContainerSelectorBar::OnCreate(LPCREATESTRUCTA lpCreateStruct) {

@@ -190,6 +190,7 @@ void CQFDialogSelectorFloater::Select(int index) {
     // The one page shown is open: a collapsed sole page would show nothing but its caption.
     sub.ExpandPage(index, true);
     sub.EnableLayout(true);
+    sub.ScrollToPage(index);
     subProp_.UpdateLayout(false);
     PlaceSubProp();
     subProp_.ShowFloater(true);

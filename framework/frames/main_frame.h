@@ -63,7 +63,8 @@ class CQFMainFrame : public CMDIFrameWnd,
                      public CRemovedObjectHost,
                      public CNodeOpenHost,
                      public CQFModeSwitchFrame,
-                     public CQFBarStateFrame {
+                     public CQFBarStateFrame,
+                     public CQFDialogAddHooks {
     DECLARE_DYNAMIC(CQFMainFrame)
 
 public:
@@ -155,6 +156,13 @@ public:
         return dialogBarMade_ ? &dialogBar_ : nullptr;
     }
     virtual int32_t IsQFMainFrame() { return 1; }
+    // Around every add of the frame's multi-dialog container: the before-hooks may change the
+    // arguments, false vetoes the add; the after-hook follows a successful add. The frame lets
+    // every add through.
+    bool BeforeAddDialog(QFDialogAddArgs*) override { return true; }
+    bool BeforeAddDialogAsTab(QFDialogAddArgs*) override { return true; }
+    bool BeforeInsertDialog(QFDialogAddArgs*) override { return true; }
+    void AfterAddDialog(const QFDialogAddArgs&) override {}
     virtual int32_t OnSuspendGraphicsDevices();
 
     // Context help (command 1): the window under the cursor decides (RouteContextHelp).

@@ -433,12 +433,13 @@
 // --- end of the material selector layer pages
 
 // --- Converter documents and views: the texts of the view without viewer control, the texture
-// size question, the material file question, a file without objects, a file that cannot be read and
-// the separate-material item.
+// size question, the material file question, a file without objects, a file that cannot be read,
+// the textures not found and the separate-material item.
 #define IDS_CONV_NO_VIEWER 728
 #define IDS_CONV_LARGE_TEXTURE 729
 #define IDS_CONV_APPLY_MATERIAL_FILE 730
 #define IDS_CONV_NOTHING_LOADED 731
+#define IDS_CONV_TEXTURES_MISSING 732
 #define IDS_CONV_CANNOT_READ 735
 #define IDS_CONV_SEPARATE_MATERIAL 1121
 #define IDS_CONV_UNNAMED_MATERIAL 1124

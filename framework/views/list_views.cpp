@@ -29,7 +29,7 @@ const UINT kBandGetBandId = fm::Register(fm::kBandGetBandId);
 constexpr LRESULT kIgnoreAccelsAnswer = 123;
 constexpr UINT kStateImageBits = 0xF000;
 
-bool gProcessFlag = true;
+BYTE gListViewOption = 1;
 
 // The box of width x height centred in the cell, reduced to the picture's aspect ratio.
 Gdiplus::Rect FitBox(int cellW, int cellH, int width, int height, int pictureW, int pictureH) {
@@ -221,8 +221,16 @@ bool CExListView::SetDragCursor(CWnd* target, int x, int y) {
     return true;
 }
 
+BYTE CQFListViewOptions::Get() {
+    return gListViewOption;
+}
+
+void CQFListViewOptions::Set(BYTE value) {
+    gListViewOption = value;
+}
+
 bool CExListView::ProcessFlag() {
-    return gProcessFlag;
+    return CQFListViewOptions::Get() != 0;
 }
 
 int CExListView::AddImage(bool large, Gdiplus::Image* picture, Gdiplus::ARGB background, bool, int width,

@@ -14,6 +14,15 @@
 #include <cstdint>
 #include <memory>
 
+// The framework list views' shared option: a process-wide byte, 1 when the program starts; the
+// converter's main frame clears it while it makes its material bar. The list views report it
+// through ProcessFlag; nothing else in the framework reads it.
+class CQFListViewOptions {
+public:
+    static BYTE Get();
+    static void Set(BYTE value);
+};
+
 class CExListView;
 class CQFTBCUserChunkClients;
 
@@ -77,7 +86,7 @@ public:
     virtual void Initialize();
     virtual bool AssignImageLists() { return true; }
     virtual bool UsesImageLists() { return AssignImageLists(); }
-    // Answers a process-wide flag that nothing asks; the converter's main frame clears it.
+    // Answers the shared option of CQFListViewOptions.
     virtual bool ProcessFlag();
     virtual void DragName(CString& text) { text.Empty(); }
     virtual void DragReloadID(CString& text) { text.Empty(); }

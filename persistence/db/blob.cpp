@@ -6,7 +6,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <memory>
 
 namespace persistence::db {
 
@@ -54,29 +56,30 @@ namespace {
 // Deflate expands at most about 1032:1: a length beyond that cannot come out of the payload.
 constexpr size_t kMaxRatio = 1032;
 
-bool InflateExact(platform::base::ByteView payload, size_t length, std::vector<uint8_t>* out) {
-    out->clear();
-    if (length / kMaxRatio > payload.Size() + 1) return false;
-    platform::inflate::InflateOptions options;
-    options.format = platform::inflate::Format::kZlib;
-    options.limit = length + 1; // one byte more tells a longer stream apart
-    // The whole length at once: the ratio check above already bounds it by the payload, and one
-    // block saves the copies of a growing buffer.
-    options.firstRoom = length + 1;
-    if (platform::inflate::Inflate(payload, options, out) == platform::inflate::Inflated::kEnd &&
-        out->size() == length)
-        return true;
-    out->clear();
-    return false;
+std::atomic<size_t> g_maxBlobSize{kDefaultMaxBlobSize};
+
+// Inflates the zlib stream into exactly `size` bytes at out: the stream must end there, with its
+// check value, and give no byte more.
+bool InflateInto(platform::base::ByteView payload, uint8_t* out, size_t size) {
+    size_t written = 0;
+    return platform::inflate::InflateInto(payload, platform::inflate::Format::kZlib, out, size, &written) ==
+               platform::inflate::Inflated::kEnd &&
+           written == size;
 }
 
 } // namespace
 
+void SetMaxBlobSize(size_t bytes) {
+    g_maxBlobSize = bytes ? bytes : kDefaultMaxBlobSize;
+}
+
+size_t MaxBlobSize() {
+    return g_maxBlobSize;
+}
+
 bool InflateBlob(const uint8_t* source, size_t sourceSize, uint8_t* destination, size_t destinationSize) {
-    std::vector<uint8_t> out;
-    if (!InflateExact(platform::base::ByteView(source, sourceSize), destinationSize, &out)) return false;
-    std::copy(out.begin(), out.end(), destination);
-    return true;
+    if (!destination && destinationSize) return false;
+    return InflateInto(platform::base::ByteView(source, sourceSize), destination, destinationSize);
 }
 
 std::vector<uint8_t> EncodeBlob(const uint8_t* data, size_t size) {
@@ -92,21 +95,45 @@ std::vector<uint8_t> EncodeBlob(const uint8_t* data, size_t size) {
     return value;
 }
 
-bool DecodeBlob(platform::base::ByteView value, std::vector<uint8_t>* data) {
-    data->clear();
+bool BlobDataLength(platform::base::ByteView value, size_t* length) {
+    *length = 0;
     uint32_t mode = 0;
-    uint32_t length = 0;
-    if (!value.U32At(0, &mode) || !value.U32At(4, &length) || length == 0) return false;
+    uint32_t stated = 0;
+    if (!value.U32At(0, &mode) || !value.U32At(4, &stated) || stated == 0 || stated > MaxBlobSize())
+        return false;
+    const size_t payload = value.Size() - kBlobHeaderSize;
+    if (mode == kBlobStored) {
+        if (payload < stated) return false;
+    } else if (mode != kBlobDeflated || stated / kMaxRatio > payload + 1) {
+        return false;
+    }
+    *length = stated;
+    return true;
+}
+
+bool DecodeBlobInto(platform::base::ByteView value, uint8_t* destination, size_t length) {
+    size_t stated = 0;
+    if (!destination || !BlobDataLength(value, &stated) || stated != length) return false;
     platform::base::ByteView payload;
     value.Sub(kBlobHeaderSize, value.Size() - kBlobHeaderSize, &payload);
+    uint32_t mode = 0;
+    value.U32At(0, &mode);
     if (mode == kBlobStored) {
-        platform::base::ByteView stored;
-        if (!payload.Sub(0, length, &stored)) return false;
-        data->assign(stored.Data(), stored.Data() + stored.Size());
+        std::copy(payload.Data(), payload.Data() + length, destination);
         return true;
     }
-    if (mode != kBlobDeflated) return false;
-    return InflateExact(payload, length, data);
+    return InflateInto(payload, destination, length);
+}
+
+bool DecodeBlob(platform::base::ByteView value, std::vector<uint8_t>* data) {
+    data->clear();
+    size_t length = 0;
+    if (!BlobDataLength(value, &length)) return false;
+    // Reserved, not filled: the pages the payload does not reach are never touched.
+    std::unique_ptr<uint8_t[]> room(new uint8_t[length]);
+    if (!DecodeBlobInto(value, room.get(), length)) return false;
+    data->assign(room.get(), room.get() + length);
+    return true;
 }
 
 } // namespace persistence::db

@@ -17,6 +17,13 @@ constexpr uint32_t kBlobDeflated = 1;
 constexpr uint32_t kBlobStored = 2;
 constexpr size_t kBlobHeaderSize = 8;
 
+// The largest data a binary field may give by default: a value announcing more is damaged and is
+// refused before anything is allocated for it (the same bound as a ZIP member's).
+constexpr size_t kDefaultMaxBlobSize = size_t{256} << 20;
+// The bound in use, a setting of the process (a tool may lower or raise it); 0 restores the default.
+void SetMaxBlobSize(size_t bytes);
+size_t MaxBlobSize();
+
 // zlib at level 9 into a buffer of (size + 80) + (size + 80) / 9 bytes, which holds the stream of
 // any input. False (buffer emptied) when zlib fails.
 bool DeflateBlob(const uint8_t* data, size_t size, std::vector<uint8_t>* buffer);
@@ -26,10 +33,15 @@ bool InflateBlob(const uint8_t* source, size_t sourceSize, uint8_t* destination,
 
 // The column value of `size` bytes.
 std::vector<uint8_t> EncodeBlob(const uint8_t* data, size_t size);
-// The data of a column value. False (data emptied) for a value shorter than its header, an
-// unknown mode, a length of 0, a stored payload shorter than its length, and a zlib payload that
-// is damaged or does not give exactly `length` bytes. The data never grows past what the payload
-// delivers, so a length the value announces costs nothing on its own.
+// The length of the data a column value holds, checked against the value before anything is
+// made of it: false for a value shorter than its header, an unknown mode, a length of 0 or above
+// MaxBlobSize, a stored payload shorter than its length, and a zlib payload too short to give it.
+bool BlobDataLength(platform::base::ByteView value, size_t* length);
+// The data of a column value written straight into `length` bytes at destination (the length
+// BlobDataLength gave): false when the value is damaged or does not give exactly that many. Only
+// the bytes the payload delivers are written, so untouched room costs no memory.
+bool DecodeBlobInto(platform::base::ByteView value, uint8_t* destination, size_t length);
+// The same into a vector: false (data emptied) when BlobDataLength or the decoding fails.
 bool DecodeBlob(platform::base::ByteView value, std::vector<uint8_t>* data);
 
 } // namespace persistence::db

@@ -503,6 +503,7 @@ int32_t CQDBCache::FindOrAddMergedNode(const DBObjID& given) {
     if (const int32_t found = FindMergedNodeOfRow(row); found >= 0) return found;
     if (!database) return -1;
     std::vector<DBObjID> chain{row};
+    std::set<uint32_t> onChain{row.id};
     int32_t known = -1;
     for (DBObjID current = row; known < 0;) {
         DBObjID parent;
@@ -511,7 +512,8 @@ int32_t CQDBCache::FindOrAddMergedNode(const DBObjID& given) {
         parent.kind = kNode;
         known = FindMergedNodeOfRow(parent);
         if (known >= 0) break;
-        if (std::find(chain.begin(), chain.end(), parent) != chain.end()) return -1; // a cycle
+        // A cycle, or deeper than folders nest: a damaged file.
+        if (!onChain.insert(parent.id).second || chain.size() > persistence::db::kMaxFolderDepth) return -1;
         chain.push_back(parent);
         current = parent;
     }

@@ -650,7 +650,9 @@ bool CQDBDatabaseImpl::SetHierParent(const DBObjID& node, const DBObjID& newPare
             // Refuse a parent that is the node itself or lies below it: that would make a cycle.
             std::set<uint32_t> seen;
             for (uint32_t at = newParent.id; at != 0;) {
-                if (at == node.id || !seen.insert(at).second) return false;
+                if (at == node.id || !seen.insert(at).second ||
+                    seen.size() > persistence::db::kMaxFolderDepth)
+                    return false;
                 const std::vector<LONG> up = QueryLongs(Sql("SELECT Parent FROM tHier WHERE ID=%u;", at));
                 if (up.empty()) return false;
                 at = static_cast<uint32_t>(up.front());
@@ -726,10 +728,24 @@ void CQDBDatabaseImpl::StepReleaseNameAndPreview(const char* table, uint32_t id)
 // An object with its links, chunks and their strings, name, preview, and also its alternatives,
 // keywords and properties, so that nothing keeps pointing at it and no use is left behind.
 void CQDBDatabaseImpl::StepDeleteObject(uint32_t id) {
-    if (Supports(persistence::db::kFeatureAlternatives))
-        for (LONG alternative : QueryLongs(Sql("SELECT ID FROM tObj WHERE ParentID=%u;", id)))
-            if (static_cast<uint32_t>(alternative) != id)
-                StepDeleteObject(static_cast<uint32_t>(alternative));
+    // The alternatives first, and theirs (a damaged file may chain them deep or in a circle).
+    if (Supports(persistence::db::kFeatureAlternatives)) {
+        std::vector<uint32_t> below;
+        std::set<uint32_t> reached{id};
+        for (size_t i = 0;; ++i) {
+            const uint32_t of = i == 0 ? id : below[i - 1];
+            for (LONG alternative : QueryLongs(Sql("SELECT ID FROM tObj WHERE ParentID=%u;", of)))
+                if (reached.insert(static_cast<uint32_t>(alternative)).second)
+                    below.push_back(static_cast<uint32_t>(alternative));
+            if (i == below.size()) break;
+        }
+        for (auto it = below.rbegin(); it != below.rend(); ++it)
+            StepDeleteOneObject(*it);
+    }
+    StepDeleteOneObject(id);
+}
+
+void CQDBDatabaseImpl::StepDeleteOneObject(uint32_t id) {
     Exec(Sql("DELETE * FROM tObjHierLink WHERE Obj=%u;", id));
     StepReleaseChunkStrings(Sql("ObjID=%u", id));
     Exec(Sql("DELETE * FROM tChunks WHERE ID=%u;", id));
@@ -750,22 +766,40 @@ void CQDBDatabaseImpl::StepDeleteObject(uint32_t id) {
 }
 
 // A node with everything below it, depth first. Objects also linked into a node outside the
-// subtree lose only their links into it; the others are deleted.
-void CQDBDatabaseImpl::StepDeleteNode(uint32_t id, std::vector<uint32_t>& path) {
-    path.push_back(id);
-    for (LONG object : QueryLongs(Sql("SELECT Obj FROM tObjHierLink WHERE Parent=%u;", id))) {
-        Exec(Sql("DELETE * FROM tObjHierLink WHERE Obj=%u AND Parent=%u;", object, id));
-        if (QueryLong(Sql("SELECT COUNT(*) FROM tObjHierLink WHERE Obj=%u;", object)) == 0)
-            StepDeleteObject(static_cast<uint32_t>(object));
+// subtree lose only their links into it; the others are deleted. The walk keeps its own stack, so
+// that a tree of any depth (a damaged file's too) can be deleted; a node met twice (a cycle) is
+// deleted once.
+void CQDBDatabaseImpl::StepDeleteNode(uint32_t id) {
+    struct Frame {
+        uint32_t id;
+        std::vector<LONG> children;
+        size_t next = 0;
+    };
+    std::set<uint32_t> reached{id};
+    std::vector<Frame> stack;
+    auto enter = [&](uint32_t node) {
+        for (LONG object : QueryLongs(Sql("SELECT Obj FROM tObjHierLink WHERE Parent=%u;", node))) {
+            Exec(Sql("DELETE * FROM tObjHierLink WHERE Obj=%u AND Parent=%u;", object, node));
+            if (QueryLong(Sql("SELECT COUNT(*) FROM tObjHierLink WHERE Obj=%u;", object)) == 0)
+                StepDeleteObject(static_cast<uint32_t>(object));
+        }
+        stack.push_back(Frame{node, QueryLongs(Sql("SELECT ID FROM tHier WHERE Parent=%u;", node))});
+    };
+    enter(id);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.children.size()) {
+            const auto child = static_cast<uint32_t>(top.children[top.next++]);
+            if (reached.insert(child).second) enter(child);
+            continue;
+        }
+        const uint32_t node = top.id;
+        stack.pop_back();
+        StepReleaseNameAndPreview("tHier", node);
+        Exec(Sql("DELETE * FROM tHier WHERE ID=%u;", node));
+        // A root entry of a deleted node would list a root that is not there.
+        Exec(Sql("DELETE * FROM tRoots WHERE RootID=%u;", node));
     }
-    for (LONG child : QueryLongs(Sql("SELECT ID FROM tHier WHERE Parent=%u;", id)))
-        if (std::find(path.begin(), path.end(), static_cast<uint32_t>(child)) == path.end())
-            StepDeleteNode(static_cast<uint32_t>(child), path);
-    StepReleaseNameAndPreview("tHier", id);
-    Exec(Sql("DELETE * FROM tHier WHERE ID=%u;", id));
-    // A root entry of a deleted node would list a root that is not there.
-    Exec(Sql("DELETE * FROM tRoots WHERE RootID=%u;", id));
-    path.pop_back();
 }
 
 bool CQDBDatabaseImpl::DeleteRoot(uint32_t rootId) {
@@ -780,8 +814,7 @@ bool CQDBDatabaseImpl::DeleteObject(const DBObjID& row) {
     if (!Writable(row)) return false;
     return Write([&] {
         if (row.kind == kNode) {
-            std::vector<uint32_t> path;
-            StepDeleteNode(row.id, path);
+            StepDeleteNode(row.id);
         } else {
             StepDeleteObject(row.id);
         }
@@ -808,8 +841,7 @@ bool CQDBDatabaseImpl::UnlinkObject(const DBObjID& row, const DBObjID& node) {
     if (!Writable(row) || !MineOrZero(node)) return false;
     return Write([&] {
         if (row.kind == kNode) {
-            std::vector<uint32_t> path;
-            StepDeleteNode(row.id, path);
+            StepDeleteNode(row.id);
             return true;
         }
         Exec(Sql("DELETE * FROM tObjHierLink WHERE Obj=%u AND Parent=%u;", row.id, node.id));
@@ -882,8 +914,13 @@ bool CQDBDatabaseImpl::GetHierParent(const DBObjID& node, DBObjID& parent) {
 bool CQDBDatabaseImpl::GetHierPath(const DBObjID& node, IqornVector<DBObjID>& path, uint32_t* rootType) {
     DBObjID top = node;
     std::set<uint32_t> seen{node.id};
+    bool whole = true;
     for (DBObjID parent; GetHierParent(top, parent) && parent.id != 0;) {
-        if (!seen.insert(parent.id).second) break; // a cycle in a damaged file
+        // A cycle or a chain deeper than folders nest: a damaged file.
+        if (!seen.insert(parent.id).second || path.Size() >= persistence::db::kMaxFolderDepth) {
+            whole = false;
+            break;
+        }
         path.PushBack(parent);
         top = parent;
     }
@@ -893,7 +930,7 @@ bool CQDBDatabaseImpl::GetHierPath(const DBObjID& node, IqornVector<DBObjID>& pa
             if (rs.HasCurrentRecord()) *rootType = static_cast<uint32_t>(rs.GetFieldLong(0));
             return true;
         });
-    return true;
+    return whole;
 }
 
 bool CQDBDatabaseImpl::GetObjectParents(const DBObjID& object, IqornVector<DBObjID>& parents) {
@@ -961,13 +998,15 @@ bool CQDBDatabaseImpl::ListObjects(const std::string& sql, IqornVector<HierObjIn
     }
     auto nodeAccepted = [&](uint32_t node) {
         std::vector<uint32_t> visited;
+        std::set<uint32_t> onPath;
         bool verdict = false;
         for (uint32_t at = node;;) {
             if (auto known = verdicts.find(at); known != verdicts.end()) {
                 verdict = known->second;
                 break;
             }
-            if (std::find(visited.begin(), visited.end(), at) != visited.end()) break; // a cycle
+            // A cycle, or deeper than folders nest: not below the root.
+            if (!onPath.insert(at).second || visited.size() > persistence::db::kMaxFolderDepth) break;
             visited.push_back(at);
             if (at == *acceptedRoot) {
                 verdict = true;
@@ -1076,20 +1115,25 @@ bool CQDBDatabaseImpl::ListNames(uint32_t node, bool objects, std::vector<uint32
 }
 
 bool CQDBDatabaseImpl::ApplyRecursive(const DBObjID& node, IQDBApplyRecursiveCallBack* callback) {
+    // A node's objects, then its children in order, each with everything below it: depth first
+    // with a stack of its own. A folder deeper than folders nest is damage and ends the walk.
     std::set<uint32_t> walked;
-    auto walk = [&](auto& self, uint32_t at) -> bool {
-        if (!walked.insert(at).second) return true; // a cycle in a damaged file
+    std::vector<std::pair<uint32_t, size_t>> pending{{node.id, 0}};
+    while (!pending.empty()) {
+        const auto [at, depth] = pending.back();
+        pending.pop_back();
+        if (!walked.insert(at).second) continue; // a cycle in a damaged file
+        if (depth > persistence::db::kMaxFolderDepth) return false;
         qornVector<HierObjInfoItem> objects;
         GetNodeObjects(DBObjID{dbId, at, kNode}, objects, true, nullptr);
         for (const HierObjInfoItem& item : objects.storage())
             if (!callback || !callback->Apply(this, item)) return false;
         std::vector<uint32_t> children;
         ListNames(at, false, children);
-        for (uint32_t child : children)
-            if (!self(self, child)) return false;
-        return true;
-    };
-    return walk(walk, node.id);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
+    return true;
 }
 
 bool CQDBDatabaseImpl::GetEntryInfo(const DBObjID& row, HierObjInfoItem& item) {
@@ -1236,10 +1280,16 @@ bool CQDBDatabaseImpl::FindNodeObjectsByMaterial(const DBObjID& node, const Mate
                                                  IqornVector<ObjAndPosInfoItem>& found, bool namesOnly,
                                                  bool stopAtFirst, bool noRecursion,
                                                  CQDBQueryCallbackIF* callback) {
+    // Depth first in the order of the listings, with a stack of its own; a folder deeper than
+    // folders nest is damage: the search stops there and answers false.
     std::set<uint32_t> searched;
+    std::vector<std::pair<uint32_t, size_t>> pending{{node.id, 0}};
     bool stopped = false;
-    auto search = [&](auto& self, uint32_t at) -> void {
-        if (stopped || !searched.insert(at).second) return;
+    while (!pending.empty() && !stopped) {
+        const auto [at, depth] = pending.back();
+        pending.pop_back();
+        if (!searched.insert(at).second) continue;
+        if (depth > persistence::db::kMaxFolderDepth) return false;
         qornVector<HierObjInfoItem> objects;
         GetNodeObjects(DBObjID{dbId, at, kNode}, objects, namesOnly, callback);
         for (HierObjInfoItem& item : objects.storage()) {
@@ -1253,13 +1303,12 @@ bool CQDBDatabaseImpl::FindNodeObjectsByMaterial(const DBObjID& node, const Mate
             found.PushBack(hit);
             if (stopAtFirst) stopped = true;
         }
-        if (noRecursion) return;
+        if (noRecursion) break;
         std::vector<uint32_t> children;
         ListNames(at, false, children);
-        for (uint32_t child : children)
-            self(self, child);
-    };
-    search(search, node.id);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
     return true;
 }
 

@@ -214,8 +214,9 @@ private:
     void StepAddNode(DBObjID& out, uint32_t parent, LPCSTR name, Gdiplus::Bitmap* preview, const GUID* guid);
     void StepAddObjectRow(uint32_t id, uint32_t name, uint32_t preview, const GUID& guid,
                           const uint32_t* main, const float* threshold, const int32_t* tag);
-    void StepDeleteObject(uint32_t id);
-    void StepDeleteNode(uint32_t id, std::vector<uint32_t>& path);
+    void StepDeleteObject(uint32_t id); // with its alternatives
+    void StepDeleteOneObject(uint32_t id);
+    void StepDeleteNode(uint32_t id);
     void StepReleaseChunkStrings(const std::string& condition);
     void StepReleaseNameAndPreview(const char* table, uint32_t id);
     void StepWriteChunk(uint32_t objectId, uint32_t chunkId, Gdiplus::Bitmap* bitmap, bool lossless,

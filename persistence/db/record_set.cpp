@@ -156,29 +156,35 @@ bool CQDBRecordSet::GetFieldBlob(int index, uint8_t*& data, uint32_t& size) {
     const COleVariant v = GetFieldValue(index);
     size_t valueSize = 0;
     const uint8_t* value = ArrayBytes(v, &valueSize);
-    std::vector<uint8_t> decoded;
-    if (!value || !persistence::db::DecodeBlob(platform::base::ByteView(value, valueSize), &decoded))
-        return false;
-    data = new uint8_t[decoded.size()];
-    std::memcpy(data, decoded.data(), decoded.size());
-    size = static_cast<uint32_t>(decoded.size());
+    const platform::base::ByteView view(value, valueSize);
+    size_t length = 0;
+    if (!value || !persistence::db::BlobDataLength(view, &length)) return false;
+    // Decoded straight into the block handed out.
+    std::unique_ptr<uint8_t[]> block(new uint8_t[length]);
+    if (!persistence::db::DecodeBlobInto(view, block.get(), length)) return false;
+    data = block.release();
+    size = static_cast<uint32_t>(length);
     return true;
 }
 
 Gdiplus::Bitmap* CQDBRecordSet::GetFieldImage(int index) {
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    if (!GetFieldBlob(index, bytes, size)) return nullptr;
-    const std::unique_ptr<uint8_t[]> data(bytes);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    const COleVariant v = GetFieldValue(index);
+    size_t valueSize = 0;
+    const uint8_t* value = ArrayBytes(v, &valueSize);
+    const platform::base::ByteView view(value, valueSize);
+    size_t length = 0;
+    if (!value || !persistence::db::BlobDataLength(view, &length)) return nullptr;
+    // Decoded straight into the block the stream reads.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length);
     if (!block) return nullptr;
     void* target = GlobalLock(block);
-    if (!target) {
+    const bool decoded =
+        target && persistence::db::DecodeBlobInto(view, static_cast<uint8_t*>(target), length);
+    if (target) GlobalUnlock(block);
+    if (!decoded) {
         GlobalFree(block);
         return nullptr;
     }
-    std::memcpy(target, data.get(), size);
-    GlobalUnlock(block);
     IStream* raw = nullptr;
     if (FAILED(CreateStreamOnHGlobal(block, TRUE, &raw))) {
         GlobalFree(block);
@@ -186,7 +192,7 @@ Gdiplus::Bitmap* CQDBRecordSet::GetFieldImage(int index) {
     }
     const std::unique_ptr<IStream, ReleaseStream> stream(raw);
     ULARGE_INTEGER streamSize{};
-    streamSize.QuadPart = size;
+    streamSize.QuadPart = length;
     stream->SetSize(streamSize);
     Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromStream(stream.get(), FALSE);
     if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {

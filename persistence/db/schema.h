@@ -18,6 +18,10 @@ constexpr LONG kFeatureProperties = 4;
 constexpr LONG kFeatureKeywords = 8;
 constexpr LONG kFeatureSubItems = 16;
 
+// How deep folders may nest below their root: a walk that meets a folder deeper than this takes
+// the database as damaged (docs/object_databases.md). Real trees are a few levels deep.
+constexpr size_t kMaxFolderDepth = 1000;
+
 // The text of schema.sql.
 std::string_view ObjectDatabaseSchema();
 // The statements of schema.sql, comment lines left out, one per ';'.

@@ -102,24 +102,36 @@ Pixels Resample(const Pixels& source, UINT width, UINT height, DWORD filter) {
     }
     const auto across = AxisTaps(source.width, width, kind, (filter & D3DX_FILTER_MIRROR_U) != 0);
     const auto down = AxisTaps(source.height, height, kind, (filter & D3DX_FILTER_MIRROR_V) != 0);
-    // Along x first: one row of four channels per source row.
-    std::vector<float> rows(static_cast<size_t>(source.height) * width * 4, 0.f);
-    for (UINT y = 0; y < source.height; ++y) {
-        float* row = &rows[static_cast<size_t>(y) * width * 4];
+    // Along x first: one row of four channels per source row, made when a destination row first
+    // needs it and dropped after the last one that does, so that only the rows in reach of the
+    // taps are held (a few, and those that wrap around), not a float copy of the whole image.
+    std::vector<UINT> lastUse(source.height, 0);
+    std::vector<bool> used(source.height, false);
+    for (UINT y = 0; y < height; ++y)
+        for (const Tap& tap : down[y]) {
+            lastUse[tap.index] = y;
+            used[tap.index] = true;
+        }
+    std::vector<std::vector<float>> rows(source.height);
+    auto row = [&](UINT y) -> const std::vector<float>& {
+        std::vector<float>& r = rows[y];
+        if (!r.empty()) return r;
+        r.assign(static_cast<size_t>(width) * 4, 0.f);
         for (UINT x = 0; x < width; ++x)
             for (const Tap& tap : across[x]) {
                 const D3DCOLOR c = source.at(tap.index, y);
                 for (int k = 0; k < 4; ++k)
-                    row[x * 4 + k] += tap.weight * static_cast<float>((c >> (8 * k)) & 0xff);
+                    r[x * 4 + k] += tap.weight * static_cast<float>((c >> (8 * k)) & 0xff);
             }
-    }
+        return r;
+    };
     std::vector<float> sum(static_cast<size_t>(width) * 4);
     for (UINT y = 0; y < height; ++y) {
         std::fill(sum.begin(), sum.end(), 0.f);
         for (const Tap& tap : down[y]) {
-            const float* row = &rows[static_cast<size_t>(tap.index) * width * 4];
+            const std::vector<float>& r = row(tap.index);
             for (size_t i = 0; i < sum.size(); ++i)
-                sum[i] += tap.weight * row[i];
+                sum[i] += tap.weight * r[i];
         }
         for (UINT x = 0; x < width; ++x) {
             D3DCOLOR c = 0;
@@ -127,6 +139,11 @@ Pixels Resample(const Pixels& source, UINT width, UINT height, DWORD filter) {
                 c |= static_cast<D3DCOLOR>(Channel(sum[x * 4 + k])) << (8 * k);
             out.at(x, y) = c;
         }
+        for (const Tap& tap : down[y])
+            if (used[tap.index] && lastUse[tap.index] == y) {
+                std::vector<float>().swap(rows[tap.index]);
+                used[tap.index] = false;
+            }
     }
     return out;
 }

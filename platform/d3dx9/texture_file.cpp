@@ -8,6 +8,7 @@
 #include "platform/d3dx9/d3dx9mesh.h"
 
 #include <cstring>
+#include <utility>
 
 namespace platform::d3dx9 {
 namespace {
@@ -75,8 +76,10 @@ HRESULT Fill(IDirect3DTexture9* texture, D3DFORMAT format, DecodedImage& image,
         const bool fromFile = level < image.levels.size() && image.levels[level].width == desc.Width &&
                               image.levels[level].height == desc.Height;
         Pixels current;
+        // A level of the file is taken over, not copied: the file's pixels are not needed again
+        // (a level made from it reads the level above, which `previous` holds).
         if (fromFile)
-            current = image.levels[level];
+            current = std::move(image.levels[level]);
         else if (level == 0)
             current = Resample(image.levels[0], desc.Width, desc.Height, filter);
         else

@@ -216,6 +216,18 @@ std::string DeclaredType(short daoType, LONG size) {
 
 void ThrowSqlite(sqlite3* db, int rc) {
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // Read-only, a file whose last writer stopped in the middle of a change cannot be put back as
+    // it was, and as it stands it is not whole.
+    if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) {
+        const std::string file = db ? sqlite3_db_filename(db, "main") : "";
+        ThrowJetText(
+            jet::kCorrupt,
+            ("'" + file + "' was left by a program that stopped while it was changing the file: its " +
+             (rc == SQLITE_READONLY_ROLLBACK ? "journal '" + file + "-journal'" : "log '" + file + "-wal'") +
+             " holds a change that was not finished. Read-only, the file cannot be read until the "
+             "change is rolled back, which the next open for writing does.")
+                .c_str());
+    }
     switch (rc & 0xFF) {
     case SQLITE_NOMEM:
         AfxThrowMemoryException();
@@ -252,6 +264,33 @@ void ThrowSqlite(sqlite3* db, int rc) {
         ThrowJet(jet::kUndefinedFunction, After(message, "no such function: ").c_str());
     if (std::strstr(message, "already exists")) ThrowJetText(jet::kTableExists, message);
     ThrowJet(jet::kSyntaxError, message);
+}
+
+SqliteFileState InspectSqliteFile(const unsigned char* header, size_t got, uint64_t fileSize) {
+    SqliteFileState state;
+    static constexpr unsigned char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                                 'o', 'r', 'm', 'a', 't', ' ', '3', 0};
+    if (got < sizeof kMagic || std::memcmp(header, kMagic, sizeof kMagic) != 0) return state;
+    state.sqlite = true;
+    if (got < 100) {
+        state.statedBytes = 100; // not even the header is whole
+        state.cut = true;
+        return state;
+    }
+    auto u32 = [&](size_t at) {
+        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 | uint32_t{header[at + 2]} << 8 |
+               header[at + 3];
+    };
+    const uint32_t pageSize =
+        header[16] == 0 && header[17] == 1 ? 65536u : uint32_t{header[16]} << 8 | header[17];
+    state.writeAheadLog = header[18] == 2 || header[19] == 2;
+    // The page count of the header holds only when the file was last written by a version that
+    // keeps it (its change counter matches the version-valid-for number).
+    const uint32_t pages = u32(28);
+    if (pages != 0 && u32(24) == u32(92) && pageSize >= 512 && (pageSize & (pageSize - 1)) == 0)
+        state.statedBytes = uint64_t{pages} * pageSize;
+    state.cut = state.statedBytes > fileSize;
+    return state;
 }
 
 bool IsJetHeader(const unsigned char* bytes, size_t size) {
@@ -411,13 +450,34 @@ void Statement::Reset() {
 
 // --- Connections.
 
+namespace {
+
+// A URI of the file that SQLite opens as unchanging: no locks, no journal, no log.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
 Connection::Connection(const std::string& hostPath, const std::string& displayName, bool exclusive,
                        bool readOnly)
     : readOnly_(readOnly), displayName_(displayName), pool_(std::make_shared<StatementPool>()) {
     FILE* file = std::fopen(hostPath.c_str(), "rb");
     if (!file) ThrowJet(jet::kFileNotFound, displayName.c_str());
-    unsigned char header[32] = {};
+    unsigned char header[100] = {};
     const size_t got = std::fread(header, 1, sizeof header, file);
+    std::fseek(file, 0, SEEK_END);
+    const long fileSize = std::ftell(file);
     std::fclose(file);
     if (IsJetHeader(header, got)) {
         const std::string text = "'" + displayName +
@@ -425,10 +485,26 @@ Connection::Connection(const std::string& hostPath, const std::string& displayNa
                                  "once into a new database file with: mdbimport <jet file> <new file>";
         ThrowJetText(jet::kUnrecognizedFormat, text.c_str());
     }
+    const SqliteFileState state =
+        InspectSqliteFile(header, got, fileSize < 0 ? 0 : static_cast<uint64_t>(fileSize));
+    const bool logBeside = access((hostPath + "-wal").c_str(), F_OK) == 0;
+    // With a journal or log beside it, a file may be short until SQLite puts it back.
+    if (state.cut && !logBeside && access((hostPath + "-journal").c_str(), F_OK) != 0) {
+        const std::string text = "'" + displayName + "' is cut short: it holds " + std::to_string(fileSize) +
+                                 " of the " + std::to_string(state.statedBytes) +
+                                 " bytes its header gives (copied or written only in part).";
+        ThrowJetText(jet::kCorrupt, text.c_str());
+    }
     if (access(hostPath.c_str(), W_OK) != 0) readOnly_ = true;
 
-    const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
-    int rc = sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr);
+    // A file left in write-ahead-log mode with no log beside it has nothing outside itself: read
+    // as it is, so that a reader makes no log and index files beside it (a log that is there may
+    // hold committed changes and is read with its index).
+    const bool asItIs = readOnly_ && state.writeAheadLog && !logBeside;
+    const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE |
+                      (asItIs ? SQLITE_OPEN_URI : 0);
+    int rc =
+        sqlite3_open_v2(asItIs ? ImmutableUri(hostPath).c_str() : hostPath.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -490,6 +566,18 @@ Connection::~Connection() {
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     }
     sqlite3_close_v2(db_);
+}
+
+std::vector<std::string> Connection::CheckIntegrity(bool quick, int limit) {
+    std::vector<std::string> findings;
+    Statement check = Prepare(std::string(quick ? "PRAGMA quick_check(" : "PRAGMA integrity_check(") +
+                              std::to_string(limit) + ")");
+    while (check.Step()) {
+        const unsigned char* text = sqlite3_column_text(check.get(), 0);
+        const std::string line = text ? reinterpret_cast<const char*>(text) : "";
+        if (line != "ok") findings.push_back(line);
+    }
+    return findings;
 }
 
 Statement Connection::Prepare(const std::string& sql) {

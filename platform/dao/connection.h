@@ -124,6 +124,11 @@ public:
     // Throws 3027 when the connection is read-only.
     void RequireWritable() const;
 
+    // SQLite's check of the whole file (quick: without comparing indexes to their tables): empty
+    // when the file is sound, else its first `limit` findings. A file that cannot be read for the
+    // check throws its Jet error.
+    std::vector<std::string> CheckIntegrity(bool quick, int limit = 10);
+
 private:
     // Drops the schema read so far when the file's schema version or the layer's count of its
     // own schema changes and rollbacks differs from when it was read.
@@ -150,5 +155,14 @@ private:
 
 // Whether the first bytes are a Jet or ACE (Access) file header.
 bool IsJetHeader(const unsigned char* bytes, size_t size);
+
+// What the first bytes (up to 100) of a file tell of it as an SQLite database.
+struct SqliteFileState {
+    bool sqlite = false;        // it begins as an SQLite file
+    bool writeAheadLog = false; // its header is in write-ahead-log mode
+    uint64_t statedBytes = 0;   // the size its header gives (0: not given)
+    bool cut = false;           // the file is shorter than that
+};
+SqliteFileState InspectSqliteFile(const unsigned char* header, size_t got, uint64_t fileSize);
 
 } // namespace platform::dao

@@ -4,6 +4,7 @@
 
 #include "platform/gdiplus/pixels.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 
@@ -71,8 +72,25 @@ bool Read(ReadState& s) {
     const bool gray = in == JCS_GRAYSCALE;
     const bool cmyk = in == JCS_CMYK || in == JCS_YCCK;
     s.cinfo.out_color_space = gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    // Asked for a smaller image, the decoder scales by eighths as it decodes: the smallest scale
+    // that is not below the size asked for, so that the full picture is never made.
+    if (s.limits.atLeastWidth || s.limits.atLeastHeight) {
+        auto scaled = [](UINT side, unsigned eighths) { return (UINT64{side} * eighths + 7) / 8; };
+        // A side smaller than asked for stays whole.
+        const UINT wantWidth = std::min(s.limits.atLeastWidth, width);
+        const UINT wantHeight = std::min(s.limits.atLeastHeight, height);
+        unsigned eighths = 1;
+        while (eighths < 8 && (scaled(width, eighths) < wantWidth || scaled(height, eighths) < wantHeight))
+            ++eighths;
+        s.cinfo.scale_num = eighths;
+        s.cinfo.scale_denom = 8;
+        s.out->fullWidth = width;
+        s.out->fullHeight = height;
+    }
     jpeg_start_decompress(&s.cinfo);
-    if (!s.frame.Allocate(width, height, gray ? PixelFormat8bppIndexed : PixelFormat24bppRGB)) {
+    const UINT outWidth = s.cinfo.output_width, outHeight = s.cinfo.output_height;
+    if (outWidth == 0 || outHeight == 0) return false;
+    if (!s.frame.Allocate(outWidth, outHeight, gray ? PixelFormat8bppIndexed : PixelFormat24bppRGB)) {
         s.status = OutOfMemory;
         return false;
     }
@@ -82,16 +100,16 @@ bool Read(ReadState& s) {
         s.frame.paletteFlags = PaletteFlagsGrayScale;
         s.out->colorSpace = ImageFlagsColorSpaceGRAY;
     }
-    if (cmyk) s.line.resize(size_t{width} * 4);
+    if (cmyk) s.line.resize(size_t{outWidth} * 4);
     // Adobe writes CMYK inverted (0 = full ink); other writers store it plainly.
     const bool inverted = s.cinfo.saw_Adobe_marker;
-    while (s.cinfo.output_scanline < height) {
+    while (s.cinfo.output_scanline < outHeight) {
         const UINT y = s.cinfo.output_scanline;
         JSAMPROW row = cmyk ? s.line.data() : s.frame.Row(y);
         if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1) return false;
         if (!cmyk) continue;
         BYTE* dst = s.frame.Row(y);
-        for (UINT x = 0; x < width; ++x) {
+        for (UINT x = 0; x < outWidth; ++x) {
             const BYTE* p = s.line.data() + 4 * size_t{x};
             const UINT k = inverted ? p[3] : 255u - p[3];
             for (int c = 0; c < 3; ++c) {

@@ -132,15 +132,21 @@ DecodeLimits LimitsFor(size_t inputSize) {
     return limits;
 }
 
-Status DecodeImage(const BYTE* data, size_t size, Decoded* out) {
+Status DecodeImage(const BYTE* data, size_t size, Decoded* out, UINT atLeastWidth, UINT atLeastHeight,
+                   UINT* width, UINT* height) {
     if (!data || size == 0) return InvalidParameter;
     const Codec* codec = Sniff(data, size);
     if (!codec) return InvalidParameter;
     Decoded decoded;
-    const Status status = codec->decode(data, size, LimitsFor(size), &decoded);
+    DecodeLimits limits = LimitsFor(size);
+    limits.atLeastWidth = atLeastWidth;
+    limits.atLeastHeight = atLeastHeight;
+    const Status status = codec->decode(data, size, limits, &decoded);
     if (status != Ok) return status;
     if (decoded.frames.empty()) return InvalidParameter;
     decoded.rawFormat = codec->format;
+    if (width) *width = decoded.fullWidth ? decoded.fullWidth : decoded.frames.front().width;
+    if (height) *height = decoded.fullHeight ? decoded.fullHeight : decoded.frames.front().height;
     *out = std::move(decoded);
     return Ok;
 }

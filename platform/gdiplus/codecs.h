@@ -12,6 +12,7 @@ struct Decoded {
     Gdiplus::REAL dpiX = 96;
     Gdiplus::REAL dpiY = 96;
     bool realDpi = false;
+    UINT fullWidth = 0, fullHeight = 0; // the image's own size, when it was decoded smaller
     UINT colorSpace = Gdiplus::ImageFlagsColorSpaceRGB;
     std::vector<Property> properties;
 };
@@ -23,6 +24,9 @@ struct Decoded {
 struct DecodeLimits {
     UINT maxDimension = 65535;
     UINT64 maxPixels = 0; // over all frames
+    // A decoder that can scale while decoding (JPEG, by eighths) makes the smallest image that is
+    // not below this size; 0 x 0 decodes whole.
+    UINT atLeastWidth = 0, atLeastHeight = 0;
 };
 DecodeLimits LimitsFor(size_t inputSize);
 
@@ -46,8 +50,10 @@ Gdiplus::Status EncodeJpeg(const EncodeInput& in, std::vector<BYTE>* out);
 Gdiplus::Status EncodeGif(const EncodeInput& in, std::vector<BYTE>* out);
 Gdiplus::Status EncodeTiff(const EncodeInput& in, std::vector<BYTE>* out);
 
-// Recognises the format by its signature and decodes it.
-Gdiplus::Status DecodeImage(const BYTE* data, size_t size, Decoded* out);
+// Recognises the format by its signature and decodes it (at the size the hint allows, for a
+// decoder that scales); *width and *height get the image's own size when given.
+Gdiplus::Status DecodeImage(const BYTE* data, size_t size, Decoded* out, UINT atLeastWidth = 0,
+                            UINT atLeastHeight = 0, UINT* width = nullptr, UINT* height = nullptr);
 // Encodes with the encoder of that class id; InvalidParameter... for an unknown one.
 Gdiplus::Status EncodeImage(const CLSID& encoder, const EncodeInput& in, std::vector<BYTE>* out);
 

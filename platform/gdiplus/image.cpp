@@ -1,6 +1,7 @@
 // The flat image interface: creation, queries, pixels, frames, properties and saving.
 #include "platform/gdiplus/bytes.h"
 #include "platform/gdiplus/codecs.h"
+#include "platform/gdiplus/decode_at_least.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/io.h"
 #include "platform/gdiplus/pixels.h"
@@ -765,6 +766,42 @@ Gdiplus::Status CreateBitmapFromBytes(const BYTE* data, size_t size, Gdiplus::Gp
     if (status != Gdiplus::Ok) return status;
     *bitmap = Gdiplus::DllExports::FromDecoded(std::move(decoded));
     return *bitmap ? Gdiplus::Ok : Gdiplus::OutOfMemory;
+}
+
+} // namespace platform::gdiplus
+
+namespace platform::gdiplus {
+
+namespace {
+// Wraps a flat bitmap made here in the class the callers hold.
+struct MadeBitmap final : Gdiplus::Bitmap {
+    explicit MadeBitmap(Gdiplus::GpBitmap* native) : Bitmap(native, Gdiplus::Ok) {}
+};
+} // namespace
+
+Gdiplus::Bitmap* DecodeBitmapAtLeast(const BYTE* data, size_t size, UINT minWidth, UINT minHeight,
+                                     UINT* width, UINT* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    return platform::GuardEntry(
+        static_cast<Gdiplus::Bitmap*>(nullptr), static_cast<Gdiplus::Bitmap*>(nullptr),
+        [&]() -> Gdiplus::Bitmap* {
+            detail::Decoded decoded;
+            UINT w = 0, h = 0;
+            if (detail::DecodeImage(data, size, &decoded, minWidth, minHeight, &w, &h) != Gdiplus::Ok)
+                return nullptr;
+            Gdiplus::GpBitmap* native = Gdiplus::DllExports::FromDecoded(std::move(decoded));
+            if (!native) return nullptr;
+            // The wrapper owns the bitmap once made; without it the bitmap goes here.
+            auto* made = new (std::nothrow) MadeBitmap(native);
+            if (!made) {
+                Gdiplus::DllExports::GdipDisposeImage(native);
+                return nullptr;
+            }
+            if (width) *width = w;
+            if (height) *height = h;
+            return made;
+        });
 }
 
 } // namespace platform::gdiplus

@@ -63,4 +63,40 @@ Inflated Inflate(platform::base::ByteView in, const InflateOptions& options, std
     return Inflated::kLimit;
 }
 
+Inflated InflateInto(platform::base::ByteView in, Format format, uint8_t* out, size_t size, size_t* written) {
+    *written = 0;
+    Stream stream;
+    z_stream& z = stream.z;
+    if (inflateInit2(&z, format == Format::kRaw ? -MAX_WBITS : MAX_WBITS) != Z_OK) return Inflated::kNoMemory;
+    stream.open = true;
+    const uint8_t* next = in.Data();
+    size_t unread = in.Size();
+    size_t produced = 0;
+    uint8_t spare = 0; // one byte past the room tells a longer stream apart
+    for (;;) {
+        if (z.avail_in == 0 && unread) {
+            const size_t piece = std::min<size_t>(unread, UINT_MAX);
+            z.next_in = const_cast<Bytef*>(next);
+            z.avail_in = static_cast<uInt>(piece);
+            next += piece;
+            unread -= piece;
+        }
+        const bool past = produced == size;
+        const size_t room = past ? 1 : std::min<size_t>(size - produced, UINT_MAX);
+        z.next_out = past ? &spare : out + produced;
+        z.avail_out = static_cast<uInt>(room);
+        const int status = ::inflate(&z, Z_NO_FLUSH);
+        const size_t got = room - z.avail_out;
+        if (past && got) return Inflated::kLimit;
+        produced += got;
+        *written = produced;
+        if (status == Z_STREAM_END) return Inflated::kEnd;
+        if (status == Z_MEM_ERROR) return Inflated::kNoMemory;
+        if (status != Z_OK && status != Z_BUF_ERROR) return Inflated::kDamaged;
+        // No progress possible: the input is used up before the stream's end.
+        if (z.avail_in == 0 && unread == 0 && (status == Z_BUF_ERROR || z.avail_out != 0))
+            return Inflated::kDamaged;
+    }
+}
+
 } // namespace platform::inflate

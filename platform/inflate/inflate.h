@@ -38,6 +38,11 @@ struct InflateOptions {
 // holds the bytes that came out. A caller that needs a stream of exactly N bytes asks for N + 1
 // and takes kEnd with N bytes appended. Throws std::bad_alloc when *out cannot grow.
 Inflated Inflate(platform::base::ByteView in, const InflateOptions& options, std::vector<uint8_t>* out);
+// Inflates into the caller's room of `size` bytes at out, allocating nothing for the output, so a
+// caller that knows the size hands the bytes on without a copy: kEnd when the stream ended within
+// the room, kLimit when it gives more than `size` bytes. *written gets the bytes written; only
+// those are touched.
+Inflated InflateInto(platform::base::ByteView in, Format format, uint8_t* out, size_t size, size_t* written);
 // The same with the default first room and no dictionary.
 inline Inflated Inflate(platform::base::ByteView in, Format format, size_t limit, std::vector<uint8_t>* out) {
     InflateOptions options;

@@ -151,23 +151,29 @@ ContainerReader::Result ContainerReader::Feed(std::span<const BYTE> bytes) {
     return r;
 }
 
-std::string ContainerReader::TextureName(uint16_t textureIndex) const {
-    // The names follow the object name: object data + 50 + its 16-bit length at 38.
-    const size_t objectEnd = size_t{objectOffset_} + objectSize_;
-    if (objectSize_ < 50) return {};
-    uint16_t nameLength;
-    std::memcpy(&nameLength, body_.data() + objectOffset_ + 38, 2);
-    size_t at = size_t{objectOffset_} + 50 + nameLength;
-    for (uint16_t n = 0; at < objectEnd; ++n) {
-        const BYTE* start = body_.data() + at;
-        const void* nul = std::memchr(start, 0, objectEnd - at);
-        if (!nul) return {};
-        const size_t length = static_cast<size_t>(static_cast<const BYTE*>(nul) - start);
-        if (length == 0) return {}; // the empty name ends the list
-        if (n == textureIndex) return std::string(reinterpret_cast<const char*>(start), length);
-        at += length + 1;
+std::string ContainerReader::TextureName(uint16_t textureIndex) {
+    // The names follow the object name: object data + 50 + its 16-bit length at 38. They are found
+    // once, so that a list of many textures costs its length, not its square.
+    if (!namesFound_) {
+        namesFound_ = true;
+        const size_t objectEnd = size_t{objectOffset_} + objectSize_;
+        if (objectSize_ < 50) return {};
+        uint16_t nameLength;
+        std::memcpy(&nameLength, body_.data() + objectOffset_ + 38, 2);
+        for (size_t at = size_t{objectOffset_} + 50 + nameLength;
+             at < objectEnd && names_.size() <= 0xFFFF;) {
+            const BYTE* start = body_.data() + at;
+            const void* nul = std::memchr(start, 0, objectEnd - at);
+            if (!nul) break;
+            const size_t length = static_cast<size_t>(static_cast<const BYTE*>(nul) - start);
+            if (length == 0) break; // the empty name ends the list
+            names_.emplace_back(at, length);
+            at += length + 1;
+        }
     }
-    return {};
+    if (textureIndex >= names_.size()) return {};
+    const auto [at, length] = names_[textureIndex];
+    return std::string(reinterpret_cast<const char*>(body_.data() + at), length);
 }
 
 bool ContainerReader::ReadTextureList() {
@@ -193,6 +199,10 @@ bool ContainerReader::ReadTextureList() {
         }
         textures_.push_back(e);
     }
+    // Who shares each entry's texture, found once for the whole list.
+    sharers_.assign(textures_.size(), {});
+    for (const TextureEntry& e : textures_)
+        if (e.sharedWith >= 0) sharers_[static_cast<size_t>(e.sharedWith)].push_back(e.textureIndex & 0x7FFF);
     textureDataAt_ = payload + 2 + 6 * size_t{count};
     textureRecordEnd_ = payload + length;
     return true;
@@ -310,12 +320,8 @@ ContainerReader::Result ContainerReader::Advance() {
             for (size_t i = 0; i < textures_.size(); ++i) {
                 const TextureEntry& e = textures_[i];
                 if (!(e.textureIndex & kTextureExternal) || e.sharedWith >= 0) continue;
-                std::vector<uint16_t> sharers;
-                for (size_t k = i + 1; k < textures_.size(); ++k)
-                    if (textures_[k].sharedWith == static_cast<int32_t>(i))
-                        sharers.push_back(textures_[k].textureIndex & 0x7FFF);
                 const uint16_t index = e.textureIndex & 0x7FFF;
-                events_.ExternalTexture(index, TextureName(index), e.word, sharers);
+                events_.ExternalTexture(index, TextureName(index), e.word, sharers_[i]);
             }
             textureEntry_ = 0;
             state_ = State::EmbeddedTextures;
@@ -334,13 +340,9 @@ ContainerReader::Result ContainerReader::Advance() {
             const TextureEntry& e = textures_[textureEntry_];
             if (e.word > textureRecordEnd_ - textureDataAt_) return Fail();
             if (unpacked_ < textureDataAt_ + e.word) break;
-            std::vector<uint16_t> sharers;
-            for (size_t k = textureEntry_ + 1; k < textures_.size(); ++k)
-                if (textures_[k].sharedWith == static_cast<int32_t>(textureEntry_))
-                    sharers.push_back(textures_[k].textureIndex & 0x7FFF);
             const uint16_t index = e.textureIndex & 0x7FFF;
             events_.EmbeddedTexture(index, TextureName(index), {body_.data() + textureDataAt_, e.word},
-                                    sharers);
+                                    sharers_[textureEntry_]);
             textureDataAt_ += e.word;
             ++textureEntry_;
             continue;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace player {
@@ -95,7 +96,7 @@ private:
     Result Advance();
     bool EnsureSpace(size_t needed);
     uint32_t U32At(size_t at) const;
-    std::string TextureName(uint16_t textureIndex) const;
+    std::string TextureName(uint16_t textureIndex);
     bool ReadTextureList();
     Result Fail();
 
@@ -126,6 +127,9 @@ private:
         int32_t sharedWith; // the entry whose texture this one takes, or -1
     };
     std::vector<TextureEntry> textures_;
+    std::vector<std::vector<uint16_t>> sharers_;   // by entry: the texture indexes sharing it
+    std::vector<std::pair<size_t, size_t>> names_; // the texture names: offset and length
+    bool namesFound_ = false;
     size_t textureEntry_ = 0;  // the entry of the embedded image being read
     size_t textureDataAt_ = 0; // where that image starts
     size_t textureRecordEnd_ = 0;

@@ -44,9 +44,18 @@ struct MaterialRecord;
 
 namespace player {
 
+// Bit 4 of Lights: the objects' own model lights light the scene.
+inline constexpr LONG kObjectLightsBit = 0x10;
+// The light-set word of an object stream's light options: the current light set and the two
+// shadow switches.
+inline constexpr int32_t kStreamLightSetMask = 0x3;
+inline constexpr int32_t kStreamAutoShadows = 0x4;
+inline constexpr int32_t kStreamSecondShadowFlag = 0x8;
+
 struct LoadRecord;
 struct BitmapRequest;
 class CAsyncDownload;
+class CP3DReadIncrementalCodec;
 
 // A new empty file of that prefix in the temporary folder; empty when none could be made.
 std::string NewTemporaryFile(const char* prefix);
@@ -583,8 +592,25 @@ public:
     // What SetObjectsEx does for new host objects: the lighting set up again and each object's
     // stream records and animation taken.
     void ApplyHostObjectRecords();
+    // Unless the host gave lights of its own, each shown object's model lights follow bit 4 of
+    // Lights.
+    void ApplyModelLightSwitches();
     const std::vector<Light_*>& LightList() const { return lights_; }
     const std::vector<Object_*>& HostObjects() const { return hostObjects_; }
+    bool SpecialMaterial() const { return specialMaterial_; }
+    // What a complete object stream brought besides its objects.
+    const std::vector<Light_*>& ObjectLights() const { return objectLights_; }
+    bool LightsFromObjects() const { return lightsFromObjects_; }
+    bool AutoShadowUpdate() const { return autoShadowUpdate_; }
+    bool SecondShadowFlag() const { return secondShadowFlag_; }
+    const std::vector<OverlayItem>& StreamOverlays(int which) const { return streamOverlayItems_[which & 1]; }
+    const std::vector<HostOverlay>& Overlays() const { return overlays_; }
+    std::vector<Object_*> PicturePlaneObjects() const {
+        std::vector<Object_*> objects;
+        for (const PicturePlane& plane : picturePlanes_)
+            objects.push_back(plane.object);
+        return objects;
+    }
     // Releases the host object list.
     void ReleaseHostObjects();
     BackBuffer_* WindowBackBuffer() const { return backBuffer_; }
@@ -1009,7 +1035,38 @@ public:
     // The texture of a file (or the cached one of `name`) becomes the entry's texture `index`.
     bool ReplaceEntryTextureByName(int textureIndex, int32_t entry, const std::string& file,
                                    const std::string& name);
+    // Records the texture in the entry's texture list at the index and makes it the texture of
+    // that index on the entry's object (a group's: on each child's).
     void StoreEntryTexture(int32_t entry, Texture_* texture, int index);
+    // The side data of a complete object stream: its light sets (unless the control has some),
+    // its light options with the current set and the shadow switches, and whether its objects
+    // bring lights of their own.
+    void TakeStreamLights(CP3DReadIncrementalCodec& decoder);
+    // The background pictures an object's record named that did not load when the record came:
+    // the stream's own pictures of those names, once it is complete.
+    void TakePendingBackgroundPictures(CP3DReadIncrementalCodec& decoder);
+    std::vector<std::pair<size_t, std::string>> pendingBackgroundPictures_; // place in the list, name
+    // The lights the decoded objects hold for their models' light slots become the control's
+    // object lights; the objects then light the scene with them.
+    void TakeObjectLights(const std::vector<Object_*>& objects);
+    // The stream's two lists of background overlays: placed by the overlay layout, drawn by the
+    // background description behind (first list) and before (second) the scene.
+    void TakeBackgroundOverlays(CP3DReadIncrementalCodec& decoder);
+    // Points the background description at the stream's overlay items (after it was replaced).
+    void AttachStreamOverlays();
+    void ReleaseStreamOverlays();
+    // The stream's picture planes: a 1 x 1 square each, placed, scaled and turned as the record
+    // says, with its material; a plane that shows the background gets the picture behind it.
+    void TakePicturePlanes(CP3DReadIncrementalCodec& decoder);
+    Object_* MakePicturePlaneObject(Material_* material, const D3DXMATRIX& world);
+    void ReleasePicturePlanes();
+    // The planes that show the background get a material projecting the background picture
+    // behind them for the current view.
+    void RefreshPicturePlanes();
+    // Everything of the above, at unload.
+    void ReleaseStreamSideData();
+    // Only the record in the entry's texture list.
+    void RecordEntryTexture(int32_t entry, Texture_* texture, int index);
     // A download of kind 5 for the entry's texture and the indices sharing it, over the candidates.
     void StartTextureDownload(int32_t entry, const std::string& name,
                               const std::vector<std::string>& candidates, int textureIndex,
@@ -1574,6 +1631,18 @@ private:
     std::vector<Light_*> lights_;       // the light list of the next frame
     std::vector<std::vector<Light_*>> lightSets_;
     size_t lightSetIndex_ = 0;
+    bool lightSetsFromStream_ = false;  // an object stream brought them (they go at unload)
+    std::vector<Light_*> objectLights_; // one reference each
+    bool lightsFromObjects_ = false;
+    bool objectLightReferences_ = false;
+    std::vector<OverlayItem> streamOverlayItems_[2]; // material: one reference each
+    struct PicturePlane {
+        Object_* object = nullptr; // one reference
+        bool firstFlag = false;
+        bool showsBackground = false;
+        bool projected = false; // the background material was given at least once
+    };
+    std::vector<PicturePlane> picturePlanes_;
     std::vector<Light_*> hostLights_;
     bool hostLightsGiven_ = false;
     LONG lightsMask_ = 31;
@@ -1664,7 +1733,14 @@ private:
     Texture_* magnifierFrame_ = nullptr; // the lens's frame ("IMAGE" 32809), made on first use
     bool magnifierFrameTried_ = false;
     std::vector<Object_*> drawList_; // the host's objects and the lens, during a frame
-    HBITMAP degradedMark_ = nullptr; // loaded on first use, kept
+    // While an object moved with snap has snapped: a clone at its snapped place joins the frame's
+    // list, drawn as ghostMode and ghostTransparency say (the clone, or the moved object itself,
+    // semi-transparent; or only the clone). Both lists hold one reference each, for one frame.
+    void AppendSnapGhosts(std::vector<Object_*>& list);
+    void ReleaseSnapGhosts();
+    std::vector<Object_*> ghosts_;
+    std::vector<Object_*> ghostOriginals_; // the moved objects drawn semi-transparent
+    HBITMAP degradedMark_ = nullptr;       // loaded on first use, kept
     bool mouseCaptured_ = false;
     bool autoShadowUpdate_ = false, secondShadowFlag_ = false;
     bool shadowsDirty_ = false, savedShadowsDirty_ = false;

@@ -2,16 +2,20 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
+#include "engine/render/model_entries.h"
 #include "engine/render/render_request.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/light.h"
+#include "engine/scene/loader_api.h"
 #include "engine/scene/material.h"
 #include "engine/scene/object.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "player/control/control.h"
 
 #include <cstring>
+#include <memory>
 
 namespace player {
 
@@ -134,6 +138,7 @@ HRESULT HostInterface::SetLightSets(const std::vector<std::vector<Light_*>>* set
         for (Light_*& light : set)
             QVReleaseLight(&light);
     control_.lightSets_ = *sets;
+    control_.lightSetsFromStream_ = false;
     for (auto& set : control_.lightSets_)
         for (Light_* light : set)
             QVLightAddRef(light);
@@ -149,7 +154,80 @@ HRESULT HostInterface::SetHostLights(const std::vector<Light_*>* lights) {
     control_.hostLights_ = *lights;
     for (Light_* light : control_.hostLights_)
         QVLightAddRef(light);
+    // The host's lights replace the objects' own.
+    for (Object_* object : control_.hostObjects_)
+        if (object) ObjectEnableModelLights(object, FALSE);
     if (control_.m_hWnd) InvalidateRect(control_.m_hWnd, nullptr, TRUE);
+    return S_OK;
+}
+
+HRESULT HostInterface::SetEngineSwitch(LONG index, BOOL on) {
+    return SetEngineGlobalSwitch(index, on);
+}
+
+HRESULT HostInterface::ObjectChanged(Object_* object) {
+    const HRESULT result = ObjectRefresh(object);
+    control_.specialMaterial_ = control_.ComputeSpecialMaterial();
+    return result;
+}
+
+// The engine's E_FAIL for a record the object does not have is no failure of the host's call.
+HRESULT HostInterface::RemoveObjectRecord(Object_* object, LONG recordId) {
+    const HRESULT result = ObjectRemovePartRecord(object, static_cast<uint32_t>(recordId));
+    control_.specialMaterial_ = control_.ComputeSpecialMaterial();
+    return result == E_FAIL ? S_OK : result;
+}
+
+HRESULT HostInterface::RenderIntoImage(HostImageTarget* target) {
+    if (!target || !target->image) return E_INVALIDARG;
+    target->result = 0;
+    const UINT width = target->image->GetWidth();
+    if (const Gdiplus::Status status = target->image->GetLastStatus(); status != Gdiplus::Ok) {
+        target->result = status;
+        return S_OK;
+    }
+    const UINT height = target->image->GetHeight();
+    if (const Gdiplus::Status status = target->image->GetLastStatus(); status != Gdiplus::Ok) {
+        target->result = status;
+        return S_OK;
+    }
+    if (width == 0 || height == 0) return E_FAIL;
+    control_.RebuildRenderList();
+    const std::unique_ptr<Gdiplus::Bitmap> picture(
+        control_.RenderSceneBitmap(static_cast<int>(width), static_cast<int>(height), 1, false));
+    if (!picture) return E_FAIL;
+    Gdiplus::Graphics graphics(target->image);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    if (graphics.DrawImage(picture.get(), 0, 0, static_cast<INT>(width), static_cast<INT>(height)) !=
+        Gdiplus::Ok)
+        return E_FAIL;
+    return S_OK;
+}
+
+HRESULT HostInterface::RenderToBitmap(Gdiplus::Bitmap** bitmap) {
+    if (!bitmap) return E_INVALIDARG;
+    *bitmap = nullptr;
+    RECT client{};
+    if (!control_.m_hWnd || !GetClientRect(control_.m_hWnd, &client) || client.right <= 0 ||
+        client.bottom <= 0)
+        return E_FAIL;
+    control_.RebuildRenderList();
+    *bitmap = control_.RenderSceneBitmap(client.right, client.bottom, 1, false);
+    return *bitmap ? S_OK : E_FAIL;
+}
+
+HRESULT HostInterface::TextureToBitmap(Texture_* texture, Gdiplus::Bitmap** bitmap) {
+    return GetTextureBitmap(texture, bitmap);
+}
+
+HRESULT HostInterface::GetEngineValues(LONG* first, LONG* second) {
+    return GetEngineGlobalSizes(first, second);
+}
+
+HRESULT HostInterface::ForwardMouseWheel(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_MOUSEWHEEL || !control_.m_hWnd) return S_OK;
+    LRESULT result = 0;
+    control_.OnInputMessage(message, wParam, lParam, false, result);
     return S_OK;
 }
 

@@ -31,12 +31,12 @@ public:
     HRESULT STDMETHODCALLTYPE SetLightSets(const std::vector<std::vector<Light_*>>* sets) override;
     HRESULT STDMETHODCALLTYPE SetHostLights(const std::vector<Light_*>* lights) override;
     HRESULT STDMETHODCALLTYPE PickAt(const POINT* point, DWORD flags, PickResult* result) override;
-    HRESULT STDMETHODCALLTYPE SetEngineSwitch(LONG, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetEngineSwitch(LONG index, BOOL on) override;
     HRESULT STDMETHODCALLTYPE SetShadowPlane(const D3DXVECTOR4* plane) override;
     HRESULT STDMETHODCALLTYPE RefreshScene() override;
     HRESULT STDMETHODCALLTYPE GetVersion(LONG* major, LONG* minor, LONG* revision, LONG* build) override;
-    HRESULT STDMETHODCALLTYPE ObjectChanged(Object_*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RemoveObjectRecord(Object_*, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ObjectChanged(Object_* object) override;
+    HRESULT STDMETHODCALLTYPE RemoveObjectRecord(Object_* object, LONG recordId) override;
     HRESULT STDMETHODCALLTYPE SetObjectsEx(Object_* const* objects, LONG count, BYTE keep,
                                            BOOL* done) override;
     HRESULT STDMETHODCALLTYPE SetBackground(const HostBackground* background) override;
@@ -44,7 +44,7 @@ public:
     HRESULT STDMETHODCALLTYPE SetRenderHook(IWQ5PlayerRenderHook* hook) override;
     HRESULT STDMETHODCALLTYPE GetRenderRequest(RenderRequest** request) override;
     HRESULT STDMETHODCALLTYPE SyncViewFromEngine() override;
-    HRESULT STDMETHODCALLTYPE RenderIntoImage(HostImageTarget*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RenderIntoImage(HostImageTarget* target) override;
     HRESULT STDMETHODCALLTYPE ActivateControl() override;
     HRESULT STDMETHODCALLTYPE GetViewVectors(HostViewVectors* vectors) override;
     HRESULT STDMETHODCALLTYPE SetViewVectors(const HostViewVectors* vectors) override;
@@ -56,13 +56,13 @@ public:
     HRESULT STDMETHODCALLTYPE HasLightSets(BYTE* has) override;
     HRESULT STDMETHODCALLTYPE GetEngineStartError(const char** text) override;
     HRESULT STDMETHODCALLTYPE SetInputHook(IWQ5PlayerInputHook* hook) override;
-    HRESULT STDMETHODCALLTYPE RenderToBitmap(GpBitmap**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RenderToBitmap(Gdiplus::Bitmap** bitmap) override;
     HRESULT STDMETHODCALLTYPE ReleaseTexture(Texture_* texture) override;
-    HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_*, GpBitmap**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_* texture, Gdiplus::Bitmap** bitmap) override;
     HRESULT STDMETHODCALLTYPE ShowToolTip() override;
     HRESULT STDMETHODCALLTYPE SetHostValue(LONG value) override;
-    HRESULT STDMETHODCALLTYPE GetEngineValues(LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ForwardMouseWheel(UINT, WPARAM, LPARAM) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetEngineValues(LONG* first, LONG* second) override;
+    HRESULT STDMETHODCALLTYPE ForwardMouseWheel(UINT message, WPARAM wParam, LPARAM lParam) override;
     HRESULT STDMETHODCALLTYPE SetTextureFallbackBase(const char* base) override;
 
 private:

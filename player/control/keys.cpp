@@ -81,6 +81,7 @@ void CPreviewCtrl::ToggleLights(int which) {
         lightsMask_ = lightsMask_ == 31 ? 0 : 31;
     else if (which <= 4)
         lightsMask_ ^= 1 << which;
+    ApplyModelLightSwitches();
     ReleaseLights();
     Notify(kDispLights);
     Redraw();
@@ -246,10 +247,27 @@ void CPreviewCtrl::LayoutOverlays(int supersampling, int width, int height) {
         projects = SUCCEEDED(GetViewViewProjection(engineView_, &viewProjection)) &&
                    SUCCEEDED(GetViewInverseViewProjection(engineView_, &inverse));
     for (const HostOverlay& o : overlays_) {
-        HostOverlayRect* out = o.output;
-        if (!out) continue;
+        if (!o.output && !o.item) continue;
+        // The host's rectangle keeps its word; a stream's overlay item gets the rectangle.
+        HostOverlayRect rect = o.output ? *o.output : HostOverlayRect{};
+        HostOverlayRect* out = &rect;
+        struct Store {
+            const HostOverlay& o;
+            const HostOverlayRect& rect;
+            bool placed = true;
+            ~Store() {
+                if (!placed) return;
+                if (o.output) *o.output = rect;
+                if (o.item)
+                    o.item->x0 = rect.left, o.item->x1 = rect.right, o.item->y0 = rect.top,
+                    o.item->y1 = rect.bottom;
+            }
+        } store{o, rect};
         if (o.anchored) {
-            if (!projects) continue;
+            if (!projects) {
+                store.placed = false;
+                continue;
+            }
             const D3DXVECTOR3 anchor(o.base[0] + o.w * o.direction[0], o.base[1] + o.w * o.direction[1],
                                      o.base[2] + o.w * o.direction[2]);
             D3DXVECTOR3 p;

@@ -12,7 +12,6 @@
 namespace player {
 namespace {
 constexpr DISPID kDispatchLights = 0x35;
-constexpr LONG kObjectLightsBit = 0x10;
 
 bool CastsShadows(Light_* light) {
     LightDesc desc{};
@@ -71,7 +70,7 @@ HRESULT CPreviewCtrl::get_Lights(LONG* result) {
 
 HRESULT CPreviewCtrl::put_Lights(LONG value) {
     lightsMask_ = value;
-    // The objects' own lights follow bit 4; the render request reads the mask at every frame.
+    ApplyModelLightSwitches();
     Notify(kDispatchLights);
     MarkDirty();
     ReleaseLights();

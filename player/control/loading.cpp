@@ -6,6 +6,7 @@
 #include "engine/scene/material_slots.h"
 #include "engine/scene/model.h"
 #include "engine/scene/model_api.h"
+#include "engine/scene/model_constructor.h"
 #include "engine/scene/texture.h"
 #include "formats/importers/geometry_model.h"
 #include "formats/importers/model_loader.h"
@@ -17,9 +18,11 @@
 #include "player/control/container_reader.h"
 #include "player/control/control.h"
 #include "player/control/control_stream.h"
+#include "player/control/engine_lock.h"
 #include "player/control/file_gate.h"
 #include "player/control/records.h"
 #include "player/control/texture_names.h"
+#include "player/engine/player_engine.h"
 #include "player/engine/snapping.h"
 #include "player/services/incremental_codec.h"
 #include "player/services/szdd.h"
@@ -85,6 +88,10 @@ struct LoadRecord {
     bool containerChosen = false;
     bool modelsFinal = false;
     LONG savedPictureMode = 0; // the picture display before the preview
+    // The progressive reading of a container's object data.
+    DWORD lastParseEnd = 0, lastParseDuration = 0;
+    size_t modelFaces = 0;
+    bool modelWhole = false;
     ~LoadRecord() {
         if (model) QVReleaseModel(&model);
     }
@@ -121,52 +128,101 @@ public:
     }
     bool MayGoOn() override { return !load_.abandoned && DelayPassed(2); }
     void ObjectData(std::span<const BYTE> body, size_t objectEnd, bool complete) override {
-        // The object is built once its data is whole.
-        if (!complete || load_.model || load_.abandoned) return;
-        std::vector<BYTE> copy(body.begin(), body.begin() + static_cast<ptrdiff_t>(objectEnd));
-        const uint32_t total = static_cast<uint32_t>(objectEnd), none = 0;
-        std::memcpy(copy.data() + 4, &total, 4);
-        std::memcpy(copy.data() + 28, &none, 4);
-        std::memcpy(copy.data() + 32, &none, 4);
-        ObjectBody parsed;
-        Model_* model = nullptr;
-        if (!ReadObjectBody(copy.data(), copy.size(), &parsed) ||
-            FAILED(BuildModelFromObjectBody(std::move(parsed), 0, {}, nullptr, &model)) || !model)
+        if (load_.abandoned) return;
+        // With incremental display the object grows as its data arrives: once there is a model,
+        // it is read again only when twice the time of the last reading has passed since that
+        // reading ended, and always when the data is whole. Without, it is read once, whole.
+        if (!complete) {
+            if (!c_.incrementalDisplay_) return;
+            if (load_.model && c_.Now() - load_.lastParseEnd < 2 * load_.lastParseDuration) return;
+        } else if (load_.modelWhole) {
             return;
+        }
+        const DWORD start = c_.Now();
+        size_t faces = 0;
+        Model_* model = ReadModel(body, objectEnd, complete, &faces);
+        load_.lastParseEnd = c_.Now();
+        load_.lastParseDuration = load_.lastParseEnd - start;
+        if (!model) return;
+        // A reading that brought no face more changes nothing.
+        if (load_.model && !complete && faces == load_.modelFaces) {
+            QVReleaseModel(&model);
+            return;
+        }
         Object_* object = nullptr;
         if (FAILED(CreateObject(model, &object, nullptr)) || !object) {
             QVReleaseModel(&model);
             return;
         }
-        load_.model = model;
-        c_.UpdateModelStatistics(model);
         ObjectEntry* entry = c_.objects_.Find(load_.entry);
         if (!entry) {
             QVReleaseObject(&object);
+            QVReleaseModel(&model);
             return;
         }
+        const bool first = !load_.model;
+        if (load_.model) QVReleaseModel(&load_.model);
+        load_.model = model;
+        load_.modelFaces = faces;
+        load_.modelWhole = complete;
+        c_.UpdateModelStatistics(model);
         GiveBackSavedMaterials(*entry);
-        if (entry->object) QVReleaseObject(&entry->object);
+        Object_* previous = entry->object;
+        if (!first && previous) {
+            // The grown object keeps the place the shown one has.
+            D3DXMATRIX placement;
+            previous->GetTransform(&placement);
+            ObjectSetTransform(object, &placement);
+        }
         entry->object = object;
         entry->loadState = 0;
-        if (entry->keepsPlacement) {
-            const D3DXMATRIX world = c_.objects_.WorldPlacement(load_.entry);
-            ObjectSetTransform(object, &world);
-        } else {
-            entry->visible = true;
+        if (first) {
+            if (entry->keepsPlacement) {
+                const D3DXMATRIX world = c_.objects_.WorldPlacement(load_.entry);
+                ObjectSetTransform(object, &world);
+            } else {
+                entry->visible = true;
+            }
         }
         c_.objects_.renderListStale = true;
         c_.sceneSetUp_ = false;
         c_.SetupObjectAnimation(load_.entry);
-        if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
-        c_.objectDisplayed_ = true;
-        if (c_.objects_.current < 0) c_.objects_.current = 0;
-        c_.UpdateAnimationControls();
-        if (!load_.address.empty()) {
-            QVObjectAddRef(object);
-            Caches().objects.Add(load_.address, object);
-            if (load_.hasDeferredClickTable) Caches().objects.SetClickTable(object, load_.deferredClickTable);
+        if (first) {
+            if (c_.previewDisplayed_) c_.EndPreviewDisplay(load_.savedPictureMode);
+            c_.objectDisplayed_ = true;
+            if (c_.objects_.current < 0) c_.objects_.current = 0;
+            c_.UpdateAnimationControls();
+            if (!load_.address.empty()) {
+                QVObjectAddRef(object);
+                Caches().objects.Add(load_.address, object);
+                if (load_.hasDeferredClickTable)
+                    Caches().objects.SetClickTable(object, load_.deferredClickTable);
+            }
+        } else {
+            Caches().objects.Replace(previous, object);
+            if (!load_.quiet) c_.Redraw();
         }
+        if (previous) QVReleaseObject(&previous);
+    }
+    // The model of the object data as far as it has arrived; faces is the number it holds.
+    static Model_* ReadModel(std::span<const BYTE> body, size_t objectEnd, bool complete, size_t* faces) {
+        ObjectBody parsed;
+        if (complete) {
+            std::vector<BYTE> copy(body.begin(), body.begin() + static_cast<ptrdiff_t>(objectEnd));
+            const uint32_t total = static_cast<uint32_t>(objectEnd), none = 0;
+            std::memcpy(copy.data() + 4, &total, 4);
+            std::memcpy(copy.data() + 28, &none, 4);
+            std::memcpy(copy.data() + 32, &none, 4);
+            if (!ReadObjectBody(copy.data(), copy.size(), &parsed)) return nullptr;
+        } else if (!ReadObjectBodyPrefix(body.data(), body.size(), &parsed) || parsed.objects.empty()) {
+            return nullptr;
+        }
+        *faces = 0;
+        for (const ObjectBodyObject& part : parsed.objects)
+            *faces += part.faces.size();
+        Model_* model = nullptr;
+        if (FAILED(BuildModelFromObjectBody(std::move(parsed), 0, {}, nullptr, &model))) return nullptr;
+        return model;
     }
     void ExternalTexture(uint16_t index, const std::string& name, uint32_t,
                          const std::vector<uint16_t>& sharers) override {
@@ -274,6 +330,7 @@ public:
             for (Light_*& light : set)
                 QVReleaseLight(&light);
         c_.lightSets_ = std::move(sets);
+        c_.lightSetsFromStream_ = true;
         c_.lightSetIndex_ = 0;
         c_.ReleaseLights();
     }
@@ -286,9 +343,49 @@ public:
                                                    nullptr)))
             c_.background_.desc = desc;
     }
-    std::optional<size_t> BackgroundDescriptionSize(std::span<const BYTE>) override { return std::nullopt; }
-    void SetBackgroundWithPictures(std::span<const BYTE>, const std::string&,
-                                   const std::vector<std::string>&) override {}
+    // The serialised description is the 172-byte background record; its size field says how
+    // many bytes it takes.
+    std::optional<size_t> BackgroundDescriptionSize(std::span<const BYTE> payload) override {
+        BackgroundDesc desc{};
+        BackgroundRecordInfo info{};
+        if (FAILED(DecodeBackgroundRecord(payload.data(), static_cast<DWORD>(payload.size()), &desc, &info)))
+            return std::nullopt;
+        return info.size;
+    }
+    void SetBackgroundWithPictures(std::span<const BYTE> description, const std::string& mainPicture,
+                                   const std::vector<std::string>& pictures) override {
+        BackgroundDesc desc{};
+        BackgroundRecordInfo info{};
+        if (FAILED(DecodeBackgroundRecord(description.data(), static_cast<DWORD>(description.size()), &desc,
+                                          &info)))
+            return;
+        // The main picture first (none for an empty name), then the list; a name that does not
+        // load keeps its place empty. A picture the stream carries itself comes later in it: its
+        // name is tried again once the stream is complete.
+        std::vector<Texture_*> textures;
+        c_.pendingBackgroundPictures_.clear();
+        const auto load = [&](const std::string& name) -> Texture_* {
+            if (name.empty()) return nullptr;
+            Texture_* texture = c_.ResolveTexture(load_.entry, name, load_.baseDirectory);
+            if (texture)
+                QVTextureAddRef(texture);
+            else
+                c_.pendingBackgroundPictures_.push_back({textures.size(), name});
+            return texture;
+        };
+        textures.push_back(load(mainPicture));
+        for (const std::string& name : pictures)
+            textures.push_back(load(name));
+        if (pictures.empty() && !textures.front() && c_.pendingBackgroundPictures_.empty()) textures.clear();
+        c_.ResetBackground();
+        c_.backgroundShowsPreviews_ = false;
+        c_.backgroundTextures_ = std::move(textures);
+        desc.textures = c_.backgroundTextures_.empty() ? nullptr : c_.backgroundTextures_.data();
+        desc.textureCount = static_cast<uint32_t>(c_.backgroundTextures_.size());
+        c_.background_.desc = desc;
+        c_.backgroundFromObject_ = true;
+        c_.AttachStreamOverlays();
+    }
     const std::string& Language() const override { return c_.language_; }
     void SetLinkAddress(int32_t entry, Object_* object, const std::string& address) override {
         if (ObjectEntry* e = c_.objects_.Find(entry)) e->linkUrl = address;
@@ -364,6 +461,7 @@ void CPreviewCtrl::ReleasePreviewPictures() {
 
 void CPreviewCtrl::ReleaseEntryResources() {
     ReleaseHighlight();
+    ReleaseStreamSideData();
     for (auto& [id, extras] : entryExtras_)
         for (Texture_*& texture : extras.textures)
             if (texture) QVReleaseTexture(&texture);
@@ -595,6 +693,8 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     if (complete) {
         if (!d.CreateFinalObjects(&objects, false)) objects.clear();
         load.modelsFinal = true;
+        TakeStreamLights(d);
+        TakePendingBackgroundPictures(d);
         // The stream replaces what was kept only once it is taken; until then the previous object stays.
         if (load.mainObject) {
             ForgetKeptObject();
@@ -615,6 +715,7 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         if (SUCCEEDED(ObjectGetModel(objects.front(), &model))) load.model = model;
         UpdateModelStatistics(model);
     }
+    if (complete && d.HasObjectLightReferences() && objectLights_.empty()) TakeObjectLights(objects);
     auto place = [](ObjectEntry& e, Object_* object) {
         GiveBackSavedMaterials(e);
         if (e.object) QVReleaseObject(&e.object);
@@ -650,6 +751,10 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
             entry = objects_.Find(load.entry);
         }
     }
+    if (complete) {
+        TakeBackgroundOverlays(d);
+        TakePicturePlanes(d);
+    }
     objects_.renderListStale = true;
     sceneSetUp_ = false;
     objectDisplayed_ = true;
@@ -664,6 +769,13 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
         load.loaded = true;
         const int32_t saved = objects_.eventObject;
         entry = objects_.Find(load.entry);
+        // The objects' own lights, unless the stream's lights are theirs already.
+        if (!lightsFromObjects_ && (lightsMask_ & kObjectLightsBit)) {
+            std::vector<int32_t> lit = entry->group ? entry->children : std::vector<int32_t>{load.entry};
+            for (int32_t id : lit)
+                if (const ObjectEntry* e = objects_.Find(id); e && e->object)
+                    ObjectEnableModelLights(e->object, TRUE);
+        }
         std::vector<int32_t> targets = entry->group ? entry->children : std::vector<int32_t>{load.entry};
         for (int32_t id : targets) {
             if (load.abandoned) break;
@@ -673,6 +785,236 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
             events_.Fire_ObjectLoaded();
         }
         objects_.eventObject = saved;
+    }
+}
+
+void CPreviewCtrl::TakePendingBackgroundPictures(CP3DReadIncrementalCodec& d) {
+    if (pendingBackgroundPictures_.empty()) return;
+    const auto named = [](Texture_* texture, const std::string& name) {
+        char* requested = nullptr;
+        char* reference = nullptr;
+        texture->GetLoadNames(&requested, &reference);
+        const bool same =
+            (requested && EqualNoCase(requested, name)) || (reference && EqualNoCase(reference, name));
+        delete[] requested;
+        delete[] reference;
+        return same;
+    };
+    bool changed = false;
+    for (const auto& [index, name] : pendingBackgroundPictures_) {
+        if (index >= backgroundTextures_.size() || backgroundTextures_[index]) continue;
+        for (Texture_* texture : d.Textures())
+            if (texture && named(texture, name)) {
+                QVTextureAddRef(texture);
+                backgroundTextures_[index] = texture;
+                changed = true;
+                break;
+            }
+    }
+    pendingBackgroundPictures_.clear();
+    if (!changed) return;
+    background_.desc.textures = backgroundTextures_.data();
+    background_.desc.textureCount = static_cast<uint32_t>(backgroundTextures_.size());
+    ReleaseBackgroundGroup();
+}
+
+void CPreviewCtrl::TakeStreamLights(CP3DReadIncrementalCodec& d) {
+    if (lightSets_.empty()) {
+        std::vector<::LightList> sets;
+        if (d.TakeLightSetLists(&sets)) {
+            lightSets_.assign(sets.begin(), sets.end());
+            lightSetsFromStream_ = true;
+            lightSetIndex_ = 0;
+            ReleaseLights();
+        }
+    }
+    LightBufOptions options{};
+    int32_t flags = 0;
+    if (d.GetLightOptions(&options, &flags)) {
+        shadowSettings_ = options;
+        if (const size_t set = static_cast<size_t>(flags & kStreamLightSetMask); set < lightSets_.size()) {
+            lightSetIndex_ = set;
+            ReleaseLights();
+        }
+        autoShadowUpdate_ = (flags & kStreamAutoShadows) != 0;
+        secondShadowFlag_ = (flags & kStreamSecondShadowFlag) != 0;
+    } else {
+        InitLightBufOptions(&shadowSettings_);
+    }
+    objectLightReferences_ = d.HasObjectLightReferences();
+}
+
+void CPreviewCtrl::TakeObjectLights(const std::vector<Object_*>& objects) {
+    for (Object_* object : objects) {
+        Model_* model = nullptr;
+        if (!object || FAILED(ObjectGetModel(object, &model)) || !model) continue;
+        UINT slots = 0;
+        ModelGetLights(model, &slots, nullptr);
+        QVReleaseModel(&model);
+        for (UINT slot = 0; slot < slots; ++slot) {
+            Light_* light = nullptr;
+            if (SUCCEEDED(ObjectGetLight(object, slot, &light)) && light) objectLights_.push_back(light);
+        }
+        // The objects light the scene with their model lights as Lights says.
+        ObjectEnableModelLights(object, (lightsMask_ & kObjectLightsBit) && !hostLightsGiven_);
+    }
+    lightsFromObjects_ = true;
+    ReleaseLights();
+}
+
+void CPreviewCtrl::TakeBackgroundOverlays(CP3DReadIncrementalCodec& d) {
+    std::vector<P3DTableEntry76> lists[2];
+    if (!d.GetBackgroundOverlays(&lists[0], &lists[1])) return;
+    ReleaseStreamOverlays();
+    const auto asFloat = [](uint32_t bits) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    for (int which = 0; which < 2; ++which) {
+        std::vector<OverlayItem>& items = streamOverlayItems_[which];
+        // The last record first.
+        for (auto it = lists[which].rbegin(); it != lists[which].rend(); ++it) {
+            OverlayItem item{asFloat(it->values[0]), asFloat(it->values[1]), asFloat(it->values[2]),
+                             asFloat(it->values[3]), it->material};
+            items.push_back(item);
+        }
+    }
+    for (int which = 0; which < 2; ++which)
+        for (size_t i = 0; i < lists[which].size(); ++i) {
+            const P3DTableEntry76& e = lists[which][lists[which].size() - 1 - i];
+            HostOverlay o{};
+            o.x0 = asFloat(e.values[0]), o.x1 = asFloat(e.values[1]);
+            o.y0 = asFloat(e.values[2]), o.y1 = asFloat(e.values[3]);
+            float more[14];
+            for (int k = 0; k < 14; ++k)
+                more[k] = asFloat(e.moreValues[k]);
+            o.w = more[0];
+            std::copy(more + 1, more + 4, o.direction);
+            std::copy(more + 4, more + 7, o.base);
+            o.offsetX = more[7], o.offsetY = more[8];
+            o.relativeWidth = more[9], o.relativeHeight = more[10];
+            o.referenceWidth = more[11], o.referenceHeight = more[12];
+            o.referenceSize = more[13];
+            o.fractions = e.flags[0], o.heightFollowsWidth = e.flags[1], o.anchored = e.flags[2];
+            o.scaleWithDistance = e.flags[3], o.unused1 = e.flags[4], o.fromRight = e.flags[5];
+            o.fromBottom = e.flags[6];
+            o.output = nullptr;
+            o.item = &streamOverlayItems_[which][i];
+            overlays_.push_back(o);
+        }
+    AttachStreamOverlays();
+}
+
+void CPreviewCtrl::AttachStreamOverlays() {
+    BackgroundDesc& desc = background_.desc;
+    desc.backgroundOverlayCount = static_cast<uint32_t>(streamOverlayItems_[0].size());
+    desc.backgroundOverlays = streamOverlayItems_[0].empty() ? nullptr : streamOverlayItems_[0].data();
+    desc.foregroundOverlayCount = static_cast<uint32_t>(streamOverlayItems_[1].size());
+    desc.foregroundOverlays = streamOverlayItems_[1].empty() ? nullptr : streamOverlayItems_[1].data();
+    if (backgroundGroup_) ReleaseTextureGroup(&backgroundGroup_);
+}
+
+void CPreviewCtrl::ReleaseStreamOverlays() {
+    std::erase_if(overlays_, [](const HostOverlay& o) { return o.item != nullptr; });
+    for (std::vector<OverlayItem>& items : streamOverlayItems_) {
+        for (OverlayItem& item : items)
+            if (item.material) QVReleaseMaterial(&item.material);
+        items.clear();
+    }
+    BackgroundDesc& desc = background_.desc;
+    desc.backgroundOverlayCount = desc.foregroundOverlayCount = 0;
+    desc.backgroundOverlays = desc.foregroundOverlays = nullptr;
+    if (backgroundGroup_) ReleaseTextureGroup(&backgroundGroup_);
+}
+
+void CPreviewCtrl::TakePicturePlanes(CP3DReadIncrementalCodec& d) {
+    std::vector<P3DTableEntry36> planes;
+    if (!d.GetPicturePlanes(&planes)) return;
+    ReleasePicturePlanes();
+    const auto asFloat = [](uint32_t bits) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    for (P3DTableEntry36& plane : planes) {
+        const float x = asFloat(plane.values[0]), y = asFloat(plane.values[1]), z = asFloat(plane.values[2]);
+        const float sx = asFloat(plane.values[3]), sz = asFloat(plane.values[4]);
+        const float rx = asFloat(plane.moreValues[0]), ry = asFloat(plane.moreValues[1]),
+                    rz = asFloat(plane.moreValues[2]);
+        D3DXMATRIX scale, aboutY, aboutX, aboutZ, move, world;
+        D3DXMatrixScaling(&scale, sx, 1, sz);
+        D3DXMatrixRotationY(&aboutY, ry);
+        D3DXMatrixRotationX(&aboutX, rx);
+        D3DXMatrixRotationZ(&aboutZ, rz);
+        D3DXMatrixTranslation(&move, x, y, z);
+        world = scale * aboutY * aboutX * aboutZ * move;
+        Object_* object = MakePicturePlaneObject(plane.material, world);
+        if (plane.material) QVReleaseMaterial(&plane.material);
+        if (object) picturePlanes_.push_back({object, plane.flags[0] != 0, plane.flags[1] != 0, false});
+    }
+}
+
+Object_* CPreviewCtrl::MakePicturePlaneObject(Material_* material, const D3DXMATRIX& world) {
+    ModelConstructor_* constructor = nullptr;
+    if (FAILED(CreateModelConstructor(&constructor)) || !constructor) return nullptr;
+    if (material) SetModelConstructorMaterial(constructor, material);
+    // A 1 x 1 square in the x-z plane about the origin, facing -y, its picture upright.
+    const float points[12] = {-0.5f, 0, 0.5f, 0.5f, 0, 0.5f, 0.5f, 0, -0.5f, -0.5f, 0, -0.5f};
+    const float texCoords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    Model_* model = nullptr;
+    if (SUCCEEDED(ModelConstructorAddConvexPolygon(constructor, points, 4, texCoords)))
+        CreateModelFromConstructor(&constructor, &model, 0);
+    if (constructor) delete constructor;
+    if (!model) return nullptr;
+    Object_* object = nullptr;
+    CreateObject(model, &object, &world);
+    QVReleaseModel(&model);
+    return object;
+}
+
+void CPreviewCtrl::ReleasePicturePlanes() {
+    for (PicturePlane& plane : picturePlanes_)
+        if (plane.object) QVReleaseObject(&plane.object);
+    picturePlanes_.clear();
+}
+
+void CPreviewCtrl::ReleaseStreamSideData() {
+    // Light sets a host gave stay for the objects it gives next.
+    if (lightSetsFromStream_) {
+        for (auto& set : lightSets_)
+            for (Light_*& light : set)
+                QVReleaseLight(&light);
+        lightSets_.clear();
+        lightSetIndex_ = 0;
+        lightSetsFromStream_ = false;
+    }
+    for (Light_*& light : objectLights_)
+        QVReleaseLight(&light);
+    objectLights_.clear();
+    lightsFromObjects_ = objectLightReferences_ = false;
+    backgroundFromObject_ = false;
+    pendingBackgroundPictures_.clear();
+    ReleaseStreamOverlays();
+    ReleasePicturePlanes();
+    ReleaseLights();
+}
+
+void CPreviewCtrl::RefreshPicturePlanes() {
+    if (!backBuffer_ || !engineView_) return;
+    const EngineLock lock;
+    for (PicturePlane& plane : picturePlanes_) {
+        if (!plane.showsBackground || !plane.object) continue;
+        TextureGroup* group = nullptr;
+        if (FAILED(CreateTextureGroup(&background_.desc, &group)) || !group) continue;
+        Material_* material = nullptr;
+        if (SUCCEEDED(CreateBackgroundProjectionMaterial(plane.object, engineView_, group, &material)) &&
+            material) {
+            SetObjectMaterial(plane.object, 0, material);
+            QVReleaseMaterial(&material);
+            plane.projected = true;
+        }
+        ReleaseTextureGroup(&group);
     }
 }
 
@@ -877,6 +1219,18 @@ HRESULT CPreviewCtrl::LoadInlineObject(std::vector<BYTE>&& bytes) {
 }
 
 void CPreviewCtrl::StoreEntryTexture(int32_t entry, Texture_* texture, int index) {
+    if (!texture || index < 0) return;
+    RecordEntryTexture(entry, texture, index);
+    const ObjectEntry* e = objects_.Find(entry);
+    if (!e) return;
+    const EngineLock lock;
+    if (e->object) ObjectSetTextureByIndex(e->object, index, texture);
+    for (int32_t child : e->children)
+        if (const ObjectEntry* c = objects_.Find(child); c && c->object)
+            ObjectSetTextureByIndex(c->object, index, texture);
+}
+
+void CPreviewCtrl::RecordEntryTexture(int32_t entry, Texture_* texture, int index) {
     if (!texture || index < 0) return;
     auto& slots = Extras(entry).textures;
     const size_t i = static_cast<size_t>(index);

@@ -145,6 +145,7 @@ void SetMaterialTextureOfUsage(Material_* material, int usage, Texture_* texture
         *slot = texture;
     }
     if (usage == 0) {
+        material->missingColorTexture.clear();
         // The white override under a colour texture follows the new texture.
         material->d3dMaterial.Diffuse = material->baseDiffuse;
         if (texture && !(material->flags & kMaterialKeepDiffuse))
@@ -199,6 +200,7 @@ bool CPreviewCtrl::ReplaceObjectTexture(Object_* object, LONG index, Texture_* t
         QVReleaseMaterial(&fresh);
         return ok;
     }
+    if (usage == 0) return SUCCEEDED(ObjectSetTextureByIndex(object, index, texture));
     bool any = false;
     for (int32_t part = 0;; ++part) {
         int32_t textureIndex = -1;
@@ -504,7 +506,7 @@ bool CPreviewCtrl::PutEntryTexture(int32_t entry, LONG index, int usage, Texture
                                    const std::string& name) {
     ObjectEntry* e = objects_.Find(entry);
     if (!e || !e->object || !ReplaceObjectTexture(e->object, index, texture, usage)) return false;
-    if (usage == 0 && index >= 0 && texture) StoreEntryTexture(entry, texture, static_cast<int>(index));
+    if (usage == 0 && index >= 0 && texture) RecordEntryTexture(entry, texture, static_cast<int>(index));
     TextureReplaced(entry, index, name);
     return true;
 }

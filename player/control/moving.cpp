@@ -469,8 +469,7 @@ void CPreviewCtrl::SnapMovingObject(bool ctrl) {
     ObjectGetTransform(object, &transform);
     D3DXMatrixMultiply(&entry->snapped, &transform, &matrices.At(0));
     entry->snappedTo = targetRecords[static_cast<size_t>(target - targets.begin())];
-    // The snapped version is what shows while dragging.
-    ObjectSetTransform(object, &entry->snapped);
+    // The object stays where the mouse holds it; the frame draws its snapped place beside it.
 }
 
 HRESULT CPreviewCtrl::ObjectDrop(VARIANT_BOOL animated, FLOAT minDropHeight, VARIANT_BOOL dropsDown,

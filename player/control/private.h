@@ -17,8 +17,11 @@ class AllGlobals_;
 class Light_;
 class Object_;
 class Texture_;
-struct GpBitmap;
 struct RenderRequest;
+namespace Gdiplus {
+class Bitmap;
+class Image;
+} // namespace Gdiplus
 
 namespace player {
 
@@ -89,6 +92,9 @@ struct HostOverlay {
     BYTE fromBottom;
     BYTE unused2;
     HostOverlayRect* output; // the host's; null for none
+    // An overlay an object stream brought: the control's item of the background description that
+    // the layout places (null for the host's).
+    OverlayItem* item = nullptr;
 };
 
 // The background a host gives: an engine texture group description whose textures the control
@@ -111,7 +117,12 @@ struct HostViewing {
     std::string name;
 };
 
-struct HostImageTarget; // a GDI+ image and a result word
+// The picture RenderIntoImage draws the scene into, at the image's size; the result word gets
+// the GDI+ status of a size query that failed (0 otherwise).
+struct HostImageTarget {
+    Gdiplus::Image* image = nullptr;
+    int32_t result = 0;
+};
 
 class IWQ5PlayerMouseHook;
 class IWQ5PlayerRenderHook;
@@ -208,9 +219,9 @@ struct IWQ5PlayerPrivate4 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE HasLightSets(BYTE* has) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetEngineStartError(const char** text) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetInputHook(IWQ5PlayerInputHook* hook) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RenderToBitmap(GpBitmap** bitmap) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RenderToBitmap(Gdiplus::Bitmap** bitmap) = 0;
     virtual HRESULT STDMETHODCALLTYPE ReleaseTexture(Texture_* texture) = 0;
-    virtual HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_* texture, GpBitmap** bitmap) = 0;
+    virtual HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_* texture, Gdiplus::Bitmap** bitmap) = 0;
     virtual HRESULT STDMETHODCALLTYPE ShowToolTip() = 0;
     virtual HRESULT STDMETHODCALLTYPE SetHostValue(LONG value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetEngineValues(LONG* first, LONG* second) = 0;

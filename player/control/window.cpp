@@ -130,7 +130,8 @@ bool CPreviewCtrl::StartUp() {
     GetClientRect(m_hWnd, &client);
     ResizeView(client);
     if (const char* path = GetSettingTexturePath(); texturePath_.empty() && path) texturePath_ = path;
-    if (background_.mode != kHostBackgroundMode) ResetBackground();
+    // A background a host or an object (loaded before the first paint) gave stays.
+    if (background_.mode != kHostBackgroundMode && !backgroundFromObject_) ResetBackground();
     // An object to load waits DelayBeforeLoad milliseconds first (the paint starts it otherwise).
     if (loadPending_ && !objectUrl_.empty() && !objectsReady_ && delayBeforeLoad_ != 0) {
         loadDelayed_ = true;
@@ -497,8 +498,15 @@ bool CPreviewCtrl::ComputeSpecialMaterial() const {
     return false;
 }
 
+void CPreviewCtrl::ApplyModelLightSwitches() {
+    if (hostLightsGiven_) return;
+    for (Object_* object : hostObjects_)
+        if (object) ObjectEnableModelLights(object, (lightsMask_ & kObjectLightsBit) ? TRUE : FALSE);
+}
+
 void CPreviewCtrl::ApplyHostObjectRecords() {
     ReleaseLights();
+    ApplyModelLightSwitches();
     for (size_t index = 0; index < hostObjects_.size(); ++index) {
         Model_* model = nullptr;
         if (!hostObjects_[index] || FAILED(ObjectGetModel(hostObjects_[index], &model)) || !model) continue;
@@ -703,18 +711,27 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
     // The bars follow every change of the view the frame shows.
     UpdateScrollBars();
     LayoutOverlays(0, 0, 0);
+    // The stream's overlays move with the layout: the group is made of where they are now.
+    const bool streamOverlays = !streamOverlayItems_[0].empty() || !streamOverlayItems_[1].empty();
+    if (streamOverlays && backgroundGroup_) ReleaseTextureGroup(&backgroundGroup_);
+    if (streamOverlays) AttachStreamOverlays();
     if (!backgroundGroup_) CreateTextureGroup(&background_.desc, &backgroundGroup_);
     request_->background = backgroundGroup_;
     request_->backBuffer = backBuffer_;
     request_->view = engineView_;
     request_->flags = static_cast<uint32_t>(renderMode_);
     Object_* lens = MakeMagnifierLens();
-    // Objects being dragged or dropped are not among the shown ones but are drawn with them.
+    RefreshPicturePlanes();
+    // Objects being dragged or dropped are not among the shown ones but are drawn with them, and
+    // so are the picture planes of an object stream.
     const std::vector<Object_*>& moving = MovingObjectsShown();
-    const bool ownList = lens || !moving.empty();
+    const bool ownList = lens || !moving.empty() || !picturePlanes_.empty();
     if (ownList) {
         drawList_.assign(hostObjects_.begin(), hostObjects_.end());
         drawList_.insert(drawList_.end(), moving.begin(), moving.end());
+        AppendSnapGhosts(drawList_);
+        for (const PicturePlane& plane : picturePlanes_)
+            drawList_.push_back(plane.object);
         if (lens) drawList_.push_back(lens);
     }
     // The 2D display shows the preview pictures alone (while the background still shows them).
@@ -729,13 +746,14 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
                     static_cast<UINT>(lights_.size()), lights_.empty() ? nullptr : lights_.data());
     request_->outLightsFit = nullptr;
     if (ownList) drawList_.clear();
+    ReleaseSnapGhosts();
     if (lens) QVReleaseObject(&lens);
     if (FAILED(rendered)) return;
     // Full quality unless a light was left off or an object was drawn with features dropped.
     bool degraded = !lightsFit;
     for (Object_* object : hostObjects_) {
         BYTE drawn = 1;
-        if (object && SUCCEEDED(ObjectWasDrawn(object, &drawn)) && !drawn) degraded = true;
+        if (object && SUCCEEDED(ObjectIsComplete(object, &drawn)) && !drawn) degraded = true;
     }
     if (degraded && !lastFrameDegraded_) PostMessageA(m_hWnd, kMessageDegradedDisplay, 0, 0);
     if (degraded != lastFrameDegraded_ && GetSettingIndicateDegradedDisplay())
@@ -743,6 +761,42 @@ void CPreviewCtrl::RenderFrame(HDC dc) {
     lastFrameDegraded_ = degraded;
     if (degraded && GetSettingIndicateDegradedDisplay()) DrawDegradedMark(dc);
     CountFrameStatistics();
+}
+
+void CPreviewCtrl::AppendSnapGhosts(std::vector<Object_*>& list) {
+    ReleaseSnapGhosts();
+    const ObjectEntry* entry = objects_.Find(objects_.dragged);
+    if (!entry || entry->snappedTo < 0 || !entry->object) return;
+    const auto moved = std::find(list.begin(), list.end(), entry->object);
+    if (moved == list.end()) return;
+    Object_* ghost = nullptr;
+    if (FAILED(CloneObject(&ghost, entry->object)) || !ghost) return;
+    const LONG mode = snap_.ghostMode;
+    if (mode == wq5SnappedOnly) list.erase(moved);
+    ObjectSetTransform(ghost, &entry->snapped);
+    const float t = snap_.ghostTransparency;
+    if (t > 0 && t < 1) {
+        if (mode == wq5SnapedAsGhosts) {
+            ObjectSetDrawMode(ghost, 1, t);
+        } else if (mode == wq5OriginalAsGhosts) {
+            ObjectSetDrawMode(entry->object, 1, t);
+            QVObjectAddRef(entry->object);
+            ghostOriginals_.push_back(entry->object);
+        }
+    }
+    list.push_back(ghost);
+    ghosts_.push_back(ghost);
+}
+
+void CPreviewCtrl::ReleaseSnapGhosts() {
+    for (Object_*& ghost : ghosts_)
+        QVReleaseObject(&ghost);
+    ghosts_.clear();
+    for (Object_*& original : ghostOriginals_) {
+        ObjectSetDrawMode(original, 0, 1.0f);
+        QVReleaseObject(&original);
+    }
+    ghostOriginals_.clear();
 }
 
 void CPreviewCtrl::DrawDegradedMark(HDC dc) {

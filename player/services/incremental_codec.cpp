@@ -479,4 +479,56 @@ bool CP3DReadIncrementalCodec::CreateFinalObjects(std::vector<Object_*>* objects
     return CreateObjects(objects, copyMaterials);
 }
 
+bool CP3DReadIncrementalCodec::TakeLightSetLists(std::vector<LightList>* lists) {
+    if (!lists || LightSetLists().empty()) return false;
+    *lists = std::move(LightSetLists());
+    LightSetLists().clear();
+    return true;
+}
+
+bool CP3DReadIncrementalCodec::GetLightOptions(LightBufOptions* options, int32_t* flags) const {
+    if (!HasLightBufferOptions()) return false;
+    if (options) *options = LightBufferOptions();
+    if (flags) *flags = LightSetWord();
+    return true;
+}
+
+bool CP3DReadIncrementalCodec::GetBackgroundOverlays(std::vector<P3DTableEntry76>* first,
+                                                     std::vector<P3DTableEntry76>* second) {
+    const P3DMaterialEntries76Record* record = Entries76();
+    if (!first || !second || !record || record->entries.empty()) return false;
+    const size_t split = record->callerValue;
+    if (record->entries.size() < split) return false;
+    first->clear();
+    second->clear();
+    for (size_t i = 0; i < record->entries.size(); ++i) {
+        const P3DMaterialEntry76& e = record->entries[i];
+        P3DTableEntry76 entry{};
+        std::copy(std::begin(e.values), std::end(e.values), entry.values);
+        std::copy(std::begin(e.moreValues), std::end(e.moreValues), entry.moreValues);
+        for (int b = 0; b < 7; ++b)
+            entry.flags[b] = (e.flags >> b) & 1;
+        entry.material = ArrayMaterial(record->materialArray, i);
+        (i < split ? first : second)->push_back(entry);
+    }
+    return true;
+}
+
+bool CP3DReadIncrementalCodec::GetPicturePlanes(std::vector<P3DTableEntry36>* planes) {
+    const P3DMaterialEntries36Record* record = Entries36();
+    if (!planes || !record || record->entries.empty()) return false;
+    planes->clear();
+    for (size_t i = 0; i < record->entries.size(); ++i) {
+        const P3DMaterialEntry36& e = record->entries[i];
+        P3DTableEntry36 entry{};
+        std::copy(std::begin(e.values), std::end(e.values), entry.values);
+        std::copy(std::begin(e.moreValues), std::end(e.moreValues), entry.moreValues);
+        for (int b = 0; b < 2; ++b)
+            entry.flags[b] = (e.flags >> b) & 1;
+        entry.material = ArrayMaterial(record->materialArray, i);
+        planes->push_back(entry);
+    }
+    return true;
+}
+
 } // namespace player

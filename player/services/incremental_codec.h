@@ -10,6 +10,7 @@
 #pragma once
 
 #include "formats/p3d/codec/p3d_decoder.h"
+#include "formats/p3d/codec/p3d_write_params.h"
 #include "formats/p3d/p3d_names.h"
 
 #include <cstdint>
@@ -100,6 +101,23 @@ public:
     // Once the file is finished (or damaged and at its end): the objects as the file reader makes
     // them (materials, lights, face planes); see CP3DReadCodec::CreateObjects. Once only.
     bool CreateFinalObjects(std::vector<Object_*>* objects, bool copyMaterials);
+
+    // The side data of a complete stream, as the control takes it.
+    // The light sets of the type-10 records, moved to the caller with their references; false
+    // when there are none.
+    bool TakeLightSetLists(std::vector<LightList>* lists);
+    // The light-buffer options of the last type-11 record and its light-set word (bits 0-1 the
+    // current light set, bits 2 and 3 the two shadow switches); false when there was none.
+    bool GetLightOptions(LightBufOptions* options, int32_t* flags) const;
+    // Whether objects refer to light sets of type-9 records (their model lights).
+    bool HasObjectLightReferences() const { return !LightSets().empty(); }
+    // The entries of the type-15 record with their materials (a reference each): the first as
+    // many as the record's split value to the first list, the rest to the second. False when
+    // there are none or fewer entries than the split value.
+    bool GetBackgroundOverlays(std::vector<P3DTableEntry76>* first, std::vector<P3DTableEntry76>* second);
+    // The entries of the type-14 record with their materials (a reference each); false when
+    // there are none.
+    bool GetPicturePlanes(std::vector<P3DTableEntry36>* planes);
 
 private:
     struct Part {

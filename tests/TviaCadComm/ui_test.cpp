@@ -374,7 +374,10 @@ TEST_F(FrameworkUI, ResourceTextsComeInTheUsersLanguageAsTheFrameworkAnswers) {
     }
 }
 
-TEST_F(FrameworkUI, WithoutTheFrameworkEveryTranslationIsEmptyAndShowsTheNullCall) {
+// Without the framework's menu service the failed call is shown and the plug-in's own catalogue
+// answers; this program registers none of the plug-in's catalogues, so the answer is the identifier
+// itself, never an empty text.
+TEST_F(FrameworkUI, WithoutTheFrameworkThePlugInsCatalogueAnswersAndTheNullCallIsShown) {
     struct Case {
         const char* missing;
         Lines shown; // per call
@@ -390,7 +393,7 @@ TEST_F(FrameworkUI, WithoutTheFrameworkEveryTranslationIsEmptyAndShowsTheNullCal
         core.control()->failCalls(c.missing);
         for (int call = 0; call < 2; ++call) {
             const size_t from = JournalSize();
-            EXPECT_EQ(translateResourceText(mzComStringC("Msg_placement_014")).toUtf8(), "");
+            EXPECT_EQ(translateResourceText(mzComStringC("Msg_placement_014")).toUtf8(), "Msg_placement_014");
             EXPECT_EQ(Shown(from), c.shown);
             EXPECT_EQ(Count(from, "call menuservice"), 0u);
         }

@@ -147,11 +147,11 @@ TEST_F(MenuActions, TheWeighButtonWeighsTheSampleBlockThroughTheProxy) {
         return text;
     };
     // Without a work part the entry is refused; with another part than the block the exit answers 0
-    // and the entry reports its failure.
+    // and the entry reports its failure, to the user and to NX (an error status).
     EXPECT_EQ(nxopen::ui::Press("VLT_BTN9"), 1);
     NewPart();
     const size_t from = JournalSize();
-    EXPECT_EQ(nxopen::ui::Press("VLT_BTN9"), 0);
+    EXPECT_EQ(nxopen::ui::Press("VLT_BTN9"), 2);
     EXPECT_EQ(Journal(from, {"shown message "}), Lines{"shown message Error in the execution"});
     tag_t part = NULL_TAG;
     UF_PART_load_status_t status{};

@@ -1,5 +1,8 @@
 // The shipped plug-in in the CAD host as a user starts it: nxhost loads cadlink1872_64 over a copy of
-// the sample installation, and a framework menu entry whose script ends NX.
+// the sample installation, a framework menu entry whose script ends NX, entries that fail and Weigh.
+#include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf_attr.h"
+#include "tests/platform/nxopen/fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +55,12 @@ public:
         return run;
     }
     std::string Part(const char* leaf) const { return (dir.path() / leaf).string(); }
+    // The mass exit's variables, with the sample installation's density file.
+    std::string MassVariables() const {
+        return "--variable 'MT_MASS_ALLOWED_TYPES=STD;NORM' --variable MT_VELTRA_PART_TYPE=std "
+               "--variable 'MT_MASS_REFSET=Entire Part' --variable 'MT_VELTRA_DENSITY_FILE=" +
+               (dir.path() / "setup" / "density.txt").string() + "' ";
+    }
 
     wq5test::TempDir dir;
 };
@@ -61,10 +70,15 @@ TEST_F(PluginInHost, TerminateEndsTheSessionOnlyWithoutUnsavedWork) {
     HostRun run = Host("");
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // A part with unsaved changes: the entry's script fails, NX goes on to the dump.
+    // A part with unsaved changes: the entry's script fails, NX goes on to the dump; the script's
+    // error is shown in the listing window and nxhost ends with a failure.
     run = Host("--new '" + Part("open.prt") + "' --press VLT_BTN13 --dump");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("NX is not closed: there are unsaved changes."), std::string::npos)
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("--- listing window ---\nNX is not closed: there are unsaved changes.\n"
+                              "menu:1: NX goes on\nError in the execution\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("nxhost: --press VLT_BTN13: the entry failed"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("part \""), std::string::npos) << "the dump ran: " << run.output;
     EXPECT_EQ(run.output.find("UF_sys_exit"), std::string::npos) << run.output;
@@ -79,6 +93,71 @@ TEST_F(PluginInHost, TerminateEndsTheSessionOnlyWithoutUnsavedWork) {
     EXPECT_EQ(run.output.find("part \""), std::string::npos) << "no dump: " << run.output;
     EXPECT_TRUE(fs::exists(Part("saved.prt")));
     EXPECT_FALSE(fs::exists(Part("late.prt")));
+}
+
+// Weigh with another part loaded than the one its exit weighs: the entry fails, says so in the
+// listing window and nxhost ends with a failure; with no part at all the entry is not offered.
+TEST_F(PluginInHost, AFailedEntryIsShownAndIsNoSuccess) {
+    ASSERT_EQ(Host("").status, 0);
+    HostRun run = Host("--new '" + Part("other.prt") + "' --press VLT_BTN9");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("pressed VLT_BTN9: 2\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--- listing window ---\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("menu:1: the part block is not loaded\nFehler in der Ausführung\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("nxhost: --press VLT_BTN9: the entry failed"), std::string::npos) << run.output;
+    run = Host("--press VLT_BTN9");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("pressed VLT_BTN9: 1\n"), std::string::npos) << run.output;
+}
+
+// A block 10 x 10 x 10 mm of type STD named "block" (the part the sample Weigh entry weighs)
+// in the material given, saved into the folder.
+void WriteBlock(const fs::path& folder, const std::string& material) {
+    nxopen::test::Reset();
+    NXOpen::Part* part = nxtest::NewPart("block");
+    for (const auto& [title, text] : {std::pair<const char*, std::string>{"DB_PART_TYPE", "STD"},
+                                      {"MT_MATERIAL", material},
+                                      {"MT_WEIGHT", "1.5"}}) {
+        std::string copy = text;
+        UF_ATTR_value_t value{};
+        value.type = UF_ATTR_string;
+        value.value.string = copy.data();
+        ASSERT_EQ(UF_ATTR_assign(part->Tag(), title, value), 0);
+    }
+    nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+    fs::create_directories(folder);
+    part->SaveAs((folder / "block.prt").string())->Dispose();
+    nxopen::test::Reset();
+}
+
+// Weigh writes the steel block's weight from the sample densities; for a material the density file
+// does not know it keeps the weight the part had, and the system log says why, line by line.
+TEST_F(PluginInHost, WeighWritesAWeightOnlyFromADensity) {
+    ASSERT_EQ(Host("").status, 0);
+    struct Case {
+        const char* material;
+        const char* weight;
+        const char* log; // a line of the system log
+    } cases[] = {
+        {"steel", "0.008", "Body material steel --> Density 7.85\n"},
+        {"unobtainium", "1.5",
+         "Masscalc exit - Density for material unobtainium could not be determined !\n"
+         "Masscalc exit - no density for the part's material, MT_WEIGHT kept\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        const fs::path folder = dir.path() / c.material;
+        WriteBlock(folder, c.material);
+        const HostRun run = Host(MassVariables() + "--open '" + (folder / "block.prt").string() +
+                                 "' --press VLT_BTN9 --dump");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("attr \"MT_WEIGHT\" type=5 value=\"" + std::string(c.weight) + "\""),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.log), std::string::npos) << run.output;
+    }
 }
 
 } // namespace

@@ -364,6 +364,28 @@ BodyLayout SquareLayout() {
     return layout;
 }
 
+Bytes WriteStackedTrianglesBramo(uint32_t faces) {
+    PolygonGeometry g;
+    const float xy[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    for (const auto& p : xy) {
+        PolygonVertex v;
+        v.x = p[0];
+        v.y = p[1];
+        v.flags = kPolygonVertexEdgeSharing;
+        g.vertices.push_back(v);
+    }
+    PolygonFace f;
+    f.corners[0] = 0;
+    f.corners[1] = 1;
+    f.corners[2] = 2;
+    for (uint32_t& n : f.neighbours)
+        n = 0xFFFFFFFF; // none: the face itself
+    g.faces.assign(faces, f);
+    BramoFileLayout layout;
+    layout.block = WriteGeometryBlock(g, true);
+    return WriteBramoFile(layout);
+}
+
 Bytes WriteObjectContainer(const Bytes& body, bool compressed) {
     Bytes out;
     out.insert(out.end(), kObjectContainerMagic, kObjectContainerMagic + 4);

@@ -85,6 +85,10 @@ Bytes WriteObjectContainer(const Bytes& body, bool compressed);
 // A one-part square of two faces, the smallest object a container carries.
 BodyLayout SquareLayout();
 
+// A Bramo file of faces that all lie on the same three vertices, which share across soft edges,
+// with no neighbours recorded: every vertex is used by every face.
+Bytes WriteStackedTrianglesBramo(uint32_t faces);
+
 struct Sp3dLayoutPart {
     int32_t texture = -1;
     float colour[4] = {1, 1, 1, 1};

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +30,20 @@ using Clock = std::chrono::steady_clock;
 
 void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The windows looked at belong to the program under test and may go between two requests: an
+// error on a desktop's connection is not the test's end (Xlib's default handler exits). Other
+// connections keep the handler they had.
+std::mutex g_desktopsLock;
+std::vector<Display*> g_desktops;
+XErrorHandler g_previousHandler = nullptr;
+int OnXError(Display* d, XErrorEvent* e) {
+    {
+        std::lock_guard<std::mutex> hold(g_desktopsLock);
+        if (std::find(g_desktops.begin(), g_desktops.end(), d) != g_desktops.end()) return 0;
+    }
+    return g_previousHandler ? g_previousHandler(d, e) : 0;
 }
 
 std::u32string Decode(const std::string& utf8) {
@@ -143,6 +159,12 @@ size_t DifferingPixels(const platform::testing::Image& a, const platform::testin
 XDesktop::XDesktop(const std::string& display) {
     display_ = XOpenDisplay(display.c_str());
     if (!display_) return;
+    {
+        std::lock_guard<std::mutex> hold(g_desktopsLock);
+        static const bool handler = (g_previousHandler = XSetErrorHandler(OnXError), true);
+        (void)handler;
+        g_desktops.push_back(display_);
+    }
     int event = 0, error = 0, major = 0, minor = 0;
     xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
     ::Window root, child;
@@ -153,7 +175,11 @@ XDesktop::XDesktop(const std::string& display) {
 }
 
 XDesktop::~XDesktop() {
-    if (display_) XCloseDisplay(display_);
+    if (!display_) return;
+    XCloseDisplay(display_);
+    std::lock_guard<std::mutex> hold(g_desktopsLock);
+    const auto at = std::find(g_desktops.begin(), g_desktops.end(), display_);
+    if (at != g_desktops.end()) g_desktops.erase(at);
 }
 
 std::string XDesktop::TitleOf(unsigned long window) {

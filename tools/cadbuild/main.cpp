@@ -1,12 +1,14 @@
-// cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]: builds the neutral part
-// or assembly document DOC (its text form) in a fresh CAD host session through the 3D build, which saves the
-// part (an assembly's members first; its component tree and constraints are printed too), or a
-// parametric document (PDOC) through the parametric builder, whose family member NAME is then applied and the
-// part saved again; then prints the result file, the feature tree, the volume of each body and the creation
-// warnings, and with --png draws the saved part with nxshot. --pool sets the document's pool folder;
-// --no-shapes records the features without evaluating their shapes. Without the framework no configured
-// creation options are added and no event script runs: the document's own settings are used as they stand.
-// Exit status 0, or 1 with the failure on standard error.
+// cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y] [--default
+// NAME=VALUE]...: builds the neutral part or assembly document DOC (its text form) in a fresh CAD host
+// session through the 3D build, which saves the part (an assembly's members first; its component tree and
+// constraints are printed too), or a parametric document (PDOC) through the parametric builder, whose family
+// member NAME is then applied and the part saved again; then prints the result file, the feature tree, the
+// volume of each body (in the part's units) and the creation warnings, and with --png draws the saved part
+// with nxshot. --pool sets the document's pool folder; --no-shapes records the features without evaluating
+// their shapes; --default sets a customer default of the CAD host for the session (UG_initialUnits=English: a
+// document that does not say its unit is built in inches). Without the framework no configured creation
+// options are added and no event script runs: the document's own settings are used as they stand. Exit status
+// 0, or 1 with the failure on standard error.
 //
 // A 2D document (a DRAWING or FIGURE) goes through the 2D build instead: the session has no work part, so a
 // new drawing file is made; --pick answers the screen pick (0,0 without it; "cancel" cancels it). The drawing
@@ -21,6 +23,7 @@
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/parametric/buildnxparam.h"
+#include "libs/geomcore/resources/module_resources.h"
 #include "libs/meta/m3d/document.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/model/ops.h"
@@ -54,6 +57,7 @@ namespace {
 constexpr wq5usage::Usage
     kUsage("cadbuild",
            "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]\n"
+           "                [--default NAME=VALUE]...\n"
            "Builds a neutral part, assembly or parametric document (its text form) in a fresh CAD host\n"
            "session and saves the part; prints the result file, the feature tree, the volume of each body\n"
            "and the creation warnings. A drawing (DRAWING or FIGURE) goes through the 2D build.\n"
@@ -61,7 +65,8 @@ constexpr wq5usage::Usage
            "  --png FILE       draws the saved part (or the drawing's sheet) with nxshot\n"
            "  --no-shapes      records the features without evaluating their shapes\n"
            "  --member NAME    the family member of a parametric document to apply\n"
-           "  --pick X,Y       the answer to the 2D build's screen pick (\"cancel\" cancels it)\n");
+           "  --pick X,Y       the answer to the 2D build's screen pick (\"cancel\" cancels it)\n"
+           "  --default NAME=VALUE  a customer default of the session, as nxhost's --default sets it\n");
 
 int Fail(const std::string& message) {
     std::cerr << "cadbuild: " << message << "\n";
@@ -202,6 +207,24 @@ void ReportMechatronics(NXOpen::Part* part) {
     }
 }
 
+// The creation warnings as the user reads them. Opening a part file that is not there yet is how
+// every new part begins (the builders try the file first): a "file not found" for a file the build
+// then made is no warning.
+void PrintWarnings(const TviaCadXchg::creationWarningRecorderC& warnings) {
+    for (const TviaCadXchg::creationWarningS& w : warnings.warnings()) {
+        if (w.level == TviaCadXchg::warnPartFileMissing) {
+            const std::string prefix = "Part file '";
+            const size_t from = w.source.find(prefix);
+            const size_t to = w.source.rfind('\'');
+            std::error_code error;
+            if (from != std::string::npos && to > from + prefix.size() &&
+                fs::exists(w.source.substr(from + prefix.size(), to - from - prefix.size()), error))
+                continue;
+        }
+        std::cout << "warning " << w.level << " " << w.source << ": " << w.message << "\n";
+    }
+}
+
 void Report(const mzComStringC& resultFile) {
     std::cout << "result: " << resultFile.toUtf8() << "\n";
     NXOpen::Part* part = nullptr;
@@ -222,6 +245,8 @@ void Report(const mzComStringC& resultFile) {
         std::cout << "feature " << feature->FeatureType().GetUTF8Text() << (name.empty() ? "" : " " + name)
                   << "\n";
     }
+    // The mass properties answer in the part's units.
+    const char* unit = part->PartUnits() == NXOpen::BasePart::UnitsInches ? "in3" : "mm3";
     for (NXOpen::Body* body : part->Bodies()->ToArray()) {
         double volume = 0;
         try {
@@ -229,7 +254,7 @@ void Report(const mzComStringC& resultFile) {
         } catch (const NXOpen::NXException&) {
             volume = 0;
         }
-        std::printf("body %u volume %.6f\n", body->Tag(), volume);
+        std::printf("body %u volume %.6f %s\n", body->Tag(), volume, unit);
     }
 }
 
@@ -248,8 +273,7 @@ int Build2d(const metaObjectC& document, const std::string& pool, const std::str
     nxCreation3dS options;
     mzComStringC resultFile;
     const int result = startCreation2DPrepared(m2dDocumentC(document.getNode(), 0), resultFile, options);
-    for (const TviaCadXchg::creationWarningS& w : warnings.warnings())
-        std::cout << "warning " << w.level << " " << w.source << ": " << w.message << "\n";
+    PrintWarnings(warnings);
     if (result == 0) return Fail("the 2D build failed: " + options.errorText.toUtf8());
     using namespace nxopen::model;
     const Tag work = M().work;
@@ -302,12 +326,21 @@ int main(int argc, char** argv) {
     if (kUsage.Asked(argc, argv)) return kUsage.Help();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string documentFile, pool, png, member, pick;
+    std::vector<std::pair<std::string, std::string>> defaults;
     bool shapes = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--pool" || a == "--png" || a == "--pick" || a == "--member") {
             if (i + 1 >= args.size()) return kUsage.NeedsValue(a);
             (a == "--pool" ? pool : a == "--png" ? png : a == "--pick" ? pick : member) = args[++i];
+        } else if (a == "--default") {
+            // A customer default of the session, as nxhost's --default sets it.
+            if (i + 1 >= args.size()) return kUsage.NeedsValue(a);
+            const std::string& pair = args[++i];
+            const size_t equals = pair.find('=');
+            if (equals == 0 || equals == std::string::npos)
+                return kUsage.Wrong("--default wants NAME=VALUE, not " + pair);
+            defaults.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
         } else if (a == "--no-shapes") {
             shapes = false;
         } else if (documentFile.empty() && !wq5usage::IsOptionLike(a)) {
@@ -322,8 +355,12 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     if (!Install()) return Fail("cannot install the catalog modules");
+    // The builders' texts in the user's language, as the plug-in hands its catalogues over.
+    registerModuleTranslations();
     if (mzComEngineStartup() != mzStatusOk) return Fail("the catalog engine did not start");
     nxopen::test::SetShapeEvaluation(shapes);
+    for (const auto& [name, value] : defaults)
+        nxopen::test::SetCustomerDefault(name, value);
 
     int status = 0;
     {
@@ -373,8 +410,7 @@ int main(int argc, char** argv) {
         } catch (const NXOpen::NXException& e) {
             status = Fail(e.Message());
         }
-        for (const TviaCadXchg::creationWarningS& w : warnings.warnings())
-            std::cout << "warning " << w.level << " " << w.source << ": " << w.message << "\n";
+        PrintWarnings(warnings);
         if (status == 0 && !png.empty() && !Shoot(options.resultFile.toUtf8(), png))
             status = Fail("nxshot could not draw " + options.resultFile.toUtf8());
     }

@@ -23,6 +23,9 @@ namespace {
 using platform::win32::BundleEntry;
 using platform::win32::ResourceKey;
 
+// How deep parentheses and signs may nest in a value or an expression.
+constexpr int kMaxExpressionNesting = 256;
+
 // --- Tokens
 
 enum class Kind { Name, Number, String, Punct, End };
@@ -365,8 +368,16 @@ private:
         for (Token t = sub.Raw(); t.kind != Kind::End; t = sub.Raw())
             tokens.push_back(t);
         size_t at = 0;
+        int nesting = 0;
         const std::function<long long()> term = [&]() -> long long {
             if (at >= tokens.size()) Fail(line, "a value is missing in #define");
+            // Parentheses and signs nest through this function: bounded, so that no value is
+            // deep enough to end the compiler.
+            struct Nesting {
+                int& n;
+                ~Nesting() { --n; }
+            } nested{++nesting};
+            if (nesting > kMaxExpressionNesting) Fail(line, "the value nests too deeply in #define");
             const Token& t = tokens[at++];
             if (t.kind == Kind::Number) return t.value;
             if (t.kind == Kind::Punct && t.text == "(") {
@@ -701,6 +712,7 @@ std::vector<uint8_t> Dib(const Pixels& p, bool icon) {
 struct Dialog;
 
 class Parser {
+    int nesting_ = 0; // of Term
 public:
     Parser(const std::string& path, const Options& options)
         : defines_(options.defines), lexer_(path, ReadFile(path), false, &defines_, options, 0),
@@ -777,7 +789,14 @@ private:
     }
 
     // A number, a defined name, a known constant, with |, +, - and NOT; removes bits by NOT.
+    // Parentheses and signs nest through Term: bounded, so that no expression is deep enough to
+    // end the compiler.
     long long Term() {
+        struct Nesting {
+            int& n;
+            ~Nesting() { --n; }
+        } nested{++nesting_};
+        if (nesting_ > kMaxExpressionNesting) Fail(tok_, "the expression nests too deeply");
         if (IsPunct("(")) {
             Advance();
             const long long v = Expression();

@@ -36,7 +36,20 @@ float Dequantise(uint16_t q, float minimum, float maximum) {
     return extent == 0 ? minimum : minimum + static_cast<float>(q) * extent / kObjectQuantisationSteps;
 }
 
-bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* object) {
+// The bytes that follow a record's control word.
+size_t RecordFieldBytes(uint16_t control) {
+    size_t bytes = 0;
+    for (const uint16_t bit :
+         {kStreamDeltaX, kStreamDeltaY, kStreamDeltaZ, kStreamDeltaU, kStreamDeltaV, kStreamMaterial})
+        if (control & bit) bytes += 2;
+    for (const uint16_t bit : {kStreamReference0, kStreamReference1, kStreamReference2})
+        if (control & bit) bytes += (control & kStreamWideReferences) ? 2 : 1;
+    return bytes;
+}
+
+// With cut, the data may end inside the stream: the records read whole are kept and the stream
+// reports itself cut (the caller stops there), instead of failing.
+bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* object, bool* cut = nullptr) {
     uint16_t q[5] = {};
     uint16_t material = 0;
     const float minimum[5] = {p.box[0], p.box[1], p.box[2], p.uvRange[0], p.uvRange[2]};
@@ -49,6 +62,16 @@ bool DecodePartStream(ImportCursor& c, const PartRecord& p, ObjectBodyObject* ob
     object->vertices.reserve(std::min<size_t>(p.vertexCount, most));
     object->faces.reserve(std::min<size_t>(p.faceCount, most));
     for (uint32_t w = 0; w < p.words; ++w) {
+        if (cut) {
+            // A record read only in part brings nothing: its vertex is taken back, and so is the
+            // quantised state it moved.
+            ImportCursor probe = c;
+            uint16_t control = 0;
+            if (!probe.U16(&control) || !probe.Skip(RecordFieldBytes(control))) {
+                *cut = true;
+                return true;
+            }
+        }
         uint16_t control = 0;
         if (!c.U16(&control)) return false;
         if (control & kStreamNewVertex) {
@@ -107,7 +130,9 @@ void CopyInstance(const ObjectBodyObject& source, const float* m, ObjectBodyObje
     }
 }
 
-bool ReadObjectData(ImportCursor c, ObjectBody* body) {
+// With prefix, the object data may end inside the geometry streams: the parts end with the
+// last whole stream record (later parts are left out).
+bool ReadObjectData(ImportCursor c, ObjectBody* body, bool prefix = false) {
     uint32_t vertexTotal = 0, faceTotal = 0;
     uint16_t nameLength = 0, listLength = 0, pointCount = 0, materialCount = 0, textureCount = 0,
              partCount = 0;
@@ -158,7 +183,12 @@ bool ReadObjectData(ImportCursor c, ObjectBody* body) {
                 return false;
             CopyInstance(source, parts[i].transform, &object);
         } else {
-            if (!DecodePartStream(c, parts[i], &object)) return false;
+            bool cut = false;
+            if (!DecodePartStream(c, parts[i], &object, prefix ? &cut : nullptr)) return false;
+            if (cut) {
+                body->objects.resize(i + (object.faces.empty() ? 0 : 1));
+                return true;
+            }
             if (vertices + object.vertices.size() > vertexLimit || faces + object.faces.size() > faceLimit)
                 return false;
         }
@@ -255,6 +285,21 @@ bool ReadObjectBody(const BYTE* data, size_t size, ObjectBody* body) {
             body->records.push_back({type, payload, length});
     }
     return true;
+}
+
+bool ReadObjectBodyPrefix(const BYTE* data, size_t size, ObjectBody* body) {
+    *body = ObjectBody{};
+    ImportCursor c(data, size);
+    BYTE magic[4];
+    uint32_t total = 0, version = 0, previewOffset = 0, previewSize = 0, objectOffset = 0, objectSize = 0;
+    if (!c.Bytes(magic, 4) || std::memcmp(magic, kObjectBodyMagic, 4) != 0 || !c.U32(&total) ||
+        !c.U32(&version) || !c.U32(&previewOffset) || !c.U32(&previewSize) || !c.U32(&objectOffset) ||
+        !c.U32(&objectSize))
+        return false;
+    if (version != kObjectBodyVersion || total < kObjectBodyHeaderSize) return false;
+    if (!FitsIn(objectOffset, objectSize, total) || objectOffset > size) return false;
+    const size_t have = std::min<size_t>(objectSize, size - objectOffset);
+    return ReadObjectData(ImportCursor(data + objectOffset, have), body, have < objectSize);
 }
 
 void ObjectBodyHeadToGeometry(const ObjectBody& body, PolygonGeometry* g) {

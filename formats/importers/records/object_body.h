@@ -113,6 +113,12 @@ struct ObjectBody {
 // back-reference must name a vertex already brought. An instance copies an earlier part.
 bool ReadObjectBody(const BYTE* data, size_t size, ObjectBody* body);
 
+// Reads the first size bytes of a body whose object data may not have arrived in full: the head,
+// points, materials and part records must be there; the parts end with the last whole record of
+// the geometry streams, and parts not reached are left out. The records are not read. A whole
+// object data reads as ReadObjectBody reads it.
+bool ReadObjectBodyPrefix(const BYTE* data, size_t size, ObjectBody* body);
+
 // The geometry block of a body: points as section-0 records, materials, texture names, one
 // object per part, vertices and faces (corner indices offset by the object's first vertex) with
 // their neighbours and flags.

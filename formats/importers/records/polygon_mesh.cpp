@@ -57,6 +57,16 @@ bool HasSoftEdgeTo(const PolygonFace& g, uint32_t f) {
     return false;
 }
 
+// The uses of face g among the uses of one vertex record, found by halving: a vertex may be used
+// by every face of a block, and a scan per use made that quadratic in the block's size.
+std::pair<const Use*, const Use*> UsesOfFace(const Use* uses, size_t count, uint32_t g) {
+    const Use* low =
+        std::lower_bound(uses, uses + count, g, [](const Use& u, uint32_t f) { return u.face < f; });
+    const Use* high =
+        std::upper_bound(low, uses + count, g, [](uint32_t f, const Use& u) { return f < u.face; });
+    return {low, high};
+}
+
 // Groups of the uses of one vertex record (uses in face order, then corner order).
 void GroupUses(const std::vector<PolygonFace>& faces, const PolygonVertex& vertex, BYTE modelOption,
                const Use* uses, size_t count, uint32_t* groups, std::vector<BYTE>& visited) {
@@ -79,21 +89,21 @@ void GroupUses(const std::vector<PolygonFace>& faces, const PolygonVertex& verte
             if (hard0 != hard1) {
                 const uint32_t g = f.neighbours[hard0 ? e1 : e0];
                 if (HasSoftEdgeTo(faces[g], uses[k].face))
-                    for (size_t j = 0; j < count; ++j)
-                        if (uses[j].face == g) {
-                            groups[j] = group;
-                            visited[j] = 1;
-                            break;
-                        }
+                    if (const auto [low, high] = UsesOfFace(uses, count, g); low != high) {
+                        groups[low - uses] = group;
+                        visited[low - uses] = 1;
+                    }
             } else if (!hard0) {
                 const uint32_t g0 = f.neighbours[e0];
                 const uint32_t g1 = f.neighbours[e1];
                 if (HasSoftEdgeTo(faces[g1], g0))
-                    for (size_t j = 0; j < count; ++j)
-                        if (uses[j].face == g0 || uses[j].face == g1) {
-                            groups[j] = group;
-                            visited[j] = 1;
+                    for (const uint32_t g : {g0, g1}) {
+                        const auto [low, high] = UsesOfFace(uses, count, g);
+                        for (const Use* u = low; u != high; ++u) {
+                            groups[u - uses] = group;
+                            visited[u - uses] = 1;
                         }
+                    }
             }
             groups[k] = group;
             visited[k] = 1;

@@ -483,6 +483,14 @@ void CP3DReadCodec::ReadLightSetList(const P3DRecord& record) {
     }
 }
 
+Material_* CP3DReadCodec::ArrayMaterial(DWORD array, size_t index) {
+    if (array == 0 || array > materialArrays_.size()) return nullptr;
+    MaterialArray& entry = materialArrays_[array - 1];
+    if (!LoadArray(entry) || index >= entry.materials.size() || !entry.materials[index]) return nullptr;
+    QVMaterialAddRef(entry.materials[index]);
+    return entry.materials[index];
+}
+
 bool CP3DReadCodec::LoadArray(MaterialArray& array) {
     if (array.loaded) return true;
     array.loaded = true;

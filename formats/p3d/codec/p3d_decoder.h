@@ -170,6 +170,9 @@ public:
     const std::vector<DWORD>& ValueList() const { return valueList_; }
     const P3DMaterialEntries36Record* Entries36() const { return hasEntries36_ ? &entries36_ : nullptr; }
     const P3DMaterialEntries76Record* Entries76() const { return hasEntries76_ ? &entries76_ : nullptr; }
+    // Entry `index` of material array `array` (numbered from 1, as records name them), loaded on
+    // first use, with a reference added; null when the array or the entry does not exist.
+    Material_* ArrayMaterial(DWORD array, size_t index);
 
 protected:
     void HandleRecord(const P3DRecord& record);

@@ -90,6 +90,20 @@ CQFMaterialPickButton::~CQFMaterialPickButton() {
 
 // --- Preview objects and materials
 
+// The record's label flag is its mirror flag: a mirror shows the labels set around the preview.
+bool CQFMaterialPickButton::LabelsWanted() const {
+    return record_ && record_->transparencyOn != 0;
+}
+
+void CQFMaterialPickButton::ShowLabels() {
+    if (viewer_ && LabelsWanted() && !labels_.empty())
+        viewer_->AddObjects(labels_.data(), static_cast<int>(labels_.size()), nullptr);
+}
+
+int32_t CQFMaterialPickButton::OpenMaterialDatabase(CString& name, CString& result) {
+    return RunMaterialDBOpenDialogOfShell(AfxGetMainWnd(), nullptr, name, result, 1);
+}
+
 void CQFMaterialPickButton::ReleaseLabels() {
     for (Object_*& label : labels_)
         if (label) QVReleaseObject(&label);
@@ -231,6 +245,7 @@ void CQFMaterialPickButton::SetMaterial(bool notify, const char* name) {
             if (!previewObjects_.empty())
                 viewer_->AddObjects(previewObjects_.data(), static_cast<int>(previewObjects_.size()),
                                     nullptr);
+            ShowLabels();
             viewer_->FitView();
         } else {
             SetStaticCamera();
@@ -238,6 +253,7 @@ void CQFMaterialPickButton::SetMaterial(bool notify, const char* name) {
             MakeLabels(D3DXVECTOR3(-0.5f, -0.5f, -0.5f), D3DXVECTOR3(0.5f, 0.5f, 0.5f));
             if (previewObject_) {
                 viewer_->AddObjects(&previewObject_, 1, nullptr);
+                ShowLabels();
                 if (material) ObjectSetAllMaterials(previewObject_, material);
                 LoopPreviewAnimation();
             }

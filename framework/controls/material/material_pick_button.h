@@ -47,6 +47,9 @@ public:
     // Shows the record in the preview, stores a slot button's material in the custom list when
     // notify is set (named when name is not empty), and tells the linked editor or the parent.
     virtual void SetMaterial(bool notify, const char* name);
+    // The material database open dialog over the application's main window, with the none button:
+    // 1 a material was chosen (name and result set), 2 none, 0 cancelled.
+    virtual int32_t OpenMaterialDatabase(CString& name, CString& result);
 
     LRESULT OnUpdateData(WPARAM mode, LPARAM scope) override;
     LRESULT DrawButton(HDC dc, LPARAM flags) override;
@@ -146,6 +149,9 @@ private:
     bool RunSelector();
     void NotifyChanged();
     void ReleaseLabels();
+    // Whether the record wants the labels shown, and adding them to the viewer when it does.
+    bool LabelsWanted() const;
+    void ShowLabels();
     void MakeLabels(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
     void ReleaseOwnedObjects();
     void SetStaticCamera();

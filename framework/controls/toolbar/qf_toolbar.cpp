@@ -1070,8 +1070,24 @@ LRESULT CQFToolbar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+
+// The leave tracking of the bar's window: asked for while a tool is under the mouse, so that the
+// status text goes when the mouse leaves; cancelled over no tool.
+void TrackLeave(HWND window, bool cancel) {
+    if (!window) return;
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE | (cancel ? TME_CANCEL : 0);
+    track.hwndTrack = window;
+    ::TrackMouseEvent(&track);
+}
+
+} // namespace
+
 INT_PTR CQFToolbar::OnToolHitTest(CPoint point, TOOLINFO* ti) const {
     auto* self = const_cast<CQFToolbar*>(this);
+    if (CQFWinApp* app = GetQFApp()) app->ApplyToolTipTiming();
     const POINT content{point.x + scrollX_, point.y + scrollY_};
     INT_PTR tool = -1;
     uint32_t toolId = 0;
@@ -1109,6 +1125,7 @@ INT_PTR CQFToolbar::OnToolHitTest(CPoint point, TOOLINFO* ti) const {
         if (hotCommand_ != 0) self->PostMessage(WM_QFTB_HOT, 0, 0);
         if (CWnd* parent = GetParent()) parent->SendMessage(WM_QFTB_STATUS, 0, 0);
         ResetStatusPrompt(m_hWnd);
+        TrackLeave(m_hWnd, true);
         return -1;
     }
     if (HasHotImages() && hot != hotCommand_) self->PostMessage(WM_QFTB_HOT, hot, 0);
@@ -1129,6 +1146,7 @@ INT_PTR CQFToolbar::OnToolHitTest(CPoint point, TOOLINFO* ti) const {
     } else {
         ShowStatusPrompt(m_hWnd, toolId);
     }
+    TrackLeave(m_hWnd, false);
     return tool;
 }
 

@@ -299,6 +299,9 @@ private:
 // 1 a material (name set), 2 none (the none button, or OK without a choice), 0 cancel.
 int32_t RunMaterialDBOpenDialog(CWnd* parent, CQDBDatabase* database, CString& name, CString& text,
                                 bool showNone);
+// Makes RunMaterialDBOpenDialog the shell's material database dialog (framework/app/shell_hooks.h)
+// for the controls below this library; done once when the program starts.
+void InstallMaterialDBOpenDialog();
 int32_t RunMaterialDBOpenDialogOnHierarchy(CWnd* parent, hierarchy::CHierarchy* tree, CString& name,
                                            CString& text, bool showNone);
 bool RunObjectDBOpenDialog(CWnd* parent, CQDBDatabase* database, CString& name, CString& text,

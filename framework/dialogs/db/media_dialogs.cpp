@@ -341,6 +341,21 @@ int32_t RunMaterialDBOpenDialog(CWnd* parent, CQDBDatabase* database, CString& n
     return name.IsEmpty() ? 2 : 1;
 }
 
+namespace {
+
+int32_t RunFromShell(CWnd* parent, void* databases, CString& name, CString& text, int32_t option) {
+    return RunMaterialDBOpenDialog(parent, static_cast<CQDBDatabase*>(databases), name, text, option == 1);
+}
+
+// Wherever the dialogs are linked in, the shell's controls reach them.
+[[maybe_unused]] const bool kMaterialDialogInstalled = (InstallMaterialDBOpenDialog(), true);
+
+} // namespace
+
+void InstallMaterialDBOpenDialog() {
+    SetMaterialDBOpenDialogRunner(&RunFromShell);
+}
+
 int32_t RunMaterialDBOpenDialogOnHierarchy(CWnd* parent, hierarchy::CHierarchy* tree, CString& name,
                                            CString& text, bool showNone) {
     if (!tree) return 0;

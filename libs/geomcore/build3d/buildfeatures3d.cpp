@@ -120,7 +120,14 @@ void BuildBodyFeature(metaReaderC& reader, metaTreePtrT node, void* data, bool c
 
     featureLookupC lookup;
     if (!part.findBuiltSketch(used, lookup)) {
-        reader.exeNode(FirstByNameC::Find(feature.getOwnerCollection(), used).getNode(), data, 0);
+        const metaTreePtrT sketchNode = FirstByNameC::Find(feature.getOwnerCollection(), used).getNode();
+        // The reader refuses a null node with a text that names nothing; the user needs the name.
+        if (!sketchNode) {
+            mzComStringC text = zTR("Der Sketch '%1' ist nicht im Dokument");
+            text.replace(mzComStringC("%1"), used);
+            Fail(text, __LINE__);
+        }
+        reader.exeNode(sketchNode, data, 0);
         if (!part.findBuiltSketch(used, lookup)) {
             if (!cut) Fail(used + " " + zTR("Kein gültiger Sketch") + "!", __LINE__);
             buildfeatures3d::warn(TviaCadXchg::warnFailure, part,

@@ -86,6 +86,12 @@ bool IsNumber(NXOpen::Part* part, const NXOpen::NXString& expression) {
     }
 }
 
+bool AsksForFeatures(const m3dParamDocumentC& document) {
+    for (int32_t i = 0; i < document.getModelInstanceCount(); ++i)
+        if (document.getModelInstance(i).getFeatureInstanceCount() > 0) return true;
+    return false;
+}
+
 // The family with a row per model instance, the attributes and features, the
 // feature columns per member, the selected instance applied.
 void BuildFamily(NXOpen::Part* part, const m3dParamDocumentC& document) {
@@ -221,6 +227,10 @@ int Build(nxCreation3dS& ctrl, metaObjectC& obj, bool setUp) {
     workPartSwitchC work(created.tag);
 
     BuildFamily(part, document);
+    // Features the document asks for that made no body (of unknown kinds, or failed): the part
+    // would be empty, which is no result.
+    if (part->Bodies()->ToArray().empty() && AsksForFeatures(document))
+        Fail(zTR("Kein Körper erstellt: keines der Features des Dokuments ließ sich erstellen"), __LINE__);
 
     // A part whose file exists is saved too when the build changed it.
     if (!TviaCadSystem::fileExists(partName) || UF_PART_is_modified(created.tag) == 1) {

@@ -622,7 +622,15 @@ int createModelInstanceFeatures(const featureFactoryT& factory, const m3dParamMo
     for (int32_t i = 0; i < instance.getFeatureInstanceCount(); ++i) {
         const m3dParamFeatureInstanceC feature = instance.getFeatureInstance(i);
         const auto entry = factory.find(feature.getFeatureType().toUtf8());
-        if (entry != factory.end()) entry->second(feature, part, name, manager);
+        if (entry != factory.end()) {
+            entry->second(feature, part, name, manager);
+        } else {
+            // No primitive of that kind: the feature is not built, and the user is told so.
+            Warn(TviaCadXchg::warnFailure,
+                 mzComStringC("Feature '") + feature.getFeatureName() + "' of model instance '" + name +
+                     "' not created: unknown feature type '" + feature.getFeatureType() + "'",
+                 __PRETTY_FUNCTION__, __LINE__);
+        }
     }
     return instance.getFeatureInstanceCount();
 }

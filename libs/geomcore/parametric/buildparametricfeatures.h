@@ -42,8 +42,8 @@ using featureFactoryT = std::map<std::string, featureEntryF>;
 // "TorusSegment", matched exactly.
 const featureFactoryT& featureFactory();
 
-// Runs the primitives of the member's feature instances (TYPEs without an entry are skipped); the
-// number of feature instances.
+// Runs the primitives of the member's feature instances (a TYPE without an entry is skipped with a
+// creation warning); the number of feature instances.
 int createModelInstanceFeatures(const featureFactoryT& factory, const m3dParamModelInstanceC& instance,
                                 NXOpen::Part* part, NXOpen::PartFamily::TemplateManager* manager);
 

@@ -169,6 +169,47 @@ std::string ExceptionText(const mzComPtrT<mzIException>& exception) {
     return out;
 }
 
+// The messages of the exception chain, a line each.
+std::u16string ExceptionMessages(const mzComPtrT<mzIException>& exception) {
+    std::u16string out;
+    mzComPtrT<mzIException> e = exception;
+    for (int depth = 0; e && depth < 64; ++depth) {
+        mzStringHandle message = nullptr;
+        e->getMessage(*reinterpret_cast<mzComStringC*>(&message));
+        const std::u16string text = TextUnits(message);
+        StringService()->releaseText(&message);
+        if (!text.empty()) out += (out.empty() ? u"" : u"\n") + text;
+        mzComPtrT<mzIException> inner;
+        e->getInner(inner);
+        e = inner;
+    }
+    return out;
+}
+
+// The framework shows its messages where its application shows things: through the message
+// interface the registered application offers (a CAD plug-in shows them in its CAD system). An
+// application that offers none, or none registered, sees nothing.
+mzComPtrT<mzIComAppMessageIface> ApplicationMessages() {
+    mzComPtrT<mzIDispatch> application;
+    {
+        std::lock_guard lock(g_appMutex);
+        application = App().application;
+    }
+    if (!application) return {};
+    return mzComPtrT<mzIComAppMessageIface>::queryFrom(application.get());
+}
+
+// A message the application shows may bring the framework to show another: that one goes no
+// further.
+thread_local bool g_showing = false;
+struct ShowingC {
+    bool outer = !g_showing;
+    ShowingC() { g_showing = true; }
+    ~ShowingC() {
+        if (outer) g_showing = false;
+    }
+};
+
 class ApplicationObjectC final
     : public StaticObject<mzIComApplication, mzIComServiceFramework,
                           Answers<mzIComAppMessageIfaceExt, mzIComAppMessageIface>> {
@@ -232,16 +273,32 @@ public:
         if (Recorded("shown box " + std::to_string(buttons) + " " + U8(UnitsOf(message))))
             return mzStatusFailed;
         reply = 1;
+        const ShowingC showing;
+        if (showing.outer)
+            if (const auto messages = ApplicationMessages())
+                messages->showMessageBox(message, buttons, reply);
         return mzStatusOk;
     }
     mzStatus showWindowMessage(const mzComStringC& message) override {
-        return Recorded("shown message " + U8(UnitsOf(message))) ? mzStatusFailed : mzStatusOk;
+        if (Recorded("shown message " + U8(UnitsOf(message)))) return mzStatusFailed;
+        const ShowingC showing;
+        if (showing.outer)
+            if (const auto messages = ApplicationMessages()) messages->showWindowMessage(message);
+        return mzStatusOk;
     }
     mzStatus showException(const mzComPtrT<mzIException>& exception, const mzComStringC& text) override {
         const std::string extra = U8(UnitsOf(text));
-        return Recorded("shown exception " + ExceptionText(exception) + (extra.empty() ? "" : " " + extra))
-                   ? mzStatusFailed
-                   : mzStatusOk;
+        if (Recorded("shown exception " + ExceptionText(exception) + (extra.empty() ? "" : " " + extra)))
+            return mzStatusFailed;
+        const ShowingC showing;
+        if (showing.outer)
+            if (const auto messages = ApplicationMessages()) {
+                std::u16string shown = UnitsOf(text);
+                const std::u16string chain = ExceptionMessages(exception);
+                if (!chain.empty()) shown += (shown.empty() ? u"" : u"\n") + chain;
+                if (!shown.empty()) messages->showWindowMessage(TextHandle(shown).ref());
+            }
+        return mzStatusOk;
     }
 };
 

@@ -6,6 +6,7 @@
 // NX calls its API on its main thread only; so does this session. Nothing here is locked.
 #pragma once
 
+#include "platform/nxopen/core/customer_defaults.h"
 #include "platform/nxopen/model/model.h"
 
 #include <cstdint>
@@ -105,9 +106,10 @@ struct Host {
     std::unordered_map<const void*, size_t> allocations;
     std::vector<std::string> memoryFaults;
 
-    // Variables (undefined is absent, not empty) and customer defaults.
+    // Variables (undefined is absent, not empty) and customer defaults (the installed ones until
+    // the session sets its own).
     std::map<std::string, std::string> variables;
-    std::map<std::string, std::string> customerDefaults;
+    std::map<std::string, std::string> customerDefaults = InstalledCustomerDefaults();
 
     // Functions registered for callback reasons, in registration order; ids count from 1.
     struct Callback {

@@ -36,6 +36,7 @@
 #include <LocOpe_DPrism.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <Message_ProgressIndicator.hxx>
 #include <RWStl.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
@@ -55,6 +56,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -632,13 +634,44 @@ Shape Unpack(const PackedShape& packed) {
     }
 }
 
+namespace {
+
+std::atomic<int64_t> g_brepBudgetMs{0};
+
+// Stops OCCT's reader once its time is up: the reader asks between the records it reads.
+class Deadline final : public Message_ProgressIndicator {
+public:
+    explicit Deadline(std::chrono::steady_clock::time_point end) : end_(end) {}
+    Standard_Boolean UserBreak() override { return std::chrono::steady_clock::now() >= end_; }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
+
+} // namespace
+
+void SetBrepReadBudget(std::chrono::milliseconds budget) {
+    g_brepBudgetMs = budget.count();
+}
+
 Result<Shape> FromBrep(std::string_view text) {
     Count();
+    const std::string fault = CheckBrepText(text);
+    if (!fault.empty()) return Fail<Shape>("the body text is malformed: " + fault);
+    const int64_t setMs = g_brepBudgetMs;
+    // Reading takes well under a second per megabyte: the default leaves room for a slow machine.
+    const std::chrono::milliseconds budget(setMs > 0 ? setMs
+                                                     : 10000 + static_cast<int64_t>(text.size() / 500));
     try {
         std::istringstream in{std::string(text)};
         TopoDS_Shape s;
         BRep_Builder b;
-        BRepTools::Read(s, in, b);
+        Handle(Deadline) deadline = new Deadline(std::chrono::steady_clock::now() + budget);
+        BRepTools::Read(s, in, b, deadline->Start());
+        if (deadline->UserBreak())
+            return Fail<Shape>("the body text took longer than " + std::to_string(budget.count()) +
+                               " ms to read");
         if (s.IsNull()) return Fail<Shape>("the body text holds no shape");
         return Done(Make(s));
     } catch (const Standard_Failure& e) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -311,10 +312,24 @@ bool ExportStl(const std::vector<Shape>& shapes, const std::string& path, bool a
 bool ExportStep(const std::vector<Shape>& shapes, const std::string& path);
 
 // The shape as OCCT's text BREP form and back (the bodies of part files). OCCT's reader is not
-// made for hostile input (a cut text can make it allocate without bound), so FromBrep takes only
-// text that ToBrep wrote: the part-file reader checks the file's digest before it gets here.
+// made for hostile input (a cut text leaves it looping, a count is an allocation made before
+// anything is read, curves and surfaces nest through its recursion), so FromBrep first checks the
+// text (CheckBrepText) and refuses it with the fault, and stops a read that runs longer than the
+// budget (SetBrepReadBudget).
 std::string ToBrep(const Shape& shape);
 Result<Shape> FromBrep(std::string_view text);
+
+// Curves and surfaces nest (trimmed, offset, extruded, revolved) at most this deep in shape text.
+constexpr int kMaxBrepNesting = 32;
+// The highest degree of a Bezier or B-spline OCCT makes.
+constexpr int kMaxBrepDegree = 25;
+// Checks shape text against the form OCCT writes before the kernel reads it: every section and
+// record whole, every count within the bytes that follow it, every index naming an entry written
+// before it, nesting within kMaxBrepNesting. "" when the text holds, else the first fault.
+std::string CheckBrepText(std::string_view text);
+// The longest a read of shape text may take before it is stopped (its text is then refused): by
+// default 10 s plus 2 s per megabyte. A duration of 0 restores the default.
+void SetBrepReadBudget(std::chrono::milliseconds budget);
 
 // ---- caches ----------------------------------------------------------------------------------
 

@@ -513,8 +513,19 @@ MassProps Mass(const Shape& shape) {
     GProp_GProps area;
     BRepGProp::SurfaceProperties(d.shape, area, Standard_False, meshOnly);
     m.area = area.Mass();
+    // Only solids enclose a volume: the volume integral over an open sheet is a number of no
+    // meaning (negative for the two walls of an extruded open profile). A mesh has no solid, so
+    // its triangles count as the closed surface they are meant to be.
     GProp_GProps vol;
-    BRepGProp::VolumeProperties(d.shape, vol, Standard_False, Standard_False, meshOnly);
+    if (meshOnly) {
+        BRepGProp::VolumeProperties(d.shape, vol, Standard_False, Standard_False, meshOnly);
+    } else {
+        for (TopExp_Explorer ex(d.shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+            GProp_GProps one;
+            BRepGProp::VolumeProperties(ex.Current(), one);
+            vol.Add(one);
+        }
+    }
     m.volume = vol.Mass();
     if (m.volume != 0) {
         const gp_Pnt c = vol.CentreOfMass();

@@ -98,16 +98,6 @@ Tag MakeOccurrence(Tag parentOcc, Tag instance, Tag treePart) {
     return tag;
 }
 
-bool Contains(Tag part, Tag wanted, int depth = 0) {
-    if (part == wanted) return true;
-    if (depth > 64) return true; // a cycle somewhere: treat as containing
-    for (Tag i : Members(part, kTypeInstance)) {
-        const Tag child = Get(i).As<InstanceData>().childPart;
-        if (child != kNullTag && Contains(child, wanted, depth + 1)) return true;
-    }
-    return false;
-}
-
 void UpdateTransforms(Tag occ) {
     const OccurrenceData& d = Occ(occ);
     const Matrix4 parent = d.parent != kNullTag ? Occ(d.parent).transform : geom::Identity4();
@@ -159,10 +149,33 @@ Tag RootOccurrence(Tag part) {
     return root;
 }
 
+bool ContainsPart(Tag part, Tag wanted) {
+    // Depth first with a stack of its own. A part shared many times is walked again only when met
+    // deeper than before, and one deeper than components may nest counts as containing (a cycle
+    // somewhere), so the walk ends whatever the session holds.
+    std::vector<std::pair<Tag, int>> pending{{part, 0}};
+    std::map<Tag, int> deepest;
+    while (!pending.empty()) {
+        const auto [at, depth] = pending.back();
+        pending.pop_back();
+        if (at == wanted || depth > 64) return true;
+        auto [it, fresh] = deepest.emplace(at, depth);
+        if (!fresh) {
+            if (it->second >= depth) continue;
+            it->second = depth;
+        }
+        for (Tag i : Members(at, kTypeInstance)) {
+            const Tag child = Get(i).As<InstanceData>().childPart;
+            if (child != kNullTag && M().Alive(child)) pending.emplace_back(child, depth + 1);
+        }
+    }
+    return false;
+}
+
 Tag AddComponent(Tag parentPart, Tag childPart, const std::string& name, const std::string& refset,
                  const Vec3& origin, const Matrix3& matrix, int layer, Tag* instance) {
     if (Check(parentPart, kTypePart) || Check(childPart, kTypePart)) return kNullTag;
-    if (Contains(childPart, parentPart)) return kNullTag;
+    if (ContainsPart(childPart, parentPart)) return kNullTag;
     // The parent's tree first: made now, it must not already show the new instance.
     const Tag root = RootOccurrence(parentPart);
     InstanceData d;

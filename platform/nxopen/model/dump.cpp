@@ -168,7 +168,7 @@ std::string DumpPart(Tag part, bool bodies) {
             const geom::MassProps m = geom::Mass(b.shape);
             const double toM3 = std::pow(p.units == 2 ? 0.0254 : 0.001, 3);
             out << (geom::KindOf(b.shape) == geom::BodyKind::kSolid ? " solid" : " sheet");
-            out << " volume=" << G(m.volume)
+            out << " volume=" << G(m.volume) << (p.units == 2 ? "in3" : "mm3")
                 << " mass=" << G(m.volume * toM3 * b.density.value_or(kDefaultDensity)) << "kg";
             std::map<int, int> faces, edges;
             for (int i = 0; i < geom::FaceCount(b.shape); ++i)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace nxopen::model {
 
@@ -849,14 +850,18 @@ Tag FindExpression(Tag part, const std::string& name) {
 
 namespace {
 
-// Evaluates one expression, resolving references through the part; a cycle is an error.
+// Expressions being evaluated at once, the one asked for included.
+constexpr size_t kMaxOpenExpressions = 257;
+
+// Evaluates one expression, resolving references through the part; a cycle, and references
+// nesting deeper than kMaxOpenExpressions, are errors.
 std::optional<expr::Value> EvaluateOne(Tag part, const ExpressionData& e, std::set<std::string>& active,
                                        std::string* error) {
     if (active.count(e.name)) {
         if (error) *error = "the expression '" + e.name + "' refers to itself";
         return std::nullopt;
     }
-    if (active.size() > 256) {
+    if (active.size() >= kMaxOpenExpressions) {
         if (error) *error = "the references nest too deeply";
         return std::nullopt;
     }
@@ -871,6 +876,83 @@ std::optional<expr::Value> EvaluateOne(Tag part, const ExpressionData& e, std::s
     auto v = expr::Evaluate(e.rhs, e.kind, e.unit, resolve, error);
     active.erase(e.name);
     return v;
+}
+
+// The values of many expressions at once, each evaluated once: the expressions they reach are
+// walked with a stack of their own (never the program's, whatever the chains' length), each
+// after those it names, with the longest chain of references below it. The results are
+// EvaluateOne's: none for an expression in a cycle or naming one, naming an expression that is
+// missing or has none, or heading a chain longer than kMaxOpenExpressions.
+std::unordered_map<Tag, std::optional<expr::Value>> EvaluateMany(Tag part, const std::vector<Tag>& roots) {
+    struct Node {
+        int state = 0; // 0 not met, 1 on the walk's stack, 2 done
+        bool failed = false;
+        size_t height = 1;
+        std::vector<Tag> refs; // kNullTag for a name no expression has
+        std::optional<expr::Value> value;
+    };
+    std::unordered_map<Tag, Node> nodes;
+    auto open = [&](Tag t) {
+        Node& n = nodes[t];
+        n.state = 1;
+        for (const std::string& name : expr::References(Get(t).As<ExpressionData>().rhs))
+            n.refs.push_back(FindExpression(part, name));
+    };
+    for (Tag root : roots) {
+        if (nodes[root].state == 2) continue;
+        open(root);
+        std::vector<std::pair<Tag, size_t>> stack{{root, 0}};
+        while (!stack.empty()) {
+            const Tag t = stack.back().first;
+            const size_t i = stack.back().second++;
+            if (i < nodes[t].refs.size()) {
+                const Tag r = nodes[t].refs[i];
+                if (r == kNullTag) {
+                    nodes[t].failed = true;
+                } else if (nodes[r].state == 1) {
+                    // A cycle: every expression of the stack from r on is in it.
+                    bool in = false;
+                    for (const auto& [s, next] : stack)
+                        if ((in = in || s == r)) nodes[s].failed = true;
+                } else if (nodes[r].state == 0) {
+                    open(r);
+                    stack.emplace_back(r, 0);
+                }
+                continue;
+            }
+            Node& n = nodes[t];
+            for (Tag r : n.refs)
+                if (r != kNullTag) {
+                    const Node& below = nodes[r];
+                    n.failed = n.failed || below.failed || !below.value;
+                    n.height = std::max(n.height, below.height + 1);
+                }
+            if (n.height > kMaxOpenExpressions) n.failed = true;
+            if (!n.failed) {
+                const ExpressionData& e = Get(t).As<ExpressionData>();
+                expr::Resolver resolve = [&](const std::string& name) -> std::optional<expr::Value> {
+                    const Tag r = FindExpression(part, name);
+                    if (r == kNullTag) return std::nullopt;
+                    if (const auto it = nodes.find(r); it != nodes.end() && it->second.state == 2)
+                        return it->second.value;
+                    // A name the reference list did not give (the list is gathered without
+                    // values): evaluated as EvaluateOne would.
+                    std::set<std::string> active{e.name};
+                    std::string ignored;
+                    return EvaluateOne(part, Get(r).As<ExpressionData>(), active, &ignored);
+                };
+                std::string error;
+                n.value = expr::Evaluate(e.rhs, e.kind, e.unit, resolve, &error);
+            }
+            n.state = 2;
+            std::vector<Tag>().swap(n.refs); // not read again
+            stack.pop_back();
+        }
+    }
+    std::unordered_map<Tag, std::optional<expr::Value>> values;
+    for (Tag t : roots)
+        values[t] = nodes[t].value;
+    return values;
 }
 
 bool Store(ExpressionData& e, const expr::Value& v) {
@@ -962,11 +1044,10 @@ namespace {
 // Evaluates the given expressions again and marks the features of those whose values changed.
 void Reevaluate(Tag part, const std::vector<Tag>& expressions) {
     std::set<Tag> changed;
+    const std::unordered_map<Tag, std::optional<expr::Value>> values = EvaluateMany(part, expressions);
     for (Tag t : expressions) {
         ExpressionData e = Get(t).As<ExpressionData>();
-        std::set<std::string> active;
-        std::string error;
-        auto v = EvaluateOne(part, e, active, &error);
+        const std::optional<expr::Value>& v = values.at(t);
         if (!v) {
             if (!e.error) M().Edit(t, true).As<ExpressionData>().error = true;
             continue;

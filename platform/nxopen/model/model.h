@@ -673,11 +673,56 @@ struct DrawingData {
     int projection = 1;
 };
 
+// A payload kept out of the object: the few large kinds (parts, features, occurrences,
+// annotations) would otherwise size every object of the session, an expression of a few hundred
+// bytes included. A copy copies the value; a moved-from box is empty and only assigned to again.
+template <class T> class Boxed {
+public:
+    Boxed() : value_(std::make_unique<T>()) {}
+    Boxed(const T& value) : value_(std::make_unique<T>(value)) {}       // NOLINT: converts as T does
+    Boxed(T&& value) : value_(std::make_unique<T>(std::move(value))) {} // NOLINT
+    Boxed(const Boxed& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed& other) {
+        if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+
+private:
+    std::unique_ptr<T> value_;
+};
+
+template <class T> struct StoredKind { using type = T; };
+template <> struct StoredKind<PartData> { using type = Boxed<PartData>; };
+template <> struct StoredKind<FeatureData> { using type = Boxed<FeatureData>; };
+template <> struct StoredKind<OccurrenceData> { using type = Boxed<OccurrenceData>; };
+template <> struct StoredKind<AnnotationData> { using type = Boxed<AnnotationData>; };
+// How a payload kind is held in an object.
+template <class T> using Stored = typename StoredKind<T>::type;
+
+template <class T> T& Unboxed(T& value) {
+    return value;
+}
+template <class T> T& Unboxed(Boxed<T>& value) {
+    return *value;
+}
+template <class T> const T& Unboxed(const Boxed<T>& value) {
+    return *value;
+}
+
 using Payload =
-    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
-                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
-                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData,
-                 MaterialData, RoutingData, AnnotationData, McdData>;
+    std::variant<std::monostate, Stored<PartData>, Stored<FeatureData>, BodyData, FaceEdgeData, CurveData,
+                 MatrixData, CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData,
+                 ReferenceSetData, Stored<OccurrenceData>, InstanceData, NoteData, GroupData, DrawingData,
+                 LayerCategory, FacetData, MaterialData, RoutingData, Stored<AnnotationData>, McdData>;
+
+// Calls f with the payload's value as its kind (boxed kinds unboxed).
+template <class P, class F> decltype(auto) VisitPayload(P& payload, F&& f) {
+    return std::visit([&](auto& stored) -> decltype(auto) { return f(Unboxed(stored)); }, payload);
+}
 
 struct Object {
     Tag tag = kNullTag;
@@ -692,9 +737,9 @@ struct Object {
     std::vector<Attribute> attributes;
     Payload data;
 
-    template <class T> T& As() { return std::get<T>(data); }
-    template <class T> const T& As() const { return std::get<T>(data); }
-    template <class T> bool Is() const { return std::holds_alternative<T>(data); }
+    template <class T> T& As() { return Unboxed(std::get<Stored<T>>(data)); }
+    template <class T> const T& As() const { return Unboxed(std::get<Stored<T>>(data)); }
+    template <class T> bool Is() const { return std::holds_alternative<Stored<T>>(data); }
 };
 
 // ---- the model -------------------------------------------------------------------------------

@@ -189,6 +189,9 @@ Tag AddComponent(Tag parentPart, Tag childPart, const std::string& name, const s
                  const Vec3& origin, const Matrix3& matrix, int layer, Tag* instance);
 // The root part occurrence of a part (made on first use).
 Tag RootOccurrence(Tag part);
+// Whether the part is `wanted` or holds it as a component at any depth (a part that nests deeper
+// than an assembly may counts as holding it): a component holding its parent would be a cycle.
+bool ContainsPart(Tag part, Tag wanted);
 // A line, arc or ellipse as the kernel takes it.
 geom::Curve KernelCurve(const CurveData& curve);
 // The occurrence of a face, edge or body of the component's part as seen through the occurrence.

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include <unistd.h>
@@ -26,8 +27,10 @@ namespace {
 constexpr size_t kMaxFile = size_t(1) << 30;
 constexpr size_t kMaxList = size_t(1) << 24;
 
+// FNV-1a 64 from the offset basis the files have always used: the standard one without its last
+// digit (14695981039346656037). Stored files are read as they are, so it stays.
 uint64_t Digest(std::string_view bytes) {
-    uint64_t h = 1469598103934665603ull; // FNV-1a
+    uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) {
         h ^= c;
         h *= 1099511628211ull;
@@ -153,132 +156,105 @@ bool SavedKind(const Object& o) {
 }
 
 void WritePayload(Writer& w, const Object& o) {
-    std::visit(
-        [&](const auto& d) {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, MatrixData>) {
-                w.Str("kind", "matrix").Nums("values", d.values);
-            } else if constexpr (std::is_same_v<T, CsysData>) {
-                w.Str("kind", "csys")
-                    .Nums("origin", d.origin)
-                    .Ref("matrix", d.matrix)
-                    .Nums("values", d.values);
-            } else if constexpr (std::is_same_v<T, ViewData>) {
-                w.Str("kind", "view").Str("vname", d.name).Nums("matrix", d.matrix).Nums("origin", d.origin);
-                w.Num("scale", d.scale);
-            } else if constexpr (std::is_same_v<T, ExpressionData>) {
-                w.Str("kind", "expression").Str("ename", d.name).Int("ekind", static_cast<int>(d.kind));
-                w.Str("unit", d.unit).Int("system", d.system).Str("rhs", d.rhs);
-            } else if constexpr (std::is_same_v<T, CurveData>) {
-                w.Str("kind", "curve").Int("ckind", static_cast<int>(d.kind)).Nums("start", d.start);
-                w.Nums("end", d.end).Nums("centre", d.centre).Num("radius", d.radius).Num("a0", d.startAngle);
-                w.Num("a1", d.endAngle)
-                    .Nums("matrix", d.matrix)
-                    .Ref("mtag", d.matrixTag)
-                    .Ref("sketch", d.sketch)
-                    .Ref("ptexpr", d.expression);
-                if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
-            } else if constexpr (std::is_same_v<T, DatumData>) {
-                w.Str("kind", "datum")
-                    .Nums("point", d.point)
-                    .Nums("dir", d.direction)
-                    .Ref("feature", d.feature);
-                w.Ref("expr", d.expression).Ref("pt", d.pointObject).Ref("dirobj", d.directionObject);
-            } else if constexpr (std::is_same_v<T, SketchData>) {
-                w.Str("kind", "sketch")
-                    .Str("sname", d.name)
-                    .Nums("origin", d.origin)
-                    .Nums("matrix", d.matrix);
-                w.Tags("curves", d.curves).Int("active", d.active).Ref("feature", d.feature);
-            } else if constexpr (std::is_same_v<T, SectionData>) {
-                w.Str("kind", "section").Tags("curves", d.curves).Num("dtol", d.distanceTolerance);
-                w.Num("ctol", d.chainingTolerance).Int("self", d.allowSelfIntersection);
-                if (!d.features.empty()) w.Tags("sfeats", d.features);
-            } else if constexpr (std::is_same_v<T, FeatureData>) {
-                w.Str("kind", "feature").Str("ftype", d.type).Str("fname", d.name).Int("ts", d.timestamp);
-                w.Int("supp", d.suppressed).Int("browse", d.browseable).Int("internal", d.internal);
-                w.Int("bool", d.boolean)
-                    .Ref("target", d.target)
-                    .Tags("parents", d.parents)
-                    .Ref("body", d.body);
-                w.Tags("members", d.members).Int("rkind", static_cast<int>(d.recipe.kind));
-                w.Nums("point", d.recipe.point)
-                    .Nums("dir", d.recipe.direction)
-                    .Nums("xdir", d.recipe.xDirection);
-                w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
-                if (d.recipe.section2 != kNullTag) w.Ref("section2", d.recipe.section2);
-                if (!d.recipe.edges.empty()) w.Ints("edges", d.recipe.edges);
-                if (d.recipe.kind == FeatureRecipe::Kind::kInstance) w.Nums("xform", d.recipe.transform);
-                if (d.recipe.moved != geom::Identity4()) w.Nums("moved", d.recipe.moved);
-                // By position, nulls included: a fixed direction between followed values stays fixed.
-                if (!d.recipe.placement.empty()) {
-                    auto at = [&](size_t i) {
-                        return i < d.recipe.placement.size() ? d.recipe.placement[i] : kNullTag;
-                    };
-                    w.Ref("pe", at(0)).Ref("de", at(1)).Ref("xe", at(2));
-                }
-                w.Str("from", d.recipe.importedFrom);
-                if (d.thread) {
-                    const SymbThreadData& t = *d.thread;
-                    w.Nums("thaxis", t.axis).Nums("thstart", t.start);
-                    w.Num("thlen", t.drawnLength)
-                        .Num("thmajor", t.majorDiameter)
-                        .Num("thminor", t.minorDiameter);
-                    w.Str("thform", t.form).Str("thpitch", t.pitch).Int("thinternal", t.internal);
-                }
-                if (d.udf) {
-                    const UdfData& u = *d.udf;
-                    w.Tags("udfparents", u.parents).Tags("udfexprs", u.expressions);
-                    w.Tags("udffeats", u.features).Str("udfcgm", u.cgm);
-                }
-            } else if constexpr (std::is_same_v<T, BodyData>) {
-                w.Str("kind", "body").Int("sheet", d.sheet);
-                if (d.density) w.Num("density", *d.density);
-            } else if constexpr (std::is_same_v<T, ReferenceSetData>) {
-                w.Str("kind", "refset")
-                    .Str("rname", d.name)
-                    .Tags("members", d.members)
-                    .Nums("origin", d.origin);
-                w.Nums("matrix", d.matrix);
-            } else if constexpr (std::is_same_v<T, InstanceData>) {
-                w.Str("kind", "instance")
-                    .Str("child", d.childPath)
-                    .Str("iname", d.name)
-                    .Str("refset", d.referenceSet);
-                w.Nums("origin", d.origin)
-                    .Nums("matrix", d.matrix)
-                    .Int("supp", d.suppressed)
-                    .Int("ilayer", d.layer);
-            } else if constexpr (std::is_same_v<T, NoteData>) {
-                std::string lines;
-                for (size_t i = 0; i < d.lines.size(); ++i)
-                    lines += (i ? "\n" : "") + d.lines[i];
-                w.Str("kind", "note").Str("lines", lines).Int("count", static_cast<int64_t>(d.lines.size()));
-                w.Nums("origin", d.origin).Ref("drawing", d.drawing);
-                w.Num("nheight", d.height).Num("nwidth", d.widthFactor).Num("nangle", d.angle);
-                w.Int("nalign", d.alignment);
-            } else if constexpr (std::is_same_v<T, GroupData>) {
-                w.Str("kind", "group").Tags("members", d.members);
-            } else if constexpr (std::is_same_v<T, DrawingData>) {
-                w.Str("kind", "drawing").Str("dname", d.name).Int("size", d.size).Num("height", d.height);
-                w.Num("length", d.length)
-                    .Num("scale", d.scale)
-                    .Int("dunits", d.units)
-                    .Int("proj", d.projection);
-            } else if constexpr (std::is_same_v<T, RoutingData>) {
-                w.Str("kind", "routing").Nums("point", d.point).Nums("dir", d.direction).Int("flow", d.flow);
-                w.Ref("feature", d.feature);
-            } else if constexpr (std::is_same_v<T, LayerCategory>) {
-                std::string bits;
-                for (int l = 1; l <= kLayerCount; ++l)
-                    bits += d.layers.test(l) ? '1' : '0';
-                w.Str("kind", "category")
-                    .Str("cname", d.name)
-                    .Str("descr", d.description)
-                    .Str("layers", bits);
+    VisitPayload(o.data, [&](const auto& d) {
+        using T = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<T, MatrixData>) {
+            w.Str("kind", "matrix").Nums("values", d.values);
+        } else if constexpr (std::is_same_v<T, CsysData>) {
+            w.Str("kind", "csys").Nums("origin", d.origin).Ref("matrix", d.matrix).Nums("values", d.values);
+        } else if constexpr (std::is_same_v<T, ViewData>) {
+            w.Str("kind", "view").Str("vname", d.name).Nums("matrix", d.matrix).Nums("origin", d.origin);
+            w.Num("scale", d.scale);
+        } else if constexpr (std::is_same_v<T, ExpressionData>) {
+            w.Str("kind", "expression").Str("ename", d.name).Int("ekind", static_cast<int>(d.kind));
+            w.Str("unit", d.unit).Int("system", d.system).Str("rhs", d.rhs);
+        } else if constexpr (std::is_same_v<T, CurveData>) {
+            w.Str("kind", "curve").Int("ckind", static_cast<int>(d.kind)).Nums("start", d.start);
+            w.Nums("end", d.end).Nums("centre", d.centre).Num("radius", d.radius).Num("a0", d.startAngle);
+            w.Num("a1", d.endAngle)
+                .Nums("matrix", d.matrix)
+                .Ref("mtag", d.matrixTag)
+                .Ref("sketch", d.sketch)
+                .Ref("ptexpr", d.expression);
+            if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
+        } else if constexpr (std::is_same_v<T, DatumData>) {
+            w.Str("kind", "datum").Nums("point", d.point).Nums("dir", d.direction).Ref("feature", d.feature);
+            w.Ref("expr", d.expression).Ref("pt", d.pointObject).Ref("dirobj", d.directionObject);
+        } else if constexpr (std::is_same_v<T, SketchData>) {
+            w.Str("kind", "sketch").Str("sname", d.name).Nums("origin", d.origin).Nums("matrix", d.matrix);
+            w.Tags("curves", d.curves).Int("active", d.active).Ref("feature", d.feature);
+        } else if constexpr (std::is_same_v<T, SectionData>) {
+            w.Str("kind", "section").Tags("curves", d.curves).Num("dtol", d.distanceTolerance);
+            w.Num("ctol", d.chainingTolerance).Int("self", d.allowSelfIntersection);
+            if (!d.features.empty()) w.Tags("sfeats", d.features);
+        } else if constexpr (std::is_same_v<T, FeatureData>) {
+            w.Str("kind", "feature").Str("ftype", d.type).Str("fname", d.name).Int("ts", d.timestamp);
+            w.Int("supp", d.suppressed).Int("browse", d.browseable).Int("internal", d.internal);
+            w.Int("bool", d.boolean).Ref("target", d.target).Tags("parents", d.parents).Ref("body", d.body);
+            w.Tags("members", d.members).Int("rkind", static_cast<int>(d.recipe.kind));
+            w.Nums("point", d.recipe.point).Nums("dir", d.recipe.direction).Nums("xdir", d.recipe.xDirection);
+            w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
+            if (d.recipe.section2 != kNullTag) w.Ref("section2", d.recipe.section2);
+            if (!d.recipe.edges.empty()) w.Ints("edges", d.recipe.edges);
+            if (d.recipe.kind == FeatureRecipe::Kind::kInstance) w.Nums("xform", d.recipe.transform);
+            if (d.recipe.moved != geom::Identity4()) w.Nums("moved", d.recipe.moved);
+            // By position, nulls included: a fixed direction between followed values stays fixed.
+            if (!d.recipe.placement.empty()) {
+                auto at = [&](size_t i) {
+                    return i < d.recipe.placement.size() ? d.recipe.placement[i] : kNullTag;
+                };
+                w.Ref("pe", at(0)).Ref("de", at(1)).Ref("xe", at(2));
             }
-        },
-        o.data);
+            w.Str("from", d.recipe.importedFrom);
+            if (d.thread) {
+                const SymbThreadData& t = *d.thread;
+                w.Nums("thaxis", t.axis).Nums("thstart", t.start);
+                w.Num("thlen", t.drawnLength).Num("thmajor", t.majorDiameter).Num("thminor", t.minorDiameter);
+                w.Str("thform", t.form).Str("thpitch", t.pitch).Int("thinternal", t.internal);
+            }
+            if (d.udf) {
+                const UdfData& u = *d.udf;
+                w.Tags("udfparents", u.parents).Tags("udfexprs", u.expressions);
+                w.Tags("udffeats", u.features).Str("udfcgm", u.cgm);
+            }
+        } else if constexpr (std::is_same_v<T, BodyData>) {
+            w.Str("kind", "body").Int("sheet", d.sheet);
+            if (d.density) w.Num("density", *d.density);
+        } else if constexpr (std::is_same_v<T, ReferenceSetData>) {
+            w.Str("kind", "refset").Str("rname", d.name).Tags("members", d.members).Nums("origin", d.origin);
+            w.Nums("matrix", d.matrix);
+        } else if constexpr (std::is_same_v<T, InstanceData>) {
+            w.Str("kind", "instance")
+                .Str("child", d.childPath)
+                .Str("iname", d.name)
+                .Str("refset", d.referenceSet);
+            w.Nums("origin", d.origin)
+                .Nums("matrix", d.matrix)
+                .Int("supp", d.suppressed)
+                .Int("ilayer", d.layer);
+        } else if constexpr (std::is_same_v<T, NoteData>) {
+            std::string lines;
+            for (size_t i = 0; i < d.lines.size(); ++i)
+                lines += (i ? "\n" : "") + d.lines[i];
+            w.Str("kind", "note").Str("lines", lines).Int("count", static_cast<int64_t>(d.lines.size()));
+            w.Nums("origin", d.origin).Ref("drawing", d.drawing);
+            w.Num("nheight", d.height).Num("nwidth", d.widthFactor).Num("nangle", d.angle);
+            w.Int("nalign", d.alignment);
+        } else if constexpr (std::is_same_v<T, GroupData>) {
+            w.Str("kind", "group").Tags("members", d.members);
+        } else if constexpr (std::is_same_v<T, DrawingData>) {
+            w.Str("kind", "drawing").Str("dname", d.name).Int("size", d.size).Num("height", d.height);
+            w.Num("length", d.length).Num("scale", d.scale).Int("dunits", d.units).Int("proj", d.projection);
+        } else if constexpr (std::is_same_v<T, RoutingData>) {
+            w.Str("kind", "routing").Nums("point", d.point).Nums("dir", d.direction).Int("flow", d.flow);
+            w.Ref("feature", d.feature);
+        } else if constexpr (std::is_same_v<T, LayerCategory>) {
+            std::string bits;
+            for (int l = 1; l <= kLayerCount; ++l)
+                bits += d.layers.test(l) ? '1' : '0';
+            w.Str("kind", "category").Str("cname", d.name).Str("descr", d.description).Str("layers", bits);
+        }
+    });
 }
 
 } // namespace
@@ -423,10 +399,26 @@ std::string SealPartText(std::string records) {
 
 namespace {
 
+// A record as the text holds it: its kind, its fields sorted by name (names and the BREP text are
+// views of the file's text, which outlives the reading), and the BREP text after a brep or import
+// record.
 struct Record {
-    std::string kind;
-    std::map<std::string, std::string> fields;
-    std::string payload; // BREP text after a brep or import record
+    std::string_view kind;
+    std::vector<std::pair<std::string_view, std::string>> fields;
+    std::string_view payload;
+
+    // The field's index, or fields.size() when the record has none of that name.
+    size_t Find(std::string_view key) const {
+        const auto it =
+            std::lower_bound(fields.begin(), fields.end(), key,
+                             [](const auto& field, std::string_view k) { return field.first < k; });
+        return it != fields.end() && it->first == key ? static_cast<size_t>(it - fields.begin())
+                                                      : fields.size();
+    }
+    const std::string* Value(std::string_view key) const {
+        const size_t at = Find(key);
+        return at == fields.size() ? nullptr : &fields[at].second;
+    }
 };
 
 class Refused : public std::exception {
@@ -444,14 +436,14 @@ Record Parse(std::string_view line, size_t lineNo) {
     };
     while (i < line.size() && line[i] != ' ')
         ++i;
-    r.kind = std::string(line.substr(0, i));
+    r.kind = line.substr(0, i);
     while (i < line.size()) {
         if (line[i] != ' ') fail("fields are separated by one blank");
         ++i;
         const size_t eq = line.find('=', i);
         if (eq == std::string_view::npos) fail("a field has no '='");
-        std::string key(line.substr(i, eq - i));
-        if (key.empty() || key.find(' ') != std::string::npos) fail("a field has no name");
+        const std::string_view key = line.substr(i, eq - i);
+        if (key.empty() || key.find(' ') != std::string_view::npos) fail("a field has no name");
         i = eq + 1;
         std::string value;
         if (i < line.size() && line[i] == '"') {
@@ -473,8 +465,12 @@ Record Parse(std::string_view line, size_t lineNo) {
             value = std::string(line.substr(i, end - i));
             i = end;
         }
-        if (!r.fields.emplace(std::move(key), std::move(value)).second) fail("a field appears twice");
+        r.fields.emplace_back(key, std::move(value));
     }
+    std::stable_sort(r.fields.begin(), r.fields.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 1; k < r.fields.size(); ++k)
+        if (r.fields[k - 1].first == r.fields[k].first) fail("a field appears twice");
     return r;
 }
 
@@ -482,11 +478,27 @@ Record Parse(std::string_view line, size_t lineNo) {
 class Fields {
 public:
     Fields(const Record& r, size_t line) : r_(r), line_(line) {}
-    bool Has(const char* key) const { return r_.fields.count(key) > 0; }
+    bool Has(const char* key) const { return r_.Find(key) < r_.fields.size(); }
     const std::string& Str(const char* key) const {
-        auto it = r_.fields.find(key);
-        if (it == r_.fields.end()) Fail(std::string("the field '") + key + "' is missing");
-        return it->second;
+        const size_t at = r_.Find(key);
+        if (at == r_.fields.size()) Fail(std::string("the field '") + key + "' is missing");
+        if (read_.empty()) read_.assign(r_.fields.size(), false);
+        read_[at] = true;
+        return r_.fields[at].second;
+    }
+    // Refuses a field the record's reading did not take (besides those named): a field the
+    // session does not know, or one its record of that kind does not have.
+    void RefuseUnread(std::initializer_list<const char*> alsoKnown = {}) const {
+        for (size_t at = 0; at < r_.fields.size(); ++at) {
+            const std::string_view key = r_.fields[at].first;
+            if (at < read_.size() && read_[at]) continue;
+            if (std::none_of(alsoKnown.begin(), alsoKnown.end(), [&](const char* k) { return key == k; })) {
+                const std::string* kind = r_.kind == "object" ? r_.Value("kind") : nullptr;
+                Fail(
+                    "the field '" + std::string(key) + "' does not belong to " +
+                    (kind ? "an object of kind '" + *kind + "'" : "a '" + std::string(r_.kind) + "' record"));
+            }
+        }
     }
     int64_t Int(const char* key, int64_t lo, int64_t hi) const {
         const std::string& s = Str(key);
@@ -554,6 +566,7 @@ private:
     }
     const Record& r_;
     size_t line_;
+    mutable std::vector<bool> read_; // by field, once one was read
 };
 
 struct Loaded {
@@ -561,12 +574,30 @@ struct Loaded {
     const Record& record;
 };
 
-using Records = std::vector<std::pair<Record, size_t>>;
+// A record's line as the file holds it, with its number, its kind and the BREP text after it.
+// Records are kept so until they are read: a part of hundreds of thousands of records holds its
+// lines, not their fields, while it is checked.
+struct Line {
+    std::string_view text;
+    size_t number;
+    std::string_view kind;
+    std::string_view payload;
+};
+using Records = std::vector<Line>;
 
-// The records of part text, with their line numbers; payloads follow their record. Refused
-// unless the digest closes the text and matches it.
+Record Parsed(const Line& line) {
+    Record r = Parse(line.text, line.number);
+    r.payload = line.payload;
+    return r;
+}
+
+// The records of part text, each line checked; payloads follow their record. Refused unless the
+// digest closes the text and matches it.
 Records ReadRecords(std::string_view text) {
     if (text.size() > kMaxFile) throw Refused("the file is too large");
+    // Any other file (an empty one too) is told apart by its first line before its digest is asked.
+    if (text.substr(0, kPartFileMagic.size() + 1) != std::string(kPartFileMagic) + "\n")
+        throw Refused("not a part file of this session");
     // The digest line closes the file; everything before it must hash to it.
     if (text.size() < 25 || text.back() != '\n') throw Refused("the file is cut short (no digest)");
     const size_t digestAt = text.rfind("digest ", text.size() - 2);
@@ -590,22 +621,23 @@ Records ReadRecords(std::string_view text) {
             ended = true;
             break;
         }
-        Record r = Parse(line, lineNo);
+        const Record r = Parse(line, lineNo);
+        Line kept{line, lineNo, r.kind, {}};
         if (r.kind == "brep" || r.kind == "import") {
             const int64_t n = Fields(r, lineNo).Int("bytes", 0, static_cast<int64_t>(body.size()));
             if (static_cast<size_t>(n) + 1 > body.size() - pos || body[pos + n] != '\n')
                 throw Refused("line " + std::to_string(lineNo) + ": the body text runs past the file");
-            r.payload = std::string(body.substr(pos, n));
-            for (char c : r.payload)
+            kept.payload = body.substr(pos, n);
+            for (char c : kept.payload)
                 lineNo += c == '\n';
             pos += n + 1;
             ++lineNo;
         }
-        records.emplace_back(std::move(r), lineNo);
+        records.push_back(kept);
         ++lineNo;
     }
     if (!ended || pos != body.size()) throw Refused("the records do not end with 'end'");
-    if (records.empty() || records.front().first.kind != "part") throw Refused("the part record is missing");
+    if (records.empty() || records.front().kind != "part") throw Refused("the part record is missing");
 
     return records;
 }
@@ -631,27 +663,70 @@ Attribute ReadAttribute(const Fields& f) {
 
 } // namespace
 
+namespace {
+
+// The part files being read, outermost first: a component naming one of them would make the part
+// contain itself, and the reads would call each other without end.
+thread_local std::vector<std::string> g_opening;
+
+// The name a file is known by while it is read: its full path without links, so that two
+// spellings of one file meet; a vault name as it is.
+std::string OpeningKey(const std::string& path) {
+    if (IsVaultName(path)) return path;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : full.string();
+}
+
+class Opening {
+public:
+    explicit Opening(const std::string& path) { g_opening.push_back(OpeningKey(path)); }
+    ~Opening() { g_opening.pop_back(); }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+};
+
+// Why the component file cannot be loaded below the parts being read: it is one of them (the
+// cycle, by file names), or it lies deeper than components may nest; "" when it can.
+std::string ComponentRefusal(const std::string& file) {
+    const std::string key = OpeningKey(file);
+    const auto at = std::find(g_opening.begin(), g_opening.end(), key);
+    if (at != g_opening.end()) {
+        auto file = [](const std::string& k) { return std::filesystem::path(k).filename().string(); };
+        std::string cycle;
+        for (auto it = at; it != g_opening.end(); ++it)
+            cycle += file(*it) + " > ";
+        return "the part would contain itself (" + cycle + file(key) + ")";
+    }
+    if (g_opening.size() > kMaxComponentDepth)
+        return "components nest more than " + std::to_string(kMaxComponentDepth) + " levels deep";
+    return "";
+}
+
+} // namespace
+
 ReadResult ReadPart(std::string_view text, const std::string& path) {
     ReadResult result;
+    const Opening opening(path);
     try {
         const Records records = ReadRecords(text);
 
-        // Objects first (their ids), so that references can be checked before anything is made.
-        std::map<int64_t, size_t> ids;
-        for (size_t i = 0; i < records.size(); ++i) {
-            const auto& [r, line] = records[i];
-            if (r.kind != "object") continue;
-            const int64_t id = Fields(r, line).Int("id", 1, UINT32_MAX);
-            if (!ids.emplace(id, i).second) Fields(r, line).Fail("an object id appears twice");
+        // Objects first (their ids and kinds), so that references can be checked before anything
+        // is made.
+        std::map<int64_t, std::string> ids;
+        for (const Line& l : records) {
+            if (l.kind != "object") continue;
+            const Record r = Parsed(l);
+            const Fields f(r, l.number);
+            const int64_t id = f.Int("id", 1, UINT32_MAX);
+            const std::string* kind = r.Value("kind");
+            if (!ids.emplace(id, kind ? *kind : std::string()).second) f.Fail("an object id appears twice");
         }
         auto checkRef = [&](const Fields& f, int64_t id) {
             if (id != 0 && !ids.count(id)) f.Fail("a reference names no object of the file");
         };
         // The kind of object a reference names must be the one the field is for.
-        auto kindOf = [&](int64_t id) -> std::string {
-            auto it = records[ids.at(id)].first.fields.find("kind");
-            return it == records[ids.at(id)].first.fields.end() ? "" : it->second;
-        };
+        auto kindOf = [&](int64_t id) -> const std::string& { return ids.at(id); };
         auto checkKind = [&](const Fields& f, int64_t id, const char* kind) {
             checkRef(f, id);
             if (id != 0 && kindOf(id) != kind) f.Fail(std::string("a reference does not name a ") + kind);
@@ -659,8 +734,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
 
         Model& m = M();
         // The part: made empty, then filled; nothing of a refused file stays.
-        const auto& [pr, pline] = records.front();
-        Fields pf(pr, pline);
+        const Record pr = Parsed(records.front());
+        Fields pf(pr, records.front().number);
         const int units = static_cast<int>(pf.Int("units", 1, 2));
         PartData pd;
         std::set<std::string> memberNames;
@@ -703,14 +778,18 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             if (!pd.familyMember.empty() && !IsPlainMemberName(pd.familyMember))
                 pf.Fail("a family member's name holds a folder");
         }
+        pf.RefuseUnread();
 
         // Every record checked and turned into its object data, still with file ids.
         struct Pending {
             int64_t id;
             Object object;
-            std::string brep, imported;
+            std::string_view brep, imported;
+            size_t brepLine = 0, importLine = 0;
+            geom::Shape brepShape, importShape;
         };
         std::vector<Pending> objects;
+        objects.reserve(ids.size());
         std::map<int64_t, size_t> pendingOf;
         std::vector<std::pair<int64_t, Attribute>> attrs;
         std::vector<Colour> colours = DefaultColours();
@@ -733,7 +812,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             return static_cast<Tag>(v);
         };
         for (size_t i = 1; i < records.size(); ++i) {
-            const auto& [r, line] = records[i];
+            const Record r = Parsed(records[i]);
+            const size_t line = records[i].number;
             Fields f(r, line);
             if (r.kind == "colour") {
                 const int64_t index = f.Int("index", 0, static_cast<int64_t>(colours.size()) - 1);
@@ -801,6 +881,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 if (r.kind == "import" && !p.object.Is<FeatureData>())
                     f.Fail("an import text belongs to no feature");
                 (r.kind == "brep" ? p.brep : p.imported) = r.payload;
+                (r.kind == "brep" ? p.brepLine : p.importLine) = line;
             } else if (r.kind == "udfprompt") {
                 const int64_t of = f.Int("of", 1, UINT32_MAX);
                 auto it = pendingOf.find(of);
@@ -1056,15 +1137,35 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 pendingOf[p.id] = objects.size();
                 objects.push_back(std::move(p));
             } else {
-                f.Fail("unknown record '" + r.kind + "'");
+                f.Fail("unknown record '" + std::string(r.kind) + "'");
             }
+            if (r.kind == "brep" || r.kind == "import")
+                f.RefuseUnread({"bytes"}); // read with the record's text
+            else
+                f.RefuseUnread();
         }
+
+        // Shape texts: checked whatever the session evaluates, and read before anything is made,
+        // so that a text the kernel refuses refuses the file.
+        for (Pending& p : objects)
+            for (auto [text, line, shape] : {std::tuple{&p.brep, p.brepLine, &p.brepShape},
+                                             std::tuple{&p.imported, p.importLine, &p.importShape}}) {
+                if (text->empty()) continue;
+                const std::string fault = geom::CheckBrepText(*text);
+                if (!fault.empty())
+                    throw Refused("line " + std::to_string(line) + ": the shape text is malformed: " + fault);
+                if (!Evaluating()) continue;
+                auto s = geom::FromBrep(*text);
+                if (!s.Ok()) throw Refused("line " + std::to_string(line) + ": " + s.error.message);
+                *shape = *s.value;
+            }
 
         // Checked: now the session gets the part. File ids map to new tags in file order.
         const Tag part = m.Create(kTypePart, 0, kNullTag, std::move(pd)).tag;
         std::map<int64_t, Tag> tagOf;
         for (Pending& p : objects) {
-            Object& o = m.Create(p.object.type, p.object.subtype, part, p.object.data, p.object.displayable);
+            Object& o = m.Create(p.object.type, p.object.subtype, part, std::move(p.object.data),
+                                 p.object.displayable);
             o.name = p.object.name;
             o.display = p.object.display;
             tagOf[p.id] = o.tag;
@@ -1083,31 +1184,28 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
         for (Pending& p : objects) {
             const Tag t = tagOf[p.id];
             Object& o = m.Edit(t, true);
-            std::visit(
-                [&](auto& d) {
-                    using T = std::decay_t<decltype(d)>;
-                    if constexpr (std::is_same_v<T, CsysData>) map1(d.matrix);
-                    if constexpr (std::is_same_v<T, CurveData>)
-                        map1(d.matrixTag), map1(d.sketch), map1(d.expression);
-                    if constexpr (std::is_same_v<T, DatumData>)
-                        map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
-                    if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
-                    if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves), mapAll(d.features);
-                    if constexpr (std::is_same_v<T, FeatureData>) {
-                        map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
-                        map1(d.recipe.section), map1(d.recipe.section2), mapAll(d.recipe.expressions),
-                            mapAll(d.recipe.placement);
-                        if (d.udf)
-                            mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
-                        stamped.emplace_back(d.timestamp, t);
-                    }
-                    if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
-                    if constexpr (std::is_same_v<T, NoteData>) map1(d.drawing);
-                    if constexpr (std::is_same_v<T, RoutingData>) map1(d.feature);
-                    if constexpr (std::is_same_v<T, GroupData>) mapAll(d.members);
-                    if constexpr (std::is_same_v<T, InstanceData>) d.parentPart = part;
-                },
-                o.data);
+            VisitPayload(o.data, [&](auto& d) {
+                using T = std::decay_t<decltype(d)>;
+                if constexpr (std::is_same_v<T, CsysData>) map1(d.matrix);
+                if constexpr (std::is_same_v<T, CurveData>)
+                    map1(d.matrixTag), map1(d.sketch), map1(d.expression);
+                if constexpr (std::is_same_v<T, DatumData>)
+                    map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
+                if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
+                if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves), mapAll(d.features);
+                if constexpr (std::is_same_v<T, FeatureData>) {
+                    map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
+                    map1(d.recipe.section), map1(d.recipe.section2), mapAll(d.recipe.expressions),
+                        mapAll(d.recipe.placement);
+                    if (d.udf) mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
+                    stamped.emplace_back(d.timestamp, t);
+                }
+                if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
+                if constexpr (std::is_same_v<T, NoteData>) map1(d.drawing);
+                if constexpr (std::is_same_v<T, RoutingData>) map1(d.feature);
+                if constexpr (std::is_same_v<T, GroupData>) mapAll(d.members);
+                if constexpr (std::is_same_v<T, InstanceData>) d.parentPart = part;
+            });
         }
         std::stable_sort(stamped.begin(), stamped.end());
         for (auto& [stamp, t] : stamped)
@@ -1124,26 +1222,30 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             p.features = features;
             p.colours = colours;
         }
+        // What is left to give the objects: their shapes. The rest of the checked records goes
+        // before the expressions are evaluated, which a part of many expressions holds memory for.
+        struct Shaped {
+            Tag tag;
+            bool body;
+            geom::Shape brep, imported;
+        };
+        std::vector<Shaped> shaped;
+        for (Pending& p : objects)
+            if (p.object.Is<BodyData>() || !p.importShape.Empty())
+                shaped.push_back({tagOf[p.id], p.object.Is<BodyData>(), p.brepShape, p.importShape});
+        std::vector<Pending>().swap(objects);
+        std::map<int64_t, Tag>().swap(tagOf);
         // Expressions get their values; bodies their shapes (from the file, checked by the digest).
         EvaluateExpressions(part);
-        for (Pending& p : objects) {
-            const Tag t = tagOf[p.id];
-            if (!p.imported.empty() && Evaluating()) {
-                auto s = geom::FromBrep(p.imported);
-                if (s.Ok()) m.Edit(t, true).As<FeatureData>().recipe.imported = *s.value;
-            }
-        }
-        for (Pending& p : objects) {
-            const Tag t = tagOf[p.id];
-            if (!p.object.Is<BodyData>()) continue;
+        for (const Shaped& p : shaped)
+            if (!p.imported.Empty()) m.Edit(p.tag, true).As<FeatureData>().recipe.imported = p.imported;
+        for (const Shaped& p : shaped) {
+            const Tag t = p.tag;
+            if (!p.body) continue;
             std::vector<Tag> mine;
             for (Tag f : features)
                 if (Get(f).As<FeatureData>().body == t) mine.push_back(f);
-            geom::Shape shape;
-            if (!p.brep.empty() && Evaluating()) {
-                auto s = geom::FromBrep(p.brep);
-                if (s.Ok()) shape = *s.value;
-            }
+            const geom::Shape shape = p.brep;
             m.Edit(t, true).As<BodyData>().shape = shape;
             // The last feature carries the body's shape; the ones before replay when one changes.
             for (size_t k = 0; k < mine.size(); ++k) {
@@ -1171,7 +1273,10 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 }
                 if (PartFileExists(file.string())) {
                     child = FindPart(file.string());
-                    if (child == kNullTag) {
+                    const std::string refusal = child == kNullTag ? ComponentRefusal(file.string()) : "";
+                    if (!refusal.empty()) {
+                        result.missing.push_back(inst.childPath + ": " + refusal);
+                    } else if (child == kNullTag) {
                         ReadResult r = OpenPartFile(file.string());
                         child = r.part;
                         // Components load partially, as NX loads them; LoadFully completes them.
@@ -1226,9 +1331,10 @@ bool IsVaultName(const std::string& name) {
 bool ReadPartAttributes(std::string_view text, std::vector<Attribute>* attributes, std::string* error) {
     try {
         std::vector<Attribute> out;
-        for (const auto& [r, line] : ReadRecords(text)) {
-            if (r.kind != "attr") continue;
-            const Fields f(r, line);
+        for (const Line& l : ReadRecords(text)) {
+            if (l.kind != "attr") continue;
+            const Record r = Parsed(l);
+            const Fields f(r, l.number);
             if (f.Int("of", 0, UINT32_MAX) == 0) out.push_back(ReadAttribute(f));
         }
         *attributes = std::move(out);
@@ -1303,6 +1409,11 @@ bool PartFileExists(const std::string& path) {
 
 int ReadPartText(const std::string& path, std::string* text, std::string* error) {
     if (IsVaultName(path)) return g_vault->Read(path, text, error);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        *error = "'" + path + "' is a directory";
+        return core::kErrFileRefused;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = core::FailMessage(core::kErrFileNotFound);

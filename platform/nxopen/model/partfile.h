@@ -2,9 +2,9 @@
 //
 // A part file holds the part's records (objects, attributes, the feature history, expressions,
 // reference sets, instances of components) and the bodies as OCCT BREP text, and ends with a
-// digest of everything before it. A file that is cut, altered or not a part file is refused with
-// a message before anything of it reaches the session; the BREP text reaches the kernel only from
-// a file whose digest is right.
+// digest of everything before it. A file that is cut, altered or not a part file, has a field its
+// record does not have, or shape text that does not hold, is refused with a message before
+// anything of it reaches the session.
 #pragma once
 
 #include "platform/nxopen/model/model.h"
@@ -18,6 +18,8 @@ namespace nxopen::model {
 constexpr std::string_view kPartFileMagic = "NXPART 1";
 // A part keeps its newest saves up to this many.
 constexpr size_t kMaxHistoryEvents = 1000;
+// Components load this many levels below the part opened, as deep as an assembly may nest.
+constexpr size_t kMaxComponentDepth = 64;
 
 // The part as text.
 std::string WritePart(Tag part);
@@ -31,7 +33,9 @@ struct ReadResult {
 };
 // Reads part text into the session as a new loaded part with the given path. Components are
 // loaded through openChild (a path relative to the part's folder or absolute); a part that is
-// already loaded is used as it is.
+// already loaded is used as it is. A component that is one of the parts being read (a part that
+// names itself, or A > B > A) or lies deeper than kMaxComponentDepth stays unloaded and is listed
+// in `missing` with the reason, as one that cannot be found is.
 ReadResult ReadPart(std::string_view text, const std::string& path);
 
 // The part's own attributes as a part file holds them, read without loading the part.

@@ -272,11 +272,17 @@ int UF_ASSEM_ensure_child_loaded(tag_t instance, int* status) {
     if (status) *status = 0;
     const InstanceData& i = Get(instance).As<InstanceData>();
     if (i.childPart != kNullTag && M().Alive(i.childPart)) return 0;
+    const Tag parent = i.parentPart;
     Tag child = FindPart(i.childPath);
     if (child == kNullTag && PartFileExists(i.childPath)) child = OpenPartFile(i.childPath).part;
     if (child == kNullTag) {
         if (status) *status = nxopen::core::kErrFileNotFound;
         return nxopen::core::kErrFileNotFound;
+    }
+    // A component left unloaded because it would hold its own assembly stays so.
+    if (ContainsPart(child, parent)) {
+        if (status) *status = nxopen::core::kErrFileRefused;
+        return nxopen::core::kErrFileRefused;
     }
     M().Edit(instance, true).As<InstanceData>().childPart = child;
     return 0;

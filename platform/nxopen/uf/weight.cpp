@@ -152,6 +152,23 @@ void Answer(const WeightData& w, int units, UF_WEIGHT_properties_t* out) {
     p.moi_state = static_cast<UF_WEIGHT_state_type_t>(w.momentsState);
 }
 
+// The solid bodies of the part occurrence's loaded components, all levels down, as seen in the
+// occurrence's tree (placed in its root part's space); suppressed components count nothing.
+void ComponentSolids(Tag partOccurrence, std::vector<tag_t>* solids) {
+    for (const Tag child : Get(partOccurrence).As<OccurrenceData>().children) {
+        const Object* o = M().Alive(child);
+        if (!o || !o->Is<OccurrenceData>()) continue;
+        const OccurrenceData& d = o->As<OccurrenceData>();
+        const Object* instance = M().Alive(d.instance);
+        if (instance && instance->Is<InstanceData>() && instance->As<InstanceData>().suppressed) continue;
+        if (!M().Alive(d.prototype)) continue;
+        for (const Tag body : Bodies(d.prototype))
+            if (geom::KindOf(BodyShape(body)) == geom::BodyKind::kSolid)
+                if (const Tag seen = ObjectOccurrence(child, body)) solids->push_back(seen);
+        ComponentSolids(child, solids);
+    }
+}
+
 int Establish(tag_t object, double accuracy, int units, UF_WEIGHT_properties_p_t properties) {
     double L = 1, m = 1;
     if (!properties || !UnitFactors(units, &L, &m)) return nxopen::core::kErrBadArgument;
@@ -160,6 +177,8 @@ int Establish(tag_t object, double accuracy, int units, UF_WEIGHT_properties_p_t
     std::vector<tag_t> solids;
     for (const Tag body : Bodies(part))
         if (geom::KindOf(BodyShape(body)) == geom::BodyKind::kSolid) solids.push_back(body);
+    // An assembly weighs what its components hold, as NX's assembly weight management sums them.
+    if (!Members(part, kTypeInstance).empty()) ComponentSolids(RootOccurrence(part), &solids);
     WeightData w;
     w.units = UF_WEIGHT_units_gc;
     w.cacheState = UF_WEIGHT_cached;

@@ -125,8 +125,27 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
               bar = GetSystemMetrics(SM_CYMENU), box = GetSystemMetrics(SM_CXSIZE) - 2;
     XDesktop::Box place = desk_->BoxOf(frame);
 
-    // File, in the menu bar, with the mouse; then Open... in its popup.
+    // Alt+F opens File from the keyboard, under its name in the bar; Escape closes the popup, a
+    // second one leaves the bar.
     std::vector<unsigned long> before = desk_->Windows();
+    desk_->Key("alt+f");
+    const unsigned long keyed = NewWindow(before);
+    ASSERT_NE(keyed, 0u) << program->Log();
+    const XDesktop::Box keyedBox = desk_->BoxOf(keyed);
+    EXPECT_NEAR(keyedBox.x, place.x + border, 8);
+    EXPECT_NEAR(keyedBox.y, place.y + border + caption + bar, 8);
+    Picture("2_file_menu_from_the_keyboard");
+    desk_->Key("Escape");
+    desk_->Key("Escape");
+    ASSERT_TRUE(wq5::test::WaitUntil(
+        [&] {
+            const auto now = desk_->Windows();
+            return std::find(now.begin(), now.end(), keyed) == now.end();
+        },
+        seconds(30)));
+
+    // File, in the menu bar, with the mouse; then Open... in its popup.
+    before = desk_->Windows();
     desk_->Click(place.x + border + 14, place.y + border + caption + bar / 2);
     const unsigned long menu = NewWindow(before);
     ASSERT_NE(menu, 0u) << program->Log();

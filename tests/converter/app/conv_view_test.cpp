@@ -126,8 +126,10 @@ TEST_F(ConvViewTest, ThePrintPreviewCommandShowsThePagesInTheFrameUntilClosed) {
     drv::PumpUntilIdle();
     drv::SaveSnapshot(hostWindow, "converter_print_preview");
     const drv::Image shot = drv::Snapshot(preview->m_hWnd);
+    // The page shows the view's picture across its middle; above and below it the paper.
     const CRect page = preview->GetPageRect(0);
-    EXPECT_EQ(shot.ColorAt(page.CenterPoint().x, page.CenterPoint().y), RGB(255, 255, 255));
+    EXPECT_NE(shot.ColorAt(page.CenterPoint().x, page.CenterPoint().y), RGB(255, 255, 255));
+    EXPECT_EQ(shot.ColorAt(page.CenterPoint().x, page.top + 4), RGB(255, 255, 255));
     EXPECT_EQ(shot.ColorAt(2, 2), ::GetSysColor(COLOR_APPWORKSPACE));
 
     // Escape gives the frame its view back.

@@ -225,7 +225,7 @@ public:
         calls.push_back(40);
         return Inner()->SetInputHook(hook);
     }
-    HRESULT STDMETHODCALLTYPE RenderToBitmap(GpBitmap** bitmap) override {
+    HRESULT STDMETHODCALLTYPE RenderToBitmap(Gdiplus::Bitmap** bitmap) override {
         calls.push_back(41);
         return Inner()->RenderToBitmap(bitmap);
     }
@@ -233,7 +233,7 @@ public:
         calls.push_back(42);
         return Inner()->ReleaseTexture(texture);
     }
-    HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_* texture, GpBitmap** bitmap) override {
+    HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_* texture, Gdiplus::Bitmap** bitmap) override {
         calls.push_back(43);
         return Inner()->TextureToBitmap(texture, bitmap);
     }

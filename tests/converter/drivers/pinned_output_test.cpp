@@ -160,7 +160,7 @@ std::string ConvertedDigest(const fs::path& dir, const std::string& file) {
 TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
     wq5test::TempDir dir;
     // The house without its pictures: an embedded texture stores its full path, which would tie
-    // the bytes to the temporary folder.
+    // the bytes to the temporary folder. The materials keep the names of the missing pictures.
     fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / "house.dae", dir.path() / "house.dae");
     dir.write("sphere.dae", SphereDae(24, 48));
     dir.write("sphere.x", SphereX(24, 48));
@@ -169,7 +169,7 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
         const char* file;
         const char* pinned; // size and MD5 of the written object file
     } cases[] = {
-        {"house.dae", "812 872c220e51defde38ec03eb8cbdf6879"},
+        {"house.dae", "841 d869f20848db681eaf35024730431941"},
         {"sphere.dae", "5796 ccb149d92e26821a0cc927261c9decc1"},
         {"sphere.x", "4889 9afc8efc1139539f899c3788ad1b94c9"}, // read left-handed with y up
         {"large.dae", "165856 06556770f275dde0689006ab1dc80b8b"},

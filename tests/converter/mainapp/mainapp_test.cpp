@@ -18,6 +18,7 @@
 #include "framework/dialogs/db/db_dialogs.h"
 #include "framework/dialogs/files/object_file_dialog.h"
 #include "framework/toolbars/toolbar_manager.h"
+#include "framework/views/list_views.h"
 #include "persistence/db/database.h"
 #include "persistence/db/loaders.h"
 #include "persistence/db/node_ref.h"
@@ -94,7 +95,11 @@ TEST_F(ConverterProgram, TheFrameworkFollowsTheConvertersBehaviours) {
 
 TEST_F(ConverterProgram, StartsWithoutArgumentsIntoAnEmptyFrameAndMakesTheDatabase) {
     ASSERT_FALSE(fs::exists(Database()));
+    CQFListViewOptions::Set(1); // as the program starts
     ASSERT_TRUE(Start());
+    // Making the material bar clears the framework list views' shared option.
+    EXPECT_EQ(CQFListViewOptions::Get(), 0);
+    CQFListViewOptions::Set(1);
     ScriptedFrame* frame = Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsWindowVisible());

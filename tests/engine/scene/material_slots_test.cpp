@@ -136,3 +136,87 @@ TEST_F(MaterialSlots, ReplacingSharesOneCopy) {
 }
 
 } // namespace
+
+namespace {
+
+// The texture of an index goes onto the parts of that index, each through its own copy of the
+// material it shows; the model and the other parts keep theirs.
+TEST_F(MaterialSlots, ATextureByIndexGoesOntoThePartsOfThatIndex) {
+    model->parts[0].groupWords[0] = 4;
+    model->parts[1].groupWords[0] = -1;
+    model->parts[2].groupWords[0] = 4;
+    Texture_* texture = nullptr;
+    ASSERT_EQ(CreateColorTexture(RGB(200, 30, 30), &texture, nullptr), S_OK);
+    EXPECT_EQ(ObjectSetTextureByIndex(object, 4, texture), S_OK);
+    for (DWORD slot : {0u, 2u}) {
+        Material_* shown = Shown(slot);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown, model->parts[slot].material) << slot;
+        EXPECT_EQ(shown->colorTexture, texture) << slot;
+        // Under a colour texture the diffuse colour is white.
+        EXPECT_FLOAT_EQ(shown->d3dMaterial.Diffuse.g, 1.0f);
+        EXPECT_FLOAT_EQ(shown->baseDiffuse.g, 0.5f);
+    }
+    EXPECT_EQ(Shown(1), materials[1]);
+    EXPECT_EQ(model->parts[0].material->colorTexture, nullptr);
+    // A null texture takes the texture away again; an index no part has changes nothing.
+    EXPECT_EQ(ObjectSetTextureByIndex(object, 4, nullptr), S_OK);
+    EXPECT_EQ(Shown(0)->colorTexture, nullptr);
+    EXPECT_FLOAT_EQ(Shown(0)->d3dMaterial.Diffuse.g, 0.5f);
+    EXPECT_EQ(ObjectSetTextureByIndex(object, 5, texture), E_FAIL);
+    EXPECT_EQ(ObjectSetTextureByIndex(object, -1, texture), E_INVALIDARG);
+    EXPECT_EQ(ObjectSetTextureByIndex(nullptr, 4, texture), E_INVALIDARG);
+    QVReleaseTexture(&texture);
+}
+
+// A material whose colour texture cannot be found draws as a textured one would (white under the
+// texture, unless it keeps its diffuse colour), keeps the name in its record and tells it.
+TEST_F(MaterialSlots, AMissingColourTextureLeavesTheColourUnderTheTexture) {
+    struct Case {
+        BYTE keepDiffuse;
+        float shown;
+    } const cases[] = {{0, 1.0f}, {1, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keepDiffuse);
+        MaterialRecord record{};
+        record.diffuse = {0, 0, 0, 1};
+        record.keepDiffuse = c.keepDiffuse;
+        char name[] = "no such folder/brick.png";
+        record.colorTextureName = name;
+        Material_* material = nullptr;
+        ASSERT_EQ(CreateMaterialFromRecord(&record, &material), S_OK);
+        record.colorTextureName = nullptr;
+        EXPECT_EQ(material->colorTexture, nullptr);
+        EXPECT_FLOAT_EQ(material->d3dMaterial.Diffuse.r, c.shown);
+        std::string missing;
+        EXPECT_EQ(GetMaterialMissingTexture(material, &missing), S_OK);
+        EXPECT_EQ(missing, name);
+        // The record and a copy keep the name.
+        MaterialRecord* back = nullptr;
+        ASSERT_EQ(GetMaterialRecord(material, &back), S_OK);
+        ASSERT_NE(back->colorTextureName, nullptr);
+        EXPECT_STREQ(back->colorTextureName, name);
+        FreeMaterialRecord(&back);
+        Material_* copy = material->Clone();
+        EXPECT_EQ(GetMaterialMissingTexture(copy, &missing), S_OK);
+        EXPECT_FLOAT_EQ(copy->d3dMaterial.Diffuse.r, c.shown);
+        // Given a texture, nothing is missing any more.
+        Texture_* texture = nullptr;
+        ASSERT_EQ(CreateColorTexture(RGB(10, 20, 30), &texture, nullptr), S_OK);
+        SetMaterialColorTexture(copy, texture);
+        EXPECT_EQ(GetMaterialMissingTexture(copy, &missing), S_FALSE);
+        EXPECT_TRUE(missing.empty());
+        QVReleaseTexture(&texture);
+        QVReleaseMaterial(&copy);
+        QVReleaseMaterial(&material);
+    }
+    Material_* plain = nullptr;
+    ASSERT_EQ(CreateColorMaterial(0.2f, 0.2f, 0.2f, 1, &plain), S_OK);
+    std::string missing = "x";
+    EXPECT_EQ(GetMaterialMissingTexture(plain, &missing), S_FALSE);
+    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(GetMaterialMissingTexture(nullptr, &missing), E_INVALIDARG);
+    QVReleaseMaterial(&plain);
+}
+
+} // namespace

@@ -1,6 +1,9 @@
 // The flat object and model entries that do not draw: geometry containers of models, light-source
-// slots, face-plane lists and part parameters.
+// slots, face-plane lists, part parameters and the entries of the viewer control's host slots.
 #include "engine/render/model_entries.h"
+
+#include "engine/render/all_globals.h"
+#include "engine/scene/loader_api.h"
 #include "tests/engine/scene/model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +224,68 @@ TEST_F(ModelEntriesTest, OverridesScaleRatiosAndMergedModels) {
     QVReleaseModel(&merged);
     QVReleaseObject(&object);
     QVReleaseModel(&cube);
+}
+
+// The object entries the viewer control's host slots use: the model-light switch, the full
+// quality of the last draw, the change notice and the removal of an object's part records; and
+// the engine's switch table and size values. Every started entry refuses without an engine.
+TEST_F(ModelEntriesTest, ModelLightsCompletenessRefreshAndPartRecords) {
+    Model_* cube = Cube();
+    Object_* object = nullptr;
+    ASSERT_EQ(CreateObject(cube, &object, nullptr), S_OK);
+    EXPECT_EQ(ObjectEnableModelLights(object, TRUE), S_OK);
+    EXPECT_EQ(object->lampsOn, 1);
+    EXPECT_EQ(ObjectEnableModelLights(object, FALSE), S_OK);
+    EXPECT_EQ(object->lampsOn, 0);
+    EXPECT_EQ(ObjectEnableModelLights(nullptr, TRUE), E_INVALIDARG);
+
+    BYTE complete = 7;
+    object->drawn = 0;
+    EXPECT_EQ(ObjectIsComplete(object, &complete), S_OK);
+    EXPECT_EQ(complete, 0);
+    object->drawn = 1;
+    EXPECT_EQ(ObjectIsComplete(object, &complete), S_OK);
+    EXPECT_EQ(complete, 1);
+    EXPECT_EQ(ObjectIsComplete(object, nullptr), E_INVALIDARG);
+
+    D3DXVECTOR3 low, high;
+    ASSERT_EQ(ObjectGetBoundingBox(object, &low, &high), S_OK);
+    ASSERT_EQ(object->boundsValid, 1);
+    EXPECT_EQ(ObjectRefresh(object), S_OK);
+    EXPECT_EQ(object->boundsValid, 0);
+
+    const D3DXPLANE plane(0, 0, 1, 0);
+    ASSERT_EQ(SetObjectPartOverride(object, 0, 1, &plane), S_OK);
+    ASSERT_EQ(SetObjectLightBufferPartOverride(object, 0, 1, &plane, 0), S_OK);
+    EXPECT_EQ(ObjectRemovePartRecord(object, 3), E_FAIL); // no record of part 3
+    EXPECT_EQ(ObjectRemovePartRecord(object, 0), S_OK);
+    EXPECT_TRUE(object->Overrides(PartOverrideList::Scene).empty());
+    EXPECT_TRUE(object->Overrides(PartOverrideList::LightBuffer).empty());
+    EXPECT_EQ(ObjectRemovePartRecord(object, 0), E_FAIL);
+
+    AllGlobals_* engine = StartedEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(SetEngineGlobalSwitch(1, TRUE), S_OK);
+    EXPECT_EQ(engine->keepLoadedData[1], 1);
+    EXPECT_EQ(SetEngineGlobalSwitch(1, FALSE), S_OK);
+    EXPECT_EQ(engine->keepLoadedData[1], 0);
+    EXPECT_EQ(SetEngineGlobalSwitch(kLoaderKindCount, TRUE), E_INVALIDARG);
+    LONG width = 0, height = 0;
+    EXPECT_EQ(GetEngineGlobalSizes(&width, &height), S_OK);
+    EXPECT_EQ(width, static_cast<LONG>(engine->lightBufferWidthLimit));
+    EXPECT_EQ(height, static_cast<LONG>(engine->lightBufferHeightLimit));
+    EXPECT_EQ(GetEngineGlobalSizes(&width, nullptr), E_INVALIDARG);
+    QVReleaseObject(&object);
+    QVReleaseModel(&cube);
+}
+
+TEST(ModelEntries, TheHostEntriesRefuseWithoutAnEngine) {
+    LONG width = 0, height = 0;
+    EXPECT_EQ(ObjectEnableModelLights(nullptr, TRUE), E_FAIL);
+    EXPECT_EQ(ObjectRefresh(nullptr), E_FAIL);
+    EXPECT_EQ(ObjectRemovePartRecord(nullptr, 0), E_FAIL);
+    EXPECT_EQ(SetEngineGlobalSwitch(0, TRUE), E_FAIL);
+    EXPECT_EQ(GetEngineGlobalSizes(&width, &height), E_FAIL);
 }
 
 TEST(ModelEntries, SupportedFileFilter) {

@@ -223,6 +223,39 @@ TEST_F(Textures, OversizedImagesAreReducedPerDimension) {
     EXPECT_EQ(Texels32(raw)[0], 0xFF204060u);
 }
 
+// A JPEG larger than the device takes is decoded no larger than its texture (by eighths, then
+// reduced to the cap), and reports its own size, as a PNG does.
+TEST_F(Textures, AnOversizedJpegIsDecodedAtTheTextureSize) {
+    wq5test::StopEngine();
+    auto adapters = platform::d3d9::Adapters();
+    adapters[0].caps.MaxTextureWidth = 16;
+    adapters[0].caps.MaxTextureHeight = 16;
+    platform::d3d9::SetAdapters(adapters);
+    ASSERT_EQ(InitEngine(nullptr), S_OK);
+    Gdiplus::Bitmap source(256, 64, Gdiplus::PixelFormat24bppRGB);
+    for (INT y = 0; y < 64; ++y)
+        for (INT x = 0; x < 256; ++x)
+            source.SetPixel(x, y, Gdiplus::Color(255, 0x20, 0x40, 0x60));
+    CLSID jpeg{};
+    ASSERT_GE(FindImageEncoder(u"image/jpeg", &jpeg), 0);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(EncodeImageToMemory(jpeg, 95, &source, &data, &size));
+    const std::unique_ptr<BYTE[]> bytes(data);
+    Texture_* raw = nullptr;
+    ASSERT_EQ(CreateTextureFromMemory(bytes.get(), size, nullptr, &raw, nullptr), S_OK);
+    TexturePtr texture(raw);
+    EXPECT_EQ(wq5test::LevelDesc(raw).Width, 16u);
+    EXPECT_EQ(wq5test::LevelDesc(raw).Height, 16u);
+    UINT w = 0, h = 0;
+    raw->GetSourceImageSize(&w, &h);
+    EXPECT_EQ(w, 256u);
+    EXPECT_EQ(h, 64u);
+    const uint32_t texel = Texels32(raw)[0];
+    EXPECT_NEAR(static_cast<int>((texel >> 16) & 0xFF), 0x20, 4);
+    EXPECT_NEAR(static_cast<int>(texel & 0xFF), 0x60, 4);
+}
+
 TEST_F(Textures, ImagesGdiplusCannotReadGoToD3dx) {
     // A TGA file: 1 x 1, 32 bits, uncompressed true colour; D3DX applies the colour key itself.
     const BYTE tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 0, 0, 0, 255};

@@ -48,6 +48,7 @@ TEST_F(Animation, AnOldShellTurnsAnimationOffToo) {
     SetOverride(0);
     platform::win32::SetModuleAbsent("Shlwapi");
     pu::SetMenuAnimation(true, true);
+    EXPECT_FALSE(HasModernShell());
     EXPECT_TRUE(IsWindowAnimationOff());
     AnimateShowWindow(window_, true, 3, 200);
     EXPECT_TRUE(IsWindowVisible(window_));
@@ -83,7 +84,7 @@ TEST_F(Animation, MenuAnimationFollowsTheSystemSettings) {
 
 TEST(SystemVersion, LibraryAndSystemVersions) {
     EXPECT_EQ(GetDllVersion("SHLWAPI.DLL"), 0x60000u);
-    EXPECT_TRUE(IsShlwapiVersion6());
+    EXPECT_TRUE(HasModernShell());
     EXPECT_EQ(GetDllVersion("UxTheme"), 0u); // loads, but has no DllGetVersion
     EXPECT_EQ(GetDllVersion(WQ5_PLUGIN_ACCEPTING), 0u);
     EXPECT_EQ(GetDllVersion("no-such-library.dll"), 0u);

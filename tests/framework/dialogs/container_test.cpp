@@ -10,11 +10,14 @@
 #include "platform/mfc/frame.h"
 #include "platform/system_modules/htmlhelp.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/user32/seams.h"
+#include "platform/win32/registry.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
 #include "tests/framework/dialogs/resources/ids.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -168,6 +171,47 @@ TEST_F(Container, PagesAreShownHiddenExpandedAndRemoved) {
     first->DestroyWindow();
     delete first;
     stranger.DestroyWindow();
+}
+
+// A page that comes into view grows from its centre for 40 ms, unless the user turned window
+// animation off: then it is simply shown. (The switch is read once per process, so each test
+// sets it before the first page shows.)
+void SetWindowAnimationOverride(DWORD overridden) {
+    CQFWinApp* app = GetQFApp();
+    ASSERT_NE(app, nullptr);
+    const std::string key = std::string("Software\\") + app->GetCompanyName() + "\\kelvora Engine";
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(handle, "OverrideWindowAnimation", 0, REG_DWORD,
+                   reinterpret_cast<const BYTE*>(&overridden), sizeof overridden);
+    RegCloseKey(handle);
+}
+
+TEST_F(Container, APageComingIntoViewGrowsFromItsCentre) {
+    SetWindowAnimationOverride(0);
+    Make(300, 400);
+    Page* page = AddPage(1, 60, qfpage::kAddHidden);
+    ASSERT_FALSE(::IsWindowVisible(page->m_hWnd));
+    ASSERT_TRUE(container->ShowDialog(1, true));
+    EXPECT_TRUE(::IsWindowVisible(page->m_hWnd));
+    const auto animations = platform::user32::Animations();
+    const auto shown = std::find_if(animations.begin(), animations.end(),
+                                    [&](const auto& a) { return a.window == page->m_hWnd; });
+    ASSERT_NE(shown, animations.end());
+    EXPECT_EQ(shown->flags, static_cast<DWORD>(AW_ACTIVATE | AW_CENTER));
+    EXPECT_EQ(shown->time, 40u);
+}
+
+TEST_F(Container, WithWindowAnimationOffAPageIsShownPlainly) {
+    SetWindowAnimationOverride(1);
+    Make(300, 400);
+    Page* page = AddPage(1, 60, qfpage::kAddHidden);
+    ASSERT_TRUE(container->ShowDialog(1, true));
+    EXPECT_TRUE(::IsWindowVisible(page->m_hWnd));
+    for (const auto& a : platform::user32::Animations())
+        EXPECT_NE(a.window, page->m_hWnd);
 }
 
 TEST_F(Container, StateBlockSavesAndRestoresWhatItKnows) {

@@ -1,6 +1,7 @@
 // The multi-dialog container inside a plain MDI frame: routing of the container operations to the
 // host that holds a dialog, the placements, floaters that go after the current message, the
-// menus of floaters and docked pages, the floater groups' user chunk and the selector floaters.
+// menus of floaters and docked pages, the floater groups' user chunk, the selector bar and the
+// selector floaters.
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/image_button.h"
 #include "framework/controls/qf_button.h"
@@ -30,7 +31,13 @@ constexpr int kGroupB = 0x00080000;
 class OptionApp : public seltest::FeatureApp {
 public:
     bool HasAppOption(const int32_t* id) override { return id && *id == 288 && existingOnly; }
+    CQFDialogContainerSelectorBarBase* CreateSelectorBar(CFrameWnd* frame) override {
+        askedFor.push_back(frame);
+        return ownBar;
+    }
     bool existingOnly = false;
+    std::vector<CFrameWnd*> askedFor;
+    CQFDialogContainerSelectorBarBase* ownBar = nullptr; // the application's own bar, or none
 };
 
 class MultiContainer : public apptest::ProgramFolder {
@@ -433,14 +440,48 @@ TEST_F(MultiContainer, ExternalLayoutsPutNamedPagesBackInTheirOrder) {
     ASSERT_TRUE(other.ExpandDialog(2, true));
     ASSERT_TRUE(other.AddDialog(4, Page(), 0, nullptr, 0));
     EXPECT_FALSE(other.RestoreLayout(8)); // no layout under that key
+    // Pages 5 and 6 as tabs of one band: the layout does not name them, so the band comes
+    // apart into its pages.
+    ASSERT_TRUE(other.AddDialog(5, Page(), 0, nullptr, 0));
+    ASSERT_TRUE(other.AddDialogAsTab(5, 6, Page(), 0, nullptr, 0));
+    ASSERT_EQ(other.m_pages.back().tabs.size(), 2u);
     ASSERT_TRUE(other.RestoreLayout(7));
     std::vector<int> order;
-    for (const QFPageRecord& page : other.m_pages)
+    for (const QFPageRecord& page : other.m_pages) {
         order.push_back(page.id);
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(page.tabs.empty()) << page.id;
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(other.m_pages[1].expanded, 0);
     EXPECT_EQ(other.m_pages[0].expanded, 1);
     other.DestroyWindow();
+}
+
+// Without a bar of the application's own the container makes one: a window of the class
+// "qfDialogSelectorBar" named "SelectorBar"; the application's own bar is taken as it is.
+TEST_F(MultiContainer, TheSelectorBarIsTheApplicationsOwnOrAWindowOfItsClass) {
+    ASSERT_EQ(app_.askedFor.size(), 1u);
+    EXPECT_EQ(app_.askedFor[0], frame);
+    CWnd* made = multi->SelectorBar()->GetBarWnd();
+    ASSERT_TRUE(made && made->m_hWnd);
+    char name[64] = {};
+    ::GetClassNameA(made->m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "qfDialogSelectorBar");
+    ::GetWindowTextA(made->m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "SelectorBar");
+    EXPECT_EQ(::GetDlgCtrlID(made->m_hWnd), 1);
+    WNDCLASSA info{};
+    ASSERT_TRUE(::GetClassInfoA(AfxGetInstanceHandle(), "qfDialogSelectorBar", &info));
+    EXPECT_EQ(info.style, static_cast<UINT>(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
+
+    auto* own = new CQFDialogContainerSelectorBar;
+    ASSERT_TRUE(own->Create(frame, 1));
+    app_.ownBar = own;
+    auto second = std::make_unique<CQFMultiDlgContainer>(2091);
+    ASSERT_TRUE(second->Create(frame, 2091, 0x56000000));
+    EXPECT_EQ(second->SelectorBar(), own);
+    app_.ownBar = nullptr;
+    second.reset(); // the container owns the bar it was given
 }
 
 // --- Selector floaters
@@ -503,6 +544,29 @@ TEST_F(MultiContainer, SubPropertyListShowsOneDialogAtATime) {
     floater->SendMessage(WM_COMMAND, MAKEWPARAM(CQFDialogSelectorFloater::kToggleId, BN_CLICKED), 0);
     EXPECT_FALSE(second->IsWindowVisible());
     EXPECT_EQ(shown(false), closed);
+}
+
+// A page chosen in the sub-property list is shown from its top, whatever the container was
+// scrolled to for the page before it.
+TEST_F(MultiContainer, AChosenSubPropertyPageShowsFromItsTop) {
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(Add(kGroupA | (20 + i), Page(200, 2000), 4));
+    CQFDialogSelectorFloater* floater = multi->SelectorFloater();
+    ASSERT_NE(floater, nullptr);
+    ASSERT_EQ(floater->ListButtons().size(), 2u);
+    const auto choose = [&](int index) {
+        CQFButton* button = floater->ListButtons()[static_cast<size_t>(index)];
+        floater->SendMessage(WM_COMMAND, MAKEWPARAM(5000 + index, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(button->m_hWnd));
+    };
+    choose(0);
+    CQFDialogContainer& sub = floater->SubProp().Container();
+    ASSERT_TRUE(sub.IsScrollBarShown()) << "the page is taller than the floater";
+    sub.SendMessage(WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(sub.ScrollBar().m_hWnd));
+    ASSERT_GT(sub.ScrollPos(), 0);
+    choose(1);
+    EXPECT_TRUE(sub.IsDialogShown(kGroupA | 21, true));
+    EXPECT_EQ(sub.ScrollPos(), 0);
 }
 
 TEST_F(MultiContainer, ClosingTheSelectorFloaterHidesBothUntilTheNextDialog) {

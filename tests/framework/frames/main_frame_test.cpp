@@ -1,5 +1,6 @@
 // The main frame: what closing stores and keeps, the device reset, the floaters' realignment after
-// moves, the dock bars, toggling bars and finding the frame from a window.
+// moves, the dock bars, toggling bars, finding the frame from a window and the hooks around the
+// adds of its container.
 #include "framework/app/window_position.h"
 #include "framework/dialogs/arrangement_block.h"
 #include "framework/dialogs/container_dialog.h"
@@ -310,6 +311,50 @@ TEST_F(MainFrame, ABarDestroyedWhileDockedLeavesItsDockBar) {
     EXPECT_EQ(mini->m_wndDockBar.GetDockedCount(), 0);
     mini->RecalcLayout();
     mini->DestroyWindow();
+}
+
+// Every add of the frame's container passes the frame's hooks: the one before (which may change
+// the arguments or veto the add) and, after a successful add, the one after.
+TEST_F(MainFrame, EveryAddOfTheContainerPassesTheFramesHooksInOrder) {
+    struct Frame : CQFMainFrame {
+        bool WantsDialogBar() override { return true; }
+        bool BeforeAddDialog(QFDialogAddArgs* args) override { return Note("add", args); }
+        bool BeforeAddDialogAsTab(QFDialogAddArgs* args) override { return Note("tab", args); }
+        bool BeforeInsertDialog(QFDialogAddArgs* args) override { return Note("insert", args); }
+        void AfterAddDialog(const QFDialogAddArgs& args) override {
+            calls.push_back("after " + std::to_string(args.id));
+        }
+        bool Note(const char* what, QFDialogAddArgs* args) {
+            calls.push_back(std::string(what) + " " + std::to_string(args->id));
+            if (args->id == renumber) args->id = 77;
+            return args->id != veto;
+        }
+        std::vector<std::string> calls;
+        int renumber = -1, veto = -1;
+    };
+    auto* frame = new Frame;
+    Adopt(frame);
+    ASSERT_TRUE(frame->HasDialogBar());
+    CQFMultiDlgContainer& container = frame->DialogBar();
+    const auto page = [&] {
+        auto* window = new CWnd;
+        window->CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 80, frame->m_hWnd, nullptr);
+        return window;
+    };
+    frame->renumber = 5;
+    frame->veto = 9;
+    EXPECT_TRUE(container.AddDialog(5, page(), 0, nullptr, 0)); // added as 77
+    EXPECT_TRUE(container.InsertDialog(0, 6, page(), 0, nullptr, 0));
+    EXPECT_TRUE(container.AddDialogAsTab(77, 7, page(), 0, nullptr, 0));
+    CWnd* refused = page();
+    EXPECT_FALSE(container.AddDialog(9, refused, 0, nullptr, 0));
+    EXPECT_EQ(frame->calls, (std::vector<std::string>{"add 5", "after 77", "insert 6", "after 6", "tab 7",
+                                                      "after 7", "add 9"}));
+    EXPECT_GE(container.IndexOfId(77), 0);
+    EXPECT_LT(container.IndexOfId(5), 0);
+    EXPECT_LT(container.IndexOfId(9), 0);
+    refused->DestroyWindow();
+    delete refused;
 }
 
 TEST_F(MainFrame, TheContainerAndHelpCommandsFollowTheToolbarModeAndFeature231) {

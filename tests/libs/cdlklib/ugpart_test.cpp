@@ -418,7 +418,8 @@ TEST_F(Import, RealFilesReachTheHostsImporters) {
         auto* owner = dynamic_cast<NXOpen::Part*>(NXOpen::Session::GetSession()->Parts()->ToArray().back());
         ASSERT_NE(owner, nullptr);
         NXOpen::MeasureBodies* m = owner->MeasureManager()->NewMassProperties({}, 0.99, {bodies[0]});
-        const double occt = nxtest::OcctVolume(c.file);
+        // The IGES file holds faces, a sheet, which encloses no volume.
+        const double occt = std::string(c.type) == "igs" ? 0.0 : nxtest::OcctVolume(c.file);
         EXPECT_NEAR(m->Volume(), occt, 1e-9 * std::max(1.0, std::abs(occt)));
     }
 }

@@ -244,6 +244,54 @@ TEST(Catalogues, EveryTranslatedLiteralOfTheCodeHasAnEnglishEntry) {
     }
 }
 
+// The framework's resource identifiers the plug-in's sources name: a literal "Msg_", letters or
+// digits, "_" and digits ("Msg_placement_025").
+std::set<std::string> ResourceIdentifiers() {
+    const auto identifierAt = [](const std::string& text, size_t at, std::string* id) {
+        size_t end = at + 1;
+        while (end < text.size() && (isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        if (end >= text.size() || text[end] != '"') return false;
+        *id = text.substr(at + 1, end - at - 1);
+        const size_t underscore = id->rfind('_');
+        if (underscore <= 4 || underscore + 1 == id->size()) return false;
+        for (size_t k = underscore + 1; k < id->size(); ++k)
+            if (!isdigit(static_cast<unsigned char>((*id)[k]))) return false;
+        return true;
+    };
+    std::set<std::string> found;
+    const fs::path root = WQ5_SOURCE_DIR;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string top = fs::relative(it->path(), root).begin()->string();
+        if (it->is_directory() && (top.starts_with(".") || top.starts_with("build") || top == "tests" ||
+                                   top == "bench" || top == "fuzz")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string ext = it->path().extension().string();
+        if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(it->path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::string id;
+        for (size_t at = text.find("\"Msg_"); at != std::string::npos; at = text.find("\"Msg_", at + 1))
+            if (identifierAt(text, at, &id)) found.insert(id);
+    }
+    return found;
+}
+
+// Where the framework has no text for one of its resource identifiers (or is not there), the
+// plug-in's own catalogue gives it: every identifier the plug-in shows has an English and a German
+// text, so that no message is blank or an identifier.
+TEST(Catalogues, EveryResourceIdentifierOfTheCodeHasAnEnglishAndAGermanText) {
+    const std::set<std::string> identifiers = ResourceIdentifiers();
+    EXPECT_TRUE(identifiers.count("Msg_offline_005")) << "the scan finds the code";
+    for (const char* catalogue : {"cadlink_en.ts", "de.ts"}) {
+        const std::set<std::string> entries = SourcesOf(catalogue);
+        for (const std::string& id : identifiers)
+            EXPECT_TRUE(entries.count(id)) << "no text for " << id << " in " << catalogue;
+    }
+}
+
 // The English texts of the part command's messages are the system's own.
 TEST(Catalogues, ThePartCommandsEnglishTextsAreTheSystemsOwn) {
     std::ifstream in(fs::path(WQ5_TEST_CATALOGUES) / "cadlink_en.ts", std::ios::binary);

@@ -201,6 +201,14 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
     wq5test::TempDir dir;
     const std::filesystem::path out = dir.path() / "out.mtt", bad = dir.path() / "bad.mtt";
     std::ofstream(bad) << "DRAWING { unclosed";
+    // Text of the form that holds no document: a bare word, a name with nothing in it, two nodes.
+    const std::filesystem::path bare = dir.path() / "bare.mtt", empty = dir.path() / "empty.mtt",
+                                two = dir.path() / "two.mtt";
+    std::ofstream(bare) << "P";
+    std::ofstream(empty) << "DRAWING {}";
+    std::ofstream(two) << "DRAWING { NAME { \"a\" } } DRAWING { NAME { \"b\" } }";
+    const std::string notADocument =
+        ": not a document (the text is not one named node with its contents in braces)\n";
     const std::string tool = WQ5_METATOOL;
     const auto run = [&](const std::string& args) {
         const std::string err = (dir.path() / "err.txt").string();
@@ -212,6 +220,9 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
         std::string error; // empty: success
     } cases[] = {
         {"scale " + bad.string() + " 2 -o " + out.string(), bad.string() + ": not a meta-tree text\n"},
+        {"show " + bare.string() + " -o " + out.string(), bare.string() + notADocument},
+        {"show " + empty.string() + " -o " + out.string(), empty.string() + notADocument},
+        {"show " + two.string() + " -o " + out.string(), two.string() + notADocument},
         {"scale " + kDrawingDims.string() + " two -o " + out.string(),
          kDrawingDims.string() + ": not a number: two\n"},
         {"merge-centre-lines " + (dir.path() / "none.mtt").string() + " -o " + out.string(),

@@ -1,3 +1,4 @@
+#include "platform/gdiplus/decode_at_least.h"
 #include "support.h"
 
 #include "tests/support/byte_writers.h"
@@ -292,6 +293,44 @@ TEST(Gif, StillImageStaysIndexedWithItsTransparentEntry) {
 }
 
 // --- JPEG
+
+// Decoded for a smaller use, a JPEG is scaled by eighths while it decodes, to the smallest size
+// not below the one asked for (a side already smaller stays whole); other pictures decode whole.
+// The picture's own size is given either way.
+TEST(Jpeg, DecodedAtLeastASizeItScalesByEighthsWhileDecoding) {
+    std::vector<ARGB> px(128 * 64, Color::MakeARGB(255, 200, 100, 50));
+    std::unique_ptr<Bitmap> source(FromPixels(128, 64, px, PixelFormat24bppRGB));
+    const std::vector<BYTE> jpeg = SaveToBytes(*source, u"image/jpeg"),
+                            png = SaveToBytes(*source, u"image/png");
+    struct Case {
+        const std::vector<BYTE>* bytes;
+        UINT atLeastWidth, atLeastHeight, width, height;
+    } cases[] = {
+        {&jpeg, 16, 8, 16, 8},    // an eighth
+        {&jpeg, 20, 8, 32, 16},   // two eighths reach 20
+        {&jpeg, 64, 64, 128, 64}, // the height is below 64 already: whole
+        {&jpeg, 0, 0, 128, 64},   {&png, 16, 8, 128, 64},
+    };
+    for (const Case& c : cases) {
+        UINT w = 0, h = 0;
+        std::unique_ptr<Bitmap> b(platform::gdiplus::DecodeBitmapAtLeast(
+            c.bytes->data(), c.bytes->size(), c.atLeastWidth, c.atLeastHeight, &w, &h));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetLastStatus(), Ok);
+        EXPECT_EQ(b->GetWidth(), c.width) << c.atLeastWidth;
+        EXPECT_EQ(b->GetHeight(), c.height) << c.atLeastWidth;
+        EXPECT_EQ(w, 128u);
+        EXPECT_EQ(h, 64u);
+        Color centre;
+        b->GetPixel(static_cast<INT>(c.width / 2), static_cast<INT>(c.height / 2), &centre);
+        EXPECT_NEAR(centre.GetR(), 200, 3);
+        EXPECT_NEAR(centre.GetB(), 50, 3);
+    }
+    const BYTE junk[] = {0xFF, 0xD8, 0xFF, 0};
+    UINT w = 1, h = 1;
+    EXPECT_EQ(platform::gdiplus::DecodeBitmapAtLeast(junk, sizeof junk, 8, 8, &w, &h), nullptr);
+    EXPECT_EQ(w, 0u);
+}
 
 TEST(Jpeg, QualityChangesTheSizeAndIsChecked) {
     std::vector<ARGB> px;

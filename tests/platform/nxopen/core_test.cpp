@@ -2,6 +2,7 @@
 // failures, the listing window and the system log, and the functions run after saves.
 #include "tests/platform/nxopen/fixture.h"
 
+#include "platform/nxopen/core/customer_defaults.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -13,6 +14,7 @@
 #include "platform/nxopen/uf_ui.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,32 @@ TEST_F(Core, UFMemoryIsTrackedAndABadFreeIsCaught) {
     char* missing = reinterpret_cast<char*>(1);
     ASSERT_EQ(UF_get_customer_default("NotADefault", 0, &missing), 0);
     EXPECT_EQ(missing, nullptr);
+}
+
+// The installed defaults are what a fresh session answers; a session's own replace them until the
+// next reset.
+TEST_F(Core, CustomerDefaultsAreTheInstalledOnesUntilTheSessionSetsItsOwn) {
+    const auto ask = [](const char* name) {
+        char* text = nullptr;
+        EXPECT_EQ(UF_get_customer_default(name, 0, &text), 0);
+        const std::string value = text ? text : "(none)";
+        UF_free(text);
+        return value;
+    };
+    EXPECT_EQ(ask("UG_initialUnits"), "Metric");
+    EXPECT_EQ(ask("Assemblies_DefaultReferenceSets"), "MODEL;Entire Part;Empty");
+    EXPECT_EQ(ask("NoSuchDefault"), "(none)");
+    t::SetCustomerDefault("UG_initialUnits", "English");
+    EXPECT_EQ(ask("UG_initialUnits"), "English");
+    t::Reset();
+    EXPECT_EQ(ask("UG_initialUnits"), "Metric");
+
+    const std::map<std::string, std::string> parsed = nxopen::core::ParseCustomerDefaults(
+        "# comment: not a default\n\n  Name : spaced value \r\nno colon here\n: no name\nEmpty:\n"
+        "Twice: first\nTwice: second\nLast: no line end");
+    const std::map<std::string, std::string> expected = {
+        {"Name", "spaced value"}, {"Empty", ""}, {"Twice", "second"}, {"Last", "no line end"}};
+    EXPECT_EQ(parsed, expected);
 }
 
 TEST_F(Core, AnUndefinedVariableIsNullNotEmpty) {

@@ -171,8 +171,9 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
     } cases[] = {
         {"cut", good.substr(0, good.size() / 2), "cut short"},
         {"altered", altered, "altered"},
-        {"empty", "", "cut short"},
-        {"foreign", "PK\x03\x04 not a part", "cut short"},
+        // A file that does not begin as a part file is told apart from a part file cut short.
+        {"empty", "", "not a part file"},
+        {"foreign", "PK\x03\x04 not a part", "not a part file"},
         {"shallow override", withOverride("0"), "bad length"},
         {"negative override", withOverride("0,-1"), "out of range"},
         // A member's name becomes a file name beside the template: no folder may reach outside it.
@@ -225,7 +226,11 @@ TEST_P(Import, AFileOfOcctMiscImportsWithOcctsVolume) {
     importer->Destroy();
     ASSERT_NE(body, nullptr);
     MeasureBodies* m = part->MeasureManager()->NewMassProperties({}, 0.99, {body});
-    const double occt = nxtest::OcctVolume(file.string());
+    // The IGES files hold faces, a sheet: it encloses nothing, so its volume is 0 whatever OCCT's
+    // volume integral over the faces gives. An STL mesh counts as the closed surface it stands for.
+    const bool sheet = file.extension() == ".iges";
+    EXPECT_EQ(body->IsSheetBody(), sheet || file.extension() == ".stl");
+    const double occt = sheet ? 0.0 : nxtest::OcctVolume(file.string());
     EXPECT_NEAR(m->Volume(), occt, 1e-9 * std::max(1.0, std::abs(occt)));
     EXPECT_EQ(part->Features()->ToArray().front()->FeatureType(), NXString("UNPARAMETERIZED_FEATURE"));
 }

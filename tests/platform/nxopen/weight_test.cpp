@@ -95,7 +95,8 @@ TEST_F(Weight, AssertedRecordReadsBackAndBadRecordsAreRefused) {
 namespace {
 
 // Established properties: a 10 × 20 × 30 mm block of the default steel (7.83 g/cm³) in g and cm
-// and in kg and mm, the cache they leave and the undo that takes it back, and a component's.
+// and in kg and mm, the cache they leave and the undo that takes it back, a component's and an
+// assembly's.
 TEST_F(Weight, EstablishedPropertiesMeasureTheSolidsAndAreCachedUntilUndone) {
     NXOpen::Part* part = nxtest::NewPart("block");
     nxtest::Block(part, 0, 0, 0, 10, 20, 30);
@@ -153,13 +154,20 @@ TEST_F(Weight, EstablishedPropertiesMeasureTheSolidsAndAreCachedUntilUndone) {
     NXOpen::Part* assembly = nxtest::NewPart("asm");
     NXOpen::PartLoadStatus* status = nullptr;
     NXOpen::Assemblies::Component* component = assembly->ComponentAssembly()->AddComponent(
-        part, "", "B", NXOpen::Point3d(), NXOpen::Matrix3x3(), -1, &status);
+        part, "", "B", NXOpen::Point3d(100, 0, 0), NXOpen::Matrix3x3(), -1, &status);
     if (status) status->Dispose();
     ASSERT_EQ(UF_WEIGHT_estab_comp_props(component->Tag(), 0.99, true, UF_WEIGHT_units_gc, &p, nullptr), 0);
     EXPECT_NEAR(p.mass, mass, 1e-9);
     EXPECT_EQ(UF_WEIGHT_estab_comp_props(part->Tag(), 0.99, true, UF_WEIGHT_units_gc, &p, nullptr), 1600004);
-    // A part without solids establishes zeros; bad units and tags are refused.
+    // An assembly weighs its components' solids where the components stand (the block moved by
+    // 10 cm); a part without solids establishes zeros; bad units and tags are refused.
     ASSERT_EQ(UF_WEIGHT_estab_part_props(assembly->Tag(), 0.99, true, UF_WEIGHT_units_gc, &p, nullptr), 0);
+    EXPECT_EQ(p.cache_state, UF_WEIGHT_cached);
+    EXPECT_NEAR(p.mass, mass, 1e-9);
+    EXPECT_NEAR(p.volume, 6, 1e-9);
+    EXPECT_NEAR(p.center_of_mass[0], 10.5, 1e-9);
+    NXOpen::Part* empty = nxtest::NewPart("empty");
+    ASSERT_EQ(UF_WEIGHT_estab_part_props(empty->Tag(), 0.99, true, UF_WEIGHT_units_gc, &p, nullptr), 0);
     EXPECT_EQ(p.cache_state, UF_WEIGHT_cached);
     EXPECT_EQ(p.mass, 0.0);
     EXPECT_EQ(UF_WEIGHT_ask_props(part->Tag(), UF_WEIGHT_units_type_t(9), &p), 1600005);

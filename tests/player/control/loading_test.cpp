@@ -162,6 +162,38 @@ TEST(ContainerReader, TextureListsAreCheckedAgainstTheirRecord) {
     }
 }
 
+// A list of many textures: each gets its own name and the later entries that share it, as a few
+// do. (The list is found once: a container of 40 000 entries used to take seconds.)
+TEST(ContainerReader, AListOfManyTexturesGivesEachItsNameAndItsSharers) {
+    constexpr int kTextures = 3000;
+    wq5test::BodyLayout body = wq5test::SquareLayout();
+    std::vector<wq5test::TextureListEntry> entries;
+    for (int i = 0; i < kTextures; ++i) {
+        body.textureNames.push_back("t" + std::to_string(i) + ".png");
+        const bool shared = i % 3 == 2;
+        entries.push_back({static_cast<uint16_t>(i), !shared && i % 2 == 0, shared ? i - 1 : -1, 0,
+                           shared || i % 2 == 0 ? Bytes{} : Bytes(2, static_cast<BYTE>(i))});
+    }
+    body.records.push_back({256, wq5test::WriteTextureList(entries)});
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(body), true);
+    Trace trace;
+    ContainerReader reader(trace);
+    ASSERT_EQ(FeedInBlocks(reader, bytes, 4096), ContainerReader::Result::Done);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kTextures; ++i)
+        if (i % 3 != 2 && i % 2 == 0)
+            expected.push_back("external " + std::to_string(i) + " t" + std::to_string(i) + ".png +" +
+                               std::to_string(i % 3 == 1 ? 1 : 0));
+    for (int i = 0; i < kTextures; ++i)
+        if (i % 3 != 2 && i % 2 == 1)
+            expected.push_back("embedded " + std::to_string(i) + " t" + std::to_string(i) + ".png 2 +" +
+                               std::to_string(i % 3 == 1 ? 1 : 0));
+    std::vector<std::string> seen;
+    for (const std::string& s : trace.seen)
+        if (s.starts_with("external ") || s.starts_with("embedded ")) seen.push_back(s);
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(ContainerReader, WaitsAfterThePreviewUntilItMayGoOn) {
     Trace trace;
     trace.wait = true;
@@ -1321,6 +1353,72 @@ TEST_F(ControlLoading, ACachedExternalTextureIsStoredInTheEntry) {
     EXPECT_EQ(textures[0], cached);
     // Nothing was searched or downloaded for it.
     EXPECT_EQ(ctrl->FindRunningDownload(kDownloadSlotTexture), nullptr);
+}
+
+// A container arriving in blocks: with IncrementalDisplay the entry shows the faces that have
+// arrived and grows to the whole object (the object cache follows the shown object); without,
+// nothing shows until the object data is whole. Either way the whole object is the same. The
+// clock stands still, so no reading takes time and every block that brings faces is read.
+TEST_F(ControlLoading, WithIncrementalDisplayAContainersObjectGrowsAsItArrives) {
+    ctrl->SetTickSource([] { return DWORD{5000}; });
+    wq5test::BodyLayout layout = wq5test::SquareLayout();
+    wq5test::BodyPart strip;
+    for (int i = 0; i < 60; ++i) {
+        const float x = static_cast<float>(i);
+        strip.vertices.push_back({x, 0, 0, 0, 0});
+        strip.vertices.push_back({x, 1, 0, 0, 1});
+    }
+    for (uint32_t i = 0; i + 3 < strip.vertices.size(); i += 2) {
+        strip.faces.push_back({i, i + 2, i + 1});
+        strip.faces.push_back({i + 1, i + 2, i + 3});
+    }
+    layout.parts.push_back(strip);
+    const uint32_t wholeFaces = 2 + static_cast<uint32_t>(strip.faces.size());
+    const Bytes bytes = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(layout), false);
+    const auto shownFaces = [&]() -> uint32_t {
+        const ObjectEntry* e = ctrl->Objects().Find(0);
+        if (!e || !e->object) return 0;
+        Model_* model = nullptr;
+        if (FAILED(ObjectGetModel(e->object, &model))) return 0;
+        uint32_t faces = 0;
+        for (const ModelPartEntry& part : model->parts)
+            faces += part.triangleCount;
+        QVReleaseModel(&model);
+        return faces;
+    };
+    for (const bool incremental : {true, false}) {
+        ctrl->UnloadAll();
+        ReleaseCaches();
+        ASSERT_EQ(control->put_IncrementalDisplay(incremental ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
+        const std::string address = incremental ? "http://host/grows.wq5" : "http://host/whole.wq5";
+        LoadRecord* load = ctrl->BeginLoad(-1, address, true);
+        ASSERT_NE(load, nullptr);
+        std::vector<uint32_t> seen;
+        for (size_t at = 0; at < bytes.size(); at += 64) {
+            ASSERT_TRUE(ctrl->OnLoadComplete(
+                load, std::span<const BYTE>(bytes).subspan(at, std::min<size_t>(64, bytes.size() - at)),
+                bytes.size()));
+            if (seen.empty() || seen.back() != shownFaces()) seen.push_back(shownFaces());
+            const ObjectEntry* e = ctrl->Objects().Find(0);
+            if (e && e->object) {
+                const std::string* key = Caches().objects.FindKey(e->object);
+                ASSERT_NE(key, nullptr) << "the cache holds the shown object";
+                EXPECT_EQ(*key, address);
+            }
+        }
+        ctrl->OnDownloadFinished(load, true);
+        EXPECT_EQ(shownFaces(), wholeFaces) << incremental;
+        if (incremental) {
+            // Nothing, then a part of the strip, more of it, and the whole object.
+            ASSERT_GE(seen.size(), 4u) << ::testing::PrintToString(seen);
+            EXPECT_EQ(seen.front(), 0u);
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+            EXPECT_GT(seen[1], 0u);
+            EXPECT_LT(seen[1], wholeFaces);
+        } else {
+            EXPECT_EQ(seen, (std::vector<uint32_t>{0, wholeFaces}));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,16 @@
 // The private host interface beyond the handshake: the host's background, picking at a point,
-// the predefined viewings, the per-object records, the focus, the magnifier and the input hook.
+// the predefined viewings, the per-object records, the focus, the magnifier, the input hook, the
+// engine slots, the pictures, the forwarded wheel and the model lights.
+#include "engine/render/all_globals.h"
+#include "engine/render/model_entries.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
 #include "engine/scene/model_constructor.h"
 #include "engine/scene/object.h"
+#include "engine/scene/texture.h"
+#include "platform/base/utf.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "player/control/settings.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
@@ -514,3 +520,161 @@ TEST_F(HostInterfaceTest, TheLensDiscIsSeventyTwoTrianglesWithMirroredPictureCoo
 }
 
 } // namespace
+
+namespace {
+
+uint32_t PixelOf(Gdiplus::Bitmap& bitmap, int x, int y) {
+    Gdiplus::Color colour;
+    bitmap.GetPixel(x, y, &colour);
+    return colour.GetValue() & 0xFFFFFFu;
+}
+
+} // namespace
+
+// Slots 17 and 46: the engine's table of global switches and its two size values.
+TEST_F(HostInterfaceTest, TheEngineSlotsSetTheSwitchTableAndReadTheSizeValues) {
+    TestHost host(100, 100);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    AllGlobals_* engine = StartedEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(priv->SetEngineSwitch(2, TRUE), S_OK);
+    EXPECT_EQ(engine->keepLoadedData[2], 1);
+    EXPECT_EQ(priv->SetEngineSwitch(2, FALSE), S_OK);
+    EXPECT_EQ(engine->keepLoadedData[2], 0);
+    // A switch beyond the table writes nothing.
+    EXPECT_EQ(priv->SetEngineSwitch(kLoaderKindCount, TRUE), E_INVALIDARG);
+    EXPECT_EQ(priv->SetEngineSwitch(-1, TRUE), E_INVALIDARG);
+
+    engine->lightBufferWidthLimit = 512;
+    LONG width = 0, height = 0;
+    ASSERT_EQ(priv->GetEngineValues(&width, &height), S_OK);
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(height, static_cast<LONG>(kDefaultLightBufferLimit));
+    engine->lightBufferWidthLimit = kDefaultLightBufferLimit;
+    EXPECT_EQ(priv->GetEngineValues(nullptr, &height), E_INVALIDARG);
+}
+
+// Slots 21 and 22: a changed object is told to the engine (its bounds and pictures go stale) and
+// the special-material flag follows the object's parts; a part record the object lacks is no
+// failure of the host's call.
+TEST_F(HostInterfaceTest, ChangedObjectsAndRemovedRecordsRecomputeTheSpecialMaterialFlag) {
+    TestHost host(100, 100);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    Object_* object = house[0];
+    EXPECT_FALSE(host.Control()->SpecialMaterial());
+    D3DXVECTOR3 low, high;
+    ASSERT_EQ(ObjectGetBoundingBox(object, &low, &high), S_OK);
+    ASSERT_EQ(object->boundsValid, 1);
+
+    Model_* model = nullptr;
+    ASSERT_EQ(ObjectGetModel(object, &model), S_OK);
+    const uint32_t type = model->parts[0].typeWord;
+    model->parts[0].typeWord = 0x3004; // a mirror kind once the low 12 bits are masked
+    ASSERT_EQ(priv->ObjectChanged(object), S_OK);
+    EXPECT_TRUE(host.Control()->SpecialMaterial());
+    EXPECT_EQ(object->boundsValid, 0);
+    EXPECT_EQ(priv->ObjectChanged(nullptr), E_INVALIDARG);
+
+    model->parts[0].typeWord = type;
+    const D3DXPLANE plane(0, 0, 1, 0);
+    ASSERT_EQ(SetObjectPartOverride(object, 0, 7, &plane), S_OK);
+    ASSERT_EQ(object->Overrides(PartOverrideList::Scene).size(), 1u);
+    EXPECT_EQ(priv->RemoveObjectRecord(object, 0), S_OK);
+    EXPECT_TRUE(object->Overrides(PartOverrideList::Scene).empty());
+    EXPECT_FALSE(host.Control()->SpecialMaterial());
+    EXPECT_EQ(priv->RemoveObjectRecord(object, 0), S_OK); // none left: the engine's E_FAIL stays inside
+    QVReleaseModel(&model);
+    Release(house);
+}
+
+// Slots 29, 41 and 43: pictures of the scene at the client's size and at an image's size, and a
+// texture's picture.
+TEST_F(HostInterfaceTest, TheSceneAndATextureComeOutAsPictures) {
+    TestHost host(160, 120);
+    ShowHouse(host);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    Gdiplus::Bitmap* scene = nullptr;
+    ASSERT_EQ(priv->RenderToBitmap(&scene), S_OK);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetWidth(), 160u);
+    EXPECT_EQ(scene->GetHeight(), 120u);
+    EXPECT_EQ(PixelOf(*scene, 2, 2), 0xC0C0C0u); // BackColor around the house
+    EXPECT_NE(PixelOf(*scene, 80, 60), 0xC0C0C0u);
+    delete scene;
+    EXPECT_EQ(priv->RenderToBitmap(nullptr), E_INVALIDARG);
+
+    Gdiplus::Bitmap image(64, 48, Gdiplus::PixelFormat32bppARGB);
+    player::HostImageTarget target{&image, -1};
+    ASSERT_EQ(priv->RenderIntoImage(&target), S_OK);
+    EXPECT_EQ(target.result, 0);
+    EXPECT_EQ(PixelOf(image, 1, 1), 0xC0C0C0u);
+    EXPECT_NE(PixelOf(image, 32, 24), 0xC0C0C0u);
+    player::HostImageTarget none{nullptr, 0};
+    EXPECT_EQ(priv->RenderIntoImage(&none), E_INVALIDARG);
+
+    Texture_* brick = nullptr;
+    const std::string file = std::string(WQ5_SAMPLES_DIR) + "/house/brick.png";
+    ASSERT_EQ(LoadTexture(file.c_str(), nullptr, &brick), S_OK);
+    Gdiplus::Bitmap* picture = nullptr;
+    ASSERT_EQ(priv->TextureToBitmap(brick, &picture), S_OK);
+    ASSERT_NE(picture, nullptr);
+    Gdiplus::Bitmap source(platform::base::Utf8ToUtf16(file).c_str());
+    EXPECT_EQ(picture->GetWidth(), source.GetWidth());
+    EXPECT_EQ(PixelOf(*picture, 3, 3), PixelOf(source, 3, 3));
+    delete picture;
+    EXPECT_EQ(priv->TextureToBitmap(nullptr, &picture), E_INVALIDARG);
+    QVReleaseTexture(&brick);
+}
+
+// Slot 47: a wheel message the host forwards zooms as the control's own wheel does; other
+// messages do nothing.
+TEST_F(HostInterfaceTest, AForwardedWheelZoomsAndOtherMessagesAreIgnored) {
+    TestHost host(160, 120);
+    ShowHouse(host);
+    player::IWQ5PlayerPrivate4* priv = host.Private();
+    const auto zoom = [&] {
+        FLOAT value = 0;
+        EXPECT_EQ(host.Player()->get_Zoom(&value), S_OK);
+        return value;
+    };
+    POINT centre{80, 60};
+    ClientToScreen(host.Window(), &centre);
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    const FLOAT before = zoom();
+    EXPECT_EQ(priv->ForwardMouseWheel(WM_MOUSEMOVE, MAKEWPARAM(0, 120), at), S_OK);
+    EXPECT_FLOAT_EQ(zoom(), before);
+    EXPECT_EQ(priv->ForwardMouseWheel(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), at), S_OK);
+    const FLOAT nearer = zoom();
+    EXPECT_NE(nearer, before);
+    // The other way round goes back.
+    EXPECT_EQ(priv->ForwardMouseWheel(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), at), S_OK);
+    EXPECT_LT((zoom() - nearer) * (nearer - before), 0);
+}
+
+// The objects' own model lights follow bit 4 of Lights until the host gives lights of its own,
+// which switch them off.
+TEST_F(HostInterfaceTest, TheModelLightsFollowLightsUntilTheHostGivesItsOwn) {
+    TestHost host(100, 100);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    Object_* object = house[0];
+    EXPECT_EQ(object->lampsOn, 1); // Lights is 31
+    ASSERT_EQ(host.Player()->put_Lights(15), S_OK);
+    EXPECT_EQ(object->lampsOn, 0);
+    ASSERT_EQ(host.Player()->put_Lights(31), S_OK);
+    EXPECT_EQ(object->lampsOn, 1);
+
+    LightDesc desc{};
+    InitLightDesc(&desc);
+    Light_* light = nullptr;
+    ASSERT_EQ(CreateLight(&desc, &light), S_OK);
+    const std::vector<Light_*> lights{light};
+    ASSERT_EQ(host.Private()->SetHostLights(&lights), S_OK);
+    EXPECT_EQ(object->lampsOn, 0);
+    ASSERT_EQ(host.Player()->put_Lights(31), S_OK);
+    EXPECT_EQ(object->lampsOn, 0); // the host's lights stay in charge
+    QVReleaseLight(&light);
+    Release(house);
+}

@@ -7,6 +7,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/testing/driver/driver.h"
 #include "player/control/private.h"
+#include "tests/engine/scene/texture_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/fixture.h"
 #include "tests/player/support/host.h"
@@ -187,6 +188,45 @@ TEST_F(MaterialsRender, TheMaterialDragReportsTheTextureCoordinatesUnderThePoint
     EXPECT_GT(std::hypot(sink->moves[1][5] - sink->moves[0][5], sink->moves[1][6] - sink->moves[0][6]), 0.05);
     playertest::Disconnect(host.Player(), DIID__WQ5PlayerEvents, cookie);
     sink->Release();
+}
+
+// A container's embedded picture is the texture of its square: left half red, right half blue, on
+// screen instead of the material's grey.
+TEST_F(MaterialsRender, AContainersEmbeddedPictureIsItsObjectsTexture) {
+    std::vector<uint32_t> pixels(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels[static_cast<size_t>(y * 8 + x)] = x < 4 ? 0xFFE02020u : 0xFF2020E0u;
+    const std::string png = wq5test::PngBytes(8, 8, pixels);
+    wq5test::BodyLayout layout = wq5test::SquareLayout();
+    layout.textureNames = {"halves.png"};
+    layout.materials[0].texture = 0;
+    layout.materials[0].flags = 1; // textured
+    layout.records.push_back(
+        {256, wq5test::WriteTextureList({{0, false, -1, 0, wq5test::Bytes(png.begin(), png.end())}})});
+    const wq5test::Bytes container = wq5test::WriteObjectContainer(wq5test::WriteObjectBody(layout), true);
+    const std::string file =
+        dir_.write("halves.wq5", std::string(container.begin(), container.end())).string();
+    OwnHost host(200, 200);
+    host.Activate(true);
+    ASSERT_NE(host.Window(), nullptr);
+    Bstr name(file);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(host.Player()->LoadObject(name.value, &ok), S_OK);
+    ASSERT_TRUE(ok);
+    host.Paint(); // the first paint sets the scene and its view up; the viewing comes after
+    VARIANT_BOOL dummy = VARIANT_FALSE;
+    ASSERT_EQ(host.Player()->SetViewing3D(0.5f, 0.5f, 0, 0.5f, -1.0f, 2.5f, 0.3f, &dummy), S_OK);
+    const platform::testing::Image shot = host.Paint();
+    platform::testing::SaveImage(shot, "player_container_texture");
+    ASSERT_EQ(host.Control()->EntryTextures(0).size(), 1u);
+    // Left of the middle red, right of it blue (the picture may show mirrored, never grey).
+    const uint32_t left = shot.At(80, 100), right = shot.At(120, 100);
+    const auto red = [](uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); };
+    const auto blue = [](uint32_t c) { return static_cast<int>(c & 0xFF); };
+    EXPECT_GT(std::abs(red(left) - blue(left)), 60) << std::hex << left;
+    EXPECT_GT(std::abs(red(right) - blue(right)), 60) << std::hex << right;
+    EXPECT_NE(red(left) > blue(left), red(right) > blue(right)) << "the two halves differ";
 }
 
 } // namespace

@@ -383,6 +383,72 @@ TEST_F(ObjectMoving, ACubeDraggedNextToAnotherSnapsFaceToFace) {
     EXPECT_NEAR(Position(cube).z, 0.1f, 0.03f);
 }
 
+// While a cube snapped during a drag, its snapped place shows as a ghost: semi-transparent beside
+// the cube where the mouse holds it (mode 0), or the snapped place solid and the held cube
+// semi-transparent (mode 1), or only the snapped place (mode 2). Released, it takes the snapped
+// place in every mode.
+TEST_F(ObjectMoving, TheSnappedPlaceShowsAsTheGhostModeSays) {
+    const LONG cube = Cube(-1.5f, 0, 0, 0.85f, 0.2f, 0.15f);
+    const LONG target = Cube(1, 0, 0, 0.15f, 0.3f, 0.85f);
+    LookFromTheFront();
+    Player()->EnableSnap(VARIANT_TRUE);
+    MayMove(cube, wq5MvMayMove | wq5MvMaySnap);
+    MayMove(target, wq5MvSnapTarget);
+    // Held 0.2 short of the target: x from -0.7 to 0.3; snapped it would span -0.5 to 0.5.
+    enum Look { kBackground, kGhost, kSolid };
+    const auto look = [&](const platform::testing::Image& shot, const D3DXVECTOR3& world) {
+        const POINT p = ClientOf(world);
+        const uint32_t c = shot.At(p.x, p.y);
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        if (std::abs(r - g) < 12 && std::abs(g - b) < 12) return kBackground; // grey: nothing red there
+        return g < 100 ? kSolid : kGhost; // the red cube, or red mixed into the grey
+    };
+    const D3DXVECTOR3 heldOnly(-0.6f, -0.5f, 0), snappedOnly(0.4f, -0.5f, 0);
+    struct Case {
+        wq5SnapGhostDisplay mode;
+        Look held, snapped;
+    } const cases[] = {{wq5SnapedAsGhosts, kSolid, kGhost},
+                       {wq5OriginalAsGhosts, kGhost, kSolid},
+                       {wq5SnappedOnly, kBackground, kSolid}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Control()->Objects().Find(cube)->placement =
+            D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+        Control()->RefreshPlacement(cube);
+        Player()->SetGlobalSnapParameters(VARIANT_FALSE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE,
+                                          VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, 0, 0.5f, 1, c.mode,
+                                          0.3f);
+        host_->Paint();
+        LetDoubleClickTimePass();
+        POINT a = ClientOf(D3DXVECTOR3(-1.5f, -0.5f, 0)), b = ClientOf(D3DXVECTOR3(-0.2f, -0.5f, 0));
+        ClientToScreen(host_->Window(), &a);
+        ClientToScreen(host_->Window(), &b);
+        platform::user32::InjectMouseMove(a);
+        platform::testing::PumpUntilIdle();
+        platform::user32::InjectMouseButton(0, true, a);
+        platform::testing::PumpUntilIdle();
+        for (int i = 1; i <= 8; ++i) {
+            platform::user32::InjectMouseMove({a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8});
+            platform::testing::PumpUntilIdle();
+        }
+        const platform::testing::Image held = host_->Paint();
+        platform::testing::SaveImage(held, "player_move_ghost_mode_" + std::to_string(c.mode));
+        EXPECT_EQ(look(held, heldOnly), c.held);
+        EXPECT_EQ(look(held, snappedOnly), c.snapped);
+        platform::user32::InjectMouseButton(0, false, b);
+        platform::testing::PumpUntilIdle();
+        LONG snapped = -2;
+        ASSERT_EQ(Player()->ObjectLastMoveDidSnap(cube, &snapped), S_OK);
+        EXPECT_EQ(snapped, target);
+        EXPECT_NEAR(Position(cube).x, 1.5f, 1e-3f);
+        // The ghost went with the drag; the moved cube is drawn plainly again.
+        EXPECT_EQ(Control()->Objects().Find(cube)->object->drawMode, 0);
+        const platform::testing::Image after = host_->Paint();
+        EXPECT_EQ(look(after, heldOnly), kBackground);
+        EXPECT_EQ(look(after, snappedOnly), kSolid);
+    }
+}
+
 TEST_F(ObjectMoving, AnAnimatedDropDrawsTwentyStepsBeforeTheLast) {
     const LONG cube = Cube(0, 0, 2, 0.8f, 0.2f, 0.2f);
     Cube(0, 0, -0.5f, 0.5f, 0.5f, 0.5f); // the floor's top at z = 0

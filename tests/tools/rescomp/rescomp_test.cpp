@@ -125,7 +125,13 @@ TEST(Rescomp, ErrorsNameTheFileAndLine) {
         int line;
         const char* message;
     };
+    // Parentheses and signs nested deep enough to end the compiler's recursion.
+    const std::string deepValue =
+        "#define X " + std::string(30000, '(') + "1" + std::string(30000, ')') + "\n";
+    const std::string deepTerm = "1 DIALOGEX 0, 0, " + std::string(30000, '-') + "1, 10\nBEGIN\nEND\n";
     const std::vector<Case> cases = {
+        {deepValue.c_str(), 1, "nests too deeply"},
+        {deepTerm.c_str(), 1, "nests too deeply"},
         {"STRINGTABLE\nBEGIN\n  1 \"a\"\n  1 \"b\"\nEND\n", 4, "defined twice"},
         {"1 MENU\nBEGIN\n  MENUITEM \"x\" 5\n  POPUP 7\nEND\n", 4, "expected a string"},
         {"\n\n1 ICON \"missing.png\"\n", 3, "cannot find the file"},

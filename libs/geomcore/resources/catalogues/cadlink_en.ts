@@ -9,6 +9,10 @@
         <translation> already exists. Please delete the folder!</translation>
     </message>
     <message>
+        <source> oder </source>
+        <translation> or </translation>
+    </message>
+    <message>
         <source>%1 wurde nicht gefunden</source>
         <translation>%1 was not found</translation>
     </message>
@@ -35,6 +39,10 @@
     <message>
         <source>Der Ordner %1 konnte nicht angelegt werden.</source>
         <translation>The folder %1 could not be created.</translation>
+    </message>
+    <message>
+        <source>Der Sketch '%1' ist nicht im Dokument</source>
+        <translation>The sketch '%1' is not in the document</translation>
     </message>
     <message>
         <source>Der folgende Teamcenter Ordner existiert nicht:</source>
@@ -69,6 +77,10 @@
         <translation>Item ID '%1' already exists. Creating new revisions of existing items is not supported at present.</translation>
     </message>
     <message>
+        <source>Kein Körper erstellt: keines der Features des Dokuments ließ sich erstellen</source>
+        <translation>No body was made: none of the document's features could be created</translation>
+    </message>
+    <message>
         <source>Kein gültiger Sketch</source>
         <translation>No valid sketch</translation>
     </message>
@@ -83,6 +95,214 @@
     <message>
         <source>Konnte Modell im Dokument nicht finden.</source>
         <translation>Could not find the model in the document.</translation>
+    </message>
+    <message>
+        <source>Msg_3dExport_001</source>
+        <translation>The document could not be built</translation>
+    </message>
+    <message>
+        <source>Msg_3dExport_004</source>
+        <translation>%1 is busy: its user interface could not be locked</translation>
+    </message>
+    <message>
+        <source>Msg_3dExport_005</source>
+        <translation>Please close the dialog open in NX and try again.</translation>
+    </message>
+    <message>
+        <source>Msg_3dExport_006</source>
+        <translation>A negative part needs a work part to be cut from</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_001</source>
+        <translation>an edge</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_002</source>
+        <translation>a face</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_004</source>
+        <translation>Select %1</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_005</source>
+        <translation>Select %1 objects, each %2 (%3 distances)</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_006</source>
+        <translation>Select %1 to %2 objects, each %3 (%4 to %5 distances)</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_007</source>
+        <translation>The number of selected objects does not fit</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_009</source>
+        <translation>This kind of element cannot be measured</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_010</source>
+        <translation>The last selection was taken back</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_011</source>
+        <translation>Select at least %1 objects</translation>
+    </message>
+    <message>
+        <source>Msg_PartConn_012</source>
+        <translation>Open a part to measure in</translation>
+    </message>
+    <message>
+        <source>Msg_offline_003</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>Msg_offline_005</source>
+        <translation>The document names no part file (creation option FileName)</translation>
+    </message>
+    <message>
+        <source>Msg_placement_001</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Msg_placement_002</source>
+        <translation>Places the component at a point of a face</translation>
+    </message>
+    <message>
+        <source>Msg_placement_003</source>
+        <translation>Select a point on a face</translation>
+    </message>
+    <message>
+        <source>Msg_placement_006</source>
+        <translation>On an edge</translation>
+    </message>
+    <message>
+        <source>Msg_placement_007</source>
+        <translation>Places the component on a circular edge</translation>
+    </message>
+    <message>
+        <source>Msg_placement_009</source>
+        <translation>Select a circular edge</translation>
+    </message>
+    <message>
+        <source>Msg_placement_010</source>
+        <translation>The edge is not circular: it has no centre</translation>
+    </message>
+    <message>
+        <source>Msg_placement_011</source>
+        <translation>The edge borders no planar face</translation>
+    </message>
+    <message>
+        <source>Msg_placement_012</source>
+        <translation>The selected object no longer exists</translation>
+    </message>
+    <message>
+        <source>Msg_placement_013</source>
+        <translation>On a surface</translation>
+    </message>
+    <message>
+        <source>Msg_placement_014</source>
+        <translation>Please choose the target assembly</translation>
+    </message>
+    <message>
+        <source>Msg_placement_016</source>
+        <translation>Placement failed:</translation>
+    </message>
+    <message>
+        <source>Msg_placement_023</source>
+        <translation>Select the point on a face where the component goes</translation>
+    </message>
+    <message>
+        <source>Msg_placement_025</source>
+        <translation>The component could not be inserted</translation>
+    </message>
+    <message>
+        <source>Msg_placement_026</source>
+        <translation>No placement target at the selected location</translation>
+    </message>
+    <message>
+        <source>Msg_placement_027</source>
+        <translation>No negative part could be created</translation>
+    </message>
+    <message>
+        <source>Msg_placement_028</source>
+        <translation>The negative part %1 could not be created</translation>
+    </message>
+    <message>
+        <source>Msg_placement_029</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Msg_placement_030</source>
+        <translation>Touching surfaces</translation>
+    </message>
+    <message>
+        <source>Msg_placement_031</source>
+        <translation>Places the component so that its connection surface touches a face</translation>
+    </message>
+    <message>
+        <source>Msg_placement_032</source>
+        <translation>Select the face the component touches</translation>
+    </message>
+    <message>
+        <source>Msg_placement_033</source>
+        <translation>no conical face fits</translation>
+    </message>
+    <message>
+        <source>Msg_placement_034</source>
+        <translation>The cone angles of the two surfaces do not match</translation>
+    </message>
+    <message>
+        <source>Msg_placement_035</source>
+        <translation>no spherical face fits</translation>
+    </message>
+    <message>
+        <source>Msg_placement_036</source>
+        <translation>no cylindrical face fits</translation>
+    </message>
+    <message>
+        <source>Msg_placement_037</source>
+        <translation>no planar face fits</translation>
+    </message>
+    <message>
+        <source>Msg_placement_041</source>
+        <translation>Negative part on a surface</translation>
+    </message>
+    <message>
+        <source>Msg_placement_042</source>
+        <translation>Cuts the negative part at a point of a face</translation>
+    </message>
+    <message>
+        <source>Msg_placement_043</source>
+        <translation>Select the point on a face to cut at</translation>
+    </message>
+    <message>
+        <source>Msg_placement_044</source>
+        <translation>Negative part on an edge</translation>
+    </message>
+    <message>
+        <source>Msg_placement_045</source>
+        <translation>Cuts the negative part at a circular edge</translation>
+    </message>
+    <message>
+        <source>Msg_placement_046</source>
+        <translation>Select the circular edge to cut at</translation>
+    </message>
+    <message>
+        <source>Msg_placement_049</source>
+        <translation>in NX's own dialog</translation>
+    </message>
+    <message>
+        <source>Msg_placement_050</source>
+        <translation>Parts of a catalog assembly may not be changed</translation>
+    </message>
+    <message>
+        <source>Msg_placement_052</source>
+        <translation>Places the component where you put it</translation>
+    </message>
+    <message>
+        <source>Msg_selection_001</source>
+        <translation>The selection was cancelled</translation>
     </message>
     <message>
         <source>NX kann nicht gesperrt werden</source>

@@ -11,8 +11,9 @@
 // instead of the document). On assemblies: members, resolve-path path, build-path name [point], mates (each
 // writes lines instead of the document); on mesh assemblies flatten (verbs_assembly.cpp). Verbs on auxiliary
 // documents (option pages, names, attachments, shell documents, ini data): see verbs_auxiliary.h. A file that
-// cannot be read or an operation that does not apply gives one line naming the file and the reason, exit code
-// 1, and no output: files are written under a temporary name and renamed.
+// cannot be read (also text that is not one named node with its contents) or an operation that does not
+// apply gives one line naming the file and the reason, exit code 1, and no output: files are written under a
+// temporary name and renamed.
 #include "libs/meta/m2d/document.h"
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/document.h"
@@ -268,6 +269,12 @@ int main(int argc, char** argv) {
         const std::u16string wide = platform::catalog::utf8ToUtf16(text);
         const metaObjectC doc(mzComStringC(wide.data(), static_cast<int32_t>(wide.size())), 1, 1);
         if (!doc.getNode()) throw Failure{"not a meta-tree text"};
+        // A document is one named node with its contents in braces; a bare word (a file of "P") or
+        // several nodes side by side are text of the form but no document.
+        metaTreePtrT after = nullptr;
+        store->nextSibling(doc.getNode(), &after);
+        if (!doc.isNameToken() || doc.getChildCount() == 0 || after)
+            throw Failure{"not a document (the text is not one named node with its contents in braces)"};
         const std::optional<std::string> result =
             Run(verb, doc.getNode(), args, verb == "png" ? out : std::string());
         if (verb == "png") return 0;

@@ -18,8 +18,12 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,16 @@ bool TakesValue(const std::string& a) {
 }
 bool IsFlag(const std::string& a) {
     return a == "--save" || a == "--buttons" || a == "--dump";
+}
+
+// The whole text as a decimal int.
+bool ModuleNumber(const std::string& text, int* module) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || errno != 0 || n < INT_MIN || n > INT_MAX) return false;
+    *module = static_cast<int>(n);
+    return true;
 }
 
 bool Split(const std::string& s, std::string* name, std::string* value) {
@@ -87,6 +101,8 @@ int main(int argc, char** argv) {
         if (i + 1 >= args.size()) return kUsage.NeedsValue(args[i]);
         if ((args[i] == "--variable" || args[i] == "--default") && !Split(args[i + 1], &name, &v))
             return kUsage.Wrong(args[i] + " wants NAME=VALUE, not " + args[i + 1]);
+        if (int module = 0; args[i] == "--module" && !ModuleNumber(args[i + 1], &module))
+            return kUsage.Wrong("--module " + args[i + 1] + ": not a module number");
         ++i;
     }
     std::vector<Library> libraries;
@@ -110,6 +126,12 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else if (a == "--menus" && hasValue) {
+            // A folder not there yet is no error (a plug-in may write its menu files there), but the
+            // user is told that no menus came from it.
+            std::error_code error;
+            if (!std::filesystem::is_directory(value, error))
+                std::fprintf(stderr, "nxhost: --menus %s: no such folder, no menus loaded from it\n",
+                             value.c_str());
             nxopen::ui::LoadMenuFolder(value);
             for (const std::string& e : nxopen::ui::Bar().errors)
                 std::fprintf(stderr, "nxhost: %s\n", e.c_str());
@@ -121,7 +143,9 @@ int main(int argc, char** argv) {
             nxopen::test::SetCustomerDefault(name, v);
             ++i;
         } else if (a == "--module" && hasValue) {
-            nxopen::test::SetApplicationModule(std::atoi(value.c_str()));
+            int module = 0;
+            ModuleNumber(value, &module);
+            nxopen::test::SetApplicationModule(module);
             ++i;
         } else if (a == "--library" && hasValue) {
             Library lib;
@@ -175,6 +199,11 @@ int main(int argc, char** argv) {
                 status = 1;
             } else {
                 std::printf("pressed %s: %d\n", value.c_str(), rc);
+                // The entry told NX it failed; what it showed is in the listing window.
+                if (rc == NXOpen::MenuBar::MenuBarManager::CallbackStatusError) {
+                    std::fprintf(stderr, "nxhost: --press %s: the entry failed\n", value.c_str());
+                    status = 1;
+                }
             }
             ++i;
         } else if (a == "--ufusr" && hasValue) {

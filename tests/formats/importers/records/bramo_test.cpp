@@ -1,10 +1,14 @@
 #include "formats/importers/records/bramo_file.h"
 #include "formats/importers/records/import_cursor.h"
+#include "formats/importers/records/polygon_mesh.h"
 #include "tests/support/importer_writers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -274,6 +278,31 @@ TEST(SplitGeometryBlock, AnEmbeddedObjectBodyIsReadAsABody) {
     block[3] ^= 1;
     EXPECT_FALSE(SplitGeometryBlock(block.data(), block.size(), true, &split)) << "then it is a plain block";
     EXPECT_FALSE(split.isObjectBody);
+}
+
+// Faces that all lie on the same three vertices, which share across soft edges: every vertex is
+// used by every face, and grouping its uses looked for each use's neighbour among all of them
+// (the seed of 65 000 faces took more than four minutes, 400 000 wide ones would take hours).
+// Each face keeps corners of its own; a model option that shares everything keeps three.
+TEST(BramoFile, EveryFaceOnTheSameThreeVerticesBuildsInOnePass) {
+    std::ifstream in(std::filesystem::path(WQ5_SOURCE_DIR) / "fuzz/corpus/fuzz_bramo/stacked_triangles",
+                     std::ios::binary);
+    const Bytes seed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(seed, wq5test::WriteStackedTrianglesBramo(65000));
+    for (const uint32_t faces : {65000u, 400000u}) {
+        const Bytes file = faces == 65000 ? seed : wq5test::WriteStackedTrianglesBramo(faces);
+        BramoFile read;
+        ASSERT_TRUE(ReadBramoFile(file.data(), file.size(), &read)) << faces;
+        SplitBlock split;
+        ASSERT_TRUE(SplitGeometryBlock(file.data() + read.blockOffset, read.blockLength, true, &split));
+        ASSERT_EQ(split.geometry.faces.size(), faces);
+        for (const BYTE option : {BYTE{0}, BYTE{1}}) {
+            PolygonMesh mesh;
+            ASSERT_TRUE(BuildPolygonMesh(split.geometry, option, false, true, &mesh)) << faces;
+            EXPECT_EQ(mesh.indices.size(), 3u * faces);
+            EXPECT_EQ(mesh.vertices.size(), option == 0 ? 3u * faces : 3u) << faces;
+        }
+    }
 }
 
 } // namespace

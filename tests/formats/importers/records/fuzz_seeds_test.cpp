@@ -189,6 +189,7 @@ TEST(ImporterSeeds, DISABLED_WriteFuzzSeeds) {
     const Bytes body = wq5test::WriteObjectBody(SampleBody());
     embedded.insert(embedded.end(), body.begin(), body.end());
     Save("fuzz_bramo", "embedded_body", embedded);
+    Save("fuzz_bramo", "stacked_triangles", wq5test::WriteStackedTrianglesBramo(65000));
 
     Save("fuzz_object_container", "stored", wq5test::WriteObjectContainer(body, false));
     Save("fuzz_object_container", "compressed", wq5test::WriteObjectContainer(body, true));

@@ -170,6 +170,75 @@ TEST(ObjectBody, PartsInstancesMaterialsAndRecordsRoundTrip) {
     EXPECT_EQ(g.faces[2].neighbours[2], 3u);
 }
 
+// A body arriving byte by byte: nothing reads until the part records are there, then every prefix
+// gives the whole records of the streams so far (the parts in order, the last one cut after its
+// last whole record), and the whole body reads as ReadObjectBody reads it. A stream that is
+// wrong in what has arrived is still refused.
+TEST(ObjectBody, APrefixReadsTheWholeStreamRecordsSoFar) {
+    wq5test::BodyLayout layout = TwoPartBody();
+    wq5test::BodyPart second;
+    second.vertices = {{0, 0, 1, 0, 0}, {2, 0, 1, 1, 0}, {2, 2, 1, 1, 1}, {0, 2, 1, 0, 1}, {1, 3, 1, 0, 0}};
+    second.faces = {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}};
+    second.faceMaterials = {0, 0, 1};
+    layout.parts = {layout.parts[0], second, layout.parts[1]};
+    const Bytes body = wq5test::WriteObjectBody(layout);
+    ObjectBody whole;
+    ASSERT_TRUE(ReadObjectBody(body.data(), body.size(), &whole));
+    ASSERT_EQ(whole.objects.size(), 3u);
+    const size_t objectEnd = LoadU32(body.data() + 20) + LoadU32(body.data() + 24);
+
+    size_t firstRead = 0, lastFaces = 0;
+    for (size_t size = 0; size <= objectEnd; ++size) {
+        ObjectBody read;
+        if (!ReadObjectBodyPrefix(body.data(), size, &read)) {
+            ASSERT_EQ(firstRead, 0u) << "a prefix that read once reads on: " << size;
+            continue;
+        }
+        if (!firstRead) firstRead = size;
+        ASSERT_LE(read.objects.size(), whole.objects.size()) << size;
+        size_t faces = 0;
+        for (size_t i = 0; i < read.objects.size(); ++i) {
+            const ObjectBodyObject &got = read.objects[i], &want = whole.objects[i];
+            const bool last = i + 1 == read.objects.size();
+            ASSERT_TRUE(last ? got.faces.size() <= want.faces.size() : got.faces.size() == want.faces.size())
+                << size << " part " << i;
+            for (size_t f = 0; f < got.faces.size(); ++f)
+                ASSERT_EQ(
+                    std::memcmp(got.faces[f].corners, want.faces[f].corners, sizeof got.faces[f].corners), 0);
+            for (size_t v = 0; v < std::min(got.vertices.size(), want.vertices.size()); ++v)
+                ASSERT_EQ(got.vertices[v], want.vertices[v]) << size << " part " << i;
+            faces += got.faces.size();
+        }
+        EXPECT_GE(faces, lastFaces) << "the object never shrinks as bytes arrive: " << size;
+        lastFaces = faces;
+        EXPECT_EQ(read.name, "scene");
+        EXPECT_EQ(read.materials.size(), 2u);
+    }
+    EXPECT_GT(firstRead, 40u + 50u);
+    EXPECT_LT(firstRead, objectEnd) << "the head is read before the streams have arrived";
+    EXPECT_EQ(lastFaces, 2u + 3u + 2u);
+
+    // Half-way through the second part's stream: the first part whole and the second in part.
+    ObjectBody half;
+    ASSERT_TRUE(ReadObjectBodyPrefix(body.data(), objectEnd - 8, &half));
+    ASSERT_EQ(half.objects.size(), 2u);
+    EXPECT_EQ(half.objects[0].faces.size(), 2u);
+    EXPECT_LT(half.objects[1].faces.size(), 3u);
+    EXPECT_TRUE(half.records.empty());
+
+    // The hand-written triangle with its first record closing a face over the one vertex it
+    // brings: every prefix that holds the record is refused, a shorter one has no part yet.
+    Bytes bad = HandTriangleBody();
+    const size_t firstRecord = 40 + 50 + 2 + 20 + 1 + 40 + 6;
+    ASSERT_EQ(LoadU16(bad.data() + firstRecord), kStreamDeltaX | kStreamNoFace | kStreamStraightOrder);
+    StoreU16(bad.data() + firstRecord, kStreamDeltaX | kStreamStraightOrder);
+    ObjectBody read;
+    EXPECT_FALSE(ReadObjectBody(bad.data(), bad.size(), &read));
+    EXPECT_FALSE(ReadObjectBodyPrefix(bad.data(), firstRecord + 4, &read));
+    ASSERT_TRUE(ReadObjectBodyPrefix(bad.data(), firstRecord + 3, &read));
+    EXPECT_TRUE(read.objects.empty());
+}
+
 // Four triangles over one edge (0, 1): a soft edge links to the first face, in face order, that
 // still has an unlinked edge over the pair running the other way; faces that run the same way or
 // come when both partners are taken stay unlinked across it.

@@ -325,6 +325,65 @@ TEST_F(MaterialTest, PreviewObjectsStandForTheMaterialWhileShown) {
     ClearMaterialRecord(&grey);
 }
 
+// The record's label flag (its mirror flag) adds the six labels around the preview, for the
+// standard preview object and for preview objects alike.
+TEST_F(MaterialTest, TheLabelFlagShowsTheLabelsAroundThePreview) {
+    CQFMaterialPickButton* button = dialog_->plain;
+    ASSERT_NE(button->Viewer(), nullptr);
+    records_[0].transparencyOn = 1;
+    button->SetMaterial(false, "");
+    EXPECT_EQ(button->Viewer()->GetObjectCount(), 7);
+    records_[0].transparencyOn = 0;
+    button->SetMaterial(false, "");
+    EXPECT_EQ(button->Viewer()->GetObjectCount(), 1);
+
+    MaterialRecord grey = Coloured(0.5f, 0.5f, 0.5f);
+    Object_* a = nullptr;
+    ASSERT_EQ(GetMaterialPreviewObject(&grey, &a), S_OK);
+    Material_* material = nullptr;
+    ASSERT_EQ(CreateMaterialFromRecord(&grey, &material), S_OK);
+    records_[0].transparencyOn = 1;
+    button->SetPreviewObjects(&a, 1, material, true);
+    EXPECT_EQ(button->Viewer()->GetObjectCount(), 7);
+    QVReleaseObject(&a);
+    QVReleaseMaterial(&material);
+    ClearMaterialRecord(&grey);
+    EXPECT_TRUE(dialog_->displays.empty());
+}
+
+// The database browse of the button runs the shell's material database dialog over the main
+// window, for no particular database and with the none button; without one nothing opens.
+TEST_F(MaterialTest, OpeningTheMaterialDatabaseRunsTheShellsDialog) {
+    struct Call {
+        CWnd* parent;
+        void* databases;
+        std::string name;
+        int32_t option;
+    };
+    static std::vector<Call> calls;
+    calls.clear();
+    SetMaterialDBOpenDialogRunner(
+        [](CWnd* parent, void* databases, CString& name, CString& text, int32_t option) {
+            calls.push_back({parent, databases, name.GetString(), option});
+            name = "DB:Materials/Oak";
+            text = "Oak";
+            return int32_t{1};
+        });
+    CQFMaterialPickButton* button = dialog_->plain;
+    CString name("DB:Materials/Ash"), text;
+    EXPECT_EQ(button->OpenMaterialDatabase(name, text), 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].parent, AfxGetMainWnd());
+    EXPECT_EQ(calls[0].databases, nullptr);
+    EXPECT_EQ(calls[0].name, "DB:Materials/Ash");
+    EXPECT_EQ(calls[0].option, 1);
+    EXPECT_STREQ(name.GetString(), "DB:Materials/Oak");
+    EXPECT_STREQ(text.GetString(), "Oak");
+    SetMaterialDBOpenDialogRunner(nullptr);
+    EXPECT_EQ(button->OpenMaterialDatabase(name, text), 0);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
 TEST_F(MaterialTest, AGivenSlotLetsGoOfTheWrappedMaterial) {
     MaterialRecord grey = Coloured(0.5f, 0.5f, 0.5f);
     Material_* material = nullptr;

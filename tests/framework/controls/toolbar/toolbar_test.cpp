@@ -2,11 +2,14 @@
 // the left-screen-edge allowance, hit masks and the bar's identity.
 #include "framework/controls/toolbar/qf_toolbar.h"
 #include "platform/comctl32/commctrl.h"
+#include "platform/mfc/commctrl_wrappers.h"
+#include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/controls/toolbar/toolbar_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -310,6 +313,72 @@ TEST(Toolbar, ToolTipsFromTheCommandsStrings) {
     ti = {};
     EXPECT_EQ(bar->OnToolHitTest(CPoint(5, 39), &ti), -1);
     EXPECT_EQ(parent.texts.back(), "");
+    bar->DestroyWindow();
+    parent.DestroyWindow();
+}
+
+// Each hit test first gives the thread's tooltip control the application's delay; a tool under
+// the mouse asks to hear when the mouse leaves the bar (which resets the status text), the empty
+// part of the bar cancels that.
+TEST(Toolbar, HitTestsApplyTheTooltipDelayAndFollowTheMouseOut) {
+    tbtest::ToolbarWindow w;
+    CStatusParent parent;
+    parent.CreateEx(0, nullptr, "Tips", WS_POPUP | WS_VISIBLE, 0, 0, 400, 60, nullptr, nullptr);
+    auto bar = std::make_unique<CQFToolbar>();
+    ASSERT_TRUE(bar->CreateBar(&parent, WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, 7300));
+    bar->MoveWindow(0, 0, 200, 40);
+    ASSERT_TRUE(bar->LoadResource(5001));
+    drv::PumpUntilIdle();
+    const QFToolbarItem& open = bar->Item(0);
+    const CPoint onItem(open.x + 5, open.y + 5);
+    POINT inside = onItem;
+    ::ClientToScreen(bar->m_hWnd, &inside);
+    const auto hit = [&](CPoint point) {
+        TOOLINFOA ti{};
+        const INT_PTR tool = bar->OnToolHitTest(point, &ti);
+        ::free(ti.lpszText);
+        return tool;
+    };
+
+    // The thread's tooltip control gets the application's delay (timing 0: the short one). The
+    // control is the test's only while nothing is pumped: the relay owns what the thread holds.
+    {
+        CToolTipCtrl tip;
+        ASSERT_TRUE(tip.Create(&parent));
+        CToolTipCtrl* previous = AfxGetThreadState()->m_pToolTip;
+        AfxGetThreadState()->m_pToolTip = &tip;
+        w.app.SetToolTipTiming(0);
+        tip.SetDelayTime(TTDT_INITIAL, 400);
+        EXPECT_EQ(hit(onItem), 0);
+        EXPECT_EQ(tip.GetDelayTime(TTDT_INITIAL), 25);
+        AfxGetThreadState()->m_pToolTip = previous;
+        tip.DestroyWindow();
+    }
+    drv::PumpUntilIdle();
+    const auto resets = [&] { return std::count(parent.texts.begin(), parent.texts.end(), std::string()); };
+
+    // The mouse already outside the bar: the leave comes at once and takes the status text away.
+    ::SetCursorPos(700, 700);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(hit(onItem), 0);
+    EXPECT_EQ(parent.texts.back(), "Opens a drawing");
+    drv::PumpUntilIdle();
+    EXPECT_EQ(parent.texts.back(), "");
+
+    // Over the tool, then over nothing: the tracking is cancelled, so leaving the bar afterwards
+    // tells nothing more.
+    ::SetCursorPos(inside.x, inside.y);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(hit(onItem), 0);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(parent.texts.back(), "Opens a drawing");
+    EXPECT_EQ(hit(CPoint(5, 39)), -1);
+    drv::PumpUntilIdle();
+    const auto before = resets();
+    drv::MoveMouse(parent.m_hWnd, POINT{700, 700});
+    drv::PumpUntilIdle();
+    EXPECT_EQ(resets(), before);
+
     bar->DestroyWindow();
     parent.DestroyWindow();
 }

@@ -1,5 +1,6 @@
 // The sample part documents built by cadbuild: the lines it prints and the picture it draws; the
 // flange drawing sample built by its 2D run and its sheet drawn.
+#include "tests/libs/geomcore/build3d/cadbuild_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,9 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome CadBuild(const std::string& arguments) {
-    Outcome run;
-    FILE* pipe = popen((std::string(WQ5_CADBUILD) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    run.status = pclose(pipe);
-    return run;
-}
+using cadbuildtest::CadBuild;
+using cadbuildtest::Dumped;
+using cadbuildtest::Outcome;
 
 bool IsPng(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -106,7 +95,7 @@ TEST(CadBuild, TheSamplePartsBuildWithTheirVolumesAndPictures) {
                   std::string::npos)
             << run.output;
         EXPECT_NE(run.output.find(std::string(c.feature) + "\n"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find(std::string(" volume ") + c.volume + "\n"), std::string::npos)
+        EXPECT_NE(run.output.find(std::string(" volume ") + c.volume + " mm3\n"), std::string::npos)
             << run.output;
         EXPECT_TRUE(IsPng(png));
         if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
@@ -168,7 +157,7 @@ TEST(CadBuild, TheSampleFamilysMembersAppliedInTurn) {
             CadBuild(std::string(WQ5_SAMPLES_DIR) + "/parts/knob.pdoc --pool " +
                      (dir.path() / c.member).string() + " --member " + c.member + " --png " + png.string());
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_NE(run.output.find(std::string(" volume ") + c.volume + "\n"), std::string::npos)
+        EXPECT_NE(run.output.find(std::string(" volume ") + c.volume + " mm3\n"), std::string::npos)
             << run.output;
         EXPECT_TRUE(IsPng(png));
         if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
@@ -179,17 +168,6 @@ TEST(CadBuild, TheSampleFamilysMembersAppliedInTurn) {
                                   (dir.path() / "none").string() + " --member X");
     EXPECT_NE(none.status, 0);
     EXPECT_NE(none.output.find("the family has no member X"), std::string::npos) << none.output;
-}
-
-std::string Dumped(const std::filesystem::path& part) {
-    std::string out;
-    FILE* pipe = popen((std::string(WQ5_NXDUMP) + " " + part.string() + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 // The lines of the text that begin with the prefix.
@@ -244,7 +222,7 @@ TEST(CadBuild, APartBuiltWithoutParametersHasNoFeaturesInItsFile) {
         bodies.push_back(body[0]);
     }
     EXPECT_EQ(bodies[0], bodies[1]) << "the same solid, its volume and faces";
-    EXPECT_NE(bodies[1].find("volume=5880"), std::string::npos) << bodies[1];
+    EXPECT_NE(bodies[1].find("volume=5880mm3"), std::string::npos) << bodies[1];
 }
 
 } // namespace

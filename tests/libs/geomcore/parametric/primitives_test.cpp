@@ -174,8 +174,9 @@ TEST_F(Primitives, ConvertedNamesAreFoundAgainAndATakenPrefixIsRefused) {
 // A truncated cone of height 0 has no half angle: refused with a warning, nothing built.
 TEST_F(Primitives, ATruncatedConeOfHeightZeroIsRefused) {
     TviaCadXchg::creationWarningRecorderC warnings;
-    ASSERT_EQ(BuildFamily({{"A", {Prim("Flat", "TruncatedCone", 10, 5, 0)}, {}}}, "A"), 0) << failure;
-    EXPECT_TRUE(Built()->Features()->ToArray().empty());
+    // Its only feature refused, the document makes no body: a failure, not an empty part.
+    EXPECT_EQ(BuildFamily({{"A", {Prim("Flat", "TruncatedCone", 10, 5, 0)}, {}}}, "A"), -1);
+    EXPECT_NE(failure.find("Kein Körper erstellt"), std::string::npos) << failure;
     EXPECT_EQ(Level50(warnings).size(), 1u);
 }
 

@@ -113,6 +113,31 @@ TEST_F(PlaceDocument, IsRegisteredInTheOnlineCommandManagerWithItsParameters) {
     RIVU::OnlineCommandManager::Teardown();
 }
 
+// A script that leaves out the document, or gives something else, is told which parameter it is.
+TEST_F(PlaceDocument, AMissingOrWrongMetaDocumentIsNamed) {
+    const struct {
+        const char* what;
+        mzComVariantC value;
+        const char* said;
+    } cases[] = {
+        {"missing", mzComVariantC(), "PlaceDocument: the parameter \"MetaDocument\" is missing"},
+        {"a text", mzComVariantC("x.trv3"),
+         "Unknown Dispatch Type: the parameter \"MetaDocument\" of PlaceDocument is no meta object"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProxyPtrT<cadCommandC> command(new PlaceDocumentCommand);
+        if (!c.value.isEmpty()) command->SetParameter(mzComStringC("MetaDocument"), c.value);
+        std::string error;
+        try {
+            command->Execute();
+        } catch (const proxyExecuteComExceptionC& e) {
+            error = ErrorText(e);
+        }
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
 TEST_F(PlaceDocument, APartClosesTheOpenDialogFirstAndIsPlacedNatively) {
     dialogOpen = true;
     EXPECT_EQ(Run(kPart), "answer 1");

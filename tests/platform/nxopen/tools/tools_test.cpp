@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -55,6 +56,35 @@ TEST(NxHost, APluginsButtonIsThereAtTheNextStartAndPressingItRunsTheCallback) {
     EXPECT_EQ(status, 1) << out;
 }
 
+// Command lines nxhost cannot follow are refused with the reason and its usage; a menu folder that
+// is not there is only noted (a plug-in may be about to write it).
+TEST(NxHost, ArgumentsItCannotUseAreNamed) {
+    const std::string missing = Folder("nomenus") + "/none";
+    const std::string early = Folder("early") + "/early.prt";
+    const struct {
+        std::string arguments;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"--module abc", 1, "nxhost: --module abc: not a module number\nusage: nxhost"},
+        {"--module 12x", 1, "not a module number"},
+        {"--module", 1, "nxhost: --module needs a value\nusage: nxhost"},
+        {"--frobnicate", 1, "nxhost: unknown option --frobnicate\nusage: nxhost"},
+        {"stray", 1, "nxhost: unexpected argument stray\nusage: nxhost"},
+        // The whole line is checked first: nothing before the bad word runs.
+        {"--new " + early + " --save --module x", 1, "not a module number"},
+        {"--menus " + missing, 0, "no such folder, no menus loaded from it"},
+        {"--help", 0, "usage: nxhost"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = Shell(std::string(WQ5_NXHOST) + " " + c.arguments, &status);
+        EXPECT_EQ(status, c.status) << c.arguments << ": " << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.arguments << ": " << out;
+    }
+    EXPECT_FALSE(fs::exists(early)) << "a command before a bad word ran";
+}
+
 TEST(NxTools, NxDumpAndNxShotReadAPartFile) {
     const std::string dir = Folder("part");
     int status = 0;
@@ -64,10 +94,23 @@ TEST(NxTools, NxDumpAndNxShotReadAPartFile) {
     out = Shell(std::string(WQ5_NXDUMP) + " " + dir + "/empty.prt", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("part \"empty\" units=mm"), std::string::npos) << out;
+    // What nxdump says of files that are no part (or no longer whole).
     std::ofstream(dir + "/bad.prt") << "NXPART 1\nnot a part\n";
-    out = Shell(std::string(WQ5_NXDUMP) + " " + dir + "/bad.prt", &status);
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("cut short"), std::string::npos) << out;
+    std::ofstream(dir + "/random.prt", std::ios::binary) << std::string("\x8f\x03\xd1zq\x00\x7f\xee ~\n", 11);
+    std::ofstream(dir + "/empty-file.prt");
+    fs::create_directories(dir + "/folder.prt");
+    const struct {
+        const char* file;
+        const char* said;
+    } refused[] = {{"bad.prt", "the file is cut short (no digest)"},
+                   {"random.prt", "not a part file"},
+                   {"empty-file.prt", "not a part file"},
+                   {"folder.prt", "is a directory"}};
+    for (const auto& r : refused) {
+        out = Shell(std::string(WQ5_NXDUMP) + " " + dir + "/" + r.file, &status);
+        EXPECT_EQ(status, 1) << r.file;
+        EXPECT_NE(out.find(r.said), std::string::npos) << r.file << ": " << out;
+    }
     out = Shell(std::string(WQ5_NXSHOT) + " " + dir + "/empty.prt " + dir + "/empty.png", &status);
     EXPECT_EQ(status, 1) << "nothing to draw: " << out;
     out = Shell(std::string(WQ5_NXSHOT) + " /usr/share/opencascade/data/step/screw.step " + dir +
@@ -81,6 +124,47 @@ TEST(NxTools, NxDumpAndNxShotReadAPartFile) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG");
     EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 320);
     EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 240);
+}
+
+// Records closed with their digest, as the session seals a part file.
+std::string Sealed(const std::string& records) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : records) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char digest[32];
+    std::snprintf(digest, sizeof digest, "digest %016llx\n", static_cast<unsigned long long>(h));
+    return records + digest;
+}
+
+TEST(NxTools, APartThatIsItsOwnComponentOrItsComponentsIsOpenedWithoutIt) {
+    const std::string dir = Folder("cycle");
+    std::ifstream seed(std::string(WQ5_SOURCE_DIR) + "/fuzz/corpus/fuzz_nxopen_part_file/self_component.prt");
+    std::string self((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+    ASSERT_NE(self.find("child=\"fuzz.prt\""), std::string::npos);
+    std::ofstream(dir + "/fuzz.prt") << Sealed(self);
+    std::string b = self;
+    b.replace(b.find("fuzz.prt"), 8, "a.prt");
+    std::ofstream(dir + "/b.prt") << Sealed(b);
+    std::string a = self;
+    a.replace(a.find("fuzz.prt"), 8, "b.prt");
+    std::ofstream(dir + "/a.prt") << Sealed(a);
+    struct Case {
+        std::string command, message;
+    } cases[] = {
+        {std::string(WQ5_NXDUMP) + " " + dir + "/fuzz.prt",
+         "component not loaded: fuzz.prt: the part would contain itself (fuzz.prt > fuzz.prt)"},
+        {std::string(WQ5_NXDUMP) + " " + dir + "/a.prt",
+         "component not loaded: a.prt: the part would contain itself (a.prt > b.prt > a.prt)"},
+        {std::string(WQ5_NXHOST) + " --open " + dir + "/a.prt --dump", "part \"a\""},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string out = Shell(c.command, &status);
+        EXPECT_EQ(status, 0) << c.command << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.command << "\n" << out;
+    }
 }
 
 } // namespace

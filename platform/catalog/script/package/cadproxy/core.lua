@@ -386,8 +386,28 @@ local function RegistryOf(root, create)
     return registry
 end
 
+-- The lookups take the scripting root first. A script that leaves it out hands the command's name
+-- where the root belongs and would hear "none" of a command that is there: a text as the root, or
+-- no name, is refused naming the argument.
+local function CheckRoot(method, root)
+    if type(root) == "string" then
+        error(Exception{Number = 1, Source = "iface.cadcommandmanager",
+                        Description = method .. ": the first argument is the scripting root (GetObject(\"iface.rivu\"), "
+                            .. "or nil), not the text \"" .. root .. "\"; the command name comes second"})
+    end
+end
+
+local function CheckName(method, name)
+    if type(name) ~= "string" or name == "" then
+        error(Exception{Number = 1, Source = "iface.cadcommandmanager",
+                        Description = method .. ": the command name (the second argument, after the scripting "
+                            .. "root) is missing"})
+    end
+end
+
 Class("iface.cadcommandmanager", {
     RegisterCommand = function(self, root, command)
+        CheckRoot("RegisterCommand", root)
         if command == nil then return 0 end
         local name = command:GetName()
         local registry = RegistryOf(root, true)
@@ -411,15 +431,27 @@ Class("iface.cadcommandmanager", {
         return 1
     end,
     HasCommand = function(self, root, name)
+        CheckRoot("HasCommand", root)
+        CheckName("HasCommand", name)
         local registry = RegistryOf(root, false)
         return registry ~= nil and registry.byName[name] ~= nil
     end,
     GetCommand = function(self, root, name)
+        CheckRoot("GetCommand", root)
+        CheckName("GetCommand", name)
         local registry = RegistryOf(root, false)
         if registry == nil then return nil end
         return registry.byName[name]
     end,
-    GetRegisteredCommandNames = function(self, root)
+    GetRegisteredCommandNames = function(self, ...)
+        -- nil is a root of its own; leaving the root out is a mistake.
+        if select("#", ...) == 0 then
+            error(Exception{Number = 1, Source = "iface.cadcommandmanager",
+                            Description = "GetRegisteredCommandNames: the scripting root (the first argument, "
+                                .. "GetObject(\"iface.rivu\") or nil) is missing"})
+        end
+        local root = ...
+        CheckRoot("GetRegisteredCommandNames", root)
         local registry = RegistryOf(root, false)
         if registry == nil then return Array({}) end
         return Names(registry.order)
