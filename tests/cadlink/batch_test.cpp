@@ -138,7 +138,8 @@ TEST_F(Batch, AFailedBuildTellsTheScriptWhy) {
     const std::string source = Document("bad.pdoc", text);
     const mzIDispatchC record = Meta(source, (work / "pool").string(), true);
     EXPECT_EQ(Convert(record), 0);
-    EXPECT_NE(ItemText(record, "errors").find("Msg_offline_005"), std::string::npos)
+    EXPECT_NE(ItemText(record, "errors").find("The document names no part file (creation option FileName)"),
+              std::string::npos)
         << "the PART command's reason";
 }
 

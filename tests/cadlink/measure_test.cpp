@@ -185,7 +185,7 @@ TEST_F(Measure, AChainOfTwoToFourDistancesAsksOnUntilThreeArePicked) {
     EXPECT_EQ(ui::S().selections.size(), 1u);
     const Lines messages = Messages();
     ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[2].rfind(Text("Msg_PartConn_011"), 0), 0u) << messages[2];
+    EXPECT_EQ(messages[2].rfind("Select at least 3 objects ", 0), 0u) << messages[2];
     mzComVariantC result;
     EXPECT_EQ(measure->measureEnd(result), 0u);
     const std::vector<double> distances = Numbers(result);
@@ -225,7 +225,8 @@ TEST_F(Measure, OneObjectWithoutDistancesGivesAnEmptyArray) {
     mzComVariantC result;
     EXPECT_EQ(measure->measureEnd(result), 0u);
     EXPECT_TRUE(Numbers(result).empty());
-    EXPECT_TRUE(Messages().at(0).ends_with("Msg_PartConn_005 70/3/2 70/3/3")) << Messages().at(0);
+    EXPECT_TRUE(Messages().at(0).ends_with("Select 1 objects, each an edge (0 distances) 70/3/2 70/3/3"))
+        << Messages().at(0);
 }
 
 TEST_F(Measure, KindsAndAMissingWorkPart) {
@@ -241,7 +242,7 @@ TEST_F(Measure, KindsAndAMissingWorkPart) {
         nxopen::ui::S().offers.clear();
         EXPECT_EQ(measure->measureDistanceChainStart(mzComStringC("t"), 1, 1, kind), 1u) << "cancelled";
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0], Text("Msg_PartConn_004") + " 70/2/21");
+        EXPECT_EQ(Messages()[0], "Select a face 70/2/21");
     }
 }
 

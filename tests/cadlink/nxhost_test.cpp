@@ -103,7 +103,7 @@ TEST_F(PluginInHost, AFailedEntryIsShownAndIsNoSuccess) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("pressed VLT_BTN9: 2\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("--- listing window ---\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("menu:1: the part block is not loaded\nFehler in der Ausführung\n"),
+    EXPECT_NE(run.output.find("menu:1: the part block is not loaded\nError in the execution\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("nxhost: --press VLT_BTN9: the entry failed"), std::string::npos) << run.output;

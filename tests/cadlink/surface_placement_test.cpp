@@ -373,7 +373,7 @@ TEST_F(SurfacePlacement, ARecordThePartCannotBePlacedByEndsTheRunWithTheComponen
              r.pointName = std::string("pre,CP9");
              return r;
          }(),
-         false, "Msg_placement_025", ""},
+         false, "The component could not be inserted", ""},
         {"an offset that is no number",
          [&] {
              recordS r;
@@ -381,7 +381,7 @@ TEST_F(SurfacePlacement, ARecordThePartCannotBePlacedByEndsTheRunWithTheComponen
              r.more.emplace_back("UnitBase", mzComVariantC(nan));
              return r;
          }(),
-         true, "Msg_placement_025", ""},
+         true, "The component could not be inserted", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -438,14 +438,14 @@ TEST_F(SurfacePlacement, TouchLocationsWithoutWhatTheyNeedAreSkippedOrEndTheRun)
              r.more.pop_back();
              return r;
          }(),
-         false, 1u, "Msg_placement_025", 0},
+         false, 1u, "The component could not be inserted", 0},
         {"a path entry beyond the children",
          [] {
              recordS r = TouchRecord({2, 1, 0});
              r.path = {3};
              return r;
          }(),
-         false, 1u, "Msg_placement_025", 0},
+         false, 1u, "The component could not be inserted", 0},
         {"a picked edge", TouchRecord({2, 1, 0}), true, 0u, "", 0},
     };
     for (const Case& c : cases) {
