@@ -172,9 +172,15 @@ function(wq5_bench name)
   set_property(GLOBAL APPEND PROPERTY WQ5_BENCHES ${name})
 endfunction()
 
+# The limits of one fuzz input, in `make fuzz` (tools/fuzz.sh passes the same) and in the replay of
+# every seed corpus as a test: an input that runs longer or takes more memory fails.
+set(WQ5_FUZZ_TIMEOUT_SECONDS 10)
+set(WQ5_FUZZ_RSS_LIMIT_MB 2048)
+
 # wq5_fuzz(name SOURCES ... [DEPS ...]): a libFuzzer target (fuzz/<reader>.cpp defining
 # LLVMFuzzerTestOneInput). In a fuzz build it links libFuzzer; otherwise it links a small driver
-# that feeds it every file of fuzz/corpus/<name>/, registered as a test so the targets never rot.
+# that feeds it every file of fuzz/corpus/<name>/ under the limits above, registered as a test so
+# the targets never rot and a slow seed fails.
 function(wq5_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -185,6 +191,7 @@ function(wq5_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_link_libraries(${name} PRIVATE wq5_fuzz_driver)
-    add_test(NAME ${name}.corpus COMMAND ${name} "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
+    add_test(NAME ${name}.corpus COMMAND ${name} -timeout=${WQ5_FUZZ_TIMEOUT_SECONDS}
+             -rss_limit_mb=${WQ5_FUZZ_RSS_LIMIT_MB} "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
   endif()
 endfunction()

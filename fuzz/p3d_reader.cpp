@@ -132,8 +132,17 @@ void Records(P3DCursor bytes) {
     }
 }
 
+// The dump tool's budget for the whole file, chunks bounded as the repair bounds them: a few
+// kilobytes of bombs unpack to the budget once, not to the limit of every chunk.
+P3DReadLimits Limits() {
+    P3DReadLimits limits;
+    limits.maxUnpackedChunk = p3dfuzz::kMaxUnpacked;
+    limits.unpackFloor = kP3DDumpUnpackFloor;
+    return limits;
+}
+
 void File(const BYTE* data, size_t size) {
-    P3DFileReader reader(data, size, {p3dfuzz::kMaxUnpacked});
+    P3DFileReader reader(data, size, Limits());
     if (reader.CheckHeader(kP3DSystemFormats) != P3DHeaderCheck::kOk) return;
     P3DChunkInfo info;
     P3DCursor records;
@@ -156,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     File(data, size);
     const std::vector<BYTE> repaired = p3dfuzz::Repaired(data, size);
     File(repaired.data(), repaired.size());
-    DumpP3DFile(repaired.data(), repaired.size());
+    DumpP3DFile(
+        repaired.data(), repaired.size(), [](std::string_view) {}, Limits());
     Records(P3DCursor(data, size));
     return 0;
 }

@@ -4,8 +4,10 @@
 # `draco_decoder` on the same mesh's Draco file, and a 1024 x 768 PNG of the regular mesh by
 # wq5render (from its .z3q) against `f3d` (from its .ply, under xvfb-run). Installs the peers
 # itself (they are no product dependency), builds the release programs, generates a regular and an
-# irregular 1 M-triangle sphere, exports them with assimp and prints wall time and peak memory of
-# each step.
+# irregular 1 M-triangle sphere, exports them with assimp and prints wall time, CPU time (user and
+# system, all threads) and peak memory of each step. A 50 000-triangle sphere is decoded the same
+# way, and a 4 000 000-triangle one is converted from COLLADA for the memory per triangle at peak
+# (SIZES="regular irregular small large" by default; leave out large to save its minutes and disk).
 #   tools/bench_peers.sh [work folder]   (default build/peers)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,13 +36,16 @@ render=$(find "$bin/engine/wrappers/tools/wq5render" -maxdepth 1 -type f -name w
 
 mkdir -p "$work"
 cd "$work"
-# measure NAME command...: wall seconds and peak resident MB of the command into $NAME_s, $NAME_mb.
+# measure NAME command...: wall seconds, CPU seconds (user and system) and peak resident MB of the
+# command into $NAME_s, $NAME_cpu, $NAME_mb (and $NAME_kb).
 measure() {
   local name=$1; shift
-  /usr/bin/time -f '%e %M' -o "$name.time" "$@" >"$name.out" 2>&1 || {
+  /usr/bin/time -f '%e %U %S %M' -o "$name.time" "$@" >"$name.out" 2>&1 || {
     echo "bench-peers: '$*' failed:"; cat "$name.out"; exit 1; }
-  read -r s kb <"$name.time"
+  read -r s user system kb <"$name.time"
   printf -v "${name}_s" '%s' "$s"
+  printf -v "${name}_cpu" '%s' "$(awk -v u="$user" -v y="$system" 'BEGIN { printf "%.2f", u + y }')"
+  printf -v "${name}_kb" '%s' "$kb"
   printf -v "${name}_mb" '%s' "$(awk -v k="$kb" 'BEGIN { printf "%.0f", k / 1024 }')"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.2f", b / a; else print "-" }'; }
@@ -49,18 +54,31 @@ rows=()
 sizes=()
 row() { rows+=("$(printf '%-40s %8s %8s %8s | %8s %8s %8s' "$@")"); }
 
-for mesh in regular irregular; do
+perTriangle=()
+for mesh in ${SIZES:-regular irregular small large}; do
   flag=""; [ $mesh = irregular ] && flag=--irregular
+  [ $mesh = small ] && flag="--rings 125 --segments 200"
+  [ $mesh = large ] && flag="--rings 1000 --segments 2000"
   python3 "$here/bench_peers_mesh.py" "$mesh.ply" $flag
   assimp export "$mesh.ply" "$mesh.dae" >/dev/null
-  mkdir -p x && assimp export "$mesh.ply" "x/$mesh.x" >/dev/null
   rm -f "$mesh.drc" "$mesh.z3q" "x/$mesh.z3q"
+  if [ $mesh = large ]; then
+    # Memory of a large conversion only: bytes per triangle at peak, ours and assimp's.
+    measure ours_dae "$convert" "$mesh.dae" /S:30
+    measure peer_dae assimp info "$mesh.dae"
+    row "$mesh .dae -> .z3q / assimp info" "$ours_dae_s" "$peer_dae_s" "$(ratio "$ours_dae_s" "$peer_dae_s")" \
+        "$ours_dae_mb" "$peer_dae_mb" "$(ratio "$peer_dae_mb" "$ours_dae_mb")"
+    perTriangle+=("$(awk -v a="$ours_dae_kb" -v b="$peer_dae_kb" 'BEGIN { printf "large .dae (4 M triangles) bytes per triangle at peak: ours %.0f, assimp %.0f", a * 1024 / 4e6, b * 1024 / 4e6 }')")
+    rm -f "$mesh.ply" "$mesh.dae" "$mesh.z3q"
+    continue
+  fi
   draco_encoder -i "$mesh.ply" -o "$mesh.drc" -qp 14 -qt 12 -qn 10 >/dev/null
 
   measure ours_dae "$convert" "$mesh.dae" /S:30
   measure peer_dae assimp info "$mesh.dae"
   row "$mesh .dae -> .z3q / assimp info" "$ours_dae_s" "$peer_dae_s" "$(ratio "$ours_dae_s" "$peer_dae_s")" \
       "$ours_dae_mb" "$peer_dae_mb" "$(ratio "$peer_dae_mb" "$ours_dae_mb")"
+  mkdir -p x && assimp export "$mesh.ply" "x/$mesh.x" >/dev/null
   measure ours_x "$convert" "x/$mesh.x" /S:30
   measure peer_x assimp info "x/$mesh.x"
   row "$mesh .x -> .z3q / assimp info" "$ours_x_s" "$peer_x_s" "$(ratio "$ours_x_s" "$peer_x_s")" \
@@ -70,6 +88,8 @@ for mesh in regular irregular; do
   measure peer_load draco_decoder -i "$mesh.drc" -o "$mesh.decoded.ply"
   row "$mesh decode process / draco_decoder" "$ours_load_s" "$peer_load_s" "$(ratio "$ours_load_s" "$peer_load_s")" \
       "$ours_load_mb" "$peer_load_mb" "$(ratio "$peer_load_mb" "$ours_load_mb")"
+  row "$mesh decode CPU s / draco_decoder" "$ours_load_cpu" "$peer_load_cpu" \
+      "$(ratio "$ours_load_cpu" "$peer_load_cpu")" "" "" ""
   ours_decode=$(awk '/^decode_s/ { print $2 }' ours_load.out)
   peer_decode=$(sed -n 's/.*(\([0-9]*\) ms to decode).*/\1/p' peer_load.out | awk '{ printf "%.3f", $1 / 1000 }')
   row "$mesh decode only / draco decode" "$ours_decode" "${peer_decode:--}" "$(ratio "$ours_decode" "${peer_decode:-0}")" "" "" ""
@@ -94,5 +114,6 @@ printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s
 for r in "${rows[@]}"; do echo "$r"; done
 echo
 for s in "${sizes[@]}"; do echo "$s"; done
+for s in "${perTriangle[@]}"; do echo "$s"; done
 echo "positions: Draco 14 bits per axis over the whole box (-qp 14); .z3q 12 bits per axis over the box of the subsets that share vertices, here the whole mesh (encoder default)"
 echo "load average: $(cut -d" " -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -9,6 +9,8 @@
 #include "formats/p3d/codec/p3d_decoder.h"
 #include "persistence/sessions/dll_handles.h"
 
+#include <cstring>
+
 namespace qornvis {
 
 CQVLoadedObjects::CQVLoadedObjects(const char* fileName, const LoadedObjectsOptions& options)
@@ -98,18 +100,43 @@ bool CQVLoadedObjects::Load(const LoadedObjectsOptions& options) {
 
 namespace {
 
-// A triangle of three different vertices: the object file writer drops the others.
+// A triangle whose corners enclose an area: three vertices at two places, or in one line, show
+// nothing (a mesh of nothing but those converts into an invisible object). Every position format
+// begins with the three coordinates.
 bool HasProperTriangle(ID3DXMesh* mesh) {
     const size_t count = size_t{mesh->GetNumFaces()} * 3;
-    void* data = nullptr;
-    if (count == 0 || FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &data)) || !data) return false;
+    const DWORD vertexCount = mesh->GetNumVertices();
+    const DWORD vertexSize = mesh->GetNumBytesPerVertex();
+    if (count == 0 || (mesh->GetFVF() & D3DFVF_POSITION_MASK) == 0 || vertexSize < 3 * sizeof(float))
+        return false;
+    void* indexData = nullptr;
+    if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indexData)) || !indexData) return false;
+    void* vertexData = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &vertexData)) || !vertexData) {
+        mesh->UnlockIndexBuffer();
+        return false;
+    }
     const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
     const auto at = [&](size_t k) -> DWORD {
-        return wide ? static_cast<const DWORD*>(data)[k] : static_cast<const WORD*>(data)[k];
+        return wide ? static_cast<const DWORD*>(indexData)[k] : static_cast<const WORD*>(indexData)[k];
+    };
+    const auto position = [&](DWORD v) {
+        D3DXVECTOR3 p;
+        std::memcpy(&p, static_cast<const BYTE*>(vertexData) + size_t{v} * vertexSize, sizeof p);
+        return p;
     };
     bool found = false;
-    for (size_t k = 0; k + 2 < count && !found; k += 3)
-        found = at(k) != at(k + 1) && at(k) != at(k + 2) && at(k + 1) != at(k + 2);
+    for (size_t k = 0; k + 2 < count && !found; k += 3) {
+        const DWORD a = at(k), b = at(k + 1), c = at(k + 2);
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        const D3DXVECTOR3 pa = position(a);
+        const D3DXVECTOR3 ab = position(b) - pa;
+        const D3DXVECTOR3 ac = position(c) - pa;
+        D3DXVECTOR3 normal;
+        D3DXVec3Cross(&normal, &ab, &ac);
+        found = D3DXVec3LengthSq(&normal) > 0.0f;
+    }
+    mesh->UnlockVertexBuffer();
     mesh->UnlockIndexBuffer();
     return found;
 }

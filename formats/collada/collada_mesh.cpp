@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 // Below this much number text the sources are parsed on the calling thread.
@@ -61,14 +62,16 @@ size_t CountNumbers(std::string_view text) {
     return n;
 }
 
-// What an input reads from: the source its reference names, with the accessor's stride.
+// What an input reads from: the source its reference names, with the accessor's offset and
+// stride.
 struct InputSource {
     const ColladaSource* source = nullptr;
+    int64_t offset = 0;
     int64_t stride = 0;
 
     // Component k of element i; 0 where the values do not reach.
     float Value(int64_t i, int k) const {
-        const int64_t at = i * stride + k;
+        const int64_t at = offset + i * stride + k;
         if (at < 0 || static_cast<uint64_t>(at) >= source->values.size()) return 0.0f;
         return source->values[static_cast<size_t>(at)];
     }
@@ -86,7 +89,7 @@ struct InputSource {
 
 InputSource FindSource(const ColladaMesh& mesh, const std::string& reference) {
     for (const ColladaSource& s : mesh.sources)
-        if (ReferenceMatches(reference, s.id)) return InputSource{&s, s.accessor.stride};
+        if (ReferenceMatches(reference, s.id)) return InputSource{&s, s.accessor.offset, s.accessor.stride};
     return InputSource{};
 }
 
@@ -390,6 +393,27 @@ bool IsZero(const float n[3]) {
     return n[0] == 0.0f && n[1] == 0.0f && n[2] == 0.0f;
 }
 
+// An accessor that steps over fewer values than it names per element, or reads past its array,
+// would collapse the elements onto each other or onto zeros: the file is damaged. Sources without
+// a float array read nothing.
+std::optional<std::string> AccessorDamage(const ColladaSource& source) {
+    const ColladaAccessor& a = source.accessor;
+    const ColladaFloatArray& array = source.floatArray;
+    if (array.id.empty() && array.count == 0 && array.text.view().empty()) return std::nullopt;
+    const std::string what = "the accessor of source \"" + source.id + "\"";
+    const int64_t params = static_cast<int64_t>(a.params.size());
+    if (a.count < 0 || a.offset < 0) return what + " has a negative " + (a.count < 0 ? "count" : "offset");
+    if (a.stride < std::max<int64_t>(params, 1))
+        return what + " has stride " + std::to_string(a.stride) + ", fewer than its " +
+               std::to_string(std::max<int64_t>(params, 1)) + " values per element";
+    const int64_t end = int64_t{a.offset} + int64_t{a.count} * a.stride;
+    if (end > static_cast<int64_t>(source.values.size()))
+        return what + " reaches past its array: offset " + std::to_string(a.offset) + " + count " +
+               std::to_string(a.count) + " x stride " + std::to_string(a.stride) + " is more than its " +
+               std::to_string(source.values.size()) + " values";
+    return std::nullopt;
+}
+
 } // namespace
 
 bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
@@ -404,8 +428,10 @@ bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
     else
         for (ColladaSource& source : mesh.sources)
             ParseSourceValues(source);
-    for (const ColladaSource& source : mesh.sources)
+    for (const ColladaSource& source : mesh.sources) {
         if (!source.unreadable.empty()) NoteUnreadableValue(source.unreadable);
+        if (const std::optional<std::string> damage = AccessorDamage(source)) NoteUnreadableValue(*damage);
+    }
     // Models keep no colour per vertex.
     bool colours = false;
     for (const ColladaInput& in : mesh.vertices.inputs)

@@ -129,7 +129,9 @@ const std::array<uint32_t, 256>& CrcTable() {
 } // namespace
 
 std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size, size_t from, size_t to,
-                                                  BYTE sizeDigit, uint32_t blockCrc, size_t maxUnpacked) {
+                                                  BYTE sizeDigit, uint32_t blockCrc, size_t maxUnpacked,
+                                                  bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
     if (sizeDigit < '1' || sizeDigit > '9' || to < from || to > size * 8) return std::nullopt;
     const size_t maxBlock = size_t{100000} * static_cast<size_t>(sizeDigit - '0');
     BitReader bits(bytes, size, from, to);
@@ -352,31 +354,50 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
             text[at] = text[at - cycle];
     }
 
-    // Every run of four equal bytes is followed by a count of further copies.
+    // Every run of four equal bytes is followed by a count of further copies. The counts are
+    // added up first: a block past the limit is refused before any of it is made.
+    size_t unpackedSize = 0;
+    {
+        int previous = -1;
+        unsigned run = 0;
+        for (size_t i = 0; i < n;) {
+            const BYTE c = text[i++];
+            ++unpackedSize;
+            run = c == previous ? run + 1 : 1;
+            previous = c;
+            if (run == 4) {
+                if (i == n) return std::nullopt; // the count is missing, which the library refuses
+                unpackedSize += text[i++];
+                previous = -1;
+                run = 0;
+            }
+        }
+    }
+    if (unpackedSize > maxUnpacked) {
+        if (tooLarge) *tooLarge = true;
+        return std::nullopt;
+    }
     std::vector<BYTE> out;
-    out.reserve(std::min(maxUnpacked, n + n / 4));
+    out.reserve(unpackedSize);
     const std::array<uint32_t, 256>& table = CrcTable();
     uint32_t crc = 0xFFFFFFFFu;
     const auto emit = [&](BYTE c, size_t times) {
-        if (times > maxUnpacked - out.size()) return false;
         if (times == 1)
             out.push_back(c);
         else
             out.insert(out.end(), times, c);
         for (size_t t = 0; t < times; ++t)
             crc = (crc << 8) ^ table[(crc >> 24) ^ c];
-        return true;
     };
     int previous = -1;
     unsigned run = 0;
     for (size_t i = 0; i < n;) {
         const BYTE c = text[i++];
-        if (!emit(c, 1)) return std::nullopt;
+        emit(c, 1);
         run = c == previous ? run + 1 : 1;
         previous = c;
         if (run == 4) {
-            if (i == n) return std::nullopt; // the count is missing, which the library refuses
-            if (!emit(c, text[i++])) return std::nullopt;
+            emit(c, text[i++]);
             previous = -1;
             run = 0;
         }

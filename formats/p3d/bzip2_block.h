@@ -14,6 +14,8 @@
 // (where the next mark starts), of a stream with the size digit `sizeDigit` ('1' to '9'). The
 // result is taken only when it matches `blockCrc` and holds at most `maxUnpacked` bytes; nullopt
 // for anything else (a damaged block, a randomised block, a block ending elsewhere), and the
-// caller then lets the library decide.
+// caller then lets the library decide. A block whose runs come to more than `maxUnpacked` is
+// refused before any of it is made, with `tooLarge` set: a few hundred bytes can stand for 45 MB.
 std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size, size_t from, size_t to,
-                                                  BYTE sizeDigit, uint32_t blockCrc, size_t maxUnpacked);
+                                                  BYTE sizeDigit, uint32_t blockCrc, size_t maxUnpacked,
+                                                  bool* tooLarge = nullptr);

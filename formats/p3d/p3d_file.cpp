@@ -108,6 +108,9 @@ constexpr size_t kHeaderBits = 32;
 constexpr size_t kMinParallelUnpacked = size_t{1} << 20;
 // Below this much input packing in one piece is as fast.
 constexpr size_t kMinParallelPacked = size_t{1} << 20;
+// Packed data of models shrinks a few times at most; a stream that stands for more than this many
+// times its size is mostly runs.
+constexpr size_t kRunsRatio = 1024;
 
 class BitSource {
 public:
@@ -179,11 +182,14 @@ void FindMarks(const BYTE* bytes, size_t size, std::vector<size_t>& blocks, std:
 }
 
 // One block as a stream of its own, unpacked; nullopt unless it unpacks whole and ends exactly.
+// A block that comes to more than maxUnpacked is not handed to the library: the stream as a
+// whole is then past its declared size, which the caller's unpacking in one piece decides.
 std::optional<std::vector<BYTE>> UnpackBlock(const BitSource& source, BYTE sizeDigit, size_t from, size_t to,
-                                             uint32_t blockCrc, size_t maxUnpacked) {
-    if (auto fast =
-            UnpackBzip2Block(source.bytes(), source.bits() / 8, from, to, sizeDigit, blockCrc, maxUnpacked))
+                                             uint32_t blockCrc, size_t maxUnpacked, bool* tooLarge) {
+    if (auto fast = UnpackBzip2Block(source.bytes(), source.bits() / 8, from, to, sizeDigit, blockCrc,
+                                     maxUnpacked, tooLarge))
         return fast;
+    if (*tooLarge) return std::nullopt;
     // Whatever that decoder does not take, the library decides.
     std::vector<BYTE> packed{'B', 'Z', 'h', sizeDigit};
     packed.reserve((to - from) / 8 + 16);
@@ -221,18 +227,29 @@ bool UnpackInParallel(const BYTE* stored, size_t size, size_t target, std::vecto
 
     std::vector<std::optional<std::vector<BYTE>>> pieces(blocks.size());
     // Blocks that unpack to more than the declared size together stop early: what the pieces hold
-    // stays within the declared size and one piece in work per thread.
+    // stays within the declared size and one piece in work per thread. A block past what is left
+    // ends the attempt at once, and the blocks not yet begun are skipped.
     std::atomic<size_t> done{0};
+    std::atomic<bool> tooLarge{false};
+    const auto unpack = [&](size_t i) {
+        const size_t before = done.load();
+        if (before > target || tooLarge.load()) return;
+        const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
+        bool large = false;
+        pieces[i] = UnpackBlock(source, stored[3], blocks[i], next, crcs[i], target - before, &large);
+        if (pieces[i]) done += pieces[i]->size();
+        if (large) tooLarge = true;
+    };
+    // A stream this much smaller than its unpacked size holds little but runs (a bomb is made so):
+    // its first block is unpacked before the others begin, and when that one fails (alone past
+    // the declared size, say), no other block is worked on.
+    const size_t first = target / kRunsRatio > size ? 1 : 0;
+    if (first) {
+        unpack(0);
+        if (!pieces[0]) return false;
+    }
     engine::util::RunSlotsInParallel(
-        blocks.size(),
-        [&](size_t i) {
-            const size_t before = done.load();
-            if (before > target) return;
-            const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
-            pieces[i] = UnpackBlock(source, stored[3], blocks[i], next, crcs[i], target - before);
-            if (pieces[i]) done += pieces[i]->size();
-        },
-        engine::util::kMaxLoadThreads);
+        blocks.size() - first, [&](size_t k) { unpack(k + first); }, engine::util::kMaxLoadThreads);
     size_t total = 0;
     for (const auto& piece : pieces) {
         if (!piece) return false;
@@ -594,6 +611,10 @@ bool P3DFileReader::ReadNextChunk(P3DChunkInfo* info, P3DCursor* records) {
         if (chunk.state == P3DChunkState::kSound) {
             unpackedTotal_ += unpacked_.size();
             *records = P3DCursor(unpacked_.data(), unpacked_.size());
+        } else if (chunk.state == P3DChunkState::kUnpackFailed) {
+            // A stream that gave other than its unpacked size was unpacked up to that size all the
+            // same: it costs the budget, or a file of such chunks would unpack each one in full.
+            unpackedTotal_ += header.unpackedSize;
         }
     }
     offset_ = storedAt + header.storedSize;

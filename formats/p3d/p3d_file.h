@@ -132,7 +132,8 @@ constexpr size_t kP3DDefaultMaxUnpackedChunk = size_t{256} << 20;
 
 // The whole file's budget: all its chunks together unpack to at most the total, and to at most
 // the ratio times the file's size (never less than the floor). Chunks past the budget are
-// reported kTooLarge, so a few kilobytes of bombs cost no more than one small chunk.
+// reported kTooLarge, so a few kilobytes of bombs cost no more than one small chunk. A chunk that
+// fails to unpack costs its unpacked size too: it was unpacked that far.
 constexpr size_t kP3DDefaultMaxUnpackedTotal = size_t{1} << 30;
 constexpr size_t kP3DDefaultUnpackRatio = 1024;
 constexpr size_t kP3DDefaultUnpackFloor = size_t{64} << 20;

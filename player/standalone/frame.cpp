@@ -128,12 +128,22 @@ template <class T> T* Query(platform::axhost::HostWindow* host, REFIID iid) {
     return SUCCEEDED(host->QueryControl(iid, &p)) ? static_cast<T*>(p) : nullptr;
 }
 
+// A failure said on standard error, for the caller of the viewer's command.
+void SayFailure(const std::string& path, const char* what) {
+    std::fprintf(stderr, "%s: %s: %s\n", ProductTitle().c_str(), path.c_str(), what);
+}
+
 // Creates the frame and the control in it and loads the file; answers the frame, or null when
 // the frame went again (no control interface, an engine that cannot start, a file the control
-// cannot load, a control that cannot be created).
-HWND CreateControl(const std::string& title, const std::string& path) {
+// cannot load, a control that cannot be created), with the failure's answer in *failure (0 when
+// the user closed the frame while the file loaded).
+HWND CreateControl(const std::string& title, const std::string& path, int* failure) {
+    *failure = kViewerNoView;
     HWND window = CreateFrame(title);
-    if (!window) return nullptr;
+    if (!window) {
+        SayFailure(path, "the viewer's window could not be created");
+        return nullptr;
+    }
     Frame* frame = FrameOf(window);
     if (HICON icon = LoadIconA(ControlModule(), MAKEINTRESOURCEA(kFrameIcon))) {
         SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -171,6 +181,7 @@ HWND CreateControl(const std::string& title, const std::string& path) {
     }
     IWQ5Player2* player = Query<IWQ5Player2>(frame->host, IID_IWQ5Player2);
     if (!player) {
+        SayFailure(path, "the 3D view offers no viewer interface");
         DestroyWindow(window);
         return nullptr;
     }
@@ -205,12 +216,15 @@ HWND CreateControl(const std::string& title, const std::string& path) {
     // The user may have closed the frame while the object was loading.
     if (!IsWindow(window) || !FrameOf(window) || !frame->player) {
         if (priv) priv->Release();
+        *failure = 0;
         return nullptr;
     }
     player->put_AnimPlaying(VARIANT_TRUE);
     if (FAILED(load) || !loaded) {
         if (priv) priv->Release();
         DestroyWindow(window);
+        SayFailure(path, "not an object file the viewer can show");
+        *failure = kViewerNotLoaded;
         return nullptr;
     }
     LONG viewings = 0;
@@ -229,14 +243,17 @@ HWND CreateControl(const std::string& title, const std::string& path) {
     return window;
 }
 
+// The thread's exit code is DisplayObject's answer.
 DWORD WINAPI ThreadProc(LPVOID parameter) {
     const std::string path = ViewerPath(static_cast<const char*>(parameter));
     CoInitialize(nullptr);
+    int answer = 0;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
-        if (CreateControl(FileTitle(path), path)) {
+        if (CreateControl(FileTitle(path), path, &answer)) {
+            answer = 0;
             MSG msg;
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
                 if (msg.hwnd == nullptr && msg.message == kEndViewerMessage) break;
@@ -244,9 +261,12 @@ DWORD WINAPI ThreadProc(LPVOID parameter) {
                 DispatchMessageA(&msg);
             }
         }
+    } else {
+        SayFailure(path, "the file cannot be opened");
+        answer = kViewerNoFile;
     }
     CoUninitialize();
-    return 0;
+    return static_cast<DWORD>(answer);
 }
 
 } // namespace
@@ -298,7 +318,7 @@ int DisplayObject(const char* commandLine) {
     const std::string line = commandLine ? commandLine : "";
     HANDLE thread =
         CreateThread(nullptr, kViewerStack, &ThreadProc, const_cast<char*>(line.c_str()), 0, nullptr);
-    if (!thread) return 0;
+    if (!thread) return kViewerNoView;
     for (;;) {
         MSG msg;
         bool quit = false;
@@ -312,8 +332,10 @@ int DisplayObject(const char* commandLine) {
         }
         if (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0) break;
     }
+    DWORD answer = 0;
+    if (!GetExitCodeThread(thread, &answer)) answer = 0;
     CloseHandle(thread);
-    return 0;
+    return static_cast<int>(answer);
 }
 
 } // namespace player::standalone

@@ -17,9 +17,16 @@ inline constexpr char kDefaultProductTitle[] = "wq5 Player";
 inline constexpr size_t kTitleLimit = 512;
 inline constexpr size_t kPathLimit = 2600;
 
+// DisplayObject's answers other than 0 (the file was shown until its frame was closed): the file
+// cannot be opened, or the control cannot show it (each said on standard error), or the 3D view
+// could not be created (said in a message box, or on standard error where no box came).
+inline constexpr int kViewerNoFile = 2;
+inline constexpr int kViewerNotLoaded = 3;
+inline constexpr int kViewerNoView = 4;
+
 // Runs the viewer for the file the command line names (the whole text, without quote
 // processing) on a thread of its own and pumps the calling thread's messages until that thread
-// ends; answers 0 then.
+// ends; answers 0, or why the file was not shown.
 int DisplayObject(const char* commandLine);
 
 // A frame window, shown, with the title given and nothing in it yet.

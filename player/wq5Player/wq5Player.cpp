@@ -102,7 +102,8 @@ WQ5_EXPORT HRESULT DllUnregisterServer() {
 }
 
 // The stand-alone viewer run by the file types' open command ("rundll32 <module>,DisplayObject
-// <file>"): the whole command line is the file's path.
+// <file>"): the whole command line is the file's path. 0 once the file was shown and its frame
+// closed, else why it was not shown (rundll32 exits with it).
 WQ5_EXPORT int DisplayObject(HWND, HINSTANCE, LPSTR commandLine, int) {
     return player::standalone::DisplayObject(commandLine);
 }

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 struct HostRun {
     int status = -1;
     std::string output; // standard output, then standard error
+    std::string errors; // standard error alone
 };
 
 class PluginInHost : public ::testing::Test {
@@ -52,6 +53,8 @@ public:
             std::ifstream in(file, std::ios::binary);
             run.output.append(std::istreambuf_iterator<char>(in), {});
         }
+        std::ifstream in(err, std::ios::binary);
+        run.errors.assign(std::istreambuf_iterator<char>(in), {});
         return run;
     }
     std::string Part(const char* leaf) const { return (dir.path() / leaf).string(); }
@@ -93,6 +96,20 @@ TEST_F(PluginInHost, TerminateEndsTheSessionOnlyWithoutUnsavedWork) {
     EXPECT_EQ(run.output.find("part \""), std::string::npos) << "no dump: " << run.output;
     EXPECT_TRUE(fs::exists(Part("saved.prt")));
     EXPECT_FALSE(fs::exists(Part("late.prt")));
+}
+
+// A plug-in that cannot start (its setup folder is gone) says why, and NX ends with a failure.
+TEST_F(PluginInHost, AFailedStartUpEndsTheHostWithItsMessage) {
+    fs::remove_all(dir.path() / "setup");
+    const HostRun run = Host("--new '" + Part("after.prt") + "' --dump");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.errors.find(": its start-up failed:\nUnable to initialize the CAD system environment!\nThe "
+                              "environment variable "
+                              "VELTRA_SETUP ('" +
+                              (dir.path() / "setup").string() + "') is not set or set incorrectly!"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.output.find("part \""), std::string::npos) << "NX went on without it: " << run.output;
 }
 
 // Weigh with another part loaded than the one its exit weighs: the entry fails, says so in the

@@ -95,8 +95,9 @@ mzComStringC quoted(const mzComStringC& name) {
     return mzComStringC("\"") + name + "\"";
 }
 
-[[noreturn]] void raiseOpeningFailed(const mzComStringC& fileName) {
-    raise(mzComStringC("Opening Document ") + quoted(fileName) + " FAILED!\n");
+[[noreturn]] void raiseOpeningFailed(const mzComStringC& fileName, const std::string& why = "") {
+    raise(mzComStringC("Opening Document ") + quoted(fileName) + " FAILED!" +
+          mzComStringC::fromUtf8(why.empty() ? "" : (" " + why).c_str()) + "\n");
 }
 
 NXOpen::PartCollection* sessionParts() {
@@ -257,19 +258,28 @@ void refuseUnsavedParts(const char* prefix, NXOpen::BasePart* top) {
 
 std::unique_ptr<metaObjectC> completedCatalogModel(const mzComStringC& fileName,
                                                    const mzComStringC& targetDirectory,
-                                                   const mzComStringC& targetFileName) {
-    auto empty = std::make_unique<metaObjectC>();
+                                                   const mzComStringC& targetFileName, std::string* why) {
+    const auto refused = [why](const char* reason) {
+        if (why) *why = reason;
+        return std::make_unique<metaObjectC>();
+    };
+    std::error_code error;
+    if (!std::filesystem::exists(fileName.toUtf8(), error)) return refused("The file does not exist.");
+    if (std::filesystem::is_directory(fileName.toUtf8(), error)) return refused("It is a folder.");
     std::ifstream in(fileName.toUtf8(), std::ios::binary);
-    if (!in) return empty;
+    if (!in) return refused("The file cannot be read.");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<std::uintmax_t>(size) > kLargestModelFile) return empty;
+    if (size == 0) return refused("The file is empty.");
+    if (size < 0 || static_cast<std::uintmax_t>(size) > kLargestModelFile)
+        return refused("The file is too large for a catalog model.");
     in.seekg(0, std::ios::beg);
     std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return empty;
+    if (!in.read(text.data(), size)) return refused("The file cannot be read.");
     auto file = std::make_unique<metaObjectC>(text.c_str(), 1, 1);
     m3dDocumentC document(file->getNode(), 0);
-    if (!document.getNode()) return empty;
+    if (!document.getNode())
+        return refused("The file holds no catalog model document (damaged or of another kind).");
     if (targetFileName.length() > 0)
         getCreationOptions(metaObjectC(document.getNode(), 0))
             .getSetting(mzComStringC("FileName"), 1)
@@ -463,9 +473,10 @@ ProxyPtrT<cadDocumentC> ScriptingRoot::onOpenDocument(mzComStringC mFileName,
 ProxyPtrT<cadDocumentC> ScriptingRoot::openModelFile(const mzComStringC& fileName,
                                                      const mzComStringC& targetDirectory,
                                                      const mzComStringC& targetFileName) {
+    std::string why;
     const std::unique_ptr<metaObjectC> file =
-        completedCatalogModel(fileName, targetDirectory, targetFileName);
-    if (!file->getNode()) raiseOpeningFailed(fileName);
+        completedCatalogModel(fileName, targetDirectory, targetFileName, &why);
+    if (!file->getNode()) raiseOpeningFailed(fileName, why);
     const temporaryModelFileC temporary;
     if (temporary.name().length() == 0 || file->writeToFile(temporary.name(), 1, 1) == 0)
         raiseOpeningFailed(fileName);

@@ -11,6 +11,7 @@
 #include "libs/proxy/core/prxFrame.h"
 
 #include <memory>
+#include <string>
 
 namespace TviaCadProxies {
 
@@ -233,10 +234,12 @@ private:
 // The catalog model file read as a meta tree (an empty view for a file that cannot be read, holds
 // no document or is larger than the tree takes), with the target file name (when not empty) in the
 // root document's creation option "FileName" and the target directory in "PoolPath" of every
-// document node.
+// document node. With an empty view, why (when asked for): the file is missing, empty, too large,
+// unreadable or holds no model document.
 std::unique_ptr<metaObjectC> completedCatalogModel(const mzComStringC& fileName,
                                                    const mzComStringC& targetDirectory,
-                                                   const mzComStringC& targetFileName);
+                                                   const mzComStringC& targetFileName,
+                                                   std::string* why = nullptr);
 
 // The NX root's representation name: base|second|<first> and its shorter forms.
 mzComStringC nxRepresentationName(const mzComStringC& base, const mzComStringC& first,

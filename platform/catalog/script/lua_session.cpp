@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kTick = 1000;
 
+uint64_t Saturated(uint64_t a, uint64_t b) {
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
 void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto& s = *static_cast<SessionState*>(ud);
     const size_t old = ptr ? osize : 0;
@@ -23,6 +27,15 @@ void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
         std::free(ptr);
         s.used -= old;
         return nullptr;
+    }
+    if (nsize > old) {
+        // Making bytes is work too (concatenation, string building): a failed allocation is how
+        // the allocator ends the call.
+        s.spent = Saturated(s.spent, (nsize - old) / kBytesPerWorkUnit);
+        if (s.timedOut || s.spent > s.budget) {
+            s.timedOut = true;
+            return nullptr;
+        }
     }
     if (nsize > old && s.used - old + nsize > s.cap) {
         s.outOfMemory = true;
@@ -38,11 +51,7 @@ void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
 }
 
 void CountHook(lua_State* L, lua_Debug*) {
-    SessionState& s = StateOf(L);
-    if (s.timedOut || ++s.ticks > s.tickLimit) {
-        s.timedOut = true;
-        luaL_error(L, "Script timeout");
-    }
+    ChargeWork(L, kTick);
 }
 
 // pcall and xpcall that do not catch the end of the budget or of the memory allowance.
@@ -75,8 +84,11 @@ int SafeXpcall(lua_State* L) {
     return Finish(L, status, 2);
 }
 
-// load of text chunks only.
+// load of text chunks only; compiling reads the whole text.
 int TextLoad(lua_State* L) {
+    size_t length = 0;
+    if (lua_type(L, 1) == LUA_TSTRING) lua_tolstring(L, 1, &length);
+    ChargeWork(L, length / 4);
     lua_settop(L, 4);
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
@@ -127,6 +139,7 @@ void OpenLibraries(lua_State* L, void*) {
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
     lua_pop(L, 1);
+    OpenBoundedLibrary(L);
     OpenBridge(L);
 }
 
@@ -166,10 +179,19 @@ SessionState& StateOf(lua_State* L) {
     return *static_cast<SessionState*>(ud);
 }
 
+void ChargeWork(lua_State* L, uint64_t units) {
+    SessionState& s = StateOf(L);
+    s.spent = Saturated(s.spent, units);
+    if (s.timedOut || s.spent > s.budget) {
+        s.timedOut = true;
+        luaL_error(L, "Script timeout");
+    }
+}
+
 Entry::Entry(SessionState& s) : s_(s) {
     if (s_.depth++ == 0) {
-        s_.ticks = 0;
-        s_.tickLimit = s_.limits.instructions / kTick + 1;
+        s_.spent = 0;
+        s_.budget = s_.limits.instructions;
         s_.timedOut = false;
         s_.outOfMemory = false;
         s_.cap = s_.used + s_.limits.memoryBytes;
@@ -184,7 +206,7 @@ Entry::~Entry() {
 void Entry::lift() {
     if (s_.depth > 1) return;
     s_.cap = SIZE_MAX;
-    s_.tickLimit = UINT64_MAX;
+    s_.budget = UINT64_MAX;
     s_.timedOut = false;
     s_.outOfMemory = false;
 }
@@ -257,7 +279,7 @@ mzStatus Protected(SessionState& s, void (*body)(lua_State*, void*), void* conte
         const bool outOfMemory = s.outOfMemory || status == LUA_ERRMEM;
         if (s.depth <= 1) {
             s.cap = SIZE_MAX;
-            s.tickLimit = UINT64_MAX;
+            s.budget = UINT64_MAX;
             s.timedOut = false;
             s.outOfMemory = false;
         }
@@ -321,7 +343,9 @@ mzStatus Session::run(std::string_view code, std::string_view chunkName,
     std::lock_guard lock(state_->mutex);
     if (!state_->L) return Closed(*state_, exception);
     Entry entry(*state_);
-    ChunkCall call{code, "=" + std::string(chunkName), &arguments, result};
+    std::string name = "=";
+    name.append(chunkName);
+    ChunkCall call{code, std::move(name), &arguments, result};
     return Protected(*state_, RunChunk, &call, exception);
 }
 

@@ -3,7 +3,8 @@
 //
 // Scripts see the base library (without dofile, loadfile or binary chunks), string (without
 // dump), table, math and utf8; no io, os, package or debug. Every outermost call into the state
-// runs under an instruction budget ("Script timeout") and a memory allowance; both are settable.
+// runs under an instruction budget ("Script timeout"), which the work of library functions and
+// allocations is charged to as well, and a memory allowance; both are settable.
 // The value mapping and the object model are described in docs/catalog-scripts.md.
 #pragma once
 

@@ -32,9 +32,10 @@ struct SessionState {
     size_t cap = SIZE_MAX;
     bool outOfMemory = false;
 
-    // Budget of the current outermost call, in steps of 1000 instructions.
-    uint64_t ticks = 0;
-    uint64_t tickLimit = UINT64_MAX;
+    // Budget of the current outermost call, in instructions: those Lua ran (counted in steps of
+    // 1000) and the work native library functions and allocations were charged for.
+    uint64_t spent = 0;
+    uint64_t budget = UINT64_MAX;
     bool timedOut = false;
     int depth = 0;
 
@@ -71,6 +72,18 @@ mzStatus Protected(SessionState& s, void (*body)(lua_State*, void*), void* conte
 void OpenBridge(lua_State* L);
 
 SessionState& StateOf(lua_State* L);
+
+// Bytes that library functions and allocations handle for the cost of one instruction.
+inline constexpr uint64_t kBytesPerWorkUnit = 8;
+
+// Charges work done outside Lua instructions to the current call's budget: raises "Script
+// timeout" once it is spent.
+void ChargeWork(lua_State* L, uint64_t units);
+
+// Puts the session's bounded pattern functions, string.rep and table.insert, remove and move in
+// place of the library's, and charges the other library functions that loop over their
+// arguments in native code (bounded_library.cpp).
+void OpenBoundedLibrary(lua_State* L);
 
 // Pushes the registry's table of the tables marked by Dispatch(t) (weak by key: true, or the object
 // that stands for the table).

@@ -69,9 +69,18 @@ Status Client::Call(const Request& request, Reply* reply) {
     if (fd_ < 0) return (error_ = "not connected", Status::kNoServer);
     const std::string bytes = EncodeRequest(request);
     size_t sent = 0;
+    // A server that refuses the connection says why before it closes it: that reply is read even
+    // when the request could not be sent.
+    bool refused = false;
+    int sendError = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+            refused = true;
+            sendError = errno;
+            break;
+        }
         if (n <= 0) return lost("sending a request");
         sent += static_cast<size_t>(n);
     }
@@ -87,7 +96,10 @@ Status Client::Call(const Request& request, Reply* reply) {
     };
     errno = 0;
     uint8_t header[4];
-    if (!receive(header, 4)) return lost("reading a reply");
+    if (!receive(header, 4)) {
+        if (refused) errno = sendError;
+        return lost(refused ? "sending a request" : "reading a reply");
+    }
     const uint32_t length = platform::base::LoadU32(header);
     if (length > kMaxFrame) return lost("a reply longer than a message may be");
     std::string payload(length, '\0');

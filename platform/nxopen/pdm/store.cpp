@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -183,16 +185,31 @@ private:
     bool done_ = false;
 };
 
+namespace {
+
+// A folder of the store: made for the user alone (folders above it as usual).
+bool MakePrivateFolder(const std::filesystem::path& dir, std::error_code* ec) {
+    if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), *ec);
+    if (*ec) return false;
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return true;
+    *ec = std::error_code(errno, std::generic_category());
+    return false;
+}
+
+} // namespace
+
 Status Store::Open(const std::filesystem::path& dir, std::unique_ptr<Store>* store, std::string* error) {
     std::unique_ptr<Store> made(new Store());
     std::error_code ec;
     made->vault_ = dir / "vault";
-    std::filesystem::create_directories(made->vault_, ec);
-    if (ec) {
+    // Only the user who runs the server reads its database and vault, as only they reach its socket.
+    if (!MakePrivateFolder(dir, &ec) || !MakePrivateFolder(made->vault_, &ec)) {
         *error = "cannot make the vault " + made->vault_.string() + ": " + ec.message();
         return Status::kStorage;
     }
     const std::filesystem::path file = dir / "pdm.sqlite";
+    // SQLite gives its log and index files the mode of the database file.
+    if (const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     if (sqlite3_open_v2(file.c_str(), &made->db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -510,7 +527,7 @@ Status Store::StoreBytes(const PartName& name, const std::string& bytes, int32_t
     const std::string file = "d" + std::to_string(dataset) + ".prt";
     const std::filesystem::path target = vault_ / file;
     const std::filesystem::path partial = vault_ / (file + ".part");
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return Fail(Status::kStorage, "cannot write " + partial.string());
     size_t written = 0;
     while (written < bytes.size()) {

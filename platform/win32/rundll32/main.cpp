@@ -1,7 +1,9 @@
 // rundll32 MODULE,ENTRY [TEXT...]: loads MODULE and calls its export ENTRY as
 // ENTRY(window, instance, commandLine, show) with the rest of the command line as one text (the
-// arguments joined by single blanks, as the shell split them). The program ends with 0 once the
-// entry returns, 1 when the module or the entry cannot be found.
+// arguments joined by single blanks, as the shell split them). The entries of this system's
+// modules answer an int, 0 for success (DisplayObject, DllRegisterServer): the program ends with
+// 0 when the entry answers 0, with the answer when it is 1 to 255, else with 1; and with 1 when
+// the module or the entry cannot be found.
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-using Entry = void (*)(HWND window, HINSTANCE instance, LPSTR commandLine, int show);
+using Entry = int (*)(HWND window, HINSTANCE instance, LPSTR commandLine, int show);
 
 constexpr wq5usage::Usage
     kUsage("rundll32",
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
         FreeLibrary(library);
         return 1;
     }
-    entry(nullptr, library, commandLine.data(), SW_SHOWDEFAULT);
+    const int answer = entry(nullptr, library, commandLine.data(), SW_SHOWDEFAULT);
     FreeLibrary(library);
-    return 0;
+    return answer == 0 ? 0 : answer > 0 && answer < 256 ? answer : 1;
 }

@@ -284,17 +284,20 @@ TEST_F(RealEncoderTest, WrittenObjectFilesAreWholeAndHoldTheSourcesTriangles) {
     }
 }
 
-// A source that gives no triangles (only degenerate ones here) or that is damaged (an object file
-// cut before its end) is refused: no target is written, not even an empty one.
+// A source that gives no triangles (only degenerate ones here: a corner twice, three corners at
+// one place or on one line) or that is damaged (an object file cut before its end) is refused: no
+// target is written, not even an empty one.
 TEST_F(RealEncoderTest, NoGeometryOrADamagedSourceIsRefusedWithoutATarget) {
     TempDir dir;
     dir.write("degenerate.x", "xof 0303txt 0032\nMesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1; 3;0,0,1;;\n}\n");
+    dir.write("one-place.x", "xof 0303txt 0032\nMesh {\n 3; 1;2;3;, 1;2;3;, 1;2;3;;\n 1; 3;0,1,2;;\n}\n");
+    dir.write("one-line.x", "xof 0303txt 0032\nMesh {\n 3; 0;0;0;, 1;1;0;, 2;2;0;;\n 1; 3;0,1,2;;\n}\n");
     dir.write("cube.x", wq5test::CubeX());
     ASSERT_TRUE(ConvertObjectFile((dir.path() / "cube.x").string(), (dir.path() / "cube.z3q").string(),
                                   Defaults(), nullptr, nullptr));
     std::string whole = wq5test::ReadFileBytes(dir.path() / "cube.z3q");
     dir.write("cut.z3q", whole.substr(0, whole.size() - 8));
-    for (const char* source : {"degenerate.x", "cut.z3q"}) {
+    for (const char* source : {"degenerate.x", "one-place.x", "one-line.x", "cut.z3q"}) {
         SCOPED_TRACE(source);
         CqornP3DDLL codec;
         ConversionOutcome outcome = ConversionOutcome::kConverted;

@@ -209,7 +209,7 @@ TEST(ColladaMesh, IndicesOutsideTheirSourceReadDefaults) {
     ColladaMesh m;
     m.sources.push_back(Source("pos", "1 2 3  4 5 6", 6, 3));
     m.sources.push_back(Source("n", "0 1 0", 3, 3));
-    m.sources.push_back(Source("uv", "0.5", 1, 2, 5)); // the count claims more than the values hold
+    m.sources.push_back(Source("uv", "0.5", 2, 2)); // the array's count claims more than its text holds
     m.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
     m.triangles.push_back(Element(1,
                                   {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1),

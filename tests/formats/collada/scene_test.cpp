@@ -160,6 +160,60 @@ TEST_F(ColladaScene, UnreadableValuesRefuseTheDocument) {
     }
 }
 
+// An accessor that steps over fewer values than an element has, or reads past its array, would
+// put every vertex on the first one (or on zero): the document is refused as damaged, with the
+// reason. A sound accessor reads from its offset.
+TEST_F(ColladaScene, AccessorsThatDoNotFitTheirArrayRefuseTheDocument) {
+    // The triangle's position accessor with its attributes (and parameters) replaced.
+    const auto Accessor = [](const std::string& attributes, const std::string& params = "") {
+        std::string xml = OneTriangle("<up_axis>Z_UP</up_axis>", "", "9 9 9  1 0 0  0 1 0  0 0 1");
+        const size_t at = xml.find("<accessor ");
+        const size_t end = xml.find("/>", at);
+        const size_t source = xml.find(" count=", at);
+        xml.replace(source, end + 2 - source,
+                    " " + attributes + (params.empty() ? "/>" : ">" + params + "</accessor>"));
+        return xml;
+    };
+    const std::string xyz = "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+                            "<param name=\"Z\" type=\"float\"/>";
+    struct Case {
+        const char* what;
+        std::string xml;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stride 0", Accessor("count=\"4\" stride=\"0\""),
+         "has stride 0, fewer than its 1 values per element"},
+        {"stride below the parameters", Accessor("count=\"4\" stride=\"2\"", xyz),
+         "has stride 2, fewer than its 3 values per element"},
+        {"a huge stride", Accessor("count=\"4\" stride=\"2147483647\"", xyz),
+         "offset 0 + count 4 x stride 2147483647 is more than its 12 values"},
+        {"a count past the array", Accessor("count=\"5\" stride=\"3\"", xyz),
+         "offset 0 + count 5 x stride 3 is more than its 12 values"},
+        {"an offset past the array", Accessor("count=\"4\" offset=\"1\" stride=\"3\"", xyz),
+         "offset 1 + count 4 x stride 3 is more than its 12 values"},
+        {"a negative count", Accessor("count=\"-4\" stride=\"3\"", xyz), "has a negative count"},
+        {"a negative offset", Accessor("count=\"3\" offset=\"-3\" stride=\"3\"", xyz),
+         "has a negative offset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColladaSceneOutput out;
+        EXPECT_EQ(Load(c.xml, out), E_FAIL);
+        EXPECT_TRUE(out.vertices.empty());
+        ASSERT_EQ(out.refusals.size(), 1u);
+        EXPECT_NE(out.refusals[0].find("the accessor of source \"g-pos\""), std::string::npos)
+            << out.refusals[0];
+        EXPECT_NE(out.refusals[0].find(c.reason), std::string::npos) << out.refusals[0];
+    }
+    ColladaSceneOutput out;
+    ASSERT_EQ(Load(Accessor("count=\"3\" offset=\"3\" stride=\"3\"", xyz), out), S_OK);
+    ASSERT_EQ(out.vertices.size(), 3u);
+    ExpectNear(Position(out, 0), {1, 0, 0});
+    ExpectNear(Position(out, 1), {0, 1, 0});
+    ExpectNear(Position(out, 2), {0, 0, 1});
+}
+
 // A position beyond the float range (or made so by the unit) is not written as inf: the mesh is
 // left out with a reason.
 TEST_F(ColladaScene, NonFinitePositionsRefuseTheMesh) {

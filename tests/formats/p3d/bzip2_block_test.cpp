@@ -1,6 +1,6 @@
 // The block decoder against the library: every kind of content gives the library's bytes, and
 // anything it should not take (wrong CRC, wrong end, too much output, damage, a randomised block)
-// is left to the library.
+// is left to the library; a block past the limit is refused before it is made.
 #include "formats/p3d/bzip2_block.h"
 #include "tests/formats/p3d/p3d_fixture.h"
 
@@ -142,6 +142,38 @@ TEST(Bzip2Block, LeavesAnythingDoubtfulToTheLibrary) {
     // A block that reaches past the data.
     EXPECT_FALSE(UnpackBzip2Block(good.stream.data(), good.stream.size(), 32, good.stream.size() * 8 + 8,
                                   good.stream[3], good.crc, SIZE_MAX));
+}
+
+// A block of runs stands for far more than its bytes: past the limit it is refused before any of
+// it is made, and said to be too large (which damage never is), up to the limit it is given whole.
+TEST(Bzip2Block, ABlockOfRunsPastTheLimitIsTooLarge) {
+    const Bytes zeros(size_t{4} << 20, 0);
+    const OneBlock runs = Pack(zeros);
+    ASSERT_LT(runs.stream.size(), 1000u);
+    OneBlock wrongCrc = runs;
+    wrongCrc.crc ^= 1;
+    struct Case {
+        const char* what;
+        const OneBlock& block;
+        size_t most;
+        bool whole, tooLarge;
+    } cases[] = {
+        {"the limit", runs, zeros.size(), true, false},
+        {"one byte less", runs, zeros.size() - 1, false, true},
+        {"a tenth", runs, zeros.size() / 10, false, true},
+        {"CRC not the block's", wrongCrc, SIZE_MAX, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool tooLarge = !c.tooLarge;
+        const auto out = UnpackBzip2Block(c.block.stream.data(), c.block.stream.size(), 32, c.block.end,
+                                          c.block.stream[3], c.block.crc, c.most, &tooLarge);
+        EXPECT_EQ(out.has_value(), c.whole);
+        if (out) {
+            EXPECT_TRUE(*out == zeros);
+        }
+        EXPECT_EQ(tooLarge, c.tooLarge);
+    }
 }
 
 } // namespace

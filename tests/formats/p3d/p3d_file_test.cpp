@@ -386,59 +386,72 @@ TEST(P3DFile, CompressedChunkMustGiveExactlyItsUnpackedSize) {
 }
 
 // Large streams are unpacked block by block on several threads; whatever the stream holds, the
-// result is the one unpacking it in one piece gives.
+// result is the one unpacking it in one piece gives. A stream of little but runs (which packs
+// thousands of times) tries its first block alone first.
 TEST(P3DFile, StreamsOfManyBlocksUnpackAsOnePiece) {
     // Nibble noise with long runs: about half packs away, runs cross the 100 kB block seams.
-    Bytes records = Noise(1200000, 7);
-    for (size_t i = 0; i < records.size(); ++i)
-        records[i] = (i % 5000) < 700 ? BYTE{'r'} : static_cast<BYTE>(records[i] & 0x0F);
-    Bytes stream(records.size() + records.size() / 50 + 600);
-    unsigned int size = static_cast<unsigned int>(stream.size());
-    ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size,
-                                       reinterpret_cast<char*>(records.data()),
-                                       static_cast<unsigned int>(records.size()), 1, 0, 0),
-              BZ_OK);
-    stream.resize(size);
-    Bytes twice = stream;
-    twice.insert(twice.end(), stream.begin(), stream.end());
-    // A block mark after the end mark: bytes past a stream's end are not read.
-    Bytes marked = stream;
-    for (BYTE b : {0x31, 0x41, 0x59, 0x26, 0x53, 0x59, 0, 0, 0, 0, 0, 0})
-        marked.push_back(b);
-    Bytes cut(stream.begin(), stream.end() - 6); // the end mark's CRC is gone
-    Bytes damaged = stream;
-    damaged[damaged.size() / 3] ^= 0x10; // a block of the middle
+    Bytes noise = Noise(1200000, 7);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (i % 5000) < 700 ? BYTE{'r'} : static_cast<BYTE>(noise[i] & 0x0F);
+    // Zeros with a mark now and then: three blocks of about 4 MiB from a few hundred bytes.
+    Bytes zeros(size_t{12} << 20, 0);
+    for (size_t i = 0; i < zeros.size(); i += 999983)
+        zeros[i] = static_cast<BYTE>(i);
+    for (const Bytes* content : {&noise, &zeros}) {
+        const Bytes& records = *content;
+        SCOPED_TRACE(content == &noise ? "noise" : "runs");
+        Bytes stream(records.size() + records.size() / 50 + 600);
+        unsigned int size = static_cast<unsigned int>(stream.size());
+        ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size,
+                                           const_cast<char*>(reinterpret_cast<const char*>(records.data())),
+                                           static_cast<unsigned int>(records.size()), 1, 0, 0),
+                  BZ_OK);
+        stream.resize(size);
+        if (content == &zeros) {
+            ASSERT_LT(stream.size() * 1024, records.size());
+        }
+        Bytes twice = stream;
+        twice.insert(twice.end(), stream.begin(), stream.end());
+        // A block mark after the end mark: bytes past a stream's end are not read.
+        Bytes marked = stream;
+        for (BYTE b : {0x31, 0x41, 0x59, 0x26, 0x53, 0x59, 0, 0, 0, 0, 0, 0})
+            marked.push_back(b);
+        Bytes cut(stream.begin(), stream.end() - 6); // the end mark's CRC is gone
+        Bytes damaged = stream;
+        damaged[damaged.size() / 3] ^= 0x10; // a block of the middle
 
-    const DWORD whole = static_cast<DWORD>(records.size());
-    struct Case {
-        const char* what;
-        const Bytes& stream;
-        DWORD unpacked;
-        P3DChunkState expected;
-    } cases[] = {
-        {"exact", stream, whole, P3DChunkState::kSound},
-        {"gives more", stream, whole - 1, P3DChunkState::kUnpackFailed},
-        {"gives less", stream, whole + 1, P3DChunkState::kUnpackFailed},
-        {"a second stream follows", twice, whole, P3DChunkState::kSound},
-        {"block mark after the end", marked, whole, P3DChunkState::kSound},
-        {"cut off", cut, whole, P3DChunkState::kUnpackFailed},
-        {"damaged block", damaged, whole, P3DChunkState::kUnpackFailed},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        P3DChunkHeader header;
-        header.type = kP3DChunkCompressed;
-        header.unpackedSize = c.unpacked;
-        header.storedSize = static_cast<DWORD>(c.stream.size());
-        Crc32Accumulator crc;
-        crc.Update(c.stream.data(), c.stream.size());
-        header.crc = crc.GetValue();
-        std::vector<BYTE> out;
-        EXPECT_EQ(UnpackP3DChunk(header, c.stream.data(), &out, nullptr, SIZE_MAX), c.expected);
-        if (c.expected == P3DChunkState::kSound)
-            EXPECT_TRUE(out == records);
-        else
-            EXPECT_TRUE(out.empty());
+        const DWORD whole = static_cast<DWORD>(records.size());
+        struct Case {
+            const char* what;
+            const Bytes& stream;
+            DWORD unpacked;
+            P3DChunkState expected;
+        } cases[] = {
+            {"exact", stream, whole, P3DChunkState::kSound},
+            {"gives more", stream, whole - 1, P3DChunkState::kUnpackFailed},
+            {"gives far more", stream, whole / 8, P3DChunkState::kUnpackFailed},
+            {"gives less", stream, whole + 1, P3DChunkState::kUnpackFailed},
+            {"a second stream follows", twice, whole, P3DChunkState::kSound},
+            {"block mark after the end", marked, whole, P3DChunkState::kSound},
+            {"cut off", cut, whole, P3DChunkState::kUnpackFailed},
+            {"damaged block", damaged, whole, P3DChunkState::kUnpackFailed},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            P3DChunkHeader header;
+            header.type = kP3DChunkCompressed;
+            header.unpackedSize = c.unpacked;
+            header.storedSize = static_cast<DWORD>(c.stream.size());
+            Crc32Accumulator crc;
+            crc.Update(c.stream.data(), c.stream.size());
+            header.crc = crc.GetValue();
+            std::vector<BYTE> out;
+            EXPECT_EQ(UnpackP3DChunk(header, c.stream.data(), &out, nullptr, SIZE_MAX), c.expected);
+            if (c.expected == P3DChunkState::kSound)
+                EXPECT_TRUE(out == records);
+            else
+                EXPECT_TRUE(out.empty());
+        }
     }
 }
 
@@ -524,6 +537,35 @@ TEST(P3DFile, TheWholeFileHasAnUnpackBudget) {
         EXPECT_EQ(tooLarge, 6 - c.sound);
         EXPECT_EQ(reader.IsWhole(), c.sound == 6);
     }
+}
+
+// A stream that gives more than its chunk declares is unpacked that far before it fails: such
+// chunks spend the budget as sound ones do, so that a file of them is not unpacked chunk by chunk.
+TEST(P3DFile, ChunksThatFailToUnpackSpendTheBudgetToo) {
+    const Bytes zeros(size_t{4} << 20, 0);
+    P3DFileWriter writer(kP3DFormatObjectConversion);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(writer.WriteChunk(zeros.data(), zeros.size()), S_OK);
+    Bytes file;
+    ASSERT_EQ(writer.Finish(&file), S_OK);
+    // Each chunk now declares 3 MiB of its 4 (the CRC covers the stored bytes only).
+    for (size_t at = kP3DFileHeaderSize; at + kP3DChunkHeaderSize <= file.size();) {
+        P3DChunkHeader header;
+        ASSERT_TRUE(LoadP3DChunkHeader(file.data() + at, file.size() - at, &header));
+        if (header.type != kP3DChunkCompressed) break;
+        header.unpackedSize = 3u << 20;
+        StoreP3DChunkHeader(header, file.data() + at);
+        at += kP3DChunkHeaderSize + header.storedSize;
+    }
+    P3DFileReader reader(file.data(), file.size(), {SIZE_MAX, SIZE_MAX, 1, size_t{9} << 20});
+    ASSERT_EQ(reader.CheckHeader(kP3DSystemFormats), P3DHeaderCheck::kOk);
+    P3DChunkInfo info;
+    P3DCursor out;
+    std::vector<P3DChunkState> states;
+    while (reader.NextChunk(&info, &out))
+        states.push_back(info.state);
+    const auto failed = P3DChunkState::kUnpackFailed, tooLarge = P3DChunkState::kTooLarge;
+    EXPECT_EQ(states, (std::vector<P3DChunkState>{failed, failed, failed, tooLarge, tooLarge, tooLarge}));
 }
 
 TEST(P3DFile, RecordsAfterACutRecordAreNotInvented) {

@@ -1,6 +1,6 @@
 // The stand-alone viewer of wq5Player.ocx: DisplayObject shows an object file in a frame titled by
 // its name and returns 0 once the frame is closed; a missing file shows nothing and a file the
-// control cannot load closes the frame at once. Under Xvfb, the rundll32 program runs the
+// control cannot load closes the frame at once, each failing. Under Xvfb, the rundll32 program runs the
 // registered shell command and the frame on the display matches the headless picture.
 #include "platform/com/class_store.h"
 #include "platform/com/hglobal.h"
@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Last: Xlib's macros would change the names above.
 #include <X11/Xlib.h>
@@ -298,25 +300,27 @@ TEST_F(StandaloneViewer, ShowsTheAssimpDuck) {
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(StandaloneViewer, MissingOrUnloadableFilesShowNoFrame) {
-    // A missing file: nothing is shown and the call ends at once.
-    EXPECT_EQ(Show((dir_.path() / "missing file.z3q").string()), 0);
+TEST_F(StandaloneViewer, MissingOrUnloadableFilesShowNoFrameAndFail) {
+    // A missing file: nothing is shown and the call ends at once, failed.
+    EXPECT_EQ(Show((dir_.path() / "missing file.z3q").string()), 2);
     EXPECT_EQ(Frame(), nullptr);
     // A file the control cannot load: the frame closes again by itself.
     const std::string junk = (dir_.path() / "not an object.z3q").string();
     std::ofstream(junk) << "no object in here";
-    EXPECT_EQ(Show(junk), 0);
+    EXPECT_EQ(Show(junk), 3);
     EXPECT_EQ(Frame(), nullptr);
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
 }
 
+// Without the control registered the 3D view cannot be made: the box says so and names the command
+// that registers it, the call fails.
 TEST_F(StandaloneViewer, AnUnregisteredControlIsReportedWithTheCommandThatRegistersIt) {
     const std::string file = MakeObjectFile(dir_.path());
     ASSERT_FALSE(file.empty());
     auto unregister = reinterpret_cast<ExportFn>(GetProcAddress(library_, "DllUnregisterServer"));
     ASSERT_TRUE(unregister);
     ASSERT_EQ(unregister(), S_OK);
-    EXPECT_EQ(Show(file), 0);
+    EXPECT_EQ(Show(file), 4);
     EXPECT_EQ(Frame(), nullptr);
     const auto calls = platform::testing::MessageBoxCalls();
     ASSERT_EQ(calls.size(), 1u);
@@ -356,6 +360,44 @@ int Wait(pid_t pid, int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// rundll32 run to its end with the environment given: its exit code and what it wrote.
+struct ProgramRun {
+    int code = -1;
+    std::string output;
+};
+ProgramRun RunRundll32ToEnd(const std::vector<std::string>& arguments, const std::string& environment) {
+    std::string command = environment + " '" + WQ5_RUNDLL32 + "'";
+    for (const std::string& a : arguments)
+        command += " '" + a + "'";
+    ProgramRun run;
+    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The registered open command, run as the shell runs it, fails as the viewer does: a file that is
+// not there (said on stderr) and a control that is not registered (said in the box) end rundll32
+// with the viewer's answer, not with 0.
+TEST_F(StandaloneViewer, Rundll32EndsWithTheViewersFailure) {
+    const std::string file = MakeObjectFile(dir_.path());
+    ASSERT_FALSE(file.empty());
+    const std::filesystem::path registry = dir_.path() / "empty registry";
+    std::filesystem::create_directories(registry);
+    const std::string environment = "WQ5_REGISTRY_DIR='" + registry.string() + "' DISPLAY=";
+    const std::string entry = std::string(WQ5_PLAYER_OCX) + ",DisplayObject";
+    const std::string missing = (dir_.path() / "missing.z3q").string();
+    ProgramRun run = RunRundll32ToEnd({entry, missing}, environment);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_NE(run.output.find(missing + ": the file cannot be opened"), std::string::npos) << run.output;
+    run = RunRundll32ToEnd({entry, file}, environment);
+    EXPECT_EQ(run.code, 4) << run.output;
 }
 
 // The one mapped top-level window on the display, or 0.

@@ -37,9 +37,10 @@ constexpr char kUsage[] =
     "  --view X,Y,Z         viewing direction, from the eye towards the model (default -1,-2,1 reversed)\n"
     "  --mode shaded|white|outline   render mode (default shaded)\n"
     "  --supersample N      render N times larger and scale down (1 to 4, default 1)\n"
+    "  --allow-damaged      render what a damaged object file still holds (with a warning)\n"
     "The input is any model file the loaders know (COLLADA .dae, .kmz and .zae, DirectX, 3D Studio,\n"
     "...) or an object file, recognised by content. Exit codes: 0 written, 1 usage, 2 input\n"
-    "unreadable, 3 rendering failed or nothing of the model drawn, 4 output not written.\n";
+    "unreadable or damaged, 3 rendering failed or nothing of the model drawn, 4 output not written.\n";
 
 struct Options {
     const char* input = nullptr;
@@ -49,6 +50,7 @@ struct Options {
     D3DXVECTOR3 direction{0, 0, 0};
     uint32_t mode = 0;
     int supersample = 1;
+    bool allowDamaged = false;
 };
 
 int Usage(const char* message) {
@@ -111,6 +113,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
                 return false;
             }
             o->supersample = int(n);
+        } else if (arg == "--allow-damaged") {
+            o->allowDamaged = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             *error = "unknown option " + arg;
             return false;
@@ -189,20 +193,61 @@ void ReadObjectFileAhead(const char* path, ObjectFileAhead* ahead) {
     }
 }
 
-// Object files first, then every model format by content.
-bool LoadObjects(const char* path, ObjectFileAhead& ahead, ObjectWrapperVector* objects) {
+// What is wrong with an object file that did not read whole: the chunks that failed (from the
+// reader, when the file was read ahead), records that ran past their chunk, how reading ended.
+std::string DamageOf(const P3DDecodeReport& report, const P3DFileReader* reader) {
+    std::vector<std::string> parts;
+    if (reader) {
+        size_t index = 0, listed = 0, more = 0;
+        for (const P3DChunkInfo& chunk : reader->Chunks()) {
+            if (chunk.state != P3DChunkState::kSound) {
+                if (listed++ < 3)
+                    parts.push_back("chunk " + std::to_string(index) + " at byte " +
+                                    std::to_string(chunk.offset) + " " + P3DChunkStateText(chunk.state));
+                else
+                    ++more;
+            }
+            ++index;
+        }
+        if (more) parts.push_back(std::to_string(more) + " more damaged chunks");
+    } else if (report.damagedChunks) {
+        parts.push_back(std::to_string(report.damagedChunks) + " damaged chunks");
+    }
+    if (report.damagedRecords)
+        parts.push_back(std::to_string(report.damagedRecords) +
+                        " chunks with records running past their end");
+    if (report.stop != P3DStop::kEndChunk)
+        parts.push_back(P3DStopText(report.stop));
+    else if (report.digest != P3DDigestState::kValid)
+        parts.push_back(std::string("digest ") + P3DDigestStateText(report.digest));
+    else if (reader && reader->End().trailingBytes)
+        parts.push_back(std::to_string(reader->End().trailingBytes) + " bytes after the digest");
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "; ") + part;
+    return text.empty() ? "not whole" : text;
+}
+
+// Object files first, then every model format by content. An object file that did not read
+// whole says why in damage; its objects are given only when damaged files are allowed, and it is
+// never handed to the model loaders.
+bool LoadObjects(const char* path, ObjectFileAhead& ahead, bool allowDamaged, ObjectWrapperVector* objects,
+                 std::string* damage) {
     qornVector<Object_*> decoded;
+    P3DDecodeReport report;
     const HRESULT decodedFile =
-        ahead.reader ? P3DDecodeReader(path, kObjectFileFormats, *ahead.reader, &decoded, nullptr)
-                     : P3DDecode(path, kObjectFileFormats, &decoded, nullptr);
+        ahead.reader ? P3DDecodeReader(path, kObjectFileFormats, *ahead.reader, &decoded, nullptr, &report)
+                     : P3DDecode(path, kObjectFileFormats, &decoded, nullptr, &report);
+    if (report.header == P3DHeaderCheck::kOk && !report.whole) *damage = DamageOf(report, ahead.reader.get());
     ahead = {};
-    if (SUCCEEDED(decodedFile)) {
+    if (SUCCEEDED(decodedFile) && (damage->empty() || allowDamaged)) {
         for (Object_* object : decoded.items())
             if (object) objects->push_back(qvhObjectWrapper(object));
         ReleaseObjectList(&decoded);
         if (!objects->empty()) return true;
     }
     ReleaseObjectList(&decoded);
+    if (!damage->empty()) return false;
     if (!ReadInputFile(path)) return false;
     LoaderCallbacks callbacks{ReadInput, FreeInput, nullptr, nullptr, nullptr, nullptr, nullptr};
     Loader_* loader = nullptr;
@@ -277,11 +322,30 @@ int main(int argc, char** argv) {
     {
         ObjectWrapperVector objects;
         reading.wait();
-        if (!LoadObjects(options.input, ahead, &objects)) {
-            std::fprintf(stderr, "wq5render: %s: not a model or object file that can be read\n",
-                         options.input);
+        std::string damage;
+        const bool loaded = LoadObjects(options.input, ahead, options.allowDamaged, &objects, &damage);
+        if (!damage.empty() && !options.allowDamaged) {
+            std::fprintf(stderr,
+                         "wq5render: %s: the object file is damaged (%s); --allow-damaged renders what it "
+                         "still holds\n",
+                         options.input, damage.c_str());
+            code = 2;
+        } else if (!loaded) {
+            if (damage.empty())
+                std::fprintf(stderr, "wq5render: %s: not a model or object file that can be read\n",
+                             options.input);
+            else
+                std::fprintf(stderr,
+                             "wq5render: %s: the object file is damaged (%s) and holds nothing to render\n",
+                             options.input, damage.c_str());
             code = 2;
         } else {
+            if (!damage.empty())
+                std::fprintf(
+                    stderr,
+                    "wq5render: warning: %s: the object file is damaged (%s); rendering what it still "
+                    "holds\n",
+                    options.input, damage.c_str());
             std::vector<Object_*> pointers;
             for (const qvhObjectWrapper& o : objects)
                 pointers.push_back(o.Get());

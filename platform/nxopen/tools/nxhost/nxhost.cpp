@@ -2,7 +2,9 @@
 // loads the library and runs its ufsta, then works through the commands in the order given, and
 // at the end calls the library's ufusr_cleanup and prints the listing window and system log. A
 // session that UF_sys_exit ended runs no further command: nxhost closes it as above and exits with
-// the status it had.
+// the status it had. User exits answer no error code: a library whose ufsta writes to the listing
+// window and binds no menu action failed to start. nxhost copies that text to stderr, still runs
+// the commands (NX goes on without it) and exits with 1.
 //
 //   nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
 //          [--library LIB.so] [COMMAND]...
@@ -18,6 +20,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -93,6 +96,7 @@ void UserExitCall(const Library& lib, const char* symbol, const std::string& par
 int main(int argc, char** argv) {
     if (kUsage.Asked(argc, argv)) return kUsage.Help();
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return kUsage.Wrong("nothing to do: give a library or a command");
     // The whole line is checked before the first command runs.
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name, v;
@@ -156,7 +160,18 @@ int main(int argc, char** argv) {
                 return 1;
             }
             libraries.push_back(lib);
+            // A start-up that fails says why in the listing window and stops before it binds its
+            // menu actions (one that succeeds may say something too, and binds them).
+            const size_t listed = nxopen::test::Listing().size();
+            const size_t actions = nxopen::ui::Bar().actions.size();
             UserExitCall(lib, "ufsta", "");
+            const std::string said =
+                nxopen::test::Listing().substr(std::min(listed, nxopen::test::Listing().size()));
+            if (!said.empty() && nxopen::ui::Bar().actions.size() == actions) {
+                std::fprintf(stderr, "nxhost: %s: its start-up failed:\n%s%s", value.c_str(), said.c_str(),
+                             said.back() == '\n' ? "" : "\n");
+                status = 1;
+            }
             ++i;
         } else if (a == "--new" && hasValue) {
             tag_t part;

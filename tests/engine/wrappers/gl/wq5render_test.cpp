@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -93,6 +94,65 @@ TEST(Wq5Render, WritesThePictureOfAModel) {
         fs::create_directories(renders);
         fs::copy_file(out, fs::path(renders) / "wq5render_duck.png", fs::copy_options::overwrite_existing);
     }
+}
+
+// An object file that does not read whole is not rendered as if it did: it exits 2 and names the
+// damage, unless --allow-damaged asks for what it still holds, which is rendered with a warning.
+TEST(Wq5Render, RendersOnlyWholeObjectFilesUnlessDamagedOnesAreAllowed) {
+    std::string reason;
+    if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
+    wq5test::TempDir dir;
+    for (const char* file : {"house.dae", "brick.png", "roof.png"})
+        fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / file, dir.path() / file);
+    const fs::path house = dir.path() / "house.z3q";
+    const std::string convert =
+        std::string(WQ5CONVERTOBJECT_PATH) + " " + (dir.path() / "house.dae").string() + " " + house.string();
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    const std::string whole = wq5test::ReadFileBytes(house);
+    ASSERT_GT(whole.size(), 600u);
+    std::string flipped = whole;
+    flipped[76 + 20 + 10] ^= 0x5A; // inside the first chunk's stored bytes
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* damage;
+    } cases[] = {
+        {"cut inside a chunk header", whole.substr(0, 553), "(data ended inside a chunk header)"},
+        {"cut inside the digest", whole.substr(0, whole.size() - 8), "(digest missing)"},
+        {"a byte flipped", flipped, "(chunk 0 at byte 76 CRC mismatch"},
+    };
+    const fs::path out = dir.path() / "out.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path damaged = dir.write("damaged.z3q", c.bytes);
+        const ToolRun refused = Wq5Render(damaged.string() + " " + out.string() + " --size 160x120");
+        EXPECT_EQ(refused.code, 2) << refused.output;
+        EXPECT_NE(refused.output.find("damaged.z3q: the object file is damaged " + std::string(c.damage)),
+                  std::string::npos)
+            << refused.output;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    // What the cut file still holds, on demand: the house without its textures, and a warning.
+    dir.write("damaged.z3q", whole.substr(0, 553));
+    const ToolRun allowed = Wq5Render((dir.path() / "damaged.z3q").string() + " " + out.string() +
+                                      " --size 160x120 --allow-damaged");
+    EXPECT_EQ(allowed.code, 0) << allowed.output;
+    EXPECT_NE(
+        allowed.output.find("warning: " + (dir.path() / "damaged.z3q").string() +
+                            ": the object file is damaged (data ended inside a chunk header); rendering "
+                            "what it still holds"),
+        std::string::npos)
+        << allowed.output;
+    ASSERT_TRUE(fs::exists(out));
+    if (const char* renders = std::getenv("WQ5_RENDER_DIR")) {
+        fs::create_directories(renders);
+        fs::copy_file(out, fs::path(renders) / "wq5render_damaged_house.png",
+                      fs::copy_options::overwrite_existing);
+    }
+    // The whole file renders without a word of damage.
+    const ToolRun rendered = Wq5Render(house.string() + " " + out.string() + " --size 160x120");
+    EXPECT_EQ(rendered.code, 0) << rendered.output;
+    EXPECT_EQ(rendered.output.find("damaged"), std::string::npos) << rendered.output;
 }
 
 } // namespace

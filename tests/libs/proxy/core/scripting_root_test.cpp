@@ -251,11 +251,20 @@ TEST_F(RootTest, AFailedOrEmptyBuildFailsTheOpenAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(fs::exists(probe->fileName));
     EXPECT_EQ(TemporaryModelFiles(), before);
 
-    // A file that holds no document never reaches the command.
+    // A file that holds no document never reaches the command; the script is told why.
     const ProxyPtrT<LoadProbe> unused = InstallProbe();
     WriteFile(Path("empty.trv3"), "");
-    EXPECT_EQ(ErrorOf([&] { Open(Path("empty.trv3"), {}); }),
-              "-1 -1 Proxies Opening Document \"" + Path("empty.trv3") + "\" FAILED!\n");
+    WriteFile(Path("damaged.trv3"), "PART{NAME{\"x\"} ITEMS{");
+    const struct {
+        const char* file;
+        const char* why;
+    } refused[] = {
+        {"empty.trv3", "The file is empty."},
+        {"missing.trv3", "The file does not exist."},
+        {"damaged.trv3", "The file holds no catalog model document (damaged or of another kind)."}};
+    for (const auto& r : refused)
+        EXPECT_EQ(ErrorOf([&] { Open(Path(r.file), {}); }),
+                  "-1 -1 Proxies Opening Document \"" + Path(r.file) + "\" FAILED! " + r.why + "\n");
     EXPECT_EQ(unused->fileName, "");
 }
 

@@ -44,7 +44,8 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ServerProcess::ServerProcess(std::filesystem::path storeDir) : store_(std::move(storeDir)) {
+ServerProcess::ServerProcess(std::filesystem::path storeDir, std::vector<std::string> arguments)
+    : store_(std::move(storeDir)), arguments_(std::move(arguments)) {
     // Socket paths are short (108 bytes), so the socket lives in /tmp, not in the test folder.
     char pattern[] = "/tmp/pdm-XXXXXX";
     if (::mkdtemp(pattern)) {
@@ -63,11 +64,13 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::Start() {
     if (socket_.empty() || pid_ > 0) return false;
-    const std::string store = store_.string();
-    char* args[] = {const_cast<char*>(WQ5_PDMSERVER),   const_cast<char*>("--store"),
-                    const_cast<char*>(store.c_str()),   const_cast<char*>("--socket"),
-                    const_cast<char*>(socket_.c_str()), nullptr};
-    if (posix_spawn(&pid_, WQ5_PDMSERVER, nullptr, nullptr, args, environ) != 0) {
+    std::vector<std::string> line{WQ5_PDMSERVER, "--store", store_.string(), "--socket", socket_};
+    line.insert(line.end(), arguments_.begin(), arguments_.end());
+    std::vector<char*> args;
+    for (std::string& a : line)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    if (posix_spawn(&pid_, WQ5_PDMSERVER, nullptr, nullptr, args.data(), environ) != 0) {
         pid_ = -1;
         return false;
     }

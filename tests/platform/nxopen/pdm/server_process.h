@@ -17,7 +17,8 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output);
 
 class ServerProcess {
 public:
-    explicit ServerProcess(std::filesystem::path storeDir);
+    // arguments: more options of the server's command line (its limits).
+    explicit ServerProcess(std::filesystem::path storeDir, std::vector<std::string> arguments = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -37,6 +38,7 @@ public:
 
 private:
     std::filesystem::path store_;
+    std::vector<std::string> arguments_;
     std::string socketDir_;
     std::string socket_;
     pid_t pid_ = -1;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace nxopen::pdm {
 namespace {
 
@@ -113,6 +115,27 @@ TEST_F(PdmStore, VaultFilesResolveOnlyInsideTheVault) {
     }
     EXPECT_EQ(store_->StoreFile({"2000", "A", "", ""}, dir_.path() / "no such file", 0), Status::kStorage);
     EXPECT_EQ(store_->StoreFile({"2001", "A", "", ""}, source, 0), Status::kNotFound);
+}
+
+TEST_F(PdmStore, OnlyItsUserReadsTheDatabaseAndTheVault) {
+    ASSERT_EQ(store_->CreateItem(Item("3000")), Status::kOk);
+    ASSERT_EQ(store_->StoreFile({"3000", "A", "", ""}, dir_.write("source.prt", "part bytes"), 0),
+              Status::kOk);
+    DatasetInfo master;
+    ASSERT_EQ(store_->FindDataset({"3000", "A", "", ""}, &master), Status::kOk);
+    const std::filesystem::path store = dir_.path() / "store";
+    namespace fs = std::filesystem;
+    const auto mode = [](const fs::path& p) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "%o",
+                      static_cast<unsigned>(fs::status(p).permissions() & fs::perms::all));
+        return std::string(octal);
+    };
+    for (const fs::path& folder : {store, store / "vault"})
+        EXPECT_EQ(mode(folder), "700") << folder;
+    for (const fs::path& file : {store / "pdm.sqlite", store / "pdm.sqlite-wal", store / "pdm.sqlite-shm",
+                                 store / "vault" / master.file})
+        EXPECT_EQ(mode(file), "600") << file;
 }
 
 TEST_F(PdmStore, FoldersWalkFileAndTakeNewItems) {

@@ -56,6 +56,14 @@ TEST(NxHost, APluginsButtonIsThereAtTheNextStartAndPressingItRunsTheCallback) {
     EXPECT_EQ(status, 1) << out;
 }
 
+TEST(NxHost, WithoutArgumentsItSaysHowToUseIt) {
+    int status = 0;
+    const std::string out = Shell(WQ5_NXHOST, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("nothing to do"), std::string::npos) << out;
+    EXPECT_NE(out.find("usage: nxhost"), std::string::npos) << out;
+}
+
 // Command lines nxhost cannot follow are refused with the reason and its usage; a menu folder that
 // is not there is only noted (a plug-in may be about to write it).
 TEST(NxHost, ArgumentsItCannotUseAreNamed) {
