@@ -4,6 +4,7 @@
 
 #include "engine/geometry/symbol_table.h"
 #include "platform/base/entry_guard.h"
+#include "platform/base/joined_sets.h"
 #include "platform/base/little_endian.h"
 
 #include <algorithm>
@@ -773,26 +774,7 @@ DWORD EffectiveBits(DWORD bits, DWORD defaultBits) {
 }
 
 // Subsets numbered across a model's blocks, joined into groups that share positions.
-class SubsetGroups {
-public:
-    explicit SubsetGroups(size_t count) : parent_(count) {
-        for (size_t i = 0; i < count; ++i)
-            parent_[i] = static_cast<uint32_t>(i);
-    }
-    uint32_t Find(uint32_t i) {
-        while (parent_[i] != i)
-            i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void Join(uint32_t a, uint32_t b) {
-        a = Find(a);
-        b = Find(b);
-        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
-    }
-
-private:
-    std::vector<uint32_t> parent_;
-};
+using SubsetGroups = platform::base::JoinedSets;
 
 // Gives every position that more than one holder has (in different blocks, or in one block
 // without a drop-out stream) the same floats wherever it is decoded, and so every vertex that

@@ -3,6 +3,7 @@
 #include "engine/render/model_geometry.h"
 
 #include "engine/scene/material.h"
+#include "platform/base/joined_sets.h"
 
 #include <algorithm>
 #include <array>
@@ -196,26 +197,7 @@ std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& ke
     return number;
 }
 
-class CornerGroups {
-public:
-    explicit CornerGroups(size_t count) : parent_(count) {
-        for (size_t i = 0; i < count; ++i)
-            parent_[i] = static_cast<uint32_t>(i);
-    }
-    uint32_t Find(uint32_t i) {
-        while (parent_[i] != i)
-            i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void Join(uint32_t a, uint32_t b) {
-        a = Find(a);
-        b = Find(b);
-        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
-    }
-
-private:
-    std::vector<uint32_t> parent_;
-};
+using CornerGroups = platform::base::JoinedSets;
 
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
 // no longer share a vertex, and gives every vertex its normal.

@@ -241,6 +241,10 @@ void AllLoaders_::AttachPart(LoadEntry* entry, LoadedPart_* part) {
     entry->part = part;
 }
 
+void AllLoaders_::ReleaseUnkeptData(LoadEntry* entry) {
+    if (entry && !KeepsData(entry->kind)) ReleaseData(entry, nullptr);
+}
+
 HRESULT AllLoaders_::DestroyEntry(LoadEntry* entry) {
     if (!entry) return E_FAIL;
     if (entry->flags & kLoadEntryOutside) {

@@ -117,6 +117,9 @@ public:
     HRESULT AddMemoryEntry(DWORD size, const BYTE* bytes, int32_t kind, const char* name, LoadEntry** entry);
     // Records the part; the bytes go back now unless the kind's option keeps them.
     void AttachPart(LoadEntry* entry, LoadedPart_* part);
+    // The entry's bytes go now, unless its kind keeps them: for a reader that has taken all it
+    // needs from them before its part exists.
+    void ReleaseUnkeptData(LoadEntry* entry);
     // Gives back the data, tells the loader, takes the entry out and deletes its part; E_FAIL for
     // an entry that is neither outside nor in the table.
     HRESULT DestroyEntry(LoadEntry* entry);

@@ -3,6 +3,7 @@
 // written ("#id", symbols, sids); the conversion resolves them.
 #pragma once
 
+#include "formats/collada/collada_arrays.h"
 #include "platform/win32/base.h"
 
 #include <array>
@@ -19,20 +20,28 @@ inline constexpr const char* kColladaUndefined = "!!__undefined__!!";
 
 // A long number text (float_array, p, h, vcount) as read: shared, not copied, with the parsed DOM
 // text where it lies in one piece. Immutable, so copies share it.
+// A long list read straight from the file comes as its numbers instead (numbers()); its text is
+// then empty.
 class ColladaRawText {
 public:
     ColladaRawText() = default;
     ColladaRawText(std::string_view text, std::shared_ptr<const void> owner)
         : text_(text), owner_(std::move(owner)) {}
     explicit ColladaRawText(std::string text);
+    explicit ColladaRawText(std::shared_ptr<ColladaNumberList> numbers) : numbers_(std::move(numbers)) {}
 
     std::string_view view() const { return text_; }
-    bool empty() const { return text_.empty(); }
+    bool empty() const { return text_.empty() && !numbers_; }
     friend bool operator==(const ColladaRawText& a, std::string_view b) { return a.text_ == b; }
+    // The numbers, when the list came as numbers.
+    const ColladaNumberList* numbers() const { return numbers_.get(); }
+    // The same, for a reader that takes the values over when no one else holds them.
+    const std::shared_ptr<ColladaNumberList>& sharedNumbers() const { return numbers_; }
 
 private:
     std::string_view text_;
     std::shared_ptr<const void> owner_;
+    std::shared_ptr<ColladaNumberList> numbers_;
 };
 
 // The vertex of models built from arrays: position, normal, first and second texture pair

@@ -40,17 +40,29 @@ std::string AttributeText(const _variant_t& value) {
     return Narrow(_bstr_t(value));
 }
 
-std::string ElementText(IXMLDOMNodePtr& node) {
-    const ColladaRawText raw = ElementRawText(node);
-    return std::string(raw.view());
-}
+namespace {
 
-ColladaRawText ElementRawText(IXMLDOMNodePtr& node) {
+ColladaRawText DomText(IXMLDOMNodePtr& node) {
     // The ANSI code page is UTF-8, so the DOM's own UTF-8 is the converted text.
     platform::msxml::Utf8Text text;
     if (node && platform::msxml::GetTextUtf8(node, &text) == S_OK)
         return ColladaRawText(text.text, std::move(text.owner));
     return ColladaRawText(Narrow(node->Gettext()));
+}
+
+} // namespace
+
+std::string ElementText(IXMLDOMNodePtr& node) {
+    const ColladaRawText raw = DomText(node);
+    return std::string(raw.view());
+}
+
+ColladaRawText ElementRawText(IXMLDOMNodePtr& node) {
+    ColladaRawText raw = DomText(node);
+    if (ColladaArrayStore* store = CurrentColladaArrays())
+        if (std::shared_ptr<ColladaNumberList> numbers = store->Take(raw.view()))
+            return ColladaRawText(std::move(numbers));
+    return raw;
 }
 
 bool MatchAttribute(IXMLDOMNodePtr& node, const char* name, std::string& value) {

@@ -29,6 +29,18 @@ void ParseSourceValues(ColladaSource& source) {
     values.clear();
     std::string_view text = source.floatArray.text.view();
     const size_t count = source.floatArray.count > 0 ? static_cast<size_t>(source.floatArray.count) : 0;
+    if (const std::shared_ptr<ColladaNumberList>& list = source.floatArray.text.sharedNumbers()) {
+        // Read from the file already: taken over when no one else holds them.
+        if (list.use_count() == 1) {
+            values = std::move(list->floats);
+            source.floatArray.text = ColladaRawText();
+        } else {
+            values = list->floats;
+        }
+        const size_t padded = std::min(count, values.size() + kColladaMaxPadding);
+        if (values.size() < padded) values.resize(padded, 0.0f);
+        return;
+    }
     // A count tells how many numbers decimal commas must make; without one, any number will do.
     std::string withPoints;
     switch (ReadCommas(text, count ? count : 1, count ? count : SIZE_MAX, &withPoints)) {
@@ -51,7 +63,19 @@ void ParseSourceValues(ColladaSource& source) {
 
 namespace {
 
-size_t CountNumbers(std::string_view text) {
+// Calls visit(value) for each integer of a list, as ForEachInt reads its text.
+template <class Visit> bool ForEachListInt(const ColladaRawText& list, Visit&& visit) {
+    if (const ColladaNumberList* numbers = list.numbers()) {
+        for (const int32_t v : numbers->ints)
+            if (!visit(v)) return false;
+        return true;
+    }
+    return ForEachInt(list.view(), visit);
+}
+
+size_t CountNumbers(const ColladaRawText& list) {
+    if (const ColladaNumberList* numbers = list.numbers()) return numbers->ints.size();
+    const std::string_view text = list.view();
     size_t n = 0;
     bool inNumber = false;
     for (const char c : text) {
@@ -203,7 +227,7 @@ private:
 size_t NumbersOf(const ColladaMeshPrimitives& element) {
     size_t n = 0;
     for (const ColladaRawText& p : element.pTexts)
-        n += CountNumbers(p.view());
+        n += CountNumbers(p);
     return n;
 }
 
@@ -211,13 +235,13 @@ size_t NumbersOf(const ColladaMeshPrimitives& element) {
 std::vector<int64_t> PolygonSizes(const ColladaMeshPrimitives& element, bool fromVcount, int64_t stride) {
     std::vector<int64_t> sizes;
     if (fromVcount) {
-        ForEachInt(element.vcountText.view(), [&](int32_t v) {
+        ForEachListInt(element.vcountText, [&](int32_t v) {
             sizes.push_back(v);
             return true;
         });
     } else {
         for (const ColladaRawText& p : element.pTexts)
-            sizes.push_back(static_cast<int64_t>(CountNumbers(p.view())) / stride);
+            sizes.push_back(static_cast<int64_t>(CountNumbers(p)) / stride);
     }
     return sizes;
 }
@@ -266,7 +290,7 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
     size_t filled = 0;
     size_t made = 0;
     for (const ColladaRawText& p : element.pTexts) {
-        const bool more = ForEachInt(p.view(), [&](int32_t value) {
+        const bool more = ForEachListInt(p, [&](int32_t value) {
             tuple[filled++] = value;
             if (filled < tuple.size()) return true;
             filled = 0;

@@ -84,11 +84,12 @@ HRESULT ReadColladaDocument(IXMLDOMDocument* document, Model_** model) {
     });
 }
 
-HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model) {
+HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model,
+                         const std::function<void()>& inputTaken) {
     if (!model) return E_INVALIDARG;
     *model = nullptr;
     ColladaSceneOutput scene;
-    const HRESULT hr = LoadColladaGeometry(data, size, scene);
+    const HRESULT hr = LoadColladaGeometry(data, size, scene, inputTaken);
     SayRefusals(scene);
     if (FAILED(hr)) return hr;
     return platform::GuardEntry([&] { return BuildColladaModel(scene, model); });

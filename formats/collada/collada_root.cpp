@@ -1,5 +1,6 @@
 #include "formats/collada/collada_root.h"
 
+#include "formats/collada/collada_arrays.h"
 #include "formats/collada/collada_dom.h"
 #include "formats/collada/collada_numbers.h"
 #include "formats/collada/collada_readers.h"
@@ -7,6 +8,10 @@
 #include "platform/base/entry_guard.h"
 #include "platform/com/objbase.h"
 #include "platform/com/stream.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -156,9 +161,28 @@ HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
     });
 }
 
-HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out) {
+HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out,
+                            const std::function<void()>& inputTaken) {
+    if (!data || size == 0) return LoadDomDocument(data, size, nullptr);
+    // The long number lists go straight into numbers; the DOM parses the rest. A document the
+    // DOM refuses so is parsed again as it stands, so that its error tells where the fault lies.
+    auto arrays = std::make_unique<ColladaArrayStore>();
     IXMLDOMDocument* dom = nullptr;
-    HRESULT hr = LoadDomDocument(data, size, &dom);
+    HRESULT hr = E_FAIL;
+    {
+        std::optional<std::string> reduced =
+            arrays->Extract(std::string_view(reinterpret_cast<const char*>(data), size));
+        if (reduced) {
+            hr = LoadDomDocument(reinterpret_cast<const BYTE*>(reduced->data()),
+                                 static_cast<DWORD>(reduced->size()), &dom);
+            if (!dom || FAILED(hr)) arrays.reset();
+        } else {
+            arrays.reset();
+        }
+    }
+    if (!arrays) hr = LoadDomDocument(data, size, &dom);
+    // Nothing reads the bytes again: their owner may let them go before the mesh is built.
+    if (inputTaken) inputTaken();
     if (!dom) return FAILED(hr) ? hr : E_FAIL;
     if (FAILED(hr)) {
         dom->Release();
@@ -166,7 +190,13 @@ HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& ou
     }
     hr = GuardRead([&] {
         ColladaDocument document;
-        HRESULT read = ReadDocumentRecords(dom, document, out.refusals);
+        HRESULT read = E_FAIL;
+        {
+            const ColladaArrayScope scope(arrays.get());
+            read = ReadDocumentRecords(dom, document, out.refusals);
+        }
+        // Lists no reader took (animations, unused sources) go with the store.
+        arrays.reset();
         // The records hold copies of every text they need: the parsed tree goes before the scene
         // is flattened, so the two never take memory at the same time.
         dom->Release();

@@ -5,6 +5,8 @@
 #include "formats/collada/collada_scene.h"
 #include "platform/msxml/msxml.h"
 
+#include <functional>
+
 // E_INVALIDARG for null data or size 0. A document already held is released. Without an MSXML 6
 // DOM the pointer stays null and the result is S_OK; otherwise the DOM's load result.
 HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document);
@@ -18,4 +20,7 @@ HRESULT ReadColladaGeometry(IXMLDOMDocument* document, ColladaSceneOutput& out);
 
 // LoadDomDocument then ReadColladaGeometry; a DOM that could not be made gives E_FAIL. Failures of
 // the readers come back as their HRESULT (out of memory as E_OUTOFMEMORY) instead of an exception.
-HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out);
+// The long number lists are read from the bytes directly; inputTaken, when given, is called once
+// the bytes are no longer needed (before the mesh is built), so that their owner can free them.
+HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out,
+                            const std::function<void()>& inputTaken = {});

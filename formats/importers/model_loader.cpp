@@ -159,7 +159,8 @@ HRESULT Read3ds(const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
 // The document is built without entry; the model and the entry then record each other and the
 // load notification runs.
 HRESULT ReadCollada(AllGlobals_* engine, const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
-    const HRESULT hr = LoadColladaModel(data, size, out);
+    // The document's bytes go as soon as the reader has taken what it needs from them.
+    const HRESULT hr = LoadColladaModel(data, size, out, [&] { engine->loaders.ReleaseUnkeptData(entry); });
     if (SUCCEEDED(hr) && *out) {
         (*out)->entry = entry;
         engine->loaders.AttachPart(entry, *out);

@@ -1,6 +1,7 @@
 // Internal to D3DX: the buffer and mesh objects and the geometry access the mesh functions share.
 #pragma once
 
+#include "platform/base/joined_sets.h"
 #include "platform/com/object.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
@@ -145,29 +146,7 @@ inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
     return len == 0.f ? D3DXVECTOR3(0.f, 0.f, 0.f) : D3DXVECTOR3(v.x / len, v.y / len, v.z / len);
 }
 
-// Disjoint sets of 0 .. n - 1; the smallest member of a set is its root.
-class JoinedSets {
-public:
-    explicit JoinedSets(size_t n) : parent_(n) {
-        for (size_t i = 0; i < n; ++i)
-            parent_[i] = static_cast<DWORD>(i);
-    }
-    DWORD Find(DWORD i) {
-        while (parent_[i] != i)
-            i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void Join(DWORD a, DWORD b) {
-        a = Find(a), b = Find(b);
-        if (a < b)
-            parent_[b] = a;
-        else if (b < a)
-            parent_[a] = b;
-    }
-
-private:
-    std::vector<DWORD> parent_;
-};
+using platform::base::JoinedSets;
 
 // Adjacency from positions (see ID3DXBaseMesh::GenerateAdjacency).
 std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,

@@ -283,8 +283,8 @@ HRESULT CPreviewCtrl::StartAnimation() {
 }
 
 void CPreviewCtrl::AnimationCommand(WORD command) {
+    RebuildRenderList(); // the objects that arrived since the last paint count too
     if (!objectsReady_) return;
-    RebuildRenderList();
     // The current object: the table's current entry, else the first animated part.
     const ObjectEntry* current = objects_.Find(objects_.current);
     const bool ofCurrent = current != nullptr;

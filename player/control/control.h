@@ -1310,6 +1310,14 @@ public:
     bool ForwardContextCommand(WORD code, WORD command, HWND control);
     // The document's folder from the container's moniker (else the current directory).
     void ReadDocumentFolder();
+    // The page's address: the display name of the container's moniker, empty when there is none.
+    std::string PageAddress();
+    // A relative name (no scheme, no root, no drive) resolved against the page's address as a
+    // browser resolves it; anything else, or any name without a page, as it is.
+    std::string ResolvedAgainstPage(const std::string& address);
+    // Whether a download may read this address for the page: a local file (a "file:" address or a
+    // path) passes the file gate for reading; other addresses pass.
+    HRESULT DownloadAddressAccess(const std::string& address);
     const std::string& DocumentFolder() const { return documentFolder_; }
     void SetHideScrollBars(bool hide);
     bool LogoDisabled() const { return logoOff_; }

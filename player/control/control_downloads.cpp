@@ -54,6 +54,16 @@ public:
     bool BindFirstAddress(CAsyncDownload* download) override {
         if (std::find(running_.begin(), running_.end(), download) == running_.end())
             running_.push_back(download);
+        if (c_ && !download->Addresses().empty()) {
+            // Every address a download binds, whoever named it (a script, a param, a texture
+            // path), is resolved against the page and passes the file gate: a page reaches no
+            // local file outside its safe folders by an address that a member would refuse.
+            const std::string address = download->Addresses().front();
+            const std::string resolved = c_->ResolvedAgainstPage(address);
+            if (resolved != address) download->ReplaceFirstAddress(resolved);
+            if (const HRESULT access = c_->DownloadAddressAccess(resolved); FAILED(access))
+                return FailDownloadStart(this, download, access);
+        }
         return BindDownloadAddress(this, download, nullptr, false);
     }
     void ForgetDownload(CAsyncDownload* download) override { std::erase(running_, download); }

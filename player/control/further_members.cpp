@@ -8,11 +8,13 @@
 #include "platform/win32/paths.h"
 #include "platform/win32/text.h"
 #include "player/control/control.h"
+#include "player/control/file_gate.h"
 #include "player/control/small_dialogs.h"
 #include "player/control/text_outputs.h"
 #include "player/services/thumbnail.h"
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -296,13 +298,13 @@ bool CPreviewCtrl::ForwardContextCommand(WORD code, WORD command, HWND control) 
 
 // --- The document folder
 
-void CPreviewCtrl::ReadDocumentFolder() {
+std::string CPreviewCtrl::PageAddress() {
     IOleClientSite* site = nullptr;
-    if (FAILED(GetClientSite(&site)) || !site) return;
+    if (FAILED(GetClientSite(&site)) || !site) return {};
     IMoniker* moniker = nullptr;
     const HRESULT got = site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, &moniker);
     site->Release();
-    if (FAILED(got) || !moniker) return;
+    if (FAILED(got) || !moniker) return {};
     IBindCtx* context = nullptr;
     LPOLESTR name = nullptr;
     if (SUCCEEDED(CreateBindCtx(0, &context)) && context) {
@@ -310,19 +312,50 @@ void CPreviewCtrl::ReadDocumentFolder() {
         context->Release();
     }
     moniker->Release();
-    if (!name) return;
-    std::string folder = platform::win32::Utf16ToCodePage(CP_THREAD_ACP, std::u16string_view(name));
+    if (!name) return {};
+    std::string address = platform::win32::Utf16ToCodePage(CP_THREAD_ACP, std::u16string_view(name));
     CoTaskMemFree(name);
-    const size_t cut = folder.find_last_of('\\');
+    return address;
+}
+
+std::string CPreviewCtrl::ResolvedAgainstPage(const std::string& address) {
+    if (address.empty() || address[0] == '/' || address[0] == '\\') return address;
+    // A scheme is letters, digits, "+", "-" or "." before the first ":"; one letter is a drive.
+    const size_t colon = address.find(':');
+    const size_t slash = address.find_first_of("/\\?#");
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return address;
+    const std::string page = PageAddress();
+    const size_t cut = page.find_last_of('/');
+    if (page.empty() || cut == std::string::npos || page.find(':') == std::string::npos) return address;
+    return page.substr(0, cut + 1) + address;
+}
+
+HRESULT CPreviewCtrl::DownloadAddressAccess(const std::string& address) {
+    const std::optional<std::string> local = LocalFileOfAddress(address);
+    if (!local) return S_OK;
+    return ScriptFileAccess(*local, FileAccess::Read);
+}
+
+void CPreviewCtrl::ReadDocumentFolder() {
+    std::string folder = PageAddress();
+    if (folder.empty()) return;
+    // A "file:" page is a local file: its folder is the local one.
+    const bool fileScheme =
+        folder.size() >= 5 && std::equal(folder.begin(), folder.begin() + 5,
+                                         "file:", [](char a, char b) { return std::tolower(a) == b; });
+    if (const std::optional<std::string> local = LocalFileOfAddress(folder); local && fileScheme)
+        folder = *local;
+    const size_t cut = folder.find_last_of("\\/");
     if (cut == std::string::npos) {
         char current[MAX_PATH] = {};
         GetCurrentDirectoryA(MAX_PATH, current);
         documentFolder_ = current;
         return;
     }
-    // A drive stays a root: the separator is kept when nothing would be left of it.
+    // A root stays a root: the separator is kept when nothing would be left of it.
+    const char separator = folder[cut];
     folder.resize(cut);
-    if (folder.find('\\') == std::string::npos) folder += '\\';
+    if (folder.find_first_of("\\/") == std::string::npos) folder += separator;
     documentFolder_ = folder;
 }
 

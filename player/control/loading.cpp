@@ -578,6 +578,9 @@ void CPreviewCtrl::RebuildRenderList() {
     hostRecords_.assign(hostObjects_.size(), HostObjectRecord{});
     for (size_t part = 0; part < hostRecords_.size() && part < entries.size(); ++part)
         hostRecords_[part].entry = entries[part];
+    // Releasing the old list cleared the flag; objects shown from the table are ready whichever way
+    // they came (a file, a download, a stream), so picture export and animation see them.
+    objectsReady_ = !hostObjects_.empty();
 }
 
 int CPreviewCtrl::LoadState(const LoadRecord* load) const {

@@ -540,6 +540,7 @@ HRESULT CPreviewCtrl::SaveBitmapAsHtmlString(BSTR graphicsFormat, wq5BitmapQuali
                                              LONG PixelWidth, LONG PixelHeight, LONG* result) {
     if (!result) return E_POINTER;
     *result = -1;
+    RebuildRenderList();
     if (!objectsReady_ || hostObjects_.empty() || PictureFactor(quality) == 0) return S_OK;
     if (PixelWidth <= 0 || PixelHeight <= 0 || PixelWidth > kMaxPictureSide || PixelHeight > kMaxPictureSide)
         return S_OK;

@@ -139,6 +139,7 @@ HRESULT CPreviewCtrl::PostBitmapToURL(wq5BitmapQuality quality, LONG format, LON
                                       LONG PixelHeight, BSTR url, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;
     *result = VARIANT_FALSE;
+    RebuildRenderList();
     if (!objectsReady_ || hostObjects_.empty()) return S_OK;
     const std::string address = FromBstr(url);
     if (!IsWebAddress(address)) return E_ACCESSDENIED;

@@ -394,4 +394,12 @@ bool BindDownloadAddress(IDownloadHost* host, CAsyncDownload* download, IMoniker
     return callback->BindAddress(address, moniker.Get(), context.Get(), noNewRecord);
 }
 
+bool FailDownloadStart(IDownloadHost* host, CAsyncDownload* download, HRESULT result) {
+    if (!host || !download) return false;
+    platform::com::ComPtr<CBindStatus> callback;
+    callback.Attach(new CBindStatus(download, host));
+    callback->FailStart(result);
+    return false;
+}
+
 } // namespace player

@@ -100,6 +100,10 @@ public:
     CAsyncDownload& operator=(const CAsyncDownload&) = delete;
 
     void AddAddress(const std::string& address) { addresses_.push_back(address); }
+    // The first address becomes this one (its resolved form).
+    void ReplaceFirstAddress(const std::string& address) {
+        if (!addresses_.empty()) addresses_.front() = address;
+    }
     // Removes the first address; whether another remains.
     bool DropFirstAddress();
     // The item list becomes exactly this entry.
@@ -198,5 +202,8 @@ private:
 // Creates the URL moniker (the address resolved against `base` when given) and the bind context,
 // registers a new CBindStatus and binds. False when the address cannot be bound.
 bool BindDownloadAddress(IDownloadHost* host, CAsyncDownload* download, IMoniker* base, bool noNewRecord);
+// The download's first address is not bound (refused): it fails with `result` at once, as a binding
+// that could not start, so the host goes on with the next address. Answers false.
+bool FailDownloadStart(IDownloadHost* host, CAsyncDownload* download, HRESULT result);
 
 } // namespace player

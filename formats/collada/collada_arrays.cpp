@@ -1,0 +1,188 @@
+#include "formats/collada/collada_arrays.h"
+
+#include "formats/collada/collada_numbers.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// The mark a taken list leaves, followed by its number in the store. A document that already holds
+// it anywhere is parsed as it stands, so a mark always means a taken list.
+constexpr std::string_view kMark = "``collada-array:";
+
+thread_local ColladaArrayStore* t_store = nullptr;
+
+enum class ListKind { kNone, kFloats, kInts };
+
+ListKind KindOf(std::string_view name) {
+    if (name == "float_array") return ListKind::kFloats;
+    if (name == "p" || name == "h" || name == "vcount") return ListKind::kInts;
+    return ListKind::kNone;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Texts the DOM gives back byte for byte and the number readers read the same way from either:
+// digits, signs, points, exponents and blanks only (no entity, no comma, no markup).
+bool IsPlain(std::string_view text, ListKind kind) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c - '0') <= 9 || IsBlank(c) || c == '+' || c == '-') continue;
+        if (kind == ListKind::kFloats && (c == '.' || c == 'e' || c == 'E')) continue;
+        return false;
+    }
+    return true;
+}
+
+size_t CountWords(std::string_view text) {
+    size_t n = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const bool blank = IsBlank(c);
+        n += !blank && !inWord;
+        inWord = !blank;
+    }
+    return n;
+}
+
+size_t Find(std::string_view text, size_t from, std::string_view what) {
+    return from > text.size() ? std::string_view::npos : text.find(what, from);
+}
+
+} // namespace
+
+std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc) {
+    lists_.clear();
+    taken_.clear();
+    // UTF-16 and UTF-32 documents: the DOM converts them first.
+    if (doc.size() >= 2 && (static_cast<unsigned char>(doc[0]) >= 0xFE || doc[0] == 0 || doc[1] == 0))
+        return std::nullopt;
+    if (doc.find(kMark) != std::string_view::npos) return std::nullopt;
+
+    std::string out;
+    size_t copied = 0; // doc[copied..] is not in out yet
+    size_t i = 0;
+    while (true) {
+        i = doc.find('<', i);
+        if (i == std::string_view::npos) break;
+        const std::string_view rest = doc.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = Find(doc, i + 4, "-->");
+            if (i == std::string_view::npos) break;
+            i += 3;
+            continue;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            i = Find(doc, i + 9, "]]>");
+            if (i == std::string_view::npos) break;
+            i += 3;
+            continue;
+        }
+        if (rest.starts_with("<?")) {
+            i = Find(doc, i + 2, "?>");
+            if (i == std::string_view::npos) break;
+            i += 2;
+            continue;
+        }
+        // A document type may declare entities that change what texts mean.
+        if (rest.starts_with("<!")) return std::nullopt;
+        if (rest.starts_with("</")) {
+            i += 2;
+            continue;
+        }
+        size_t nameEnd = i + 1;
+        while (nameEnd < doc.size() && !IsBlank(doc[nameEnd]) && doc[nameEnd] != '/' && doc[nameEnd] != '>')
+            ++nameEnd;
+        const std::string_view name = doc.substr(i + 1, nameEnd - i - 1);
+        // The end of the start tag, past quoted attribute values.
+        size_t end = nameEnd;
+        char quote = 0;
+        for (; end < doc.size(); ++end) {
+            const char c = doc[end];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (end >= doc.size()) break;
+        i = end + 1;
+        const ListKind kind = KindOf(name);
+        if (kind == ListKind::kNone || doc[end - 1] == '/') continue;
+        const size_t close = doc.find('<', i);
+        if (close == std::string_view::npos) break;
+        const std::string_view text = doc.substr(i, close - i);
+        // Only a text the element's own end tag closes.
+        std::string_view after = doc.substr(close);
+        if (!after.starts_with("</") || !after.substr(2).starts_with(name)) continue;
+        after.remove_prefix(2 + name.size());
+        size_t k = 0;
+        while (k < after.size() && IsBlank(after[k]))
+            ++k;
+        if (k == after.size() || after[k] != '>') continue;
+        if (text.size() < kColladaArrayMinText || !IsPlain(text, kind)) {
+            i = close;
+            continue;
+        }
+
+        auto list = std::make_shared<ColladaNumberList>();
+        // Room for exactly the numbers: a plain text holds at most one per blank-separated word.
+        const size_t words = CountWords(text);
+        if (kind == ListKind::kFloats) {
+            list->isFloat = true;
+            list->floats.reserve(words);
+            ParseFloatList(text, list->floats);
+        } else {
+            list->ints.reserve(words);
+            ForEachInt(text, [&](int32_t v) {
+                list->ints.push_back(v);
+                return true;
+            });
+        }
+        if (out.empty()) out.reserve(doc.size() / 64 + 4096);
+        out.append(doc.substr(copied, i - copied));
+        out.append(kMark);
+        out.append(std::to_string(lists_.size()));
+        lists_.push_back(std::move(list));
+        copied = close;
+        i = close;
+    }
+    if (lists_.empty()) return std::nullopt;
+    out.append(doc.substr(copied));
+    taken_.resize(lists_.size());
+    return out;
+}
+
+std::shared_ptr<ColladaNumberList> ColladaArrayStore::Take(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    if (!text.starts_with(kMark)) return nullptr;
+    text.remove_prefix(kMark.size());
+    size_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n >= lists_.size()) return nullptr;
+    if (lists_[n]) {
+        std::shared_ptr<ColladaNumberList> list = std::move(lists_[n]);
+        taken_[n] = list;
+        return list;
+    }
+    return taken_[n].lock();
+}
+
+ColladaArrayScope::ColladaArrayScope(ColladaArrayStore* store) : outer_(t_store) {
+    t_store = store;
+}
+
+ColladaArrayScope::~ColladaArrayScope() {
+    t_store = outer_;
+}
+
+ColladaArrayStore* CurrentColladaArrays() {
+    return t_store;
+}

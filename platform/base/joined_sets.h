@@ -1,0 +1,35 @@
+// Disjoint sets of 0 .. n - 1 (union-find with path halving). The smallest member of a set is its
+// root, so the numbering that comes out of it depends only on which members were joined, never on
+// the order of the joins: mesh cleaning, the crease rebuild and the encoder's shared positions all
+// rely on that to give the same result for the same input.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform::base {
+
+class JoinedSets {
+public:
+    explicit JoinedSets(size_t n) : parent_(n) {
+        for (size_t i = 0; i < n; ++i)
+            parent_[i] = static_cast<uint32_t>(i);
+    }
+    uint32_t Find(uint32_t i) {
+        while (parent_[i] != i)
+            i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void Join(uint32_t a, uint32_t b) {
+        a = Find(a);
+        b = Find(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<uint32_t> parent_;
+};
+
+} // namespace platform::base

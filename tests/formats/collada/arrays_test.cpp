@@ -1,0 +1,159 @@
+// Long number lists read straight from the document's bytes: which lists are taken, and that a
+// document loads to the same geometry whether its lists are taken or parsed by the DOM.
+#include "collada_fixture.h"
+
+#include "formats/collada/collada_arrays.h"
+#include "formats/collada/collada_numbers.h"
+
+#include <cstring>
+
+namespace colladatest {
+namespace {
+
+// "0 1 2 ... n-1" as floats or integers.
+std::string Numbers(size_t n, bool floats) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) {
+        if (i) text += ' ';
+        text += std::to_string(i);
+        if (floats) text += ".5";
+    }
+    return text;
+}
+
+TEST(ColladaArrayStore, TakesOnlyPlainListsClosedByTheirOwnEndTag) {
+    const std::string floats = Numbers(400, true);
+    const std::string ints = Numbers(400, false);
+    struct Case {
+        const char* what;
+        std::string document;
+        bool extracted; // a reduced document comes back
+        size_t lists;   // lists taken
+    };
+    const Case cases[] = {
+        {"floats", "<a><float_array count=\"400\">" + floats + "</float_array></a>", true, 1},
+        {"p, h and vcount", "<a><p>" + ints + "</p><h>" + ints + "</h><vcount>" + ints + "</vcount ></a>",
+         true, 3},
+        {"quoted > in an attribute", "<a><float_array id=\"x>y\" name='>'>" + floats + "</float_array></a>",
+         true, 1},
+        {"other element names", "<a><int_array>" + ints + "</int_array><pp>" + ints + "</pp></a>", false, 0},
+        {"short list", "<a><p>1 2 3</p></a>", false, 0},
+        {"in a comment", "<a><!-- <p>" + ints + "</p> --></a>", false, 0},
+        {"in CDATA", "<a><![CDATA[<p>" + ints + "</p>]]></a>", false, 0},
+        {"in a processing instruction", "<a><?x <p>" + ints + "</p>?></a>", false, 0},
+        {"an entity", "<a><p>" + ints + "&#32;1</p></a>", false, 0},
+        {"a decimal comma", "<a><float_array>" + floats + " 1,5</float_array></a>", false, 0},
+        {"letters in integers", "<a><p>" + ints + " e</p></a>", false, 0},
+        {"closed by a child", "<a><p>" + ints + "<b/></p></a>", false, 0},
+        {"end tag of a longer name", "<a><p>" + ints + "</pp></a>", false, 0},
+        {"self-closing", "<a><p/>" + ints + "</a>", false, 0},
+        {"document type", "<!DOCTYPE a [<!ENTITY e \"1\">]><a><p>" + ints + "</p></a>", false, 0},
+        {"the mark already there", "<a><p>" + ints + "</p><b>``collada-array:0</b></a>", false, 0},
+        {"UTF-16", std::string("\xFF\xFE<\0a\0>\0", 8) + "<p>" + ints + "</p>", false, 0},
+    };
+    for (const Case& c : cases) {
+        ColladaArrayStore store;
+        const std::optional<std::string> reduced = store.Extract(c.document);
+        EXPECT_EQ(reduced.has_value(), c.extracted) << c.what;
+        EXPECT_EQ(reduced ? store.Size() : 0u, c.lists) << c.what;
+        if (reduced) {
+            EXPECT_LT(reduced->size(), c.document.size() / 2) << c.what;
+        }
+    }
+
+    // The numbers are those the text readers read; each mark gives its list once it is taken.
+    ColladaArrayStore store;
+    const std::optional<std::string> reduced =
+        store.Extract("<a><float_array>" + floats + "</float_array><p>" + ints + "</p></a>");
+    ASSERT_TRUE(reduced);
+    std::vector<float> expectedFloats;
+    ParseFloatList(floats, expectedFloats);
+    const size_t first = reduced->find("``");
+    const std::string mark = reduced->substr(first, reduced->find('<', first) - first);
+    const std::shared_ptr<ColladaNumberList> list = store.Take(" " + mark + "\n");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isFloat);
+    EXPECT_EQ(list->floats, expectedFloats);
+    EXPECT_EQ(store.Take(mark), list);
+    const std::shared_ptr<ColladaNumberList> second = store.Take("``collada-array:1");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->ints.size(), 400u);
+    EXPECT_EQ(second->ints.back(), 399);
+    for (const char* other : {"``collada-array:2", "``collada-array:1x", "``collada-array:", "0 1 2"})
+        EXPECT_FALSE(store.Take(other)) << other;
+}
+
+class ColladaArrayLoadTest : public ColladaTest {
+protected:
+    // A strip of quads as a triangles list and as a polylist with 3- and 4-corner polygons, with
+    // lists long enough to be taken. With the mark in a comment the DOM parses every list itself.
+    static std::string StripDocument(bool marked) {
+        const size_t quads = 200;
+        std::string positions;
+        for (size_t i = 0; i <= quads; ++i)
+            for (int row = 0; row < 2; ++row)
+                positions += std::to_string(i) + ".25 " + std::to_string(row) + " -0.5e-1 ";
+        std::string triangles, polygons, vcount;
+        for (size_t i = 0; i < quads; ++i) {
+            const size_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+            triangles += std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(b) + " " +
+                         std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d) + " ";
+            if (i % 2) {
+                polygons += std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + " " +
+                            std::to_string(b) + " ";
+                vcount += "4 ";
+            } else {
+                polygons += std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(b) + " ";
+                vcount += "3 ";
+            }
+        }
+        const std::string input = "<input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>";
+        const std::string elements = "<triangles count=\"" + std::to_string(2 * quads) + "\">" + input +
+                                     "<p>" + triangles + "</p></triangles><polylist count=\"" +
+                                     std::to_string(quads) + "\">" + input + "<vcount>" + vcount +
+                                     "</vcount><p>" + polygons + "</p></polylist>";
+        return Document(marked ? "<!-- ``collada-array: -->" : "",
+                        Libraries(Geometry("g", "strip", positions, elements)),
+                        "<node><instance_geometry url=\"#g\"/></node>");
+    }
+};
+
+TEST_F(ColladaArrayLoadTest, TakenListsGiveTheGeometryTheDomGives) {
+    ColladaSceneOutput parsed, taken;
+    ASSERT_EQ(Load(StripDocument(true), parsed), S_OK);
+    const std::string document = StripDocument(false);
+    int calls = 0;
+    ASSERT_EQ(LoadColladaGeometry(reinterpret_cast<const BYTE*>(document.data()),
+                                  static_cast<DWORD>(document.size()), taken, [&] { ++calls; }),
+              S_OK);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(taken.vertices.size(), parsed.vertices.size());
+    EXPECT_EQ(std::memcmp(taken.vertices.data(), parsed.vertices.data(),
+                          parsed.vertices.size() * sizeof(ColladaVertex)),
+              0);
+    EXPECT_EQ(taken.indices, parsed.indices);
+    EXPECT_EQ(taken.indices.size(), 3u * (400 + 300));
+    ASSERT_EQ(taken.parts.size(), parsed.parts.size());
+    EXPECT_EQ(taken.parts[0].triangleCount, parsed.parts[0].triangleCount);
+}
+
+TEST_F(ColladaArrayLoadTest, ADocumentThatDoesNotParseFailsAsItStands) {
+    // The fault lies after the lists: the DOM parses the bytes as they are and says so.
+    std::string document = StripDocument(false);
+    document.insert(document.rfind("</COLLADA>"), "<unclosed>");
+    ColladaSceneOutput out;
+    int calls = 0;
+    const HRESULT hr = LoadColladaGeometry(reinterpret_cast<const BYTE*>(document.data()),
+                                           static_cast<DWORD>(document.size()), out, [&] { ++calls; });
+    IXMLDOMDocument* dom = nullptr;
+    const HRESULT plain = LoadDomDocument(reinterpret_cast<const BYTE*>(document.data()),
+                                          static_cast<DWORD>(document.size()), &dom);
+    if (dom) dom->Release();
+    EXPECT_TRUE(FAILED(plain));
+    EXPECT_EQ(hr, plain);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(out.vertices.empty());
+}
+
+} // namespace
+} // namespace colladatest
