@@ -7,6 +7,9 @@
 //   most 0xE000 triangles), one 256 x 256 texture and two lights, presented into a window.
 // Each frame clears, draws and presents; a present waits for the frame before the last, so the
 // rate is what a viewer would see.
+// - RendererRatios: the ceiling, the layer's one draw and RenderScene in turn in one process, as
+//   shares of the ceiling's rate (see there).
+#include "bench/gl_ceiling.h"
 #include "bench/sphere.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/back_buffer.h"
@@ -22,8 +25,12 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -298,5 +305,97 @@ void RenderSceneSphere(benchmark::State& state) {
     state.counters["peak RSS MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(RenderSceneSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The ceiling, the layer and RenderScene in one process, in blocks of a few frames taken in turn,
+// so that a change of the machine's load falls on all three alike. A block ends by waiting for
+// its last frame (a present with nothing drawn waits for the frame before), so no block's
+// rasterising runs on into the next one's. Reported: the median over the rounds of each block's
+// share of the ceiling's rate in the same round (1 is the ceiling's speed); the same share of the
+// drawing thread's CPU time, steadier under load (llvmpipe shades vertices and sets up triangles
+// on that thread, which bounds these frames); and the load average.
+void RendererRatios(benchmark::State& state) {
+    bench::Ceiling ceiling;
+    if (!ceiling.error.empty()) {
+        state.SkipWithError(ceiling.error.c_str());
+        return;
+    }
+    Scene layer;
+    EngineScene engine;
+    for (const std::string* error : {&layer.error, &engine.error})
+        if (!error->empty()) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+    IDirect3DDevice9* engineDevice = CurrentEngine()->MainDevice();
+    constexpr int kFrames = 4;
+    using Clock = std::chrono::steady_clock;
+    const auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    double cpu = 0; // of the last block, per frame
+    const auto block = [&](auto frame, auto drain) {
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = threadSeconds();
+        for (int f = 0; f < kFrames; ++f)
+            if (!frame()) return -1.0;
+        drain();
+        cpu = (threadSeconds() - cpuStart) / kFrames;
+        return std::chrono::duration<double>(Clock::now() - start).count() / kFrames;
+    };
+    const auto ceilingBlock = [&] {
+        return block(
+            [&] {
+                ceiling.Frame();
+                return true;
+            },
+            [&] { ceiling.gl.Finish(); });
+    };
+    const auto layerBlock = [&] {
+        return block([&] { return layer.Frame(1); },
+                     [&] { layer.device->Present(nullptr, nullptr, nullptr, nullptr); });
+    };
+    const auto engineBlock = [&] {
+        return block([&] { return engine.Frame(); },
+                     [&] { engineDevice->Present(nullptr, nullptr, nullptr, nullptr); });
+    };
+    // Uploads and shader compilation outside the measurement.
+    if (ceilingBlock() < 0 || layerBlock() < 0 || engineBlock() < 0) {
+        state.SkipWithError("a frame failed");
+        return;
+    }
+    std::vector<double> ceilingTimes, layerShares, engineShares, layerCpuShares, engineCpuShares;
+    for (auto _ : state) {
+        const double c = ceilingBlock(), cCpu = cpu;
+        const double l = layerBlock(), lCpu = cpu;
+        const double e = engineBlock(), eCpu = cpu;
+        if (c <= 0 || l <= 0 || e <= 0) {
+            state.SkipWithError("a frame failed");
+            return;
+        }
+        ceilingTimes.push_back(c);
+        layerShares.push_back(c / l);
+        engineShares.push_back(c / e);
+        layerCpuShares.push_back(cCpu / lCpu);
+        engineCpuShares.push_back(cCpu / eCpu);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    double load[3] = {};
+    getloadavg(load, 3);
+    state.SetLabel(ceiling.renderer);
+    state.counters["ceiling fps"] = 1 / median(ceilingTimes);
+    state.counters["D3d9Draw/ceiling"] = median(layerShares);
+    state.counters["RenderScene/ceiling"] = median(engineShares);
+    state.counters["D3d9Draw/ceiling CPU"] = median(layerCpuShares);
+    state.counters["RenderScene/ceiling CPU"] = median(engineCpuShares);
+    state.counters["load"] = load[0];
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+BENCHMARK(RendererRatios)->Iterations(25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

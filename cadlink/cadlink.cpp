@@ -29,12 +29,10 @@ struct variableImporterC {
 };
 variableImporterC gImporter __attribute__((init_priority(101)));
 
-// The plug-in's translation bundles and domains, handed to the component server when it starts:
-// without them every translated text, the menu files' restart note among them, stays German.
-struct translationsC {
-    translationsC() { registerModuleTranslations(); }
-};
-translationsC gTranslations;
+// The plug-in's translation bundles and domains join the server-state list at load time, so that the
+// framework hands them over when the component server starts and the builders' and proxies' texts,
+// the resource texts the framework has none for included, read in the user's language.
+const bool gTranslationsRegistered = (registerModuleTranslations(), true);
 
 int gStarted = 0;
 int gShutDown = 0;

@@ -154,6 +154,10 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
 // attribute, so that each part is one range; it gets no adjacency, cleaning or normals, which the
 // rebuild would throw away. The mesh's reference passes to the section as with CleanMesh.
 QPXMesh_* SortedMesh(Model_* model, ID3DXMesh* mesh);
+// Where the first texture-coordinate pair lies in a vertex of this layout, for the layouts the
+// crease rebuild reads as they are (three floats of position first, a first set of two floats);
+// -1 for any other layout, which is converted to the model's own before the rebuild.
+int CreaseTextureOffset(DWORD fvf);
 
 // Locks a section's vertex buffer (and its index buffer) for reading.
 struct LockedMeshBuffers {

@@ -92,12 +92,25 @@ struct CreaseVertex {
     float u, v;
 };
 
+// The vector helpers of the math library, here where the compiler can inline them: the rebuild
+// calls them several times per corner. The arithmetic is the library's, so the results are too.
+float LengthSq(const D3DXVECTOR3& v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+D3DXVECTOR3 Normalized(const D3DXVECTOR3& v) {
+    const float len = std::sqrt(LengthSq(v));
+    return len == 0.f ? D3DXVECTOR3(0.f, 0.f, 0.f) : D3DXVECTOR3(v.x / len, v.y / len, v.z / len);
+}
+
 D3DXVECTOR3 FaceNormal(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& d) {
-    D3DXVECTOR3 n((d.z - a.z) * (b.y - a.y) - (d.y - a.y) * (b.z - a.z),
-                  (d.x - a.x) * (b.z - a.z) - (d.z - a.z) * (b.x - a.x),
-                  (d.y - a.y) * (b.x - a.x) - (d.x - a.x) * (b.y - a.y));
-    D3DXVec3Normalize(&n, &n);
-    return n;
+    return Normalized(D3DXVECTOR3((d.z - a.z) * (b.y - a.y) - (d.y - a.y) * (b.z - a.z),
+                                  (d.x - a.x) * (b.z - a.z) - (d.z - a.z) * (b.x - a.x),
+                                  (d.y - a.y) * (b.x - a.x) - (d.x - a.x) * (b.y - a.y)));
 }
 
 // The settings that a rebuild keeps.
@@ -163,6 +176,14 @@ uint32_t KeyBits(float f) {
 
 // Numbers items by their keys: items of equal keys get one number, numbers run in the order of
 // each key's first item. One pass over an open-addressed table of first items.
+// Word by word: the library compare of std::array is a call per probe.
+template <size_t N> bool SameKey(const std::array<uint32_t, N>& a, const std::array<uint32_t, N>& b) {
+    bool same = true;
+    for (size_t i = 0; i < N; ++i)
+        same = same && a[i] == b[i];
+    return same;
+}
+
 template <size_t N>
 std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& keys, uint32_t* distinct) {
     const size_t count = keys.size();
@@ -187,7 +208,7 @@ std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& ke
                 number[i] = next++;
                 break;
             }
-            if (keys[first] == key) {
+            if (SameKey(keys[first], key)) {
                 number[i] = number[first];
                 break;
             }
@@ -216,23 +237,36 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
                                           std::vector<uint32_t>& triangles, float c) {
     const size_t faceCount = triangles.size() / 3;
     uint32_t pointCount = 0, recordCount = 0;
-    std::vector<std::array<uint32_t, 3>> pointKeys(vertices.size());
     std::vector<std::array<uint32_t, 5>> recordKeys(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const CreaseVertex& v = vertices[i];
-        pointKeys[i] = {KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z)};
-        recordKeys[i] = {pointKeys[i][0], pointKeys[i][1], pointKeys[i][2], KeyBits(v.u), KeyBits(v.v)};
+        recordKeys[i] = {KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z), KeyBits(v.u),
+                         KeyBits(v.v)};
     }
-    const std::vector<uint32_t> point = NumberByKey(pointKeys, &pointCount);
     const std::vector<uint32_t> record = NumberByKey(recordKeys, &recordCount);
+    // Points from the records' positions, taken in record order: a point's first vertex is the
+    // first vertex of its first record, so the points run in the order of their first vertices
+    // as they would numbered from all vertices, and copies of a record are hashed once.
+    std::vector<uint32_t> point(vertices.size());
+    {
+        std::vector<std::array<uint32_t, 3>> pointKeys(recordCount);
+        for (size_t i = 0, filled = 0; i < vertices.size() && filled < recordCount; ++i)
+            if (record[i] == filled) {
+                pointKeys[filled++] = {recordKeys[i][0], recordKeys[i][1], recordKeys[i][2]};
+            }
+        std::vector<std::array<uint32_t, 5>>().swap(recordKeys);
+        const std::vector<uint32_t> pointOfRecord = NumberByKey(pointKeys, &pointCount);
+        for (size_t i = 0; i < vertices.size(); ++i)
+            point[i] = pointOfRecord[record[i]];
+    }
     std::vector<D3DXVECTOR3> normals(faceCount);
     for (size_t f = 0; f < faceCount; ++f)
         normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
                                 vertices[triangles[3 * f + 2]].position);
     const auto meet = [&](size_t f, size_t g) {
         // A face without area has no direction and bends nothing.
-        const bool flat = D3DXVec3LengthSq(&normals[f]) == 0.0f || D3DXVec3LengthSq(&normals[g]) == 0.0f;
-        return flat || D3DXVec3Dot(&normals[f], &normals[g]) >= c;
+        const bool flat = LengthSq(normals[f]) == 0.0f || LengthSq(normals[g]) == 0.0f;
+        return flat || Dot(normals[f], normals[g]) >= c;
     };
 
     // The corners around each point, in triangle order (counted into place by point).
@@ -270,37 +304,38 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         i = j;
     }
 
-    // Group normals, then one vertex per record and group.
-    std::vector<D3DXVECTOR3> sums(triangles.size(), D3DXVECTOR3(0, 0, 0));
+    // Group normals, then one vertex per record and group. The groups are numbered densely, so
+    // that the sums and the vertex lists take an entry per group rather than per corner.
+    uint32_t groupCount = 0;
+    const std::vector<uint32_t> group = groups.TakeNumbers(&groupCount);
+    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
     for (size_t f = 0; f < faceCount; ++f) {
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
         const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
         const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
-        if (D3DXVec3LengthSq(&normals[f]) == 0.0f) continue;
-        D3DXVECTOR3 edge[3] = {b - a, d - b, a - d};
-        for (D3DXVECTOR3& e : edge)
-            D3DXVec3Normalize(&e, &e);
+        if (LengthSq(normals[f]) == 0.0f) continue;
+        const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
         for (uint32_t k = 0; k < 3; ++k) {
             const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            const float angle = std::acos(std::clamp(D3DXVec3Dot(&edge[k], &back), -1.0f, 1.0f));
-            sums[groups.Find(static_cast<uint32_t>(3 * f + k))] += normals[f] * angle;
+            const float angle = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
+            sums[group[3 * f + k]] += normals[f] * angle;
         }
     }
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
-    // group (by its root corner) lists the records met with it, almost always one.
+    // group lists the records met with it, almost always one.
     struct Made {
         uint32_t record, number, next;
     };
     constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> firstMade(triangles.size(), kNoEntry);
+    std::vector<uint32_t> firstMade(groupCount, kNoEntry);
     std::vector<Made> made;
-    made.reserve(vertices.size() + vertices.size() / 4);
+    made.reserve(groupCount);
     std::vector<ModelVertex> out;
-    out.reserve(vertices.size() + vertices.size() / 4);
+    out.reserve(groupCount + vertices.size() / 8);
     std::vector<uint8_t> used(recordCount, 0);
     for (size_t corner = 0; corner < triangles.size(); ++corner) {
         const uint32_t v = triangles[corner];
-        const uint32_t r = record[v], root = groups.Find(static_cast<uint32_t>(corner));
+        const uint32_t r = record[v], root = group[corner];
         uint32_t e = firstMade[root];
         while (e != kNoEntry && made[e].record != r)
             e = made[e].next;
@@ -308,9 +343,7 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             e = static_cast<uint32_t>(made.size());
             made.push_back({r, static_cast<uint32_t>(out.size()), firstMade[root]});
             firstMade[root] = e;
-            D3DXVECTOR3 n;
-            D3DXVec3Normalize(&n, &sums[root]);
-            out.push_back({vertices[v].position, n, vertices[v].u, vertices[v].v, 0, 0});
+            out.push_back({vertices[v].position, Normalized(sums[root]), vertices[v].u, vertices[v].v, 0, 0});
         }
         used[r] = 1;
         triangles[corner] = made[e].number;
@@ -325,6 +358,13 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
 
 } // namespace
 
+int CreaseTextureOffset(DWORD fvf) {
+    const DWORD sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ || sets == 0 || ((fvf >> 16) & 3) != 0) return -1;
+    return 12 + ((fvf & D3DFVF_NORMAL) ? 12 : 0) + ((fvf & D3DFVF_PSIZE) ? 4 : 0) +
+           ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) + ((fvf & D3DFVF_SPECULAR) ? 4 : 0);
+}
+
 bool Model_::RecomputeNormals(float angle, Model_** out) {
     createdAsIs = 0;
     if (angle == 0.0f && !out) return true;
@@ -337,23 +377,43 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     std::vector<uint32_t> triangles;
     std::vector<ModelPartEntry> copied = parts;
     std::vector<uint32_t> triangleBase(data->meshes.size(), 0);
+    {
+        size_t vertexTotal = 0, indexTotal = 0;
+        for (const QPXMesh_* section : data->meshes)
+            if (section && section->mesh) {
+                vertexTotal += section->mesh->GetNumVertices();
+                indexTotal += size_t{section->mesh->GetNumFaces()} * 3;
+            }
+        vertices.reserve(vertexTotal);
+        triangles.reserve(indexTotal);
+    }
     for (size_t s = 0; s < data->meshes.size(); ++s) {
         triangleBase[s] = static_cast<uint32_t>(triangles.size() / 3);
         const QPXMesh_* section = data->meshes[s];
         if (!section || !section->mesh) continue;
         LockedMeshBuffers locked;
         if (!LockMeshBuffers(section, &locked, false, true, true)) continue;
+        // A decoded section may still have the layout of its file (see the model's container).
+        const int texture = CreaseTextureOffset(section->mesh->GetFVF());
+        if (texture < 0 || static_cast<UINT>(texture) + 8 > section->vertexSize) {
+            UnlockMeshBuffers(&locked);
+            continue;
+        }
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         const DWORD count = section->mesh->GetNumVertices();
+        vertices.resize(base + size_t{count});
         for (DWORD i = 0; i < count; ++i) {
-            ModelVertex vertex;
-            std::memcpy(&vertex, locked.vertices + static_cast<size_t>(i) * section->vertexSize,
-                        sizeof vertex);
-            vertices.push_back({vertex.position, vertex.u, vertex.v});
+            const BYTE* from = locked.vertices + static_cast<size_t>(i) * section->vertexSize;
+            CreaseVertex& to = vertices[base + i];
+            std::memcpy(&to.position, from, sizeof to.position);
+            std::memcpy(&to.u, from + texture, sizeof to.u);
+            std::memcpy(&to.v, from + texture + 4, sizeof to.v);
         }
-        const DWORD indexCount = section->mesh->GetNumFaces() * 3;
-        for (DWORD i = 0; i < indexCount; ++i)
-            triangles.push_back(base + locked.indices[i]);
+        const size_t indexCount = size_t{section->mesh->GetNumFaces()} * 3;
+        const size_t first = triangles.size();
+        triangles.resize(first + indexCount);
+        for (size_t i = 0; i < indexCount; ++i)
+            triangles[first + i] = base + locked.indices[i];
         UnlockMeshBuffers(&locked);
     }
     for (ModelPartEntry& part : copied)
@@ -382,6 +442,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.vertexCount = static_cast<UINT>(fullVertices.size());
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
+    desc.handedIndices = &triangles; // not needed after the build: regrouped in place, not copied
     desc.parts = copied.data();
     desc.partCount = static_cast<UINT>(copied.size());
     desc.animation = Animation();

@@ -73,6 +73,10 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
     }
     // The model is attached to its entry: from here on a failure, running out of memory
     // included, is reported and leaves an empty model, never an exception.
+    // Crease normals rebuild the geometry below from positions and texture coordinates alone:
+    // cleaning, normals and bounds made here would be thrown away, unless a load observer is told
+    // of the model before the rebuild.
+    const bool rebuilt = !asIs && decoded.creaseAngle != 0.0f && !(engine && loadEntry && engine->loadNotify);
     std::vector<QPXMesh_*> sections;
     hr = platform::GuardEntry([&] {
         stride = kModelVertexStride;
@@ -85,11 +89,6 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         parts.assign(decoded.partCount, ModelPartEntry{});
         adjacency.assign(decoded.meshCount, nullptr);
         sections.assign(decoded.meshCount, nullptr);
-        // Crease normals rebuild the geometry below from positions and texture coordinates alone:
-        // cleaning and normals made here would be thrown away, unless a load observer is told of
-        // the model before the rebuild.
-        const bool rebuilt =
-            !asIs && decoded.creaseAngle != 0.0f && !(engine && loadEntry && engine->loadNotify);
         // Each mesh becomes its section on its own (slots m of sections and adjacency only); the
         // meshes not taken are released by the decode's result.
         std::vector<HRESULT> clones(decoded.meshCount, S_OK);
@@ -98,7 +97,8 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
             [&](size_t m) {
                 ID3DXMesh* own = std::exchange(decoded.meshes[m], nullptr);
                 if (!own) return;
-                if (own->GetFVF() != kModelFVF) {
+                // A section rebuilt next is read in its own layout where the rebuild can.
+                if (own->GetFVF() != kModelFVF && !(rebuilt && CreaseTextureOffset(own->GetFVF()) >= 0)) {
                     ID3DXMesh* clone = nullptr;
                     clones[m] = own->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
                     own->Release();
@@ -144,9 +144,9 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         report(hr);
         return;
     }
-    ComputeRestBounds();
+    if (!rebuilt) ComputeRestBounds();
     report(S_OK);
     if (engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);
-    if (!asIs) RecomputeNormals(decoded.creaseAngle, nullptr);
+    if (!asIs && !RecomputeNormals(decoded.creaseAngle, nullptr) && rebuilt) ComputeRestBounds();
     createdAsIs = asIs;
 }

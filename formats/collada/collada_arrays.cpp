@@ -2,6 +2,8 @@
 
 #include "formats/collada/collada_numbers.h"
 
+#include "engine/scene/util/parallel_slots.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -36,19 +38,47 @@ bool IsPlain(std::string_view text, ListKind kind) {
     return true;
 }
 
-size_t CountWords(std::string_view text) {
-    size_t n = 0;
-    bool inWord = false;
-    for (const char c : text) {
-        const bool blank = IsBlank(c);
-        n += !blank && !inWord;
-        inWord = !blank;
-    }
-    return n;
-}
-
 size_t Find(std::string_view text, size_t from, std::string_view what) {
     return from > text.size() ? std::string_view::npos : text.find(what, from);
+}
+
+// A list found in the document: its kind and where its text lies.
+struct Candidate {
+    ListKind kind = ListKind::kNone;
+    size_t begin = 0, end = 0;
+    bool plain = true;
+    bool exact = true;
+    ColladaNumberList* list = nullptr;
+};
+
+// A piece of one list's text, cut at a blank so that no number spans two pieces: the readers'
+// separators end every number, so the pieces read one after the other give the list's numbers.
+struct Piece {
+    size_t candidate = 0;
+    std::string_view text;
+    bool plain = true;
+    size_t count = 0;  // numbers in the piece
+    size_t offset = 0; // where they go in the list
+    bool exact = true; // as many numbers read as counted
+};
+
+// Long lists are read in pieces of about this size, on several threads.
+constexpr size_t kPieceText = size_t{1} << 20;
+
+std::vector<Piece> CutPieces(std::string_view doc, const std::vector<Candidate>& found) {
+    std::vector<Piece> pieces;
+    for (size_t c = 0; c < found.size(); ++c) {
+        size_t at = found[c].begin;
+        const size_t end = found[c].end;
+        while (at < end) {
+            size_t cut = end - at > kPieceText ? at + kPieceText : end;
+            while (cut < end && !IsBlank(doc[cut]))
+                ++cut;
+            pieces.push_back({c, doc.substr(at, cut - at)});
+            at = cut;
+        }
+    }
+    return pieces;
 }
 
 } // namespace
@@ -61,6 +91,7 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc) {
         return std::nullopt;
     if (doc.find(kMark) != std::string_view::npos) return std::nullopt;
 
+    std::vector<Candidate> found;
     std::string out;
     size_t copied = 0; // doc[copied..] is not in out yet
     size_t i = 0;
@@ -124,32 +155,84 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc) {
         while (k < after.size() && IsBlank(after[k]))
             ++k;
         if (k == after.size() || after[k] != '>') continue;
-        if (text.size() < kColladaArrayMinText || !IsPlain(text, kind)) {
-            i = close;
-            continue;
-        }
+        if (text.size() >= kColladaArrayMinText) found.push_back({kind, i, close});
+        i = close;
+    }
 
+    // Which lists are plainly written and how many numbers each piece holds, on several threads;
+    // then the numbers themselves, each piece into its own place in its list.
+    std::vector<Piece> pieces = CutPieces(doc, found);
+    engine::util::RunSlotsInParallel(
+        pieces.size(),
+        [&](size_t k) {
+            Piece& piece = pieces[k];
+            const ListKind kind = found[piece.candidate].kind;
+            piece.plain = IsPlain(piece.text, kind);
+            if (piece.plain)
+                piece.count =
+                    kind == ListKind::kFloats ? CountFloatList(piece.text) : CountIntList(piece.text);
+        },
+        engine::util::kMaxLoadThreads);
+    for (const Piece& piece : pieces)
+        found[piece.candidate].plain = found[piece.candidate].plain && piece.plain;
+    std::vector<size_t> sizes(found.size(), 0);
+    for (Piece& piece : pieces) {
+        piece.offset = sizes[piece.candidate];
+        sizes[piece.candidate] += piece.count;
+    }
+    for (size_t c = 0; c < found.size(); ++c) {
+        Candidate& candidate = found[c];
+        if (!candidate.plain) continue;
         auto list = std::make_shared<ColladaNumberList>();
-        // Room for exactly the numbers: a plain text holds at most one per blank-separated word.
-        const size_t words = CountWords(text);
-        if (kind == ListKind::kFloats) {
+        if (candidate.kind == ListKind::kFloats) {
             list->isFloat = true;
-            list->floats.reserve(words);
-            ParseFloatList(text, list->floats);
+            list->floats.resize(sizes[c]);
         } else {
-            list->ints.reserve(words);
-            ForEachInt(text, [&](int32_t v) {
-                list->ints.push_back(v);
-                return true;
-            });
+            list->ints.resize(sizes[c]);
         }
+        candidate.list = list.get();
         if (out.empty()) out.reserve(doc.size() / 64 + 4096);
-        out.append(doc.substr(copied, i - copied));
+        out.append(doc.substr(copied, candidate.begin - copied));
         out.append(kMark);
         out.append(std::to_string(lists_.size()));
         lists_.push_back(std::move(list));
-        copied = close;
-        i = close;
+        copied = candidate.end;
+    }
+    engine::util::RunSlotsInParallel(
+        pieces.size(),
+        [&](size_t k) {
+            Piece& piece = pieces[k];
+            const Candidate& candidate = found[piece.candidate];
+            if (!candidate.list) return;
+            size_t written = 0;
+            if (candidate.list->isFloat) {
+                written =
+                    ParseFloatListInto(piece.text, candidate.list->floats.data() + piece.offset, piece.count);
+            } else {
+                int32_t* into = candidate.list->ints.data() + piece.offset;
+                ForEachInt(piece.text, [&](int32_t v) {
+                    if (written == piece.count) return false;
+                    into[written++] = v;
+                    return true;
+                });
+            }
+            // The counting and the reading see the same numbers; should they ever not, the list
+            // is read again on one thread below.
+            piece.exact = written == piece.count;
+        },
+        engine::util::kMaxLoadThreads);
+    for (const Piece& piece : pieces)
+        found[piece.candidate].exact = found[piece.candidate].exact && piece.exact;
+    for (const Candidate& candidate : found) {
+        if (!candidate.list || candidate.exact) continue;
+        const std::string_view text = doc.substr(candidate.begin, candidate.end - candidate.begin);
+        if (candidate.list->isFloat) {
+            candidate.list->floats.clear();
+            ParseFloatList(text, candidate.list->floats);
+        } else {
+            candidate.list->ints.clear();
+            ParseIntList(text, candidate.list->ints);
+        }
     }
     if (lists_.empty()) return std::nullopt;
     out.append(doc.substr(copied));

@@ -152,6 +152,42 @@ void ParseFloatList(std::string_view text, std::vector<float>& out) {
     });
 }
 
+size_t CountFloatList(std::string_view text) {
+    size_t n = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        while (p < end && !StartsFloat(*p))
+            ++p;
+        if (p == end) break;
+        ++n;
+        while (p < end && ContinuesFloat(*p))
+            ++p;
+    }
+    return n;
+}
+
+size_t ParseFloatListInto(std::string_view text, float* out, size_t room) {
+    size_t n = 0;
+    ForEachFloat(text, [&](float v) {
+        if (n == room) return false;
+        out[n++] = v;
+        return true;
+    });
+    return n;
+}
+
+size_t CountIntList(std::string_view text) {
+    size_t n = 0;
+    bool inNumber = false;
+    for (const char c : text) {
+        const bool digit = IsDigit(c);
+        n += digit && !inNumber;
+        inNumber = digit;
+    }
+    return n;
+}
+
 void ParseIntList(std::string_view text, std::vector<int32_t>& out) {
     ForEachInt(text, [&](int32_t v) {
         out.push_back(v);

@@ -16,6 +16,11 @@ void ParseFloatList(std::string_view text, std::vector<float>& out);
 // Integer lists: only 0-9 make a number (signs are separators, so "-3" gives 3), converted as atoi
 // converts it; values beyond the int32 range give 2147483647. Appends to out.
 void ParseIntList(std::string_view text, std::vector<int32_t>& out);
+// How many numbers ParseFloatList and ParseIntList find in a text, without reading them.
+size_t CountFloatList(std::string_view text);
+size_t CountIntList(std::string_view text);
+// ParseFloatList into out[0..room): stops when room is full; returns how many were written.
+size_t ParseFloatListInto(std::string_view text, float* out, size_t room);
 // The first numbers of a float list, at most count; returns how many were found. A text of count
 // numbers written with decimal commas is read with them (DecimalCommas).
 size_t ParseFloats(std::string_view text, float* out, size_t count);

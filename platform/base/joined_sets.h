@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::base {
@@ -26,6 +27,16 @@ public:
         a = Find(a);
         b = Find(b);
         if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+    // Numbers the sets 0, 1, ... in the order of their smallest members and gives each member's
+    // set number; the sets cannot be used any more. Every parent lies below its child, so one pass
+    // in member order finds each parent already numbered.
+    std::vector<uint32_t> TakeNumbers(uint32_t* count) {
+        uint32_t next = 0;
+        for (size_t i = 0; i < parent_.size(); ++i)
+            parent_[i] = parent_[i] == i ? next++ : parent_[parent_[i]];
+        *count = next;
+        return std::move(parent_);
     }
 
 private:

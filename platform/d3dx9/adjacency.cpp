@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace platform::d3dx9 {
@@ -120,7 +121,9 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
         }
     for (size_t v = 0; v < vertexCount; ++v)
         bucket[v + 1] += bucket[v];
-    std::vector<HalfEdge> edges(bucket[vertexCount]);
+    // Every slot is written below: the array is not cleared first (a pass as long as the placing).
+    const size_t edgeCount = bucket[vertexCount];
+    const std::unique_ptr<HalfEdge[]> edges(new HalfEdge[edgeCount]);
     std::vector<size_t> next(bucket.begin(), bucket.end() - 1);
     for (size_t f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {
@@ -138,9 +141,9 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
             edges[j] = e;
         }
     std::vector<bool> paired;
-    for (size_t begin = 0; begin < edges.size();) {
+    for (size_t begin = 0; begin < edgeCount;) {
         size_t end = begin + 1;
-        while (end < edges.size() && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi)
+        while (end < edgeCount && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi)
             ++end;
         const auto pair = [&](const HalfEdge& a, const HalfEdge& b) {
             adjacency[static_cast<size_t>(a.face) * 3 + a.edge] = b.face;

@@ -360,16 +360,25 @@ INT_PTR RunModal(HWND dialog, HWND owner, int kind = MSGF_DIALOGBOX,
     };
     while (!ended()) {
         MSG msg;
-        if (whenIdle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            // Nothing the script did ended the loop: the answer it would otherwise wait for.
-            EndDialog(dialog, whenIdle());
-            continue;
-        }
-        if (idleMessages && top && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            SendMessageA(top, WM_ENTERIDLE, kind, reinterpret_cast<LPARAM>(dialog));
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
+        if (whenIdle) {
+            // Taken in the same call that finds the queue empty: a look and a later wait could
+            // see a message that is gone by the time the wait starts, and then wait for good.
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                // Nothing the script did ended the loop: the answer it would otherwise wait for.
+                EndDialog(dialog, whenIdle());
+                continue;
+            }
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+        } else {
+            if (idleMessages && top && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+                SendMessageA(top, WM_ENTERIDLE, kind, reinterpret_cast<LPARAM>(dialog));
+            if (!GetMessageA(&msg, nullptr, 0, 0)) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
         }
         if (!CallMsgFilterA(&msg, MSGF_DIALOGBOX) && !IsDialogMessageA(dialog, &msg)) {
             TranslateMessage(&msg);

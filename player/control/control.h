@@ -719,7 +719,7 @@ public:
     void ShowStatus(StatusRecord& record);
     void ShowStatusText(StatusRecord& record, const std::string& text);
     // Shows the percentage and keeps the window alive; false once the operation was cancelled.
-    bool UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2);
+    bool UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2, bool pump = true);
     void RemoveStatus(StatusRecord& record, bool finished);
     const StatusRecord* CurrentStatus() const { return currentStatus_; }
     // An error message box: the string with the argument in its text placeholder, the control's
@@ -962,7 +962,8 @@ public:
     // False when the bytes are no object or are damaged (the caller aborts the download).
     bool OnLoadComplete(LoadRecord* load, std::span<const BYTE> bytes, size_t total);
     // The download ended; the record goes unless its reader waits after the preview.
-    void OnDownloadFinished(LoadRecord* load, bool success);
+    // False when the load failed (cut short, damaged, not a model).
+    bool OnDownloadFinished(LoadRecord* load, bool success);
     // Lets the main load leave the wait after its preview for a PreviewMode reason (2: the
     // automatic switch once DelayAfterPreview has passed).
     void ContinueAfterPreview(LONG reason);
@@ -1136,7 +1137,7 @@ public:
     const std::vector<HostViewing>& PredefinedViewingList() const { return viewings_; }
     void SetViewingSet(ViewingSetRef set) { currentViewings_ = std::move(set); }
 
-    // Animation, bounds, intensity, snap and cache members (members_125.cpp).
+    // Animation, bounds, intensity, snap and cache members (animation_bounds_settings.cpp).
     HRESULT STDMETHODCALLTYPE StopAnimation() override;
     HRESULT STDMETHODCALLTYPE GetSubAnimationInfo(LONG Index, BSTR* Name, FLOAT* StartTime, FLOAT* EndTime,
                                                   VARIANT_BOOL* result) override;
@@ -1179,7 +1180,7 @@ public:
     bool StartRecordSubAnimation(Object_* object, AnimationState& state, int32_t index, LONG sub,
                                  bool repeat);
     const SnapParameters& Snap() const { return snap_; }
-    // The remaining view, interface and state members (members_212.cpp).
+    // The remaining view, interface and state members (view_state_members.cpp).
     HRESULT STDMETHODCALLTYPE get_VRPx(FLOAT* result) override;
     HRESULT STDMETHODCALLTYPE put_VRPx(FLOAT value) override;
     HRESULT STDMETHODCALLTYPE get_VRPy(FLOAT* result) override;

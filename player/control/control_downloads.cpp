@@ -66,17 +66,43 @@ public:
         }
         return BindDownloadAddress(this, download, nullptr, false);
     }
-    void ForgetDownload(CAsyncDownload* download) override { std::erase(running_, download); }
+    void ForgetDownload(CAsyncDownload* download) override {
+        std::erase(running_, download);
+        // A download that goes without the end of its binding (cancelled, or its control goes)
+        // takes its status with it; an ending one leaves it to EndDownloadStatus.
+        if (c_ && download == statusOwner_ && download != ending_) {
+            statusOwner_ = nullptr;
+            failedEnd_ = false;
+            c_->RemoveStatus(status_, true);
+        }
+    }
     LoadRecord* CreateLoadRecord(CAsyncDownload* download, const std::string& address, int kind) override {
         if (!c_ || (kind != kDownloadMainObject && kind != kDownloadObject)) return nullptr;
         const int32_t entry = download->items.empty() ? -1 : download->items.front().index;
         return c_->BeginLoad(entry, address, kind == kDownloadMainObject);
     }
-    void ShowDownloadStatus(CAsyncDownload*, const std::string&) override {}
+    // The status of the running downloads: one record, begun by the first text or progress of a
+    // download whose kind shows one and removed when that binding is over.
+    void ShowDownloadStatus(CAsyncDownload* download, const std::string& text) override {
+        if (!c_ || !BeginStatus(download)) return;
+        c_->ShowStatusText(status_, text);
+        c_->events_.Fire_ProgressUpdate(status_.identifier, static_cast<LONG>(status_.messageId), 0, 0, 0, 0,
+                                        status_.text);
+        c_->Redraw();
+    }
     void NoteDownloadTick() override {
         if (c_) c_->lastDownloadTick_ = c_->Now();
     }
-    bool OnDownloadProgress(LoadRecord*, int, ULONG, ULONG) override { return true; }
+    bool OnDownloadProgress(LoadRecord* record, int percent, ULONG progress, ULONG progressMax) override {
+        if (!c_) return true;
+        CAsyncDownload* download = nullptr;
+        for (CAsyncDownload* d : running_)
+            if (d && d->Binding() && (d->partRecord == record || !download)) download = d;
+        if (!BeginStatus(download)) return true;
+        // The binding's callbacks come from the thread's own loop: no pumping here.
+        return c_->UpdateProgress(status_, percent, static_cast<LONG>(progress),
+                                  static_cast<LONG>(progressMax), false);
+    }
     void FeedObjectData(LoadRecord* record, int, const std::string&, const BYTE* bytes, DWORD count,
                         DWORD announcedSize, bool, bool* stop, bool) override {
         if ((!c_ || !c_->OnLoadComplete(record, {bytes, count}, announcedSize)) && stop) *stop = true;
@@ -84,6 +110,7 @@ public:
     }
     bool OnDownloadFinished(const DownloadStatus&, const std::string&, bool success, bool, LoadRecord* record,
                             CAsyncDownload* download) override {
+        ending_ = download;
         download->partRecord = nullptr;
         if (!c_) {
             delete download;
@@ -95,13 +122,14 @@ public:
             c_->OnDownloadFinished(record, false);
             return true;
         }
-        c_->OnDownloadFinished(record, success);
+        if (!c_->OnDownloadFinished(record, success) || failed) NoteFailedEnd(download);
         c_->Redraw();
         c_->CheckForUpdate(success, c_->lastDownloadTick_);
         delete download;
         return true;
     }
     bool OnFileDownloaded(CAsyncDownload* download, const char* file, bool success) override {
+        ending_ = download;
         if (c_) {
             const std::string url =
                 download->Addresses().empty() ? std::string() : download->Addresses().front();
@@ -114,10 +142,26 @@ public:
             }
         }
         if (c_ && RetryWithNextAddress(download, !success, false)) return true;
+        if (!success) NoteFailedEnd(download);
         delete download;
         return true;
     }
-    void EndDownloadStatus(const DownloadStatus&) override {}
+    void EndDownloadStatus(const DownloadStatus&) override {
+        if (!c_ || !statusOwner_) return;
+        // Another binding of the same download (the next address) begins its own status.
+        if (failedEnd_) {
+            // A load that failed says so before its status goes: the page learns it from the
+            // status message, not from a wait that runs out.
+            status_.text = ControlString(kStringProcessAborted);
+            c_->events_.Fire_ProgressUpdate(status_.identifier, kStringProcessAborted, 0, 0, 0, 0,
+                                            status_.text);
+        }
+        failedEnd_ = false;
+        statusOwner_ = nullptr;
+        ending_ = nullptr;
+        c_->RemoveStatus(status_, true);
+        c_->Redraw();
+    }
     HWND DownloadWindow() override {
         if (!c_) return nullptr;
         if (c_->m_hWnd) return c_->m_hWnd;
@@ -171,6 +215,56 @@ public:
 
 private:
     ~ControlDownloads() = default;
+    // The status title of a download's kind (string 147 textures, 146 geometry, 1299 the
+    // background picture); 0 for kinds that show none.
+    static UINT StatusTitle(int kind) {
+        switch (kind) {
+        case 0:
+        case 1:
+        case kDownloadSlotTexture:
+        case kDownloadUsageTexture:
+        case kDownloadMaterialTexture:
+            return kStringLoadingTextures;
+        case kDownloadBackground:
+            return kStringLoadingBackground;
+        case kDownloadMainObject:
+        case kDownloadObject:
+            return kStringLoadingGeometry;
+        default:
+            return 0;
+        }
+    }
+    // The status record belongs to this download from now on (it begins when no other has it).
+    bool BeginStatus(CAsyncDownload* download) {
+        if (!download) return false;
+        if (statusOwner_ == download) return true;
+        if (statusOwner_) return false;
+        const UINT title = StatusTitle(download->kind);
+        if (title == 0) return false;
+        statusOwner_ = download;
+        failedEnd_ = false;
+        c_->InitStatus(status_, kStringByteOfByte, title, ++lastIdentifier_);
+        download->status.label = status_.title;
+        download->status.progressFormat = status_.format;
+        download->status.shown = true;
+        c_->ShowStatus(status_);
+        return true;
+    }
+    void NoteFailedEnd(CAsyncDownload* download) {
+        if (download == statusOwner_)
+            failedEnd_ = true;
+        else if (!statusOwner_ && c_ && StatusTitle(download->kind) != 0) {
+            // A download that failed before any status (a refused address, an unknown host) still
+            // says so.
+            BeginStatus(download);
+            failedEnd_ = true;
+        }
+    }
+    StatusRecord status_;
+    CAsyncDownload* statusOwner_ = nullptr;
+    CAsyncDownload* ending_ = nullptr; // the download whose binding is ending now
+    bool failedEnd_ = false;
+    LONG lastIdentifier_ = 0;
     CPreviewCtrl* c_;
     std::vector<CAsyncDownload*> running_;
     HWND restartWindow_ = nullptr;

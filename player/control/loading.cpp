@@ -768,7 +768,8 @@ void CPreviewCtrl::TakeDecodedModels(LoadRecord& load, bool complete) {
     else
         SetupObjectAnimation(load.entry);
     UpdateAnimationControls();
-    if (complete && !load.loaded) {
+    // A stream cut short or damaged keeps what was built on screen but is not loaded.
+    if (complete && !load.loaded && !load.failed) {
         load.loaded = true;
         const int32_t saved = objects_.eventObject;
         entry = objects_.Find(load.entry);
@@ -1021,8 +1022,8 @@ void CPreviewCtrl::RefreshPicturePlanes() {
     }
 }
 
-void CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
-    if (!OwnsLoad(load)) return;
+bool CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
+    if (!OwnsLoad(load)) return success;
     const FeedScope feeding(*this);
     if (load->decoder) {
         // The transfer stopped: a stream that had not ended cleanly is damaged; what was built stays.
@@ -1032,21 +1033,24 @@ void CPreviewCtrl::OnDownloadFinished(LoadRecord* load, bool success) {
             if (!load->modelsFinal && load->decoder->PartCount() > 0) TakeDecodedModels(*load, true);
             DrainChunks(*load);
             // An ObjectLoaded handler may have unloaded or reloaded meanwhile.
-            if (load->abandoned) return;
+            if (load->abandoned) return false;
         }
         if (!load->address.empty()) Caches().objects.AddDecoder(load->address, load->decoder);
         if (ObjectEntry* e = objects_.Find(load->entry)) e->loadState = 0;
+        const bool ok = success && !load->failed;
         DropLoad(FindLoad(load));
-        return;
+        return ok;
     }
     if (success && load->reader->CurrentState() == ContainerReader::State::Waiting) {
         load->completedWhileWaiting = true;
-        return;
+        return true;
     }
     // A download cut before the body was whole is damaged, not finished.
     if (load->reader->CurrentState() != ContainerReader::State::Done) load->failed = true;
     if (ObjectEntry* e = objects_.Find(load->entry)) e->loadState = 0;
+    const bool ok = success && !load->failed;
     DropLoad(FindLoad(load));
+    return ok;
 }
 
 void CPreviewCtrl::ContinueAfterPreview(LONG reason) {

@@ -190,7 +190,7 @@ void CPreviewCtrl::ShowStatusText(StatusRecord& record, const std::string& text)
     }
 }
 
-bool CPreviewCtrl::UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2) {
+bool CPreviewCtrl::UpdateProgress(StatusRecord& record, LONG percent, LONG value1, LONG value2, bool pump) {
     currentStatus_ = &record;
     events_.Fire_ProgressUpdate(record.identifier, static_cast<LONG>(record.messageId), 1, percent, value1,
                                 value2,
@@ -218,7 +218,7 @@ bool CPreviewCtrl::UpdateProgress(StatusRecord& record, LONG percent, LONG value
             InvalidateRect(m_hWnd, nullptr, FALSE);
         }
     }
-    PumpMessages(record);
+    if (pump) PumpMessages(record);
     return !record.abort;
 }
 

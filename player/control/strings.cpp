@@ -33,6 +33,14 @@ const char* English(unsigned id) {
         return "www.wq5.invalid";
     case kStringCancel:
         return "Cancel";
+    case kStringLoadingGeometry:
+        return "Loading 3D geometry";
+    case kStringLoadingTextures:
+        return "Loading textures";
+    case kStringByteOfByte:
+        return "%lu Byte of %lu Byte";
+    case kStringLoadingBackground:
+        return "Loading background picture";
     case kStringShadowsTitle:
         return "Calculating shadows";
     case kStringShadowsFormat:

@@ -27,9 +27,13 @@ enum ControlStringId : unsigned {
 enum ControlBarStringId : unsigned {
     kStringPanelInformation = 130, // the download panel's information text
     kStringMakerAddress = 133,     // the address of the maker's web site
+    kStringLoadingGeometry = 146,  // "Loading 3D geometry"
+    kStringLoadingTextures = 147,  // "Loading textures"
     kStringCancel = 148,           // "Cancel"
-    kStringShadowsTitle = 32801,   // "Calculating shadows"
-    kStringShadowsFormat = 32802,  // "(%d%%)"
+    kStringByteOfByte = 150,       // "%lu Byte of %lu Byte"
+    kStringLoadingBackground = 1299,
+    kStringShadowsTitle = 32801,  // "Calculating shadows"
+    kStringShadowsFormat = 32802, // "(%d%%)"
     kStringSmoothingNotice = 32803,
     kStringNoticeCaption = 32804, // "wq5 player notice"
 };

@@ -267,13 +267,16 @@ HRESULT CBindStatus::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium
                     Abort();
                     break;
                 }
-            } else if (announcedSize_ == kUnknownSize) {
-                if (collected_.size() + read > kMaxCollected) {
-                    Abort();
-                    break;
-                }
-                collected_.insert(collected_.end(), buffer.data(), buffer.data() + read);
             } else {
+                // A body without a length goes to the loader as it arrives, like one with a length,
+                // and stops at the same bound instead of piling up here.
+                if (announcedSize_ == kUnknownSize) {
+                    unknownFed_ += read;
+                    if (unknownFed_ > kMaxCollected) {
+                        Abort();
+                        break;
+                    }
+                }
                 bool stop = false;
                 // Bytes collected before the size was known go first, so the order stays.
                 if (!collected_.empty()) {
@@ -362,6 +365,7 @@ HRESULT CBindStatus::OnStopBinding(HRESULT result, LPCWSTR) {
     readBuffer_.clear();
     readBuffer_.shrink_to_fit();
     announcedSize_ = kUnknownSize;
+    unknownFed_ = 0;
     remote_ = false;
     const bool release = selfReference_;
     selfReference_ = false;

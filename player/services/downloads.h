@@ -191,6 +191,7 @@ private:
     HANDLE tempFile_ = INVALID_HANDLE_VALUE;
     std::string address_;
     DWORD announcedSize_ = kUnknownSize;
+    size_t unknownFed_ = 0; // bytes of a body without a length passed on so far
     bool remote_ = false;
     std::vector<BYTE> collected_;
     std::vector<BYTE> readBuffer_;

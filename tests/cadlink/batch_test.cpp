@@ -97,10 +97,10 @@ TEST_F(Batch, FormatsOtherThanTheTwoAreRefusedWithTheirText) {
         std::string errors;
     } cases[] = {
         {{{"command", mzComVariantC("meta3dv2")}},
-         "The requested output format \"meta3dv2\" is not supported"},
-        {{{"command", mzComVariantC("STEP")}}, "The requested output format \"STEP\" is not supported"},
-        {{}, "The format could not be read."},
-        {{{"command", mzComVariantC("")}}, "The format could not be read."},
+         "Angefordertes Ausgabeformat \"meta3dv2\" wird nicht unterstützt"},
+        {{{"command", mzComVariantC("STEP")}}, "Angefordertes Ausgabeformat \"STEP\" wird nicht unterstützt"},
+        {{}, "Formatangabe konnte nicht gelesen werden."},
+        {{{"command", mzComVariantC("")}}, "Formatangabe konnte nicht gelesen werden."},
     };
     for (const auto& c : cases) {
         const mzIDispatchC record = Record(c.values);
@@ -138,9 +138,11 @@ TEST_F(Batch, AFailedBuildTellsTheScriptWhy) {
     const std::string source = Document("bad.pdoc", text);
     const mzIDispatchC record = Meta(source, (work / "pool").string(), true);
     EXPECT_EQ(Convert(record), 0);
-    EXPECT_NE(ItemText(record, "errors").find("The document names no part file (creation option FileName)"),
+    const std::string errors = ItemText(record, "errors");
+    EXPECT_NE(errors.find("Das Dokument nennt keine Teiledatei (Erstellungsoption FileName)"),
               std::string::npos)
-        << "the PART command's reason";
+        << "the PART command's reason: " << errors;
+    EXPECT_EQ(errors.find("Msg_"), std::string::npos) << errors;
 }
 
 TEST_F(Batch, AFailedBatchedBuildLeavesNoPartOfItsOwnLoaded) {
@@ -197,7 +199,7 @@ TEST_F(Native, AFailedCheckinGivesItsTextAndItsErrors) {
     const mzIDispatchC record = Checkin(source, true);
     EXPECT_EQ(Convert(record), 0);
     EXPECT_EQ(ItemText(record, "errors"),
-              "Processing the native check-in of document " + source + " failedAB");
+              "Verarbeitung des Native Checkin von Dokument " + source + " fehlgeschlagenAB");
     Lines checkin;
     for (const std::string& line : cadlink::seamRecord().calls)
         if (line.rfind("checkin ", 0) == 0) checkin.push_back(line);

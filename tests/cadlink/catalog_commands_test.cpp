@@ -75,7 +75,7 @@ TEST_F(Catalog, ACancelledFileDialogEndsWithoutTouchingNx) {
     nxopen::test::SetLogging(true);
     nxopen::test::ClearLog();
     EXPECT_EQ(CallInt("loadTRV3"), 0);
-    EXPECT_EQ(Runs(), (Lines{"DisplayOpenFileDialog Title=Load TRV3 file Folder="}));
+    EXPECT_EQ(Runs(), (Lines{"DisplayOpenFileDialog Title=TRV3 Datei laden Folder="}));
     EXPECT_TRUE(nxopen::test::Log().empty());
     nxopen::test::SetLogging(false);
 }
@@ -99,7 +99,7 @@ TEST_F(Catalog, APartGoesToTheExportHandlerAndTheUsersPartsComeBack) {
     EXPECT_EQ(CallInt("loadTRV3"), 0);
     EXPECT_EQ(
         Runs(),
-        (Lines{"DisplayOpenFileDialog Title=Load TRV3 file Folder=", "GetCadEnvironment", "GetExportMode",
+        (Lines{"DisplayOpenFileDialog Title=TRV3 Datei laden Folder=", "GetCadEnvironment", "GetExportMode",
                "GetExportHandler Format=META3DV2 SubFormat=positive Mode=asm Environment=NX-env",
                "ImportNeutral FileName=" + file}));
     EXPECT_EQ(Parts()->Display(), user);
@@ -118,10 +118,10 @@ TEST_F(Catalog, AFileWithoutAnExportHandlerGetsTheExportWarning) {
         Answers("GetExportHandler", {{"CommandName", mzComVariantC(name)}});
         TviaCadXchg::creationWarningRecorderC warnings;
         EXPECT_EQ(CallInt("loadTRV3"), 0);
-        EXPECT_EQ(
-            Runs(),
-            (Lines{"DisplayOpenFileDialog Title=Load TRV3 file Folder=", "GetCadEnvironment", "GetExportMode",
-                   "GetExportHandler Format=META3DV2 SubFormat=positive Mode=asm Environment=NX-env"}))
+        EXPECT_EQ(Runs(),
+                  (Lines{"DisplayOpenFileDialog Title=TRV3 Datei laden Folder=", "GetCadEnvironment",
+                         "GetExportMode",
+                         "GetExportHandler Format=META3DV2 SubFormat=positive Mode=asm Environment=NX-env"}))
             << "no nameless command runs";
         ASSERT_EQ(warnings.warnings().size(), 1u);
         EXPECT_EQ(warnings.warnings()[0].source, "Placement engine");
@@ -139,7 +139,7 @@ TEST_F(Catalog, AFigureIsBuiltAsADrawingInDrafting) {
     pick.position = {10, 0, 0};
     nxopen::test::UserInterface().picks.push_back(pick);
     EXPECT_EQ(CallInt("loadTRV3"), 1);
-    EXPECT_EQ(Runs(), (Lines{"DisplayOpenFileDialog Title=Load TRV3 file Folder="}));
+    EXPECT_EQ(Runs(), (Lines{"DisplayOpenFileDialog Title=TRV3 Datei laden Folder="}));
     int module = 0;
     UF_ask_application_module(&module);
     EXPECT_EQ(module, 2) << "drafting";

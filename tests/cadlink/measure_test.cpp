@@ -185,7 +185,7 @@ TEST_F(Measure, AChainOfTwoToFourDistancesAsksOnUntilThreeArePicked) {
     EXPECT_EQ(ui::S().selections.size(), 1u);
     const Lines messages = Messages();
     ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[2].rfind("Select at least 3 objects ", 0), 0u) << messages[2];
+    EXPECT_EQ(messages[2].rfind("Wählen Sie mindestens 3 Objekte", 0), 0u) << messages[2];
     mzComVariantC result;
     EXPECT_EQ(measure->measureEnd(result), 0u);
     const std::vector<double> distances = Numbers(result);
@@ -225,8 +225,7 @@ TEST_F(Measure, OneObjectWithoutDistancesGivesAnEmptyArray) {
     mzComVariantC result;
     EXPECT_EQ(measure->measureEnd(result), 0u);
     EXPECT_TRUE(Numbers(result).empty());
-    EXPECT_TRUE(Messages().at(0).ends_with("Select 1 objects, each an edge (0 distances) 70/3/2 70/3/3"))
-        << Messages().at(0);
+    EXPECT_EQ(Messages().at(0), "Wählen Sie 1 Objekte, jedes eine Kante (0 Abstände) 70/3/2 70/3/3");
 }
 
 TEST_F(Measure, KindsAndAMissingWorkPart) {
@@ -242,7 +241,7 @@ TEST_F(Measure, KindsAndAMissingWorkPart) {
         nxopen::ui::S().offers.clear();
         EXPECT_EQ(measure->measureDistanceChainStart(mzComStringC("t"), 1, 1, kind), 1u) << "cancelled";
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0], "Select a face 70/2/21");
+        EXPECT_EQ(Messages()[0], "Wählen Sie eine Fläche 70/2/21");
     }
 }
 

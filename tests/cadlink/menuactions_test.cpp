@@ -80,7 +80,7 @@ TEST_F(MenuActions, TheContextWordFollowsTheWorkPartAndTheAssembliesToggle) {
         for (const nxopen::ui::Shown& shown : nxopen::ui::S().shown)
             if (shown.kind == "messagebox") boxes.push_back(shown.title + ": " + shown.text);
         if (c.status == 1)
-            EXPECT_EQ(boxes, Lines{"Trovia: Wrong CAD environment for the selected function!"});
+            EXPECT_EQ(boxes, Lines{"Trovia: Falsche CAD-Umgebung für die ausgewählte Funktion!"});
         else
             EXPECT_TRUE(boxes.empty());
     }
@@ -116,7 +116,7 @@ TEST_F(MenuActions, ARunRestoresTheTextModeAndAFailedOneSaysSo) {
     int mode = 0;
     UF_TEXT_ask_text_mode(&mode);
     EXPECT_EQ(mode, 5);
-    EXPECT_EQ(Journal(from, {"shown message "}), Lines{"shown message Error in the execution"});
+    EXPECT_EQ(Journal(from, {"shown message "}), Lines{"shown message Fehler in der Ausführung"});
     EXPECT_EQ(nxopen::test::InitializeCount(), 1) << "UF_initialize and UF_terminate pair up";
     // A button whose name has no number runs nothing and is refused.
     const size_t runs = Count("call menu ExecuteMenu");
@@ -152,7 +152,7 @@ TEST_F(MenuActions, TheWeighButtonWeighsTheSampleBlockThroughTheProxy) {
     NewPart();
     const size_t from = JournalSize();
     EXPECT_EQ(nxopen::ui::Press("VLT_BTN9"), 2);
-    EXPECT_EQ(Journal(from, {"shown message "}), Lines{"shown message Error in the execution"});
+    EXPECT_EQ(Journal(from, {"shown message "}), Lines{"shown message Fehler in der Ausführung"});
     tag_t part = NULL_TAG;
     UF_PART_load_status_t status{};
     ASSERT_EQ(

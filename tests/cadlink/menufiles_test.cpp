@@ -27,9 +27,7 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Under any locale but a German one the plug-in's texts come out in English.
-constexpr char kRestart[] =
-    "The language settings were adjusted; please restart NX to get access to the menus";
+constexpr char kRestart[] = "Die Spracheinstellungen wurden angepasst";
 
 TEST_F(PluginTest, TheStartUpWritesTheGoldenMenuFiles) {
     Start();
@@ -56,20 +54,22 @@ TEST_F(PluginTest, WithoutTheMainMenuFileOnlyTheHookIsWrittenAndStartUpCompletes
     EXPECT_EQ(nxopen::ui::Bar().actions.size(), 23u);
     EXPECT_EQ(nxopen::ui::Bar().contextCallbacks.size(), 1u);
     const std::string folder = (Menus() / "application").string();
-    EXPECT_NE(nxopen::test::Listing().find("Error creating menu files under '" + folder + "'!"),
+    EXPECT_NE(nxopen::test::Listing().find("Fehler beim Erstellen von Menüdateien unter '" + folder + "'!"),
               std::string::npos)
         << nxopen::test::Listing();
 }
 
+// The English catalogue has the restart note too: under an English locale it is not German.
 TEST_F(PluginTest, TheRestartNoteIsInTheUsersLanguage) {
-    const wq5test::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+    const wq5test::ScopedEnv locale("LC_ALL", "en_US.UTF-8");
     Start();
     ASSERT_TRUE(cadlink::started());
-    EXPECT_EQ(Occurrences(nxopen::test::Listing(),
-                          "Die Spracheinstellungen wurden angepasst, bitte starten Sie NX "
-                          "neu, um Zugriff auf die Menüs zu erhalten"),
-              1u)
+    EXPECT_EQ(
+        Occurrences(nxopen::test::Listing(),
+                    "The language settings were adjusted; please restart NX to get access to the menus"),
+        1u)
         << nxopen::test::Listing();
+    EXPECT_EQ(Occurrences(nxopen::test::Listing(), kRestart), 0u) << nxopen::test::Listing();
 }
 
 TEST_F(PluginTest, PrepareMenuFalseWritesNothing) {

@@ -38,14 +38,15 @@ public:
                "Callback = if GetObject('cadlink'):Terminate() ~= 1 then error('NX goes on') end\n"
                "Lists[] = menu\nContexts[] = app\nContexts[] = part\nContexts[] = asm\n";
     }
-    HostRun Host(const std::string& commands) const {
+    // nxhost with the commands, under the locale when one is given (else the program's).
+    HostRun Host(const std::string& commands, const std::string& locale = "") const {
         const fs::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-        const std::string line = "VELTRA='" + (dir.path() / "inst").string() + "' VELTRA_SETUP='" +
-                                 (dir.path() / "setup").string() + "' VELTRA_USER='" +
-                                 (dir.path() / "user").string() + "' VELTRA_NOSTARTENV=1 '" + WQ5_NXHOST +
-                                 "' --menus '" + (dir.path() / "user" / "menus").string() + "' --library '" +
-                                 WQ5_CADLINK_MODULE + "' " + commands + " >'" + out.string() + "' 2>'" +
-                                 err.string() + "' </dev/null";
+        const std::string line =
+            (locale.empty() ? "" : "LC_ALL='" + locale + "' ") + "VELTRA='" + (dir.path() / "inst").string() +
+            "' VELTRA_SETUP='" + (dir.path() / "setup").string() + "' VELTRA_USER='" +
+            (dir.path() / "user").string() + "' VELTRA_NOSTARTENV=1 '" + WQ5_NXHOST + "' --menus '" +
+            (dir.path() / "user" / "menus").string() + "' --library '" + WQ5_CADLINK_MODULE + "' " +
+            commands + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
         HostRun run;
         const int rc = std::system(line.c_str());
         run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -77,9 +78,10 @@ TEST_F(PluginInHost, TerminateEndsTheSessionOnlyWithoutUnsavedWork) {
     // error is shown in the listing window and nxhost ends with a failure.
     run = Host("--new '" + Part("open.prt") + "' --press VLT_BTN13 --dump");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("--- listing window ---\nNX is not closed: there are unsaved changes.\n"
-                              "menu:1: NX goes on\nError in the execution\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("--- listing window ---\nNX wird nicht beendet: es gibt ungespeicherte Änderungen.\n"
+                        "menu:1: NX goes on\nFehler in der Ausführung\n"),
+        std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("nxhost: --press VLT_BTN13: the entry failed"), std::string::npos)
         << run.output;
@@ -120,13 +122,37 @@ TEST_F(PluginInHost, AFailedEntryIsShownAndIsNoSuccess) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("pressed VLT_BTN9: 2\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("--- listing window ---\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("menu:1: the part block is not loaded\nError in the execution\n"),
+    EXPECT_NE(run.output.find("menu:1: the part block is not loaded\nFehler in der Ausführung\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("nxhost: --press VLT_BTN9: the entry failed"), std::string::npos) << run.output;
     run = Host("--press VLT_BTN9");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("pressed VLT_BTN9: 1\n"), std::string::npos) << run.output;
+}
+
+// A failed entry's messages read in the user's language from the plug-in's own catalogues, never
+// as identifiers or blank: English under an English locale, German under a German one.
+TEST_F(PluginInHost, AFailedEntrysMessagesReadInTheUsersLanguage) {
+    ASSERT_EQ(Host("").status, 0);
+    struct Case {
+        const char* locale;
+        const char* listing;
+    } cases[] = {
+        {"en_US.UTF-8", "--- listing window ---\nNX is not closed: there are unsaved changes.\n"
+                        "menu:1: NX goes on\nError in the execution\n"},
+        {"en_GB.UTF-8", "--- listing window ---\nNX is not closed: there are unsaved changes.\n"
+                        "menu:1: NX goes on\nError in the execution\n"},
+        {"de_DE.UTF-8", "--- listing window ---\nNX wird nicht beendet: es gibt ungespeicherte Änderungen.\n"
+                        "menu:1: NX goes on\nFehler in der Ausführung\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const HostRun run = Host("--new '" + Part("open.prt") + "' --press VLT_BTN13", c.locale);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.listing), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Msg_"), std::string::npos) << run.output;
+    }
 }
 
 // A block 10 x 10 x 10 mm of type STD named "block" (the part the sample Weigh entry weighs)

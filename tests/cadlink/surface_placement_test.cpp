@@ -23,6 +23,9 @@ using NXOpen::Assemblies::Component;
 using NXOpen::Positioning::Constraint;
 using wq5test::Lines;
 
+// A run that cannot insert its component says so (the program's tests run under a German locale).
+constexpr char kNotInserted[] = "Das Bauteil konnte nicht eingefügt werden";
+
 class SurfacePlacement : public cadlinktest::PlacementFixture {
 public:
     TviaCadXchg::cadPlacementStrategyC* PointOnSurface() const { return manager->m_strategies[2].get(); }
@@ -373,7 +376,7 @@ TEST_F(SurfacePlacement, ARecordThePartCannotBePlacedByEndsTheRunWithTheComponen
              r.pointName = std::string("pre,CP9");
              return r;
          }(),
-         false, "The component could not be inserted", ""},
+         false, kNotInserted, ""},
         {"an offset that is no number",
          [&] {
              recordS r;
@@ -381,7 +384,7 @@ TEST_F(SurfacePlacement, ARecordThePartCannotBePlacedByEndsTheRunWithTheComponen
              r.more.emplace_back("UnitBase", mzComVariantC(nan));
              return r;
          }(),
-         true, "The component could not be inserted", ""},
+         true, kNotInserted, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -438,14 +441,14 @@ TEST_F(SurfacePlacement, TouchLocationsWithoutWhatTheyNeedAreSkippedOrEndTheRun)
              r.more.pop_back();
              return r;
          }(),
-         false, 1u, "The component could not be inserted", 0},
+         false, 1u, kNotInserted, 0},
         {"a path entry beyond the children",
          [] {
              recordS r = TouchRecord({2, 1, 0});
              r.path = {3};
              return r;
          }(),
-         false, 1u, "The component could not be inserted", 0},
+         false, 1u, kNotInserted, 0},
         {"a picked edge", TouchRecord({2, 1, 0}), true, 0u, "", 0},
     };
     for (const Case& c : cases) {

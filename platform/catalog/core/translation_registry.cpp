@@ -29,8 +29,8 @@ struct Registry {
     std::unordered_map<std::u16string, Catalogue> catalogues;
 };
 
-// Never destroyed: a plug-in's resource registrar withdraws its bundle when the engine stops, and
-// an engine still running at exit stops after this module's statics are gone.
+// Never destroyed: a module that is still started at process exit withdraws its bundles from its
+// own exit handlers, which may run after this module's statics are gone.
 Registry& TheRegistry() {
     static Registry* registry = new Registry;
     return *registry;

@@ -98,7 +98,7 @@ std::string VertexShader(const PipelineKey& k) {
     const bool specularOut = ConstantSpecular(k).empty();
     s += interp + "out vec4 vDiffuse;\n";
     if (specularOut) s += interp + "out vec4 vSpecular;\n";
-    s += "out float vFog;\n";
+    if (k.fogEnable) s += "out float vFog;\n";
     for (int i = 0; i < k.stageCount; ++i)
         if (StageSamples(k, i))
             s += std::string("out ") + (FourCoordinates(k.stages[i]) ? "vec4" : "vec2") + " vTex" + N(i) +
@@ -118,12 +118,11 @@ std::string VertexShader(const PipelineKey& k) {
              ".zw - 1.0;\n";
         s += "  gl_Position = vec4(ndc * w, aPosition.z * w, w);\n";
     } else {
-        s += "  vec4 clip = M4(" + N(Slot::kWorldViewProj) + ") * pos;\n";
-        // Rows are stored top-down, so y is flipped; the offset moves D3D's pixel centres onto GL's.
-        s += "  gl_Position = vec4(clip.x + " + U(Slot::kPixelOffset) + ".x * clip.w, -clip.y + " +
-             U(Slot::kPixelOffset) + ".y * clip.w, clip.z, clip.w);\n";
+        // The matrix also flips y (rows are stored top-down) and moves D3D's pixel centres onto
+        // GL's; z and w are the projection's.
+        s += "  vec4 clip = M4(" + N(Slot::kWorldViewProj) + ") * pos;\n  gl_Position = clip;\n";
         s += "  P = (M4(" + N(Slot::kWorldView) + ") * pos).xyz;\n";
-        if (k.hasNormal) {
+        if (k.hasNormal && !k.objectLighting) {
             s += "  N = mat3(" + U(Slot::kNormal) + ".xyz, " + U(Slot::kNormal + 1) + ".xyz, " +
                  U(Slot::kNormal + 2) + ".xyz) * aNormal;\n";
             // Branch-free: a zero normal stays zero.
@@ -131,7 +130,16 @@ std::string VertexShader(const PipelineKey& k) {
         }
     }
     // Colours
-    if (k.lighting && !k.transformed) {
+    if (k.lighting && !k.transformed && k.objectLighting) {
+        s += "  vec3 n = aNormal;\n";
+        if (k.normalizeNormals) s += "  n *= inversesqrt(max(dot(n, n), 1e-37));\n";
+        s += "  vec3 dif = " + U(Slot::kLitConstant) + ".rgb;\n";
+        for (int j = 0; j < k.lightCount; ++j) {
+            const int b = Slot::kLights + j * Slot::kLightSlots;
+            s += "  dif += max(dot(n, " + U(b + 4) + ".xyz), 0.0) * " + U(b) + ".rgb;\n";
+        }
+        s += "  vDiffuse = vec4(clamp(dif, 0.0, 1.0), " + U(Slot::kLitConstant) + ".a);\n";
+    } else if (k.lighting && !k.transformed) {
         s += "  vec4 md = " + MaterialColour(k, k.diffuseSource, U(Slot::kMaterialDiffuse).c_str()) + ";\n";
         s += "  vec4 ma = " + MaterialColour(k, k.ambientSource, U(Slot::kMaterialAmbient).c_str()) + ";\n";
         s += "  vec4 ms = " + MaterialColour(k, k.specularSource, U(Slot::kMaterialSpecular).c_str()) + ";\n";
@@ -181,7 +189,7 @@ std::string VertexShader(const PipelineKey& k) {
         s += k.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
         if (specularOut) s += "  vSpecular = aSpecular;\n";
     }
-    // Fog
+    // Fog (the pixel stage reads the factor only with fog on)
     if (k.fogEnable && k.tableFog) {
         if (k.transformed)
             s += k.tableFogW ? "  vFog = w;\n" : "  vFog = aPosition.z;\n";
@@ -190,7 +198,7 @@ std::string VertexShader(const PipelineKey& k) {
     } else if (k.fogEnable && k.vertexFog && !k.transformed) {
         s += std::string("  float fogDistance = ") + (k.rangeFog ? "length(P)" : "P.z") + ";\n";
         s += "  vFog = " + FogFactor(k.vertexFog, "fogDistance") + ";\n";
-    } else {
+    } else if (k.fogEnable) {
         // Without a fog mode the factor is the specular alpha, as D3D takes it.
         s += k.hasSpecular ? "  vFog = aSpecular.a;\n" : "  vFog = 1.0;\n";
     }
@@ -348,7 +356,7 @@ std::string FragmentShader(const PipelineKey& k) {
     const std::string constantSpecular = ConstantSpecular(k);
     s += interp + "in vec4 vDiffuse;\n";
     if (constantSpecular.empty()) s += interp + "in vec4 vSpecular;\n";
-    s += "in float vFog;\n";
+    if (k.fogEnable) s += "in float vFog;\n";
     for (int i = 0; i < k.stageCount; ++i)
         if (StageSamples(k, i)) {
             s += std::string("in ") + (FourCoordinates(k.stages[i]) ? "vec4" : "vec2") + " vTex" + N(i) +

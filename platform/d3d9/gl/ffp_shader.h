@@ -34,7 +34,7 @@ constexpr int kWorldView = 4;     // 4
 constexpr int kNormal = 8;        // 3: inverse transpose of the world-view matrix
 constexpr int kWorld = 11;        // 4
 constexpr int kScreen = 15;       // transformed vertices: (X - 0.5, Y - 0.5, 2 / W, 2 / H)
-constexpr int kPixelOffset = 16;  // (1 / W, 1 / H): D3D's pixel centres on GL's
+// 16 is free
 constexpr int kMaterialDiffuse = 17;
 constexpr int kMaterialAmbient = 18;
 constexpr int kMaterialSpecular = 19;
@@ -53,7 +53,10 @@ constexpr int kTextureMatrix = kLights + kMaxLights * kLightSlots; // 4 per stag
 constexpr int kClipPlanes = kTextureMatrix + 4 * kMaxStages;
 constexpr int kStageConstant = kClipPlanes + kMaxClipPlanes;
 constexpr int kBumpMatrix = kStageConstant + kMaxStages; // m00, m01, m10, m11 per stage
-constexpr int kCount = kBumpMatrix + kMaxStages;
+// Lighting in object space (PipelineKey::objectLighting): the colour every vertex starts from,
+// emissive + ambient x (global ambient + the lights' ambient), with the diffuse alpha.
+constexpr int kLitConstant = kBumpMatrix + kMaxStages;
+constexpr int kCount = kLitConstant + 1;
 } // namespace Slot
 
 enum class ColourSource : uint8_t { Material, Diffuse, Specular };
@@ -94,6 +97,13 @@ struct PipelineKey {
     uint8_t specularLight;
     // Points are drawn: only then is the point size an output.
     uint8_t points;
+    // Directional lights only, without highlights, colours from the material, no coordinates
+    // generated from the normal, and normals either not normalised or turned by a rotation and
+    // one scale: the light directions then go into object space (per light slot, the direction
+    // towards the light, and the diffuse colour times the material's), the vertex's own normal
+    // is used and the colour terms that are the same for every vertex are summed once
+    // (Slot::kLitConstant).
+    uint8_t objectLighting;
     ColourSource diffuseSource, ambientSource, specularSource, emissiveSource;
     // Fog: vertex fog mode, table fog mode, table fog from eye distance (w) rather than depth (z)
     uint8_t fogEnable;

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform::d3d9::gl {
 namespace {
@@ -632,6 +635,18 @@ HRESULT GlBackend::Present(const RECT*, const RECT*, HWND) {
 
 void UseOpenGlBackend() {
     RegisterResetOnce();
+#ifdef __GLIBC__
+    // llvmpipe allocates and frees the shaded vertices of every few thousand indices it draws.
+    // Where that block is the top of the heap, glibc's default trim gives its pages back at each
+    // free and the next draw faults them in again: a third of the drawing thread in frames of many
+    // draws. The heap keeps up to 64 MB at its top and serves blocks up to 32 MB, the values glibc's
+    // adaptive thresholds reach by themselves once the process has freed a large block.
+    static std::once_flag heap;
+    std::call_once(heap, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
     SetBackendFactory([](Device& device) -> std::unique_ptr<Backend> {
         std::string error;
         std::unique_ptr<Context> context = g_blocked ? nullptr : Context::Create(error);

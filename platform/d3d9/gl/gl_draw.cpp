@@ -48,6 +48,47 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     return r;
 }
 
+// The inverse of the upper 3 x 3 of the world-view matrix (the identity for a singular one).
+// Normals go through its transpose: column c of the GLSL normal matrix is (inv[0][c], inv[1][c],
+// inv[2][c]).
+void NormalInverse(const D3DMATRIX& worldView, double inv[3][3]) {
+    double a[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            a[i][j] = worldView.m[i][j];
+            inv[i][j] = i == j ? 1 : 0;
+        }
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (det == 0) return;
+    inv[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
+    inv[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
+    inv[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+    inv[1][0] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / det;
+    inv[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
+    inv[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
+    inv[2][0] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / det;
+    inv[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
+    inv[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+}
+
+// The scale s when the normal matrix is s times a rotation (its columns orthogonal and of one
+// length, to float precision), else 0. Only then does normalising the turned normal equal
+// normalising the vertex's own and dividing by s.
+double RotationScale(const double inv[3][3]) {
+    double g[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            g[i][j] = inv[0][i] * inv[0][j] + inv[1][i] * inv[1][j] + inv[2][i] * inv[2][j];
+    const double t = (g[0][0] + g[1][1] + g[2][2]) / 3, eps = 1e-6 * t;
+    if (!(t > 0)) return 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (std::abs(g[i][j] - (i == j ? t : 0)) > eps) return 0;
+    return std::sqrt(t);
+}
+
 GLenum Mode(D3DPRIMITIVETYPE type) {
     switch (type) {
     case D3DPT_POINTLIST:
@@ -452,33 +493,20 @@ void GlBackend::FillUniforms(const DeviceState& st, const PipelineKey& key, floa
     const float w = static_cast<float>(std::max<DWORD>(1, v.Width)),
                 h = static_cast<float>(std::max<DWORD>(1, v.Height));
     Put(u, Slot::kScreen, static_cast<float>(v.X) - 0.5f, static_cast<float>(v.Y) - 0.5f, 2.f / w, 2.f / h);
-    Put(u, Slot::kPixelOffset, 1.f / w, 1.f / h);
+    double inv[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     if (!key.transformed) {
         const D3DMATRIX worldView = Multiply(world, view);
-        Put(u, Slot::kWorldViewProj, Multiply(worldView, proj));
+        // GL's y runs the other way (rows are stored top-down), and D3D's pixel centres are half
+        // a pixel off GL's: clip (x, y, z, w) becomes (x + w / W, -y + w / H, z, w).
+        D3DMATRIX clip = Multiply(worldView, proj);
+        for (int i = 0; i < 4; ++i) {
+            clip.m[i][0] = clip.m[i][0] + clip.m[i][3] / w;
+            clip.m[i][1] = -clip.m[i][1] + clip.m[i][3] / h;
+        }
+        Put(u, Slot::kWorldViewProj, clip);
         Put(u, Slot::kWorldView, worldView);
         Put(u, Slot::kWorld, world);
-        // Normals go through the inverse transpose of the world-view matrix.
-        double a[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                a[i][j] = worldView.m[i][j];
-        const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-        double inv[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        if (det != 0) {
-            inv[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
-            inv[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
-            inv[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
-            inv[1][0] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / det;
-            inv[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
-            inv[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
-            inv[2][0] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / det;
-            inv[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
-            inv[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
-        }
-        // Column c of the GLSL matrix is row c of the transpose of the inverse.
+        NormalInverse(worldView, inv);
         for (int c = 0; c < 3; ++c)
             Put(u, Slot::kNormal + c, static_cast<float>(inv[0][c]), static_cast<float>(inv[1][c]),
                 static_cast<float>(inv[2][c]));
@@ -496,6 +524,9 @@ void GlBackend::FillUniforms(const DeviceState& st, const PipelineKey& key, floa
     Put(u, Slot::kAlphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xff));
     Put(u, Slot::kPointSize, F(rs[D3DRS_POINTSIZE]), F(rs[D3DRS_POINTSIZE_MIN]), F(rs[D3DRS_POINTSIZE_MAX]));
     if (key.lighting) {
+        const double scale = key.objectLighting && key.normalizeNormals ? RotationScale(inv) : 1;
+        const D3DCOLORVALUE& md = st.material.Diffuse;
+        float ambient[3] = {};
         int j = 0;
         for (const auto& [index, slot] : st.lights) {
             if (!slot.enabled) continue;
@@ -519,9 +550,27 @@ void GlBackend::FillUniforms(const DeviceState& st, const PipelineKey& key, floa
                     c /= len;
             Put(u, b + 3, p[0], p[1], p[2], l.Range);
             Put(u, b + 4, d[0], d[1], d[2], l.Falloff);
+            if (key.objectLighting) {
+                // Towards the light, through the transpose of the normal matrix.
+                float o[3];
+                for (int c = 0; c < 3; ++c)
+                    o[c] = static_cast<float>(-(inv[0][c] * d[0] + inv[1][c] * d[1] + inv[2][c] * d[2]) /
+                                              (scale > 0 ? scale : 1));
+                Put(u, b + 4, o[0], o[1], o[2], l.Falloff);
+                Put(u, b, md.r * l.Diffuse.r, md.g * l.Diffuse.g, md.b * l.Diffuse.b);
+                for (int c = 0; c < 3; ++c)
+                    ambient[c] += (&l.Ambient.r)[c];
+            }
             Put(u, b + 5, l.Attenuation0, l.Attenuation1, l.Attenuation2);
             Put(u, b + 6, std::cos(l.Theta / 2), std::cos(l.Phi / 2));
             ++j;
+        }
+        if (key.objectLighting) {
+            const D3DCOLORVALUE &me = st.material.Emissive, &ma = st.material.Ambient;
+            const float* global = u + 4 * Slot::kGlobalAmbient;
+            Put(u, Slot::kLitConstant, me.r + ma.r * (global[0] + ambient[0]),
+                me.g + ma.g * (global[1] + ambient[1]), me.b + ma.b * (global[2] + ambient[2]),
+                std::clamp(md.a, 0.f, 1.f));
         }
     }
     for (int i = 0; i < key.stageCount; ++i) {
@@ -637,6 +686,24 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
         // A vertex colour as the source may be anything; the material's is known.
         key.specularLight =
             lightSpecular && (key.specularSource != ColourSource::Material || nonzero(st.material.Specular));
+    }
+    if (key.lighting && key.hasNormal && !key.specularLight) {
+        bool object =
+            key.diffuseSource == ColourSource::Material && key.ambientSource == ColourSource::Material &&
+            key.specularSource == ColourSource::Material && key.emissiveSource == ColourSource::Material;
+        for (int j = 0; j < key.lightCount; ++j)
+            object = object && key.lightType[j] == D3DLIGHT_DIRECTIONAL;
+        for (int i = 0; i < kMaxStages; ++i) {
+            const DWORD gen = st.stageStates[i][D3DTSS_TEXCOORDINDEX] >> 16;
+            // Coordinates from the camera-space normal or its reflection
+            if (st.textures[i] && gen != 0 && gen != 2) object = false;
+        }
+        if (object && key.normalizeNormals) {
+            double inv[3][3];
+            NormalInverse(Multiply(st.transforms[D3DTS_WORLD], st.transforms[D3DTS_VIEW]), inv);
+            object = RotationScale(inv) > 0;
+        }
+        key.objectLighting = object;
     }
     key.fogEnable = rs[D3DRS_FOGENABLE] != 0;
     if (key.fogEnable) {

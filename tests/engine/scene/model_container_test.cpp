@@ -17,8 +17,9 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 // The cube in two parts (the first three sides, the other three), encoded into a QPGY container.
+// The block is encoded from a copy of the cube's section in `fvf` where one is given.
 Bytes CubeContainer(const GeometryContainerFields& fields, const std::vector<ModelPoint>& points,
-                    const Bytes& extraBlock = {}) {
+                    const Bytes& extraBlock = {}, DWORD fvf = 0) {
     std::vector<ModelPartEntry> parts{Part(0, 6), Part(6, 6)};
     Model_* source = BuildModel(ShortVertices(CubeCorners()), CubeTriangles(), parts);
     ModelPtr held(source);
@@ -29,8 +30,19 @@ Bytes CubeContainer(const GeometryContainerFields& fields, const std::vector<Mod
     BYTE* block = nullptr;
     DWORD blockSize = 0;
     DWORD firstStripEnd = 0;
-    EXPECT_EQ(EncodeMeshBlock(0, 0, 0, 2, encoderParts, source->Section(0)->mesh, 0, true, false, &block,
-                              &blockSize, nullptr, nullptr, &firstStripEnd),
+    ID3DXMesh* mesh = source->Section(0)->mesh;
+    ReleasedPtr<ID3DXMesh> copy;
+    if (fvf) {
+        ID3DXMesh* made = nullptr;
+        IDirect3DDevice9* device = nullptr;
+        mesh->GetDevice(&device);
+        EXPECT_EQ(mesh->CloneMeshFVF(kModelMeshOptions, fvf, device, &made), S_OK);
+        if (device) device->Release();
+        copy.reset(made);
+        mesh = made;
+    }
+    EXPECT_EQ(EncodeMeshBlock(0, 0, 0, 2, encoderParts, mesh, 0, true, false, &block, &blockSize, nullptr,
+                              nullptr, &firstStripEnd),
               S_OK);
     std::unique_ptr<BYTE[]> blockHeld(block);
     std::vector<GeometryBlockBytes> blocks{{block, blockSize, nullptr, 0}};
@@ -136,6 +148,39 @@ TEST_F(ModelContainers, WithoutTheAsIsFlagTheStoredCreaseAngleSplitsTheCorners) 
     EXPECT_EQ(model->parts[0].sourceIndex, 5);
     EXPECT_EQ(model->createdAsIs, 0);
     EXPECT_EQ(model->BindingMode(), 0);
+}
+
+// The rebuild reads positions and texture coordinates from the file's own vertex layout; every
+// layout must give the model the layout-0x212 file gives, its bounds included.
+TEST_F(ModelContainers, TheCreaseRebuildReadsEachStoredVertexLayout) {
+    GeometryContainerFields fields = Fields();
+    fields.secondModelFlag = false;
+    HRESULT hr = E_UNEXPECTED;
+    ModelPtr expected(FromContainer(CubeContainer(fields, {}), 0, &hr));
+    ASSERT_EQ(hr, S_OK);
+    const std::vector<ModelVertex> want = SectionVertices(expected->Section(0));
+    ASSERT_EQ(want.size(), 24u);
+    const DWORD layouts[] = {D3DFVF_XYZ | D3DFVF_TEX1, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1,
+                             D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2,
+                             D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1};
+    for (const DWORD fvf : layouts) {
+        SCOPED_TRACE(fvf);
+        ModelPtr model(FromContainer(CubeContainer(fields, {}, {}, fvf), 0, &hr));
+        ASSERT_EQ(hr, S_OK);
+        ASSERT_EQ(model->SectionCount(), 1u);
+        EXPECT_EQ(model->Section(0)->mesh->GetFVF(), 0x212u);
+        const std::vector<ModelVertex> got = SectionVertices(model->Section(0));
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].position, want[i].position) << i;
+            EXPECT_EQ(got[i].normal, want[i].normal) << i;
+            EXPECT_EQ(got[i].u, want[i].u) << i;
+            EXPECT_EQ(got[i].v, want[i].v) << i;
+        }
+        EXPECT_EQ(model->restMin, expected->restMin);
+        EXPECT_EQ(model->restMax, expected->restMax);
+        EXPECT_EQ(model->parts[1].firstTriangle, expected->parts[1].firstTriangle);
+    }
 }
 
 TEST_F(ModelContainers, ContainersThatDoNotWhollyDecodeGiveAnEmptyModel) {

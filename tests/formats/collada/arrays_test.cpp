@@ -83,6 +83,66 @@ TEST(ColladaArrayStore, TakesOnlyPlainListsClosedByTheirOwnEndTag) {
         EXPECT_FALSE(store.Take(other)) << other;
 }
 
+// Lists of several megabytes are read in pieces on several threads: the numbers must be the ones
+// the one-thread readers read from the whole text, wherever the pieces are cut.
+TEST(ColladaArrayStore, LongListsReadInPiecesGiveTheWholeTextsNumbers) {
+    // Words the readers count in unusual ways, repeated past several pieces: a float word that is
+    // only an exponent letter gives no number, "e5" gives one, "1+2" is one run; in integers a sign
+    // separates, so "1-2" gives two, and digits beyond the int32 range saturate.
+    const auto repeat = [](std::string_view unit, size_t bytes) {
+        std::string text;
+        while (text.size() < bytes)
+            text += unit;
+        return text;
+    };
+    constexpr size_t kBytes = size_t{5} << 20;
+    struct Case {
+        const char* what;
+        bool floats;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"floats", true, repeat("1.5 -.25e-3\t+7 e5 eee 1+2 3.40282e39\r\n", kBytes)},
+        {"integers", false, repeat("12 -3 1-2 +7 99999999999 0\n", kBytes)},
+        {"one blank-free word", false, std::string(kBytes / 2, '7') + " 1"},
+        {"a list that ends in a blank", true, repeat("0.125 ", kBytes) + "   "},
+    };
+    for (const Case& c : cases) {
+        const char* name = c.floats ? "float_array" : "p";
+        const std::string document = std::string("<a><") + name + ">" + c.text + "</" + name + "></a>";
+        ColladaArrayStore store;
+        const std::optional<std::string> reduced = store.Extract(document);
+        ASSERT_TRUE(reduced) << c.what;
+        const std::shared_ptr<ColladaNumberList> list = store.Take("``collada-array:0");
+        ASSERT_TRUE(list) << c.what;
+        if (c.floats) {
+            std::vector<float> expected;
+            ParseFloatList(c.text, expected);
+            ASSERT_EQ(list->floats.size(), expected.size()) << c.what;
+            EXPECT_EQ(std::memcmp(list->floats.data(), expected.data(), expected.size() * sizeof(float)), 0)
+                << c.what;
+        } else {
+            std::vector<int32_t> expected;
+            ParseIntList(c.text, expected);
+            EXPECT_EQ(list->ints, expected) << c.what;
+        }
+    }
+
+    // A fault in the last piece of a long list keeps the whole list in the text; the list beside
+    // it is still taken.
+    const std::string ints = repeat("4 5 6 ", kBytes);
+    const std::string document = "<a><p>" + ints + "</p><float_array>" + repeat("1.5 ", kBytes) +
+                                 "1,5</float_array><vcount>" + ints + "</vcount></a>";
+    ColladaArrayStore store;
+    const std::optional<std::string> reduced = store.Extract(document);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(store.Size(), 2u);
+    EXPECT_NE(reduced->find("1.5 1,5</float_array>"), std::string::npos);
+    const std::shared_ptr<ColladaNumberList> vcount = store.Take("``collada-array:1");
+    ASSERT_TRUE(vcount);
+    EXPECT_EQ(vcount->ints.size(), ints.size() / 2);
+}
+
 class ColladaArrayLoadTest : public ColladaTest {
 protected:
     // A strip of quads as a triangles list and as a polylist with 3- and 4-corner polygons, with

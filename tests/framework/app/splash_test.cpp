@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace pt = platform::testing;
@@ -27,12 +29,16 @@ public:
     bool ResourcesLoadedByCaller() override { return true; }
 };
 
-// Moves the frozen test clock on from another thread while the user-interface thread waits.
+// Moves the frozen test clock on from another thread while the user-interface thread waits. With
+// a delay it first waits that long unless stopped sooner, so a close that does not wait ends at once.
 class ClockMover {
 public:
     explicit ClockMover(uint32_t step, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
         : thread_([this, step, delay] {
-              std::this_thread::sleep_for(delay);
+              {
+                  std::unique_lock<std::mutex> hold(mutex_);
+                  if (stopped_.wait_for(hold, delay, [this] { return stop_.load(); })) return;
+              }
               for (int i = 0; i < 20000 && !stop_; ++i) {
                   pt::AdvanceTicks(step);
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -40,11 +46,17 @@ public:
           }) {}
     ~ClockMover() { Stop(); }
     void Stop() {
-        stop_ = true;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
 
 private:
+    std::mutex mutex_;
+    std::condition_variable stopped_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -168,7 +180,6 @@ TEST_F(Splash, ANoticeKeepsTheSplashUntilItIsConfirmedAndRemembersDontAskAgain) 
         for (int i = 0; i < 3000 && !splash->Waiting(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         sawWaiting = splash->Waiting();
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
         SendMessageA(second, BM_SETCHECK, BST_CHECKED, 0);
         SendMessageA(notice, BM_SETCHECK, BST_CHECKED, 0);
     });
@@ -310,21 +321,28 @@ TEST_F(Splash, PictureOfTheSplashWithItsNoticeAndBanner) {
     app_.ShowSplash();
     ASSERT_NE(app_.Splash(), nullptr);
     const HWND window = app_.Splash()->Window();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const pt::Image image = pt::Snapshot(window);
+    // The banner: a yellow band with red texts across the picture. The splash paints on its own
+    // thread, so the picture is taken again until the banner shows (or a generous bound passes).
+    pt::Image image;
+    int yellow = 0, red = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        image = pt::Snapshot(window);
+        yellow = red = 0;
+        for (uint32_t pixel : image.pixels) {
+            const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            if (r - b > 80 && g - b > 80) ++yellow;
+            if (r > 200 && g < 80 && b < 80) ++red;
+        }
+        if (yellow > 2000 && red > 50) break;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < end);
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 200);
     if (const char* tmp = std::getenv("WQ5_TEST_TMP")) {
         EXPECT_TRUE(pt::WritePng(image, std::string(tmp) + "/splash_startup.png"));
     }
     pt::SaveSnapshot(window, "splash_startup");
-    // The banner: a yellow band with red texts across the picture.
-    int yellow = 0, red = 0;
-    for (uint32_t pixel : image.pixels) {
-        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-        if (r - b > 80 && g - b > 80) ++yellow;
-        if (r > 200 && g < 80 && b < 80) ++red;
-    }
     EXPECT_GT(yellow, 2000);
     EXPECT_GT(red, 50);
 }

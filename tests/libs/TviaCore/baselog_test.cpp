@@ -4,10 +4,11 @@
 #include "platform/win32/text.h"
 #include "platform/win32/threads.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
+#include "tests/support/thread_waits.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -88,13 +89,21 @@ TEST_F(BaseLog, ALineWaitsForAFileHeldOpenAndIsLostWhenItStaysHeld) {
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     baselog_message(u"lost"); // six attempts over about 1.5 s, all refused
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        CloseHandle(held);
+    // The file is let go once the writer has been refused and waits for its next attempt.
+    std::atomic<int> writer{0};
+    std::u16string prefix;
+    std::thread write([&] {
+        prefix = Prefix();
+        writer = wq5test::KernelThreadId();
+        baselog_message(u"kept");
     });
-    baselog_message(u"kept");
-    release.join();
-    EXPECT_EQ(ReadUtf16(log), Prefix() + u"kept\n");
+    while (!writer)
+        std::this_thread::yield();
+    const uint64_t before = wq5test::TimesBlocked(writer);
+    EXPECT_TRUE(wq5test::WaitUntilBlocked(writer, before));
+    CloseHandle(held);
+    write.join();
+    EXPECT_EQ(ReadUtf16(log), prefix + u"kept\n");
 }
 
 TEST(BaseLogName, ANameTooLongForItsBufferTurnsTheLogOff) {

@@ -1,6 +1,8 @@
 #include "libs/TviaCore/mzsync.h"
 #include "libs/TviaCore/thread_slots.h"
 
+#include "tests/support/thread_waits.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -54,14 +56,20 @@ TEST(SpinLock, SharedHoldersTogetherExclusiveWaits) {
     mzSpinLockHolderC second(lock, true); // a second reader does not wait
 
     std::atomic<bool> writerIn{false};
+    std::atomic<int> writerId{0};
     std::thread writer([&] {
+        writerId = wq5test::KernelThreadId();
         mzSpinLockHolderC hold(lock, false);
         writerIn = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    while (!writerId)
+        std::this_thread::yield();
+    // Refused at least once: it waits between attempts.
+    EXPECT_TRUE(wq5test::WaitUntilBlocked(writerId, wq5test::TimesBlocked(writerId)));
     EXPECT_FALSE(writerIn.load());
     first.release();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Two more waits: at least one whole attempt after the first reader left was refused too.
+    EXPECT_TRUE(wq5test::WaitUntilBlocked(writerId, wq5test::TimesBlocked(writerId), 2));
     EXPECT_FALSE(writerIn.load());
     second.release();
     writer.join();
@@ -88,11 +96,16 @@ TEST(OwnerLock, SidesExcludeEachOtherButALoneTicketMayHoldBoth) {
     lock.releaseBoth(a);
     const uint32_t b = lock.acquireB(0);
     std::atomic<bool> gotA{false};
+    std::atomic<int> otherId{0};
     std::thread other([&] {
+        otherId = wq5test::KernelThreadId();
         lock.acquireA(12345);
         gotA = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!otherId)
+        std::this_thread::yield();
+    // Two waits: at least one whole attempt while B was held was refused.
+    EXPECT_TRUE(wq5test::WaitUntilBlocked(otherId, wq5test::TimesBlocked(otherId), 2));
     EXPECT_FALSE(gotA.load());
     lock.releaseB(b);
     other.join();

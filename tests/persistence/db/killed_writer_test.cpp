@@ -250,6 +250,13 @@ TEST(KilledWriter, EveryCommittedCallSurvivesAKillAtAnyMoment) {
         Drain(fd, r, std::chrono::steady_clock::now()); // what it reported before it died
         close(fd);
         cut += !r.ended;
+        // The next program to open the file for writing recovers the log the killed writer left;
+        // until then a read-only connection may be unable to read it at all.
+        {
+            CDaoDatabase next;
+            next.Open(file.c_str());
+            next.Close();
+        }
 
         EXPECT_EQ(IntegrityCheck(file), "ok\n");
         EXPECT_EQ(wq5test::Inconsistencies(file), std::vector<std::string>{});

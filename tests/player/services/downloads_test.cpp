@@ -208,15 +208,20 @@ TEST(Downloads, ObjectDataWithASizeIsFedWhileItArrives) {
     EXPECT_EQ(host.endNotifications, 1);
 }
 
-TEST(Downloads, ObjectDataWithoutASizeComesAsOneBlockAtTheEnd) {
+// A body without a length is not held back: it reaches the loader as it arrives, its size
+// announced as unknown, so nothing piles up in the download.
+TEST(Downloads, ObjectDataWithoutASizeIsFedWhileItArrives) {
     LoopbackHttpServer server;
-    const std::string body = wq5::test::GeneratedBody(50000);
+    const std::string body = wq5::test::GeneratedBody(300000);
+    HttpResponse slow = Body(body, true);
+    slow.bytesPerSecond = 3000000;
     Host host;
-    const Host::Finished& f = DownloadObject(host, server, Body(body, true));
+    const Host::Finished& f = DownloadObject(host, server, slow);
     ASSERT_TRUE(f.record);
     EXPECT_EQ(f.record->bytes, body);
-    EXPECT_EQ(f.record->blocks, (std::vector<DWORD>{static_cast<DWORD>(body.size())}));
-    EXPECT_EQ(f.record->announced, (std::vector<DWORD>{static_cast<DWORD>(body.size())}));
+    EXPECT_GT(f.record->blocks.size(), 1u);
+    for (DWORD announced : f.record->announced)
+        EXPECT_EQ(announced, CBindStatus::kUnknownSize);
 }
 
 TEST(Downloads, FailingFirstAddressFallsBackWithKindAndItems) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -348,4 +349,130 @@ TEST_F(ControlPage, LoadsARelativeObjectUrlBesideThePage) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "param true\nscript true\n") << run.err;
     EXPECT_GT(DrawnOver(Snapshot("relative")).red, 0.05);
+}
+
+namespace {
+
+// The page's ProgressUpdate handler: every event as "phase msgID text", in order.
+constexpr char kProgressLog[] = "var progress = [];\n"
+                                "function p::ProgressUpdate(id, msg, phase, percent, v1, v2, text) {\n"
+                                "  progress.push(phase + ' ' + msg + ' ' + text);\n"
+                                "}\n"
+                                "p.SetProgressDisplayMode(8);\n";
+
+} // namespace
+
+// A slow download tells a page in program mode its progress: the status message, byte counts of
+// the whole file as they grow, and the end of the status once the house is shown.
+TEST_F(ControlPage, ReportsTheProgressOfASlowDownload) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse slow = Body(House());
+    slow.chunkSize = 128;
+    slow.bytesPerSecond = 1000;
+    server.Route("/house.z3q", slow);
+    const std::string page =
+        PageWith("", std::string(kProgressLog) + "p.ObjectURL = '" + server.Url("/house.z3q") +
+                         "';\n"
+                         "settle(600);\n"
+                         "host.snapshot('arriving');\n"
+                         "print('loaded ' + waitFor(function() { return loaded > 0; }));\n"
+                         "settle(300);\n"
+                         "print(progress.join('\\n'));\n");
+    const PageRun run = Run(page);
+    EXPECT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.out.rfind("loaded true\n", 0), 0u) << run.out;
+    std::vector<std::string> events;
+    std::stringstream lines(run.out.substr(12));
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(line);
+    ASSERT_GE(events.size(), 3u) << run.out;
+    EXPECT_EQ(events.front(), "0 146 Loading 3D geometry") << run.out;
+    EXPECT_EQ(events.back(), "2 146 ") << run.out;
+    const std::string whole = " of " + std::to_string(House().size()) + " Byte";
+    size_t steps = 0;
+    for (const std::string& e : events) {
+        EXPECT_EQ(e.find("149"), std::string::npos) << "a good load reported a failure: " << run.out;
+        if (e.rfind("1 146 ", 0) == 0 && e.find(whole) != std::string::npos) ++steps;
+    }
+    EXPECT_GE(steps, 2u) << "the byte counts did not grow: " << run.out;
+    EXPECT_NE(run.out.find("1 146 " + std::to_string(House().size()) + " Byte" + whole), std::string::npos)
+        << run.out;
+}
+
+// A load that fails, however it fails, ends its status with "Process aborted..." before the
+// status goes, and no ObjectLoaded comes.
+TEST_F(ControlPage, TellsThePageThatALoadFailed) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse missing = Body("not here");
+    missing.status = 404;
+    missing.reason = "Not Found";
+    server.Route("/missing.z3q", missing);
+    wq5::test::HttpResponse cut = Body(House());
+    cut.cutAfter = 700;
+    cut.headers.push_back({"Content-Length", std::to_string(House().size())});
+    server.Route("/cut.z3q", cut);
+    server.Route("/text.z3q", Body(std::string(2000, 'x')));
+    wq5::test::LoopbackHttpServer closed;
+    const std::string refused = closed.Url("/house.z3q");
+    closed.Stop();
+    const struct {
+        const char* name;
+        std::string address;
+    } cases[] = {
+        {"404", server.Url("/missing.z3q")},
+        {"cut short", server.Url("/cut.z3q")},
+        {"not a model", server.Url("/text.z3q")},
+        {"refused", refused},
+        {"unknown host", "http://no-such-host.invalid/house.z3q"},
+        {"ftp", "ftp://127.0.0.1/house.z3q"},
+        {"javascript", "javascript:alert(1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = PageWith(
+            "", std::string(kProgressLog) + "p.ObjectURL = '" + c.address +
+                    "';\n"
+                    "print('ended ' + waitFor(function() {\n"
+                    "  return progress.length > 0 && progress[progress.length - 1].charAt(0) == '2';\n"
+                    "}, 15000));\n"
+                    "settle(300);\n"
+                    "print('loaded ' + loaded);\n"
+                    "print(progress.join('\\n'));\n");
+        const PageRun run = Run(page);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("ended true\nloaded 0\n", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("0 149 Process aborted...\n2 "), std::string::npos) << run.out;
+    }
+}
+
+// A house sent in chunks without a length loads like one with a length; a large chunked body
+// that is no model is stopped at its first bytes instead of being held until it ends.
+TEST_F(ControlPage, LoadsAChunkedBodyAndStopsAChunkedNonModelEarly) {
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse chunked = Body(House());
+    chunked.chunked = true;
+    chunked.chunkSize = 200;
+    server.Route("/house.z3q", chunked);
+    wq5::test::HttpResponse big;
+    big.chunked = true;
+    big.generatedSize = uint64_t{256} << 20;
+    server.Route("/big.z3q", big);
+    const std::string page =
+        PageWith("", std::string(kProgressLog) + "p.ObjectURL = '" + server.Url("/house.z3q") +
+                         "';\n"
+                         "print('loaded ' + waitFor(function() { return loaded > 0; }));\n"
+                         "progress = [];\n"
+                         "p.ObjectURL = '" +
+                         server.Url("/big.z3q") +
+                         "';\n"
+                         "print('ended ' + waitFor(function() {\n"
+                         "  return progress.length > 0 && progress[progress.length - 1].charAt(0) == '2';\n"
+                         "}, 15000));\n"
+                         "print('failed ' + (progress.join('|').indexOf('0 149 ') >= 0));\n");
+    const PageRun run = Run(page);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "loaded true\nended true\nfailed true\n");
+    wq5::test::HttpRequestRecord request;
+    ASSERT_TRUE(server.WaitForEnd("/big.z3q", std::chrono::seconds(5), &request));
+    EXPECT_TRUE(request.clientClosedEarly);
 }

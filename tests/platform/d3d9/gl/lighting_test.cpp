@@ -116,6 +116,112 @@ TEST_F(LightingTest, DirectionalLightOnASphereFollowsTheFormula) {
     EXPECT_GT(checked, 80);
 }
 
+// Two directional lights on a sphere under world matrices that turn and scale it, with and without
+// normalised normals: the normal goes through the inverse transpose of the world matrix (a
+// uniform scale then only changes an unnormalised normal's length, a non-uniform one also its
+// direction), and both lights add up, whichever way the program computes it.
+TEST_F(LightingTest, TurnedAndScaledNormalsLightAsTheInverseTransposeSays) {
+    OrthoCamera();
+    const double r = 7;
+    const int rings = 48, segments = 96;
+    std::vector<LitVertex> vertices;
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j <= segments; ++j) {
+            const double t = M_PI * i / rings, p = 2 * M_PI * j / segments;
+            const Vec n{std::sin(t) * std::cos(p), std::cos(t), std::sin(t) * std::sin(p)};
+            vertices.push_back({static_cast<float>(r * n.x), static_cast<float>(r * n.y),
+                                static_cast<float>(r * n.z), static_cast<float>(n.x), static_cast<float>(n.y),
+                                static_cast<float>(n.z), kWhite});
+        }
+    std::vector<WORD> indices;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const WORD a = static_cast<WORD>(i * (segments + 1) + j), b = static_cast<WORD>(a + segments + 1);
+            indices.insert(indices.end(), {a, b, static_cast<WORD>(a + 1), static_cast<WORD>(a + 1), b,
+                                           static_cast<WORD>(b + 1)});
+        }
+    const Vec directions[2] = {Normalise({0.4, -0.5, 0.7}), Normalise({-0.6, 0.2, 0.5})};
+    const Rgb diffuse[2] = {{0.6, 0.5, 0.4}, {0.3, 0.4, 0.5}}, ambient[2] = {{0.1, 0.1, 0.2}, {0.05, 0, 0}};
+    for (int l = 0; l < 2; ++l) {
+        D3DLIGHT9 light{};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = Cv(static_cast<float>(diffuse[l].r), static_cast<float>(diffuse[l].g),
+                           static_cast<float>(diffuse[l].b));
+        light.Ambient = Cv(static_cast<float>(ambient[l].r), static_cast<float>(ambient[l].g),
+                           static_cast<float>(ambient[l].b));
+        light.Direction = {static_cast<float>(directions[l].x), static_cast<float>(directions[l].y),
+                           static_cast<float>(directions[l].z)};
+        ASSERT_EQ(device_->SetLight(static_cast<DWORD>(l), &light), D3D_OK);
+        ASSERT_EQ(device_->LightEnable(static_cast<DWORD>(l), TRUE), D3D_OK);
+    }
+    D3DMATERIAL9 material{};
+    material.Diffuse = Cv(0.9f, 0.7f, 0.5f);
+    material.Ambient = Cv(0.5f, 0.5f, 0.5f);
+    material.Emissive = Cv(0.05f, 0.1f, 0);
+    ASSERT_EQ(device_->SetMaterial(&material), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_AMBIENT, 0x00202020), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+
+    struct Case {
+        const char* name;
+        double angle;      // about z
+        double sx, sy, sz; // scale before the turn
+        BOOL normalize;
+    };
+    const Case cases[] = {
+        {"turned, scaled by 0.8, normalised", 0.5, 0.8, 0.8, 0.8, TRUE},
+        {"turned, scaled by 0.8, not normalised (brighter by 1.25)", 0.5, 0.8, 0.8, 0.8, FALSE},
+        {"turned, squashed in y, normalised", 0.5, 1, 0.6, 1, TRUE},
+        {"turned, squashed in y, not normalised", 0.5, 1, 0.6, 1, FALSE},
+    };
+    const double ga = 0x20 / 255.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double cs = std::cos(c.angle), sn = std::sin(c.angle);
+        // Row vectors: scale, then turn.
+        D3DMATRIX world = IdentityMatrix();
+        world._11 = static_cast<float>(c.sx * cs), world._12 = static_cast<float>(c.sx * sn);
+        world._21 = static_cast<float>(-c.sy * sn), world._22 = static_cast<float>(c.sy * cs);
+        world._33 = static_cast<float>(c.sz);
+        ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_NORMALIZENORMALS, c.normalize), D3D_OK);
+        Clear(kBlack);
+        ASSERT_EQ(device_->SetFVF(kLitFvf), D3D_OK);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
+                                                  static_cast<UINT>(indices.size() / 3), indices.data(),
+                                                  D3DFMT_INDEX16, vertices.data(), sizeof(LitVertex)),
+                  D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        const std::vector<D3DCOLOR> pixels = Read();
+        int checked = 0;
+        for (UINT py = 0; py < kHeight; ++py)
+            for (UINT px = 0; px < kWidth; ++px) {
+                // Undo the turn; the point is then on the ellipsoid of radii r * scale.
+                const double x = px - 8.0, y = 8.0 - py;
+                const double u = (x * cs + y * sn) / (r * c.sx), v = (-x * sn + y * cs) / (r * c.sy);
+                if (u * u + v * v > 0.7 * 0.7) continue; // away from the silhouette
+                const double w = -std::sqrt(1 - u * u - v * v);
+                // The model's normal (u, v, w) through the inverse transpose: divided by the
+                // scale, then turned.
+                const Vec m{u / c.sx, v / c.sy, w / c.sz};
+                Vec n{m.x * cs - m.y * sn, m.x * sn + m.y * cs, m.z};
+                if (c.normalize) n = Normalise(n);
+                Rgb expected{0.05 + 0.5 * (ga + 0.15), 0.1 + 0.5 * (ga + 0.1), 0.5 * (ga + 0.2)};
+                for (int l = 0; l < 2; ++l) {
+                    const double nl = std::max(0.0, -Dot(n, directions[l]));
+                    expected.r += 0.9 * diffuse[l].r * nl;
+                    expected.g += 0.7 * diffuse[l].g * nl;
+                    expected.b += 0.5 * diffuse[l].b * nl;
+                }
+                EXPECT_TRUE(Near(Pack(expected), pixels[py * kWidth + px], 2)) << "at " << px << ", " << py;
+                ++checked;
+            }
+        EXPECT_GT(checked, 40);
+    }
+}
+
 // A quad facing the camera with a light straight in front of its centre: the four corners are
 // lit alike, so every pixel shows the formula evaluated at a corner.
 TEST_F(LightingTest, PointAndSpotLightsAttenuateAndCut) {

@@ -37,6 +37,13 @@ PipelineKey RandomKey(std::mt19937& rng) {
     k.ambientSource = static_cast<ColourSource>(pick(0, 1) * k.hasDiffuse);
     k.specularSource = static_cast<ColourSource>(pick(0, 1) * 2 * k.hasSpecular);
     k.emissiveSource = ColourSource::Material;
+    // The object-space form exists only for directional lights and colours from the material.
+    k.objectLighting = k.lighting && k.hasNormal && pick(0, 1);
+    if (k.objectLighting) {
+        k.diffuseSource = k.ambientSource = k.specularSource = ColourSource::Material;
+        for (int i = 0; i < k.lightCount; ++i)
+            k.lightType[i] = D3DLIGHT_DIRECTIONAL;
+    }
     k.fogEnable = pick(0, 1);
     k.vertexFog = pick(0, 3);
     k.tableFog = pick(0, 3);
