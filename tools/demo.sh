@@ -5,6 +5,18 @@ dir=${1:-build/release}
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$dir/tools/selfcheck/wq5selfcheck"
 
+# The catalog installation of the build folder, which catalog-script uses when VELTRA names none:
+# the core and meta-tree modules, the plug-in's sample setup with the catalog's script package,
+# and a user folder.
+catalog="$dir/catalog"
+rm -rf "$catalog"
+mkdir -p "$catalog/bin/x86/64" "$catalog/user"
+cp "$dir/platform/catalog/core/platform_catalog_core/TviaCore.dll" "$catalog/bin/x86/64/"
+cp "$dir/platform/catalog/metatree/platform_catalog_metatree_module/TviaMetaApi.dll" "$catalog/bin/x86/64/"
+cp -r "$root/samples/cadlink/setup" "$catalog/setup"
+mkdir -p "$catalog/setup/scripts"
+cp -r "$root/platform/catalog/script/package" "$catalog/setup/scripts/"
+
 # The sample house (a COLLADA document with two textures) converted to an object file and listed.
 out="$dir/demo"
 rm -rf "$out"
@@ -51,3 +63,17 @@ echo "nxhost --menus $plugin/user/menus --library cadlink1872_64.so --open block
   --variable MT_VELTRA_PART_TYPE=std --variable "MT_MASS_REFSET=Entire Part" \
   --variable "MT_VELTRA_DENSITY_FILE=$plugin/setup/density.txt" --library "$library" \
   --open "$plugin/block.prt" --press VLT_BTN9 --dump
+
+# A script of the catalog's script host, over the installation prepared above (not the plug-in's).
+echo
+echo "catalog-script samples/catalog/scripts/hello.lua World 3"
+env -u VELTRA -u VELTRA_SETUP -u VELTRA_USER -u VELTRA_NOSTARTENV \
+  "$dir/tools/catalog-script/catalog-script" "$root/samples/catalog/scripts/hello.lua" World 3
+
+echo
+echo "The demo's picture of the house: $out/house.png"
+echo "The house in the converter application:"
+echo "  $dir/bin/converter/WQ5Converter $out/house.dae"
+echo "and in the stand-alone viewer:"
+echo "  $dir/bin/converter/rundll32 \"$dir/bin/converter/wq5Player.ocx,DisplayObject\" $out/house.z3q"
+echo "README.md (\"Using it\") shows how to start every program."

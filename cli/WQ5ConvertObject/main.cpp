@@ -4,5 +4,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return RunConvertObject(argc, argv, RunningProgramName(), std::cout, &ConvertObjectFromConsole);
+    return RunConvertObject(argc, argv, RunningProgramName(), std::cout, std::cerr,
+                            &ConvertObjectFromConsole);
 }

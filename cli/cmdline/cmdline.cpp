@@ -144,26 +144,41 @@ bool IsOptionArgument(const std::string& argument) {
 int CommandLineParser::Parse() {
     const auto required =
         std::count_if(parameters_.begin(), parameters_.end(), [](const auto& p) { return p->IsRequired(); });
-    if (required >= argc_) return kCmdLineMissing;
+    problem_.clear();
+    if (required >= argc_) {
+        problem_ = "too few arguments";
+        return kCmdLineMissing;
+    }
 
     for (int i = 1; i < argc_; ++i) {
         const std::string argument = argv_[i] ? argv_[i] : "";
         const bool isLast = i == argc_ - 1;
         int result = kCmdLineUnknown;
-        if (IsOptionArgument(argument)) {
+        CCmdLineParameter* taker = nullptr;
+        bool option = IsOptionArgument(argument);
+        std::string name, valueText;
+        const std::string* value = nullptr;
+        if (option) {
             const std::string rest = argument.substr(1);
             const size_t colon = rest.find(':');
-            const std::string name = rest.substr(0, colon);
-            if (name.empty()) return kCmdLineBadValue;
-            std::string valueText;
+            name = rest.substr(0, colon);
             if (colon != std::string::npos) valueText = rest.substr(colon + 1);
-            const std::string* value = valueText.empty() ? nullptr : &valueText;
+            value = valueText.empty() ? nullptr : &valueText;
             for (auto& parameter : parameters_) {
-                if (parameter->MatchesOption(name, value, isLast)) {
-                    result = parameter->ParseOption(name, value, isLast);
+                if (!name.empty() && parameter->MatchesOption(name, value, isLast)) {
+                    taker = parameter.get();
                     break;
                 }
             }
+            // Paths begin with "/" here: a "/" word that is none of the options is a file.
+            option = taker || argument[0] == '-';
+        }
+        if (option) {
+            if (name.empty()) {
+                problem_ = "an option without a name: " + argument;
+                return kCmdLineBadValue;
+            }
+            if (taker) result = taker->ParseOption(name, value, isLast);
         } else {
             for (auto& parameter : parameters_) {
                 if (parameter->MatchesPositional(argument, isLast)) {
@@ -172,10 +187,23 @@ int CommandLineParser::Parse() {
                 }
             }
         }
-        if (result != kCmdLineOk) return result;
+        if (result != kCmdLineOk) {
+            problem_ = !option                     ? "unexpected argument " + argument
+                       : result == kCmdLineUnknown ? "unknown option " + argument
+                       : result == kCmdLineBadValue
+                           ? (value ? "a value that cannot be read: " : "a value is needed: ") + argument
+                           : "refused: " + argument;
+            return result;
+        }
     }
-    for (const auto& parameter : parameters_)
-        if (parameter->IsRequired() && !parameter->IsGiven()) return kCmdLineMissing;
+    for (const auto& parameter : parameters_) {
+        if (parameter->IsRequired() && !parameter->IsGiven()) {
+            std::string name;
+            parameter->GetName(name);
+            problem_ = name + " is missing";
+            return kCmdLineMissing;
+        }
+    }
     return kCmdLineOk;
 }
 

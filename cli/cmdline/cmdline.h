@@ -1,7 +1,9 @@
 // Typed command-line parameters: each parameter knows its name, whether it is required, how to
 // recognise and parse its argument, how to describe itself in the usage text and where its value
 // goes. Options begin with "/" or "-", are recognised without regard to case and carry their value
-// after ":"; other arguments are taken in order by the positional parameters.
+// after ":"; other arguments are taken in order by the positional parameters. A word beginning with
+// "/" is an option only when it names one of the parser's options: "/x.dae" is a file in the root
+// folder.
 #pragma once
 
 #include <memory>
@@ -91,9 +93,9 @@ private:
     double value_ = 0;
 };
 
-// An option that takes an optional decimal integer: without a value it stays at FalseValue, with
-// one it becomes TrueValue when the integer is not 0 and FalseValue otherwise; a value that is no
-// integer is an error.
+// An option that takes an optional decimal integer: without a value it becomes TrueValue (the
+// option given as the usage shows it, "/P", switches it on), with one it becomes TrueValue when the
+// integer is not 0 and FalseValue otherwise; a value that is no integer is an error.
 template <class T, int TrueValue, int FalseValue> class CCmdLineParamFNumVal : public CCmdLineParamFlag {
 public:
     CCmdLineParamFNumVal(std::string name, T* target, bool required, std::string description)
@@ -117,7 +119,10 @@ bool ReadDecimalReal(const char* text, double* value);
 
 template <class T, int TrueValue, int FalseValue>
 int CCmdLineParamFNumVal<T, TrueValue, FalseValue>::ParseValue(const std::string* value) {
-    if (!value) return kCmdLineOk;
+    if (!value) {
+        value_ = static_cast<T>(TrueValue);
+        return kCmdLineOk;
+    }
     long long n = 0;
     if (!ScanDecimalInteger(*value, &n)) return kCmdLineBadValue;
     value_ = static_cast<T>(n != 0 ? TrueValue : FalseValue);
@@ -165,6 +170,8 @@ public:
     void Apply();
     // The usage text for the program name (without folder and extension).
     std::string Usage(const std::string& programName) const;
+    // After a failed Parse: what was wrong, naming the argument ("unknown option -Q:1").
+    const std::string& Problem() const { return problem_; }
 
     const std::vector<std::unique_ptr<CCmdLineParameter>>& Parameters() const { return parameters_; }
 
@@ -174,11 +181,13 @@ private:
     int argc_;
     const char* const* argv_;
     std::vector<std::unique_ptr<CCmdLineParameter>> parameters_;
+    std::string problem_;
 };
 
-// Whether an argument is an option: it begins with "/" or "-", and its name (the text before the
-// first ":") holds no path separator. The second rule keeps absolute paths such as "/tmp/a.3ds"
-// positional on systems whose paths begin with "/".
+// Whether an argument has the form of an option: it begins with "/" or "-", and its name (the text
+// before the first ":") holds no path separator. The second rule keeps absolute paths such as
+// "/tmp/a.3ds" positional on systems whose paths begin with "/"; the parser also takes a "/" word
+// that names none of its options as positional.
 bool IsOptionArgument(const std::string& argument);
 
 // The file name of a path without folder and extension.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 void ApplyCreaseAngle(P3DParams& params, double degrees) {
     if (!(degrees > 0 && degrees < kMaxCreaseAngleDegrees)) return;
@@ -16,8 +17,24 @@ void ApplyCreaseAngle(P3DParams& params, double degrees) {
     params.valid |= kP3DValidSharpEdge;
 }
 
+namespace {
+
+bool AsksForHelp(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) return true;
+    return false;
+}
+
+} // namespace
+
 int RunConvertObject(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
                      const ObjectConverter& convert) {
+    std::ostringstream ignored;
+    return RunConvertObject(argc, argv, programName, out, ignored, convert);
+}
+
+int RunConvertObject(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
+                     std::ostream& err, const ObjectConverter& convert) {
     P3DParams params;
     InitP3DParams(&params);
     std::string source;
@@ -30,7 +47,12 @@ int RunConvertObject(int argc, const char* const* argv, const std::string& progr
     parser.AddString(&target, false, "dst\nZiel");
     parser.AddFloat("S", &angle, false, "Kantenschärfe");
     parser.AddBool("P", &progress, false, "Fortschrittsanzeige");
+    if (AsksForHelp(argc, argv)) {
+        out << parser.Usage(programName) << '\n';
+        return kConsoleSuccess;
+    }
     if (parser.Parse() != kCmdLineOk) {
+        err << programName << ": " << parser.Problem() << '\n';
         out << parser.Usage(programName) << '\n';
         return kConsoleFailure;
     }
@@ -39,13 +61,17 @@ int RunConvertObject(int argc, const char* const* argv, const std::string& progr
     ApplyCreaseAngle(params, angle);
 
     ConversionProgress dots;
+    bool dotted = false;
     if (progress) {
-        dots = [&out](float, const ConversionPathPair*) {
+        dots = [&out, &dotted](float, const ConversionPathPair*) {
             out << '.' << std::flush;
+            dotted = true;
             return true;
         };
     }
-    return convert(source, target, params, dots) ? kConsoleSuccess : kConsoleFailure;
+    const bool converted = convert(source, target, params, dots);
+    if (dotted) out << '\n' << std::flush;
+    return converted ? kConsoleSuccess : kConsoleFailure;
 }
 
 bool IsAngleOption(const char* argument) {
@@ -84,6 +110,10 @@ DirectoryArguments ParseDirectoryArguments(int argc, const char* const* argv) {
 int RunConvertDirectory(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
                         std::ostream& err, const DirectoryConverter& convert) {
     const std::string usage = "usage: " + programName + " [/s:<angle>]... <source folder> [<target folder>]";
+    if (AsksForHelp(argc, argv)) {
+        out << usage << '\n';
+        return kConsoleSuccess;
+    }
     const DirectoryArguments arguments = ParseDirectoryArguments(argc, argv);
     switch (arguments.error) {
     case DirectoryArguments::Error::kNone:

@@ -29,8 +29,12 @@ void ApplyCreaseAngle(P3DParams& params, double degrees);
 using ObjectConverter = std::function<bool(const std::string& source, const std::string& target,
                                            const P3DParams& params, const ConversionProgress& progress)>;
 
-// Parses the arguments (the program name first); prints the usage text to out on any error.
-// With P on, the progress callback writes one "." per call to out.
+// Parses the arguments (the program name first); prints the usage text to out on any error, and
+// a line naming the wrong argument to err. --help (or -h) prints the usage to out and exits with 0.
+// With P on, the progress callback writes one "." per call to out, and a line break ends them.
+int RunConvertObject(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
+                     std::ostream& err, const ObjectConverter& convert);
+// The same without the line naming the wrong argument.
 int RunConvertObject(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
                      const ObjectConverter& convert);
 
@@ -61,7 +65,8 @@ bool IsAngleOption(const char* argument);
 using DirectoryConverter = std::function<bool(const std::string& source, const std::string& target,
                                               const P3DParams& params, ConversionTally& tally)>;
 
-// Reports usage errors and a missing source folder on err, the summary line on out.
+// Reports usage errors and a missing source folder on err, the summary line on out; --help (or -h)
+// prints the usage to out and exits with 0.
 int RunConvertDirectory(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
                         std::ostream& err, const DirectoryConverter& convert);
 

@@ -156,8 +156,10 @@ private:
         Read(&v);
         return v;
     }
-    // A read that did not fit: nothing changes, or the cursor fails and out is zeroed.
-    bool Short(void* out, size_t count) {
+    // A read that did not fit: nothing changes, or the cursor fails and out is zeroed. Kept out of
+    // line: it is the rare path, and inlined into a read that a size check guards GCC 12 takes its
+    // memset for an access out of bounds (-Warray-bounds).
+    [[gnu::noinline, gnu::cold]] bool Short(void* out, size_t count) {
         if (onShort_ == ShortRead::kFail) {
             failed_ = true;
             if (out && count) std::memset(out, 0, count);

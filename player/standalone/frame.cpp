@@ -2,6 +2,7 @@
 #include "player/standalone/frame.h"
 
 #include "platform/axhost/axhost.h"
+#include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/objbase.h"
 #include "platform/win32/crt.h"
@@ -157,10 +158,24 @@ HWND CreateControl(const std::string& title, const std::string& path, int* failu
         std::snprintf(line, sizeof line, "Could not create ActiveX control?!? (Error: 0x%x)\r\n",
                       static_cast<unsigned>(created));
         OutputDebugStringA(line);
-        // An empty frame would leave the user guessing: say so and end the viewer.
-        std::snprintf(line, sizeof line, "The 3D view could not be created (error 0x%08X).",
+        // An empty frame would leave the user guessing: say so, with the command that registers
+        // the control when its class is not known, and end the viewer.
+        char text[MAX_PATH + 256];
+        std::snprintf(text, sizeof text, "The 3D view could not be created (error 0x%08X).",
                       static_cast<unsigned>(created));
-        MessageBoxA(window, line, ProductTitle().c_str(), MB_OK | MB_ICONERROR);
+        if (created == CO_E_CLASSSTRING || created == REGDB_E_CLASSNOTREG) {
+            char module[MAX_PATH] = {};
+            const DWORD n = GetModuleFileNameA(ControlModule(), module, sizeof module);
+            if (n > 0 && n < sizeof module) {
+                const size_t used = std::strlen(text);
+                std::snprintf(text + used, sizeof text - used,
+                              " The viewer control is not registered; register it once with\n"
+                              "rundll32 \"%s\",DllRegisterServer",
+                              module);
+            }
+        }
+        std::fprintf(stderr, "%s\n", text);
+        MessageBoxA(window, text, ProductTitle().c_str(), MB_OK | MB_ICONERROR);
         DestroyWindow(window);
         return nullptr;
     }

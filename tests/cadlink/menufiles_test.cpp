@@ -59,6 +59,19 @@ TEST_F(PluginTest, WithoutTheMainMenuFileOnlyTheHookIsWrittenAndStartUpCompletes
         << nxopen::test::Listing();
 }
 
+// The English catalogue has the restart note too: under an English locale it is not German.
+TEST_F(PluginTest, TheRestartNoteIsInTheUsersLanguage) {
+    const wq5test::ScopedEnv locale("LC_ALL", "en_US.UTF-8");
+    Start();
+    ASSERT_TRUE(cadlink::started());
+    EXPECT_EQ(
+        Occurrences(nxopen::test::Listing(),
+                    "The language settings were adjusted; please restart NX to get access to the menus"),
+        1u)
+        << nxopen::test::Listing();
+    EXPECT_EQ(Occurrences(nxopen::test::Listing(), kRestart), 0u) << nxopen::test::Listing();
+}
+
 TEST_F(PluginTest, PrepareMenuFalseWritesNothing) {
     SetOption("PrepareMenu", "PrepareMenu = 0");
     Start();

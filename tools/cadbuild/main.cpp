@@ -36,6 +36,7 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_ui.h"
+#include "tools/usage/usage.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr wq5usage::Usage
+    kUsage("cadbuild",
+           "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]\n"
+           "                [--default NAME=VALUE]...\n"
+           "Builds a neutral part, assembly or parametric document (its text form) in a fresh CAD host\n"
+           "session and saves the part; prints the result file, the feature tree, the volume of each body\n"
+           "and the creation warnings. A drawing (DRAWING or FIGURE) goes through the 2D build.\n"
+           "  --pool DIR       the document's pool folder, where the parts are saved\n"
+           "  --png FILE       draws the saved part (or the drawing's sheet) with nxshot\n"
+           "  --no-shapes      records the features without evaluating their shapes\n"
+           "  --member NAME    the family member of a parametric document to apply\n"
+           "  --pick X,Y       the answer to the 2D build's screen pick (\"cancel\" cancels it)\n"
+           "  --default NAME=VALUE  a customer default of the session, as nxhost's --default sets it\n");
 
 int Fail(const std::string& message) {
     std::cerr << "cadbuild: " << message << "\n";
@@ -308,38 +323,33 @@ bool ApplyMember(const mzComStringC& resultFile, const std::string& member) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string documentFile, pool, png, member, pick;
     std::vector<std::pair<std::string, std::string>> defaults;
     bool shapes = true;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--pool" && i + 1 < args.size()) {
-            pool = args[++i];
-        } else if (args[i] == "--png" && i + 1 < args.size()) {
-            png = args[++i];
-        } else if (args[i] == "--pick" && i + 1 < args.size()) {
-            pick = args[++i];
-        } else if (args[i] == "--member" && i + 1 < args.size()) {
-            member = args[++i];
-        } else if (args[i] == "--default" && i + 1 < args.size() && args[i + 1].find('=') != 0 &&
-                   args[i + 1].find('=') != std::string::npos) {
+        const std::string& a = args[i];
+        if (a == "--pool" || a == "--png" || a == "--pick" || a == "--member") {
+            if (i + 1 >= args.size()) return kUsage.NeedsValue(a);
+            (a == "--pool" ? pool : a == "--png" ? png : a == "--pick" ? pick : member) = args[++i];
+        } else if (a == "--default") {
             // A customer default of the session, as nxhost's --default sets it.
+            if (i + 1 >= args.size()) return kUsage.NeedsValue(a);
             const std::string& pair = args[++i];
-            defaults.emplace_back(pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
-        } else if (args[i] == "--no-shapes") {
+            const size_t equals = pair.find('=');
+            if (equals == 0 || equals == std::string::npos)
+                return kUsage.Wrong("--default wants NAME=VALUE, not " + pair);
+            defaults.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        } else if (a == "--no-shapes") {
             shapes = false;
-        } else if (documentFile.empty() && !args[i].starts_with("--")) {
-            documentFile = args[i];
+        } else if (documentFile.empty() && !wq5usage::IsOptionLike(a)) {
+            documentFile = a;
         } else {
-            return Fail(
-                "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]\n"
-                "                [--default NAME=VALUE]...");
+            return kUsage.Unknown(a);
         }
     }
-    if (documentFile.empty())
-        return Fail(
-            "usage: cadbuild DOC [--pool DIR] [--png FILE] [--no-shapes] [--member NAME] [--pick X,Y]\n"
-            "                [--default NAME=VALUE]...");
+    if (documentFile.empty()) return kUsage.Wrong("a document file is needed");
     std::ifstream in(documentFile, std::ios::binary);
     if (!in) return Fail("cannot read " + documentFile);
     std::stringstream text;

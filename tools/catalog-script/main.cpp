@@ -1,8 +1,9 @@
 // catalog-script [--core MODULE [--metatree MODULE]] [--host [--thread]] SCRIPT [ARGS...]: runs a Lua
 // script in a script session over the catalog installation that VELTRA names (or a temporary one
-// with the core module and the meta-tree module given), with the arguments as texts in `...`. print writes to
-// standard output; the script's first result is printed as "result: <text>". Exit status 0, or 1 with the
-// error on standard error.
+// with the core module and the meta-tree module given, or else the one that `make demo` prepares in
+// the build folder, "catalog" two folders above the program), with the arguments as texts in `...`. print
+// writes to standard output; the script's first result is printed as "result: <text>". Exit status 0, or 1
+// with the error on standard error.
 // --host runs it in a CAD host session with the NX plug-in started over the setup folder that
 // VELTRA_SETUP names, so that GetObject("iface.rivu") gives the plug-in's scripting root. With
 // --thread the script runs on a second thread and "iface.rivu" is the plug-in's thread adapter,
@@ -10,6 +11,7 @@
 #include "libs/TviaCore/mzcomengine.h"
 #include "platform/catalog/script/lua_session.h"
 #include "tools/catalog-script/host_session.h"
+#include "tools/usage/usage.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,16 @@ namespace fs = std::filesystem;
 namespace script = platform::catalog::script;
 
 namespace {
+
+constexpr wq5usage::Usage
+    kUsage("catalog-script",
+           "usage: catalog-script [--core MODULE [--metatree MODULE]] [--host [--thread]] SCRIPT [ARGS...]\n"
+           "Runs a Lua script in a script session over the catalog installation that VELTRA names (or a\n"
+           "temporary one with the core module and the meta-tree module given, or else the one that\n"
+           "make demo prepares in the build folder, build/<preset>/catalog), with ARGS as texts in\n"
+           "`...`; print writes to standard output and the script's first result is printed as\n"
+           "\"result: <text>\". --host runs it in a CAD host session with the NX plug-in started over\n"
+           "the setup folder that VELTRA_SETUP names; --thread runs it on a second thread.\n");
 
 int Fail(const std::string& message) {
     std::cerr << "catalog-script: " << message << "\n";
@@ -54,6 +66,20 @@ bool Install(const fs::path& module, const std::string& metatree) {
     return true;
 }
 
+// The installation the demo prepares in the build folder (tools/demo.sh), two folders above the
+// program, with its setup and user folders; VELTRA and the other variables, when set, win.
+void UseBuildInstallation() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) return;
+    const fs::path root = program.parent_path().parent_path().parent_path() / "catalog";
+    if (!fs::is_regular_file(root / "bin" / "x86" / "64" / "TviaCore.dll", error)) return;
+    setenv("VELTRA", root.c_str(), 0);
+    setenv("VELTRA_NOSTARTENV", "1", 0);
+    setenv("VELTRA_SETUP", (root / "setup").c_str(), 0);
+    setenv("VELTRA_USER", (root / "user").c_str(), 0);
+}
+
 // Runs the script on the calling thread; the exit status.
 int Run(const script::Services& services, const std::string& text, const std::string& chunk,
         const std::vector<std::string>& arguments) {
@@ -72,8 +98,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool host = false, thread = false;
     std::string core, metatree;
-    while (!args.empty() && args[0].rfind("--", 0) == 0) {
-        if ((args[0] == "--core" || args[0] == "--metatree") && args.size() >= 2) {
+    // The options come before the script; what follows it is the script's.
+    while (!args.empty() && wq5usage::IsOptionLike(args[0])) {
+        if (wq5usage::IsHelp(args[0])) return kUsage.Help();
+        if (args[0] == "--core" || args[0] == "--metatree") {
+            if (args.size() < 2) return kUsage.NeedsValue(args[0]);
             (args[0] == "--core" ? core : metatree) = args[1];
             args.erase(args.begin(), args.begin() + 2);
         } else if (args[0] == "--host") {
@@ -83,16 +112,17 @@ int main(int argc, char** argv) {
             thread = true;
             args.erase(args.begin());
         } else {
-            return Fail("unknown option " + args[0]);
+            return kUsage.Unknown(args[0]);
         }
     }
-    if (args.empty())
-        return Fail(
-            "usage: catalog-script [--core MODULE [--metatree MODULE]] [--host [--thread]] SCRIPT [ARGS...]");
-    if (!metatree.empty() && core.empty()) return Fail("--metatree needs --core");
+    if (args.empty()) return kUsage.Wrong("a script is needed");
+    if (!metatree.empty() && core.empty()) return kUsage.Wrong("--metatree needs --core");
+    if (thread && !host) return kUsage.Wrong("--thread needs --host");
     if (!core.empty() && !Install(core, metatree)) return Fail("cannot install the core module " + core);
-    if (thread && !host) return Fail("--thread needs --host");
-    if (!std::getenv("VELTRA")) return Fail("VELTRA names no catalog installation");
+    if (core.empty() && !std::getenv("VELTRA")) UseBuildInstallation();
+    if (!std::getenv("VELTRA"))
+        return Fail(
+            "VELTRA names no catalog installation, and the build folder holds none (make demo prepares it)");
     std::ifstream in(args[0], std::ios::binary);
     if (!in) return Fail("cannot read " + args[0]);
     std::stringstream text;

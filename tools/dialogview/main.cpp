@@ -3,6 +3,7 @@
 // itself when no such file exists; see script.h).
 #include "tools/dialogview/render.h"
 #include "tools/dialogview/script.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,11 +13,20 @@
 #include <string>
 #include <system_error>
 
+namespace {
+constexpr wq5usage::Usage
+    kUsage("dialogview",
+           "usage: dialogview BUNDLE TEMPLATE-ID PNG [SCRIPT]\n"
+           "Renders a dialog template of a resource bundle to PNG, after the clicks and keys of the script\n"
+           "when one is given (a file, or the script itself when no such file exists).\n");
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: dialogview <bundle> <template id> <png> [script]\n");
-        return 2;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    for (int i = 1; i < 4 && i < argc; ++i)
+        if (wq5usage::IsOptionLike(argv[i])) return kUsage.Unknown(argv[i]);
+    if (argc < 4) return kUsage.Wrong("a bundle, a template id and the PNG to write are needed");
+    if (argc > 5) return kUsage.Unknown(argv[5]);
     std::string script;
     if (argc == 5) {
         std::error_code ec;

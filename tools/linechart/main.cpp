@@ -5,6 +5,7 @@
 #include "engine/scene/texture.h"
 #include "framework/controls/linestyles/line_drawer.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace {
+
+constexpr wq5usage::Usage
+    kUsage("linechart",
+           "usage: linechart PNG [WIDTHS] [SCALES]\n"
+           "Draws every line type (rows) at each pen width and drawing scale (columns) and writes the\n"
+           "chart as PNG. WIDTHS are pen widths in paper metres, SCALES drawing scales, each a\n"
+           "comma-separated list (defaults 0.0001,0.00035,0.0007 and 1,50,500).\n");
 
 constexpr float kPixelsPerMm = 4;
 constexpr float kLineMm = 60;
@@ -45,22 +53,19 @@ std::u16string Utf16(const std::string& s) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: linechart <png> [widths] [scales]\n");
-        return 1;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    for (int i = 1; i < argc; ++i)
+        if (wq5usage::IsOptionLike(argv[i])) return kUsage.Unknown(argv[i]);
+    if (argc < 2) return kUsage.Wrong("the PNG to write is needed");
+    if (argc > 4) return kUsage.Unknown(argv[4]);
     std::vector<float> widths = {0.0001f, 0.00035f, 0.0007f};
     std::vector<float> scales = {1, 50, 500};
-    if ((argc > 2 && !ParseList(argv[2], widths)) || (argc > 3 && !ParseList(argv[3], scales))) {
-        std::fprintf(stderr, "linechart: widths and scales are comma-separated numbers\n");
-        return 1;
-    }
-    for (float s : scales) {
-        if (s == 0) {
-            std::fprintf(stderr, "linechart: a drawing scale must not be 0\n");
-            return 1;
-        }
-    }
+    if (argc > 2 && !ParseList(argv[2], widths))
+        return kUsage.Wrong(std::string("widths are comma-separated numbers: ") + argv[2]);
+    if (argc > 3 && !ParseList(argv[3], scales))
+        return kUsage.Wrong(std::string("scales are comma-separated numbers: ") + argv[3]);
+    for (float s : scales)
+        if (s == 0) return kUsage.Wrong(std::string("a drawing scale must not be 0: ") + argv[3]);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);

@@ -3,6 +3,7 @@
 // one line per table: its name, the rows copied and the rows the Jet file states.
 #include "platform/com/bstr.h"
 #include "platform/dao/dao.h"
+#include "tools/usage/usage.h"
 
 #include <mdbtools.h>
 
@@ -15,6 +16,12 @@
 #include <vector>
 
 namespace {
+
+constexpr wq5usage::Usage
+    kUsage("mdbimport", "usage: mdbimport JETFILE NEWFILE\n"
+                        "Copies every user table of a Jet (Access) file, with its columns, texts and\n"
+                        "binary fields, into the new database file NEWFILE; prints each table's name,\n"
+                        "the rows copied and the rows the Jet file states.\n");
 
 constexpr size_t kBindSize = 1 << 20; // long enough for any memo the tool copies in one piece
 
@@ -145,10 +152,11 @@ long CopyTable(MdbHandle* mdb, MdbTableDef* table, CDaoDatabase& db) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mdbimport <jet file> <new file>\n");
-        return 2;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    for (int i = 1; i < argc; ++i)
+        if (wq5usage::IsOptionLike(argv[i])) return kUsage.Unknown(argv[i]);
+    if (argc < 3) return kUsage.Wrong("a Jet file and the new file are needed");
+    if (argc > 3) return kUsage.Unknown(argv[3]);
     MdbHandle* mdb = mdb_open(argv[1], MDB_NOFLAGS);
     if (!mdb) {
         std::fprintf(stderr, "mdbimport: %s is not a Jet file that can be read\n", argv[1]);

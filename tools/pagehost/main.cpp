@@ -5,6 +5,7 @@
 #include "platform/com/objbase.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "tools/pagehost/host.h"
+#include "tools/usage/usage.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,24 @@
 #include <iterator>
 #include <string>
 
+namespace {
+constexpr wq5usage::Usage
+    kUsage("pagehost",
+           "usage: pagehost [--allow FOLDER]... [--snapshots FOLDER] PAGE.html\n"
+           "Runs a page: its controls in windows, its scripts on duktape; what the scripts print goes to\n"
+           "standard output. --allow names a folder that controls declared safe may read and write;\n"
+           "host.snapshot(name) writes the page's window as PNG into the --snapshots folder. Exit status\n"
+           "1 when the page cannot be read or a script or control failed.\n");
+} // namespace
+
 int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
     pagehost::HostSettings settings;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--allow" || arg == "--snapshots") && i + 1 < argc) {
+        if (arg == "--allow" || arg == "--snapshots") {
+            if (i + 1 >= argc) return kUsage.NeedsValue(arg);
             const std::string value = argv[++i];
             if (arg == "--snapshots") {
                 settings.snapshotFolder = value;
@@ -25,22 +38,16 @@ int main(int argc, char** argv) {
             }
             std::error_code ec;
             const std::filesystem::path folder = std::filesystem::absolute(value, ec).lexically_normal();
-            if (ec || !std::filesystem::is_directory(folder)) {
-                std::cerr << "pagehost: --allow " << value << ": not a folder\n";
-                return 2;
-            }
+            if (ec || !std::filesystem::is_directory(folder))
+                return kUsage.Wrong("--allow " + value + ": not a folder");
             settings.safeFolders.push_back(platform::base::Utf8ToUtf16(folder.string()));
-        } else if (file.empty() && !arg.empty() && arg[0] != '-') {
+        } else if (file.empty() && !arg.empty() && !wq5usage::IsOptionLike(arg)) {
             file = arg;
         } else {
-            std::cerr << "usage: pagehost [--allow FOLDER]... [--snapshots FOLDER] PAGE.html\n";
-            return 2;
+            return kUsage.Unknown(arg);
         }
     }
-    if (file.empty()) {
-        std::cerr << "usage: pagehost [--allow FOLDER]... [--snapshots FOLDER] PAGE.html\n";
-        return 2;
-    }
+    if (file.empty()) return kUsage.Wrong("a page is needed");
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec || size > pagehost::kMaxPageBytes) {
@@ -57,8 +64,8 @@ int main(int argc, char** argv) {
     }
     settings.address = platform::base::Utf8ToUtf16(
         "file://" + std::filesystem::absolute(file, ec).lexically_normal().string());
-    // The controls a page holds draw (the viewer): without this their devices get the null back end
-    // and show only their background.
+    // A control the page holds draws through the program's Direct3D: without the OpenGL back end
+    // its views show only their background.
     platform::d3d9::gl::UseOpenGlBackend();
     CoInitialize(nullptr);
     bool ok = false;

@@ -6,6 +6,7 @@
 // The languages are given in the bundle's order; several may share a catalogue.
 #include "tools/qmpack/bundle.h"
 #include "tools/qmpack/catalogue.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,13 @@
 #include <sstream>
 
 namespace {
+
+constexpr wq5usage::Usage
+    kUsage("qmpack",
+           "usage: qmpack DOMAIN OUTPUT.inc LANGUAGE=CATALOGUE.ts...\n"
+           "Packs the translation catalogues of one domain into the C++ arrays of its resource bundle, one\n"
+           ".qm file per language named DOMAIN_LANGUAGE.qm in the folder \"translations\". The languages\n"
+           "are given in the bundle's order; several may share a catalogue.\n");
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "qmpack: %s\n", message.c_str());
@@ -29,14 +37,22 @@ void WriteArray(std::ostream& out, const char* name, const std::vector<uint8_t>&
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return Fail("usage: qmpack <domain> <output.inc> <language>=<catalogue.ts>...");
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    for (int i = 1; i < argc; ++i)
+        if (wq5usage::IsOptionLike(argv[i])) return kUsage.Unknown(argv[i]);
+    if (argc < 4) return kUsage.Wrong("a domain, the output file and at least one catalogue are needed");
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const size_t eq = arg.find('=');
+        if (eq == 0 || eq == std::string::npos)
+            return kUsage.Wrong("expected LANGUAGE=CATALOGUE.ts, not " + arg);
+    }
     const std::string domain = argv[1], output = argv[2];
     std::map<std::string, std::vector<uint8_t>> compiled; // catalogue path -> .qm bytes
     std::vector<qmpack::BundleFile> files;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         const size_t eq = arg.find('=');
-        if (eq == 0 || eq == std::string::npos) return Fail("expected <language>=<catalogue.ts>: " + arg);
         const std::string language = arg.substr(0, eq), path = arg.substr(eq + 1);
         if (!compiled.count(path)) {
             std::ifstream in(path, std::ios::binary);

@@ -5,12 +5,19 @@
 #include "persistence/container/reader/reader.h"
 
 #include "platform/base/little_endian.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
+
+constexpr wq5usage::Usage
+    kUsage("qorndump", "usage: qorndump FILE\n"
+                       "Lists a \"QORN\" chunk container: the header, the directory with each chunk's\n"
+                       "size and whether its data verifies, the strings of chunk 1 and the records of\n"
+                       "the tables it knows.\n");
 
 // The loader with its directory open to the listing.
 class Dumper : public persistence::CqpLoader {
@@ -161,10 +168,10 @@ bool Header(persistence::IqpStorage& storage) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qorndump <file>\n");
-        return 2;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    if (argc < 2) return kUsage.Wrong("a container file is needed");
+    if (wq5usage::IsOptionLike(argv[1])) return kUsage.Unknown(argv[1]);
+    if (argc > 2) return kUsage.Unknown(argv[2]);
     CFile* file = new CFile;
     if (!file->Open(argv[1], CFile::modeRead | CFile::shareDenyWrite)) {
         delete file;

@@ -7,8 +7,11 @@
 // and headers, images, data files), so the build reruns the compiler when any of them changes.
 //   rescomp --embed bundle source.cpp
 #include "tools/rescomp/script.h"
+#include "tools/usage/usage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,10 +19,21 @@
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: rescomp [-I dir]... [-D name[=value]]... [--depfile file] -o bundle input.rc\n"
-                 "       rescomp --embed bundle source.cpp\n";
-    return 2;
+constexpr wq5usage::Usage
+    kUsage("rescomp",
+           "usage: rescomp [-I dir]... [-D name[=value]]... [--depfile file] -o bundle input.rc\n"
+           "       rescomp --embed bundle source.cpp\n"
+           "Compiles a resource script into a resource bundle; --depfile writes a make-style rule naming\n"
+           "every file the script read. --embed writes a C++ source that registers the bundle as the\n"
+           "program's resources.\n");
+
+// A define's value as the scripts read numbers: decimal, 0x hexadecimal or 0 octal, whole.
+bool DefineValue(const std::string& text, long long* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtoll(text.c_str(), &end, 0);
+    return errno == 0 && end && *end == 0;
 }
 
 int Embed(const std::string& bundle, const std::string& source) {
@@ -48,33 +62,41 @@ int Embed(const std::string& bundle, const std::string& source) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "--embed") return Embed(args[1], args[2]);
+    if (!args.empty() && args[0] == "--embed") {
+        if (args.size() != 3) return kUsage.Wrong("--embed takes a bundle and a source file");
+        return Embed(args[1], args[2]);
+    }
     rescomp::Options options;
     std::string output, input, depfile;
     std::vector<std::string> filesRead;
     options.filesRead = &filesRead;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if ((a == "-I" || a == "-D" || a == "-o" || a == "--depfile") && i + 1 >= args.size()) return Usage();
+        if ((a == "-I" || a == "-D" || a == "-o" || a == "--depfile") && i + 1 >= args.size())
+            return kUsage.NeedsValue(a);
         if (a == "-I") {
             options.includeDirs.push_back(args[++i]);
         } else if (a == "-D") {
             const std::string d = args[++i];
             const size_t eq = d.find('=');
-            options.defines[d.substr(0, eq)] =
-                eq == std::string::npos ? 1 : std::stoll(d.substr(eq + 1), nullptr, 0);
+            long long value = 1;
+            if (eq == 0 || (eq != std::string::npos && !DefineValue(d.substr(eq + 1), &value)))
+                return kUsage.Wrong("-D wants name or name=number, not " + d);
+            options.defines[d.substr(0, eq)] = value;
         } else if (a == "-o") {
             output = args[++i];
         } else if (a == "--depfile") {
             depfile = args[++i];
-        } else if (input.empty()) {
+        } else if (input.empty() && !wq5usage::IsOptionLike(a)) {
             input = a;
         } else {
-            return Usage();
+            return kUsage.Unknown(a);
         }
     }
-    if (input.empty() || output.empty()) return Usage();
+    if (input.empty()) return kUsage.Wrong("a resource script is needed");
+    if (output.empty()) return kUsage.Wrong("-o bundle is needed");
     try {
         const std::vector<uint8_t> bundle = platform::win32::WriteBundle(rescomp::Compile(input, options));
         if (bundle.empty()) {

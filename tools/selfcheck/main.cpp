@@ -2,13 +2,23 @@
 // converter exists.
 #include "platform/testing/seams.h"
 #include "platform/win32/base.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 
 int CheckRuntime();
 int CheckFiles();
 
-int main() {
+namespace {
+constexpr wq5usage::Usage
+    kUsage("wq5selfcheck", "usage: wq5selfcheck\n"
+                           "A short check of the platform layer on this machine: clock, GUIDs, locale,\n"
+                           "errors, the run-time and files. Exit status 1 when a check fails.\n");
+} // namespace
+
+int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    if (argc > 1) return kUsage.Unknown(argv[1]);
     namespace pt = platform::testing;
     int failures = 0;
     auto check = [&](bool ok, const char* what) {

@@ -2,6 +2,7 @@
 // resource of a bundle as a bar shows it in the mode (a mask), at its own extent or at the size
 // given, breaking it into rows with "wrap".
 #include "tools/tbview/render.h"
+#include "tools/usage/usage.h"
 
 #include <charconv>
 #include <cstdio>
@@ -9,6 +10,12 @@
 #include <string>
 
 namespace {
+
+constexpr wq5usage::Usage
+    kUsage("tbview",
+           "usage: tbview BUNDLE TOOLBAR-ID MODE PNG [WIDTHxHEIGHT] [wrap]\n"
+           "Renders the QFTOOLBAR resource of a bundle as a bar shows it in the mode (a mask), at its own\n"
+           "extent or at the size given, breaking it into rows with \"wrap\".\n");
 
 bool Number(const char* text, uint32_t* out) {
     const char* end = text + std::strlen(text);
@@ -21,20 +28,17 @@ bool Number(const char* text, uint32_t* out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || argc > 7) {
-        std::fprintf(stderr, "usage: tbview <bundle> <toolbar id> <mode> <png> [<width>x<height>] [wrap]\n");
-        return 2;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    for (int i = 1; i < argc; ++i)
+        if (wq5usage::IsOptionLike(argv[i])) return kUsage.Unknown(argv[i]);
+    if (argc < 5) return kUsage.Wrong("a bundle, a toolbar id, a mode and the PNG to write are needed");
+    if (argc > 7) return kUsage.Unknown(argv[7]);
     uint32_t id = 0;
     tbview::Options options;
-    if (!Number(argv[2], &id) || id == 0 || id > 0xFFFF) {
-        std::fprintf(stderr, "tbview: the toolbar id %s is not a number from 1 to 65535\n", argv[2]);
-        return 2;
-    }
-    if (!Number(argv[3], &options.mode)) {
-        std::fprintf(stderr, "tbview: the mode %s is not a number\n", argv[3]);
-        return 2;
-    }
+    if (!Number(argv[2], &id) || id == 0 || id > 0xFFFF)
+        return kUsage.Wrong(std::string("the toolbar id ") + argv[2] + " is not a number from 1 to 65535");
+    if (!Number(argv[3], &options.mode))
+        return kUsage.Wrong(std::string("the mode ") + argv[3] + " is not a number");
     for (int i = 5; i < argc; ++i) {
         if (std::strcmp(argv[i], "wrap") == 0) {
             options.wrap = true;
@@ -44,8 +48,7 @@ int main(int argc, char** argv) {
         char extra = 0;
         if (std::sscanf(argv[i], "%ux%u%c", &w, &h, &extra) != 2 || w == 0 || h == 0 || w > 4000 ||
             h > 4000) {
-            std::fprintf(stderr, "tbview: %s is neither a size like 300x40 nor \"wrap\"\n", argv[i]);
-            return 2;
+            return kUsage.Wrong(std::string(argv[i]) + " is neither a size like 300x40 nor \"wrap\"");
         }
         options.width = static_cast<int>(w);
         options.height = static_cast<int>(h);

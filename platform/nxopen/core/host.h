@@ -188,7 +188,10 @@ struct Span {
     int count;
 };
 inline void Put(std::ostringstream& o, const char* s) {
-    o << (s ? "\"" + std::string(s) + "\"" : "NULL");
+    if (s)
+        o << '"' << s << '"';
+    else
+        o << "NULL";
 }
 inline void Put(std::ostringstream& o, char* s) {
     Put(o, static_cast<const char*>(s));

@@ -7,6 +7,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <string>
@@ -15,19 +16,25 @@ namespace {
 
 using Entry = int (*)(HWND window, HINSTANCE instance, LPSTR commandLine, int show);
 
-int Usage() {
-    std::fprintf(stderr, "usage: rundll32 MODULE,ENTRY [ARGUMENTS...]\n");
-    return 1;
-}
+constexpr wq5usage::Usage
+    kUsage("rundll32",
+           "usage: rundll32 MODULE,ENTRY [ARGUMENTS...]\n"
+           "Loads MODULE and calls its export ENTRY with the arguments joined by blanks as its command\n"
+           "line, for instance rundll32 wq5Player.ocx,DllRegisterServer or\n"
+           "rundll32 wq5Player.ocx,DisplayObject house.z3q.\n");
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    // What follows MODULE,ENTRY is the entry's.
+    if (argc >= 2 && wq5usage::IsHelp(argv[1])) return kUsage.Help();
+    if (argc < 2) return kUsage.Wrong("MODULE,ENTRY is needed");
     const std::string target = argv[1];
+    if (wq5usage::IsOptionLike(target)) return kUsage.Unknown(target);
     // Entry names hold no comma; a module path may.
     const size_t comma = target.find_last_of(',');
-    if (comma == std::string::npos || comma == 0 || comma + 1 == target.size()) return Usage();
+    if (comma == std::string::npos || comma == 0 || comma + 1 == target.size())
+        return kUsage.Wrong("the first argument is MODULE,ENTRY, not " + target);
     std::string module = target.substr(0, comma);
     const std::string entryName = target.substr(comma + 1);
     // The registered command quotes the module; a caller that did not go through a shell keeps them.

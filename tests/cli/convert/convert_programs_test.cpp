@@ -32,14 +32,14 @@ struct ObjectCall {
 
 struct ObjectRun {
     int exit;
-    std::string out;
+    std::string out, err;
     std::optional<ObjectCall> call;
 };
 
 ObjectRun RunObject(const Args& args, bool succeed = true, int progressCalls = 3) {
     ObjectRun run{};
-    std::ostringstream out;
-    run.exit = RunConvertObject(args.argc(), args.argv(), "WQ5ConvertObject", out,
+    std::ostringstream out, err;
+    run.exit = RunConvertObject(args.argc(), args.argv(), "WQ5ConvertObject", out, err,
                                 [&](const std::string& s, const std::string& t, const P3DParams& p,
                                     const ConversionProgress& progress) {
                                     run.call = ObjectCall{s, t, p, static_cast<bool>(progress)};
@@ -48,6 +48,7 @@ ObjectRun RunObject(const Args& args, bool succeed = true, int progressCalls = 3
                                     return succeed;
                                 });
     run.out = out.str();
+    run.err = err.str();
     return run;
 }
 
@@ -67,26 +68,61 @@ TEST(ConvertObjectTest, NoArgumentsPrintTheUsageText) {
     EXPECT_EQ(static_cast<unsigned char>(run.exit), 255) << "the exit status a shell sees";
 }
 
-TEST(ConvertObjectTest, UsageErrorsPrintTheUsageAndConvertNothing) {
-    const Args cases[] = {
-        {"a.3ds", "b.z3q", "c"}, // a third positional
-        {"a.3ds", "/S"},         // an angle without value
-        {"a.3ds", "/S:"},        // an empty value is no value
-        {"/:x", "a.3ds"},        // an option without a name
-        {"a.3ds", "-"},          // the same without anything after it
-        {"a.3ds", "/Q:1"},       // an option no parameter has
-        {"a.3ds", "/P:x"},       // progress value that is no integer
-        {"/S:30"},               // the source is missing
-        {"a.3ds", "/S:abc"},     // an angle that is no number
-        {"a.3ds", "/S:30deg"},   // nor one with something after it
-        {"a.3ds", "/S:nan"},     // nor one that is not finite
-        {"a.3ds", "/S:0x1E"},    // nor a hexadecimal one
+TEST(ConvertObjectTest, UsageErrorsPrintTheUsageNameTheArgumentAndConvertNothing) {
+    struct Case {
+        Args args;
+        const char* problem; // the line on the error stream
     };
-    for (const Args& args : cases) {
+    const Case cases[] = {
+        {{"a.3ds", "b.z3q", "c"}, "unexpected argument c"},           // a third positional
+        {{"a.3ds", "/S"}, "a value is needed: /S"},                   // an angle without value
+        {{"a.3ds", "/S:"}, "a value is needed: /S:"},                 // an empty value is no value
+        {{"-:x", "a.3ds"}, "an option without a name: -:x"},          // an option without a name
+        {{"a.3ds", "-"}, "an option without a name: -"},              // the same without anything after it
+        {{"a.3ds", "-Q:1"}, "unknown option -Q:1"},                   // an option no parameter has
+        {{"a.3ds", "/P:x"}, "a value that cannot be read: /P:x"},     // progress value that is no integer
+        {{"/S:30"}, "src is missing"},                                // the source is missing
+        {{"a.3ds", "/S:abc"}, "a value that cannot be read: /S:abc"}, // an angle that is no number
+        {{"a.3ds", "/S:30deg"}, "a value that cannot be read: /S:30deg"}, // nor one with something after it
+        {{"a.3ds", "/S:nan"}, "a value that cannot be read: /S:nan"},     // nor one that is not finite
+        {{"a.3ds", "/S:0x1E"}, "a value that cannot be read: /S:0x1E"},   // nor a hexadecimal one
+    };
+    for (const Case& c : cases) {
+        const ObjectRun run = RunObject(c.args);
+        EXPECT_EQ(run.exit, -1) << c.args.texts[1];
+        EXPECT_EQ(run.out, kUsage) << c.args.texts[1];
+        EXPECT_EQ(run.err, std::string("WQ5ConvertObject: ") + c.problem + "\n") << c.args.texts[1];
+        EXPECT_FALSE(run.call) << c.args.texts[1];
+    }
+}
+
+TEST(ConvertObjectTest, HelpPrintsTheUsageAndExitsWithZero) {
+    for (const Args& args : {Args{"--help"}, Args{"a.3ds", "-h"}}) {
         const ObjectRun run = RunObject(args);
-        EXPECT_EQ(run.exit, -1) << args.texts[1];
-        EXPECT_EQ(run.out, kUsage) << args.texts[1];
-        EXPECT_FALSE(run.call) << args.texts[1];
+        EXPECT_EQ(run.exit, 0);
+        EXPECT_EQ(run.out, kUsage);
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(run.call);
+    }
+}
+
+TEST(ConvertObjectTest, ASlashWordThatIsNoOptionIsAPathInTheRootFolder) {
+    struct Case {
+        Args args;
+        const char* source;
+        const char* target;
+    };
+    const Case cases[] = {
+        {{"/x.dae", "out.z3q"}, "/x.dae", "out.z3q"}, {{"/x.dae"}, "/x.dae", "/x.z3q"},
+        {{"a.3ds", "/Q:1"}, "a.3ds", "/Q:1"},         {{"/:x", "a.3ds"}, "/:x", "a.3ds"},
+        {{"/Sx.dae", "/s:30"}, "/Sx.dae", "/Sx.z3q"},
+    };
+    for (const Case& c : cases) {
+        const ObjectRun run = RunObject(c.args);
+        ASSERT_TRUE(run.call) << c.args.texts[1] << ": " << run.err;
+        EXPECT_EQ(run.exit, 0);
+        EXPECT_EQ(run.call->source, c.source);
+        EXPECT_EQ(run.call->target, c.target);
     }
 }
 
@@ -106,7 +142,7 @@ TEST(ConvertObjectTest, OptionsSetTheCreaseAngleTargetAndProgress) {
         {{"chair.3ds", "/S:1e1"}, "chair.z3q", 1, 10 * 0.017453292f, false},
         {{"chair.3ds", "/S:90", "/s:45"}, "chair.z3q", 1, 45 * 0.017453292f, false},
         {{"chair.3ds", "/S:359.5"}, "chair.z3q", 1, 359.5f * 0.017453292f, false},
-        {{"chair.3ds", "/P"}, "chair.z3q", 0, 0.5235988f, false},
+        {{"chair.3ds", "/P"}, "chair.z3q", 0, 0.5235988f, true},
         {{"chair.3ds", "/P:0"}, "chair.z3q", 0, 0.5235988f, false},
         {{"/p:1", "chair.3ds"}, "chair.z3q", 0, 0.5235988f, true},
         {{"chair.3ds", "-P:12x"}, "chair.z3q", 0, 0.5235988f, true},
@@ -127,8 +163,14 @@ TEST(ConvertObjectTest, OptionsSetTheCreaseAngleTargetAndProgress) {
         EXPECT_EQ((run.call->params.valid & kP3DValidSharpEdge) != 0, c.sharpEdgeOpt == 1) << what;
         EXPECT_EQ(run.call->params.XYZBitCnt, 12) << what;
         EXPECT_EQ(run.call->progress, c.dots) << what;
-        EXPECT_EQ(run.out, c.dots ? "..." : "") << what;
+        EXPECT_EQ(run.out, c.dots ? "...\n" : "") << what;
     }
+}
+
+TEST(ConvertObjectTest, ProgressWithoutACallPrintsNoLineBreak) {
+    const ObjectRun run = RunObject({"chair.3ds", "/P"}, true, 0);
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.out, "");
 }
 
 TEST(ConvertObjectTest, AFailedConversionExitsWithMinusOneWithoutText) {
@@ -146,8 +188,10 @@ TEST(CommandLineParserTest, ResultCodesTellTheKindOfError) {
         {{}, kCmdLineMissing},
         {{"a", "b", "c"}, kCmdLineUnknown},
         {{"a", "/S"}, kCmdLineBadValue},
-        {{"/:1", "a"}, kCmdLineBadValue},
-        {{"a", "/X"}, kCmdLineUnknown},
+        {{"-:1", "a"}, kCmdLineBadValue},
+        {{"a", "-X"}, kCmdLineUnknown},
+        {{"a", "/X"}, kCmdLineOk}, // a path: no option is called X
+        {{"a", "b", "/X"}, kCmdLineUnknown},
         {{"a", "/P:?"}, kCmdLineBadValue},
         {{"a", "/S:1", "/P"}, kCmdLineOk},
         {{"a", "/S:x"}, kCmdLineBadValue},
@@ -283,6 +327,16 @@ TEST(ConvertDirectoryTest, BadArgumentsAndMissingFoldersFailWithAMessage) {
         EXPECT_EQ(run.calls, 0) << what;
         EXPECT_EQ(run.out, "") << what;
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << what << ": " << run.err;
+    }
+}
+
+TEST(ConvertDirectoryTest, HelpPrintsTheUsageAndConvertsNothing) {
+    for (const Args& args : {Args{"--help"}, Args{"/s:30", "-h"}}) {
+        const DirectoryRun run = RunDirectory(args);
+        EXPECT_EQ(run.exit, 0);
+        EXPECT_EQ(run.calls, 0);
+        EXPECT_EQ(run.out, "usage: WQ5ConvertDirectory [/s:<angle>]... <source folder> [<target folder>]\n");
+        EXPECT_EQ(run.err, "");
     }
 }
 

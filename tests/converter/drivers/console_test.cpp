@@ -71,7 +71,7 @@ TEST(ConsoleConversionTest, OneFileIsWrittenBesideItsSource) {
     std::string out;
     EXPECT_EQ(RunConsole({"-s:30", source, "/P:1"}, false, &out), 0);
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "chair.z3q"), "fake 12");
-    EXPECT_EQ(out, ".") << "one dot per progress call";
+    EXPECT_EQ(out, ".\n") << "one dot per progress call, then a line break";
     ASSERT_EQ(FakeEncoder::calls.size(), 1u);
     EXPECT_FLOAT_EQ(FakeEncoder::calls[0].params.SharpEdgeThreshold, 0.5235988f);
     EXPECT_EQ(RunConsole({(dir.path() / "missing.x").string()}, false), -1);

@@ -225,7 +225,10 @@ TEST_F(P3DMeshDump, TheToolWritesThePlyFile) {
     EXPECT_EQ(run("--mesh '" + (dir.path() / "noise.z3q").string() + "' '" + ply + "'"), 1);
     EXPECT_EQ(run("--mesh '" + (dir.path() / "missing.z3q").string() + "' '" + ply + "'"), 2);
     EXPECT_EQ(run("--mesh " + model + " '" + (dir.path() / "no" / "such" / "folder.ply").string() + "'"), 2);
-    EXPECT_EQ(run("--mesh " + model), 2);
+    EXPECT_EQ(run("--mesh " + model), 1) << "wrong arguments";
+    EXPECT_NE(wq5test::ReadFileBytes(dir.path() / "out.txt")
+                  .find("p3ddump: --mesh needs an object file and a PLY file\n"),
+              std::string::npos);
     EXPECT_EQ(run("--help"), 0);
     EXPECT_NE(wq5test::ReadFileBytes(dir.path() / "out.txt").find("p3ddump --mesh FILE OUT.ply"),
               std::string::npos);

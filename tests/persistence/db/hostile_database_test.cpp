@@ -246,7 +246,11 @@ TEST_F(BlobBound, AChunkAndAPictureAboveTheBoundAreDamaged) {
     EXPECT_NE(run.out.find("chunk 1: no data (damaged or empty)"), std::string::npos) << run.out;
     run = Dbdump(dir, path);
     EXPECT_NE(run.out.find("chunk 1: 2097152 bytes"), std::string::npos) << run.out;
-    EXPECT_EQ(Dbdump(dir, "--max-blob-bytes x " + path).status, 2);
+    run = Dbdump(dir, "--max-blob-bytes x " + path);
+    EXPECT_EQ(run.status, 1) << "wrong arguments";
+    EXPECT_NE(run.err.find("dbdump: --max-blob-bytes takes a number of bytes above 0, not x\n"),
+              std::string::npos)
+        << run.err;
 }
 
 // The files a crashed or concurrent writer leaves, and damaged ones: dbdump names what is wrong,

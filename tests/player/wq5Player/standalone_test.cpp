@@ -312,8 +312,9 @@ TEST_F(StandaloneViewer, MissingOrUnloadableFilesShowNoFrameAndFail) {
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty());
 }
 
-// Without the control registered the 3D view cannot be made: the box says so, the call fails.
-TEST_F(StandaloneViewer, AViewThatCannotBeCreatedIsSaidAndFails) {
+// Without the control registered the 3D view cannot be made: the box says so and names the command
+// that registers it, the call fails.
+TEST_F(StandaloneViewer, AnUnregisteredControlIsReportedWithTheCommandThatRegistersIt) {
     const std::string file = MakeObjectFile(dir_.path());
     ASSERT_FALSE(file.empty());
     auto unregister = reinterpret_cast<ExportFn>(GetProcAddress(library_, "DllUnregisterServer"));
@@ -321,9 +322,14 @@ TEST_F(StandaloneViewer, AViewThatCannotBeCreatedIsSaidAndFails) {
     ASSERT_EQ(unregister(), S_OK);
     EXPECT_EQ(Show(file), 4);
     EXPECT_EQ(Frame(), nullptr);
-    const auto& boxes = platform::testing::MessageBoxCalls();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("The 3D view could not be created (error 0x", 0), 0u) << boxes[0].text;
+    const auto calls = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    char module[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(library_, module, sizeof module), 0u);
+    EXPECT_EQ(calls[0].text,
+              std::string("The 3D view could not be created (error 0x800401F3). The viewer control "
+                          "is not registered; register it once with\nrundll32 \"") +
+                  module + "\",DllRegisterServer");
 }
 
 // Runs rundll32 with the arguments and the environment given; answers the process id.

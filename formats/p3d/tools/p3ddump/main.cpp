@@ -1,9 +1,10 @@
 // p3ddump FILE: lists a P3D object file (header, chunks with their CRC state, records, digest).
 // p3ddump --mesh FILE OUT.ply: writes the decoded triangles of every object in world space.
-// Exit status: 0 for a whole file, 1 for a refused or damaged one, 2 when it cannot be read (or
-// the PLY file cannot be written).
+// Exit status: 0 for a whole file, 1 for a refused or damaged one or wrong arguments, 2 when it
+// cannot be read (or the PLY file cannot be written).
 #include "formats/p3d/p3d_dump.h"
 #include "formats/p3d/p3d_mesh_dump.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,16 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: p3ddump FILE\n"
-                               "       p3ddump --mesh FILE OUT.ply\n";
+constexpr wq5usage::Usage
+    kUsage("p3ddump",
+           "usage: p3ddump FILE\n"
+           "       p3ddump --mesh FILE OUT.ply\n"
+           "Without options, lists a P3D object file (.z3q): the header, the chunks with their CRC\n"
+           "state, the records and the digest. With --mesh, writes the decoded triangles of every\n"
+           "object in world space as a binary little-endian PLY file (float x, y, z per vertex, one\n"
+           "face per triangle, in the order the engine draws them); positions that are equal are one\n"
+           "vertex, so a crack shows as an open edge. Exit status: 0 for a whole file, 1 for a\n"
+           "refused or damaged one, 2 when it cannot be read or the PLY file cannot be written.\n");
 
 bool ReadFile(const char* path, std::vector<BYTE>* bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -71,21 +80,16 @@ int Mesh(const char* path, const char* target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        std::fputs(
-            "\nWithout options, lists the header, the chunks with their CRC state, the records and the\n"
-            "digest. With --mesh, writes the decoded triangles of every object in world space as a\n"
-            "binary little-endian PLY file (float x, y, z per vertex, one face per triangle, in the\n"
-            "order the engine draws them); positions that are equal are one vertex, so a crack shows\n"
-            "as an open edge.\n",
-            stdout);
-        return 0;
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    if (argc >= 2 && std::strcmp(argv[1], "--mesh") == 0) {
+        if (argc < 4) return kUsage.Wrong("--mesh needs an object file and a PLY file");
+        for (int i = 2; i < 4; ++i)
+            if (wq5usage::IsOptionLike(argv[i])) return kUsage.Unknown(argv[i]);
+        if (argc > 4) return kUsage.Unknown(argv[4]);
+        return Mesh(argv[2], argv[3]);
     }
-    if (argc == 4 && std::strcmp(argv[1], "--mesh") == 0) return Mesh(argv[2], argv[3]);
-    if (argc != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc < 2) return kUsage.Wrong("an object file is needed");
+    if (wq5usage::IsOptionLike(argv[1])) return kUsage.Unknown(argv[1]);
+    if (argc > 2) return kUsage.Unknown(argv[2]);
     return List(argv[1]);
 }

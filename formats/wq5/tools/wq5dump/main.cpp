@@ -1,18 +1,27 @@
 // wq5dump FILE: lists a "wq5!" object container (header, block, object data, every part's stream,
 // instances, records and the texture table). Exit status: 0 for a whole file, 1 for one that stops
-// early, 2 when it cannot be read.
+// early or wrong arguments, 2 when it cannot be read.
 #include "formats/wq5/wq5_dump.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+namespace {
+constexpr wq5usage::Usage
+    kUsage("wq5dump", "usage: wq5dump FILE\n"
+                      "Lists a \"wq5!\" object container: header, block, object data, every part's\n"
+                      "stream, instances, records and the texture table. Exit status: 0 for a whole\n"
+                      "file, 1 for one that stops early, 2 when it cannot be read.\n");
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: wq5dump FILE\n");
-        return 2;
-    }
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    if (argc < 2) return kUsage.Wrong("a container file is needed");
+    if (wq5usage::IsOptionLike(argv[1])) return kUsage.Unknown(argv[1]);
+    if (argc > 2) return kUsage.Unknown(argv[2]);
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "wq5dump: cannot open %s\n", argv[1]);

@@ -24,6 +24,7 @@
 #include "libs/meta/tools/metatool/verbs_features.h"
 #include "libs/meta/tools/metatool/verbs_parametric.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
+#include "tools/usage/usage.h"
 
 #include <charconv>
 #include <cstdio>
@@ -39,6 +40,7 @@ namespace {
 
 struct Failure {
     std::string reason;
+    bool wrongArguments = false; // answered with the usage
 };
 
 double Number(const std::string& text) {
@@ -216,42 +218,45 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
     } else if (std::optional<std::string> assembly; metatool::RunAssemblyVerb(verb, root, args, assembly)) {
         return assembly;
     } else {
-        throw Failure{"unknown verb " + verb};
+        throw Failure{"unknown verb " + verb, true};
     }
     return std::nullopt;
 }
 
-int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
-        "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
-        "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
-        "classify-doc|annotation-class|translations|records|lod|expand-sweeps|expand-copies|"
-        "expand-patterns|resolve-patterns|prepare|convert-drillings|detect-pattern|assemble-loops|mirror|"
-        "cosmetics|attach-"
-        "file|extract-"
-        "file> in.mtt [args] "
-        "[-o out]\n");
-    return 2;
-}
+constexpr wq5usage::Usage
+    kUsage("metatool",
+           "usage: metatool VERB in.mtt [ARGS] [-o out]\n"
+           "Runs one model operation on a document file and writes the document as indented text to the\n"
+           "output file (or to standard output). Verbs: show, scale, transform, unitbase, update, filter,\n"
+           "merge-centre-lines, png, renumber, classify, instantiate, option, merge-pages, name,\n"
+           "attachment save, attachment convert, expand-name, ini, pdoc, find, rename, merge-loops,\n"
+           "circle, alt-history, classify-doc, annotation-class, translations, records, lod,\n"
+           "expand-sweeps, expand-copies, expand-patterns, resolve-patterns, prepare, convert-drillings,\n"
+           "detect-pattern, assemble-loops, mirror, cosmetics, attach-file, extract-file, members,\n"
+           "resolve-path, build-path, mates, flatten.\n");
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc >= 2 && wq5usage::IsHelp(argv[1])) return kUsage.Help();
+    if (argc >= 2 && wq5usage::IsOptionLike(argv[1])) return kUsage.Unknown(argv[1]);
+    if (argc < 3) return kUsage.Wrong("a verb and a document file are needed");
     // "attachment save" and "attachment convert" are verbs of two words.
     const int first = std::string(argv[1]) == "attachment" ? 2 : 1;
-    if (argc < first + 2) return Usage();
+    if (argc < first + 2) return kUsage.Wrong("a verb and a document file are needed");
     const std::string verb = first == 2 ? std::string(argv[1]) + " " + argv[2] : std::string(argv[1]);
     const std::string in = argv[first + 1];
+    if (wq5usage::IsOptionLike(in)) return kUsage.Unknown(in);
     std::vector<std::string> args;
     std::string out;
+    // The verb's own arguments may be negative numbers: only -o is an option here.
     for (int i = first + 2; i < argc; ++i) {
-        if (std::string(argv[i]) == "-o" && i + 1 < argc)
+        if (std::string(argv[i]) == "-o") {
+            if (i + 1 >= argc) return kUsage.NeedsValue("-o");
             out = argv[++i];
-        else
+        } else {
             args.push_back(argv[i]);
+        }
     }
     platform::catalog::MetaTreeStorePtr store = platform::catalog::createMetaTreeStore();
     mz_testing::SetMetaTreeApi(store.get());
@@ -287,6 +292,7 @@ int main(int argc, char** argv) {
         std::filesystem::rename(temp, out);
         return 0;
     } catch (const Failure& f) {
+        if (f.wrongArguments) return kUsage.Wrong(f.reason);
         std::fprintf(stderr, "%s: %s\n", in.c_str(), f.reason.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", in.c_str(), e.what());

@@ -12,6 +12,7 @@
 #include "persistence/db/schema.h"
 #include "platform/dao/connection.h"
 #include "platform/win32/guid.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +26,15 @@ namespace {
 
 using DBObjID = CQDBDatabase::DBObjID;
 
-constexpr const char* kUsage =
-    "usage: dbdump [--max-blob-bytes N] <database>\n"
-    "Lists an object database read-only: its roots and folder trees, every object linked into a\n"
-    "folder with its chunks and the strings they use.\n"
-    "  --max-blob-bytes N  the largest chunk or picture that is decoded (default 268435456);\n"
-    "                      a larger one is listed as damaged\n";
+constexpr wq5usage::Usage
+    kUsage("dbdump",
+           "usage: dbdump [--max-blob-bytes N] DATABASE\n"
+           "Lists an object database read-only: its id, flags and language column, its roots and\n"
+           "folder trees, and every object linked into a folder with its chunks and the strings\n"
+           "they use.\n"
+           "  --max-blob-bytes N  the largest chunk or picture that is decoded (default 268435456);\n"
+           "                      a larger one is listed as damaged\n"
+           "Exit status: 0 when everything reads, 1 for a file that cannot be opened or is damaged.\n");
 
 std::vector<LONG> Longs(CDaoDatabase* db, const std::string& sql) {
     std::vector<LONG> values;
@@ -146,32 +150,23 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--max-blob-bytes") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--max-blob-bytes") == 0) {
+            if (i + 1 >= argc) return kUsage.NeedsValue(argv[i]);
             char* end = nullptr;
             const unsigned long long bytes = std::strtoull(argv[++i], &end, 10);
-            if (!*argv[i] || *end || bytes == 0) {
-                std::fprintf(stderr, "dbdump: --max-blob-bytes takes a number of bytes above 0\n");
-                return 2;
-            }
+            if (!*argv[i] || *argv[i] == '-' || *end || bytes == 0)
+                return kUsage.Wrong(std::string("--max-blob-bytes takes a number of bytes above 0, not ") +
+                                    argv[i]);
             persistence::db::SetMaxBlobSize(static_cast<size_t>(bytes));
             continue;
         }
-        if (path || argv[i][0] == '-') {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
+        if (path || wq5usage::IsOptionLike(argv[i])) return kUsage.Unknown(argv[i]);
         path = argv[i];
     }
-    if (!path) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (!path) return kUsage.Wrong("a database file is needed");
     CQDBDatabaseImpl* db = nullptr;
     try {
         db = new CQDBDatabaseImpl(0, nullptr, path, 0x0409, true, 0);

@@ -20,6 +20,7 @@
 #include "platform/nxopen/tools/nxhost/desktop.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/ui/menubar.h"
+#include "tools/usage/usage.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -44,17 +45,39 @@ struct Library {
     std::string path;
 };
 
-int Usage(FILE* to = stderr) {
-    std::fputs("usage: nxhost [--gui] [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default "
-               "NAME=VALUE]...\n"
-               "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
-               "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
-               "               --module N]...\n"
-               "  --gui  after the commands, show the host's windows until they are closed (the default\n"
-               "         on a display, from a terminal, without --press, --ufusr, --dump, --buttons,\n"
-               "         --context, --save or --save-as)\n",
-               to);
-    return to == stderr ? 2 : 0;
+constexpr wq5usage::Usage
+    kUsage("nxhost",
+           "usage: nxhost [--gui] [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default "
+           "NAME=VALUE]...\n"
+           "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
+           "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
+           "               --module N]...\n"
+           "Plays NX for user-function libraries: reads the menu files of the menu folder, loads each\n"
+           "library and runs its ufsta, then works through the commands in the order given; at the end it\n"
+           "calls ufusr_cleanup and prints the listing window and the system log.\n"
+           "  --gui  after the commands, show the host's windows until they are closed (the default on a\n"
+           "         display, from a terminal, without --press, --ufusr, --dump, --buttons, --context,\n"
+           "         --save or --save-as)\n");
+
+// The options that take a value, and those that take none.
+bool TakesValue(const std::string& a) {
+    for (const char* o : {"--pdm", "--menus", "--variable", "--default", "--module", "--library", "--new",
+                          "--open", "--save-as", "--press", "--ufusr", "--context"})
+        if (a == o) return true;
+    return false;
+}
+bool IsFlag(const std::string& a) {
+    return a == "--save" || a == "--buttons" || a == "--dump" || a == "--gui";
+}
+
+// The whole text as a decimal int.
+bool ModuleNumber(const std::string& text, int* module) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || errno != 0 || n < INT_MIN || n > INT_MAX) return false;
+    *module = static_cast<int>(n);
+    return true;
 }
 
 bool Split(const std::string& s, std::string* name, std::string* value) {
@@ -80,10 +103,20 @@ void UserExitCall(const Library& lib, const char* symbol, const std::string& par
 } // namespace
 
 int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::fputs("nxhost: nothing to do: give a library or a command\n", stderr);
-        return Usage();
+    if (args.empty()) return kUsage.Wrong("nothing to do: give a library or a command");
+    // The whole line is checked before the first command runs.
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name, v;
+        if (IsFlag(args[i])) continue;
+        if (!TakesValue(args[i])) return kUsage.Unknown(args[i]);
+        if (i + 1 >= args.size()) return kUsage.NeedsValue(args[i]);
+        if ((args[i] == "--variable" || args[i] == "--default") && !Split(args[i + 1], &name, &v))
+            return kUsage.Wrong(args[i] + " wants NAME=VALUE, not " + args[i + 1]);
+        if (int module = 0; args[i] == "--module" && !ModuleNumber(args[i + 1], &module))
+            return kUsage.Wrong("--module " + args[i + 1] + ": not a module number");
+        ++i;
     }
     std::vector<Library> libraries;
     int status = 0;
@@ -106,9 +139,7 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < args.size();
         const std::string value = hasValue ? args[i + 1] : "";
         std::string name, v;
-        if (a == "--help" || a == "-h") {
-            return Usage(stdout);
-        } else if (a == "--gui") {
+        if (a == "--gui") {
             continue;
         } else if (a == "--pdm" && hasValue) {
             // Under Teamcenter: the session's UF_UGMGR calls go to the server on the socket.
@@ -136,14 +167,9 @@ int main(int argc, char** argv) {
             nxopen::test::SetCustomerDefault(name, v);
             ++i;
         } else if (a == "--module" && hasValue) {
-            char* end = nullptr;
-            errno = 0;
-            const long module = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != 0 || errno != 0 || module < INT_MIN || module > INT_MAX) {
-                std::fprintf(stderr, "nxhost: --module %s: not a module number\n", value.c_str());
-                return Usage();
-            }
-            nxopen::test::SetApplicationModule(static_cast<int>(module));
+            int module = 0;
+            ModuleNumber(value, &module);
+            nxopen::test::SetApplicationModule(module);
             ++i;
         } else if (a == "--library" && hasValue) {
             Library lib;
@@ -230,10 +256,6 @@ int main(int argc, char** argv) {
                             b.script.actions.empty() ? "" : (" -> " + b.script.actions.front()).c_str());
         } else if (a == "--dump") {
             std::fputs(nxopen::test::Dump(nxopen::model::M().display).c_str(), stdout);
-        } else {
-            std::fprintf(stderr, "nxhost: %s: %s\n", a.c_str(),
-                         a.starts_with("--") ? "unknown command or missing value" : "not a command");
-            return Usage();
         }
     }
     if (gui && !nxopen::test::SessionEnded() && nxhost::RunDesktop() != 0) status = 1;

@@ -16,17 +16,27 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/tools/nxshot/marks.h"
 #include "platform/nxopen/tools/nxshot/sheet.h"
+#include "tools/usage/usage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace nxopen::model;
 namespace geom = nxopen::geom;
+
+constexpr wq5usage::Usage
+    kUsage("nxshot",
+           "usage: nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT] [--sheet]\n"
+           "Draws a part (or a STEP, IGES or STL file) into a PNG from the trimetric view: its bodies and\n"
+           "those of its components shaded with their edges, its named datums, ports and anchors. With\n"
+           "--sheet, or for a part without bodies that has a drawing sheet, the sheet is drawn instead.\n"
+           "The size is 1024x768 unless given (16 to 8192 pixels each way).\n");
 
 bool EndsWith(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
@@ -39,27 +49,30 @@ bool EndsWith(const std::string& s, const char* tail) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT] [--sheet]\n");
-        return 2;
-    }
-    const std::string input = argv[1], output = argv[2];
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
+    std::vector<std::string> files;
     int width = 1024, height = 768;
     bool sheet = false;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sheet") {
             sheet = true;
-        } else if (arg != "--size" || i + 1 >= argc ||
-                   std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) {
-            std::fprintf(stderr, "nxshot: --size wants WIDTHxHEIGHT\n");
-            return 2;
+        } else if (arg == "--size") {
+            if (i + 1 >= argc) return kUsage.NeedsValue(arg);
+            char tail = 0;
+            if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &tail) != 2)
+                return kUsage.Wrong(std::string("--size wants WIDTHxHEIGHT, not ") + argv[i]);
+        } else if (wq5usage::IsOptionLike(arg) || files.size() == 2) {
+            return kUsage.Unknown(arg);
+        } else {
+            files.push_back(arg);
         }
     }
-    if (width < 16 || height < 16 || width > 8192 || height > 8192) {
-        std::fprintf(stderr, "nxshot: the size is out of range\n");
-        return 2;
-    }
+    if (files.size() < 2) return kUsage.Wrong("an input file and the PNG to write are needed");
+    const std::string input = files[0], output = files[1];
+    if (width < 16 || height < 16 || width > 8192 || height > 8192)
+        return kUsage.Wrong("the size is out of range: " + std::to_string(width) + "x" +
+                            std::to_string(height));
     Tag part = kNullTag;
     try {
         if (EndsWith(input, ".prt")) {

@@ -59,7 +59,7 @@ TEST(NxHost, APluginsButtonIsThereAtTheNextStartAndPressingItRunsTheCallback) {
 TEST(NxHost, WithoutArgumentsItSaysHowToUseIt) {
     int status = 0;
     const std::string out = Shell(WQ5_NXHOST, &status);
-    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("nothing to do"), std::string::npos) << out;
     EXPECT_NE(out.find("usage: nxhost"), std::string::npos) << out;
 }
@@ -68,16 +68,19 @@ TEST(NxHost, WithoutArgumentsItSaysHowToUseIt) {
 // is not there is only noted (a plug-in may be about to write it).
 TEST(NxHost, ArgumentsItCannotUseAreNamed) {
     const std::string missing = Folder("nomenus") + "/none";
+    const std::string early = Folder("early") + "/early.prt";
     const struct {
         std::string arguments;
         int status;
         const char* said;
     } cases[] = {
-        {"--module abc", 2, "nxhost: --module abc: not a module number\nusage: nxhost"},
-        {"--module 12x", 2, "not a module number"},
-        {"--module", 2, "nxhost: --module: unknown command or missing value"},
-        {"--frobnicate", 2, "nxhost: --frobnicate: unknown command or missing value"},
-        {"stray", 2, "nxhost: stray: not a command"},
+        {"--module abc", 1, "nxhost: --module abc: not a module number\nusage: nxhost"},
+        {"--module 12x", 1, "not a module number"},
+        {"--module", 1, "nxhost: --module needs a value\nusage: nxhost"},
+        {"--frobnicate", 1, "nxhost: unknown option --frobnicate\nusage: nxhost"},
+        {"stray", 1, "nxhost: unexpected argument stray\nusage: nxhost"},
+        // The whole line is checked first: nothing before the bad word runs.
+        {"--new " + early + " --save --module x", 1, "not a module number"},
         {"--menus " + missing, 0, "no such folder, no menus loaded from it"},
         {"--help", 0, "usage: nxhost"},
     };
@@ -87,6 +90,7 @@ TEST(NxHost, ArgumentsItCannotUseAreNamed) {
         EXPECT_EQ(status, c.status) << c.arguments << ": " << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << c.arguments << ": " << out;
     }
+    EXPECT_FALSE(fs::exists(early)) << "a command before a bad word ran";
 }
 
 TEST(NxTools, NxDumpAndNxShotReadAPartFile) {

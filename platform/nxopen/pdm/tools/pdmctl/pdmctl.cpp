@@ -1,6 +1,7 @@
 // pdmctl --socket PATH COMMAND ...: lists and makes items, folders and datasets of a running
 // pdmserver, imports part files as items and shows the check-ins.
 #include "platform/nxopen/pdm/client.h"
+#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,17 +15,18 @@ namespace {
 
 using namespace nxopen::pdm;
 
-const char* kUsage =
-    "usage: pdmctl --socket PATH COMMAND\n"
-    "  items                                 list the items\n"
-    "  item NUMBER                           an item's attributes, revisions and datasets\n"
-    "  create-item NUMBER [TYPE [REVISION [NAME [DESCRIPTION]]]]\n"
-    "  folder [ID]                           a folder's entries (the root folder by default)\n"
-    "  create-folder PARENT NAME             prints the new folder's id\n"
-    "  default-folder [ID]                   shows or sets the default folder\n"
-    "  create-dataset NUMBER REVISION TYPE NAME\n"
-    "  import FILE NUMBER [REVISION [ATTRIBUTES]]  a part file as an item's master\n"
-    "  checkins                              the check-ins\n";
+constexpr wq5usage::Usage
+    kUsage("pdmctl",
+           "usage: pdmctl --socket PATH COMMAND\n"
+           "  items                                 list the items\n"
+           "  item NUMBER                           an item's attributes, revisions and datasets\n"
+           "  create-item NUMBER [TYPE [REVISION [NAME [DESCRIPTION]]]]\n"
+           "  folder [ID]                           a folder's entries (the root folder by default)\n"
+           "  create-folder PARENT NAME             prints the new folder's id\n"
+           "  default-folder [ID]                   shows or sets the default folder\n"
+           "  create-dataset NUMBER REVISION TYPE NAME\n"
+           "  import FILE NUMBER [REVISION [ATTRIBUTES]]  a part file as an item's master\n"
+           "  checkins                              the check-ins\n");
 
 int Fail(Client& client, Status status) {
     std::fprintf(stderr, "pdmctl: %s: %s\n", StatusText(status), client.LastError().c_str());
@@ -85,8 +87,7 @@ int Run(Client& client, const std::vector<std::string>& a) {
     if (command == "folder" && n <= 2) {
         int64_t folder = 0;
         if (n == 2 ? !Number(a[1].c_str(), &folder) : (status = client.RootFolder(&folder)) != Status::kOk)
-            return n == 2 ? (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2)
-                          : Fail(client, status);
+            return n == 2 ? kUsage.Wrong("not a folder id: " + a[1]) : Fail(client, status);
         std::vector<FolderEntry> entries;
         if ((status = client.FolderContents(folder, &entries)) != Status::kOk) return Fail(client, status);
         for (const FolderEntry& e : entries) {
@@ -99,8 +100,7 @@ int Run(Client& client, const std::vector<std::string>& a) {
     }
     if (command == "create-folder" && n == 3) {
         int64_t parent = 0, folder = 0;
-        if (!Number(a[1].c_str(), &parent))
-            return (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2);
+        if (!Number(a[1].c_str(), &parent)) return kUsage.Wrong("not a folder id: " + a[1]);
         if ((status = client.CreateFolder(parent, a[2], &folder)) != Status::kOk) return Fail(client, status);
         std::printf("%lld\n", static_cast<long long>(folder));
         return 0;
@@ -108,8 +108,7 @@ int Run(Client& client, const std::vector<std::string>& a) {
     if (command == "default-folder" && n <= 2) {
         int64_t folder = 0;
         if (n == 2) {
-            if (!Number(a[1].c_str(), &folder))
-                return (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2);
+            if (!Number(a[1].c_str(), &folder)) return kUsage.Wrong("not a folder id: " + a[1]);
             if ((status = client.SetDefaultFolder(folder)) != Status::kOk) return Fail(client, status);
             return 0;
         }
@@ -129,7 +128,7 @@ int Run(Client& client, const std::vector<std::string>& a) {
         if (!in) return (std::fprintf(stderr, "pdmctl: cannot read %s\n", a[1].c_str()), 1);
         int64_t attributes = 0;
         if (n > 4 && (!Number(a[4].c_str(), &attributes) || attributes < 0 || attributes > INT32_MAX))
-            return (std::fprintf(stderr, "pdmctl: not an attribute count: %s\n", a[4].c_str()), 2);
+            return kUsage.Wrong("not an attribute count: " + a[4]);
         NewItem item;
         item.number = a[2];
         if (n > 3) item.revision = a[3];
@@ -137,7 +136,7 @@ int Run(Client& client, const std::vector<std::string>& a) {
         if ((status = client.CreateItem(item)) != Status::kOk) return Fail(client, status);
         std::string encoded;
         if (!EncodePartName({item.number, item.revision, "", ""}, &encoded))
-            return (std::fprintf(stderr, "pdmctl: the number or revision cannot be encoded\n"), 2);
+            return kUsage.Wrong("the number or revision cannot be encoded");
         if ((status = client.StoreBytes(encoded, bytes.str(), static_cast<int32_t>(attributes))) !=
             Status::kOk)
             return Fail(client, status);
@@ -152,25 +151,27 @@ int Run(Client& client, const std::vector<std::string>& a) {
                         c.comment.c_str());
         return 0;
     }
-    std::fputs(kUsage, stderr);
-    return 2;
+    return kUsage.Wrong("unknown command " + command + ", or the wrong number of arguments for it");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (kUsage.Asked(argc, argv)) return kUsage.Help();
     std::string socketPath;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--socket") == 0) {
+            if (i + 1 >= argc) return kUsage.NeedsValue(argv[i]);
             socketPath = argv[++i];
-        else
+        } else if (args.empty() && wq5usage::IsOptionLike(argv[i])) {
+            return kUsage.Unknown(argv[i]);
+        } else {
             args.emplace_back(argv[i]);
+        }
     }
-    if (socketPath.empty() || args.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (socketPath.empty()) return kUsage.Wrong("--socket PATH is needed");
+    if (args.empty()) return kUsage.Wrong("a command is needed");
     std::unique_ptr<Client> client;
     std::string error;
     if (Client::Connect(socketPath, &client, &error) != Status::kOk) {
