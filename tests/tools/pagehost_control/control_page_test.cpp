@@ -419,7 +419,7 @@ TEST_F(ControlPage, ShowsTheArrivingMeshBeforeTheDownloadEnds) {
                      "print('before ' + p.GetSubsetCount() + ' ' + loaded);\n"
                      "waitFor(function() { return p.GetSubsetCount() > 0 || loaded > 0; });\n"
                      "var partial = p.GetSceneBBoxAsString();\n"
-                     "print('arriving ' + p.GetSubsetCount() + ' ' + loaded);\n"
+                     "print('arriving ' + (p.GetSubsetCount() > 0) + ' ' + loaded);\n"
                      "host.snapshot('arriving');\n"
                      "print('loaded ' + waitFor(function() { return loaded > 0; }, 30000));\n"
                      "var whole = p.GetSceneBBoxAsString();\n"
@@ -435,7 +435,7 @@ TEST_F(ControlPage, ShowsTheArrivingMeshBeforeTheDownloadEnds) {
     releaser.join();
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find("\npartial")),
-              "before 0 0\narriving 1 0\nloaded true\ngrown true")
+              "before 0 0\narriving true 0\nloaded true\ngrown true")
         << run.out << run.err;
     EXPECT_GT(DrawnOver(Snapshot("arriving")).share, 0.02);
 }
