@@ -301,21 +301,35 @@ HRESULT EncodeModelGeometry(Model_* model, DWORD positionBits, DWORD weightBits,
                                  containerSize, dropOut, dropOutSize);
 }
 
-HRESULT CreateModelFromBuffers(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
-                               Model_** model) {
+namespace {
+
+HRESULT ModelFromContainer(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                           Model_** model, bool prefix) {
     return platform::GuardEntry([&]() -> HRESULT {
         if (model) *model = nullptr;
         if (!container || !size || !model) return E_INVALIDARG;
         HRESULT hr = E_FAIL;
         auto* made =
-            new Model_(0, container, size, dropOut, dropOut ? dropOutSize : 0, nullptr, nullptr, &hr);
+            new Model_(0, container, size, dropOut, dropOut ? dropOutSize : 0, nullptr, nullptr, &hr, prefix);
         if (FAILED(hr)) {
             made->Release();
             return hr;
         }
         *model = made;
-        return S_OK;
+        return hr;
     });
+}
+
+} // namespace
+
+HRESULT CreateModelFromBuffers(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                               Model_** model) {
+    return ModelFromContainer(container, size, dropOut, dropOutSize, model, false);
+}
+
+HRESULT CreateModelFromBufferPrefix(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                                    Model_** model) {
+    return ModelFromContainer(container, size, dropOut, dropOutSize, model, true);
 }
 
 HRESULT GetModelDataRecords(Model_* model, const ModelDataRecord** records, UINT* count) {

@@ -116,6 +116,11 @@ HRESULT EncodeModelGeometry(Model_* model, DWORD positionBits, DWORD weightBits,
 // missing bytes, size or output.
 HRESULT CreateModelFromBuffers(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
                                Model_** model);
+// The same for the first bytes of a container that is still arriving: the model holds the blocks
+// that are whole among those bytes (S_FALSE when blocks are missing), and fails when none is.
+// Only a reader that knows the bytes are a prefix may take such a model.
+HRESULT CreateModelFromBufferPrefix(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                                    Model_** model);
 
 // --- Model data records (what an importer read for the model)
 

@@ -221,9 +221,11 @@ public:
     // From DirectX mesh bytes.
     Model_(const BYTE* xData, DWORD size, LoadEntry* entry, HRESULT* result);
     // From a geometry container and its optional drop-out data. asIs: the model is wanted as it
-    // is (no crease-angle normals); it becomes the created-as-is flag.
+    // is (no crease-angle normals); it becomes the created-as-is flag. prefix: the bytes are the
+    // start of a container still arriving, so the blocks that are whole make the model (result
+    // S_FALSE when blocks are missing); otherwise a container whose blocks do not all decode fails.
     Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
-           KeyFrameAnimation_* animation, LoadEntry* entry, HRESULT* result);
+           KeyFrameAnimation_* animation, LoadEntry* entry, HRESULT* result, bool prefix = false);
     // One model of the placed geometry of several objects, in world space (mergeParts: parts of
     // equal material and planes become one part).
     Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTriangles, BYTE mergeParts,

@@ -36,9 +36,10 @@ struct DecodedContainer {
 };
 
 // A container whose blocks did not all decode is a failure: a model with sections missing would
-// be taken for the whole one.
+// be taken for the whole one. The start of a container still arriving is read as far as its
+// blocks are whole (S_FALSE), and fails only when not one block is.
 HRESULT DecodeContainer(const BYTE* data, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
-                        IDirect3DDevice9* device, DecodedContainer* d) {
+                        IDirect3DDevice9* device, bool prefix, DecodedContainer* d) {
     DWORD decoded = 0;
     const HRESULT hr = DecodeGeometryContainer(
         kGeometryBlockVersion, data, size, dropOut, dropOutSize, kModelMeshOptions, device, &d->partCount,
@@ -48,13 +49,14 @@ HRESULT DecodeContainer(const BYTE* data, DWORD size, const BYTE* dropOut, DWORD
         });
     d->meshCount = decoded;
     if (FAILED(hr)) return hr;
-    return hr == S_OK ? S_OK : E_FAIL;
+    if (hr == S_OK) return S_OK;
+    return prefix && decoded > 0 ? S_FALSE : E_FAIL;
 }
 
 } // namespace
 
 Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
-               KeyFrameAnimation_* animation, LoadEntry* loadEntry, HRESULT* result)
+               KeyFrameAnimation_* animation, LoadEntry* loadEntry, HRESULT* result, bool prefix)
     : LoadedPart_(loadEntry) {
     auto report = [&](HRESULT code) {
         if (result) *result = code;
@@ -64,13 +66,14 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
     IDirect3DDevice9* device = engine ? engine->MainDevice() : nullptr;
     DecodedContainer decoded;
     HRESULT hr = container && size && device
-                     ? DecodeContainer(container, size, dropOut, dropOutSize, device, &decoded)
+                     ? DecodeContainer(container, size, dropOut, dropOutSize, device, prefix, &decoded)
                      : E_INVALIDARG;
     if (engine && loadEntry) engine->loaders.AttachPart(loadEntry, this);
     if (FAILED(hr)) {
         report(hr);
         return;
     }
+    const bool partial = hr == S_FALSE;
     // The model is attached to its entry: from here on a failure, running out of memory
     // included, is reported and leaves an empty model, never an exception.
     // Crease normals rebuild the geometry below from positions and texture coordinates alone:
@@ -145,7 +148,7 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         return;
     }
     if (!rebuilt) ComputeRestBounds();
-    report(S_OK);
+    report(partial ? S_FALSE : S_OK);
     if (engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);
     if (!asIs && !RecomputeNormals(decoded.creaseAngle, nullptr) && rebuilt) ComputeRestBounds();
     createdAsIs = asIs;

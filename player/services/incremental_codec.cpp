@@ -388,9 +388,10 @@ bool CP3DReadIncrementalCodec::ReadMeshSoFar(bool* progressed) {
     ++rebuilds_;
     lastBuildSize_ = static_cast<DWORD>(present);
     const BYTE* geometry = p + head + entries;
-    const HRESULT built = CreateModelFromBuffers(geometry, static_cast<DWORD>(present),
-                                                 dropOutSoFar_.empty() ? nullptr : dropOutSoFar_.data(),
-                                                 static_cast<DWORD>(dropOutSoFar_.size()), &model);
+    // The bytes are the start of the geometry: the model is built from the blocks that are whole.
+    const HRESULT built = CreateModelFromBufferPrefix(geometry, static_cast<DWORD>(present),
+                                                      dropOutSoFar_.empty() ? nullptr : dropOutSoFar_.data(),
+                                                      static_cast<DWORD>(dropOutSoFar_.size()), &model);
     if (SUCCEEDED(built) && model) SetPartModel(partIndex_, model, progressed);
     if (Part* part = PartAt(partIndex_); part && part->instances.empty()) {
         // Read as the file reader reads them, inside the entries: an entry of 73 to 75 bytes has no

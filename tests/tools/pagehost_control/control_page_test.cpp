@@ -13,10 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -475,4 +479,90 @@ TEST_F(ControlPage, LoadsAChunkedBodyAndStopsAChunkedNonModelEarly) {
     wq5::test::HttpRequestRecord request;
     ASSERT_TRUE(server.WaitForEnd("/big.z3q", std::chrono::seconds(5), &request));
     EXPECT_TRUE(request.clientClosedEarly);
+}
+
+namespace {
+
+// A COLLADA sphere of lat x lon quads (2 x lat x lon triangles), written ring by ring from the top
+// pole down, so that its first triangles are its top.
+std::string SphereDae(int lat, int lon) {
+    std::string points, triangles;
+    char number[32];
+    for (int i = 0; i <= lat; ++i)
+        for (int j = 0; j < lon; ++j) {
+            const double t = 3.14159265358979 * i / lat, p = 2 * 3.14159265358979 * j / lon;
+            std::snprintf(number, sizeof number, "%.5f %.5f %.5f ", std::sin(t) * std::cos(p), std::cos(t),
+                          std::sin(t) * std::sin(p));
+            points += number;
+        }
+    for (int i = 0; i < lat; ++i)
+        for (int j = 0; j < lon; ++j) {
+            const int a = i * lon + j, b = i * lon + (j + 1) % lon, c = a + lon, d = b + lon;
+            for (int v : {a, c, b, b, c, d})
+                triangles += std::to_string(v) + ' ';
+        }
+    const int count = (lat + 1) * lon;
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+           "<asset><unit name=\"meter\" meter=\"1\"/><up_axis>Y_UP</up_axis></asset>\n"
+           "<library_geometries><geometry id=\"s\" name=\"Sphere\"><mesh>\n"
+           "<source id=\"sp\"><float_array id=\"spa\" count=\"" +
+           std::to_string(3 * count) + "\">" + points +
+           "</float_array><technique_common><accessor source=\"#spa\" count=\"" + std::to_string(count) +
+           "\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+           "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n"
+           "<vertices id=\"sv\"><input semantic=\"POSITION\" source=\"#sp\"/></vertices>\n"
+           "<triangles count=\"" +
+           std::to_string(2 * lat * lon) + "\"><input semantic=\"VERTEX\" source=\"#sv\" offset=\"0\"/><p>" +
+           triangles +
+           "</p></triangles>\n</mesh></geometry></library_geometries>\n"
+           "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\"><instance_geometry url=\"#s\"/>"
+           "</node></visual_scene></library_visual_scenes>\n"
+           "<scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>\n";
+}
+
+} // namespace
+
+// With IncrementalDisplay on, a large converted object shows while it arrives: a million-triangle
+// sphere sent in small pieces and held back at three quarters of its bytes is already shown (a
+// subset and the box of its top part) before ObjectLoaded, and grows to the whole sphere after.
+TEST_F(ControlPage, ShowsTheArrivingMeshBeforeTheDownloadEnds) {
+    const fs::path dae = dir_.write("sphere.dae", SphereDae(500, 1000));
+    const fs::path z3q = dir_.path() / "sphere.z3q";
+    const PageRun converted = RunProgram({WQ5_CONVERT_OBJECT, dae.string(), z3q.string()}, {}, dir_.path());
+    ASSERT_EQ(converted.code, 0) << converted.err;
+    const std::string sphere = wq5test::ReadFileBytes(z3q);
+    ASSERT_GT(sphere.size(), 100000u);
+    wq5::test::LoopbackHttpServer server;
+    wq5::test::HttpResponse slow = Body(sphere);
+    slow.bytesPerSecond = 160000; // 8000 bytes every 50 ms
+    slow.holdAfter = sphere.size() * 3 / 4;
+    slow.release = std::make_shared<std::atomic<bool>>(false);
+    server.Route("/sphere.z3q", slow);
+    const std::string page =
+        PageWith("<param name=\"IncrementalDisplay\" value=\"true\">",
+                 "p.ObjectURL = '" + server.Url("/sphere.z3q") +
+                     "';\n"
+                     "print('before ' + p.GetSubsetCount() + ' ' + loaded);\n"
+                     "waitFor(function() { return p.GetSubsetCount() > 0 || loaded > 0; });\n"
+                     "var partial = p.GetSceneBBoxAsString();\n"
+                     "print('arriving ' + (p.GetSubsetCount() > 0) + ' ' + loaded);\n"
+                     "host.snapshot('arriving');\n"
+                     "print('loaded ' + waitFor(function() { return loaded > 0; }, 30000));\n"
+                     "var whole = p.GetSceneBBoxAsString();\n"
+                     "print('grown ' + (whole != partial));\n"
+                     "print('partial ' + partial);\n"
+                     "print('whole ' + whole);\n");
+    std::thread releaser([&] {
+        // Long after the held bytes arrived and the page looked at what they show.
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        slow.release->store(true);
+    });
+    const PageRun run = Run(page);
+    releaser.join();
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("\npartial")),
+              "before 0 0\narriving true 0\nloaded true\ngrown true")
+        << run.out << run.err;
+    EXPECT_GT(DrawnOver(Snapshot("arriving")).share, 0.02);
 }
