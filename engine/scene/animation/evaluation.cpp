@@ -112,6 +112,11 @@ D3DXVECTOR4 AnimationCurve::Evaluate(float time) const {
     const float s1 = current.end;
     const float span = s1 - s0;
     if (n == 1 || span <= 0) return result;
+    // A time without a place on the curve (NaN) or past every cycle (an infinity) has no phase to
+    // fold or extrapolate from: it holds the value at the range start, or at the end for +inf,
+    // rather than giving NaN or infinite matrices to everything the track moves.
+    if (std::isnan(time)) return startValue;
+    if (std::isinf(time)) return time > 0 ? endValue : startValue;
 
     // Cycles: o is the time folded into the range, u the cycle count relative repeat adds. The
     // count stays a float: a huge or non-finite time must not become an integer.

@@ -143,11 +143,38 @@ TEST(AnimationCurve, OneKeyHoldsUnderEveryBehaviour) {
 }
 
 TEST(AnimationCurve, ExtremeTimesStayDefined) {
-    for (int mode = 0; mode <= 5; ++mode) {
-        const auto curve = Curve(kThreeKeys, 0, 2, static_cast<AnimationRangeMode>(mode));
-        for (float time :
-             {1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
-            curve->Evaluate(time);
+    // Values 0 at the range start and 4 at its end; the linear and relative-repeat behaviours
+    // run on along the end tangents (0.5 before, 1.5 after) and by 4 per cycle. 1e30 is a whole
+    // number of cycles of 2, so the cycling behaviours land on the range start.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        AnimationRangeMode mode;
+        float huge;         // at 1e30
+        float hugeNegative; // at -1e30
+    } const cases[] = {
+        {kRangeConstant, 4, 0},
+        {kRangeRepeat, 0, 0},
+        {kRangeLoop, 0, 0},
+        {kRangePingPong, 0, 0},
+        {kRangeLinear, 1.5e30f, -5e29f},
+        {kRangeRelativeRepeat, 2e30f, -2e30f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto curve = Curve(kThreeKeys, 0, 2, c.mode);
+        EXPECT_FLOAT_EQ(curve->Evaluate(1e30f).x, c.huge);
+        EXPECT_FLOAT_EQ(curve->Evaluate(-1e30f).x, c.hugeNegative);
+        // No phase to fold or extrapolate from: the range's end values, in every component.
+        const struct {
+            float time;
+            float x;
+        } held[] = {{kInf, 4}, {-kInf, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+        for (const auto& h : held) {
+            const D3DXVECTOR4 v = curve->Evaluate(h.time);
+            EXPECT_EQ(v.x, h.x) << h.time;
+            EXPECT_EQ(v.y, 0.0f) << h.time;
+            EXPECT_EQ(v.w, 0.0f) << h.time;
+        }
     }
 }
 
