@@ -1,6 +1,6 @@
 // 2D shapes drawn through GDI+ into 64 x 64 bitmaps, read at pixel centres: fills, outlines and
 // paths of closed and open shapes at scales 0 and 2000, the curve drawer's kinds, and a sheet of
-// styled outlines and curves written as PNG to look at.
+// styled outlines and curves written as PNG to look at and read back.
 #include "engine/wrappers/line_styles.h"
 #include "engine/wrappers/point_pool.h"
 #include "engine/wrappers/poly2d.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -164,6 +165,74 @@ TEST(Drawing2D, SheetOfStyledOutlinesAndCurves) {
     const std::string path = RenderPath("outlines_2d.png");
     ASSERT_TRUE(WritePng(path, 256, 128, pixels));
     RecordProperty("picture", path);
+
+    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 256 + x]; };
+    const auto blue = [&](int x, int y) {
+        const D3DCOLOR c = at(x, y);
+        return (c & 0xFF) > ((c >> 16) & 0xFF) + 60;
+    };
+    const auto green = [&](int x, int y) {
+        const D3DCOLOR c = at(x, y);
+        return ((c >> 8) & 0xFF) > ((c >> 16) & 0xFF) + 40 && ((c >> 8) & 0xFF) > (c & 0xFF) + 40;
+    };
+    // The stars: filled while closed; the outline along the right arm's upper edge (39, 24) -
+    // (58, 24) is one run in the solid style and broken by the dash (1), dot (2) and dash-dot (3).
+    int gaps[4] = {};
+    for (int cell = 0; cell < 4; ++cell) {
+        SCOPED_TRACE(testing::Message() << "star " << cell);
+        const int left = 64 * cell;
+        EXPECT_EQ(at(left + 32, 32), cell < 3 ? 0xFFFFE6A0u : 0xFFFFFFFFu);
+        EXPECT_EQ(at(left + 2, 2), 0xFFFFFFFFu);
+        bool inked = true;
+        for (int x = left + 41; x <= left + 56; ++x) {
+            if (inked && !blue(x, 24)) ++gaps[cell];
+            inked = blue(x, 24);
+        }
+    }
+    EXPECT_EQ(gaps[0], 0);
+    EXPECT_GE(gaps[1], 1);
+    EXPECT_GT(gaps[2], gaps[1]) << "dots leave more gaps than dashes";
+    EXPECT_GE(gaps[3], 1);
+    // The open star lacks its closing edge (25, 24) - (32, 6); the closed solid one has it.
+    EXPECT_TRUE(blue(28, 15));
+    EXPECT_FALSE(blue(192 + 28, 15) || blue(192 + 27, 15) || blue(192 + 29, 15));
+
+    // The ring: red outer loop and blue hole, nothing filled between or inside.
+    EXPECT_EQ(at(6, 96), 0xFFC80000u);
+    EXPECT_EQ(at(58, 96), 0xFFC80000u);
+    EXPECT_EQ(at(20, 96), 0xFF0000C8u);
+    EXPECT_EQ(at(32, 84), 0xFF0000C8u);
+    EXPECT_EQ(at(12, 96), 0xFFFFFFFFu);
+    EXPECT_EQ(at(32, 96), 0xFFFFFFFFu);
+
+    // The curves: red dots on the points and the green line across the cell through them. On row
+    // 93 the last segment, (40, 110) - (58, 72), crosses its chord at x = 48 for kind 0 and bulges
+    // right of it for the splines, further at tension 1 (kind 1) than at 0.5 (kind 2).
+    int rightmost[3] = {};
+    for (int kind = 0; kind <= 2; ++kind) {
+        SCOPED_TRACE(testing::Message() << "curve kind " << kind);
+        const int left = 64 * (kind + 1);
+        for (const D3DXVECTOR2& p : wave)
+            EXPECT_EQ(at(left + static_cast<int>(p.x), static_cast<int>(p.y)), 0xFFDC0000u);
+        int x0 = 256, x1 = -1, y0 = 128, y1 = -1;
+        for (int y = 64; y < 128; ++y)
+            for (int x = left; x < left + 64; ++x)
+                if (green(x, y)) {
+                    x0 = std::min(x0, x - left);
+                    x1 = std::max(x1, x - left);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        EXPECT_LE(x0, 8);
+        EXPECT_GE(x1, 56);
+        EXPECT_LE(y0, 76);
+        EXPECT_GE(y1, 118);
+        for (int x = left + 40; x < left + 64; ++x)
+            if (green(x, 93)) rightmost[kind] = x - left;
+    }
+    EXPECT_EQ(rightmost[0], 49);
+    EXPECT_GT(rightmost[2], rightmost[0]);
+    EXPECT_GT(rightmost[1], rightmost[2]);
 }
 
 } // namespace

@@ -678,10 +678,11 @@ TEST(ListView, TheFourViewsAsPictures) {
     ImageList_AddMasked(large, l, RGB(255, 0, 255));
     ImageList_AddMasked(small, s, RGB(255, 0, 255));
     const DWORD views[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
+    HWND lvs[4] = {};
     for (int v = 0; v < 4; ++v) {
-        HWND lv = CreateWindowExA(0, WC_LISTVIEWA, "",
-                                  WS_CHILD | WS_VISIBLE | WS_BORDER | views[v] | LVS_SHAREIMAGELISTS,
-                                  5 + v * 138, 5, 132, 150, parent.window(), nullptr, nullptr, nullptr);
+        HWND lv = lvs[v] = CreateWindowExA(
+            0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | views[v] | LVS_SHAREIMAGELISTS,
+            5 + v * 138, 5, 132, 150, parent.window(), nullptr, nullptr, nullptr);
         SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
         SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
         AddColumn(lv, 0, "Name", 70);
@@ -703,6 +704,59 @@ TEST(ListView, TheFourViewsAsPictures) {
         if (v == 3) SetFocus(lv);
     }
     drv::SaveSnapshot(parent.window(), "listview_views");
+
+    // What each view shows: the items' images in their colours where the control says the icons
+    // are, no pixel of the mask colour, ink in the labels, and the selected row of the focused
+    // report view on the highlight colour with its image blended towards it.
+    const COLORREF colours[] = {RGB(200, 120, 0), RGB(40, 160, 40)};
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(testing::Message() << "view " << v);
+        const drv::Image shot = drv::Snapshot(lvs[v]); // the child's own part, border included
+        POINT client{0, 0};
+        ClientToScreen(lvs[v], &client);
+        RECT frame;
+        GetWindowRect(lvs[v], &frame);
+        const int dx = client.x - frame.left, dy = client.y - frame.top;
+        RECT area;
+        GetClientRect(lvs[v], &area);
+        int shown = 0;
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "item " << i);
+            RECT icon{LVIR_ICON, 0, 0, 0}, label{LVIR_LABEL, 0, 0, 0};
+            ASSERT_TRUE(SendMessageA(lvs[v], LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&icon)));
+            ASSERT_TRUE(SendMessageA(lvs[v], LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&label)));
+            if (icon.bottom > area.bottom) continue; // scrolled out of sight
+            ++shown;
+            const COLORREF centre =
+                shot.ColorAt(dx + (icon.left + icon.right) / 2, dy + (icon.top + icon.bottom) / 2);
+            const bool selectedInFocus = v == 3 && i == 1;
+            if (selectedInFocus) {
+                EXPECT_NE(centre, colours[1]);
+                EXPECT_EQ(shot.ColorAt(dx + label.left + 2, dy + label.top + 1),
+                          GetSysColor(COLOR_HIGHLIGHT));
+            } else {
+                EXPECT_EQ(centre, colours[i % 2]);
+                EXPECT_EQ(shot.ColorAt(dx + label.left + 2, dy + label.top + 1), GetSysColor(COLOR_WINDOW));
+            }
+            int ink = 0;
+            for (int y = label.top; y < label.bottom; ++y)
+                for (int x = label.left; x < label.right; ++x) {
+                    const COLORREF c = shot.ColorAt(dx + x, dy + y);
+                    if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100 ||
+                        (selectedInFocus && GetRValue(c) > 200 && GetGValue(c) > 200))
+                        ++ink;
+                }
+            EXPECT_GT(ink, 10) << "no text in the label";
+        }
+        EXPECT_EQ(shown, v == 0 ? 2 : 4) << "the large icons overflow the view";
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if (shot.ColorAt(x, y) == RGB(255, 0, 255)) {
+                    ADD_FAILURE() << "the mask colour shows at " << x << ", " << y;
+                    y = shot.height;
+                    break;
+                }
+    }
     DeleteObject(l);
     DeleteObject(s);
     DestroyWindow(parent.window());

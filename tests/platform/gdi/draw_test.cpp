@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -386,6 +387,56 @@ TEST(DrawingSheet, WrittenForALook) {
         for (int tx = 0; tx < kText; ++tx)
             put(kGap + tx, textTop + ty, GetPixel(text.dc(), tx, ty));
     platform::testing::SaveImage(sheet, "gdi_drawing_cases");
+
+    // Each cell shows its case enlarged: every probe's pixel is a block of 4 x 4 of its colour.
+    const auto colour = [&](int x, int y) {
+        const uint32_t p = sheet.pixels[static_cast<size_t>(y) * sheet.width + x];
+        return static_cast<COLORREF>(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int left = kGap + static_cast<int>(i % kColumns) * (kCell * kScale + kGap);
+        const int top = kGap + static_cast<int>(i / kColumns) * (kCell * kScale + kGap);
+        for (const Probe& p : cases[i].probes)
+            for (int corner : {0, kScale - 1})
+                EXPECT_EQ(colour(left + p.x * kScale + corner, top + p.y * kScale + corner), p.expected)
+                    << p.x << ", " << p.y;
+        EXPECT_EQ(colour(left - 1, top), RGB(128, 128, 128)) << "the gap between cells";
+    }
+
+    // The text block: ink of each line, of the framed box inside its frame, and its rows.
+    struct Ink {
+        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, count = 0;
+    };
+    const auto inkIn = [&](RECT r) {
+        Ink ink;
+        for (int iy = r.top; iy < r.bottom; ++iy)
+            for (int ix = r.left; ix < r.right; ++ix)
+                if (GetPixel(text.dc(), ix, iy) != kWhite) {
+                    ink.left = std::min(ink.left, ix), ink.right = std::max(ink.right, ix);
+                    ink.top = std::min(ink.top, iy), ink.bottom = std::max(ink.bottom, iy);
+                    ++ink.count;
+                }
+        return ink;
+    };
+    const Ink normal = inkIn({0, 4, kText, 28}), bold = inkIn({0, 28, kText, 52});
+    EXPECT_NEAR(normal.left, 4, 2);
+    EXPECT_NEAR(bold.left, 4, 2);
+    EXPECT_GT(bold.right, normal.right) << "bold strokes are wider";
+    EXPECT_GT(bold.count, normal.count * 5 / 4);
+    const Ink centred = inkIn({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+    ASSERT_GT(centred.count, 0);
+    EXPECT_NEAR(centred.left - box.left, box.right - 1 - centred.right, 2) << "centred across";
+    EXPECT_NEAR(centred.top - box.top, box.bottom - 1 - centred.bottom, 3) << "centred up and down";
+    // "&" prefixes the C: its underline is the lowest row of ink, under the first letter only.
+    const Ink underline = inkIn({box.left + 1, centred.bottom, box.right - 1, centred.bottom + 1});
+    EXPECT_NEAR(underline.left, centred.left, 2);
+    EXPECT_LT(underline.right - underline.left, (centred.right - centred.left) / 4);
+    // Raised and sunken edges: light against shadow at the outer top-left corner.
+    EXPECT_EQ(GetPixel(text.dc(), edge.left, edge.top), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(GetPixel(text.dc(), edge.right - 1, edge.bottom - 1), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(GetPixel(text.dc(), sunken.left, sunken.top), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(GetPixel(text.dc(), sunken.right - 1, sunken.bottom - 1), GetSysColor(COLOR_3DHIGHLIGHT));
 }
 
 TEST(Screen, TheScreenDcHasPixels) {

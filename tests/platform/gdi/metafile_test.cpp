@@ -452,6 +452,30 @@ TEST(MetafileSheet, WrittenForALook) {
         copy(direct.dc(), kSize, kGap, top);
         copy(played.dc(), kSize, 2 * kGap + kSize, top);
         copy(big.dc(), 2 * kSize, 3 * kGap + 2 * kSize, top);
+
+        // What the row shows: the played copy is the drawing, and twice the size it covers twice
+        // the box (give or take a dash: patterns keep their length in pixels) with the same
+        // colours wherever the drawing has an area of one colour.
+        SCOPED_TRACE(drawings[i].name);
+        ExpectSamePixels(direct.dc(), played.dc(), kSize);
+        const RECT ink = InkOf(direct.dc(), kSize), bigInk = InkOf(big.dc(), 2 * kSize);
+        EXPECT_NEAR(bigInk.left, 2 * ink.left, 8);
+        EXPECT_NEAR(bigInk.top, 2 * ink.top, 8);
+        EXPECT_NEAR(bigInk.right, 2 * ink.right, 8);
+        EXPECT_NEAR(bigInk.bottom, 2 * ink.bottom, 8);
+        int plain = 0, differing = 0;
+        for (int y = 1; y + 1 < kSize; ++y)
+            for (int x = 1; x + 1 < kSize; ++x) {
+                const COLORREF c = GetPixel(direct.dc(), x, y);
+                bool same = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        same = same && GetPixel(direct.dc(), x + dx, y + dy) == c;
+                if (!same) continue;
+                ++plain;
+                if (GetPixel(big.dc(), 2 * x, 2 * y) != c) ++differing;
+            }
+        EXPECT_LE(differing, plain / 100) << differing << " of " << plain;
     }
     platform::testing::SaveImage(sheet, "gdi_metafile_direct_played_scaled");
 }
