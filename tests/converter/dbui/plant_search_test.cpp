@@ -462,7 +462,45 @@ TEST_F(PlantSearch, TheDialogWithResultsAsAPicture) {
     pt::PumpUntilIdle();
     const pt::Image shot = pt::Snapshot(dialog->m_hWnd);
     pt::SaveImage(shot, "plant_search");
-    EXPECT_GT(shot.width, 400);
+    ASSERT_GT(shot.width, 400);
+
+    // What the picture shows of the results: each found plant's names in the four text columns,
+    // nothing in the row below the last, and the selected row set off from the others.
+    HWND results = dialog->ResultList().m_hWnd;
+    RECT frame;
+    ::GetWindowRect(dialog->m_hWnd, &frame);
+    const auto onShot = [&](RECT r) { // the list's client coordinates to the picture's
+        ::MapWindowPoints(results, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return RECT{r.left - frame.left, r.top - frame.top, r.right - frame.left, r.bottom - frame.top};
+    };
+    const auto cell = [&](int row, int column) {
+        RECT r{LVIR_BOUNDS, column, 0, 0};
+        ::SendMessageA(results, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return onShot(r);
+    };
+    const auto ink = [&](RECT r) {
+        int dark = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) {
+                const COLORREF c = shot.ColorAt(x, y);
+                dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+            }
+        return dark;
+    };
+    const int rows = dialog->ResultList().GetItemCount();
+    ASSERT_EQ(rows, 6);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 1; column <= 4; ++column)
+            EXPECT_GT(ink(cell(row, column)), 40) << "no text in row " << row << ", column " << column;
+    RECT below = cell(rows - 1, 2);
+    const LONG height = below.bottom - below.top;
+    below.top += height;
+    below.bottom += height;
+    EXPECT_EQ(ink(below), 0);
+    const RECT plain = cell(0, 2), selected = cell(1, 2);
+    const COLORREF list = static_cast<COLORREF>(::SendMessageA(results, LVM_GETBKCOLOR, 0, 0));
+    EXPECT_EQ(shot.ColorAt(plain.right - 4, (plain.top + plain.bottom) / 2), list);
+    EXPECT_NE(shot.ColorAt(selected.right - 4, (selected.top + selected.bottom) / 2), list);
 }
 
 } // namespace

@@ -240,10 +240,55 @@ TEST_F(TransformPages, Pictures) {
     SetLayer(0, {1.5f, 1.5f, 0.1f, 0.0f, 0.5f});
     auto* page = ShowTransform(1);
     pt::SaveSnapshot(page->m_hWnd, "matsel_page_transform");
+    const pt::Image texture = pt::Snapshot(page->m_hWnd);
     auto* object = Show(new CQMObjTransform(&data, &host), CQMObjTransform::kTemplateId);
     pt::SaveSnapshot(object->m_hWnd, "matsel_page_object_transform");
     const pt::Image shot = pt::Snapshot(object->m_hWnd);
-    EXPECT_GT(shot.width, 0);
+    ASSERT_GT(texture.width, 0);
+    ASSERT_GT(shot.width, 0);
+
+    // A control's place in its page's picture.
+    const auto placeOf = [](CWnd* on, UINT id) {
+        RECT r, frame;
+        ::GetWindowRect(Item(on, id), &r);
+        ::GetWindowRect(on->m_hWnd, &frame);
+        return RECT{r.left - frame.left, r.top - frame.top, r.right - frame.left, r.bottom - frame.top};
+    };
+    const auto count = [](const pt::Image& image, RECT r, auto&& test) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += test(image.ColorAt(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto blue = [](COLORREF c) {
+        return GetBValue(c) > GetRValue(c) + 80 && GetBValue(c) > GetGValue(c) + 30;
+    };
+    const auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200; };
+    // The three areas show their blue arrows on both pages; the numbers stand in the fields.
+    for (CWnd* on : {static_cast<CWnd*>(page), static_cast<CWnd*>(object)}) {
+        const pt::Image& image = on == page ? texture : shot;
+        SCOPED_TRACE(on == page ? "texture page" : "object page");
+        for (UINT area :
+             {CQMTransformBase::kMoveArea, CQMTransformBase::kScaleArea, CQMTransformBase::kRotateArea})
+            EXPECT_GT(count(image, placeOf(on, area), blue), 40) << "area " << area;
+        for (UINT field : {CQMTransformBase::kScaleU, CQMTransformBase::kScaleV})
+            EXPECT_GT(count(image, placeOf(on, field), dark), 10) << "field " << field;
+    }
+    // The move arrows are the same; the object page turns its texture with a picture of its own
+    // (compared by their blue: the striped background shows through at other phases).
+    const auto differing = [&](UINT area) {
+        const RECT a = placeOf(page, area), b = placeOf(object, area);
+        if (a.right - a.left != b.right - b.left || a.bottom - a.top != b.bottom - b.top) return -1;
+        int n = 0;
+        for (int y = 0; y < a.bottom - a.top; ++y)
+            for (int x = 0; x < a.right - a.left; ++x)
+                n +=
+                    blue(texture.ColorAt(a.left + x, a.top + y)) != blue(shot.ColorAt(b.left + x, b.top + y));
+        return n;
+    };
+    EXPECT_EQ(differing(CQMTransformBase::kMoveArea), 0);
+    EXPECT_GT(differing(CQMTransformBase::kRotateArea), 40);
 }
 
 } // namespace
