@@ -3,6 +3,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/threads.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_waits.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,11 @@ TEST(Win32CriticalSection, OwnerReentersWhileAnotherThreadWaits) {
 
     std::atomic<bool> triedWhileHeld{false}, entered{false};
     std::atomic<BOOL> tryResult{TRUE};
+    std::atomic<int> otherId{0};
+    std::atomic<uint64_t> blockedBefore{0};
     std::thread other([&] {
+        blockedBefore = wq5test::TimesBlocked(wq5test::KernelThreadId());
+        otherId = wq5test::KernelThreadId();
         tryResult = TryEnterCriticalSection(&cs);
         triedWhileHeld = true;
         EnterCriticalSection(&cs);
@@ -35,8 +40,12 @@ TEST(Win32CriticalSection, OwnerReentersWhileAnotherThreadWaits) {
     while (!triedWhileHeld)
         std::this_thread::yield();
     EXPECT_FALSE(tryResult);
+    // The other thread waits in Enter before the first Leave, so a Leave that let it in would.
+    EXPECT_TRUE(wq5test::WaitUntilBlocked(otherId, blockedBefore));
     LeaveCriticalSection(&cs);
-    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(cs.RecursionCount, 1);
+    EXPECT_EQ(cs.OwningThread, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(GetCurrentThreadId())));
+    std::this_thread::sleep_for(20ms); // a window for a wrong wake-up to show, not a wait for one
     EXPECT_FALSE(entered) << "one Leave of two Enters must keep the section";
     LeaveCriticalSection(&cs);
     other.join();
@@ -90,20 +99,31 @@ TEST(Win32Event, AutoResetReleasesOneWaitManualResetStays) {
     EXPECT_EQ(WaitForSingleObject(manualEvent, 0), WAIT_TIMEOUT);
 
     // A set auto-reset event wakes exactly one of two waiters.
+    // Both wait before the event is set: each thread blocks once it is in its wait.
     std::atomic<int> woken{0};
-    auto waiter = [&] {
-        if (WaitForSingleObject(autoEvent, 300) == WAIT_OBJECT_0) ++woken;
+    std::atomic<int> ids[2] = {0, 0};
+    std::atomic<uint64_t> before[2] = {0, 0};
+    auto waiter = [&](int i) {
+        before[i] = wq5test::TimesBlocked(wq5test::KernelThreadId());
+        ids[i] = wq5test::KernelThreadId();
+        if (WaitForSingleObject(autoEvent, 500) == WAIT_OBJECT_0) ++woken;
     };
-    std::thread a(waiter), b(waiter);
-    std::this_thread::sleep_for(30ms);
+    std::thread a(waiter, 0), b(waiter, 1);
+    for (int i = 0; i < 2; ++i) {
+        while (ids[i] == 0)
+            std::this_thread::yield();
+        EXPECT_TRUE(wq5test::WaitUntilBlocked(ids[i], before[i]));
+    }
     SetEvent(autoEvent);
     a.join();
     b.join();
     EXPECT_EQ(woken, 1);
 
     // A manual-reset event set from another thread ends an infinite wait.
+    const int self = wq5test::KernelThreadId();
+    const uint64_t selfBefore = wq5test::TimesBlocked(self);
     std::thread setter([&] {
-        std::this_thread::sleep_for(20ms);
+        wq5test::WaitUntilBlocked(self, selfBefore); // in the wait below
         SetEvent(manualEvent);
     });
     EXPECT_EQ(WaitForSingleObject(manualEvent, INFINITE), WAIT_OBJECT_0);
@@ -153,8 +173,10 @@ TEST(Win32Wait, MultipleObjectsAnyAllAndTimeout) {
     EXPECT_EQ(WaitForMultipleObjects(3, e, TRUE, 20), WAIT_TIMEOUT);
     EXPECT_EQ(WaitForSingleObject(e[0], 0), WAIT_OBJECT_0) << "a timed-out wait-all consumed nothing";
     SetEvent(e[0]);
+    const int self = wq5test::KernelThreadId();
+    const uint64_t selfBefore = wq5test::TimesBlocked(self);
     std::thread late([&] {
-        std::this_thread::sleep_for(20ms);
+        wq5test::WaitUntilBlocked(self, selfBefore); // in the wait-all below, holding two of three
         SetEvent(e[2]);
     });
     EXPECT_EQ(WaitForMultipleObjects(3, e, TRUE, 2000), WAIT_OBJECT_0);
@@ -188,8 +210,10 @@ TEST(Win32Wait, MessageWaitEndsOnObjectOrQueueInput) {
     ResetEvent(event);
 
     platform::win32::SetMessageQueueProbe(ProbeQueue);
-    std::thread poster([] {
-        std::this_thread::sleep_for(20ms);
+    const int self = wq5test::KernelThreadId();
+    const uint64_t selfBefore = wq5test::TimesBlocked(self);
+    std::thread poster([&] {
+        wq5test::WaitUntilBlocked(self, selfBefore); // in the message wait below
         g_queueHasInput = true;
         platform::win32::NotifyWaiters();
     });

@@ -200,11 +200,22 @@ TEST_F(LivePage, ABackgroundPictureArrivesAndFillsTheControl) {
             host.Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        for (int i = 0; i < 50; ++i) {
+        // Until both halves of the picture show in the control's middle column.
+        const auto showsPicture = [](const platform::testing::Image& image) {
+            bool dark = false, light = false;
+            for (int y = 0; y < image.height; ++y) {
+                const BYTE r = GetRValue(image.ColorAt(image.width / 2, y));
+                dark = dark || r == 40;
+                light = light || r == 220;
+            }
+            return dark && light;
+        };
+        for (;;) {
             host.Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            shown = platform::testing::Snapshot(host.Window());
+            if (showsPicture(shown) || std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        shown = platform::testing::Snapshot(host.Window());
         host.Close();
     }
     platform::testing::SaveImage(shown, "live_background_picture");

@@ -553,12 +553,17 @@ TEST_F(ControlPage, ShowsTheArrivingMeshBeforeTheDownloadEnds) {
                      "print('grown ' + (whole != partial));\n"
                      "print('partial ' + partial);\n"
                      "print('whole ' + whole);\n");
+    std::atomic<bool> finished{false};
     std::thread releaser([&] {
-        // Long after the held bytes arrived and the page looked at what they show.
-        std::this_thread::sleep_for(std::chrono::seconds(6));
+        // Once the page has looked at what the held bytes show: its picture of them is written.
+        const fs::path arriving = dir_.path() / "snapshots" / "arriving.png";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!finished && !fs::exists(arriving) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         slow.release->store(true);
     });
     const PageRun run = Run(page);
+    finished = true;
     releaser.join();
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find("\npartial")),
