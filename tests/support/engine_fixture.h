@@ -3,6 +3,7 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/render/back_buffer.h"
+#include "platform/com/objbase.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,20 @@ protected:
     }
     void TearDown() override { StopEngine(); }
     AllGlobals_* engine = nullptr;
+};
+
+// An engine test that reads models through COM objects (the XML parser of COLLADA documents):
+// COM is initialised after the engine starts and ended before it stops.
+class ComEngineTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    }
+    void TearDown() override {
+        CoUninitialize();
+        EngineTest::TearDown();
+    }
 };
 
 // A back buffer of a screen area without window; its parts are made by hand.

@@ -34,16 +34,8 @@ std::vector<int32_t> PartWords(const qornvis::qvhObjectWrapper& object) {
     return words;
 }
 
-class MaterialFileTest : public wq5test::EngineTest {
+class MaterialFileTest : public wq5test::ComEngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        CoUninitialize();
-        EngineTest::TearDown();
-    }
     // A fresh load: the loader forgets what it holds, so every call gives models of their own.
     static ObjectWrapperVector Load(const std::string& path) {
         InvalidateLoaderKind(kLoaderKindModel);

@@ -4,6 +4,7 @@
 
 #include "engine/render/engine_api.h"
 #include "persistence/db/record_set.h"
+#include "tests/support/child_test.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -122,26 +123,8 @@ protected:
 
     // Starts the child on the folder; returns its pid and the read end of its pipe.
     pid_t Spawn(const fs::path& folder, int& readEnd) {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.push_back("WQ5_EXPORT_CHILD_DIR=" + folder.string());
-        env.push_back("WQ5_EXPORT_CHILD_FD=" + std::to_string(fds[1]));
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = fs::read_symlink("/proc/self/exe").string(),
-                    filter = "--gtest_filter=DbExportChild.Run";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-        close(fds[1]);
-        readEnd = fds[0];
-        return pid;
+        return wq5test::SpawnChildTest("DbExportChild.Run", {"WQ5_EXPORT_CHILD_DIR=" + folder.string()},
+                                       "WQ5_EXPORT_CHILD_FD", readEnd);
     }
 
     static bool ReadByte(int fd, char expected) {

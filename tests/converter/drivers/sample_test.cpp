@@ -18,17 +18,8 @@
 
 namespace {
 
-class SampleTest : public wq5test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK); // the COLLADA reader's DOM
-    }
-    void TearDown() override {
-        CoUninitialize();
-        EngineTest::TearDown();
-    }
-};
+// The COLLADA reader's DOM is a COM object.
+class SampleTest : public wq5test::ComEngineTest {};
 
 TEST_F(SampleTest, TheHouseHasFourteenTrianglesInATexturedWallAndRoofPart) {
     const std::filesystem::path folder = std::filesystem::path(WQ5_SAMPLES_DIR) / "house";

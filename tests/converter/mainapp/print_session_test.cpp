@@ -8,6 +8,7 @@
 #include "platform/mfc/print_preview.h"
 #include "platform/mfc/view_print.h"
 #include "platform/user32/menus.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdio>
@@ -23,14 +24,7 @@ constexpr UINT kPrintPreviewCommand = 57609;
 
 // What a program prints when run with the command; empty when it cannot be run.
 std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
+    return wq5test::RunShell(command + " 2>&1").output;
 }
 
 // Whether a pixel is paper: white, or nearly so where the picture was smoothed.

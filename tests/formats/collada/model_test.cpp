@@ -76,17 +76,7 @@ UINT Faces(const Model_& model) {
     return faces;
 }
 
-class ColladaModel : public wq5test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        CoUninitialize();
-        EngineTest::TearDown();
-    }
-};
+class ColladaModel : public wq5test::ComEngineTest {};
 
 TEST_F(ColladaModel, PartsMergedByMaterialWithTheirMaterialsAndLabels) {
     Model_* model = nullptr;

@@ -165,17 +165,7 @@ TEST_F(ColladaRealFiles, TriangleCountsAgreeWithAssimpWhereTheRulesAgree) {
 
 // The same files as engine models: every file whose geometry loads becomes one model with the
 // same triangles.
-class ColladaRealModels : public wq5test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        CoUninitialize();
-        EngineTest::TearDown();
-    }
-};
+class ColladaRealModels : public wq5test::ComEngineTest {};
 
 TEST_F(ColladaRealModels, EveryLoadedFileBecomesOneModel) {
     const fs::path folder = ModelFolder();

@@ -12,6 +12,7 @@
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/demo/ids.h"
 #include "tests/persistence/db/db_fixture.h"
+#include "tests/support/node_items.h"
 #include "tests/support/texture_thumbnails.h"
 
 #include <cstdlib>
@@ -48,15 +49,7 @@ public:
     bool splash = true;
 };
 
-class Constructor : public CQFNodeConstructorImpl {
-public:
-    CTreeViewItem* CreateFolderTreeItem(CHierNodeBase* node) override {
-        return new CNodeTVItem(node, GetListFrame());
-    }
-    CListViewItem* CreateObjectListItem(CHierNodeBase* node) override {
-        return new CNodeLVItem(node, GetListFrame(), GetTreeFrame());
-    }
-};
+using Constructor = wq5test::NodeItemsConstructor;
 
 const UINT kGetCookie = fm::Register(fm::kGetLayoutCookie);
 const UINT kSetCookie = fm::Register(fm::kSetLayoutCookie);

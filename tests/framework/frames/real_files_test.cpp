@@ -13,7 +13,7 @@
 #include "tests/framework/app/app_fixture.h"
 #include "tests/framework/frames/resources/ids.h"
 #include "tests/persistence/db/db_fixture.h"
-#include "tests/support/texture_thumbnails.h"
+#include "tests/support/node_items.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +40,7 @@ public:
     }
 };
 
-class Constructor : public CQFNodeConstructorImpl {
-public:
-    CTreeViewItem* CreateFolderTreeItem(CHierNodeBase* node) override {
-        return new CNodeTVItem(node, GetListFrame());
-    }
-    CListViewItem* CreateObjectListItem(CHierNodeBase* node) override {
-        return new CNodeLVItem(node, GetListFrame(), GetTreeFrame());
-    }
-};
-
-// The folder's pictures as thumbnails of the list's large size.
-std::vector<std::pair<std::string, std::unique_ptr<Gdiplus::Bitmap>>> Textures(const char* folder) {
-    const CSize size = GetThumbnailSize(true);
-    return wq5test::TextureThumbnails(folder, size.cx, size.cy);
-}
+using Constructor = wq5test::NodeItemsConstructor;
 
 class RealFiles : public apptest::ProgramFolder {
 protected:
@@ -81,8 +67,8 @@ protected:
     }
     // Root "Textures" with folder 3DS, and folder Collada holding "More" with the 3DS textures.
     bool Fill() {
-        auto threeDS = Textures("/usr/share/assimp/models/3DS");
-        auto collada = Textures("/usr/share/assimp/models/Collada");
+        auto threeDS = wq5test::ListThumbnails("/usr/share/assimp/models/3DS");
+        auto collada = wq5test::ListThumbnails("/usr/share/assimp/models/Collada");
         if (threeDS.empty() || collada.empty()) return false;
         CQDBDatabase::DBObjID root;
         EXPECT_TRUE(db_->AddRoot(root, kTextureRoot, "Textures", nullptr, nullptr));

@@ -7,6 +7,7 @@
 #include "persistence/db/database_impl.h"
 #include "persistence/db/schema.h"
 #include "tests/persistence/db/db_consistency.h"
+#include "tests/support/child_test.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -140,26 +141,8 @@ TEST(KilledWriterChild, Run) {
 }
 
 pid_t Spawn(const std::string& file, int& readEnd) {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.push_back("WQ5_KILLED_WRITER_DB=" + file);
-    env.push_back("WQ5_KILLED_WRITER_FD=" + std::to_string(fds[1]));
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string(),
-                filter = "--gtest_filter=KilledWriterChild.Run";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    close(fds[1]);
-    readEnd = fds[0];
-    return pid;
+    return wq5test::SpawnChildTest("KilledWriterChild.Run", {"WQ5_KILLED_WRITER_DB=" + file},
+                                   "WQ5_KILLED_WRITER_FD", readEnd);
 }
 
 // Reads the child's reports until the deadline (or its end): how many calls returned, and

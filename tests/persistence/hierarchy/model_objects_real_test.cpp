@@ -90,17 +90,7 @@ std::vector<fs::path> Models() {
 }
 
 // COLLADA documents are read through the XML parser, a COM object.
-class ModelObjects : public wq5test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override {
-        CoUninitialize();
-        EngineTest::TearDown();
-    }
-};
+class ModelObjects : public wq5test::ComEngineTest {};
 
 TEST_F(ModelObjects, AssimpModelsStoreIntoAFolderAndLoadBackWithTheirCounts) {
     const std::vector<fs::path> files = Models();

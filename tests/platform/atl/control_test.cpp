@@ -22,6 +22,7 @@
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
+#include "tests/support/com_server.h"
 #include "tests/support/registry_dump.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,8 +37,6 @@
 namespace {
 
 using platform::com::ComPtr;
-
-using ExportFn = HRESULT (*)();
 
 std::string UserClasses() {
     const std::string module = WQ5_TESTCTL;
@@ -54,22 +53,8 @@ bool UserKeyExists(const std::string& path) {
     return true;
 }
 
-struct TestCtlHost : ::testing::Test {
-    void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
-    void TearDown() override {
-        CoFreeUnusedLibraries();
-        CoUninitialize();
-    }
-
-    // Runs an export of the library, loaded for the call only.
-    static HRESULT RunExport(const char* name) {
-        HMODULE library = LoadLibraryA(WQ5_TESTCTL);
-        if (!library) return E_FAIL;
-        auto fn = reinterpret_cast<ExportFn>(GetProcAddress(library, name));
-        const HRESULT hr = fn ? fn() : E_FAIL;
-        FreeLibrary(library);
-        return hr;
-    }
+struct TestCtlHost : wq5test::ApartmentTest {
+    static HRESULT RunExport(const char* name) { return wq5test::RunServerExport(WQ5_TESTCTL, name); }
     static void Register() { ASSERT_EQ(RunExport("DllRegisterServer"), S_OK); }
 
     static ComPtr<ITestCtl> Create(REFCLSID clsid = CLSID_TestCtl) {
@@ -264,7 +249,7 @@ struct EventRecord {
     std::vector<std::string> args; // natural order, as text
 };
 
-class EventSink final : public platform::com::Object<IDispatch> {
+class EventSink final : public wq5test::DispatchStub {
 public:
     EventSink(int id, std::vector<EventRecord>* log) : id_(id), log_(log) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
@@ -273,15 +258,7 @@ public:
             AddRef();
             return S_OK;
         }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
+        return DispatchStub::QueryInterface(riid, ppv);
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                      EXCEPINFO*, UINT*) override {

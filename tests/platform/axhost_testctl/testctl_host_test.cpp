@@ -12,6 +12,7 @@
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/modules.h"
 #include "tests/platform/atl/testctl/testctl.h"
+#include "tests/support/com_server.h"
 #include "tools/pagehost/host.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +24,11 @@
 
 namespace {
 
-using ExportFn = HRESULT (*)();
-
-HRESULT RunExport(const char* name) {
-    HMODULE library = LoadLibraryA(WQ5_TESTCTL);
-    if (!library) return E_FAIL;
-    auto fn = reinterpret_cast<ExportFn>(GetProcAddress(library, name));
-    const HRESULT hr = fn ? fn() : E_FAIL;
-    FreeLibrary(library);
-    return hr;
-}
-
-class TestCtlHosting : public ::testing::Test {
+class TestCtlHosting : public wq5test::ApartmentTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        ASSERT_EQ(RunExport("DllRegisterServer"), S_OK);
-    }
-    void TearDown() override {
-        CoFreeUnusedLibraries();
-        CoUninitialize();
+        ApartmentTest::SetUp();
+        ASSERT_EQ(wq5test::RunServerExport(WQ5_TESTCTL, "DllRegisterServer"), S_OK);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/print.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@ std::u16string Wide(const std::string& s) {
 
 // What pdfinfo says about the file.
 std::string PdfInfo(const std::string& file) {
-    std::string out;
-    if (FILE* p = popen(("pdfinfo '" + file + "' 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
+    return wq5test::RunShell("pdfinfo '" + file + "' 2>&1").output;
 }
 
 void PrintPages(HDC dc, int pages) {

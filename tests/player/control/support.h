@@ -7,6 +7,7 @@
 #include "platform/com/object.h"
 #include "platform/user32/menus.h"
 #include "player/control/control.h"
+#include "tests/support/com_server.h"
 #include "tests/support/importer_writers.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ struct Received {
 
 // A sink of the control's events: the connection point asks for the events interface, which any
 // IDispatch serves; a sink only says what it does with each event (Invoke).
-class EventsDispatch : public platform::com::Object<IDispatch> {
+class EventsDispatch : public wq5test::DispatchStub {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         if (ppv && riid == DIID__WQ5PlayerEvents) {
@@ -146,15 +147,7 @@ public:
             *ppv = static_cast<IDispatch*>(this);
             return S_OK;
         }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
+        return DispatchStub::QueryInterface(riid, ppv);
     }
 };
 

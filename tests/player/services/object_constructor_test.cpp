@@ -13,6 +13,7 @@
 #include "platform/com/utf16.h"
 #include "tests/player/services/script_array.h"
 #include "tests/support/bstr.h"
+#include "tests/support/com_server.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,8 @@ namespace {
 using wq5test::Bstr;
 
 // A dispatch object that is not a material.
-class Stranger final : public platform::com::Object<IDispatch> {
+class Stranger final : public wq5test::DispatchStub {
 public:
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                      UINT*) override {
         return E_NOTIMPL;

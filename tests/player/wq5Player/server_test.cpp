@@ -14,6 +14,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/resources.h"
 #include "player/wq5Player/ids.h"
+#include "tests/support/com_server.h"
 #include "tests/support/registry_dump.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pagehost/host.h"
@@ -66,21 +67,8 @@ std::string Default(const std::string& path) {
     return text;
 }
 
-struct Wq5PlayerServer : ::testing::Test {
-    void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
-    void TearDown() override {
-        CoFreeUnusedLibraries();
-        CoUninitialize();
-    }
-    // Runs an export of the library, loaded for the call only.
-    static HRESULT RunExport(const char* name) {
-        HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
-        if (!library) return E_FAIL;
-        auto fn = reinterpret_cast<ExportFn>(GetProcAddress(library, name));
-        const HRESULT hr = fn ? fn() : E_FAIL;
-        FreeLibrary(library);
-        return hr;
-    }
+struct Wq5PlayerServer : wq5test::ApartmentTest {
+    static HRESULT RunExport(const char* name) { return wq5test::RunServerExport(WQ5_PLAYER_OCX, name); }
     static void Register() { ASSERT_EQ(RunExport("DllRegisterServer"), S_OK); }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/user32/user32.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
 
@@ -371,14 +372,10 @@ ProgramRun RunRundll32ToEnd(const std::vector<std::string>& arguments, const std
     std::string command = environment + " '" + WQ5_RUNDLL32 + "'";
     for (const std::string& a : arguments)
         command += " '" + a + "'";
+    const wq5test::ShellRun shell = wq5test::RunShell(command + " 2>&1 </dev/null");
     ProgramRun run;
-    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.code = shell.code;
+    run.output = shell.output;
     return run;
 }
 

@@ -3,6 +3,7 @@
 // of 10 km; the six views along the axes work; and what a load leaves out is said on stderr.
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_writer.h"
 
@@ -22,22 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string output;
-};
-
-ToolRun Wq5Render(const std::string& arguments) {
-    const std::string command = std::string(WQ5RENDER_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+wq5test::ShellRun Wq5Render(const std::string& arguments) {
+    return wq5test::RunShell(std::string(WQ5RENDER_PATH) + " " + arguments + " 2>&1");
 }
 
 class Picture {
@@ -266,7 +253,8 @@ TEST(Wq5RenderModels, TheSamePlaqueInEveryFormatReadsTheSameWayRound) {
         const fs::path model = dir.write(f.file, f.bytes);
         const fs::path front = dir.path() / (std::string(f.file) + ".png");
         // Seen from the front (the eye on -y, looking along +y) the picture's right is +x, its top +z.
-        const ToolRun run = Wq5Render(model.string() + " " + front.string() + " --size 240x160 --view 0,1,0");
+        const wq5test::ShellRun run =
+            Wq5Render(model.string() + " " + front.string() + " --size 240x160 --view 0,1,0");
         ASSERT_EQ(run.code, 0) << run.output;
         KeepRender(front, std::string("wq5render_plaque_") + f.file + ".png");
         Picture picture(front);
@@ -284,7 +272,7 @@ TEST(Wq5RenderModels, TheSamePlaqueInEveryFormatReadsTheSameWayRound) {
         EXPECT_EQ(at(0.75, 0.75), Hue::kYellow) << "bottom right";
         // Its back faces away: seen from behind, nothing is drawn, which is an error.
         const fs::path back = dir.path() / (std::string(f.file) + ".back.png");
-        const ToolRun behind =
+        const wq5test::ShellRun behind =
             Wq5Render(model.string() + " " + back.string() + " --size 240x160 --view 0,-1,0");
         EXPECT_EQ(behind.code, 3) << behind.output;
         EXPECT_NE(behind.output.find("nothing was drawn of its 2 triangles"), std::string::npos)
@@ -364,7 +352,8 @@ TEST(Wq5RenderModels, FittedViewsShowModelsFromAMillimetreToTenKilometres) {
         for (const char* view : {"", " --view 0,0,-1"}) {
             SCOPED_TRACE(view);
             const fs::path png = dir.path() / "sphere.png";
-            const ToolRun run = Wq5Render(model.string() + " " + png.string() + " --size 200x200" + view);
+            const wq5test::ShellRun run =
+                Wq5Render(model.string() + " " + png.string() + " --size 200x200" + view);
             ASSERT_EQ(run.code, 0) << run.output;
             Picture picture(png);
             int x0, y0, x1, y1;
@@ -392,7 +381,7 @@ TEST(Wq5RenderModels, TheSixAxisViewsRender) {
     for (const char* view : {"1,0,0", "-1,0,0", "0,1,0", "0,-1,0", "0,0,1", "0,0,-1"}) {
         SCOPED_TRACE(view);
         const fs::path png = dir.path() / "view.png";
-        const ToolRun run =
+        const wq5test::ShellRun run =
             Wq5Render(sphere.string() + " " + png.string() + " --size 160x120 --view " + view);
         ASSERT_EQ(run.code, 0) << run.output;
         Picture picture(png);
@@ -403,7 +392,8 @@ TEST(Wq5RenderModels, TheSixAxisViewsRender) {
     // From straight above, a plan: +x to the right, +y up. The plaque laid on its back (its top
     // edge towards +y, facing +z) reads as it does from the front.
     const fs::path png = dir.path() / "top.png";
-    const ToolRun run = Wq5Render(model.string() + " " + png.string() + " --size 160x120 --view 0,0,-1");
+    const wq5test::ShellRun run =
+        Wq5Render(model.string() + " " + png.string() + " --size 160x120 --view 0,0,-1");
     ASSERT_EQ(run.code, 0) << run.output;
     KeepRender(png, "wq5render_plaque_from_above.png");
     Picture picture(png);
@@ -463,7 +453,8 @@ TEST(Wq5RenderModels, LossesAreSaidOnStandardError) {
         SCOPED_TRACE(c.file);
         const fs::path model = dir.write(c.file, c.bytes);
         const fs::path png = dir.path() / "loss.png";
-        const ToolRun run = Wq5Render(model.string() + " " + png.string() + " --size 120x90 --view 0,1,0");
+        const wq5test::ShellRun run =
+            Wq5Render(model.string() + " " + png.string() + " --size 120x90 --view 0,1,0");
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
         // One line for the loss.
@@ -483,7 +474,8 @@ TEST(Wq5RenderModels, ReadsColladaArchives) {
             .Finish();
     const fs::path model = dir.write("plaque.zae", zae);
     const fs::path png = dir.path() / "zae.png";
-    const ToolRun run = Wq5Render(model.string() + " " + png.string() + " --size 240x160 --view 0,1,0");
+    const wq5test::ShellRun run =
+        Wq5Render(model.string() + " " + png.string() + " --size 240x160 --view 0,1,0");
     ASSERT_EQ(run.code, 0) << run.output;
     Picture picture(png);
     int x0, y0, x1, y1;

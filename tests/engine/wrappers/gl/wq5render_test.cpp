@@ -1,6 +1,7 @@
 // The wq5render program: exit codes, messages and the picture of a real model.
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string output;
-};
-
-ToolRun Wq5Render(const std::string& arguments) {
-    const std::string command = std::string(WQ5RENDER_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+wq5test::ShellRun Wq5Render(const std::string& arguments) {
+    return wq5test::RunShell(std::string(WQ5RENDER_PATH) + " " + arguments + " 2>&1");
 }
 
 TEST(Wq5Render, ReportsUsageAndInputErrors) {
@@ -52,12 +39,12 @@ TEST(Wq5Render, ReportsUsageAndInputErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ToolRun run = Wq5Render(c.arguments);
+        const wq5test::ShellRun run = Wq5Render(c.arguments);
         EXPECT_EQ(run.code, c.code);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
     EXPECT_FALSE(fs::exists(out));
-    const ToolRun help = Wq5Render("--help");
+    const wq5test::ShellRun help = Wq5Render("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("usage: wq5render"), std::string::npos);
 }
@@ -69,7 +56,7 @@ TEST(Wq5Render, WritesThePictureOfAModel) {
     if (!fs::exists(duck)) GTEST_FAIL() << "missing " << duck << " (make deps installs it)";
     wq5test::TempDir dir;
     const fs::path out = dir.path() / "duck.png";
-    const ToolRun run =
+    const wq5test::ShellRun run =
         Wq5Render(duck.string() + " " + out.string() + " --size 320x200 --view 1,2,-0.5 --supersample 2");
     ASSERT_EQ(run.code, 0) << run.output;
     std::u16string name;
@@ -125,7 +112,8 @@ TEST(Wq5Render, RendersOnlyWholeObjectFilesUnlessDamagedOnesAreAllowed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path damaged = dir.write("damaged.z3q", c.bytes);
-        const ToolRun refused = Wq5Render(damaged.string() + " " + out.string() + " --size 160x120");
+        const wq5test::ShellRun refused =
+            Wq5Render(damaged.string() + " " + out.string() + " --size 160x120");
         EXPECT_EQ(refused.code, 2) << refused.output;
         EXPECT_NE(refused.output.find("damaged.z3q: the object file is damaged " + std::string(c.damage)),
                   std::string::npos)
@@ -134,8 +122,8 @@ TEST(Wq5Render, RendersOnlyWholeObjectFilesUnlessDamagedOnesAreAllowed) {
     }
     // What the cut file still holds, on demand: the house without its textures, and a warning.
     dir.write("damaged.z3q", whole.substr(0, 553));
-    const ToolRun allowed = Wq5Render((dir.path() / "damaged.z3q").string() + " " + out.string() +
-                                      " --size 160x120 --allow-damaged");
+    const wq5test::ShellRun allowed = Wq5Render((dir.path() / "damaged.z3q").string() + " " + out.string() +
+                                                " --size 160x120 --allow-damaged");
     EXPECT_EQ(allowed.code, 0) << allowed.output;
     EXPECT_NE(
         allowed.output.find("warning: " + (dir.path() / "damaged.z3q").string() +
@@ -150,7 +138,7 @@ TEST(Wq5Render, RendersOnlyWholeObjectFilesUnlessDamagedOnesAreAllowed) {
                       fs::copy_options::overwrite_existing);
     }
     // The whole file renders without a word of damage.
-    const ToolRun rendered = Wq5Render(house.string() + " " + out.string() + " --size 160x120");
+    const wq5test::ShellRun rendered = Wq5Render(house.string() + " " + out.string() + " --size 160x120");
     EXPECT_EQ(rendered.code, 0) << rendered.output;
     EXPECT_EQ(rendered.output.find("damaged"), std::string::npos) << rendered.output;
 }

@@ -4,7 +4,7 @@
 #include "framework/views/items/node_constructors.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/views/items/items_fixture.h"
-#include "tests/support/texture_thumbnails.h"
+#include "tests/support/node_items.h"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +19,11 @@ namespace {
 using hierarchy::CHierNodeBase;
 using hierarchy::CRef;
 
-class ListConstructor : public CQFNodeConstructorImpl {
-public:
-    CTreeViewItem* CreateFolderTreeItem(CHierNodeBase* node) override {
-        return new CNodeTVItem(node, GetListFrame());
-    }
-    CListViewItem* CreateObjectListItem(CHierNodeBase* node) override {
-        return new CNodeLVItem(node, GetListFrame(), GetTreeFrame());
-    }
-};
-
-// The folder's pictures as thumbnails of the list's large size.
-std::vector<std::pair<std::string, std::unique_ptr<Gdiplus::Bitmap>>> Textures(const char* folder) {
-    const CSize size = GetThumbnailSize(true);
-    return wq5test::TextureThumbnails(folder, size.cx, size.cy);
-}
-
 class IconList : public itemstest::ItemsTest {};
 
 TEST_F(IconList, TexturesOfTheAssimpModelsShowWithThumbnailsAndFolderOverlays) {
-    auto threeDS = Textures("/usr/share/assimp/models/3DS");
-    auto collada = Textures("/usr/share/assimp/models/Collada");
+    auto threeDS = wq5test::ListThumbnails("/usr/share/assimp/models/3DS");
+    auto collada = wq5test::ListThumbnails("/usr/share/assimp/models/Collada");
     if (threeDS.empty() || collada.empty()) {
         GTEST_SKIP() << "assimp-testmodels is not installed";
     }
@@ -67,7 +51,7 @@ TEST_F(IconList, TexturesOfTheAssimpModelsShowWithThumbnailsAndFolderOverlays) {
     // A fresh hierarchy reads it all back from the database.
     Build();
     top = tree_->GetRoot();
-    CRef<ListConstructor> constructor(new ListConstructor);
+    CRef<wq5test::NodeItemsConstructor> constructor(new wq5test::NodeItemsConstructor);
     itemstest::ListHost list(*frame_, LVS_ICON | LVS_AUTOARRANGE, 640, 420);
     std::vector<int> folderRows;
     for (auto it = top->GetChildrenBegin(); it != top->GetChildrenEnd(); ++it) {

@@ -22,6 +22,7 @@
 #include "tests/libs/proxy/core/proxy_errors.h"
 #include "tests/libs/proxy/core/test_name.h"
 #include "tests/support/lua_script_objects.h"
+#include "tests/support/shell_run.h"
 
 #include <gtest/gtest.h>
 
@@ -82,14 +83,7 @@ StlFacts ReadStl(const fs::path& file) {
 }
 
 std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
+    return wq5test::RunShell(command).output;
 }
 
 class RepresentationOps : public nxtest::Fresh {

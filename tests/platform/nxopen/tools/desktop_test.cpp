@@ -6,6 +6,7 @@
 // then shows the component where it was picked. Each step leaves a picture
 // (nxhost_desktop_*.png).
 #include "platform/user32/user32.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_desktop.h"
 #include "tests/support/xvfb.h"
@@ -27,14 +28,7 @@ using wq5::test::ChildProgram;
 using wq5::test::XDesktop;
 
 std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return wq5test::RunShell(command).output;
 }
 
 // Waits for the window and the screen to settle, and keeps a picture of it.

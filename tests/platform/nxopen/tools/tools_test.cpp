@@ -1,5 +1,7 @@
 // The session's programs as a user runs them: nxhost with a plug-in across two starts, nxdump
 // and nxshot on a part file.
+#include "tests/support/shell_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,16 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Shell(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int rc = pclose(p);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    wq5test::ShellRun run = wq5test::RunShell(command + " 2>&1");
+    *status = run.code;
+    return std::move(run.output);
 }
 
 std::string Folder(const std::string& name) {
