@@ -387,14 +387,37 @@ TEST_F(Dialog, EveryPageIsPaintedWithThePreview) {
                                    {"object_texture", p.objTexture},
                                    {"object_texture_effects", p.objTextureEffects}};
         CQFDialogContainer* container = d.PageContainer();
+        CRect dialog, preview, column;
+        d.GetWindowRect(&dialog);
+        ::GetWindowRect(d.ViewerHost()->m_hWnd, &preview);
+        preview.OffsetRect(-dialog.left, -dialog.top);
+        column = CRect(0, preview.top, preview.left, preview.bottom); // the pages beside the preview
+        pt::Image last;
         for (const NamedPage& shown : pages) {
             if (!shown.page) continue;
+            SCOPED_TRACE(shown.name);
             for (const NamedPage& other : pages)
                 if (other.page) container->ExpandDialogByWnd(other.page, other.page == shown.page);
             container->ForceLayout();
             dlgtest::Pump();
             pt::SaveSnapshot(d.m_hWnd, std::string("matselector_page_") + shown.name);
+            const pt::Image shot = pt::Snapshot(d.m_hWnd);
             ++painted;
+            // The page is open and shows in the column, each page its own; the preview beside
+            // it shows the cube in the material's orange.
+            EXPECT_TRUE(::IsWindowVisible(shown.page->m_hWnd));
+            if (!last.pixels.empty()) {
+                EXPECT_GT(Changed(last, shot, column), 0.02);
+            }
+            int orange = 0;
+            for (int y = preview.top; y < preview.bottom; ++y)
+                for (int x = preview.left; x < preview.right; ++x) {
+                    const COLORREF c = shot.ColorAt(x, y);
+                    orange +=
+                        GetRValue(c) > 200 && GetGValue(c) > 110 && GetGValue(c) < 210 && GetBValue(c) < 110;
+                }
+            EXPECT_GT(orange, preview.Width() * preview.Height() / 40) << "no cube in the preview";
+            last = shot;
         }
         Press(d, IDCANCEL);
     });
