@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Drawing,
                          [](const auto& info) { return Name(info.param); });
 
 // The cases side by side, four times enlarged, and a few lines of text, as an image to look at
-// (written where WQ5_SNAPSHOT_DIR says).
+// (written where WQ5_SNAPSHOT_DIR says), and what the sheet shows read back.
 TEST(DrawingSheet, WrittenForALook) {
     constexpr int kCell = 20, kScale = 4, kGap = 4, kColumns = 6, kText = 160;
     const std::vector<Case>& cases = Cases();

@@ -423,7 +423,7 @@ TEST(MetafileHandles, BadHandlesAnswerFailure) {
 }
 
 // The metafile drawings drawn directly, played back, and played at twice the size, side by side
-// (written where WQ5_SNAPSHOT_DIR says).
+// (written where WQ5_SNAPSHOT_DIR says), and what each row shows read back.
 TEST(MetafileSheet, WrittenForALook) {
     constexpr int kGap = 4;
     const std::vector<Drawing>& drawings = Drawings();
