@@ -99,6 +99,12 @@ protected:
                                    : desk_->WaitForStill(std::chrono::milliseconds(600), seconds(3)));
     }
 
+    // Whether the window holds the display's focus within the time: keys go where the focus is,
+    // so a person waits for the window to be active before typing into it.
+    bool Focused(unsigned long window) {
+        return wq5::test::WaitUntil([&] { return desk_->FocusWindow() == window; }, seconds(30));
+    }
+
     // A window that appears after `before`, the first one mapped since.
     unsigned long NewWindow(const std::vector<unsigned long>& before) {
         unsigned long found = 0;
@@ -130,6 +136,7 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
     // Alt+F opens File from the keyboard, under its name in the bar; Escape closes the popup, a
     // second one leaves the bar.
     std::vector<unsigned long> before = desk_->Windows();
+    ASSERT_TRUE(Focused(frame)) << "the focus is on " << desk_->FocusWindow();
     desk_->Key("alt+f");
     const unsigned long keyed = NewWindow(before);
     ASSERT_NE(keyed, 0u) << program->Log();
@@ -160,12 +167,15 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
 
     // The full path typed into the file name box, then Return; the load options take Return too.
     const std::string path = (house_ / "house.dae").string();
+    ASSERT_TRUE(Focused(open)) << "the focus is on " << desk_->FocusWindow();
     desk_->Type(path);
     Picture("4_path_typed");
     desk_->Key("Return");
     ASSERT_TRUE(desk_->WaitForNoWindow("Open a model")) << program->Log();
-    ASSERT_NE(desk_->WaitForWindow("Load options"), 0u) << program->Log();
+    const unsigned long options = desk_->WaitForWindow("Load options");
+    ASSERT_NE(options, 0u) << program->Log();
     Picture("5_load_options");
+    ASSERT_TRUE(Focused(options)) << "the focus is on " << desk_->FocusWindow();
     desk_->Key("Return");
     ASSERT_TRUE(desk_->WaitForNoWindow("Load options")) << program->Log();
     // The house shows in the document's view: its bricks and roof are the colourful part of the
@@ -183,10 +193,12 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
     PictureOverTurningPreview("6_house_loaded");
 
     // Ctrl+S: the save dialog proposes the name with the object file's extension; Return saves.
+    ASSERT_TRUE(Focused(frame)) << "the focus is on " << desk_->FocusWindow();
     desk_->Key("ctrl+s");
     const unsigned long save = desk_->WaitForWindow("Save");
     ASSERT_NE(save, 0u) << program->Log();
     PictureOverTurningPreview("7_save_dialog", save);
+    ASSERT_TRUE(Focused(save)) << "the focus is on " << desk_->FocusWindow();
     desk_->Key("Return");
     EXPECT_TRUE(wq5::test::WaitUntil(
         [&] { return fs::exists(house_ / "house.z3q") && fs::file_size(house_ / "house.z3q") > 0; },
@@ -265,6 +277,7 @@ TEST_F(ConverterDesktop, TheMaterialButtonMakesADatabaseMaterial) {
     // The name field once the dialog has settled, then Return for OK; the database's save dialog
     // proposes the name.
     desk_->WaitForStill();
+    ASSERT_TRUE(Focused(dialog)) << "the focus is on " << desk_->FocusWindow();
     desk_->Click(box.x + 190, box.y + 61);
     desk_->Type("Red_brick");
     Picture("material_dialog");
@@ -273,9 +286,11 @@ TEST_F(ConverterDesktop, TheMaterialButtonMakesADatabaseMaterial) {
     const unsigned long save = desk_->WaitForWindow("Materials");
     ASSERT_NE(save, 0u) << program->Log();
     Picture("material_save_dialog");
+    ASSERT_TRUE(Focused(save)) << "the focus is on " << desk_->FocusWindow();
     desk_->Key("Return");
     ASSERT_TRUE(desk_->WaitForNoWindow("Materials")) << program->Log();
     Picture("material_saved");
+    ASSERT_TRUE(Focused(frame)) << "the focus is on " << desk_->FocusWindow();
     desk_->Key("alt+F4");
     EXPECT_EQ(program->Wait(seconds(60)), 0) << program->Log();
     EXPECT_NE(Read(program_.parent_path() / "Materials.mdb").find("Red_brick"), std::string::npos);
