@@ -152,6 +152,19 @@ TEST_F(ConverterDesktop, OpenSaveMoveAndCloseWithTheMouseAndTheKeyboard) {
             return std::find(now.begin(), now.end(), keyed) == now.end();
         },
         seconds(30)));
+    // The second Escape has left the bar once File is no longer highlighted in it: a click that
+    // came before would find the bar still in its menu mode.
+    ASSERT_TRUE(wq5::test::WaitUntil(
+        [&] {
+            const platform::testing::Image shot = desk_->Shot(frame);
+            for (int y = border + caption + 2; y < border + caption + bar - 2 && y < shot.height; ++y)
+                for (int x = border + 2; x < border + 30 && x < shot.width; ++x) {
+                    const uint32_t p = shot.At(x, y);
+                    if ((p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 100) return false;
+                }
+            return true;
+        },
+        seconds(30)));
 
     // File, in the menu bar, with the mouse; then Open... in its popup.
     before = desk_->Windows();
