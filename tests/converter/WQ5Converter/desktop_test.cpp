@@ -25,9 +25,9 @@ using std::chrono::seconds;
 using wq5::test::XDesktop;
 
 // The program's folder, as installed, for this test alone: the files beside the program linked
-// in (it writes its material database and profile there). The database is left out with its
-// journal files: a program run from the build folder that was killed leaves its write-ahead log
-// there, which a fresh database would take for its own.
+// in (it writes its material database and profile there). The database's own files stay out,
+// with the journal files another run may have left beside the program: linked in, they would be
+// the new database's.
 fs::path ProgramFolder(const fs::path& into) {
     const fs::path built = fs::path(WQ5_CONVERTER).parent_path();
     fs::create_directories(into);
