@@ -1,6 +1,6 @@
 // 2D shapes drawn through GDI+ into 64 x 64 bitmaps, read at pixel centres: fills, outlines and
 // paths of closed and open shapes at scales 0 and 2000, the curve drawer's kinds, and a sheet of
-// styled outlines and curves written as PNG to look at and read back.
+// styled outlines and curves written as PNG to look at.
 #include "engine/wrappers/line_styles.h"
 #include "engine/wrappers/point_pool.h"
 #include "engine/wrappers/poly2d.h"
