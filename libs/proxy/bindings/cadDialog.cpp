@@ -13,21 +13,14 @@ using D = cadDialogC;
 using B = cadDialogCallbackC;
 using M = cadDialogManagerC;
 
-const proxyMethodEntryS kDialogTable[] = {
-    methodRow<thunkT<&D::CanLockUI>>("CanLockUI"),
-    methodRow<thunkT<&D::LockUI>>("LockUI"),
-    methodRow<thunkT<&D::UnlockUI>>("UnlockUI"),
-    methodRow<thunkT<&D::CanShowModal>>("CanShowModal"),
-    methodRow<thunkT<&D::CanShowModeless>>("CanShowModeless"),
-    methodRow<thunkT<&D::IsConfiguring>>("IsConfiguring"),
-    methodRow<thunkT<&D::BeginConfigure>>("BeginConfigure"),
-    methodRow<thunkT<&D::EndConfigure>>("EndConfigure"),
-    methodRow<thunkT<&D::GetProperty, argString>>("GetProperty"),
-    methodRow<thunkT<&D::SetProperty, argString, argVariant>>("SetProperty"),
-    methodRow<thunkT<&D::Show>>("Show"),
-    methodRow<thunkT<&D::ShowModal>>("ShowModal"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDialogC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDialogRows[] = {
+#include "libs/proxy/bindings/members/cadDialog.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDialogTable, kDialogRows);
 
 const proxyMethodEntryS kDialogCallbackTable[] = {
     methodRow<thunkT<&B::OnNotify, argDispatch, argDispatch>>("OnNotify"),
@@ -54,7 +47,7 @@ const proxyMethodEntryS kDialogManagerTable[] = {
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kDialogTable);
+TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kDialogTable.data());
 TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kDialogCallbackTable);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kDialogManagerTable);
 

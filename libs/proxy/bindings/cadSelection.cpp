@@ -31,24 +31,14 @@ bool GuardedAcceptsRow(B& callback, const ProxyPtrT<cadSelectionC>& selection,
     }
 }
 
-const proxyMethodEntryS kSelectionTable[] = {
-    methodRow<thunkT<&S::IsValid>>("IsValid"),
-    methodRow<thunkT<&S::GetObjectType>>("GetObjectType"),
-    methodRow<thunkT<&S::ToString>>("ToString"),
-    methodRow<thunkT<&variantAnswerT<&S::GetContext>::row>>("GetContext"),
-    methodRow<thunkT<&SetContextRow, argVariant>>("SetContext"),
-    methodRow<thunkT<&S::GetComponentPathList>>("GetComponentPathList"),
-    methodRow<thunkT<&S::GetComponentPath>>("GetComponentPath"),
-    methodRow<thunkT<&S::SetComponentPathList, argArray>>("SetComponentPathList"),
-    methodRow<thunkT<&S::SetComponentPath, argString>>("SetComponentPath"),
-    methodRow<thunkT<&variantAnswerT<&S::GetObject>::row>>("GetObject"),
-    methodRow<thunkT<&SetObjectRow, argVariant>>("SetObject"),
-    methodRow<thunkT<&S::GetPoint>>("GetPoint"),
-    methodRow<thunkT<&S::SetPoint, argVector>>("SetPoint"),
-    methodRow<thunkT<&S::SetHighlight, argBool>>("SetHighlight"),
-    methodRow<thunkT<&S::GetComponentPathMatrix>>("GetComponentPathMatrix"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionRows[] = {
+#include "libs/proxy/bindings/members/cadSelection.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionTable, kSelectionRows);
 
 const proxyMethodEntryS kSelectionFilterTable[] = {
     methodRow<thunkT<&F::GetName>>("GetName"),
@@ -69,7 +59,7 @@ const proxyMethodEntryS kSelectionFilterCallbackTable[] = {
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable.data());
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable);
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable);
 

@@ -85,24 +85,14 @@ public:
     explicit cadOptionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetConfigKey() override { return forwardTyped<mzComStringC>(m_dispatch, "GetConfigKey"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadOptionManager.inc"
+#undef CAD_MEMBER
     uint32_t SetConfigKey(const mzComStringC& key) override {
         return forwardStatus(m_dispatch, "SetConfigKey", key);
     }
     uint32_t SetCadCallback(ProxyPtrT<cadOptionCallbackC> callback) override {
         return forwardStatus(m_dispatch, "SetCadCallback", callback);
-    }
-    mzComStringC GetStringOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetStringOption", first, second);
-    }
-    int32_t GetIntegerOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<int32_t>(m_dispatch, "GetIntegerOption", first, second);
-    }
-    double GetDoubleOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<double>(m_dispatch, "GetDoubleOption", first, second);
-    }
-    bool GetBooleanOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<bool>(m_dispatch, "GetBooleanOption", first, second);
     }
     uint32_t SetStringOption(const mzComStringC& first, const mzComStringC& second,
                              const mzComStringC& value) override {
@@ -116,10 +106,6 @@ public:
     }
     uint32_t SetBooleanOption(const mzComStringC& first, const mzComStringC& second, bool value) override {
         return forwardStatus(m_dispatch, "SetBooleanOption", first, second, int32_t{value ? 1 : 0});
-    }
-    pageMemC<mzComStringC> GetOptionCollection(const mzComStringC& first,
-                                               const mzComStringC& second) override {
-        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionCollection", first, second));
     }
     uint32_t InitCreationOptions(metaTreePtrT node) override {
         return forwardStatus(m_dispatch, "InitCreationOptions", metaObjectOfNode(node));
@@ -146,10 +132,6 @@ public:
     pageMemC<ProxyPtrT<cadOptionsProviderC>> GetOptionsProviders() override {
         return proxyList<cadOptionsProviderC>(
             forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionsProviders"));
-    }
-    // No check of the answer: nothing is a null provider.
-    ProxyPtrT<cadOptionsProviderC> GetOptionsProvider(const mzComStringC& name) override {
-        return variantToProxy<cadOptionsProviderC>(forwardRaw(m_dispatch, "GetOptionsProvider", name));
     }
 
 protected:

@@ -113,18 +113,9 @@ public:
     explicit cadEventVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    bool IsEnabled() override { return forwardTyped<bool>(m_dispatch, "IsEnabled"); }
-    int32_t Enable() override { return forwardTyped<int32_t>(m_dispatch, "Enable"); }
-    int32_t Disable() override { return forwardTyped<int32_t>(m_dispatch, "Disable"); }
-    int32_t GetCountSubscriptions() override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountSubscriptions");
-    }
-    int32_t AddSubscription(mzIDispatchC subscriber, mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddSubscription", subscriber, name);
-    }
-    int32_t RemoveSubscription(int32_t subscription) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveSubscription", subscription);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadEvent.inc"
+#undef CAD_MEMBER
     virtual int32_t NotifySubscribers(mzIDispatchC arguments) {
         return forwardTyped<int32_t>(m_dispatch, "NotifySubscribers", arguments);
     }
@@ -138,34 +129,9 @@ public:
     explicit cadEventManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t GetCountEvents() override { return forwardTyped<int32_t>(m_dispatch, "GetCountEvents"); }
-    mzComVariantArrayC GetEventNames() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetEventNames");
-    }
-    // An answer without an object is no event, without an error.
-    ProxyPtrT<cadEventC> GetEvent(mzComStringC name) override {
-        return variantToProxy<cadEventC>(forwardRaw(m_dispatch, "GetEvent", name));
-    }
-    int32_t RegisterEvent(mzComStringC name, ProxyPtrT<cadEventC> event) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterEvent", name, event);
-    }
-    int32_t UnregisterEvent(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterEvent", name);
-    }
-    int32_t DisableEvent(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "DisableEvent", name);
-    }
-    int32_t EnableEvent(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "EnableEvent", name);
-    }
-    int32_t DisableAllEvents() override { return forwardTyped<int32_t>(m_dispatch, "DisableAllEvents"); }
-    int32_t EnableAllEvents() override { return forwardTyped<int32_t>(m_dispatch, "EnableAllEvents"); }
-    int32_t RegisterCadOptions(ProxyPtrT<cadOptionManagerC> options) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterCadOptions", options);
-    }
-    int32_t UnregisterCadOptions() override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterCadOptions");
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadEventManager.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -176,15 +142,9 @@ public:
     explicit cadExportHistoryEntryVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetName"); }
-    mzComStringC GetDisplayName() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetDisplayName");
-    }
-    mzComStringC GetMetaFileName() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetMetaFileName");
-    }
-    mzComStringC GetFormat() override { return forwardTyped<mzComStringC>(m_dispatch, "GetFormat"); }
-    mzComStringC GetSubFormat() override { return forwardTyped<mzComStringC>(m_dispatch, "GetSubFormat"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadExportHistoryEntry.inc"
+#undef CAD_MEMBER
     // Whatever object the answer holds; nothing is a null object, never an error.
     mzIDispatchC GetOptions() override {
         return dispatchPtrFromVariant(forwardRaw(m_dispatch, "GetOptions"));
@@ -203,21 +163,9 @@ public:
     explicit cadExportManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetExportMode(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetExportMode", root);
-    }
-    int32_t SetExportMode(ProxyPtrT<cadScriptingRootC> root, mzComStringC mode) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetExportMode", root, mode);
-    }
-    int32_t GetCountHistoryEntries(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountHistoryEntries", root);
-    }
-    bool HasHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC entryName) override {
-        return forwardTyped<bool>(m_dispatch, "HasHistoryEntry", root, entryName);
-    }
-    mzComVariantArrayC GetHistoryEntries(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetHistoryEntries", root);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadExportManager.inc"
+#undef CAD_MEMBER
     ProxyPtrT<cadExportHistoryEntryC> GetHistoryEntry(ProxyPtrT<cadScriptingRootC> root,
                                                       mzComStringC entryName) override {
         return variantToProxy<cadExportHistoryEntryC>(
@@ -229,34 +177,6 @@ public:
         const mzComVariantC meta = variantFromDispatchPtr(TviaCadXchg::getDispatchFromMetaObject(node, 0));
         return forwardTyped<int32_t>(m_dispatch, "AddHistoryEntry", root, text1, text2, meta, object);
     }
-    int32_t RemoveHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC entryName) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveHistoryEntry", root, entryName);
-    }
-    int32_t AddCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
-                               mzComStringC text3, mzComStringC text4, mzIDispatchC handler) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddCallbackHandler", root, text1, text2, text3, text4,
-                                     handler);
-    }
-    int32_t RemoveCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1,
-                                  mzComStringC text2) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveCallbackHandler", root, text1, text2);
-    }
-    int32_t AddCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
-                                mzComStringC text3, mzComStringC text4, mzComStringC text5,
-                                mzIDispatchC handler) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddCadExportHandler", root, text1, text2, text3, text4,
-                                     text5, handler);
-    }
-    int32_t RemoveCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
-                                   mzComStringC text3, mzComStringC text4) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveCadExportHandler", root, text1, text2, text3, text4);
-    }
-    int32_t RegisterCadInstance(ProxyPtrT<cadScriptingRootC> root, mzIDispatchC object) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterCadInstance", root, object);
-    }
-    int32_t UnregisterCadInstance(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterCadInstance", root);
-    }
 
 protected:
     mzIDispatchC m_dispatch;
@@ -267,13 +187,9 @@ public:
     explicit cadDistanceAnalysisVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    double GetDistanceBetween(ProxyPtrT<cadSelectionC> first, ProxyPtrT<cadSelectionC> second) override {
-        return forwardTyped<double>(m_dispatch, "GetDistanceBetween", first, second);
-    }
-    double GetOrthogonalDistanceBetween(ProxyPtrT<cadSelectionC> first,
-                                        ProxyPtrT<cadSelectionC> second) override {
-        return forwardTyped<double>(m_dispatch, "GetOrthogonalDistanceBetween", first, second);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadDistanceAnalysis.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;

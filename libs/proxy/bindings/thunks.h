@@ -334,4 +334,44 @@ template <class Thunk> constexpr proxyMethodEntryS methodRow(const char* name) {
     return proxyMethodEntryS{name, kProxyCall, Thunk::argumentCount, &Thunk::thunk};
 }
 
+// Row forms of a member list (member_list.h), standing before a row's converters.
+// No row in the table.
+struct noRow {};
+// The row calls F, a function that takes the owner first, instead of the member.
+template <auto F> struct rowVia {};
+// The row fetches its arguments in Order; F as in rowVia, else the member itself.
+template <class Order, auto F = nullptr> struct rowOrder {};
+// The member's proxy answer reaches the script as its script object (variantAnswerT).
+struct rowAnswer {};
+
+namespace detail {
+template <auto Fn, class... Tags> struct rowThunkOf { using type = thunkT<Fn, Tags...>; };
+template <auto Fn, auto F, class... Tags> struct rowThunkOf<Fn, rowVia<F>, Tags...> {
+    using type = thunkT<F, Tags...>;
+};
+template <auto Fn, class Order, auto F, class... Tags> struct rowThunkOf<Fn, rowOrder<Order, F>, Tags...> {
+    static constexpr auto callee() {
+        if constexpr (std::is_same_v<decltype(F), std::nullptr_t>)
+            return Fn;
+        else
+            return F;
+    }
+    using type = thunkOrderedT<callee(), Order, Tags...>;
+};
+template <auto Fn, class... Tags> struct rowThunkOf<Fn, rowAnswer, Tags...> {
+    using type = thunkT<&variantAnswerT<Fn>::row, Tags...>;
+};
+template <class... Tags> inline constexpr bool isNoRow = false;
+template <> inline constexpr bool isNoRow<noRow> = true;
+} // namespace detail
+
+// The table entry of a member list's row: the member (or the row form's function) called with
+// the converters; an empty entry for noRow.
+template <auto Fn, class... Tags> constexpr proxyMethodEntryS memberRow(const char* name) {
+    if constexpr (detail::isNoRow<Tags...>)
+        return proxyMethodEntryS{nullptr, 0, 0, nullptr};
+    else
+        return methodRow<typename detail::rowThunkOf<Fn, Tags...>::type>(name);
+}
+
 } // namespace TviaCadProxies
