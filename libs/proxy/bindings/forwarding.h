@@ -173,13 +173,6 @@ public:
         return variantToProxy<cadDocumentC>(
             forwardRaw(m_dispatch, "OpenDocument", mFileName, pParamsDictionary.dispatch()));
     }
-    ProxyPtrT<cadWindowC> CreateDocumentWindow(ProxyPtrT<cadDocumentC> document,
-                                               ProxyPtrT<cadModelDefinitionC> definition,
-                                               ProxyPtrT<cadModelRepresentationC> representation,
-                                               mzIDispatchC object) override {
-        return variantToProxy<cadWindowC>(
-            forwardRaw(m_dispatch, "CreateDocumentWindow", document, definition, representation, object));
-    }
 
 protected:
     mzIDispatchC m_dispatch;

@@ -72,10 +72,6 @@ public:
     pageMemC<mzComStringC> GetImportFormats() override {
         return texts("GetImportFormats");
     }
-    pageMemC<ProxyPtrT<cadStartInfoC>> GetStartConfigurations() override {
-        return proxyList<cadStartInfoC>(
-            forwardTyped<mzComVariantArrayC>(m_dispatch, "GetStartConfigurations"));
-    }
 
 private:
     pageMemC<mzComStringC> texts(const char* method) {

@@ -32,27 +32,12 @@ public:
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "libs/proxy/bindings/members/cadDocument.inc"
 #undef CAD_MEMBER
-    ProxyPtrT<cadModelDefinitionC> GetModelDefinitionByName(const mzComStringC& name) override {
-        return variantToProxy<cadModelDefinitionC>(
-            forwardRaw(this->m_dispatch, "GetModelDefinitionByName", name));
-    }
 };
 
 // The object level's constant "cadObjectC" stays the wrapper's type answer.
 template <class T> class cadModelDefinitionVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "libs/proxy/bindings/members/cadModelDefinition.inc"
-#undef CAD_MEMBER
-    ProxyPtrT<cadModelRepresentationC> GetDefaultRepresentation() override {
-        return variantToProxy<cadModelRepresentationC>(
-            forwardRaw(this->m_dispatch, "GetDefaultRepresentation"));
-    }
-    ProxyPtrT<cadModelRepresentationC> GetRepresentationByName(mzComStringC name) override {
-        return variantToProxy<cadModelRepresentationC>(
-            forwardRaw(this->m_dispatch, "GetRepresentationByName", name));
-    }
     ProxyPtrT<cadModelRepresentationC>
     AddFamilyTableRepresentation(mzComStringC familyTableMemberName,
                                  pageMemC<ProxyPtrT<cadAttributeC>> cadAttributes,
@@ -65,6 +50,9 @@ public:
             forwardRaw(this->m_dispatch, "AddFamilyTableRepresentation", familyTableMemberName, attributes,
                        values.dispatch()));
     }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadModelDefinition.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadModelRepresentationVBST : public cadObjectVBST<T> {

@@ -129,10 +129,6 @@ public:
     uint32_t UnregisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) override {
         return forwardStatus(m_dispatch, "UnregisterOptionsProvider", provider);
     }
-    pageMemC<ProxyPtrT<cadOptionsProviderC>> GetOptionsProviders() override {
-        return proxyList<cadOptionsProviderC>(
-            forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionsProviders"));
-    }
 
 protected:
     mzIDispatchC m_dispatch;

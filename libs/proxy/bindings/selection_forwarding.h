@@ -108,73 +108,9 @@ protected:
 template <class T> class cadSelectionContextVBST : public cadSelectionQueryFinishedVBST<T> {
 public:
     using cadSelectionQueryFinishedVBST<T>::cadSelectionQueryFinishedVBST;
-
-    mzComStringC GetName() override { return text("GetName"); }
-    int32_t SetName(mzComStringC name) override { return status("SetName", name); }
-    mzComStringC GetFirstQueryName() override { return text("GetFirstQueryName"); }
-    int32_t SetFirstQueryName(mzComStringC name) override { return status("SetFirstQueryName", name); }
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "libs/proxy/bindings/members/cadSelectionContext.inc"
 #undef CAD_MEMBER
-    int32_t SetWorkflowCallback(ProxyPtrT<cadSelectionWorkflowC> callback) override {
-        return status("SetWorkflowCallback", callback);
-    }
-    ProxyPtrT<cadSelectionContextFinishedC> GetContextFinishedCallback() override {
-        return variantToProxy<cadSelectionContextFinishedC>(
-            forwardRaw(this->m_dispatch, "GetContextFinishedCallback"));
-    }
-    int32_t SetContextFinishedCallback(ProxyPtrT<cadSelectionContextFinishedC> callback) override {
-        return status("SetContextFinishedCallback", callback);
-    }
-    int32_t GetCountSelectionQueries() override {
-        return status("GetCountSelectionQueries");
-    }
-    ProxyPtrT<cadSelectionQueryC> GetSelectionQueryByName(mzComStringC name) override {
-        return variantToProxy<cadSelectionQueryC>(
-            forwardRaw(this->m_dispatch, "GetSelectionQueryByName", name));
-    }
-    ProxyPtrT<cadSelectionQueryC> GetSelectionQueryByIndex(int32_t index) override {
-        return variantToProxy<cadSelectionQueryC>(
-            forwardRaw(this->m_dispatch, "GetSelectionQueryByIndex", index));
-    }
-    int32_t AddSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("AddSelectionQuery", query);
-    }
-    int32_t RemoveSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("RemoveSelectionQuery", query);
-    }
-    int32_t ClearSelectionQueries() override {
-        return status("ClearSelectionQueries");
-    }
-    int32_t ClearSelections() override {
-        return status("ClearSelections");
-    }
-    int32_t GetCountSelectionsByQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("GetCountSelectionsByQuery", query);
-    }
-    int32_t GetCountSelectionsByQueryName(mzComStringC queryName) override {
-        return status("GetCountSelectionsByQueryName", queryName);
-    }
-    ProxyPtrT<cadSelectionC> GetSelectionByQueryAndIndex(ProxyPtrT<cadSelectionQueryC> query,
-                                                         int32_t index) override {
-        return variantToProxy<cadSelectionC>(
-            forwardRaw(this->m_dispatch, "GetSelectionByQueryAndIndex", query, index));
-    }
-    ProxyPtrT<cadSelectionC> GetSelectionByQueryNameAndIndex(mzComStringC queryName, int32_t index) override {
-        return variantToProxy<cadSelectionC>(
-            forwardRaw(this->m_dispatch, "GetSelectionByQueryNameAndIndex", queryName, index));
-    }
-    int32_t Execute(mzComVariantC value) override {
-        return status("Execute", value);
-    }
-
-private:
-    mzComStringC text(const char* method) {
-        return forwardTyped<mzComStringC>(this->m_dispatch, method);
-    }
-    template <class... A> int32_t status(const char* method, const A&... args) {
-        return forwardTyped<int32_t>(this->m_dispatch, method, args...);
-    }
 };
 
 template <class T> class cadSelectionContextFinishedVBST : public T {
@@ -196,68 +132,12 @@ public:
     explicit cadSelectionQueryVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetName() override { return text("GetName"); }
-    int32_t SetName(mzComStringC name) override { return status("SetName", name); }
-    mzComStringC GetPromptText() override { return text("GetPromptText"); }
-    int32_t SetPromptText(mzComStringC value) override { return status("SetPromptText", value); }
-    mzComStringC GetHelpText() override { return text("GetHelpText"); }
-    int32_t SetHelpText(mzComStringC value) override { return status("SetHelpText", value); }
-    mzComStringC GetBaseType() override { return text("GetBaseType"); }
-    int32_t SetBaseType(mzComStringC baseType) override { return status("SetBaseType", baseType); }
-    int32_t GetMinimumSelectionsRequired() override { return status("GetMinimumSelectionsRequired"); }
-    int32_t SetMinimumSelectionsRequired(int32_t count) override {
-        return status("SetMinimumSelectionsRequired", count);
-    }
-    int32_t GetMaximumSelectionsRequired() override { return status("GetMaximumSelectionsRequired"); }
-    int32_t SetMaximumSelectionsRequired(int32_t count) override {
-        return status("SetMaximumSelectionsRequired", count);
-    }
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "libs/proxy/bindings/members/cadSelectionQuery.inc"
 #undef CAD_MEMBER
-    int32_t SetSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) override {
-        return status("SetSelectionFilter", filter);
-    }
-    ProxyPtrT<cadSelectionQueryCallbackC> GetSelectionQueryCallback() override {
-        return variantToProxy<cadSelectionQueryCallbackC>(
-            forwardRaw(m_dispatch, "GetSelectionQueryCallback"));
-    }
-    int32_t SetSelectionQueryCallback(ProxyPtrT<cadSelectionQueryCallbackC> callback) override {
-        return status("SetSelectionQueryCallback", callback);
-    }
-    ProxyPtrT<cadSelectionQueryFinishedC> GetSelectionQueryFinishedCallback() override {
-        return variantToProxy<cadSelectionQueryFinishedC>(
-            forwardRaw(m_dispatch, "GetSelectionQueryFinishedCallback"));
-    }
-    int32_t SetSelectionQueryFinishedCallback(ProxyPtrT<cadSelectionQueryFinishedC> callback) override {
-        return status("SetSelectionQueryFinishedCallback", callback);
-    }
-    int32_t GetCountSelections() override {
-        return status("GetCountSelections");
-    }
-    int32_t ClearSelections() override {
-        return status("ClearSelections");
-    }
-    int32_t AddSelection(ProxyPtrT<cadSelectionC> selection) override {
-        return status("AddSelection", selection);
-    }
-    int32_t Execute(mzComVariantC value) override {
-        return status("Execute", value);
-    }
-    int32_t OnQueryCallbackFinished(mzComStringC value, mzComVariantC data) override {
-        return status("OnQueryCallbackFinished", value, data);
-    }
 
 protected:
     mzIDispatchC m_dispatch;
-
-private:
-    mzComStringC text(const char* method) {
-        return forwardTyped<mzComStringC>(m_dispatch, method);
-    }
-    template <class... A> int32_t status(const char* method, const A&... args) {
-        return forwardTyped<int32_t>(m_dispatch, method, args...);
-    }
 };
 
 template <class T> class cadSelectionQueryCallbackVBST : public T {
@@ -279,37 +159,9 @@ public:
     explicit cadSelectionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t Reset() override { return status("Reset"); }
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "libs/proxy/bindings/members/cadSelectionManager.inc"
 #undef CAD_MEMBER
-    int32_t RegisterSelectionContext(ProxyPtrT<cadSelectionContextC> context) override {
-        return status("RegisterSelectionContext", context);
-    }
-    int32_t UnregisterSelectionContext(ProxyPtrT<cadSelectionContextC> context) override {
-        return status("UnregisterSelectionContext", context);
-    }
-    bool HasSelectionContext(mzComStringC name) override {
-        return has("HasSelectionContext", name);
-    }
-    int32_t RegisterSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("RegisterSelectionQuery", query);
-    }
-    int32_t UnregisterSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("UnregisterSelectionQuery", query);
-    }
-    bool HasSelectionQuery(mzComStringC name) override {
-        return has("HasSelectionQuery", name);
-    }
-    int32_t RegisterSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) override {
-        return status("RegisterSelectionFilter", filter);
-    }
-    int32_t UnregisterSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) override {
-        return status("UnregisterSelectionFilter", filter);
-    }
-    bool HasSelectionFilter(mzComStringC name) override {
-        return has("HasSelectionFilter", name);
-    }
     mzComStringC ResultSucceeded() override {
         return forwardTyped<mzComStringC>(m_dispatch, "resultSucceeded");
     }
@@ -319,30 +171,9 @@ public:
     mzComStringC ResultFailed() override {
         return forwardTyped<mzComStringC>(m_dispatch, "resultFailed");
     }
-    int32_t ClearPreselections() override {
-        return status("ClearPreselections");
-    }
-    int32_t AddPreselection(ProxyPtrT<cadSelectionC> selection) override {
-        return status("AddPreselection", selection);
-    }
-    int32_t RemovePreselection(ProxyPtrT<cadSelectionC> selection) override {
-        return status("RemovePreselection", selection);
-    }
-    ProxyPtrT<cadSelectionQueryCallbackC> GetSelectionQueryCallback(mzComStringC baseType) override {
-        return variantToProxy<cadSelectionQueryCallbackC>(
-            forwardRaw(m_dispatch, "GetSelectionQueryCallback", baseType));
-    }
 
 protected:
     mzIDispatchC m_dispatch;
-
-private:
-    template <class... A> int32_t status(const char* method, const A&... args) {
-        return forwardTyped<int32_t>(m_dispatch, method, args...);
-    }
-    bool has(const char* method, const mzComStringC& name) {
-        return forwardTyped<bool>(m_dispatch, method, name);
-    }
 };
 
 } // namespace TviaCadProxies

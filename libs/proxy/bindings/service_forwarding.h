@@ -166,11 +166,6 @@ public:
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "libs/proxy/bindings/members/cadExportManager.inc"
 #undef CAD_MEMBER
-    ProxyPtrT<cadExportHistoryEntryC> GetHistoryEntry(ProxyPtrT<cadScriptingRootC> root,
-                                                      mzComStringC entryName) override {
-        return variantToProxy<cadExportHistoryEntryC>(
-            forwardRaw(m_dispatch, "GetHistoryEntry", root, entryName));
-    }
     // The node travels as the script object that stands for it, empty when none is made.
     int32_t AddHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
                             metaTreePtrT node, mzIDispatchC object) override {
