@@ -220,18 +220,12 @@ class cadDialogC : public proxyObjectC {
 
 class cadDialogCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadDialogCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t OnNotify(mzIDispatchC first, mzIDispatchC second) = 0;
+#include "libs/proxy/bindings/members/cadDialogCallback.inc"
 };
 
 class cadDialogManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadDialogManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t GetCountDialogs() = 0;
-    virtual pageMemC<mzComStringC> GetDialogNames() = 0;
-    virtual bool HasDialog(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadDialogC> CreateDialog(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadDialogC> CreateToolDialog(mzComStringC name) = 0;
+#include "libs/proxy/bindings/members/cadDialogManager.inc"
 };
 
 // --- Services: constants and the CAD manager.
@@ -245,39 +239,7 @@ class cadConstantFactoryC : public proxyObjectC {
 // The catalog's manager of CAD instances, proxies and start descriptions.
 class cadManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComVariantArrayC GetCadInstances() = 0;
-    virtual mzComVariantArrayC GetCadInstancesReqLevel(int32_t reqLevel) = 0;
-    virtual mzComVariantArrayC GetCadInstancesByCadName(mzComStringC cadName) = 0;
-    virtual mzComVariantArrayC GetCadInstancesByCadNameReqLevel(mzComStringC cadName, int32_t reqLevel) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> GetCadInstanceByCadIdentifier(mzComStringC cadIdentifier) = 0;
-    virtual mzComVariantArrayC GetProxyInfos() = 0;
-    virtual ProxyPtrT<cadProxyInfoC> GetProxyInfo(mzComStringC name) = 0;
-    // The packages of one proxy: LoadProxyPackagesByName.
-    virtual int32_t LoadProxyPackages(mzComStringC name) { return LoadProxyPackagesByName(name); }
-    virtual int32_t LoadProxyPackages() = 0;
-    virtual mzComVariantArrayC GetExportFormats() = 0;
-    virtual mzComVariantArrayC GetImportFormats() = 0;
-    virtual mzComVariantArrayC GetCadStartInfos() = 0;
-    virtual mzComVariantArrayC GetCadStartInfosByCadName(mzComStringC cadName) = 0;
-    virtual ProxyPtrT<cadStartInfoC> GetSpecificCadStartInfo(mzComStringC first, mzComStringC second) = 0;
-    virtual ProxyPtrT<cadStartInfoC> GetDefaultCadStartInfo(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadStartInfoC> CreateCadStartInfo() = 0;
-    virtual ProxyPtrT<cadStartInfoC> CreateCadStartInfoFromTemplate(mzComStringC first,
-                                                                    mzComStringC second) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> StartCadInstance(ProxyPtrT<cadStartInfoC> startInfo) = 0;
-    virtual int32_t TerminateCadInstance(ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> StartCadInstanceExclusive(int32_t value,
-                                                                   ProxyPtrT<cadStartInfoC> startInfo) = 0;
-    virtual int32_t TerminateCadInstanceExclusive(int32_t value, ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual int32_t AcquireCadInstance(int32_t value, ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual int32_t ReleaseCadInstance(int32_t value, ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadIdentifier(int32_t value,
-                                                                           mzComStringC cadIdentifier) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadName(int32_t value1, mzComStringC cadName,
-                                                                     int32_t value2) = 0;
-    virtual int32_t LoadProxyPackagesByName(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> GetCadInstance(mzComStringC name) = 0;
+#include "libs/proxy/bindings/members/cadManager.inc"
 };
 
 // --- Documents, model definitions and model representations.
@@ -383,27 +345,14 @@ class cadPlaneFaceC : public cadFaceC {
 #include "libs/proxy/bindings/members/cadPlaneFace.inc"
 };
 
-// The frame that a cylinder and a cone share, in slot order: origin, the three directions, radius
-// and length.
-#define TVIA_CAD_AXIAL_FACE_OPERATIONS                                                                       \
-    virtual vectorC3d<double> GetOrigin() = 0;                                                               \
-    virtual vectorC3d<double> GetXDirection() = 0;                                                           \
-    virtual vectorC3d<double> GetYDirection() = 0;                                                           \
-    virtual vectorC3d<double> GetZDirection() = 0;                                                           \
-    virtual double GetRadius() = 0;                                                                          \
-    virtual double GetLength() = 0
-
 class cadCylinderFaceC : public cadFaceC {
     TVIA_CAD_INTERFACE(cadCylinderFaceC, cadFaceC);
-    TVIA_CAD_AXIAL_FACE_OPERATIONS;
-    virtual int32_t GetOrientation() = 0;
+#include "libs/proxy/bindings/members/cadCylinderFace.inc"
 };
 
 class cadConeFaceC : public cadFaceC {
     TVIA_CAD_INTERFACE(cadConeFaceC, cadFaceC);
-    TVIA_CAD_AXIAL_FACE_OPERATIONS;
-    virtual double GetAngle() = 0;
-    virtual int32_t GetOrientation() = 0;
+#include "libs/proxy/bindings/members/cadConeFace.inc"
 };
 
 // Every face that is neither a plane, a cylinder nor a cone.
@@ -493,8 +442,7 @@ class cadDistanceAnalysisC : public proxyObjectC {
 
 class cadObjectBuilderC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadObjectBuilderC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzIDispatchC Build() = 0;
+#include "libs/proxy/bindings/members/cadObjectBuilder.inc"
 };
 
 class cadObjectFactoryC : public proxyObjectC {
@@ -520,34 +468,15 @@ class cadStartInfoC : public proxyObjectC {
 
 // --- Options.
 
-// The key operations that an option callback and an options provider share, in slot order.
-#define TVIA_CAD_OPTION_KEY_OPERATIONS                                                                       \
-    virtual bool HasOption(const mzComStringC& key) = 0;                                                     \
-    virtual mzComStringC GetStringOption(const mzComStringC& key) = 0;                                       \
-    virtual int32_t GetIntegerOption(const mzComStringC& key) = 0;                                           \
-    virtual double GetDoubleOption(const mzComStringC& key) = 0;                                             \
-    virtual bool GetBooleanOption(const mzComStringC& key) = 0;                                              \
-    virtual uint32_t SetStringOption(const mzComStringC& key, const mzComStringC& value) = 0;                \
-    virtual uint32_t SetIntegerOption(const mzComStringC& key, int32_t value) = 0;                           \
-    virtual uint32_t SetDoubleOption(const mzComStringC& key, double value) = 0;                             \
-    virtual uint32_t SetBooleanOption(const mzComStringC& key, bool value) = 0
-
+// An option callback and an options provider share their key operations (members/cadOptionKeys.inc).
 class cadOptionCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadOptionCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    TVIA_CAD_OPTION_KEY_OPERATIONS;
+#include "libs/proxy/bindings/members/cadOptionCallback.inc"
 };
 
 class cadOptionsProviderC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadOptionsProviderC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual uint32_t AddBooleanOption(const mzComStringC& key, bool value, const mzComStringC& text1,
-                                      const mzComStringC& text2, const mzComStringC& text3) = 0;
-    virtual pageMemC<mzComStringC> GetOptionNames() = 0;
-    virtual mzIDispatchC GetOptionMetaData(const mzComStringC& key) = 0;
-    virtual mzComStringC GetSectionKey() = 0;
-    virtual uint32_t SetSectionKey(const mzComStringC& key) = 0;
-    TVIA_CAD_OPTION_KEY_OPERATIONS;
+#include "libs/proxy/bindings/members/cadOptionsProvider.inc"
 };
 
 class cadOptionManagerC : public proxyObjectC {
@@ -564,14 +493,12 @@ class cadWindowC : public proxyObjectC {
 
 class cadApplicationWindowC : public cadWindowC {
     TVIA_CAD_INTERFACE(cadApplicationWindowC, cadWindowC);
+#include "libs/proxy/bindings/members/cadApplicationWindow.inc"
 };
 
 class cadDocumentWindowC : public cadWindowC {
     TVIA_CAD_INTERFACE(cadDocumentWindowC, cadWindowC);
-    virtual ProxyPtrT<cadDocumentC> GetDocument() = 0;
-    virtual ProxyPtrT<cadModelRepresentationC> GetActiveRepresentation() = 0;
-    virtual int32_t SetActiveRepresentation(ProxyPtrT<cadModelRepresentationC> representation) = 0;
-    virtual int32_t Activate() = 0;
+#include "libs/proxy/bindings/members/cadDocumentWindow.inc"
 };
 
 // --- The selection model.
@@ -587,24 +514,14 @@ class cadSelectionC : public proxyObjectC {
 };
 
 // The question that a selection filter and its callback are asked.
-#define TVIA_CAD_ACCEPTS_OPERATION                                                                           \
-    virtual bool Accepts(ProxyPtrT<cadSelectionC> selection, ProxyPtrT<cadSelectionQueryC> query,            \
-                         mzComVariantC value) = 0
-
 class cadSelectionFilterC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionFilterC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetName() = 0;
-    virtual int32_t SetName(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionFilterCallbackC> GetFilterCallback() = 0;
-    virtual int32_t SetFilterCallback(ProxyPtrT<cadSelectionFilterCallbackC> callback) = 0;
-    TVIA_CAD_ACCEPTS_OPERATION;
+#include "libs/proxy/bindings/members/cadSelectionFilter.inc"
 };
 
 class cadSelectionFilterCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionFilterCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    TVIA_CAD_ACCEPTS_OPERATION;
+#include "libs/proxy/bindings/members/cadSelectionFilterCallback.inc"
 };
 
 class cadSelectionWorkflowC : public proxyObjectC {
@@ -615,9 +532,7 @@ class cadSelectionWorkflowC : public proxyObjectC {
 // Told when a query has finished; every selection context is one.
 class cadSelectionQueryFinishedC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionQueryFinishedC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t OnQueryFinished(ProxyPtrT<cadSelectionQueryC> query, mzComStringC text,
-                                    mzComVariantC value) = 0;
+#include "libs/proxy/bindings/members/cadSelectionQueryFinished.inc"
 };
 
 class cadSelectionContextC : public cadSelectionQueryFinishedC {
@@ -627,9 +542,7 @@ class cadSelectionContextC : public cadSelectionQueryFinishedC {
 
 class cadSelectionContextFinishedC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionContextFinishedC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t OnContextFinished(ProxyPtrT<cadSelectionContextC> context, mzComStringC text,
-                                      mzComVariantC value) = 0;
+#include "libs/proxy/bindings/members/cadSelectionContextFinished.inc"
 };
 
 class cadSelectionQueryC : public proxyObjectC {
@@ -639,8 +552,7 @@ class cadSelectionQueryC : public proxyObjectC {
 
 class cadSelectionQueryCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionQueryCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC Execute(ProxyPtrT<cadSelectionQueryC> pQuery, mzComVariantC pUserData) = 0;
+#include "libs/proxy/bindings/members/cadSelectionQueryCallback.inc"
 };
 
 // --- The scripting root.

@@ -22,10 +22,14 @@ constexpr numberedRowS kDialogRows[] = {
 #undef TVIA_CAD_SELF
 TVIA_CAD_TABLE(kDialogTable, kDialogRows);
 
-const proxyMethodEntryS kDialogCallbackTable[] = {
-    methodRow<thunkT<&B::OnNotify, argDispatch, argDispatch>>("OnNotify"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDialogCallbackC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDialogCallbackRows[] = {
+#include "libs/proxy/bindings/members/cadDialogCallback.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDialogCallbackTable, kDialogCallbackRows);
 
 // The new dialog's script object; empty when there is none.
 template <ProxyPtrT<cadDialogC> (M::*Create)(mzComStringC)>
@@ -36,20 +40,20 @@ mzComVariantArrayC NamesRow(M& manager) {
     return textArray(manager.GetDialogNames());
 }
 
-const proxyMethodEntryS kDialogManagerTable[] = {
-    methodRow<thunkT<&M::GetCountDialogs>>("GetCountDialogs"),
-    methodRow<thunkT<&M::HasDialog, argString>>("HasDialog"),
-    methodRow<thunkT<&CreateRow<&M::CreateDialog>, argString>>("CreateDialog"),
-    methodRow<thunkT<&CreateRow<&M::CreateToolDialog>, argString>>("CreateToolDialog"),
-    methodRow<thunkT<&NamesRow>>("GetDialogNames"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDialogManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDialogManagerRows[] = {
+#include "libs/proxy/bindings/members/cadDialogManager.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDialogManagerTable, kDialogManagerRows);
 
 } // namespace
 
 TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kDialogTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kDialogCallbackTable);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kDialogManagerTable);
+TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kDialogCallbackTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kDialogManagerTable.data());
 
 template <> ProxyPtrT<cadDialogC> dispatchToProxy<cadDialogC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadDialogC>();

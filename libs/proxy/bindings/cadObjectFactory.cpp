@@ -12,10 +12,14 @@ using B = cadObjectBuilderC;
 using F = cadObjectFactoryC;
 using R = ProxyPtrT<cadScriptingRootC>;
 
-const proxyMethodEntryS kObjectBuilderTable[] = {
-    methodRow<thunkT<&B::Build>>("Build"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadObjectBuilderC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kObjectBuilderRows[] = {
+#include "libs/proxy/bindings/members/cadObjectBuilder.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kObjectBuilderTable, kObjectBuilderRows);
 
 int32_t RegisterRow(F& f, const mzComStringC& name, const mzComVariantC& builder) {
     return f.RegisterBuilder(name, variantToProxy<cadObjectBuilderC>(builder));
@@ -54,7 +58,7 @@ TVIA_CAD_TABLE(kObjectFactoryTable, kObjectFactoryRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kObjectBuilderTable);
+TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kObjectBuilderTable.data());
 TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kObjectFactoryTable.data());
 
 template <> ProxyPtrT<cadObjectBuilderC> dispatchToProxy<cadObjectBuilderC>(const mzIDispatchC& object) {

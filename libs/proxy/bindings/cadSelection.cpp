@@ -40,28 +40,29 @@ constexpr numberedRowS kSelectionRows[] = {
 #undef TVIA_CAD_SELF
 TVIA_CAD_TABLE(kSelectionTable, kSelectionRows);
 
-const proxyMethodEntryS kSelectionFilterTable[] = {
-    methodRow<thunkT<&F::GetName>>("GetName"),
-    methodRow<thunkT<&F::SetName, argString>>("SetName"),
-    methodRow<thunkT<&variantAnswerT<&F::GetFilterCallback>::row>>("GetFilterCallback"),
-    methodRow<thunkT<&F::SetFilterCallback, argObject<cadSelectionFilterCallbackC>>>("SetFilterCallback"),
-    methodRow<thunkT<&F::Accepts, argObject<cadSelectionC>, argObject<cadSelectionQueryC>, argVariant>>(
-        "Accepts"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionFilterC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionFilterRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionFilter.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionFilterTable, kSelectionFilterRows);
 
-const proxyMethodEntryS kSelectionFilterCallbackTable[] = {
-    methodRow<
-        thunkT<&GuardedAcceptsRow, argObject<cadSelectionC>, argObject<cadSelectionQueryC>, argVariant>>(
-        "Accepts"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionFilterCallbackC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionFilterCallbackRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionFilterCallback.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionFilterCallbackTable, kSelectionFilterCallbackRows);
 
 } // namespace
 
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable.data());
 
 template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionC, cadSelectionVBST>(object);

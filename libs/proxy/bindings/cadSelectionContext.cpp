@@ -30,16 +30,19 @@ constexpr numberedRowS kSelectionContextRows[] = {
 #undef TVIA_CAD_SELF
 TVIA_CAD_TABLE(kSelectionContextTable, kSelectionContextRows);
 
-const proxyMethodEntryS kSelectionContextFinishedTable[] = {
-    methodRow<thunkT<&D::OnContextFinished, argObject<cadSelectionContextC>, argString, argVariant>>(
-        "OnContextFinished"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionContextFinishedC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionContextFinishedRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionContextFinished.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionContextFinishedTable, kSelectionContextFinishedRows);
 
 } // namespace
 
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextC, kSelectionContextTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kSelectionContextFinishedTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kSelectionContextFinishedTable.data());
 
 template <>
 ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object) {

@@ -22,22 +22,29 @@ constexpr numberedRowS kSelectionQueryRows[] = {
 #undef TVIA_CAD_SELF
 TVIA_CAD_TABLE(kSelectionQueryTable, kSelectionQueryRows);
 
-const proxyMethodEntryS kSelectionQueryCallbackTable[] = {
-    methodRow<thunkT<&K::Execute, argObject<cadSelectionQueryC>, argVariant>>("Execute"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionQueryCallbackC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionQueryCallbackRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionQueryCallback.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionQueryCallbackTable, kSelectionQueryCallbackRows);
 
-const proxyMethodEntryS kSelectionQueryFinishedTable[] = {
-    methodRow<thunkT<&N::OnQueryFinished, argObject<cadSelectionQueryC>, argString, argVariant>>(
-        "OnQueryFinished"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionQueryFinishedC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionQueryFinishedRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionQueryFinished.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionQueryFinishedTable, kSelectionQueryFinishedRows);
 
 } // namespace
 
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryC, kSelectionQueryTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryCallbackC, kSelectionQueryCallbackTable);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryFinishedC, kSelectionQueryFinishedTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryCallbackC, kSelectionQueryCallbackTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryFinishedC, kSelectionQueryFinishedTable.data());
 
 template <> ProxyPtrT<cadSelectionQueryC> dispatchToProxy<cadSelectionQueryC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionQueryC, cadSelectionQueryVBST>(object);

@@ -24,13 +24,14 @@ constexpr numberedRowS kWindowRows[] = {
 #undef TVIA_CAD_SELF
 TVIA_CAD_TABLE(kWindowTable, kWindowRows);
 
-const proxyMethodEntryS kDocumentWindowTable[] = {
-    methodRow<thunkT<&variantAnswerT<&D::GetDocument>::row>>("GetDocument"),
-    methodRow<thunkT<&variantAnswerT<&D::GetActiveRepresentation>::row>>("GetActiveRepresentation"),
-    methodRow<thunkT<&SetActiveRow, argVariant>>("SetActiveRepresentation"),
-    methodRow<thunkT<&D::Activate>>("Activate"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDocumentWindowC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDocumentWindowRows[] = {
+#include "libs/proxy/bindings/members/cadDocumentWindow.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDocumentWindowTable, kDocumentWindowRows);
 
 constexpr int32_t kDocumentWindowType = 1;
 constexpr int32_t kApplicationWindowType = 2;
@@ -39,7 +40,7 @@ constexpr int32_t kApplicationWindowType = 2;
 
 TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kWindowTable.data());
 TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kDocumentWindowTable);
+TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kDocumentWindowTable.data());
 
 template <>
 ProxyPtrT<cadApplicationWindowC> dispatchToProxy<cadApplicationWindowC>(const mzIDispatchC& object) {

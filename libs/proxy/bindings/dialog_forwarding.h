@@ -41,18 +41,9 @@ public:
     explicit cadDialogManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t GetCountDialogs() override { return forwardTyped<int32_t>(m_dispatch, "GetCountDialogs"); }
-    pageMemC<mzComStringC> GetDialogNames() override {
-        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetDialogNames"));
-    }
-    bool HasDialog(mzComStringC name) override { return forwardTyped<bool>(m_dispatch, "HasDialog", name); }
-    // An answer without an object is no dialog, without an error.
-    ProxyPtrT<cadDialogC> CreateDialog(mzComStringC name) override {
-        return variantToProxy<cadDialogC>(forwardRaw(m_dispatch, "CreateDialog", name));
-    }
-    ProxyPtrT<cadDialogC> CreateToolDialog(mzComStringC name) override {
-        return variantToProxy<cadDialogC>(forwardRaw(m_dispatch, "CreateToolDialog", name));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadDialogManager.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;

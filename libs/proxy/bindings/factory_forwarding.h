@@ -12,7 +12,9 @@ public:
     explicit cadObjectBuilderVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzIDispatchC Build() override { return forwardTyped<mzIDispatchC>(m_dispatch, "Build"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadObjectBuilder.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;

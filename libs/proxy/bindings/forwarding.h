@@ -63,6 +63,13 @@ template <class R> struct forwardAnswerT {
         return forwardTyped<R>(object, method, args...);
     }
 };
+// A status: the script's int as the interface's unsigned status.
+template <> struct forwardAnswerT<uint32_t> {
+    template <class... A>
+    static uint32_t call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return static_cast<uint32_t>(forwardTyped<int32_t>(object, method, args...));
+    }
+};
 template <> struct forwardAnswerT<mzComVariantC> {
     template <class... A>
     static mzComVariantC call(const mzIDispatchC& object, const char* method, const A&... args) {

@@ -97,28 +97,20 @@ public:
 #undef CAD_MEMBER
 };
 
-// The frame that cylinders and cones share.
-template <class T> class cadAxialFaceVBST : public cadFaceVBST<T> {
+template <class T> class cadCylinderFaceVBST : public cadFaceVBST<T> {
 public:
     using cadFaceVBST<T>::cadFaceVBST;
-    vectorC3d<double> GetOrigin() override { return forwardVector(this->m_dispatch, "GetOrigin"); }
-    vectorC3d<double> GetXDirection() override { return forwardVector(this->m_dispatch, "GetXDirection"); }
-    vectorC3d<double> GetYDirection() override { return forwardVector(this->m_dispatch, "GetYDirection"); }
-    vectorC3d<double> GetZDirection() override { return forwardVector(this->m_dispatch, "GetZDirection"); }
-    double GetRadius() override { return forwardTyped<double>(this->m_dispatch, "GetRadius"); }
-    double GetLength() override { return forwardTyped<double>(this->m_dispatch, "GetLength"); }
-    int32_t GetOrientation() override { return forwardTyped<int32_t>(this->m_dispatch, "GetOrientation"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadCylinderFace.inc"
+#undef CAD_MEMBER
 };
 
-template <class T> class cadCylinderFaceVBST : public cadAxialFaceVBST<T> {
+template <class T> class cadConeFaceVBST : public cadFaceVBST<T> {
 public:
-    using cadAxialFaceVBST<T>::cadAxialFaceVBST;
-};
-
-template <class T> class cadConeFaceVBST : public cadAxialFaceVBST<T> {
-public:
-    using cadAxialFaceVBST<T>::cadAxialFaceVBST;
-    double GetAngle() override { return forwardTyped<double>(this->m_dispatch, "GetAngle"); }
+    using cadFaceVBST<T>::cadFaceVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadConeFace.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadUnknownFaceVBST : public cadFaceVBST<T> {

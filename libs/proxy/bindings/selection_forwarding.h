@@ -46,14 +46,9 @@ public:
     explicit cadSelectionFilterVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetName"); }
-    int32_t SetName(mzComStringC name) override { return forwardTyped<int32_t>(m_dispatch, "SetName", name); }
-    ProxyPtrT<cadSelectionFilterCallbackC> GetFilterCallback() override {
-        return variantToProxy<cadSelectionFilterCallbackC>(forwardRaw(m_dispatch, "GetFilterCallback"));
-    }
-    int32_t SetFilterCallback(ProxyPtrT<cadSelectionFilterCallbackC> callback) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetFilterCallback", callback);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionFilter.inc"
+#undef CAD_MEMBER
     bool Accepts(ProxyPtrT<cadSelectionC> selection, ProxyPtrT<cadSelectionQueryC> query,
                  mzComVariantC value) override {
         return forwardAccepts(m_dispatch, selection, query, value);
@@ -96,10 +91,9 @@ public:
     explicit cadSelectionQueryFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t OnQueryFinished(ProxyPtrT<cadSelectionQueryC> query, mzComStringC text,
-                            mzComVariantC value) override {
-        return forwardTyped<int32_t>(m_dispatch, "OnQueryFinished", query, text, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionQueryFinished.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -118,10 +112,9 @@ public:
     explicit cadSelectionContextFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t OnContextFinished(ProxyPtrT<cadSelectionContextC> context, mzComStringC text,
-                              mzComVariantC value) override {
-        return forwardTyped<int32_t>(m_dispatch, "OnContextFinished", context, text, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionContextFinished.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -145,9 +138,9 @@ public:
     explicit cadSelectionQueryCallbackVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC Execute(ProxyPtrT<cadSelectionQueryC> pQuery, mzComVariantC pUserData) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "Execute", pQuery, pUserData);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionQueryCallback.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;

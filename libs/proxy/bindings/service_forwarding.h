@@ -21,42 +21,10 @@ public:
     explicit cadManagerVBSC(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComVariantArrayC GetCadInstances() override { return list("GetCadInstances"); }
-    mzComVariantArrayC GetCadInstancesReqLevel(int32_t reqLevel) override {
-        return list("GetCadInstancesReqLevel", reqLevel);
-    }
-    mzComVariantArrayC GetCadInstancesByCadName(mzComStringC cadName) override {
-        return list("GetCadInstancesByCadName", cadName);
-    }
-    mzComVariantArrayC GetCadInstancesByCadNameReqLevel(mzComStringC cadName, int32_t reqLevel) override {
-        return list("GetCadInstancesByCadNameReqLevel", cadName, reqLevel);
-    }
-    ProxyPtrT<cadScriptingRootC> GetCadInstanceByCadIdentifier(mzComStringC cadIdentifier) override {
-        return root("GetCadInstanceByCadIdentifier", cadIdentifier);
-    }
-    mzComVariantArrayC GetProxyInfos() override { return list("GetProxyInfos"); }
-    ProxyPtrT<cadProxyInfoC> GetProxyInfo(mzComStringC name) override {
-        return variantToProxy<cadProxyInfoC>(forwardRaw(m_dispatch, "GetProxyInfo", name));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadManager.inc"
+#undef CAD_MEMBER
     using cadManagerC::LoadProxyPackages;
-    int32_t LoadProxyPackages() override { return forwardTyped<int32_t>(m_dispatch, "LoadProxyPackages"); }
-    mzComVariantArrayC GetExportFormats() override { return list("GetExportFormats"); }
-    mzComVariantArrayC GetImportFormats() override { return list("GetImportFormats"); }
-    mzComVariantArrayC GetCadStartInfos() override { return list("GetCadStartInfos"); }
-    mzComVariantArrayC GetCadStartInfosByCadName(mzComStringC cadName) override {
-        return list("GetCadStartInfosByCadName", cadName);
-    }
-    ProxyPtrT<cadStartInfoC> GetSpecificCadStartInfo(mzComStringC first, mzComStringC second) override {
-        return startInfo("GetSpecificCadStartInfo", first, second);
-    }
-    ProxyPtrT<cadStartInfoC> GetDefaultCadStartInfo(mzComStringC name) override {
-        return startInfo("GetDefaultCadStartInfo", name);
-    }
-    ProxyPtrT<cadStartInfoC> CreateCadStartInfo() override { return startInfo("CreateCadStartInfo"); }
-    ProxyPtrT<cadStartInfoC> CreateCadStartInfoFromTemplate(mzComStringC first,
-                                                            mzComStringC second) override {
-        return startInfo("CreateCadStartInfoFromTemplate", first, second);
-    }
     ProxyPtrT<cadScriptingRootC> StartCadInstance(ProxyPtrT<cadStartInfoC> startInfo) override {
         return root("StartCadInstance", dispatchOfProxy(startInfo));
     }
@@ -77,31 +45,14 @@ public:
     int32_t ReleaseCadInstance(int32_t value, ProxyPtrT<cadScriptingRootC> instance) override {
         return forwardTyped<int32_t>(m_dispatch, "ReleaseCadInstance", value, dispatchOfProxy(instance));
     }
-    ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadIdentifier(int32_t value,
-                                                                   mzComStringC cadIdentifier) override {
-        return root("AcquireCadInstanceByCadIdentifier", value, cadIdentifier);
-    }
-    ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadName(int32_t value1, mzComStringC cadName,
-                                                             int32_t value2) override {
-        return root("AcquireCadInstanceByCadName", value1, cadName, value2);
-    }
     // The script knows one method for both forms.
     int32_t LoadProxyPackagesByName(mzComStringC name) override {
         return forwardTyped<int32_t>(m_dispatch, "LoadProxyPackages", name);
     }
-    ProxyPtrT<cadScriptingRootC> GetCadInstance(mzComStringC name) override {
-        return root("GetCadInstance", name);
-    }
 
 private:
-    template <class... A> mzComVariantArrayC list(const char* method, const A&... args) {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, method, args...);
-    }
     template <class... A> ProxyPtrT<cadScriptingRootC> root(const char* method, const A&... args) {
         return variantToProxy<cadScriptingRootC>(forwardRaw(m_dispatch, method, args...));
-    }
-    template <class... A> ProxyPtrT<cadStartInfoC> startInfo(const char* method, const A&... args) {
-        return variantToProxy<cadStartInfoC>(forwardRaw(m_dispatch, method, args...));
     }
     mzIDispatchC m_dispatch;
 };

@@ -28,17 +28,9 @@ template <class T> class cadDocumentWindowVBST : public cadWindowVBST<T> {
 public:
     using cadWindowVBST<T>::cadWindowVBST;
 
-    ProxyPtrT<cadDocumentC> GetDocument() override {
-        return variantToProxy<cadDocumentC>(forwardRaw(this->m_dispatch, "GetDocument"));
-    }
-    ProxyPtrT<cadModelRepresentationC> GetActiveRepresentation() override {
-        return variantToProxy<cadModelRepresentationC>(
-            forwardRaw(this->m_dispatch, "GetActiveRepresentation"));
-    }
-    int32_t SetActiveRepresentation(ProxyPtrT<cadModelRepresentationC> representation) override {
-        return forwardTyped<int32_t>(this->m_dispatch, "SetActiveRepresentation", representation);
-    }
-    int32_t Activate() override { return forwardTyped<int32_t>(this->m_dispatch, "Activate"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadDocumentWindow.inc"
+#undef CAD_MEMBER
 };
 
 } // namespace TviaCadProxies
