@@ -14,15 +14,17 @@
 // converters: one argument converter of thunks.h per argument; a row form (rowVia, rowOrder,
 // rowAnswer) may stand first. noRow for a member without a row.
 //
-// A list is read three times: in the interface's class (TVIA_CAD_DECLARE), in its forwarding
-// object (TVIA_CAD_FORWARD) and in its binding unit (TVIA_CAD_ROW), each time with CAD_MEMBER
-// defined as that expansion.
+// A list is read in the interface's class (TVIA_CAD_DECLARE), in its forwarding object
+// (TVIA_CAD_FORWARD), in its binding unit (TVIA_CAD_ROW) and, for the interfaces the NX proxies
+// implement, in its implementation layer (TVIA_CAD_IMPLEMENT), each time with CAD_MEMBER defined
+// as that expansion.
 #pragma once
 
 #include "libs/TviaCore/loader/proxyobj.h"
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #define TVIA_CAD_DECLARE(Name, row, kind, Result, Parameters, Names, ...)                                    \
     TVIA_CAD_DECLARE_##kind(Name, Result, Parameters)
@@ -41,6 +43,25 @@
 #define TVIA_CAD_FORWARD_hand(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_own(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_plain(Name, Result, Parameters, Names)
+
+// The implementation layer of a native interface (its ...ImplT template): each forwarded member
+// calls its protected handler, on + the member's name, through callProxyMember; the handlers are
+// pure. Lists whose handlers have defaults or other signatures keep their layer written out.
+#define TVIA_CAD_IMPLEMENT(Name, row, kind, Result, Parameters, Names, ...)                                  \
+    TVIA_CAD_IMPLEMENT_##kind(Name, Result, Parameters, Names)
+#define TVIA_CAD_IMPLEMENT_fwd(Name, Result, Parameters, Names)                                              \
+    Result Name Parameters override {                                                                        \
+        return callProxyMember(this,                                                                         \
+                               &std::remove_pointer_t<decltype(this)>::on##Name TVIA_CAD_ARGUMENTS Names);   \
+    }                                                                                                        \
+                                                                                                             \
+protected:                                                                                                   \
+    virtual Result on##Name Parameters = 0;                                                                  \
+                                                                                                             \
+public:
+#define TVIA_CAD_IMPLEMENT_hand(Name, Result, Parameters, Names)
+#define TVIA_CAD_IMPLEMENT_own(Name, Result, Parameters, Names)
+#define TVIA_CAD_IMPLEMENT_plain(Name, Result, Parameters, Names)
 
 // A row of the table of the interface named TVIA_CAD_SELF in the binding unit.
 #define TVIA_CAD_ROW(Name, row, kind, Result, Parameters, Names, ...)                                        \
