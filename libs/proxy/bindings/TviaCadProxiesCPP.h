@@ -160,43 +160,7 @@ class cadAttributeC : public cadObjectC {
 // The framework's service that collects an object's attributes.
 class cadAttributeUtilsC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadAttributeUtilsC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComVariantArrayC GetAttributes(const ProxyPtrT<cadObjectC>& object) = 0;
-    virtual mzComVariantArrayC GetAttributesRecursive(const ProxyPtrT<cadObjectC>& object) = 0;
-    virtual mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                     int32_t requiredFlags, int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                              int32_t requiredFlags,
-                                                              int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                     int32_t requiredFlags, int32_t excludedFlags,
-                                                     int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                              int32_t requiredFlags, int32_t excludedFlags,
-                                                              int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByName(const ProxyPtrT<cadObjectC>& object,
-                                                   const mzComStringC& name) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                            const mzComStringC& name) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                           const mzComStringC& name, int32_t requiredFlags,
-                                                           int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                                    const mzComStringC& name,
-                                                                    int32_t requiredFlags,
-                                                                    int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                           const mzComStringC& name, int32_t requiredFlags,
-                                                           int32_t excludedFlags,
-                                                           int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                                    const mzComStringC& name,
-                                                                    int32_t requiredFlags,
-                                                                    int32_t excludedFlags,
-                                                                    int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC
-    GetModelRepresentationAttributesCombined(const ProxyPtrT<cadModelRepresentationC>& representation,
-                                             int32_t requiredFlags, int32_t excludedFlags) = 0;
+#include "libs/proxy/bindings/members/cadAttributeUtils.inc"
 };
 
 // --- Commands and dialogs.
@@ -264,24 +228,7 @@ class cadNativeCheckinC : public proxyObjectC {
     cadNativeCheckinC();
     // The same through the given factory object.
     explicit cadNativeCheckinC(const mzIDispatchC& factory);
-    int32_t BindToCad(mzComStringC cadName);
-    int32_t BindToScriptingRoot(ProxyPtrT<cadScriptingRootC> root);
-    int32_t BindToScriptingRoot(mzComVariantC root);
-    int32_t SetCadDocument(ProxyPtrT<cadDocumentC> document);
-    int32_t SetCadDocument(mzComVariantC document);
-    mzComStringC GetCadDocumentName();
-    int32_t SetCadDocumentName(mzComStringC name);
-    mzComStringC GetModelDefinitionName();
-    int32_t SetModelDefinitionName(mzComStringC name);
-    mzComStringC GetOutputFileName();
-    int32_t SetOutputFileName(mzComStringC name);
-    mzComStringC GetTemporaryFilesDirectory();
-    int32_t SetTemporaryFilesDirectory(mzComStringC name);
-    mzIDispatchC GetCustomParameters();
-    int32_t SetCustomParameters(mzIDispatchC parameters);
-    mzComVariantArrayC GetErrors();
-    pageMemC<mzComStringC> GetErrorList();
-    int32_t Execute(bool value);
+#include "libs/proxy/bindings/members/cadNativeCheckin.inc"
 
 private:
     mzIDispatchC m_dispatch;

@@ -9,8 +9,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using D = cadDialogC;
-using B = cadDialogCallbackC;
 using M = cadDialogManagerC;
 
 #define TVIA_CAD_SELF cadDialogC

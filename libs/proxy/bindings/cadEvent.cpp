@@ -7,8 +7,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using E = cadEventC;
-
 // No row for NotifySubscribers: only the forwarding layer has it.
 #define TVIA_CAD_SELF cadEventC
 #define CAD_MEMBER TVIA_CAD_ROW

@@ -7,8 +7,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using H = cadExportHistoryEntryC;
-
 #define TVIA_CAD_SELF cadExportHistoryEntryC
 #define CAD_MEMBER TVIA_CAD_ROW
 constexpr numberedRowS kHistoryEntryRows[] = {

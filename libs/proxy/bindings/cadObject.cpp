@@ -10,11 +10,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using AddAttribute4F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
-                                                                const mzComVariantC&);
-using AddAttribute5F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
-                                                                const mzComVariantC&, const mzIDispatchC&);
-
 #define TVIA_CAD_SELF cadObjectC
 #define CAD_MEMBER TVIA_CAD_ROW
 constexpr numberedRowS kObjectRows[] = {

@@ -8,9 +8,7 @@ namespace TviaCadProxies {
 
 namespace {
 
-using B = cadObjectBuilderC;
 using F = cadObjectFactoryC;
-using R = ProxyPtrT<cadScriptingRootC>;
 
 #define TVIA_CAD_SELF cadObjectBuilderC
 #define CAD_MEMBER TVIA_CAD_ROW

@@ -9,7 +9,6 @@ namespace TviaCadProxies {
 namespace {
 
 using S = cadSelectionC;
-using F = cadSelectionFilterC;
 using B = cadSelectionFilterCallbackC;
 
 // The context and the object come through the conversions that ask for the script object's type.

@@ -11,7 +11,6 @@ namespace TviaCadProxies {
 namespace {
 
 using C = cadSelectionContextC;
-using D = cadSelectionContextFinishedC;
 using Q = argObject<cadSelectionQueryC>;
 
 // No callback is an object value that holds no object, not an empty value.

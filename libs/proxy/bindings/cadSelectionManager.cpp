@@ -9,8 +9,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using M = cadSelectionManagerC;
-
 #define TVIA_CAD_SELF cadSelectionManagerC
 #define CAD_MEMBER TVIA_CAD_ROW
 constexpr numberedRowS kSelectionManagerRows[] = {

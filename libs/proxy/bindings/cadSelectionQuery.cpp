@@ -9,10 +9,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using Q = cadSelectionQueryC;
-using K = cadSelectionQueryCallbackC;
-using N = cadSelectionQueryFinishedC;
-
 #define TVIA_CAD_SELF cadSelectionQueryC
 #define CAD_MEMBER TVIA_CAD_ROW
 constexpr numberedRowS kSelectionQueryRows[] = {

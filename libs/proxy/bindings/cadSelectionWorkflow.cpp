@@ -7,8 +7,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using W = cadSelectionWorkflowC;
-
 #define TVIA_CAD_SELF cadSelectionWorkflowC
 #define CAD_MEMBER TVIA_CAD_ROW
 constexpr numberedRowS kSelectionWorkflowRows[] = {

@@ -7,8 +7,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using S = cadStartInfoC;
-
 #define TVIA_CAD_SELF cadStartInfoC
 #define CAD_MEMBER TVIA_CAD_ROW
 constexpr numberedRowS kStartInfoRows[] = {

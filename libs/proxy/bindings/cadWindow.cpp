@@ -8,7 +8,6 @@ namespace TviaCadProxies {
 
 namespace {
 
-using W = cadWindowC;
 using D = cadDocumentWindowC;
 
 int32_t SetActiveRow(D& window, const mzComVariantC& representation) {

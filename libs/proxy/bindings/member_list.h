@@ -11,6 +11,8 @@
 //   hand   a pure operation whose forwarding is written out in its forwarding object
 //   own    a virtual operation defined by the interface itself, in its binding unit
 //   plain  a member of a concrete class, defined in its binding unit
+//   call   a member of a concrete class that calls the script method of its name on the class's
+//          m_dispatch and reads the answer as fwd does (TVIA_CAD_CALL, in its binding unit)
 // converters: one argument converter of thunks.h per argument; a row form (rowVia, rowOrder,
 // rowAnswer) may stand first. noRow for a member without a row.
 //
@@ -32,6 +34,7 @@
 #define TVIA_CAD_DECLARE_hand(Name, Result, Parameters) virtual Result Name Parameters = 0;
 #define TVIA_CAD_DECLARE_own(Name, Result, Parameters) virtual Result Name Parameters;
 #define TVIA_CAD_DECLARE_plain(Name, Result, Parameters) Result Name Parameters;
+#define TVIA_CAD_DECLARE_call(Name, Result, Parameters) Result Name Parameters;
 
 #define TVIA_CAD_ARGUMENTS(...) __VA_OPT__(, ) __VA_ARGS__
 #define TVIA_CAD_FORWARD(Name, row, kind, Result, Parameters, Names, ...)                                    \
@@ -43,6 +46,7 @@
 #define TVIA_CAD_FORWARD_hand(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_own(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_plain(Name, Result, Parameters, Names)
+#define TVIA_CAD_FORWARD_call(Name, Result, Parameters, Names)
 
 // The implementation layer of a native interface (its ...ImplT template): each forwarded member
 // calls its protected handler, on + the member's name, through callProxyMember; the handlers are
@@ -62,6 +66,19 @@ public:
 #define TVIA_CAD_IMPLEMENT_hand(Name, Result, Parameters, Names)
 #define TVIA_CAD_IMPLEMENT_own(Name, Result, Parameters, Names)
 #define TVIA_CAD_IMPLEMENT_plain(Name, Result, Parameters, Names)
+#define TVIA_CAD_IMPLEMENT_call(Name, Result, Parameters, Names)
+
+// The definitions of a concrete class's call members, for the class named TVIA_CAD_SELF.
+#define TVIA_CAD_CALL(Name, row, kind, Result, Parameters, Names, ...)                                       \
+    TVIA_CAD_CALL_##kind(Name, Result, Parameters, Names)
+#define TVIA_CAD_CALL_call(Name, Result, Parameters, Names)                                                  \
+    Result TVIA_CAD_SELF::Name Parameters {                                                                  \
+        return forwardAs<Result>(m_dispatch, #Name TVIA_CAD_ARGUMENTS Names);                                \
+    }
+#define TVIA_CAD_CALL_fwd(Name, Result, Parameters, Names)
+#define TVIA_CAD_CALL_hand(Name, Result, Parameters, Names)
+#define TVIA_CAD_CALL_own(Name, Result, Parameters, Names)
+#define TVIA_CAD_CALL_plain(Name, Result, Parameters, Names)
 
 // A row of the table of the interface named TVIA_CAD_SELF in the binding unit.
 #define TVIA_CAD_ROW(Name, row, kind, Result, Parameters, Names, ...)                                        \

@@ -10,6 +10,7 @@
 #include "libs/proxy/bindings/TviaCadProxiesCPP.h"
 #include "libs/proxy/bindings/values.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -343,6 +344,15 @@ template <auto F> struct rowVia {};
 template <class Order, auto F = nullptr> struct rowOrder {};
 // The member's proxy answer reaches the script as its script object (variantAnswerT).
 struct rowAnswer {};
+// The row's script name where it is not the member's own; stands before any other row form.
+template <std::size_t N> struct rowText {
+    char text[N]{};
+    constexpr rowText(const char (&name)[N]) {
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+};
+template <rowText Name> struct rowNamed { static constexpr const char* name = Name.text; };
 
 namespace detail {
 template <auto Fn, class... Tags> struct rowThunkOf { using type = thunkT<Fn, Tags...>; };
@@ -363,13 +373,23 @@ template <auto Fn, class... Tags> struct rowThunkOf<Fn, rowAnswer, Tags...> {
 };
 template <class... Tags> inline constexpr bool isNoRow = false;
 template <> inline constexpr bool isNoRow<noRow> = true;
+template <class... Tags> struct namedRow : std::false_type {};
+template <rowText Name, class... Tags> struct namedRow<rowNamed<Name>, Tags...> : std::true_type {};
 } // namespace detail
 
 // The table entry of a member list's row: the member (or the row form's function) called with
 // the converters; an empty entry for noRow.
+template <auto Fn, class... Tags> constexpr proxyMethodEntryS memberRow(const char* name);
+namespace detail {
+template <auto Fn, class Named, class... Tags> constexpr proxyMethodEntryS renamedRow() {
+    return memberRow<Fn, Tags...>(Named::name);
+}
+} // namespace detail
 template <auto Fn, class... Tags> constexpr proxyMethodEntryS memberRow(const char* name) {
     if constexpr (detail::isNoRow<Tags...>)
         return proxyMethodEntryS{nullptr, 0, 0, nullptr};
+    else if constexpr (detail::namedRow<Tags...>::value)
+        return detail::renamedRow<Fn, Tags...>();
     else
         return methodRow<typename detail::rowThunkOf<Fn, Tags...>::type>(name);
 }
