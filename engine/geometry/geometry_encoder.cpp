@@ -68,15 +68,17 @@ struct Subset {
 
 // A vertex of a block whose values the decoder keeps as coded, in the search for values that more
 // than one such vertex holds: the subset whose box quantises it (numbered across the model's
-// blocks) and its key, the values' bits (-0 taken as +0, as the duplicate search compares
-// numbers) in an array of all keys, with a hash of the key that sorts equal keys together cheaply.
+// blocks) and its key, with a hash of the key that sorts equal keys together cheaply. The key is
+// the kind, the vertex format and the first `count` values' bits (-0 taken as +0, as the duplicate
+// search compares numbers); it is read from the block's own vertices rather than copied, since a
+// large model has millions of holders.
 struct Holder {
     uint64_t hash;
     uint32_t block;
     uint32_t slot;
     uint32_t subset;
-    uint32_t keyStart;
-    uint32_t keyLength;
+    uint16_t kind;
+    uint16_t count;
 };
 
 struct BuiltTable {
@@ -124,7 +126,16 @@ public:
     // the others its floats). Then the vertices the main stream codes, keyed by all their values.
     // Only vertices whose positions `candidate` accepts are handed out.
     void Holders(uint32_t block, uint32_t firstSubset, const std::function<bool(const float*)>& candidate,
-                 std::vector<Holder>& out, std::vector<uint32_t>& keys) const;
+                 std::vector<Holder>& out) const;
+    // At most the number of holders Holders hands out.
+    size_t HolderBound() const;
+    // Word i of a holder's key (kind, format, then the values' bits).
+    uint32_t KeyWord(const Holder& h, uint32_t i) const {
+        if (i == 0) return h.kind;
+        if (i == 1) return layout_.fvf;
+        const float v = vertices_[size_t{h.slot} * components_ + (i - 2)];
+        return v == 0.0f ? 0u : FloatBits(v);
+    }
     // The box around the positions of the slots (NaNs left out; empty without any).
     void PositionBounds(float* minimum, float* maximum) const;
     size_t SubsetCount() const { return subsets_.size(); }
@@ -209,6 +220,14 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
     const DWORD vertexSize = mesh->GetNumBytesPerVertex();
     if (VertexRecordBytes(layout_) > vertexSize) return E_FAIL;
     std::vector<int32_t> slotOf(vertexCount, -1);
+    // Each of the mesh's vertices becomes at most one slot: the slot lists are sized once.
+    const size_t slotBound = std::min<size_t>(vertexCount, kMaxSlots);
+    vertices_.reserve(slotBound * components_);
+    diffuse_.reserve(slotBound);
+    specular_.reserve(slotBound);
+    noTexture_.reserve(slotBound);
+    slotSubset_.reserve(slotBound);
+    absolute_.reserve(slotBound);
 
     void* locked = nullptr;
     if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &locked))) return E_FAIL;
@@ -253,6 +272,10 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
                 longestStrip_ = std::max(longestStrip_, static_cast<uint32_t>(stripLengths[j]));
             }
             if (total != indexCount) return E_FAIL;
+            // The entries of a block's first subset are sized once; later ones grow by half.
+            const size_t needed = entries_.size() + indexCount;
+            if (needed > entries_.capacity())
+                entries_.reserve(std::max(needed, entries_.capacity() + entries_.capacity() / 2));
             D3DINDEXBUFFER_DESC desc{};
             if (FAILED(indexBuffer->GetDesc(&desc)) || desc.Format != D3DFMT_INDEX16) return E_FAIL;
             void* indices = nullptr;
@@ -375,34 +398,35 @@ void MeshEncoder::FindDuplicateVertices() {
 }
 
 void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset,
-                          const std::function<bool(const float*)>& candidate, std::vector<Holder>& out,
-                          std::vector<uint32_t>& keys) const {
-    const auto add = [&](uint32_t slot, uint32_t kind, uint32_t count) {
+                          const std::function<bool(const float*)>& candidate,
+                          std::vector<Holder>& out) const {
+    const auto add = [&](uint32_t slot, uint16_t kind, uint16_t count) {
         const float* v = vertices_.data() + size_t{slot} * components_;
         if (!candidate(v)) return;
-        const size_t start = keys.size();
+        for (uint32_t c = 0; c < count; ++c)
+            if (!(v[c] == v[c])) return; // a NaN equals nothing
         // The kind and the vertex format come first, so that keys of different kinds never meet.
-        keys.push_back(kind);
-        keys.push_back(layout_.fvf);
-        for (uint32_t c = 0; c < count; ++c) {
-            if (!(v[c] == v[c])) { // a NaN equals nothing
-                keys.resize(start);
-                return;
-            }
-            keys.push_back(v[c] == 0.0f ? 0u : FloatBits(v[c]));
-        }
+        Holder h{0, block, slot, firstSubset + slotSubset_[slot], kind, count};
         uint64_t hash = 0xCBF29CE484222325ull;
-        for (size_t i = start; i < keys.size(); ++i)
-            hash = (hash ^ keys[i]) * 0x100000001B3ull;
-        out.push_back({hash ^ (hash >> 32), block, slot, firstSubset + slotSubset_[slot],
-                       static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start)});
+        for (uint32_t i = 0; i < 2u + count; ++i)
+            hash = (hash ^ KeyWord(h, i)) * 0x100000001B3ull;
+        h.hash = hash ^ (hash >> 32);
+        out.push_back(h);
     };
     const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
     for (uint32_t slot = 0; slot < slots_; ++slot)
-        if (joined[slot] == -1) add(slot, 0, layout_.positions);
+        if (joined[slot] == -1) add(slot, 0, static_cast<uint16_t>(layout_.positions));
     if (components_ == layout_.positions) return;
     for (uint32_t slot = 0; slot < slots_; ++slot)
-        if (duplicate_[slot] == -1) add(slot, 1, components_);
+        if (duplicate_[slot] == -1) add(slot, 1, static_cast<uint16_t>(components_));
+}
+
+size_t MeshEncoder::HolderBound() const {
+    const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
+    size_t bound = static_cast<size_t>(std::count(joined.begin(), joined.end(), -1));
+    if (components_ != layout_.positions)
+        bound += static_cast<size_t>(std::count(duplicate_.begin(), duplicate_.end(), -1));
+    return bound;
 }
 
 void MeshEncoder::PositionBounds(float* minimum, float* maximum) const {
@@ -792,7 +816,6 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
     };
     std::vector<SubsetRef> subsets;
     std::vector<Holder> holders;
-    std::vector<uint32_t> keys;
     // With drop-out streams only what two blocks hold counts, and a position can be in two blocks
     // only where their boxes overlap: a cheap test that keeps the search to the blocks' borders.
     struct Bounds {
@@ -800,11 +823,14 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
         uint32_t positions;
     };
     std::vector<Bounds> bounds(encoders.size());
+    size_t holderBound = 0;
     for (size_t b = 0; b < encoders.size(); ++b)
         if (encoders[b]) {
             encoders[b]->PositionBounds(bounds[b].minimum, bounds[b].maximum);
             bounds[b].positions = encoders[b]->Positions();
+            holderBound += encoders[b]->HolderBound();
         }
+    holders.reserve(holderBound);
     for (size_t b = 0; b < encoders.size(); ++b) {
         if (!encoders[b]) continue;
         const auto inAnotherBlock = [&](const float* v) {
@@ -819,19 +845,27 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
             return false;
         };
         encoders[b]->Holders(static_cast<uint32_t>(b), static_cast<uint32_t>(subsets.size()), inAnotherBlock,
-                             holders, keys);
+                             holders);
         for (size_t i = 0; i < encoders[b]->SubsetCount(); ++i)
             subsets.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
     }
-    const auto key = [&](const Holder& h) { return keys.begin() + h.keyStart; };
+    // Keys compare word by word, the shorter first; equal keys by block and slot.
+    const auto compareKeys = [&](const Holder& a, const Holder& b) {
+        if (a.count != b.count) return a.count < b.count ? -1 : 1;
+        const MeshEncoder& ea = *encoders[a.block];
+        const MeshEncoder& eb = *encoders[b.block];
+        for (uint32_t i = 0; i < 2u + a.count; ++i) {
+            const uint32_t x = ea.KeyWord(a, i), y = eb.KeyWord(b, i);
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return 0;
+    };
     const auto sameKey = [&](const Holder& a, const Holder& b) {
-        return a.keyLength == b.keyLength && std::equal(key(a), key(a) + a.keyLength, key(b));
+        return a.hash == b.hash && compareKeys(a, b) == 0;
     };
     std::sort(holders.begin(), holders.end(), [&](const Holder& a, const Holder& b) {
         if (a.hash != b.hash) return a.hash < b.hash;
-        if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength;
-        const auto [x, y] = std::mismatch(key(a), key(a) + a.keyLength, key(b));
-        if (x != key(a) + a.keyLength) return *x < *y;
+        if (const int r = compareKeys(a, b)) return r < 0;
         return std::tie(a.block, a.slot) < std::tie(b.block, b.slot);
     });
     SubsetGroups groups(subsets.size());
