@@ -125,10 +125,11 @@ public:
     // stream codes, or with a drop-out stream only the first of each position (the stream gives
     // the others its floats). Then the vertices the main stream codes, keyed by all their values.
     // Only vertices whose positions `candidate` accepts are handed out.
+    // Kind 0 hands out the first, kind 1 the second list.
     void Holders(uint32_t block, uint32_t firstSubset, const std::function<bool(const float*)>& candidate,
-                 std::vector<Holder>& out) const;
-    // At most the number of holders Holders hands out.
-    size_t HolderBound() const;
+                 uint16_t kind, std::vector<Holder>& out) const;
+    // At most the number of holders of the kind that Holders hands out.
+    size_t HolderBound(uint16_t kind) const;
     // Word i of a holder's key (kind, format, then the values' bits).
     uint32_t KeyWord(const Holder& h, uint32_t i) const {
         if (i == 0) return h.kind;
@@ -398,9 +399,9 @@ void MeshEncoder::FindDuplicateVertices() {
 }
 
 void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset,
-                          const std::function<bool(const float*)>& candidate,
+                          const std::function<bool(const float*)>& candidate, uint16_t kind,
                           std::vector<Holder>& out) const {
-    const auto add = [&](uint32_t slot, uint16_t kind, uint16_t count) {
+    const auto add = [&](uint32_t slot, uint16_t count) {
         const float* v = vertices_.data() + size_t{slot} * components_;
         if (!candidate(v)) return;
         for (uint32_t c = 0; c < count; ++c)
@@ -413,20 +414,20 @@ void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset,
         h.hash = hash ^ (hash >> 32);
         out.push_back(h);
     };
-    const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
-    for (uint32_t slot = 0; slot < slots_; ++slot)
-        if (joined[slot] == -1) add(slot, 0, static_cast<uint16_t>(layout_.positions));
-    if (components_ == layout_.positions) return;
-    for (uint32_t slot = 0; slot < slots_; ++slot)
-        if (duplicate_[slot] == -1) add(slot, 1, static_cast<uint16_t>(components_));
+    if (kind == 0) {
+        const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
+        for (uint32_t slot = 0; slot < slots_; ++slot)
+            if (joined[slot] == -1) add(slot, static_cast<uint16_t>(layout_.positions));
+    } else if (components_ != layout_.positions) {
+        for (uint32_t slot = 0; slot < slots_; ++slot)
+            if (duplicate_[slot] == -1) add(slot, static_cast<uint16_t>(components_));
+    }
 }
 
-size_t MeshEncoder::HolderBound() const {
-    const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
-    size_t bound = static_cast<size_t>(std::count(joined.begin(), joined.end(), -1));
-    if (components_ != layout_.positions)
-        bound += static_cast<size_t>(std::count(duplicate_.begin(), duplicate_.end(), -1));
-    return bound;
+size_t MeshEncoder::HolderBound(uint16_t kind) const {
+    if (kind != 0 && components_ == layout_.positions) return 0;
+    const std::vector<int32_t>& joined = kind == 0 && wantDropOut_ ? positionDuplicate_ : duplicate_;
+    return static_cast<size_t>(std::count(joined.begin(), joined.end(), -1));
 }
 
 void MeshEncoder::PositionBounds(float* minimum, float* maximum) const {
@@ -815,7 +816,13 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
         uint32_t subset;
     };
     std::vector<SubsetRef> subsets;
-    std::vector<Holder> holders;
+    std::vector<uint32_t> firstSubset(encoders.size(), 0);
+    for (size_t b = 0; b < encoders.size(); ++b) {
+        if (!encoders[b]) continue;
+        firstSubset[b] = static_cast<uint32_t>(subsets.size());
+        for (size_t i = 0; i < encoders[b]->SubsetCount(); ++i)
+            subsets.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
+    }
     // With drop-out streams only what two blocks hold counts, and a position can be in two blocks
     // only where their boxes overlap: a cheap test that keeps the search to the blocks' borders.
     struct Bounds {
@@ -823,32 +830,11 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
         uint32_t positions;
     };
     std::vector<Bounds> bounds(encoders.size());
-    size_t holderBound = 0;
     for (size_t b = 0; b < encoders.size(); ++b)
         if (encoders[b]) {
             encoders[b]->PositionBounds(bounds[b].minimum, bounds[b].maximum);
             bounds[b].positions = encoders[b]->Positions();
-            holderBound += encoders[b]->HolderBound();
         }
-    holders.reserve(holderBound);
-    for (size_t b = 0; b < encoders.size(); ++b) {
-        if (!encoders[b]) continue;
-        const auto inAnotherBlock = [&](const float* v) {
-            if (!wantDropOut) return true;
-            for (size_t o = 0; o < encoders.size(); ++o) {
-                if (o == b || !encoders[o]) continue;
-                bool inside = true;
-                for (uint32_t c = 0; c < bounds[o].positions && inside; ++c)
-                    inside = v[c] >= bounds[o].minimum[c] && v[c] <= bounds[o].maximum[c];
-                if (inside) return true;
-            }
-            return false;
-        };
-        encoders[b]->Holders(static_cast<uint32_t>(b), static_cast<uint32_t>(subsets.size()), inAnotherBlock,
-                             holders);
-        for (size_t i = 0; i < encoders[b]->SubsetCount(); ++i)
-            subsets.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
-    }
     // Keys compare word by word, the shorter first; equal keys by block and slot.
     const auto compareKeys = [&](const Holder& a, const Holder& b) {
         if (a.count != b.count) return a.count < b.count ? -1 : 1;
@@ -863,24 +849,51 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
     const auto sameKey = [&](const Holder& a, const Holder& b) {
         return a.hash == b.hash && compareKeys(a, b) == 0;
     };
-    std::sort(holders.begin(), holders.end(), [&](const Holder& a, const Holder& b) {
-        if (a.hash != b.hash) return a.hash < b.hash;
-        if (const int r = compareKeys(a, b)) return r < 0;
-        return std::tie(a.block, a.slot) < std::tie(b.block, b.slot);
-    });
     SubsetGroups groups(subsets.size());
     std::vector<uint8_t> grouped(subsets.size(), 0);
-    for (size_t i = 0; i < holders.size();) {
-        size_t j = i + 1;
-        while (j < holders.size() && sameKey(holders[i], holders[j]))
-            ++j;
-        if (j - i > 1)
-            for (size_t k = i; k < j; ++k) {
-                encoders[holders[k].block]->CodeAbsolutely(holders[k].slot);
-                groups.Join(holders[i].subset, holders[k].subset);
-                grouped[holders[k].subset] = 1;
-            }
-        i = j;
+    // Positions first, then whole vertices. Keys of different kinds never meet, and which
+    // holders share a key decides everything below, whatever the order: so each kind is searched
+    // on its own, and only its holders are held.
+    for (uint16_t kind = 0; kind < 2; ++kind) {
+        std::vector<Holder> holders;
+        if (!wantDropOut) { // every distinct vertex is a holder: the list is sized once
+            size_t bound = 0;
+            for (const auto& encoder : encoders)
+                if (encoder) bound += encoder->HolderBound(kind);
+            holders.reserve(bound);
+        }
+        for (size_t b = 0; b < encoders.size(); ++b) {
+            if (!encoders[b]) continue;
+            const auto inAnotherBlock = [&](const float* v) {
+                if (!wantDropOut) return true;
+                for (size_t o = 0; o < encoders.size(); ++o) {
+                    if (o == b || !encoders[o]) continue;
+                    bool inside = true;
+                    for (uint32_t c = 0; c < bounds[o].positions && inside; ++c)
+                        inside = v[c] >= bounds[o].minimum[c] && v[c] <= bounds[o].maximum[c];
+                    if (inside) return true;
+                }
+                return false;
+            };
+            encoders[b]->Holders(static_cast<uint32_t>(b), firstSubset[b], inAnotherBlock, kind, holders);
+        }
+        std::sort(holders.begin(), holders.end(), [&](const Holder& a, const Holder& b) {
+            if (a.hash != b.hash) return a.hash < b.hash;
+            if (const int r = compareKeys(a, b)) return r < 0;
+            return std::tie(a.block, a.slot) < std::tie(b.block, b.slot);
+        });
+        for (size_t i = 0; i < holders.size();) {
+            size_t j = i + 1;
+            while (j < holders.size() && sameKey(holders[i], holders[j]))
+                ++j;
+            if (j - i > 1)
+                for (size_t k = i; k < j; ++k) {
+                    encoders[holders[k].block]->CodeAbsolutely(holders[k].slot);
+                    groups.Join(holders[i].subset, holders[k].subset);
+                    grouped[holders[k].subset] = 1;
+                }
+            i = j;
+        }
     }
     // The box of each group: the union of its subsets' boxes, which the margins then widen alike;
     // all components when the subsets store the same ones, else the positions.
