@@ -91,11 +91,11 @@ HRESULT ReadColladaDocument(IXMLDOMDocument* document, Model_** model) {
 }
 
 HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model,
-                         const std::function<void()>& inputTaken) {
+                         const std::function<void()>& inputTaken, bool disposable) {
     if (!model) return E_INVALIDARG;
     *model = nullptr;
     ColladaSceneOutput scene;
-    const HRESULT hr = LoadColladaGeometry(data, size, scene, inputTaken);
+    const HRESULT hr = LoadColladaGeometry(data, size, scene, inputTaken, disposable);
     SayRefusals(scene);
     if (FAILED(hr)) return hr;
     return platform::GuardEntry([&] { return BuildColladaModel(scene, model); });
