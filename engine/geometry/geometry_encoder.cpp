@@ -190,6 +190,10 @@ private:
     ComponentKind kinds_[kVertexComponents] = {};
 
     std::vector<Subset> subsets_;
+    // The slot of each strip entry, from the collection until the strips are coded; then the
+    // entries with their codes. Every block's collection is held at once (the search for shared
+    // values needs them all), so until then an entry is its slot number only.
+    std::vector<uint16_t> entrySlots_;
     std::vector<Entry> entries_;
     uint32_t slots_ = 0;
     std::vector<float> vertices_;
@@ -245,7 +249,7 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
         Subset s;
         s.noTexture = untexturedSubsets_ && p.hasMaterial && !p.materialHasColourTexture;
         s.values = p.values;
-        s.firstEntry = entries_.size();
+        s.firstEntry = entrySlots_.size();
 
         IDirect3DIndexBuffer9* indexBuffer = nullptr;
         ID3DXBuffer* lengths = nullptr;
@@ -274,9 +278,9 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
             }
             if (total != indexCount) return E_FAIL;
             // The entries of a block's first subset are sized once; later ones grow by half.
-            const size_t needed = entries_.size() + indexCount;
-            if (needed > entries_.capacity())
-                entries_.reserve(std::max(needed, entries_.capacity() + entries_.capacity() / 2));
+            const size_t needed = entrySlots_.size() + indexCount;
+            if (needed > entrySlots_.capacity())
+                entrySlots_.reserve(std::max(needed, entrySlots_.capacity() + entrySlots_.capacity() / 2));
             D3DINDEXBUFFER_DESC desc{};
             if (FAILED(indexBuffer->GetDesc(&desc)) || desc.Format != D3DFMT_INDEX16) return E_FAIL;
             void* indices = nullptr;
@@ -284,7 +288,6 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
             const WORD* index = static_cast<const WORD*>(indices);
             for (DWORD i = 0; i < indexCount; ++i) {
                 const DWORD v = index[i];
-                Entry e;
                 if (v >= vertexCount) {
                     indexBuffer->Unlock();
                     return E_FAIL;
@@ -294,8 +297,8 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
                         indexBuffer->Unlock();
                         return E_FAIL;
                     }
+                    // A slot is new where it is first used: entry slots count up from 0.
                     slotOf[v] = static_cast<int32_t>(slots_++);
-                    e.main.isNew = e.drop.isNew = true;
                     vertices_.resize(vertices_.size() + components_);
                     diffuse_.push_back(0);
                     specular_.push_back(0);
@@ -305,8 +308,7 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
                     ReadVertex(vertexData + static_cast<size_t>(v) * vertexSize, layout_, s.noTexture,
                                Vertex(slots_ - 1), &diffuse_.back(), &specular_.back());
                 }
-                e.slot = static_cast<uint16_t>(slotOf[v]);
-                entries_.push_back(e);
+                entrySlots_.push_back(static_cast<uint16_t>(slotOf[v]));
             }
             indexBuffer->Unlock();
         }
@@ -326,11 +328,11 @@ void MeshEncoder::ComputeSubsetBounds() {
         s.maximum.assign(components_, 0.0f);
         if (s.entryCount == 0) continue;
         const uint32_t stored = StoredComponents(s.noTexture);
-        const float* first = Vertex(entries_[s.firstEntry].slot);
+        const float* first = Vertex(entrySlots_[s.firstEntry]);
         std::copy(first, first + stored, s.minimum.begin());
         std::copy(first, first + stored, s.maximum.begin());
         for (size_t i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i) {
-            const float* v = Vertex(entries_[i].slot);
+            const float* v = Vertex(entrySlots_[i]);
             for (uint32_t c = 0; c < stored; ++c) {
                 if (v[c] < s.minimum[c]) s.minimum[c] = v[c];
                 if (v[c] > s.maximum[c]) s.maximum[c] = v[c];
@@ -541,6 +543,17 @@ void MeshEncoder::CodeVertexReference(StreamCode& code, VertexHistory& history, 
 }
 
 void MeshEncoder::CodeStrips() {
+    entries_.resize(entrySlots_.size());
+    uint32_t used = 0; // slots seen so far: the next new one is numbered so
+    for (size_t i = 0; i < entrySlots_.size(); ++i) {
+        Entry& e = entries_[i];
+        e.slot = entrySlots_[i];
+        if (e.slot == used) {
+            e.main.isNew = e.drop.isNew = true;
+            ++used;
+        }
+    }
+    std::vector<uint16_t>().swap(entrySlots_);
     recon_.assign(vertices_.size(), 0.0f);
     quantised_.assign(vertices_.size(), 0);
     predicted_.assign(slots_, 0);
