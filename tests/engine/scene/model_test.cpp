@@ -5,7 +5,10 @@
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/engine/scene/released_ptr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace wq5test;
@@ -220,6 +223,74 @@ TEST_F(Models, HandedOverArraysBuildTheSameSectionsAsCopies) {
         // Handed vertices are freed once regrouped; vectors that are not the arrays stay as given.
         EXPECT_EQ(handedVertices.empty(), c.matching);
         EXPECT_EQ(handedTriangles == triangles, !c.matching);
+    }
+}
+
+TEST_F(Models, ArraysLetGoOnceTheSectionsHoldThemAreNotReadAgain) {
+    // The owner may free the arrays when told: here it scribbles over them instead, so that any
+    // later read shows in the sections. Short and full vertices, in one section and split.
+    const std::vector<ShortVertex> shortVertices = Helix(1000);
+    std::vector<ModelVertex> fullVertices;
+    for (const ShortVertex& v : shortVertices)
+        fullVertices.push_back({v.position, {0, 0, 1}, v.u, v.v, v.v, v.u});
+    std::vector<uint32_t> triangles = StripTriangles(1000, 998);
+    triangles[3 * 699 + 2] = 400; // a far corner copied again to fit the window
+    const std::vector<ModelPartEntry> parts = {Part(0, 400), Part(400, 300), Part(700, 298)};
+    struct Case {
+        const char* name;
+        bool full;
+        UINT maxVertices;
+    } const cases[] = {{"short vertices, one section", false, 0},
+                       {"short vertices, split", false, 300},
+                       {"full vertices, one section", true, 0},
+                       {"full vertices, split", true, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto build = [&](std::vector<ShortVertex>& shorts, std::vector<ModelVertex>& fulls,
+                               std::vector<uint32_t>& indices, std::function<void()> taken) {
+            ModelBuildDesc desc;
+            desc.maxVertices = c.maxVertices;
+            desc.maxTriangles = c.maxVertices ? 250 : 0;
+            desc.inputTaken = std::move(taken);
+            if (c.full) {
+                desc.vertices = fulls.data();
+                desc.vertexCount = static_cast<UINT>(fulls.size());
+            } else {
+                desc.shortVertices = shorts.data();
+                desc.vertexCount = static_cast<UINT>(shorts.size());
+            }
+            desc.indices = indices.data();
+            desc.faceCount = static_cast<UINT>(indices.size() / 3);
+            desc.parts = parts.data();
+            desc.partCount = static_cast<UINT>(parts.size());
+            HRESULT hr = E_FAIL;
+            desc.result = &hr;
+            ModelPtr model(new Model_(desc, nullptr));
+            EXPECT_EQ(hr, S_OK);
+            return model;
+        };
+        std::vector<ShortVertex> shorts = shortVertices;
+        std::vector<ModelVertex> fulls = fullVertices;
+        std::vector<uint32_t> indices = triangles;
+        ModelPtr reference = build(shorts, fulls, indices, {});
+        int calls = 0;
+        ModelPtr model = build(shorts, fulls, indices, [&] {
+            ++calls;
+            std::memset(shorts.data(), 0xFF, shorts.size() * sizeof(ShortVertex));
+            std::memset(fulls.data(), 0xFF, fulls.size() * sizeof(ModelVertex));
+            std::fill(indices.begin(), indices.end(), 0u);
+        });
+        EXPECT_EQ(calls, 1);
+        ASSERT_EQ(model->SectionCount(), reference->SectionCount());
+        EXPECT_EQ(model->SectionCount() > 1, c.maxVertices != 0);
+        for (size_t s = 0; s < model->SectionCount(); ++s) {
+            const std::vector<ModelVertex> a = SectionVertices(model->Section(s));
+            const std::vector<ModelVertex> b = SectionVertices(reference->Section(s));
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(ModelVertex)), 0);
+            EXPECT_EQ(SectionIndices(model->Section(s)), SectionIndices(reference->Section(s)));
+        }
+        EXPECT_EQ(ModelTriangles(*model), InputTriangles(shortVertices, triangles));
     }
 }
 
