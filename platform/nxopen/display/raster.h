@@ -25,7 +25,7 @@ struct Triangle {
 struct Polyline {
     std::vector<Vec3> points;
     Rgb colour{0.08, 0.08, 0.1};
-    bool onTop = false; // drawn over the faces in front of it (datums, ports)
+    bool onTop = false;       // drawn over the faces in front of it (datums, ports)
     int body = -1, edge = -1; // the body of the scene and its edge the line draws; -1 for none
     double width = 1;         // in pixels
 };

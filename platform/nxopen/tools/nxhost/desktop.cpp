@@ -127,7 +127,7 @@ struct Host {
     nxshot::View view = nxshot::Trimetric();
     // The picture of the graphics window and the fit it was drawn with.
     nxshot::Image image;
-    bool stale = true;
+    bool stale = true, built = false;
     double lo[2] = {0, 0}, hi[2] = {0, 0};
     // The selection dialog the person answers, while one is open.
     const ui::SelectionOffer* offer = nullptr;
@@ -152,7 +152,7 @@ struct Host {
     NXOpen::BlockStyler::SpecifyOrientation* handle = nullptr;
     HWND handleDialog = nullptr;
     BlockRun* handleRun = nullptr;
-    HWND dialog = nullptr; // a dialog of the session is open (modal over the main window)
+    HWND dialog = nullptr;           // a dialog of the session is open (modal over the main window)
     INT_PTR dialogCancel = IDCANCEL; // what closing the main window ends it with
     size_t listingShown = 0, syslogShown = 0;
     std::string statusText = "Ready";
@@ -168,8 +168,16 @@ void SetStatus(const std::string& text) {
     if (H().status) SetWindowTextA(H().status, text.c_str());
 }
 
+// The picture again, of the same scene (a highlight, the handle moved).
+void Repaint() {
+    H().stale = true;
+    if (H().graphics) InvalidateRect(H().graphics, nullptr, FALSE);
+}
+
+// The scene again (the model or the view changed), then the picture.
 void Redraw() {
     H().stale = true;
+    H().built = false;
     if (H().graphics) InvalidateRect(H().graphics, nullptr, FALSE);
 }
 
@@ -247,13 +255,21 @@ double ModelSize() {
     return std::max({h.hi[0] - h.lo[0], h.hi[1] - h.lo[1], 1e-6});
 }
 
-void Render(int width, int height) {
+// The scene of the displayed part and its fit in the current view, made again after a change.
+void Build() {
     Host& h = H();
+    if (h.built) return;
     h.scene = nxshot::Scene();
     if (model::M().Alive(model::M().display)) nxshot::AddPart(h.scene, model::M().display);
     h.bodies = ShownBodies(model::M().display);
     // The fit is taken from the model alone, so that neither the handle nor a highlight moves it.
     Fit(h.scene, h.view, h.lo, h.hi);
+    h.built = true;
+}
+
+void Render(int width, int height) {
+    Host& h = H();
+    Build();
     nxshot::Scene shown = h.scene;
     if (h.hover.face >= 0)
         for (nxshot::Triangle& t : shown.triangles)
@@ -329,6 +345,7 @@ void ToScreen(const Vec3& p, double* x, double* y) {
 // screen position) any face.
 Pick PickAt(int x, int y, const ui::SelectionOffer* offer) {
     Host& h = H();
+    Build();
     Pick best;
     Vec3 origin, direction;
     SightLine(x, y, &origin, &direction);
@@ -366,7 +383,8 @@ Pick PickAt(int x, int y, const ui::SelectionOffer* offer) {
             ToScreen(line.points[i], &ax, &ay);
             ToScreen(line.points[i + 1], &bx, &by);
             const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-            const double t = len2 > 0 ? std::clamp(((x + 0.5 - ax) * dx + (y + 0.5 - ay) * dy) / len2, 0.0, 1.0) : 0;
+            const double t =
+                len2 > 0 ? std::clamp(((x + 0.5 - ax) * dx + (y + 0.5 - ay) * dy) / len2, 0.0, 1.0) : 0;
             const double d = std::hypot(ax + t * dx - (x + 0.5), ay + t * dy - (y + 0.5));
             Vec3 at;
             for (int c = 0; c < 3; ++c)
@@ -391,7 +409,7 @@ void Hover(const Pick& p) {
     Host& h = H();
     if (p.body == h.hover.body && p.face == h.hover.face && p.edge == h.hover.edge) return;
     h.hover = p;
-    Redraw();
+    Repaint();
 }
 
 void PaintGraphics(HWND w) {
@@ -440,7 +458,8 @@ void ZoomAt(int x, int y, double factor) {
     Host& h = H();
     double perPixel, cx, cy;
     ScreenFrame(&perPixel, &cx, &cy);
-    const double r = (x + 0.5 - h.image.width / 2.0) * perPixel, u = (h.image.height / 2.0 - (y + 0.5)) * perPixel;
+    const double r = (x + 0.5 - h.image.width / 2.0) * perPixel,
+                 u = (h.image.height / 2.0 - (y + 0.5)) * perPixel;
     const double zoom = std::clamp(h.view.zoom * factor, 0.05, 500.0);
     const double applied = zoom / h.view.zoom;
     h.view.pan[0] += r * (1 - 1 / applied);
@@ -539,8 +558,9 @@ LRESULT CALLBACK GraphicsProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             const Pick p = PickAt(x, y, h.selecting ? h.offer : nullptr);
             Hover(p);
             if (h.selecting)
-                SetStatus(h.offer->title + ": " +
-                          (p.object ? "pick the highlighted object (Escape cancels)" : "nothing to pick here"));
+                SetStatus(
+                    h.offer->title + ": " +
+                    (p.object ? "pick the highlighted object (Escape cancels)" : "nothing to pick here"));
         }
         return 0;
     case WM_LBUTTONUP:
@@ -819,7 +839,8 @@ INT_PTR SessionDialog(const platform::user32::DialogTemplate& t, DLGPROC proc, L
     const HWND outer = h.dialog;
     const INT_PTR outerCancel = h.dialogCancel;
     h.dialogCancel = cancel;
-    const INT_PTR r = platform::user32::SystemDialogBox(nullptr, t, h.frame, proc, param, MSGF_DIALOGBOX, cancel);
+    const INT_PTR r =
+        platform::user32::SystemDialogBox(nullptr, t, h.frame, proc, param, MSGF_DIALOGBOX, cancel);
     h.dialog = outer;
     h.dialogCancel = outerCancel;
     return r;
@@ -837,7 +858,8 @@ int Menu(const std::string& title, const std::vector<std::string>& items, int hi
         t.items.push_back(StandardItem(100 + k, 0x80,
                                        (k + 1 == highlighted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
                                        items[k], 7, 7 + 16 * k, 146, 14));
-    t.items.push_back(StandardItem(IDRETRY, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Back", 45, 7 + 16 * count + 4, 50, 14));
+    t.items.push_back(
+        StandardItem(IDRETRY, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Back", 45, 7 + 16 * count + 4, 50, 14));
     t.items.push_back(
         StandardItem(IDCANCEL, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 103, 7 + 16 * count + 4, 50, 14));
     const INT_PTR r = SessionDialog(
@@ -868,7 +890,8 @@ ui::PromptAnswer Prompt(const std::string& prompt, const std::string& shown) {
     auto t = platform::user32::SystemDialogFrame(prompt.empty() ? std::string("Enter a text") : prompt,
                                                  DS_CENTER, 220, 56);
     t.items.push_back(StandardItem(-1, 0x82, SS_LEFT, prompt, 7, 7, 206, 10));
-    t.items.push_back(StandardItem(100, 0x81, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, shown, 7, 19, 206, 12));
+    t.items.push_back(
+        StandardItem(100, 0x81, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, shown, 7, 19, 206, 12));
     t.items.push_back(StandardItem(IDOK, 0x80, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 55, 36, 50, 14));
     t.items.push_back(StandardItem(IDRETRY, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Back", 109, 36, 50, 14));
     t.items.push_back(StandardItem(IDCANCEL, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 163, 36, 50, 14));
