@@ -864,9 +864,15 @@ int Menu(const std::string& title, const std::vector<std::string>& items, int hi
         StandardItem(IDCANCEL, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 103, 7 + 16 * count + 4, 50, 14));
     const INT_PTR r = SessionDialog(
         t,
-        [](HWND d, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+        [](HWND d, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
             if (msg == WM_INITDIALOG) {
                 H().dialog = d;
+                SetWindowLongPtrA(d, DWLP_USER, lp);
+                // The highlighted item has the focus, so that Return takes it.
+                if (lp > 0) {
+                    SetFocus(GetDlgItem(d, static_cast<int>(99 + lp)));
+                    return FALSE;
+                }
                 return TRUE;
             }
             if (msg != WM_COMMAND) return FALSE;
@@ -874,9 +880,12 @@ int Menu(const std::string& title, const std::vector<std::string>& items, int hi
             if (id >= 100) EndDialog(d, UF_UI_MENU_FIRST_ITEM + id - 100);
             if (id == IDRETRY) EndDialog(d, UF_UI_MENU_BACK);
             if (id == IDCANCEL) EndDialog(d, UF_UI_MENU_CANCEL);
+            // Return takes the highlighted item, when there is one.
+            const LONG_PTR highlighted = GetWindowLongPtrA(d, DWLP_USER);
+            if (id == IDOK && highlighted > 0) EndDialog(d, UF_UI_MENU_FIRST_ITEM + highlighted - 1);
             return id == IDOK ? TRUE : FALSE;
         },
-        0, UF_UI_MENU_CANCEL);
+        highlighted >= 1 && highlighted <= count ? highlighted : 0, UF_UI_MENU_CANCEL);
     return r > 0 ? static_cast<int>(r) : UF_UI_MENU_CANCEL;
 }
 
