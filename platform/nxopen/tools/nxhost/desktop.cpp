@@ -14,6 +14,7 @@
 #include "platform/user32/dialog_template.h"
 #include "platform/user32/dialogs.h"
 #include "platform/user32/menus.h"
+#include "platform/user32/seams.h"
 #include "platform/user32/standard_controls.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/message_box.h"
@@ -1231,6 +1232,9 @@ int RunDesktop() {
         DispatchMessageA(&msg);
     }
     person = ui::Person();
+    // The display is let go before the session's clean-up and the program's end: the presenter's
+    // thread would otherwise go on drawing while the exit tears down what it draws with.
+    platform::user32::SetPresenterDisplay(nullptr);
     return 0;
 }
 
