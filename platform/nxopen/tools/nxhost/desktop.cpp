@@ -37,6 +37,9 @@ namespace ui = nxopen::ui;
 using Vec3 = nxshot::Vec3;
 
 constexpr int kListingHeight = 140;
+// Posted to a dialog with an orientation handle once its modal loop runs, and when the main window
+// is activated while it is open.
+constexpr UINT kHandleReady = WM_APP + 1;
 constexpr int kStatusHeight = 20;
 // Menu commands: the host's own below kFirstButton, the plug-in's buttons from it on.
 enum : UINT {
@@ -710,6 +713,11 @@ LRESULT CALLBACK FrameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
         if (H().graphics) SetFocus(H().graphics);
         return 0;
+    case WM_ACTIVATE:
+        // A click in the graphics window while a dialog with a handle is open leaves the dialog
+        // in front.
+        if (LOWORD(wp) != WA_INACTIVE && H().handleDialog) PostMessageA(H().handleDialog, kHandleReady, 0, 0);
+        break;
     case WM_CLOSE:
         // Whatever the session waits for is cancelled first.
         if (H().selecting) EndSelection(-1);
@@ -1080,12 +1088,22 @@ INT_PTR CALLBACK BlockProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
                 H().handle = o;
                 H().handleDialog = d;
                 H().handleRun = run;
-                if (H().frame) EnableWindow(H().frame, TRUE);
+                // The modal loop disables the main window once the dialog is made: enabled again
+                // from within the loop.
+                PostMessageA(d, kHandleReady, 0, 0);
                 Redraw();
             }
         FillBlocks(d, *run);
         if (run->dialog->shown_) run->dialog->shown_();
         FillBlocks(d, *run);
+        return TRUE;
+    case kHandleReady:
+        // The dialog stays in front of the main window and keeps the keyboard, as NX's does.
+        if (H().handleDialog == d && H().frame) {
+            EnableWindow(H().frame, TRUE);
+            SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetActiveWindow(d);
+        }
         return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wp), code = HIWORD(wp);
