@@ -2,8 +2,8 @@
 // test's own, every step through the X server's input (XTest), never through the session's answer
 // queues. Over a copy of the sample installation the person opens the drilled plate of the samples
 // (built into a part with cadbuild), weighs it from the Tools menu, zooms with the wheel, measures
-// the plate from its top face to its bottom face, asks for Place, and closes the host with its
-// close box. Each step leaves a picture (cadlink_desktop_*.png).
+// the plate from its top face to its bottom face, opens the Trovia menu and closes the host with
+// its close box. Each step leaves a picture (cadlink_desktop_*.png).
 #include "platform/user32/user32.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_desktop.h"
@@ -132,7 +132,7 @@ TEST(CadlinkDesktop, WeighZoomMeasureAndCloseWithThePlugIn) {
     desk.Click(viewX + 30, viewY + 20);
     Save(desk, "8_measured");
 
-    // Trovia > Place: this installation has no catalog, which the entry says.
+    // The Trovia menu: Open and Place.
     desk.Click(box.x + border + 100, barY);
     const unsigned long trovia = NewWindow(desk, desk.Windows());
     (void)trovia;
