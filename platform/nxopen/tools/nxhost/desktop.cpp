@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -1197,6 +1198,13 @@ int BlockDialog(NXOpen::BlockStyler::BlockDialog& dialog) {
 
 int RunDesktop() {
     Host& h = H();
+    // Without a display the windows would wait for a person who can never see them.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || !platform::user32::SetPresenterDisplay(display)) {
+        std::fprintf(stderr, "nxhost: --gui: no display to show the host on (DISPLAY is %s)\n",
+                     display && *display ? "not reachable" : "not set");
+        return 1;
+    }
     WNDCLASSA frameClass{};
     frameClass.lpfnWndProc = FrameProc;
     frameClass.lpszClassName = "NxHostFrame";
