@@ -17,9 +17,13 @@ namespace {
 
 void AddShape(Scene& scene, const geom::Shape& shape, const Rgb& colour, double opacity = 1) {
     const auto mesh = geom::Facets(shape, 0);
-    for (const geom::FaceMesh& f : mesh->faces)
+    const int body = scene.bodies++;
+    int face = 0;
+    for (const geom::FaceMesh& f : mesh->faces) {
         for (const auto& t : f.triangles) {
             Triangle tri;
+            tri.body = body;
+            tri.face = face;
             for (int k = 0; k < 3; ++k) {
                 tri.p[k] = f.vertices[t[k]];
                 tri.n[k] = f.normals[t[k]];
@@ -28,8 +32,18 @@ void AddShape(Scene& scene, const geom::Shape& shape, const Rgb& colour, double 
             tri.opacity = opacity;
             scene.triangles.push_back(tri);
         }
-    for (const auto& e : mesh->edgePolylines)
-        if (e.size() > 1) scene.edges.push_back({e});
+        ++face;
+    }
+    int edge = 0;
+    for (const auto& e : mesh->edgePolylines) {
+        if (e.size() > 1) {
+            Polyline line{e};
+            line.body = body;
+            line.edge = edge;
+            scene.edges.push_back(std::move(line));
+        }
+        ++edge;
+    }
 }
 
 Rgb ColourOf(Tag body) {
