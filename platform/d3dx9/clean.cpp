@@ -98,10 +98,14 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
     const DWORD faces = static_cast<DWORD>(indices.size() / 3);
     constexpr DWORD kNone = 0xFFFFFFFF;
     // A face's corner for a vertex: its first corner there (a face may hold a vertex twice).
+    // Without branches: which corner it is cannot be foreseen, and a missed guess costs more
+    // than the three compares.
     const auto corner = [&](DWORD f, DWORD v) {
-        for (DWORD k = 0; k < 3; ++k)
-            if (indices[f * 3 + k] == v) return f * 3 + k;
-        return kNone;
+        const DWORD* at = &indices[static_cast<size_t>(f) * 3];
+        DWORD k = at[2] == v ? 2 : kNone;
+        k = at[1] == v ? 1 : k;
+        k = at[0] == v ? 0 : k;
+        return k == kNone ? kNone : f * 3 + k;
     };
     JoinedSets sets(indices.size());
     for (DWORD f = 0; f < faces; ++f)
@@ -109,7 +113,7 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
             const DWORD v = indices[f * 3 + k];
             const DWORD c = corner(f, v);
             for (DWORD g : {adjacency[f * 3 + k], adjacency[f * 3 + (k + 2) % 3]}) {
-                if (g == D3DX_ADJACENCY_NONE || g >= faces) continue;
+                if (g >= faces) continue; // none (D3DX_ADJACENCY_NONE) or out of range
                 const DWORD d = corner(g, v);
                 if (d != kNone) sets.Join(c, d);
             }
