@@ -356,6 +356,7 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     // that the sums and the vertex lists take an entry per group rather than per corner.
     uint32_t groupCount = 0;
     const std::vector<uint32_t> group = groups.TakeNumbers(&groupCount);
+    std::vector<uint32_t>().swap(point); // what is held goes as soon as it is read for the last time
     std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
     for (size_t f = 0; f < faceCount; ++f) {
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
@@ -369,6 +370,7 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             sums[group[3 * f + k]] += normals[f] * angle;
         }
     }
+    std::vector<D3DXVECTOR3>().swap(normals);
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
     // group lists the records met with it, almost always one.
     struct Made {
@@ -476,7 +478,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     std::unique_ptr<ModelVertex[]> lines(lineCopy);
 
     // 6 and 7.
-    const std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
+    std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
+    std::vector<CreaseVertex>().swap(vertices); // read: not held through the build
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
         lightRecords.insert(lightRecords.end(), {p.second[0], p.second[1], p.second[2], p.position[0],
@@ -490,7 +493,9 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.vertexCount = static_cast<UINT>(fullVertices.size());
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
-    desc.handedIndices = &triangles; // not needed after the build: regrouped in place, not copied
+    // Not needed after the build: regrouped in place or released once copied into sections.
+    desc.handedVertices = &fullVertices;
+    desc.handedIndices = &triangles;
     desc.parts = copied.data();
     desc.partCount = static_cast<UINT>(copied.size());
     desc.animation = Animation();
