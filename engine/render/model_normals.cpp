@@ -185,19 +185,22 @@ template <size_t N> bool SameKey(const std::array<uint32_t, N>& a, const std::ar
     return same;
 }
 
+// A slot holds the first item of a key and the high half of its hash: a probe that meets another
+// key is told apart without reading that key (a cache miss per probe otherwise).
+struct KeySlot {
+    uint32_t first, tag;
+};
+
+// The table is the caller's, so that a second numbering reuses the pages of the first.
 template <class KeyOf>
-std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, uint32_t* distinct) {
+std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<KeySlot>& table,
+                                  uint32_t* distinct) {
     size_t slots = 16;
     while (slots < 2 * count)
         slots *= 2;
     const size_t mask = slots - 1;
     constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
-    // A slot holds the first item of a key and the high half of its hash: a probe that meets
-    // another key is told apart without reading that key (a cache miss per probe otherwise).
-    struct Slot {
-        uint32_t first, tag;
-    };
-    std::vector<Slot> table(slots, Slot{kEmpty, 0});
+    table.assign(slots, KeySlot{kEmpty, 0});
     std::vector<uint32_t> number(count);
     const auto hash = [&](size_t i) {
         uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -223,7 +226,7 @@ std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, uint32_t* di
         const uint32_t tag = static_cast<uint32_t>(h >> 32);
         const auto key = keyOf(i);
         for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
-            Slot& entry = table[slot];
+            KeySlot& entry = table[slot];
             if (entry.first == kEmpty) {
                 entry = {static_cast<uint32_t>(i), tag};
                 number[i] = next++;
@@ -263,7 +266,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         return std::array<uint32_t, 5>{KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z),
                                        KeyBits(v.u), KeyBits(v.v)};
     };
-    const std::vector<uint32_t> record = NumberByKey(vertices.size(), recordKey, &recordCount);
+    std::vector<KeySlot> table;
+    const std::vector<uint32_t> record = NumberByKey(vertices.size(), recordKey, table, &recordCount);
     // Points from the records' positions, taken in record order: a point's first vertex is the
     // first vertex of its first record, so the points run in the order of their first vertices
     // as they would numbered from all vertices, and copies of a record are hashed once.
@@ -276,7 +280,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             const D3DXVECTOR3& position = vertices[firstOfRecord[r]].position;
             return std::array<uint32_t, 3>{KeyBits(position.x), KeyBits(position.y), KeyBits(position.z)};
         };
-        const std::vector<uint32_t> pointOfRecord = NumberByKey(recordCount, pointKey, &pointCount);
+        const std::vector<uint32_t> pointOfRecord = NumberByKey(recordCount, pointKey, table, &pointCount);
+        std::vector<KeySlot>().swap(table);
         for (size_t i = 0; i < vertices.size(); ++i)
             point[i] = pointOfRecord[record[i]];
     }
@@ -311,42 +316,38 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             start[p + 1] += start[p];
         // Each face edge by the corner it starts at.
         std::vector<uint32_t> edges(start[pointCount]);
-        std::vector<uint32_t> upper(start[pointCount]);
         {
             std::vector<uint32_t> fill(start.begin(), start.end() - 1);
             for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
                 const uint32_t a = pointOf(corner), b = pointOf(nextOf(corner));
-                if (a == b) continue;
-                const uint32_t at = fill[std::min(a, b)]++;
-                edges[at] = corner;
-                upper[at] = std::max(a, b);
+                if (a != b) edges[fill[std::min(a, b)]++] = corner;
             }
         }
         const auto cornerAt = [&](uint32_t edge, uint32_t p) {
             return pointOf(edge) == p ? edge : nextOf(edge);
         };
+        std::vector<std::pair<uint32_t, uint32_t>> around; // one point's edges: upper point, edge
         for (uint32_t p = 0; p < pointCount; ++p) {
-            const uint32_t begin = start[p], end = start[p + 1];
-            for (uint32_t i = begin + 1; i < end; ++i) {
-                const uint32_t edge = edges[i], q = upper[i];
-                uint32_t j = i;
-                for (; j > begin && upper[j - 1] > q; --j) {
-                    edges[j] = edges[j - 1];
-                    upper[j] = upper[j - 1];
-                }
-                edges[j] = edge;
-                upper[j] = q;
+            around.clear();
+            for (uint32_t i = start[p]; i < start[p + 1]; ++i) {
+                const uint32_t edge = edges[i], q = std::max(pointOf(edge), pointOf(nextOf(edge)));
+                size_t j = around.size();
+                around.emplace_back();
+                for (; j > 0 && around[j - 1].first > q; --j)
+                    around[j] = around[j - 1];
+                around[j] = {q, edge};
             }
-            for (uint32_t i = begin; i < end;) {
-                uint32_t run = i + 1;
-                while (run < end && upper[run] == upper[i])
+            for (size_t i = 0; i < around.size();) {
+                size_t run = i + 1;
+                while (run < around.size() && around[run].first == around[i].first)
                     ++run;
-                for (uint32_t x = i; x < run; ++x)
-                    for (uint32_t y = x + 1; y < run; ++y) {
-                        const uint32_t f = edges[x] / 3, g = edges[y] / 3;
+                for (size_t x = i; x < run; ++x)
+                    for (size_t y = x + 1; y < run; ++y) {
+                        const uint32_t f = around[x].second / 3, g = around[y].second / 3;
                         if (f == g || !meet(f, g)) continue;
-                        groups.Join(cornerAt(edges[x], p), cornerAt(edges[y], p));
-                        groups.Join(cornerAt(edges[x], upper[i]), cornerAt(edges[y], upper[i]));
+                        groups.Join(cornerAt(around[x].second, p), cornerAt(around[y].second, p));
+                        groups.Join(cornerAt(around[x].second, around[i].first),
+                                    cornerAt(around[y].second, around[i].first));
                     }
                 i = run;
             }
