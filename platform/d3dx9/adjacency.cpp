@@ -215,8 +215,7 @@ HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
         const std::vector<DWORD> indices = ReadIndices();
         for (DWORD i : indices)
             if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
-        const std::vector<DWORD> adjacency =
-            ComputeAdjacency(PositionsOf(*this, ReadVertices()), indices, Epsilon);
+        const std::vector<DWORD> adjacency = ComputeAdjacency(ReadPositions(), indices, Epsilon);
         std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
         return D3D_OK;
     });

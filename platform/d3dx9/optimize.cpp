@@ -176,8 +176,7 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
         const D3DVERTEXELEMENT9* normal = mesh->Element(D3DDECLUSAGE_NORMAL, 0);
         if (!normal || normal->Type != D3DDECLTYPE_FLOAT3) return D3DERR_INVALIDCALL;
         const std::vector<DWORD> indices = mesh->ReadIndices();
-        std::vector<BYTE> bytes = mesh->ReadVertices();
-        const std::vector<D3DXVECTOR3> positions = PositionsOf(*mesh, bytes);
+        const std::vector<D3DXVECTOR3> positions = mesh->ReadPositions();
         const DWORD vertices = mesh->GetNumVertices();
         for (DWORD i : indices)
             if (i >= vertices) return D3DERR_INVALIDCALL;
@@ -206,11 +205,16 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
                 sums[group[v[k]]] += n * angle;
             }
         }
+        // Only the normals are written, in place.
         const DWORD stride = mesh->GetNumBytesPerVertex();
+        void* locked = nullptr;
+        const HRESULT hr = mesh->LockVertexBuffer(0, &locked);
+        if (FAILED(hr)) return hr;
+        BYTE* bytes = static_cast<BYTE*>(locked);
         for (DWORD v = 0; v < vertices; ++v) {
             const D3DXVECTOR3 n = Unit(sums[group[v]]);
-            std::memcpy(bytes.data() + static_cast<size_t>(v) * stride + normal->Offset, &n, sizeof n);
+            std::memcpy(bytes + static_cast<size_t>(v) * stride + normal->Offset, &n, sizeof n);
         }
-        return mesh->WriteVertices(bytes);
+        return mesh->UnlockVertexBuffer();
     });
 }

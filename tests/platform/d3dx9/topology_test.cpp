@@ -106,6 +106,37 @@ TEST_F(D3dxTopology, CleanSplitsEveryFanButTheFirstInFaceOrder) {
     EXPECT_EQ(D3DXValidMesh(sound.get(), soundAdjacency.data(), nullptr), D3D_OK);
 }
 
+TEST_F(D3dxTopology, CleaningASoundMeshCopiesItWhole) {
+    // Every byte of every vertex (normals and texture coordinates as well as positions), the
+    // indices and the attributes come over unchanged; nothing is reported.
+    const Grid grid = MakeGrid(4, 3);
+    Com<ID3DXMesh> mesh(MakeMesh(device_, grid.positions, grid.indices, std::vector<DWORD>(24, 3)));
+    BYTE* v = nullptr;
+    mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
+    const size_t bytes = size_t{mesh->GetNumVertices()} * mesh->GetNumBytesPerVertex();
+    for (size_t i = 0; i < bytes; ++i)
+        if (i % 40 >= 12) v[i] = static_cast<BYTE>(i * 7);
+    const std::vector<BYTE> before(v, v + bytes);
+    mesh->UnlockVertexBuffer();
+    std::vector<DWORD> adjacency = Adjacency(mesh.get()), cleanedAdjacency(adjacency.size());
+    Com<ID3DXMesh> cleaned;
+    Com<ID3DXBuffer> report;
+    ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), adjacency.data(), cleaned.out(),
+                            cleanedAdjacency.data(), report.out()),
+              D3D_OK);
+    EXPECT_EQ(report.get(), nullptr);
+    ASSERT_EQ(cleaned->GetNumVertices(), mesh->GetNumVertices());
+    cleaned->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&v));
+    EXPECT_EQ(std::vector<BYTE>(v, v + bytes), before);
+    cleaned->UnlockVertexBuffer();
+    EXPECT_EQ(Indices(cleaned.get()), grid.indices);
+    EXPECT_EQ(cleanedAdjacency, adjacency);
+    DWORD* a = nullptr;
+    cleaned->LockAttributeBuffer(D3DLOCK_READONLY, &a);
+    EXPECT_EQ(std::vector<DWORD>(a, a + 24), std::vector<DWORD>(24, 3));
+    cleaned->UnlockAttributeBuffer();
+}
+
 TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
     // Faces 0 and 1 are one triangle seen from both sides; faces 2 and 3 touch at vertex 3 only.
     const std::vector<D3DXVECTOR3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 0},
