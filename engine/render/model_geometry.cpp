@@ -169,17 +169,14 @@ namespace {
 template <class Vertex>
 void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, const Vertex* from, size_t count,
                      std::vector<Vertex>& out, std::vector<uint32_t>& indices) {
-    // The source of each vertex first, then the vertices at once: copies made for a window push
-    // the count past the input's, and a growing vector of vertices would hold two arrays of them
-    // while it moves.
-    std::vector<uint32_t> source;
-    source.reserve(count + count / 16);
+    out.clear();
+    out.reserve(count);
     std::vector<uint32_t> newIndex(count, kNone);
     std::vector<uint32_t> emittedFor(count, kNone); // the part a vertex was copied for
     auto emit = [&](uint32_t old, uint32_t part) {
-        newIndex[old] = static_cast<uint32_t>(source.size());
+        newIndex[old] = static_cast<uint32_t>(out.size());
         emittedFor[old] = part;
-        source.push_back(old);
+        out.push_back(from[old]);
         return newIndex[old];
     };
     for (uint32_t p = 0; p < parts.size(); ++p) {
@@ -200,13 +197,6 @@ void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, cons
             std::copy(made, made + 3, corner);
         }
     }
-    std::vector<uint32_t>().swap(newIndex);
-    std::vector<uint32_t>().swap(emittedFor);
-    out.clear();
-    out.shrink_to_fit();
-    out.reserve(source.size());
-    for (const uint32_t old : source)
-        out.push_back(from[old]);
 }
 
 } // namespace
@@ -496,10 +486,6 @@ void Model_::Build(const ModelBuildDesc& d) {
         if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices) {
             d.handedShortVertices->clear();
             d.handedShortVertices->shrink_to_fit();
-        }
-        if (fullVertices && d.handedVertices && d.handedVertices->data() == fullVertices) {
-            d.handedVertices->clear();
-            d.handedVertices->shrink_to_fit();
         }
         fullVertices = fullVertices ? regroupedFull.data() : nullptr;
         shortVertices = fullVertices ? nullptr : regroupedShort.data();

@@ -479,7 +479,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     std::unique_ptr<ModelVertex[]> lines(lineCopy);
 
     // 6 and 7.
-    std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
+    const std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
     std::vector<CreaseVertex>().swap(vertices); // read: not held through the build
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
@@ -494,9 +494,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.vertexCount = static_cast<UINT>(fullVertices.size());
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
-    // Not needed after the build: regrouped in place or released once copied into sections.
-    desc.handedVertices = &fullVertices;
-    desc.handedIndices = &triangles;
+    desc.handedIndices = &triangles; // not needed after the build: regrouped in place, not copied
     desc.parts = copied.data();
     desc.partCount = static_cast<UINT>(copied.size());
     desc.animation = Animation();

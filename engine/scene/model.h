@@ -203,10 +203,9 @@ struct ModelBuildDesc {
     // user waits on pass engine::util::kMaxLoadThreads.
     UINT maxThreads = 0;
     HRESULT* result = nullptr;
-    // Optional: the vectors that hold vertices, shortVertices and indices, handed over so that a
-    // split regroups them in place and frees them as it goes instead of working on copies. Build
-    // may leave them changed or empty.
-    std::vector<ModelVertex>* handedVertices = nullptr;
+    // Optional: the vectors that hold shortVertices and indices, handed over so that a split
+    // regroups them in place and frees them as it goes instead of working on copies. Build may
+    // leave them changed or empty.
     std::vector<ShortVertex>* handedShortVertices = nullptr;
     std::vector<uint32_t>* handedIndices = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "tests/engine/scene/released_ptr.h"
 
 #include <cmath>
-#include <map>
 #include <memory>
 
 using namespace wq5test;
@@ -431,20 +430,23 @@ TEST_F(Models, CreaseJoinsEveryPairOfFacesAlongAnEdgeThatMeet) {
         const std::vector<ModelVertex> rebuilt = SectionVertices(model->Section(0));
         const std::vector<uint16_t> indices = SectionIndices(model->Section(0));
         ASSERT_EQ(indices.size(), 9u);
-        // Each triangle's normal at V (its corner at the origin), by the triangle's third point.
-        std::map<float, D3DXVECTOR3> atV; // keyed by the third point's x
+        // Each triangle's normal at V (its corner at the origin), told apart by its third point:
+        // A (x + z = 1), B (x + z = tilt - 1) or the bent face's C (x + z = 2).
+        D3DXVECTOR3 a(0, 0, 0), b(0, 0, 0), bentNormal(0, 0, 0);
+        int found = 0;
         for (size_t i = 0; i < indices.size(); i += 3) {
             D3DXVECTOR3 normal(0, 0, 0);
-            float x = 0;
+            float third = 0;
             for (int k = 0; k < 3; ++k) {
                 const ModelVertex& v = rebuilt[indices[i + k]];
                 if (v.position == D3DXVECTOR3(0, 0, 0)) normal = v.normal;
-                if (v.position.y == 0 && v.position != D3DXVECTOR3(0, 0, 0)) x = v.position.x + v.position.z;
+                if (v.position.y == 0 && v.position != D3DXVECTOR3(0, 0, 0))
+                    third = v.position.x + v.position.z;
             }
-            atV[x] = normal;
+            D3DXVECTOR3* slot = third == 1.0f ? &a : third == 2.0f ? &bentNormal : third < 0 ? &b : nullptr;
+            if (slot) *slot = normal, ++found;
         }
-        ASSERT_EQ(atV.size(), 3u);
-        const D3DXVECTOR3 a = atV[1.0f], b = atV[-1.0f + tilt], bentNormal = atV[2.0f];
+        ASSERT_EQ(found, 3);
         EXPECT_NEAR(a.x, b.x, 1e-6f);
         EXPECT_NEAR(a.z, b.z, 1e-6f);
         EXPECT_GT(std::fabs(a.x), 0.01f); // between the two faces' own normals
