@@ -8,8 +8,6 @@
 # system, all threads) and peak memory of each step. A 50 000-triangle sphere is decoded the same
 # way, and a 4 000 000-triangle one is converted from COLLADA for the memory per triangle at peak
 # (SIZES="regular irregular small large" by default; leave out large to save its minutes and disk).
-# Last, loading a 480 000-triangle object into the viewer control (bench_player_frame's
-# LoadControlWithObject/0, median of five) against the 20 ms it should take.
 #   tools/bench_peers.sh [work folder]   (default build/peers)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -112,6 +110,8 @@ for mesh in ${SIZES:-regular irregular small large}; do
   rm -f "$mesh.decoded.ply"
 done
 
+# Loading a 480 000-triangle object into the viewer control (bench_player_frame's
+# LoadControlWithObject/0, median of five) against the 20 ms it should take.
 "$frame" --benchmark_filter='LoadControlWithObject/0/' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv >control_load.csv 2>/dev/null ||
   { echo "bench-peers: the control load benchmark failed"; exit 1; }
