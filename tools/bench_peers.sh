@@ -32,7 +32,6 @@ cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_fi
 bin=$root/build/bench
 convert=$(find "$bin/cli/WQ5ConvertObject" -maxdepth 1 -type f -name WQ5ConvertObject)
 load=$(find "$bin/bench" -maxdepth 1 -type f -name load_object_file)
-frame=$(find "$bin/bench" -maxdepth 1 -type f -name bench_player_frame)
 render=$(find "$bin/engine/wrappers/tools/wq5render" -maxdepth 1 -type f -name wq5render)
 
 mkdir -p "$work"
@@ -112,6 +111,7 @@ done
 
 # Loading a 480 000-triangle object into the viewer control (bench_player_frame's
 # LoadControlWithObject/0, median of five) against the 20 ms it should take.
+frame=$(find "$bin/bench" -maxdepth 1 -type f -name bench_player_frame)
 "$frame" --benchmark_filter='LoadControlWithObject/0/' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv >control_load.csv 2>/dev/null ||
   { echo "bench-peers: the control load benchmark failed"; exit 1; }
