@@ -30,7 +30,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file wq5render >/dev/null
+cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file wq5render bench_player_frame >/dev/null
 bin=$root/build/bench
 convert=$(find "$bin/cli/WQ5ConvertObject" -maxdepth 1 -type f -name WQ5ConvertObject)
 load=$(find "$bin/bench" -maxdepth 1 -type f -name load_object_file)
@@ -121,6 +121,15 @@ for mesh in ${SIZES:-regular irregular small quarter large huge}; do
   fi
   rm -f "$mesh.decoded.ply"
 done
+
+# Loading a 480 000-triangle object into the viewer control (bench_player_frame's
+# LoadControlWithObject/0, median of five) against the 20 ms it should take.
+frame=$(find "$bin/bench" -maxdepth 1 -type f -name bench_player_frame)
+"$frame" --benchmark_filter='LoadControlWithObject/0/' --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >control_load.csv 2>/dev/null ||
+  { echo "bench-peers: the control load benchmark failed"; exit 1; }
+control_s=$(awk -F, '/_median/ { printf "%.3f", $3 / 1000 }' control_load.csv)
+row "480 k triangles into the control / aim" "$control_s" 0.020 "$(ratio "$control_s" 0.020)" "" "" ""
 
 echo
 printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s" "faster" "ours MB" "peer MB" "mem/peer"

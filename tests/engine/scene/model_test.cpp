@@ -472,6 +472,59 @@ TEST_F(Models, CreaseGroupingDependsNeitherOnTheTriangleOrderNorOnVertexCopies) 
     }
 }
 
+TEST_F(Models, CreaseJoinsEveryPairOfFacesAlongAnEdgeThatMeet) {
+    // Three triangles on the edge V-D: two that meet within the angle (the second tilted by 10
+    // degrees) and a third bent 45 degrees from the first, listed before or between them. The two
+    // that meet share their normals at V and D whatever lies between them along the edge.
+    const float tilt = std::tan(10.0f * 3.14159265f / 180.0f);
+    const std::vector<ShortVertex> points =
+        ShortVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, tilt}, {1, 0, 1}});
+    const uint32_t flatA[3] = {0, 2, 1}, flatB[3] = {0, 1, 3}, bent[3] = {0, 4, 1};
+    struct Case {
+        const char* name;
+        std::vector<const uint32_t*> order;
+        bool copies;
+    } const cases[] = {{"bent between", {flatA, bent, flatB}, false},
+                       {"bent first", {bent, flatB, flatA}, false},
+                       {"bent between, as copies", {flatA, bent, flatB}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ShortVertex> vertices = c.copies ? std::vector<ShortVertex>{} : points;
+        std::vector<uint32_t> triangles;
+        for (const uint32_t* t : c.order)
+            for (int k = 0; k < 3; ++k) {
+                if (c.copies) vertices.push_back(points[t[k]]);
+                triangles.push_back(c.copies ? static_cast<uint32_t>(vertices.size() - 1) : t[k]);
+            }
+        ModelPtr model(BuildModel(vertices, triangles));
+        ASSERT_TRUE(model->RecomputeNormals(0.5f, nullptr));
+        const std::vector<ModelVertex> rebuilt = SectionVertices(model->Section(0));
+        const std::vector<uint16_t> indices = SectionIndices(model->Section(0));
+        ASSERT_EQ(indices.size(), 9u);
+        // Each triangle's normal at V (its corner at the origin), told apart by its third point:
+        // A (x + z = 1), B (x + z = tilt - 1) or the bent face's C (x + z = 2).
+        D3DXVECTOR3 a(0, 0, 0), b(0, 0, 0), bentNormal(0, 0, 0);
+        int found = 0;
+        for (size_t i = 0; i < indices.size(); i += 3) {
+            D3DXVECTOR3 normal(0, 0, 0);
+            float third = 0;
+            for (int k = 0; k < 3; ++k) {
+                const ModelVertex& v = rebuilt[indices[i + k]];
+                if (v.position == D3DXVECTOR3(0, 0, 0)) normal = v.normal;
+                if (v.position.y == 0 && v.position != D3DXVECTOR3(0, 0, 0))
+                    third = v.position.x + v.position.z;
+            }
+            D3DXVECTOR3* slot = third == 1.0f ? &a : third == 2.0f ? &bentNormal : third < 0 ? &b : nullptr;
+            if (slot) *slot = normal, ++found;
+        }
+        ASSERT_EQ(found, 3);
+        EXPECT_NEAR(a.x, b.x, 1e-6f);
+        EXPECT_NEAR(a.z, b.z, 1e-6f);
+        EXPECT_GT(std::fabs(a.x), 0.01f); // between the two faces' own normals
+        EXPECT_NEAR(std::fabs(bentNormal.x), std::sqrt(0.5f), 1e-6f);
+    }
+}
+
 TEST_F(Models, LinesAndLightSources) {
     // Segment normals: along z (1, 1, 0); horizontal (0, 0, 1).
     const std::vector<ShortVertex> ends{
