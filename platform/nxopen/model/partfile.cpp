@@ -705,605 +705,719 @@ std::string ComponentRefusal(const std::string& file) {
 
 } // namespace
 
-ReadResult ReadPart(std::string_view text, const std::string& path) {
-    ReadResult result;
-    const Opening opening(path);
-    try {
-        const Records records = ReadRecords(text);
+namespace {
 
-        // Objects first (their ids and kinds), so that references can be checked before anything
-        // is made.
-        std::map<int64_t, std::string> ids;
+// The objects a file holds, by id with their kinds: read first, so that references can be checked
+// before anything is made.
+class ObjectIds {
+public:
+    explicit ObjectIds(const Records& records) {
         for (const Line& l : records) {
             if (l.kind != "object") continue;
             const Record r = Parsed(l);
             const Fields f(r, l.number);
             const int64_t id = f.Int("id", 1, UINT32_MAX);
             const std::string* kind = r.Value("kind");
-            if (!ids.emplace(id, kind ? *kind : std::string()).second) f.Fail("an object id appears twice");
+            if (!ids_.emplace(id, kind ? *kind : std::string()).second) f.Fail("an object id appears twice");
         }
-        auto checkRef = [&](const Fields& f, int64_t id) {
-            if (id != 0 && !ids.count(id)) f.Fail("a reference names no object of the file");
-        };
-        // The kind of object a reference names must be the one the field is for.
-        auto kindOf = [&](int64_t id) -> const std::string& { return ids.at(id); };
-        auto checkKind = [&](const Fields& f, int64_t id, const char* kind) {
-            checkRef(f, id);
-            if (id != 0 && kindOf(id) != kind) f.Fail(std::string("a reference does not name a ") + kind);
-        };
+    }
+    size_t Count() const { return ids_.size(); }
+    void CheckRef(const Fields& f, int64_t id) const {
+        if (id != 0 && !ids_.count(id)) f.Fail("a reference names no object of the file");
+    }
+    // The kind of object a reference names must be the one the field is for.
+    void CheckKind(const Fields& f, int64_t id, const char* kind) const {
+        CheckRef(f, id);
+        if (id != 0 && ids_.at(id) != kind) f.Fail(std::string("a reference does not name a ") + kind);
+    }
+    std::vector<Tag> Tags(const Fields& f, const char* key, const char* kind = nullptr) const {
+        std::vector<Tag> out;
+        for (int64_t v : f.Ints(key)) {
+            if (v <= 0 || v > UINT32_MAX) f.Fail("a reference is out of range");
+            if (kind)
+                CheckKind(f, v, kind);
+            else
+                CheckRef(f, v);
+            out.push_back(static_cast<Tag>(v));
+        }
+        return out;
+    }
+    Tag Ref(const Fields& f, const char* key, const char* kind) const {
+        const int64_t v = f.Int(key, 0, UINT32_MAX);
+        CheckKind(f, v, kind);
+        return static_cast<Tag>(v);
+    }
 
+private:
+    std::map<int64_t, std::string> ids_;
+};
+
+// The part record: the part's own data, and the ids of the objects it names.
+struct PartRecord {
+    PartData data;
+    int64_t wcs, view, drawing;
+};
+
+PartRecord ReadPartRecord(const Line& line, const std::string& path, const ObjectIds& ids) {
+    const Record pr = Parsed(line);
+    Fields pf(pr, line.number);
+    const int units = static_cast<int>(pf.Int("units", 1, 2));
+    PartData pd;
+    pd.path = path;
+    pd.name = Leaf(path);
+    pd.units = units;
+    pd.description = pf.Str("description");
+    pd.workLayer = static_cast<int>(pf.Int("worklayer", 1, kLayerCount));
+    pd.nextTimestamp = static_cast<int>(pf.Int("timestamp", 0, INT32_MAX));
+    pd.nextExpression = static_cast<int>(pf.Int("pexpr", 0, INT32_MAX));
+    pd.distanceTolerance = pf.Num("tolerance");
+    pd.optimizeCurve = pf.Bool("optimize");
+    const std::vector<int64_t> layers = pf.Ints("layers");
+    if (layers.size() != kLayerCount + 1) pf.Fail("the layer list has the wrong length");
+    for (size_t l = 0; l < layers.size(); ++l) {
+        if (layers[l] < 0 || layers[l] > kLayerInactive) pf.Fail("a layer status is out of range");
+        pd.layerStatus[l] = static_cast<int>(layers[l]);
+    }
+    for (int64_t v : pf.Ints("dints"))
+        if (v < INT32_MIN || v > INT32_MAX) pf.Fail("a drafting preference is out of range");
+    const std::vector<int64_t> dints = pf.Ints("dints");
+    pd.draftingInts.assign(dints.begin(), dints.end());
+    pd.draftingReals = pf.Reals("dreals");
+    if (pd.draftingInts.size() != 100 || pd.draftingReals.size() != 70)
+        pf.Fail("the drafting preferences have the wrong length");
+    const int64_t wcs = pf.Int("wcs", 0, UINT32_MAX), view = pf.Int("workview", 0, UINT32_MAX),
+                  drawing = pf.Int("drawing", 0, UINT32_MAX);
+    ids.CheckKind(pf, wcs, "csys");
+    ids.CheckKind(pf, view, "view");
+    ids.CheckKind(pf, drawing, "drawing");
+    // Family data, written only for the parts of a family.
+    if (pf.Has("famtemplate")) pd.familyTemplate = pf.Bool("famtemplate");
+    if (pf.Has("templatefile")) {
+        pd.templateFile = pf.Str("templatefile");
+        if (pd.templateFile.find_first_of("/\\") != std::string::npos)
+            pf.Fail("a template file name holds a folder");
+    }
+    if (pf.Has("templatemember")) {
+        pd.familyMember = pf.Str("templatemember");
+        if (!pd.familyMember.empty() && !IsPlainMemberName(pd.familyMember))
+            pf.Fail("a family member's name holds a folder");
+    }
+    pf.RefuseUnread();
+    return {std::move(pd), wcs, view, drawing};
+}
+
+// An object's record checked and turned into its data, still with file ids.
+struct Pending {
+    int64_t id;
+    Object object;
+    std::string_view brep, imported;
+    size_t brepLine = 0, importLine = 0;
+    geom::Shape brepShape, importShape;
+};
+
+FeatureData ReadFeature(const Fields& f, const ObjectIds& ids) {
+    FeatureData d;
+    d.type = f.Str("ftype");
+    d.name = f.Str("fname");
+    d.timestamp = static_cast<int>(f.Int("ts", 0, INT32_MAX));
+    d.suppressed = f.Bool("supp");
+    d.browseable = f.Bool("browse");
+    d.internal = f.Bool("internal");
+    d.boolean = static_cast<int>(f.Int("bool", 0, 4));
+    d.target = ids.Ref(f, "target", "body");
+    d.parents = ids.Tags(f, "parents", "feature");
+    d.body = ids.Ref(f, "body", "body");
+    d.members = ids.Tags(f, "members", "feature");
+    d.recipe.kind =
+        static_cast<FeatureRecipe::Kind>(f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kInstance)));
+    d.recipe.point = f.Nums<3>("point");
+    d.recipe.direction = f.Nums<3>("dir");
+    d.recipe.xDirection = f.Nums<3>("xdir");
+    d.recipe.section = ids.Ref(f, "section", "section");
+    d.recipe.expressions = ids.Tags(f, "exprs", "expression");
+    if (f.Has("section2")) d.recipe.section2 = ids.Ref(f, "section2", "section");
+    if (d.recipe.kind == FeatureRecipe::Kind::kInstance) d.recipe.transform = f.Nums<16>("xform");
+    if (f.Has("moved")) d.recipe.moved = f.Nums<16>("moved");
+    for (int64_t e : f.Has("edges") ? f.Ints("edges") : std::vector<int64_t>()) {
+        if (e < 0 || e > INT32_MAX) f.Fail("the field 'edges' holds a bad edge");
+        d.recipe.edges.push_back(static_cast<int>(e));
+    }
+    if (f.Has("pe"))
+        d.recipe.placement = {ids.Ref(f, "pe", "expression"), ids.Ref(f, "de", "expression"),
+                              ids.Ref(f, "xe", "expression")};
+    d.recipe.importedFrom = f.Str("from");
+    if (f.Has("thaxis")) {
+        SymbThreadData t;
+        t.axis = f.Nums<3>("thaxis");
+        t.start = f.Nums<3>("thstart");
+        t.drawnLength = f.Num("thlen");
+        t.majorDiameter = f.Num("thmajor");
+        t.minorDiameter = f.Num("thminor");
+        t.form = f.Str("thform");
+        t.pitch = f.Str("thpitch");
+        t.internal = f.Bool("thinternal");
+        // A drawing needs a direction and sizes; a thread without them is dropped.
+        const double axis = std::hypot(t.axis[0], t.axis[1], t.axis[2]);
+        bool drawable = axis > 1e-9 && std::isfinite(axis);
+        for (double v : {t.start[0], t.start[1], t.start[2], t.drawnLength, t.majorDiameter, t.minorDiameter})
+            drawable = drawable && std::isfinite(v) && std::abs(v) < 1e9;
+        if (drawable && t.drawnLength > 0 && t.majorDiameter > 0 && t.minorDiameter > 0) {
+            for (double& c : t.axis)
+                c /= axis;
+            d.thread = t;
+        }
+    }
+    if (f.Has("udfparents")) {
+        UdfData u;
+        u.parents = ids.Tags(f, "udfparents");
+        u.expressions = ids.Tags(f, "udfexprs", "expression");
+        u.features = ids.Tags(f, "udffeats", "feature");
+        u.cgm = f.Str("udfcgm");
+        u.parentPrompts.resize(u.parents.size());
+        u.expressionPrompts.resize(u.expressions.size());
+        d.udf = std::move(u);
+    }
+    return d;
+}
+
+NoteData ReadNote(const Fields& f, const ObjectIds& ids) {
+    NoteData n;
+    const int64_t count = f.Int("count", 0, static_cast<int64_t>(kMaxList));
+    const std::string& lines = f.Str("lines");
+    size_t start = 0;
+    for (int64_t k = 0; k < count; ++k) {
+        const size_t nl = lines.find('\n', start);
+        if (k + 1 < count && nl == std::string::npos) f.Fail("the note has fewer lines than counted");
+        n.lines.push_back(lines.substr(start, k + 1 < count ? nl - start : std::string::npos));
+        start = nl + 1;
+    }
+    n.origin = f.Nums<3>("origin");
+    n.drawing = ids.Ref(f, "drawing", "drawing");
+    // Files written before notes kept their lettering have none.
+    if (f.Has("nheight")) {
+        n.height = f.Num("nheight");
+        n.widthFactor = f.Num("nwidth");
+        n.angle = f.Num("nangle");
+        n.alignment = static_cast<int>(f.Int("nalign", 0, 9));
+    }
+    return n;
+}
+
+CurveData ReadCurve(const Fields& f, const ObjectIds& ids) {
+    CurveData c;
+    c.kind = static_cast<CurveKind>(f.Int("ckind", 0, 3));
+    if (c.kind == CurveKind::kEllipse) {
+        c.minorRadius = f.Num("minor");
+        c.rotation = f.Num("rot");
+        if (!(c.minorRadius > 0)) f.Fail("an ellipse's minor radius must be positive");
+    }
+    c.start = f.Nums<3>("start");
+    c.end = f.Nums<3>("end");
+    c.centre = f.Nums<3>("centre");
+    c.radius = f.Num("radius");
+    c.startAngle = f.Num("a0");
+    c.endAngle = f.Num("a1");
+    c.matrix = f.Nums<9>("matrix");
+    c.matrixTag = ids.Ref(f, "mtag", "matrix");
+    c.sketch = ids.Ref(f, "sketch", "sketch");
+    if (f.Has("ptexpr")) c.expression = ids.Ref(f, "ptexpr", "expression");
+    return c;
+}
+
+LayerCategory ReadCategory(const Fields& f) {
+    LayerCategory c;
+    c.name = f.Str("cname");
+    c.description = f.Str("descr");
+    const std::string& bits = f.Str("layers");
+    if (bits.size() != kLayerCount) f.Fail("the category's layers have the wrong length");
+    for (int l = 0; l < kLayerCount; ++l) {
+        if (bits[l] != '0' && bits[l] != '1') f.Fail("the category's layers are not 0 and 1");
+        c.layers.set(l + 1, bits[l] == '1');
+    }
+    return c;
+}
+
+// The data of an object of the kind, from its record's fields.
+Payload ReadPayload(const std::string& kind, const Fields& f, const ObjectIds& ids) {
+    if (kind == "matrix") return MatrixData{f.Nums<9>("values")};
+    if (kind == "csys")
+        return CsysData{f.Nums<3>("origin"), ids.Ref(f, "matrix", "matrix"), f.Nums<9>("values")};
+    if (kind == "view")
+        return ViewData{f.Str("vname"), f.Nums<9>("matrix"), f.Nums<3>("origin"), f.Num("scale")};
+    if (kind == "expression") {
+        ExpressionData e;
+        e.name = f.Str("ename");
+        e.kind = static_cast<ExprKind>(f.Int("ekind", 0, 5));
+        e.unit = f.Str("unit");
+        e.system = f.Bool("system");
+        e.rhs = f.Str("rhs");
+        return e;
+    }
+    if (kind == "curve") return ReadCurve(f, ids);
+    if (kind == "datum")
+        return DatumData{f.Nums<3>("point"),
+                         f.Nums<3>("dir"),
+                         ids.Ref(f, "feature", "feature"),
+                         ids.Ref(f, "expr", "expression"),
+                         ids.Ref(f, "pt", "curve"),
+                         ids.Ref(f, "dirobj", "datum")};
+    if (kind == "sketch") {
+        SketchData s;
+        s.name = f.Str("sname");
+        s.origin = f.Nums<3>("origin");
+        s.matrix = f.Nums<9>("matrix");
+        s.curves = ids.Tags(f, "curves", "curve");
+        s.active = f.Bool("active");
+        s.feature = ids.Ref(f, "feature", "feature");
+        return s;
+    }
+    if (kind == "section") {
+        SectionData s;
+        s.curves = ids.Tags(f, "curves", "curve");
+        s.distanceTolerance = f.Num("dtol");
+        s.chainingTolerance = f.Num("ctol");
+        s.allowSelfIntersection = f.Bool("self");
+        if (f.Has("sfeats")) s.features = ids.Tags(f, "sfeats", "feature");
+        return s;
+    }
+    if (kind == "feature") return ReadFeature(f, ids);
+    if (kind == "body") {
+        BodyData b;
+        b.sheet = f.Bool("sheet");
+        if (f.Has("density")) b.density = f.Num("density");
+        return b;
+    }
+    if (kind == "refset") {
+        ReferenceSetData s;
+        s.name = f.Str("rname");
+        s.members = ids.Tags(f, "members");
+        s.origin = f.Nums<3>("origin");
+        s.matrix = f.Nums<9>("matrix");
+        return s;
+    }
+    if (kind == "instance") {
+        InstanceData d;
+        d.childPath = f.Str("child");
+        d.name = f.Str("iname");
+        d.referenceSet = f.Str("refset");
+        d.origin = f.Nums<3>("origin");
+        d.matrix = f.Nums<9>("matrix");
+        d.suppressed = f.Bool("supp");
+        d.layer = static_cast<int>(f.Int("ilayer", -1, kLayerCount));
+        return d;
+    }
+    if (kind == "note") return ReadNote(f, ids);
+    if (kind == "group") return GroupData{ids.Tags(f, "members")};
+    if (kind == "drawing") {
+        DrawingData d;
+        d.name = f.Str("dname");
+        d.size = static_cast<int>(f.Int("size", INT32_MIN, INT32_MAX));
+        d.height = f.Num("height");
+        d.length = f.Num("length");
+        d.scale = f.Num("scale");
+        d.units = static_cast<int>(f.Int("dunits", 1, 2));
+        d.projection = static_cast<int>(f.Int("proj", INT32_MIN, INT32_MAX));
+        return d;
+    }
+    if (kind == "routing") {
+        RoutingData d;
+        d.point = f.Nums<3>("point");
+        d.direction = f.Nums<3>("dir");
+        d.flow = static_cast<int>(f.Int("flow", 0, 3));
+        d.feature = ids.Ref(f, "feature", "feature");
+        return d;
+    }
+    if (kind == "category") return ReadCategory(f);
+    f.Fail("unknown object kind '" + kind + "'");
+}
+
+// The object's type follows from its kind; the file must agree.
+int ExpectedType(const std::string& kind, const Object& o) {
+    if (kind == "curve") switch (std::get<CurveData>(o.data).kind) {
+        case CurveKind::kPoint:
+            return int(kTypePoint);
+        case CurveKind::kLine:
+            return int(kTypeLine);
+        case CurveKind::kEllipse:
+            return int(kTypeConic);
+        default:
+            return int(kTypeArc);
+        }
+    if (kind == "datum")
+        for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis, kTypePlane})
+            if (o.type == t) return t;
+    if (kind == "csys" && o.type == kTypeXform) return int(kTypeXform);
+    if (kind == "routing" && o.type == kTypeAnchor) return int(kTypeAnchor);
+    static const std::map<std::string, int> kTypes = {
+        {"matrix", kTypeMatrix},       {"csys", kTypeCsys},
+        {"view", kTypeView},           {"expression", kTypeExpression},
+        {"sketch", kTypeSketch},       {"section", kTypeSection},
+        {"feature", kTypeFeature},     {"body", kTypeSolid},
+        {"refset", kTypeReferenceSet}, {"instance", kTypeInstance},
+        {"note", kTypeDraftingEntity}, {"group", kTypeGroup},
+        {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory},
+        {"routing", kTypePort}};
+    return kTypes.at(kind);
+}
+
+Pending ReadObject(const Fields& f, const ObjectIds& ids) {
+    Pending p;
+    p.id = f.Int("id", 1, UINT32_MAX);
+    Object& o = p.object;
+    o.type = static_cast<int>(f.Int("type", 1, kTypePart - 1));
+    o.subtype = static_cast<int>(f.Int("subtype", 0, 1000));
+    o.name = f.Str("name");
+    const std::vector<int64_t> disp = f.Ints("disp");
+    if (disp.size() != 6) f.Fail("the display properties have the wrong count");
+    o.display = {static_cast<int>(disp[0]), static_cast<int>(disp[1]), static_cast<int>(disp[2]),
+                 static_cast<int>(disp[3]), static_cast<int>(disp[4]), static_cast<int>(disp[5])};
+    if (o.display.layer < 1 || o.display.layer > kLayerCount) f.Fail("a layer is out of range");
+    o.displayable = f.Bool("displayable");
+    const std::string& kind = f.Str("kind");
+    o.data = ReadPayload(kind, f, ids);
+    if (o.type != ExpectedType(kind, o)) f.Fail("the object's type does not fit its kind");
+    if (kind == "body" && o.subtype != kSubBody) f.Fail("a body has the wrong subtype");
+    return p;
+}
+
+// The records after the part's, checked and turned into object data, still with file ids.
+class Contents {
+public:
+    Contents(const ObjectIds& ids, PartData& pd) : ids(ids), pd(pd) { objects.reserve(ids.Count()); }
+
+    void Read(const Line& l) {
+        const Record r = Parsed(l);
+        const size_t line = l.number;
+        Fields f(r, line);
+        if (r.kind == "colour") {
+            const int64_t index = f.Int("index", 0, static_cast<int64_t>(colours.size()) - 1);
+            const std::array<double, 3> rgb = f.Nums<3>("rgb");
+            for (double v : rgb)
+                if (v < 0 || v > 1) f.Fail("a colour value is out of range");
+            colours[index] = {f.Str("cname"), rgb};
+        } else if (r.kind == "famattr") {
+            if (!pd.familyTemplate) f.Fail("a family attribute belongs to no family template");
+            const int type = static_cast<int>(f.Int("type", 0, INT32_MAX));
+            const std::string name = f.Str("name");
+            if (f.Bool("chosen")) pd.chosenAttributes.push_back(name);
+            pd.familyAttributes.emplace_back(type, name);
+        } else if (r.kind == "fammember") {
+            if (!pd.familyTemplate) f.Fail("a family member belongs to no family template");
+            const std::string name = f.Str("mname");
+            if (name.empty() || !memberNames.insert(name).second)
+                f.Fail("a family member's name is empty or taken");
+            if (!IsPlainMemberName(name)) f.Fail("a family member's name holds a folder");
+            pd.familyMembers.push_back({name, {}});
+        } else if (r.kind == "famvalue") {
+            if (pd.familyMembers.empty()) f.Fail("a family value belongs to no member");
+            pd.familyMembers.back().values[f.Str("column")] = f.Str("value");
+        } else if (r.kind == "history") {
+            if (pd.history.size() >= kMaxHistoryEvents) f.Fail("a part holds too many history events");
+            HistoryEvent e;
+            // No later than 9999-12-31 23:59:59 UTC, so that every time read can be shown.
+            e.time = f.Int("time", 0, 253402300799);
+            e.user = f.Str("user");
+            e.machine = f.Str("machine");
+            e.version = static_cast<int>(f.Int("version", 1, INT32_MAX));
+            pd.history.push_back(std::move(e));
+        } else if (r.kind == "override") {
+            std::vector<int64_t> path = f.Ints("path");
+            if (path.size() < 2 || path.size() > 64) f.Fail("an override's path has a bad length");
+            for (int64_t v : path)
+                if (v < 0 || v > INT32_MAX) f.Fail("an override's path is out of range");
+            overrides.emplace_back(std::move(path), f.Nums<16>("transform"));
+        } else if (r.kind == "attr") {
+            const int64_t of = f.Int("of", 0, UINT32_MAX); // 0: the part
+            ids.CheckRef(f, of);
+            Attribute a = ReadAttribute(f);
+            attrs.emplace_back(of, std::move(a));
+        } else if (r.kind == "charac") {
+            ReadCharacteristic(f);
+        } else if (r.kind == "brep" || r.kind == "import") {
+            ReadShapeText(f, r, line);
+        } else if (r.kind == "udfprompt") {
+            ReadUdfPrompt(f);
+        } else if (r.kind == "object") {
+            Pending p = ReadObject(f, ids);
+            pendingOf[p.id] = objects.size();
+            objects.push_back(std::move(p));
+        } else {
+            f.Fail("unknown record '" + std::string(r.kind) + "'");
+        }
+        if (r.kind == "brep" || r.kind == "import")
+            f.RefuseUnread({"bytes"}); // read with the record's text
+        else
+            f.RefuseUnread();
+    }
+
+    std::vector<Pending> objects;
+    std::map<int64_t, size_t> pendingOf;
+    std::vector<std::pair<int64_t, Attribute>> attrs;
+    std::vector<Colour> colours = DefaultColours();
+    std::vector<std::pair<std::vector<int64_t>, Matrix4>> overrides;
+
+private:
+    void ReadCharacteristic(const Fields& f) {
+        const int64_t of = f.Int("of", 1, UINT32_MAX);
+        auto it = pendingOf.find(of);
+        if (it == pendingOf.end() || !objects[it->second].object.Is<RoutingData>() ||
+            objects[it->second].object.type != kTypePort)
+            f.Fail("a characteristic belongs to no port before it");
+        Characteristic c;
+        c.title = f.Str("title");
+        c.type = static_cast<int>(f.Int("type", kAttrInteger, kAttrString));
+        if (c.type != kAttrInteger && c.type != kAttrReal && c.type != kAttrString)
+            f.Fail("a characteristic has a bad type");
+        c.text = f.Str("text");
+        c.integer = f.Int("int", INT32_MIN, INT32_MAX);
+        c.real = f.Num("real");
+        objects[it->second].object.As<RoutingData>().characteristics.push_back(std::move(c));
+    }
+    void ReadShapeText(const Fields& f, const Record& r, size_t line) {
+        const int64_t of = f.Int("of", 1, UINT32_MAX);
+        auto it = pendingOf.find(of);
+        if (it == pendingOf.end()) f.Fail("a body text belongs to no object before it");
+        Pending& p = objects[it->second];
+        if (r.kind == "brep" && !p.object.Is<BodyData>()) f.Fail("a body text belongs to no body");
+        if (r.kind == "import" && !p.object.Is<FeatureData>()) f.Fail("an import text belongs to no feature");
+        (r.kind == "brep" ? p.brep : p.imported) = r.payload;
+        (r.kind == "brep" ? p.brepLine : p.importLine) = line;
+    }
+    void ReadUdfPrompt(const Fields& f) {
+        const int64_t of = f.Int("of", 1, UINT32_MAX);
+        auto it = pendingOf.find(of);
+        if (it == pendingOf.end()) f.Fail("a prompt belongs to no object before it");
+        Object& po = objects[it->second].object;
+        if (!po.Is<FeatureData>() || !po.As<FeatureData>().udf) f.Fail("a prompt belongs to no UDF");
+        UdfData& u = *po.As<FeatureData>().udf;
+        std::vector<std::string>& texts = f.Bool("list") ? u.expressionPrompts : u.parentPrompts;
+        const int64_t index = f.Int("index", 0, static_cast<int64_t>(texts.size()) - 1);
+        texts[static_cast<size_t>(index)] = f.Str("text");
+    }
+
+    const ObjectIds& ids;
+    PartData& pd;
+    std::set<std::string> memberNames;
+};
+
+// Shape texts: checked whatever the session evaluates, and read before anything is made, so that
+// a text the kernel refuses refuses the file.
+void ReadShapes(std::vector<Pending>& objects) {
+    for (Pending& p : objects)
+        for (auto [text, line, shape] : {std::tuple{&p.brep, p.brepLine, &p.brepShape},
+                                         std::tuple{&p.imported, p.importLine, &p.importShape}}) {
+            if (text->empty()) continue;
+            const std::string fault = geom::CheckBrepText(*text);
+            if (!fault.empty())
+                throw Refused("line " + std::to_string(line) + ": the shape text is malformed: " + fault);
+            if (!Evaluating()) continue;
+            auto s = geom::FromBrep(*text);
+            if (!s.Ok()) throw Refused("line " + std::to_string(line) + ": " + s.error.message);
+            *shape = *s.value;
+        }
+}
+
+// File ids to the session's tags; an id of no object made maps to no tag.
+class TagMap {
+public:
+    Tag& operator[](int64_t id) { return tagOf_[id]; }
+    void operator()(Tag& t) const {
+        if (t == kNullTag) return;
+        auto it = tagOf_.find(t);
+        t = it == tagOf_.end() ? kNullTag : it->second;
+    }
+    void operator()(std::vector<Tag>& v) const {
+        for (Tag& t : v)
+            (*this)(t);
+    }
+
+private:
+    std::map<int64_t, Tag> tagOf_;
+};
+
+// The objects' references from file ids to tags; the part's features in timestamp order.
+std::vector<Tag> MapReferences(Model& m, Tag part, const std::vector<Pending>& objects, TagMap& tagOf) {
+    const TagMap& map1 = tagOf;
+    const TagMap& mapAll = tagOf;
+    std::vector<Tag> features;
+    std::vector<std::pair<int, Tag>> stamped;
+    for (const Pending& p : objects) {
+        const Tag t = tagOf[p.id];
+        Object& o = m.Edit(t, true);
+        VisitPayload(o.data, [&](auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, CsysData>) map1(d.matrix);
+            if constexpr (std::is_same_v<T, CurveData>) map1(d.matrixTag), map1(d.sketch), map1(d.expression);
+            if constexpr (std::is_same_v<T, DatumData>)
+                map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
+            if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
+            if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves), mapAll(d.features);
+            if constexpr (std::is_same_v<T, FeatureData>) {
+                map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
+                map1(d.recipe.section), map1(d.recipe.section2), mapAll(d.recipe.expressions),
+                    mapAll(d.recipe.placement);
+                if (d.udf) mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
+                stamped.emplace_back(d.timestamp, t);
+            }
+            if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
+            if constexpr (std::is_same_v<T, NoteData>) map1(d.drawing);
+            if constexpr (std::is_same_v<T, RoutingData>) map1(d.feature);
+            if constexpr (std::is_same_v<T, GroupData>) mapAll(d.members);
+            if constexpr (std::is_same_v<T, InstanceData>) d.parentPart = part;
+        });
+    }
+    std::stable_sort(stamped.begin(), stamped.end());
+    for (auto& [stamp, t] : stamped)
+        features.push_back(t);
+    return features;
+}
+
+// What is left to give the objects once made: their shapes.
+struct Shaped {
+    Tag tag;
+    bool body;
+    geom::Shape brep, imported;
+};
+
+struct MadePart {
+    Tag part;
+    std::vector<Tag> features;
+    std::vector<Shaped> shaped;
+};
+
+// Checked: now the session gets the part. File ids map to new tags in file order. The checked
+// records go before the expressions are evaluated, which a part of many expressions holds memory
+// for.
+MadePart MakePart(Model& m, PartRecord&& pr, Contents& c) {
+    std::vector<Pending>& objects = c.objects;
+    const Tag part = m.Create(kTypePart, 0, kNullTag, std::move(pr.data)).tag;
+    TagMap tagOf;
+    for (Pending& p : objects) {
+        Object& o =
+            m.Create(p.object.type, p.object.subtype, part, std::move(p.object.data), p.object.displayable);
+        o.name = p.object.name;
+        o.display = p.object.display;
+        tagOf[p.id] = o.tag;
+    }
+    const TagMap& map1 = tagOf;
+    std::vector<Tag> features = MapReferences(m, part, objects, tagOf);
+    for (auto& [of, a] : c.attrs)
+        m.Edit(of == 0 ? part : tagOf[of], true).attributes.push_back(std::move(a));
+    {
+        PartData& p = m.Edit(part, true).As<PartData>();
+        Tag w = static_cast<Tag>(pr.wcs), v = static_cast<Tag>(pr.view), d = static_cast<Tag>(pr.drawing);
+        map1(w), map1(v), map1(d);
+        p.wcs = w;
+        p.workView = v;
+        p.currentDrawing = d;
+        p.features = features;
+        p.colours = c.colours;
+    }
+    std::vector<Shaped> shaped;
+    for (Pending& p : objects)
+        if (p.object.Is<BodyData>() || !p.importShape.Empty())
+            shaped.push_back({tagOf[p.id], p.object.Is<BodyData>(), p.brepShape, p.importShape});
+    std::vector<Pending>().swap(objects);
+    return {part, std::move(features), std::move(shaped)};
+}
+
+// Expressions get their values; bodies their shapes (from the file, checked by the digest).
+void GiveShapes(Model& m, const MadePart& made) {
+    const std::vector<Tag>& features = made.features;
+    EvaluateExpressions(made.part);
+    for (const Shaped& p : made.shaped)
+        if (!p.imported.Empty()) m.Edit(p.tag, true).As<FeatureData>().recipe.imported = p.imported;
+    for (const Shaped& p : made.shaped) {
+        const Tag t = p.tag;
+        if (!p.body) continue;
+        std::vector<Tag> mine;
+        for (Tag f : features)
+            if (Get(f).As<FeatureData>().body == t) mine.push_back(f);
+        const geom::Shape shape = p.brep;
+        m.Edit(t, true).As<BodyData>().shape = shape;
+        // The last feature carries the body's shape; the ones before replay when one changes.
+        for (size_t k = 0; k < mine.size(); ++k) {
+            FeatureData& fd = m.Edit(mine[k], true).As<FeatureData>();
+            fd.dirty = false;
+            fd.cached = k + 1 == mine.size() && !shape.Empty();
+            if (fd.cached) fd.shape = shape;
+        }
+    }
+    for (Tag f : features)
+        if (Get(f).As<FeatureData>().body == kNullTag) m.Edit(f, true).As<FeatureData>().dirty = false;
+}
+
+// Components: their parts, from the files the instances name.
+void LoadComponents(Model& m, Tag part, const std::string& path, ReadResult& result) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    for (Tag t : Members(part, kTypeInstance)) {
+        const InstanceData inst = Get(t).As<InstanceData>();
+        Tag child = FindPart(inst.childPath);
+        if (child == kNullTag) {
+            // A vault name is a name, not a path to take relative to the part's folder.
+            std::filesystem::path file(inst.childPath);
+            if (!IsVaultName(inst.childPath)) {
+                if (file.is_relative()) file = folder / file;
+                if (!std::filesystem::exists(file))
+                    file = folder / std::filesystem::path(inst.childPath).filename();
+            }
+            if (PartFileExists(file.string())) {
+                child = FindPart(file.string());
+                const std::string refusal = child == kNullTag ? ComponentRefusal(file.string()) : "";
+                if (!refusal.empty()) {
+                    result.missing.push_back(inst.childPath + ": " + refusal);
+                } else if (child == kNullTag) {
+                    ReadResult r = OpenPartFile(file.string());
+                    child = r.part;
+                    // Components load partially, as NX loads them; LoadFully completes them.
+                    if (child != kNullTag) m.Edit(child, true).As<PartData>().loadState = 2;
+                    result.missing.insert(result.missing.end(), r.missing.begin(), r.missing.end());
+                    if (!r.error.empty()) result.missing.push_back(inst.childPath + ": " + r.error);
+                }
+            } else {
+                result.missing.push_back(inst.childPath + ": " + core::FailMessage(core::kErrFileNotFound));
+            }
+        }
+        m.Edit(t, true).As<InstanceData>().childPart = child;
+    }
+}
+
+// Overrides whose components are all loaded; the others have nothing to place.
+void PlaceOverrides(Model& m, Tag part, std::vector<std::pair<std::vector<int64_t>, Matrix4>>& overrides) {
+    for (auto& [places, transform] : overrides) {
+        PositionOverride o{{}, transform};
+        Tag at = part;
+        for (int64_t place : places) {
+            const std::vector<Tag> instances = Members(at, kTypeInstance);
+            if (at == kNullTag || place >= static_cast<int64_t>(instances.size())) break;
+            o.path.push_back(instances[static_cast<size_t>(place)]);
+            at = Get(o.path.back()).As<InstanceData>().childPart;
+        }
+        if (o.path.size() == places.size())
+            m.Edit(part, true).As<PartData>().overrides.push_back(std::move(o));
+    }
+}
+
+} // namespace
+
+ReadResult ReadPart(std::string_view text, const std::string& path) {
+    ReadResult result;
+    const Opening opening(path);
+    try {
+        const Records records = ReadRecords(text);
+        const ObjectIds ids(records);
         Model& m = M();
         // The part: made empty, then filled; nothing of a refused file stays.
-        const Record pr = Parsed(records.front());
-        Fields pf(pr, records.front().number);
-        const int units = static_cast<int>(pf.Int("units", 1, 2));
-        PartData pd;
-        std::set<std::string> memberNames;
-        pd.path = path;
-        pd.name = Leaf(path);
-        pd.units = units;
-        pd.description = pf.Str("description");
-        pd.workLayer = static_cast<int>(pf.Int("worklayer", 1, kLayerCount));
-        pd.nextTimestamp = static_cast<int>(pf.Int("timestamp", 0, INT32_MAX));
-        pd.nextExpression = static_cast<int>(pf.Int("pexpr", 0, INT32_MAX));
-        pd.distanceTolerance = pf.Num("tolerance");
-        pd.optimizeCurve = pf.Bool("optimize");
-        const std::vector<int64_t> layers = pf.Ints("layers");
-        if (layers.size() != kLayerCount + 1) pf.Fail("the layer list has the wrong length");
-        for (size_t l = 0; l < layers.size(); ++l) {
-            if (layers[l] < 0 || layers[l] > kLayerInactive) pf.Fail("a layer status is out of range");
-            pd.layerStatus[l] = static_cast<int>(layers[l]);
-        }
-        for (int64_t v : pf.Ints("dints"))
-            if (v < INT32_MIN || v > INT32_MAX) pf.Fail("a drafting preference is out of range");
-        const std::vector<int64_t> dints = pf.Ints("dints");
-        pd.draftingInts.assign(dints.begin(), dints.end());
-        pd.draftingReals = pf.Reals("dreals");
-        if (pd.draftingInts.size() != 100 || pd.draftingReals.size() != 70)
-            pf.Fail("the drafting preferences have the wrong length");
-        const int64_t wcs = pf.Int("wcs", 0, UINT32_MAX), view = pf.Int("workview", 0, UINT32_MAX),
-                      drawing = pf.Int("drawing", 0, UINT32_MAX);
-        checkKind(pf, wcs, "csys");
-        checkKind(pf, view, "view");
-        checkKind(pf, drawing, "drawing");
-        // Family data, written only for the parts of a family.
-        if (pf.Has("famtemplate")) pd.familyTemplate = pf.Bool("famtemplate");
-        if (pf.Has("templatefile")) {
-            pd.templateFile = pf.Str("templatefile");
-            if (pd.templateFile.find_first_of("/\\") != std::string::npos)
-                pf.Fail("a template file name holds a folder");
-        }
-        if (pf.Has("templatemember")) {
-            pd.familyMember = pf.Str("templatemember");
-            if (!pd.familyMember.empty() && !IsPlainMemberName(pd.familyMember))
-                pf.Fail("a family member's name holds a folder");
-        }
-        pf.RefuseUnread();
-
-        // Every record checked and turned into its object data, still with file ids.
-        struct Pending {
-            int64_t id;
-            Object object;
-            std::string_view brep, imported;
-            size_t brepLine = 0, importLine = 0;
-            geom::Shape brepShape, importShape;
-        };
-        std::vector<Pending> objects;
-        objects.reserve(ids.size());
-        std::map<int64_t, size_t> pendingOf;
-        std::vector<std::pair<int64_t, Attribute>> attrs;
-        std::vector<Colour> colours = DefaultColours();
-        std::vector<std::pair<std::vector<int64_t>, Matrix4>> overrides;
-        auto tags = [&](const Fields& f, const char* key, const char* kind = nullptr) {
-            std::vector<Tag> out;
-            for (int64_t v : f.Ints(key)) {
-                if (v <= 0 || v > UINT32_MAX) f.Fail("a reference is out of range");
-                if (kind)
-                    checkKind(f, v, kind);
-                else
-                    checkRef(f, v);
-                out.push_back(static_cast<Tag>(v));
-            }
-            return out;
-        };
-        auto ref = [&](const Fields& f, const char* key, const char* kind) {
-            const int64_t v = f.Int(key, 0, UINT32_MAX);
-            checkKind(f, v, kind);
-            return static_cast<Tag>(v);
-        };
-        for (size_t i = 1; i < records.size(); ++i) {
-            const Record r = Parsed(records[i]);
-            const size_t line = records[i].number;
-            Fields f(r, line);
-            if (r.kind == "colour") {
-                const int64_t index = f.Int("index", 0, static_cast<int64_t>(colours.size()) - 1);
-                const std::array<double, 3> rgb = f.Nums<3>("rgb");
-                for (double v : rgb)
-                    if (v < 0 || v > 1) f.Fail("a colour value is out of range");
-                colours[index] = {f.Str("cname"), rgb};
-            } else if (r.kind == "famattr") {
-                if (!pd.familyTemplate) f.Fail("a family attribute belongs to no family template");
-                const int type = static_cast<int>(f.Int("type", 0, INT32_MAX));
-                const std::string name = f.Str("name");
-                if (f.Bool("chosen")) pd.chosenAttributes.push_back(name);
-                pd.familyAttributes.emplace_back(type, name);
-            } else if (r.kind == "fammember") {
-                if (!pd.familyTemplate) f.Fail("a family member belongs to no family template");
-                const std::string name = f.Str("mname");
-                if (name.empty() || !memberNames.insert(name).second)
-                    f.Fail("a family member's name is empty or taken");
-                if (!IsPlainMemberName(name)) f.Fail("a family member's name holds a folder");
-                pd.familyMembers.push_back({name, {}});
-            } else if (r.kind == "famvalue") {
-                if (pd.familyMembers.empty()) f.Fail("a family value belongs to no member");
-                pd.familyMembers.back().values[f.Str("column")] = f.Str("value");
-            } else if (r.kind == "history") {
-                if (pd.history.size() >= kMaxHistoryEvents) f.Fail("a part holds too many history events");
-                HistoryEvent e;
-                // No later than 9999-12-31 23:59:59 UTC, so that every time read can be shown.
-                e.time = f.Int("time", 0, 253402300799);
-                e.user = f.Str("user");
-                e.machine = f.Str("machine");
-                e.version = static_cast<int>(f.Int("version", 1, INT32_MAX));
-                pd.history.push_back(std::move(e));
-            } else if (r.kind == "override") {
-                std::vector<int64_t> path = f.Ints("path");
-                if (path.size() < 2 || path.size() > 64) f.Fail("an override's path has a bad length");
-                for (int64_t v : path)
-                    if (v < 0 || v > INT32_MAX) f.Fail("an override's path is out of range");
-                overrides.emplace_back(std::move(path), f.Nums<16>("transform"));
-            } else if (r.kind == "attr") {
-                const int64_t of = f.Int("of", 0, UINT32_MAX); // 0: the part
-                checkRef(f, of);
-                Attribute a = ReadAttribute(f);
-                attrs.emplace_back(of, std::move(a));
-            } else if (r.kind == "charac") {
-                const int64_t of = f.Int("of", 1, UINT32_MAX);
-                auto it = pendingOf.find(of);
-                if (it == pendingOf.end() || !objects[it->second].object.Is<RoutingData>() ||
-                    objects[it->second].object.type != kTypePort)
-                    f.Fail("a characteristic belongs to no port before it");
-                Characteristic c;
-                c.title = f.Str("title");
-                c.type = static_cast<int>(f.Int("type", kAttrInteger, kAttrString));
-                if (c.type != kAttrInteger && c.type != kAttrReal && c.type != kAttrString)
-                    f.Fail("a characteristic has a bad type");
-                c.text = f.Str("text");
-                c.integer = f.Int("int", INT32_MIN, INT32_MAX);
-                c.real = f.Num("real");
-                objects[it->second].object.As<RoutingData>().characteristics.push_back(std::move(c));
-            } else if (r.kind == "brep" || r.kind == "import") {
-                const int64_t of = f.Int("of", 1, UINT32_MAX);
-                auto it = pendingOf.find(of);
-                if (it == pendingOf.end()) f.Fail("a body text belongs to no object before it");
-                Pending& p = objects[it->second];
-                if (r.kind == "brep" && !p.object.Is<BodyData>()) f.Fail("a body text belongs to no body");
-                if (r.kind == "import" && !p.object.Is<FeatureData>())
-                    f.Fail("an import text belongs to no feature");
-                (r.kind == "brep" ? p.brep : p.imported) = r.payload;
-                (r.kind == "brep" ? p.brepLine : p.importLine) = line;
-            } else if (r.kind == "udfprompt") {
-                const int64_t of = f.Int("of", 1, UINT32_MAX);
-                auto it = pendingOf.find(of);
-                if (it == pendingOf.end()) f.Fail("a prompt belongs to no object before it");
-                Object& po = objects[it->second].object;
-                if (!po.Is<FeatureData>() || !po.As<FeatureData>().udf) f.Fail("a prompt belongs to no UDF");
-                UdfData& u = *po.As<FeatureData>().udf;
-                std::vector<std::string>& texts = f.Bool("list") ? u.expressionPrompts : u.parentPrompts;
-                const int64_t index = f.Int("index", 0, static_cast<int64_t>(texts.size()) - 1);
-                texts[static_cast<size_t>(index)] = f.Str("text");
-            } else if (r.kind == "object") {
-                Pending p;
-                p.id = f.Int("id", 1, UINT32_MAX);
-                Object& o = p.object;
-                o.type = static_cast<int>(f.Int("type", 1, kTypePart - 1));
-                o.subtype = static_cast<int>(f.Int("subtype", 0, 1000));
-                o.name = f.Str("name");
-                const std::vector<int64_t> disp = f.Ints("disp");
-                if (disp.size() != 6) f.Fail("the display properties have the wrong count");
-                o.display = {static_cast<int>(disp[0]), static_cast<int>(disp[1]), static_cast<int>(disp[2]),
-                             static_cast<int>(disp[3]), static_cast<int>(disp[4]), static_cast<int>(disp[5])};
-                if (o.display.layer < 1 || o.display.layer > kLayerCount) f.Fail("a layer is out of range");
-                o.displayable = f.Bool("displayable");
-                const std::string& kind = f.Str("kind");
-                if (kind == "matrix") {
-                    o.data = MatrixData{f.Nums<9>("values")};
-                } else if (kind == "csys") {
-                    o.data = CsysData{f.Nums<3>("origin"), ref(f, "matrix", "matrix"), f.Nums<9>("values")};
-                } else if (kind == "view") {
-                    o.data =
-                        ViewData{f.Str("vname"), f.Nums<9>("matrix"), f.Nums<3>("origin"), f.Num("scale")};
-                } else if (kind == "expression") {
-                    ExpressionData e;
-                    e.name = f.Str("ename");
-                    e.kind = static_cast<ExprKind>(f.Int("ekind", 0, 5));
-                    e.unit = f.Str("unit");
-                    e.system = f.Bool("system");
-                    e.rhs = f.Str("rhs");
-                    o.data = e;
-                } else if (kind == "curve") {
-                    CurveData c;
-                    c.kind = static_cast<CurveKind>(f.Int("ckind", 0, 3));
-                    if (c.kind == CurveKind::kEllipse) {
-                        c.minorRadius = f.Num("minor");
-                        c.rotation = f.Num("rot");
-                        if (!(c.minorRadius > 0)) f.Fail("an ellipse's minor radius must be positive");
-                    }
-                    c.start = f.Nums<3>("start");
-                    c.end = f.Nums<3>("end");
-                    c.centre = f.Nums<3>("centre");
-                    c.radius = f.Num("radius");
-                    c.startAngle = f.Num("a0");
-                    c.endAngle = f.Num("a1");
-                    c.matrix = f.Nums<9>("matrix");
-                    c.matrixTag = ref(f, "mtag", "matrix");
-                    c.sketch = ref(f, "sketch", "sketch");
-                    if (f.Has("ptexpr")) c.expression = ref(f, "ptexpr", "expression");
-                    o.data = c;
-                } else if (kind == "datum") {
-                    o.data = DatumData{f.Nums<3>("point"),           f.Nums<3>("dir"),
-                                       ref(f, "feature", "feature"), ref(f, "expr", "expression"),
-                                       ref(f, "pt", "curve"),        ref(f, "dirobj", "datum")};
-                } else if (kind == "sketch") {
-                    SketchData s;
-                    s.name = f.Str("sname");
-                    s.origin = f.Nums<3>("origin");
-                    s.matrix = f.Nums<9>("matrix");
-                    s.curves = tags(f, "curves", "curve");
-                    s.active = f.Bool("active");
-                    s.feature = ref(f, "feature", "feature");
-                    o.data = s;
-                } else if (kind == "section") {
-                    SectionData s;
-                    s.curves = tags(f, "curves", "curve");
-                    s.distanceTolerance = f.Num("dtol");
-                    s.chainingTolerance = f.Num("ctol");
-                    s.allowSelfIntersection = f.Bool("self");
-                    if (f.Has("sfeats")) s.features = tags(f, "sfeats", "feature");
-                    o.data = s;
-                } else if (kind == "feature") {
-                    FeatureData d;
-                    d.type = f.Str("ftype");
-                    d.name = f.Str("fname");
-                    d.timestamp = static_cast<int>(f.Int("ts", 0, INT32_MAX));
-                    d.suppressed = f.Bool("supp");
-                    d.browseable = f.Bool("browse");
-                    d.internal = f.Bool("internal");
-                    d.boolean = static_cast<int>(f.Int("bool", 0, 4));
-                    d.target = ref(f, "target", "body");
-                    d.parents = tags(f, "parents", "feature");
-                    d.body = ref(f, "body", "body");
-                    d.members = tags(f, "members", "feature");
-                    d.recipe.kind = static_cast<FeatureRecipe::Kind>(
-                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kInstance)));
-                    d.recipe.point = f.Nums<3>("point");
-                    d.recipe.direction = f.Nums<3>("dir");
-                    d.recipe.xDirection = f.Nums<3>("xdir");
-                    d.recipe.section = ref(f, "section", "section");
-                    d.recipe.expressions = tags(f, "exprs", "expression");
-                    if (f.Has("section2")) d.recipe.section2 = ref(f, "section2", "section");
-                    if (d.recipe.kind == FeatureRecipe::Kind::kInstance)
-                        d.recipe.transform = f.Nums<16>("xform");
-                    if (f.Has("moved")) d.recipe.moved = f.Nums<16>("moved");
-                    for (int64_t e : f.Has("edges") ? f.Ints("edges") : std::vector<int64_t>()) {
-                        if (e < 0 || e > INT32_MAX) f.Fail("the field 'edges' holds a bad edge");
-                        d.recipe.edges.push_back(static_cast<int>(e));
-                    }
-                    if (f.Has("pe"))
-                        d.recipe.placement = {ref(f, "pe", "expression"), ref(f, "de", "expression"),
-                                              ref(f, "xe", "expression")};
-                    d.recipe.importedFrom = f.Str("from");
-                    if (f.Has("thaxis")) {
-                        SymbThreadData t;
-                        t.axis = f.Nums<3>("thaxis");
-                        t.start = f.Nums<3>("thstart");
-                        t.drawnLength = f.Num("thlen");
-                        t.majorDiameter = f.Num("thmajor");
-                        t.minorDiameter = f.Num("thminor");
-                        t.form = f.Str("thform");
-                        t.pitch = f.Str("thpitch");
-                        t.internal = f.Bool("thinternal");
-                        // A drawing needs a direction and sizes; a thread without them is dropped.
-                        const double axis = std::hypot(t.axis[0], t.axis[1], t.axis[2]);
-                        bool drawable = axis > 1e-9 && std::isfinite(axis);
-                        for (double v : {t.start[0], t.start[1], t.start[2], t.drawnLength, t.majorDiameter,
-                                         t.minorDiameter})
-                            drawable = drawable && std::isfinite(v) && std::abs(v) < 1e9;
-                        if (drawable && t.drawnLength > 0 && t.majorDiameter > 0 && t.minorDiameter > 0) {
-                            for (double& c : t.axis)
-                                c /= axis;
-                            d.thread = t;
-                        }
-                    }
-                    if (f.Has("udfparents")) {
-                        UdfData u;
-                        u.parents = tags(f, "udfparents");
-                        u.expressions = tags(f, "udfexprs", "expression");
-                        u.features = tags(f, "udffeats", "feature");
-                        u.cgm = f.Str("udfcgm");
-                        u.parentPrompts.resize(u.parents.size());
-                        u.expressionPrompts.resize(u.expressions.size());
-                        d.udf = std::move(u);
-                    }
-                    o.data = d;
-                } else if (kind == "body") {
-                    BodyData b;
-                    b.sheet = f.Bool("sheet");
-                    if (f.Has("density")) b.density = f.Num("density");
-                    o.data = b;
-                } else if (kind == "refset") {
-                    ReferenceSetData s;
-                    s.name = f.Str("rname");
-                    s.members = tags(f, "members");
-                    s.origin = f.Nums<3>("origin");
-                    s.matrix = f.Nums<9>("matrix");
-                    o.data = s;
-                } else if (kind == "instance") {
-                    InstanceData d;
-                    d.childPath = f.Str("child");
-                    d.name = f.Str("iname");
-                    d.referenceSet = f.Str("refset");
-                    d.origin = f.Nums<3>("origin");
-                    d.matrix = f.Nums<9>("matrix");
-                    d.suppressed = f.Bool("supp");
-                    d.layer = static_cast<int>(f.Int("ilayer", -1, kLayerCount));
-                    o.data = d;
-                } else if (kind == "note") {
-                    NoteData n;
-                    const int64_t count = f.Int("count", 0, static_cast<int64_t>(kMaxList));
-                    const std::string& lines = f.Str("lines");
-                    size_t start = 0;
-                    for (int64_t k = 0; k < count; ++k) {
-                        const size_t nl = lines.find('\n', start);
-                        if (k + 1 < count && nl == std::string::npos)
-                            f.Fail("the note has fewer lines than counted");
-                        n.lines.push_back(
-                            lines.substr(start, k + 1 < count ? nl - start : std::string::npos));
-                        start = nl + 1;
-                    }
-                    n.origin = f.Nums<3>("origin");
-                    n.drawing = ref(f, "drawing", "drawing");
-                    // Files written before notes kept their lettering have none.
-                    if (f.Has("nheight")) {
-                        n.height = f.Num("nheight");
-                        n.widthFactor = f.Num("nwidth");
-                        n.angle = f.Num("nangle");
-                        n.alignment = static_cast<int>(f.Int("nalign", 0, 9));
-                    }
-                    o.data = n;
-                } else if (kind == "group") {
-                    o.data = GroupData{tags(f, "members")};
-                } else if (kind == "drawing") {
-                    DrawingData d;
-                    d.name = f.Str("dname");
-                    d.size = static_cast<int>(f.Int("size", INT32_MIN, INT32_MAX));
-                    d.height = f.Num("height");
-                    d.length = f.Num("length");
-                    d.scale = f.Num("scale");
-                    d.units = static_cast<int>(f.Int("dunits", 1, 2));
-                    d.projection = static_cast<int>(f.Int("proj", INT32_MIN, INT32_MAX));
-                    o.data = d;
-                } else if (kind == "routing") {
-                    RoutingData d;
-                    d.point = f.Nums<3>("point");
-                    d.direction = f.Nums<3>("dir");
-                    d.flow = static_cast<int>(f.Int("flow", 0, 3));
-                    d.feature = ref(f, "feature", "feature");
-                    o.data = d;
-                } else if (kind == "category") {
-                    LayerCategory c;
-                    c.name = f.Str("cname");
-                    c.description = f.Str("descr");
-                    const std::string& bits = f.Str("layers");
-                    if (bits.size() != kLayerCount) f.Fail("the category's layers have the wrong length");
-                    for (int l = 0; l < kLayerCount; ++l) {
-                        if (bits[l] != '0' && bits[l] != '1') f.Fail("the category's layers are not 0 and 1");
-                        c.layers.set(l + 1, bits[l] == '1');
-                    }
-                    o.data = c;
-                } else {
-                    f.Fail("unknown object kind '" + kind + "'");
-                }
-                // The object's type follows from its kind; the file must agree.
-                const int expected = [&] {
-                    if (kind == "curve") switch (std::get<CurveData>(o.data).kind) {
-                        case CurveKind::kPoint:
-                            return int(kTypePoint);
-                        case CurveKind::kLine:
-                            return int(kTypeLine);
-                        case CurveKind::kEllipse:
-                            return int(kTypeConic);
-                        default:
-                            return int(kTypeArc);
-                        }
-                    if (kind == "datum")
-                        for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis, kTypePlane})
-                            if (o.type == t) return t;
-                    if (kind == "csys" && o.type == kTypeXform) return int(kTypeXform);
-                    if (kind == "routing" && o.type == kTypeAnchor) return int(kTypeAnchor);
-                    static const std::map<std::string, int> kTypes = {
-                        {"matrix", kTypeMatrix},       {"csys", kTypeCsys},
-                        {"view", kTypeView},           {"expression", kTypeExpression},
-                        {"sketch", kTypeSketch},       {"section", kTypeSection},
-                        {"feature", kTypeFeature},     {"body", kTypeSolid},
-                        {"refset", kTypeReferenceSet}, {"instance", kTypeInstance},
-                        {"note", kTypeDraftingEntity}, {"group", kTypeGroup},
-                        {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory},
-                        {"routing", kTypePort}};
-                    return kTypes.at(kind);
-                }();
-                if (o.type != expected) f.Fail("the object's type does not fit its kind");
-                if (kind == "body" && o.subtype != kSubBody) f.Fail("a body has the wrong subtype");
-                pendingOf[p.id] = objects.size();
-                objects.push_back(std::move(p));
-            } else {
-                f.Fail("unknown record '" + std::string(r.kind) + "'");
-            }
-            if (r.kind == "brep" || r.kind == "import")
-                f.RefuseUnread({"bytes"}); // read with the record's text
-            else
-                f.RefuseUnread();
-        }
-
-        // Shape texts: checked whatever the session evaluates, and read before anything is made,
-        // so that a text the kernel refuses refuses the file.
-        for (Pending& p : objects)
-            for (auto [text, line, shape] : {std::tuple{&p.brep, p.brepLine, &p.brepShape},
-                                             std::tuple{&p.imported, p.importLine, &p.importShape}}) {
-                if (text->empty()) continue;
-                const std::string fault = geom::CheckBrepText(*text);
-                if (!fault.empty())
-                    throw Refused("line " + std::to_string(line) + ": the shape text is malformed: " + fault);
-                if (!Evaluating()) continue;
-                auto s = geom::FromBrep(*text);
-                if (!s.Ok()) throw Refused("line " + std::to_string(line) + ": " + s.error.message);
-                *shape = *s.value;
-            }
-
-        // Checked: now the session gets the part. File ids map to new tags in file order.
-        const Tag part = m.Create(kTypePart, 0, kNullTag, std::move(pd)).tag;
-        std::map<int64_t, Tag> tagOf;
-        for (Pending& p : objects) {
-            Object& o = m.Create(p.object.type, p.object.subtype, part, std::move(p.object.data),
-                                 p.object.displayable);
-            o.name = p.object.name;
-            o.display = p.object.display;
-            tagOf[p.id] = o.tag;
-        }
-        auto map1 = [&](Tag& t) {
-            if (t == kNullTag) return;
-            auto it = tagOf.find(t);
-            t = it == tagOf.end() ? kNullTag : it->second;
-        };
-        auto mapAll = [&](std::vector<Tag>& v) {
-            for (Tag& t : v)
-                map1(t);
-        };
-        std::vector<Tag> features;
-        std::vector<std::pair<int, Tag>> stamped;
-        for (Pending& p : objects) {
-            const Tag t = tagOf[p.id];
-            Object& o = m.Edit(t, true);
-            VisitPayload(o.data, [&](auto& d) {
-                using T = std::decay_t<decltype(d)>;
-                if constexpr (std::is_same_v<T, CsysData>) map1(d.matrix);
-                if constexpr (std::is_same_v<T, CurveData>)
-                    map1(d.matrixTag), map1(d.sketch), map1(d.expression);
-                if constexpr (std::is_same_v<T, DatumData>)
-                    map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
-                if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
-                if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves), mapAll(d.features);
-                if constexpr (std::is_same_v<T, FeatureData>) {
-                    map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
-                    map1(d.recipe.section), map1(d.recipe.section2), mapAll(d.recipe.expressions),
-                        mapAll(d.recipe.placement);
-                    if (d.udf) mapAll(d.udf->parents), mapAll(d.udf->expressions), mapAll(d.udf->features);
-                    stamped.emplace_back(d.timestamp, t);
-                }
-                if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
-                if constexpr (std::is_same_v<T, NoteData>) map1(d.drawing);
-                if constexpr (std::is_same_v<T, RoutingData>) map1(d.feature);
-                if constexpr (std::is_same_v<T, GroupData>) mapAll(d.members);
-                if constexpr (std::is_same_v<T, InstanceData>) d.parentPart = part;
-            });
-        }
-        std::stable_sort(stamped.begin(), stamped.end());
-        for (auto& [stamp, t] : stamped)
-            features.push_back(t);
-        for (auto& [of, a] : attrs)
-            m.Edit(of == 0 ? part : tagOf[of], true).attributes.push_back(std::move(a));
-        {
-            PartData& p = m.Edit(part, true).As<PartData>();
-            Tag w = static_cast<Tag>(wcs), v = static_cast<Tag>(view), d = static_cast<Tag>(drawing);
-            map1(w), map1(v), map1(d);
-            p.wcs = w;
-            p.workView = v;
-            p.currentDrawing = d;
-            p.features = features;
-            p.colours = colours;
-        }
-        // What is left to give the objects: their shapes. The rest of the checked records goes
-        // before the expressions are evaluated, which a part of many expressions holds memory for.
-        struct Shaped {
-            Tag tag;
-            bool body;
-            geom::Shape brep, imported;
-        };
-        std::vector<Shaped> shaped;
-        for (Pending& p : objects)
-            if (p.object.Is<BodyData>() || !p.importShape.Empty())
-                shaped.push_back({tagOf[p.id], p.object.Is<BodyData>(), p.brepShape, p.importShape});
-        std::vector<Pending>().swap(objects);
-        std::map<int64_t, Tag>().swap(tagOf);
-        // Expressions get their values; bodies their shapes (from the file, checked by the digest).
-        EvaluateExpressions(part);
-        for (const Shaped& p : shaped)
-            if (!p.imported.Empty()) m.Edit(p.tag, true).As<FeatureData>().recipe.imported = p.imported;
-        for (const Shaped& p : shaped) {
-            const Tag t = p.tag;
-            if (!p.body) continue;
-            std::vector<Tag> mine;
-            for (Tag f : features)
-                if (Get(f).As<FeatureData>().body == t) mine.push_back(f);
-            const geom::Shape shape = p.brep;
-            m.Edit(t, true).As<BodyData>().shape = shape;
-            // The last feature carries the body's shape; the ones before replay when one changes.
-            for (size_t k = 0; k < mine.size(); ++k) {
-                FeatureData& fd = m.Edit(mine[k], true).As<FeatureData>();
-                fd.dirty = false;
-                fd.cached = k + 1 == mine.size() && !shape.Empty();
-                if (fd.cached) fd.shape = shape;
-            }
-        }
-        for (Tag f : features)
-            if (Get(f).As<FeatureData>().body == kNullTag) m.Edit(f, true).As<FeatureData>().dirty = false;
-
-        // Components: their parts, from the files the instances name.
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        for (Tag t : Members(part, kTypeInstance)) {
-            const InstanceData inst = Get(t).As<InstanceData>();
-            Tag child = FindPart(inst.childPath);
-            if (child == kNullTag) {
-                // A vault name is a name, not a path to take relative to the part's folder.
-                std::filesystem::path file(inst.childPath);
-                if (!IsVaultName(inst.childPath)) {
-                    if (file.is_relative()) file = folder / file;
-                    if (!std::filesystem::exists(file))
-                        file = folder / std::filesystem::path(inst.childPath).filename();
-                }
-                if (PartFileExists(file.string())) {
-                    child = FindPart(file.string());
-                    const std::string refusal = child == kNullTag ? ComponentRefusal(file.string()) : "";
-                    if (!refusal.empty()) {
-                        result.missing.push_back(inst.childPath + ": " + refusal);
-                    } else if (child == kNullTag) {
-                        ReadResult r = OpenPartFile(file.string());
-                        child = r.part;
-                        // Components load partially, as NX loads them; LoadFully completes them.
-                        if (child != kNullTag) m.Edit(child, true).As<PartData>().loadState = 2;
-                        result.missing.insert(result.missing.end(), r.missing.begin(), r.missing.end());
-                        if (!r.error.empty()) result.missing.push_back(inst.childPath + ": " + r.error);
-                    }
-                } else {
-                    result.missing.push_back(inst.childPath + ": " +
-                                             core::FailMessage(core::kErrFileNotFound));
-                }
-            }
-            m.Edit(t, true).As<InstanceData>().childPart = child;
-        }
-        // Overrides whose components are all loaded; the others have nothing to place.
-        for (auto& [places, transform] : overrides) {
-            PositionOverride o{{}, transform};
-            Tag at = part;
-            for (int64_t place : places) {
-                const std::vector<Tag> instances = Members(at, kTypeInstance);
-                if (at == kNullTag || place >= static_cast<int64_t>(instances.size())) break;
-                o.path.push_back(instances[static_cast<size_t>(place)]);
-                at = Get(o.path.back()).As<InstanceData>().childPart;
-            }
-            if (o.path.size() == places.size())
-                m.Edit(part, true).As<PartData>().overrides.push_back(std::move(o));
-        }
+        PartRecord pr = ReadPartRecord(records.front(), path, ids);
+        Contents c(ids, pr.data);
+        for (size_t i = 1; i < records.size(); ++i)
+            c.Read(records[i]);
+        ReadShapes(c.objects);
+        const MadePart made = MakePart(m, std::move(pr), c);
+        const Tag part = made.part;
+        GiveShapes(m, made);
+        LoadComponents(m, part, path, result);
+        PlaceOverrides(m, part, c.overrides);
         m.parts.push_back(part);
         if (m.display == kNullTag) m.display = part;
         if (m.work == kNullTag) m.work = part;

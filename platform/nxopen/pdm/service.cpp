@@ -1,5 +1,6 @@
 #include "platform/nxopen/pdm/service.h"
 
+#include <optional>
 #include <string_view>
 
 namespace nxopen::pdm {
@@ -35,265 +36,310 @@ void PutDataset(std::vector<Value>* out, const DatasetInfo& d) {
     out->push_back(I(d.attributeCount));
 }
 
-} // namespace
-
-Reply Serve(Store& store, const Request& request) {
-    Reply reply;
-    const auto& v = request.values;
-    const auto bad = [&] {
+// One request being served: its values by position, and the reply it gets.
+class Call {
+public:
+    Call(Store& store, const Request& request) : store(store), request(request) {}
+    bool Fits(std::string_view kinds) const { return Shaped(request, kinds); }
+    const std::string& Text(size_t i) const { return request.values[i].text; }
+    int64_t Num(size_t i) const { return request.values[i].number; }
+    bool Name(size_t i, PartName* out) const { return DecodePartName(Text(i), out) == NameError::kNone; }
+    Reply Bad() const {
         Reply refused;
         refused.status = kBadRequest;
         refused.values.push_back(
             T("the request's values do not fit operation " + std::to_string(request.op)));
         return refused;
-    };
-    const auto text = [&](size_t i) -> const std::string& { return v[i].text; };
-    const auto num = [&](size_t i) { return v[i].number; };
-    const auto name = [&](size_t i, PartName* out) {
-        return DecodePartName(text(i), out) == NameError::kNone;
-    };
+    }
+    // The reply with the request's status; a failure's values are the store's error alone.
+    Reply Done() {
+        reply.status = static_cast<int32_t>(status);
+        if (status != Status::kOk) reply.values = {T(store.LastError())};
+        return std::move(reply);
+    }
+
+    Store& store;
+    const Request& request;
+    Reply reply;
     Status status = Status::kOk;
-    switch (static_cast<Op>(request.op)) {
-    case Op::kPing:
-        if (!Shaped(request, "")) return bad();
-        break;
+};
+
+// Items, their revisions, attributes, numbers and projects.
+std::optional<Reply> ItemRequest(Call& call, Op op) {
+    switch (op) {
     case Op::kCreateItem: {
-        if (!Shaped(request, "tttttiiti")) return bad();
+        if (!call.Fits("tttttiiti")) return call.Bad();
         NewItem item;
-        item.number = text(0);
-        item.type = text(1);
-        item.revision = text(2);
-        item.name = text(3);
-        item.description = text(4);
-        item.folder = num(5);
-        item.withMaster = num(6) != 0;
-        item.masterFile = text(7);
-        if (!Int32(num(8), &item.masterAttributes)) return bad();
-        status = store.CreateItem(item);
+        item.number = call.Text(0);
+        item.type = call.Text(1);
+        item.revision = call.Text(2);
+        item.name = call.Text(3);
+        item.description = call.Text(4);
+        item.folder = call.Num(5);
+        item.withMaster = call.Num(6) != 0;
+        item.masterFile = call.Text(7);
+        if (!Int32(call.Num(8), &item.masterAttributes)) return call.Bad();
+        call.status = call.store.CreateItem(item);
         break;
     }
     case Op::kFindItem: {
-        if (!Shaped(request, "t")) return bad();
+        if (!call.Fits("t")) return call.Bad();
         ItemInfo item;
-        status = store.FindItem(text(0), &item);
-        if (status != Status::kOk) break;
-        reply.values = {T(item.number), T(item.type), I(item.folder)};
+        call.status = call.store.FindItem(call.Text(0), &item);
+        if (call.status != Status::kOk) break;
+        call.reply.values = {T(item.number), T(item.type), I(item.folder)};
         for (const auto& [title, value] : item.attributes) {
-            reply.values.push_back(T(title));
-            reply.values.push_back(T(value));
+            call.reply.values.push_back(T(title));
+            call.reply.values.push_back(T(value));
         }
         break;
     }
     case Op::kListItems: {
-        if (!Shaped(request, "")) return bad();
+        if (!call.Fits("")) return call.Bad();
         std::vector<ItemInfo> items;
-        status = store.ListItems(&items);
+        call.status = call.store.ListItems(&items);
         for (const ItemInfo& item : items) {
-            reply.values.push_back(T(item.number));
-            reply.values.push_back(T(item.type));
+            call.reply.values.push_back(T(item.number));
+            call.reply.values.push_back(T(item.type));
         }
         break;
     }
     case Op::kSetAttribute:
-        if (!Shaped(request, "ttt")) return bad();
-        status = store.SetAttribute(text(0), text(1), text(2));
+        if (!call.Fits("ttt")) return call.Bad();
+        call.status = call.store.SetAttribute(call.Text(0), call.Text(1), call.Text(2));
         break;
     case Op::kAddRevision:
-        if (!Shaped(request, "tt")) return bad();
-        status = store.AddRevision(text(0), text(1));
+        if (!call.Fits("tt")) return call.Bad();
+        call.status = call.store.AddRevision(call.Text(0), call.Text(1));
         break;
     case Op::kRevisions: {
-        if (!Shaped(request, "t")) return bad();
+        if (!call.Fits("t")) return call.Bad();
         std::vector<std::string> revisions;
-        status = store.Revisions(text(0), &revisions);
+        call.status = call.store.Revisions(call.Text(0), &revisions);
         for (std::string& revision : revisions)
-            reply.values.push_back(T(std::move(revision)));
+            call.reply.values.push_back(T(std::move(revision)));
         break;
     }
+    case Op::kAssignNumber: {
+        if (!call.Fits("t")) return call.Bad();
+        std::string number;
+        call.status = call.store.AssignNumber(call.Text(0), &number);
+        if (call.status == Status::kOk) call.reply.values.push_back(T(std::move(number)));
+        break;
+    }
+    case Op::kAssignRevision: {
+        if (!call.Fits("tt")) return call.Bad();
+        std::string revision;
+        call.status = call.store.AssignRevision(call.Text(0), call.Text(1), &revision);
+        if (call.status == Status::kOk) call.reply.values.push_back(T(std::move(revision)));
+        break;
+    }
+    case Op::kAssignProject:
+        if (!call.Fits("tt")) return call.Bad();
+        call.status = call.store.AssignProject(call.Text(0), call.Text(1));
+        break;
+    case Op::kProjects: {
+        if (!call.Fits("t")) return call.Bad();
+        std::vector<std::string> projects;
+        call.status = call.store.Projects(call.Text(0), &projects);
+        for (std::string& project : projects)
+            call.reply.values.push_back(T(std::move(project)));
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    return call.Done();
+}
+
+// Datasets and the files they hold.
+std::optional<Reply> DatasetRequest(Call& call, Op op) {
+    switch (op) {
     case Op::kAddDataset: {
-        if (!Shaped(request, "ttttti")) return bad();
+        if (!call.Fits("ttttti")) return call.Bad();
         DatasetInfo dataset;
-        dataset.type = text(2);
-        dataset.name = text(3);
-        dataset.file = text(4);
-        if (!Int32(num(5), &dataset.attributeCount)) return bad();
-        status = store.AddDataset(text(0), text(1), dataset);
+        dataset.type = call.Text(2);
+        dataset.name = call.Text(3);
+        dataset.file = call.Text(4);
+        if (!Int32(call.Num(5), &dataset.attributeCount)) return call.Bad();
+        call.status = call.store.AddDataset(call.Text(0), call.Text(1), dataset);
         break;
     }
     case Op::kDatasets: {
-        if (!Shaped(request, "tt")) return bad();
+        if (!call.Fits("tt")) return call.Bad();
         std::vector<DatasetInfo> datasets;
-        status = store.Datasets(text(0), text(1), &datasets);
+        call.status = call.store.Datasets(call.Text(0), call.Text(1), &datasets);
         for (const DatasetInfo& dataset : datasets)
-            PutDataset(&reply.values, dataset);
+            PutDataset(&call.reply.values, dataset);
         break;
     }
     case Op::kFindDataset: {
         PartName part;
-        if (!Shaped(request, "t")) return bad();
-        if (!name(0, &part)) {
-            status = Status::kInvalid;
-            reply.values.push_back(T(NameErrorText(DecodePartName(text(0), &part))));
-            reply.status = static_cast<int32_t>(status);
-            return reply;
+        if (!call.Fits("t")) return call.Bad();
+        if (!call.Name(0, &part)) {
+            call.status = Status::kInvalid;
+            call.reply.values.push_back(T(NameErrorText(DecodePartName(call.Text(0), &part))));
+            call.reply.status = static_cast<int32_t>(call.status);
+            return call.reply;
         }
         DatasetInfo dataset;
-        status = store.FindDataset(part, &dataset);
-        if (status == Status::kOk) PutDataset(&reply.values, dataset);
+        call.status = call.store.FindDataset(part, &dataset);
+        if (call.status == Status::kOk) PutDataset(&call.reply.values, dataset);
         break;
     }
     case Op::kStoreFile: {
         PartName part;
         int32_t attributes = 0;
-        if (!Shaped(request, "tti") || !Int32(num(2), &attributes)) return bad();
-        if (!name(0, &part)) {
-            reply.status = static_cast<int32_t>(Status::kInvalid);
-            reply.values.push_back(T(NameErrorText(DecodePartName(text(0), &part))));
-            return reply;
+        if (!call.Fits("tti") || !Int32(call.Num(2), &attributes)) return call.Bad();
+        if (!call.Name(0, &part)) {
+            call.reply.status = static_cast<int32_t>(Status::kInvalid);
+            call.reply.values.push_back(T(NameErrorText(DecodePartName(call.Text(0), &part))));
+            return call.reply;
         }
-        status = store.StoreBytes(part, text(1), attributes);
+        call.status = call.store.StoreBytes(part, call.Text(1), attributes);
         break;
     }
     case Op::kFetchFile: {
         PartName part;
-        if (!Shaped(request, "t")) return bad();
-        if (!name(0, &part)) {
-            reply.status = static_cast<int32_t>(Status::kInvalid);
-            reply.values.push_back(T(NameErrorText(DecodePartName(text(0), &part))));
-            return reply;
+        if (!call.Fits("t")) return call.Bad();
+        if (!call.Name(0, &part)) {
+            call.reply.status = static_cast<int32_t>(Status::kInvalid);
+            call.reply.values.push_back(T(NameErrorText(DecodePartName(call.Text(0), &part))));
+            return call.reply;
         }
         std::string bytes;
-        status = store.FetchBytes(part, &bytes);
-        if (status == Status::kOk) reply.values.push_back(T(std::move(bytes)));
+        call.status = call.store.FetchBytes(part, &bytes);
+        if (call.status == Status::kOk) call.reply.values.push_back(T(std::move(bytes)));
         break;
     }
+    default:
+        return std::nullopt;
+    }
+    return call.Done();
+}
+
+// Folders and what they hold.
+std::optional<Reply> FolderRequest(Call& call, Op op) {
+    switch (op) {
     case Op::kRootFolder:
-        if (!Shaped(request, "")) return bad();
-        reply.values.push_back(I(store.RootFolder()));
+        if (!call.Fits("")) return call.Bad();
+        call.reply.values.push_back(I(call.store.RootFolder()));
         break;
     case Op::kUserFolder: {
-        if (!Shaped(request, "t")) return bad();
+        if (!call.Fits("t")) return call.Bad();
         int64_t folder = 0;
-        status = store.UserFolder(text(0), &folder);
-        if (status == Status::kOk) reply.values.push_back(I(folder));
+        call.status = call.store.UserFolder(call.Text(0), &folder);
+        if (call.status == Status::kOk) call.reply.values.push_back(I(folder));
         break;
     }
     case Op::kCreateFolder: {
-        if (!Shaped(request, "it")) return bad();
+        if (!call.Fits("it")) return call.Bad();
         int64_t folder = 0;
-        status = store.CreateFolder(num(0), text(1), &folder);
-        if (status == Status::kOk) reply.values.push_back(I(folder));
+        call.status = call.store.CreateFolder(call.Num(0), call.Text(1), &folder);
+        if (call.status == Status::kOk) call.reply.values.push_back(I(folder));
         break;
     }
     case Op::kAddOtherEntry:
-        if (!Shaped(request, "it")) return bad();
-        status = store.AddOtherEntry(num(0), text(1));
+        if (!call.Fits("it")) return call.Bad();
+        call.status = call.store.AddOtherEntry(call.Num(0), call.Text(1));
         break;
     case Op::kFolderName: {
-        if (!Shaped(request, "i")) return bad();
+        if (!call.Fits("i")) return call.Bad();
         std::string folderName;
-        status = store.FolderName(num(0), &folderName);
-        if (status == Status::kOk) reply.values.push_back(T(std::move(folderName)));
+        call.status = call.store.FolderName(call.Num(0), &folderName);
+        if (call.status == Status::kOk) call.reply.values.push_back(T(std::move(folderName)));
         break;
     }
     case Op::kFolderContents: {
-        if (!Shaped(request, "i")) return bad();
+        if (!call.Fits("i")) return call.Bad();
         std::vector<FolderEntry> entries;
-        status = store.FolderContents(num(0), &entries);
+        call.status = call.store.FolderContents(call.Num(0), &entries);
         for (FolderEntry& entry : entries) {
-            reply.values.push_back(I(static_cast<int64_t>(entry.kind)));
-            reply.values.push_back(I(entry.id));
-            reply.values.push_back(T(std::move(entry.name)));
+            call.reply.values.push_back(I(static_cast<int64_t>(entry.kind)));
+            call.reply.values.push_back(I(entry.id));
+            call.reply.values.push_back(T(std::move(entry.name)));
         }
         break;
     }
     case Op::kSetDefaultFolder:
-        if (!Shaped(request, "i")) return bad();
-        status = store.SetDefaultFolder(num(0));
+        if (!call.Fits("i")) return call.Bad();
+        call.status = call.store.SetDefaultFolder(call.Num(0));
         break;
     case Op::kDefaultFolder: {
-        if (!Shaped(request, "")) return bad();
+        if (!call.Fits("")) return call.Bad();
         int64_t folder = 0;
-        status = store.DefaultFolder(&folder);
-        if (status == Status::kOk) reply.values.push_back(I(folder));
+        call.status = call.store.DefaultFolder(&folder);
+        if (call.status == Status::kOk) call.reply.values.push_back(I(folder));
         break;
     }
-    case Op::kAssignNumber: {
-        if (!Shaped(request, "t")) return bad();
-        std::string number;
-        status = store.AssignNumber(text(0), &number);
-        if (status == Status::kOk) reply.values.push_back(T(std::move(number)));
-        break;
+    default:
+        return std::nullopt;
     }
-    case Op::kAssignRevision: {
-        if (!Shaped(request, "tt")) return bad();
-        std::string revision;
-        status = store.AssignRevision(text(0), text(1), &revision);
-        if (status == Status::kOk) reply.values.push_back(T(std::move(revision)));
-        break;
-    }
+    return call.Done();
+}
+
+// The session's settings, its check-ins and the site's functions.
+std::optional<Reply> SessionRequest(Call& call, Op op) {
+    switch (op) {
     case Op::kSetAutoLock:
-        if (!Shaped(request, "i")) return bad();
-        status = store.SetAutoLock(num(0) != 0);
+        if (!call.Fits("i")) return call.Bad();
+        call.status = call.store.SetAutoLock(call.Num(0) != 0);
         break;
     case Op::kAutoLock: {
-        if (!Shaped(request, "")) return bad();
+        if (!call.Fits("")) return call.Bad();
         bool on = false;
-        status = store.AutoLock(&on);
-        if (status == Status::kOk) reply.values.push_back(I(on ? 1 : 0));
-        break;
-    }
-    case Op::kAssignProject:
-        if (!Shaped(request, "tt")) return bad();
-        status = store.AssignProject(text(0), text(1));
-        break;
-    case Op::kProjects: {
-        if (!Shaped(request, "t")) return bad();
-        std::vector<std::string> projects;
-        status = store.Projects(text(0), &projects);
-        for (std::string& project : projects)
-            reply.values.push_back(T(std::move(project)));
+        call.status = call.store.AutoLock(&on);
+        if (call.status == Status::kOk) call.reply.values.push_back(I(on ? 1 : 0));
         break;
     }
     case Op::kRecordCheckIn:
-        if (!Shaped(request, "tttt")) return bad();
-        status = store.RecordCheckIn({text(0), text(1), text(2), text(3)});
+        if (!call.Fits("tttt")) return call.Bad();
+        call.status = call.store.RecordCheckIn({call.Text(0), call.Text(1), call.Text(2), call.Text(3)});
         break;
     case Op::kCheckIns: {
-        if (!Shaped(request, "")) return bad();
+        if (!call.Fits("")) return call.Bad();
         std::vector<CheckIn> checkIns;
-        status = store.CheckIns(&checkIns);
+        call.status = call.store.CheckIns(&checkIns);
         for (CheckIn& c : checkIns)
             for (std::string* field : {&c.number, &c.revision, &c.user, &c.comment})
-                reply.values.push_back(T(std::move(*field)));
+                call.reply.values.push_back(T(std::move(*field)));
         break;
     }
     case Op::kInvokeSiteFunction: {
         int32_t function = 0;
-        if (!Shaped(request, "it") || !Int32(num(0), &function)) return bad();
+        if (!call.Fits("it") || !Int32(call.Num(0), &function)) return call.Bad();
         int32_t output = 0;
-        status = store.InvokeSiteFunction(function, text(1), &output);
-        if (status == Status::kOk) reply.values.push_back(I(output));
+        call.status = call.store.InvokeSiteFunction(function, call.Text(1), &output);
+        if (call.status == Status::kOk) call.reply.values.push_back(I(output));
         break;
     }
     case Op::kInvocations: {
-        if (!Shaped(request, "")) return bad();
+        if (!call.Fits("")) return call.Bad();
         std::vector<Invocation> calls;
-        status = store.Invocations(&calls);
-        for (Invocation& call : calls) {
-            reply.values.push_back(I(call.function));
-            reply.values.push_back(T(std::move(call.input)));
-            reply.values.push_back(I(call.output));
-            reply.values.push_back(I(call.known ? 1 : 0));
+        call.status = call.store.Invocations(&calls);
+        for (Invocation& invocation : calls) {
+            call.reply.values.push_back(I(invocation.function));
+            call.reply.values.push_back(T(std::move(invocation.input)));
+            call.reply.values.push_back(I(invocation.output));
+            call.reply.values.push_back(I(invocation.known ? 1 : 0));
         }
         break;
     }
     default:
-        return bad();
+        return std::nullopt;
     }
-    reply.status = static_cast<int32_t>(status);
-    if (status != Status::kOk) reply.values = {T(store.LastError())};
-    return reply;
+    return call.Done();
+}
+
+} // namespace
+
+Reply Serve(Store& store, const Request& request) {
+    Call c(store, request);
+    const Op op = static_cast<Op>(request.op);
+    if (op == Op::kPing) return c.Fits("") ? c.Done() : c.Bad();
+    for (auto serve : {ItemRequest, DatasetRequest, FolderRequest, SessionRequest})
+        if (std::optional<Reply> reply = serve(c, op)) return std::move(*reply);
+    return c.Bad();
 }
 
 } // namespace nxopen::pdm
