@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 namespace rescomp {
-namespace {} // namespace
 
 std::vector<uint8_t> FeatureStream(const std::vector<FeatureRecord>& records, int32_t version) {
     std::vector<uint8_t> body;

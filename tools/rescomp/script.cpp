@@ -4,7 +4,6 @@
 #include "tools/rescomp/feature_text.h"
 #include "tools/rescomp/toolbar_text.h"
 
-#include "platform/base/little_endian.h"
 #include "platform/win32/utf16.h"
 
 #include <png.h>
@@ -21,8 +20,6 @@
 namespace rescomp {
 namespace {
 
-using platform::base::AppendU16;
-using platform::base::AppendU32;
 using platform::win32::BundleEntry;
 using platform::win32::ResourceKey;
 
@@ -636,10 +633,18 @@ private:
 
 // --- Binary forms
 
+void Put16(std::vector<uint8_t>& out, long long v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, long long v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
 void PutText(std::vector<uint8_t>& out, const std::string& utf8) {
     for (char16_t c : platform::win32::wide::FromUtf8(utf8))
-        AppendU16(out, c);
-    AppendU16(out, 0);
+        Put16(out, c);
+    Put16(out, 0);
 }
 void Align4(std::vector<uint8_t>& out) {
     while (out.size() % 4)
@@ -675,18 +680,18 @@ Pixels LoadPng(const std::string& path, const Token& at) {
 // height counted twice, as icon images have it).
 std::vector<uint8_t> Dib(const Pixels& p, bool icon) {
     std::vector<uint8_t> out;
-    AppendU32(out, 40);
-    AppendU32(out, p.width);
-    AppendU32(out, icon ? 2 * p.height : p.height);
-    AppendU16(out, 1);
-    AppendU16(out, 32);
-    AppendU32(out, 0);
+    Put32(out, 40);
+    Put32(out, p.width);
+    Put32(out, icon ? 2 * p.height : p.height);
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, 0);
     const uint32_t maskStride = ((p.width + 31) / 32) * 4;
-    AppendU32(out, p.width * p.height * 4 + (icon ? maskStride * p.height : 0));
-    AppendU32(out, 0);
-    AppendU32(out, 0);
-    AppendU32(out, 0);
-    AppendU32(out, 0);
+    Put32(out, p.width * p.height * 4 + (icon ? maskStride * p.height : 0));
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
     for (uint32_t y = p.height; y-- > 0;)
         out.insert(out.end(), p.bgra.begin() + static_cast<ptrdiff_t>(y * p.width * 4),
                    p.bgra.begin() + static_cast<ptrdiff_t>((y + 1) * p.width * 4));
@@ -724,9 +729,9 @@ public:
             std::vector<uint8_t> data;
             for (const std::string& s : table) {
                 const std::u16string w = platform::win32::wide::FromUtf8(s);
-                AppendU16(data, static_cast<long long>(w.size()));
+                Put16(data, static_cast<long long>(w.size()));
                 for (char16_t c : w)
-                    AppendU16(data, c);
+                    Put16(data, c);
             }
             Add(Id(6), Id(block), language, std::move(data));
         }
@@ -1002,11 +1007,11 @@ private:
                             const Token at = tok_;
                             const long long v = Expression();
                             if (isLong)
-                                AppendU32(data, v);
+                                Put32(data, v);
                             else if (v < -32768 || v > 0xFFFF)
                                 Fail(at, "a value of a data block fits in 16 bits unless written with L");
                             else
-                                AppendU16(data, v);
+                                Put16(data, v);
                         }
                         SkipComma();
                     }
@@ -1040,7 +1045,7 @@ private:
         if (!EncodeToolbar(statements, &words, &error, &failed)) Fail(at.empty() ? tok_ : at[failed], error);
         std::vector<uint8_t> data;
         for (uint16_t w : words)
-            AppendU16(data, w);
+            Put16(data, w);
         return data;
     }
 
@@ -1182,16 +1187,16 @@ private:
             const MenuItem& m = items[i];
             const UINT last = i + 1 == items.size() ? 0x80 : 0;
             if (m.popup) {
-                AppendU16(out, (m.flags | last) & 0xFFFF);
+                Put16(out, (m.flags | last) & 0xFFFF);
                 PutText(out, m.text);
                 WriteMenu(out, m.children);
             } else if (m.flags & 0x800) {
-                AppendU16(out, last);
-                AppendU16(out, 0);
-                AppendU16(out, 0);
+                Put16(out, last);
+                Put16(out, 0);
+                Put16(out, 0);
             } else {
-                AppendU16(out, (m.flags | last) & 0xFFFF);
-                AppendU16(out, m.id);
+                Put16(out, (m.flags | last) & 0xFFFF);
+                Put16(out, m.id);
                 PutText(out, m.text);
             }
         }
@@ -1201,8 +1206,8 @@ private:
         const uint16_t language = ResourceOptions();
         const std::vector<MenuItem> items = MenuItems();
         std::vector<uint8_t> data;
-        AppendU16(data, 0); // version
-        AppendU16(data, 0); // header size
+        Put16(data, 0); // version
+        Put16(data, 0); // header size
         WriteMenu(data, items);
         Add(Id(4), name, language, std::move(data), &start);
     }
@@ -1260,10 +1265,10 @@ private:
         }
         std::vector<uint8_t> data;
         for (size_t i = 0; i < entries.size(); ++i) {
-            AppendU16(data, entries[i][0] | (i + 1 == entries.size() ? 0x80 : 0));
-            AppendU16(data, entries[i][1]);
-            AppendU16(data, entries[i][2]);
-            AppendU16(data, 0);
+            Put16(data, entries[i][0] | (i + 1 == entries.size() ? 0x80 : 0));
+            Put16(data, entries[i][1]);
+            Put16(data, entries[i][2]);
+            Put16(data, 0);
         }
         Add(Id(9), name, language, std::move(data), &start);
     }
@@ -1284,31 +1289,31 @@ private:
         }
         std::vector<uint8_t> image;
         if (!icon) {
-            AppendU16(image, hx);
-            AppendU16(image, hy);
+            Put16(image, hx);
+            Put16(image, hy);
         }
         const std::vector<uint8_t> dib = Dib(p, true);
         image.insert(image.end(), dib.begin(), dib.end());
         const uint16_t id = ++imageIds_;
         std::vector<uint8_t> group;
-        AppendU16(group, 0);
-        AppendU16(group, icon ? 1 : 2);
-        AppendU16(group, 1);
+        Put16(group, 0);
+        Put16(group, icon ? 1 : 2);
+        Put16(group, 1);
         if (icon) {
             group.push_back(static_cast<uint8_t>(p.width >= 256 ? 0 : p.width));
             group.push_back(static_cast<uint8_t>(p.height >= 256 ? 0 : p.height));
             group.push_back(0);
             group.push_back(0);
-            AppendU16(group, 1);
-            AppendU16(group, 32);
+            Put16(group, 1);
+            Put16(group, 32);
         } else {
-            AppendU16(group, p.width);
-            AppendU16(group, 2 * p.height);
-            AppendU16(group, 1);
-            AppendU16(group, 32);
+            Put16(group, p.width);
+            Put16(group, 2 * p.height);
+            Put16(group, 1);
+            Put16(group, 32);
         }
-        AppendU32(group, static_cast<long long>(image.size()));
-        AppendU16(group, id);
+        Put32(group, static_cast<long long>(image.size()));
+        Put16(group, id);
         Add(Id(icon ? 3 : 1), Id(id), language, std::move(image));
         Add(Id(icon ? 14 : 12), name, language, std::move(group), &start);
     }
@@ -1316,12 +1321,12 @@ private:
     // sz_Or_Ord: a name, an ordinal, or nothing.
     void PutNameOrOrdinal(std::vector<uint8_t>& out, const ResourceKey& k, bool present) {
         if (!present) {
-            AppendU16(out, 0);
+            Put16(out, 0);
         } else if (k.IsName()) {
             PutText(out, k.name);
         } else {
-            AppendU16(out, 0xFFFF);
-            AppendU16(out, k.id);
+            Put16(out, 0xFFFF);
+            Put16(out, k.id);
         }
     }
 
@@ -1569,44 +1574,44 @@ private:
         }
         if (controls.size() > 0xFFFF) Fail(start, "too many controls");
         std::vector<uint8_t> d;
-        AppendU16(d, 1);      // dlgVer
-        AppendU16(d, 0xFFFF); // signature: the extended form
-        AppendU32(d, help);
-        AppendU32(d, exStyle);
-        AppendU32(d, style);
-        AppendU16(d, static_cast<long long>(controls.size()));
-        AppendU16(d, x);
-        AppendU16(d, y);
-        AppendU16(d, cx);
-        AppendU16(d, cy);
+        Put16(d, 1);      // dlgVer
+        Put16(d, 0xFFFF); // signature: the extended form
+        Put32(d, help);
+        Put32(d, exStyle);
+        Put32(d, style);
+        Put16(d, static_cast<long long>(controls.size()));
+        Put16(d, x);
+        Put16(d, y);
+        Put16(d, cx);
+        Put16(d, cy);
         PutNameOrOrdinal(d, menu, hasMenu);
         PutNameOrOrdinal(d, cls, hasClass);
         PutText(d, caption);
         if (style & 0x40) {
-            AppendU16(d, pointSize);
-            AppendU16(d, weight);
+            Put16(d, pointSize);
+            Put16(d, weight);
             d.push_back(italic);
             d.push_back(charset);
             PutText(d, face);
         }
         for (const Control& c : controls) {
             Align4(d);
-            AppendU32(d, c.help);
-            AppendU32(d, c.exStyle);
-            AppendU32(d, c.style);
-            AppendU16(d, c.x);
-            AppendU16(d, c.y);
-            AppendU16(d, c.cx);
-            AppendU16(d, c.cy);
-            AppendU32(d, c.id);
+            Put32(d, c.help);
+            Put32(d, c.exStyle);
+            Put32(d, c.style);
+            Put16(d, c.x);
+            Put16(d, c.y);
+            Put16(d, c.cx);
+            Put16(d, c.cy);
+            Put32(d, c.id);
             PutNameOrOrdinal(d, c.cls, true);
             if (c.textIsId) {
-                AppendU16(d, 0xFFFF);
-                AppendU16(d, c.textId);
+                Put16(d, 0xFFFF);
+                Put16(d, c.textId);
             } else {
                 PutText(d, c.text);
             }
-            AppendU16(d, 0); // no creation data
+            Put16(d, 0); // no creation data
         }
         Add(Id(5), name, language, std::move(d), &start);
     }
