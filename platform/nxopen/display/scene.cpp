@@ -99,22 +99,10 @@ void AddPart(Scene& scene, Tag part) {
             AddThread(scene, *o->As<FeatureData>().thread);
     }
     // An opened assembly gets its occurrence tree when first asked for it.
-    if (Members(part, kTypeInstance).empty()) return;
-    const Tag root = RootOccurrence(part);
-    if (root == kNullTag) return;
-    std::vector<Tag> stack{root};
-    while (!stack.empty()) {
-        const Tag occ = stack.back();
-        stack.pop_back();
-        const OccurrenceData& d = Get(occ).As<OccurrenceData>();
-        for (Tag c : d.children)
-            if (M().Alive(c)) stack.push_back(c);
-        if (occ == root || d.prototype == kNullTag || !M().Alive(d.prototype)) continue;
-        const Object* inst = M().Alive(d.instance);
-        if (inst && inst->As<InstanceData>().suppressed) continue;
-        for (Tag b : Bodies(d.prototype))
+    ForEachShownComponent(part, [&](Tag occ, Tag prototype) {
+        for (Tag b : Bodies(prototype))
             if (!Get(b).display.blank) AddShape(scene, BodyShape(ObjectOccurrence(occ, b)), ColourOf(b));
-    }
+    });
 }
 
 } // namespace nxshot

@@ -98,22 +98,10 @@ std::vector<Tag> ShownBodies(Tag part) {
     if (!M().Alive(part)) return out;
     for (Tag b : Bodies(part))
         if (!Get(b).display.blank) out.push_back(b);
-    if (Members(part, kTypeInstance).empty()) return out;
-    const Tag root = RootOccurrence(part);
-    if (root == kNullTag) return out;
-    std::vector<Tag> stack{root};
-    while (!stack.empty()) {
-        const Tag occ = stack.back();
-        stack.pop_back();
-        const OccurrenceData& d = Get(occ).As<OccurrenceData>();
-        for (Tag c : d.children)
-            if (M().Alive(c)) stack.push_back(c);
-        if (occ == root || d.prototype == kNullTag || !M().Alive(d.prototype)) continue;
-        const Object* inst = M().Alive(d.instance);
-        if (inst && inst->As<InstanceData>().suppressed) continue;
-        for (Tag b : Bodies(d.prototype))
+    ForEachShownComponent(part, [&](Tag occ, Tag prototype) {
+        for (Tag b : Bodies(prototype))
             if (!Get(b).display.blank) out.push_back(ObjectOccurrence(occ, b));
-    }
+    });
     return out;
 }
 
