@@ -25,14 +25,16 @@ using std::chrono::seconds;
 using wq5::test::XDesktop;
 
 // The program's folder, as installed, for this test alone: the files beside the program linked
-// in (it writes its material database and profile there).
+// in (it writes its material database and profile there). The database's own files stay out,
+// with the journal files another run may have left beside the program: linked in, they would be
+// the new database's.
 fs::path ProgramFolder(const fs::path& into) {
     const fs::path built = fs::path(WQ5_CONVERTER).parent_path();
     fs::create_directories(into);
     for (const auto& entry : fs::directory_iterator(built)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
-        if (name == "Materials.mdb" || name.ends_with(".ini")) continue;
+        if (name.starts_with("Materials.mdb") || name.ends_with(".ini")) continue;
         std::error_code error;
         fs::create_hard_link(entry.path(), into / name, error);
         if (error) fs::copy_file(entry.path(), into / name, fs::copy_options::overwrite_existing);
