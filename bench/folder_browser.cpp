@@ -26,10 +26,10 @@ public:
 
 // Node data held in memory: "big" has kRows objects, "wide" kRows folders; every object has its
 // own 64 x 64 picture, made once.
-class Data : public hierarchy::CHierNodeImpl {
+class Data : public hierarchy::CHierNodeMemoryImpl {
 public:
     Data(const std::string& name, bool object)
-        : CHierNodeImpl(name.c_str(), name.c_str(), object), name_(name) {
+        : CHierNodeMemoryImpl(name.c_str(), name.c_str(), object), name_(name) {
         if (object) {
             picture_ = std::make_unique<Gdiplus::Bitmap>(64, 64, Gdiplus::PixelFormat32bppARGB);
             Gdiplus::Graphics graphics(picture_.get());
@@ -59,29 +59,10 @@ public:
         if (image) *image = nullptr;
     }
     CString GetReferenceText() override { return CString(name_.c_str()); }
-    bool SetName(LPCSTR) override { return false; }
-    bool SetText(LPCSTR) override { return false; }
-    bool SetData(const uint8_t*, uint32_t, uint32_t) override { return false; }
-    bool DeleteData(uint32_t) override { return false; }
     bool GetReference(CString& out) override {
         out = name_.c_str();
         return true;
     }
-    bool GetObjectData(uint8_t*&, uint32_t&, uint32_t, uint32_t) override { return false; }
-    void FreeObjectData(uint8_t**, uint32_t*) override {}
-    void GetGUID(GUID& guid) override { guid = GUID{}; }
-    bool IsWritable() override { return false; }
-    bool CanModify() override { return false; }
-    bool DeleteStored(bool, hierarchy::CHierNodeInterface*) override { return false; }
-    bool MoveStored(bool, hierarchy::CHierNodeInterface*, hierarchy::CHierNodeInterface*) override {
-        return false;
-    }
-    hierarchy::CHierNodeConstructorInterface* GetConstructor() override { return nullptr; }
-    bool OpenLoader(uint8_t*&, uint32_t&, CQORNLoaderInterface*&, uint32_t) override { return false; }
-    void CloseLoader(uint8_t**, uint32_t*, CQORNLoaderInterface**) override {}
-    bool OpenSaver(CQORNSaverInterface*&) override { return false; }
-    void CloseSaver(CQORNSaverInterface**) override {}
-    bool HasData(uint32_t) override { return false; }
 
 private:
     std::string name_;

@@ -17,11 +17,11 @@ using hierarchy::CHierNodeBase;
 using hierarchy::NodeList;
 
 // One folder level: `folders` child folders, each with `objects` object nodes; names shuffled.
-class MemoryData : public hierarchy::CHierNodeImpl {
+class MemoryData : public hierarchy::CHierNodeMemoryImpl {
 public:
     MemoryData(const std::string& name, bool isObject, uint32_t id, uint32_t folders, uint32_t objects)
-        : CHierNodeImpl(name.c_str(), name.c_str(), isObject), id_(id), folders_(folders), objects_(objects) {
-    }
+        : CHierNodeMemoryImpl(name.c_str(), name.c_str(), isObject), id_(id), folders_(folders),
+          objects_(objects) {}
     bool LoadChildren(CHierNodeBase* node, hierarchy::CHierNodeConstructorInterface*) override {
         std::vector<uint32_t> order(folders_);
         for (uint32_t i = 0; i < folders_; ++i)
@@ -40,28 +40,10 @@ public:
         return objects_ != 0;
     }
     bool MayHaveChildren() override { return folders_ != 0; }
-    CString GetReferenceText() override { return {}; }
-    bool SetName(LPCSTR) override { return false; }
-    bool SetText(LPCSTR) override { return false; }
-    bool SetData(const uint8_t*, uint32_t, uint32_t) override { return false; }
-    bool DeleteData(uint32_t) override { return false; }
-    bool GetReference(CString&) override { return false; }
-    bool GetObjectData(uint8_t*&, uint32_t&, uint32_t, uint32_t) override { return false; }
-    void FreeObjectData(uint8_t**, uint32_t*) override {}
     void GetGUID(GUID& guid) override {
         guid = GUID{};
         guid.Data1 = id_;
     }
-    bool IsWritable() override { return false; }
-    bool CanModify() override { return false; }
-    bool DeleteStored(bool, CHierNodeInterface*) override { return false; }
-    bool MoveStored(bool, CHierNodeInterface*, CHierNodeInterface*) override { return false; }
-    hierarchy::CHierNodeConstructorInterface* GetConstructor() override { return nullptr; }
-    bool OpenLoader(uint8_t*&, uint32_t&, CQORNLoaderInterface*&, uint32_t) override { return false; }
-    void CloseLoader(uint8_t**, uint32_t*, CQORNLoaderInterface**) override {}
-    bool OpenSaver(CQORNSaverInterface*&) override { return false; }
-    void CloseSaver(CQORNSaverInterface**) override {}
-    bool HasData(uint32_t) override { return false; }
 
 private:
     uint32_t id_, folders_, objects_;

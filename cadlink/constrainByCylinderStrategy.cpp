@@ -149,6 +149,87 @@ void RemoveComponent(Component* component) {
     if (work && component) work->ComponentAssembly()->RemoveComponent(component);
 }
 
+// The planar face the circle bounds: the last planar one among the edge's faces; 0 when none.
+tag_t LastPlanarFace(tag_t edge) {
+    tag_t face = 0;
+    uf_list_p_t faces = nullptr;
+    if (UF_CALL(UF_MODL_ask_edge_faces(edge, &faces)) == 0) {
+        int count = 0;
+        UF_CALL(UF_MODL_ask_list_count(faces, &count));
+        for (int i = 0; i < count; ++i) {
+            tag_t candidate = 0;
+            int type = 0;
+            if (UF_CALL(UF_MODL_ask_list_item(faces, i, &candidate)) == 0 &&
+                UF_CALL(UF_MODL_ask_face_type(candidate, &type)) == 0 && type == kPlanarFace)
+                face = candidate;
+        }
+        UF_CALL(UF_MODL_delete_list(&faces));
+    }
+    return face;
+}
+
+// With datums in use, the target part's datum axis (or line) and plane that fit the placement: the
+// axis replaces the target axis, and the alignment it asks for is answered (0 without an axis).
+int AlignToDatums(runS& run, Component* inserted, Component* targetComp, bool edgeIsOccurrence,
+                  const vectorC3d<double>& normal, const vectorC3d<double>& target,
+                  NXOpen::NXObject*& targetAxis, tag_t& planeDatum, int& planeCoDirectional) {
+    int alignment = 0;
+    if (edgeIsOccurrence) fullyLoadPart(UF_ASSEM_ask_prototype_of_occ(targetComp->Tag()));
+    inserted->Suppress();
+    int axisCoDirectional = 0;
+    tag_t axisDatum =
+        queryDatumObjectFromPart(targetComp->Tag(), kDatumAxisType, normal, target, &axisCoDirectional);
+    if (axisDatum == 0)
+        axisDatum =
+            queryDatumObjectFromPart(targetComp->Tag(), kLineType, normal, target, &axisCoDirectional);
+    planeDatum =
+        queryDatumObjectFromPart(targetComp->Tag(), kDatumPlaneType, normal, target, &planeCoDirectional);
+    inserted->Unsuppress();
+    if ((axisDatum != 0 || planeDatum != 0) && targetComp->Parent()) {
+        run.backup->addComponent(targetComp, targetComp->ReferenceSet(), targetComp->IsSuppressed());
+        if (NXOpen::Assemblies::ComponentAssembly* owner = componentOwner(targetComp))
+            owner->ReplaceReferenceSet(targetComp, targetComp->EntirePartRefsetName());
+    }
+    if (axisDatum != 0) {
+        targetAxis = ObjectOf(axisDatum);
+        alignment = axisCoDirectional == 1 ? 2 : 1;
+    }
+    return alignment;
+}
+
+// The sense of the circle against its face tells how the connection axis must run.
+int ArcAlignment(tag_t face, tag_t edge, int sense) {
+    int alignment = 0;
+    tag_t faceMatrix = 0;
+    UF_CALL(UF_CSYS_ask_matrix_of_object(face, &faceMatrix));
+    UF_CURVE_arc_t arc{};
+    UF_CALL(UF_CURVE_ask_arc_data(edge, &arc));
+    const std::array<double, 9> f = MatrixOf(faceMatrix), a = MatrixOf(arc.matrix_tag);
+    const double d = sense * RowDot(f, a, 2) * RowDot(f, a, 1);
+    if (std::fabs(std::fabs(d) - 1) <= 1e-4)
+        alignment = std::fabs(d - 1) <= 1e-4 ? 2 : 1;
+    else
+        alignment = sense == 1 ? 2 : 1;
+    return alignment;
+}
+
+// The negative parts of the placed component; false (with the error noted) when none could be made.
+bool MakeNegativeParts(runS& run, tag_t inWork, const vectorC3d<double>& target,
+                       const vectorC3d<double>& normal) {
+    const int n = createNegativeParts(run.document, inWork, target, normal);
+    if (n == -1) {
+        Trace("Failed to create any negative parts!", __LINE__);
+        *run.errors += Translated("Msg_placement_027");
+        return false;
+    }
+    if (n != 0) {
+        Trace("Failed to create some negative parts!", __LINE__);
+        *run.errors +=
+            mzComStringC("\n") + Translated("Msg_placement_028").arg(mzComStringC::number(n, 10), 0, ' ');
+    }
+    return true;
+}
+
 pickE PlacePick(runS& run, const PointObjS& record) {
     tag_t edge = record.tag;
     const vectorC3d<double> picked{record.point[0], record.point[1], record.point[2]};
@@ -193,21 +274,7 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     const tag_t cpAxis = NamedObject(cpPart, axisName, kDatumAxisType);
     const tag_t cpPlane = NamedObject(cpPart, planeName, kDatumPlaneType);
 
-    // The planar face the circle bounds: the last planar one among the edge's faces.
-    tag_t face = 0;
-    uf_list_p_t faces = nullptr;
-    if (UF_CALL(UF_MODL_ask_edge_faces(edge, &faces)) == 0) {
-        int count = 0;
-        UF_CALL(UF_MODL_ask_list_count(faces, &count));
-        for (int i = 0; i < count; ++i) {
-            tag_t candidate = 0;
-            int type = 0;
-            if (UF_CALL(UF_MODL_ask_list_item(faces, i, &candidate)) == 0 &&
-                UF_CALL(UF_MODL_ask_face_type(candidate, &type)) == 0 && type == kPlanarFace)
-                face = candidate;
-        }
-        UF_CALL(UF_MODL_delete_list(&faces));
-    }
+    tag_t face = LastPlanarFace(edge);
     if (face == 0) {
         run.info += Translated("Msg_placement_011") + "\n";
         RemoveComponent(inserted);
@@ -289,41 +356,10 @@ pickE PlacePick(runS& run, const PointObjS& record) {
     int alignment = 0;
     tag_t planeDatum = 0;
     int planeCoDirectional = 0;
-    if (run.usePatterns == 0 && run.useDatums != 0 && targetComp) {
-        if (edgeIsOccurrence) fullyLoadPart(UF_ASSEM_ask_prototype_of_occ(targetComp->Tag()));
-        inserted->Suppress();
-        int axisCoDirectional = 0;
-        tag_t axisDatum =
-            queryDatumObjectFromPart(targetComp->Tag(), kDatumAxisType, normal, target, &axisCoDirectional);
-        if (axisDatum == 0)
-            axisDatum =
-                queryDatumObjectFromPart(targetComp->Tag(), kLineType, normal, target, &axisCoDirectional);
-        planeDatum =
-            queryDatumObjectFromPart(targetComp->Tag(), kDatumPlaneType, normal, target, &planeCoDirectional);
-        inserted->Unsuppress();
-        if ((axisDatum != 0 || planeDatum != 0) && targetComp->Parent()) {
-            run.backup->addComponent(targetComp, targetComp->ReferenceSet(), targetComp->IsSuppressed());
-            if (NXOpen::Assemblies::ComponentAssembly* owner = componentOwner(targetComp))
-                owner->ReplaceReferenceSet(targetComp, targetComp->EntirePartRefsetName());
-        }
-        if (axisDatum != 0) {
-            targetAxis = ObjectOf(axisDatum);
-            alignment = axisCoDirectional == 1 ? 2 : 1;
-        }
-    }
-    if (alignment == 0) {
-        // The sense of the circle against its face tells how the connection axis must run.
-        tag_t faceMatrix = 0;
-        UF_CALL(UF_CSYS_ask_matrix_of_object(face, &faceMatrix));
-        UF_CURVE_arc_t arc{};
-        UF_CALL(UF_CURVE_ask_arc_data(edge, &arc));
-        const std::array<double, 9> f = MatrixOf(faceMatrix), a = MatrixOf(arc.matrix_tag);
-        const double d = sense * RowDot(f, a, 2) * RowDot(f, a, 1);
-        if (std::fabs(std::fabs(d) - 1) <= 1e-4)
-            alignment = std::fabs(d - 1) <= 1e-4 ? 2 : 1;
-        else
-            alignment = sense == 1 ? 2 : 1;
-    }
+    if (run.usePatterns == 0 && run.useDatums != 0 && targetComp)
+        alignment = AlignToDatums(run, inserted, targetComp, edgeIsOccurrence, normal, target, targetAxis,
+                                  planeDatum, planeCoDirectional);
+    if (alignment == 0) alignment = ArcAlignment(face, edge, sense);
 
     const std::array<double, 16> before = TransformOf(inserted->Tag());
     locationUndoMarkC markB;
@@ -364,19 +400,7 @@ pickE PlacePick(runS& run, const PointObjS& record) {
 
     if (run.manager->m_createFlexibleAssemblies) overrideComponentPositions(inserted);
     if (run.usePatterns != 0) usePatterns(record, run.defaultRefSet, inWork);
-    if (hasNegatives) {
-        const int n = createNegativeParts(run.document, inWork, target, normal);
-        if (n == -1) {
-            Trace("Failed to create any negative parts!", __LINE__);
-            *run.errors += Translated("Msg_placement_027");
-            return pickE::failed;
-        }
-        if (n != 0) {
-            Trace("Failed to create some negative parts!", __LINE__);
-            *run.errors +=
-                mzComStringC("\n") + Translated("Msg_placement_028").arg(mzComStringC::number(n, 10), 0, ' ');
-        }
-    }
+    if (hasNegatives && !MakeNegativeParts(run, inWork, target, normal)) return pickE::failed;
     if (run.useDatums != 0) {
         // Out of the way of the picks still to come; the end of the run brings it back.
         run.backup->addComponent(inserted, inserted->ReferenceSet(), inserted->IsSuppressed());

@@ -1,7 +1,8 @@
 // Any bytes as a COLLADA document (or, for bytes that begin like a ZIP archive, as a KMZ archive
 // whose document is selected and read): the DOM load, the element readers, the mesh building, the
 // scene conversion and the merge. Whatever loads must be consistent: every index names a vertex
-// and the parts cover the triangles.
+// and the parts cover the triangles. A document loads alike from bytes its owner keeps and from
+// bytes the reading may give back as it goes.
 #include "formats/collada/collada_loader.h"
 #include "formats/collada/collada_root.h"
 
@@ -13,11 +14,18 @@
 
 namespace {
 
-void Check(const BYTE* data, DWORD size) {
+struct Outcome {
+    HRESULT hr = S_OK;
+    size_t vertices = 0, indices = 0, parts = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome Check(const BYTE* data, DWORD size, bool disposable = false) {
     ColladaSceneOutput out;
-    if (LoadColladaGeometry(data, size, out) != S_OK) {
+    const HRESULT hr = LoadColladaGeometry(data, size, out, {}, disposable);
+    if (hr != S_OK) {
         if (!out.parts.empty() || !out.vertices.empty()) __builtin_trap();
-        return;
+        return {hr};
     }
     if (out.indices.size() % 3 != 0 || out.parts.size() != out.partLabels.size()) __builtin_trap();
     for (uint32_t index : out.indices)
@@ -28,6 +36,7 @@ void Check(const BYTE* data, DWORD size) {
         covered += p.triangleCount;
     }
     if (covered != out.indices.size() / 3) __builtin_trap();
+    return {hr, out.vertices.size(), out.indices.size(), out.parts.size()};
 }
 
 } // namespace
@@ -56,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     } else {
-        Check(block.get(), static_cast<DWORD>(size));
+        const Outcome kept = Check(block.get(), static_cast<DWORD>(size));
+        if (size) std::memcpy(block.get(), data, size);
+        if (!(Check(block.get(), static_cast<DWORD>(size), true) == kept)) __builtin_trap();
     }
     IErrorInfo* info = nullptr;
     if (GetErrorInfo(0, &info) == S_OK) info->Release();

@@ -6,8 +6,10 @@
 # itself (they are no product dependency), builds the release programs, generates a regular and an
 # irregular 1 M-triangle sphere, exports them with assimp and prints wall time, CPU time (user and
 # system, all threads) and peak memory of each step. A 50 000-triangle sphere is decoded the same
-# way, and a 4 000 000-triangle one is converted from COLLADA for the memory per triangle at peak
-# (SIZES="regular irregular small large" by default; leave out large to save its minutes and disk).
+# way. Spheres of 250 000, 4 000 000 and 8 000 000 triangles are converted from COLLADA only, for
+# the peak memory against the triangle count (with the regular 1 M one), ours and assimp's
+# (SIZES="regular irregular small quarter large huge" by default; leave out large and huge to save
+# their minutes and disk).
 #   tools/bench_peers.sh [work folder]   (default build/peers)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +30,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file wq5render >/dev/null
+cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file wq5render bench_player_frame >/dev/null
 bin=$root/build/bench
 convert=$(find "$bin/cli/WQ5ConvertObject" -maxdepth 1 -type f -name WQ5ConvertObject)
 load=$(find "$bin/bench" -maxdepth 1 -type f -name load_object_file)
@@ -55,20 +57,30 @@ sizes=()
 row() { rows+=("$(printf '%-40s %8s %8s %8s | %8s %8s %8s' "$@")"); }
 
 perTriangle=()
-for mesh in ${SIZES:-regular irregular small large}; do
-  flag=""; [ $mesh = irregular ] && flag=--irregular
-  [ $mesh = small ] && flag="--rings 125 --segments 200"
-  [ $mesh = large ] && flag="--rings 1000 --segments 2000"
+# addPerTriangle MESH TRIANGLES: the peak of the last .dae conversion and of assimp per triangle.
+addPerTriangle() {
+  perTriangle+=("$(awk -v m="$1" -v t="$2" -v a="$ours_dae_kb" -v b="$peer_dae_kb" 'BEGIN {
+    printf "%9d %-10s triangles %9d  ours %6.0f MB %5.0f B/triangle  assimp %6.0f MB %5.0f B/triangle  ours/assimp %.2f",
+      t, m, t, a / 1024, a * 1024 / t, b / 1024, b * 1024 / t, a / b }')")
+}
+for mesh in ${SIZES:-regular irregular small quarter large huge}; do
+  rings=500; segments=1000
+  [ $mesh = small ] && { rings=125; segments=200; }
+  [ $mesh = quarter ] && { rings=250; segments=500; }
+  [ $mesh = large ] && { rings=1000; segments=2000; }
+  [ $mesh = huge ] && { rings=1000; segments=4000; }
+  triangles=$((2 * rings * segments))
+  flag="--rings $rings --segments $segments"; [ $mesh = irregular ] && flag="$flag --irregular"
   python3 "$here/bench_peers_mesh.py" "$mesh.ply" $flag
   assimp export "$mesh.ply" "$mesh.dae" >/dev/null
   rm -f "$mesh.drc" "$mesh.z3q" "x/$mesh.z3q"
-  if [ $mesh = large ]; then
-    # Memory of a large conversion only: bytes per triangle at peak, ours and assimp's.
+  if [ $mesh = quarter ] || [ $mesh = large ] || [ $mesh = huge ]; then
+    # Memory of a conversion only: bytes per triangle at peak, ours and assimp's.
     measure ours_dae "$convert" "$mesh.dae" /S:30
     measure peer_dae assimp info "$mesh.dae"
     row "$mesh .dae -> .z3q / assimp info" "$ours_dae_s" "$peer_dae_s" "$(ratio "$ours_dae_s" "$peer_dae_s")" \
         "$ours_dae_mb" "$peer_dae_mb" "$(ratio "$peer_dae_mb" "$ours_dae_mb")"
-    perTriangle+=("$(awk -v a="$ours_dae_kb" -v b="$peer_dae_kb" 'BEGIN { printf "large .dae (4 M triangles) bytes per triangle at peak: ours %.0f, assimp %.0f", a * 1024 / 4e6, b * 1024 / 4e6 }')")
+    addPerTriangle $mesh $triangles
     rm -f "$mesh.ply" "$mesh.dae" "$mesh.z3q"
     continue
   fi
@@ -78,6 +90,7 @@ for mesh in ${SIZES:-regular irregular small large}; do
   measure peer_dae assimp info "$mesh.dae"
   row "$mesh .dae -> .z3q / assimp info" "$ours_dae_s" "$peer_dae_s" "$(ratio "$ours_dae_s" "$peer_dae_s")" \
       "$ours_dae_mb" "$peer_dae_mb" "$(ratio "$peer_dae_mb" "$ours_dae_mb")"
+  [ $mesh = regular ] && addPerTriangle $mesh $triangles
   mkdir -p x && assimp export "$mesh.ply" "x/$mesh.x" >/dev/null
   measure ours_x "$convert" "x/$mesh.x" /S:30
   measure peer_x assimp info "x/$mesh.x"
@@ -109,11 +122,23 @@ for mesh in ${SIZES:-regular irregular small large}; do
   rm -f "$mesh.decoded.ply"
 done
 
+# Loading a 480 000-triangle object into the viewer control (bench_player_frame's
+# LoadControlWithObject/0, median of five) against the 20 ms it should take.
+frame=$(find "$bin/bench" -maxdepth 1 -type f -name bench_player_frame)
+"$frame" --benchmark_filter='LoadControlWithObject/0/' --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >control_load.csv 2>/dev/null ||
+  { echo "bench-peers: the control load benchmark failed"; exit 1; }
+control_s=$(awk -F, '/_median/ { printf "%.3f", $3 / 1000 }' control_load.csv)
+row "480 k triangles into the control / aim" "$control_s" 0.020 "$(ratio "$control_s" 0.020)" "" "" ""
+
 echo
 printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s" "faster" "ours MB" "peer MB" "mem/peer"
 for r in "${rows[@]}"; do echo "$r"; done
 echo
 for s in "${sizes[@]}"; do echo "$s"; done
-for s in "${perTriangle[@]}"; do echo "$s"; done
+if [ ${#perTriangle[@]} -gt 0 ]; then
+  echo "peak resident memory of .dae -> .z3q against the triangle count (assimp info beside it):"
+  printf '%s\n' "${perTriangle[@]}" | sort -n | cut -c11-
+fi
 echo "positions: Draco 14 bits per axis over the whole box (-qp 14); .z3q 12 bits per axis over the box of the subsets that share vertices, here the whole mesh (encoder default)"
 echo "load average: $(cut -d" " -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -3,6 +3,7 @@
 #include "engine/scene/loader_api.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_slots.h"
+#include "platform/base/little_endian.h"
 #include "platform/win32/files.h"
 
 #include <cstring>
@@ -12,13 +13,11 @@
 namespace {
 
 uint32_t ReadWord(const BYTE* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return platform::base::LoadU32(p);
 }
 
 void AppendWord(std::vector<BYTE>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<BYTE>(value >> shift));
+    platform::base::AppendU32(out, value);
 }
 
 void AppendGuid(std::vector<BYTE>& out, const GUID& id) {

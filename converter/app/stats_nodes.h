@@ -11,10 +11,10 @@
 #include <vector>
 
 // Node data with a fixed list of children that it hands to the hierarchy when asked.
-template <class T> class CFixedHierNode : public hierarchy::CHierNodeImpl {
+template <class T> class CFixedHierNode : public hierarchy::CHierNodeMemoryImpl {
 public:
     // text: the name, then after a line feed the tip.
-    explicit CFixedHierNode(const char* text) : CHierNodeImpl(text, text, false), tip_(TipOf(text)) {}
+    explicit CFixedHierNode(const char* text) : CHierNodeMemoryImpl(text, text, false), tip_(TipOf(text)) {}
 
     // The tip: the second line of the text, empty when there is none.
     const std::string& Tip() const { return tip_; }
@@ -30,27 +30,6 @@ public:
     bool LoadObjects(hierarchy::CHierNodeBase*, hierarchy::NodeList&) override { return true; }
     bool MayHaveChildren() override { return !children_.empty(); }
     bool IsFolder() override { return true; }
-    CString GetReferenceText() override { return CString(); }
-    bool SetName(LPCSTR) override { return false; }
-    bool SetText(LPCSTR) override { return false; }
-    bool SetData(const uint8_t*, uint32_t, uint32_t) override { return false; }
-    bool DeleteData(uint32_t) override { return false; }
-    bool GetReference(CString&) override { return false; }
-    bool GetObjectData(uint8_t*&, uint32_t&, uint32_t, uint32_t) override { return false; }
-    void FreeObjectData(uint8_t**, uint32_t*) override {}
-    void GetGUID(GUID& guid) override { guid = GUID{}; }
-    bool IsWritable() override { return false; }
-    bool CanModify() override { return false; }
-    bool DeleteStored(bool, hierarchy::CHierNodeInterface*) override { return false; }
-    bool MoveStored(bool, hierarchy::CHierNodeInterface*, hierarchy::CHierNodeInterface*) override {
-        return false;
-    }
-    hierarchy::CHierNodeConstructorInterface* GetConstructor() override { return nullptr; }
-    bool OpenLoader(uint8_t*&, uint32_t&, CQORNLoaderInterface*&, uint32_t) override { return false; }
-    void CloseLoader(uint8_t**, uint32_t*, CQORNLoaderInterface**) override {}
-    bool OpenSaver(CQORNSaverInterface*&) override { return false; }
-    void CloseSaver(CQORNSaverInterface**) override {}
-    bool HasData(uint32_t) override { return false; }
 
 private:
     static std::string TipOf(const char* text) {

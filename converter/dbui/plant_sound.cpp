@@ -1,33 +1,25 @@
 // The sounds of plant records.
 #include "converter/dbui/plant_sound.h"
 
+#include "platform/base/little_endian.h"
+
 #include <cstring>
 
-namespace {
-
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-} // namespace
+using platform::base::LoadU16;
+using platform::base::LoadU32;
 
 bool CheckPlantWave(const uint8_t* bytes, size_t size, PlantWave* wave) {
     if (!bytes || size < 36) return false;
     if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0 ||
         std::memcmp(bytes + 12, "fmt ", 4) != 0)
         return false;
-    const uint32_t fmtLength = U32(bytes + 16);
+    const uint32_t fmtLength = LoadU32(bytes + 16);
     if (fmtLength < 16 || fmtLength > size - 20) return false;
     WAVEFORMATEX f{};
-    f.wFormatTag = U16(bytes + 20);
-    f.nChannels = U16(bytes + 22);
-    f.nSamplesPerSec = U32(bytes + 24);
-    f.wBitsPerSample = U16(bytes + 34);
+    f.wFormatTag = LoadU16(bytes + 20);
+    f.nChannels = LoadU16(bytes + 22);
+    f.nSamplesPerSec = LoadU32(bytes + 24);
+    f.wBitsPerSample = LoadU16(bytes + 34);
     if (f.wFormatTag != WAVE_FORMAT_PCM || f.nChannels < 1 || f.nChannels > 8 || f.nSamplesPerSec == 0 ||
         f.wBitsPerSample < 8 || f.wBitsPerSample > 32 || f.wBitsPerSample % 8 != 0)
         return false;
@@ -36,7 +28,7 @@ bool CheckPlantWave(const uint8_t* bytes, size_t size, PlantWave* wave) {
     // The chunks after "fmt ", each padded to an even length, up to "data".
     size_t at = 20 + static_cast<size_t>(fmtLength) + (fmtLength & 1);
     while (at <= size && size - at >= 8) {
-        const uint32_t length = U32(bytes + at + 4);
+        const uint32_t length = LoadU32(bytes + at + 4);
         if (length > size - at - 8) return false;
         if (std::memcmp(bytes + at, "data", 4) == 0) {
             if (length == 0) return false;

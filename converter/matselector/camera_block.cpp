@@ -1,21 +1,18 @@
 // The preview camera block: seven floats, a 16-bit boolean and a float, little-endian, no header.
 #include "converter/matselector/matsel_dialog.h"
 
-#include <bit>
+#include "platform/base/little_endian.h"
+
 #include <cstring>
 
 namespace {
 
 void PutFloat(std::vector<BYTE>* bytes, float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes->push_back(static_cast<BYTE>(bits >> shift));
+    platform::base::AppendF32(*bytes, value);
 }
 
 float GetFloat(const BYTE* bytes) {
-    const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    return std::bit_cast<float>(bits);
+    return platform::base::LoadF32(bytes);
 }
 
 } // namespace

@@ -68,15 +68,17 @@ struct Subset {
 
 // A vertex of a block whose values the decoder keeps as coded, in the search for values that more
 // than one such vertex holds: the subset whose box quantises it (numbered across the model's
-// blocks) and its key, the values' bits (-0 taken as +0, as the duplicate search compares
-// numbers) in an array of all keys, with a hash of the key that sorts equal keys together cheaply.
+// blocks) and its key, with a hash of the key that sorts equal keys together cheaply. The key is
+// the kind, the vertex format and the first `count` values' bits (-0 taken as +0, as the duplicate
+// search compares numbers); it is read from the block's own vertices rather than copied, since a
+// large model has millions of holders.
 struct Holder {
     uint64_t hash;
     uint32_t block;
     uint32_t slot;
     uint32_t subset;
-    uint32_t keyStart;
-    uint32_t keyLength;
+    uint16_t kind;
+    uint16_t count;
 };
 
 struct BuiltTable {
@@ -123,8 +125,18 @@ public:
     // stream codes, or with a drop-out stream only the first of each position (the stream gives
     // the others its floats). Then the vertices the main stream codes, keyed by all their values.
     // Only vertices whose positions `candidate` accepts are handed out.
+    // Kind 0 hands out the first, kind 1 the second list.
     void Holders(uint32_t block, uint32_t firstSubset, const std::function<bool(const float*)>& candidate,
-                 std::vector<Holder>& out, std::vector<uint32_t>& keys) const;
+                 uint16_t kind, std::vector<Holder>& out) const;
+    // At most the number of holders of the kind that Holders hands out.
+    size_t HolderBound(uint16_t kind) const;
+    // Word i of a holder's key (kind, format, then the values' bits).
+    uint32_t KeyWord(const Holder& h, uint32_t i) const {
+        if (i == 0) return h.kind;
+        if (i == 1) return layout_.fvf;
+        const float v = vertices_[size_t{h.slot} * components_ + (i - 2)];
+        return v == 0.0f ? 0u : FloatBits(v);
+    }
     // The box around the positions of the slots (NaNs left out; empty without any).
     void PositionBounds(float* minimum, float* maximum) const;
     size_t SubsetCount() const { return subsets_.size(); }
@@ -178,6 +190,10 @@ private:
     ComponentKind kinds_[kVertexComponents] = {};
 
     std::vector<Subset> subsets_;
+    // The slot of each strip entry, from the collection until the strips are coded; then the
+    // entries with their codes. Every block's collection is held at once (the search for shared
+    // values needs them all), so until then an entry is its slot number only.
+    std::vector<uint16_t> entrySlots_;
     std::vector<Entry> entries_;
     uint32_t slots_ = 0;
     std::vector<float> vertices_;
@@ -209,6 +225,14 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
     const DWORD vertexSize = mesh->GetNumBytesPerVertex();
     if (VertexRecordBytes(layout_) > vertexSize) return E_FAIL;
     std::vector<int32_t> slotOf(vertexCount, -1);
+    // Each of the mesh's vertices becomes at most one slot: the slot lists are sized once.
+    const size_t slotBound = std::min<size_t>(vertexCount, kMaxSlots);
+    vertices_.reserve(slotBound * components_);
+    diffuse_.reserve(slotBound);
+    specular_.reserve(slotBound);
+    noTexture_.reserve(slotBound);
+    slotSubset_.reserve(slotBound);
+    absolute_.reserve(slotBound);
 
     void* locked = nullptr;
     if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &locked))) return E_FAIL;
@@ -225,7 +249,7 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
         Subset s;
         s.noTexture = untexturedSubsets_ && p.hasMaterial && !p.materialHasColourTexture;
         s.values = p.values;
-        s.firstEntry = entries_.size();
+        s.firstEntry = entrySlots_.size();
 
         IDirect3DIndexBuffer9* indexBuffer = nullptr;
         ID3DXBuffer* lengths = nullptr;
@@ -253,6 +277,10 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
                 longestStrip_ = std::max(longestStrip_, static_cast<uint32_t>(stripLengths[j]));
             }
             if (total != indexCount) return E_FAIL;
+            // The entries of a block's first subset are sized once; later ones grow by half.
+            const size_t needed = entrySlots_.size() + indexCount;
+            if (needed > entrySlots_.capacity())
+                entrySlots_.reserve(std::max(needed, entrySlots_.capacity() + entrySlots_.capacity() / 2));
             D3DINDEXBUFFER_DESC desc{};
             if (FAILED(indexBuffer->GetDesc(&desc)) || desc.Format != D3DFMT_INDEX16) return E_FAIL;
             void* indices = nullptr;
@@ -260,7 +288,6 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
             const WORD* index = static_cast<const WORD*>(indices);
             for (DWORD i = 0; i < indexCount; ++i) {
                 const DWORD v = index[i];
-                Entry e;
                 if (v >= vertexCount) {
                     indexBuffer->Unlock();
                     return E_FAIL;
@@ -270,8 +297,8 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
                         indexBuffer->Unlock();
                         return E_FAIL;
                     }
+                    // A slot is new where it is first used: entry slots count up from 0.
                     slotOf[v] = static_cast<int32_t>(slots_++);
-                    e.main.isNew = e.drop.isNew = true;
                     vertices_.resize(vertices_.size() + components_);
                     diffuse_.push_back(0);
                     specular_.push_back(0);
@@ -281,8 +308,7 @@ HRESULT MeshEncoder::CollectSubsets(ID3DXMesh* mesh, DWORD partCount, const Geom
                     ReadVertex(vertexData + static_cast<size_t>(v) * vertexSize, layout_, s.noTexture,
                                Vertex(slots_ - 1), &diffuse_.back(), &specular_.back());
                 }
-                e.slot = static_cast<uint16_t>(slotOf[v]);
-                entries_.push_back(e);
+                entrySlots_.push_back(static_cast<uint16_t>(slotOf[v]));
             }
             indexBuffer->Unlock();
         }
@@ -302,11 +328,11 @@ void MeshEncoder::ComputeSubsetBounds() {
         s.maximum.assign(components_, 0.0f);
         if (s.entryCount == 0) continue;
         const uint32_t stored = StoredComponents(s.noTexture);
-        const float* first = Vertex(entries_[s.firstEntry].slot);
+        const float* first = Vertex(entrySlots_[s.firstEntry]);
         std::copy(first, first + stored, s.minimum.begin());
         std::copy(first, first + stored, s.maximum.begin());
         for (size_t i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i) {
-            const float* v = Vertex(entries_[i].slot);
+            const float* v = Vertex(entrySlots_[i]);
             for (uint32_t c = 0; c < stored; ++c) {
                 if (v[c] < s.minimum[c]) s.minimum[c] = v[c];
                 if (v[c] > s.maximum[c]) s.maximum[c] = v[c];
@@ -375,34 +401,35 @@ void MeshEncoder::FindDuplicateVertices() {
 }
 
 void MeshEncoder::Holders(uint32_t block, uint32_t firstSubset,
-                          const std::function<bool(const float*)>& candidate, std::vector<Holder>& out,
-                          std::vector<uint32_t>& keys) const {
-    const auto add = [&](uint32_t slot, uint32_t kind, uint32_t count) {
+                          const std::function<bool(const float*)>& candidate, uint16_t kind,
+                          std::vector<Holder>& out) const {
+    const auto add = [&](uint32_t slot, uint16_t count) {
         const float* v = vertices_.data() + size_t{slot} * components_;
         if (!candidate(v)) return;
-        const size_t start = keys.size();
+        for (uint32_t c = 0; c < count; ++c)
+            if (!(v[c] == v[c])) return; // a NaN equals nothing
         // The kind and the vertex format come first, so that keys of different kinds never meet.
-        keys.push_back(kind);
-        keys.push_back(layout_.fvf);
-        for (uint32_t c = 0; c < count; ++c) {
-            if (!(v[c] == v[c])) { // a NaN equals nothing
-                keys.resize(start);
-                return;
-            }
-            keys.push_back(v[c] == 0.0f ? 0u : FloatBits(v[c]));
-        }
+        Holder h{0, block, slot, firstSubset + slotSubset_[slot], kind, count};
         uint64_t hash = 0xCBF29CE484222325ull;
-        for (size_t i = start; i < keys.size(); ++i)
-            hash = (hash ^ keys[i]) * 0x100000001B3ull;
-        out.push_back({hash ^ (hash >> 32), block, slot, firstSubset + slotSubset_[slot],
-                       static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start)});
+        for (uint32_t i = 0; i < 2u + count; ++i)
+            hash = (hash ^ KeyWord(h, i)) * 0x100000001B3ull;
+        h.hash = hash ^ (hash >> 32);
+        out.push_back(h);
     };
-    const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
-    for (uint32_t slot = 0; slot < slots_; ++slot)
-        if (joined[slot] == -1) add(slot, 0, layout_.positions);
-    if (components_ == layout_.positions) return;
-    for (uint32_t slot = 0; slot < slots_; ++slot)
-        if (duplicate_[slot] == -1) add(slot, 1, components_);
+    if (kind == 0) {
+        const std::vector<int32_t>& joined = wantDropOut_ ? positionDuplicate_ : duplicate_;
+        for (uint32_t slot = 0; slot < slots_; ++slot)
+            if (joined[slot] == -1) add(slot, static_cast<uint16_t>(layout_.positions));
+    } else if (components_ != layout_.positions) {
+        for (uint32_t slot = 0; slot < slots_; ++slot)
+            if (duplicate_[slot] == -1) add(slot, static_cast<uint16_t>(components_));
+    }
+}
+
+size_t MeshEncoder::HolderBound(uint16_t kind) const {
+    if (kind != 0 && components_ == layout_.positions) return 0;
+    const std::vector<int32_t>& joined = kind == 0 && wantDropOut_ ? positionDuplicate_ : duplicate_;
+    return static_cast<size_t>(std::count(joined.begin(), joined.end(), -1));
 }
 
 void MeshEncoder::PositionBounds(float* minimum, float* maximum) const {
@@ -516,6 +543,17 @@ void MeshEncoder::CodeVertexReference(StreamCode& code, VertexHistory& history, 
 }
 
 void MeshEncoder::CodeStrips() {
+    entries_.resize(entrySlots_.size());
+    uint32_t used = 0; // slots seen so far: the next new one is numbered so
+    for (size_t i = 0; i < entrySlots_.size(); ++i) {
+        Entry& e = entries_[i];
+        e.slot = entrySlots_[i];
+        if (e.slot == used) {
+            e.main.isNew = e.drop.isNew = true;
+            ++used;
+        }
+    }
+    std::vector<uint16_t>().swap(entrySlots_);
     recon_.assign(vertices_.size(), 0.0f);
     quantised_.assign(vertices_.size(), 0);
     predicted_.assign(slots_, 0);
@@ -791,8 +829,13 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
         uint32_t subset;
     };
     std::vector<SubsetRef> subsets;
-    std::vector<Holder> holders;
-    std::vector<uint32_t> keys;
+    std::vector<uint32_t> firstSubset(encoders.size(), 0);
+    for (size_t b = 0; b < encoders.size(); ++b) {
+        if (!encoders[b]) continue;
+        firstSubset[b] = static_cast<uint32_t>(subsets.size());
+        for (size_t i = 0; i < encoders[b]->SubsetCount(); ++i)
+            subsets.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
+    }
     // With drop-out streams only what two blocks hold counts, and a position can be in two blocks
     // only where their boxes overlap: a cheap test that keeps the search to the blocks' borders.
     struct Bounds {
@@ -805,48 +848,65 @@ void ShareRepeatedValues(std::vector<std::unique_ptr<MeshEncoder>>& encoders, bo
             encoders[b]->PositionBounds(bounds[b].minimum, bounds[b].maximum);
             bounds[b].positions = encoders[b]->Positions();
         }
-    for (size_t b = 0; b < encoders.size(); ++b) {
-        if (!encoders[b]) continue;
-        const auto inAnotherBlock = [&](const float* v) {
-            if (!wantDropOut) return true;
-            for (size_t o = 0; o < encoders.size(); ++o) {
-                if (o == b || !encoders[o]) continue;
-                bool inside = true;
-                for (uint32_t c = 0; c < bounds[o].positions && inside; ++c)
-                    inside = v[c] >= bounds[o].minimum[c] && v[c] <= bounds[o].maximum[c];
-                if (inside) return true;
-            }
-            return false;
-        };
-        encoders[b]->Holders(static_cast<uint32_t>(b), static_cast<uint32_t>(subsets.size()), inAnotherBlock,
-                             holders, keys);
-        for (size_t i = 0; i < encoders[b]->SubsetCount(); ++i)
-            subsets.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
-    }
-    const auto key = [&](const Holder& h) { return keys.begin() + h.keyStart; };
-    const auto sameKey = [&](const Holder& a, const Holder& b) {
-        return a.keyLength == b.keyLength && std::equal(key(a), key(a) + a.keyLength, key(b));
+    // Keys compare word by word, the shorter first; equal keys by block and slot.
+    const auto compareKeys = [&](const Holder& a, const Holder& b) {
+        if (a.count != b.count) return a.count < b.count ? -1 : 1;
+        const MeshEncoder& ea = *encoders[a.block];
+        const MeshEncoder& eb = *encoders[b.block];
+        for (uint32_t i = 0; i < 2u + a.count; ++i) {
+            const uint32_t x = ea.KeyWord(a, i), y = eb.KeyWord(b, i);
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return 0;
     };
-    std::sort(holders.begin(), holders.end(), [&](const Holder& a, const Holder& b) {
-        if (a.hash != b.hash) return a.hash < b.hash;
-        if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength;
-        const auto [x, y] = std::mismatch(key(a), key(a) + a.keyLength, key(b));
-        if (x != key(a) + a.keyLength) return *x < *y;
-        return std::tie(a.block, a.slot) < std::tie(b.block, b.slot);
-    });
+    const auto sameKey = [&](const Holder& a, const Holder& b) {
+        return a.hash == b.hash && compareKeys(a, b) == 0;
+    };
     SubsetGroups groups(subsets.size());
     std::vector<uint8_t> grouped(subsets.size(), 0);
-    for (size_t i = 0; i < holders.size();) {
-        size_t j = i + 1;
-        while (j < holders.size() && sameKey(holders[i], holders[j]))
-            ++j;
-        if (j - i > 1)
-            for (size_t k = i; k < j; ++k) {
-                encoders[holders[k].block]->CodeAbsolutely(holders[k].slot);
-                groups.Join(holders[i].subset, holders[k].subset);
-                grouped[holders[k].subset] = 1;
-            }
-        i = j;
+    // Positions first, then whole vertices. Keys of different kinds never meet, and which
+    // holders share a key decides everything below, whatever the order: so each kind is searched
+    // on its own, and only its holders are held.
+    for (uint16_t kind = 0; kind < 2; ++kind) {
+        std::vector<Holder> holders;
+        if (!wantDropOut) { // every distinct vertex is a holder: the list is sized once
+            size_t bound = 0;
+            for (const auto& encoder : encoders)
+                if (encoder) bound += encoder->HolderBound(kind);
+            holders.reserve(bound);
+        }
+        for (size_t b = 0; b < encoders.size(); ++b) {
+            if (!encoders[b]) continue;
+            const auto inAnotherBlock = [&](const float* v) {
+                if (!wantDropOut) return true;
+                for (size_t o = 0; o < encoders.size(); ++o) {
+                    if (o == b || !encoders[o]) continue;
+                    bool inside = true;
+                    for (uint32_t c = 0; c < bounds[o].positions && inside; ++c)
+                        inside = v[c] >= bounds[o].minimum[c] && v[c] <= bounds[o].maximum[c];
+                    if (inside) return true;
+                }
+                return false;
+            };
+            encoders[b]->Holders(static_cast<uint32_t>(b), firstSubset[b], inAnotherBlock, kind, holders);
+        }
+        std::sort(holders.begin(), holders.end(), [&](const Holder& a, const Holder& b) {
+            if (a.hash != b.hash) return a.hash < b.hash;
+            if (const int r = compareKeys(a, b)) return r < 0;
+            return std::tie(a.block, a.slot) < std::tie(b.block, b.slot);
+        });
+        for (size_t i = 0; i < holders.size();) {
+            size_t j = i + 1;
+            while (j < holders.size() && sameKey(holders[i], holders[j]))
+                ++j;
+            if (j - i > 1)
+                for (size_t k = i; k < j; ++k) {
+                    encoders[holders[k].block]->CodeAbsolutely(holders[k].slot);
+                    groups.Join(holders[i].subset, holders[k].subset);
+                    grouped[holders[k].subset] = 1;
+                }
+            i = j;
+        }
     }
     // The box of each group: the union of its subsets' boxes, which the margins then widen alike;
     // all components when the subsets store the same ones, else the positions.

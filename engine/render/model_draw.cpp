@@ -93,6 +93,116 @@ bool FillIndices(IDirect3DIndexBuffer9* buffer, const std::vector<uint16_t>& ind
     return true;
 }
 
+// What Apply's part loop carries from one part to the next.
+struct PartLoop {
+    QPXMesh_* bound = nullptr;
+    bool boundLines = false; // lines or outlines left other buffers bound
+    bool setUp = false;
+    const Material_* lastMaterial = nullptr;
+    const Texture_* lastLight = nullptr;
+    D3DCOLOR lastColour = 0;
+    int32_t passes = 1;
+};
+
+// A part's material state, skipped while material and light-buffer texture repeat.
+void ApplyPartMaterial(IDirect3DDevice9* d, MaterialDrawContext& context, PartLoop& loop, Object_* instance,
+                       Material_* material, uint32_t mode, size_t p, bool twoSided, int side) {
+    const PartLightBuffer* own = p < instance->lightBuffers.size() ? instance->lightBuffers[p] : nullptr;
+    Texture_* light = own ? own->texture : nullptr;
+    if (!instance->instanceEntries.empty() && instance->instanceEntries[0].clippedPlacement) {
+        const PartLightBuffer* placed = instance->instanceEntries[0].lightBuffer;
+        light = placed ? placed->texture : nullptr;
+    }
+    if (twoSided && (!own || own->backFace != side)) light = nullptr;
+    const bool identifiers = mode == kModeIdentifierA || mode == kModeIdentifierB;
+    const D3DCOLOR colour =
+        identifiers ? EncodeIdColor(static_cast<uint32_t>(instance->objectNumber), static_cast<uint32_t>(p))
+                    : 0;
+    if (material && (!loop.setUp || mode == kModeTintedOutline || material != loop.lastMaterial ||
+                     light != loop.lastLight || colour != loop.lastColour)) {
+        d->SetRenderState(D3DRS_ALPHAREF, 0xFE);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NOTEQUAL);
+        context.lightMap = light;
+        context.identificationColor = colour;
+        loop.passes = material->ApplyDeviceStates(&context, nullptr);
+        loop.setUp = true;
+        loop.lastMaterial = material;
+        loop.lastLight = light;
+        loop.lastColour = colour;
+    }
+    if (material && mode < kModeIdentifierA &&
+        !(material->flags & (kMaterialAlphaTest | kMaterialTransparency)) &&
+        Opacity(*instance, *material) > 0.8f) {
+        d->SetRenderState(D3DRS_ALPHAREF, 76);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    }
+}
+
+// A part's geometry: its outline strips, its outline edges, or its triangles.
+void DrawPartGeometry(IDirect3DDevice9* d, MaterialDrawContext& context, PartLoop& loop, const Model_* model,
+                      RenderRequest* request, MirrorContext* mirror, Object_* instance, Material_* material,
+                      const ModelPartEntry& part, QPXMesh_* section, IDirect3DIndexBuffer9* outlineIndices,
+                      uint32_t mode, size_t p, const D3DXMATRIX* extra) {
+    const bool opaque = !Translucent(*instance, material);
+    if (part.triangleCount && section && !part.silhouetteStrips.empty() && outlineIndices) {
+        if (mode != kModeTintedOutline) {
+            d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            D3DMATERIAL9 white{};
+            white.Ambient = {1, 1, 1, 1};
+            d->SetMaterial(&white);
+            d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            d->SetRenderState(D3DRS_AMBIENT, request ? request->lineAmbient : 0);
+        }
+        d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, section->vertexSize);
+        d->SetIndices(section->indexBuffer);
+        if ((request && request->edgeTriangles) || opaque)
+            section->DrawPart(&context, static_cast<int32_t>(p), &instance->instanceEntries, nullptr, false,
+                              DepthFirstListed(request) && IsDepthFirstCategory(part.typeWord), 0);
+        SetEdgeColour(d, request);
+        if (FillIndices(outlineIndices, part.silhouetteStrips)) {
+            d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, model->stride);
+            d->SetIndices(outlineIndices);
+            section->DrawSilhouetteStrips(static_cast<int32_t>(p));
+        }
+        if (material) d->SetMaterial(&material->d3dMaterial);
+        loop.bound = section;
+        loop.boundLines = true;
+        loop.setUp = false; // the outline states replaced the material's
+    } else if (part.triangleCount && section && !part.silhouetteEdges.empty() && outlineIndices) {
+        const D3DXATTRIBUTERANGE* range = section->RangeOf(static_cast<DWORD>(p));
+        if (range && FillIndices(outlineIndices, part.silhouetteEdges)) {
+            SetEdgeColour(d, request);
+            d->SetRenderState(D3DRS_AMBIENT, request ? request->lineAmbient : 0);
+            d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, model->stride);
+            d->SetIndices(outlineIndices);
+            const auto edges = static_cast<UINT>(part.silhouetteEdges.size() / 2);
+            for (int32_t i = 0; i < loop.passes; ++i)
+                d->DrawIndexedPrimitive(D3DPT_LINELIST, 0, range->VertexStart, range->VertexCount, 0, edges);
+            if (material) d->SetMaterial(&material->d3dMaterial);
+            loop.bound = section;
+            loop.boundLines = true;
+            loop.setUp = false;
+        }
+    } else if (part.triangleCount && section) {
+        const bool depthFirst =
+            DepthFirstListed(request) && mode != kModeDepthFirst && IsDepthFirstCategory(part.typeWord);
+        const bool test = (mirror && mirror->testStencil) || depthFirst;
+        DWORD reference = mirror && mirror->plane ? static_cast<DWORD>(mirror->mirrorNumber)
+                                                  : static_cast<DWORD>(part.renderState.mirrorGroup);
+        if (depthFirst) reference = 0;
+        if (mode == kModeDepthFirst) reference = 1;
+        const bool mark = mode == kModeMirrorPrepass || mode == kModeDepthFirst;
+        for (int32_t i = 0; i < loop.passes; ++i)
+            section->DrawPart(&context, static_cast<int32_t>(p), &instance->instanceEntries, extra, mark,
+                              test, reference);
+        // The decals of texture-effect layers leave other states behind.
+        for (const Model_::ExtraPass& layer : model->extraPasses)
+            if (layer.part == static_cast<int32_t>(p)) loop.setUp = false;
+    }
+}
+
 } // namespace
 
 void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirror) {
@@ -141,20 +251,14 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
     context.useTransparency = mirror ? mirror->mirrorSurfacePass : 0;
     context.fullQuality = 1;
 
+    PartLoop loop;
     const DWORD savedFvf = fvf;
-    QPXMesh_* bound = nullptr;
-    bool boundLines = false; // lines or outlines left other buffers bound
-    bool setUp = false;
-    const Material_* lastMaterial = nullptr;
-    const Texture_* lastLight = nullptr;
-    D3DCOLOR lastColour = 0;
-    int32_t passes = 1;
 
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && (mode == kModeMirrorPrepass || mode == kModeIdentifierB)) break;
         for (int side = 0; side < 2; ++side) {
-            if (bound) Unbind(d);
-            bound = nullptr;
+            if (loop.bound) Unbind(d);
+            loop.bound = nullptr;
             for (size_t p = 0; p < model->parts.size(); ++p) {
                 const ModelPartEntry& part = model->parts[p];
                 Material_* material = materialOf(p);
@@ -188,11 +292,11 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     continue;
 
                 QPXMesh_* section = part.meshIndex < meshes.size() ? meshes[part.meshIndex] : nullptr;
-                if (part.triangleCount && section && (section != bound || boundLines)) {
-                    if (bound) Unbind(d);
+                if (part.triangleCount && section && (section != loop.bound || loop.boundLines)) {
+                    if (loop.bound) Unbind(d);
                     section->BindStreams(side == 1);
-                    bound = section;
-                    boundLines = false;
+                    loop.bound = section;
+                    loop.boundLines = false;
                 }
                 d->SetVertexShader(nullptr);
                 d->SetFVF(savedFvf);
@@ -213,110 +317,18 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                 const bool clockwise = (side == 0) != mirrored;
                 d->SetRenderState(D3DRS_CULLMODE, clockwise ? D3DCULL_CW : D3DCULL_CCW);
 
-                // Material state, skipped while material and light-buffer texture repeat.
-                const PartLightBuffer* own =
-                    p < instance->lightBuffers.size() ? instance->lightBuffers[p] : nullptr;
-                Texture_* light = own ? own->texture : nullptr;
-                if (!instance->instanceEntries.empty() && instance->instanceEntries[0].clippedPlacement) {
-                    const PartLightBuffer* placed = instance->instanceEntries[0].lightBuffer;
-                    light = placed ? placed->texture : nullptr;
-                }
-                if (twoSided && (!own || own->backFace != side)) light = nullptr;
-                const bool identifiers = mode == kModeIdentifierA || mode == kModeIdentifierB;
-                const D3DCOLOR colour = identifiers
-                                            ? EncodeIdColor(static_cast<uint32_t>(instance->objectNumber),
-                                                            static_cast<uint32_t>(p))
-                                            : 0;
-                if (material && (!setUp || mode == kModeTintedOutline || material != lastMaterial ||
-                                 light != lastLight || colour != lastColour)) {
-                    d->SetRenderState(D3DRS_ALPHAREF, 0xFE);
-                    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NOTEQUAL);
-                    context.lightMap = light;
-                    context.identificationColor = colour;
-                    passes = material->ApplyDeviceStates(&context, nullptr);
-                    setUp = true;
-                    lastMaterial = material;
-                    lastLight = light;
-                    lastColour = colour;
-                }
-                if (material && mode < kModeIdentifierA &&
-                    !(material->flags & (kMaterialAlphaTest | kMaterialTransparency)) &&
-                    Opacity(*instance, *material) > 0.8f) {
-                    d->SetRenderState(D3DRS_ALPHAREF, 76);
-                    d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-                    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-                }
-
-                // Geometry: outline strips, outline edges, or the triangles.
-                const bool opaque = !Translucent(*instance, material);
-                if (part.triangleCount && section && !part.silhouetteStrips.empty() && outlineIndices) {
-                    if (mode != kModeTintedOutline) {
-                        d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-                        d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-                        D3DMATERIAL9 white{};
-                        white.Ambient = {1, 1, 1, 1};
-                        d->SetMaterial(&white);
-                        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
-                        d->SetRenderState(D3DRS_AMBIENT, request ? request->lineAmbient : 0);
-                    }
-                    d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, section->vertexSize);
-                    d->SetIndices(section->indexBuffer);
-                    if ((request && request->edgeTriangles) || opaque)
-                        section->DrawPart(
-                            &context, static_cast<int32_t>(p), &instance->instanceEntries, nullptr, false,
-                            DepthFirstListed(request) && IsDepthFirstCategory(part.typeWord), 0);
-                    SetEdgeColour(d, request);
-                    if (FillIndices(outlineIndices, part.silhouetteStrips)) {
-                        d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, model->stride);
-                        d->SetIndices(outlineIndices);
-                        section->DrawSilhouetteStrips(static_cast<int32_t>(p));
-                    }
-                    if (material) d->SetMaterial(&material->d3dMaterial);
-                    bound = section;
-                    boundLines = true;
-                    setUp = false; // the outline states replaced the material's
-                } else if (part.triangleCount && section && !part.silhouetteEdges.empty() && outlineIndices) {
-                    const D3DXATTRIBUTERANGE* range = section->RangeOf(static_cast<DWORD>(p));
-                    if (range && FillIndices(outlineIndices, part.silhouetteEdges)) {
-                        SetEdgeColour(d, request);
-                        d->SetRenderState(D3DRS_AMBIENT, request ? request->lineAmbient : 0);
-                        d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, model->stride);
-                        d->SetIndices(outlineIndices);
-                        const auto edges = static_cast<UINT>(part.silhouetteEdges.size() / 2);
-                        for (int32_t i = 0; i < passes; ++i)
-                            d->DrawIndexedPrimitive(D3DPT_LINELIST, 0, range->VertexStart, range->VertexCount,
-                                                    0, edges);
-                        if (material) d->SetMaterial(&material->d3dMaterial);
-                        bound = section;
-                        boundLines = true;
-                        setUp = false;
-                    }
-                } else if (part.triangleCount && section) {
-                    const bool depthFirst = DepthFirstListed(request) && mode != kModeDepthFirst &&
-                                            IsDepthFirstCategory(part.typeWord);
-                    const bool test = (mirror && mirror->testStencil) || depthFirst;
-                    DWORD reference = mirror && mirror->plane
-                                          ? static_cast<DWORD>(mirror->mirrorNumber)
-                                          : static_cast<DWORD>(part.renderState.mirrorGroup);
-                    if (depthFirst) reference = 0;
-                    if (mode == kModeDepthFirst) reference = 1;
-                    const bool mark = mode == kModeMirrorPrepass || mode == kModeDepthFirst;
-                    for (int32_t i = 0; i < passes; ++i)
-                        section->DrawPart(&context, static_cast<int32_t>(p), &instance->instanceEntries,
-                                          extra, mark, test, reference);
-                    // The decals of texture-effect layers leave other states behind.
-                    for (const Model_::ExtraPass& layer : model->extraPasses)
-                        if (layer.part == static_cast<int32_t>(p)) setUp = false;
-                }
+                ApplyPartMaterial(d, context, loop, instance, material, mode, p, twoSided, side);
+                DrawPartGeometry(d, context, loop, model, request, mirror, instance, material, part, section,
+                                 outlineIndices, mode, p, extra);
                 // Line segments.
                 QPXMesh_* first = meshes.empty() ? nullptr : meshes[0];
                 if (!first) continue;
                 if (model->lineVertexCount && part.lineCount && part.silhouetteStrips.empty() &&
                     first->CurrentLineBuffer()) {
                     d->SetStreamSource(0, first->CurrentLineBuffer(), 0, first->vertexSize);
-                    bound = first;
-                    boundLines = true;
-                    for (int32_t i = 0; i < passes; ++i)
+                    loop.bound = first;
+                    loop.boundLines = true;
+                    for (int32_t i = 0; i < loop.passes; ++i)
                         first->DrawPartLines(&context, static_cast<int32_t>(p), part.lineCount,
                                              &instance->instanceEntries, extra);
                 }
@@ -324,6 +336,6 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
             }
         }
     }
-    if (bound) Unbind(d);
+    if (loop.bound) Unbind(d);
     if (outlineIndices) outlineIndices->Release();
 }

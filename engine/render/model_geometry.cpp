@@ -166,17 +166,19 @@ void UnlockMeshBuffers(LockedMeshBuffers* locked) {
 
 namespace {
 
-template <class Vertex>
-void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, const Vertex* from, size_t count,
-                     std::vector<Vertex>& out, std::vector<uint32_t>& indices) {
-    out.clear();
-    out.reserve(count);
+// Numbers the vertices in the order the parts' triangles use them: sourceOf[n] is the caller's
+// vertex that new vertex n copies. Only the numbers are made, so that no second copy of the vertices
+// is held while the sections are built.
+void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, size_t count,
+                     std::vector<uint32_t>& sourceOf, std::vector<uint32_t>& indices) {
+    sourceOf.clear();
+    sourceOf.reserve(count);
     std::vector<uint32_t> newIndex(count, kNone);
     std::vector<uint32_t> emittedFor(count, kNone); // the part a vertex was copied for
     auto emit = [&](uint32_t old, uint32_t part) {
-        newIndex[old] = static_cast<uint32_t>(out.size());
+        newIndex[old] = static_cast<uint32_t>(sourceOf.size());
         emittedFor[old] = part;
-        out.push_back(from[old]);
+        sourceOf.push_back(old);
         return newIndex[old];
     };
     for (uint32_t p = 0; p < parts.size(); ++p) {
@@ -203,17 +205,19 @@ void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, cons
 
 void RegroupVerticesByPart(const std::vector<ModelPartEntry>& parts, UINT window,
                            std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices) {
-    std::vector<ModelVertex> out;
-    RegroupVertices(parts, window, vertices.data(), vertices.size(), out, indices);
+    std::vector<uint32_t> sourceOf;
+    RegroupVertices(parts, window, vertices.size(), sourceOf, indices);
+    std::vector<ModelVertex> out(sourceOf.size());
+    for (size_t i = 0; i < sourceOf.size(); ++i)
+        out[i] = vertices[sourceOf[i]];
     vertices.swap(out);
 }
 
-template <class Vertex>
-bool SplitIntoSections(const Vertex* from, size_t count, std::vector<Vertex>& vertices,
-                       std::vector<uint32_t>& indices, std::vector<ModelPartEntry>& parts, UINT maxVertices,
-                       UINT maxTriangles, std::vector<SectionDesc>& sections) {
+bool SplitIntoSections(size_t count, std::vector<uint32_t>& sourceOf, std::vector<uint32_t>& indices,
+                       std::vector<ModelPartEntry>& parts, UINT maxVertices, UINT maxTriangles,
+                       std::vector<SectionDesc>& sections) {
     sections.clear();
-    RegroupVertices(parts, maxVertices, from, count, vertices, indices);
+    RegroupVertices(parts, maxVertices, count, sourceOf, indices);
     if (!SplitPartsForDeviceLimits(indices.data(), parts, maxVertices, maxTriangles)) return false;
 
     struct Span {
@@ -265,11 +269,6 @@ bool SplitIntoSections(const Vertex* from, size_t count, std::vector<Vertex>& ve
     }
     return true;
 }
-
-template bool SplitIntoSections(const ModelVertex*, size_t, std::vector<ModelVertex>&, std::vector<uint32_t>&,
-                                std::vector<ModelPartEntry>&, UINT, UINT, std::vector<SectionDesc>&);
-template bool SplitIntoSections(const ShortVertex*, size_t, std::vector<ShortVertex>&, std::vector<uint32_t>&,
-                                std::vector<ModelPartEntry>&, UINT, UINT, std::vector<SectionDesc>&);
 
 // ---------------------------------------------------------------------------------------------
 // Cleaning
@@ -445,13 +444,14 @@ void Model_::Build(const ModelBuildDesc& d) {
     }
 
     // Sections. Geometry that fits one section is written from the caller's arrays; a split
-    // regroups copies of them, or in place the vectors the caller handed over.
+    // renumbers the vertices (sourceOf) and regroups a copy of the indices, or in place the vector
+    // the caller handed over.
     const ModelVertex* fullVertices = d.vertices;
     const ShortVertex* shortVertices = d.vertices ? nullptr : d.shortVertices;
     const uint32_t* indices = d.indices;
-    std::vector<ModelVertex> regroupedFull;
-    std::vector<ShortVertex> regroupedShort;
+    std::vector<uint32_t> sourceOf; // empty: section vertex n is the caller's vertex n
     std::vector<uint32_t> indexCopy;
+    std::vector<uint32_t>* regroupedIndices = nullptr;
     std::vector<SectionDesc> sections;
     if (d.faceCount <= maxTriangles && d.vertexCount <= maxVertices) {
         SectionDesc all;
@@ -466,48 +466,43 @@ void Model_::Build(const ModelBuildDesc& d) {
         sections.push_back(all);
     } else {
         const size_t indexCount = 3 * static_cast<size_t>(d.faceCount);
-        std::vector<uint32_t>* regroupedIndices = &indexCopy;
+        regroupedIndices = &indexCopy;
         if (d.handedIndices && d.handedIndices->data() == d.indices && d.handedIndices->size() >= indexCount)
             regroupedIndices = d.handedIndices;
         else
             indexCopy.assign(d.indices, d.indices + indexCount);
         // Parts whose triangles are dropped by the split release their materials there.
-        bool split = PartsDisjoint(parts, d.faceCount);
-        if (split && fullVertices)
-            split = SplitIntoSections(fullVertices, d.vertexCount, regroupedFull, *regroupedIndices, parts,
-                                      maxVertices, maxTriangles, sections);
-        else if (split)
-            split = SplitIntoSections(shortVertices, d.vertexCount, regroupedShort, *regroupedIndices, parts,
-                                      maxVertices, maxTriangles, sections);
-        if (!split) {
+        if (!PartsDisjoint(parts, d.faceCount) ||
+            !SplitIntoSections(d.vertexCount, sourceOf, *regroupedIndices, parts, maxVertices, maxTriangles,
+                               sections)) {
             fail();
             return;
         }
-        if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices) {
-            d.handedShortVertices->clear();
-            d.handedShortVertices->shrink_to_fit();
-        }
-        fullVertices = fullVertices ? regroupedFull.data() : nullptr;
-        shortVertices = fullVertices ? nullptr : regroupedShort.data();
         indices = regroupedIndices->data();
         for (size_t i = 0; i < parts.size(); ++i)
             parts[i].partIndex = static_cast<int32_t>(i);
     }
+    // Vertex n of a section's span is the caller's vertex vertexOf(n).
+    const auto vertexOf = [&](size_t n) -> size_t { return sourceOf.empty() ? n : sourceOf[n]; };
 
     // One managed mesh per section with faces and vertices; a part's faces follow each other
     // in part order, so that each part is one range of its section.
     std::vector<QPXMesh_*> meshes;
+    std::vector<ID3DXMesh*> filled(sections.size(), nullptr);
     // Sections made go again when a later step runs out of memory; the device data takes them over.
     const platform::UndoOnThrow dropMeshes([&] {
         for (QPXMesh_* made : meshes)
             if (made) made->Release();
+        for (ID3DXMesh* mesh : filled)
+            if (mesh) mesh->Release();
     });
     meshes.assign(sections.size(), nullptr);
     adjacency.assign(sections.size(), nullptr);
-    // The sections are built on several threads: section s writes only meshes[s], adjacency[s] and
-    // the entries of its own parts, so the model is the one a single thread builds.
+    // The sections are filled, then cleaned, on several threads: section s writes only filled[s],
+    // meshes[s], adjacency[s] and the entries of its own parts, so the model is the one a single
+    // thread builds. Between the two the caller's arrays are let go.
     std::vector<HRESULT> created(sections.size(), S_OK);
-    const auto buildSection = [&](size_t s) {
+    const auto fillSection = [&](size_t s) {
         const SectionDesc& section = sections[s];
         const UINT vertexCount = section.faceCount ? section.highestVertex - section.lowestVertex + 1 : 0;
         if (section.faceCount == 0 || vertexCount == 0) return;
@@ -518,13 +513,17 @@ void Model_::Build(const ModelBuildDesc& d) {
         void* vb = nullptr;
         void* ib = nullptr;
         if (SUCCEEDED(mesh->LockVertexBuffer(0, &vb))) {
-            if (fullVertices) {
-                std::memcpy(vb, fullVertices + section.lowestVertex, sizeof(ModelVertex) * vertexCount);
+            auto* out = static_cast<BYTE*>(vb);
+            if (fullVertices && sourceOf.empty()) {
+                std::memcpy(out, fullVertices + section.lowestVertex, sizeof(ModelVertex) * vertexCount);
+            } else if (fullVertices) {
+                for (UINT v = 0; v < vertexCount; ++v)
+                    std::memcpy(out + sizeof(ModelVertex) * v,
+                                fullVertices + vertexOf(section.lowestVertex + v), sizeof(ModelVertex));
             } else {
                 // Short records get a zero normal and no second texture-coordinate pair.
-                auto* out = static_cast<BYTE*>(vb);
                 for (UINT v = 0; v < vertexCount; ++v) {
-                    const ShortVertex& from = shortVertices[section.lowestVertex + v];
+                    const ShortVertex& from = shortVertices[vertexOf(section.lowestVertex + v)];
                     const ModelVertex vertex{from.position, {0, 0, 0}, from.u, from.v, 0, 0};
                     std::memcpy(out + sizeof(ModelVertex) * v, &vertex, sizeof vertex);
                 }
@@ -544,20 +543,35 @@ void Model_::Build(const ModelBuildDesc& d) {
             }
             mesh->UnlockIndexBuffer();
         }
-        meshes[s] =
-            CleanMesh(this, mesh, &adjacency[s], d.vertices == nullptr, parts.data() + section.firstPart,
-                      section.partCount, section.firstPart, d.optimise != 0, d.normalsPerVertex != 0);
+        filled[s] = mesh;
     };
-    engine::util::RunSlotsInParallel(sections.size(), buildSection,
-                                     d.maxThreads ? d.maxThreads : engine::util::kMaxSlotThreads);
+    const UINT threads = d.maxThreads ? d.maxThreads : engine::util::kMaxSlotThreads;
+    engine::util::RunSlotsInParallel(sections.size(), fillSection, threads);
     for (const HRESULT result : created)
         if (FAILED(result)) {
-            for (QPXMesh_*& made : meshes)
-                if (made) std::exchange(made, nullptr)->Release();
+            for (ID3DXMesh*& mesh : filled)
+                if (mesh) std::exchange(mesh, nullptr)->Release();
             fail();
             if (d.result && result == E_OUTOFMEMORY) *d.result = result;
             return;
         }
+    // The sections hold their vertices and indices now.
+    std::vector<uint32_t>().swap(sourceOf);
+    std::vector<uint32_t>().swap(indexCopy);
+    if (regroupedIndices && regroupedIndices == d.handedIndices)
+        std::vector<uint32_t>().swap(*d.handedIndices);
+    if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices)
+        std::vector<ShortVertex>().swap(*d.handedShortVertices);
+    if (d.inputTaken) d.inputTaken();
+    const bool computeNormals = d.vertices == nullptr;
+    const auto cleanSection = [&](size_t s) {
+        if (!filled[s]) return;
+        const SectionDesc& section = sections[s];
+        meshes[s] = CleanMesh(this, std::exchange(filled[s], nullptr), &adjacency[s], computeNormals,
+                              parts.data() + section.firstPart, section.partCount, section.firstPart,
+                              d.optimise != 0, d.normalsPerVertex != 0);
+    };
+    engine::util::RunSlotsInParallel(sections.size(), cleanSection, threads);
     for (size_t s = 0; s < sections.size(); ++s)
         if (!meshes[s]) // a part of a section without faces starts at 0
             for (uint32_t p = sections[s].firstPart; p < sections[s].firstPart + sections[s].partCount; ++p)

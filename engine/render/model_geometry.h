@@ -132,14 +132,13 @@ struct SectionDesc {
 void RegroupVerticesByPart(const std::vector<ModelPartEntry>& parts, UINT window,
                            std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices);
 
-// Regroups the `count` vertices at `from` into `vertices`, splits parts that pass the limits, and
-// cuts the parts into sections of at most maxTriangles triangles and a vertex span of at most
-// maxVertices; writes each part's section. False when a single triangle cannot fit. Made for
-// ModelVertex and ShortVertex.
-template <class Vertex>
-bool SplitIntoSections(const Vertex* from, size_t count, std::vector<Vertex>& vertices,
-                       std::vector<uint32_t>& indices, std::vector<ModelPartEntry>& parts, UINT maxVertices,
-                       UINT maxTriangles, std::vector<SectionDesc>& sections);
+// Regroups `count` vertices as RegroupVerticesByPart does, without copying them: sourceOf[n] is
+// the vertex that regrouped vertex n copies. Then splits parts that pass the limits and cuts the
+// parts into sections of at most maxTriangles triangles and a vertex span of at most maxVertices
+// (in regrouped numbers); writes each part's section. False when a single triangle cannot fit.
+bool SplitIntoSections(size_t count, std::vector<uint32_t>& sourceOf, std::vector<uint32_t>& indices,
+                       std::vector<ModelPartEntry>& parts, UINT maxVertices, UINT maxTriangles,
+                       std::vector<SectionDesc>& sections);
 
 // Tags each part's faces with its attribute (firstPart + i) when parts are given, builds the
 // adjacency when the slot is empty, cleans, validates, computes normals when asked and sorts by

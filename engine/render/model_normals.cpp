@@ -175,7 +175,8 @@ uint32_t KeyBits(float f) {
 }
 
 // Numbers items by their keys: items of equal keys get one number, numbers run in the order of
-// each key's first item. One pass over an open-addressed table of first items.
+// each key's first item. One pass over an open-addressed table of first items; the keys are made
+// from the items as they are needed (`keyOf(i)`), not held.
 // Word by word: the library compare of std::array is a call per probe.
 template <size_t N> bool SameKey(const std::array<uint32_t, N>& a, const std::array<uint32_t, N>& b) {
     bool same = true;
@@ -184,32 +185,55 @@ template <size_t N> bool SameKey(const std::array<uint32_t, N>& a, const std::ar
     return same;
 }
 
-template <size_t N>
-std::vector<uint32_t> NumberByKey(const std::vector<std::array<uint32_t, N>>& keys, uint32_t* distinct) {
-    const size_t count = keys.size();
+// A slot holds the first item of a key and the high half of its hash: a probe that meets another
+// key is told apart without reading that key (a cache miss per probe otherwise).
+struct KeySlot {
+    uint32_t first, tag;
+};
+
+// The table is the caller's, so that a second numbering reuses the pages of the first.
+template <class KeyOf>
+std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<KeySlot>& table,
+                                  uint32_t* distinct) {
     size_t slots = 16;
     while (slots < 2 * count)
         slots *= 2;
     const size_t mask = slots - 1;
     constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> table(slots, kEmpty); // the first item of each key
+    table.assign(slots, KeySlot{kEmpty, 0});
     std::vector<uint32_t> number(count);
+    const auto hash = [&](size_t i) {
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (uint32_t word : keyOf(i))
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        return h ^ (h >> 29);
+    };
+    // The slots are visited in random order: each item's is fetched a few items ahead.
+    constexpr size_t kAhead = 16;
+    uint64_t ahead[kAhead];
+    for (size_t i = 0; i < std::min(count, kAhead); ++i) {
+        ahead[i] = hash(i);
+        __builtin_prefetch(&table[ahead[i] & mask]);
+    }
     uint32_t next = 0;
     for (size_t i = 0; i < count; ++i) {
-        const std::array<uint32_t, N>& key = keys[i];
-        uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (uint32_t word : key)
-            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
+        const uint64_t h = ahead[i % kAhead];
+        if (i + kAhead < count) {
+            const uint64_t later = hash(i + kAhead);
+            ahead[i % kAhead] = later;
+            __builtin_prefetch(&table[later & mask]);
+        }
+        const uint32_t tag = static_cast<uint32_t>(h >> 32);
+        const auto key = keyOf(i);
         for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
-            const uint32_t first = table[slot];
-            if (first == kEmpty) {
-                table[slot] = static_cast<uint32_t>(i);
+            KeySlot& entry = table[slot];
+            if (entry.first == kEmpty) {
+                entry = {static_cast<uint32_t>(i), tag};
                 number[i] = next++;
                 break;
             }
-            if (SameKey(keys[first], key)) {
-                number[i] = number[first];
+            if (entry.tag == tag && SameKey(keyOf(entry.first), key)) {
+                number[i] = number[entry.first];
                 break;
             }
         }
@@ -237,25 +261,27 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
                                           std::vector<uint32_t>& triangles, float c) {
     const size_t faceCount = triangles.size() / 3;
     uint32_t pointCount = 0, recordCount = 0;
-    std::vector<std::array<uint32_t, 5>> recordKeys(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
+    const auto recordKey = [&](size_t i) {
         const CreaseVertex& v = vertices[i];
-        recordKeys[i] = {KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z), KeyBits(v.u),
-                         KeyBits(v.v)};
-    }
-    const std::vector<uint32_t> record = NumberByKey(recordKeys, &recordCount);
+        return std::array<uint32_t, 5>{KeyBits(v.position.x), KeyBits(v.position.y), KeyBits(v.position.z),
+                                       KeyBits(v.u), KeyBits(v.v)};
+    };
+    std::vector<KeySlot> table;
+    const std::vector<uint32_t> record = NumberByKey(vertices.size(), recordKey, table, &recordCount);
     // Points from the records' positions, taken in record order: a point's first vertex is the
     // first vertex of its first record, so the points run in the order of their first vertices
     // as they would numbered from all vertices, and copies of a record are hashed once.
     std::vector<uint32_t> point(vertices.size());
     {
-        std::vector<std::array<uint32_t, 3>> pointKeys(recordCount);
+        std::vector<uint32_t> firstOfRecord(recordCount);
         for (size_t i = 0, filled = 0; i < vertices.size() && filled < recordCount; ++i)
-            if (record[i] == filled) {
-                pointKeys[filled++] = {recordKeys[i][0], recordKeys[i][1], recordKeys[i][2]};
-            }
-        std::vector<std::array<uint32_t, 5>>().swap(recordKeys);
-        const std::vector<uint32_t> pointOfRecord = NumberByKey(pointKeys, &pointCount);
+            if (record[i] == filled) firstOfRecord[filled++] = static_cast<uint32_t>(i);
+        const auto pointKey = [&](size_t r) {
+            const D3DXVECTOR3& position = vertices[firstOfRecord[r]].position;
+            return std::array<uint32_t, 3>{KeyBits(position.x), KeyBits(position.y), KeyBits(position.z)};
+        };
+        const std::vector<uint32_t> pointOfRecord = NumberByKey(recordCount, pointKey, table, &pointCount);
+        std::vector<KeySlot>().swap(table);
         for (size_t i = 0; i < vertices.size(); ++i)
             point[i] = pointOfRecord[record[i]];
     }
@@ -269,45 +295,69 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         return flat || Dot(normals[f], normals[g]) >= c;
     };
 
-    // The corners around each point, in triangle order (counted into place by point).
-    std::vector<uint32_t> corners(triangles.size());
+    // Corners at one point are joined across each edge whose two faces meet. The faces along an
+    // edge are found once per edge, not once from each end: the face edges are placed by their
+    // lower point (counted into place) and sorted by the upper one, and two faces along an edge
+    // that meet have their corners joined at both ends. What comes out depends only on which
+    // corners were joined, not on the order of the joins.
+    CornerGroups groups(triangles.size());
     {
+        const auto pointOf = [&](uint32_t corner) { return point[triangles[corner]]; };
+        const auto nextOf = [](uint32_t corner) { return corner % 3 == 2 ? corner - 2 : corner + 1; };
         std::vector<uint32_t> start(size_t{pointCount} + 1, 0);
-        for (const uint32_t v : triangles)
-            ++start[point[v] + 1];
+        for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
+            const uint32_t a = pointOf(corner), b = pointOf(nextOf(corner));
+            if (a == b)
+                groups.Join(corner, nextOf(corner)); // a point repeated in one face
+            else
+                ++start[std::min(a, b) + 1];
+        }
         for (size_t p = 0; p < pointCount; ++p)
             start[p + 1] += start[p];
-        for (size_t i = 0; i < corners.size(); ++i)
-            corners[start[point[triangles[i]]]++] = static_cast<uint32_t>(i);
-    }
-    CornerGroups groups(triangles.size());
-    std::vector<std::pair<uint32_t, uint32_t>> edges; // the point at the other end, the corner
-    for (size_t i = 0; i < corners.size();) {
-        const uint32_t p = point[triangles[corners[i]]];
-        size_t j = i;
-        edges.clear();
-        for (; j < corners.size() && point[triangles[corners[j]]] == p; ++j) {
-            const uint32_t corner = corners[j], face = corner / 3;
-            for (uint32_t k = 1; k < 3; ++k) {
-                const uint32_t q = point[triangles[3 * face + (corner + k) % 3]];
-                if (q == p)
-                    groups.Join(corner, 3 * face + (corner + k) % 3); // a corner repeated in one face
-                else
-                    edges.emplace_back(q, corner);
+        // Each face edge by the corner it starts at.
+        std::vector<uint32_t> edges(start[pointCount]);
+        {
+            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+            for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
+                const uint32_t a = pointOf(corner), b = pointOf(nextOf(corner));
+                if (a != b) edges[fill[std::min(a, b)]++] = corner;
             }
         }
-        std::sort(edges.begin(), edges.end());
-        for (size_t a = 0; a < edges.size(); ++a)
-            for (size_t b = a + 1; b < edges.size() && edges[b].first == edges[a].first; ++b)
-                if (meet(edges[a].second / 3, edges[b].second / 3))
-                    groups.Join(edges[a].second, edges[b].second);
-        i = j;
+        const auto cornerAt = [&](uint32_t edge, uint32_t p) {
+            return pointOf(edge) == p ? edge : nextOf(edge);
+        };
+        std::vector<std::pair<uint32_t, uint32_t>> around; // one point's edges: upper point, edge
+        for (uint32_t p = 0; p < pointCount; ++p) {
+            around.clear();
+            for (uint32_t i = start[p]; i < start[p + 1]; ++i) {
+                const uint32_t edge = edges[i], q = std::max(pointOf(edge), pointOf(nextOf(edge)));
+                size_t j = around.size();
+                around.emplace_back();
+                for (; j > 0 && around[j - 1].first > q; --j)
+                    around[j] = around[j - 1];
+                around[j] = {q, edge};
+            }
+            for (size_t i = 0; i < around.size();) {
+                size_t run = i + 1;
+                while (run < around.size() && around[run].first == around[i].first)
+                    ++run;
+                for (size_t x = i; x < run; ++x)
+                    for (size_t y = x + 1; y < run; ++y) {
+                        const uint32_t f = around[x].second / 3, g = around[y].second / 3;
+                        if (f == g || !meet(f, g)) continue;
+                        groups.Join(cornerAt(around[x].second, p), cornerAt(around[y].second, p));
+                        groups.Join(cornerAt(around[x].second, around[i].first),
+                                    cornerAt(around[y].second, around[i].first));
+                    }
+                i = run;
+            }
+        }
     }
-
     // Group normals, then one vertex per record and group. The groups are numbered densely, so
     // that the sums and the vertex lists take an entry per group rather than per corner.
     uint32_t groupCount = 0;
     const std::vector<uint32_t> group = groups.TakeNumbers(&groupCount);
+    std::vector<uint32_t>().swap(point); // what is held goes as soon as it is read for the last time
     std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
     for (size_t f = 0; f < faceCount; ++f) {
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
@@ -321,6 +371,7 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             sums[group[3 * f + k]] += normals[f] * angle;
         }
     }
+    std::vector<D3DXVECTOR3>().swap(normals);
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
     // group lists the records met with it, almost always one.
     struct Made {
@@ -429,6 +480,7 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
 
     // 6 and 7.
     const std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
+    std::vector<CreaseVertex>().swap(vertices); // read: not held through the build
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
         lightRecords.insert(lightRecords.end(), {p.second[0], p.second[1], p.second[2], p.position[0],

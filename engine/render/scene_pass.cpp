@@ -550,6 +550,207 @@ HRESULT FitDevicesToBackBuffer(BackBuffer_* backBuffer, CaptureList* captures) {
     return S_OK;
 }
 
+namespace {
+
+// What one part's pass collects, let go at its end.
+struct PartLists {
+    std::vector<DrawEntry> drawList;
+    std::vector<Model_*> groupedModels;
+    std::multimap<float, DrawEntry> translucent;
+    std::vector<Object_*> impostors;
+    std::vector<Object_*> tilingObjects; // made for this part, one reference each
+
+    void Clear() {
+        impostors.clear();
+        for (const DrawEntry& e : drawList)
+            e.object->instanceEntries.clear();
+        for (Model_* model : groupedModels) {
+            for (Model_::InstanceGroup& group : model->instanceGroups)
+                group.leader->instanceEntries.clear();
+            model->instanceGroups.clear();
+        }
+        drawList.clear();
+        groupedModels.clear();
+        translucent.clear();
+        for (Object_* o : tilingObjects) {
+            o->instanceEntries.clear();
+            o->Release();
+        }
+        tilingObjects.clear();
+    }
+};
+
+// Collection: the objects in view, each drawn singly or joined to its model's instance groups;
+// the nearest and farthest depth they reach.
+void CollectObjects(PartLists& lists, const std::vector<char>& visible, UINT objectCount,
+                    Object_* const* objects, const std::vector<D3DXPLANE>& frustum,
+                    const D3DXMATRIX* reflection, const RenderRequest& r, float w, float h, uint32_t mode,
+                    float& nearest, float& farthest) {
+    for (UINT k = 0; k < objectCount; ++k) {
+        Object_* object = objects[k];
+        if (!object || !object->model || !visible[k]) continue;
+        float nearDepth = 0, farDepth = 0;
+        if (!frustum.empty() && !object->SphereInPlanes(frustum, reflection, &nearDepth, &farDepth)) continue;
+        if (!frustum.empty()) {
+            nearest = std::min(nearest, nearDepth);
+            farthest = std::max(farthest, farDepth);
+        }
+        Model_* chosen = ChooseModel(*object, r, w, h);
+        if (DrawnSingly(*object, *chosen, mode)) {
+            lists.drawList.push_back({object, chosen});
+            continue;
+        }
+        if (chosen->instanceGroups.empty()) lists.groupedModels.push_back(chosen);
+        JoinInstanceGroup(chosen, object);
+    }
+}
+
+// Near and far fitted to what is in view (the view's own while nothing is).
+void FitNearFar(View_* view, const std::vector<D3DXPLANE>& frustum, const D3DXVECTOR3& eye, float nearest,
+                float farthest, float& fittedNear, float& fittedFar) {
+    view->GetNearFar(&fittedNear, &fittedFar);
+    if (frustum.size() >= 2 && nearest <= farthest) {
+        const float p = D3DXPlaneDotCoord(&frustum[0], &eye);
+        fittedNear = std::max(kFittedNearMin, nearest - p);
+        fittedFar = std::min(kFittedFarMax, farthest - p);
+        if (fittedNear > fittedFar) fittedFar = fittedNear + 1;
+        if (view->autoNearFar) view->SetNearFar(fittedNear, fittedFar);
+    }
+}
+
+// The instance groups into the draw list: small members as impostors, each group as one instanced
+// entry, or member by member where the model's parts or a member's plane ask for that.
+void ListGroups(PartLists& lists, RenderRequest& r, float w, float h, View_* view) {
+    if (r.impostorSize != 0)
+        for (Model_* model : lists.groupedModels)
+            SelectImpostors(*model, r, w, h, view, lists.impostors);
+    for (Model_* model : lists.groupedModels) {
+        const bool dissolve = PerObjectParts(*model);
+        for (Model_::InstanceGroup& group : model->instanceGroups) {
+            const bool oneSided = std::any_of(group.members.begin(), group.members.end(),
+                                              [](const Object_* o) { return o->hasVisibilityPlane != 0; });
+            if (dissolve || oneSided) {
+                lists.drawList.push_back({group.leader, model});
+                for (Object_* member : group.members)
+                    lists.drawList.push_back({member, model});
+                continue;
+            }
+            group.leader->instanceEntries.clear();
+            group.leader->instanceEntries.reserve(group.members.size());
+            for (Object_* member : group.members) {
+                InstanceEntry entry;
+                entry.object = member;
+                group.leader->instanceEntries.push_back(entry);
+            }
+            lists.drawList.push_back({group.leader, model});
+        }
+    }
+}
+
+// The part cleared for the mode, and its background, fog and foreground drawn.
+void DrawBackground(PartDraw& s, uint32_t m, DWORD zfunc, float fittedNear, float fittedFar) {
+    RenderRequest& r = *s.request;
+    RenderRequest* request = s.request;
+    IDirect3DDevice9* d = s.device;
+    BackBufferPart_* part = s.part;
+    View_* view = s.view;
+    if (m == 258 || m == 259) d->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    if (m == kRenderModeMirrorPrepass) {
+        d->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.0f, 0);
+        d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    } else {
+        d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    }
+    const bool identifiers = m == kRenderModeIdentifierA || m == kRenderModeIdentifierB;
+    if (identifiers) d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (m == kRenderModeWhiteUnlit)
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    if (!identifiers && m != kRenderModeWhiteUnlit) {
+        Fog_* fog = r.fog;
+        if (fog && fog->replacesBackground && fog->enabled) {
+            fog->ApplyWithClear(fittedNear, fittedFar, d, s.mirror.testStencil, s.mirror.mirrorSurfacePass);
+            d->SetRenderState(D3DRS_ZFUNC, zfunc);
+        } else {
+            d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+            if (r.background) {
+                r.background->Draw(view, part, request, &s.mirror, nullptr);
+            } else if (m == kRenderModeLightImage) {
+                d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 0.0f, 0);
+            } else {
+                TextureGroupDesc desc{};
+                desc.colorA = {58 / 255.0f, 110 / 255.0f, 165 / 255.0f, 1.0f};
+                TextureGroup* group = nullptr;
+                if (SUCCEEDED(CreateTextureGroup(&desc, &group)) && group) {
+                    group->Draw(view, part, request, &s.mirror, nullptr);
+                    ReleaseTextureGroup(&group);
+                }
+            }
+            if (fog && fog->enabled) ApplyFog(fog, fittedNear, fittedFar, d);
+        }
+    }
+    if (!identifiers && m != kRenderModeWhiteUnlit) d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    if (r.background && !identifiers && !OutlineMode(m))
+        r.background->DrawForeground(request, part, &s.mirror);
+}
+
+// Objects the request wants in the depth buffer before anything else is drawn.
+void DrawDepthFirst(PartDraw& s, DWORD zfunc) {
+    RenderRequest& r = *s.request;
+    IDirect3DDevice9* d = s.device;
+    if (!s.mirror.testStencil) d->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    Object_* const* listed = r.depthFirstObjects;
+    r.depthFirstObjects = nullptr;
+    d->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    for (Object_* const* o = listed; *o; ++o) {
+        Object_* object = *o;
+        const int32_t drawMode = object->drawMode;
+        object->drawMode = 1;
+        TagMirrorGroups(object, s.mirrors);
+        object->Draw(s.part, &s.eye, kRenderModeDepthFirst, s.request, s.lightImageLight, &s.mirror);
+        object->drawMode = drawMode;
+    }
+    d->SetRenderState(D3DRS_ZFUNC, zfunc);
+    r.depthFirstObjects = listed;
+    d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+}
+
+// The draw list, impostors and shadows; then the objects that need sorting, farthest first.
+void DrawLists(PartDraw& s, PartLists& lists, const D3DXVECTOR3& eye, UINT objectCount,
+               Object_* const* objects) {
+    const RenderRequest& r = *s.request;
+    IDirect3DDevice9* d = s.device;
+    View_* view = s.view;
+    // Draw list; objects that need sorting wait for the farthest-first pass below.
+    for (const DrawEntry& e : lists.drawList)
+        WithChosenModel(e.object, e.model, [&](Model_* model) {
+            if (NeedsSorting(*e.object)) {
+                D3DXVECTOR3 centre = (model->restMin + model->restMax) * 0.5f;
+                D3DXVec3TransformCoord(&centre, &centre, e.object->world);
+                if (s.reflection) D3DXVec3TransformCoord(&centre, &centre, s.reflection);
+                const D3DXVECTOR3 to = centre - eye;
+                lists.translucent.emplace(-D3DXVec3LengthSq(&to), e);
+                return;
+            }
+            DrawEntryObject(s, e.object, model);
+        });
+    if (!lists.impostors.empty()) {
+        IDirect3DVertexBuffer9* square = nullptr;
+        BeginImpostors(d, &square);
+        for (Object_* object : lists.impostors)
+            object->DrawImpostor(d, view);
+        EndImpostors(d, &square);
+    }
+    if (r.shadows) DrawShadows(s, objectCount, objects);
+    // Farthest first.
+    for (const auto& entry : lists.translucent) {
+        const DrawEntry& e = entry.second;
+        WithChosenModel(e.object, e.model, [&](Model_* model) { DrawEntryObject(s, e.object, model); });
+    }
+}
+
+} // namespace
+
 HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* objects, UINT lightCount,
                   Light_* const* lights, const D3DXPLANE* mirrorPlane, int32_t passNumber,
                   MirrorRecords* mirrors, CaptureList* captures, bool final) {
@@ -595,30 +796,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
     HRESULT result = S_OK;
 
     std::vector<char> visible(objectCount);
-    std::vector<DrawEntry> drawList;
-    std::vector<Model_*> groupedModels;
-    std::multimap<float, DrawEntry> translucent;
-    std::vector<Object_*> impostors;
-    std::vector<Object_*> tilingObjects; // made for this part, one reference each
-    // What a part's pass collected, let go at its end.
-    const auto clearPartLists = [&] {
-        impostors.clear();
-        for (const DrawEntry& e : drawList)
-            e.object->instanceEntries.clear();
-        for (Model_* model : groupedModels) {
-            for (Model_::InstanceGroup& group : model->instanceGroups)
-                group.leader->instanceEntries.clear();
-            model->instanceGroups.clear();
-        }
-        drawList.clear();
-        groupedModels.clear();
-        translucent.clear();
-        for (Object_* o : tilingObjects) {
-            o->instanceEntries.clear();
-            o->Release();
-        }
-        tilingObjects.clear();
-    };
+    PartLists lists;
 
     const size_t partCount = backBuffer->parts.size();
     for (size_t i = 0; i < partCount; ++i) {
@@ -637,7 +815,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         const platform::UndoOnThrow abandonPart([&] {
             if (inScene) d->EndScene();
             part->busy = 0;
-            clearPartLists();
+            lists.Clear();
         });
         const HRESULT level = d->TestCooperativeLevel();
         if (level == D3DERR_DEVICELOST) {
@@ -664,64 +842,15 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             ReturnCapture(device, own);
         });
         std::fill(visible.begin(), visible.end(), 1);
-        // Collection.
         float nearest = FLT_MAX, farthest = -FLT_MAX;
-        for (UINT k = 0; k < objectCount; ++k) {
-            Object_* object = objects[k];
-            if (!object || !object->model || !visible[k]) continue;
-            float nearDepth = 0, farDepth = 0;
-            if (!frustum.empty() &&
-                !object->SphereInPlanes(frustum, mirrorPlane ? &reflection : nullptr, &nearDepth, &farDepth))
-                continue;
-            if (!frustum.empty()) {
-                nearest = std::min(nearest, nearDepth);
-                farthest = std::max(farthest, farDepth);
-            }
-            Model_* chosen = ChooseModel(*object, r, w, h);
-            if (DrawnSingly(*object, *chosen, mode)) {
-                drawList.push_back({object, chosen});
-                continue;
-            }
-            if (chosen->instanceGroups.empty()) groupedModels.push_back(chosen);
-            JoinInstanceGroup(chosen, object);
-        }
-        // Near and far (the view's own while nothing is in view).
+        CollectObjects(lists, visible, objectCount, objects, frustum, mirrorPlane ? &reflection : nullptr, r,
+                       w, h, mode, nearest, farthest);
         float fittedNear = 0, fittedFar = 0;
-        view->GetNearFar(&fittedNear, &fittedFar);
-        if (frustum.size() >= 2 && nearest <= farthest) {
-            const float p = D3DXPlaneDotCoord(&frustum[0], &eye);
-            fittedNear = std::max(kFittedNearMin, nearest - p);
-            fittedFar = std::min(kFittedFarMax, farthest - p);
-            if (fittedNear > fittedFar) fittedFar = fittedNear + 1;
-            if (view->autoNearFar) view->SetNearFar(fittedNear, fittedFar);
-        }
-        if (r.impostorSize != 0)
-            for (Model_* model : groupedModels)
-                SelectImpostors(*model, r, w, h, view, impostors);
-        for (Model_* model : groupedModels) {
-            const bool dissolve = PerObjectParts(*model);
-            for (Model_::InstanceGroup& group : model->instanceGroups) {
-                const bool oneSided =
-                    std::any_of(group.members.begin(), group.members.end(),
-                                [](const Object_* o) { return o->hasVisibilityPlane != 0; });
-                if (dissolve || oneSided) {
-                    drawList.push_back({group.leader, model});
-                    for (Object_* member : group.members)
-                        drawList.push_back({member, model});
-                    continue;
-                }
-                group.leader->instanceEntries.clear();
-                group.leader->instanceEntries.reserve(group.members.size());
-                for (Object_* member : group.members) {
-                    InstanceEntry entry;
-                    entry.object = member;
-                    group.leader->instanceEntries.push_back(entry);
-                }
-                drawList.push_back({group.leader, model});
-            }
-        }
+        FitNearFar(view, frustum, eye, nearest, farthest, fittedNear, fittedFar);
+        ListGroups(lists, r, w, h, view);
         const uint32_t tilingMode = mode & ~kRenderFinalMirrorPass;
-        if (tilingMode == 0 && !(f & kRenderNoModelTiling)) AddTilings(drawList, r, tilingObjects);
+        if (tilingMode == 0 && !(f & kRenderNoModelTiling))
+            AddTilings(lists.drawList, r, lists.tilingObjects);
 
         d->SetViewport(&part->viewport);
         if (r.outLightsFit) *r.outLightsFit = 1;
@@ -750,44 +879,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         SetSceneDeviceStates(d, partMode);
         const DWORD zfunc = partMode == kRenderModeLightImage ? D3DCMP_GREATER : D3DCMP_LESSEQUAL;
         const uint32_t m = partMode;
-        if (m == 258 || m == 259) d->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
-        if (m == kRenderModeMirrorPrepass) {
-            d->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.0f, 0);
-            d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-        } else {
-            d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
-        }
-        const bool identifiers = m == kRenderModeIdentifierA || m == kRenderModeIdentifierB;
-        if (identifiers) d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-        if (m == kRenderModeWhiteUnlit)
-            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
-        if (!identifiers && m != kRenderModeWhiteUnlit) {
-            Fog_* fog = r.fog;
-            if (fog && fog->replacesBackground && fog->enabled) {
-                fog->ApplyWithClear(fittedNear, fittedFar, d, s.mirror.testStencil,
-                                    s.mirror.mirrorSurfacePass);
-                d->SetRenderState(D3DRS_ZFUNC, zfunc);
-            } else {
-                d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-                if (r.background) {
-                    r.background->Draw(view, part, request, &s.mirror, nullptr);
-                } else if (m == kRenderModeLightImage) {
-                    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 0.0f, 0);
-                } else {
-                    TextureGroupDesc desc{};
-                    desc.colorA = {58 / 255.0f, 110 / 255.0f, 165 / 255.0f, 1.0f};
-                    TextureGroup* group = nullptr;
-                    if (SUCCEEDED(CreateTextureGroup(&desc, &group)) && group) {
-                        group->Draw(view, part, request, &s.mirror, nullptr);
-                        ReleaseTextureGroup(&group);
-                    }
-                }
-                if (fog && fog->enabled) ApplyFog(fog, fittedNear, fittedFar, d);
-            }
-        }
-        if (!identifiers && m != kRenderModeWhiteUnlit) d->SetRenderState(D3DRS_LIGHTING, TRUE);
-        if (r.background && !identifiers && !OutlineMode(m))
-            r.background->DrawForeground(request, part, &s.mirror);
+        DrawBackground(s, m, zfunc, fittedNear, fittedFar);
         if (partMode & kRenderWireframe) {
             d->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
             partMode &= ~kRenderWireframe;
@@ -799,7 +891,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         if (mode & kRenderFinalMirrorPass) {
             s.mirror.testStencil = 1;
             s.mirror.mirrorsOnly = 1;
-            for (const DrawEntry& e : drawList)
+            for (const DrawEntry& e : lists.drawList)
                 if (HasMirrorPart(*e.object, request))
                     WithChosenModel(e.object, e.model,
                                     [&](Model_* model) { DrawEntryObject(s, e.object, model); });
@@ -807,50 +899,8 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             s.mirror.skipMirrorSurfaces = 1;
         }
         s.mirror.testStencil = mirrorPlane ? 1 : 0;
-        if (r.depthFirstObjects && r.depthFirstObjects[0]) {
-            if (!s.mirror.testStencil) d->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
-            d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-            Object_* const* listed = r.depthFirstObjects;
-            r.depthFirstObjects = nullptr;
-            d->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
-            for (Object_* const* o = listed; *o; ++o) {
-                Object_* object = *o;
-                const int32_t drawMode = object->drawMode;
-                object->drawMode = 1;
-                TagMirrorGroups(object, mirrors);
-                object->Draw(part, &eye, kRenderModeDepthFirst, request, lightImageLight, &s.mirror);
-                object->drawMode = drawMode;
-            }
-            d->SetRenderState(D3DRS_ZFUNC, zfunc);
-            r.depthFirstObjects = listed;
-            d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
-        }
-        // Draw list; objects that need sorting wait for the farthest-first pass below.
-        for (const DrawEntry& e : drawList)
-            WithChosenModel(e.object, e.model, [&](Model_* model) {
-                if (NeedsSorting(*e.object)) {
-                    D3DXVECTOR3 centre = (model->restMin + model->restMax) * 0.5f;
-                    D3DXVec3TransformCoord(&centre, &centre, e.object->world);
-                    if (s.reflection) D3DXVec3TransformCoord(&centre, &centre, s.reflection);
-                    const D3DXVECTOR3 to = centre - eye;
-                    translucent.emplace(-D3DXVec3LengthSq(&to), e);
-                    return;
-                }
-                DrawEntryObject(s, e.object, model);
-            });
-        if (!impostors.empty()) {
-            IDirect3DVertexBuffer9* square = nullptr;
-            BeginImpostors(d, &square);
-            for (Object_* object : impostors)
-                object->DrawImpostor(d, view);
-            EndImpostors(d, &square);
-        }
-        if (r.shadows) DrawShadows(s, objectCount, objects);
-        // Farthest first.
-        for (const auto& entry : translucent) {
-            const DrawEntry& e = entry.second;
-            WithChosenModel(e.object, e.model, [&](Model_* model) { DrawEntryObject(s, e.object, model); });
-        }
+        if (r.depthFirstObjects && r.depthFirstObjects[0]) DrawDepthFirst(s, zfunc);
+        DrawLists(s, lists, eye, objectCount, objects);
         for (UINT k = 0; lights && k < lightCount; ++k)
             d->LightEnable(k, FALSE);
         if ((mode & kRenderFinalMirrorPass) && part->backgroundTexture)
@@ -873,7 +923,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
                 ReleaseCapture((*captures)[i]);
         }
         part->busy = 0;
-        clearPartLists();
+        lists.Clear();
     }
     // The default device is looked at once per pass even when no part uses it.
     Device_* main = devices.defaultDevice;

@@ -1,6 +1,7 @@
 // The loader table and the release cache.
 #include "engine/scene/loaders.h"
 
+#include "engine/scene/file_loader.h"
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
@@ -243,6 +244,12 @@ void AllLoaders_::AttachPart(LoadEntry* entry, LoadedPart_* part) {
 
 void AllLoaders_::ReleaseUnkeptData(LoadEntry* entry) {
     if (entry && !KeepsData(entry->kind)) ReleaseData(entry, nullptr);
+}
+
+bool AllLoaders_::DataIsDisposable(const LoadEntry* entry) const {
+    if (!entry || !entry->data || KeepsData(entry->kind)) return false;
+    return entry->ownsData || (entry->loader && entry->loader->callbacks.read == &DefaultFileLoaderRead &&
+                               entry->loader->callbacks.free == &DefaultFileLoaderFree);
 }
 
 HRESULT AllLoaders_::DestroyEntry(LoadEntry* entry) {

@@ -120,6 +120,10 @@ public:
     // The entry's bytes go now, unless its kind keeps them: for a reader that has taken all it
     // needs from them before its part exists.
     void ReleaseUnkeptData(LoadEntry* entry);
+    // True when the entry's bytes are the engine's own copy (a memory entry's, or a file the
+    // default file loader read) and ReleaseUnkeptData frees them: a reader may then overwrite them,
+    // or give their pages back, before it calls ReleaseUnkeptData.
+    bool DataIsDisposable(const LoadEntry* entry) const;
     // Gives back the data, tells the loader, takes the entry out and deletes its part; E_FAIL for
     // an entry that is neither outside nor in the table.
     HRESULT DestroyEntry(LoadEntry* entry);

@@ -208,6 +208,10 @@ struct ModelBuildDesc {
     // leave them changed or empty.
     std::vector<ShortVertex>* handedShortVertices = nullptr;
     std::vector<uint32_t>* handedIndices = nullptr;
+    // Optional: called once the sections hold their vertices and indices, when the vertex and
+    // index arrays are no longer read, so that their owner may let them go before the sections
+    // are cleaned. Not called when the build fails before.
+    std::function<void()> inputTaken;
 };
 
 // Called for each vertex by TransformVertices: its position and normal (six floats) and its first

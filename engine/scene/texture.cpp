@@ -4,6 +4,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/scene/model_loss.h"
 #include "platform/base/entry_guard.h"
+#include "platform/base/little_endian.h"
 #include "platform/com/com_ptr.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ constexpr DWORD kMaxPaletteEntries = 256;
 void LimitBmpColorsUsed(BYTE* data, DWORD size) {
     if (!data || size < kBmpColorsUsedMinSize || data[0] != 'B' || data[1] != 'M') return;
     BYTE* field = data + kBmpColorsUsedOffset;
-    const DWORD used = field[0] | field[1] << 8 | field[2] << 16 | static_cast<DWORD>(field[3]) << 24;
+    const DWORD used = platform::base::LoadU32(field);
     if (used <= kMaxPaletteEntries) return;
     field[0] = static_cast<BYTE>(kMaxPaletteEntries);
     field[1] = static_cast<BYTE>(kMaxPaletteEntries >> 8);

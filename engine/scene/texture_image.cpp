@@ -3,6 +3,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/scene/blob_stream.h"
 #include "engine/scene/texture.h"
+#include "platform/base/little_endian.h"
 #include "platform/com/com_ptr.h"
 #include "platform/d3d9/formats.h"
 #include "platform/gdi/dib.h"
@@ -70,7 +71,7 @@ std::unique_ptr<BYTE[]> NewArgbBmp(UINT width, UINT height, bool bottomUp, DWORD
 // Copies rows of 32-bit pixels, giving those of exactly the colour key the mark alpha.
 void CopyMarkingColorKey(const BYTE* from, BYTE* to, UINT width, D3DCOLOR colorKey) {
     for (UINT x = 0; x < width; ++x, from += 4, to += 4) {
-        const D3DCOLOR pixel = from[0] | from[1] << 8 | from[2] << 16 | static_cast<D3DCOLOR>(from[3]) << 24;
+        const D3DCOLOR pixel = platform::base::LoadU32(from);
         std::memcpy(to, from, 4);
         if (pixel == colorKey) to[3] = kColorKeyAlpha;
     }

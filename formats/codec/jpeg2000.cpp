@@ -1,5 +1,7 @@
 #include "formats/codec/jpeg2000.h"
 
+#include "platform/base/big_endian.h"
+
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -293,14 +295,13 @@ public:
 
     bool Read16(uint16_t* v) {
         if (size_ - pos_ < 2) return false;
-        *v = static_cast<uint16_t>((data_[pos_] << 8) | data_[pos_ + 1]);
+        *v = platform::base::LoadU16BE(data_ + pos_);
         pos_ += 2;
         return true;
     }
     bool Read32(uint32_t* v) {
         if (size_ - pos_ < 4) return false;
-        *v = (static_cast<uint32_t>(data_[pos_]) << 24) | (static_cast<uint32_t>(data_[pos_ + 1]) << 16) |
-             (static_cast<uint32_t>(data_[pos_ + 2]) << 8) | data_[pos_ + 3];
+        *v = platform::base::LoadU32BE(data_ + pos_);
         pos_ += 4;
         return true;
     }

@@ -3,9 +3,12 @@
 #include "formats/collada/collada_numbers.h"
 
 #include "engine/scene/util/parallel_slots.h"
+#include "platform/win32/mapping.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -57,13 +60,16 @@ struct Piece {
     size_t candidate = 0;
     std::string_view text;
     bool plain = true;
-    size_t count = 0;  // numbers in the piece
-    size_t offset = 0; // where they go in the list
-    bool exact = true; // as many numbers read as counted
+    size_t count = 0;                          // numbers in the piece
+    size_t offset = 0;                         // where they go in the list
+    bool exact = true;                         // as many numbers read as counted
+    std::pair<size_t, size_t> discarded{0, 0}; // whole pages of the text given back: offset, size
 };
 
 // Long lists are read in pieces of about this size, on several threads.
 constexpr size_t kPieceText = size_t{1} << 20;
+// Text read in one go when the document's pages are given back as the lists are read.
+constexpr size_t kBatchText = size_t{32} << 20;
 
 std::vector<Piece> CutPieces(std::string_view doc, const std::vector<Candidate>& found) {
     std::vector<Piece> pieces;
@@ -83,9 +89,11 @@ std::vector<Piece> CutPieces(std::string_view doc, const std::vector<Candidate>&
 
 } // namespace
 
-std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc) {
+std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc, char* disposable) {
     lists_.clear();
     taken_.clear();
+    discarded_.clear();
+    if (disposable && disposable != doc.data()) return std::nullopt;
     // UTF-16 and UTF-32 documents: the DOM converts them first.
     if (doc.size() >= 2 && (static_cast<unsigned char>(doc[0]) >= 0xFE || doc[0] == 0 || doc[1] == 0))
         return std::nullopt;
@@ -184,12 +192,7 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc) {
         Candidate& candidate = found[c];
         if (!candidate.plain) continue;
         auto list = std::make_shared<ColladaNumberList>();
-        if (candidate.kind == ListKind::kFloats) {
-            list->isFloat = true;
-            list->floats.resize(sizes[c]);
-        } else {
-            list->ints.resize(sizes[c]);
-        }
+        list->isFloat = candidate.kind == ListKind::kFloats;
         candidate.list = list.get();
         if (out.empty()) out.reserve(doc.size() / 64 + 4096);
         out.append(doc.substr(copied, candidate.begin - copied));
@@ -198,33 +201,94 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc) {
         lists_.push_back(std::move(list));
         copied = candidate.end;
     }
-    engine::util::RunSlotsInParallel(
-        pieces.size(),
-        [&](size_t k) {
-            Piece& piece = pieces[k];
-            const Candidate& candidate = found[piece.candidate];
-            if (!candidate.list) return;
-            size_t written = 0;
-            if (candidate.list->isFloat) {
-                written =
-                    ParseFloatListInto(piece.text, candidate.list->floats.data() + piece.offset, piece.count);
-            } else {
-                int32_t* into = candidate.list->ints.data() + piece.offset;
-                ForEachInt(piece.text, [&](int32_t v) {
-                    if (written == piece.count) return false;
-                    into[written++] = v;
-                    return true;
-                });
-            }
-            // The counting and the reading see the same numbers; should they ever not, the list
-            // is read again on one thread below.
-            piece.exact = written == piece.count;
-        },
-        engine::util::kMaxLoadThreads);
+    const auto readPiece = [&](size_t k) {
+        Piece& piece = pieces[k];
+        const Candidate& candidate = found[piece.candidate];
+        if (!candidate.list) return;
+        size_t written = 0;
+        if (candidate.list->isFloat) {
+            written =
+                ParseFloatListInto(piece.text, candidate.list->floats.data() + piece.offset, piece.count);
+        } else {
+            int32_t* into = candidate.list->ints.data() + piece.offset;
+            ForEachInt(piece.text, [&](int32_t v) {
+                if (written == piece.count) return false;
+                into[written++] = v;
+                return true;
+            });
+        }
+        // The counting and the reading see the same numbers; should they ever not, the list
+        // is read again on one thread below.
+        piece.exact = written == piece.count;
+        // A piece read is text no one needs again: the owner lets its pages go now rather
+        // than holding the whole document beside its numbers.
+        if (disposable && piece.exact) {
+            const uintptr_t page = SystemPageSize();
+            const auto from = reinterpret_cast<uintptr_t>(piece.text.data());
+            const uintptr_t first = (from + page - 1) / page * page;
+            const uintptr_t last = (from + piece.text.size()) / page * page;
+            if (last > first && DiscardVirtualMemory(reinterpret_cast<void*>(first), last - first) == 0)
+                piece.discarded = {first - reinterpret_cast<uintptr_t>(doc.data()), last - first};
+        }
+    };
+    // With disposable bytes the lists are read a batch at a time, each list sized just before its
+    // batch, so that the numbers made so far and the text still to read are what is held, rather
+    // than the whole text beside all the numbers.
+    const size_t batchText = disposable ? kBatchText : SIZE_MAX;
+    for (size_t first = 0; first < pieces.size();) {
+        size_t last = first, text = 0;
+        while (last < pieces.size() &&
+               (last == first || text < batchText || pieces[last].candidate == pieces[last - 1].candidate)) {
+            text += pieces[last].text.size();
+            ++last;
+        }
+        for (size_t k = first; k < last; ++k) {
+            ColladaNumberList* list = found[pieces[k].candidate].list;
+            if (!list || (k > first && pieces[k].candidate == pieces[k - 1].candidate)) continue;
+            if (list->isFloat)
+                list->floats.resize(sizes[pieces[k].candidate]);
+            else
+                list->ints.resize(sizes[pieces[k].candidate]);
+        }
+        engine::util::RunSlotsInParallel(
+            last - first, [&](size_t k) { readPiece(first + k); }, engine::util::kMaxLoadThreads);
+        first = last;
+    }
+    for (const Piece& piece : pieces)
+        if (piece.discarded.second) discarded_.push_back(piece.discarded);
     for (const Piece& piece : pieces)
         found[piece.candidate].exact = found[piece.candidate].exact && piece.exact;
-    for (const Candidate& candidate : found) {
+    for (size_t c = 0; c < found.size(); ++c) {
+        const Candidate& candidate = found[c];
         if (!candidate.list || candidate.exact) continue;
+        if (disposable) {
+            // The text of the pieces read may be gone: they keep their numbers, the others are
+            // read again (pieces end at blanks, so this gives the numbers of the whole text).
+            ColladaNumberList& list = *candidate.list;
+            std::vector<float> floats;
+            std::vector<int32_t> ints;
+            for (const Piece& piece : pieces) {
+                if (piece.candidate != c) continue;
+                if (list.isFloat && piece.exact) {
+                    floats.insert(floats.end(), list.floats.begin() + piece.offset,
+                                  list.floats.begin() + piece.offset + piece.count);
+                } else if (piece.exact) {
+                    ints.insert(ints.end(), list.ints.begin() + piece.offset,
+                                list.ints.begin() + piece.offset + piece.count);
+                } else if (list.isFloat) {
+                    std::vector<float> read;
+                    ParseFloatList(piece.text, read);
+                    floats.insert(floats.end(), read.begin(), read.end());
+                } else {
+                    std::vector<int32_t> read;
+                    ParseIntList(piece.text, read);
+                    ints.insert(ints.end(), read.begin(), read.end());
+                }
+            }
+            list.floats.swap(floats);
+            list.ints.swap(ints);
+            continue;
+        }
         const std::string_view text = doc.substr(candidate.begin, candidate.end - candidate.begin);
         if (candidate.list->isFloat) {
             candidate.list->floats.clear();
@@ -238,6 +302,11 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc) {
     out.append(doc.substr(copied));
     taken_.resize(lists_.size());
     return out;
+}
+
+void ColladaArrayStore::BlankDiscarded(char* document) const {
+    for (const auto& [offset, size] : discarded_)
+        std::memset(document + offset, ' ', size);
 }
 
 std::shared_ptr<ColladaNumberList> ColladaArrayStore::Take(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The numbers of one list: floats for float_array, integers for the others.
@@ -25,7 +26,13 @@ public:
     // document is better parsed as it stands (another encoding than an ASCII-compatible one, a
     // document type declaration, a text that already holds the mark, or no list worth taking).
     // The lists' numbers stay in the store.
-    std::optional<std::string> Extract(std::string_view document);
+    // disposable: the document's bytes themselves, when their owner lets them go after the
+    // reading: the whole pages of each list read are then given back at once (they read as zeros
+    // afterwards), so that the text and the numbers are not held together.
+    std::optional<std::string> Extract(std::string_view document, char* disposable = nullptr);
+    // Writes blanks where Extract gave pages back: the document then parses as it did, number
+    // lists aside (for the DOM to say why a document does not parse).
+    void BlankDiscarded(char* document) const;
 
     // The list a mark stands for, taken out of the store; null for a text that is no mark of
     // this store. A list already taken is given again while someone still holds it.
@@ -36,6 +43,7 @@ public:
 private:
     std::vector<std::shared_ptr<ColladaNumberList>> lists_;
     std::vector<std::weak_ptr<ColladaNumberList>> taken_;
+    std::vector<std::pair<size_t, size_t>> discarded_; // offset and size in the document
 };
 
 // While it lives, element texts read on this thread are looked up in the store.

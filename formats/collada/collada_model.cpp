@@ -12,20 +12,19 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
-// The document's vertices are the model's vertices byte for byte.
+// The document's vertices are the model's vertices byte for byte: the build copies them from the
+// document's list (as bytes) into the sections, so no second list is made.
 static_assert(sizeof(ColladaVertex) == sizeof(ModelVertex));
 static_assert(offsetof(ColladaVertex, normal) == offsetof(ModelVertex, normal));
 static_assert(offsetof(ColladaVertex, u) == offsetof(ModelVertex, u));
 static_assert(offsetof(ColladaVertex, u2) == offsetof(ModelVertex, u2));
+static_assert(std::is_trivially_copyable_v<ColladaVertex> && std::is_trivially_copyable_v<ModelVertex>);
 
 HRESULT BuildColladaModel(ColladaSceneOutput& scene, Model_** model) {
     if (!model) return E_INVALIDARG;
     *model = nullptr;
-    std::vector<ModelVertex> vertices(scene.vertices.size());
-    if (!vertices.empty())
-        std::memcpy(vertices.data(), scene.vertices.data(), vertices.size() * sizeof(ModelVertex));
-    std::vector<ColladaVertex>().swap(scene.vertices);
     std::vector<ModelPartEntry> parts(scene.parts.size());
     for (size_t i = 0; i < parts.size(); ++i) {
         const ColladaPart& from = scene.parts[i];
@@ -39,10 +38,16 @@ HRESULT BuildColladaModel(ColladaSceneOutput& scene, Model_** model) {
 
     HRESULT hr = E_FAIL;
     ModelBuildDesc desc;
-    desc.vertices = vertices.data();
-    desc.vertexCount = static_cast<UINT>(vertices.size());
+    desc.vertices = reinterpret_cast<const ModelVertex*>(scene.vertices.data());
+    desc.vertexCount = static_cast<UINT>(scene.vertices.size());
     desc.indices = scene.indices.data();
     desc.faceCount = static_cast<UINT>(scene.indices.size() / 3);
+    // A split regroups the indices in place; both lists go once the sections hold them.
+    desc.handedIndices = &scene.indices;
+    desc.inputTaken = [&scene] {
+        std::vector<ColladaVertex>().swap(scene.vertices);
+        std::vector<uint32_t>().swap(scene.indices);
+    };
     desc.parts = parts.data();
     desc.partCount = static_cast<UINT>(parts.size());
     desc.result = &hr;
@@ -57,8 +62,9 @@ HRESULT BuildColladaModel(ColladaSceneOutput& scene, Model_** model) {
         *model = built.release();
     }
     scene.ReleaseMaterials();
+    std::vector<ColladaVertex>().swap(scene.vertices);
     scene.parts.clear();
-    scene.indices.clear();
+    std::vector<uint32_t>().swap(scene.indices);
     scene.partLabels.clear();
     return hr;
 }
@@ -85,11 +91,11 @@ HRESULT ReadColladaDocument(IXMLDOMDocument* document, Model_** model) {
 }
 
 HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model,
-                         const std::function<void()>& inputTaken) {
+                         const std::function<void()>& inputTaken, bool disposable) {
     if (!model) return E_INVALIDARG;
     *model = nullptr;
     ColladaSceneOutput scene;
-    const HRESULT hr = LoadColladaGeometry(data, size, scene, inputTaken);
+    const HRESULT hr = LoadColladaGeometry(data, size, scene, inputTaken, disposable);
     SayRefusals(scene);
     if (FAILED(hr)) return hr;
     return platform::GuardEntry([&] { return BuildColladaModel(scene, model); });

@@ -23,7 +23,7 @@ HRESULT ReadColladaDocument(IXMLDOMDocument* document, Model_** model);
 // The bytes of a COLLADA document into a model: LoadDomDocument, the reading, the build. A DOM
 // that could not be made gives E_FAIL, XML that does not parse the parser's result; failures of
 // the readers come back as their HRESULT (out of memory as E_OUTOFMEMORY), never as an exception.
-// Materials need a started engine; the model needs its main device. inputTaken: as for
-// LoadColladaGeometry.
+// Materials need a started engine; the model needs its main device. inputTaken and disposable: as
+// for LoadColladaGeometry.
 HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model,
-                         const std::function<void()>& inputTaken = {});
+                         const std::function<void()>& inputTaken = {}, bool disposable = false);

@@ -37,7 +37,8 @@ double ConvertRun(const char* begin, const char* end) {
     return 0;
 }
 
-template <class Visit> void ForEachFloat(std::string_view text, Visit&& visit) {
+// Each run of characters that may make a number, as [start, end); the visit returns whether to go on.
+template <class Visit> void ForEachRun(std::string_view text, Visit&& visit) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
@@ -47,8 +48,14 @@ template <class Visit> void ForEachFloat(std::string_view text, Visit&& visit) {
         const char* start = p;
         while (p < end && ContinuesFloat(*p))
             ++p;
-        if (!visit(static_cast<float>(ConvertRun(start, p)))) return;
+        if (!visit(start, p)) return;
     }
+}
+
+template <class Visit> void ForEachFloat(std::string_view text, Visit&& visit) {
+    ForEachRun(text, [&](const char* start, const char* end) {
+        return visit(static_cast<float>(ConvertRun(start, end)));
+    });
 }
 
 bool IsCSpace(char c) {
@@ -154,16 +161,10 @@ void ParseFloatList(std::string_view text, std::vector<float>& out) {
 
 size_t CountFloatList(std::string_view text) {
     size_t n = 0;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        while (p < end && !StartsFloat(*p))
-            ++p;
-        if (p == end) break;
+    ForEachRun(text, [&](const char*, const char*) {
         ++n;
-        while (p < end && ContinuesFloat(*p))
-            ++p;
-    }
+        return true;
+    });
     return n;
 }
 

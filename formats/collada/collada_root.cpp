@@ -162,20 +162,26 @@ HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
 }
 
 HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out,
-                            const std::function<void()>& inputTaken) {
+                            const std::function<void()>& inputTaken, bool disposable) {
     if (!data || size == 0) return LoadDomDocument(data, size, nullptr);
     // The long number lists go straight into numbers; the DOM parses the rest. A document the
     // DOM refuses so is parsed again as it stands, so that its error tells where the fault lies.
     auto arrays = std::make_unique<ColladaArrayStore>();
     IXMLDOMDocument* dom = nullptr;
     HRESULT hr = E_FAIL;
+    // The bytes are not const for an owner that lets them go afterwards.
+    char* writable = disposable ? const_cast<char*>(reinterpret_cast<const char*>(data)) : nullptr;
     {
         std::optional<std::string> reduced =
-            arrays->Extract(std::string_view(reinterpret_cast<const char*>(data), size));
+            arrays->Extract(std::string_view(reinterpret_cast<const char*>(data), size), writable);
         if (reduced) {
             hr = LoadDomDocument(reinterpret_cast<const BYTE*>(reduced->data()),
                                  static_cast<DWORD>(reduced->size()), &dom);
-            if (!dom || FAILED(hr)) arrays.reset();
+            if (!dom || FAILED(hr)) {
+                // The lists whose pages went read as blanks: the document parses as it did.
+                if (writable) arrays->BlankDiscarded(writable);
+                arrays.reset();
+            }
         } else {
             arrays.reset();
         }

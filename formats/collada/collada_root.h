@@ -22,5 +22,7 @@ HRESULT ReadColladaGeometry(IXMLDOMDocument* document, ColladaSceneOutput& out);
 // the readers come back as their HRESULT (out of memory as E_OUTOFMEMORY) instead of an exception.
 // The long number lists are read from the bytes directly; inputTaken, when given, is called once
 // the bytes are no longer needed (before the mesh is built), so that their owner can free them.
+// disposable: the bytes are the caller's own, which it frees once inputTaken is called; the reading
+// may then overwrite them and give back the pages of the lists it has read.
 HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out,
-                            const std::function<void()>& inputTaken = {});
+                            const std::function<void()>& inputTaken = {}, bool disposable = false);

@@ -159,8 +159,11 @@ HRESULT Read3ds(const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
 // The document is built without entry; the model and the entry then record each other and the
 // load notification runs.
 HRESULT ReadCollada(AllGlobals_* engine, const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
-    // The document's bytes go as soon as the reader has taken what it needs from them.
-    const HRESULT hr = LoadColladaModel(data, size, out, [&] { engine->loaders.ReleaseUnkeptData(entry); });
+    // The document's bytes go as soon as the reader has taken what it needs from them; when they
+    // are the engine's own copy, the pages of the lists read go already while it reads.
+    const HRESULT hr = LoadColladaModel(
+        data, size, out, [&] { engine->loaders.ReleaseUnkeptData(entry); },
+        engine->loaders.DataIsDisposable(entry));
     if (SUCCEEDED(hr) && *out) {
         (*out)->entry = entry;
         engine->loaders.AttachPart(entry, *out);

@@ -126,54 +126,58 @@ const std::array<uint32_t, 256>& CrcTable() {
     return table;
 }
 
-} // namespace
+// What a block states before its symbols: the row of its first byte, the bytes in use, the
+// group of each run of symbols and each group's prefix code.
+struct BlockTables {
+    uint32_t origin = 0;
+    std::array<BYTE, 256> byteOf{};
+    unsigned inUse = 0;
+    uint32_t selectorCount = 0;
+    std::vector<BYTE> selectors;
+    std::vector<Code> codes;
+};
 
-std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size, size_t from, size_t to,
-                                                  BYTE sizeDigit, uint32_t blockCrc, size_t maxUnpacked,
-                                                  bool* tooLarge) {
-    if (tooLarge) *tooLarge = false;
-    if (sizeDigit < '1' || sizeDigit > '9' || to < from || to > size * 8) return std::nullopt;
-    const size_t maxBlock = size_t{100000} * static_cast<size_t>(sizeDigit - '0');
-    BitReader bits(bytes, size, from, to);
+// The block's mark, CRC and tables; false when they are damaged or the CRC is not the one stated.
+bool ReadTables(BitReader& bits, uint32_t blockCrc, BlockTables& tables) {
     uint32_t value = 0;
     // Mark, CRC, randomised flag (never written by today's packers: left to the library), origin.
     uint32_t markHigh = 0, markLow = 0;
     if (!bits.Read(24, &markHigh) || !bits.Read(24, &markLow) ||
         ((uint64_t{markHigh} << 24) | markLow) != kBlockMark || !bits.Read(32, &value) || value != blockCrc ||
         !bits.Read(1, &value) || value != 0)
-        return std::nullopt;
+        return false;
     uint32_t origin = 0;
-    if (!bits.Read(24, &origin)) return std::nullopt;
+    if (!bits.Read(24, &origin)) return false;
 
     // The bytes in use, as a 16 x 16 map.
     uint32_t used16 = 0;
-    if (!bits.Read(16, &used16)) return std::nullopt;
+    if (!bits.Read(16, &used16)) return false;
     std::array<BYTE, 256> byteOf{};
     unsigned inUse = 0;
     for (unsigned i = 0; i < 16; ++i) {
         if (!(used16 & (0x8000u >> i))) continue;
         uint32_t used = 0;
-        if (!bits.Read(16, &used)) return std::nullopt;
+        if (!bits.Read(16, &used)) return false;
         for (unsigned j = 0; j < 16; ++j)
             if (used & (0x8000u >> j)) byteOf[inUse++] = static_cast<BYTE>(i * 16 + j);
     }
-    if (inUse == 0) return std::nullopt;
+    if (inUse == 0) return false;
     const unsigned alphabet = inUse + 2;
 
     // Code groups and the selector of each run of 50 symbols, move-to-front coded.
     uint32_t groups = 0, selectorCount = 0;
     if (!bits.Read(3, &groups) || groups < 2 || groups > kMaxGroups || !bits.Read(15, &selectorCount) ||
         selectorCount < 1 || selectorCount > kMaxSelectors)
-        return std::nullopt;
+        return false;
     std::vector<BYTE> selectors(selectorCount);
     {
         std::array<BYTE, kMaxGroups> order{0, 1, 2, 3, 4, 5};
         for (uint32_t i = 0; i < selectorCount; ++i) {
             unsigned j = 0;
             for (;;) {
-                if (!bits.Read(1, &value)) return std::nullopt;
+                if (!bits.Read(1, &value)) return false;
                 if (!value) break;
-                if (++j >= groups) return std::nullopt;
+                if (++j >= groups) return false;
             }
             const BYTE group = order[j];
             for (; j > 0; --j)
@@ -187,27 +191,36 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
     for (uint32_t g = 0; g < groups; ++g) {
         std::array<BYTE, 258> lengths{};
         uint32_t length = 0;
-        if (!bits.Read(5, &length)) return std::nullopt;
+        if (!bits.Read(5, &length)) return false;
         for (unsigned s = 0; s < alphabet; ++s) {
             for (;;) {
-                if (length < 1 || length > kMaxCodeLength || !bits.Read(1, &value)) return std::nullopt;
+                if (length < 1 || length > kMaxCodeLength || !bits.Read(1, &value)) return false;
                 if (!value) break;
-                if (!bits.Read(1, &value)) return std::nullopt;
+                if (!bits.Read(1, &value)) return false;
                 length = value ? length - 1 : length + 1;
             }
             lengths[s] = static_cast<BYTE>(length);
         }
-        if (!codes[g].Build(lengths.data(), alphabet)) return std::nullopt;
+        if (!codes[g].Build(lengths.data(), alphabet)) return false;
     }
+    tables = {origin, byteOf, inUse, selectorCount, std::move(selectors), std::move(codes)};
+    return true;
+}
 
+// The symbols: move-to-front values with zero runs, decoded into the last column of the sorted
+// block (n bytes) with the count of each byte; false when damaged.
+bool DecodeSymbols(BitReader& bits, const BlockTables& tables, size_t maxBlock, std::vector<BYTE>& last,
+                   std::array<uint32_t, 256>& counts, size_t& n) {
+    const std::array<BYTE, 256>& byteOf = tables.byteOf;
+    const unsigned inUse = tables.inUse;
+    const uint32_t selectorCount = tables.selectorCount;
+    const std::vector<BYTE>& selectors = tables.selectors;
+    const std::vector<Code>& codes = tables.codes;
     // Move-to-front values with zero runs, into the last column of the sorted block.
-    std::vector<BYTE> last(maxBlock);
-    std::array<uint32_t, 256> counts{};
     std::array<BYTE, 256> front{};
     for (unsigned i = 0; i < 256; ++i)
         front[i] = static_cast<BYTE>(i);
     const unsigned endOfBlock = inUse + 1;
-    size_t n = 0;
     uint32_t selector = 0, left = 0;
     const Code* code = nullptr;
     const auto next = [&](unsigned* symbol) {
@@ -220,7 +233,7 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
         return code->Decode(bits, symbol);
     };
     unsigned symbol = 0;
-    if (!next(&symbol)) return std::nullopt;
+    if (!next(&symbol)) return false;
     for (;;) {
         if (symbol == endOfBlock) break;
         if (symbol == kRunA || symbol == kRunB) {
@@ -228,17 +241,17 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
             do {
                 run += weight << (symbol == kRunB ? 1 : 0);
                 weight <<= 1;
-                if (weight > (size_t{1} << 21)) return std::nullopt;
-                if (!next(&symbol)) return std::nullopt;
+                if (weight > (size_t{1} << 21)) return false;
+                if (!next(&symbol)) return false;
             } while (symbol == kRunA || symbol == kRunB);
-            if (run > maxBlock - n) return std::nullopt;
+            if (run > maxBlock - n) return false;
             const BYTE b = byteOf[front[0]];
             counts[b] += static_cast<uint32_t>(run);
             std::memset(last.data() + n, b, run);
             n += run;
             continue;
         }
-        if (n >= maxBlock) return std::nullopt;
+        if (n >= maxBlock) return false;
         const unsigned m = symbol - 1; // 1 .. inUse - 1
         const BYTE moved = front[m];
         std::memmove(front.data() + 1, front.data(), m);
@@ -246,11 +259,14 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
         const BYTE b = byteOf[moved];
         ++counts[b];
         last[n++] = b;
-        if (!next(&symbol)) return std::nullopt;
+        if (!next(&symbol)) return false;
     }
-    // The block ends where the next mark begins.
-    if (!bits.AtEnd() || n == 0 || origin >= n) return std::nullopt;
+    return true;
+}
 
+// The text from the last column (n bytes, overwritten with the text), its byte counts and the
+// row of its first byte; false when the rows do not make one text.
+bool UndoSort(std::vector<BYTE>& last, size_t n, const std::array<uint32_t, 256>& counts, uint32_t origin) {
     // Undoing the sort: forward[j] = the row after j in the text (bits 8 to 27) and the byte of
     // j. The text is one cycle through all rows; walking it row by row waits on memory at every
     // step, so it is cut at marked rows into segments walked side by side (kLanes loads in flight
@@ -345,7 +361,7 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
         size_t at = 0, s = from, steps = 0;
         do {
             const std::vector<BYTE>& piece = pieces[s];
-            if (++steps > count || piece.size() > n - at) return std::nullopt;
+            if (++steps > count || piece.size() > n - at) return false;
             std::memcpy(text.data() + at, piece.data(), piece.size());
             at += piece.size();
             s = leadsTo[s];
@@ -353,7 +369,13 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
         for (const size_t cycle = at; at < n; ++at)
             text[at] = text[at - cycle];
     }
+    return true;
+}
 
+// The text's runs expanded and checked against the block's CRC; none when the CRC differs, a
+// count is missing or the block unpacks to more than maxUnpacked (tooLarge set).
+std::optional<std::vector<BYTE>> ExpandRuns(const std::vector<BYTE>& text, size_t n, uint32_t blockCrc,
+                                            size_t maxUnpacked, bool* tooLarge) {
     // Every run of four equal bytes is followed by a count of further copies. The counts are
     // added up first: a block past the limit is refused before any of it is made.
     size_t unpackedSize = 0;
@@ -404,4 +426,25 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
     }
     if (~crc != blockCrc) return std::nullopt;
     return out;
+}
+
+} // namespace
+
+std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size, size_t from, size_t to,
+                                                  BYTE sizeDigit, uint32_t blockCrc, size_t maxUnpacked,
+                                                  bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
+    if (sizeDigit < '1' || sizeDigit > '9' || to < from || to > size * 8) return std::nullopt;
+    const size_t maxBlock = size_t{100000} * static_cast<size_t>(sizeDigit - '0');
+    BitReader bits(bytes, size, from, to);
+    BlockTables tables;
+    if (!ReadTables(bits, blockCrc, tables)) return std::nullopt;
+    std::vector<BYTE> last(maxBlock);
+    std::array<uint32_t, 256> counts{};
+    size_t n = 0;
+    if (!DecodeSymbols(bits, tables, maxBlock, last, counts, n)) return std::nullopt;
+    // The block ends where the next mark begins.
+    if (!bits.AtEnd() || n == 0 || tables.origin >= n) return std::nullopt;
+    if (!UndoSort(last, n, counts, tables.origin)) return std::nullopt;
+    return ExpandRuns(last, n, blockCrc, maxUnpacked, tooLarge);
 }

@@ -38,11 +38,7 @@ public:
     }
     void Append(const P3DByteBuffer& other) { Append(other.Data(), other.Size()); }
     void Append8(BYTE value) { bytes_.push_back(value); }
-    void Append32(DWORD value) {
-        BYTE b[4];
-        platform::base::StoreU32(b, value);
-        Append(b, 4);
-    }
+    void Append32(DWORD value) { platform::base::AppendU32(bytes_, value); }
     void AppendI32(INT value) { Append32(static_cast<DWORD>(value)); }
     void AppendFloat(float value) { Append32(platform::base::FloatBits(value)); }
     void AppendFloats(const float* values, size_t count) {

@@ -190,36 +190,30 @@ P3DWorldMeshResult ReadP3DWorldMesh(const BYTE* data, size_t size, P3DWorldMesh*
 
     WorldMeshBuilder builder(mesh);
     std::vector<BYTE> dropOut; // for the next mesh record of type 5 or 8
-    P3DChunkInfo info;
-    P3DCursor records;
-    while (reader.NextChunk(&info, &records)) {
-        if (info.state != P3DChunkState::kSound) continue;
-        P3DRecordReader walk(records);
-        P3DRecord record;
-        while (walk.Next(&record)) {
-            if (record.type == RecDropOutData) {
-                dropOut.assign(record.payload.Here(), record.payload.Here() + record.payload.Size());
-                continue;
-            }
-            if (record.type != RecLegacyMesh && record.type != RecMeshV1 && record.type != RecMesh) continue;
-            ++mesh->meshRecords;
-            const bool legacy = record.type == RecLegacyMesh;
-            P3DMeshRecord parsed;
-            ModelGeometry model;
-            if (ParseP3DMeshRecord(record.type, record.payload, &parsed))
-                DecodeModel(device.Get(), parsed, legacy ? std::vector<BYTE>{} : dropOut, &model);
-            if (!legacy) dropOut.clear();
-            if (!model.complete) ++mesh->refusedMeshes;
-            if (model.triangles.empty()) continue;
-            if (!builder.Fits(model, parsed.instanceCount)) {
-                result.error =
-                    "the objects hold more than " + std::to_string(kMaxWorldTriangles) + " triangles";
-                return result;
-            }
-            for (DWORD i = 0; i < parsed.instanceCount; ++i)
-                builder.Place(model, parsed.Instance(i).world);
+    ForEachSoundRecord(reader, [&](const P3DRecord& record) {
+        if (record.type == RecDropOutData) {
+            dropOut.assign(record.payload.Here(), record.payload.Here() + record.payload.Size());
+            return true;
         }
-    }
+        if (record.type != RecLegacyMesh && record.type != RecMeshV1 && record.type != RecMesh) return true;
+        ++mesh->meshRecords;
+        const bool legacy = record.type == RecLegacyMesh;
+        P3DMeshRecord parsed;
+        ModelGeometry model;
+        if (ParseP3DMeshRecord(record.type, record.payload, &parsed))
+            DecodeModel(device.Get(), parsed, legacy ? std::vector<BYTE>{} : dropOut, &model);
+        if (!legacy) dropOut.clear();
+        if (!model.complete) ++mesh->refusedMeshes;
+        if (model.triangles.empty()) return true;
+        if (!builder.Fits(model, parsed.instanceCount)) {
+            result.error = "the objects hold more than " + std::to_string(kMaxWorldTriangles) + " triangles";
+            return false;
+        }
+        for (DWORD i = 0; i < parsed.instanceCount; ++i)
+            builder.Place(model, parsed.Instance(i).world);
+        return true;
+    });
+    if (!result.error.empty()) return result;
     result.read = true;
     result.whole = reader.IsWhole();
     return result;

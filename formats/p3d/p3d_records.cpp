@@ -394,12 +394,9 @@ bool ParseP3DMaterialEntries76(P3DCursor payload, P3DMaterialEntries76Record* re
     return true;
 }
 
-void AppendP3DMaterialEntries36(P3DByteBuffer& out, DWORD materialArray, const P3DMaterialEntry36* entries,
-                                DWORD count) {
-    const size_t record = BeginP3DRecord(out, RecMaterialEntries36);
-    out.Append32(count);
-    out.Append32(materialArray);
-    out.Append32(static_cast<DWORD>(kP3DMaterialEntry36Size));
+namespace {
+// The entries of either material entry layout: their values, further values and flags.
+template <class Entry> void AppendMaterialEntryValues(P3DByteBuffer& out, const Entry* entries, DWORD count) {
     for (DWORD i = 0; i < count; ++i) {
         for (DWORD v : entries[i].values)
             out.Append32(v);
@@ -407,6 +404,16 @@ void AppendP3DMaterialEntries36(P3DByteBuffer& out, DWORD materialArray, const P
             out.Append32(v);
         out.Append32(entries[i].flags);
     }
+}
+} // namespace
+
+void AppendP3DMaterialEntries36(P3DByteBuffer& out, DWORD materialArray, const P3DMaterialEntry36* entries,
+                                DWORD count) {
+    const size_t record = BeginP3DRecord(out, RecMaterialEntries36);
+    out.Append32(count);
+    out.Append32(materialArray);
+    out.Append32(static_cast<DWORD>(kP3DMaterialEntry36Size));
+    AppendMaterialEntryValues(out, entries, count);
     EndP3DRecord(out, record);
 }
 
@@ -417,13 +424,7 @@ void AppendP3DMaterialEntries76(P3DByteBuffer& out, DWORD callerValue, DWORD mat
     out.Append32(callerValue);
     out.Append32(materialArray);
     out.Append32(static_cast<DWORD>(kP3DMaterialEntry76Size));
-    for (DWORD i = 0; i < count; ++i) {
-        for (DWORD v : entries[i].values)
-            out.Append32(v);
-        for (DWORD v : entries[i].moreValues)
-            out.Append32(v);
-        out.Append32(entries[i].flags);
-    }
+    AppendMaterialEntryValues(out, entries, count);
     EndP3DRecord(out, record);
 }
 

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "formats/p3d/p3d_cursor.h"
+#include "formats/p3d/p3d_file.h"
 #include "formats/p3d/p3d_format.h"
 
 #include <string>
@@ -52,6 +53,23 @@ private:
     P3DCursor cursor_;
     bool damaged_ = false;
 };
+
+// The records of the file's sound chunks in file order, each handed to visit until it answers
+// false. Answers how many chunks had a record walk that stopped at damage.
+template <class Visit> size_t ForEachSoundRecord(P3DFileReader& reader, Visit&& visit) {
+    size_t damaged = 0;
+    P3DChunkInfo info;
+    P3DCursor records;
+    while (reader.NextChunk(&info, &records)) {
+        if (info.state != P3DChunkState::kSound) continue;
+        P3DRecordReader walk(records);
+        P3DRecord record;
+        while (walk.Next(&record))
+            if (!visit(record)) return damaged;
+        if (walk.Damaged()) ++damaged;
+    }
+    return damaged;
+}
 
 struct P3DSubRecord {
     DWORD type = 0;

@@ -25,6 +25,7 @@
 
 namespace {
 
+using platform::base::AppendU32;
 using platform::base::ByteView;
 using platform::base::LoadU16;
 using platform::base::LoadU32;
@@ -32,12 +33,6 @@ using platform::base::StoreU16;
 using platform::base::StoreU32;
 
 constexpr char kDefaultObjectName[] = "WQ5-Object";
-
-void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t b[4];
-    StoreU32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
 
 std::string Trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t");

@@ -11,28 +11,13 @@
 
 namespace {
 
-using platform::base::StoreU16;
-using platform::base::StoreU32;
-
 class BlockWriter {
 public:
     explicit BlockWriter(std::vector<uint8_t>& out) : out_(out) {}
     void U8(uint8_t v) { out_.push_back(v); }
-    void U16(uint16_t v) {
-        uint8_t b[2];
-        StoreU16(b, v);
-        out_.insert(out_.end(), b, b + 2);
-    }
-    void U32(uint32_t v) {
-        uint8_t b[4];
-        StoreU32(b, v);
-        out_.insert(out_.end(), b, b + 4);
-    }
-    void F32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        U32(bits);
-    }
+    void U16(uint16_t v) { platform::base::AppendU16(out_, v); }
+    void U32(uint32_t v) { platform::base::AppendU32(out_, v); }
+    void F32(float v) { platform::base::AppendF32(out_, v); }
     void Bytes(const void* data, size_t size) {
         const auto* p = static_cast<const uint8_t*>(data);
         out_.insert(out_.end(), p, p + size);

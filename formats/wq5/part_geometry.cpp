@@ -1,17 +1,13 @@
 // Coding part geometry into control-word streams, and finding parts that copy others.
 #include "formats/wq5/part_geometry.h"
 
+#include "platform/base/little_endian.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 class PartCoder {
 public:
@@ -128,7 +124,7 @@ private:
         const ExportFace& face = model_.faces[f];
         std::vector<uint8_t>& bytes = out_->bytes;
         const size_t controlAt = bytes.size();
-        PutU16(bytes, 0);
+        platform::base::AppendU16(bytes, 0);
         uint16_t control = 0;
         if (newCorner >= 0) {
             const uint32_t vertex = face.corners[newCorner];
@@ -152,7 +148,7 @@ private:
             }
             if (!(control & kStreamNewVertex)) control |= kStreamDeltaX;
             for (int i = 0; i < axes; ++i)
-                if (control & bits[i]) PutU16(bytes, delta[i]);
+                if (control & bits[i]) platform::base::AppendU16(bytes, delta[i]);
         }
         bool swapped = false;
         if (closes) {
@@ -199,14 +195,14 @@ private:
             const uint16_t material = merged_.faceMaterials[f];
             if (material != currentMaterial_) {
                 control |= kStreamMaterial;
-                PutU16(bytes, material);
+                platform::base::AppendU16(bytes, material);
                 currentMaterial_ = material;
             }
             if (wide) control |= kStreamWideReferences;
             for (int i = 0; i < 3; ++i) {
                 if (!(control & referenceBits[i])) continue;
                 if (wide)
-                    PutU16(bytes, static_cast<uint16_t>(references[i]));
+                    platform::base::AppendU16(bytes, static_cast<uint16_t>(references[i]));
                 else
                     bytes.push_back(static_cast<uint8_t>(references[i]));
             }

@@ -2,6 +2,7 @@
 
 #include "framework/app/qf_winapp.h"
 #include "platform/base/byte_cursor.h"
+#include "platform/base/little_endian.h"
 #include "platform/inflate/inflate.h"
 #include "platform/win32/files.h"
 #include "platform/win32/modules.h"
@@ -66,12 +67,8 @@ bool ReadBytes(platform::base::ByteCursor& in, std::vector<uint8_t>& bytes) {
     return in.Skip(size);
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 void PutBytes(std::vector<uint8_t>& out, const uint8_t* data, size_t size) {
-    PutU32(out, static_cast<uint32_t>(size));
+    platform::base::AppendU32(out, static_cast<uint32_t>(size));
     out.insert(out.end(), data, data + size);
 }
 void PutText(std::vector<uint8_t>& out, const CString& text) {
@@ -276,22 +273,22 @@ std::vector<QFCustomMaterialGroup> CQFCustomMaterialList::Parse(platform::base::
 
 std::vector<uint8_t> CQFCustomMaterialList::Serialize(const std::vector<QFCustomMaterialGroup>& groups) {
     std::vector<uint8_t> out;
-    PutU32(out, kFileHeader);
-    PutU32(out, 0);
-    PutU32(out, kVersion);
-    PutU32(out, static_cast<uint32_t>(groups.size()));
+    platform::base::AppendU32(out, kFileHeader);
+    platform::base::AppendU32(out, 0);
+    platform::base::AppendU32(out, kVersion);
+    platform::base::AppendU32(out, static_cast<uint32_t>(groups.size()));
     for (const QFCustomMaterialGroup& group : groups) {
-        PutU32(out, kGroupRecord);
-        PutU32(out, 0);
-        PutU32(out, static_cast<uint32_t>(group.entries.size()));
-        PutU32(out, group.dialogId);
-        PutU32(out, group.controlId);
-        PutU32(out, group.extraKey);
+        platform::base::AppendU32(out, kGroupRecord);
+        platform::base::AppendU32(out, 0);
+        platform::base::AppendU32(out, static_cast<uint32_t>(group.entries.size()));
+        platform::base::AppendU32(out, group.dialogId);
+        platform::base::AppendU32(out, group.controlId);
+        platform::base::AppendU32(out, group.extraKey);
         PutText(out, group.description);
         for (const QFCustomMaterialEntry& entry : group.entries) {
-            PutU32(out, kEntryRecord);
-            PutU32(out, 0);
-            PutU32(out, static_cast<uint32_t>(entry.id));
+            platform::base::AppendU32(out, kEntryRecord);
+            platform::base::AppendU32(out, 0);
+            platform::base::AppendU32(out, static_cast<uint32_t>(entry.id));
             PutText(out, entry.name);
             PutText(out, entry.previewName);
             out.push_back(entry.named ? 1 : 0);

@@ -3,8 +3,8 @@
 // count and length read is checked against the bytes left before it is used; a file is written
 // beside its target and renamed over it.
 #include "framework/controls/toolbar/user_chunk_clients.h"
-#include "framework/toolbars/byte_append.h"
 #include "framework/toolbars/toolbar_manager.h"
+#include "platform/base/little_endian.h"
 #include "platform/mfc/docking.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/winapp.h"
@@ -30,8 +30,8 @@ constexpr DWORD kMaxFileSize = 64u << 20;
 // Menus nest a few levels; deeper stored trees are refused.
 constexpr int kMaxMenuDepth = 32;
 
-using framework::toolbars::AppendU16;
-using framework::toolbars::AppendU32;
+using platform::base::AppendU16;
+using platform::base::AppendU32;
 
 // The application's main window when it keeps bars of its own.
 CQFBarStateFrame* BarStateFrame() {
@@ -54,7 +54,7 @@ struct Reader {
         }
         const uint8_t* p = data + pos;
         pos += 4;
-        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+        return platform::base::LoadU32(p);
     }
     uint16_t U16() {
         if (Left() < 2) {
@@ -64,7 +64,7 @@ struct Reader {
         }
         const uint8_t* p = data + pos;
         pos += 2;
-        return static_cast<uint16_t>(p[0] | p[1] << 8);
+        return platform::base::LoadU16(p);
     }
     int16_t I16() { return static_cast<int16_t>(U16()); }
 };

@@ -1,8 +1,8 @@
 // The toolbar registry: entries from the descriptions, attaching, docking and floating, the layout
 // lists the content is assembled from, command queries over all bars and the modes.
 #include "framework/features/feature_manager.h"
-#include "framework/toolbars/byte_append.h"
 #include "framework/toolbars/toolbar_manager.h"
+#include "platform/base/little_endian.h"
 #include "platform/mfc/docking.h"
 #include "platform/mfc/frame.h"
 #include "platform/user32/user32.h"
@@ -74,7 +74,7 @@ int ElementIndex(const CQFToolbar* window, int kind, int32_t id) {
 }
 
 // Bytes of the default records, in a fixed little-endian form for the fingerprint.
-using framework::toolbars::AppendU32;
+using platform::base::AppendU32;
 
 void PutRect(std::vector<uint8_t>& b, const RECT& r) {
     AppendU32(b, static_cast<uint32_t>(r.left));

@@ -7,6 +7,7 @@
 #include "persistence/dbio/db_loader.h"
 #include "persistence/sessions/dll_handles.h"
 #include "persistence/util/drawing_helpers.h"
+#include "platform/base/little_endian.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/modules.h"
 
@@ -100,8 +101,7 @@ void CHierNodeDB::ReadSecondText() {
     uint8_t* data = nullptr;
     uint32_t size = 0;
     if (database->ReadChunk(row_.id, kChunkSecondText, data, size) && data != nullptr && size == 4) {
-        const uint32_t id = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+        const uint32_t id = platform::base::LoadU32(data);
         CString text;
         if (database->GetStringInDatabase(id, row_.id.dbId, text)) {
             SetTextField(text);

@@ -439,6 +439,34 @@ private:
     std::vector<CHierNodeBase*> views_;
 };
 
+// Node data that lives in memory only: nothing is stored behind it, so it is neither written,
+// moved nor deleted in a store, carries no data chunks and no reference. What its nodes are and
+// which children they list stays for the class below to say.
+class CHierNodeMemoryImpl : public CHierNodeImpl {
+public:
+    using CHierNodeImpl::CHierNodeImpl;
+
+    CString GetReferenceText() override { return CString(); }
+    bool SetName(LPCSTR) override { return false; }
+    bool SetText(LPCSTR) override { return false; }
+    bool SetData(const uint8_t*, uint32_t, uint32_t) override { return false; }
+    bool DeleteData(uint32_t) override { return false; }
+    bool GetReference(CString&) override { return false; }
+    bool GetObjectData(uint8_t*&, uint32_t&, uint32_t, uint32_t) override { return false; }
+    void FreeObjectData(uint8_t**, uint32_t*) override {}
+    void GetGUID(GUID& guid) override { guid = GUID{}; }
+    bool IsWritable() override { return false; }
+    bool CanModify() override { return false; }
+    bool DeleteStored(bool, CHierNodeInterface*) override { return false; }
+    bool MoveStored(bool, CHierNodeInterface*, CHierNodeInterface*) override { return false; }
+    CHierNodeConstructorInterface* GetConstructor() override { return nullptr; }
+    bool OpenLoader(uint8_t*&, uint32_t&, CQORNLoaderInterface*&, uint32_t) override { return false; }
+    void CloseLoader(uint8_t**, uint32_t*, CQORNLoaderInterface**) override {}
+    bool OpenSaver(CQORNSaverInterface*&) override { return false; }
+    void CloseSaver(CQORNSaverInterface**) override {}
+    bool HasData(uint32_t) override { return false; }
+};
+
 // The default node constructor.
 class CHierNodeConstrImpl : public CHierNodeConstructorInterface {
 public:

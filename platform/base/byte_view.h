@@ -1,8 +1,10 @@
 // A bounded view of bytes someone else owns: a pointer and a size, with checked sub-views and
-// checked little-endian loads at an offset. Readers that find their fields by offset (archive
-// headers, tables of sections) use it; readers that walk their fields in order use ByteCursor.
+// checked little-endian (and a few big-endian) loads at an offset. Readers that find their fields
+// by offset (archive headers, tables of sections) use it; readers that walk their fields in order
+// use ByteCursor.
 #pragma once
 
+#include "platform/base/big_endian.h"
 #include "platform/base/little_endian.h"
 
 #include <cstddef>
@@ -41,6 +43,17 @@ public:
     constexpr bool I32At(uint64_t at, int32_t* v) const { return LoadAt(at, v); }
     constexpr bool F32At(uint64_t at, float* v) const { return LoadAt(at, v); }
     constexpr bool F64At(uint64_t at, double* v) const { return LoadAt(at, v); }
+    // High byte first.
+    constexpr bool U16BEAt(uint64_t at, uint16_t* v) const {
+        if (!Fits(at, 2)) return false;
+        *v = LoadU16BE(data_ + at);
+        return true;
+    }
+    constexpr bool U32BEAt(uint64_t at, uint32_t* v) const {
+        if (!Fits(at, 4)) return false;
+        *v = LoadU32BE(data_ + at);
+        return true;
+    }
     // count floats from at; false (values untouched) unless all of them fit.
     constexpr bool F32sAt(uint64_t at, float* values, size_t count) const {
         if (at > size_ || count > (size_ - at) / 4) return false;

@@ -1,6 +1,7 @@
 // Little-endian loads and stores over byte pointers: how every reader and writer of the system's
 // files turns bytes into numbers and back. The caller has made sure the bytes are there (a
-// ByteView or ByteCursor check, or a buffer it sized itself); nothing here checks.
+// ByteView or ByteCursor check, or a buffer it sized itself); nothing here checks. The appends
+// grow a byte vector or string by the stored number.
 //
 // Loads are written byte by byte, which compilers turn into one unaligned move on little-endian
 // hosts and which is right on any other.
@@ -87,6 +88,29 @@ constexpr void StoreF32(uint8_t* p, float v) {
 }
 constexpr void StoreF64(uint8_t* p, double v) {
     StoreU64(p, std::bit_cast<uint64_t>(v));
+}
+
+// --- Appends: the stored bytes at the end of a growing buffer (a vector of bytes or a string).
+
+template <class Out> uint8_t* GrowBy(Out& out, size_t count) {
+    const size_t at = out.size();
+    out.resize(at + count);
+    return reinterpret_cast<uint8_t*>(out.data()) + at;
+}
+template <class Out> void AppendU8(Out& out, uint8_t v) {
+    StoreU8(GrowBy(out, 1), v);
+}
+template <class Out> void AppendU16(Out& out, uint16_t v) {
+    StoreU16(GrowBy(out, 2), v);
+}
+template <class Out> void AppendU32(Out& out, uint32_t v) {
+    StoreU32(GrowBy(out, 4), v);
+}
+template <class Out> void AppendU64(Out& out, uint64_t v) {
+    StoreU64(GrowBy(out, 8), v);
+}
+template <class Out> void AppendF32(Out& out, float v) {
+    StoreF32(GrowBy(out, 4), v);
 }
 
 // The bits of a float and back, for codecs that compare or hash them.

@@ -5,6 +5,7 @@
 #include "platform/com/object.h"
 #include "platform/com/storage_internal.h"
 #include "platform/com/stream_internal.h"
+#include "platform/com/stream_object.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,7 +116,7 @@ struct StatTraits {
 };
 using StatEnum = platform::com::SnapshotEnum<IEnumSTATSTG, STATSTG, StatTraits>;
 
-class ElementStream final : public platform::com::Object<IStream> {
+class ElementStream final : public platform::com::DirectStream<> {
 public:
     ElementStream(TreePtr tree, NodePtr node, DWORD mode, ULONGLONG position = 0)
         : tree_(std::move(tree)), node_(std::move(node)), mode_(mode), position_(position) {
@@ -188,15 +189,6 @@ public:
         if (pcbRead) pcbRead->QuadPart = n;
         if (pcbWritten) pcbWritten->QuadPart = written;
         return hr;
-    }
-
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
     }
 
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* st, DWORD flag) override {

@@ -2,10 +2,17 @@
 // count, size and name checked before use.
 #include "platform/com/storage_internal.h"
 
+#include "platform/base/little_endian.h"
+
 #include <cstring>
 
 namespace platform::com::storage_detail {
 namespace {
+
+using platform::base::AppendU16;
+using platform::base::AppendU32;
+using platform::base::AppendU64;
+using platform::base::AppendU8;
 
 constexpr BYTE kMagic[8] = {'W', 'Q', '5', 'S', 'T', 'G', '\r', '\n'};
 constexpr DWORD kVersion = 1;
@@ -18,40 +25,25 @@ char16_t Lower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
-void PutU8(std::vector<BYTE>& out, BYTE v) {
-    out.push_back(v);
-}
-void PutU16(std::vector<BYTE>& out, uint16_t v) {
-    out.push_back(static_cast<BYTE>(v));
-    out.push_back(static_cast<BYTE>(v >> 8));
-}
-void PutU32(std::vector<BYTE>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-void PutU64(std::vector<BYTE>& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
 void PutGuid(std::vector<BYTE>& out, const GUID& g) {
-    PutU32(out, g.Data1);
-    PutU16(out, g.Data2);
-    PutU16(out, g.Data3);
+    AppendU32(out, g.Data1);
+    AppendU16(out, g.Data2);
+    AppendU16(out, g.Data3);
     out.insert(out.end(), g.Data4, g.Data4 + 8);
 }
 
 void PutNode(std::vector<BYTE>& out, const Node& node) {
-    PutU8(out, static_cast<BYTE>(node.type));
-    PutU16(out, static_cast<uint16_t>(node.name.size()));
+    AppendU8(out, static_cast<BYTE>(node.type));
+    AppendU16(out, static_cast<uint16_t>(node.name.size()));
     for (char16_t c : node.name)
-        PutU16(out, c);
+        AppendU16(out, c);
     PutGuid(out, node.clsid);
-    PutU32(out, node.stateBits);
+    AppendU32(out, node.stateBits);
     if (node.type == STGTY_STREAM) {
-        PutU64(out, node.bytes.size());
+        AppendU64(out, node.bytes.size());
         out.insert(out.end(), node.bytes.begin(), node.bytes.end());
     } else {
-        PutU32(out, static_cast<uint32_t>(node.children.size()));
+        AppendU32(out, static_cast<uint32_t>(node.children.size()));
         for (const auto& child : node.children)
             PutNode(out, *child);
     }
@@ -137,8 +129,8 @@ bool SameName(const std::u16string& a, const std::u16string& b) {
 
 std::vector<BYTE> Serialize(const Node& root) {
     std::vector<BYTE> out(kMagic, kMagic + 8);
-    PutU32(out, kVersion);
-    PutU64(out, 0); // body length, filled in below
+    AppendU32(out, kVersion);
+    AppendU64(out, 0); // body length, filled in below
     PutNode(out, root);
     const uint64_t body = out.size() - kHeaderSize;
     for (int i = 0; i < 8; ++i)

@@ -5,6 +5,7 @@
 #include "platform/com/hglobal_internal.h"
 #include "platform/com/object.h"
 #include "platform/com/stream_internal.h"
+#include "platform/com/stream_object.h"
 
 #include <algorithm>
 #include <memory>
@@ -28,7 +29,7 @@ struct Shared {
     }
 };
 
-class HGlobalStream final : public platform::com::Object<IStream> {
+class HGlobalStream final : public platform::com::DirectStream<> {
 public:
     HGlobalStream(std::shared_ptr<Shared> shared, ULONGLONG position)
         : shared_(std::move(shared)), position_(position) {}
@@ -114,15 +115,6 @@ public:
         if (pcbRead) pcbRead->QuadPart = read;
         if (pcbWritten) pcbWritten->QuadPart = written;
         return FAILED(hr) ? hr : S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
     }
 
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {

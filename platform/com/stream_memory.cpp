@@ -2,6 +2,7 @@
 #include "platform/com/stream.h"
 
 #include "platform/com/object.h"
+#include "platform/com/stream_object.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,7 +10,7 @@
 
 namespace {
 
-class MemoryReadStream final : public platform::com::Object<IStream> {
+class MemoryReadStream final : public platform::com::ReadOnlyStream<> {
 public:
     MemoryReadStream(const BYTE* data, size_t size) : data_(data), size_(size) {}
 
@@ -21,10 +22,6 @@ public:
         position_ += n;
         if (read) *read = n;
         return n < cb ? S_FALSE : S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
-        if (written) *written = 0;
-        return STG_E_ACCESSDENIED;
     }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
         int64_t base = 0;
@@ -40,28 +37,12 @@ public:
         if (newPosition) newPosition->QuadPart = position_;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
         if (!stat) return STG_E_INVALIDPOINTER;
         std::memset(stat, 0, sizeof *stat);
         stat->type = STGTY_STREAM;
         stat->cbSize.QuadPart = size_;
         return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IStream** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
     }
 
 private:

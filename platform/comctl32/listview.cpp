@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,19 @@ public:
     void Paint(HDC dc) override;
 
 private:
+    // The message groups Message hands a message to, each answering those it knows.
+    // The window's own messages: size, paint, scrolling, style, font, focus, mouse, keys and the
+    // header's notifications.
+    std::optional<LRESULT> WindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Colours, image lists, the extended style and the background image.
+    std::optional<LRESULT> LookMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The items: adding, changing and deleting them, their states, texts and order, finding them.
+    std::optional<LRESULT> ItemMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Where the items are: rectangles and positions, hit tests, scrolling to them, the top item
+    // and a page's count.
+    std::optional<LRESULT> PlaceMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The columns and the header.
+    std::optional<LRESULT> ColumnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     DWORD View() const { return Style() & LVS_TYPEMASK; }
     int Count() const { return static_cast<int>(items_.size()); }
     bool Valid(int i) const { return i >= 0 && i < Count(); }
@@ -860,7 +874,7 @@ void ListView::Key(WPARAM key) {
     if (Valid(next)) SelectOnly(next);
 }
 
-LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> ListView::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         SyncHeader();
@@ -968,6 +982,13 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
 
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> ListView::LookMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case LVM_GETBKCOLOR:
         return static_cast<LRESULT>(background_);
     case LVM_SETBKCOLOR:
@@ -1008,6 +1029,51 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         Invalidate();
         return reinterpret_cast<LRESULT>(old);
     }
+    case LVM_SETICONSPACING: {
+        const SIZE old = Spacing();
+        const int cx = static_cast<int16_t>(LOWORD(lParam)), cy = static_cast<int16_t>(HIWORD(lParam));
+        // -1 (either part, or the whole) takes the default back.
+        spacing_ = lParam == -1 ? SIZE{0, 0} : SIZE{cx < 0 ? 0 : cx, cy < 0 ? 0 : cy};
+        Invalidate();
+        return MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy));
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD old = extended_;
+        SetExtendedStyle(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+        return static_cast<LRESULT>(old);
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return static_cast<LRESULT>(extended_);
+    case LVM_SETBKIMAGEA: {
+        const auto* image = reinterpret_cast<const LVBKIMAGEA*>(lParam);
+        if (!image) return FALSE;
+        bkFlags_ = image->ulFlags;
+        bkBitmap_ = (image->ulFlags & LVBKIF_SOURCE_MASK) == LVBKIF_SOURCE_HBITMAP ? image->hbm : nullptr;
+        // A URL is kept and answered; only bitmaps are drawn.
+        bkUrl_ = (image->ulFlags & LVBKIF_SOURCE_MASK) == LVBKIF_SOURCE_URL ? TextOf(image->pszImage) : "";
+        bkX_ = image->xOffsetPercent;
+        bkY_ = image->yOffsetPercent;
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_GETBKIMAGEA: {
+        auto* image = reinterpret_cast<LVBKIMAGEA*>(lParam);
+        if (!image) return FALSE;
+        image->ulFlags = bkFlags_;
+        image->hbm = bkBitmap_;
+        if ((bkFlags_ & LVBKIF_SOURCE_MASK) == LVBKIF_SOURCE_URL)
+            CopyOut(bkUrl_, image->pszImage, static_cast<int>(image->cchImageMax));
+        image->xOffsetPercent = bkX_;
+        image->yOffsetPercent = bkY_;
+        return TRUE;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> ListView::ItemMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case LVM_GETITEMCOUNT:
         return Count();
     case LVM_GETITEMA:
@@ -1033,6 +1099,53 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_FINDITEMA:
         return lParam ? Find(static_cast<int>(wParam), *reinterpret_cast<const LVFINDINFOA*>(lParam)) : -1;
+    case LVM_EDITLABELA:
+        return reinterpret_cast<LRESULT>(EditLabel(static_cast<int>(wParam)));
+    case LVM_GETEDITCONTROL:
+        return reinterpret_cast<LRESULT>(edit_);
+    case LVM_SETITEMSTATE: {
+        const auto* item = reinterpret_cast<const LVITEMA*>(lParam);
+        if (!item) return FALSE;
+        const int i = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (i == -1) {
+            SetAllStates(item->state, item->stateMask);
+            return TRUE;
+        }
+        return SetState(i, item->state, item->stateMask) ? TRUE : FALSE;
+    }
+    case LVM_GETITEMSTATE:
+        return Valid(static_cast<int>(wParam))
+                   ? static_cast<LRESULT>(items_[wParam].state & static_cast<UINT>(lParam))
+                   : 0;
+    case LVM_GETITEMTEXTA: {
+        auto* item = reinterpret_cast<LVITEMA*>(lParam);
+        if (!item || !Valid(static_cast<int>(wParam)) || item->iSubItem < 0) return 0;
+        return CopyOut(TextFor(static_cast<int>(wParam), item->iSubItem), item->pszText, item->cchTextMax);
+    }
+    case LVM_SETITEMTEXTA: {
+        const auto* item = reinterpret_cast<const LVITEMA*>(lParam);
+        if (!item) return FALSE;
+        LVITEMA copy = *item;
+        copy.mask = LVIF_TEXT;
+        copy.iItem = static_cast<int>(wParam);
+        return SetItem(copy) ? TRUE : FALSE;
+    }
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX:
+        return Sort(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam),
+                    message == LVM_SORTITEMSEX)
+                   ? TRUE
+                   : FALSE;
+    case LVM_GETSELECTEDCOUNT:
+        return std::count_if(items_.begin(), items_.end(),
+                             [](const Item& i) { return i.state & LVIS_SELECTED; });
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> ListView::PlaceMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r || !Valid(static_cast<int>(wParam))) return FALSE;
@@ -1086,10 +1199,19 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_ENSUREVISIBLE:
         return EnsureVisible(static_cast<int>(wParam)) ? TRUE : FALSE;
-    case LVM_EDITLABELA:
-        return reinterpret_cast<LRESULT>(EditLabel(static_cast<int>(wParam)));
-    case LVM_GETEDITCONTROL:
-        return reinterpret_cast<LRESULT>(edit_);
+    case LVM_GETTOPINDEX:
+        if (View() == LVS_REPORT) return top_;
+        if (View() == LVS_LIST) return std::min(Count(), top_ * RowsPerColumn());
+        return 0;
+    case LVM_GETCOUNTPERPAGE:
+        return CountPerPage();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> ListView::ColumnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case LVM_GETCOLUMNA: {
         auto* c = reinterpret_cast<LVCOLUMNA*>(lParam);
         if (!c || wParam >= columns_.size()) return FALSE;
@@ -1174,89 +1296,16 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_GETHEADER:
         return reinterpret_cast<LRESULT>(header_);
-    case LVM_GETTOPINDEX:
-        if (View() == LVS_REPORT) return top_;
-        if (View() == LVS_LIST) return std::min(Count(), top_ * RowsPerColumn());
-        return 0;
-    case LVM_GETCOUNTPERPAGE:
-        return CountPerPage();
-    case LVM_SETITEMSTATE: {
-        const auto* item = reinterpret_cast<const LVITEMA*>(lParam);
-        if (!item) return FALSE;
-        const int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i == -1) {
-            SetAllStates(item->state, item->stateMask);
-            return TRUE;
-        }
-        return SetState(i, item->state, item->stateMask) ? TRUE : FALSE;
-    }
-    case LVM_GETITEMSTATE:
-        return Valid(static_cast<int>(wParam))
-                   ? static_cast<LRESULT>(items_[wParam].state & static_cast<UINT>(lParam))
-                   : 0;
-    case LVM_GETITEMTEXTA: {
-        auto* item = reinterpret_cast<LVITEMA*>(lParam);
-        if (!item || !Valid(static_cast<int>(wParam)) || item->iSubItem < 0) return 0;
-        return CopyOut(TextFor(static_cast<int>(wParam), item->iSubItem), item->pszText, item->cchTextMax);
-    }
-    case LVM_SETITEMTEXTA: {
-        const auto* item = reinterpret_cast<const LVITEMA*>(lParam);
-        if (!item) return FALSE;
-        LVITEMA copy = *item;
-        copy.mask = LVIF_TEXT;
-        copy.iItem = static_cast<int>(wParam);
-        return SetItem(copy) ? TRUE : FALSE;
-    }
-    case LVM_SORTITEMS:
-    case LVM_SORTITEMSEX:
-        return Sort(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam),
-                    message == LVM_SORTITEMSEX)
-                   ? TRUE
-                   : FALSE;
-    case LVM_GETSELECTEDCOUNT:
-        return std::count_if(items_.begin(), items_.end(),
-                             [](const Item& i) { return i.state & LVIS_SELECTED; });
-    case LVM_SETICONSPACING: {
-        const SIZE old = Spacing();
-        const int cx = static_cast<int16_t>(LOWORD(lParam)), cy = static_cast<int16_t>(HIWORD(lParam));
-        // -1 (either part, or the whole) takes the default back.
-        spacing_ = lParam == -1 ? SIZE{0, 0} : SIZE{cx < 0 ? 0 : cx, cy < 0 ? 0 : cy};
-        Invalidate();
-        return MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy));
-    }
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        const DWORD old = extended_;
-        SetExtendedStyle(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
-        return static_cast<LRESULT>(old);
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-        return static_cast<LRESULT>(extended_);
-    case LVM_SETBKIMAGEA: {
-        const auto* image = reinterpret_cast<const LVBKIMAGEA*>(lParam);
-        if (!image) return FALSE;
-        bkFlags_ = image->ulFlags;
-        bkBitmap_ = (image->ulFlags & LVBKIF_SOURCE_MASK) == LVBKIF_SOURCE_HBITMAP ? image->hbm : nullptr;
-        // A URL is kept and answered; only bitmaps are drawn.
-        bkUrl_ = (image->ulFlags & LVBKIF_SOURCE_MASK) == LVBKIF_SOURCE_URL ? TextOf(image->pszImage) : "";
-        bkX_ = image->xOffsetPercent;
-        bkY_ = image->yOffsetPercent;
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_GETBKIMAGEA: {
-        auto* image = reinterpret_cast<LVBKIMAGEA*>(lParam);
-        if (!image) return FALSE;
-        image->ulFlags = bkFlags_;
-        image->hbm = bkBitmap_;
-        if ((bkFlags_ & LVBKIF_SOURCE_MASK) == LVBKIF_SOURCE_URL)
-            CopyOut(bkUrl_, image->pszImage, static_cast<int>(image->cchImageMax));
-        image->xOffsetPercent = bkX_;
-        image->yOffsetPercent = bkY_;
-        return TRUE;
-    }
     default:
-        return Control::Message(message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
+    for (auto handler : {&ListView::WindowMessage, &ListView::LookMessage, &ListView::ItemMessage,
+                         &ListView::PlaceMessage, &ListView::ColumnMessage})
+        if (std::optional<LRESULT> result = (this->*handler)(message, wParam, lParam)) return *result;
+    return Control::Message(message, wParam, lParam);
 }
 
 void ListView::PaintBackground(HDC dc, const RECT& client) {

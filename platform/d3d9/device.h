@@ -237,6 +237,11 @@ private:
     HRESULT CheckTextureRequest(UINT width, UINT height, UINT& levels, DWORD usage, D3DFORMAT format,
                                 D3DPOOL pool) const;
     bool FormatAllowed(const std::vector<D3DFORMAT>& list, D3DFORMAT format) const;
+    // A render target or depth-stencil surface (by usage) of the default pool, once the
+    // multisampling asked for is one the device offers.
+    HRESULT NewTargetSurface(DWORD usage, UINT width, UINT height, D3DFORMAT format,
+                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, bool lockable,
+                             IDirect3DSurface9** out);
 
     std::recursive_mutex mutex_;
     Direct3D* direct3D_;

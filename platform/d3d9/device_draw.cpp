@@ -2,6 +2,7 @@
 #include "platform/d3d9/device.h"
 
 #include "platform/base/entry_guard.h"
+#include "platform/base/little_endian.h"
 #include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/settings.h"
 #include "platform/d3d9/vertex_format.h"
@@ -13,9 +14,8 @@ namespace {
 
 DWORD ReadIndex(const BYTE* data, UINT size, UINT i) {
     const BYTE* p = data + static_cast<size_t>(i) * size;
-    if (size == 2) return static_cast<DWORD>(p[0] | (p[1] << 8));
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
+    if (size == 2) return platform::base::LoadU16(p);
+    return platform::base::LoadU32(p);
 }
 
 } // namespace

@@ -171,6 +171,28 @@ HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3
     });
 }
 
+HRESULT Device::NewTargetSurface(DWORD usage, UINT width, UINT height, D3DFORMAT format,
+                                 D3DMULTISAMPLE_TYPE multiSample, DWORD quality, bool lockable,
+                                 IDirect3DSurface9** out) {
+    if (multiSample != D3DMULTISAMPLE_NONE) {
+        const auto m = std::find_if(multiSample_.begin(), multiSample_.end(),
+                                    [&](const MultiSampleSupport& s) { return s.type == multiSample; });
+        if (m == multiSample_.end() || quality >= m->qualityLevels) return D3DERR_INVALIDCALL;
+    } else if (quality != 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    const D3DSURFACE_DESC desc{format,      D3DRTYPE_SURFACE, usage, D3DPOOL_DEFAULT,
+                               multiSample, quality,          width, height};
+    const Surface::Kind kind =
+        usage == D3DUSAGE_DEPTHSTENCIL ? Surface::Kind::DepthStencil : Surface::Kind::RenderTarget;
+    return platform::GuardEntry([&] {
+        auto* surface = new Surface(this, kind, desc, lockable);
+        surface->AddRefExternal();
+        *out = surface;
+        return D3D_OK;
+    });
+}
+
 HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
                                    DWORD MultisampleQuality, BOOL Lockable, IDirect3DSurface9** ppSurface,
                                    HANDLE* pSharedHandle) {
@@ -182,27 +204,8 @@ HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3
     if (Width == 0 || Height == 0 || Width > caps_.MaxTextureWidth || Height > caps_.MaxTextureHeight ||
         !FormatAllowed(renderTargetFormats_, Format) || (Lockable && MultiSample != D3DMULTISAMPLE_NONE))
         return D3DERR_INVALIDCALL;
-    if (MultiSample != D3DMULTISAMPLE_NONE) {
-        const auto m = std::find_if(multiSample_.begin(), multiSample_.end(),
-                                    [&](const MultiSampleSupport& s) { return s.type == MultiSample; });
-        if (m == multiSample_.end() || MultisampleQuality >= m->qualityLevels) return D3DERR_INVALIDCALL;
-    } else if (MultisampleQuality != 0) {
-        return D3DERR_INVALIDCALL;
-    }
-    const D3DSURFACE_DESC desc{Format,
-                               D3DRTYPE_SURFACE,
-                               D3DUSAGE_RENDERTARGET,
-                               D3DPOOL_DEFAULT,
-                               MultiSample,
-                               MultisampleQuality,
-                               Width,
-                               Height};
-    return platform::GuardEntry([&] {
-        auto* surface = new Surface(this, Surface::Kind::RenderTarget, desc, Lockable != FALSE);
-        surface->AddRefExternal();
-        *ppSurface = surface;
-        return D3D_OK;
-    });
+    return NewTargetSurface(D3DUSAGE_RENDERTARGET, Width, Height, Format, MultiSample, MultisampleQuality,
+                            Lockable != FALSE, ppSurface);
 }
 
 HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
@@ -218,28 +221,9 @@ HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT For
     if (Width == 0 || Height == 0 || Width > caps_.MaxTextureWidth || Height > caps_.MaxTextureHeight ||
         !info || !info->depth || !FormatAllowed(depthFormats_, Format))
         return D3DERR_INVALIDCALL;
-    if (MultiSample != D3DMULTISAMPLE_NONE) {
-        const auto m = std::find_if(multiSample_.begin(), multiSample_.end(),
-                                    [&](const MultiSampleSupport& s) { return s.type == MultiSample; });
-        if (m == multiSample_.end() || MultisampleQuality >= m->qualityLevels) return D3DERR_INVALIDCALL;
-    } else if (MultisampleQuality != 0) {
-        return D3DERR_INVALIDCALL;
-    }
-    const D3DSURFACE_DESC desc{Format,
-                               D3DRTYPE_SURFACE,
-                               D3DUSAGE_DEPTHSTENCIL,
-                               D3DPOOL_DEFAULT,
-                               MultiSample,
-                               MultisampleQuality,
-                               Width,
-                               Height};
     const bool lockable = Format == D3DFMT_D16_LOCKABLE || Format == D3DFMT_D32F_LOCKABLE;
-    return platform::GuardEntry([&] {
-        auto* surface = new Surface(this, Surface::Kind::DepthStencil, desc, lockable);
-        surface->AddRefExternal();
-        *ppSurface = surface;
-        return D3D_OK;
-    });
+    return NewTargetSurface(D3DUSAGE_DEPTHSTENCIL, Width, Height, Format, MultiSample, MultisampleQuality,
+                            lockable, ppSurface);
 }
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,

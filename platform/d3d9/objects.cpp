@@ -1,6 +1,7 @@
 #include "platform/d3d9/objects.h"
 
 #include "platform/base/entry_guard.h"
+#include "platform/base/little_endian.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/vertex_format.h"
 
@@ -380,9 +381,8 @@ HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
 
 DWORD IndexBuffer::IndexAt(UINT i) const {
     const BYTE* p = storage_.bytes() + static_cast<size_t>(i) * indexSize();
-    if (indexSize() == 2) return static_cast<DWORD>(p[0] | (p[1] << 8));
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
+    if (indexSize() == 2) return platform::base::LoadU16(p);
+    return platform::base::LoadU32(p);
 }
 
 void IndexBuffer::IndexRange(UINT start, UINT count, DWORD& lowest, DWORD& highest) const {
@@ -406,14 +406,13 @@ void IndexBuffer::IndexRange(UINT start, UINT count, DWORD& lowest, DWORD& highe
     const BYTE* p = storage_.bytes() + static_cast<size_t>(start) * indexSize();
     if (indexSize() == 2) {
         for (UINT k = 0; k < count; ++k, p += 2) {
-            const DWORD index = static_cast<DWORD>(p[0] | (p[1] << 8));
+            const DWORD index = platform::base::LoadU16(p);
             lowest = std::min(lowest, index);
             highest = std::max(highest, index);
         }
     } else {
         for (UINT k = 0; k < count; ++k, p += 4) {
-            const DWORD index = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-                                (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+            const DWORD index = platform::base::LoadU32(p);
             lowest = std::min(lowest, index);
             highest = std::max(highest, index);
         }

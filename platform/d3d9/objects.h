@@ -11,7 +11,9 @@
 #include "platform/d3d9/formats.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +22,27 @@ namespace platform::d3d9 {
 
 class Device;
 class Texture;
+
+// The bytes of a surface or a buffer, zeros at first. They come from calloc, which hands large
+// blocks out as fresh pages the system zeroes on first touch: a back buffer that is never drawn
+// costs no memory, and a buffer that is filled at once is not cleared first.
+class ZeroedBytes {
+public:
+    explicit ZeroedBytes(size_t size)
+        : size_(size), data_(size ? static_cast<BYTE*>(std::calloc(size, 1)) : nullptr) {
+        if (size && !data_) throw std::bad_alloc();
+    }
+    ~ZeroedBytes() { std::free(data_); }
+    ZeroedBytes(const ZeroedBytes&) = delete;
+    ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+    BYTE* data() { return data_; }
+    const BYTE* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    size_t size_;
+    BYTE* data_;
+};
 
 class DeviceChild {
 public:
@@ -109,7 +132,7 @@ private:
     D3DSURFACE_DESC desc_;
     const FormatInfo* format_;
     UINT pitch_;
-    std::vector<BYTE> bytes_;
+    ZeroedBytes bytes_;
     bool lockable_;
     bool locked_ = false;
     bool lockedReadOnly_ = false;
@@ -185,7 +208,7 @@ public:
     // buffer starts dirty as a whole. False when nothing changed.
     bool TakeDirtyRange(UINT& begin, UINT& end);
 
-    std::vector<BYTE> bytes_;
+    ZeroedBytes bytes_;
     DWORD usage_;
     D3DPOOL pool_;
     UINT locks_ = 0;

@@ -98,25 +98,27 @@ std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
 
 } // namespace
 
-std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
-                                    const std::vector<DWORD>& indices, float epsilon) {
+namespace {
+
+// The face edges grouped by their lower point: each bucket holds its edges' upper points and
+// corners (face * 3 + edge, times two, plus one when the edge runs from the lower point to the
+// upper). Word is the width of a corner and of an edge count: 32 bits for any mesh a buffer can
+// hold, 64 for larger arrays.
+template <class Word>
+void PairEdges(const std::vector<DWORD>& reps, const std::vector<DWORD>& indices, size_t vertexCount,
+               std::vector<DWORD>& adjacency) {
     const size_t faces = indices.size() / 3;
-    std::vector<DWORD> adjacency(faces * 3, D3DX_ADJACENCY_NONE);
-    const std::vector<DWORD> reps = PointReps(positions, epsilon);
     struct HalfEdge {
-        DWORD lo, hi;
-        DWORD face;
-        BYTE edge;
-        bool forward; // runs from lo to hi
+        DWORD hi;
+        Word corner;
     };
     // The edges in (lo, hi, face, edge) order: made in face and edge order, placed into buckets by
     // lo (stable), then each small bucket sorted by hi without disturbing equal ones.
-    const size_t vertexCount = positions.size();
-    std::vector<size_t> bucket(vertexCount + 1, 0);
-    const auto corner = [&](size_t f, int k) { return reps[indices[f * 3 + static_cast<size_t>(k)]]; };
+    std::vector<Word> bucket(vertexCount + 1, 0);
+    const auto point = [&](size_t f, int k) { return reps[indices[f * 3 + static_cast<size_t>(k)]]; };
     for (size_t f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {
-            const DWORD a = corner(f, k), b = corner(f, (k + 1) % 3);
+            const DWORD a = point(f, k), b = point(f, (k + 1) % 3);
             if (a != b) ++bucket[std::min(a, b) + 1];
         }
     for (size_t v = 0; v < vertexCount; ++v)
@@ -124,54 +126,73 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
     // Every slot is written below: the array is not cleared first (a pass as long as the placing).
     const size_t edgeCount = bucket[vertexCount];
     const std::unique_ptr<HalfEdge[]> edges(new HalfEdge[edgeCount]);
-    std::vector<size_t> next(bucket.begin(), bucket.end() - 1);
-    for (size_t f = 0; f < faces; ++f)
-        for (int k = 0; k < 3; ++k) {
-            const DWORD a = corner(f, k), b = corner(f, (k + 1) % 3);
-            if (a == b) continue;
-            edges[next[std::min(a, b)]++] = {std::min(a, b), std::max(a, b), static_cast<DWORD>(f),
-                                             static_cast<BYTE>(k), a < b};
-        }
-    for (size_t v = 0; v < vertexCount; ++v)
-        for (size_t i = bucket[v] + 1; i < bucket[v + 1]; ++i) {
+    {
+        std::vector<Word> next(bucket.begin(), bucket.end() - 1);
+        for (size_t f = 0; f < faces; ++f)
+            for (int k = 0; k < 3; ++k) {
+                const DWORD a = point(f, k), b = point(f, (k + 1) % 3);
+                if (a == b) continue;
+                edges[next[std::min(a, b)]++] = {
+                    std::max(a, b), static_cast<Word>((f * 3 + static_cast<size_t>(k)) * 2 + (a < b))};
+            }
+    }
+    const auto face = [&](size_t i) { return static_cast<DWORD>((edges[i].corner >> 1) / 3); };
+    const auto forward = [&](size_t i) { return (edges[i].corner & 1) != 0; };
+    const auto pair = [&](size_t i, size_t j) {
+        adjacency[static_cast<size_t>(edges[i].corner >> 1)] = face(j);
+        adjacency[static_cast<size_t>(edges[j].corner >> 1)] = face(i);
+    };
+    std::vector<bool> paired;
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const size_t first = bucket[v], last = bucket[v + 1];
+        for (size_t i = first + 1; i < last; ++i) {
             const HalfEdge e = edges[i];
             size_t j = i;
-            for (; j > bucket[v] && edges[j - 1].hi > e.hi; --j)
+            for (; j > first && edges[j - 1].hi > e.hi; --j)
                 edges[j] = edges[j - 1];
             edges[j] = e;
         }
-    std::vector<bool> paired;
-    for (size_t begin = 0; begin < edgeCount;) {
-        size_t end = begin + 1;
-        while (end < edgeCount && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi)
-            ++end;
-        const auto pair = [&](const HalfEdge& a, const HalfEdge& b) {
-            adjacency[static_cast<size_t>(a.face) * 3 + a.edge] = b.face;
-            adjacency[static_cast<size_t>(b.face) * 3 + b.edge] = a.face;
-        };
-        // Most edges are shared by two faces, which pair whichever way they run.
-        if (end - begin <= 2) {
-            if (end - begin == 2 && edges[begin].face != edges[begin + 1].face)
-                pair(edges[begin], edges[begin + 1]);
-            begin = end;
-            continue;
-        }
-        // Consistently wound neighbours (opposite directions) pair first, in face order; whatever
-        // is left pairs regardless of direction. Every face edge gets at most one neighbour.
-        paired.assign(end - begin, false);
-        for (int pass = 0; pass < 2; ++pass)
-            for (size_t i = begin; i < end; ++i) {
-                if (paired[i - begin]) continue;
-                for (size_t j = i + 1; j < end; ++j) {
-                    if (paired[j - begin] || edges[j].face == edges[i].face) continue;
-                    if (pass == 0 && edges[j].forward == edges[i].forward) continue;
-                    paired[i - begin] = paired[j - begin] = true;
-                    pair(edges[i], edges[j]);
-                    break;
-                }
+        for (size_t begin = first; begin < last;) {
+            size_t end = begin + 1;
+            while (end < last && edges[end].hi == edges[begin].hi)
+                ++end;
+            // Most edges are shared by two faces, which pair whichever way they run.
+            if (end - begin <= 2) {
+                if (end - begin == 2 && face(begin) != face(begin + 1)) pair(begin, begin + 1);
+                begin = end;
+                continue;
             }
-        begin = end;
+            // Consistently wound neighbours (opposite directions) pair first, in face order;
+            // whatever is left pairs regardless of direction. Every face edge gets at most one
+            // neighbour.
+            paired.assign(end - begin, false);
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t i = begin; i < end; ++i) {
+                    if (paired[i - begin]) continue;
+                    for (size_t j = i + 1; j < end; ++j) {
+                        if (paired[j - begin] || face(j) == face(i)) continue;
+                        if (pass == 0 && forward(j) == forward(i)) continue;
+                        paired[i - begin] = paired[j - begin] = true;
+                        pair(i, j);
+                        break;
+                    }
+                }
+            begin = end;
+        }
     }
+}
+
+} // namespace
+
+std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
+                                    const std::vector<DWORD>& indices, float epsilon) {
+    std::vector<DWORD> adjacency(indices.size() / 3 * 3, D3DX_ADJACENCY_NONE);
+    const std::vector<DWORD> reps = PointReps(positions, epsilon);
+    // Corners times two and edge counts fit 32 bits below 2^31 corners.
+    if (indices.size() < (size_t{1} << 31))
+        PairEdges<uint32_t>(reps, indices, positions.size(), adjacency);
+    else
+        PairEdges<uint64_t>(reps, indices, positions.size(), adjacency);
     return adjacency;
 }
 
@@ -215,8 +236,7 @@ HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
         const std::vector<DWORD> indices = ReadIndices();
         for (DWORD i : indices)
             if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
-        const std::vector<DWORD> adjacency =
-            ComputeAdjacency(PositionsOf(*this, ReadVertices()), indices, Epsilon);
+        const std::vector<DWORD> adjacency = ComputeAdjacency(ReadPositions(), indices, Epsilon);
         std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
         return D3D_OK;
     });

@@ -11,6 +11,7 @@
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace platform::d3dx9 {
@@ -98,10 +99,14 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
     const DWORD faces = static_cast<DWORD>(indices.size() / 3);
     constexpr DWORD kNone = 0xFFFFFFFF;
     // A face's corner for a vertex: its first corner there (a face may hold a vertex twice).
+    // Without branches: which corner it is cannot be foreseen, and a missed guess costs more
+    // than the three compares.
     const auto corner = [&](DWORD f, DWORD v) {
-        for (DWORD k = 0; k < 3; ++k)
-            if (indices[f * 3 + k] == v) return f * 3 + k;
-        return kNone;
+        const DWORD* at = &indices[static_cast<size_t>(f) * 3];
+        DWORD k = at[2] == v ? 2 : kNone;
+        k = at[1] == v ? 1 : k;
+        k = at[0] == v ? 0 : k;
+        return k == kNone ? kNone : f * 3 + k;
     };
     JoinedSets sets(indices.size());
     for (DWORD f = 0; f < faces; ++f)
@@ -109,7 +114,7 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
             const DWORD v = indices[f * 3 + k];
             const DWORD c = corner(f, v);
             for (DWORD g : {adjacency[f * 3 + k], adjacency[f * 3 + (k + 2) % 3]}) {
-                if (g == D3DX_ADJACENCY_NONE || g >= faces) continue;
+                if (g >= faces) continue; // none (D3DX_ADJACENCY_NONE) or out of range
                 const DWORD d = corner(g, v);
                 if (d != kNone) sets.Join(c, d);
             }
@@ -159,13 +164,20 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
         std::vector<DWORD> adjacency(pAdjacencyIn, pAdjacencyIn + static_cast<size_t>(faces) * 3);
         for (DWORD a : adjacency)
             if (a != D3DX_ADJACENCY_NONE && a >= faces) return D3DERR_INVALIDCALL;
-        std::vector<BYTE> vertices = mesh->ReadVertices();
+        // The vertices are read only when one is copied: most meshes have nothing to clean, and
+        // theirs go straight from buffer to buffer.
+        std::vector<BYTE> vertices;
+        bool read = false;
+        DWORD vertexCount = mesh->GetNumVertices();
         std::string report;
         const auto copyVertex = [&](DWORD v) {
-            const DWORD copy = static_cast<DWORD>(vertices.size() / stride);
+            if (!read) {
+                vertices = mesh->ReadVertices();
+                read = true;
+            }
             vertices.insert(vertices.end(), vertices.begin() + static_cast<size_t>(v) * stride,
                             vertices.begin() + static_cast<size_t>(v + 1) * stride);
-            return copy;
+            return vertexCount++;
         };
 
         if (CleanType & D3DXCLEAN_BACKFACING) {
@@ -184,8 +196,7 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
             }
         }
         if (CleanType & D3DXCLEAN_BOWTIES) {
-            const DWORD count = static_cast<DWORD>(vertices.size() / stride);
-            for (const Fan& fan : ExtraFans(indices, adjacency, count)) {
+            for (const Fan& fan : ExtraFans(indices, adjacency, vertexCount)) {
                 const DWORD copy = copyVertex(fan.vertex);
                 for (DWORD f : fan.faces)
                     for (int k = 0; k < 3; ++k)
@@ -198,12 +209,26 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
 
         IDirect3DDevice9* device = mesh->device();
         ID3DXMesh* created = nullptr;
-        HRESULT hr = D3DXCreateMesh(faces, static_cast<DWORD>(vertices.size() / stride), mesh->GetOptions(),
-                                    mesh->declaration().data(), device, &created);
+        HRESULT hr = D3DXCreateMesh(faces, vertexCount, mesh->GetOptions(), mesh->declaration().data(),
+                                    device, &created);
         if (FAILED(hr)) return hr;
         Mesh* out = AsMesh(created);
         const platform::UndoOnThrow drop([&] { out->Release(); });
-        hr = out->WriteVertices(vertices);
+        if (read) {
+            hr = out->WriteVertices(vertices);
+        } else {
+            void* from = nullptr;
+            void* to = nullptr;
+            hr = mesh->LockVertexBuffer(D3DLOCK_READONLY, &from);
+            if (SUCCEEDED(hr)) {
+                hr = out->LockVertexBuffer(0, &to);
+                if (SUCCEEDED(hr)) {
+                    std::memcpy(to, from, static_cast<size_t>(vertexCount) * stride);
+                    out->UnlockVertexBuffer();
+                }
+                mesh->UnlockVertexBuffer();
+            }
+        }
         if (SUCCEEDED(hr)) hr = out->WriteIndices(indices);
         if (FAILED(hr)) {
             out->Release();

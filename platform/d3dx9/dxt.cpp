@@ -2,6 +2,8 @@
 // for textures that are asked for in a DXT format.
 #include "platform/d3dx9/image_file.h"
 
+#include "platform/base/little_endian.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -26,13 +28,8 @@ D3DCOLOR Pack(const Rgb& c, int a) {
     return static_cast<D3DCOLOR>((a << 24) | (c.r << 16) | (c.g << 8) | c.b);
 }
 
-WORD Load16(const BYTE* p) {
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-void Store16(BYTE* p, WORD v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
+using platform::base::LoadU16;
+using platform::base::StoreU16;
 
 // The four colours a colour block can name; the fourth is transparent black in three-colour mode.
 void Palette(WORD c0, WORD c1, bool fourColour, D3DCOLOR out[4]) {
@@ -49,7 +46,7 @@ void Palette(WORD c0, WORD c1, bool fourColour, D3DCOLOR out[4]) {
 }
 
 void DecodeColour(const BYTE* block, bool dxt1, D3DCOLOR out[16]) {
-    const WORD c0 = Load16(block), c1 = Load16(block + 2);
+    const WORD c0 = LoadU16(block), c1 = LoadU16(block + 2);
     D3DCOLOR palette[4];
     Palette(c0, c1, !dxt1 || c0 > c1, palette);
     for (int i = 0; i < 16; ++i)
@@ -115,8 +112,8 @@ void EncodeColour(const D3DCOLOR in[16], bool dxt1, BYTE* block) {
         }
         indices |= static_cast<DWORD>(best) << (2 * i);
     }
-    Store16(block, c0);
-    Store16(block + 2, c1);
+    StoreU16(block, c0);
+    StoreU16(block + 2, c1);
     for (int k = 0; k < 4; ++k)
         block[4 + k] = static_cast<BYTE>(indices >> (8 * k));
 }

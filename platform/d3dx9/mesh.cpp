@@ -212,6 +212,18 @@ std::vector<BYTE> Mesh::ReadVertices() {
     return bytes;
 }
 
+std::vector<D3DXVECTOR3> Mesh::ReadPositions() {
+    std::vector<D3DXVECTOR3> out(numVertices_, D3DXVECTOR3(0.f, 0.f, 0.f));
+    void* p = nullptr;
+    if (positionOffset_ >= 0 && SUCCEEDED(vb_->Lock(0, 0, &p, D3DLOCK_READONLY))) {
+        const BYTE* at = static_cast<const BYTE*>(p) + positionOffset_;
+        for (size_t v = 0; v < out.size(); ++v)
+            std::memcpy(&out[v], at + v * vertexSize_, 12);
+        vb_->Unlock();
+    }
+    return out;
+}
+
 std::vector<DWORD> Mesh::ReadIndices() {
     std::vector<DWORD> indices(static_cast<size_t>(numFaces_) * 3);
     void* p = nullptr;
@@ -333,16 +345,6 @@ MeshView::~MeshView() {
     if (!ok()) return;
     mesh_.UnlockIndexBuffer();
     mesh_.UnlockVertexBuffer();
-}
-
-std::vector<D3DXVECTOR3> PositionsOf(const Mesh& mesh, const std::vector<BYTE>& vertices) {
-    const size_t stride = const_cast<Mesh&>(mesh).GetNumBytesPerVertex();
-    const size_t count = stride ? vertices.size() / stride : 0;
-    std::vector<D3DXVECTOR3> out(count, D3DXVECTOR3(0.f, 0.f, 0.f));
-    if (mesh.positionOffset() < 0) return out;
-    for (size_t v = 0; v < count; ++v)
-        std::memcpy(&out[v], vertices.data() + v * stride + mesh.positionOffset(), 12);
-    return out;
 }
 
 void RecomputeVertexRanges(std::vector<D3DXATTRIBUTERANGE>& table, const std::vector<DWORD>& indices) {

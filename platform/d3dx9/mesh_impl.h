@@ -77,6 +77,8 @@ public:
     // Whole-buffer copies (through the buffers' locks).
     std::vector<BYTE> ReadVertices();
     std::vector<DWORD> ReadIndices();
+    // The float3 position of each vertex (zeros without one), read without copying the vertices.
+    std::vector<D3DXVECTOR3> ReadPositions();
     HRESULT WriteVertices(const std::vector<BYTE>& bytes);
     HRESULT WriteIndices(const std::vector<DWORD>& indices);
     // Replaces the vertex buffer by one for a different vertex count.
@@ -154,8 +156,6 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
 // Vertices joined through an adjacency array: for each vertex the smallest vertex of its group.
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency);
-// Positions of every vertex, read from a vertex byte copy.
-std::vector<D3DXVECTOR3> PositionsOf(const Mesh& mesh, const std::vector<BYTE>& vertices);
 // Per attribute range, the lowest vertex and the count up to the highest one used by its faces.
 void RecomputeVertexRanges(std::vector<D3DXATTRIBUTERANGE>& table, const std::vector<DWORD>& indices);
 

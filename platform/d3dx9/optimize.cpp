@@ -49,10 +49,31 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
         const bool sort = reorder || (Flags & D3DXMESHOPT_ATTRSORT);
         const bool touchVertices = !(Flags & D3DXMESHOPT_IGNOREVERTS);
 
+        // Faces already in attribute order (as meshes built part by part are) keep their order;
+        // when the vertices keep theirs too, nothing moves: only the table and the adjacency's
+        // entries past the faces (which become none) change.
+        const bool inOrder = !sort || std::is_sorted(attributes_.begin(), attributes_.end());
+        if (inOrder && !reorder && !(touchVertices && (Flags & D3DXMESHOPT_COMPACT))) {
+            if (vertices == 0) return D3DERR_INVALIDCALL; // no face uses any vertex
+            if (sort)
+                table_ = TableOfSorted(attributes_, indices);
+            else
+                RecomputeVertexRanges(table_, indices);
+            if (pAdjacencyOut)
+                for (size_t i = 0; i < static_cast<size_t>(faces) * 3; ++i)
+                    pAdjacencyOut[i] = pAdjacencyIn[i] < faces ? pAdjacencyIn[i] : D3DX_ADJACENCY_NONE;
+            if (pFaceRemap) std::iota(pFaceRemap, pFaceRemap + faces, 0u);
+            if (ppVertexRemap) {
+                std::vector<DWORD> same(vertices);
+                std::iota(same.begin(), same.end(), 0u);
+                *ppVertexRemap = MakeBuffer(same.data(), same.size() * sizeof(DWORD));
+            }
+            return D3D_OK;
+        }
+
         std::vector<DWORD> faceOrder(faces); // new face -> old face
         std::iota(faceOrder.begin(), faceOrder.end(), 0u);
-        // Faces already in attribute order (as meshes built part by part are) keep their order.
-        if (sort && !std::is_sorted(attributes_.begin(), attributes_.end()))
+        if (!inOrder)
             std::stable_sort(faceOrder.begin(), faceOrder.end(),
                              [&](DWORD a, DWORD b) { return attributes_[a] < attributes_[b]; });
 
@@ -155,8 +176,7 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
         const D3DVERTEXELEMENT9* normal = mesh->Element(D3DDECLUSAGE_NORMAL, 0);
         if (!normal || normal->Type != D3DDECLTYPE_FLOAT3) return D3DERR_INVALIDCALL;
         const std::vector<DWORD> indices = mesh->ReadIndices();
-        std::vector<BYTE> bytes = mesh->ReadVertices();
-        const std::vector<D3DXVECTOR3> positions = PositionsOf(*mesh, bytes);
+        const std::vector<D3DXVECTOR3> positions = mesh->ReadPositions();
         const DWORD vertices = mesh->GetNumVertices();
         for (DWORD i : indices)
             if (i >= vertices) return D3DERR_INVALIDCALL;
@@ -185,11 +205,16 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
                 sums[group[v[k]]] += n * angle;
             }
         }
+        // Only the normals are written, in place.
         const DWORD stride = mesh->GetNumBytesPerVertex();
+        void* locked = nullptr;
+        const HRESULT hr = mesh->LockVertexBuffer(0, &locked);
+        if (FAILED(hr)) return hr;
+        BYTE* bytes = static_cast<BYTE*>(locked);
         for (DWORD v = 0; v < vertices; ++v) {
             const D3DXVECTOR3 n = Unit(sums[group[v]]);
-            std::memcpy(bytes.data() + static_cast<size_t>(v) * stride + normal->Offset, &n, sizeof n);
+            std::memcpy(bytes + static_cast<size_t>(v) * stride + normal->Offset, &n, sizeof n);
         }
-        return mesh->WriteVertices(bytes);
+        return mesh->UnlockVertexBuffer();
     });
 }

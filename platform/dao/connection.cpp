@@ -1,5 +1,6 @@
 #include "platform/dao/connection.h"
 
+#include "platform/base/big_endian.h"
 #include "platform/com/bstr.h"
 #include "platform/dao/exception.h"
 #include "platform/dao/statement_log.h"
@@ -277,12 +278,9 @@ SqliteFileState InspectSqliteFile(const unsigned char* header, size_t got, uint6
         state.cut = true;
         return state;
     }
-    auto u32 = [&](size_t at) {
-        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 | uint32_t{header[at + 2]} << 8 |
-               header[at + 3];
-    };
+    auto u32 = [&](size_t at) { return platform::base::LoadU32BE(header + at); };
     const uint32_t pageSize =
-        header[16] == 0 && header[17] == 1 ? 65536u : uint32_t{header[16]} << 8 | header[17];
+        header[16] == 0 && header[17] == 1 ? 65536u : platform::base::LoadU16BE(header + 16);
     state.writeAheadLog = header[18] == 2 || header[19] == 2;
     // The page count of the header holds only when the file was last written by a version that
     // keeps it (its change counter matches the version-valid-for number).

@@ -4,6 +4,7 @@
 // A still image that covers its logical screen stays 8bppIndexed with its palette (the
 // transparent index has alpha 0). Animations and partial frames are composed into 32bppARGB
 // frames of the logical screen, honouring each frame's disposal method, as a viewer shows them.
+#include "platform/base/little_endian.h"
 #include "platform/gdiplus/codecs.h"
 
 #include "platform/gdiplus/pixels.h"
@@ -114,12 +115,12 @@ Status ReadAll(GifFileType* gif, const DecodeLimits& limits, std::vector<RawFram
             while (ext) {
                 if (code == GRAPHICS_EXT_FUNC_CODE && first && ext[0] >= 4) {
                     pending.disposal = (ext[1] >> 2) & 7;
-                    pending.delay = ext[2] | (ext[3] << 8);
+                    pending.delay = platform::base::LoadU16(ext + 2);
                     pending.transparent = (ext[1] & 1) ? ext[4] : -1;
                 } else if (code == APPLICATION_EXT_FUNC_CODE && first) {
                     netscape = ext[0] >= 11 && std::memcmp(ext + 1, "NETSCAPE2.0", 11) == 0;
                 } else if (code == APPLICATION_EXT_FUNC_CODE && netscape && ext[0] >= 3 && ext[1] == 1) {
-                    *loopCount = ext[2] | (ext[3] << 8);
+                    *loopCount = platform::base::LoadU16(ext + 2);
                 }
                 first = false;
                 if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return frames->empty() ? InvalidParameter : Ok;

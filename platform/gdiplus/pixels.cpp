@@ -1,5 +1,7 @@
 #include "platform/gdiplus/pixels.h"
 
+#include "platform/base/little_endian.h"
+
 #include <algorithm>
 
 namespace platform::gdiplus::detail {
@@ -21,11 +23,10 @@ inline UINT Wide16(UINT v) {
     return v * 257;
 }
 inline UINT Load16(const BYTE* p) {
-    return static_cast<UINT>(p[0] | (p[1] << 8));
+    return platform::base::LoadU16(p);
 }
 inline void Store16(BYTE* p, UINT v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
+    platform::base::StoreU16(p, static_cast<uint16_t>(v));
 }
 inline ARGB Pack(UINT a, UINT r, UINT g, UINT b) {
     return (a << 24) | (r << 16) | (g << 8) | b;

@@ -1,5 +1,6 @@
 #include "platform/testing/seams.h"
 
+#include "platform/base/little_endian.h"
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -56,10 +57,9 @@ GUID RealGuid() {
     b[7] = static_cast<uint8_t>((b[7] & 0x0f) | 0x40); // version 4 (in Data3's high nibble)
     b[8] = static_cast<uint8_t>((b[8] & 0x3f) | 0x80); // RFC 4122 variant
     GUID g{};
-    g.Data1 = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-              (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    g.Data2 = static_cast<uint16_t>(b[4] | (b[5] << 8));
-    g.Data3 = static_cast<uint16_t>(b[6] | (b[7] << 8));
+    g.Data1 = platform::base::LoadU32(b);
+    g.Data2 = platform::base::LoadU16(b + 4);
+    g.Data3 = platform::base::LoadU16(b + 6);
     for (int k = 0; k < 8; ++k)
         g.Data4[k] = b[8 + k];
     return g;

@@ -8,6 +8,7 @@
 #include "platform/com/hglobal.h"
 #include "platform/com/objbase.h"
 #include "platform/com/object.h"
+#include "platform/com/stream_object.h"
 #include "platform/com/utf16.h"
 #include "platform/urlmon/seams.h"
 #include "platform/urlmon/transfer.h"
@@ -43,7 +44,7 @@ ComPtr<IBindStatusCallback> RegisteredCallback(IBindCtx* bc) {
     return callback;
 }
 
-class DataStream final : public platform::com::Object<IStream> {
+class DataStream final : public platform::com::ReadOnlyStream<> {
 public:
     explicit DataStream(std::shared_ptr<um::Pipe> pipe) : pipe_(std::move(pipe)) {}
 
@@ -55,33 +56,13 @@ public:
         if (read) *read = static_cast<ULONG>(n);
         return hr;
     }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
-        if (written) *written = 0;
-        return STG_E_ACCESSDENIED;
-    }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
         if (!stat) return STG_E_INVALIDPOINTER;
         std::memset(stat, 0, sizeof *stat);
         stat->type = STGTY_STREAM;
         stat->cbSize.QuadPart = pipe_->Announced();
         return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IStream** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
     }
 
 private:

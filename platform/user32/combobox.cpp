@@ -8,6 +8,7 @@
 #include "platform/user32/standard_controls.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -330,11 +331,10 @@ bool IsOwnChild(HWND w, const ComboState& s, HWND other) {
 
 namespace platform::user32 {
 
-LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    ComboState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
-    if (!sp) return DefWindowProcA(w, message, wParam, lParam);
-    ComboState& s = *sp;
-    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
+namespace {
+
+// The combo box's own window messages: creation, destruction, size, font, focus, the mouse and keys.
+std::optional<LRESULT> ComboWindowMessage(HWND w, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
         SetWindowLongA(w, GWL_STYLE,
@@ -453,6 +453,14 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (i != LB_ERR) Step(w, s, static_cast<int>(i));
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The children's notifications, and the text of the edit field or the selection.
+std::optional<LRESULT> ComboTextMessage(HWND w, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case WM_COMMAND: {
         const auto from = reinterpret_cast<HWND>(lParam);
         const WORD code = HIWORD(wParam);
@@ -532,6 +540,26 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         out[n] = '\0';
         return static_cast<LRESULT>(n);
     }
+    case CB_LIMITTEXT:
+        if (!s.edit) return CB_ERR;
+        SendMessageA(s.edit, EM_LIMITTEXT, wParam, 0);
+        return TRUE;
+    case CB_GETEDITSEL:
+        if (!s.edit) return CB_ERR;
+        return SendMessageA(s.edit, EM_GETSEL, wParam, lParam);
+    case CB_SETEDITSEL:
+        if (!s.edit) return CB_ERR;
+        SendMessageA(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<int16_t>(LOWORD(lParam))),
+                     static_cast<LPARAM>(static_cast<int16_t>(HIWORD(lParam))));
+        return TRUE;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The items of the list, passed on to it, and the selection.
+std::optional<LRESULT> ComboListMessage(HWND w, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case CB_ADDSTRING:
         return ToList(s, LB_ADDSTRING, 0, lParam);
     case CB_INSERTSTRING:
@@ -599,6 +627,14 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETITEMHEIGHT:
         if (static_cast<int32_t>(wParam) == -1) return s.fieldHeight - 2 * kEdge - 4;
         return ToList(s, LB_GETITEMHEIGHT, wParam, 0);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The dropped list: showing it, its state, rectangle and width, and the parts of the box.
+std::optional<LRESULT> ComboDropMessage(HWND w, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case CB_SHOWDROPDOWN:
         if (wParam)
             Drop(w, s);
@@ -627,18 +663,6 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(w, &wr);
         return std::max<LRESULT>(wr.right - wr.left, s.droppedWidth);
     }
-    case CB_LIMITTEXT:
-        if (!s.edit) return CB_ERR;
-        SendMessageA(s.edit, EM_LIMITTEXT, wParam, 0);
-        return TRUE;
-    case CB_GETEDITSEL:
-        if (!s.edit) return CB_ERR;
-        return SendMessageA(s.edit, EM_GETSEL, wParam, lParam);
-    case CB_SETEDITSEL:
-        if (!s.edit) return CB_ERR;
-        SendMessageA(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<int16_t>(LOWORD(lParam))),
-                     static_cast<LPARAM>(static_cast<int16_t>(HIWORD(lParam))));
-        return TRUE;
     case CB_GETCOMBOBOXINFO: {
         auto* info = reinterpret_cast<PCOMBOBOXINFO>(lParam);
         if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
@@ -652,8 +676,20 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     default:
-        return DefWindowProcA(w, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ComboState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
+    if (!sp) return DefWindowProcA(w, message, wParam, lParam);
+    ComboState& s = *sp;
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
+    for (auto handler : {ComboWindowMessage, ComboTextMessage, ComboListMessage, ComboDropMessage})
+        if (std::optional<LRESULT> result = handler(w, s, message, wParam, lParam)) return *result;
+    return DefWindowProcA(w, message, wParam, lParam);
 }
 
 } // namespace platform::user32

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -587,12 +588,10 @@ void AttachEditToCombo(HWND edit, HWND combo) {
 }
 } // namespace detail
 
-LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    EditState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
-    if (!sp) return DefWindowProcA(w, message, wParam, lParam);
-    EditState& s = *sp;
-    if (TrackingWindowScrollBar(w) && WindowScrollBarTrackMessage(w, message, lParam)) return 0;
-    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
+namespace {
+
+// The field's own window messages: creation, destruction, text, font, size, focus and keys.
+std::optional<LRESULT> EditWindowMessage(HWND w, EditState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE: {
         const LRESULT r = DefWindowProcA(w, message, wParam, lParam);
@@ -666,10 +665,18 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         return DefWindowProcA(w, message, wParam, lParam);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The mouse and the scroll bar.
+std::optional<LRESULT> EditMouseMessage(HWND w, EditState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != w) SetFocus(w);
-        if (!(sp = States().Find(w))) return 0;
+        if (!States().Find(w)) return 0;
         MeasureDC m(w, s.font);
         const auto lines = Layout(w, s, m.dc());
         const size_t at = CharAt(w, s, m.dc(), lines, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -744,6 +751,14 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The selection, the lines and the positions of characters.
+std::optional<LRESULT> EditLineMessage(HWND w, EditState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case EM_GETSEL: {
         const auto from = static_cast<DWORD>(SelMin(s)), to = static_cast<DWORD>(SelMax(s));
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = from;
@@ -772,11 +787,6 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         ShowCaretPlace(w, s);
         InvalidateRect(w, nullptr, TRUE);
         return TRUE;
-    case EM_GETMODIFY:
-        return s.modified;
-    case EM_SETMODIFY:
-        s.modified = wParam != 0;
-        return 0;
     case EM_GETLINECOUNT: {
         MeasureDC m(w, s.font);
         return static_cast<LRESULT>(Layout(w, s, m.dc()).size());
@@ -814,6 +824,41 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (n < room) buffer[n] = '\0';
         return static_cast<LRESULT>(n);
     }
+    case EM_GETFIRSTVISIBLELINE: {
+        if (Multi(w)) return s.firstLine;
+        MeasureDC m(w, s.font);
+        const std::string shown = Shown(w, s);
+        size_t i = 0;
+        while (i < shown.size() && Extent(m.dc(), shown, 0, i) < s.xOffset)
+            i = NextChar(s.text, i);
+        return static_cast<LRESULT>(i);
+    }
+    case EM_POSFROMCHAR: {
+        if (wParam >= s.text.size()) return -1;
+        MeasureDC m(w, s.font);
+        const POINT p = PosOf(w, s, m.dc(), Layout(w, s, m.dc()), wParam);
+        return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    }
+    case EM_CHARFROMPOS: {
+        MeasureDC m(w, s.font);
+        const auto lines = Layout(w, s, m.dc());
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const size_t at = CharAt(w, s, m.dc(), lines, p);
+        return MAKELONG(static_cast<WORD>(at), static_cast<WORD>(LineOf(lines, at)));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Modification, the limit, undo, the password character, read-only, and the clipboard.
+std::optional<LRESULT> EditStateMessage(HWND w, EditState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case EM_GETMODIFY:
+        return s.modified;
+    case EM_SETMODIFY:
+        s.modified = wParam != 0;
+        return 0;
     case EM_LIMITTEXT:
         s.limit = wParam ? static_cast<size_t>(wParam) : kLargestLimit;
         return 0;
@@ -847,28 +892,6 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(w, nullptr, TRUE);
         return TRUE;
     }
-    case EM_GETFIRSTVISIBLELINE: {
-        if (Multi(w)) return s.firstLine;
-        MeasureDC m(w, s.font);
-        const std::string shown = Shown(w, s);
-        size_t i = 0;
-        while (i < shown.size() && Extent(m.dc(), shown, 0, i) < s.xOffset)
-            i = NextChar(s.text, i);
-        return static_cast<LRESULT>(i);
-    }
-    case EM_POSFROMCHAR: {
-        if (wParam >= s.text.size()) return -1;
-        MeasureDC m(w, s.font);
-        const POINT p = PosOf(w, s, m.dc(), Layout(w, s, m.dc()), wParam);
-        return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-    }
-    case EM_CHARFROMPOS: {
-        MeasureDC m(w, s.font);
-        const auto lines = Layout(w, s, m.dc());
-        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const size_t at = CharAt(w, s, m.dc(), lines, p);
-        return MAKELONG(static_cast<WORD>(at), static_cast<WORD>(LineOf(lines, at)));
-    }
     case WM_COPY:
         Copy(w, s);
         return 0;
@@ -884,8 +907,21 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         Paste(w, s);
         return 0;
     default:
-        return DefWindowProcA(w, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    EditState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
+    if (!sp) return DefWindowProcA(w, message, wParam, lParam);
+    EditState& s = *sp;
+    if (TrackingWindowScrollBar(w) && WindowScrollBarTrackMessage(w, message, lParam)) return 0;
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
+    for (auto handler : {EditWindowMessage, EditMouseMessage, EditLineMessage, EditStateMessage})
+        if (std::optional<LRESULT> result = handler(w, s, message, wParam, lParam)) return *result;
+    return DefWindowProcA(w, message, wParam, lParam);
 }
 
 } // namespace platform::user32

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -511,12 +512,10 @@ void AttachListToCombo(HWND list, HWND combo) {
 }
 } // namespace detail
 
-LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    ListState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
-    if (!sp) return DefWindowProcA(w, message, wParam, lParam);
-    ListState& s = *sp;
-    if (TrackingWindowScrollBar(w) && WindowScrollBarTrackMessage(w, message, lParam)) return 0;
-    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
+namespace {
+
+// The list's own window messages: creation, destruction, font, size, focus and keys.
+std::optional<LRESULT> ListWindowMessage(HWND w, ListState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -574,6 +573,14 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             Notify(w, s, LBN_SELCHANGE);
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The mouse and the scroll bar.
+std::optional<LRESULT> ListMouseMessage(HWND w, ListState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -678,6 +685,14 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The items: adding, deleting, their texts and data, and finding them.
+std::optional<LRESULT> ListItemMessage(HWND w, ListState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case LB_ADDSTRING:
         return Insert(w, s, -1, lParam, (Style(w) & LBS_SORT) != 0);
     case LB_INSERTSTRING:
@@ -717,6 +732,19 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!Valid(s, i)) return LB_ERR;
         return static_cast<LRESULT>(s.items[static_cast<size_t>(i)].data);
     }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+        return Find(s, HasStrings(w), static_cast<intptr_t>(static_cast<int32_t>(wParam)),
+                    reinterpret_cast<const char*>(lParam), message == LB_FINDSTRINGEXACT);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The selection, the caret and the anchor.
+std::optional<LRESULT> ListSelectionMessage(HWND w, ListState& s, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    switch (message) {
     case LB_SETCURSEL: {
         if (MultiSel(w)) return LB_ERR;
         const auto i = static_cast<intptr_t>(static_cast<int32_t>(wParam));
@@ -772,10 +800,6 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         SelectRange(w, s, a, b, a <= b);
         return 0;
     }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return Find(s, HasStrings(w), static_cast<intptr_t>(static_cast<int32_t>(wParam)),
-                    reinterpret_cast<const char*>(lParam), message == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
         const LRESULT i = Find(s, HasStrings(w), static_cast<intptr_t>(static_cast<int32_t>(wParam)),
                                reinterpret_cast<const char*>(lParam), false);
@@ -789,6 +813,36 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         EnsureVisible(w, s, static_cast<int>(i));
         return i;
     }
+    case LB_SETCARETINDEX: {
+        const auto i = static_cast<intptr_t>(static_cast<int32_t>(wParam));
+        if (!Valid(s, i)) return LB_ERR;
+        if (!MultiSel(w)) {
+            SelectOnly(w, s, static_cast<int>(i));
+        } else {
+            s.caret = static_cast<int>(i);
+            InvalidateRect(w, nullptr, TRUE);
+        }
+        EnsureVisible(w, s, static_cast<int>(i));
+        return 0;
+    }
+    case LB_GETCARETINDEX:
+        return MultiSel(w) ? s.caret : std::max(0, Selected(w, s));
+    case LB_SETANCHORINDEX: {
+        const auto i = static_cast<intptr_t>(static_cast<int32_t>(wParam));
+        if (!Valid(s, i)) return LB_ERR;
+        s.anchor = static_cast<int>(i);
+        return 0;
+    }
+    case LB_GETANCHORINDEX:
+        return s.anchor;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The rows: the top item, item rectangles and heights, and the item at a point.
+std::optional<LRESULT> ListLayoutMessage(HWND w, ListState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case LB_GETTOPINDEX:
         return s.top;
     case LB_SETTOPINDEX: {
@@ -822,36 +876,28 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (Variable(w) && !Valid(s, i)) return LB_ERR;
         return static_cast<LRESULT>(HeightOf(w, s, static_cast<int>(i)));
     }
-    case LB_SETCARETINDEX: {
-        const auto i = static_cast<intptr_t>(static_cast<int32_t>(wParam));
-        if (!Valid(s, i)) return LB_ERR;
-        if (!MultiSel(w)) {
-            SelectOnly(w, s, static_cast<int>(i));
-        } else {
-            s.caret = static_cast<int>(i);
-            InvalidateRect(w, nullptr, TRUE);
-        }
-        EnsureVisible(w, s, static_cast<int>(i));
-        return 0;
-    }
-    case LB_GETCARETINDEX:
-        return MultiSel(w) ? s.caret : std::max(0, Selected(w, s));
-    case LB_SETANCHORINDEX: {
-        const auto i = static_cast<intptr_t>(static_cast<int32_t>(wParam));
-        if (!Valid(s, i)) return LB_ERR;
-        s.anchor = static_cast<int>(i);
-        return 0;
-    }
-    case LB_GETANCHORINDEX:
-        return s.anchor;
     case LB_ITEMFROMPOINT: {
         bool outside = false;
         const int i = ItemAt(w, s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
         return MAKELONG(static_cast<WORD>(std::max(0, i)), outside ? 1 : 0);
     }
     default:
-        return DefWindowProcA(w, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
+    if (!sp) return DefWindowProcA(w, message, wParam, lParam);
+    ListState& s = *sp;
+    if (TrackingWindowScrollBar(w) && WindowScrollBarTrackMessage(w, message, lParam)) return 0;
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
+    for (auto handler :
+         {ListWindowMessage, ListMouseMessage, ListItemMessage, ListSelectionMessage, ListLayoutMessage})
+        if (std::optional<LRESULT> result = handler(w, s, message, wParam, lParam)) return *result;
+    return DefWindowProcA(w, message, wParam, lParam);
 }
 
 LRESULT ComboListProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -161,6 +161,8 @@ struct Queue {
 // --- Table access (the table lock must be held for the pointers)
 std::recursive_mutex& Mutex();
 Window* Find(HWND handle);
+// The window, else null with ERROR_INVALID_WINDOW_HANDLE as the last error.
+Window* Checked(HWND window);
 HWND Desktop(); // creates the desktop window on first use
 bool IsDesktop(HWND handle);
 // Every window, in creation order.

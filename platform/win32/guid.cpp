@@ -1,5 +1,8 @@
 #include "platform/win32/guid.h"
 
+#include "platform/base/big_endian.h"
+#include "platform/base/little_endian.h"
+
 namespace platform::win32 {
 namespace {
 
@@ -12,14 +15,9 @@ template <class Char> std::basic_string<Char> Format(const GUID& g, bool braces)
     static constexpr char kDigits[] = "0123456789ABCDEF";
     uint8_t b[16];
     // Text order: Data1, Data2, Data3 most significant digit first, then Data4 in order.
-    b[0] = static_cast<uint8_t>(g.Data1 >> 24);
-    b[1] = static_cast<uint8_t>(g.Data1 >> 16);
-    b[2] = static_cast<uint8_t>(g.Data1 >> 8);
-    b[3] = static_cast<uint8_t>(g.Data1);
-    b[4] = static_cast<uint8_t>(g.Data2 >> 8);
-    b[5] = static_cast<uint8_t>(g.Data2);
-    b[6] = static_cast<uint8_t>(g.Data3 >> 8);
-    b[7] = static_cast<uint8_t>(g.Data3);
+    platform::base::StoreU32BE(b, g.Data1);
+    platform::base::StoreU16BE(b + 4, g.Data2);
+    platform::base::StoreU16BE(b + 6, g.Data3);
     for (int i = 0; i < 8; ++i)
         b[8 + i] = g.Data4[i];
     std::basic_string<Char> out;
@@ -65,10 +63,9 @@ template <class Char> bool Parse(std::basic_string_view<Char> text, GUID* guid) 
         ++digit;
     }
     GUID g{};
-    g.Data1 = (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-              (static_cast<uint32_t>(b[2]) << 8) | b[3];
-    g.Data2 = static_cast<uint16_t>((b[4] << 8) | b[5]);
-    g.Data3 = static_cast<uint16_t>((b[6] << 8) | b[7]);
+    g.Data1 = platform::base::LoadU32BE(b);
+    g.Data2 = platform::base::LoadU16BE(b + 4);
+    g.Data3 = platform::base::LoadU16BE(b + 6);
     for (int i = 0; i < 8; ++i)
         g.Data4[i] = b[8 + i];
     *guid = g;
@@ -103,10 +100,9 @@ void GuidToBytes(const GUID& guid, uint8_t bytes[16]) {
 
 GUID GuidFromBytes(const uint8_t bytes[16]) {
     GUID g{};
-    g.Data1 = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-              (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-    g.Data2 = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
-    g.Data3 = static_cast<uint16_t>(bytes[6] | (bytes[7] << 8));
+    g.Data1 = platform::base::LoadU32(bytes);
+    g.Data2 = platform::base::LoadU16(bytes + 4);
+    g.Data3 = platform::base::LoadU16(bytes + 6);
     for (int i = 0; i < 8; ++i)
         g.Data4[i] = bytes[8 + i];
     return g;

@@ -4,6 +4,7 @@
 #include "platform/win32/host_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -143,4 +144,17 @@ BOOL UnmapViewOfFile(LPCVOID baseAddress) {
     }
     ::munmap(const_cast<void*>(baseAddress), length);
     return TRUE;
+}
+
+DWORD SystemPageSize() {
+    static const DWORD size = static_cast<DWORD>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+DWORD DiscardVirtualMemory(PVOID virtualAddress, SIZE_T size) {
+    const uintptr_t page = SystemPageSize();
+    const auto address = reinterpret_cast<uintptr_t>(virtualAddress);
+    if (!virtualAddress || address % page != 0 || size % page != 0) return ERROR_INVALID_PARAMETER;
+    if (size != 0 && ::madvise(virtualAddress, size, MADV_DONTNEED) != 0) return ERROR_INVALID_PARAMETER;
+    return ERROR_SUCCESS;
 }

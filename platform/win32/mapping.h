@@ -1,4 +1,5 @@
-// File mapping over mmap: a mapping object of an open file, and views of it.
+// File mapping over mmap: a mapping object of an open file, and views of it; and pages of memory
+// whose contents are no longer needed given back (DiscardVirtualMemory).
 //
 // Only mappings of files are offered (no page-file sections); a mapping's name is ignored. A
 // mapping keeps the file open by itself, and a view stays valid after the mapping handle and the
@@ -30,3 +31,11 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD pro
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
                      SIZE_T bytesToMap);
 BOOL UnmapViewOfFile(LPCVOID baseAddress);
+
+// The size of a memory page (the system information's page size).
+DWORD SystemPageSize();
+// Gives back the physical pages of [virtualAddress, virtualAddress + size), both multiples of the
+// page size, without freeing the range: its contents are undefined afterwards (here they read as
+// zeros) until written again. ERROR_SUCCESS, or ERROR_INVALID_PARAMETER for a range not on page
+// boundaries.
+DWORD DiscardVirtualMemory(PVOID virtualAddress, SIZE_T size);

@@ -1,5 +1,6 @@
 #include "platform/win32/registry.h"
 
+#include "platform/base/little_endian.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/host_io.h"
@@ -229,8 +230,7 @@ std::string StoredBytes(DWORD type, const BYTE* data, DWORD size, bool wide) {
     if (!wide || !reg::IsStringType(type)) return raw;
     std::u16string w;
     for (size_t k = 0; k + 1 < raw.size(); k += 2)
-        w.push_back(
-            static_cast<char16_t>(static_cast<uint8_t>(raw[k]) | (static_cast<uint8_t>(raw[k + 1]) << 8)));
+        w.push_back(platform::base::LoadU16(reinterpret_cast<const uint8_t*>(raw.data()) + k));
     return pw::wide::ToUtf8(w);
 }
 

@@ -12,6 +12,8 @@
 namespace platform::win32 {
 namespace {
 
+using platform::base::AppendU16;
+using platform::base::AppendU32;
 using platform::base::ByteCursor;
 using platform::base::ByteView;
 using platform::base::StoreU16;
@@ -19,14 +21,6 @@ using platform::base::StoreU32;
 
 constexpr uint32_t kNameFlag = 0x80000000u;
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -93,7 +87,7 @@ std::vector<uint8_t> WriteBundle(std::vector<BundleEntry> entries) {
         auto it = nameOffsets.find(k.name);
         if (it != nameOffsets.end()) return kNameFlag | it->second;
         const auto offset = static_cast<uint32_t>(names.size());
-        Put16(names, static_cast<uint16_t>(k.name.size()));
+        AppendU16(names, static_cast<uint16_t>(k.name.size()));
         names.insert(names.end(), k.name.begin(), k.name.end());
         nameOffsets.emplace(k.name, offset);
         return kNameFlag | offset;
@@ -108,9 +102,9 @@ std::vector<uint8_t> WriteBundle(std::vector<BundleEntry> entries) {
         nameKeys.push_back(key(e.name));
     }
     std::vector<uint8_t> out(kBundleMagic, kBundleMagic + 8);
-    Put32(out, kBundleVersion);
-    Put32(out, static_cast<uint32_t>(entries.size()));
-    Put32(out, static_cast<uint32_t>(names.size()));
+    AppendU32(out, kBundleVersion);
+    AppendU32(out, static_cast<uint32_t>(entries.size()));
+    AppendU32(out, static_cast<uint32_t>(names.size()));
     const size_t table = out.size();
     out.resize(table + entries.size() * kBundleEntrySize, 0);
     out.insert(out.end(), names.begin(), names.end());

@@ -1,5 +1,7 @@
 #include "tools/pagehost/page.h"
 
+#include "platform/base/big_endian.h"
+
 #include <cctype>
 #include <cstdint>
 #include <set>
@@ -65,10 +67,9 @@ bool ParseClassId(std::string_view text, CLSID* clsid) {
         bytes[n++] = static_cast<uint8_t>(hi * 16 + lo);
         i += 2;
     }
-    clsid->Data1 =
-        (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-    clsid->Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
-    clsid->Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+    clsid->Data1 = platform::base::LoadU32BE(bytes);
+    clsid->Data2 = platform::base::LoadU16BE(bytes + 4);
+    clsid->Data3 = platform::base::LoadU16BE(bytes + 6);
     for (int i = 0; i < 8; ++i)
         clsid->Data4[i] = bytes[8 + i];
     return true;

@@ -1,18 +1,11 @@
 #include "tools/qmpack/bundle.h"
 
+#include "platform/base/big_endian.h"
+
 #include <algorithm>
 
 namespace qmpack {
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, static_cast<uint16_t>(v >> 16));
-    Put16(out, static_cast<uint16_t>(v));
-}
 
 // The hash stored with each name; a folder's entries are sorted by it, so that a reader can search.
 uint32_t NameHash(const std::string& name) {
@@ -68,10 +61,10 @@ Bundle WriteBundle(const std::string& folder, const std::vector<BundleFile>& fil
     Bundle b;
     const auto addName = [&](const std::string& name) {
         const auto at = static_cast<uint32_t>(b.names.size());
-        Put16(b.names, static_cast<uint16_t>(name.size()));
-        Put32(b.names, NameHash(name));
+        platform::base::AppendU16BE(b.names, static_cast<uint16_t>(name.size()));
+        platform::base::AppendU32BE(b.names, NameHash(name));
         for (unsigned char c : name)
-            Put16(b.names, c);
+            platform::base::AppendU16BE(b.names, c);
         return at;
     };
     const uint32_t folderName = addName(folder);
@@ -82,15 +75,17 @@ Bundle WriteBundle(const std::string& folder, const std::vector<BundleFile>& fil
     for (size_t i : HashTableOrder(keys)) {
         nameAt[i] = addName(files[i].name);
         dataAt[i] = static_cast<uint32_t>(b.payload.size());
-        Put32(b.payload, static_cast<uint32_t>(files[i].bytes.size()));
+        platform::base::AppendU32BE(b.payload, static_cast<uint32_t>(files[i].bytes.size()));
         b.payload.insert(b.payload.end(), files[i].bytes.begin(), files[i].bytes.end());
     }
 
     // Entry 0 the root with the folder, entry 1 the folder, then its files by name hash.
     constexpr uint16_t kDirectory = 2;
-    Put32(b.tree, 0), Put16(b.tree, kDirectory), Put32(b.tree, 1), Put32(b.tree, 1);
-    Put32(b.tree, folderName), Put16(b.tree, kDirectory), Put32(b.tree, static_cast<uint32_t>(files.size())),
-        Put32(b.tree, 2);
+    platform::base::AppendU32BE(b.tree, 0), platform::base::AppendU16BE(b.tree, kDirectory),
+        platform::base::AppendU32BE(b.tree, 1), platform::base::AppendU32BE(b.tree, 1);
+    platform::base::AppendU32BE(b.tree, folderName), platform::base::AppendU16BE(b.tree, kDirectory),
+        platform::base::AppendU32BE(b.tree, static_cast<uint32_t>(files.size())),
+        platform::base::AppendU32BE(b.tree, 2);
     std::vector<size_t> byHash(files.size());
     for (size_t i = 0; i < files.size(); ++i)
         byHash[i] = i;
@@ -98,8 +93,9 @@ Bundle WriteBundle(const std::string& folder, const std::vector<BundleFile>& fil
                      [&](size_t x, size_t y) { return NameHash(files[x].name) < NameHash(files[y].name); });
     // Files carry rcc's locale of a resource without one: any country (0), the C language (1).
     for (size_t i : byHash)
-        Put32(b.tree, nameAt[i]), Put16(b.tree, 0), Put16(b.tree, 0), Put16(b.tree, 1),
-            Put32(b.tree, dataAt[i]);
+        platform::base::AppendU32BE(b.tree, nameAt[i]), platform::base::AppendU16BE(b.tree, 0),
+            platform::base::AppendU16BE(b.tree, 0), platform::base::AppendU16BE(b.tree, 1),
+            platform::base::AppendU32BE(b.tree, dataAt[i]);
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/qmpack/catalogue.h"
 
+#include "platform/base/big_endian.h"
 #include "platform/base/utf.h"
 
 #include <algorithm>
@@ -187,18 +188,14 @@ bool NumerusRules(const std::string& language, std::vector<uint8_t>* rules) {
     return false;
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(v >> shift));
-}
 void PutBytes(std::vector<uint8_t>& out, uint8_t tag, const std::string& bytes) {
     out.push_back(tag);
-    Put32(out, static_cast<uint32_t>(bytes.size()));
+    platform::base::AppendU32BE(out, static_cast<uint32_t>(bytes.size()));
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 void PutSection(std::vector<uint8_t>& out, uint8_t tag, const std::vector<uint8_t>& bytes) {
     out.push_back(tag);
-    Put32(out, static_cast<uint32_t>(bytes.size()));
+    platform::base::AppendU32BE(out, static_cast<uint32_t>(bytes.size()));
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
@@ -290,7 +287,7 @@ bool WriteQm(const Catalogue& catalogue, std::vector<uint8_t>* out, std::string*
     for (const Message* m : sorted) {
         offsets.emplace_back(ElfHash(m->source + m->comment), static_cast<uint32_t>(messages.size()));
         messages.push_back(kTranslation);
-        Put32(messages, static_cast<uint32_t>(m->translation.size() * 2));
+        platform::base::AppendU32BE(messages, static_cast<uint32_t>(m->translation.size() * 2));
         for (char16_t c : m->translation) {
             messages.push_back(static_cast<uint8_t>(c >> 8));
             messages.push_back(static_cast<uint8_t>(c));
@@ -303,8 +300,8 @@ bool WriteQm(const Catalogue& catalogue, std::vector<uint8_t>* out, std::string*
     std::sort(offsets.begin(), offsets.end());
     std::vector<uint8_t> hashes;
     for (const auto& [hash, offset] : offsets) {
-        Put32(hashes, hash);
-        Put32(hashes, offset);
+        platform::base::AppendU32BE(hashes, hash);
+        platform::base::AppendU32BE(hashes, offset);
     }
 
     out->assign(kMagic, kMagic + sizeof kMagic);

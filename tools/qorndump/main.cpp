@@ -160,8 +160,7 @@ bool Header(persistence::IqpStorage& storage) {
     std::printf("QORN container, %llu bytes\nformat ", static_cast<unsigned long long>(storage.GetLength()));
     for (int i = 4; i < 20; ++i)
         std::printf("%02x", header[i]);
-    std::printf("\nheader size %u\n",
-                header[24] | header[25] << 8 | header[26] << 16 | unsigned{header[27]} << 24);
+    std::printf("\nheader size %u\n", platform::base::LoadU32(header + 24));
     return true;
 }
 

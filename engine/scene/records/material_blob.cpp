@@ -167,14 +167,6 @@ bool NameStored(const TextureNameSlot& slot, uint32_t flags) {
     return slot.bit != kBlobHasBumpTexture || !(flags & kMaterialBumpFromColor);
 }
 
-char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    const size_t n = std::strlen(text);
-    char* copy = new char[n + 1];
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 struct RecordDeleter {
     void operator()(MaterialRecord* r) const { FreeMaterialRecord(&r); }
 };
@@ -213,7 +205,7 @@ bool DecodeMaterialBlob(const BYTE* blob, DWORD size, MaterialRecord** record, c
             (*r).*slot.field = in.Text();
         } else {
             const uint16_t index = in.U16();
-            if (useTable && index < stringCount) (*r).*slot.field = CopyText(strings[index]);
+            if (useTable && index < stringCount) (*r).*slot.field = CopyMaterialName(strings[index]);
         }
     }
     if (h.flags & kMaterialSettingsBlock) {

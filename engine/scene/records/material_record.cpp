@@ -14,14 +14,6 @@ BYTE g_diffuseAlphaSwitch = 0;
 const bool g_switchResetRegistered =
     (platform::testing::RegisterReset([] { g_diffuseAlphaSwitch = 0; }), true);
 
-char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    const size_t n = std::strlen(text);
-    char* copy = new char[n + 1];
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 // The five owned names of a record.
 struct NameSlots {
     char** slots[5];
@@ -178,6 +170,14 @@ bool TextureLayersEquivalent(const TextureLayer& a, const TextureLayer& b) {
     return !a.effectOn || EffectsEqual(a, b);
 }
 
+char* CopyMaterialName(const char* text) {
+    if (!text) return nullptr;
+    const size_t n = std::strlen(text);
+    char* copy = new char[n + 1];
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
 bool NamesEqualNoCase(const char* a, const char* b) {
     if (a == b) return true;
     if (!a || !b) return false;
@@ -198,7 +198,7 @@ HRESULT CopyMaterialRecord(const MaterialRecord* source, MaterialRecord* destina
     if (source == destination) return S_OK;
     *destination = *source;
     for (char** name : NameSlots(*destination))
-        *name = CopyText(*name);
+        *name = CopyMaterialName(*name);
     return S_OK;
 }
 

@@ -117,6 +117,8 @@ bool TextureLayersEqual(const TextureLayer& a, const TextureLayer& b);
 bool TextureLayersEquivalent(const TextureLayer& a, const TextureLayer& b);
 // The same pointer, or both given and equal ignoring ASCII case.
 bool NamesEqualNoCase(const char* a, const char* b);
+// A record's own copy of a name (freed with the record), null for null.
+char* CopyMaterialName(const char* text);
 
 // The record's colours and power as a Direct3D material.
 D3DMATERIAL9 MaterialColorsOfRecord(const MaterialRecord& record);

@@ -153,6 +153,20 @@ void SplitMaterialsByTexture(std::vector<PolygonMaterial>& materials, std::vecto
 
 namespace {
 
+// The parts' source numbers (each its own unless objects stay apart) and the textures of their
+// materials.
+void NumberParts(PolygonMesh* mesh, bool keepObjectsApart) {
+    for (size_t p = 0; p < mesh->parts.size(); ++p) {
+        PolygonMeshPart& entry = mesh->parts[p];
+        if (!keepObjectsApart) entry.sourceIndex = static_cast<int32_t>(p);
+        if (entry.materialIndex < mesh->materials.size()) {
+            const PolygonMaterial& m = mesh->materials[entry.materialIndex];
+            entry.textureIndex =
+                (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
+        }
+    }
+}
+
 // faces: the block's faces, which the build changes (quad cuts, material copies, neighbours).
 bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE modelOption,
                bool keepObjectsApart, bool orientByNormals, PolygonMesh* mesh) {
@@ -281,15 +295,7 @@ bool BuildMesh(std::vector<PolygonFace>& faces, const PolygonGeometry& g, BYTE m
             ++part->triangleCount;
         }
     }
-    for (size_t p = 0; p < mesh->parts.size(); ++p) {
-        PolygonMeshPart& entry = mesh->parts[p];
-        if (!keepObjectsApart) entry.sourceIndex = static_cast<int32_t>(p);
-        if (entry.materialIndex < mesh->materials.size()) {
-            const PolygonMaterial& m = mesh->materials[entry.materialIndex];
-            entry.textureIndex =
-                (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
-        }
-    }
+    NumberParts(mesh, keepObjectsApart);
     // Only vertices that a kept triangle uses, in order of first use.
     std::vector<uint32_t> renumber(outputRecord.size(), UINT32_MAX);
     mesh->indices.reserve(triangles.size());
@@ -403,15 +409,7 @@ bool BuildObjectBodyMesh(const ObjectBody& body, const std::vector<PolygonMateri
         for (uint32_t i : order)
             emit(refs[i].object, body.objects[refs[i].object].faces[refs[i].face]);
     }
-    for (size_t p = 0; p < mesh->parts.size(); ++p) {
-        PolygonMeshPart& entry = mesh->parts[p];
-        if (!keepObjectsApart) entry.sourceIndex = static_cast<int32_t>(p);
-        if (entry.materialIndex < mesh->materials.size()) {
-            const PolygonMaterial& m = mesh->materials[entry.materialIndex];
-            entry.textureIndex =
-                (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
-        }
-    }
+    NumberParts(mesh, keepObjectsApart);
     return true;
 }
 

@@ -223,16 +223,10 @@ bool CP3DReadCodec::Decode(P3DFileReader& reader, DWORD* timeLow, DWORD* timeHig
     if (timeHigh) *timeHigh = reader.Header().timeHigh;
     if (!guard_) guard_ = std::make_unique<P3DNameGuard>(filePath_);
 
-    P3DChunkInfo info;
-    P3DCursor records;
-    while (reader.NextChunk(&info, &records)) {
-        if (info.state != P3DChunkState::kSound) continue;
-        P3DRecordReader walk(records);
-        P3DRecord record;
-        while (walk.Next(&record))
-            if (IsKnownP3DRecordType(record.type)) HandleRecord(record);
-        if (walk.Damaged()) ++report_.damagedRecords;
-    }
+    report_.damagedRecords = static_cast<DWORD>(ForEachSoundRecord(reader, [&](const P3DRecord& record) {
+        if (IsKnownP3DRecordType(record.type)) HandleRecord(record);
+        return true;
+    }));
     report_.damagedChunks = static_cast<DWORD>(reader.DamagedChunks());
     report_.stop = reader.End().stop;
     report_.digest = reader.End().digest;

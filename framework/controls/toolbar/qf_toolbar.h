@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace qftoolbar {
+struct LayoutEntry;
+}
+
 // Element types.
 constexpr int kToolbarItem = 1;
 constexpr int kToolbarControl = 2;
@@ -282,6 +286,8 @@ public:
 
     // --- Layout
     bool Arrange(bool restoreDesign);
+    void KeepDesign(bool restoreDesign);
+    std::vector<qftoolbar::LayoutEntry> LayoutEntries(uint32_t mode);
     void HandleSize(int width, int height);
     void WrapRows();
     int FindRowBreakX(int candidate, int rowStart) const;

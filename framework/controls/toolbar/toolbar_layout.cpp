@@ -24,7 +24,8 @@ HWND ControlWindow(HWND bar, int id) {
 
 } // namespace
 
-bool CQFToolbar::Arrange(bool restoreDesign) {
+// The designed places are kept on the first layout; with restoreDesign the elements go back there.
+void CQFToolbar::KeepDesign(bool restoreDesign) {
     if (!designed_) {
         designedItems_.clear();
         designedControls_.clear();
@@ -49,7 +50,11 @@ bool CQFToolbar::Arrange(bool restoreDesign) {
             images_[i].y = static_cast<float>(designedImages_[i].top);
         }
     }
-    const uint32_t mode = LayoutMode();
+}
+
+// The elements the mode shows, as layout entries in main-axis order: items (stacked items and
+// groups joined into one entry), controls and images.
+std::vector<LayoutEntry> CQFToolbar::LayoutEntries(uint32_t mode) {
     const bool vertical = orientation_ == 1;
     const Axis axis{vertical};
     const bool stacking =
@@ -154,6 +159,15 @@ bool CQFToolbar::Arrange(bool restoreDesign) {
         entries.push_back(std::move(e));
     }
     if (orientation_ != 0) SortEntries(entries);
+    return entries;
+}
+
+bool CQFToolbar::Arrange(bool restoreDesign) {
+    KeepDesign(restoreDesign);
+    const uint32_t mode = LayoutMode();
+    const bool vertical = orientation_ == 1;
+    const Axis axis{vertical};
+    std::vector<LayoutEntry> entries = LayoutEntries(mode);
 
     int o = 0, e = 0;
     if (!entries.empty()) {

@@ -1,6 +1,7 @@
 #include "framework/controls/toolbar/user_chunk_clients.h"
 
 #include "framework/controls/toolbar/toolbar_manager.h"
+#include "platform/base/big_endian.h"
 #include "platform/mfc/wnd.h"
 
 bool CQFTBCUserChunkClientImpl::SaveChunk(intptr_t chunkGroup, int32_t chunkId,
@@ -54,13 +55,9 @@ void CQFTBCUserChunkClients::AddCommandClient(int32_t id, int32_t commandId, CWn
 }
 
 void WriteChunkInt32(std::vector<uint8_t>* buffer, int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    buffer->insert(buffer->end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                                   static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    platform::base::AppendU32BE(*buffer, static_cast<uint32_t>(value));
 }
 
 int32_t ReadChunkInt32(const uint8_t* bytes) {
-    const uint32_t v = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
-                       uint32_t{bytes[3]};
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(platform::base::LoadU32BE(bytes));
 }

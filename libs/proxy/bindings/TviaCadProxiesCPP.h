@@ -13,6 +13,7 @@
 #include "libs/TviaCore/loader/proxyobj.h"
 #include "libs/meta/common/pagemem.h"
 #include "libs/proxy/bindings/cadException.h"
+#include "libs/proxy/bindings/member_list.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -137,31 +138,15 @@ public:                                                                         
     }                                                                                                        \
     ~Self() override = default
 
+// The class bodies declare the members of their lists.
+#define CAD_MEMBER TVIA_CAD_DECLARE
+
 // --- The object base.
 
 // The base of every CAD object.
 class cadObjectC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadObjectC, proxyObjectC);
-    // The script object that stands for this object: the wrapped one of a forwarding object, the
-    // object itself (as mzIDispatch) for a native proxy.
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual ProxyPtrT<cadScriptingRootC> GetScriptingRoot() = 0;
-    // The object type, "{ Valid: ", 1 or 0, ", Name: ", the name and " }"; asks GetName, IsValid
-    // and GetObjectType in this order.
-    virtual mzComStringC ToString();
-    virtual mzComStringC GetObjectType() = 0;
-    virtual bool IsValid() = 0;
-    virtual mzComStringC GetName() = 0;
-    virtual mzComVariantArrayC GetAttributes() = 0;
-    virtual mzComVariantArrayC GetAttributesFilteredByFlags(int32_t iRequiredFlags, int32_t iExcludedFlags,
-                                                            int32_t iAtLeastOneFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesFilteredByName(const mzComStringC& name) = 0;
-    virtual ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& attributeName, int32_t attributeClass,
-                                                  int32_t attributeType, const mzComVariantC& attributeValue,
-                                                  const mzIDispatchC& object) = 0;
-    virtual ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& attributeName, int32_t attributeClass,
-                                                  int32_t attributeType,
-                                                  const mzComVariantC& attributeValue) = 0;
+#include "libs/proxy/bindings/members/cadObject.inc"
 };
 
 // --- Attributes.
@@ -169,53 +154,13 @@ class cadObjectC : public proxyObjectC {
 // One attribute of an object.
 class cadAttributeC : public cadObjectC {
     TVIA_CAD_INTERFACE(cadAttributeC, cadObjectC);
-    virtual int32_t GetAttributeClass() = 0;
-    virtual int32_t GetAttributeType() = 0;
-    virtual bool IsReadOnly() = 0;
-    virtual mzComVariantC GetValue() = 0;
-    virtual int32_t SetValue(const mzComVariantC& value) = 0;
+#include "libs/proxy/bindings/members/cadAttribute.inc"
 };
 
 // The framework's service that collects an object's attributes.
 class cadAttributeUtilsC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadAttributeUtilsC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComVariantArrayC GetAttributes(const ProxyPtrT<cadObjectC>& object) = 0;
-    virtual mzComVariantArrayC GetAttributesRecursive(const ProxyPtrT<cadObjectC>& object) = 0;
-    virtual mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                     int32_t requiredFlags, int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                              int32_t requiredFlags,
-                                                              int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                     int32_t requiredFlags, int32_t excludedFlags,
-                                                     int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                              int32_t requiredFlags, int32_t excludedFlags,
-                                                              int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByName(const ProxyPtrT<cadObjectC>& object,
-                                                   const mzComStringC& name) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                            const mzComStringC& name) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                           const mzComStringC& name, int32_t requiredFlags,
-                                                           int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                                    const mzComStringC& name,
-                                                                    int32_t requiredFlags,
-                                                                    int32_t excludedFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                           const mzComStringC& name, int32_t requiredFlags,
-                                                           int32_t excludedFlags,
-                                                           int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                                    const mzComStringC& name,
-                                                                    int32_t requiredFlags,
-                                                                    int32_t excludedFlags,
-                                                                    int32_t atLeastOneFlags) = 0;
-    virtual mzComVariantArrayC
-    GetModelRepresentationAttributesCombined(const ProxyPtrT<cadModelRepresentationC>& representation,
-                                             int32_t requiredFlags, int32_t excludedFlags) = 0;
+#include "libs/proxy/bindings/members/cadAttributeUtils.inc"
 };
 
 // --- Commands and dialogs.
@@ -223,67 +168,28 @@ class cadAttributeUtilsC : public proxyObjectC {
 // A command: named parameters in, named results out.
 class cadCommandC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadCommandC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual ProxyPtrT<cadCommandC> Clone() = 0;
-    virtual int32_t Reset() = 0;
-    virtual mzComStringC GetName() = 0;
-    virtual int32_t SetName(mzComStringC name) = 0;
-    virtual mzComVariantArrayC GetParameterNames() = 0;
-    virtual int32_t AddParameterName(mzComStringC name) = 0;
-    virtual bool HasParameter(mzComStringC name) = 0;
-    virtual mzComVariantC GetParameter(mzComStringC name) = 0;
-    virtual int32_t SetParameter(mzComStringC name, mzComVariantC value) = 0;
-    virtual mzComVariantArrayC GetResultNames() = 0;
-    virtual int32_t AddResultName(mzComStringC name) = 0;
-    virtual bool HasResult(mzComStringC name) = 0;
-    virtual mzComVariantC GetResult(mzComStringC name) = 0;
-    virtual int32_t SetResult(mzComStringC name, mzComVariantC value) = 0;
-    virtual int32_t MergeOptions(mzIDispatchC options) = 0;
-    virtual int32_t Execute() = 0;
+#include "libs/proxy/bindings/members/cadCommand.inc"
 };
 
 // The commands registered per scripting root.
 class cadCommandManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadCommandManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t RegisterCommand(ProxyPtrT<cadScriptingRootC> root, ProxyPtrT<cadCommandC> command) = 0;
-    virtual int32_t UnregisterCommand(ProxyPtrT<cadScriptingRootC> root, ProxyPtrT<cadCommandC> command) = 0;
-    virtual bool HasCommand(ProxyPtrT<cadScriptingRootC> root, mzComStringC name) = 0;
-    virtual ProxyPtrT<cadCommandC> GetCommand(ProxyPtrT<cadScriptingRootC> root, mzComStringC name) = 0;
-    virtual pageMemC<mzComStringC> GetRegisteredCommandNames(ProxyPtrT<cadScriptingRootC> root) = 0;
+#include "libs/proxy/bindings/members/cadCommandManager.inc"
 };
 
 class cadDialogC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadDialogC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual bool CanLockUI() = 0;
-    virtual int32_t LockUI() = 0;
-    virtual int32_t UnlockUI() = 0;
-    virtual bool CanShowModal() = 0;
-    virtual bool CanShowModeless() = 0;
-    virtual bool IsConfiguring() = 0;
-    virtual int32_t BeginConfigure() = 0;
-    virtual int32_t EndConfigure() = 0;
-    virtual mzComVariantC GetProperty(mzComStringC name) = 0;
-    virtual int32_t SetProperty(mzComStringC name, mzComVariantC value) = 0;
-    virtual int32_t Show() = 0;
-    virtual int32_t ShowModal() = 0;
+#include "libs/proxy/bindings/members/cadDialog.inc"
 };
 
 class cadDialogCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadDialogCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t OnNotify(mzIDispatchC first, mzIDispatchC second) = 0;
+#include "libs/proxy/bindings/members/cadDialogCallback.inc"
 };
 
 class cadDialogManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadDialogManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t GetCountDialogs() = 0;
-    virtual pageMemC<mzComStringC> GetDialogNames() = 0;
-    virtual bool HasDialog(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadDialogC> CreateDialog(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadDialogC> CreateToolDialog(mzComStringC name) = 0;
+#include "libs/proxy/bindings/members/cadDialogManager.inc"
 };
 
 // --- Services: constants and the CAD manager.
@@ -291,89 +197,25 @@ class cadDialogManagerC : public proxyObjectC {
 // Codes of the catalog's constants by name, and the names of each category.
 class cadConstantFactoryC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadConstantFactoryC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t GetAttributeClassConstant(const mzComStringC& name) = 0;
-    virtual int32_t GetAttributeTypeConstant(const mzComStringC& name) = 0;
-    virtual int32_t GetFeatureStatusConstant(const mzComStringC& name) = 0;
-    virtual int32_t GetModelTypeConstant(const mzComStringC& name) = 0;
-    virtual int32_t GetRepresentationTypeConstant(const mzComStringC& name) = 0;
-    virtual pageMemC<mzComStringC> GetAttributeClasses() = 0;
-    virtual pageMemC<mzComStringC> GetAttributeTypes() = 0;
-    virtual pageMemC<mzComStringC> GetFeatureStates() = 0;
-    virtual pageMemC<mzComStringC> GetModelTypes() = 0;
-    virtual pageMemC<mzComStringC> GetRepresentationTypes() = 0;
+#include "libs/proxy/bindings/members/cadConstantFactory.inc"
 };
 
 // The catalog's manager of CAD instances, proxies and start descriptions.
 class cadManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComVariantArrayC GetCadInstances() = 0;
-    virtual mzComVariantArrayC GetCadInstancesReqLevel(int32_t reqLevel) = 0;
-    virtual mzComVariantArrayC GetCadInstancesByCadName(mzComStringC cadName) = 0;
-    virtual mzComVariantArrayC GetCadInstancesByCadNameReqLevel(mzComStringC cadName, int32_t reqLevel) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> GetCadInstanceByCadIdentifier(mzComStringC cadIdentifier) = 0;
-    virtual mzComVariantArrayC GetProxyInfos() = 0;
-    virtual ProxyPtrT<cadProxyInfoC> GetProxyInfo(mzComStringC name) = 0;
-    // The packages of one proxy: LoadProxyPackagesByName.
-    virtual int32_t LoadProxyPackages(mzComStringC name) { return LoadProxyPackagesByName(name); }
-    virtual int32_t LoadProxyPackages() = 0;
-    virtual mzComVariantArrayC GetExportFormats() = 0;
-    virtual mzComVariantArrayC GetImportFormats() = 0;
-    virtual mzComVariantArrayC GetCadStartInfos() = 0;
-    virtual mzComVariantArrayC GetCadStartInfosByCadName(mzComStringC cadName) = 0;
-    virtual ProxyPtrT<cadStartInfoC> GetSpecificCadStartInfo(mzComStringC first, mzComStringC second) = 0;
-    virtual ProxyPtrT<cadStartInfoC> GetDefaultCadStartInfo(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadStartInfoC> CreateCadStartInfo() = 0;
-    virtual ProxyPtrT<cadStartInfoC> CreateCadStartInfoFromTemplate(mzComStringC first,
-                                                                    mzComStringC second) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> StartCadInstance(ProxyPtrT<cadStartInfoC> startInfo) = 0;
-    virtual int32_t TerminateCadInstance(ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> StartCadInstanceExclusive(int32_t value,
-                                                                   ProxyPtrT<cadStartInfoC> startInfo) = 0;
-    virtual int32_t TerminateCadInstanceExclusive(int32_t value, ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual int32_t AcquireCadInstance(int32_t value, ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual int32_t ReleaseCadInstance(int32_t value, ProxyPtrT<cadScriptingRootC> instance) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadIdentifier(int32_t value,
-                                                                           mzComStringC cadIdentifier) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadName(int32_t value1, mzComStringC cadName,
-                                                                     int32_t value2) = 0;
-    virtual int32_t LoadProxyPackagesByName(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadScriptingRootC> GetCadInstance(mzComStringC name) = 0;
+#include "libs/proxy/bindings/members/cadManager.inc"
 };
 
 // --- Documents, model definitions and model representations.
 
 class cadDocumentC : public cadObjectC {
     TVIA_CAD_INTERFACE(cadDocumentC, cadObjectC);
-    virtual mzComStringC GetFileName() = 0;
-    virtual mzComVariantArrayC GetAuxiliaryFileNames() = 0;
-    virtual ProxyPtrT<cadModelDefinitionC> GetRootModelDefinition() = 0;
-    virtual ProxyPtrT<cadModelDefinitionC> GetModelDefinitionByName(const mzComStringC& name) = 0;
-    virtual mzComVariantArrayC GetModelDefinitions() = 0;
-    virtual bool IsModified() = 0;
-    virtual int32_t Save() = 0;
-    virtual int32_t SaveAs(const mzComStringC& name) = 0;
+#include "libs/proxy/bindings/members/cadDocument.inc"
 };
 
 class cadModelDefinitionC : public cadObjectC {
     TVIA_CAD_INTERFACE(cadModelDefinitionC, cadObjectC);
-    virtual bool IsRootModel() = 0;
-    virtual bool IsEmbedded() = 0;
-    virtual ProxyPtrT<cadDocumentC> GetDocument() = 0;
-    virtual int32_t GetModelType() = 0;
-    virtual mzComStringC GetDefaultRepresentationName() = 0;
-    virtual ProxyPtrT<cadModelRepresentationC> GetDefaultRepresentation() = 0;
-    virtual ProxyPtrT<cadModelRepresentationC> GetRepresentationByName(mzComStringC name) = 0;
-    virtual mzComVariantArrayC GetRepresentations() = 0;
-    virtual mzComVariantArrayC GetRepresentationsFiltered(mzComStringC familyTableMemberName,
-                                                          mzComStringC levelOfDetailName,
-                                                          mzComStringC viewName, int32_t requiredFlags,
-                                                          int32_t excludedFlags) = 0;
-    virtual ProxyPtrT<cadModelRepresentationC>
-    AddFamilyTableRepresentation(mzComStringC familyTableMemberName,
-                                 pageMemC<ProxyPtrT<cadAttributeC>> cadAttributes,
-                                 TviaComApi::DictionaryObj values) = 0;
+#include "libs/proxy/bindings/members/cadModelDefinition.inc"
 };
 
 // The catalog's native check-in of a CAD document: a concrete proxy over the script object that the
@@ -386,24 +228,7 @@ class cadNativeCheckinC : public proxyObjectC {
     cadNativeCheckinC();
     // The same through the given factory object.
     explicit cadNativeCheckinC(const mzIDispatchC& factory);
-    int32_t BindToCad(mzComStringC cadName);
-    int32_t BindToScriptingRoot(ProxyPtrT<cadScriptingRootC> root);
-    int32_t BindToScriptingRoot(mzComVariantC root);
-    int32_t SetCadDocument(ProxyPtrT<cadDocumentC> document);
-    int32_t SetCadDocument(mzComVariantC document);
-    mzComStringC GetCadDocumentName();
-    int32_t SetCadDocumentName(mzComStringC name);
-    mzComStringC GetModelDefinitionName();
-    int32_t SetModelDefinitionName(mzComStringC name);
-    mzComStringC GetOutputFileName();
-    int32_t SetOutputFileName(mzComStringC name);
-    mzComStringC GetTemporaryFilesDirectory();
-    int32_t SetTemporaryFilesDirectory(mzComStringC name);
-    mzIDispatchC GetCustomParameters();
-    int32_t SetCustomParameters(mzIDispatchC parameters);
-    mzComVariantArrayC GetErrors();
-    pageMemC<mzComStringC> GetErrorList();
-    int32_t Execute(bool value);
+#include "libs/proxy/bindings/members/cadNativeCheckin.inc"
 
 private:
     mzIDispatchC m_dispatch;
@@ -411,595 +236,270 @@ private:
 
 class cadModelRepresentationC : public cadObjectC {
     TVIA_CAD_INTERFACE(cadModelRepresentationC, cadObjectC);
-    virtual ProxyPtrT<cadModelDefinitionC> GetOwner() = 0;
-    virtual mzComVariantArrayC GetFeatures() = 0;
-    virtual ProxyPtrT<cadFeatureDefinitionC> GetFeatureByName(mzComStringC name) = 0;
-    virtual mzComVariantArrayC GetComponents() = 0;
-    virtual mzComVariantArrayC SearchComponents(ProxyPtrT<cadSelectionC> selection,
-                                                ProxyPtrT<cadModelRepresentationC> representation,
-                                                int32_t value, mzIDispatchC object) = 0;
-    virtual mzComStringC GetFamilyTableMemberName() = 0;
-    virtual mzComStringC GetLevelOfDetailName() = 0;
-    virtual mzComStringC GetViewName() = 0;
-    virtual int32_t GetRepresentationType() = 0;
-    virtual bool IsGroupExisting(mzComStringC name) = 0;
-    virtual int32_t CreateGroup(mzComStringC name, mzComVariantArrayC features) = 0;
-    virtual int32_t DestroyGroup(mzComStringC name) = 0;
-    virtual bool CanExportToFormat(mzComStringC format) = 0;
-    virtual int32_t ExportToFile(mzComStringC filename, mzComStringC format, mzIDispatchC parameters) = 0;
-    virtual int32_t ExportToFiles(mzComVariantArrayC fileNames, mzComVariantArrayC format,
-                                  mzComVariantArrayC paramsArray) = 0;
-    virtual int32_t Regenerate() = 0;
-    virtual ProxyPtrT<cadCsysFeatureDefinitionC> CreateAbsoluteCsys(mzComStringC name,
-                                                                    matrixC4x4<double> position) = 0;
-    virtual ProxyPtrT<cadPlaneFeatureDefinitionC> CreateAbsolutePlane(mzComStringC name,
-                                                                      matrixC4x4<double> position) = 0;
-    virtual ProxyPtrT<cadAxisFeatureDefinitionC>
-    CreateAbsoluteAxis(mzComStringC name, vectorC3d<double> pPoint, vectorC3d<double> pDirection) = 0;
-    virtual ProxyPtrT<cadPlaneFeatureDefinitionC>
-    CreateCsysOffsetPlane(mzComStringC name, ProxyPtrT<cadCsysFeatureDefinitionC> csysFeatureDefinition,
-                          int32_t axisNr, double offset) = 0;
-    virtual pageMemC<ProxyPtrT<cadObjectC>>
-    CreateCsysOffsetMetaFeatures(ProxyPtrT<cadCsysFeatureDefinitionC> csysFeatureDefinition,
-                                 mzComVariantC value) = 0;
-    virtual ProxyPtrT<cadModelRepresentationGeometryC> GetGeometry() = 0;
+#include "libs/proxy/bindings/members/cadModelRepresentation.inc"
 };
 
 // --- Geometry: items, vertices, edges, faces and their containers.
 
 class cadGeometryItemC : public cadObjectC {
     TVIA_CAD_INTERFACE(cadGeometryItemC, cadObjectC);
-    // "cadVertexC", "cadEdgeC" or "cadFaceC".
-    virtual mzComStringC GetGeometryItemType() = 0;
+#include "libs/proxy/bindings/members/cadGeometryItem.inc"
 };
 
 class cadVertexC : public cadGeometryItemC {
     TVIA_CAD_INTERFACE(cadVertexC, cadGeometryItemC);
-    virtual double GetX() = 0;
-    virtual double GetY() = 0;
-    virtual double GetZ() = 0;
+#include "libs/proxy/bindings/members/cadVertex.inc"
 };
 
 class cadEdgeC : public cadGeometryItemC {
     TVIA_CAD_INTERFACE(cadEdgeC, cadGeometryItemC);
-    // "cadArcEdgeC", "cadLineEdgeC" or "cadUnknownEdgeC".
-    virtual mzComStringC GetEdgeType() = 0;
-    virtual pageMemC<ProxyPtrT<cadFaceC>> GetFaces() = 0;
-    virtual pageMemC<ProxyPtrT<cadVertexC>> GetVertices() = 0;
+#include "libs/proxy/bindings/members/cadEdge.inc"
 };
 
 // The concrete edges give native implementations an edge without vertices by default.
 class cadArcEdgeC : public cadEdgeC {
     TVIA_CAD_INTERFACE(cadArcEdgeC, cadEdgeC);
-    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override { return {}; }
-    virtual vectorC3d<double> GetOrigin() = 0;
-    virtual vectorC3d<double> GetAxis1() = 0;
-    virtual vectorC3d<double> GetAxis2() = 0;
-    virtual double GetAngle1() = 0;
-    virtual double GetAngle2() = 0;
-    virtual double GetRadius() = 0;
+#include "libs/proxy/bindings/members/cadArcEdge.inc"
+    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override {
+        return {};
+    }
 };
 
 class cadLineEdgeC : public cadEdgeC {
     TVIA_CAD_INTERFACE(cadLineEdgeC, cadEdgeC);
-    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override { return {}; }
-    virtual vectorC3d<double> GetEndPoint1() = 0;
-    virtual vectorC3d<double> GetEndPoint2() = 0;
+#include "libs/proxy/bindings/members/cadLineEdge.inc"
+    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override {
+        return {};
+    }
 };
 
 // Every edge that is neither an arc nor a line.
 class cadUnknownEdgeC : public cadEdgeC {
     TVIA_CAD_INTERFACE(cadUnknownEdgeC, cadEdgeC);
-    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override { return {}; }
+#include "libs/proxy/bindings/members/cadUnknownEdge.inc"
+    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override {
+        return {};
+    }
 };
 
 class cadFaceC : public cadGeometryItemC {
     TVIA_CAD_INTERFACE(cadFaceC, cadGeometryItemC);
-    // "cadPlaneFaceC", "cadCylinderFaceC", "cadConeFaceC" or "cadUnknownFaceC".
-    virtual mzComStringC GetFaceType() = 0;
-    virtual pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() = 0;
-    virtual mzComVariantC GetMesh() = 0;
+#include "libs/proxy/bindings/members/cadFace.inc"
 };
 
 class cadPlaneFaceC : public cadFaceC {
     TVIA_CAD_INTERFACE(cadPlaneFaceC, cadFaceC);
-    virtual vectorC3d<double> GetOrigin() = 0;
-    virtual vectorC3d<double> GetNormal() = 0;
-    virtual vectorC3d<double> GetUDirection() = 0;
-    virtual vectorC3d<double> GetVDirection() = 0;
+#include "libs/proxy/bindings/members/cadPlaneFace.inc"
 };
-
-// The frame that a cylinder and a cone share, in slot order: origin, the three directions, radius
-// and length.
-#define TVIA_CAD_AXIAL_FACE_OPERATIONS                                                                       \
-    virtual vectorC3d<double> GetOrigin() = 0;                                                               \
-    virtual vectorC3d<double> GetXDirection() = 0;                                                           \
-    virtual vectorC3d<double> GetYDirection() = 0;                                                           \
-    virtual vectorC3d<double> GetZDirection() = 0;                                                           \
-    virtual double GetRadius() = 0;                                                                          \
-    virtual double GetLength() = 0
 
 class cadCylinderFaceC : public cadFaceC {
     TVIA_CAD_INTERFACE(cadCylinderFaceC, cadFaceC);
-    TVIA_CAD_AXIAL_FACE_OPERATIONS;
-    virtual int32_t GetOrientation() = 0;
+#include "libs/proxy/bindings/members/cadCylinderFace.inc"
 };
 
 class cadConeFaceC : public cadFaceC {
     TVIA_CAD_INTERFACE(cadConeFaceC, cadFaceC);
-    TVIA_CAD_AXIAL_FACE_OPERATIONS;
-    virtual double GetAngle() = 0;
-    virtual int32_t GetOrientation() = 0;
+#include "libs/proxy/bindings/members/cadConeFace.inc"
 };
 
 // Every face that is neither a plane, a cylinder nor a cone.
 class cadUnknownFaceC : public cadFaceC {
     TVIA_CAD_INTERFACE(cadUnknownFaceC, cadFaceC);
+#include "libs/proxy/bindings/members/cadUnknownFace.inc"
 };
 
 // A container of geometry items, owned by a model representation or a feature definition.
 class cadGeometryC : public cadObjectC {
     TVIA_CAD_INTERFACE(cadGeometryC, cadObjectC);
-    // 1 model-representation geometry, 2 feature-definition geometry.
-    virtual int32_t GetGeometryType() = 0;
-    virtual ProxyPtrT<cadObjectC> GetOwner() = 0;
-    virtual pageMemC<ProxyPtrT<cadGeometryItemC>> GetItems() = 0;
-    virtual pageMemC<ProxyPtrT<cadVertexC>> GetVertices() = 0;
-    virtual pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() = 0;
-    virtual pageMemC<ProxyPtrT<cadFaceC>> GetFaces() = 0;
+#include "libs/proxy/bindings/members/cadGeometry.inc"
 };
 
 class cadFeatureDefinitionGeometryC : public cadGeometryC {
     TVIA_CAD_INTERFACE(cadFeatureDefinitionGeometryC, cadGeometryC);
-    int32_t GetGeometryType() override { return 2; }
+#include "libs/proxy/bindings/members/cadFeatureDefinitionGeometry.inc"
+    int32_t GetGeometryType() override {
+        return 2;
+    }
 };
 
 class cadModelRepresentationGeometryC : public cadGeometryC {
     TVIA_CAD_INTERFACE(cadModelRepresentationGeometryC, cadGeometryC);
-    int32_t GetGeometryType() override { return 1; }
+#include "libs/proxy/bindings/members/cadModelRepresentationGeometry.inc"
+    int32_t GetGeometryType() override {
+        return 1;
+    }
 };
 
 // --- Feature definitions.
 
 class cadFeatureDefinitionC : public cadObjectC {
     TVIA_CAD_INTERFACE(cadFeatureDefinitionC, cadObjectC);
-    virtual mzComStringC GetFeatureType() = 0;
-    virtual int32_t GetFeatureStatus() = 0;
-    virtual ProxyPtrT<cadModelRepresentationC> GetOwner() = 0;
-    virtual bool IsGrouped() = 0;
-    virtual mzComVariantArrayC GetGroupNames() = 0;
-    virtual bool IsPatterned() = 0;
-    virtual mzComVariantArrayC GetPatternNames() = 0;
-    virtual ProxyPtrT<cadFeatureDefinitionGeometryC> GetGeometry() = 0;
+#include "libs/proxy/bindings/members/cadFeatureDefinition.inc"
 };
 
 class cadAxisFeatureDefinitionC : public cadFeatureDefinitionC {
     TVIA_CAD_INTERFACE(cadAxisFeatureDefinitionC, cadFeatureDefinitionC);
-    virtual vectorC3d<double> GetPoint() = 0;
-    virtual vectorC3d<double> GetDirection() = 0;
+#include "libs/proxy/bindings/members/cadAxisFeatureDefinition.inc"
 };
 
 class cadComponentFeatureDefinitionC : public cadFeatureDefinitionC {
     TVIA_CAD_INTERFACE(cadComponentFeatureDefinitionC, cadFeatureDefinitionC);
-    virtual ProxyPtrT<cadModelDefinitionC> GetReferencedModel() = 0;
-    virtual mzComStringC GetRepresentationName() = 0;
-    virtual matrixC4x4<double> GetPosition() = 0;
+#include "libs/proxy/bindings/members/cadComponentFeatureDefinition.inc"
 };
 
 class cadCsysFeatureDefinitionC : public cadFeatureDefinitionC {
     TVIA_CAD_INTERFACE(cadCsysFeatureDefinitionC, cadFeatureDefinitionC);
-    virtual matrixC4x4<double> GetPosition() = 0;
+#include "libs/proxy/bindings/members/cadCsysFeatureDefinition.inc"
 };
 
 class cadPlaneFeatureDefinitionC : public cadFeatureDefinitionC {
     TVIA_CAD_INTERFACE(cadPlaneFeatureDefinitionC, cadFeatureDefinitionC);
-    virtual vectorC3d<double> GetNormal() = 0;
-    virtual vectorC3d<double> GetUDirection() = 0;
-    virtual vectorC3d<double> GetVDirection() = 0;
-    virtual double GetOffset() = 0;
+#include "libs/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
 };
 
 // --- Events, exports and distance analysis.
 
 class cadEventC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadEventC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual bool IsEnabled() = 0;
-    virtual int32_t Enable() = 0;
-    virtual int32_t Disable() = 0;
-    virtual int32_t GetCountSubscriptions() = 0;
-    virtual int32_t AddSubscription(mzIDispatchC subscriber, mzComStringC name) = 0;
-    virtual int32_t RemoveSubscription(int32_t subscription) = 0;
+#include "libs/proxy/bindings/members/cadEvent.inc"
 };
 
 class cadEventManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadEventManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t GetCountEvents() = 0;
-    virtual mzComVariantArrayC GetEventNames() = 0;
-    virtual ProxyPtrT<cadEventC> GetEvent(mzComStringC name) = 0;
-    virtual int32_t RegisterEvent(mzComStringC name, ProxyPtrT<cadEventC> event) = 0;
-    virtual int32_t UnregisterEvent(mzComStringC name) = 0;
-    virtual int32_t DisableEvent(mzComStringC name) = 0;
-    virtual int32_t EnableEvent(mzComStringC name) = 0;
-    virtual int32_t DisableAllEvents() = 0;
-    virtual int32_t EnableAllEvents() = 0;
-    virtual int32_t RegisterCadOptions(ProxyPtrT<cadOptionManagerC> options) = 0;
-    virtual int32_t UnregisterCadOptions() = 0;
+#include "libs/proxy/bindings/members/cadEventManager.inc"
 };
 
 class cadExportHistoryEntryC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadExportHistoryEntryC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetName() = 0;
-    virtual mzComStringC GetDisplayName() = 0;
-    virtual mzComStringC GetMetaFileName() = 0;
-    virtual mzComStringC GetFormat() = 0;
-    virtual mzComStringC GetSubFormat() = 0;
-    virtual mzIDispatchC GetOptions() = 0;
+#include "libs/proxy/bindings/members/cadExportHistoryEntry.inc"
 };
 
 // Every operation names the CAD instance by its scripting root first.
 class cadExportManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadExportManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetExportMode(ProxyPtrT<cadScriptingRootC> root) = 0;
-    virtual int32_t SetExportMode(ProxyPtrT<cadScriptingRootC> root, mzComStringC mode) = 0;
-    virtual int32_t GetCountHistoryEntries(ProxyPtrT<cadScriptingRootC> root) = 0;
-    virtual bool HasHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC entryName) = 0;
-    virtual mzComVariantArrayC GetHistoryEntries(ProxyPtrT<cadScriptingRootC> root) = 0;
-    virtual ProxyPtrT<cadExportHistoryEntryC> GetHistoryEntry(ProxyPtrT<cadScriptingRootC> root,
-                                                              mzComStringC entryName) = 0;
-    virtual int32_t AddHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
-                                    metaTreePtrT node, mzIDispatchC object) = 0;
-    virtual int32_t RemoveHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC entryName) = 0;
-    virtual int32_t AddCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1,
-                                       mzComStringC text2, mzComStringC text3, mzComStringC text4,
-                                       mzIDispatchC handler) = 0;
-    virtual int32_t RemoveCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1,
-                                          mzComStringC text2) = 0;
-    virtual int32_t AddCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1,
-                                        mzComStringC text2, mzComStringC text3, mzComStringC text4,
-                                        mzComStringC text5, mzIDispatchC handler) = 0;
-    virtual int32_t RemoveCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1,
-                                           mzComStringC text2, mzComStringC text3, mzComStringC text4) = 0;
-    virtual int32_t RegisterCadInstance(ProxyPtrT<cadScriptingRootC> root, mzIDispatchC object) = 0;
-    virtual int32_t UnregisterCadInstance(ProxyPtrT<cadScriptingRootC> root) = 0;
+#include "libs/proxy/bindings/members/cadExportManager.inc"
 };
 
 class cadDistanceAnalysisC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadDistanceAnalysisC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual double GetDistanceBetween(ProxyPtrT<cadSelectionC> first, ProxyPtrT<cadSelectionC> second) = 0;
-    virtual double GetOrthogonalDistanceBetween(ProxyPtrT<cadSelectionC> first,
-                                                ProxyPtrT<cadSelectionC> second) = 0;
+#include "libs/proxy/bindings/members/cadDistanceAnalysis.inc"
 };
 
 // --- Object builders and the object factory.
 
 class cadObjectBuilderC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadObjectBuilderC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzIDispatchC Build() = 0;
+#include "libs/proxy/bindings/members/cadObjectBuilder.inc"
 };
 
 class cadObjectFactoryC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadObjectFactoryC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t RegisterBuilder(const ProxyPtrT<cadScriptingRootC>& root, const mzComStringC& name,
-                                    const ProxyPtrT<cadObjectBuilderC>& builder) = 0;
-    virtual int32_t RegisterBuilder(const mzComStringC& name,
-                                    const ProxyPtrT<cadObjectBuilderC>& builder) = 0;
-    virtual int32_t UnregisterBuilder(const ProxyPtrT<cadScriptingRootC>& root, const mzComStringC& name) = 0;
-    virtual int32_t UnregisterBuilder(const mzComStringC& name) = 0;
-    virtual pageMemC<mzComStringC> GetBuilderNames(const ProxyPtrT<cadScriptingRootC>& root) = 0;
-    virtual pageMemC<mzComStringC> GetBuilderNames() = 0;
-    virtual mzIDispatchC Build(const mzComStringC& name) = 0;
-    virtual mzIDispatchC CreateInProcessObject(const mzComStringC& name) = 0;
-    virtual mzIDispatchC GetInProcessObject(const mzComStringC& name) = 0;
+#include "libs/proxy/bindings/members/cadObjectFactory.inc"
 };
 
 // --- Proxy and start information.
 
 class cadProxyInfoC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadProxyInfoC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetProxyName() = 0;
-    virtual mzComStringC GetCadName() = 0;
-    virtual int32_t GetCountProxyPackages() = 0;
-    virtual pageMemC<mzComStringC> GetProxyPackages() = 0;
-    virtual mzComStringC GetProxyPackage(int32_t index) = 0;
-    virtual int32_t LoadProxyPackages() = 0;
-    virtual int32_t GetCountExtensions() = 0;
-    virtual pageMemC<mzComStringC> GetExtensions() = 0;
-    virtual mzComStringC GetExtension(int32_t index) = 0;
-    virtual int32_t GetCountExportFormats() = 0;
-    virtual pageMemC<mzComStringC> GetExportFormats() = 0;
-    virtual mzComStringC GetExportFormat(int32_t index) = 0;
-    virtual mzComStringC GetExportOptions(const mzComStringC& text) = 0;
-    virtual int32_t GetCountImportFormats() = 0;
-    virtual pageMemC<mzComStringC> GetImportFormats() = 0;
-    virtual mzComStringC GetImportFormat(int32_t index) = 0;
-    virtual mzComStringC GetImportOptions(const mzComStringC& text) = 0;
-    virtual int32_t GetImportVisible(const mzComStringC& text) = 0;
-    virtual int32_t GetCountStartConfigurations() = 0;
-    virtual pageMemC<ProxyPtrT<cadStartInfoC>> GetStartConfigurations() = 0;
-    virtual ProxyPtrT<cadStartInfoC> GetDefaultStartConfiguration() = 0;
-    virtual bool HasStartConfiguration(const mzComStringC& name) = 0;
-    virtual ProxyPtrT<cadStartInfoC> GetStartConfiguration(const mzComStringC& name) = 0;
+#include "libs/proxy/bindings/members/cadProxyInfo.inc"
 };
 
 // A start description; every start-information object takes calls by name on any thread.
 class cadStartInfoC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadStartInfoC, proxyObjectC);
-    cadStartInfoC() { clearThreadAffinity(); }
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetProxyName() = 0;
-    virtual uint32_t SetProxyName(const mzComStringC& name) = 0;
-    virtual mzComStringC GetConfigurationName() = 0;
-    virtual uint32_t SetConfigurationName(const mzComStringC& name) = 0;
-    virtual int32_t GetRequestLevel() = 0;
-    virtual uint32_t SetRequestLevel(int32_t level) = 0;
-    virtual mzComStringC GetCadStartupCommand() = 0;
-    virtual uint32_t SetCadStartupCommand(const mzComStringC& command) = 0;
-    virtual mzComStringC GetCadStartupParameters() = 0;
-    virtual uint32_t SetCadStartupParameters(const mzComStringC& parameters) = 0;
-    virtual mzComStringC GetCadWorkingDirectory() = 0;
-    virtual uint32_t SetCadWorkingDirectory(const mzComStringC& directory) = 0;
-    virtual int32_t GetCadTimeout() = 0;
-    virtual uint32_t SetCadTimeout(int32_t timeout) = 0;
-    virtual mzIDispatchC GetEnhancedProperties() = 0;
-    virtual uint32_t SetEnhancedProperties(const mzIDispatchC& properties) = 0;
+#include "libs/proxy/bindings/members/cadStartInfo.inc"
+    cadStartInfoC() {
+        clearThreadAffinity();
+    }
 };
 
 // --- Options.
 
-// The key operations that an option callback and an options provider share, in slot order.
-#define TVIA_CAD_OPTION_KEY_OPERATIONS                                                                       \
-    virtual bool HasOption(const mzComStringC& key) = 0;                                                     \
-    virtual mzComStringC GetStringOption(const mzComStringC& key) = 0;                                       \
-    virtual int32_t GetIntegerOption(const mzComStringC& key) = 0;                                           \
-    virtual double GetDoubleOption(const mzComStringC& key) = 0;                                             \
-    virtual bool GetBooleanOption(const mzComStringC& key) = 0;                                              \
-    virtual uint32_t SetStringOption(const mzComStringC& key, const mzComStringC& value) = 0;                \
-    virtual uint32_t SetIntegerOption(const mzComStringC& key, int32_t value) = 0;                           \
-    virtual uint32_t SetDoubleOption(const mzComStringC& key, double value) = 0;                             \
-    virtual uint32_t SetBooleanOption(const mzComStringC& key, bool value) = 0
-
+// An option callback and an options provider share their key operations (members/cadOptionKeys.inc).
 class cadOptionCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadOptionCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    TVIA_CAD_OPTION_KEY_OPERATIONS;
+#include "libs/proxy/bindings/members/cadOptionCallback.inc"
 };
 
 class cadOptionsProviderC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadOptionsProviderC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual uint32_t AddBooleanOption(const mzComStringC& key, bool value, const mzComStringC& text1,
-                                      const mzComStringC& text2, const mzComStringC& text3) = 0;
-    virtual pageMemC<mzComStringC> GetOptionNames() = 0;
-    virtual mzIDispatchC GetOptionMetaData(const mzComStringC& key) = 0;
-    virtual mzComStringC GetSectionKey() = 0;
-    virtual uint32_t SetSectionKey(const mzComStringC& key) = 0;
-    TVIA_CAD_OPTION_KEY_OPERATIONS;
+#include "libs/proxy/bindings/members/cadOptionsProvider.inc"
 };
 
 class cadOptionManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadOptionManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetConfigKey() = 0;
-    virtual uint32_t SetConfigKey(const mzComStringC& key) = 0;
-    virtual uint32_t SetCadCallback(ProxyPtrT<cadOptionCallbackC> callback) = 0;
-    virtual mzComStringC GetStringOption(const mzComStringC& first, const mzComStringC& second) = 0;
-    virtual int32_t GetIntegerOption(const mzComStringC& first, const mzComStringC& second) = 0;
-    virtual double GetDoubleOption(const mzComStringC& first, const mzComStringC& second) = 0;
-    virtual bool GetBooleanOption(const mzComStringC& first, const mzComStringC& second) = 0;
-    virtual uint32_t SetStringOption(const mzComStringC& first, const mzComStringC& second,
-                                     const mzComStringC& value) = 0;
-    virtual uint32_t SetIntegerOption(const mzComStringC& first, const mzComStringC& second,
-                                      int32_t value) = 0;
-    virtual uint32_t SetDoubleOption(const mzComStringC& first, const mzComStringC& second, double value) = 0;
-    virtual uint32_t SetBooleanOption(const mzComStringC& first, const mzComStringC& second, bool value) = 0;
-    virtual pageMemC<mzComStringC> GetOptionCollection(const mzComStringC& first,
-                                                       const mzComStringC& second) = 0;
-    virtual uint32_t InitCreationOptions(metaTreePtrT node) = 0;
-    virtual mzComStringC GetStringCreationOption(metaTreePtrT node, const mzComStringC& name) = 0;
-    virtual int32_t GetIntegerCreationOption(metaTreePtrT node, const mzComStringC& name) = 0;
-    virtual double GetDoubleCreationOption(metaTreePtrT node, const mzComStringC& name) = 0;
-    virtual bool GetBooleanCreationOption(metaTreePtrT node, const mzComStringC& name) = 0;
-    virtual uint32_t RegisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) = 0;
-    virtual uint32_t UnregisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) = 0;
-    virtual pageMemC<ProxyPtrT<cadOptionsProviderC>> GetOptionsProviders() = 0;
-    virtual ProxyPtrT<cadOptionsProviderC> GetOptionsProvider(const mzComStringC& name) = 0;
+#include "libs/proxy/bindings/members/cadOptionManager.inc"
 };
 
 // --- Windows.
 
 class cadWindowC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadWindowC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual ProxyPtrT<cadScriptingRootC> GetScriptingRoot() = 0;
-    virtual bool IsValid() = 0;
-    virtual int32_t Close() = 0;
-    virtual int32_t Raise() = 0;
-    // 1 document window, 2 application window, any other value a plain window.
-    virtual int32_t GetWindowType() = 0;
-    virtual int32_t GetX() = 0;
-    virtual int32_t GetY() = 0;
-    virtual int32_t GetWidth() = 0;
-    virtual int32_t GetHeight() = 0;
+#include "libs/proxy/bindings/members/cadWindow.inc"
 };
 
 class cadApplicationWindowC : public cadWindowC {
     TVIA_CAD_INTERFACE(cadApplicationWindowC, cadWindowC);
+#include "libs/proxy/bindings/members/cadApplicationWindow.inc"
 };
 
 class cadDocumentWindowC : public cadWindowC {
     TVIA_CAD_INTERFACE(cadDocumentWindowC, cadWindowC);
-    virtual ProxyPtrT<cadDocumentC> GetDocument() = 0;
-    virtual ProxyPtrT<cadModelRepresentationC> GetActiveRepresentation() = 0;
-    virtual int32_t SetActiveRepresentation(ProxyPtrT<cadModelRepresentationC> representation) = 0;
-    virtual int32_t Activate() = 0;
+#include "libs/proxy/bindings/members/cadDocumentWindow.inc"
 };
 
 // --- The selection model.
 
 class cadSelectionManagerC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionManagerC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t Reset() = 0;
-    virtual ProxyPtrT<cadSelectionContextC> CreateSelectionContext() = 0;
-    virtual int32_t RegisterSelectionContext(ProxyPtrT<cadSelectionContextC> context) = 0;
-    virtual int32_t UnregisterSelectionContext(ProxyPtrT<cadSelectionContextC> context) = 0;
-    virtual bool HasSelectionContext(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionContextC> GetSelectionContext(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionQueryC> CreateSelectionQuery() = 0;
-    virtual int32_t RegisterSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) = 0;
-    virtual int32_t UnregisterSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) = 0;
-    virtual bool HasSelectionQuery(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionQueryC> GetSelectionQuery(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionFilterC> CreateSelectionFilter() = 0;
-    virtual int32_t RegisterSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) = 0;
-    virtual int32_t UnregisterSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) = 0;
-    virtual bool HasSelectionFilter(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionFilterC> GetSelectionFilter(mzComStringC name) = 0;
-    virtual mzComStringC ResultSucceeded() = 0;
-    virtual mzComStringC ResultAborted() = 0;
-    virtual mzComStringC ResultFailed() = 0;
-    virtual ProxyPtrT<cadSelectionC> CreateSelection() = 0;
-    virtual mzComVariantArrayC GetPreselections() = 0;
-    virtual int32_t ClearPreselections() = 0;
-    virtual int32_t AddPreselection(ProxyPtrT<cadSelectionC> selection) = 0;
-    virtual int32_t RemovePreselection(ProxyPtrT<cadSelectionC> selection) = 0;
-    virtual ProxyPtrT<cadSelectionQueryCallbackC> GetSelectionQueryCallback(mzComStringC baseType) = 0;
+#include "libs/proxy/bindings/members/cadSelectionManager.inc"
 };
 
 class cadSelectionC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual bool IsValid() = 0;
-    virtual mzComStringC GetObjectType() = 0;
-    virtual mzComStringC ToString() = 0;
-    virtual ProxyPtrT<cadModelRepresentationC> GetContext() = 0;
-    virtual int32_t SetContext(ProxyPtrT<cadModelRepresentationC> context) = 0;
-    virtual mzComStringC GetComponentPath() = 0;
-    virtual mzComVariantArrayC GetComponentPathList() = 0;
-    virtual int32_t SetComponentPath(mzComStringC path) = 0;
-    virtual int32_t SetComponentPathList(mzComVariantArrayC list) = 0;
-    virtual ProxyPtrT<cadObjectC> GetObject() = 0;
-    virtual int32_t SetObject(ProxyPtrT<cadObjectC> object) = 0;
-    virtual vectorC3d<double> GetPoint() = 0;
-    virtual int32_t SetPoint(vectorC3d<double> point) = 0;
-    virtual int32_t SetHighlight(bool enable) = 0;
-    virtual matrixC4x4<double> GetComponentPathMatrix() = 0;
+#include "libs/proxy/bindings/members/cadSelection.inc"
 };
 
 // The question that a selection filter and its callback are asked.
-#define TVIA_CAD_ACCEPTS_OPERATION                                                                           \
-    virtual bool Accepts(ProxyPtrT<cadSelectionC> selection, ProxyPtrT<cadSelectionQueryC> query,            \
-                         mzComVariantC value) = 0
-
 class cadSelectionFilterC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionFilterC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetName() = 0;
-    virtual int32_t SetName(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionFilterCallbackC> GetFilterCallback() = 0;
-    virtual int32_t SetFilterCallback(ProxyPtrT<cadSelectionFilterCallbackC> callback) = 0;
-    TVIA_CAD_ACCEPTS_OPERATION;
+#include "libs/proxy/bindings/members/cadSelectionFilter.inc"
 };
 
 class cadSelectionFilterCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionFilterCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    TVIA_CAD_ACCEPTS_OPERATION;
+#include "libs/proxy/bindings/members/cadSelectionFilterCallback.inc"
 };
 
 class cadSelectionWorkflowC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionWorkflowC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC EvaluateNextWorkflowItem(ProxyPtrT<cadSelectionQueryC> query, mzComStringC text,
-                                                  mzComVariantC value) = 0;
+#include "libs/proxy/bindings/members/cadSelectionWorkflow.inc"
 };
 
 // Told when a query has finished; every selection context is one.
 class cadSelectionQueryFinishedC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionQueryFinishedC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t OnQueryFinished(ProxyPtrT<cadSelectionQueryC> query, mzComStringC text,
-                                    mzComVariantC value) = 0;
+#include "libs/proxy/bindings/members/cadSelectionQueryFinished.inc"
 };
 
 class cadSelectionContextC : public cadSelectionQueryFinishedC {
     TVIA_CAD_INTERFACE(cadSelectionContextC, cadSelectionQueryFinishedC);
-    virtual mzComStringC GetName() = 0;
-    virtual int32_t SetName(mzComStringC name) = 0;
-    virtual mzComStringC GetFirstQueryName() = 0;
-    virtual int32_t SetFirstQueryName(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionWorkflowC> GetWorkflowCallback() = 0;
-    virtual int32_t SetWorkflowCallback(ProxyPtrT<cadSelectionWorkflowC> callback) = 0;
-    virtual ProxyPtrT<cadSelectionContextFinishedC> GetContextFinishedCallback() = 0;
-    virtual int32_t SetContextFinishedCallback(ProxyPtrT<cadSelectionContextFinishedC> callback) = 0;
-    virtual int32_t GetCountSelectionQueries() = 0;
-    virtual ProxyPtrT<cadSelectionQueryC> GetSelectionQueryByName(mzComStringC name) = 0;
-    virtual ProxyPtrT<cadSelectionQueryC> GetSelectionQueryByIndex(int32_t index) = 0;
-    virtual int32_t AddSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) = 0;
-    virtual int32_t RemoveSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) = 0;
-    virtual int32_t ClearSelectionQueries() = 0;
-    virtual int32_t ClearSelections() = 0;
-    virtual int32_t GetCountSelectionsByQuery(ProxyPtrT<cadSelectionQueryC> query) = 0;
-    virtual int32_t GetCountSelectionsByQueryName(mzComStringC queryName) = 0;
-    virtual mzComVariantArrayC GetSelectionsByQuery(ProxyPtrT<cadSelectionQueryC> query) = 0;
-    virtual mzComVariantArrayC GetSelectionsByQueryName(mzComStringC queryName) = 0;
-    virtual ProxyPtrT<cadSelectionC> GetSelectionByQueryAndIndex(ProxyPtrT<cadSelectionQueryC> query,
-                                                                 int32_t index) = 0;
-    virtual ProxyPtrT<cadSelectionC> GetSelectionByQueryNameAndIndex(mzComStringC queryName,
-                                                                     int32_t index) = 0;
-    virtual int32_t Execute(mzComVariantC value) = 0;
+#include "libs/proxy/bindings/members/cadSelectionContext.inc"
 };
 
 class cadSelectionContextFinishedC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionContextFinishedC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual int32_t OnContextFinished(ProxyPtrT<cadSelectionContextC> context, mzComStringC text,
-                                      mzComVariantC value) = 0;
+#include "libs/proxy/bindings/members/cadSelectionContextFinished.inc"
 };
 
 class cadSelectionQueryC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionQueryC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC GetName() = 0;
-    virtual int32_t SetName(mzComStringC name) = 0;
-    virtual mzComStringC GetPromptText() = 0;
-    virtual int32_t SetPromptText(mzComStringC text) = 0;
-    virtual mzComStringC GetHelpText() = 0;
-    virtual int32_t SetHelpText(mzComStringC text) = 0;
-    virtual mzComStringC GetBaseType() = 0;
-    virtual int32_t SetBaseType(mzComStringC baseType) = 0;
-    virtual int32_t GetMinimumSelectionsRequired() = 0;
-    virtual int32_t SetMinimumSelectionsRequired(int32_t count) = 0;
-    virtual int32_t GetMaximumSelectionsRequired() = 0;
-    virtual int32_t SetMaximumSelectionsRequired(int32_t count) = 0;
-    virtual ProxyPtrT<cadSelectionFilterC> GetSelectionFilter() = 0;
-    virtual int32_t SetSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) = 0;
-    virtual ProxyPtrT<cadSelectionContextC> GetSelectionContext() = 0;
-    virtual ProxyPtrT<cadSelectionQueryCallbackC> GetSelectionQueryCallback() = 0;
-    virtual int32_t SetSelectionQueryCallback(ProxyPtrT<cadSelectionQueryCallbackC> callback) = 0;
-    virtual ProxyPtrT<cadSelectionQueryFinishedC> GetSelectionQueryFinishedCallback() = 0;
-    virtual int32_t SetSelectionQueryFinishedCallback(ProxyPtrT<cadSelectionQueryFinishedC> callback) = 0;
-    virtual int32_t GetCountSelections() = 0;
-    virtual ProxyPtrT<cadSelectionC> GetSelectionByIndex(int32_t index) = 0;
-    virtual mzComVariantArrayC GetSelections() = 0;
-    virtual int32_t ClearSelections() = 0;
-    virtual int32_t AddSelection(ProxyPtrT<cadSelectionC> selection) = 0;
-    virtual int32_t Execute(mzComVariantC value) = 0;
-    virtual int32_t OnQueryCallbackFinished(mzComStringC text, mzComVariantC value) = 0;
+#include "libs/proxy/bindings/members/cadSelectionQuery.inc"
 };
 
 class cadSelectionQueryCallbackC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadSelectionQueryCallbackC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual mzComStringC Execute(ProxyPtrT<cadSelectionQueryC> pQuery, mzComVariantC pUserData) = 0;
+#include "libs/proxy/bindings/members/cadSelectionQueryCallback.inc"
 };
 
 // --- The scripting root.
@@ -1010,49 +510,8 @@ class cadSelectionQueryCallbackC : public proxyObjectC {
 // manager, once per module.
 class cadScriptingRootC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadScriptingRootC, proxyObjectC);
+#include "libs/proxy/bindings/members/cadScriptingRoot.inc"
     cadScriptingRootC();
-    virtual mzIDispatchC getDispatch() = 0;
-    virtual ProxyPtrT<cadConstantFactoryC> GetConstantFactory();
-    virtual ProxyPtrT<cadObjectFactoryC> GetObjectFactory();
-    virtual ProxyPtrT<cadAttributeUtilsC> GetAttributeUtils();
-    virtual ProxyPtrT<cadDialogManagerC> GetDialogManager();
-    virtual ProxyPtrT<cadExportManagerC> GetExportManager();
-    virtual ProxyPtrT<cadSelectionManagerC> GetSelectionManager() = 0;
-    virtual ProxyPtrT<cadOptionManagerC> GetOptionManager() = 0;
-    virtual ProxyPtrT<cadCommandManagerC> GetCommandManager() = 0;
-    virtual ProxyPtrT<cadEventManagerC> GetEventManager() = 0;
-    virtual mzComStringC GetCadUniqueIdentifier() = 0;
-    virtual int32_t GetCadProcessId() = 0;
-    virtual mzComStringC GetCadName() = 0;
-    virtual int32_t GetCadState() = 0;
-    virtual int32_t Configure(mzIDispatchC object) = 0;
-    virtual bool HasFileExtension(int32_t modelType) = 0;
-    virtual mzComStringC GetFileExtension(int32_t modelType) = 0;
-    virtual mzComStringC GetFileExtensions(int32_t modelType) = 0;
-    virtual bool HasActiveDocument() = 0;
-    virtual mzComStringC GetActiveDocumentName() = 0;
-    virtual ProxyPtrT<cadDocumentC> GetActiveDocument() = 0;
-    virtual bool IsDocumentExisting(mzComStringC filename) = 0;
-    virtual bool IsDocumentOpened(mzComStringC filename) = 0;
-    virtual pageMemC<ProxyPtrT<cadDocumentC>> GetDocuments() = 0;
-    virtual ProxyPtrT<cadDocumentC> GetDocumentByName(mzComStringC docName) = 0;
-    virtual ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName,
-                                                 TviaComApi::DictionaryObj pParamsDictionary) = 0;
-    virtual ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName) = 0;
-    virtual int32_t CloseDocument(ProxyPtrT<cadDocumentC> document) = 0;
-    virtual int32_t CloseAllDocuments() = 0;
-    virtual ProxyPtrT<cadWindowC> GetActiveWindow() = 0;
-    virtual mzComVariantArrayC GetWindows() = 0;
-    virtual ProxyPtrT<cadDocumentC> GetDocumentByWindow(ProxyPtrT<cadWindowC> windowProxy) = 0;
-    virtual ProxyPtrT<cadWindowC> GetWindowByDocument(ProxyPtrT<cadDocumentC> document) = 0;
-    virtual ProxyPtrT<cadWindowC> CreateDocumentWindow(ProxyPtrT<cadDocumentC> document,
-                                                       ProxyPtrT<cadModelDefinitionC> definition,
-                                                       ProxyPtrT<cadModelRepresentationC> representation,
-                                                       mzIDispatchC object) = 0;
-    virtual mzComVariantArrayC GetRunningProcesses() = 0;
-    virtual int32_t Terminate() = 0;
-    virtual mzComStringC CreateRepresentationName(mzComStringC first, mzComStringC second,
-                                                  mzComStringC third) = 0;
 };
 
 // --- Conversions between script values and proxies.
@@ -1207,3 +666,5 @@ int evalVBSExpression(const mzComStringC& expression, mzComVariantC& value);
 mzComStringC translateResourceText(const mzComStringC& text);
 
 } // namespace TviaCadProxies
+
+#undef CAD_MEMBER

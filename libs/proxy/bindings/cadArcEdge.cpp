@@ -7,19 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kArcEdgeTable[] = {
-    methodRow<thunkT<&cadArcEdgeC::GetOrigin>>("GetOrigin"),
-    methodRow<thunkT<&cadArcEdgeC::GetAxis1>>("GetAxis1"),
-    methodRow<thunkT<&cadArcEdgeC::GetAxis2>>("GetAxis2"),
-    methodRow<thunkT<&cadArcEdgeC::GetAngle1>>("GetAngle1"),
-    methodRow<thunkT<&cadArcEdgeC::GetAngle2>>("GetAngle2"),
-    methodRow<thunkT<&cadArcEdgeC::GetRadius>>("GetRadius"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadArcEdgeC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kArcEdgeRows[] = {
+#include "libs/proxy/bindings/members/cadArcEdge.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kArcEdgeTable, kArcEdgeRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadArcEdgeC, kArcEdgeTable);
+TVIA_CAD_DEFINE_INTERFACE(cadArcEdgeC, kArcEdgeTable.data());
 
 template <> ProxyPtrT<cadArcEdgeC> dispatchToProxy<cadArcEdgeC>(const mzIDispatchC& object) {
     return kindToProxy<cadArcEdgeC, cadArcEdgeVBST>(object);

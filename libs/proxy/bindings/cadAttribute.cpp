@@ -8,18 +8,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kAttributeTable[] = {
-    methodRow<thunkT<&cadAttributeC::GetAttributeClass>>("GetAttributeClass"),
-    methodRow<thunkT<&cadAttributeC::GetAttributeType>>("GetAttributeType"),
-    methodRow<thunkT<&cadAttributeC::IsReadOnly>>("IsReadOnly"),
-    methodRow<thunkT<&cadAttributeC::GetValue>>("GetValue"),
-    methodRow<thunkT<&cadAttributeC::SetValue, argVariant>>("SetValue"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadAttributeC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kAttributeRows[] = {
+#include "libs/proxy/bindings/members/cadAttribute.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kAttributeTable, kAttributeRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadAttributeC, kAttributeTable);
+TVIA_CAD_DEFINE_INTERFACE(cadAttributeC, kAttributeTable.data());
 
 template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadAttributeC>();

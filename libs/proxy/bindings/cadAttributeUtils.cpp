@@ -10,43 +10,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-using U = cadAttributeUtilsC;
-using Object = const ProxyPtrT<cadObjectC>&;
-using Two = mzComVariantArrayC (U::*)(Object, int32_t, int32_t);
-using Three = mzComVariantArrayC (U::*)(Object, int32_t, int32_t, int32_t);
-using NameTwo = mzComVariantArrayC (U::*)(Object, const mzComStringC&, int32_t, int32_t);
-using NameThree = mzComVariantArrayC (U::*)(Object, const mzComStringC&, int32_t, int32_t, int32_t);
 using ObjectArg = argNativeProxy<cadObjectC>;
 
 // Rows 12 and 13 keep the double s of their script name: scripts reach the two operations only
 // under it, while the service is called with the operation's own name.
-const proxyMethodEntryS kAttributeUtilsTable[] = {
-    methodRow<thunkT<&U::GetAttributes, ObjectArg>>("GetAttributes"),
-    methodRow<thunkT<&U::GetAttributesRecursive, ObjectArg>>("GetAttributesRecursive"),
-    methodRow<thunkT<static_cast<Two>(&U::GetAttributesFiltered), ObjectArg, argInt, argInt>>(
-        "GetAttributesFiltered"),
-    methodRow<thunkT<static_cast<Three>(&U::GetAttributesFiltered), ObjectArg, argInt, argInt, argInt>>(
-        "GetAttributesFiltered"),
-    methodRow<thunkT<&U::GetModelRepresentationAttributesCombined, argNativeProxy<cadModelRepresentationC>,
-                     argInt, argInt>>("GetModelRepresentationAttributesCombined"),
-    methodRow<thunkT<static_cast<Two>(&U::GetAttributesFilteredRecursive), ObjectArg, argInt, argInt>>(
-        "GetAttributesFilteredRecursive"),
-    methodRow<
-        thunkT<static_cast<Three>(&U::GetAttributesFilteredRecursive), ObjectArg, argInt, argInt, argInt>>(
-        "GetAttributesFilteredRecursive"),
-    methodRow<thunkT<&U::GetAttributesByName, ObjectArg, argString>>("GetAttributesByName"),
-    methodRow<thunkT<&U::GetAttributesByNameRecursive, ObjectArg, argString>>("GetAttributesByNameRecursive"),
-    methodRow<
-        thunkT<static_cast<NameTwo>(&U::GetAttributesByNameFiltered), ObjectArg, argString, argInt, argInt>>(
-        "GetAttributesByNameFiltered"),
-    methodRow<thunkT<static_cast<NameThree>(&U::GetAttributesByNameFiltered), ObjectArg, argString, argInt,
-                     argInt, argInt>>("GetAttributesByNameFiltered"),
-    methodRow<thunkT<static_cast<NameTwo>(&U::GetAttributesByNameFilteredRecursive), ObjectArg, argString,
-                     argInt, argInt>>("GetAttributessByNameFilteredRecursive"),
-    methodRow<thunkT<static_cast<NameThree>(&U::GetAttributesByNameFilteredRecursive), ObjectArg, argString,
-                     argInt, argInt, argInt>>("GetAttributessByNameFilteredRecursive"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadAttributeUtilsC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kAttributeUtilsRows[] = {
+#include "libs/proxy/bindings/members/cadAttributeUtils.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kAttributeUtilsTable, kAttributeUtilsRows);
 
 // The service's answer as a list: anything but an array is an empty list, without an error.
 template <class... A>
@@ -59,7 +34,7 @@ mzComVariantArrayC Collect(const mzIDispatchC& service, const char* method, cons
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadAttributeUtilsC, kAttributeUtilsTable);
+TVIA_CAD_DEFINE_INTERFACE(cadAttributeUtilsC, kAttributeUtilsTable.data());
 
 cadAttributeUtilsVBSC::cadAttributeUtilsVBSC()
     : m_dispatch(createDispatchByName(mzComStringC("iface.cadattributeutils"))) {}

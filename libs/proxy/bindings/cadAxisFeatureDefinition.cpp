@@ -7,15 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kAxisFeatureDefinitionTable[] = {
-    methodRow<thunkT<&cadAxisFeatureDefinitionC::GetPoint>>("GetPoint"),
-    methodRow<thunkT<&cadAxisFeatureDefinitionC::GetDirection>>("GetDirection"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadAxisFeatureDefinitionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kAxisFeatureDefinitionRows[] = {
+#include "libs/proxy/bindings/members/cadAxisFeatureDefinition.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kAxisFeatureDefinitionTable, kAxisFeatureDefinitionRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadAxisFeatureDefinitionC, kAxisFeatureDefinitionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadAxisFeatureDefinitionC, kAxisFeatureDefinitionTable.data());
 
 template <>
 ProxyPtrT<cadAxisFeatureDefinitionC> dispatchToProxy<cadAxisFeatureDefinitionC>(const mzIDispatchC& object) {

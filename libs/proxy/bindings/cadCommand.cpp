@@ -19,29 +19,18 @@ int32_t MergeOptionsRow(C& command, const mzComVariantC& options) {
     return command.MergeOptions(dispatchPtrFromVariant(options));
 }
 
-const proxyMethodEntryS kCommandTable[] = {
-    methodRow<thunkT<&CloneRow>>("Clone"),
-    methodRow<thunkT<&C::Reset>>("Reset"),
-    methodRow<thunkT<&C::GetName>>("GetName"),
-    methodRow<thunkT<&C::SetName, argString>>("SetName"),
-    methodRow<thunkT<&C::AddParameterName, argString>>("AddParameterName"),
-    methodRow<thunkT<&C::GetParameterNames>>("GetParameterNames"),
-    methodRow<thunkT<&C::HasParameter, argString>>("HasParameter"),
-    methodRow<thunkT<&C::GetParameter, argString>>("GetParameter"),
-    methodRow<thunkT<&C::SetParameter, argString, argVariant>>("SetParameter"),
-    methodRow<thunkT<&C::AddResultName, argString>>("AddResultName"),
-    methodRow<thunkT<&C::GetResultNames>>("GetResultNames"),
-    methodRow<thunkT<&C::HasResult, argString>>("HasResult"),
-    methodRow<thunkT<&C::GetResult, argString>>("GetResult"),
-    methodRow<thunkT<&C::SetResult, argString, argVariant>>("SetResult"),
-    methodRow<thunkT<&C::Execute>>("Execute"),
-    methodRow<thunkT<&MergeOptionsRow, argVariant>>("MergeOptions"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadCommandC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kCommandRows[] = {
+#include "libs/proxy/bindings/members/cadCommand.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kCommandTable, kCommandRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kCommandTable);
+TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kCommandTable.data());
 
 // A native command is used itself; anything else, a native proxy of another interface too, is
 // wrapped without asking the script for a type.

@@ -59,18 +59,18 @@ mzComVariantArrayC GetNamesRow(M& manager, const mzComVariantC& root) {
     return textArray(manager.GetRegisteredCommandNames(variantToProxy<cadScriptingRootC>(root)));
 }
 
-const proxyMethodEntryS kCommandManagerTable[] = {
-    methodRow<thunkT<&RegisterRow, argVariant, argVariant>>("RegisterCommand"),
-    methodRow<thunkT<&UnregisterRow, argVariant, argVariant>>("UnregisterCommand"),
-    methodRow<thunkT<&HasCommandRow, argVariant, argString>>("HasCommand"),
-    methodRow<thunkT<&GetCommandRow, argVariant, argString>>("GetCommand"),
-    methodRow<thunkT<&GetNamesRow, argVariant>>("GetRegisteredCommandNames"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadCommandManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kCommandManagerRows[] = {
+#include "libs/proxy/bindings/members/cadCommandManager.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kCommandManagerTable, kCommandManagerRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kCommandManagerTable);
+TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kCommandManagerTable.data());
 
 template <> ProxyPtrT<cadCommandManagerC> dispatchToProxy<cadCommandManagerC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadCommandManagerC>();

@@ -7,16 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kComponentFeatureDefinitionTable[] = {
-    methodRow<thunkT<&cadComponentFeatureDefinitionC::GetReferencedModel>>("GetReferencedModel"),
-    methodRow<thunkT<&cadComponentFeatureDefinitionC::GetRepresentationName>>("GetRepresentationName"),
-    methodRow<thunkT<&cadComponentFeatureDefinitionC::GetPosition>>("GetPosition"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadComponentFeatureDefinitionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kComponentFeatureDefinitionRows[] = {
+#include "libs/proxy/bindings/members/cadComponentFeatureDefinition.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kComponentFeatureDefinitionTable, kComponentFeatureDefinitionRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kComponentFeatureDefinitionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kComponentFeatureDefinitionTable.data());
 
 template <>
 ProxyPtrT<cadComponentFeatureDefinitionC>

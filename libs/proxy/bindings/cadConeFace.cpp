@@ -7,21 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kConeFaceTable[] = {
-    methodRow<thunkT<&cadConeFaceC::GetOrigin>>("GetOrigin"),
-    methodRow<thunkT<&cadConeFaceC::GetXDirection>>("GetXDirection"),
-    methodRow<thunkT<&cadConeFaceC::GetYDirection>>("GetYDirection"),
-    methodRow<thunkT<&cadConeFaceC::GetZDirection>>("GetZDirection"),
-    methodRow<thunkT<&cadConeFaceC::GetRadius>>("GetRadius"),
-    methodRow<thunkT<&cadConeFaceC::GetLength>>("GetLength"),
-    methodRow<thunkT<&cadConeFaceC::GetAngle>>("GetAngle"),
-    methodRow<thunkT<&cadConeFaceC::GetOrientation>>("GetOrientation"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadConeFaceC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kConeFaceRows[] = {
+#include "libs/proxy/bindings/members/cadConeFace.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kConeFaceTable, kConeFaceRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadConeFaceC, kConeFaceTable);
+TVIA_CAD_DEFINE_INTERFACE(cadConeFaceC, kConeFaceTable.data());
 
 template <> ProxyPtrT<cadConeFaceC> dispatchToProxy<cadConeFaceC>(const mzIDispatchC& object) {
     return kindToProxy<cadConeFaceC, cadConeFaceVBST>(object);

@@ -16,19 +16,14 @@ template <pageMemC<mzComStringC> (F::*List)()> mzComVariantArrayC ListRow(F& fac
 }
 
 // Lists first, then the constants: the order in which scripts find the rows.
-const proxyMethodEntryS kConstantFactoryTable[] = {
-    methodRow<thunkT<&ListRow<&F::GetAttributeClasses>>>("GetAttributeClasses"),
-    methodRow<thunkT<&ListRow<&F::GetAttributeTypes>>>("GetAttributeTypes"),
-    methodRow<thunkT<&ListRow<&F::GetFeatureStates>>>("GetFeatureStates"),
-    methodRow<thunkT<&ListRow<&F::GetModelTypes>>>("GetModelTypes"),
-    methodRow<thunkT<&ListRow<&F::GetRepresentationTypes>>>("GetRepresentationTypes"),
-    methodRow<thunkT<&F::GetAttributeClassConstant, argString>>("GetAttributeClassConstant"),
-    methodRow<thunkT<&F::GetAttributeTypeConstant, argString>>("GetAttributeTypeConstant"),
-    methodRow<thunkT<&F::GetFeatureStatusConstant, argString>>("GetFeatureStatusConstant"),
-    methodRow<thunkT<&F::GetModelTypeConstant, argString>>("GetModelTypeConstant"),
-    methodRow<thunkT<&F::GetRepresentationTypeConstant, argString>>("GetRepresentationTypeConstant"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadConstantFactoryC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kConstantFactoryRows[] = {
+#include "libs/proxy/bindings/members/cadConstantFactory.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kConstantFactoryTable, kConstantFactoryRows);
 
 int32_t Constant(const mzIDispatchC& factory, const char* method, const mzComStringC& name) {
     int32_t code = 0;
@@ -42,7 +37,7 @@ pageMemC<mzComStringC> Names(const mzIDispatchC& factory, const char* method) {
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kConstantFactoryTable);
+TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kConstantFactoryTable.data());
 
 cadConstantFactoryVBSC::cadConstantFactoryVBSC()
     : m_dispatch(createDispatchByName(mzComStringC("iface.cadconstantfactory"))) {}

@@ -7,14 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kCsysFeatureDefinitionTable[] = {
-    methodRow<thunkT<&cadCsysFeatureDefinitionC::GetPosition>>("GetPosition"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadCsysFeatureDefinitionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kCsysFeatureDefinitionRows[] = {
+#include "libs/proxy/bindings/members/cadCsysFeatureDefinition.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kCsysFeatureDefinitionTable, kCsysFeatureDefinitionRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadCsysFeatureDefinitionC, kCsysFeatureDefinitionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadCsysFeatureDefinitionC, kCsysFeatureDefinitionTable.data());
 
 template <>
 ProxyPtrT<cadCsysFeatureDefinitionC> dispatchToProxy<cadCsysFeatureDefinitionC>(const mzIDispatchC& object) {

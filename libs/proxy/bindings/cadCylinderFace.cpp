@@ -7,20 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kCylinderFaceTable[] = {
-    methodRow<thunkT<&cadCylinderFaceC::GetOrigin>>("GetOrigin"),
-    methodRow<thunkT<&cadCylinderFaceC::GetXDirection>>("GetXDirection"),
-    methodRow<thunkT<&cadCylinderFaceC::GetYDirection>>("GetYDirection"),
-    methodRow<thunkT<&cadCylinderFaceC::GetZDirection>>("GetZDirection"),
-    methodRow<thunkT<&cadCylinderFaceC::GetRadius>>("GetRadius"),
-    methodRow<thunkT<&cadCylinderFaceC::GetLength>>("GetLength"),
-    methodRow<thunkT<&cadCylinderFaceC::GetOrientation>>("GetOrientation"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadCylinderFaceC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kCylinderFaceRows[] = {
+#include "libs/proxy/bindings/members/cadCylinderFace.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kCylinderFaceTable, kCylinderFaceRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadCylinderFaceC, kCylinderFaceTable);
+TVIA_CAD_DEFINE_INTERFACE(cadCylinderFaceC, kCylinderFaceTable.data());
 
 template <> ProxyPtrT<cadCylinderFaceC> dispatchToProxy<cadCylinderFaceC>(const mzIDispatchC& object) {
     return kindToProxy<cadCylinderFaceC, cadCylinderFaceVBST>(object);

@@ -9,30 +9,25 @@ namespace TviaCadProxies {
 
 namespace {
 
-using D = cadDialogC;
-using B = cadDialogCallbackC;
 using M = cadDialogManagerC;
 
-const proxyMethodEntryS kDialogTable[] = {
-    methodRow<thunkT<&D::CanLockUI>>("CanLockUI"),
-    methodRow<thunkT<&D::LockUI>>("LockUI"),
-    methodRow<thunkT<&D::UnlockUI>>("UnlockUI"),
-    methodRow<thunkT<&D::CanShowModal>>("CanShowModal"),
-    methodRow<thunkT<&D::CanShowModeless>>("CanShowModeless"),
-    methodRow<thunkT<&D::IsConfiguring>>("IsConfiguring"),
-    methodRow<thunkT<&D::BeginConfigure>>("BeginConfigure"),
-    methodRow<thunkT<&D::EndConfigure>>("EndConfigure"),
-    methodRow<thunkT<&D::GetProperty, argString>>("GetProperty"),
-    methodRow<thunkT<&D::SetProperty, argString, argVariant>>("SetProperty"),
-    methodRow<thunkT<&D::Show>>("Show"),
-    methodRow<thunkT<&D::ShowModal>>("ShowModal"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDialogC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDialogRows[] = {
+#include "libs/proxy/bindings/members/cadDialog.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDialogTable, kDialogRows);
 
-const proxyMethodEntryS kDialogCallbackTable[] = {
-    methodRow<thunkT<&B::OnNotify, argDispatch, argDispatch>>("OnNotify"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDialogCallbackC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDialogCallbackRows[] = {
+#include "libs/proxy/bindings/members/cadDialogCallback.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDialogCallbackTable, kDialogCallbackRows);
 
 // The new dialog's script object; empty when there is none.
 template <ProxyPtrT<cadDialogC> (M::*Create)(mzComStringC)>
@@ -43,20 +38,20 @@ mzComVariantArrayC NamesRow(M& manager) {
     return textArray(manager.GetDialogNames());
 }
 
-const proxyMethodEntryS kDialogManagerTable[] = {
-    methodRow<thunkT<&M::GetCountDialogs>>("GetCountDialogs"),
-    methodRow<thunkT<&M::HasDialog, argString>>("HasDialog"),
-    methodRow<thunkT<&CreateRow<&M::CreateDialog>, argString>>("CreateDialog"),
-    methodRow<thunkT<&CreateRow<&M::CreateToolDialog>, argString>>("CreateToolDialog"),
-    methodRow<thunkT<&NamesRow>>("GetDialogNames"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDialogManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDialogManagerRows[] = {
+#include "libs/proxy/bindings/members/cadDialogManager.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDialogManagerTable, kDialogManagerRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kDialogTable);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kDialogCallbackTable);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kDialogManagerTable);
+TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kDialogTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kDialogCallbackTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kDialogManagerTable.data());
 
 template <> ProxyPtrT<cadDialogC> dispatchToProxy<cadDialogC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadDialogC>();

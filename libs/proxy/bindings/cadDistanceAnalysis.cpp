@@ -15,16 +15,18 @@ double DistanceRow(D& analysis, const mzComVariantC& first, const mzComVariantC&
     return (analysis.*Op)(variantToProxy<cadSelectionC>(first), variantToProxy<cadSelectionC>(second));
 }
 
-const proxyMethodEntryS kDistanceAnalysisTable[] = {
-    methodRow<thunkT<&DistanceRow<&D::GetDistanceBetween>, argVariant, argVariant>>("GetDistanceBetween"),
-    methodRow<thunkT<&DistanceRow<&D::GetOrthogonalDistanceBetween>, argVariant, argVariant>>(
-        "GetOrthogonalDistanceBetween"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDistanceAnalysisC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDistanceAnalysisRows[] = {
+#include "libs/proxy/bindings/members/cadDistanceAnalysis.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDistanceAnalysisTable, kDistanceAnalysisRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadDistanceAnalysisC, kDistanceAnalysisTable);
+TVIA_CAD_DEFINE_INTERFACE(cadDistanceAnalysisC, kDistanceAnalysisTable.data());
 
 template <>
 ProxyPtrT<cadDistanceAnalysisC> dispatchToProxy<cadDistanceAnalysisC>(const mzIDispatchC& object) {

@@ -7,21 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kDocumentTable[] = {
-    methodRow<thunkT<&cadDocumentC::GetFileName>>("GetFileName"),
-    methodRow<thunkT<&cadDocumentC::GetAuxiliaryFileNames>>("GetAuxiliaryFileNames"),
-    methodRow<thunkT<&cadDocumentC::GetRootModelDefinition>>("GetRootModelDefinition"),
-    methodRow<thunkT<&cadDocumentC::GetModelDefinitionByName, argString>>("GetModelDefinitionByName"),
-    methodRow<thunkT<&cadDocumentC::GetModelDefinitions>>("GetModelDefinitions"),
-    methodRow<thunkT<&cadDocumentC::IsModified>>("IsModified"),
-    methodRow<thunkT<&cadDocumentC::Save>>("Save"),
-    methodRow<thunkT<&cadDocumentC::SaveAs, argString>>("SaveAs"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDocumentC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDocumentRows[] = {
+#include "libs/proxy/bindings/members/cadDocument.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDocumentTable, kDocumentRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentC, kDocumentTable);
+TVIA_CAD_DEFINE_INTERFACE(cadDocumentC, kDocumentTable.data());
 
 template <> ProxyPtrT<cadDocumentC> dispatchToProxy<cadDocumentC>(const mzIDispatchC& object) {
     return typedToProxy<cadDocumentC, cadDocumentVBST>(object);

@@ -8,12 +8,14 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kEdgeTable[] = {
-    methodRow<thunkT<&cadEdgeC::GetEdgeType>>("GetEdgeType"),
-    methodRow<thunkT<&cadEdgeC::GetFaces>>("GetFaces"),
-    methodRow<thunkT<&cadEdgeC::GetVertices>>("GetVertices"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadEdgeC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kEdgeRows[] = {
+#include "libs/proxy/bindings/members/cadEdge.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kEdgeTable, kEdgeRows);
 
 template <class T> ProxyPtrT<cadEdgeC> As(const mzIDispatchC& object) {
     return ProxyPtrT<cadEdgeC>(dispatchToProxy<T>(object).get());
@@ -21,7 +23,7 @@ template <class T> ProxyPtrT<cadEdgeC> As(const mzIDispatchC& object) {
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadEdgeC, kEdgeTable);
+TVIA_CAD_DEFINE_INTERFACE(cadEdgeC, kEdgeTable.data());
 
 // Every other answer, an empty or failed one included, is the unknown kind.
 template <> ProxyPtrT<cadEdgeC> dispatchToProxy<cadEdgeC>(const mzIDispatchC& object) {

@@ -7,23 +7,19 @@ namespace TviaCadProxies {
 
 namespace {
 
-using E = cadEventC;
-
 // No row for NotifySubscribers: only the forwarding layer has it.
-const proxyMethodEntryS kEventTable[] = {
-    methodRow<thunkT<&E::IsEnabled>>("IsEnabled"),
-    methodRow<thunkT<&E::Enable>>("Enable"),
-    methodRow<thunkT<&E::Disable>>("Disable"),
-    methodRow<thunkT<&E::GetCountSubscriptions>>("GetCountSubscriptions"),
-    methodRow<thunkOrderedT<&E::AddSubscription, eventFetch::AddSubscription, argDispatch, argString>>(
-        "AddSubscription"),
-    methodRow<thunkT<&E::RemoveSubscription, argInt>>("RemoveSubscription"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadEventC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kEventRows[] = {
+#include "libs/proxy/bindings/members/cadEvent.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kEventTable, kEventRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadEventC, kEventTable);
+TVIA_CAD_DEFINE_INTERFACE(cadEventC, kEventTable.data());
 
 template <> ProxyPtrT<cadEventC> dispatchToProxy<cadEventC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadEventC>();

@@ -18,24 +18,18 @@ int32_t RegisterOptionsRow(M& manager, const mzComVariantC& options) {
 }
 
 // No row for GetEventNames.
-const proxyMethodEntryS kEventManagerTable[] = {
-    methodRow<thunkT<&M::GetCountEvents>>("GetCountEvents"),
-    methodRow<thunkT<&variantAnswerT<&M::GetEvent>::row, argString>>("GetEvent"),
-    methodRow<thunkOrderedT<&RegisterRow, eventManagerFetch::RegisterEvent, argString, argDispatch>>(
-        "RegisterEvent"),
-    methodRow<thunkT<&M::UnregisterEvent, argString>>("UnregisterEvent"),
-    methodRow<thunkT<&M::DisableEvent, argString>>("DisableEvent"),
-    methodRow<thunkT<&M::EnableEvent, argString>>("EnableEvent"),
-    methodRow<thunkT<&M::DisableAllEvents>>("DisableAllEvents"),
-    methodRow<thunkT<&M::EnableAllEvents>>("EnableAllEvents"),
-    methodRow<thunkT<&RegisterOptionsRow, argVariant>>("RegisterCadOptions"),
-    methodRow<thunkT<&M::UnregisterCadOptions>>("UnregisterCadOptions"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadEventManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kEventManagerRows[] = {
+#include "libs/proxy/bindings/members/cadEventManager.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kEventManagerTable, kEventManagerRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kEventManagerTable);
+TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kEventManagerTable.data());
 
 template <> ProxyPtrT<cadEventManagerC> dispatchToProxy<cadEventManagerC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadEventManagerC>();

@@ -7,21 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-using H = cadExportHistoryEntryC;
-
-const proxyMethodEntryS kHistoryEntryTable[] = {
-    methodRow<thunkT<&H::GetName>>("GetName"),
-    methodRow<thunkT<&H::GetDisplayName>>("GetDisplayName"),
-    methodRow<thunkT<&H::GetMetaFileName>>("GetMetaFileName"),
-    methodRow<thunkT<&H::GetFormat>>("GetFormat"),
-    methodRow<thunkT<&H::GetSubFormat>>("GetSubFormat"),
-    methodRow<thunkT<&H::GetOptions>>("GetOptions"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadExportHistoryEntryC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kHistoryEntryRows[] = {
+#include "libs/proxy/bindings/members/cadExportHistoryEntry.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kHistoryEntryTable, kHistoryEntryRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadExportHistoryEntryC, kHistoryEntryTable);
+TVIA_CAD_DEFINE_INTERFACE(cadExportHistoryEntryC, kHistoryEntryTable.data());
 
 // Always a new wrapper, over a native entry's dispatch too.
 template <>

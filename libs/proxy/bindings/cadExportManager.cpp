@@ -70,27 +70,18 @@ using S = argString;
 using O = argDispatchOrNull;
 
 // The history first, then the mode, the handlers and the instances.
-const proxyMethodEntryS kExportManagerTable[] = {
-    methodRow<thunkT<&CountRow, argVariant>>("GetCountHistoryEntries"),
-    methodRow<thunkT<&HasRow, argVariant, S>>("HasHistoryEntry"),
-    methodRow<thunkT<&EntriesRow, argVariant>>("GetHistoryEntries"),
-    methodRow<thunkT<&EntryRow, argVariant, S>>("GetHistoryEntry"),
-    methodRow<thunkT<&AddEntryRow, argVariant, S, S, argMetaNode, O>>("AddHistoryEntry"),
-    methodRow<thunkT<&RemoveEntryRow, argVariant, S>>("RemoveHistoryEntry"),
-    methodRow<thunkT<&ModeRow, argVariant>>("GetExportMode"),
-    methodRow<thunkT<&SetModeRow, argVariant, S>>("SetExportMode"),
-    methodRow<thunkT<&AddCallbackRow, argVariant, S, S, S, S, O>>("AddCallbackHandler"),
-    methodRow<thunkT<&RemoveCallbackRow, argVariant, S, S>>("RemoveCallbackHandler"),
-    methodRow<thunkT<&AddExportHandlerRow, argVariant, S, S, S, S, S, O>>("AddCadExportHandler"),
-    methodRow<thunkT<&RemoveExportHandlerRow, argVariant, S, S, S, S>>("RemoveCadExportHandler"),
-    methodRow<thunkT<&RegisterRow, argVariant, O>>("RegisterCadInstance"),
-    methodRow<thunkT<&UnregisterRow, argVariant>>("UnregisterCadInstance"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadExportManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kExportManagerRows[] = {
+#include "libs/proxy/bindings/members/cadExportManager.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kExportManagerTable, kExportManagerRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadExportManagerC, kExportManagerTable);
+TVIA_CAD_DEFINE_INTERFACE(cadExportManagerC, kExportManagerTable.data());
 
 // Always a new wrapper, over a native manager's dispatch too.
 template <> ProxyPtrT<cadExportManagerC> dispatchToProxy<cadExportManagerC>(const mzIDispatchC& object) {

@@ -8,12 +8,14 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kFaceTable[] = {
-    methodRow<thunkT<&cadFaceC::GetFaceType>>("GetFaceType"),
-    methodRow<thunkT<&cadFaceC::GetEdges>>("GetEdges"),
-    methodRow<thunkT<&cadFaceC::GetMesh>>("GetMesh"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadFaceC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kFaceRows[] = {
+#include "libs/proxy/bindings/members/cadFace.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kFaceTable, kFaceRows);
 
 template <class T> ProxyPtrT<cadFaceC> As(const mzIDispatchC& object) {
     return ProxyPtrT<cadFaceC>(dispatchToProxy<T>(object).get());
@@ -21,7 +23,7 @@ template <class T> ProxyPtrT<cadFaceC> As(const mzIDispatchC& object) {
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadFaceC, kFaceTable);
+TVIA_CAD_DEFINE_INTERFACE(cadFaceC, kFaceTable.data());
 
 // Every other answer, an empty or failed one included, is the unknown kind.
 template <> ProxyPtrT<cadFaceC> dispatchToProxy<cadFaceC>(const mzIDispatchC& object) {

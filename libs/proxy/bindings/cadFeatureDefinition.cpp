@@ -12,21 +12,18 @@ template <class T> ProxyPtrT<cadFeatureDefinitionC> AsFeature(const mzIDispatchC
     return ProxyPtrT<cadFeatureDefinitionC>(dispatchToProxy<T>(object).get());
 }
 
-const proxyMethodEntryS kFeatureDefinitionTable[] = {
-    methodRow<thunkT<&cadFeatureDefinitionC::GetFeatureType>>("GetFeatureType"),
-    methodRow<thunkT<&cadFeatureDefinitionC::GetFeatureStatus>>("GetFeatureStatus"),
-    methodRow<thunkT<&cadFeatureDefinitionC::IsGrouped>>("IsGrouped"),
-    methodRow<thunkT<&cadFeatureDefinitionC::GetGroupNames>>("GetGroupNames"),
-    methodRow<thunkT<&cadFeatureDefinitionC::IsPatterned>>("IsPatterned"),
-    methodRow<thunkT<&cadFeatureDefinitionC::GetPatternNames>>("GetPatternNames"),
-    methodRow<thunkT<&cadFeatureDefinitionC::GetOwner>>("GetOwner"),
-    methodRow<thunkT<&cadFeatureDefinitionC::GetGeometry>>("GetGeometry"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadFeatureDefinitionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kFeatureDefinitionRows[] = {
+#include "libs/proxy/bindings/members/cadFeatureDefinition.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kFeatureDefinitionTable, kFeatureDefinitionRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionC, kFeatureDefinitionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionC, kFeatureDefinitionTable.data());
 
 void requireFeatureObject(const mzIDispatchC& object) {
     if (queryTypeAnswer(object, "GetObjectType") != cadFeatureDefinitionC::className())

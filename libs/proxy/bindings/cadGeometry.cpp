@@ -8,19 +8,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kGeometryTable[] = {
-    methodRow<thunkT<&cadGeometryC::GetGeometryType>>("GetGeometryType"),
-    methodRow<thunkT<&cadGeometryC::GetOwner>>("GetOwner"),
-    methodRow<thunkT<&cadGeometryC::GetItems>>("GetItems"),
-    methodRow<thunkT<&cadGeometryC::GetVertices>>("GetVertices"),
-    methodRow<thunkT<&cadGeometryC::GetEdges>>("GetEdges"),
-    methodRow<thunkT<&cadGeometryC::GetFaces>>("GetFaces"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadGeometryC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kGeometryRows[] = {
+#include "libs/proxy/bindings/members/cadGeometry.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kGeometryTable, kGeometryRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kGeometryTable);
+TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kGeometryTable.data());
 
 // Code 1 and 2 are the two kinds; any other code, or a failed query, is the plain container.
 template <> ProxyPtrT<cadGeometryC> dispatchToProxy<cadGeometryC>(const mzIDispatchC& object) {

@@ -8,10 +8,14 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kGeometryItemTable[] = {
-    methodRow<thunkT<&cadGeometryItemC::GetGeometryItemType>>("GetGeometryItemType"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadGeometryItemC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kGeometryItemRows[] = {
+#include "libs/proxy/bindings/members/cadGeometryItem.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kGeometryItemTable, kGeometryItemRows);
 
 template <class T> ProxyPtrT<cadGeometryItemC> AsItem(const mzIDispatchC& object) {
     return ProxyPtrT<cadGeometryItemC>(dispatchToProxy<T>(object).get());
@@ -19,7 +23,7 @@ template <class T> ProxyPtrT<cadGeometryItemC> AsItem(const mzIDispatchC& object
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadGeometryItemC, kGeometryItemTable);
+TVIA_CAD_DEFINE_INTERFACE(cadGeometryItemC, kGeometryItemTable.data());
 
 // An item of a type not known here, or whose type query fails, is null: no exception.
 template <> ProxyPtrT<cadGeometryItemC> dispatchToProxy<cadGeometryItemC>(const mzIDispatchC& object) {

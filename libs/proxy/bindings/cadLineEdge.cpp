@@ -7,15 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kLineEdgeTable[] = {
-    methodRow<thunkT<&cadLineEdgeC::GetEndPoint1>>("GetEndPoint1"),
-    methodRow<thunkT<&cadLineEdgeC::GetEndPoint2>>("GetEndPoint2"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadLineEdgeC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kLineEdgeRows[] = {
+#include "libs/proxy/bindings/members/cadLineEdge.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kLineEdgeTable, kLineEdgeRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadLineEdgeC, kLineEdgeTable);
+TVIA_CAD_DEFINE_INTERFACE(cadLineEdgeC, kLineEdgeTable.data());
 
 template <> ProxyPtrT<cadLineEdgeC> dispatchToProxy<cadLineEdgeC>(const mzIDispatchC& object) {
     return kindToProxy<cadLineEdgeC, cadLineEdgeVBST>(object);

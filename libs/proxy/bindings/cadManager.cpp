@@ -37,43 +37,22 @@ int32_t InstanceRow(M& manager, int32_t value, const mzIDispatchC& instance) {
 template <auto Op> using V = variantAnswerT<Op>;
 
 // No row for GetCadInstance: scripts cannot call it on a manager.
-const proxyMethodEntryS kManagerTable[] = {
-    methodRow<thunkT<&M::GetCadInstances>>("GetCadInstances"),
-    methodRow<thunkT<&M::GetCadInstancesReqLevel, argInt>>("GetCadInstancesReqLevel"),
-    methodRow<thunkT<&M::GetCadInstancesByCadName, argString>>("GetCadInstancesByCadName"),
-    methodRow<thunkT<&M::GetCadInstancesByCadNameReqLevel, argString, argInt>>(
-        "GetCadInstancesByCadNameReqLevel"),
-    methodRow<thunkT<&V<&M::GetCadInstanceByCadIdentifier>::row, argString>>("GetCadInstanceByCadIdentifier"),
-    methodRow<thunkT<&M::GetProxyInfos>>("GetProxyInfos"),
-    methodRow<thunkT<&V<&M::GetProxyInfo>::row, argString>>("GetProxyInfo"),
-    methodRow<thunkT<&M::GetExportFormats>>("GetExportFormats"),
-    methodRow<thunkT<&M::GetImportFormats>>("GetImportFormats"),
-    methodRow<thunkT<&LoadAllRow>>("LoadProxyPackages"),
-    methodRow<thunkT<&LoadByNameRow, argString>>("LoadProxyPackages"),
-    methodRow<thunkT<&M::GetCadStartInfos>>("GetCadStartInfos"),
-    methodRow<thunkT<&M::GetCadStartInfosByCadName, argString>>("GetCadStartInfosByCadName"),
-    methodRow<thunkT<&V<&M::GetSpecificCadStartInfo>::row, argString, argString>>("GetSpecificCadStartInfo"),
-    methodRow<thunkT<&V<&M::GetDefaultCadStartInfo>::row, argString>>("GetDefaultCadStartInfo"),
-    methodRow<thunkT<&StartRow, argVariant>>("StartCadInstance"),
-    methodRow<thunkT<&TerminateRow, argVariant>>("TerminateCadInstance"),
-    methodRow<thunkT<&StartExclusiveRow, argInt, argDispatch>>("StartCadInstanceExclusive"),
-    methodRow<thunkT<&InstanceRow<&M::TerminateCadInstanceExclusive>, argInt, argDispatch>>(
-        "TerminateCadInstanceExclusive"),
-    methodRow<thunkT<&InstanceRow<&M::AcquireCadInstance>, argInt, argDispatch>>("AcquireCadInstance"),
-    methodRow<thunkT<&InstanceRow<&M::ReleaseCadInstance>, argInt, argDispatch>>("ReleaseCadInstance"),
-    methodRow<thunkT<&V<&M::AcquireCadInstanceByCadIdentifier>::row, argInt, argString>>(
-        "AcquireCadInstanceByCadIdentifier"),
-    methodRow<thunkT<&V<&M::AcquireCadInstanceByCadName>::row, argInt, argString, argInt>>(
-        "AcquireCadInstanceByCadName"),
-    methodRow<thunkT<&V<&M::CreateCadStartInfo>::row>>("CreateCadStartInfo"),
-    methodRow<thunkT<&V<&M::CreateCadStartInfoFromTemplate>::row, argString, argString>>(
-        "CreateCadStartInfoFromTemplate"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kManagerRows[] = {
+#include "libs/proxy/bindings/members/cadManager.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kManagerTable, kManagerRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kManagerTable);
+TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kManagerTable.data());
+
+int32_t cadManagerC::LoadProxyPackages(mzComStringC name) {
+    return LoadProxyPackagesByName(name);
+}
 
 // A native manager (none is made by the plug-in, tests make them) is used itself; any other object
 // is wrapped without a type query.

@@ -35,25 +35,18 @@ AddFamilyTableRepresentation(cadModelDefinitionC& self, const mzComStringC& name
                                              TviaComApi::DictionaryObj(dispatchPtrFromVariant(values)));
 }
 
-const proxyMethodEntryS kModelDefinitionTable[] = {
-    methodRow<thunkT<&cadModelDefinitionC::IsRootModel>>("IsRootModel"),
-    methodRow<thunkT<&cadModelDefinitionC::IsEmbedded>>("IsEmbedded"),
-    methodRow<thunkT<&cadModelDefinitionC::GetDocument>>("GetDocument"),
-    methodRow<thunkT<&cadModelDefinitionC::GetModelType>>("GetModelType"),
-    methodRow<thunkT<&cadModelDefinitionC::GetDefaultRepresentationName>>("GetDefaultRepresentationName"),
-    methodRow<thunkT<&cadModelDefinitionC::GetDefaultRepresentation>>("GetDefaultRepresentation"),
-    methodRow<thunkT<&cadModelDefinitionC::GetRepresentationByName, argString>>("GetRepresentationByName"),
-    methodRow<thunkT<&cadModelDefinitionC::GetRepresentations>>("GetRepresentations"),
-    methodRow<thunkT<&cadModelDefinitionC::GetRepresentationsFiltered, argString, argString, argString,
-                     argInt, argInt>>("GetRepresentationsFiltered"),
-    methodRow<thunkOrderedT<&AddFamilyTableRepresentation, fetchLastToFirstT<3>, argString, argAttributeList,
-                            argVariant>>("AddFamilyTableRepresentation"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadModelDefinitionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kModelDefinitionRows[] = {
+#include "libs/proxy/bindings/members/cadModelDefinition.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kModelDefinitionTable, kModelDefinitionRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadModelDefinitionC, kModelDefinitionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadModelDefinitionC, kModelDefinitionTable.data());
 
 template <> ProxyPtrT<cadModelDefinitionC> dispatchToProxy<cadModelDefinitionC>(const mzIDispatchC& object) {
     return typedToProxy<cadModelDefinitionC, cadModelDefinitionVBST>(object);

@@ -29,45 +29,18 @@ mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection,
     return self.SearchComponents(variantToProxy<cadSelectionC>(selection), other, value, script);
 }
 
-const proxyMethodEntryS kModelRepresentationTable[] = {
-    methodRow<thunkT<&cadModelRepresentationC::GetFamilyTableMemberName>>("GetFamilyTableMemberName"),
-    methodRow<thunkT<&cadModelRepresentationC::GetLevelOfDetailName>>("GetLevelOfDetailName"),
-    methodRow<thunkT<&cadModelRepresentationC::GetViewName>>("GetViewName"),
-    methodRow<thunkT<&cadModelRepresentationC::GetRepresentationType>>("GetRepresentationType"),
-    methodRow<thunkT<&R::IsGroupExisting, argString>>("IsGroupExisting"),
-    methodRow<thunkOrderedT<&R::CreateGroup, Fetch::CreateGroup, argString, argArray>>("CreateGroup"),
-    methodRow<thunkT<&R::DestroyGroup, argString>>("DestroyGroup"),
-    methodRow<thunkT<&R::CanExportToFormat, argString>>("CanExportToFormat"),
-    methodRow<thunkOrderedT<&R::ExportToFile, Fetch::ExportToFile, argString, argString, argDispatchOrNull>>(
-        "ExportToFile"),
-    methodRow<thunkOrderedT<&R::ExportToFiles, Fetch::ExportToFiles, argArray, argArray, argArray>>(
-        "ExportToFiles"),
-    methodRow<thunkT<&cadModelRepresentationC::Regenerate>>("Regenerate"),
-    methodRow<thunkOrderedT<&R::CreateAbsoluteCsys, Fetch::CreateAbsoluteCsys, argString, argMatrix>>(
-        "CreateAbsoluteCsys"),
-    methodRow<thunkOrderedT<&R::CreateAbsolutePlane, Fetch::CreateAbsolutePlane, argString, argMatrix>>(
-        "CreateAbsolutePlane"),
-    methodRow<
-        thunkOrderedT<&R::CreateAbsoluteAxis, Fetch::CreateAbsoluteAxis, argString, argVector, argVector>>(
-        "CreateAbsoluteAxis"),
-    methodRow<thunkOrderedT<&CreateCsysOffsetPlane, Fetch::CreateCsysOffsetPlane, argString,
-                            argProxy<cadCsysFeatureDefinitionC>, argDouble, argDouble>>(
-        "CreateCsysOffsetPlane"),
-    methodRow<thunkOrderedT<&R::CreateCsysOffsetMetaFeatures, Fetch::CreateCsysOffsetMetaFeatures,
-                            argProxy<cadCsysFeatureDefinitionC>, argVariant>>("CreateCsysOffsetMetaFeatures"),
-    methodRow<thunkT<&cadModelRepresentationC::GetOwner>>("GetOwner"),
-    methodRow<thunkT<&cadModelRepresentationC::GetFeatures>>("GetFeatures"),
-    methodRow<thunkT<&R::GetFeatureByName, argString>>("GetFeatureByName"),
-    methodRow<thunkT<&cadModelRepresentationC::GetComponents>>("GetComponents"),
-    methodRow<thunkOrderedT<&SearchComponents, Fetch::SearchComponents, argVariant, argVariant, argInt,
-                            argVariant>>("SearchComponents"),
-    methodRow<thunkT<&cadModelRepresentationC::GetGeometry>>("GetGeometry"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadModelRepresentationC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kModelRepresentationRows[] = {
+#include "libs/proxy/bindings/members/cadModelRepresentation.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kModelRepresentationTable, kModelRepresentationRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kModelRepresentationTable);
+TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kModelRepresentationTable.data());
 
 template <>
 ProxyPtrT<cadModelRepresentationC> dispatchToProxy<cadModelRepresentationC>(const mzIDispatchC& object) {

@@ -8,28 +8,14 @@ namespace TviaCadProxies {
 
 namespace {
 
-using C = cadNativeCheckinC;
-using BindValueF = int32_t (C::*)(mzComVariantC);
-using DocumentValueF = int32_t (C::*)(mzComVariantC);
-
-const proxyMethodEntryS kNativeCheckinTable[] = {
-    methodRow<thunkT<&C::BindToCad, argString>>("BindToCad"),
-    methodRow<thunkT<static_cast<BindValueF>(&C::BindToScriptingRoot), argVariant>>("BindToScriptingRoot"),
-    methodRow<thunkT<static_cast<DocumentValueF>(&C::SetCadDocument), argVariant>>("SetCadDocument"),
-    methodRow<thunkT<&C::GetCadDocumentName>>("GetCadDocumentName"),
-    methodRow<thunkT<&C::SetCadDocumentName, argString>>("SetCadDocumentName"),
-    methodRow<thunkT<&C::GetModelDefinitionName>>("GetModelDefinitionName"),
-    methodRow<thunkT<&C::SetModelDefinitionName, argString>>("SetModelDefinitionName"),
-    methodRow<thunkT<&C::GetOutputFileName>>("GetOutputFileName"),
-    methodRow<thunkT<&C::SetOutputFileName, argString>>("SetOutputFileName"),
-    methodRow<thunkT<&C::GetTemporaryFilesDirectory>>("GetTemporaryFilesDirectory"),
-    methodRow<thunkT<&C::SetTemporaryFilesDirectory, argString>>("SetTemporaryFilesDirectory"),
-    methodRow<thunkT<&C::GetCustomParameters>>("GetCustomParameters"),
-    methodRow<thunkT<&C::SetCustomParameters, argDispatch>>("SetCustomParameters"),
-    methodRow<thunkT<&C::GetErrors>>("GetErrors"),
-    methodRow<thunkT<&C::Execute, argBool>>("Execute"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadNativeCheckinC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kNativeCheckinRows[] = {
+#include "libs/proxy/bindings/members/cadNativeCheckin.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kNativeCheckinTable, kNativeCheckinRows);
 
 // The object the factory's Build answers; an answer without an object leaves null.
 mzIDispatchC BuiltCheckin(const mzIDispatchC& factory) {
@@ -38,16 +24,19 @@ mzIDispatchC BuiltCheckin(const mzIDispatchC& factory) {
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadNativeCheckinC, kNativeCheckinTable);
+TVIA_CAD_DEFINE_INTERFACE(cadNativeCheckinC, kNativeCheckinTable.data());
 
 cadNativeCheckinC::cadNativeCheckinC()
     : cadNativeCheckinC(createDispatchByName(mzComStringC("iface.cadobjectfactory"))) {}
 
 cadNativeCheckinC::cadNativeCheckinC(const mzIDispatchC& factory) : m_dispatch(BuiltCheckin(factory)) {}
 
-int32_t cadNativeCheckinC::BindToCad(mzComStringC cadName) {
-    return forwardTyped<int32_t>(m_dispatch, "BindToCad", cadName);
-}
+#define TVIA_CAD_SELF cadNativeCheckinC
+#define CAD_MEMBER TVIA_CAD_CALL
+#include "libs/proxy/bindings/members/cadNativeCheckin.inc"
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+
 int32_t cadNativeCheckinC::BindToScriptingRoot(ProxyPtrT<cadScriptingRootC> root) {
     return forwardTyped<int32_t>(m_dispatch, "BindToScriptingRoot", proxyToVariant(root));
 }
@@ -59,39 +48,6 @@ int32_t cadNativeCheckinC::SetCadDocument(ProxyPtrT<cadDocumentC> document) {
 }
 int32_t cadNativeCheckinC::SetCadDocument(mzComVariantC document) {
     return SetCadDocument(variantToProxy<cadDocumentC>(document));
-}
-mzComStringC cadNativeCheckinC::GetCadDocumentName() {
-    return forwardTyped<mzComStringC>(m_dispatch, "GetCadDocumentName");
-}
-int32_t cadNativeCheckinC::SetCadDocumentName(mzComStringC name) {
-    return forwardTyped<int32_t>(m_dispatch, "SetCadDocumentName", name);
-}
-mzComStringC cadNativeCheckinC::GetModelDefinitionName() {
-    return forwardTyped<mzComStringC>(m_dispatch, "GetModelDefinitionName");
-}
-int32_t cadNativeCheckinC::SetModelDefinitionName(mzComStringC name) {
-    return forwardTyped<int32_t>(m_dispatch, "SetModelDefinitionName", name);
-}
-mzComStringC cadNativeCheckinC::GetOutputFileName() {
-    return forwardTyped<mzComStringC>(m_dispatch, "GetOutputFileName");
-}
-int32_t cadNativeCheckinC::SetOutputFileName(mzComStringC name) {
-    return forwardTyped<int32_t>(m_dispatch, "SetOutputFileName", name);
-}
-mzComStringC cadNativeCheckinC::GetTemporaryFilesDirectory() {
-    return forwardTyped<mzComStringC>(m_dispatch, "GetTemporaryFilesDirectory");
-}
-int32_t cadNativeCheckinC::SetTemporaryFilesDirectory(mzComStringC name) {
-    return forwardTyped<int32_t>(m_dispatch, "SetTemporaryFilesDirectory", name);
-}
-mzIDispatchC cadNativeCheckinC::GetCustomParameters() {
-    return forwardTyped<mzIDispatchC>(m_dispatch, "GetCustomParameters");
-}
-int32_t cadNativeCheckinC::SetCustomParameters(mzIDispatchC parameters) {
-    return forwardTyped<int32_t>(m_dispatch, "SetCustomParameters", parameters);
-}
-mzComVariantArrayC cadNativeCheckinC::GetErrors() {
-    return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetErrors");
 }
 pageMemC<mzComStringC> cadNativeCheckinC::GetErrorList() {
     return textList(GetErrors());

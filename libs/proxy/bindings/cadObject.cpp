@@ -10,27 +10,14 @@ namespace TviaCadProxies {
 
 namespace {
 
-using AddAttribute4F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
-                                                                const mzComVariantC&);
-using AddAttribute5F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
-                                                                const mzComVariantC&, const mzIDispatchC&);
-
-const proxyMethodEntryS kObjectTable[] = {
-    methodRow<thunkT<&cadObjectC::GetScriptingRoot>>("GetScriptingRoot"),
-    methodRow<thunkT<&cadObjectC::ToString>>("ToString"),
-    methodRow<thunkT<&cadObjectC::IsValid>>("IsValid"),
-    methodRow<thunkT<&cadObjectC::GetObjectType>>("GetObjectType"),
-    methodRow<thunkT<&cadObjectC::GetName>>("GetName"),
-    methodRow<thunkT<&cadObjectC::GetAttributes>>("GetAttributes"),
-    methodRow<thunkT<&cadObjectC::GetAttributesFilteredByFlags, argInt, argInt, argInt>>(
-        "GetAttributesFilteredByFlags"),
-    methodRow<thunkT<&cadObjectC::GetAttributesFilteredByName, argString>>("GetAttributesFilteredByName"),
-    methodRow<thunkT<static_cast<AddAttribute4F>(&cadObjectC::AddAttribute), argString, argInt, argInt,
-                     argVariant>>("AddAttribute"),
-    methodRow<thunkT<static_cast<AddAttribute5F>(&cadObjectC::AddAttribute), argString, argInt, argInt,
-                     argVariant, argDispatchOrNull>>("AddAttribute"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadObjectC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kObjectRows[] = {
+#include "libs/proxy/bindings/members/cadObject.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kObjectTable, kObjectRows);
 
 ProxyPtrT<cadObjectC> NewObjectWrapper(const mzIDispatchC& object) {
     return ProxyPtrT<cadObjectC>(new cadObjectVBST<cadObjectC>(object));
@@ -55,7 +42,7 @@ objectConversionS g_conversions[kObjectConversionCount] = {
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadObjectC, kObjectTable);
+TVIA_CAD_DEFINE_INTERFACE(cadObjectC, kObjectTable.data());
 
 mzComStringC cadObjectC::ToString() {
     const mzComStringC name = GetName();

@@ -8,14 +8,16 @@ namespace TviaCadProxies {
 
 namespace {
 
-using B = cadObjectBuilderC;
 using F = cadObjectFactoryC;
-using R = ProxyPtrT<cadScriptingRootC>;
 
-const proxyMethodEntryS kObjectBuilderTable[] = {
-    methodRow<thunkT<&B::Build>>("Build"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadObjectBuilderC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kObjectBuilderRows[] = {
+#include "libs/proxy/bindings/members/cadObjectBuilder.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kObjectBuilderTable, kObjectBuilderRows);
 
 int32_t RegisterRow(F& f, const mzComStringC& name, const mzComVariantC& builder) {
     return f.RegisterBuilder(name, variantToProxy<cadObjectBuilderC>(builder));
@@ -43,23 +45,19 @@ mzComVariantC ObjectRow(F& f, const mzComStringC& name) {
     return variantFromDispatchPtr((f.*Op)(name));
 }
 
-const proxyMethodEntryS kObjectFactoryTable[] = {
-    methodRow<thunkT<&RegisterRow, argString, argVariant>>("RegisterBuilder"),
-    methodRow<thunkT<&UnregisterRow, argString>>("UnregisterBuilder"),
-    methodRow<thunkT<&NamesRow>>("GetBuilderNames"),
-    methodRow<thunkT<&RegisterForRootRow, argVariant, argString, argVariant>>("RegisterBuilder"),
-    methodRow<thunkT<&UnregisterForRootRow, argVariant, argString>>("UnregisterBuilder"),
-    methodRow<thunkT<&NamesForRootRow, argVariant>>("GetBuilderNames"),
-    methodRow<thunkT<&ObjectRow<&F::Build>, argString>>("Build"),
-    methodRow<thunkT<&ObjectRow<&F::GetInProcessObject>, argString>>("GetInProcessObject"),
-    methodRow<thunkT<&ObjectRow<&F::CreateInProcessObject>, argString>>("CreateInProcessObject"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadObjectFactoryC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kObjectFactoryRows[] = {
+#include "libs/proxy/bindings/members/cadObjectFactory.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kObjectFactoryTable, kObjectFactoryRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kObjectBuilderTable);
-TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kObjectFactoryTable);
+TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kObjectBuilderTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kObjectFactoryTable.data());
 
 template <> ProxyPtrT<cadObjectBuilderC> dispatchToProxy<cadObjectBuilderC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadObjectBuilderC>();

@@ -8,47 +8,31 @@ namespace TviaCadProxies {
 
 namespace {
 
-// The key rows that callbacks and providers share, in table order.
-#define TVIA_CAD_OPTION_KEY_ROWS(C)                                                                          \
-    methodRow<thunkT<&C::HasOption, argString>>("HasOption"),                                                \
-        methodRow<thunkT<&C::GetStringOption, argString>>("GetStringOption"),                                \
-        methodRow<thunkT<&C::GetIntegerOption, argString>>("GetIntegerOption"),                              \
-        methodRow<thunkT<&C::GetDoubleOption, argString>>("GetDoubleOption"),                                \
-        methodRow<thunkT<&C::GetBooleanOption, argString>>("GetBooleanOption"),                              \
-        methodRow<thunkT<&C::SetStringOption, argString, argString>>("SetStringOption"),                     \
-        methodRow<thunkT<&C::SetIntegerOption, argString, argInt>>("SetIntegerOption"),                      \
-        methodRow<thunkT<&C::SetDoubleOption, argString, argDouble>>("SetDoubleOption"),                     \
-        methodRow<thunkT<&C::SetBooleanOption, argString, argBool>>("SetBooleanOption")
-
-using K = cadOptionCallbackC;
 using P = cadOptionsProviderC;
 
 mzComVariantArrayC OptionNamesRow(P& provider) {
     return textArray(provider.GetOptionNames());
 }
 
-const proxyMethodEntryS kOptionCallbackTable[] = {
-    TVIA_CAD_OPTION_KEY_ROWS(K),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define CAD_MEMBER TVIA_CAD_ROW
+#define TVIA_CAD_SELF cadOptionCallbackC
+constexpr numberedRowS kOptionCallbackRows[] = {
+#include "libs/proxy/bindings/members/cadOptionCallback.inc"
 };
-
-const proxyMethodEntryS kOptionsProviderTable[] = {
-    methodRow<thunkT<&P::AddBooleanOption, argString, argBool, argString, argString, argString>>(
-        "AddBooleanOption"),
-    methodRow<thunkT<&OptionNamesRow>>("GetOptionNames"),
-    methodRow<thunkT<&P::GetOptionMetaData, argString>>("GetOptionMetaData"),
-    methodRow<thunkT<&P::GetSectionKey>>("GetSectionKey"),
-    methodRow<thunkT<&P::SetSectionKey, argString>>("SetSectionKey"),
-    TVIA_CAD_OPTION_KEY_ROWS(P),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#undef TVIA_CAD_SELF
+#define TVIA_CAD_SELF cadOptionsProviderC
+constexpr numberedRowS kOptionsProviderRows[] = {
+#include "libs/proxy/bindings/members/cadOptionsProvider.inc"
 };
-
-#undef TVIA_CAD_OPTION_KEY_ROWS
+#undef TVIA_CAD_SELF
+#undef CAD_MEMBER
+TVIA_CAD_TABLE(kOptionCallbackTable, kOptionCallbackRows);
+TVIA_CAD_TABLE(kOptionsProviderTable, kOptionsProviderRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadOptionCallbackC, kOptionCallbackTable);
-TVIA_CAD_DEFINE_INTERFACE(cadOptionsProviderC, kOptionsProviderTable);
+TVIA_CAD_DEFINE_INTERFACE(cadOptionCallbackC, kOptionCallbackTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadOptionsProviderC, kOptionsProviderTable.data());
 
 template <> ProxyPtrT<cadOptionCallbackC> dispatchToProxy<cadOptionCallbackC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadOptionCallbackC>();

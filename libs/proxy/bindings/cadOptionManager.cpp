@@ -24,34 +24,18 @@ uint32_t UnregisterRow(M& manager, const mzComVariantC& provider) {
 }
 
 // The creation options' initialisation follows their getters; a callback must be native.
-const proxyMethodEntryS kOptionManagerTable[] = {
-    methodRow<thunkT<&M::GetConfigKey>>("GetConfigKey"),
-    methodRow<thunkT<&M::SetConfigKey, argString>>("SetConfigKey"),
-    methodRow<thunkT<&M::SetCadCallback, argNativeProxy<cadOptionCallbackC>>>("SetCadCallback"),
-    methodRow<thunkT<&M::GetStringOption, argString, argString>>("GetStringOption"),
-    methodRow<thunkT<&M::GetIntegerOption, argString, argString>>("GetIntegerOption"),
-    methodRow<thunkT<&M::GetDoubleOption, argString, argString>>("GetDoubleOption"),
-    methodRow<thunkT<&M::GetBooleanOption, argString, argString>>("GetBooleanOption"),
-    methodRow<thunkT<&M::SetStringOption, argString, argString, argString>>("SetStringOption"),
-    methodRow<thunkT<&M::SetIntegerOption, argString, argString, argInt>>("SetIntegerOption"),
-    methodRow<thunkT<&M::SetDoubleOption, argString, argString, argDouble>>("SetDoubleOption"),
-    methodRow<thunkT<&M::SetBooleanOption, argString, argString, argBool>>("SetBooleanOption"),
-    methodRow<thunkT<&CollectionRow, argString, argString>>("GetOptionCollection"),
-    methodRow<thunkT<&M::GetStringCreationOption, argMetaNode, argString>>("GetStringCreationOption"),
-    methodRow<thunkT<&M::GetIntegerCreationOption, argMetaNode, argString>>("GetIntegerCreationOption"),
-    methodRow<thunkT<&M::GetDoubleCreationOption, argMetaNode, argString>>("GetDoubleCreationOption"),
-    methodRow<thunkT<&M::GetBooleanCreationOption, argMetaNode, argString>>("GetBooleanCreationOption"),
-    methodRow<thunkT<&M::InitCreationOptions, argMetaNode>>("InitCreationOptions"),
-    methodRow<thunkT<&RegisterRow, argVariant>>("RegisterOptionsProvider"),
-    methodRow<thunkT<&UnregisterRow, argVariant>>("UnregisterOptionsProvider"),
-    methodRow<thunkT<&M::GetOptionsProviders>>("GetOptionsProviders"),
-    methodRow<thunkT<&variantAnswerT<&M::GetOptionsProvider>::row, argString>>("GetOptionsProvider"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadOptionManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kOptionManagerRows[] = {
+#include "libs/proxy/bindings/members/cadOptionManager.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kOptionManagerTable, kOptionManagerRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadOptionManagerC, kOptionManagerTable);
+TVIA_CAD_DEFINE_INTERFACE(cadOptionManagerC, kOptionManagerTable.data());
 
 // A native manager (a wrapper handed to a script and back among them) is used itself.
 template <> ProxyPtrT<cadOptionManagerC> dispatchToProxy<cadOptionManagerC>(const mzIDispatchC& object) {

@@ -7,17 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kPlaneFaceTable[] = {
-    methodRow<thunkT<&cadPlaneFaceC::GetOrigin>>("GetOrigin"),
-    methodRow<thunkT<&cadPlaneFaceC::GetNormal>>("GetNormal"),
-    methodRow<thunkT<&cadPlaneFaceC::GetUDirection>>("GetUDirection"),
-    methodRow<thunkT<&cadPlaneFaceC::GetVDirection>>("GetVDirection"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadPlaneFaceC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kPlaneFaceRows[] = {
+#include "libs/proxy/bindings/members/cadPlaneFace.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kPlaneFaceTable, kPlaneFaceRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadPlaneFaceC, kPlaneFaceTable);
+TVIA_CAD_DEFINE_INTERFACE(cadPlaneFaceC, kPlaneFaceTable.data());
 
 template <> ProxyPtrT<cadPlaneFaceC> dispatchToProxy<cadPlaneFaceC>(const mzIDispatchC& object) {
     return kindToProxy<cadPlaneFaceC, cadPlaneFaceVBST>(object);

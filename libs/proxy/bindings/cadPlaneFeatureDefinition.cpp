@@ -7,17 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kPlaneFeatureDefinitionTable[] = {
-    methodRow<thunkT<&cadPlaneFeatureDefinitionC::GetNormal>>("GetNormal"),
-    methodRow<thunkT<&cadPlaneFeatureDefinitionC::GetUDirection>>("GetUDirection"),
-    methodRow<thunkT<&cadPlaneFeatureDefinitionC::GetVDirection>>("GetVDirection"),
-    methodRow<thunkT<&cadPlaneFeatureDefinitionC::GetOffset>>("GetOffset"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadPlaneFeatureDefinitionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kPlaneFeatureDefinitionRows[] = {
+#include "libs/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kPlaneFeatureDefinitionTable, kPlaneFeatureDefinitionRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadPlaneFeatureDefinitionC, kPlaneFeatureDefinitionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadPlaneFeatureDefinitionC, kPlaneFeatureDefinitionTable.data());
 
 template <>
 ProxyPtrT<cadPlaneFeatureDefinitionC>

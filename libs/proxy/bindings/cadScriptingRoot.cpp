@@ -135,50 +135,18 @@ mzComVariantC CreateWindowRow(S& root, const mzComVariantC& document, const mzCo
 using A = argVariant;
 
 // The managers the root finds come before the two it makes; the one-argument OpenDocument first.
-const proxyMethodEntryS kScriptingRootTable[] = {
-    methodRow<thunkT<&ConstantFactoryRow>>("GetConstantFactory"),
-    methodRow<thunkT<&ObjectFactoryRow>>("GetObjectFactory"),
-    methodRow<thunkT<&AttributeUtilsRow>>("GetAttributeUtils"),
-    methodRow<thunkT<&V<&S::GetSelectionManager>::row>>("GetSelectionManager"),
-    methodRow<thunkT<&V<&S::GetOptionManager>::row>>("GetOptionManager"),
-    methodRow<thunkT<&V<&S::GetCommandManager>::row>>("GetCommandManager"),
-    methodRow<thunkT<&V<&S::GetEventManager>::row>>("GetEventManager"),
-    methodRow<thunkT<&V<&S::GetDialogManager>::row>>("GetDialogManager"),
-    methodRow<thunkT<&V<&S::GetExportManager>::row>>("GetExportManager"),
-    methodRow<thunkT<&S::GetCadUniqueIdentifier>>("GetCadUniqueIdentifier"),
-    methodRow<thunkT<&S::GetCadProcessId>>("GetCadProcessId"),
-    methodRow<thunkT<&S::GetCadName>>("GetCadName"),
-    methodRow<thunkT<&S::GetCadState>>("GetCadState"),
-    methodRow<thunkT<&ConfigureRow, A>>("Configure"),
-    methodRow<thunkT<&S::HasFileExtension, argInt>>("HasFileExtension"),
-    methodRow<thunkT<&S::GetFileExtension, argInt>>("GetFileExtension"),
-    methodRow<thunkT<&S::GetFileExtensions, argInt>>("GetFileExtensions"),
-    methodRow<thunkT<&S::HasActiveDocument>>("HasActiveDocument"),
-    methodRow<thunkT<&S::GetActiveDocumentName>>("GetActiveDocumentName"),
-    methodRow<thunkT<&V<&S::GetActiveDocument>::row>>("GetActiveDocument"),
-    methodRow<thunkT<&S::IsDocumentExisting, argString>>("IsDocumentExisting"),
-    methodRow<thunkT<&S::IsDocumentOpened, argString>>("IsDocumentOpened"),
-    methodRow<thunkT<&OpenRow, argString>>("OpenDocument"),
-    methodRow<thunkT<&OpenWithParametersRow, argString, A>>("OpenDocument"),
-    methodRow<thunkT<&CloseRow, A>>("CloseDocument"),
-    methodRow<thunkT<&S::CloseAllDocuments>>("CloseAllDocuments"),
-    methodRow<thunkT<&DocumentsRow>>("GetDocuments"),
-    methodRow<thunkT<&V<&S::GetDocumentByName>::row, argString>>("GetDocumentByName"),
-    methodRow<thunkT<&V<&S::GetActiveWindow>::row>>("GetActiveWindow"),
-    methodRow<thunkT<&S::GetWindows>>("GetWindows"),
-    methodRow<thunkT<&WindowByDocumentRow, A>>("GetWindowByDocument"),
-    methodRow<thunkT<&DocumentByWindowRow, A>>("GetDocumentByWindow"),
-    methodRow<thunkT<&CreateWindowRow, A, A, A, A>>("CreateDocumentWindow"),
-    methodRow<thunkT<&S::CreateRepresentationName, argString, argString, argString>>(
-        "CreateRepresentationName"),
-    methodRow<thunkT<&S::GetRunningProcesses>>("GetRunningProcesses"),
-    methodRow<thunkT<&S::Terminate>>("Terminate"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadScriptingRootC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kScriptingRootRows[] = {
+#include "libs/proxy/bindings/members/cadScriptingRoot.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kScriptingRootTable, kScriptingRootRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadScriptingRootC, kScriptingRootTable);
+TVIA_CAD_DEFINE_INTERFACE(cadScriptingRootC, kScriptingRootTable.data());
 
 // A native root is used directly; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadScriptingRootC> dispatchToProxy<cadScriptingRootC>(const mzIDispatchC& object) {

@@ -9,7 +9,6 @@ namespace TviaCadProxies {
 namespace {
 
 using S = cadSelectionC;
-using F = cadSelectionFilterC;
 using B = cadSelectionFilterCallbackC;
 
 // The context and the object come through the conversions that ask for the script object's type.
@@ -31,47 +30,38 @@ bool GuardedAcceptsRow(B& callback, const ProxyPtrT<cadSelectionC>& selection,
     }
 }
 
-const proxyMethodEntryS kSelectionTable[] = {
-    methodRow<thunkT<&S::IsValid>>("IsValid"),
-    methodRow<thunkT<&S::GetObjectType>>("GetObjectType"),
-    methodRow<thunkT<&S::ToString>>("ToString"),
-    methodRow<thunkT<&variantAnswerT<&S::GetContext>::row>>("GetContext"),
-    methodRow<thunkT<&SetContextRow, argVariant>>("SetContext"),
-    methodRow<thunkT<&S::GetComponentPathList>>("GetComponentPathList"),
-    methodRow<thunkT<&S::GetComponentPath>>("GetComponentPath"),
-    methodRow<thunkT<&S::SetComponentPathList, argArray>>("SetComponentPathList"),
-    methodRow<thunkT<&S::SetComponentPath, argString>>("SetComponentPath"),
-    methodRow<thunkT<&variantAnswerT<&S::GetObject>::row>>("GetObject"),
-    methodRow<thunkT<&SetObjectRow, argVariant>>("SetObject"),
-    methodRow<thunkT<&S::GetPoint>>("GetPoint"),
-    methodRow<thunkT<&S::SetPoint, argVector>>("SetPoint"),
-    methodRow<thunkT<&S::SetHighlight, argBool>>("SetHighlight"),
-    methodRow<thunkT<&S::GetComponentPathMatrix>>("GetComponentPathMatrix"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionRows[] = {
+#include "libs/proxy/bindings/members/cadSelection.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionTable, kSelectionRows);
 
-const proxyMethodEntryS kSelectionFilterTable[] = {
-    methodRow<thunkT<&F::GetName>>("GetName"),
-    methodRow<thunkT<&F::SetName, argString>>("SetName"),
-    methodRow<thunkT<&variantAnswerT<&F::GetFilterCallback>::row>>("GetFilterCallback"),
-    methodRow<thunkT<&F::SetFilterCallback, argObject<cadSelectionFilterCallbackC>>>("SetFilterCallback"),
-    methodRow<thunkT<&F::Accepts, argObject<cadSelectionC>, argObject<cadSelectionQueryC>, argVariant>>(
-        "Accepts"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionFilterC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionFilterRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionFilter.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionFilterTable, kSelectionFilterRows);
 
-const proxyMethodEntryS kSelectionFilterCallbackTable[] = {
-    methodRow<
-        thunkT<&GuardedAcceptsRow, argObject<cadSelectionC>, argObject<cadSelectionQueryC>, argVariant>>(
-        "Accepts"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionFilterCallbackC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionFilterCallbackRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionFilterCallback.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionFilterCallbackTable, kSelectionFilterCallbackRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable.data());
 
 template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionC, cadSelectionVBST>(object);

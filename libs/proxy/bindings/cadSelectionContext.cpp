@@ -11,7 +11,6 @@ namespace TviaCadProxies {
 namespace {
 
 using C = cadSelectionContextC;
-using D = cadSelectionContextFinishedC;
 using Q = argObject<cadSelectionQueryC>;
 
 // No callback is an object value that holds no object, not an empty value.
@@ -21,46 +20,28 @@ mzComVariantC ContextFinishedCallbackRow(C& context) {
     return proxyToVariant(callback);
 }
 
-const proxyMethodEntryS kSelectionContextTable[] = {
-    methodRow<thunkT<&C::GetName>>("GetName"),
-    methodRow<thunkT<&C::SetName, argString>>("SetName"),
-    methodRow<thunkT<&C::GetFirstQueryName>>("GetFirstQueryName"),
-    methodRow<thunkT<&C::SetFirstQueryName, argString>>("SetFirstQueryName"),
-    methodRow<thunkT<&variantAnswerT<&C::GetWorkflowCallback>::row>>("GetWorkflowCallback"),
-    methodRow<thunkT<&C::SetWorkflowCallback, argObject<cadSelectionWorkflowC>>>("SetWorkflowCallback"),
-    methodRow<thunkT<&ContextFinishedCallbackRow>>("GetContextFinishedCallback"),
-    methodRow<thunkT<&C::SetContextFinishedCallback, argObject<cadSelectionContextFinishedC>>>(
-        "SetContextFinishedCallback"),
-    methodRow<thunkT<&C::GetCountSelectionQueries>>("GetCountSelectionQueries"),
-    methodRow<thunkT<&variantAnswerT<&C::GetSelectionQueryByName>::row, argString>>(
-        "GetSelectionQueryByName"),
-    methodRow<thunkT<&variantAnswerT<&C::GetSelectionQueryByIndex>::row, argInt>>("GetSelectionQueryByIndex"),
-    methodRow<thunkT<&C::AddSelectionQuery, Q>>("AddSelectionQuery"),
-    methodRow<thunkT<&C::RemoveSelectionQuery, Q>>("RemoveSelectionQuery"),
-    methodRow<thunkT<&C::ClearSelectionQueries>>("ClearSelectionQueries"),
-    methodRow<thunkT<&C::ClearSelections>>("ClearSelections"),
-    methodRow<thunkT<&C::GetCountSelectionsByQuery, Q>>("GetCountSelectionsByQuery"),
-    methodRow<thunkT<&C::GetCountSelectionsByQueryName, argString>>("GetCountSelectionsByQueryName"),
-    methodRow<thunkT<&C::GetSelectionsByQuery, Q>>("GetSelectionsByQuery"),
-    methodRow<thunkT<&C::GetSelectionsByQueryName, argString>>("GetSelectionsByQueryName"),
-    methodRow<thunkT<&variantAnswerT<&C::GetSelectionByQueryAndIndex>::row, Q, argInt>>(
-        "GetSelectionByQueryAndIndex"),
-    methodRow<thunkT<&variantAnswerT<&C::GetSelectionByQueryNameAndIndex>::row, argString, argInt>>(
-        "GetSelectionByQueryNameAndIndex"),
-    methodRow<thunkT<&C::Execute, argVariant>>("Execute"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionContextC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionContextRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionContext.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionContextTable, kSelectionContextRows);
 
-const proxyMethodEntryS kSelectionContextFinishedTable[] = {
-    methodRow<thunkT<&D::OnContextFinished, argObject<cadSelectionContextC>, argString, argVariant>>(
-        "OnContextFinished"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionContextFinishedC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionContextFinishedRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionContextFinished.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionContextFinishedTable, kSelectionContextFinishedRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextC, kSelectionContextTable);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kSelectionContextFinishedTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextC, kSelectionContextTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kSelectionContextFinishedTable.data());
 
 template <>
 ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object) {

@@ -7,18 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-using W = cadSelectionWorkflowC;
-
-const proxyMethodEntryS kSelectionWorkflowTable[] = {
-    methodRow<thunkOrderedT<&W::EvaluateNextWorkflowItem, selectionWorkflowFetch::EvaluateNextWorkflowItem,
-                            argObject<cadSelectionQueryC>, argString, argVariant>>(
-        "EvaluateNextWorkflowItem"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadSelectionWorkflowC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionWorkflowRows[] = {
+#include "libs/proxy/bindings/members/cadSelectionWorkflow.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionWorkflowTable, kSelectionWorkflowRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionWorkflowC, kSelectionWorkflowTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionWorkflowC, kSelectionWorkflowTable.data());
 
 template <>
 ProxyPtrT<cadSelectionWorkflowC> dispatchToProxy<cadSelectionWorkflowC>(const mzIDispatchC& object) {

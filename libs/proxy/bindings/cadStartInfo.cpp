@@ -7,31 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-using S = cadStartInfoC;
-
-const proxyMethodEntryS kStartInfoTable[] = {
-    methodRow<thunkT<&S::GetProxyName>>("GetProxyName"),
-    methodRow<thunkT<&S::SetProxyName, argString>>("SetProxyName"),
-    methodRow<thunkT<&S::GetConfigurationName>>("GetConfigurationName"),
-    methodRow<thunkT<&S::SetConfigurationName, argString>>("SetConfigurationName"),
-    methodRow<thunkT<&S::GetRequestLevel>>("GetRequestLevel"),
-    methodRow<thunkT<&S::SetRequestLevel, argInt>>("SetRequestLevel"),
-    methodRow<thunkT<&S::GetCadStartupCommand>>("GetCadStartupCommand"),
-    methodRow<thunkT<&S::SetCadStartupCommand, argString>>("SetCadStartupCommand"),
-    methodRow<thunkT<&S::GetCadStartupParameters>>("GetCadStartupParameters"),
-    methodRow<thunkT<&S::SetCadStartupParameters, argString>>("SetCadStartupParameters"),
-    methodRow<thunkT<&S::GetCadWorkingDirectory>>("GetCadWorkingDirectory"),
-    methodRow<thunkT<&S::SetCadWorkingDirectory, argString>>("SetCadWorkingDirectory"),
-    methodRow<thunkT<&S::GetCadTimeout>>("GetCadTimeout"),
-    methodRow<thunkT<&S::SetCadTimeout, argInt>>("SetCadTimeout"),
-    methodRow<thunkT<&S::GetEnhancedProperties>>("GetEnhancedProperties"),
-    methodRow<thunkT<&S::SetEnhancedProperties, argDispatch>>("SetEnhancedProperties"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadStartInfoC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kStartInfoRows[] = {
+#include "libs/proxy/bindings/members/cadStartInfo.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kStartInfoTable, kStartInfoRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kStartInfoTable);
+TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kStartInfoTable.data());
 
 // A native start information is used itself; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadStartInfoC> dispatchToProxy<cadStartInfoC>(const mzIDispatchC& object) {

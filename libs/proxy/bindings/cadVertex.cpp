@@ -7,16 +7,18 @@ namespace TviaCadProxies {
 
 namespace {
 
-const proxyMethodEntryS kVertexTable[] = {
-    methodRow<thunkT<&cadVertexC::GetX>>("GetX"),
-    methodRow<thunkT<&cadVertexC::GetY>>("GetY"),
-    methodRow<thunkT<&cadVertexC::GetZ>>("GetZ"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadVertexC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kVertexRows[] = {
+#include "libs/proxy/bindings/members/cadVertex.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kVertexTable, kVertexRows);
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadVertexC, kVertexTable);
+TVIA_CAD_DEFINE_INTERFACE(cadVertexC, kVertexTable.data());
 
 template <> ProxyPtrT<cadVertexC> dispatchToProxy<cadVertexC>(const mzIDispatchC& object) {
     return kindToProxy<cadVertexC, cadVertexVBST>(object);

@@ -8,42 +8,38 @@ namespace TviaCadProxies {
 
 namespace {
 
-using W = cadWindowC;
 using D = cadDocumentWindowC;
 
 int32_t SetActiveRow(D& window, const mzComVariantC& representation) {
     return window.SetActiveRepresentation(variantToProxy<cadModelRepresentationC>(representation));
 }
 
-const proxyMethodEntryS kWindowTable[] = {
-    methodRow<thunkT<&variantAnswerT<&W::GetScriptingRoot>::row>>("GetScriptingRoot"),
-    methodRow<thunkT<&W::IsValid>>("IsValid"),
-    methodRow<thunkT<&W::Close>>("Close"),
-    methodRow<thunkT<&W::Raise>>("Raise"),
-    methodRow<thunkT<&W::GetWindowType>>("GetWindowType"),
-    methodRow<thunkT<&W::GetX>>("GetX"),
-    methodRow<thunkT<&W::GetY>>("GetY"),
-    methodRow<thunkT<&W::GetWidth>>("GetWidth"),
-    methodRow<thunkT<&W::GetHeight>>("GetHeight"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadWindowC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kWindowRows[] = {
+#include "libs/proxy/bindings/members/cadWindow.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kWindowTable, kWindowRows);
 
-const proxyMethodEntryS kDocumentWindowTable[] = {
-    methodRow<thunkT<&variantAnswerT<&D::GetDocument>::row>>("GetDocument"),
-    methodRow<thunkT<&variantAnswerT<&D::GetActiveRepresentation>::row>>("GetActiveRepresentation"),
-    methodRow<thunkT<&SetActiveRow, argVariant>>("SetActiveRepresentation"),
-    methodRow<thunkT<&D::Activate>>("Activate"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+#define TVIA_CAD_SELF cadDocumentWindowC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kDocumentWindowRows[] = {
+#include "libs/proxy/bindings/members/cadDocumentWindow.inc"
 };
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kDocumentWindowTable, kDocumentWindowRows);
 
 constexpr int32_t kDocumentWindowType = 1;
 constexpr int32_t kApplicationWindowType = 2;
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kWindowTable);
+TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kWindowTable.data());
 TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kDocumentWindowTable);
+TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kDocumentWindowTable.data());
 
 template <>
 ProxyPtrT<cadApplicationWindowC> dispatchToProxy<cadApplicationWindowC>(const mzIDispatchC& object) {

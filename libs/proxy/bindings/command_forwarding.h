@@ -16,35 +16,9 @@ public:
     ProxyPtrT<cadCommandC> Clone() override {
         return dispatchToProxy<cadCommandC>(forwardTyped<mzIDispatchC>(m_dispatch, "Clone"));
     }
-    int32_t Reset() override { return forwardTyped<int32_t>(m_dispatch, "Reset"); }
-    mzComStringC GetName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetName"); }
-    int32_t SetName(mzComStringC name) override { return forwardTyped<int32_t>(m_dispatch, "SetName", name); }
-    mzComVariantArrayC GetParameterNames() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetParameterNames");
-    }
-    int32_t AddParameterName(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddParameterName", name);
-    }
-    bool HasParameter(mzComStringC name) override {
-        return forwardTyped<bool>(m_dispatch, "HasParameter", name);
-    }
-    mzComVariantC GetParameter(mzComStringC name) override {
-        return forwardRaw(m_dispatch, "GetParameter", name);
-    }
-    int32_t SetParameter(mzComStringC name, mzComVariantC value) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetParameter", name, value);
-    }
-    mzComVariantArrayC GetResultNames() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetResultNames");
-    }
-    int32_t AddResultName(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddResultName", name);
-    }
-    bool HasResult(mzComStringC name) override { return forwardTyped<bool>(m_dispatch, "HasResult", name); }
-    mzComVariantC GetResult(mzComStringC name) override { return forwardRaw(m_dispatch, "GetResult", name); }
-    int32_t SetResult(mzComStringC name, mzComVariantC value) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetResult", name, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadCommand.inc"
+#undef CAD_MEMBER
     int32_t MergeOptions(mzIDispatchC options) override {
         return forwardTyped<int32_t>(m_dispatch, "MergeOptions", variantFromDispatchPtr(options));
     }
@@ -67,22 +41,9 @@ public:
     explicit cadCommandManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t RegisterCommand(ProxyPtrT<cadScriptingRootC> root, ProxyPtrT<cadCommandC> command) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterCommand", root, command);
-    }
-    int32_t UnregisterCommand(ProxyPtrT<cadScriptingRootC> root, ProxyPtrT<cadCommandC> command) override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterCommand", root, command);
-    }
-    bool HasCommand(ProxyPtrT<cadScriptingRootC> root, mzComStringC name) override {
-        return forwardTyped<bool>(m_dispatch, "HasCommand", root, name);
-    }
-    // An answer without an object is no command, without an error.
-    ProxyPtrT<cadCommandC> GetCommand(ProxyPtrT<cadScriptingRootC> root, mzComStringC name) override {
-        return variantToProxy<cadCommandC>(forwardRaw(m_dispatch, "GetCommand", root, name));
-    }
-    pageMemC<mzComStringC> GetRegisteredCommandNames(ProxyPtrT<cadScriptingRootC> root) override {
-        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetRegisteredCommandNames", root));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadCommandManager.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;

@@ -11,22 +11,9 @@ public:
     explicit cadDialogVBST(mzIDispatchC object) : m_dispatch(std::move(object)) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    bool CanLockUI() override { return forwardTyped<bool>(m_dispatch, "CanLockUI"); }
-    int32_t LockUI() override { return forwardTyped<int32_t>(m_dispatch, "LockUI"); }
-    int32_t UnlockUI() override { return forwardTyped<int32_t>(m_dispatch, "UnlockUI"); }
-    bool CanShowModal() override { return forwardTyped<bool>(m_dispatch, "CanShowModal"); }
-    bool CanShowModeless() override { return forwardTyped<bool>(m_dispatch, "CanShowModeless"); }
-    bool IsConfiguring() override { return forwardTyped<bool>(m_dispatch, "IsConfiguring"); }
-    int32_t BeginConfigure() override { return forwardTyped<int32_t>(m_dispatch, "BeginConfigure"); }
-    int32_t EndConfigure() override { return forwardTyped<int32_t>(m_dispatch, "EndConfigure"); }
-    mzComVariantC GetProperty(mzComStringC name) override {
-        return forwardRaw(m_dispatch, "GetProperty", name);
-    }
-    int32_t SetProperty(mzComStringC name, mzComVariantC value) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetProperty", name, value);
-    }
-    int32_t Show() override { return forwardTyped<int32_t>(m_dispatch, "Show"); }
-    int32_t ShowModal() override { return forwardTyped<int32_t>(m_dispatch, "ShowModal"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadDialog.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -54,18 +41,9 @@ public:
     explicit cadDialogManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t GetCountDialogs() override { return forwardTyped<int32_t>(m_dispatch, "GetCountDialogs"); }
-    pageMemC<mzComStringC> GetDialogNames() override {
-        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetDialogNames"));
-    }
-    bool HasDialog(mzComStringC name) override { return forwardTyped<bool>(m_dispatch, "HasDialog", name); }
-    // An answer without an object is no dialog, without an error.
-    ProxyPtrT<cadDialogC> CreateDialog(mzComStringC name) override {
-        return variantToProxy<cadDialogC>(forwardRaw(m_dispatch, "CreateDialog", name));
-    }
-    ProxyPtrT<cadDialogC> CreateToolDialog(mzComStringC name) override {
-        return variantToProxy<cadDialogC>(forwardRaw(m_dispatch, "CreateToolDialog", name));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadDialogManager.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;

@@ -12,7 +12,9 @@ public:
     explicit cadObjectBuilderVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzIDispatchC Build() override { return forwardTyped<mzIDispatchC>(m_dispatch, "Build"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadObjectBuilder.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -26,26 +28,12 @@ public:
     explicit cadObjectFactoryVBSC(const mzIDispatchC& factory) : m_dispatch(factory) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t RegisterBuilder(const ProxyPtrT<cadScriptingRootC>& root, const mzComStringC& name,
-                            const ProxyPtrT<cadObjectBuilderC>& builder) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterBuilder", root, name, builder);
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadObjectFactory.inc"
+#undef CAD_MEMBER
+    mzIDispatchC Build(const mzComStringC& name) override {
+        return object("Build", name);
     }
-    int32_t RegisterBuilder(const mzComStringC& name, const ProxyPtrT<cadObjectBuilderC>& builder) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterBuilder", name, builder);
-    }
-    int32_t UnregisterBuilder(const ProxyPtrT<cadScriptingRootC>& root, const mzComStringC& name) override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterBuilder", root, name);
-    }
-    int32_t UnregisterBuilder(const mzComStringC& name) override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterBuilder", name);
-    }
-    pageMemC<mzComStringC> GetBuilderNames(const ProxyPtrT<cadScriptingRootC>& root) override {
-        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetBuilderNames", root));
-    }
-    pageMemC<mzComStringC> GetBuilderNames() override {
-        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetBuilderNames"));
-    }
-    mzIDispatchC Build(const mzComStringC& name) override { return object("Build", name); }
     // The script side spells these two so.
     mzIDispatchC CreateInProcessObject(const mzComStringC& name) override {
         return object("createInProcesObject", name);

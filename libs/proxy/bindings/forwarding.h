@@ -7,6 +7,7 @@
 
 #include "TviaCadXchg/base/TviaCadXchg.h"
 #include "libs/proxy/bindings/TviaCadProxiesCPP.h"
+#include "libs/proxy/bindings/member_list.h"
 
 namespace TviaCadProxies {
 
@@ -53,6 +54,65 @@ mzComVariantC forwardRaw(const mzIDispatchC& object, const char* method, const A
     return result;
 }
 
+// The call of a member list's forwarded operation (member_list.h): the answer read as R.
+// Proxies come from the unread answer (an answer without an object is a null proxy), lists of
+// proxies and texts element by element from an array, points and positions from the unread answer
+// (anything else the zero value); every other R is read by forwardTyped.
+template <class R> struct forwardAnswerT {
+    template <class... A> static R call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return forwardTyped<R>(object, method, args...);
+    }
+};
+// A status: the script's int as the interface's unsigned status.
+template <> struct forwardAnswerT<uint32_t> {
+    template <class... A>
+    static uint32_t call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return static_cast<uint32_t>(forwardTyped<int32_t>(object, method, args...));
+    }
+};
+template <> struct forwardAnswerT<mzComVariantC> {
+    template <class... A>
+    static mzComVariantC call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return forwardRaw(object, method, args...);
+    }
+};
+template <class T> struct forwardAnswerT<ProxyPtrT<T>> {
+    template <class... A>
+    static ProxyPtrT<T> call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return variantToProxy<T>(forwardRaw(object, method, args...));
+    }
+};
+template <class T> struct forwardAnswerT<pageMemC<ProxyPtrT<T>>> {
+    template <class... A>
+    static pageMemC<ProxyPtrT<T>> call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return proxyList<T>(forwardTyped<mzComVariantArrayC>(object, method, args...));
+    }
+};
+template <> struct forwardAnswerT<pageMemC<mzComStringC>> {
+    template <class... A>
+    static pageMemC<mzComStringC> call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return textList(forwardTyped<mzComVariantArrayC>(object, method, args...));
+    }
+};
+// Points and positions are read in the units that include values.h, which defines them.
+vectorC3d<double> variantToVector(const mzComVariantC& value);
+matrixC4x4<double> variantToMatrix(const mzComVariantC& value);
+template <class E> struct forwardAnswerT<vectorC3d<E>> {
+    template <class... A>
+    static vectorC3d<E> call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return variantToVector(forwardRaw(object, method, args...));
+    }
+};
+template <class E> struct forwardAnswerT<matrixC4x4<E>> {
+    template <class... A>
+    static matrixC4x4<E> call(const mzIDispatchC& object, const char* method, const A&... args) {
+        return variantToMatrix(forwardRaw(object, method, args...));
+    }
+};
+template <class R, class... A> R forwardAs(const mzIDispatchC& object, const char* method, const A&... args) {
+    return forwardAnswerT<R>::call(object, method, args...);
+}
+
 // The forwarding layer of cadObjectC's operations for every interface T derived from it. Holds
 // the wrapped script object; further layers add no data. Made with the runtime's allocator
 // (proxyObjectC's operator new) and freed by the last release.
@@ -62,23 +122,12 @@ public:
     ~cadObjectVBST() override = default;
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    ProxyPtrT<cadScriptingRootC> GetScriptingRoot() override {
-        return variantToProxy<cadScriptingRootC>(forwardRaw(m_dispatch, "GetScriptingRoot"));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadObject.inc"
+#undef CAD_MEMBER
     // Without a script call; deeper layers forward it.
-    mzComStringC GetObjectType() override { return cadObjectC::className(); }
-    bool IsValid() override { return forwardTyped<bool>(m_dispatch, "IsValid"); }
-    mzComStringC GetName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetName"); }
-    mzComVariantArrayC GetAttributes() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetAttributes");
-    }
-    mzComVariantArrayC GetAttributesFilteredByFlags(int32_t iRequiredFlags, int32_t iExcludedFlags,
-                                                    int32_t iAtLeastOneFlags) override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetAttributesFilteredByFlags", iRequiredFlags,
-                                                iExcludedFlags, iAtLeastOneFlags);
-    }
-    mzComVariantArrayC GetAttributesFilteredByName(const mzComStringC& name) override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetAttributesFilteredByName", name);
+    mzComStringC GetObjectType() override {
+        return cadObjectC::className();
     }
     ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& attributeName, int32_t attributeClass,
                                           int32_t attributeType, const mzComVariantC& attributeValue,
@@ -107,17 +156,9 @@ public:
     mzComStringC GetObjectType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
     }
-    int32_t GetAttributeClass() override {
-        return forwardTyped<int32_t>(this->m_dispatch, "GetAttributeClass");
-    }
-    int32_t GetAttributeType() override {
-        return forwardTyped<int32_t>(this->m_dispatch, "GetAttributeType");
-    }
-    bool IsReadOnly() override { return forwardTyped<bool>(this->m_dispatch, "IsReadOnly"); }
-    mzComVariantC GetValue() override { return forwardRaw(this->m_dispatch, "GetValue"); }
-    int32_t SetValue(const mzComVariantC& value) override {
-        return forwardTyped<int32_t>(this->m_dispatch, "SetValue", value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadAttribute.inc"
+#undef CAD_MEMBER
 };
 
 // The scripting root over a script object. The five service getters are the interface's own; the
@@ -127,94 +168,17 @@ public:
     explicit cadScriptingRootVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    ProxyPtrT<cadSelectionManagerC> GetSelectionManager() override {
-        return variantToProxy<cadSelectionManagerC>(forwardRaw(m_dispatch, "GetSelectionManager"));
-    }
-    ProxyPtrT<cadOptionManagerC> GetOptionManager() override {
-        return variantToProxy<cadOptionManagerC>(forwardRaw(m_dispatch, "GetOptionManager"));
-    }
-    ProxyPtrT<cadCommandManagerC> GetCommandManager() override {
-        return variantToProxy<cadCommandManagerC>(forwardRaw(m_dispatch, "GetCommandManager"));
-    }
-    ProxyPtrT<cadEventManagerC> GetEventManager() override {
-        return variantToProxy<cadEventManagerC>(forwardRaw(m_dispatch, "GetEventManager"));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadScriptingRoot.inc"
+#undef CAD_MEMBER
     mzComStringC GetCadUniqueIdentifier() override {
         const mzComStringC processId = mzComStringC::number(this->GetCadProcessId());
         return this->GetCadName() + "_" + processId;
-    }
-    int32_t GetCadProcessId() override { return forwardTyped<int32_t>(m_dispatch, "GetCadProcessId"); }
-    mzComStringC GetCadName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetCadName"); }
-    int32_t GetCadState() override { return forwardTyped<int32_t>(m_dispatch, "GetCadState"); }
-    int32_t Configure(mzIDispatchC object) override {
-        return forwardTyped<int32_t>(m_dispatch, "Configure", object);
-    }
-    bool HasFileExtension(int32_t modelType) override {
-        return forwardTyped<bool>(m_dispatch, "HasFileExtension", modelType);
-    }
-    mzComStringC GetFileExtension(int32_t modelType) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetFileExtension", modelType);
-    }
-    mzComStringC GetFileExtensions(int32_t modelType) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetFileExtensions", modelType);
-    }
-    bool HasActiveDocument() override { return forwardTyped<bool>(m_dispatch, "HasActiveDocument"); }
-    mzComStringC GetActiveDocumentName() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetActiveDocumentName");
-    }
-    ProxyPtrT<cadDocumentC> GetActiveDocument() override {
-        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetActiveDocument"));
-    }
-    bool IsDocumentExisting(mzComStringC filename) override {
-        return forwardTyped<bool>(m_dispatch, "IsDocumentExisting", filename);
-    }
-    bool IsDocumentOpened(mzComStringC filename) override {
-        return forwardTyped<bool>(m_dispatch, "IsDocumentOpened", filename);
-    }
-    pageMemC<ProxyPtrT<cadDocumentC>> GetDocuments() override {
-        return proxyList<cadDocumentC>(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetDocuments"));
-    }
-    ProxyPtrT<cadDocumentC> GetDocumentByName(mzComStringC docName) override {
-        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetDocumentByName", docName));
     }
     ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName,
                                          TviaComApi::DictionaryObj pParamsDictionary) override {
         return variantToProxy<cadDocumentC>(
             forwardRaw(m_dispatch, "OpenDocument", mFileName, pParamsDictionary.dispatch()));
-    }
-    ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName) override {
-        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "OpenDocument", mFileName));
-    }
-    int32_t CloseDocument(ProxyPtrT<cadDocumentC> document) override {
-        return forwardTyped<int32_t>(m_dispatch, "CloseDocument", document);
-    }
-    int32_t CloseAllDocuments() override { return forwardTyped<int32_t>(m_dispatch, "CloseAllDocuments"); }
-    ProxyPtrT<cadWindowC> GetActiveWindow() override {
-        return variantToProxy<cadWindowC>(forwardRaw(m_dispatch, "GetActiveWindow"));
-    }
-    mzComVariantArrayC GetWindows() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetWindows");
-    }
-    ProxyPtrT<cadDocumentC> GetDocumentByWindow(ProxyPtrT<cadWindowC> windowProxy) override {
-        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetDocumentByWindow", windowProxy));
-    }
-    ProxyPtrT<cadWindowC> GetWindowByDocument(ProxyPtrT<cadDocumentC> document) override {
-        return variantToProxy<cadWindowC>(forwardRaw(m_dispatch, "GetWindowByDocument", document));
-    }
-    ProxyPtrT<cadWindowC> CreateDocumentWindow(ProxyPtrT<cadDocumentC> document,
-                                               ProxyPtrT<cadModelDefinitionC> definition,
-                                               ProxyPtrT<cadModelRepresentationC> representation,
-                                               mzIDispatchC object) override {
-        return variantToProxy<cadWindowC>(
-            forwardRaw(m_dispatch, "CreateDocumentWindow", document, definition, representation, object));
-    }
-    mzComVariantArrayC GetRunningProcesses() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetRunningProcesses");
-    }
-    int32_t Terminate() override { return forwardTyped<int32_t>(m_dispatch, "Terminate"); }
-    mzComStringC CreateRepresentationName(mzComStringC first, mzComStringC second,
-                                          mzComStringC third) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "CreateRepresentationName", first, second, third);
     }
 
 protected:

@@ -41,9 +41,9 @@ public:
     mzComStringC GetGeometryItemType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
     }
-    double GetX() override { return forwardTyped<double>(this->m_dispatch, "GetX"); }
-    double GetY() override { return forwardTyped<double>(this->m_dispatch, "GetY"); }
-    double GetZ() override { return forwardTyped<double>(this->m_dispatch, "GetZ"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadVertex.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadEdgeVBST : public cadGeometryItemVBST<T> {
@@ -52,33 +52,25 @@ public:
     mzComStringC GetGeometryItemType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
     }
-    mzComStringC GetEdgeType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetEdgeType");
-    }
-    pageMemC<ProxyPtrT<cadFaceC>> GetFaces() override {
-        return forwardList<cadFaceC>(this->m_dispatch, "GetFaces");
-    }
-    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override {
-        return forwardList<cadVertexC>(this->m_dispatch, "GetVertices");
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadEdge.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadArcEdgeVBST : public cadEdgeVBST<T> {
 public:
     using cadEdgeVBST<T>::cadEdgeVBST;
-    vectorC3d<double> GetOrigin() override { return forwardVector(this->m_dispatch, "GetOrigin"); }
-    vectorC3d<double> GetAxis1() override { return forwardVector(this->m_dispatch, "GetAxis1"); }
-    vectorC3d<double> GetAxis2() override { return forwardVector(this->m_dispatch, "GetAxis2"); }
-    double GetAngle1() override { return forwardTyped<double>(this->m_dispatch, "GetAngle1"); }
-    double GetAngle2() override { return forwardTyped<double>(this->m_dispatch, "GetAngle2"); }
-    double GetRadius() override { return forwardTyped<double>(this->m_dispatch, "GetRadius"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadArcEdge.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadLineEdgeVBST : public cadEdgeVBST<T> {
 public:
     using cadEdgeVBST<T>::cadEdgeVBST;
-    vectorC3d<double> GetEndPoint1() override { return forwardVector(this->m_dispatch, "GetEndPoint1"); }
-    vectorC3d<double> GetEndPoint2() override { return forwardVector(this->m_dispatch, "GetEndPoint2"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadLineEdge.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadUnknownEdgeVBST : public cadEdgeVBST<T> {
@@ -92,47 +84,33 @@ public:
     mzComStringC GetGeometryItemType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
     }
-    mzComStringC GetFaceType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetFaceType");
-    }
-    pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() override {
-        return forwardList<cadEdgeC>(this->m_dispatch, "GetEdges");
-    }
-    // The mesh as the script gives it, unread.
-    mzComVariantC GetMesh() override { return forwardRaw(this->m_dispatch, "GetMesh"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadFace.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadPlaneFaceVBST : public cadFaceVBST<T> {
 public:
     using cadFaceVBST<T>::cadFaceVBST;
-    vectorC3d<double> GetOrigin() override { return forwardVector(this->m_dispatch, "GetOrigin"); }
-    vectorC3d<double> GetNormal() override { return forwardVector(this->m_dispatch, "GetNormal"); }
-    vectorC3d<double> GetUDirection() override { return forwardVector(this->m_dispatch, "GetUDirection"); }
-    vectorC3d<double> GetVDirection() override { return forwardVector(this->m_dispatch, "GetVDirection"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadPlaneFace.inc"
+#undef CAD_MEMBER
 };
 
-// The frame that cylinders and cones share.
-template <class T> class cadAxialFaceVBST : public cadFaceVBST<T> {
+template <class T> class cadCylinderFaceVBST : public cadFaceVBST<T> {
 public:
     using cadFaceVBST<T>::cadFaceVBST;
-    vectorC3d<double> GetOrigin() override { return forwardVector(this->m_dispatch, "GetOrigin"); }
-    vectorC3d<double> GetXDirection() override { return forwardVector(this->m_dispatch, "GetXDirection"); }
-    vectorC3d<double> GetYDirection() override { return forwardVector(this->m_dispatch, "GetYDirection"); }
-    vectorC3d<double> GetZDirection() override { return forwardVector(this->m_dispatch, "GetZDirection"); }
-    double GetRadius() override { return forwardTyped<double>(this->m_dispatch, "GetRadius"); }
-    double GetLength() override { return forwardTyped<double>(this->m_dispatch, "GetLength"); }
-    int32_t GetOrientation() override { return forwardTyped<int32_t>(this->m_dispatch, "GetOrientation"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadCylinderFace.inc"
+#undef CAD_MEMBER
 };
 
-template <class T> class cadCylinderFaceVBST : public cadAxialFaceVBST<T> {
+template <class T> class cadConeFaceVBST : public cadFaceVBST<T> {
 public:
-    using cadAxialFaceVBST<T>::cadAxialFaceVBST;
-};
-
-template <class T> class cadConeFaceVBST : public cadAxialFaceVBST<T> {
-public:
-    using cadAxialFaceVBST<T>::cadAxialFaceVBST;
-    double GetAngle() override { return forwardTyped<double>(this->m_dispatch, "GetAngle"); }
+    using cadFaceVBST<T>::cadFaceVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadConeFace.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadUnknownFaceVBST : public cadFaceVBST<T> {

@@ -13,36 +13,30 @@ public:
     explicit cadStartInfoVBSC(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetProxyName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetProxyName"); }
-    uint32_t SetProxyName(const mzComStringC& name) override { return status("SetProxyName", name); }
-    mzComStringC GetConfigurationName() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetConfigurationName");
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadStartInfo.inc"
+#undef CAD_MEMBER
+    uint32_t SetProxyName(const mzComStringC& name) override {
+        return status("SetProxyName", name);
     }
     uint32_t SetConfigurationName(const mzComStringC& name) override {
         return status("SetConfigurationName", name);
     }
-    int32_t GetRequestLevel() override { return forwardTyped<int32_t>(m_dispatch, "GetRequestLevel"); }
-    uint32_t SetRequestLevel(int32_t level) override { return status("SetRequestLevel", level); }
-    mzComStringC GetCadStartupCommand() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetCadStartupCommand");
+    uint32_t SetRequestLevel(int32_t level) override {
+        return status("SetRequestLevel", level);
     }
     uint32_t SetCadStartupCommand(const mzComStringC& command) override {
         return status("SetCadStartupCommand", command);
     }
-    mzComStringC GetCadStartupParameters() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetCadStartupParameters");
-    }
     uint32_t SetCadStartupParameters(const mzComStringC& parameters) override {
         return status("SetCadStartupParameters", parameters);
-    }
-    mzComStringC GetCadWorkingDirectory() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetCadWorkingDirectory");
     }
     uint32_t SetCadWorkingDirectory(const mzComStringC& directory) override {
         return status("SetCadWorkingDirectory", directory);
     }
-    int32_t GetCadTimeout() override { return forwardTyped<int32_t>(m_dispatch, "GetCadTimeout"); }
-    uint32_t SetCadTimeout(int32_t timeout) override { return status("SetCadTimeout", timeout); }
+    uint32_t SetCadTimeout(int32_t timeout) override {
+        return status("SetCadTimeout", timeout);
+    }
     // Whatever object the answer holds, unchecked: an empty or plain answer is a null object.
     mzIDispatchC GetEnhancedProperties() override {
         return dispatchPtrFromVariant(forwardRaw(m_dispatch, "GetEnhancedProperties"));
@@ -63,59 +57,20 @@ public:
     explicit cadProxyInfoVBSC(const mzIDispatchC& object) : m_dispatch(object) { clearThreadAffinity(); }
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetProxyName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetProxyName"); }
-    mzComStringC GetCadName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetCadName"); }
-    int32_t GetCountProxyPackages() override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountProxyPackages");
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadProxyInfo.inc"
+#undef CAD_MEMBER
+    pageMemC<mzComStringC> GetProxyPackages() override {
+        return texts("GetProxyPackages");
     }
-    pageMemC<mzComStringC> GetProxyPackages() override { return texts("GetProxyPackages"); }
-    mzComStringC GetProxyPackage(int32_t index) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetProxyPackage", index);
+    pageMemC<mzComStringC> GetExtensions() override {
+        return texts("GetExtensions");
     }
-    int32_t LoadProxyPackages() override { return forwardTyped<int32_t>(m_dispatch, "LoadProxyPackages"); }
-    int32_t GetCountExtensions() override { return forwardTyped<int32_t>(m_dispatch, "GetCountExtensions"); }
-    pageMemC<mzComStringC> GetExtensions() override { return texts("GetExtensions"); }
-    mzComStringC GetExtension(int32_t index) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetExtension", index);
+    pageMemC<mzComStringC> GetExportFormats() override {
+        return texts("GetExportFormats");
     }
-    int32_t GetCountExportFormats() override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountExportFormats");
-    }
-    pageMemC<mzComStringC> GetExportFormats() override { return texts("GetExportFormats"); }
-    mzComStringC GetExportFormat(int32_t index) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetExportFormat", index);
-    }
-    mzComStringC GetExportOptions(const mzComStringC& text) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetExportOptions", text);
-    }
-    int32_t GetCountImportFormats() override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountImportFormats");
-    }
-    pageMemC<mzComStringC> GetImportFormats() override { return texts("GetImportFormats"); }
-    mzComStringC GetImportFormat(int32_t index) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetImportFormat", index);
-    }
-    mzComStringC GetImportOptions(const mzComStringC& text) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetImportOptions", text);
-    }
-    int32_t GetImportVisible(const mzComStringC& text) override {
-        return forwardTyped<int32_t>(m_dispatch, "GetImportVisible", text);
-    }
-    int32_t GetCountStartConfigurations() override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountStartConfigurations");
-    }
-    pageMemC<ProxyPtrT<cadStartInfoC>> GetStartConfigurations() override {
-        return proxyList<cadStartInfoC>(
-            forwardTyped<mzComVariantArrayC>(m_dispatch, "GetStartConfigurations"));
-    }
-    ProxyPtrT<cadStartInfoC> GetDefaultStartConfiguration() override {
-        return variantToProxy<cadStartInfoC>(forwardRaw(m_dispatch, "GetDefaultStartConfiguration"));
-    }
-    bool HasStartConfiguration(const mzComStringC& name) override {
-        return forwardTyped<bool>(m_dispatch, "HasStartConfiguration", name);
-    }
-    ProxyPtrT<cadStartInfoC> GetStartConfiguration(const mzComStringC& name) override {
-        return variantToProxy<cadStartInfoC>(forwardRaw(m_dispatch, "GetStartConfiguration", name));
+    pageMemC<mzComStringC> GetImportFormats() override {
+        return texts("GetImportFormats");
     }
 
 private:

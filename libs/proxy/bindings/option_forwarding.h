@@ -19,30 +19,11 @@ public:
     explicit cadOptionKeysVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    bool HasOption(const mzComStringC& key) override {
-        return forwardTyped<bool>(m_dispatch, "HasOption", key);
-    }
-    mzComStringC GetStringOption(const mzComStringC& key) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetStringOption", key);
-    }
-    int32_t GetIntegerOption(const mzComStringC& key) override {
-        return forwardTyped<int32_t>(m_dispatch, "GetIntegerOption", key);
-    }
-    double GetDoubleOption(const mzComStringC& key) override {
-        return forwardTyped<double>(m_dispatch, "GetDoubleOption", key);
-    }
-    bool GetBooleanOption(const mzComStringC& key) override {
-        return forwardTyped<bool>(m_dispatch, "GetBooleanOption", key);
-    }
-    uint32_t SetStringOption(const mzComStringC& key, const mzComStringC& value) override {
-        return forwardStatus(m_dispatch, "SetStringOption", key, value);
-    }
-    uint32_t SetIntegerOption(const mzComStringC& key, int32_t value) override {
-        return forwardStatus(m_dispatch, "SetIntegerOption", key, value);
-    }
-    uint32_t SetDoubleOption(const mzComStringC& key, double value) override {
-        return forwardStatus(m_dispatch, "SetDoubleOption", key, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#define CAD_AT 0
+#include "libs/proxy/bindings/members/cadOptionKeys.inc"
+#undef CAD_AT
+#undef CAD_MEMBER
     uint32_t SetBooleanOption(const mzComStringC& key, bool value) override {
         return forwardStatus(m_dispatch, "SetBooleanOption", key, int32_t{value ? 1 : 0});
     }
@@ -62,19 +43,9 @@ public:
         return forwardStatus(this->m_dispatch, "AddBooleanOption", key, int32_t{value ? 1 : 0}, text1, text2,
                              text3);
     }
-    pageMemC<mzComStringC> GetOptionNames() override {
-        return textList(forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetOptionNames"));
-    }
-    // The answer must hold an object.
-    mzIDispatchC GetOptionMetaData(const mzComStringC& key) override {
-        return forwardTyped<mzIDispatchC>(this->m_dispatch, "GetOptionMetaData", key);
-    }
-    mzComStringC GetSectionKey() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetSectionKey");
-    }
-    uint32_t SetSectionKey(const mzComStringC& key) override {
-        return forwardStatus(this->m_dispatch, "SetSectionKey", key);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadOptionsProvider.inc"
+#undef CAD_MEMBER
 };
 
 // The script object that stands for a meta-tree node, as an object value (empty when none is made).
@@ -85,41 +56,11 @@ public:
     explicit cadOptionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetConfigKey() override { return forwardTyped<mzComStringC>(m_dispatch, "GetConfigKey"); }
-    uint32_t SetConfigKey(const mzComStringC& key) override {
-        return forwardStatus(m_dispatch, "SetConfigKey", key);
-    }
-    uint32_t SetCadCallback(ProxyPtrT<cadOptionCallbackC> callback) override {
-        return forwardStatus(m_dispatch, "SetCadCallback", callback);
-    }
-    mzComStringC GetStringOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetStringOption", first, second);
-    }
-    int32_t GetIntegerOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<int32_t>(m_dispatch, "GetIntegerOption", first, second);
-    }
-    double GetDoubleOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<double>(m_dispatch, "GetDoubleOption", first, second);
-    }
-    bool GetBooleanOption(const mzComStringC& first, const mzComStringC& second) override {
-        return forwardTyped<bool>(m_dispatch, "GetBooleanOption", first, second);
-    }
-    uint32_t SetStringOption(const mzComStringC& first, const mzComStringC& second,
-                             const mzComStringC& value) override {
-        return forwardStatus(m_dispatch, "SetStringOption", first, second, value);
-    }
-    uint32_t SetIntegerOption(const mzComStringC& first, const mzComStringC& second, int32_t value) override {
-        return forwardStatus(m_dispatch, "SetIntegerOption", first, second, value);
-    }
-    uint32_t SetDoubleOption(const mzComStringC& first, const mzComStringC& second, double value) override {
-        return forwardStatus(m_dispatch, "SetDoubleOption", first, second, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadOptionManager.inc"
+#undef CAD_MEMBER
     uint32_t SetBooleanOption(const mzComStringC& first, const mzComStringC& second, bool value) override {
         return forwardStatus(m_dispatch, "SetBooleanOption", first, second, int32_t{value ? 1 : 0});
-    }
-    pageMemC<mzComStringC> GetOptionCollection(const mzComStringC& first,
-                                               const mzComStringC& second) override {
-        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionCollection", first, second));
     }
     uint32_t InitCreationOptions(metaTreePtrT node) override {
         return forwardStatus(m_dispatch, "InitCreationOptions", metaObjectOfNode(node));
@@ -136,20 +77,6 @@ public:
     }
     bool GetBooleanCreationOption(metaTreePtrT node, const mzComStringC& name) override {
         return forwardTyped<bool>(m_dispatch, "GetBooleanCreationOption", metaObjectOfNode(node), name);
-    }
-    uint32_t RegisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) override {
-        return forwardStatus(m_dispatch, "RegisterOptionsProvider", provider);
-    }
-    uint32_t UnregisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) override {
-        return forwardStatus(m_dispatch, "UnregisterOptionsProvider", provider);
-    }
-    pageMemC<ProxyPtrT<cadOptionsProviderC>> GetOptionsProviders() override {
-        return proxyList<cadOptionsProviderC>(
-            forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionsProviders"));
-    }
-    // No check of the answer: nothing is a null provider.
-    ProxyPtrT<cadOptionsProviderC> GetOptionsProvider(const mzComStringC& name) override {
-        return variantToProxy<cadOptionsProviderC>(forwardRaw(m_dispatch, "GetOptionsProvider", name));
     }
 
 protected:

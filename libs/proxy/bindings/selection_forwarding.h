@@ -21,44 +21,14 @@ public:
     explicit cadSelectionVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    bool IsValid() override { return forwardTyped<bool>(m_dispatch, "IsValid"); }
-    mzComStringC GetObjectType() override { return forwardTyped<mzComStringC>(m_dispatch, "GetObjectType"); }
-    mzComStringC ToString() override { return forwardTyped<mzComStringC>(m_dispatch, "ToString"); }
-    ProxyPtrT<cadModelRepresentationC> GetContext() override {
-        return variantToProxy<cadModelRepresentationC>(forwardRaw(m_dispatch, "GetContext"));
-    }
-    int32_t SetContext(ProxyPtrT<cadModelRepresentationC> context) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetContext", context);
-    }
-    mzComStringC GetComponentPath() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetComponentPath");
-    }
-    mzComVariantArrayC GetComponentPathList() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetComponentPathList");
-    }
-    int32_t SetComponentPath(mzComStringC path) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetComponentPath", path);
-    }
-    int32_t SetComponentPathList(mzComVariantArrayC list) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetComponentPathList", list);
-    }
-    ProxyPtrT<cadObjectC> GetObject() override {
-        return variantToProxy<cadObjectC>(forwardRaw(m_dispatch, "GetObject"));
-    }
-    int32_t SetObject(ProxyPtrT<cadObjectC> object) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetObject", object);
-    }
-    // No point in the answer is the origin, without an error.
-    vectorC3d<double> GetPoint() override { return variantToVector(forwardRaw(m_dispatch, "GetPoint")); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelection.inc"
+#undef CAD_MEMBER
     int32_t SetPoint(vectorC3d<double> point) override {
         return forwardTyped<int32_t>(m_dispatch, "SetPoint", vectorToVariant(point));
     }
     int32_t SetHighlight(bool enable) override {
         return forwardTyped<int32_t>(m_dispatch, "SetHighlight", int32_t{enable ? 1 : 0});
-    }
-    // No matrix in the answer is sixteen zeros, without an error.
-    matrixC4x4<double> GetComponentPathMatrix() override {
-        return variantToMatrix(forwardRaw(m_dispatch, "GetComponentPathMatrix"));
     }
 
 protected:
@@ -76,14 +46,9 @@ public:
     explicit cadSelectionFilterVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetName"); }
-    int32_t SetName(mzComStringC name) override { return forwardTyped<int32_t>(m_dispatch, "SetName", name); }
-    ProxyPtrT<cadSelectionFilterCallbackC> GetFilterCallback() override {
-        return variantToProxy<cadSelectionFilterCallbackC>(forwardRaw(m_dispatch, "GetFilterCallback"));
-    }
-    int32_t SetFilterCallback(ProxyPtrT<cadSelectionFilterCallbackC> callback) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetFilterCallback", callback);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionFilter.inc"
+#undef CAD_MEMBER
     bool Accepts(ProxyPtrT<cadSelectionC> selection, ProxyPtrT<cadSelectionQueryC> query,
                  mzComVariantC value) override {
         return forwardAccepts(m_dispatch, selection, query, value);
@@ -112,10 +77,9 @@ public:
     explicit cadSelectionWorkflowVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC EvaluateNextWorkflowItem(ProxyPtrT<cadSelectionQueryC> query, mzComStringC text,
-                                          mzComVariantC value) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "EvaluateNextWorkflowItem", query, text, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionWorkflow.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -127,10 +91,9 @@ public:
     explicit cadSelectionQueryFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t OnQueryFinished(ProxyPtrT<cadSelectionQueryC> query, mzComStringC text,
-                            mzComVariantC value) override {
-        return forwardTyped<int32_t>(m_dispatch, "OnQueryFinished", query, text, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionQueryFinished.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -139,69 +102,9 @@ protected:
 template <class T> class cadSelectionContextVBST : public cadSelectionQueryFinishedVBST<T> {
 public:
     using cadSelectionQueryFinishedVBST<T>::cadSelectionQueryFinishedVBST;
-
-    mzComStringC GetName() override { return text("GetName"); }
-    int32_t SetName(mzComStringC name) override { return status("SetName", name); }
-    mzComStringC GetFirstQueryName() override { return text("GetFirstQueryName"); }
-    int32_t SetFirstQueryName(mzComStringC name) override { return status("SetFirstQueryName", name); }
-    ProxyPtrT<cadSelectionWorkflowC> GetWorkflowCallback() override {
-        return variantToProxy<cadSelectionWorkflowC>(forwardRaw(this->m_dispatch, "GetWorkflowCallback"));
-    }
-    int32_t SetWorkflowCallback(ProxyPtrT<cadSelectionWorkflowC> callback) override {
-        return status("SetWorkflowCallback", callback);
-    }
-    ProxyPtrT<cadSelectionContextFinishedC> GetContextFinishedCallback() override {
-        return variantToProxy<cadSelectionContextFinishedC>(
-            forwardRaw(this->m_dispatch, "GetContextFinishedCallback"));
-    }
-    int32_t SetContextFinishedCallback(ProxyPtrT<cadSelectionContextFinishedC> callback) override {
-        return status("SetContextFinishedCallback", callback);
-    }
-    int32_t GetCountSelectionQueries() override { return status("GetCountSelectionQueries"); }
-    ProxyPtrT<cadSelectionQueryC> GetSelectionQueryByName(mzComStringC name) override {
-        return variantToProxy<cadSelectionQueryC>(
-            forwardRaw(this->m_dispatch, "GetSelectionQueryByName", name));
-    }
-    ProxyPtrT<cadSelectionQueryC> GetSelectionQueryByIndex(int32_t index) override {
-        return variantToProxy<cadSelectionQueryC>(
-            forwardRaw(this->m_dispatch, "GetSelectionQueryByIndex", index));
-    }
-    int32_t AddSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("AddSelectionQuery", query);
-    }
-    int32_t RemoveSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("RemoveSelectionQuery", query);
-    }
-    int32_t ClearSelectionQueries() override { return status("ClearSelectionQueries"); }
-    int32_t ClearSelections() override { return status("ClearSelections"); }
-    int32_t GetCountSelectionsByQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("GetCountSelectionsByQuery", query);
-    }
-    int32_t GetCountSelectionsByQueryName(mzComStringC queryName) override {
-        return status("GetCountSelectionsByQueryName", queryName);
-    }
-    mzComVariantArrayC GetSelectionsByQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetSelectionsByQuery", query);
-    }
-    mzComVariantArrayC GetSelectionsByQueryName(mzComStringC queryName) override {
-        return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetSelectionsByQueryName", queryName);
-    }
-    ProxyPtrT<cadSelectionC> GetSelectionByQueryAndIndex(ProxyPtrT<cadSelectionQueryC> query,
-                                                         int32_t index) override {
-        return variantToProxy<cadSelectionC>(
-            forwardRaw(this->m_dispatch, "GetSelectionByQueryAndIndex", query, index));
-    }
-    ProxyPtrT<cadSelectionC> GetSelectionByQueryNameAndIndex(mzComStringC queryName, int32_t index) override {
-        return variantToProxy<cadSelectionC>(
-            forwardRaw(this->m_dispatch, "GetSelectionByQueryNameAndIndex", queryName, index));
-    }
-    int32_t Execute(mzComVariantC value) override { return status("Execute", value); }
-
-private:
-    mzComStringC text(const char* method) { return forwardTyped<mzComStringC>(this->m_dispatch, method); }
-    template <class... A> int32_t status(const char* method, const A&... args) {
-        return forwardTyped<int32_t>(this->m_dispatch, method, args...);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionContext.inc"
+#undef CAD_MEMBER
 };
 
 template <class T> class cadSelectionContextFinishedVBST : public T {
@@ -209,10 +112,9 @@ public:
     explicit cadSelectionContextFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t OnContextFinished(ProxyPtrT<cadSelectionContextC> context, mzComStringC text,
-                              mzComVariantC value) override {
-        return forwardTyped<int32_t>(m_dispatch, "OnContextFinished", context, text, value);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionContextFinished.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -223,69 +125,12 @@ public:
     explicit cadSelectionQueryVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetName() override { return text("GetName"); }
-    int32_t SetName(mzComStringC name) override { return status("SetName", name); }
-    mzComStringC GetPromptText() override { return text("GetPromptText"); }
-    int32_t SetPromptText(mzComStringC value) override { return status("SetPromptText", value); }
-    mzComStringC GetHelpText() override { return text("GetHelpText"); }
-    int32_t SetHelpText(mzComStringC value) override { return status("SetHelpText", value); }
-    mzComStringC GetBaseType() override { return text("GetBaseType"); }
-    int32_t SetBaseType(mzComStringC baseType) override { return status("SetBaseType", baseType); }
-    int32_t GetMinimumSelectionsRequired() override { return status("GetMinimumSelectionsRequired"); }
-    int32_t SetMinimumSelectionsRequired(int32_t count) override {
-        return status("SetMinimumSelectionsRequired", count);
-    }
-    int32_t GetMaximumSelectionsRequired() override { return status("GetMaximumSelectionsRequired"); }
-    int32_t SetMaximumSelectionsRequired(int32_t count) override {
-        return status("SetMaximumSelectionsRequired", count);
-    }
-    ProxyPtrT<cadSelectionFilterC> GetSelectionFilter() override {
-        return variantToProxy<cadSelectionFilterC>(forwardRaw(m_dispatch, "GetSelectionFilter"));
-    }
-    int32_t SetSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) override {
-        return status("SetSelectionFilter", filter);
-    }
-    ProxyPtrT<cadSelectionContextC> GetSelectionContext() override {
-        return variantToProxy<cadSelectionContextC>(forwardRaw(m_dispatch, "GetSelectionContext"));
-    }
-    ProxyPtrT<cadSelectionQueryCallbackC> GetSelectionQueryCallback() override {
-        return variantToProxy<cadSelectionQueryCallbackC>(
-            forwardRaw(m_dispatch, "GetSelectionQueryCallback"));
-    }
-    int32_t SetSelectionQueryCallback(ProxyPtrT<cadSelectionQueryCallbackC> callback) override {
-        return status("SetSelectionQueryCallback", callback);
-    }
-    ProxyPtrT<cadSelectionQueryFinishedC> GetSelectionQueryFinishedCallback() override {
-        return variantToProxy<cadSelectionQueryFinishedC>(
-            forwardRaw(m_dispatch, "GetSelectionQueryFinishedCallback"));
-    }
-    int32_t SetSelectionQueryFinishedCallback(ProxyPtrT<cadSelectionQueryFinishedC> callback) override {
-        return status("SetSelectionQueryFinishedCallback", callback);
-    }
-    int32_t GetCountSelections() override { return status("GetCountSelections"); }
-    ProxyPtrT<cadSelectionC> GetSelectionByIndex(int32_t index) override {
-        return variantToProxy<cadSelectionC>(forwardRaw(m_dispatch, "GetSelectionByIndex", index));
-    }
-    mzComVariantArrayC GetSelections() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetSelections");
-    }
-    int32_t ClearSelections() override { return status("ClearSelections"); }
-    int32_t AddSelection(ProxyPtrT<cadSelectionC> selection) override {
-        return status("AddSelection", selection);
-    }
-    int32_t Execute(mzComVariantC value) override { return status("Execute", value); }
-    int32_t OnQueryCallbackFinished(mzComStringC value, mzComVariantC data) override {
-        return status("OnQueryCallbackFinished", value, data);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionQuery.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
-
-private:
-    mzComStringC text(const char* method) { return forwardTyped<mzComStringC>(m_dispatch, method); }
-    template <class... A> int32_t status(const char* method, const A&... args) {
-        return forwardTyped<int32_t>(m_dispatch, method, args...);
-    }
 };
 
 template <class T> class cadSelectionQueryCallbackVBST : public T {
@@ -293,9 +138,9 @@ public:
     explicit cadSelectionQueryCallbackVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC Execute(ProxyPtrT<cadSelectionQueryC> pQuery, mzComVariantC pUserData) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "Execute", pQuery, pUserData);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionQueryCallback.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -307,79 +152,21 @@ public:
     explicit cadSelectionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t Reset() override { return status("Reset"); }
-    ProxyPtrT<cadSelectionContextC> CreateSelectionContext() override {
-        return variantToProxy<cadSelectionContextC>(forwardRaw(m_dispatch, "CreateSelectionContext"));
-    }
-    int32_t RegisterSelectionContext(ProxyPtrT<cadSelectionContextC> context) override {
-        return status("RegisterSelectionContext", context);
-    }
-    int32_t UnregisterSelectionContext(ProxyPtrT<cadSelectionContextC> context) override {
-        return status("UnregisterSelectionContext", context);
-    }
-    bool HasSelectionContext(mzComStringC name) override { return has("HasSelectionContext", name); }
-    ProxyPtrT<cadSelectionContextC> GetSelectionContext(mzComStringC name) override {
-        return variantToProxy<cadSelectionContextC>(forwardRaw(m_dispatch, "GetSelectionContext", name));
-    }
-    ProxyPtrT<cadSelectionQueryC> CreateSelectionQuery() override {
-        return variantToProxy<cadSelectionQueryC>(forwardRaw(m_dispatch, "CreateSelectionQuery"));
-    }
-    int32_t RegisterSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("RegisterSelectionQuery", query);
-    }
-    int32_t UnregisterSelectionQuery(ProxyPtrT<cadSelectionQueryC> query) override {
-        return status("UnregisterSelectionQuery", query);
-    }
-    bool HasSelectionQuery(mzComStringC name) override { return has("HasSelectionQuery", name); }
-    ProxyPtrT<cadSelectionQueryC> GetSelectionQuery(mzComStringC name) override {
-        return variantToProxy<cadSelectionQueryC>(forwardRaw(m_dispatch, "GetSelectionQuery", name));
-    }
-    ProxyPtrT<cadSelectionFilterC> CreateSelectionFilter() override {
-        return variantToProxy<cadSelectionFilterC>(forwardRaw(m_dispatch, "CreateSelectionFilter"));
-    }
-    int32_t RegisterSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) override {
-        return status("RegisterSelectionFilter", filter);
-    }
-    int32_t UnregisterSelectionFilter(ProxyPtrT<cadSelectionFilterC> filter) override {
-        return status("UnregisterSelectionFilter", filter);
-    }
-    bool HasSelectionFilter(mzComStringC name) override { return has("HasSelectionFilter", name); }
-    ProxyPtrT<cadSelectionFilterC> GetSelectionFilter(mzComStringC name) override {
-        return variantToProxy<cadSelectionFilterC>(forwardRaw(m_dispatch, "GetSelectionFilter", name));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadSelectionManager.inc"
+#undef CAD_MEMBER
     mzComStringC ResultSucceeded() override {
         return forwardTyped<mzComStringC>(m_dispatch, "resultSucceeded");
     }
-    mzComStringC ResultAborted() override { return forwardTyped<mzComStringC>(m_dispatch, "resultAborted"); }
-    mzComStringC ResultFailed() override { return forwardTyped<mzComStringC>(m_dispatch, "resultFailed"); }
-    ProxyPtrT<cadSelectionC> CreateSelection() override {
-        return variantToProxy<cadSelectionC>(forwardRaw(m_dispatch, "CreateSelection"));
+    mzComStringC ResultAborted() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "resultAborted");
     }
-    mzComVariantArrayC GetPreselections() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetPreselections");
-    }
-    int32_t ClearPreselections() override { return status("ClearPreselections"); }
-    int32_t AddPreselection(ProxyPtrT<cadSelectionC> selection) override {
-        return status("AddPreselection", selection);
-    }
-    int32_t RemovePreselection(ProxyPtrT<cadSelectionC> selection) override {
-        return status("RemovePreselection", selection);
-    }
-    ProxyPtrT<cadSelectionQueryCallbackC> GetSelectionQueryCallback(mzComStringC baseType) override {
-        return variantToProxy<cadSelectionQueryCallbackC>(
-            forwardRaw(m_dispatch, "GetSelectionQueryCallback", baseType));
+    mzComStringC ResultFailed() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "resultFailed");
     }
 
 protected:
     mzIDispatchC m_dispatch;
-
-private:
-    template <class... A> int32_t status(const char* method, const A&... args) {
-        return forwardTyped<int32_t>(m_dispatch, method, args...);
-    }
-    bool has(const char* method, const mzComStringC& name) {
-        return forwardTyped<bool>(m_dispatch, method, name);
-    }
 };
 
 } // namespace TviaCadProxies

@@ -21,42 +21,10 @@ public:
     explicit cadManagerVBSC(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComVariantArrayC GetCadInstances() override { return list("GetCadInstances"); }
-    mzComVariantArrayC GetCadInstancesReqLevel(int32_t reqLevel) override {
-        return list("GetCadInstancesReqLevel", reqLevel);
-    }
-    mzComVariantArrayC GetCadInstancesByCadName(mzComStringC cadName) override {
-        return list("GetCadInstancesByCadName", cadName);
-    }
-    mzComVariantArrayC GetCadInstancesByCadNameReqLevel(mzComStringC cadName, int32_t reqLevel) override {
-        return list("GetCadInstancesByCadNameReqLevel", cadName, reqLevel);
-    }
-    ProxyPtrT<cadScriptingRootC> GetCadInstanceByCadIdentifier(mzComStringC cadIdentifier) override {
-        return root("GetCadInstanceByCadIdentifier", cadIdentifier);
-    }
-    mzComVariantArrayC GetProxyInfos() override { return list("GetProxyInfos"); }
-    ProxyPtrT<cadProxyInfoC> GetProxyInfo(mzComStringC name) override {
-        return variantToProxy<cadProxyInfoC>(forwardRaw(m_dispatch, "GetProxyInfo", name));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadManager.inc"
+#undef CAD_MEMBER
     using cadManagerC::LoadProxyPackages;
-    int32_t LoadProxyPackages() override { return forwardTyped<int32_t>(m_dispatch, "LoadProxyPackages"); }
-    mzComVariantArrayC GetExportFormats() override { return list("GetExportFormats"); }
-    mzComVariantArrayC GetImportFormats() override { return list("GetImportFormats"); }
-    mzComVariantArrayC GetCadStartInfos() override { return list("GetCadStartInfos"); }
-    mzComVariantArrayC GetCadStartInfosByCadName(mzComStringC cadName) override {
-        return list("GetCadStartInfosByCadName", cadName);
-    }
-    ProxyPtrT<cadStartInfoC> GetSpecificCadStartInfo(mzComStringC first, mzComStringC second) override {
-        return startInfo("GetSpecificCadStartInfo", first, second);
-    }
-    ProxyPtrT<cadStartInfoC> GetDefaultCadStartInfo(mzComStringC name) override {
-        return startInfo("GetDefaultCadStartInfo", name);
-    }
-    ProxyPtrT<cadStartInfoC> CreateCadStartInfo() override { return startInfo("CreateCadStartInfo"); }
-    ProxyPtrT<cadStartInfoC> CreateCadStartInfoFromTemplate(mzComStringC first,
-                                                            mzComStringC second) override {
-        return startInfo("CreateCadStartInfoFromTemplate", first, second);
-    }
     ProxyPtrT<cadScriptingRootC> StartCadInstance(ProxyPtrT<cadStartInfoC> startInfo) override {
         return root("StartCadInstance", dispatchOfProxy(startInfo));
     }
@@ -77,31 +45,14 @@ public:
     int32_t ReleaseCadInstance(int32_t value, ProxyPtrT<cadScriptingRootC> instance) override {
         return forwardTyped<int32_t>(m_dispatch, "ReleaseCadInstance", value, dispatchOfProxy(instance));
     }
-    ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadIdentifier(int32_t value,
-                                                                   mzComStringC cadIdentifier) override {
-        return root("AcquireCadInstanceByCadIdentifier", value, cadIdentifier);
-    }
-    ProxyPtrT<cadScriptingRootC> AcquireCadInstanceByCadName(int32_t value1, mzComStringC cadName,
-                                                             int32_t value2) override {
-        return root("AcquireCadInstanceByCadName", value1, cadName, value2);
-    }
     // The script knows one method for both forms.
     int32_t LoadProxyPackagesByName(mzComStringC name) override {
         return forwardTyped<int32_t>(m_dispatch, "LoadProxyPackages", name);
     }
-    ProxyPtrT<cadScriptingRootC> GetCadInstance(mzComStringC name) override {
-        return root("GetCadInstance", name);
-    }
 
 private:
-    template <class... A> mzComVariantArrayC list(const char* method, const A&... args) {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, method, args...);
-    }
     template <class... A> ProxyPtrT<cadScriptingRootC> root(const char* method, const A&... args) {
         return variantToProxy<cadScriptingRootC>(forwardRaw(m_dispatch, method, args...));
-    }
-    template <class... A> ProxyPtrT<cadStartInfoC> startInfo(const char* method, const A&... args) {
-        return variantToProxy<cadStartInfoC>(forwardRaw(m_dispatch, method, args...));
     }
     mzIDispatchC m_dispatch;
 };
@@ -113,18 +64,9 @@ public:
     explicit cadEventVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    bool IsEnabled() override { return forwardTyped<bool>(m_dispatch, "IsEnabled"); }
-    int32_t Enable() override { return forwardTyped<int32_t>(m_dispatch, "Enable"); }
-    int32_t Disable() override { return forwardTyped<int32_t>(m_dispatch, "Disable"); }
-    int32_t GetCountSubscriptions() override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountSubscriptions");
-    }
-    int32_t AddSubscription(mzIDispatchC subscriber, mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddSubscription", subscriber, name);
-    }
-    int32_t RemoveSubscription(int32_t subscription) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveSubscription", subscription);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadEvent.inc"
+#undef CAD_MEMBER
     virtual int32_t NotifySubscribers(mzIDispatchC arguments) {
         return forwardTyped<int32_t>(m_dispatch, "NotifySubscribers", arguments);
     }
@@ -138,34 +80,9 @@ public:
     explicit cadEventManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    int32_t GetCountEvents() override { return forwardTyped<int32_t>(m_dispatch, "GetCountEvents"); }
-    mzComVariantArrayC GetEventNames() override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetEventNames");
-    }
-    // An answer without an object is no event, without an error.
-    ProxyPtrT<cadEventC> GetEvent(mzComStringC name) override {
-        return variantToProxy<cadEventC>(forwardRaw(m_dispatch, "GetEvent", name));
-    }
-    int32_t RegisterEvent(mzComStringC name, ProxyPtrT<cadEventC> event) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterEvent", name, event);
-    }
-    int32_t UnregisterEvent(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterEvent", name);
-    }
-    int32_t DisableEvent(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "DisableEvent", name);
-    }
-    int32_t EnableEvent(mzComStringC name) override {
-        return forwardTyped<int32_t>(m_dispatch, "EnableEvent", name);
-    }
-    int32_t DisableAllEvents() override { return forwardTyped<int32_t>(m_dispatch, "DisableAllEvents"); }
-    int32_t EnableAllEvents() override { return forwardTyped<int32_t>(m_dispatch, "EnableAllEvents"); }
-    int32_t RegisterCadOptions(ProxyPtrT<cadOptionManagerC> options) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterCadOptions", options);
-    }
-    int32_t UnregisterCadOptions() override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterCadOptions");
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadEventManager.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;
@@ -176,15 +93,9 @@ public:
     explicit cadExportHistoryEntryVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetName"); }
-    mzComStringC GetDisplayName() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetDisplayName");
-    }
-    mzComStringC GetMetaFileName() override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetMetaFileName");
-    }
-    mzComStringC GetFormat() override { return forwardTyped<mzComStringC>(m_dispatch, "GetFormat"); }
-    mzComStringC GetSubFormat() override { return forwardTyped<mzComStringC>(m_dispatch, "GetSubFormat"); }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadExportHistoryEntry.inc"
+#undef CAD_MEMBER
     // Whatever object the answer holds; nothing is a null object, never an error.
     mzIDispatchC GetOptions() override {
         return dispatchPtrFromVariant(forwardRaw(m_dispatch, "GetOptions"));
@@ -203,59 +114,14 @@ public:
     explicit cadExportManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    mzComStringC GetExportMode(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetExportMode", root);
-    }
-    int32_t SetExportMode(ProxyPtrT<cadScriptingRootC> root, mzComStringC mode) override {
-        return forwardTyped<int32_t>(m_dispatch, "SetExportMode", root, mode);
-    }
-    int32_t GetCountHistoryEntries(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<int32_t>(m_dispatch, "GetCountHistoryEntries", root);
-    }
-    bool HasHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC entryName) override {
-        return forwardTyped<bool>(m_dispatch, "HasHistoryEntry", root, entryName);
-    }
-    mzComVariantArrayC GetHistoryEntries(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetHistoryEntries", root);
-    }
-    ProxyPtrT<cadExportHistoryEntryC> GetHistoryEntry(ProxyPtrT<cadScriptingRootC> root,
-                                                      mzComStringC entryName) override {
-        return variantToProxy<cadExportHistoryEntryC>(
-            forwardRaw(m_dispatch, "GetHistoryEntry", root, entryName));
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadExportManager.inc"
+#undef CAD_MEMBER
     // The node travels as the script object that stands for it, empty when none is made.
     int32_t AddHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
                             metaTreePtrT node, mzIDispatchC object) override {
         const mzComVariantC meta = variantFromDispatchPtr(TviaCadXchg::getDispatchFromMetaObject(node, 0));
         return forwardTyped<int32_t>(m_dispatch, "AddHistoryEntry", root, text1, text2, meta, object);
-    }
-    int32_t RemoveHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC entryName) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveHistoryEntry", root, entryName);
-    }
-    int32_t AddCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
-                               mzComStringC text3, mzComStringC text4, mzIDispatchC handler) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddCallbackHandler", root, text1, text2, text3, text4,
-                                     handler);
-    }
-    int32_t RemoveCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1,
-                                  mzComStringC text2) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveCallbackHandler", root, text1, text2);
-    }
-    int32_t AddCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
-                                mzComStringC text3, mzComStringC text4, mzComStringC text5,
-                                mzIDispatchC handler) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddCadExportHandler", root, text1, text2, text3, text4,
-                                     text5, handler);
-    }
-    int32_t RemoveCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
-                                   mzComStringC text3, mzComStringC text4) override {
-        return forwardTyped<int32_t>(m_dispatch, "RemoveCadExportHandler", root, text1, text2, text3, text4);
-    }
-    int32_t RegisterCadInstance(ProxyPtrT<cadScriptingRootC> root, mzIDispatchC object) override {
-        return forwardTyped<int32_t>(m_dispatch, "RegisterCadInstance", root, object);
-    }
-    int32_t UnregisterCadInstance(ProxyPtrT<cadScriptingRootC> root) override {
-        return forwardTyped<int32_t>(m_dispatch, "UnregisterCadInstance", root);
     }
 
 protected:
@@ -267,13 +133,9 @@ public:
     explicit cadDistanceAnalysisVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    double GetDistanceBetween(ProxyPtrT<cadSelectionC> first, ProxyPtrT<cadSelectionC> second) override {
-        return forwardTyped<double>(m_dispatch, "GetDistanceBetween", first, second);
-    }
-    double GetOrthogonalDistanceBetween(ProxyPtrT<cadSelectionC> first,
-                                        ProxyPtrT<cadSelectionC> second) override {
-        return forwardTyped<double>(m_dispatch, "GetOrthogonalDistanceBetween", first, second);
-    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "libs/proxy/bindings/members/cadDistanceAnalysis.inc"
+#undef CAD_MEMBER
 
 protected:
     mzIDispatchC m_dispatch;

@@ -10,6 +10,7 @@
 #include "libs/proxy/bindings/TviaCadProxiesCPP.h"
 #include "libs/proxy/bindings/values.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -332,6 +333,65 @@ struct argMetaNode {
 // A row of a method table: a method call with the thunk's argument count.
 template <class Thunk> constexpr proxyMethodEntryS methodRow(const char* name) {
     return proxyMethodEntryS{name, kProxyCall, Thunk::argumentCount, &Thunk::thunk};
+}
+
+// Row forms of a member list (member_list.h), standing before a row's converters.
+// No row in the table.
+struct noRow {};
+// The row calls F, a function that takes the owner first, instead of the member.
+template <auto F> struct rowVia {};
+// The row fetches its arguments in Order; F as in rowVia, else the member itself.
+template <class Order, auto F = nullptr> struct rowOrder {};
+// The member's proxy answer reaches the script as its script object (variantAnswerT).
+struct rowAnswer {};
+// The row's script name where it is not the member's own; stands before any other row form.
+template <std::size_t N> struct rowText {
+    char text[N]{};
+    constexpr rowText(const char (&name)[N]) {
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+};
+template <rowText Name> struct rowNamed { static constexpr const char* name = Name.text; };
+
+namespace detail {
+template <auto Fn, class... Tags> struct rowThunkOf { using type = thunkT<Fn, Tags...>; };
+template <auto Fn, auto F, class... Tags> struct rowThunkOf<Fn, rowVia<F>, Tags...> {
+    using type = thunkT<F, Tags...>;
+};
+template <auto Fn, class Order, auto F, class... Tags> struct rowThunkOf<Fn, rowOrder<Order, F>, Tags...> {
+    static constexpr auto callee() {
+        if constexpr (std::is_same_v<decltype(F), std::nullptr_t>)
+            return Fn;
+        else
+            return F;
+    }
+    using type = thunkOrderedT<callee(), Order, Tags...>;
+};
+template <auto Fn, class... Tags> struct rowThunkOf<Fn, rowAnswer, Tags...> {
+    using type = thunkT<&variantAnswerT<Fn>::row, Tags...>;
+};
+template <class... Tags> inline constexpr bool isNoRow = false;
+template <> inline constexpr bool isNoRow<noRow> = true;
+template <class... Tags> struct namedRow : std::false_type {};
+template <rowText Name, class... Tags> struct namedRow<rowNamed<Name>, Tags...> : std::true_type {};
+} // namespace detail
+
+// The table entry of a member list's row: the member (or the row form's function) called with
+// the converters; an empty entry for noRow.
+template <auto Fn, class... Tags> constexpr proxyMethodEntryS memberRow(const char* name);
+namespace detail {
+template <auto Fn, class Named, class... Tags> constexpr proxyMethodEntryS renamedRow() {
+    return memberRow<Fn, Tags...>(Named::name);
+}
+} // namespace detail
+template <auto Fn, class... Tags> constexpr proxyMethodEntryS memberRow(const char* name) {
+    if constexpr (detail::isNoRow<Tags...>)
+        return proxyMethodEntryS{nullptr, 0, 0, nullptr};
+    else if constexpr (detail::namedRow<Tags...>::value)
+        return detail::renamedRow<Fn, Tags...>();
+    else
+        return methodRow<typename detail::rowThunkOf<Fn, Tags...>::type>(name);
 }
 
 } // namespace TviaCadProxies

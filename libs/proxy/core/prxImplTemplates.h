@@ -325,58 +325,16 @@ template <class I> class cadFeatureDefinitionImplT : public cadObjectImplT<I> {
 public:
     // Every feature definition answers the family's interface, whatever its leaf.
     mzComStringC GetObjectType() override { return cadFeatureDefinitionC::className(); }
-    mzComStringC GetFeatureType() override {
-        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetFeatureType);
-    }
-    int32_t GetFeatureStatus() override {
-        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetFeatureStatus);
-    }
-    ProxyPtrT<cadModelRepresentationC> GetOwner() override {
-        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetOwner);
-    }
-    bool IsGrouped() override { return callProxyMember(this, &cadFeatureDefinitionImplT::onIsGrouped); }
-    mzComVariantArrayC GetGroupNames() override {
-        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetGroupNames);
-    }
-    bool IsPatterned() override { return callProxyMember(this, &cadFeatureDefinitionImplT::onIsPatterned); }
-    mzComVariantArrayC GetPatternNames() override {
-        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetPatternNames);
-    }
-    ProxyPtrT<cadFeatureDefinitionGeometryC> GetGeometry() override {
-        return callProxyMember(this, &cadFeatureDefinitionImplT::onGetGeometry);
-    }
-
-protected:
-    virtual mzComStringC onGetFeatureType() = 0;
-    virtual int32_t onGetFeatureStatus() = 0;
-    virtual ProxyPtrT<cadModelRepresentationC> onGetOwner() = 0;
-    virtual bool onIsGrouped() = 0;
-    virtual mzComVariantArrayC onGetGroupNames() = 0;
-    virtual bool onIsPatterned() = 0;
-    virtual mzComVariantArrayC onGetPatternNames() = 0;
-    virtual ProxyPtrT<cadFeatureDefinitionGeometryC> onGetGeometry() = 0;
+#define CAD_MEMBER TVIA_CAD_IMPLEMENT
+#include "libs/proxy/bindings/members/cadFeatureDefinition.inc"
+#undef CAD_MEMBER
 };
 
 template <class I> class cadPlaneFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
 public:
-    vectorC3d<double> GetNormal() override {
-        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetNormal);
-    }
-    vectorC3d<double> GetUDirection() override {
-        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetUDirection);
-    }
-    vectorC3d<double> GetVDirection() override {
-        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetVDirection);
-    }
-    double GetOffset() override {
-        return callProxyMember(this, &cadPlaneFeatureDefinitionImplT::onGetOffset);
-    }
-
-protected:
-    virtual vectorC3d<double> onGetNormal() = 0;
-    virtual vectorC3d<double> onGetUDirection() = 0;
-    virtual vectorC3d<double> onGetVDirection() = 0;
-    virtual double onGetOffset() = 0;
+#define CAD_MEMBER TVIA_CAD_IMPLEMENT
+#include "libs/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
+#undef CAD_MEMBER
 };
 
 template <class I> class cadAxisFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
@@ -399,30 +357,16 @@ protected:
 
 template <class I> class cadCsysFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
 public:
-    matrixC4x4<double> GetPosition() override {
-        return callProxyMember(this, &cadCsysFeatureDefinitionImplT::onGetPosition);
-    }
-
-protected:
-    virtual matrixC4x4<double> onGetPosition() = 0;
+#define CAD_MEMBER TVIA_CAD_IMPLEMENT
+#include "libs/proxy/bindings/members/cadCsysFeatureDefinition.inc"
+#undef CAD_MEMBER
 };
 
 template <class I> class cadComponentFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
 public:
-    ProxyPtrT<cadModelDefinitionC> GetReferencedModel() override {
-        return callProxyMember(this, &cadComponentFeatureDefinitionImplT::onGetReferencedModel);
-    }
-    mzComStringC GetRepresentationName() override {
-        return callProxyMember(this, &cadComponentFeatureDefinitionImplT::onGetRepresentationName);
-    }
-    matrixC4x4<double> GetPosition() override {
-        return callProxyMember(this, &cadComponentFeatureDefinitionImplT::onGetPosition);
-    }
-
-protected:
-    virtual ProxyPtrT<cadModelDefinitionC> onGetReferencedModel() = 0;
-    virtual mzComStringC onGetRepresentationName() = 0;
-    virtual matrixC4x4<double> onGetPosition() = 0;
+#define CAD_MEMBER TVIA_CAD_IMPLEMENT
+#include "libs/proxy/bindings/members/cadComponentFeatureDefinition.inc"
+#undef CAD_MEMBER
 };
 
 // The attribute layer: class, type, read-only mark and value, each through its handler.

@@ -758,6 +758,12 @@ mzIUnknown* ApplicationObject() {
     return static_cast<mzIComApplication*>(&TheApplication());
 }
 
+void ShowMessageBoxText(std::u16string_view text) {
+    const TextHandle message(text);
+    int32_t reply = 1;
+    (void)TheApplication().showMessageBox(message.ref(), 0, reply);
+}
+
 namespace {
 
 constexpr const char* kFrameworkClasses[] = {"iface.contextservice", "iface.configservice",

@@ -31,6 +31,9 @@ mzStatus CallClientObject(mzIUnknown* object, std::u16string_view method, uint32
 bool Recorded(const std::string& line);
 // The engine application object; it lives as long as the module.
 mzIUnknown* ApplicationObject();
+// Shows a text as the framework's message box: through the application's messages (a CAD
+// plug-in shows it in its CAD system), journalled as such.
+void ShowMessageBoxText(std::u16string_view text);
 // An object of a framework class, or unknown when the class is none of the framework's.
 FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out);
 // The name under which the application registered (engine application operation 3); empty before.

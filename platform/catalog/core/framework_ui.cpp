@@ -5,6 +5,7 @@
 #include "platform/catalog/config/menu_definition.h"
 #include "platform/catalog/config/resource_texts.h"
 #include "platform/catalog/core/catalog_apps.h"
+#include "platform/catalog/core/framework.h"
 #include "platform/catalog/core/meta_options.h"
 #include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/script_objects.h"
@@ -276,7 +277,13 @@ protected:
         }
         if (member == "showabout") return args.empty() ? mzStatusOk : WrongArguments(error);
         if (member == "showhelp") return args.size() == 1 ? mzStatusOk : WrongArguments(error);
-        if (member == "showmessagebox") return args.size() == 4 ? mzStatusOk : WrongArguments(error);
+        if (member == "showmessagebox") {
+            if (args.size() != 4) return WrongArguments(error);
+            // The text (the second string) goes where the framework's messages go: to the
+            // application, whose CAD system shows it. The user only reads it; the box answers OK.
+            if (args[1].kind == kVariantString) ShowMessageBoxText(args[1].text);
+            return mzStatusOk;
+        }
         return NotMember();
     }
 };

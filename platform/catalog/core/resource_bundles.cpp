@@ -10,19 +10,6 @@ namespace {
 
 using platform::base::ByteView;
 
-bool Be16(ByteView v, uint64_t at, uint16_t* out) {
-    if (!v.Fits(at, 2)) return false;
-    const uint8_t* p = v.At(at);
-    *out = static_cast<uint16_t>(p[0] << 8 | p[1]);
-    return true;
-}
-bool Be32(ByteView v, uint64_t at, uint32_t* out) {
-    if (!v.Fits(at, 4)) return false;
-    const uint8_t* p = v.At(at);
-    *out = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-    return true;
-}
-
 constexpr size_t kEntrySize = 14;
 constexpr uint16_t kFlagCompressed = 1;
 constexpr uint16_t kFlagDirectory = 2;
@@ -36,21 +23,21 @@ struct Entry {
 
 bool EntryAt(ByteView tree, uint32_t index, Entry* e) {
     const uint64_t at = uint64_t{index} * kEntrySize;
-    if (!tree.Fits(at, kEntrySize) || !Be32(tree, at, &e->name) || !Be16(tree, at + 4, &e->flags))
+    if (!tree.Fits(at, kEntrySize) || !tree.U32BEAt(at, &e->name) || !tree.U16BEAt(at + 4, &e->flags))
         return false;
-    if (e->flags & kFlagDirectory) return Be32(tree, at + 6, &e->count) && Be32(tree, at + 10, &e->first);
-    return Be32(tree, at + 10, &e->data);
+    if (e->flags & kFlagDirectory) return tree.U32BEAt(at + 6, &e->count) && tree.U32BEAt(at + 10, &e->first);
+    return tree.U32BEAt(at + 10, &e->data);
 }
 
 bool NameAt(ByteView names, uint32_t offset, std::u16string* out) {
     uint16_t units = 0;
-    if (!Be16(names, offset, &units) || units > kBundleMaxNameUnits ||
+    if (!names.U16BEAt(offset, &units) || units > kBundleMaxNameUnits ||
         !names.Fits(uint64_t{offset} + 6, units * 2u))
         return false;
     out->clear();
     for (uint16_t i = 0; i < units; ++i) {
         uint16_t c = 0;
-        Be16(names, uint64_t{offset} + 6 + 2u * i, &c);
+        names.U16BEAt(uint64_t{offset} + 6 + 2u * i, &c);
         out->push_back(static_cast<char16_t>(c));
     }
     return true;
@@ -92,7 +79,7 @@ bool ReadBundle(ByteView tree, ByteView names, ByteView payload, std::vector<Bun
             if (e.flags & kFlagCompressed) return false;
             uint32_t length = 0;
             ByteView bytes;
-            if (!Be32(payload, e.data, &length) || length > kBundleMaxFileBytes ||
+            if (!payload.U32BEAt(e.data, &length) || length > kBundleMaxFileBytes ||
                 !payload.Sub(uint64_t{e.data} + 4, length, &bytes))
                 return false;
             files->push_back({std::move(child), bytes});
@@ -113,7 +100,7 @@ bool MeasureBundle(const mzComResourceRecordS& record, size_t* treeSize, size_t*
             uint16_t units = 0;
             // The name's length word lies within the limit of the name table checked here.
             if (e.name > kBundleMaxTableBytes) return false;
-            Be16(Unbounded(record.names, size_t{e.name} + 2), e.name, &units);
+            Unbounded(record.names, size_t{e.name} + 2).U16BEAt(e.name, &units);
             if (units > kBundleMaxNameUnits) return false;
             names = std::max(names, size_t{e.name} + 6 + 2u * units);
         }
@@ -123,7 +110,7 @@ bool MeasureBundle(const mzComResourceRecordS& record, size_t* treeSize, size_t*
         } else {
             uint32_t length = 0;
             if (e.data > kBundleMaxTableBytes) return false;
-            Be32(Unbounded(record.payload, size_t{e.data} + 4), e.data, &length);
+            Unbounded(record.payload, size_t{e.data} + 4).U32BEAt(e.data, &length);
             if (length > kBundleMaxFileBytes) return false;
             payload = std::max(payload, size_t{e.data} + 4 + length);
         }
@@ -146,7 +133,7 @@ bool ReadQm(ByteView file, std::unordered_map<std::u16string, std::u16string>* t
         uint8_t tag = 0;
         uint32_t length = 0;
         ByteView section;
-        if (!file.U8At(at, &tag) || !Be32(file, at + 1, &length) || !file.Sub(at + 5, length, &section))
+        if (!file.U8At(at, &tag) || !file.U32BEAt(at + 1, &length) || !file.Sub(at + 5, length, &section))
             return false;
         if (tag == kSectionMessages) messages = section;
         at += 5 + uint64_t{length};
@@ -160,7 +147,7 @@ bool ReadQm(ByteView file, std::unordered_map<std::u16string, std::u16string>* t
             if (!messages.U8At(at++, &tag)) return false;
             if (tag == kEnd) break;
             uint32_t length = 0;
-            if (!Be32(messages, at, &length)) return false;
+            if (!messages.U32BEAt(at, &length)) return false;
             at += 4;
             if (tag == kTranslation) {
                 // A null text is written as length ~0; it carries no translation.
@@ -172,7 +159,7 @@ bool ReadQm(ByteView file, std::unordered_map<std::u16string, std::u16string>* t
                 translated = true;
                 for (uint32_t i = 0; i < length; i += 2) {
                     uint16_t c = 0;
-                    Be16(units, i, &c);
+                    units.U16BEAt(i, &c);
                     translation.push_back(static_cast<char16_t>(c));
                 }
                 continue;

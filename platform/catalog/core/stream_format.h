@@ -37,24 +37,13 @@ class StreamWriter {
 public:
     StreamWriter(std::vector<uint8_t>& bytes, mzDataStreamHandle handle) : bytes_(bytes), handle_(handle) {}
     void u8(uint8_t v) { bytes_.push_back(v); }
-    void u32(uint32_t v) {
-        uint8_t b[4];
-        platform::base::StoreU32(b, v);
-        bytes_.insert(bytes_.end(), b, b + 4);
-    }
-    void u64(uint64_t v) {
-        uint8_t b[8];
-        platform::base::StoreU64(b, v);
-        bytes_.insert(bytes_.end(), b, b + 8);
-    }
+    void u32(uint32_t v) { platform::base::AppendU32(bytes_, v); }
+    void u64(uint64_t v) { platform::base::AppendU64(bytes_, v); }
     void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
     void text(const std::u16string& s) {
         u32(static_cast<uint32_t>(s.size()));
-        for (char16_t c : s) {
-            uint8_t b[2];
-            platform::base::StoreU16(b, c);
-            bytes_.insert(bytes_.end(), b, b + 2);
-        }
+        for (char16_t c : s)
+            platform::base::AppendU16(bytes_, c);
     }
     void block(std::span<const uint8_t> b) {
         u32(static_cast<uint32_t>(b.size()));

@@ -273,6 +273,108 @@ int LocationOf(const D3DVERTEXELEMENT9& e) {
 
 constexpr int kAttributeCount = kAttrTexCoord0 + 8;
 
+// The rest of the pipeline key from the device's states, after the vertex layout gave its
+// attributes: lighting, material sources, fog, the texture stages, alpha test, shading and
+// clip planes.
+void KeyFromStates(PipelineKey& key, const DrawCall& call, const DeviceState& st, const uint8_t (&setSize)[8],
+                   DWORD maxUserClipPlanes) {
+    const auto& rs = st.renderStates;
+    key.lighting = rs[D3DRS_LIGHTING] && !key.transformed;
+    if (key.lighting)
+        for (const auto& [index, slot] : st.lights) {
+            if (!slot.enabled || key.lightCount == kMaxLights) continue;
+            key.lightType[key.lightCount++] = static_cast<uint8_t>(slot.light.Type);
+        }
+    key.points = call.type == D3DPT_POINTLIST;
+    key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
+    key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
+    const auto source = [&](D3DRENDERSTATETYPE state) {
+        if (!rs[D3DRS_COLORVERTEX]) return ColourSource::Material;
+        if (rs[state] == D3DMCS_COLOR1 && key.hasDiffuse) return ColourSource::Diffuse;
+        if (rs[state] == D3DMCS_COLOR2 && key.hasSpecular) return ColourSource::Specular;
+        return ColourSource::Material;
+    };
+    key.diffuseSource = source(D3DRS_DIFFUSEMATERIALSOURCE);
+    key.ambientSource = source(D3DRS_AMBIENTMATERIALSOURCE);
+    key.specularSource = source(D3DRS_SPECULARMATERIALSOURCE);
+    key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
+    if (key.lighting) {
+        const auto nonzero = [](const D3DCOLORVALUE& c) { return c.r != 0 || c.g != 0 || c.b != 0; };
+        bool lightSpecular = false;
+        for (const auto& [index, slot] : st.lights)
+            if (slot.enabled && nonzero(slot.light.Specular)) lightSpecular = true;
+        // A vertex colour as the source may be anything; the material's is known.
+        key.specularLight =
+            lightSpecular && (key.specularSource != ColourSource::Material || nonzero(st.material.Specular));
+    }
+    if (key.lighting && key.hasNormal && !key.specularLight) {
+        bool object =
+            key.diffuseSource == ColourSource::Material && key.ambientSource == ColourSource::Material &&
+            key.specularSource == ColourSource::Material && key.emissiveSource == ColourSource::Material;
+        for (int j = 0; j < key.lightCount; ++j)
+            object = object && key.lightType[j] == D3DLIGHT_DIRECTIONAL;
+        for (int i = 0; i < kMaxStages; ++i) {
+            const DWORD gen = st.stageStates[i][D3DTSS_TEXCOORDINDEX] >> 16;
+            // Coordinates from the camera-space normal or its reflection
+            if (st.textures[i] && gen != 0 && gen != 2) object = false;
+        }
+        if (object && key.normalizeNormals) {
+            double inv[3][3];
+            NormalInverse(Multiply(st.transforms[D3DTS_WORLD], st.transforms[D3DTS_VIEW]), inv);
+            object = RotationScale(inv) > 0;
+        }
+        key.objectLighting = object;
+    }
+    key.fogEnable = rs[D3DRS_FOGENABLE] != 0;
+    if (key.fogEnable) {
+        key.tableFog =
+            rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGTABLEMODE]) : 0;
+        key.vertexFog =
+            rs[D3DRS_FOGVERTEXMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGVERTEXMODE]) : 0;
+        key.rangeFog = rs[D3DRS_RANGEFOGENABLE] != 0;
+        // A perspective projection gives eye-distance fog, any other depth fog, as D3D does.
+        key.tableFogW = st.transforms[D3DTS_PROJECTION].m[3][3] == 0.f;
+    }
+    for (int i = 0; i < kMaxStages; ++i) {
+        const auto& ss = st.stageStates[i];
+        const DWORD op = ss[D3DTSS_COLOROP];
+        if (op == D3DTOP_DISABLE || op < D3DTOP_DISABLE || op > D3DTOP_LERP) break;
+        StageKey& sk = key.stages[i];
+        sk.colourOp = static_cast<uint8_t>(op);
+        sk.colourArg[0] = static_cast<uint8_t>(ss[D3DTSS_COLORARG0] & 0x3f);
+        sk.colourArg[1] = static_cast<uint8_t>(ss[D3DTSS_COLORARG1] & 0x3f);
+        sk.colourArg[2] = static_cast<uint8_t>(ss[D3DTSS_COLORARG2] & 0x3f);
+        const DWORD alphaOp = ss[D3DTSS_ALPHAOP];
+        sk.alphaOp = static_cast<uint8_t>(
+            alphaOp >= D3DTOP_DISABLE && alphaOp <= D3DTOP_LERP ? alphaOp : DWORD{D3DTOP_DISABLE});
+        sk.alphaArg[0] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG0] & 0x3f);
+        sk.alphaArg[1] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG1] & 0x3f);
+        sk.alphaArg[2] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG2] & 0x3f);
+        sk.resultTemp = (ss[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP;
+        sk.texture = st.textures[i] != nullptr;
+        if (sk.texture) {
+            const DWORD index = ss[D3DTSS_TEXCOORDINDEX];
+            sk.coordSet = static_cast<uint8_t>(index & 7);
+            sk.coordGen = static_cast<uint8_t>(std::min<DWORD>(index >> 16, 4));
+            sk.coordSize = setSize[sk.coordSet];
+            const DWORD flags = ss[D3DTSS_TEXTURETRANSFORMFLAGS];
+            sk.transformCount = static_cast<uint8_t>(std::min<DWORD>(flags & 0xff, 4));
+            sk.projected = (flags & D3DTTFF_PROJECTED) != 0;
+            static const D3DMATRIX kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            sk.identityTransform = sk.transformCount && std::memcmp(&st.transforms[D3DTS_TEXTURE0 + i],
+                                                                    &kIdentity, sizeof kIdentity) == 0;
+        }
+        key.stageCount = static_cast<uint8_t>(i + 1);
+    }
+    key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0;
+    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER &&
+        rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
+        key.alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC]);
+    key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    if (!key.transformed)
+        key.clipPlanes = static_cast<uint8_t>(
+            rs[D3DRS_CLIPPLANEENABLE] & ((1u << std::min<DWORD>(kMaxClipPlanes, maxUserClipPlanes)) - 1));
+}
 } // namespace
 
 void GlBackend::SetupVertexLayout(const std::vector<D3DVERTEXELEMENT9>& elements) {
@@ -590,7 +692,6 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     Context::Scope scope(*context_);
     if (!scope.ok()) return D3DERR_DRIVERINTERNALERROR;
     const Api& gl = GL();
-    const auto& rs = st.renderStates;
     GLuint fbo = 0;
     Image* depth = nullptr;
     if (!BindTargets(st, fbo, &depth)) return D3DERR_INVALIDCALL;
@@ -658,103 +759,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
         gl.VertexArrayVertexBuffer(vao_, s, buffer, source.offset, static_cast<GLsizei>(source.stride));
     }
 
-    // Pipeline key
-    key.lighting = rs[D3DRS_LIGHTING] && !key.transformed;
-    if (key.lighting)
-        for (const auto& [index, slot] : st.lights) {
-            if (!slot.enabled || key.lightCount == kMaxLights) continue;
-            key.lightType[key.lightCount++] = static_cast<uint8_t>(slot.light.Type);
-        }
-    key.points = call.type == D3DPT_POINTLIST;
-    key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
-    key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
-    const auto source = [&](D3DRENDERSTATETYPE state) {
-        if (!rs[D3DRS_COLORVERTEX]) return ColourSource::Material;
-        if (rs[state] == D3DMCS_COLOR1 && key.hasDiffuse) return ColourSource::Diffuse;
-        if (rs[state] == D3DMCS_COLOR2 && key.hasSpecular) return ColourSource::Specular;
-        return ColourSource::Material;
-    };
-    key.diffuseSource = source(D3DRS_DIFFUSEMATERIALSOURCE);
-    key.ambientSource = source(D3DRS_AMBIENTMATERIALSOURCE);
-    key.specularSource = source(D3DRS_SPECULARMATERIALSOURCE);
-    key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
-    if (key.lighting) {
-        const auto nonzero = [](const D3DCOLORVALUE& c) { return c.r != 0 || c.g != 0 || c.b != 0; };
-        bool lightSpecular = false;
-        for (const auto& [index, slot] : st.lights)
-            if (slot.enabled && nonzero(slot.light.Specular)) lightSpecular = true;
-        // A vertex colour as the source may be anything; the material's is known.
-        key.specularLight =
-            lightSpecular && (key.specularSource != ColourSource::Material || nonzero(st.material.Specular));
-    }
-    if (key.lighting && key.hasNormal && !key.specularLight) {
-        bool object =
-            key.diffuseSource == ColourSource::Material && key.ambientSource == ColourSource::Material &&
-            key.specularSource == ColourSource::Material && key.emissiveSource == ColourSource::Material;
-        for (int j = 0; j < key.lightCount; ++j)
-            object = object && key.lightType[j] == D3DLIGHT_DIRECTIONAL;
-        for (int i = 0; i < kMaxStages; ++i) {
-            const DWORD gen = st.stageStates[i][D3DTSS_TEXCOORDINDEX] >> 16;
-            // Coordinates from the camera-space normal or its reflection
-            if (st.textures[i] && gen != 0 && gen != 2) object = false;
-        }
-        if (object && key.normalizeNormals) {
-            double inv[3][3];
-            NormalInverse(Multiply(st.transforms[D3DTS_WORLD], st.transforms[D3DTS_VIEW]), inv);
-            object = RotationScale(inv) > 0;
-        }
-        key.objectLighting = object;
-    }
-    key.fogEnable = rs[D3DRS_FOGENABLE] != 0;
-    if (key.fogEnable) {
-        key.tableFog =
-            rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGTABLEMODE]) : 0;
-        key.vertexFog =
-            rs[D3DRS_FOGVERTEXMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGVERTEXMODE]) : 0;
-        key.rangeFog = rs[D3DRS_RANGEFOGENABLE] != 0;
-        // A perspective projection gives eye-distance fog, any other depth fog, as D3D does.
-        key.tableFogW = st.transforms[D3DTS_PROJECTION].m[3][3] == 0.f;
-    }
-    for (int i = 0; i < kMaxStages; ++i) {
-        const auto& ss = st.stageStates[i];
-        const DWORD op = ss[D3DTSS_COLOROP];
-        if (op == D3DTOP_DISABLE || op < D3DTOP_DISABLE || op > D3DTOP_LERP) break;
-        StageKey& sk = key.stages[i];
-        sk.colourOp = static_cast<uint8_t>(op);
-        sk.colourArg[0] = static_cast<uint8_t>(ss[D3DTSS_COLORARG0] & 0x3f);
-        sk.colourArg[1] = static_cast<uint8_t>(ss[D3DTSS_COLORARG1] & 0x3f);
-        sk.colourArg[2] = static_cast<uint8_t>(ss[D3DTSS_COLORARG2] & 0x3f);
-        const DWORD alphaOp = ss[D3DTSS_ALPHAOP];
-        sk.alphaOp = static_cast<uint8_t>(
-            alphaOp >= D3DTOP_DISABLE && alphaOp <= D3DTOP_LERP ? alphaOp : DWORD{D3DTOP_DISABLE});
-        sk.alphaArg[0] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG0] & 0x3f);
-        sk.alphaArg[1] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG1] & 0x3f);
-        sk.alphaArg[2] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG2] & 0x3f);
-        sk.resultTemp = (ss[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP;
-        sk.texture = st.textures[i] != nullptr;
-        if (sk.texture) {
-            const DWORD index = ss[D3DTSS_TEXCOORDINDEX];
-            sk.coordSet = static_cast<uint8_t>(index & 7);
-            sk.coordGen = static_cast<uint8_t>(std::min<DWORD>(index >> 16, 4));
-            sk.coordSize = setSize[sk.coordSet];
-            const DWORD flags = ss[D3DTSS_TEXTURETRANSFORMFLAGS];
-            sk.transformCount = static_cast<uint8_t>(std::min<DWORD>(flags & 0xff, 4));
-            sk.projected = (flags & D3DTTFF_PROJECTED) != 0;
-            static const D3DMATRIX kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            sk.identityTransform = sk.transformCount && std::memcmp(&st.transforms[D3DTS_TEXTURE0 + i],
-                                                                    &kIdentity, sizeof kIdentity) == 0;
-        }
-        key.stageCount = static_cast<uint8_t>(i + 1);
-    }
-    key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0;
-    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER &&
-        rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
-        key.alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC]);
-    key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
-    if (!key.transformed)
-        key.clipPlanes = static_cast<uint8_t>(
-            rs[D3DRS_CLIPPLANEENABLE] &
-            ((1u << std::min<DWORD>(kMaxClipPlanes, device_.caps().MaxUserClipPlanes)) - 1));
+    KeyFromStates(key, call, st, setSize, device_.caps().MaxUserClipPlanes);
 
     Program* program = ProgramFor(key);
     if (!program) return D3DERR_DRIVERINTERNALERROR;

@@ -73,8 +73,9 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
         for (const Vec3& p : line.points)
             extent(p);
     if (lo[0] > hi[0]) lo[0] = lo[1] = -1, hi[0] = hi[1] = 1;
-    const double span = std::max((hi[0] - lo[0]) / c.w, (hi[1] - lo[1]) / c.h) * 1.12;
-    const double cx = (lo[0] + hi[0]) / 2, cy = (lo[1] + hi[1]) / 2;
+    const double zoom = view.zoom > 0 && std::isfinite(view.zoom) ? view.zoom : 1;
+    const double span = std::max((hi[0] - lo[0]) / c.w, (hi[1] - lo[1]) / c.h) * 1.12 / zoom;
+    const double cx = (lo[0] + hi[0]) / 2 + view.pan[0], cy = (lo[1] + hi[1]) / 2 + view.pan[1];
     auto screen = [&](const Vec3& p) {
         return Vec3{(Dot(p, view.right) - cx) / span + c.w / 2.0, c.h / 2.0 - (Dot(p, view.up) - cy) / span,
                     Dot(p, view.towards) / span};
@@ -128,7 +129,8 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
     }
     // Edges: dark, over the faces they lie on (a little depth slack), about 1.5 pixels wide.
     const double slack = 2.0;
-    for (const Polyline& line : scene.edges)
+    for (const Polyline& line : scene.edges) {
+        const int reach = std::max(1, int(std::lround(line.width)));
         for (size_t k = 0; k + 1 < line.points.size(); ++k) {
             const Vec3 a = screen(line.points[k]), b = screen(line.points[k + 1]);
             const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
@@ -137,9 +139,9 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                 const double f = double(s) / steps;
                 const double x = a[0] + (b[0] - a[0]) * f, y = a[1] + (b[1] - a[1]) * f,
                              z = a[2] + (b[2] - a[2]) * f;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        if (std::abs(dx) + std::abs(dy) > 1) continue;
+                for (int dy = -reach; dy <= reach; ++dy)
+                    for (int dx = -reach; dx <= reach; ++dx) {
+                        if (dx * dx + dy * dy > reach * reach) continue;
                         const int px = int(x) + dx, py = int(y) + dy;
                         if (px < 0 || py < 0 || px >= c.w || py >= c.h) continue;
                         const size_t i = size_t(py) * c.w + px;
@@ -148,6 +150,7 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                     }
             }
         }
+    }
     Image out;
     out.width = width;
     out.height = height;

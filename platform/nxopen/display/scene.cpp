@@ -17,9 +17,13 @@ namespace {
 
 void AddShape(Scene& scene, const geom::Shape& shape, const Rgb& colour, double opacity = 1) {
     const auto mesh = geom::Facets(shape, 0);
-    for (const geom::FaceMesh& f : mesh->faces)
+    const int body = scene.bodies++;
+    int face = 0;
+    for (const geom::FaceMesh& f : mesh->faces) {
         for (const auto& t : f.triangles) {
             Triangle tri;
+            tri.body = body;
+            tri.face = face;
             for (int k = 0; k < 3; ++k) {
                 tri.p[k] = f.vertices[t[k]];
                 tri.n[k] = f.normals[t[k]];
@@ -28,8 +32,18 @@ void AddShape(Scene& scene, const geom::Shape& shape, const Rgb& colour, double 
             tri.opacity = opacity;
             scene.triangles.push_back(tri);
         }
-    for (const auto& e : mesh->edgePolylines)
-        if (e.size() > 1) scene.edges.push_back({e});
+        ++face;
+    }
+    int edge = 0;
+    for (const auto& e : mesh->edgePolylines) {
+        if (e.size() > 1) {
+            Polyline line{e};
+            line.body = body;
+            line.edge = edge;
+            scene.edges.push_back(std::move(line));
+        }
+        ++edge;
+    }
 }
 
 Rgb ColourOf(Tag body) {
@@ -85,22 +99,10 @@ void AddPart(Scene& scene, Tag part) {
             AddThread(scene, *o->As<FeatureData>().thread);
     }
     // An opened assembly gets its occurrence tree when first asked for it.
-    if (Members(part, kTypeInstance).empty()) return;
-    const Tag root = RootOccurrence(part);
-    if (root == kNullTag) return;
-    std::vector<Tag> stack{root};
-    while (!stack.empty()) {
-        const Tag occ = stack.back();
-        stack.pop_back();
-        const OccurrenceData& d = Get(occ).As<OccurrenceData>();
-        for (Tag c : d.children)
-            if (M().Alive(c)) stack.push_back(c);
-        if (occ == root || d.prototype == kNullTag || !M().Alive(d.prototype)) continue;
-        const Object* inst = M().Alive(d.instance);
-        if (inst && inst->As<InstanceData>().suppressed) continue;
-        for (Tag b : Bodies(d.prototype))
+    ForEachShownComponent(part, [&](Tag occ, Tag prototype) {
+        for (Tag b : Bodies(prototype))
             if (!Get(b).display.blank) AddShape(scene, BodyShape(ObjectOccurrence(occ, b)), ColourOf(b));
-    }
+    });
 }
 
 } // namespace nxshot

@@ -149,6 +149,24 @@ Tag RootOccurrence(Tag part) {
     return root;
 }
 
+void ForEachShownComponent(Tag part, const std::function<void(Tag partOccurrence, Tag prototype)>& visit) {
+    if (Members(part, kTypeInstance).empty()) return;
+    const Tag root = RootOccurrence(part);
+    if (root == kNullTag) return;
+    std::vector<Tag> stack{root};
+    while (!stack.empty()) {
+        const Tag occ = stack.back();
+        stack.pop_back();
+        const OccurrenceData& d = Get(occ).As<OccurrenceData>();
+        for (Tag c : d.children)
+            if (M().Alive(c)) stack.push_back(c);
+        if (occ == root || d.prototype == kNullTag || !M().Alive(d.prototype)) continue;
+        const Object* inst = M().Alive(d.instance);
+        if (inst && inst->As<InstanceData>().suppressed) continue;
+        visit(occ, d.prototype);
+    }
+}
+
 bool ContainsPart(Tag part, Tag wanted) {
     // Depth first with a stack of its own. A part shared many times is walked again only when met
     // deeper than before, and one deeper than components may nest counts as containing (a cycle

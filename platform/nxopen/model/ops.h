@@ -6,6 +6,7 @@
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/model/model.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -196,6 +197,10 @@ bool ContainsPart(Tag part, Tag wanted);
 geom::Curve KernelCurve(const CurveData& curve);
 // The occurrence of a face, edge or body of the component's part as seen through the occurrence.
 Tag ObjectOccurrence(Tag partOccurrence, Tag prototype);
+// The shown part occurrences of an assembly below its root, each with the part it shows: live
+// ones whose prototype lives and whose instance is not suppressed (the components of a
+// suppressed one are still visited, as their own instances say). The tree is made on first use.
+void ForEachShownComponent(Tag part, const std::function<void(Tag partOccurrence, Tag prototype)>& visit);
 Matrix4 Compose(const Matrix4& a, const Matrix4& b); // a after b
 Matrix4 InstanceTransform(const InstanceData& i);
 void MoveInstance(Tag instance, const Vec3& origin, const Matrix3& matrix);

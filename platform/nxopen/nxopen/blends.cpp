@@ -13,6 +13,7 @@ namespace NXOpen {
 using namespace nxopen::model;
 using nxopen::cxx::As;
 using nxopen::cxx::Keep;
+using nxopen::cxx::NewBuilder;
 using nxopen::cxx::Throw;
 namespace core = nxopen::core;
 
@@ -53,13 +54,6 @@ FeatureData OnEdges(tag_t part, const char* type, FeatureRecipe::Kind kind, cons
     f.boolean = kBoolUnite;
     f.target = body;
     return f;
-}
-
-template <class B> B* New(tag_t part, Features::Feature* existing, const char* name) {
-    NX_ENTER_CXX(name, existing ? existing->Tag() : 0);
-    Throw(Check(part, kTypePart));
-    if (existing) Throw(core::kErrBadArgument); // the session edits no blends, chamfers or booleans
-    return Keep(new B(part));
 }
 
 } // namespace
@@ -172,16 +166,17 @@ Feature* BooleanBuilder::Build() {
 }
 
 EdgeBlendBuilder* FeatureCollection::CreateEdgeBlendBuilder(Feature* existing) {
-    return New<EdgeBlendBuilder>(part_, existing, "FeatureCollection::CreateEdgeBlendBuilder");
+    return NewBuilder<EdgeBlendBuilder>(part_, existing, "FeatureCollection::CreateEdgeBlendBuilder");
 }
 ChamferBuilder* FeatureCollection::CreateChamferBuilder(Feature* existing) {
-    return New<ChamferBuilder>(part_, existing, "FeatureCollection::CreateChamferBuilder");
+    return NewBuilder<ChamferBuilder>(part_, existing, "FeatureCollection::CreateChamferBuilder");
 }
 RuledBuilder* FeatureCollection::CreateRuledBuilder(Feature* existing) {
-    return New<RuledBuilder>(part_, existing, "FeatureCollection::CreateRuledBuilder");
+    return NewBuilder<RuledBuilder>(part_, existing, "FeatureCollection::CreateRuledBuilder");
 }
 BooleanBuilder* FeatureCollection::CreateBooleanBuilderUsingCollector(Feature* existing) {
-    return New<BooleanBuilder>(part_, existing, "FeatureCollection::CreateBooleanBuilderUsingCollector");
+    return NewBuilder<BooleanBuilder>(part_, existing,
+                                      "FeatureCollection::CreateBooleanBuilderUsingCollector");
 }
 
 } // namespace Features

@@ -44,10 +44,8 @@ Feature* ExtractFaceBuilder::Build() {
 }
 
 ExtractFaceBuilder* FeatureCollection::CreateExtractFaceBuilder(Feature* existing) {
-    NX_ENTER_CXX("FeatureCollection::CreateExtractFaceBuilder", existing ? existing->Tag() : 0);
-    Throw(Check(part_, kTypePart));
-    if (existing) Throw(core::kErrBadArgument); // the session edits no extract features
-    return Keep(new ExtractFaceBuilder(part_));
+    return nxopen::cxx::NewBuilder<ExtractFaceBuilder>(part_, existing,
+                                                       "FeatureCollection::CreateExtractFaceBuilder");
 }
 
 } // namespace Features

@@ -14,6 +14,7 @@ namespace NXOpen {
 using namespace nxopen::model;
 using nxopen::cxx::As;
 using nxopen::cxx::Keep;
+using nxopen::cxx::NewBuilder;
 using nxopen::cxx::Throw;
 namespace core = nxopen::core;
 namespace geom = nxopen::geom;
@@ -428,15 +429,6 @@ std::vector<Feature*> FeatureCollection::GetAssociatedFeaturesOfEdge(Edge* edge)
         out.push_back(As<Feature>(t));
     return out;
 }
-
-namespace {
-template <class B> B* NewBuilder(tag_t part, Feature* existing, const char* name) {
-    NX_ENTER_CXX(name, existing ? existing->Tag() : 0);
-    Throw(nxopen::model::Check(part, kTypePart));
-    if (existing) Throw(core::kErrBadArgument); // editing features comes with the commands that edit them
-    return Keep(new B(part));
-}
-} // namespace
 
 CylinderBuilder* FeatureCollection::CreateCylinderBuilder(Feature* f) {
     return NewBuilder<CylinderBuilder>(part_, f, "FeatureCollection::CreateCylinderBuilder");

@@ -939,10 +939,8 @@ void SketchInPlaceBuilder::Destroy() {
 }
 
 SketchInPlaceBuilder* SketchCollection::CreateSketchInPlaceBuilder2(Sketch* sketch) {
-    NX_ENTER_CXX("SketchCollection::CreateSketchInPlaceBuilder2", sketch ? sketch->Tag() : 0);
-    CheckPart(part_);
-    if (sketch) Throw(core::kErrBadArgument); // editing sketches comes with the commands that edit them
-    return Keep(new SketchInPlaceBuilder(part_));
+    return nxopen::cxx::NewBuilder<SketchInPlaceBuilder>(part_, sketch,
+                                                         "SketchCollection::CreateSketchInPlaceBuilder2");
 }
 
 Sketch* SketchCollection::ActiveSketch() {

@@ -257,10 +257,8 @@ Feature* HolePackageBuilder::Build() {
 }
 
 HolePackageBuilder* FeatureCollection::CreateHolePackageBuilder(Feature* existing) {
-    NX_ENTER_CXX("FeatureCollection::CreateHolePackageBuilder", existing ? existing->Tag() : 0);
-    Throw(nxopen::model::Check(part_, kTypePart));
-    if (existing) Throw(core::kErrBadArgument); // editing holes comes with the code that edits them
-    return Keep(new HolePackageBuilder(part_));
+    return nxopen::cxx::NewBuilder<HolePackageBuilder>(part_, existing,
+                                                       "FeatureCollection::CreateHolePackageBuilder");
 }
 
 } // namespace Features

@@ -176,10 +176,8 @@ Feature* PatternFeatureBuilder::Build() {
 }
 
 PatternFeatureBuilder* FeatureCollection::CreatePatternFeatureBuilder(Feature* existing) {
-    NX_ENTER_CXX("FeatureCollection::CreatePatternFeatureBuilder", existing ? existing->Tag() : 0);
-    Throw(Check(part_, kTypePart));
-    if (existing) Throw(core::kErrBadArgument); // the session edits no patterns
-    return Keep(new PatternFeatureBuilder(part_));
+    return nxopen::cxx::NewBuilder<PatternFeatureBuilder>(part_, existing,
+                                                          "FeatureCollection::CreatePatternFeatureBuilder");
 }
 
 } // namespace Features

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/nxopen/core/host.h"
+#include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/base.h"
 
 #include <map>
@@ -41,6 +42,15 @@ template <class T> T* PerPart(tag_t part) {
 // Throws NX's exception for a non-zero code.
 inline void Throw(int code) {
     if (code) throw NXOpen::NXException::Create(code);
+}
+
+// A collection's builder of a new object of the part. The session edits nothing it built before,
+// so a builder asked for an existing object is refused.
+template <class B, class Existing> B* NewBuilder(tag_t part, Existing* existing, const char* name) {
+    NX_ENTER_CXX(name, existing ? existing->Tag() : 0);
+    Throw(nxopen::model::Check(part, nxopen::model::kTypePart));
+    if (existing) Throw(nxopen::core::kErrBadArgument);
+    return Keep(new B(part));
 }
 
 } // namespace nxopen::cxx

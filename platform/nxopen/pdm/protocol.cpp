@@ -7,46 +7,29 @@ namespace nxopen::pdm {
 
 namespace {
 
+using platform::base::AppendU16;
+using platform::base::AppendU32;
+using platform::base::AppendU64;
 using platform::base::ByteCursor;
 using platform::base::ByteView;
 
-void Put(std::string* out, const void* bytes, size_t size) {
-    out->append(static_cast<const char*>(bytes), size);
-}
-
-void PutU16(std::string* out, uint16_t v) {
-    uint8_t b[2];
-    platform::base::StoreU16(b, v);
-    Put(out, b, 2);
-}
-void PutU32(std::string* out, uint32_t v) {
-    uint8_t b[4];
-    platform::base::StoreU32(b, v);
-    Put(out, b, 4);
-}
-void PutU64(std::string* out, uint64_t v) {
-    uint8_t b[8];
-    platform::base::StoreU64(b, v);
-    Put(out, b, 8);
-}
-
 void PutValues(std::string* out, const std::vector<Value>& values) {
-    PutU32(out, static_cast<uint32_t>(values.size()));
+    AppendU32(*out, static_cast<uint32_t>(values.size()));
     for (const Value& value : values) {
         if (value.isText) {
             out->push_back(2);
-            PutU32(out, static_cast<uint32_t>(value.text.size()));
+            AppendU32(*out, static_cast<uint32_t>(value.text.size()));
             out->append(value.text);
         } else {
             out->push_back(1);
-            PutU64(out, static_cast<uint64_t>(value.number));
+            AppendU64(*out, static_cast<uint64_t>(value.number));
         }
     }
 }
 
 std::string Frame(std::string body) {
     std::string out;
-    PutU32(&out, static_cast<uint32_t>(body.size()));
+    AppendU32(out, static_cast<uint32_t>(body.size()));
     return out + body;
 }
 
@@ -84,14 +67,14 @@ bool ReadValues(ByteCursor* cursor, size_t limit, std::vector<Value>* values, st
 
 std::string EncodeRequest(const Request& request) {
     std::string body;
-    PutU16(&body, request.op);
+    AppendU16(body, request.op);
     PutValues(&body, request.values);
     return Frame(std::move(body));
 }
 
 std::string EncodeReply(const Reply& reply) {
     std::string body;
-    PutU32(&body, static_cast<uint32_t>(reply.status));
+    AppendU32(body, static_cast<uint32_t>(reply.status));
     PutValues(&body, reply.values);
     return Frame(std::move(body));
 }

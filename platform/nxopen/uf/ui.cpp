@@ -208,6 +208,8 @@ int UF_UI_select_with_class_dialog(const char* message, const char* title, int s
     ui::SelectionOffer offer;
     offer.title = title ? title : "";
     offer.scope = scope;
+    // The class dialog takes several objects: a person's picks end with OK, not the first click.
+    offer.multiple = true;
     if (!Initialise(offer, init, user_data)) {
         *response = UF_UI_CANCEL;
         *count = 0;
@@ -250,7 +252,9 @@ int UF_UI_specify_screen_position(const char* message, UF_UI_motion_fn_t motion,
     if (!screen_pos || !response) return nxopen::core::kErrBadArgument;
     ui::State& s = ui::S();
     ui::ScreenPick pick;
-    if (s.picks.empty())
+    if (s.picks.empty() && ui::P().position)
+        pick = ui::P().position(message ? message : "");
+    else if (s.picks.empty())
         pick.response = UF_UI_POS_CANCEL;
     else {
         pick = s.picks.front();

@@ -1,5 +1,5 @@
 // The old-style dialogs: the menu of items (uc1603) and the text prompt (uc1600), answered from
-// the session's script and recorded.
+// the session's script (else by the person at nxhost's windows) and recorded.
 #include "platform/nxopen/uf/common.h"
 #include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/ui/state.h"
@@ -26,6 +26,8 @@ int uc1603(const char* title, int highlighted, char items[][UF_UI_MENU_ITEM_BYTE
     if (!s.menuAnswers.empty()) {
         shown.response = s.menuAnswers.front();
         s.menuAnswers.pop_front();
+    } else if (ui::P().menu) {
+        shown.response = ui::P().menu(shown.title, shown.items, highlighted);
     }
     s.menus.push_back(shown);
     return shown.response;
@@ -40,9 +42,15 @@ int uc1600(const char* prompt, char* text, int* length) {
     const size_t given = static_cast<size_t>(std::clamp(*length, 0, UF_UI_MAX_STRING_LEN));
     shown.shownText.assign(text, strnlen(text, given));
     shown.response = UF_UI_PROMPT_CANCEL;
-    if (!s.promptAnswers.empty()) {
-        const ui::PromptAnswer a = s.promptAnswers.front();
-        s.promptAnswers.pop_front();
+    const bool asked = s.promptAnswers.empty() && ui::P().prompt;
+    if (!s.promptAnswers.empty() || asked) {
+        ui::PromptAnswer a;
+        if (asked) {
+            a = ui::P().prompt(shown.prompt, shown.shownText);
+        } else {
+            a = s.promptAnswers.front();
+            s.promptAnswers.pop_front();
+        }
         shown.response = a.response;
         if (a.response == UF_UI_PROMPT_TEXT_ENTERED) {
             const size_t n = std::min<size_t>(a.text.size(), UF_UI_MAX_STRING_LEN);

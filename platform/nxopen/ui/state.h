@@ -150,6 +150,12 @@ struct Person {
     std::function<int(NXOpen::BlockStyler::BlockDialog& dialog)> blockDialog;
     // The listing window was written to.
     std::function<void()> listingChanged;
+    // A screen position (UF_UI_specify_screen_position): the response and the point.
+    std::function<ScreenPick(const std::string& message)> position;
+    // The menu of items (uc1603; highlighted from 1, 0 for none): the response.
+    std::function<int(const std::string& title, const std::vector<std::string>& items, int highlighted)> menu;
+    // The text prompt (uc1600) showing the text: the response and the text entered.
+    std::function<PromptAnswer(const std::string& prompt, const std::string& shown)> prompt;
 };
 Person& P();
 

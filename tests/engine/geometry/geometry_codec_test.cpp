@@ -612,6 +612,10 @@ TEST_F(GeometryCodec, WhatTheMeshesOfAModelShareDecodesAlike) {
             m.attributes.push_back(static_cast<DWORD>(h)); // part i is attribute i of its mesh
         }
     }
+    // The second mesh writes its zeros as -0: the same position as the first mesh's +0.
+    for (Vertex& v : halves[1].vertices)
+        for (float& c : v.p)
+            if (c == 0.0f) c = -0.0f;
     const size_t seamFaces = halves[1].attributes.size() / 2;
     for (size_t f = seamFaces; f < halves[1].attributes.size(); ++f)
         halves[1].attributes[f] = 2;

@@ -1,5 +1,6 @@
 #include "engine/render/all_globals.h"
 #include "engine/scene/file_loader.h"
+#include "engine/scene/loader_api.h"
 #include "platform/win32/paths.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -187,6 +188,28 @@ TEST_F(DefaultLoaderInEngine, FoundOnceAndAgainByItsReportedName) {
     EXPECT_EQ(SetLoaderSearchFolder(nullptr, FALSE), S_OK);
     EXPECT_EQ(engine->DefaultLoader(kLoaderKindModel)->record.searchPaths, "");
     EXPECT_EQ(engine->DefaultLoader(kLoaderKindModel)->record.recurse, TRUE);
+}
+
+// A reader may overwrite, or give back the pages of, only bytes that are the engine's own copy and
+// that go when the reader is done: the default loader's file, a memory entry; not kept bytes.
+TEST_F(DefaultLoaderInEngine, OnlyTheEnginesOwnBytesThatGoAreDisposable) {
+    ASSERT_EQ(SetMaterialSearchPaths("M:\\Maps", FALSE), S_OK);
+    LoadEntry* file = nullptr;
+    ASSERT_EQ(engine->loaders.ResolveNameCached(kLoaderKindMaterial, "tex\\wood.png", &file), 0);
+    EXPECT_TRUE(engine->loaders.DataIsDisposable(file));
+    const BYTE bytes[] = {1, 2, 3};
+    LoadEntry* memory = nullptr;
+    ASSERT_EQ(engine->loaders.AddMemoryEntry(3, bytes, kLoaderKindModel, "m", &memory), S_OK);
+    EXPECT_TRUE(engine->loaders.DataIsDisposable(memory));
+    ASSERT_EQ(SetEngineOption(kLoaderKindMaterial, 1), S_OK); // the material kind keeps its bytes
+    EXPECT_FALSE(engine->loaders.DataIsDisposable(file));
+    EXPECT_TRUE(engine->loaders.DataIsDisposable(memory));
+    engine->loaders.ReleaseUnkeptData(memory);
+    EXPECT_FALSE(engine->loaders.DataIsDisposable(memory)); // gone already
+    EXPECT_FALSE(engine->loaders.DataIsDisposable(nullptr));
+    ASSERT_EQ(SetEngineOption(kLoaderKindMaterial, 0), S_OK);
+    engine->loaders.AttachPart(file, new LoadedPart_(file));
+    engine->loaders.AttachPart(memory, new LoadedPart_(memory));
 }
 
 TEST_F(DefaultLoaderInEngine, SearchPathsNeedTheirDefaultLoader) {

@@ -284,6 +284,19 @@ TEST_F(LoaderTable, OptionsKeepTheSourceBytesOfTheirKindOnly) {
     EXPECT_EQ(SetEngineOption(kLoaderKindChunkTable, 1), S_OK);
 }
 
+// Bytes another loader handed over are its own: no reader may overwrite them.
+TEST_F(LoaderTable, ALoadersBytesAreNotDisposable) {
+    ScriptedLoader s;
+    s.files["T1"] = "first";
+    Register(s);
+    LoadEntry* entry = nullptr;
+    LoadedPart_* delivered = nullptr;
+    ASSERT_EQ(engine->loaders.ResolveName(kLoaderKindTexture, "t1", true, &entry, &delivered), 0);
+    ASSERT_NE(entry->data, nullptr);
+    EXPECT_FALSE(engine->loaders.DataIsDisposable(entry));
+    engine->loaders.AttachPart(entry, new Part(entry));
+}
+
 // A load without the cache makes an outside entry: never found by name, freed with its part, and
 // its kept bytes go back to the loader that delivered them.
 TEST_F(LoaderTable, LoadsWithoutTheCacheAreOutsideTheTable) {

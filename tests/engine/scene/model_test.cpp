@@ -5,7 +5,10 @@
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/engine/scene/released_ptr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace wq5test;
@@ -223,6 +226,74 @@ TEST_F(Models, HandedOverArraysBuildTheSameSectionsAsCopies) {
     }
 }
 
+TEST_F(Models, ArraysLetGoOnceTheSectionsHoldThemAreNotReadAgain) {
+    // The owner may free the arrays when told: here it scribbles over them instead, so that any
+    // later read shows in the sections. Short and full vertices, in one section and split.
+    const std::vector<ShortVertex> shortVertices = Helix(1000);
+    std::vector<ModelVertex> fullVertices;
+    for (const ShortVertex& v : shortVertices)
+        fullVertices.push_back({v.position, {0, 0, 1}, v.u, v.v, v.v, v.u});
+    std::vector<uint32_t> triangles = StripTriangles(1000, 998);
+    triangles[3 * 699 + 2] = 400; // a far corner copied again to fit the window
+    const std::vector<ModelPartEntry> parts = {Part(0, 400), Part(400, 300), Part(700, 298)};
+    struct Case {
+        const char* name;
+        bool full;
+        UINT maxVertices;
+    } const cases[] = {{"short vertices, one section", false, 0},
+                       {"short vertices, split", false, 300},
+                       {"full vertices, one section", true, 0},
+                       {"full vertices, split", true, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto build = [&](std::vector<ShortVertex>& shorts, std::vector<ModelVertex>& fulls,
+                               std::vector<uint32_t>& indices, std::function<void()> taken) {
+            ModelBuildDesc desc;
+            desc.maxVertices = c.maxVertices;
+            desc.maxTriangles = c.maxVertices ? 250 : 0;
+            desc.inputTaken = std::move(taken);
+            if (c.full) {
+                desc.vertices = fulls.data();
+                desc.vertexCount = static_cast<UINT>(fulls.size());
+            } else {
+                desc.shortVertices = shorts.data();
+                desc.vertexCount = static_cast<UINT>(shorts.size());
+            }
+            desc.indices = indices.data();
+            desc.faceCount = static_cast<UINT>(indices.size() / 3);
+            desc.parts = parts.data();
+            desc.partCount = static_cast<UINT>(parts.size());
+            HRESULT hr = E_FAIL;
+            desc.result = &hr;
+            ModelPtr model(new Model_(desc, nullptr));
+            EXPECT_EQ(hr, S_OK);
+            return model;
+        };
+        std::vector<ShortVertex> shorts = shortVertices;
+        std::vector<ModelVertex> fulls = fullVertices;
+        std::vector<uint32_t> indices = triangles;
+        ModelPtr reference = build(shorts, fulls, indices, {});
+        int calls = 0;
+        ModelPtr model = build(shorts, fulls, indices, [&] {
+            ++calls;
+            std::memset(shorts.data(), 0xFF, shorts.size() * sizeof(ShortVertex));
+            std::memset(fulls.data(), 0xFF, fulls.size() * sizeof(ModelVertex));
+            std::fill(indices.begin(), indices.end(), 0u);
+        });
+        EXPECT_EQ(calls, 1);
+        ASSERT_EQ(model->SectionCount(), reference->SectionCount());
+        EXPECT_EQ(model->SectionCount() > 1, c.maxVertices != 0);
+        for (size_t s = 0; s < model->SectionCount(); ++s) {
+            const std::vector<ModelVertex> a = SectionVertices(model->Section(s));
+            const std::vector<ModelVertex> b = SectionVertices(reference->Section(s));
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(ModelVertex)), 0);
+            EXPECT_EQ(SectionIndices(model->Section(s)), SectionIndices(reference->Section(s)));
+        }
+        EXPECT_EQ(ModelTriangles(*model), InputTriangles(shortVertices, triangles));
+    }
+}
+
 TEST_F(Models, BadArraysAreRefused) {
     const std::vector<ShortVertex> vertices = ShortVertices(CubeCorners());
     std::vector<uint32_t> triangles = CubeTriangles();
@@ -398,6 +469,59 @@ TEST_F(Models, CreaseGroupingDependsNeitherOnTheTriangleOrderNorOnVertexCopies) 
             for (const ModelVertex* v : corner)
                 EXPECT_NEAR(v->normal.z, 1.0f, 1e-6f);
         }
+    }
+}
+
+TEST_F(Models, CreaseJoinsEveryPairOfFacesAlongAnEdgeThatMeet) {
+    // Three triangles on the edge V-D: two that meet within the angle (the second tilted by 10
+    // degrees) and a third bent 45 degrees from the first, listed before or between them. The two
+    // that meet share their normals at V and D whatever lies between them along the edge.
+    const float tilt = std::tan(10.0f * 3.14159265f / 180.0f);
+    const std::vector<ShortVertex> points =
+        ShortVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, tilt}, {1, 0, 1}});
+    const uint32_t flatA[3] = {0, 2, 1}, flatB[3] = {0, 1, 3}, bent[3] = {0, 4, 1};
+    struct Case {
+        const char* name;
+        std::vector<const uint32_t*> order;
+        bool copies;
+    } const cases[] = {{"bent between", {flatA, bent, flatB}, false},
+                       {"bent first", {bent, flatB, flatA}, false},
+                       {"bent between, as copies", {flatA, bent, flatB}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ShortVertex> vertices = c.copies ? std::vector<ShortVertex>{} : points;
+        std::vector<uint32_t> triangles;
+        for (const uint32_t* t : c.order)
+            for (int k = 0; k < 3; ++k) {
+                if (c.copies) vertices.push_back(points[t[k]]);
+                triangles.push_back(c.copies ? static_cast<uint32_t>(vertices.size() - 1) : t[k]);
+            }
+        ModelPtr model(BuildModel(vertices, triangles));
+        ASSERT_TRUE(model->RecomputeNormals(0.5f, nullptr));
+        const std::vector<ModelVertex> rebuilt = SectionVertices(model->Section(0));
+        const std::vector<uint16_t> indices = SectionIndices(model->Section(0));
+        ASSERT_EQ(indices.size(), 9u);
+        // Each triangle's normal at V (its corner at the origin), told apart by its third point:
+        // A (x + z = 1), B (x + z = tilt - 1) or the bent face's C (x + z = 2).
+        D3DXVECTOR3 a(0, 0, 0), b(0, 0, 0), bentNormal(0, 0, 0);
+        int found = 0;
+        for (size_t i = 0; i < indices.size(); i += 3) {
+            D3DXVECTOR3 normal(0, 0, 0);
+            float third = 0;
+            for (int k = 0; k < 3; ++k) {
+                const ModelVertex& v = rebuilt[indices[i + k]];
+                if (v.position == D3DXVECTOR3(0, 0, 0)) normal = v.normal;
+                if (v.position.y == 0 && v.position != D3DXVECTOR3(0, 0, 0))
+                    third = v.position.x + v.position.z;
+            }
+            D3DXVECTOR3* slot = third == 1.0f ? &a : third == 2.0f ? &bentNormal : third < 0 ? &b : nullptr;
+            if (slot) *slot = normal, ++found;
+        }
+        ASSERT_EQ(found, 3);
+        EXPECT_NEAR(a.x, b.x, 1e-6f);
+        EXPECT_NEAR(a.z, b.z, 1e-6f);
+        EXPECT_GT(std::fabs(a.x), 0.01f); // between the two faces' own normals
+        EXPECT_NEAR(std::fabs(bentNormal.x), std::sqrt(0.5f), 1e-6f);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "formats/collada/collada_arrays.h"
 #include "formats/collada/collada_numbers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace colladatest {
@@ -143,12 +144,59 @@ TEST(ColladaArrayStore, LongListsReadInPiecesGiveTheWholeTextsNumbers) {
     EXPECT_EQ(vcount->ints.size(), ints.size() / 2);
 }
 
+TEST(ColladaArrayStore, DisposableBytesGiveTheirListsPagesBackAndTheSameNumbers) {
+    std::string ints, floats;
+    while (ints.size() < (size_t{3} << 20))
+        ints += "4 15 926 ";
+    while (floats.size() < (size_t{3} << 20))
+        floats += "1.5 -2.25e-3 ";
+    const std::string document =
+        "<a><p>" + ints + "</p><b/><float_array>" + floats + "</float_array><p>1 2</p></a>";
+    ColladaArrayStore kept, given;
+    const std::optional<std::string> reduced = kept.Extract(document);
+    std::vector<char> bytes(document.begin(), document.end());
+    const std::optional<std::string> same =
+        given.Extract(std::string_view(bytes.data(), bytes.size()), bytes.data());
+    ASSERT_TRUE(reduced && same);
+    EXPECT_EQ(*same, *reduced);
+    for (const char* mark : {"``collada-array:0", "``collada-array:1"}) {
+        const std::shared_ptr<ColladaNumberList> a = kept.Take(mark), b = given.Take(mark);
+        ASSERT_TRUE(a && b) << mark;
+        EXPECT_EQ(a->ints, b->ints) << mark;
+        EXPECT_EQ(a->floats.size(), b->floats.size()) << mark;
+        EXPECT_TRUE(std::equal(a->floats.begin(), a->floats.end(), b->floats.begin(), b->floats.end(),
+                               [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }))
+            << mark;
+    }
+    // The lists' pages went (they read as zeros); the text around them is untouched.
+    const size_t intsAt = document.find(ints), floatsAt = document.find(floats);
+    EXPECT_EQ(bytes[intsAt + ints.size() / 2], '\0');
+    EXPECT_EQ(bytes[floatsAt + floats.size() / 2], '\0');
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + intsAt), document.substr(0, intsAt));
+    EXPECT_EQ(std::string(bytes.end() - 30, bytes.end()), document.substr(document.size() - 30));
+    // Blanks where the pages went: the list texts hold blanks and their own numbers only.
+    given.BlankDiscarded(bytes.data());
+    size_t blanked = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == document[i]) continue;
+        ASSERT_EQ(bytes[i], ' ') << i;
+        ASSERT_TRUE((i > intsAt && i < intsAt + ints.size()) ||
+                    (i > floatsAt && i < floatsAt + floats.size()))
+            << i;
+        ++blanked;
+    }
+    EXPECT_GT(blanked, ints.size());
+    // Bytes that are not the document's own are not taken for it.
+    ColladaArrayStore other;
+    std::vector<char> elsewhere(document.begin(), document.end());
+    EXPECT_FALSE(other.Extract(document, elsewhere.data()));
+}
+
 class ColladaArrayLoadTest : public ColladaTest {
 protected:
     // A strip of quads as a triangles list and as a polylist with 3- and 4-corner polygons, with
     // lists long enough to be taken. With the mark in a comment the DOM parses every list itself.
-    static std::string StripDocument(bool marked) {
-        const size_t quads = 200;
+    static std::string StripDocument(bool marked, size_t quads = 200) {
         std::string positions;
         for (size_t i = 0; i <= quads; ++i)
             for (int row = 0; row < 2; ++row)
@@ -179,40 +227,56 @@ protected:
 };
 
 TEST_F(ColladaArrayLoadTest, TakenListsGiveTheGeometryTheDomGives) {
-    ColladaSceneOutput parsed, taken;
-    ASSERT_EQ(Load(StripDocument(true), parsed), S_OK);
-    const std::string document = StripDocument(false);
-    int calls = 0;
-    ASSERT_EQ(LoadColladaGeometry(reinterpret_cast<const BYTE*>(document.data()),
-                                  static_cast<DWORD>(document.size()), taken, [&] { ++calls; }),
-              S_OK);
-    EXPECT_EQ(calls, 1);
-    ASSERT_EQ(taken.vertices.size(), parsed.vertices.size());
-    EXPECT_EQ(std::memcmp(taken.vertices.data(), parsed.vertices.data(),
-                          parsed.vertices.size() * sizeof(ColladaVertex)),
-              0);
-    EXPECT_EQ(taken.indices, parsed.indices);
-    EXPECT_EQ(taken.indices.size(), 3u * (400 + 300));
-    ASSERT_EQ(taken.parts.size(), parsed.parts.size());
-    EXPECT_EQ(taken.parts[0].triangleCount, parsed.parts[0].triangleCount);
+    // Bytes kept by their owner, and bytes whose pages go as the lists are read.
+    for (const size_t quads : {size_t{200}, size_t{20000}})
+        for (const bool disposable : {false, true}) {
+            SCOPED_TRACE(std::to_string(quads) + (disposable ? " quads, disposable" : " quads"));
+            ColladaSceneOutput parsed, taken;
+            ASSERT_EQ(Load(StripDocument(true, quads), parsed), S_OK);
+            std::string document = StripDocument(false, quads);
+            int calls = 0;
+            ASSERT_EQ(LoadColladaGeometry(
+                          reinterpret_cast<const BYTE*>(document.data()), static_cast<DWORD>(document.size()),
+                          taken, [&] { ++calls; }, disposable),
+                      S_OK);
+            EXPECT_EQ(calls, 1);
+            ASSERT_EQ(taken.vertices.size(), parsed.vertices.size());
+            EXPECT_EQ(std::memcmp(taken.vertices.data(), parsed.vertices.data(),
+                                  parsed.vertices.size() * sizeof(ColladaVertex)),
+                      0);
+            EXPECT_EQ(taken.indices, parsed.indices);
+            EXPECT_EQ(taken.indices.size(), 3u * (2 * quads + quads / 2 * 3));
+            ASSERT_EQ(taken.parts.size(), parsed.parts.size());
+            EXPECT_EQ(taken.parts[0].triangleCount, parsed.parts[0].triangleCount);
+            // Only disposable bytes lose pages (the large lists span whole pages).
+            EXPECT_EQ(document == StripDocument(false, quads), !disposable || quads == 200);
+        }
 }
 
 TEST_F(ColladaArrayLoadTest, ADocumentThatDoesNotParseFailsAsItStands) {
-    // The fault lies after the lists: the DOM parses the bytes as they are and says so.
-    std::string document = StripDocument(false);
-    document.insert(document.rfind("</COLLADA>"), "<unclosed>");
-    ColladaSceneOutput out;
-    int calls = 0;
-    const HRESULT hr = LoadColladaGeometry(reinterpret_cast<const BYTE*>(document.data()),
-                                           static_cast<DWORD>(document.size()), out, [&] { ++calls; });
+    // The fault lies after the lists: the DOM parses the bytes as they are and says so. Bytes
+    // whose list pages went are parsed with blanks there, which the DOM reads alike.
+    std::string original = StripDocument(false, 20000);
+    original.insert(original.rfind("</COLLADA>"), "<unclosed>");
     IXMLDOMDocument* dom = nullptr;
-    const HRESULT plain = LoadDomDocument(reinterpret_cast<const BYTE*>(document.data()),
-                                          static_cast<DWORD>(document.size()), &dom);
+    const HRESULT plain = LoadDomDocument(reinterpret_cast<const BYTE*>(original.data()),
+                                          static_cast<DWORD>(original.size()), &dom);
     if (dom) dom->Release();
     EXPECT_TRUE(FAILED(plain));
-    EXPECT_EQ(hr, plain);
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(out.vertices.empty());
+    for (const bool disposable : {false, true}) {
+        SCOPED_TRACE(disposable ? "disposable" : "kept");
+        std::string document = original;
+        ColladaSceneOutput out;
+        int calls = 0;
+        const HRESULT hr = LoadColladaGeometry(
+            reinterpret_cast<const BYTE*>(document.data()), static_cast<DWORD>(document.size()), out,
+            [&] { ++calls; }, disposable);
+        EXPECT_EQ(hr, plain);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(out.vertices.empty());
+        EXPECT_EQ(document == original, !disposable);
+        EXPECT_EQ(document.find('\0'), std::string::npos); // blanks, not the zeros of pages gone
+    }
 }
 
 } // namespace

@@ -147,6 +147,37 @@ TEST_F(Tables, AProxyLayerExceptionReachesTheCallerWithItsCodeCategoryAndText) {
     EXPECT_EQ(object->log.back(), "Adopt(null)");
 }
 
+// A list's rows reach the table in the order of their numbers, not of the list; a row numbered 0
+// leaves no entry, and the end row follows the last numbered one.
+TEST(MemberLists, TheTableFollowsTheRowNumbers) {
+    constexpr numberedRowS rows[] = {
+        {3, memberRow<&cadAttributeC::SetValue, argVariant>("SetValue")},
+        {0, memberRow<&cadAttributeC::GetValue, noRow>("GetValue")},
+        {1, memberRow<&cadAttributeC::IsReadOnly>("IsReadOnly")},
+        {2, memberRow<&cadAttributeC::GetAttributeType>("GetAttributeType")},
+    };
+    constexpr auto table = numberedTable<numberedRowCount(rows)>(rows);
+    static_assert(table.size() == 4);
+    const char* const names[] = {"IsReadOnly", "GetAttributeType", "SetValue"};
+    const int32_t counts[] = {0, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(table[i].name, names[i]);
+        EXPECT_EQ(table[i].argCount, counts[i]);
+        EXPECT_EQ(table[i].kind, kProxyCall);
+        EXPECT_NE(table[i].thunk, nullptr);
+    }
+    EXPECT_EQ(table[3].name, nullptr);
+    EXPECT_EQ(table[3].thunk, nullptr);
+
+    // The attribute's own list gives its table the same rows.
+    const proxyMethodEntryS* row = cadAttributeC::methodTable();
+    const char* const listed[] = {"GetAttributeClass", "GetAttributeType", "IsReadOnly", "GetValue",
+                                  "SetValue"};
+    for (const char* name : listed)
+        EXPECT_STREQ((row++)->name, name);
+    EXPECT_EQ(row->name, nullptr);
+}
+
 TEST_F(Tables, AThunkWithANullTargetOnlyAnswersItsSignature) {
     proxyArgumentListC none;
     proxyAutoTypeCastC result;

@@ -30,10 +30,10 @@ struct Store {
     std::string takes;
 };
 
-class ScriptedData : public hierarchy::CHierNodeImpl {
+class ScriptedData : public hierarchy::CHierNodeMemoryImpl {
 public:
     ScriptedData(Store& store, const std::string& name, bool isObject, const char* secondText = nullptr)
-        : CHierNodeImpl(name.c_str(), secondText != nullptr ? secondText : name.c_str(), isObject),
+        : CHierNodeMemoryImpl(name.c_str(), secondText != nullptr ? secondText : name.c_str(), isObject),
           store_(store), key_(name) {
         ++store_.liveData;
     }
@@ -61,10 +61,6 @@ public:
         return new CHierNodeBase(node->GetHierarchy(), node, new ScriptedData(store_, name, true));
     }
     CString GetReferenceText() override { return CString(key_.c_str()); }
-    bool SetName(LPCSTR) override { return false; }
-    bool SetText(LPCSTR) override { return false; }
-    bool SetData(const uint8_t*, uint32_t, uint32_t) override { return false; }
-    bool DeleteData(uint32_t) override { return false; }
     bool GetReference(CString& out) override {
         out = key_.c_str();
         return true;
@@ -73,8 +69,6 @@ public:
         ++imagesMade;
         return new Gdiplus::Bitmap(8, 8, Gdiplus::PixelFormat32bppARGB);
     }
-    bool GetObjectData(uint8_t*&, uint32_t&, uint32_t, uint32_t) override { return false; }
-    void FreeObjectData(uint8_t**, uint32_t*) override {}
     void GetGUID(GUID& guid) override {
         guid = GUID{};
         guid.Data1 = static_cast<unsigned long>(std::hash<std::string>{}(key_));
@@ -90,12 +84,6 @@ public:
         store_.log.push_back("move " + key_ + " " + Key(from) + " -> " + Key(to));
         return store_.moveAnswer;
     }
-    hierarchy::CHierNodeConstructorInterface* GetConstructor() override { return nullptr; }
-    bool OpenLoader(uint8_t*&, uint32_t&, CQORNLoaderInterface*&, uint32_t) override { return false; }
-    void CloseLoader(uint8_t**, uint32_t*, CQORNLoaderInterface**) override {}
-    bool OpenSaver(CQORNSaverInterface*&) override { return false; }
-    void CloseSaver(CQORNSaverInterface**) override {}
-    bool HasData(uint32_t) override { return false; }
     bool HandleCommand(uint32_t, CQFHierarchyViewer* viewer, bool selection) override {
         const std::string offer =
             key_ + " " + std::to_string(reinterpret_cast<uintptr_t>(viewer)) + (selection ? "!" : "");

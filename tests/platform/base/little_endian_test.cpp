@@ -1,4 +1,7 @@
-// Little-endian loads and stores and the FitsIn check of offsets taken from files.
+// Little-endian and big-endian loads, stores and appends, and the FitsIn check of offsets taken
+// from files.
+#include "platform/base/big_endian.h"
+#include "platform/base/byte_view.h"
 #include "platform/base/little_endian.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +56,48 @@ TEST(LittleEndian, StoresAreTheLoadsInverseBitForBit) {
     StoreF64(b, -0.0);
     EXPECT_EQ(LoadU64(b), 0x8000000000000000ull);
     EXPECT_TRUE(std::signbit(LoadF64(b)));
+}
+
+TEST(LittleEndian, AppendsGrowVectorsAndStringsByTheStoredBytes) {
+    std::vector<uint8_t> v{0xAA};
+    AppendU8(v, 0x01);
+    AppendU16(v, 0x8203);
+    AppendU32(v, 0x07860584u);
+    AppendF32(v, 1.0f);
+    AppendU64(v, 0x1122334455667788ull);
+    const std::vector<uint8_t> expected{0xAA, 0x01, 0x03, 0x82, 0x84, 0x05, 0x86, 0x07, 0x00, 0x00,
+                                        0x80, 0x3F, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
+    EXPECT_EQ(v, expected);
+    std::string s = "x";
+    AppendU32(s, 0x84038201u);
+    EXPECT_EQ(s, std::string("x\x01\x82\x03\x84", 5));
+}
+
+TEST(BigEndian, HighByteFirstBothWaysAndCheckedInAView) {
+    EXPECT_EQ(LoadU16BE(kBytes), 0x0182u);
+    EXPECT_EQ(LoadU32BE(kBytes), 0x01820384u);
+    uint8_t b[4] = {};
+    StoreU32BE(b, 0x01820384u);
+    EXPECT_EQ(std::memcmp(b, kBytes, 4), 0);
+    std::vector<uint8_t> v;
+    AppendU16BE(v, 0xBEEF);
+    AppendU32BE(v, 0x01820384u);
+    EXPECT_EQ(v, (std::vector<uint8_t>{0xBE, 0xEF, 0x01, 0x82, 0x03, 0x84}));
+
+    const ByteView view(kBytes, sizeof kBytes);
+    uint16_t u16 = 7;
+    uint32_t u32 = 7;
+    EXPECT_TRUE(view.U16BEAt(6, &u16));
+    EXPECT_EQ(u16, 0x0788u);
+    EXPECT_TRUE(view.U32BEAt(4, &u32));
+    EXPECT_EQ(u32, 0x05860788u);
+    u16 = 7;
+    u32 = 7;
+    EXPECT_FALSE(view.U16BEAt(7, &u16));
+    EXPECT_FALSE(view.U32BEAt(5, &u32));
+    EXPECT_FALSE(view.U32BEAt(std::numeric_limits<uint64_t>::max() - 1, &u32));
+    EXPECT_EQ(u16, 7u) << "a refused load leaves the value alone";
+    EXPECT_EQ(u32, 7u);
 }
 
 TEST(LittleEndian, FitsInNeverWraps) {

@@ -196,6 +196,38 @@ TEST_F(D3d9Resources, BuffersLockByOffsetAndSize) {
               D3DERR_INVALIDCALL);
 }
 
+TEST_F(D3d9Resources, NewBuffersAndSurfacesHoldZeros) {
+    // Each is made, filled and released, then made again of the same size: the memory given back
+    // must not show through, small blocks (from the heap) and large ones (pages of their own).
+    for (UINT size : {400u, 8u << 20}) {
+        SCOPED_TRACE(size);
+        for (int round = 0; round < 2; ++round) {
+            Com<IDirect3DVertexBuffer9> vb;
+            ASSERT_EQ(device_->CreateVertexBuffer(size, 0, 0, D3DPOOL_MANAGED, vb.out(), nullptr), D3D_OK);
+            void* bytes = nullptr;
+            ASSERT_EQ(vb->Lock(0, 0, &bytes, 0), D3D_OK);
+            const std::vector<BYTE> zeros(size, 0);
+            EXPECT_EQ(std::memcmp(bytes, zeros.data(), size), 0);
+            std::memset(bytes, 0xA5, size);
+            vb->Unlock();
+        }
+        const UINT side = size == 400u ? 10 : 1448; // 400 and about 8 MB of pixels
+        for (int round = 0; round < 2; ++round) {
+            Com<IDirect3DSurface9> surface;
+            ASSERT_EQ(device_->CreateOffscreenPlainSurface(side, side, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                           surface.out(), nullptr),
+                      D3D_OK);
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+            const size_t bytes = static_cast<size_t>(locked.Pitch) * side;
+            const std::vector<BYTE> zeros(bytes, 0);
+            EXPECT_EQ(std::memcmp(locked.pBits, zeros.data(), bytes), 0);
+            std::memset(locked.pBits, 0x5A, bytes);
+            surface->UnlockRect();
+        }
+    }
+}
+
 TEST_F(D3d9Resources, ReferenceCountsAndInterfaces) {
     Com<IDirect3DTexture9> texture;
     ASSERT_EQ(device_->CreateTexture(4, 4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.out(), nullptr),

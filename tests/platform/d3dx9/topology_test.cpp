@@ -1,5 +1,6 @@
 #include "mesh_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -105,6 +106,37 @@ TEST_F(D3dxTopology, CleanSplitsEveryFanButTheFirstInFaceOrder) {
     EXPECT_EQ(D3DXValidMesh(sound.get(), soundAdjacency.data(), nullptr), D3D_OK);
 }
 
+TEST_F(D3dxTopology, CleaningASoundMeshCopiesItWhole) {
+    // Every byte of every vertex (normals and texture coordinates as well as positions), the
+    // indices and the attributes come over unchanged; nothing is reported.
+    const Grid grid = MakeGrid(4, 3);
+    Com<ID3DXMesh> mesh(MakeMesh(device_, grid.positions, grid.indices, std::vector<DWORD>(24, 3)));
+    BYTE* v = nullptr;
+    mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
+    const size_t bytes = size_t{mesh->GetNumVertices()} * mesh->GetNumBytesPerVertex();
+    for (size_t i = 0; i < bytes; ++i)
+        if (i % 40 >= 12) v[i] = static_cast<BYTE>(i * 7);
+    const std::vector<BYTE> before(v, v + bytes);
+    mesh->UnlockVertexBuffer();
+    std::vector<DWORD> adjacency = Adjacency(mesh.get()), cleanedAdjacency(adjacency.size());
+    Com<ID3DXMesh> cleaned;
+    Com<ID3DXBuffer> report;
+    ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), adjacency.data(), cleaned.out(),
+                            cleanedAdjacency.data(), report.out()),
+              D3D_OK);
+    EXPECT_EQ(report.get(), nullptr);
+    ASSERT_EQ(cleaned->GetNumVertices(), mesh->GetNumVertices());
+    cleaned->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&v));
+    EXPECT_EQ(std::vector<BYTE>(v, v + bytes), before);
+    cleaned->UnlockVertexBuffer();
+    EXPECT_EQ(Indices(cleaned.get()), grid.indices);
+    EXPECT_EQ(cleanedAdjacency, adjacency);
+    DWORD* a = nullptr;
+    cleaned->LockAttributeBuffer(D3DLOCK_READONLY, &a);
+    EXPECT_EQ(std::vector<DWORD>(a, a + 24), std::vector<DWORD>(24, 3));
+    cleaned->UnlockAttributeBuffer();
+}
+
 TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
     // Faces 0 and 1 are one triangle seen from both sides; faces 2 and 3 touch at vertex 3 only.
     const std::vector<D3DXVECTOR3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 0},
@@ -191,6 +223,49 @@ TEST_F(D3dxTopology, NormalsWeightByAngleAndFollowAdjacency) {
     Com<ID3DXMesh> positionsOnly;
     ASSERT_EQ(D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, D3DFVF_XYZ, device_, positionsOnly.out()), D3D_OK);
     EXPECT_EQ(D3DXComputeNormals(positionsOnly.get(), nullptr), D3DERR_INVALIDCALL);
+}
+
+TEST_F(D3dxTopology, AttributeSortOfFacesInOrderMovesNothing) {
+    Grid grid = MakeGrid(3, 1);
+    grid.positions.emplace_back(9.f, 9.f, 9.f); // used by no face: kept without compaction
+    Com<ID3DXMesh> mesh(MakeMesh(device_, grid.positions, grid.indices, {0, 0, 1, 1, 1, 4}));
+    const std::vector<DWORD> before = Indices(mesh.get());
+    std::vector<DWORD> adjacency = Adjacency(mesh.get());
+    std::vector<DWORD> expected = adjacency;
+    adjacency[4] = 99; // past the faces: none afterwards
+    expected[4] = D3DX_ADJACENCY_NONE;
+    std::vector<DWORD> faceRemap(6);
+    Com<ID3DXBuffer> vertexRemap;
+    // In place: the adjacency read is the one written.
+    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adjacency.data(), adjacency.data(),
+                                    faceRemap.data(), vertexRemap.out()),
+              D3D_OK);
+    EXPECT_EQ(adjacency, expected);
+    EXPECT_EQ(faceRemap, (std::vector<DWORD>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(vertexRemap->GetBufferSize(), 9u * 4);
+    const DWORD* remap = static_cast<const DWORD*>(vertexRemap->GetBufferPointer());
+    EXPECT_EQ(std::vector<DWORD>(remap, remap + 9), (std::vector<DWORD>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Indices(mesh.get()), before);
+    EXPECT_EQ(mesh->GetNumVertices(), 9u);
+    D3DXATTRIBUTERANGE table[3];
+    DWORD size = 0;
+    mesh->GetAttributeTable(nullptr, &size);
+    ASSERT_EQ(size, 3u);
+    mesh->GetAttributeTable(table, &size);
+    const DWORD ids[] = {0, 1, 4}, starts[] = {0, 2, 5}, counts[] = {2, 3, 1};
+    for (DWORD i = 0; i < 3; ++i) {
+        EXPECT_EQ(table[i].AttribId, ids[i]);
+        EXPECT_EQ(table[i].FaceStart, starts[i]);
+        EXPECT_EQ(table[i].FaceCount, counts[i]);
+    }
+    // The last face alone: its vertices' range.
+    DWORD lo = 0xFFFFFFFF, hi = 0;
+    for (int k = 0; k < 3; ++k) {
+        lo = std::min(lo, before[15 + k]);
+        hi = std::max(hi, before[15 + k]);
+    }
+    EXPECT_EQ(table[2].VertexStart, lo);
+    EXPECT_EQ(table[2].VertexCount, hi - lo + 1);
 }
 
 TEST_F(D3dxTopology, AttributeSortMakesOneRangePerAttribute) {

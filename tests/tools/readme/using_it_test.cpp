@@ -2,9 +2,9 @@
 // build folder, the viewer control is registered as `make build` registers it, and then every code
 // block of the section runs as written from the repository root, with build/release standing for
 // this build folder (as a path relative to the root). A block that starts a program with a window (the
-// converter application, the stand-alone viewer) runs on an Xvfb display of its own and passes when a window
-// shows and the program still runs a few seconds later; every other block must end with 0. The commands write
-// nothing into the source tree.
+// converter application, the stand-alone viewer, nxhost --gui) runs on an Xvfb display of its own and passes
+// when a window shows and the program still runs a few seconds later; every other block must end with 0. The
+// commands write nothing into the source tree.
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
 
@@ -157,7 +157,8 @@ TEST(UsingIt, EveryCommandWorksAsWrittenAfterTheDemo) {
         // Relative, as the section's own paths are: "$PWD/build/release" stays a path.
         const std::string script = Replaced(block, "build/release", fs::relative(build, source).string());
         const bool window = block.find("WQ5Converter ") != std::string::npos ||
-                            block.find(",DisplayObject") != std::string::npos;
+                            block.find(",DisplayObject") != std::string::npos ||
+                            block.find("nxhost --gui") != std::string::npos;
         if (!window) {
             EXPECT_EQ(Wait(Start(script, source, log), std::chrono::seconds(300)), 0) << ReadText(log);
             continue;

@@ -179,6 +179,112 @@ struct Device {
     }
 };
 
+// The OpenGL-backed device drawing into a back buffer of the size, with the facets of every part
+// in a vertex buffer of its own; the reason when there is none.
+std::string OpenDevice(Device& d, UINT drawWidth, UINT drawHeight) {
+    std::string reason;
+    if (!platform::d3d9::gl::OpenGlAvailable(&reason)) return "no OpenGL to draw with: " + reason;
+    platform::d3d9::gl::UseOpenGlBackend();
+    d.d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!d.d3d) return "Direct3D does not start";
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = drawWidth;
+    pp.BackBufferHeight = drawHeight;
+    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    if (d.d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                            &d.device) != D3D_OK)
+        return "no Direct3D device";
+    IDirect3DDevice9* device = d.device;
+
+    for (auto& [node, mesh] : d.parts) {
+        if (mesh.positions.empty()) continue;
+        const auto bytes = static_cast<UINT>(mesh.positions.size() * sizeof(Vertex));
+        if (device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kVertexFvf, D3DPOOL_MANAGED, &mesh.buffer,
+                                       nullptr) != D3D_OK)
+            return "no vertex buffer for the facets";
+        void* data = nullptr;
+        if (mesh.buffer->Lock(0, 0, &data, 0) != D3D_OK) return "the vertex buffer does not lock";
+        auto* v = static_cast<Vertex*>(data);
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+            const vectorC3d<double>& p = mesh.positions[i];
+            const vectorC3d<double>& n = mesh.normals[i];
+            v[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
+                    static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+        }
+        mesh.buffer->Unlock();
+    }
+    return {};
+}
+
+// The edges of the box as a line list about the centre.
+std::vector<LineVertex> BoxLines(const vectorC3d<double>& boxLo, const vectorC3d<double>& boxHi,
+                                 const vectorC3d<double>& centre) {
+    std::vector<LineVertex> lines;
+    const D3DCOLOR colour = 0xffd02020;
+    for (int c = 0; c < 8; ++c)
+        for (int axis = 1; axis < 8; axis <<= 1) {
+            if (c & axis) continue;
+            for (int e : {c, c | axis}) {
+                const vectorC3d<double> q =
+                    vectorC3d<double>{e & 1 ? boxHi.x : boxLo.x, e & 2 ? boxHi.y : boxLo.y,
+                                      e & 4 ? boxHi.z : boxLo.z} -
+                    centre;
+                lines.push_back(
+                    {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), colour});
+            }
+        }
+    return lines;
+}
+
+// The back buffer's pixels (drawWidth x drawHeight); false when they could not be read.
+bool ReadBackBuffer(IDirect3DDevice9* device, UINT drawWidth, UINT drawHeight, std::vector<uint32_t>& big) {
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    bool read = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK &&
+                device->CreateOffscreenPlainSurface(drawWidth, drawHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                    &copy, nullptr) == D3D_OK &&
+                device->GetRenderTargetData(back, copy) == D3D_OK;
+    D3DLOCKED_RECT locked{};
+    if (read && copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+        for (UINT y = 0; y < drawHeight; ++y)
+            for (UINT x = 0; x < drawWidth; ++x)
+                big[static_cast<size_t>(y) * drawWidth + x] = platform::d3d9::ReadArgb(
+                    D3DFMT_A8R8G8B8, static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch + x * 4);
+        copy->UnlockRect();
+    } else {
+        read = false;
+    }
+    if (copy) copy->Release();
+    if (back) back->Release();
+    return read;
+}
+
+// The supersampled picture averaged down to width x height, opaque.
+std::vector<uint32_t> Downsample(const std::vector<uint32_t>& big, UINT drawWidth, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < kSupersample; ++dy)
+                for (int dx = 0; dx < kSupersample; ++dx) {
+                    const uint32_t c = big[static_cast<size_t>(y * kSupersample + dy) * drawWidth +
+                                           static_cast<size_t>(x * kSupersample + dx)];
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += (c >> (8 * k)) & 0xff;
+                }
+            uint32_t out = 0;
+            for (int k = 0; k < 4; ++k)
+                out |= (k == 3 ? 0xffu : sum[k] / (kSupersample * kSupersample)) << (8 * k);
+            pixels[static_cast<size_t>(y) * width + x] = out;
+        }
+    return pixels;
+}
+
 } // namespace
 
 std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int width) {
@@ -240,42 +346,8 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
     const UINT drawWidth = static_cast<UINT>(width * kSupersample);
     const UINT drawHeight = static_cast<UINT>(height * kSupersample);
 
-    std::string reason;
-    if (!platform::d3d9::gl::OpenGlAvailable(&reason)) return "no OpenGL to draw with: " + reason;
-    platform::d3d9::gl::UseOpenGlBackend();
-    d.d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d.d3d) return "Direct3D does not start";
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = drawWidth;
-    pp.BackBufferHeight = drawHeight;
-    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    if (d.d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                            &d.device) != D3D_OK)
-        return "no Direct3D device";
+    if (std::string error = OpenDevice(d, drawWidth, drawHeight); !error.empty()) return error;
     IDirect3DDevice9* device = d.device;
-
-    for (auto& [node, mesh] : d.parts) {
-        if (mesh.positions.empty()) continue;
-        const auto bytes = static_cast<UINT>(mesh.positions.size() * sizeof(Vertex));
-        if (device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kVertexFvf, D3DPOOL_MANAGED, &mesh.buffer,
-                                       nullptr) != D3D_OK)
-            return "no vertex buffer for the facets";
-        void* data = nullptr;
-        if (mesh.buffer->Lock(0, 0, &data, 0) != D3D_OK) return "the vertex buffer does not lock";
-        auto* v = static_cast<Vertex*>(data);
-        for (size_t i = 0; i < mesh.positions.size(); ++i) {
-            const vectorC3d<double>& p = mesh.positions[i];
-            const vectorC3d<double>& n = mesh.normals[i];
-            v[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
-                    static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
-        }
-        mesh.buffer->Unlock();
-    }
 
     // Camera space: x right, y up, z into the picture; an orthographic view of the extent.
     matrixC4x4<double> view;
@@ -332,20 +404,7 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
                                           std::min(kChunk, triangles - first)) == D3D_OK;
     }
     if (hasBox) {
-        std::vector<LineVertex> lines;
-        const D3DCOLOR colour = 0xffd02020;
-        for (int c = 0; c < 8; ++c)
-            for (int axis = 1; axis < 8; axis <<= 1) {
-                if (c & axis) continue;
-                for (int e : {c, c | axis}) {
-                    const vectorC3d<double> q =
-                        vectorC3d<double>{e & 1 ? boxHi.x : boxLo.x, e & 2 ? boxHi.y : boxLo.y,
-                                          e & 4 ? boxHi.z : boxLo.z} -
-                        centre;
-                    lines.push_back(
-                        {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), colour});
-                }
-            }
+        const std::vector<LineVertex> lines = BoxLines(boxLo, boxHi, centre);
         const D3DMATRIX identity = ToD3d({});
         device->SetTransform(D3DTS_WORLD, &identity);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -358,43 +417,9 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
     device->EndScene();
     if (!drawn) return "the facets could not be drawn";
 
-    IDirect3DSurface9* back = nullptr;
-    IDirect3DSurface9* copy = nullptr;
     std::vector<uint32_t> big(static_cast<size_t>(drawWidth) * drawHeight);
-    bool read = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK &&
-                device->CreateOffscreenPlainSurface(drawWidth, drawHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                    &copy, nullptr) == D3D_OK &&
-                device->GetRenderTargetData(back, copy) == D3D_OK;
-    D3DLOCKED_RECT locked{};
-    if (read && copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-        for (UINT y = 0; y < drawHeight; ++y)
-            for (UINT x = 0; x < drawWidth; ++x)
-                big[static_cast<size_t>(y) * drawWidth + x] = platform::d3d9::ReadArgb(
-                    D3DFMT_A8R8G8B8, static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch + x * 4);
-        copy->UnlockRect();
-    } else {
-        read = false;
-    }
-    if (copy) copy->Release();
-    if (back) back->Release();
-    if (!read) return "the picture could not be read back";
-
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint32_t sum[4] = {0, 0, 0, 0};
-            for (int dy = 0; dy < kSupersample; ++dy)
-                for (int dx = 0; dx < kSupersample; ++dx) {
-                    const uint32_t c = big[static_cast<size_t>(y * kSupersample + dy) * drawWidth +
-                                           static_cast<size_t>(x * kSupersample + dx)];
-                    for (int k = 0; k < 4; ++k)
-                        sum[k] += (c >> (8 * k)) & 0xff;
-                }
-            uint32_t out = 0;
-            for (int k = 0; k < 4; ++k)
-                out |= (k == 3 ? 0xffu : sum[k] / (kSupersample * kSupersample)) << (8 * k);
-            pixels[static_cast<size_t>(y) * width + x] = out;
-        }
+    if (!ReadBackBuffer(device, drawWidth, drawHeight, big)) return "the picture could not be read back";
+    std::vector<uint32_t> pixels = Downsample(big, drawWidth, width, height);
     return SaveArgbPng(path, width, height, pixels);
 }
 

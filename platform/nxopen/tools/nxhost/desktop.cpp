@@ -8,11 +8,13 @@
 #include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/ui/menubar.h"
 #include "platform/nxopen/ui/state.h"
 #include "platform/user32/dialog_template.h"
 #include "platform/user32/dialogs.h"
 #include "platform/user32/menus.h"
+#include "platform/user32/seams.h"
 #include "platform/user32/standard_controls.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/message_box.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -35,6 +38,9 @@ namespace ui = nxopen::ui;
 using Vec3 = nxshot::Vec3;
 
 constexpr int kListingHeight = 140;
+// Posted to a dialog with an orientation handle once its modal loop runs, and when the main window
+// is activated while it is open.
+constexpr UINT kHandleReady = WM_APP + 1;
 constexpr int kStatusHeight = 20;
 // Menu commands: the host's own below kFirstButton, the plug-in's buttons from it on.
 enum : UINT {
@@ -92,29 +98,20 @@ std::vector<Tag> ShownBodies(Tag part) {
     if (!M().Alive(part)) return out;
     for (Tag b : Bodies(part))
         if (!Get(b).display.blank) out.push_back(b);
-    if (Members(part, kTypeInstance).empty()) return out;
-    const Tag root = RootOccurrence(part);
-    if (root == kNullTag) return out;
-    std::vector<Tag> stack{root};
-    while (!stack.empty()) {
-        const Tag occ = stack.back();
-        stack.pop_back();
-        const OccurrenceData& d = Get(occ).As<OccurrenceData>();
-        for (Tag c : d.children)
-            if (M().Alive(c)) stack.push_back(c);
-        if (occ == root || d.prototype == kNullTag || !M().Alive(d.prototype)) continue;
-        const Object* inst = M().Alive(d.instance);
-        if (inst && inst->As<InstanceData>().suppressed) continue;
-        for (Tag b : Bodies(d.prototype))
+    ForEachShownComponent(part, [&](Tag occ, Tag prototype) {
+        for (Tag b : Bodies(prototype))
             if (!Get(b).display.blank) out.push_back(ObjectOccurrence(occ, b));
-    }
+    });
     return out;
 }
 
 struct Pick {
-    Tag object = model::kNullTag; // a face, or the body or component when faces are not offered
+    Tag object = model::kNullTag; // a face or an edge, else the body when neither is offered
     Vec3 point{};
+    int body = -1, face = -1, edge = -1; // in the scene: what to highlight
 };
+
+struct BlockRun;
 
 struct Host {
     HWND frame = nullptr, graphics = nullptr, listing = nullptr, status = nullptr;
@@ -123,7 +120,7 @@ struct Host {
     nxshot::View view = nxshot::Trimetric();
     // The picture of the graphics window and the fit it was drawn with.
     nxshot::Image image;
-    bool stale = true;
+    bool stale = true, built = false;
     double lo[2] = {0, 0}, hi[2] = {0, 0};
     // The selection dialog the person answers, while one is open.
     const ui::SelectionOffer* offer = nullptr;
@@ -133,7 +130,24 @@ struct Host {
     bool dragging = false;
     int dragX = 0, dragY = 0;
     bool dragged = false;
-    size_t listingShown = 0;
+    // A middle (or shift and left) drag moves the view.
+    bool panning = false;
+    // What the pointer is over that the open selection, position or handle takes (highlighted).
+    Pick hover;
+    // The scene last drawn, its body tags in the scene's order.
+    nxshot::Scene scene;
+    std::vector<Tag> bodies;
+    // A screen position the person is asked for, while it is open.
+    bool positioning = false, positionDone = false;
+    ui::ScreenPick position;
+    // The orientation block of the open block-styler dialog: drawn in the view as axes at its
+    // origin; a click on the model moves the origin there.
+    NXOpen::BlockStyler::SpecifyOrientation* handle = nullptr;
+    HWND handleDialog = nullptr;
+    BlockRun* handleRun = nullptr;
+    HWND dialog = nullptr;           // a dialog of the session is open (modal over the main window)
+    INT_PTR dialogCancel = IDCANCEL; // what closing the main window ends it with
+    size_t listingShown = 0, syslogShown = 0;
     std::string statusText = "Ready";
 };
 
@@ -147,8 +161,16 @@ void SetStatus(const std::string& text) {
     if (H().status) SetWindowTextA(H().status, text.c_str());
 }
 
+// The picture again, of the same scene (a highlight, the handle moved).
+void Repaint() {
+    H().stale = true;
+    if (H().graphics) InvalidateRect(H().graphics, nullptr, FALSE);
+}
+
+// The scene again (the model or the view changed), then the picture.
 void Redraw() {
     H().stale = true;
+    H().built = false;
     if (H().graphics) InvalidateRect(H().graphics, nullptr, FALSE);
 }
 
@@ -171,6 +193,17 @@ void ShowListing() {
         added += text[i];
     }
     h.listingShown = text.size();
+    // What the session writes to the system log shows too (a user exit's log lines are all a
+    // person sees of it), each line marked.
+    const std::string& log = nxopen::test::Syslog();
+    if (log.size() < h.syslogShown) h.syslogShown = 0;
+    const size_t logEnd = log.rfind('\n');
+    if (logEnd != std::string::npos && logEnd + 1 > h.syslogShown) {
+        std::istringstream lines(log.substr(h.syslogShown, logEnd + 1 - h.syslogShown));
+        for (std::string line; std::getline(lines, line);)
+            added += "[log] " + line + "\r\n";
+        h.syslogShown = logEnd + 1;
+    }
     if (added.empty()) return;
     const int end = GetWindowTextLengthA(h.listing);
     SendMessageA(h.listing, EM_SETSEL, end, end);
@@ -185,17 +218,20 @@ void Refresh() {
 
 // ---- the graphics window -----------------------------------------------------------------------
 
-void Render(int width, int height) {
-    Host& h = H();
-    nxshot::Scene scene;
-    if (model::M().Alive(model::M().display)) nxshot::AddPart(scene, model::M().display);
-    // The fit the renderer makes, kept to turn the pointer's place back into the model's.
-    h.lo[0] = h.lo[1] = 1e300;
-    h.hi[0] = h.hi[1] = -1e300;
+// Moves the open dialog's orientation to the point (its update runs as for a typed change).
+void MoveHandle(const Vec3& origin);
+
+constexpr nxshot::Rgb kHighlight{1.0, 0.55, 0.05};
+
+// The fit the renderer makes of the scene (before zoom and pan), for turning the pointer's place
+// back into the model's.
+void Fit(const nxshot::Scene& scene, const nxshot::View& view, double lo[2], double hi[2]) {
+    lo[0] = lo[1] = 1e300;
+    hi[0] = hi[1] = -1e300;
     auto extent = [&](const Vec3& p) {
-        const double s[2] = {Dot(p, h.view.right), Dot(p, h.view.up)};
+        const double s[2] = {Dot(p, view.right), Dot(p, view.up)};
         for (int k = 0; k < 2; ++k)
-            h.lo[k] = std::min(h.lo[k], s[k]), h.hi[k] = std::max(h.hi[k], s[k]);
+            lo[k] = std::min(lo[k], s[k]), hi[k] = std::max(hi[k], s[k]);
     };
     for (const nxshot::Triangle& t : scene.triangles)
         for (const Vec3& p : t.p)
@@ -203,20 +239,84 @@ void Render(int width, int height) {
     for (const nxshot::Polyline& line : scene.edges)
         for (const Vec3& p : line.points)
             extent(p);
-    if (h.lo[0] > h.hi[0]) h.lo[0] = h.lo[1] = -1, h.hi[0] = h.hi[1] = 1;
-    h.image = nxshot::Render(scene, h.view, width, height);
+    if (lo[0] > hi[0]) lo[0] = lo[1] = -1, hi[0] = hi[1] = 1;
+}
+
+// The model's size on the screen, for the handle's axes.
+double ModelSize() {
+    const Host& h = H();
+    return std::max({h.hi[0] - h.lo[0], h.hi[1] - h.lo[1], 1e-6});
+}
+
+// The scene of the displayed part and its fit in the current view, made again after a change.
+void Build() {
+    Host& h = H();
+    if (h.built) return;
+    h.scene = nxshot::Scene();
+    if (model::M().Alive(model::M().display)) nxshot::AddPart(h.scene, model::M().display);
+    h.bodies = ShownBodies(model::M().display);
+    // The fit is taken from the model alone, so that neither the handle nor a highlight moves it.
+    Fit(h.scene, h.view, h.lo, h.hi);
+    h.built = true;
+}
+
+void Render(int width, int height) {
+    Host& h = H();
+    Build();
+    nxshot::Scene shown = h.scene;
+    if (h.hover.face >= 0)
+        for (nxshot::Triangle& t : shown.triangles)
+            if (t.body == h.hover.body && t.face == h.hover.face) t.colour = kHighlight;
+    if (h.hover.edge >= 0)
+        for (nxshot::Polyline& line : shown.edges)
+            if (line.body == h.hover.body && line.edge == h.hover.edge) {
+                line.colour = kHighlight;
+                line.width = 3;
+            }
+    if (h.hover.face < 0 && h.hover.edge < 0 && h.hover.body >= 0)
+        for (nxshot::Triangle& t : shown.triangles)
+            if (t.body == h.hover.body) t.colour = kHighlight;
+    if (h.handle) {
+        // The orientation as NX's manipulator shows it: X red, Y green, Z blue from the origin.
+        const NXOpen::Point3d o = h.handle->origin_;
+        const Vec3 x = Norm({h.handle->x_.X, h.handle->x_.Y, h.handle->x_.Z});
+        const Vec3 y = Norm({h.handle->y_.X, h.handle->y_.Y, h.handle->y_.Z});
+        const Vec3 z = Norm(Cross(x, y));
+        const double length = ModelSize() * 0.15;
+        const nxshot::Rgb colours[3] = {{0.85, 0.1, 0.1}, {0.1, 0.65, 0.1}, {0.1, 0.25, 0.9}};
+        const Vec3 axes[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            nxshot::Polyline line;
+            line.points = {{o.X, o.Y, o.Z},
+                           {o.X + axes[k][0] * length, o.Y + axes[k][1] * length, o.Z + axes[k][2] * length}};
+            line.colour = colours[k];
+            line.onTop = true;
+            line.width = 3;
+            shown.edges.push_back(std::move(line));
+        }
+    }
+    h.image = nxshot::Render(shown, h.view, width, height);
     h.stale = false;
+}
+
+// The scale of the picture (model units per pixel of the window) and its middle in the model.
+void ScreenFrame(double* perPixel, double* cx, double* cy) {
+    const Host& h = H();
+    const int w = std::max(1, h.image.width), ht = std::max(1, h.image.height);
+    const double zoom = h.view.zoom > 0 ? h.view.zoom : 1;
+    *perPixel = std::max((h.hi[0] - h.lo[0]) / w, (h.hi[1] - h.lo[1]) / ht) * 1.12 / zoom;
+    *cx = (h.lo[0] + h.hi[0]) / 2 + h.view.pan[0];
+    *cy = (h.lo[1] + h.hi[1]) / 2 + h.view.pan[1];
 }
 
 // The line of sight through a point of the graphics window: origin in front of the model, unit
 // direction into it.
 void SightLine(int x, int y, Vec3* origin, Vec3* direction) {
     const Host& h = H();
-    const int w = std::max(1, h.image.width * 2), ht = std::max(1, h.image.height * 2);
-    const double span = std::max((h.hi[0] - h.lo[0]) / w, (h.hi[1] - h.lo[1]) / ht) * 1.12;
-    const double cx = (h.lo[0] + h.hi[0]) / 2, cy = (h.lo[1] + h.hi[1]) / 2;
-    const double r = ((x + 0.5) * 2 - w / 2.0) * span + cx;
-    const double u = (ht / 2.0 - (y + 0.5) * 2) * span + cy;
+    double perPixel, cx, cy;
+    ScreenFrame(&perPixel, &cx, &cy);
+    const double r = (x + 0.5 - h.image.width / 2.0) * perPixel + cx;
+    const double u = (h.image.height / 2.0 - (y + 0.5)) * perPixel + cy;
     const double back = 1e6;
     for (int k = 0; k < 3; ++k) {
         (*origin)[k] = r * h.view.right[k] + u * h.view.up[k] + back * h.view.towards[k];
@@ -224,30 +324,85 @@ void SightLine(int x, int y, Vec3* origin, Vec3* direction) {
     }
 }
 
-// The nearest face under the point that the offer lets be picked: the face, else its body.
+// Where a model point lies in the graphics window.
+void ToScreen(const Vec3& p, double* x, double* y) {
+    const Host& h = H();
+    double perPixel, cx, cy;
+    ScreenFrame(&perPixel, &cx, &cy);
+    *x = (Dot(p, h.view.right) - cx) / perPixel + h.image.width / 2.0;
+    *y = h.image.height / 2.0 - (Dot(p, h.view.up) - cy) / perPixel;
+}
+
+// The nearest thing under the point that the offer lets be picked: an edge within a few pixels
+// when edges are offered, else the face hit first, else its body. Without an offer (the handle, a
+// screen position) any face.
 Pick PickAt(int x, int y, const ui::SelectionOffer* offer) {
+    Host& h = H();
+    Build();
     Pick best;
     Vec3 origin, direction;
     SightLine(x, y, &origin, &direction);
     double nearest = 1e300;
-    for (Tag body : ShownBodies(model::M().display)) {
+    for (size_t k = 0; k < h.bodies.size(); ++k) {
+        const Tag body = h.bodies[k];
         const auto hits = nxopen::geom::Ray(model::BodyShape(body), origin, direction, 1e7);
         if (hits.empty() || hits.front().distance >= nearest) continue;
         const auto faces = model::BodyTopology(body, true);
         const int index = hits.front().face;
         const Tag face =
             index >= 0 && index < static_cast<int>(faces.size()) ? faces[index] : model::kNullTag;
-        Tag object = model::kNullTag;
-        if (!offer || (face != model::kNullTag && ui::Offers(*offer, face)))
-            object = face;
-        else if (ui::Offers(*offer, body))
-            object = body;
-        if (object == model::kNullTag) continue;
+        Pick p;
+        p.body = static_cast<int>(k);
+        if (!offer || (face != model::kNullTag && ui::Offers(*offer, face))) {
+            p.object = face;
+            p.face = index;
+        } else if (ui::Offers(*offer, body)) {
+            p.object = body;
+        }
+        if (p.object == model::kNullTag) continue;
         nearest = hits.front().distance;
-        best.object = object;
-        best.point = hits.front().point;
+        p.point = hits.front().point;
+        best = p;
+    }
+    if (!offer) return best;
+    // An edge the pointer is on (in front of the face hit, or nothing behind it) wins.
+    double closest = 5; // pixels
+    for (const nxshot::Polyline& line : h.scene.edges) {
+        if (line.body < 0 || line.body >= static_cast<int>(h.bodies.size()) || line.edge < 0) continue;
+        const auto edges = model::BodyTopology(h.bodies[line.body], false);
+        if (line.edge >= static_cast<int>(edges.size()) || !ui::Offers(*offer, edges[line.edge])) continue;
+        for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+            double ax, ay, bx, by;
+            ToScreen(line.points[i], &ax, &ay);
+            ToScreen(line.points[i + 1], &bx, &by);
+            const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+            const double t =
+                len2 > 0 ? std::clamp(((x + 0.5 - ax) * dx + (y + 0.5 - ay) * dy) / len2, 0.0, 1.0) : 0;
+            const double d = std::hypot(ax + t * dx - (x + 0.5), ay + t * dy - (y + 0.5));
+            Vec3 at;
+            for (int c = 0; c < 3; ++c)
+                at[c] = line.points[i][c] + t * (line.points[i + 1][c] - line.points[i][c]);
+            // Hidden behind the face hit: not on the edge as seen.
+            if (best.object && Dot(at, h.view.towards) < Dot(best.point, h.view.towards) - ModelSize() * 1e-3)
+                continue;
+            if (d >= closest) continue;
+            closest = d;
+            best.object = edges[line.edge];
+            best.point = at;
+            best.body = line.body;
+            best.face = -1;
+            best.edge = line.edge;
+        }
     }
     return best;
+}
+
+// The highlight follows the pointer while something is to be picked.
+void Hover(const Pick& p) {
+    Host& h = H();
+    if (p.body == h.hover.body && p.face == h.hover.face && p.edge == h.hover.edge) return;
+    h.hover = p;
+    Repaint();
 }
 
 void PaintGraphics(HWND w) {
@@ -291,6 +446,63 @@ void EndSelection(int response) {
     h.selectionDone = true;
 }
 
+// Zooms by the factor about the window point (it stays where it is).
+void ZoomAt(int x, int y, double factor) {
+    Host& h = H();
+    double perPixel, cx, cy;
+    ScreenFrame(&perPixel, &cx, &cy);
+    const double r = (x + 0.5 - h.image.width / 2.0) * perPixel,
+                 u = (h.image.height / 2.0 - (y + 0.5)) * perPixel;
+    const double zoom = std::clamp(h.view.zoom * factor, 0.05, 500.0);
+    const double applied = zoom / h.view.zoom;
+    h.view.pan[0] += r * (1 - 1 / applied);
+    h.view.pan[1] += u * (1 - 1 / applied);
+    h.view.zoom = zoom;
+    Redraw();
+}
+
+// What a click picks now: the selection's object, the screen position, or the handle's origin.
+void Clicked(int x, int y) {
+    Host& h = H();
+    if (h.selecting) {
+        const Pick p = PickAt(x, y, h.offer);
+        if (p.object == model::kNullTag) return;
+        h.answer.cursor = p.point;
+        if (h.offer->multiple) {
+            if (std::find(h.picked.begin(), h.picked.end(), p.object) == h.picked.end())
+                h.picked.push_back(p.object);
+            SetStatus(h.offer->title + ": " + std::to_string(h.picked.size()) +
+                      " selected (Return accepts, Escape cancels)");
+        } else {
+            h.answer.objects = {p.object};
+            EndSelection(4); // object selected
+        }
+    } else if (h.positioning) {
+        // The point on the model under the pointer, else on the plane through the view's middle.
+        Pick p = PickAt(x, y, nullptr);
+        if (p.object == model::kNullTag) {
+            Vec3 origin, direction;
+            SightLine(x, y, &origin, &direction);
+            double perPixel, cx, cy;
+            ScreenFrame(&perPixel, &cx, &cy);
+            const double depth = Dot(origin, h.view.towards);
+            for (int k = 0; k < 3; ++k)
+                p.point[k] = origin[k] - depth * h.view.towards[k];
+        }
+        h.position.response = 1; // picked
+        h.position.position = p.point;
+        h.positionDone = true;
+    } else if (h.handle) {
+        const Pick p = PickAt(x, y, nullptr);
+        if (p.object != model::kNullTag) MoveHandle(p.point);
+    }
+}
+
+bool Picking() {
+    const Host& h = H();
+    return h.selecting || h.positioning || h.handle;
+}
+
 LRESULT CALLBACK GraphicsProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     Host& h = H();
     const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
@@ -304,51 +516,69 @@ LRESULT CALLBACK GraphicsProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         Redraw();
         return 0;
     case WM_LBUTTONDOWN:
-        SetFocus(w);
+    case WM_MBUTTONDOWN:
+        if (!h.handle) SetFocus(w);
         SetCapture(w);
         h.dragging = true;
         h.dragged = false;
+        h.panning = msg == WM_MBUTTONDOWN || (wp & MK_SHIFT);
         h.dragX = x;
         h.dragY = y;
         return 0;
     case WM_MOUSEMOVE:
-        if (h.dragging && (wp & MK_LBUTTON)) {
-            // A drag turns the view (outside a selection, or once the pointer moved away).
+        if (h.dragging && (wp & (MK_LBUTTON | MK_MBUTTON))) {
+            // A drag turns the view, or moves it with the middle button or Shift; a click that
+            // moved the pointer a little is still a click.
             if (std::abs(x - h.dragX) + std::abs(y - h.dragY) > 4 || h.dragged) {
-                h.view = Turned(h.view, (x - h.dragX) * 0.01, (y - h.dragY) * 0.01);
+                if (h.panning) {
+                    double perPixel, cx, cy;
+                    ScreenFrame(&perPixel, &cx, &cy);
+                    h.view.pan[0] -= (x - h.dragX) * perPixel;
+                    h.view.pan[1] += (y - h.dragY) * perPixel;
+                } else {
+                    const double zoom = h.view.zoom, pan[2] = {h.view.pan[0], h.view.pan[1]};
+                    h.view = Turned(h.view, (x - h.dragX) * 0.01, (y - h.dragY) * 0.01);
+                    h.view.zoom = zoom;
+                    h.view.pan[0] = pan[0];
+                    h.view.pan[1] = pan[1];
+                }
                 h.dragX = x;
                 h.dragY = y;
                 h.dragged = true;
                 Redraw();
             }
-        } else if (h.selecting) {
-            const Pick p = PickAt(x, y, h.offer);
-            SetStatus(h.offer->title + ": " +
-                      (p.object ? "pick the highlighted object (Escape cancels)" : "nothing to pick here"));
+        } else if (Picking()) {
+            const Pick p = PickAt(x, y, h.selecting ? h.offer : nullptr);
+            Hover(p);
+            if (h.selecting)
+                SetStatus(
+                    h.offer->title + ": " +
+                    (p.object ? "pick the highlighted object (Escape cancels)" : "nothing to pick here"));
         }
         return 0;
     case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
         if (!h.dragging) return 0;
         h.dragging = false;
         ReleaseCapture();
-        if (!h.dragged && h.selecting) {
-            const Pick p = PickAt(x, y, h.offer);
-            if (p.object == model::kNullTag) return 0;
-            h.answer.cursor = p.point;
-            if (h.offer->multiple) {
-                if (std::find(h.picked.begin(), h.picked.end(), p.object) == h.picked.end())
-                    h.picked.push_back(p.object);
-                SetStatus(h.offer->title + ": " + std::to_string(h.picked.size()) +
-                          " selected (Return accepts, Escape cancels)");
-            } else {
-                h.answer.objects = {p.object};
-                EndSelection(4); // object selected
-            }
-        }
+        if (!h.dragged && msg == WM_LBUTTONUP && !(wp & MK_SHIFT)) Clicked(x, y);
         return 0;
+    case WM_MOUSEWHEEL: {
+        // The wheel zooms about the pointer: away from the person enlarges.
+        POINT at{x, y};
+        ScreenToClient(w, &at);
+        const int turns = static_cast<short>(HIWORD(wp));
+        ZoomAt(at.x, at.y, std::pow(1.25, turns / 120.0));
+        return 0;
+    }
     case WM_KEYDOWN:
         if (h.selecting && wp == VK_ESCAPE) {
             EndSelection(-1);
+            return 0;
+        }
+        if (h.positioning && wp == VK_ESCAPE) {
+            h.position.response = 4; // cancel
+            h.positionDone = true;
             return 0;
         }
         if (h.selecting && wp == VK_RETURN && h.offer->multiple) {
@@ -419,6 +649,12 @@ void Press(const std::string& button) {
 
 void Command(UINT id) {
     Host& h = H();
+    // While the session waits for the person (a pick, a dialog), only the view changes.
+    const bool viewing = id >= kCmdFit && id <= kCmdIsometric;
+    if (!viewing && (h.selecting || h.positioning || h.dialog)) {
+        SetStatus("Finish or cancel what is asked first (Escape cancels a pick)");
+        return;
+    }
     switch (id) {
     case kCmdOpen:
         OpenPart();
@@ -431,6 +667,8 @@ void Command(UINT id) {
         SendMessageA(h.frame, WM_CLOSE, 0, 0);
         return;
     case kCmdFit:
+        h.view.zoom = 1;
+        h.view.pan[0] = h.view.pan[1] = 0;
         Redraw();
         return;
     case kCmdTop:
@@ -464,8 +702,19 @@ LRESULT CALLBACK FrameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
         if (H().graphics) SetFocus(H().graphics);
         return 0;
+    case WM_ACTIVATE:
+        // A click in the graphics window while a dialog with a handle is open leaves the dialog
+        // in front.
+        if (LOWORD(wp) != WA_INACTIVE && H().handleDialog) PostMessageA(H().handleDialog, kHandleReady, 0, 0);
+        break;
     case WM_CLOSE:
+        // Whatever the session waits for is cancelled first.
         if (H().selecting) EndSelection(-1);
+        if (H().positioning) {
+            H().position.response = 4;
+            H().positionDone = true;
+        }
+        if (H().dialog) EndDialog(H().dialog, H().dialogCancel);
         DestroyWindow(w);
         return 0;
     case WM_DESTROY:
@@ -543,12 +792,147 @@ ui::SelectionAnswer Select(const ui::SelectionOffer& offer, const std::string& t
     if (quit || !h.frame) PostQuitMessage(0);
     h.selecting = false;
     h.offer = nullptr;
+    Hover(Pick());
     ui::SelectionAnswer answer = h.answer;
     if (!h.selectionDone || answer.response < 0 || answer.objects.empty()) {
         answer.response = cancelResponse;
         answer.objects.clear();
     }
     SetStatus(before);
+    return answer;
+}
+
+// A screen position: a click on the model gives the point there, elsewhere the point on the plane
+// through the view's middle; Escape cancels.
+ui::ScreenPick Position(const std::string& message) {
+    Host& h = H();
+    h.positioning = true;
+    h.positionDone = false;
+    h.position = ui::ScreenPick();
+    h.position.response = 4; // cancel unless picked
+    const std::string before = h.statusText;
+    SetStatus((message.empty() ? std::string("Indicate a position") : message) + " (Escape cancels)");
+    if (h.graphics) SetFocus(h.graphics);
+    MSG msg;
+    bool quit = false;
+    while (!h.positionDone && h.frame) {
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+            quit = true;
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (quit || !h.frame) PostQuitMessage(0);
+    h.positioning = false;
+    Hover(Pick());
+    SetStatus(before);
+    return h.position;
+}
+
+// Runs a dialog of the session's own over the main window; closing the main window ends it with
+// the cancel answer.
+INT_PTR SessionDialog(const platform::user32::DialogTemplate& t, DLGPROC proc, LPARAM param, INT_PTR cancel) {
+    Host& h = H();
+    const HWND outer = h.dialog;
+    const INT_PTR outerCancel = h.dialogCancel;
+    h.dialogCancel = cancel;
+    const INT_PTR r =
+        platform::user32::SystemDialogBox(nullptr, t, h.frame, proc, param, MSGF_DIALOGBOX, cancel);
+    h.dialog = outer;
+    h.dialogCancel = outerCancel;
+    return r;
+}
+
+// The old menu of items (uc1603): a button per item (the highlighted one the default), Back and
+// Cancel; the response as NX gives it.
+int Menu(const std::string& title, const std::vector<std::string>& items, int highlighted) {
+    using platform::user32::StandardItem;
+    const int count = static_cast<int>(items.size());
+    const int height = 7 + 16 * count + 22;
+    auto t = platform::user32::SystemDialogFrame(title.empty() ? std::string("Menu") : title, DS_CENTER, 160,
+                                                 height);
+    for (int k = 0; k < count; ++k)
+        t.items.push_back(StandardItem(100 + k, 0x80,
+                                       (k + 1 == highlighted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
+                                       items[k], 7, 7 + 16 * k, 146, 14));
+    t.items.push_back(
+        StandardItem(IDRETRY, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Back", 45, 7 + 16 * count + 4, 50, 14));
+    t.items.push_back(
+        StandardItem(IDCANCEL, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 103, 7 + 16 * count + 4, 50, 14));
+    const INT_PTR r = SessionDialog(
+        t,
+        [](HWND d, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+            if (msg == WM_INITDIALOG) {
+                H().dialog = d;
+                SetWindowLongPtrA(d, DWLP_USER, lp);
+                // The highlighted item has the focus, so that Return takes it.
+                if (lp > 0) {
+                    SetFocus(GetDlgItem(d, static_cast<int>(99 + lp)));
+                    return FALSE;
+                }
+                return TRUE;
+            }
+            if (msg != WM_COMMAND) return FALSE;
+            const int id = LOWORD(wp);
+            if (id >= 100) EndDialog(d, UF_UI_MENU_FIRST_ITEM + id - 100);
+            if (id == IDRETRY) EndDialog(d, UF_UI_MENU_BACK);
+            if (id == IDCANCEL) EndDialog(d, UF_UI_MENU_CANCEL);
+            // Return takes the highlighted item, when there is one.
+            const LONG_PTR highlighted = GetWindowLongPtrA(d, DWLP_USER);
+            if (id == IDOK && highlighted > 0) EndDialog(d, UF_UI_MENU_FIRST_ITEM + highlighted - 1);
+            return id == IDOK ? TRUE : FALSE;
+        },
+        highlighted >= 1 && highlighted <= count ? highlighted : 0, UF_UI_MENU_CANCEL);
+    return r > 0 ? static_cast<int>(r) : UF_UI_MENU_CANCEL;
+}
+
+// The old text prompt (uc1600): the prompt, a field with the text shown, OK, Back and Cancel. OK
+// with the text as shown answers OK, with another text "text entered".
+ui::PromptAnswer Prompt(const std::string& prompt, const std::string& shown) {
+    using platform::user32::StandardItem;
+    struct Run {
+        std::string shown, text;
+    } run{shown, shown};
+    auto t = platform::user32::SystemDialogFrame(prompt.empty() ? std::string("Enter a text") : prompt,
+                                                 DS_CENTER, 220, 56);
+    t.items.push_back(StandardItem(-1, 0x82, SS_LEFT, prompt, 7, 7, 206, 10));
+    t.items.push_back(
+        StandardItem(100, 0x81, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, shown, 7, 19, 206, 12));
+    t.items.push_back(StandardItem(IDOK, 0x80, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 55, 36, 50, 14));
+    t.items.push_back(StandardItem(IDRETRY, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Back", 109, 36, 50, 14));
+    t.items.push_back(StandardItem(IDCANCEL, 0x80, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 163, 36, 50, 14));
+    const INT_PTR r = SessionDialog(
+        t,
+        [](HWND d, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+            if (msg == WM_INITDIALOG) {
+                H().dialog = d;
+                SetWindowLongPtrA(d, DWLP_USER, lp);
+                return TRUE;
+            }
+            if (msg != WM_COMMAND) return FALSE;
+            auto* run = reinterpret_cast<Run*>(GetWindowLongPtrA(d, DWLP_USER));
+            switch (LOWORD(wp)) {
+            case IDOK: {
+                char text[UF_UI_MAX_STRING_LEN + 1] = "";
+                GetDlgItemTextA(d, 100, text, sizeof(text));
+                run->text = text;
+                EndDialog(d, run->text == run->shown ? UF_UI_PROMPT_OK : UF_UI_PROMPT_TEXT_ENTERED);
+                return TRUE;
+            }
+            case IDRETRY:
+                EndDialog(d, UF_UI_PROMPT_BACK);
+                return TRUE;
+            case IDCANCEL:
+                EndDialog(d, UF_UI_PROMPT_CANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&run), UF_UI_PROMPT_CANCEL);
+    ui::PromptAnswer answer;
+    answer.response = r > 0 ? static_cast<int>(r) : UF_UI_PROMPT_CANCEL;
+    if (answer.response == UF_UI_PROMPT_TEXT_ENTERED) answer.text = run.text;
     return answer;
 }
 
@@ -668,21 +1052,54 @@ void BlockChanged(HWND d, BlockRun& run, int id) {
     Refresh();
 }
 
+void MoveHandle(const Vec3& origin) {
+    Host& h = H();
+    if (!h.handle || !h.handleRun || !h.handleDialog) return;
+    NXOpen::BlockStyler::SpecifyOrientation* o = h.handle;
+    if (o->origin_.X == origin[0] && o->origin_.Y == origin[1] && o->origin_.Z == origin[2]) return;
+    o->origin_ = {origin[0], origin[1], origin[2]};
+    if (h.handleRun->dialog->update_) h.handleRun->dialog->update_(o);
+    FillBlocks(h.handleDialog, *h.handleRun);
+    Refresh();
+}
+
 INT_PTR CALLBACK BlockProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
     auto* run = reinterpret_cast<BlockRun*>(GetWindowLongPtrA(d, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(d, DWLP_USER, lp);
         run = reinterpret_cast<BlockRun*>(lp);
+        H().dialog = d;
+        // An orientation block is a handle in the graphics window too: the main window stays
+        // usable for turning the view and for a click that moves the origin (its menus wait).
+        for (NXOpen::BlockStyler::UIBlock* b : run->blocks)
+            if (auto* o = dynamic_cast<NXOpen::BlockStyler::SpecifyOrientation*>(b); o && !H().handle) {
+                H().handle = o;
+                H().handleDialog = d;
+                H().handleRun = run;
+                // The modal loop disables the main window once the dialog is made: enabled again
+                // from within the loop.
+                PostMessageA(d, kHandleReady, 0, 0);
+                Redraw();
+            }
         FillBlocks(d, *run);
         if (run->dialog->shown_) run->dialog->shown_();
         FillBlocks(d, *run);
+        return TRUE;
+    case kHandleReady:
+        // The dialog stays in front of the main window and keeps the keyboard, as NX's does.
+        if (H().handleDialog == d && H().frame) {
+            EnableWindow(H().frame, TRUE);
+            SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetActiveWindow(d);
+        }
         return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wp), code = HIWORD(wp);
         if (!run) return FALSE;
         if (id >= kFirstControl && (code == CBN_SELCHANGE || code == EN_KILLFOCUS)) {
             BlockChanged(d, *run, id);
+            if (H().handleDialog == d) Redraw();
             return TRUE;
         }
         if (id == IDOK || id == IDRETRY) {
@@ -749,9 +1166,18 @@ int BlockDialog(NXOpen::BlockStyler::BlockDialog& dialog) {
     t.x = 10;
     t.y = 10;
     t.items = std::move(items);
-    const INT_PTR r = platform::user32::SystemDialogBox(
-        nullptr, t, H().frame, BlockProc, reinterpret_cast<LPARAM>(&run), MSGF_DIALOGBOX,
-        NXOpen::BlockStyler::BlockDialog::DialogResponseCancel);
+    Host& h = H();
+    NXOpen::BlockStyler::SpecifyOrientation* const outerHandle = h.handle;
+    const HWND outerHandleDialog = h.handleDialog;
+    BlockRun* const outerRun = h.handleRun;
+    const INT_PTR r = SessionDialog(t, BlockProc, reinterpret_cast<LPARAM>(&run),
+                                    NXOpen::BlockStyler::BlockDialog::DialogResponseCancel);
+    if (h.handleRun == &run) {
+        h.handle = outerHandle;
+        h.handleDialog = outerHandleDialog;
+        h.handleRun = outerRun;
+        Hover(Pick());
+    }
     Refresh();
     return r > 0 ? static_cast<int>(r) : NXOpen::BlockStyler::BlockDialog::DialogResponseCancel;
 }
@@ -760,6 +1186,13 @@ int BlockDialog(NXOpen::BlockStyler::BlockDialog& dialog) {
 
 int RunDesktop() {
     Host& h = H();
+    // Without a display the windows would wait for a person who can never see them.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || !platform::user32::SetPresenterDisplay(display)) {
+        std::fprintf(stderr, "nxhost: --gui: no display to show the host on (DISPLAY is %s)\n",
+                     display && *display ? "not reachable" : "not set");
+        return 1;
+    }
     WNDCLASSA frameClass{};
     frameClass.lpfnWndProc = FrameProc;
     frameClass.lpszClassName = "NxHostFrame";
@@ -797,6 +1230,9 @@ int RunDesktop() {
     person.message = Message;
     person.blockDialog = BlockDialog;
     person.listingChanged = ShowListing;
+    person.position = Position;
+    person.menu = Menu;
+    person.prompt = Prompt;
     ShowListing();
     ShowWindow(h.frame, SW_SHOW);
     UpdateWindow(h.frame);
@@ -810,6 +1246,9 @@ int RunDesktop() {
         DispatchMessageA(&msg);
     }
     person = ui::Person();
+    // The display is let go before the session's clean-up and the program's end: the presenter's
+    // thread would otherwise go on drawing while the exit tears down what it draws with.
+    platform::user32::SetPresenterDisplay(nullptr);
     return 0;
 }
 

@@ -8,7 +8,7 @@ namespace browsertest {
 using hierarchy::CHierNodeBase;
 
 Data::Data(Store& store, const std::string& name, bool isObject)
-    : CHierNodeImpl(name.c_str(), name.c_str(), isObject), store_(store), name_(name) {}
+    : CHierNodeMemoryImpl(name.c_str(), name.c_str(), isObject), store_(store), name_(name) {}
 
 bool Data::LoadChildren(CHierNodeBase* node, hierarchy::CHierNodeConstructorInterface*) {
     store_.log.push_back("children " + name_);

@@ -40,21 +40,15 @@ struct Store {
     std::map<std::string, uint32_t> takes;
 };
 
-class Data : public hierarchy::CHierNodeImpl {
+class Data : public hierarchy::CHierNodeMemoryImpl {
 public:
     Data(Store& store, const std::string& name, bool isObject);
     bool LoadChildren(hierarchy::CHierNodeBase* node, hierarchy::CHierNodeConstructorInterface*) override;
     bool LoadObjects(hierarchy::CHierNodeBase* node, hierarchy::NodeList& out) override;
     bool MayHaveChildren() override { return true; }
     CString GetReferenceText() override { return CString(("ref:" + name_).c_str()); }
-    bool SetName(LPCSTR) override { return false; }
-    bool SetText(LPCSTR) override { return false; }
-    bool SetData(const uint8_t*, uint32_t, uint32_t) override { return false; }
-    bool DeleteData(uint32_t) override { return false; }
     bool GetReference(CString& out) override;
     Gdiplus::Image* GetImage() override;
-    bool GetObjectData(uint8_t*&, uint32_t&, uint32_t, uint32_t) override { return false; }
-    void FreeObjectData(uint8_t**, uint32_t*) override {}
     void GetGUID(GUID& guid) override;
     bool IsWritable() override { return true; }
     bool CanModify() override { return true; }
@@ -62,12 +56,6 @@ public:
     bool MoveStored(bool, hierarchy::CHierNodeInterface*, hierarchy::CHierNodeInterface*) override {
         return true;
     }
-    hierarchy::CHierNodeConstructorInterface* GetConstructor() override { return nullptr; }
-    bool OpenLoader(uint8_t*&, uint32_t&, CQORNLoaderInterface*&, uint32_t) override { return false; }
-    void CloseLoader(uint8_t**, uint32_t*, CQORNLoaderInterface**) override {}
-    bool OpenSaver(CQORNSaverInterface*&) override { return false; }
-    void CloseSaver(CQORNSaverInterface**) override {}
-    bool HasData(uint32_t) override { return false; }
     bool HandleCommand(uint32_t command, CQFHierarchyViewer* viewer, bool selection) override;
 
 private:

@@ -2,8 +2,8 @@
 // add-component dialog does: its "Place" button asks for a face in the graphics window, then shows
 // a block-styler dialog (a reference-set list and an orientation starting at the pick) and adds
 // the component where the dialog's OK leaves the orientation. "Broken" fails with a reason in the
-// listing window. The menu file, the dialog file and the component come from the variables
-// TEST_MENU_FOLDER, TEST_DIALOG and TEST_COMPONENT.
+// listing window; "Ask" asks for a screen position, a menu choice, a text and faces. The menu file, the
+// dialog file and the component come from the variables TEST_MENU_FOLDER, TEST_DIALOG and TEST_COMPONENT.
 #include "platform/nxopen/nxopen/menubar.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/nxopen/ui.h"
@@ -84,6 +84,31 @@ Status Place(NXOpen::MenuBar::MenuButtonEvent*) {
     return NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue;
 }
 
+// The old calls a person answers: a screen position, the menu of items, the text prompt and the
+// class dialog, each answer written to the listing window.
+Status Ask(NXOpen::MenuBar::MenuButtonEvent*) {
+    double at[3] = {0, 0, 0};
+    tag_t view = NULL_TAG;
+    int response = 0;
+    UF_UI_specify_screen_position("Indicate the position", nullptr, nullptr, at, &view, &response);
+    char text[160];
+    std::snprintf(text, sizeof(text), "position %d %g %g %g", response, at[0], at[1], at[2]);
+    Write(text);
+    char items[3][UF_UI_MENU_ITEM_BYTES] = {"Left", "Middle", "Right"};
+    Write("menu " + std::to_string(uc1603("Which side", 2, items, 3)));
+    char line[UF_UI_MAX_STRING_LEN + 1] = "M8";
+    int length = 2;
+    const int prompted = uc1600("Thread size", line, &length);
+    Write("prompt " + std::to_string(prompted) + " " + line);
+    int count = 0;
+    tag_t* objects = nullptr;
+    UF_UI_select_with_class_dialog("Pick faces", "Faces", UF_UI_SEL_SCOPE_ANY_IN_ASSEMBLY, Faces, nullptr,
+                                   &response, &count, &objects);
+    Write("classes " + std::to_string(response) + " " + std::to_string(count));
+    UF_free(objects);
+    return NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue;
+}
+
 Status Broken(NXOpen::MenuBar::MenuButtonEvent*) {
     Write("The catalog is not reachable.");
     return NXOpen::MenuBar::MenuBarManager::CallbackStatusError;
@@ -96,12 +121,14 @@ extern "C" void ufsta(char*, int*, int) {
     NXOpen::MenuBar::MenuBarManager* bar = NXOpen::Session::GetSession()->MenuBarManager();
     bar->AddMenuAction("test_place", Place);
     bar->AddMenuAction("test_broken", Broken);
+    bar->AddMenuAction("test_ask", Ask);
     const std::filesystem::path root(Variable("TEST_MENU_FOLDER"));
     std::filesystem::create_directories(root / "startup");
     std::ofstream(root / "startup" / "place.men")
         << "VERSION 120\nEDIT UG_GATEWAY_MAIN_MENUBAR\n"
            "AFTER UG_APPLICATION\nCASCADE_BUTTON TEST_PLACE_MENU\nLABEL Catalog\nEND_OF_AFTER\n"
            "MENU TEST_PLACE_MENU\nBUTTON TEST_PLACE\nLABEL Place\nACTIONS test_place\n"
-           "BUTTON TEST_BROKEN\nLABEL Broken\nACTIONS test_broken\nEND_OF_MENU\n";
+           "BUTTON TEST_BROKEN\nLABEL Broken\nACTIONS test_broken\n"
+           "BUTTON TEST_ASK\nLABEL Ask\nACTIONS test_ask\nEND_OF_MENU\n";
     UF_terminate();
 }

@@ -59,6 +59,22 @@ TEST(NxHost, WithoutArgumentsItSaysHowToUseIt) {
     EXPECT_NE(out.find("usage: nxhost"), std::string::npos) << out;
 }
 
+// Asked for its windows where there is no display, nxhost says so and fails instead of waiting
+// for a person who cannot see it; the commands before still ran.
+TEST(NxHost, TheWindowsWithoutADisplayAreAFailureNotAWait) {
+    const std::string dir = Folder("nodisplay");
+    for (const char* display : {"", "127.0.0.1:97"}) {
+        SCOPED_TRACE(display);
+        int status = 0;
+        const std::string out = Shell(std::string(*display ? "DISPLAY=" : "env -u DISPLAY ") + display + " " +
+                                          WQ5_NXHOST + " --gui --new " + dir + "/made.prt --dump",
+                                      &status);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("nxhost: --gui: no display to show the host on"), std::string::npos) << out;
+        EXPECT_NE(out.find("part \""), std::string::npos) << "the dump ran: " << out;
+    }
+}
+
 // Command lines nxhost cannot follow are refused with the reason and its usage; a menu folder that
 // is not there is only noted (a plug-in may be about to write it).
 TEST(NxHost, ArgumentsItCannotUseAreNamed) {
