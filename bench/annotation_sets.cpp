@@ -1,13 +1,13 @@
 // The ANNOTATIONSETS command colouring faces of a plate with 124 slots (502 faces): 1 000 face
 // annotations, each on a slot wall, each found by a ray through the kernel's shape of the plate.
 // The plate is built once, outside the timing; reports annotations per second.
-#include "TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "libs/cdlklib/ugpart.h"
-#include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/build3d/buildannotations.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "plugin/cdlklib/ugpart.h"
+#include "plugin/geomcore/build3d/build3d.h"
+#include "plugin/geomcore/build3d/buildannotations.h"
 
 #include "bench/catalog_installation.h"
 #include "bench/meta_bench.h"

@@ -5,10 +5,10 @@
 // each run removes the saved files first, since an existing assembly is opened, not built. The
 // mechatronics variant builds the same stack with "EnableMCD": a rigid body per member and a
 // cylindrical joint per pair of mates on top of the constraints.
-#include "libs/geomcore/build3d/build3d.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/geomcore/build3d/build3d.h"
 #include "tests/support/run_folder.h"
 
 #include "bench/catalog_installation.h"

@@ -1,14 +1,14 @@
 // The plug-in's hot paths: the menu files of a 1 000-entry framework menu; the mass exit on an
 // assembly of 1 000 weighted components and on the 400-hole plate, against Open CASCADE's own mass
 // of the same plate.
-#include "cadlink/pellikmasscalc/pellikmasscalc.h"
-#include "cadlink/processmenu/processmenu.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_part.h"
+#include "plugin/cadlink/pellikmasscalc/pellikmasscalc.h"
+#include "plugin/cadlink/processmenu/processmenu.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <BRepAlgoAPI_Cut.hxx>

@@ -3,12 +3,12 @@
 // loaded, and the online scripting root's place-manager dialog opened on that root.
 #pragma once
 
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
 #include "bench/catalog_installation.h"
-#include "cadlink/myAppProxy.h"
-#include "libs/proxy/online/prxOnlineScriptingRoot.h"
-#include "tests/cadlink/invoke.h"
+#include "plugin/TviaCadComm/TviaCadComm.h"
+#include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/cadlink/myAppProxy.h"
+#include "plugin/proxy/online/prxOnlineScriptingRoot.h"
+#include "tests/plugin/cadlink/invoke.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,16 +2,16 @@
 // documents with the real builder (documents per second, and the heap's peak after 10 and after
 // 100 conversions, which must stay flat), and measureEnd over a chain of 1 000 faces of 1 000
 // Open CASCADE boxes in a row.
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
 #include "bench/catalog_installation.h"
 #include "bench/heap_accounting.h"
-#include "cadlink/myAppProxy.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_modl.h"
+#include "plugin/TviaCadComm/TviaCadComm.h"
+#include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/cadlink/myAppProxy.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <benchmark/benchmark.h>

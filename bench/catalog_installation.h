@@ -2,9 +2,9 @@
 // its bin folder, named by VELTRA, start files not read, the trace silent; the core's control.
 #pragma once
 
-#include "libs/TviaCore/trace.h"
 #include "platform/catalog/core/control.h"
 #include "platform/win32/modules.h"
+#include "plugin/TviaCore/trace.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,10 +2,10 @@
 // a note: 10 000 lines, 1 000 arcs and 1 000 notes on a sheet of the work part. Every figure's group
 // needs a unique name, so a name search that starts from the front each time would grow with the
 // square of the figures. Reports curves and notes per second and the peak of live heap bytes.
-#include "libs/geomcore/build2d/build2d.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/geomcore/build2d/build2d.h"
 
 #include "bench/catalog_installation.h"
 #include "bench/heap_accounting.h"

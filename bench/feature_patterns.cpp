@@ -1,10 +1,10 @@
 // Feature patterns: a plate whose square hole is patterned 30 × 30 by the 3D build beside the same
 // kernel calls made directly (the plate's prism, then one prism and one subtraction per copy), and
 // the detection of a sparse grid of 1 000 points with the cells it leaves empty.
-#include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/buildfeatures3d/pattern3d.h"
-#include "libs/meta/features/pattern.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/geomcore/build3d/build3d.h"
+#include "plugin/geomcore/buildfeatures3d/pattern3d.h"
+#include "plugin/meta/features/pattern.h"
 #include "tests/support/run_folder.h"
 
 #include "bench/catalog_installation.h"

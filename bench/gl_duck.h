@@ -3,11 +3,11 @@
 // back buffers and stopped again with the scene.
 #pragma once
 
+#include "api/wrappers/object_wrappers.h"
+#include "api/wrappers/view_fitting.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
 #include "engine/scene/model.h"
-#include "engine/wrappers/object_wrappers.h"
-#include "engine/wrappers/view_fitting.h"
 #include "formats/importers/model_loader.h"
 #include "platform/com/objbase.h"
 #include "platform/d3d9/gl/opengl.h"

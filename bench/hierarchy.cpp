@@ -2,7 +2,7 @@
 // and FindByGUID among 100 000 loaded nodes (100 folders of 999 objects each; the wanted object
 // is in the last folder). The counter bytes_per_node is what one tree node and its node data
 // take beyond their texts.
-#include "persistence/hierarchy/db_nodes.h"
+#include "framework/hierarchy/db_nodes.h"
 
 #include <benchmark/benchmark.h>
 

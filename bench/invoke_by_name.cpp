@@ -2,16 +2,16 @@
 // failed candidate), a call carried to the creator thread by the marshaller, typed calls by name
 // on a framework object of the core module, the cost of trace records, frames and call records:
 // disabled (with the number of allocations they make) and enabled, and appends to a paged array.
-#include "TviaCadXchg/base/TviaCadXchg.h"
 #include "bench/allocation_count.h"
 #include "bench/catalog_installation.h"
-#include "libs/TviaCore/loader/proxyobj.h"
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/TviaCore/mzsync.h"
-#include "libs/TviaCore/trace.h"
-#include "libs/meta/common/pagemem.h"
 #include "platform/catalog/core/control.h"
 #include "platform/win32/modules.h"
+#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCore/loader/proxyobj.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/TviaCore/mzsync.h"
+#include "plugin/TviaCore/trace.h"
+#include "plugin/meta/common/pagemem.h"
 
 #include <benchmark/benchmark.h>
 

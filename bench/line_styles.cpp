@@ -3,7 +3,7 @@
 // sink), the stroke list built per call against the cached one, and the 41
 // previews of the line-type combo's drop-down (target: at most 30 ms for all of them). Items of the
 // sink runs are the lines and markers emitted; the path segments walked are a rate beside them.
-#include "engine/wrappers/poly2d.h"
+#include "api/wrappers/poly2d.h"
 #include "framework/controls/dash_style_combo.h"
 #include "framework/controls/linestyles/line_drawer.h"
 

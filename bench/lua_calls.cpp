@@ -2,12 +2,12 @@
 // native code calling a Lua method by name, and the memory of the session and the process over
 // ten million calls each way. Compare with bench_invoke_by_name, the native call alone.
 #include "bench/catalog_installation.h"
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/TviaCore/mzcomstring.h"
-#include "libs/TviaCore/mzcomvariant.h"
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/api/object.h"
 #include "platform/catalog/script/lua_session.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/TviaCore/mzcomstring.h"
+#include "plugin/TviaCore/mzcomvariant.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 #include "converter/app/mat_bar.h"
 #include "converter/app/mat_items.h"
 #include "engine/scene/records/material_record.h"
+#include "framework/hierarchy/db_nodes.h"
 #include "persistence/db/database_impl.h"
 #include "persistence/db/schema.h"
-#include "persistence/hierarchy/db_nodes.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/testing/driver/driver.h"
 

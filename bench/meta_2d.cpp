@@ -2,7 +2,7 @@
 // 100 hatches with ellipse loops; the arc fit at two sizes (its cost must grow linearly); the merge of
 // 5 000 centre lines across 50 figures. The update also reports its peak of live heap bytes against
 // the figure's own.
-#include "libs/meta/m2d/document.h"
+#include "plugin/meta/m2d/document.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

@@ -3,8 +3,8 @@
 // with FACD texts, and warm dispatches on the registered classes, which must allocate nothing. The
 // search also reports the heap it leaves behind once its result is gone (nothing: every parsed
 // instance is released), and each run its peak of live heap bytes.
-#include "libs/meta/m3d/annotationsets.h"
-#include "libs/meta/m3d/connections.h"
+#include "plugin/meta/m3d/annotationsets.h"
+#include "plugin/meta/m3d/connections.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

@@ -2,9 +2,9 @@
 // parts (every part must be rescaled exactly once: counted), the transform of a mesh part of one
 // million points and normals (in place: the node count must not change), and updateSize over 10 000
 // members. Each reports its peak of live heap bytes.
-#include "libs/meta/auxiliary/meshpart.h"
-#include "libs/meta/m3d/assembly/assembly.h"
-#include "libs/meta/m3d/connections.h"
+#include "plugin/meta/auxiliary/meshpart.h"
+#include "plugin/meta/m3d/assembly/assembly.h"
+#include "plugin/meta/m3d/connections.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

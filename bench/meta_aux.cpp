@@ -1,9 +1,9 @@
 // The auxiliary documents' hot paths: 10 000 creation-option look-ups among 1 000 settings; merging
 // two lists of 50 pages of 100 items each; expanding a default name of 10 000 placeholders. Each
 // reports its peak of live heap bytes beyond the documents it works on.
-#include "libs/meta/auxiliary/creaopts.h"
-#include "libs/meta/auxiliary/moduleoptions.h"
-#include "libs/meta/auxiliary/shelldoc.h"
+#include "plugin/meta/auxiliary/creaopts.h"
+#include "plugin/meta/auxiliary/moduleoptions.h"
+#include "plugin/meta/auxiliary/shelldoc.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

@@ -2,9 +2,9 @@
 // form writes them.
 #pragma once
 
-#include "libs/TviaMetaApi/metaread/metatreeapi.h"
-#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
+#include "plugin/TviaMetaApi/metaread/metatreeapi.h"
+#include "plugin/TviaMetaApi/metaread/metawalk.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // mirror, which rewrites the shapes), mergeCollinearLines on loops of 10 000 to 100 000 lines (linear:
 // the complexity fit), and appendNameSuffix over 2 000 items with histories. Each reports its peak of
 // live heap bytes; the transform also the nodes it made (none).
-#include "libs/meta/features/sketch/sketch.h"
-#include "libs/meta/m3d/document.h"
+#include "plugin/meta/features/sketch/sketch.h"
+#include "plugin/meta/m3d/document.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

@@ -1,8 +1,8 @@
 // The meta-object core over a document of about 100 000 nodes: text written and parsed through the
 // views (with the custom-storage chains), indexed reads through a list container's element cache,
 // registry dispatch, and a document of many references to one ancestor written as text.
-#include "libs/TviaMetaApi/metaread/metaref.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
+#include "plugin/TviaMetaApi/metaread/metaref.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // heap of one run; the unit change also the nodes a second unit change creates (none). Also: a
 // rigid transform of every model instance (with the entities it appends), and the classification
 // list of a model instance with 1 000 classified entries.
-#include "libs/meta/m3d/matrix.h"
-#include "libs/meta/parametric/paramclassify.h"
-#include "libs/meta/parametric/paramdocument.h"
-#include "libs/meta/parametric/paramlookup.h"
-#include "tests/libs/TviaMetaApi/metaread/counting_store.h"
+#include "plugin/meta/m3d/matrix.h"
+#include "plugin/meta/parametric/paramclassify.h"
+#include "plugin/meta/parametric/paramdocument.h"
+#include "plugin/meta/parametric/paramlookup.h"
+#include "tests/plugin/TviaMetaApi/metaread/counting_store.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

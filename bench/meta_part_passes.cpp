@@ -5,7 +5,7 @@
 // live heap bytes; prepare also the peak over the bytes the final document holds (the store counts no
 // nodes, and nodes with their names and values are what the heap holds here), the final node count
 // and the process's peak resident size.
-#include "libs/meta/m3d/document.h"
+#include "plugin/meta/m3d/document.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

@@ -2,9 +2,9 @@
 // profiles with a tip cone, half extrusions of one circle; every cut must become a drilling, counted);
 // circular and linear detection on 10 000 instance points; mirroring a part of 2 000 items. Each
 // reports its peak of live heap bytes.
-#include "libs/meta/features/drillrecog.h"
-#include "libs/meta/features/mirror.h"
-#include "libs/meta/features/patterndetect.h"
+#include "plugin/meta/features/drillrecog.h"
+#include "plugin/meta/features/mirror.h"
+#include "plugin/meta/features/patterndetect.h"
 
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"

@@ -1,11 +1,11 @@
 // Assemblies of the NX helpers: 1 000 components inserted into one assembly, and the state backup
 // putting back the suppression and reference sets of 1 000 recorded components.
-#include "libs/cdlklib/ugcomponents.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/cdlklib/ugcomponents.h"
 
 #include <benchmark/benchmark.h>
 

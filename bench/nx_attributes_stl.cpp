@@ -5,9 +5,6 @@
 //
 // The STL file is written to $WQ5_BENCH_TMP (else /tmp) as attributes_stl_bench.stl and removed.
 #include "bench/heap_accounting.h"
-#include "libs/TviaCore/trace.h"
-#include "libs/cdlklib/ugattributes.h"
-#include "libs/cdlklib/ugstl.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -15,6 +12,9 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_facet.h"
 #include "platform/nxopen/uf_obj.h"
+#include "plugin/TviaCore/trace.h"
+#include "plugin/cdlklib/ugattributes.h"
+#include "plugin/cdlklib/ugstl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,6 @@
 // getAllObjOccsAlongVector; loading and saving the 400-hole plate through loadPart and savePart.
 //
 // The plate's file is written to $WQ5_BENCH_TMP (else /tmp) as helpers_plate400.prt.
-#include "libs/cdlklib/ugpart.h"
-#include "libs/cdlklib/ugsearch.h"
-#include "libs/cdlklib/ugtools.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
@@ -13,6 +10,9 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_obj.h"
+#include "plugin/cdlklib/ugpart.h"
+#include "plugin/cdlklib/ugsearch.h"
+#include "plugin/cdlklib/ugtools.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // Hole features and face names: 100 simple holes made with the hole package builder on a plate
 // against the same 100 cuts made directly with Open CASCADE (target: within 1.3 times), and
 // createFaceNames over a part of 10 002 faces (target: under 0.5 s).
-#include "libs/cdlklib/ugfacenames.h"
-#include "libs/cdlklib/ugtools.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/holes.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/cdlklib/ugfacenames.h"
+#include "plugin/cdlklib/ugtools.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>

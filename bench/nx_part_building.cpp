@@ -2,12 +2,12 @@
 // 1 000 faces, the "thread" and "pattern" kinds over 10 000 features, and an NX sketch of a loop
 // of 10 000 lines.
 #include "bench/meta_bench.h"
-#include "libs/cdlklib/uggeomtools.h"
-#include "libs/meta/auxiliary/creaopts.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/cdlklib/uggeomtools.h"
+#include "plugin/meta/auxiliary/creaopts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // The parametric build of a family of 100 members with 8 primitives each (one of every kind, each
 // member its own sizes): with the host's shape evaluation off, and with the kernel evaluating the
 // applied member. Reports members per second.
-#include "libs/geomcore/errors.h"
-#include "libs/geomcore/parametric/buildnxparam.h"
-#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/geomcore/errors.h"
+#include "plugin/geomcore/parametric/buildnxparam.h"
+#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/pdoc_writer.h"
 #include "tests/support/run_folder.h"
 

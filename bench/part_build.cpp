@@ -3,12 +3,12 @@
 // calls made directly (the plate's prism, then one prism and one subtraction per cut). Each reports
 // features per second (the evaluated build asks for the body's volume, so the kernel replays the
 // history), the peak of live heap bytes of a build and the process's peak resident size.
-#include "libs/geomcore/build3d/build3d.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/geomcore/build3d/build3d.h"
 #include "tests/support/run_folder.h"
 
 #include "bench/catalog_installation.h"

@@ -2,11 +2,11 @@
 // makes the host evaluate the history through the kernel.
 #pragma once
 
-#include "libs/TviaCore/mzcomstring.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
+#include "plugin/TviaCore/mzcomstring.h"
 
 #include <vector>
 

@@ -2,14 +2,14 @@
 // (target: under 50 ms; the walk HasModelNegativeParts runs on the dialog's document), the negative
 // members of the same assembly as the negative-part build collects them (getNegativeMembers), and 20
 // negative members with drillings cut into an assembly of 200 plate bodies (time reported).
-#include "TviaCadXchg/TviaCadXchgPlacementManager.h"
 #include "bench/meta_bench.h"
-#include "libs/cdlklib/ugnegative.h"
-#include "libs/meta/m3d/part.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_assem.h"
+#include "plugin/TviaCadXchg/TviaCadXchgPlacementManager.h"
+#include "plugin/cdlklib/ugnegative.h"
+#include "plugin/meta/m3d/part.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <benchmark/benchmark.h>

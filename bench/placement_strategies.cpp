@@ -2,16 +2,16 @@
 // user picks one in the catalog: Supports of the six strategies, one call each per iteration, on
 // a work part with a solid body, with the catalog's dialog (the script package's) answering the
 // placed document (target: under 10 µs per call), and for a type no strategy has.
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
-#include "TviaCadXchg/base/TviaCadXchg.h"
 #include "bench/cadlink_installation.h"
-#include "cadlink/myAppProxy.h"
-#include "cadlink/nxplacementmanager.h"
-#include "libs/TviaMetaApi/metaread/metaobject.h"
-#include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCadComm/TviaCadComm.h"
+#include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaMetaApi/metaread/metaobject.h"
+#include "plugin/cadlink/myAppProxy.h"
+#include "plugin/cadlink/nxplacementmanager.h"
+#include "plugin/proxy/online/prxOnlineScriptingRoot.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <benchmark/benchmark.h>

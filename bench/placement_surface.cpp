@@ -3,24 +3,24 @@
 // picks, each a component inserted, moved, constrained and recorded in the run's state backup,
 // the network applied once at the end (target: 100 picks under 1 s, the time per pick flat in the
 // number of picks).
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
-#include "TviaCadXchg/base/TviaCadXchg.h"
 #include "bench/cadlink_installation.h"
-#include "cadlink/myAppProxy.h"
-#include "cadlink/nxplacementmanager.h"
-#include "cadlink/placementSelection.h"
-#include "libs/TviaMetaApi/metaread/metaobject.h"
-#include "libs/cdlklib/uggeomtools.h"
-#include "libs/geomcore/helpers.h"
-#include "libs/meta/auxiliary/creaopts.h"
-#include "libs/proxy/online/prxOnlineScriptingRoot.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_modl.h"
-#include "tests/cadlink/placement_record.h"
+#include "plugin/TviaCadComm/TviaCadComm.h"
+#include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaMetaApi/metaread/metaobject.h"
+#include "plugin/cadlink/myAppProxy.h"
+#include "plugin/cadlink/nxplacementmanager.h"
+#include "plugin/cadlink/placementSelection.h"
+#include "plugin/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/helpers.h"
+#include "plugin/meta/auxiliary/creaopts.h"
+#include "plugin/proxy/online/prxOnlineScriptingRoot.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/plugin/cadlink/placement_record.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The 2D outline list: 10 000 polygons with holes (an outline of 8 points and a hole of 4, with
 // edge and contour values) join one CQVPolHolList; the target is under 50 ms. Each addition copies
 // only the new record.
-#include "engine/wrappers/polygon_list.h"
+#include "api/wrappers/polygon_list.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // The attribute list of a model definition whose part has 500 expressions, 100 user attributes and
 // a solid block: warm (the mass properties already fetched by this definition) and cold (a new
 // definition each time, so the mass properties are established again under an undo mark).
-#include "libs/proxy/core/prxConstants.h"
-#include "libs/proxy/core/prxModelDefinition.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/proxy/core/prxConstants.h"
+#include "plugin/proxy/core/prxModelDefinition.h"
 
 #include "bench/catalog_installation.h"
 

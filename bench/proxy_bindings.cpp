@@ -4,12 +4,12 @@
 // an edge's ten thousand script faces (with the faces' type queries alone beside it), a vector
 // round trip through the native value and the request of a known native type's id alone.
 #include "bench/catalog_installation.h"
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/proxy/bindings/forwarding.h"
-#include "libs/proxy/bindings/geometry_forwarding.h"
-#include "libs/proxy/bindings/thunks.h"
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/script/lua_session.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/proxy/bindings/forwarding.h"
+#include "plugin/proxy/bindings/geometry_forwarding.h"
+#include "plugin/proxy/bindings/thunks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // of a part with 20 004 edges (1 667 blocks, 13 336 distinct corners among 40 008 end points), checked
 // once against comparing every end point with every vertex kept before it, and the mesh document
 // of a sphere's face of about 100 000 facets read from an existing faceted model.
-#include "libs/proxy/core/geometry/NXFace.h"
-#include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_facet.h"
 #include "platform/nxopen/uf_modl.h"
+#include "plugin/proxy/core/geometry/NXFace.h"
+#include "plugin/proxy/core/prxModelRepresentation.h"
 
 #include "bench/catalog_installation.h"
 

@@ -2,14 +2,14 @@
 // family table's column read once, one representation per member), and the attribute list of a
 // document whose part has 100 user attributes. Both run on the host stand-in with shape
 // evaluation off; nothing of the kernel is measured.
-#include "libs/proxy/core/prxDocument.h"
-#include "libs/proxy/core/prxModelDefinition.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_fam.h"
 #include "platform/nxopen/uf_part.h"
+#include "plugin/proxy/core/prxDocument.h"
+#include "plugin/proxy/core/prxModelDefinition.h"
 #include "tests/support/part_family.h"
 #include "tests/support/run_folder.h"
 

@@ -2,12 +2,12 @@
 // and 10 of the target's part, the whole tree searched (depth -1). The selections are made by a
 // scripting root written in Lua, as a catalog script would hand one in; shape evaluation is off, so
 // nothing of the kernel is measured.
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/proxy/core/prxModelRepresentation.h"
 #include "tests/support/lua_script_objects.h"
 #include "tests/support/run_folder.h"
 

@@ -2,12 +2,12 @@
 // the argument conversion, the call through the handler frame and the answer as a value. Three
 // calls: the CAD name (no argument), the CAD state (an integer answer) and a representation name
 // (three text arguments).
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommProxy.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/proxy/core/prxScriptingRoot.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCadComm/TviaCadComm.h"
+#include "plugin/TviaCadComm/TviaCadCommProxy.h"
+#include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/proxy/core/prxScriptingRoot.h"
 
 #include "bench/catalog_installation.h"
 

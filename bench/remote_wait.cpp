@@ -2,9 +2,9 @@
 // connected connection until a server application inserts a part. Each poll asks the connection
 // for its server count by name and reads the owner's counters; the target is under 10 ms of
 // processor time for the 10 000.
-#include "TviaCadXchg/TviaCadXchgRemote.h"
 #include "bench/catalog_installation.h"
-#include "libs/TviaCore/mzcomengine.h"
+#include "plugin/TviaCadXchg/TviaCadXchgRemote.h"
+#include "plugin/TviaCore/mzcomengine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // A 4096 x 3072 picture of the COLLADA duck (Debian's assimp-testmodels) through the OpenGL back
 // end (llvmpipe where there is no GPU): the picture is larger than the largest back buffer, so it
 // is rendered in tiles and put together in a GDI+ bitmap. The target is 40 megapixels a second.
+#include "api/wrappers/scene_to_bitmap.h"
 #include "bench/gl_duck.h"
-#include "engine/wrappers/scene_to_bitmap.h"
 #include "platform/gdiplus/gdiplus.h"
 
 #include <benchmark/benchmark.h>

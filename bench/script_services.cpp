@@ -4,17 +4,17 @@
 // call, beside the matrix's creation alone) and the scripting root's five service getters, each a
 // new wrapper and engine lookup; and a Lua query's thousand selections read by native code, the
 // list and a selection wrapper for each.
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
 #include "bench/catalog_installation.h"
-#include "libs/TviaCore/mzcombase.h"
-#include "libs/proxy/bindings/attribute_utils.h"
-#include "libs/proxy/bindings/command_forwarding.h"
-#include "libs/proxy/bindings/constant_factory.h"
-#include "libs/proxy/bindings/dialog_forwarding.h"
-#include "libs/proxy/bindings/factory_forwarding.h"
-#include "libs/proxy/bindings/selection_forwarding.h"
-#include "libs/proxy/bindings/service_forwarding.h"
+#include "plugin/TviaCadComm/TviaCadComm.h"
+#include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/TviaCore/mzcombase.h"
+#include "plugin/proxy/bindings/attribute_utils.h"
+#include "plugin/proxy/bindings/command_forwarding.h"
+#include "plugin/proxy/bindings/constant_factory.h"
+#include "plugin/proxy/bindings/dialog_forwarding.h"
+#include "plugin/proxy/bindings/factory_forwarding.h"
+#include "plugin/proxy/bindings/selection_forwarding.h"
+#include "plugin/proxy/bindings/service_forwarding.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // context service and a fresh context), creates the menu service and asks it for the text of the
 // module in the user's language, from the resource texts of the installation's setup folder.
 // Reports calls per second and what one call creates.
-#include "TviaCadComm/TviaCadCommUI.h"
 #include "bench/catalog_installation.h"
+#include "plugin/TviaCadComm/TviaCadCommUI.h"
 
 #include <benchmark/benchmark.h>
 

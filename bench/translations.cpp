@@ -2,9 +2,9 @@
 // of two lookups) with the module's bundles registered and the server running, and the size of
 // the two bundles (reported as counters of the first benchmark).
 #include "bench/catalog_installation.h"
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/geomcore/helpers.h"
-#include "libs/geomcore/resources/module_resources.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/geomcore/helpers.h"
+#include "plugin/geomcore/resources/module_resources.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
-#include "engine/viewer/viewer_impl.h"
+#include "framework/viewer/viewer_impl.h"
 #include "platform/com/objbase.h"
 #include "platform/d3d9/gl/opengl.h"
 

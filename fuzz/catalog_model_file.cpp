@@ -2,9 +2,9 @@
 // completed one names the target in every document node it holds (a drawing or a check-in holds
 // none and goes to the build as it is) and writes out whole.
 #include "fuzz/meta_fuzz.h"
-#include "libs/geomcore/helpers.h"
-#include "libs/meta/m3d/document.h"
-#include "libs/proxy/core/prxScriptingRoot.h"
+#include "plugin/geomcore/helpers.h"
+#include "plugin/meta/m3d/document.h"
+#include "plugin/proxy/core/prxScriptingRoot.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Outside bytes as the mass exit's density file: the first line is the material asked for, the rest
 // the file. The text reader and the exit's own read of the file must agree, and a density found is
 // always a finite number.
-#include "cadlink/pellikmasscalc/pellikmasscalc.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/cadlink/pellikmasscalc/pellikmasscalc.h"
 
 #include <cmath>
 #include <cstdint>

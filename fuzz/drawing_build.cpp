@@ -4,12 +4,12 @@
 // holding a NaN or an infinity. The runtime's core module is installed at the first input.
 #include "bench/catalog_installation.h"
 #include "fuzz/meta_fuzz.h"
-#include "libs/geomcore/build2d/build2d.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_drf.h"
+#include "plugin/geomcore/build2d/build2d.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Colour and font texts are translated resource texts, so outside input: any bytes must
 // parse without harm, a colour that parses must print back to a text that parses to it, and the
 // placement transform of the numbers read must invert without fault.
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 
 #include <cmath>
 #include <cstdint>

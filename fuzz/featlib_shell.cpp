@@ -3,7 +3,7 @@
 // variable of the copied set must be found again by its own name, and the graphics file is the
 // part path with at most ".cgm" added.
 #include "fuzz/meta_fuzz.h"
-#include "libs/geomcore/featureLib/featureLib.h"
+#include "plugin/geomcore/featureLib/featureLib.h"
 
 #include <cstddef>
 #include <cstdint>

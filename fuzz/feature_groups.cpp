@@ -4,8 +4,6 @@
 // definitions read, every group holds live features of the part only, no group holds itself, and
 // the template's feature is in no group.
 #include "fuzz/meta_fuzz.h"
-#include "libs/geomcore/build3d/buildfinish3d.h"
-#include "libs/geomcore/helpers.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -13,6 +11,8 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_modl.h"
+#include "plugin/geomcore/build3d/buildfinish3d.h"
+#include "plugin/geomcore/helpers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,13 +6,13 @@
 // grid of n × m points, n and m from the next two 16-bit numbers, with the pitch of the next
 // double), then the base point's two doubles and any number of (x, y) doubles.
 #include "fuzz/meta_fuzz.h"
-#include "libs/TviaMetaApi/metaread/metavalues.h"
-#include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/buildfeatures3d/pattern3d.h"
-#include "libs/geomcore/helpers.h"
-#include "libs/meta/features/pattern.h"
-#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaMetaApi/metaread/metavalues.h"
+#include "plugin/geomcore/build3d/build3d.h"
+#include "plugin/geomcore/buildfeatures3d/pattern3d.h"
+#include "plugin/geomcore/helpers.h"
+#include "plugin/meta/features/pattern.h"
+#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/run_folder.h"
 
 #include <algorithm>

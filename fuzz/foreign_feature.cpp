@@ -4,14 +4,14 @@
 // the temporary folder in it) is as it was, and the command ends normally or with errorC or NX's
 // exception.
 #include "fuzz/meta_fuzz.h"
-#include "libs/cdlklib/ugpart.h"
-#include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/buildfeatures3d/foreign3d.h"
-#include "libs/geomcore/errors.h"
-#include "libs/meta/features/foreign.h"
 #include "platform/nxopen/nxopen/base.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_part.h"
+#include "plugin/cdlklib/ugpart.h"
+#include "plugin/geomcore/build3d/build3d.h"
+#include "plugin/geomcore/buildfeatures3d/foreign3d.h"
+#include "plugin/geomcore/errors.h"
+#include "plugin/meta/features/foreign.h"
 #include "tests/support/run_folder.h"
 
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // to the first 0xFF byte, then one value per placeholder, separated by 0xFF. A filled macro never
 // holds a line break or NUL the template did not, a refusal names a placeholder the template uses
 // with such a value, and the revision index of the values is a position among them.
-#include "cadlink/macroTemplate.h"
+#include "plugin/cadlink/macroTemplate.h"
 
 #include <algorithm>
 #include <cstdint>

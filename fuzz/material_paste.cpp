@@ -2,8 +2,8 @@
 // length of a plain text (taken without a terminator, up to the data's end), the rest is placed
 // under the material format. A paste must never read past either block, and a pasted display text
 // is at most 1023 bytes.
+#include "api/wrappers/material_transfer.h"
 #include "engine/render/all_globals.h"
-#include "engine/wrappers/material_transfer.h"
 #include "platform/com/hglobal.h"
 #include "platform/user32/user32.h"
 

@@ -2,7 +2,7 @@
 // lists of an angular cam table that become Gantt operations. Every number handed on is finite;
 // a profile has an element per point, starting and ending flat, within its master and slave
 // ranges; the Gantt steps follow one another, one per list.
-#include "libs/geomcore/build3d/buildMCD.h"
+#include "plugin/geomcore/build3d/buildMCD.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // classifications, hatch numbering), then the operations that replace or remove nodes on the
 // document (update, unit base, filter, centre-line merge); the result must write and parse again.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/m2d/document.h"
+#include "plugin/meta/m2d/document.h"
 
 #include <cstddef>
 #include <cstdint>

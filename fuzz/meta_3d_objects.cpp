@@ -3,10 +3,10 @@
 // then the children walks and the document operations on the root; the result must write and parse
 // again.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/features/featgen.h"
-#include "libs/meta/m3d/annotationsets.h"
-#include "libs/meta/m3d/connections.h"
-#include "libs/meta/m3d/document.h"
+#include "plugin/meta/features/featgen.h"
+#include "plugin/meta/m3d/annotationsets.h"
+#include "plugin/meta/m3d/connections.h"
+#include "plugin/meta/m3d/document.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,10 +3,10 @@
 // mesh transforms, boxes and flatten. A built path must resolve to its member, an axis comparison
 // is 0, 1 or 2, a facet normal is unit or zero, and a recomputed box holds nothing or is ordered.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/auxiliary/meshpart.h"
-#include "libs/meta/m3d/assembly/mates.h"
+#include "plugin/meta/auxiliary/meshpart.h"
+#include "plugin/meta/m3d/assembly/mates.h"
 
-#include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "plugin/TviaMetaApi/metaread/metawalk.h"
 
 #include <cmath>
 #include <cstddef>

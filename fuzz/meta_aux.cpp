@@ -4,11 +4,11 @@
 // limits. Expansion must end within its bounds, and a generated name must never be empty or longer
 // than asked.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/auxiliary/creaopts.h"
-#include "libs/meta/auxiliary/inidata.h"
-#include "libs/meta/auxiliary/moduleoptions.h"
-#include "libs/meta/auxiliary/objnames.h"
-#include "libs/meta/auxiliary/shelldoc.h"
+#include "plugin/meta/auxiliary/creaopts.h"
+#include "plugin/meta/auxiliary/inidata.h"
+#include "plugin/meta/auxiliary/moduleoptions.h"
+#include "plugin/meta/auxiliary/objnames.h"
+#include "plugin/meta/auxiliary/shelldoc.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any text as a variable text: the header stays inside the text, the attributes it names are appended
 // once, and reading them back gives the values.
-#include "libs/meta/auxiliary/extattr.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
+#include "plugin/meta/auxiliary/extattr.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,12 +4,12 @@
 // replacement of its first feature with a history. Every pass stays within a node budget, and the
 // result must write and parse again.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/features/body.h"
-#include "libs/meta/features/pattern.h"
-#include "libs/meta/features/plane.h"
-#include "libs/meta/m3d/document.h"
+#include "plugin/meta/features/body.h"
+#include "plugin/meta/features/pattern.h"
+#include "plugin/meta/features/plane.h"
+#include "plugin/meta/m3d/document.h"
 
-#include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "plugin/TviaMetaApi/metaread/metawalk.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // a broken promise, and the walk over the nodes a document had before the operations ran.
 #pragma once
 
-#include "libs/TviaMetaApi/metaread/metaobject.h"
-#include "libs/TviaMetaApi/metaread/metatreeapi.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
+#include "plugin/TviaMetaApi/metaread/metaobject.h"
+#include "plugin/TviaMetaApi/metaread/metatreeapi.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // (references from positions of any value), every node is read as binary data, reference and
 // checksum, and the tree is written with the save chain; read back, every reference names the node
 // at its target's place.
-#include "libs/TviaMetaApi/metaread/metaref.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
+#include "plugin/TviaMetaApi/metaread/metaref.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,10 +6,10 @@
 // translations, runtime-class instances of annotations and classification lists; then the
 // document's own unit change, scale and transform.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/m3d/matrix.h"
-#include "libs/meta/parametric/paramclassify.h"
-#include "libs/meta/parametric/paramdocument.h"
-#include "libs/meta/parametric/runtimeclass.h"
+#include "plugin/meta/m3d/matrix.h"
+#include "plugin/meta/parametric/paramclassify.h"
+#include "plugin/meta/parametric/paramdocument.h"
+#include "plugin/meta/parametric/runtimeclass.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,15 +6,15 @@
 // itself, added as a file to an alternative-format representation, comes back byte for byte; a
 // missing file attaches nothing.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/auxiliary/geomreps.h"
-#include "libs/meta/features/blend.h"
-#include "libs/meta/features/detaillevel.h"
-#include "libs/meta/features/featgen.h"
-#include "libs/meta/m3d/annotations.h"
-#include "libs/meta/m3d/annotationsets.h"
-#include "libs/meta/m3d/document.h"
-#include "libs/meta/m3d/drilling.h"
-#include "libs/meta/m3d/part.h"
+#include "plugin/meta/auxiliary/geomreps.h"
+#include "plugin/meta/features/blend.h"
+#include "plugin/meta/features/detaillevel.h"
+#include "plugin/meta/features/featgen.h"
+#include "plugin/meta/m3d/annotations.h"
+#include "plugin/meta/m3d/annotationsets.h"
+#include "plugin/meta/m3d/document.h"
+#include "plugin/meta/m3d/drilling.h"
+#include "plugin/meta/m3d/part.h"
 
 #include <unistd.h>
 

@@ -6,11 +6,11 @@
 // of every PART and ASSEMBLY node in it (at most 64), each within a node budget; every drilling made keeps a
 // history; the result writes and parses again.
 #include "fuzz/meta_fuzz.h"
-#include "libs/TviaMetaApi/metaread/metawalk.h"
-#include "libs/meta/features/drillrecog.h"
-#include "libs/meta/features/mirror.h"
-#include "libs/meta/features/patterndetect.h"
-#include "libs/meta/features/sketch/sketch.h"
+#include "plugin/TviaMetaApi/metaread/metawalk.h"
+#include "plugin/meta/features/drillrecog.h"
+#include "plugin/meta/features/mirror.h"
+#include "plugin/meta/features/patterndetect.h"
+#include "plugin/meta/features/sketch/sketch.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // base instances, and filled and given defaults from the definitions. Cyclic and oversize classes
 // must be refused, not followed.
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/parametric/runtimeclass.h"
+#include "plugin/meta/parametric/runtimeclass.h"
 
 #include <cstddef>
 #include <cstdint>

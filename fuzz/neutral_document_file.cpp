@@ -1,8 +1,8 @@
 // A neutral model document file as the catalog's batch conversion and loadTRV3 read it: any bytes
 // give a document or none, and a document's nodes can be walked and its root named.
-#include "cadlink/commandsupport.h"
 #include "fuzz/meta_fuzz.h"
-#include "libs/meta/m3d/document.h"
+#include "plugin/cadlink/commandsupport.h"
+#include "plugin/meta/m3d/document.h"
 
 #include <cstdio>
 #include <cstdlib>

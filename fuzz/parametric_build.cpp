@@ -3,11 +3,11 @@
 // of the builder's failure forms (errorC, or the proxies' exception of category "NX" or "NXOpen"),
 // never with anything else. The document's pool folder is the run's own, whatever it names.
 #include "fuzz/meta_fuzz.h"
-#include "libs/geomcore/errors.h"
-#include "libs/geomcore/helpers.h"
-#include "libs/geomcore/parametric/buildnxparam.h"
-#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/geomcore/errors.h"
+#include "plugin/geomcore/helpers.h"
+#include "plugin/geomcore/parametric/buildnxparam.h"
+#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/run_folder.h"
 
 #include <unistd.h>

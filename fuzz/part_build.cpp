@@ -4,10 +4,10 @@
 // or a script's exception), never with anything else. Every part and assembly of the document is
 // made in a folder of the run's own, whatever its settings name.
 #include "fuzz/meta_fuzz.h"
-#include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/helpers.h"
-#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/geomcore/build3d/build3d.h"
+#include "plugin/geomcore/helpers.h"
+#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/run_folder.h"
 
 #include <unistd.h>

@@ -12,12 +12,7 @@
 // byte (0 none, 0xFF a raw 32-bit tag, else one of the plate's objects) and cursor byte (0 on the
 // plate's top face, 1 three raw doubles, else the origin).
 // With WQ5_FUZZ_SHOW set, each run prints its strategy, result and text for the user.
-#include "TviaCadXchg/base/TviaCadXchg.h"
 #include "bench/cadlink_installation.h"
-#include "cadlink/nxplacementmanager.h"
-#include "cadlink/placementSelection.h"
-#include "libs/TviaMetaApi/metaread/metaobject.h"
-#include "libs/cdlklib/uggeomtools.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -27,8 +22,13 @@
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ui.h"
-#include "tests/cadlink/placement_record.h"
+#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaMetaApi/metaread/metaobject.h"
+#include "plugin/cadlink/nxplacementmanager.h"
+#include "plugin/cadlink/placementSelection.h"
+#include "plugin/cdlklib/uggeomtools.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/plugin/cadlink/placement_record.h"
 
 #include <cstdio>
 #include <cstdlib>

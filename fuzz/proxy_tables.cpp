@@ -4,20 +4,20 @@
 // arguments in the data-stream byte form (b bool, i int, d double, s text of UTF-16 units, n empty,
 // o object, a array); every count is checked against the bytes left.
 #include "bench/catalog_installation.h"
-#include "libs/TviaCore/mzcomobjects.h"
-#include "libs/proxy/bindings/attribute_utils.h"
-#include "libs/proxy/bindings/command_forwarding.h"
-#include "libs/proxy/bindings/constant_factory.h"
-#include "libs/proxy/bindings/dialog_forwarding.h"
-#include "libs/proxy/bindings/factory_forwarding.h"
-#include "libs/proxy/bindings/info_forwarding.h"
-#include "libs/proxy/bindings/model_forwarding.h"
-#include "libs/proxy/bindings/option_forwarding.h"
-#include "libs/proxy/bindings/selection_forwarding.h"
-#include "libs/proxy/bindings/service_forwarding.h"
-#include "libs/proxy/bindings/thunks.h"
-#include "libs/proxy/bindings/window_forwarding.h"
 #include "platform/base/byte_cursor.h"
+#include "plugin/TviaCore/mzcomobjects.h"
+#include "plugin/proxy/bindings/attribute_utils.h"
+#include "plugin/proxy/bindings/command_forwarding.h"
+#include "plugin/proxy/bindings/constant_factory.h"
+#include "plugin/proxy/bindings/dialog_forwarding.h"
+#include "plugin/proxy/bindings/factory_forwarding.h"
+#include "plugin/proxy/bindings/info_forwarding.h"
+#include "plugin/proxy/bindings/model_forwarding.h"
+#include "plugin/proxy/bindings/option_forwarding.h"
+#include "plugin/proxy/bindings/selection_forwarding.h"
+#include "plugin/proxy/bindings/service_forwarding.h"
+#include "plugin/proxy/bindings/thunks.h"
+#include "plugin/proxy/bindings/window_forwarding.h"
 
 #include <cstdint>
 #include <cstdlib>

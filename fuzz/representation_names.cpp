@@ -3,15 +3,15 @@
 // the fixture's family is loaded). The input is a name for a family template, a plain part and a
 // component, and the same text split in three for the filtered list and the name the root builds.
 #include "bench/catalog_installation.h"
-#include "libs/proxy/core/prxFrame.h"
-#include "libs/proxy/core/prxModelDefinition.h"
-#include "libs/proxy/core/prxModelRepresentation.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_part.h"
+#include "plugin/proxy/core/prxFrame.h"
+#include "plugin/proxy/core/prxModelDefinition.h"
+#include "plugin/proxy/core/prxModelRepresentation.h"
 #include "tests/support/part_family.h"
 
 #include <cstdint>

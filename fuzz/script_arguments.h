@@ -3,9 +3,9 @@
 // the pool by an index byte. Every length is checked against the bytes left.
 #pragma once
 
-#include "libs/TviaCore/mzcomvariant.h"
 #include "platform/base/byte_cursor.h"
 #include "platform/catalog/api/dispatch.h"
+#include "plugin/TviaCore/mzcomvariant.h"
 
 #include <cstddef>
 #include <cstdint>

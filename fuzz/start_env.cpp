@@ -1,7 +1,7 @@
 // Start files are outside bytes: any file must read without harm, every definition must keep the
 // text it was read from, and expanding their values against each other must end within bounds.
-#include "libs/TviaCore/start_env.h"
-#include "libs/TviaCore/start_file.h"
+#include "plugin/TviaCore/start_env.h"
+#include "plugin/TviaCore/start_file.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Any bytes as the model data records an object file hands to the viewer's data listener: the
 // first byte chooses a part-list record (even) or a data record (odd), the rest is the record.
-#include "engine/viewer/viewer_records.h"
+#include "framework/viewer/viewer_records.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 // Any bytes as a ZIP archive in memory: the member list, then every member read the way its kind
 // allows. Every member handed out must lie within the archive.
-#include "persistence/zip/zip_archive_reader.h"
+#include "formats/zip/zip_archive_reader.h"
 
 #include <cstdint>
 #include <cstring>

@@ -34,7 +34,7 @@ cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_fi
 bin=$root/build/bench
 convert=$(find "$bin/cli/WQ5ConvertObject" -maxdepth 1 -type f -name WQ5ConvertObject)
 load=$(find "$bin/bench" -maxdepth 1 -type f -name load_object_file)
-render=$(find "$bin/engine/wrappers/tools/wq5render" -maxdepth 1 -type f -name wq5render)
+render=$(find "$bin/tools/wq5render" -maxdepth 1 -type f -name wq5render)
 
 mkdir -p "$work"
 cd "$work"

@@ -10,7 +10,12 @@ docs/layers.md, the targets and their direct links from the graph CMake writes
 - a link or an include points up the documented order, or two libraries depend on each other;
 - the table and the build disagree: a library without a line, a line without a library, a link
   its line does not name (or names without it), a source outside the library's folders, a file
-  of the system in no library's folder, an exception that is no longer needed.
+  of the system in no library's folder, an exception that is no longer needed;
+- the libraries of one top-level folder do not sit on consecutive lines of the order, so that the
+  folders, read in the order of their first line, would not show the layers.
+
+It also prints the count of upward folder arrows: pairs of top-level folders where a library of
+one links or includes a library of a folder that comes later in the order.
 
 Targets defined under tests/, fuzz/ and bench/ stand outside the order: they may include what
 they link. A header there belongs to the target that compiles the source of the same name, else
@@ -284,6 +289,24 @@ def main():
         if (source, header) not in used_exceptions:
             errors.append(f"{doc_name}:{line}: the exception {source} -> {header} is no longer needed; remove it")
 
+    # A top-level folder holds one layer: its libraries sit on consecutive lines of the order.
+    def top_folder(name):
+        row = by_name[name]
+        path = row.folders[0] if row.folders else (rel(targets[name]["dir"]) if name in targets else "")
+        return path.split("/")[0] or None
+
+    folder_of = {row.name: top_folder(row.name) for row in rows}
+    folder_rank, previous = {}, None
+    for row in rows:
+        folder = folder_of[row.name]
+        if folder is None:
+            continue
+        if folder in folder_rank and folder != previous:
+            errors.append(f"{doc_name}:{row.line}: {row.name} of {folder}/ sits after libraries of {previous}/: "
+                          f"the libraries of a folder sit on consecutive lines")
+        folder_rank.setdefault(folder, len(folder_rank))
+        previous = folder
+
     # Cycles among the libraries, over links and includes together.
     graph = {name: set(links[name]) & set(rank) for name in set(rank) & set(targets)}
     for owner, others in include_edges.items():
@@ -291,13 +314,20 @@ def main():
     for component in tarjan(graph):
         errors.append("these libraries depend on each other: " + ", ".join(component))
 
+    upward = {(folder_of[a], folder_of[b]) for a, others in graph.items() for b in others
+              if folder_of.get(a) and folder_of.get(b) and folder_rank[folder_of[b]] > folder_rank[folder_of[a]]}
+    for a, b in sorted(upward):
+        print(f"layers: upward folder arrow {a}/ -> {b}/")
+    arrows = f"{len(upward)} upward folder arrow(s)"
     if errors:
+        print("layers: " + arrows)
         for error in errors:
             print("layers: " + error)
         print(f"layers: {len(errors)} problem(s); the order and the reasons are in {doc_name}")
         return 1
     edges = sum(len(v) for v in graph.values())
-    print(f"layers: {len(rank)} lines, {len(targets)} targets, {len(files)} files, {edges} library edges: fine")
+    print(f"layers: {len(rank)} lines, {len(targets)} targets, {len(files)} files, {edges} library edges, "
+          + arrows + ": fine")
     return 0
 
 

@@ -32,7 +32,7 @@ echo
 # The converted house rendered into a picture.
 echo
 echo "wq5render $out/house.z3q $out/house.png"
-"$dir/engine/wrappers/tools/wq5render/wq5render" "$out/house.z3q" "$out/house.png" --size 1024x768 --supersample 2
+"$dir/tools/wq5render/wq5render" "$out/house.z3q" "$out/house.png" --size 1024x768 --supersample 2
 
 # The NX plug-in in the CAD host: the first start writes NX's menu files from the sample
 # installation's framework menu; NX started again reads them, shows the plug-in's buttons, and a
@@ -44,7 +44,7 @@ plugin=$(cd "$out/cadlink" && pwd)
 cp "$dir/platform/catalog/core/platform_catalog_core/TviaCore.dll" "$plugin/inst/bin/x86/64/"
 cp -r "$root/samples/cadlink/setup" "$plugin/setup"
 nxhost="$dir/platform/nxopen/tools/nxhost"
-library="$dir/cadlink/cadlink1872_64.so"
+library="$dir/plugin/cadlink/cadlink1872_64.so"
 export VELTRA="$plugin/inst" VELTRA_SETUP="$plugin/setup" VELTRA_USER="$plugin/user" VELTRA_NOSTARTENV=1
 echo
 echo "nxhost --library cadlink1872_64.so (first start)"

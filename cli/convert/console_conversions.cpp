@@ -1,8 +1,8 @@
 #include "cli/convert/convert_programs.h"
 
+#include "api/sessions/sessions.h"
 #include "converter/drivers/conversion_drivers.h"
 #include "converter/settings/texture_protection.h"
-#include "persistence/sessions/sessions.h"
 #include "platform/com/objbase.h"
 
 namespace {

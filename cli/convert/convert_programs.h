@@ -6,8 +6,8 @@
 // Both exit with 0 on success and -1 otherwise.
 #pragma once
 
+#include "api/sessions/p3d_params.h"
 #include "converter/drivers/conversion_progress.h"
-#include "persistence/sessions/p3d_params.h"
 
 #include <functional>
 #include <iosfwd>

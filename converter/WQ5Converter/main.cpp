@@ -4,8 +4,8 @@
 
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/mfc/winapp.h"
+#include "platform/usage/usage.h"
 #include "platform/win32/modules.h"
-#include "tools/usage/usage.h"
 
 #include <string>
 

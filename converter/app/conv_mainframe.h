@@ -8,7 +8,7 @@
 #include "converter/drivers/conversion_drivers.h"
 #include "framework/dialogs/dialog_container_if.h"
 #include "framework/frames/main_frame.h"
-#include "persistence/hierarchy/hierarchy.h"
+#include "framework/hierarchy/hierarchy.h"
 #include "platform/mfc/bars.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "converter/app/conv_view.h"
 
+#include "api/wrappers/qvh_wrappers.h"
 #include "converter/app/conv_doc.h"
 #include "converter/app/conv_view_host.h"
 #include "converter/app/conv_view_panel.h"
@@ -7,7 +8,6 @@
 #include "engine/render/all_globals.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/material_slots.h"
-#include "engine/wrappers/qvh_wrappers.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
 #include "framework/resources/resource_ids.h"

@@ -4,9 +4,9 @@
 // view through the control's private sink.
 #pragma once
 
+#include "api/wrappers/loaded_objects.h"
+#include "api/wrappers/qvh_wrappers.h"
 #include "converter/matselector/matselector.h"
-#include "engine/wrappers/loaded_objects.h"
-#include "engine/wrappers/qvh_wrappers.h"
 #include "framework/frames/child_frame.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/occ.h"

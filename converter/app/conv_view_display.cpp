@@ -1,6 +1,7 @@
 // The converter view's work on the document's objects: showing them and their lights in the
 // control, giving parts other materials, the light dialog, the preview object file and the
 // commands of the view.
+#include "api/wrappers/material_transfer.h"
 #include "converter/app/conv_app.h"
 #include "converter/app/conv_doc.h"
 #include "converter/app/conv_view.h"
@@ -16,7 +17,6 @@
 #include "engine/scene/loader_api.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_slots.h"
-#include "engine/wrappers/material_transfer.h"
 #include "framework/resources/checked_format.h"
 #include "platform/mfc/commondialog.h"
 #include "platform/mfc/exceptions.h"

@@ -4,8 +4,8 @@
 // separated from the parts that share it.
 #pragma once
 
-#include "engine/wrappers/loaded_objects.h"
-#include "engine/wrappers/qvh_wrappers.h"
+#include "api/wrappers/loaded_objects.h"
+#include "api/wrappers/qvh_wrappers.h"
 #include "framework/controls/material/material_pick_button.h"
 #include "framework/controls/qf_combo.h"
 #include "framework/dialogs/qf_dialog.h"

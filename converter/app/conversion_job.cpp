@@ -1,11 +1,11 @@
 #include "converter/app/conversion_job.h"
 
+#include "api/sessions/dll_handles.h"
 #include "converter/app/light_dialog.h"
 #include "converter/app/material_file.h"
 #include "converter/drivers/object_file_format.h"
 #include "engine/render/model_entries.h"
 #include "engine/scene/model_api.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/win32/files.h"
 
 Cwq5ConversionJob::Cwq5ConversionJob(const std::string& path, const P3DParams* params,

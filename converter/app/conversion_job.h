@@ -3,10 +3,10 @@
 // survive a reopening and the material file beside the source.
 #pragma once
 
+#include "api/sessions/p3d_params.h"
+#include "api/wrappers/loaded_objects.h"
 #include "engine/render/light_buffer_options.h"
 #include "engine/scene/light.h"
-#include "engine/wrappers/loaded_objects.h"
-#include "persistence/sessions/p3d_params.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "engine/scene/light.h"
 #include "framework/controls/colour/color_pick_button.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 
 #include <iterator>
 

@@ -1,5 +1,6 @@
 #include "converter/app/mat_items.h"
 
+#include "api/sessions/dll_handles.h"
 #include "converter/app/material_drag.h"
 #include "converter/app/material_saving.h"
 #include "converter/matselector/matselector.h"
@@ -13,7 +14,6 @@
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
 #include "persistence/db/node_ref.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
 #include "player/control/material_file.h"

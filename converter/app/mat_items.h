@@ -3,7 +3,7 @@
 // as a material file), the material file export itself and the texture-name dialog it asks.
 #pragma once
 
-#include "engine/wrappers/qvh_wrappers.h"
+#include "api/wrappers/qvh_wrappers.h"
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/views/items/node_constructors.h"
 #include "framework/views/items/view_items.h"

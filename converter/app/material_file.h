@@ -3,8 +3,8 @@
 // source shows them again. Layout and reading rules: docs/converter-app.md.
 #pragma once
 
+#include "api/wrappers/object_wrappers.h"
 #include "engine/scene/material_array.h"
-#include "engine/wrappers/object_wrappers.h"
 #include "platform/win32/base.h"
 
 #include <cstddef>

@@ -1,12 +1,12 @@
 #include "converter/app/material_saving.h"
 
+#include "api/wrappers/scene_to_bitmap.h"
 #include "converter/matselector/matselector.h"
 #include "engine/scene/loaded_part.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/records/material_blob.h"
 #include "engine/scene/records/material_record.h"
-#include "engine/wrappers/scene_to_bitmap.h"
 #include "framework/resources/resource_ids.h"
 #include "framework/views/items/view_items.h"
 #include "persistence/db/material_import.h"

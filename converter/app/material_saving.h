@@ -2,10 +2,10 @@
 // materials as nodes of the conversion database's material tree.
 #pragma once
 
-#include "engine/wrappers/loaded_objects.h"
-#include "engine/wrappers/qvh_wrappers.h"
+#include "api/wrappers/loaded_objects.h"
+#include "api/wrappers/qvh_wrappers.h"
 #include "framework/dialogs/db/db_dialogs.h"
-#include "persistence/hierarchy/hierarchy.h"
+#include "framework/hierarchy/hierarchy.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "engine/scene/imaging/image_codecs.h"
 #include "framework/resources/checked_format.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/base/utf.h"
 
 #include <cstring>

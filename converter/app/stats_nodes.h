@@ -4,7 +4,7 @@
 #pragma once
 
 #include "formats/p3d/p3d_statistics.h"
-#include "persistence/hierarchy/hierarchy.h"
+#include "framework/hierarchy/hierarchy.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // and changes the texture's no-embed protection, kept in the ".texdef" file beside the texture.
 #pragma once
 
-#include "engine/wrappers/qvh_wrappers.h"
+#include "api/wrappers/qvh_wrappers.h"
 #include "framework/dialogs/files/file_dialogs.h"
 
 #include <string>

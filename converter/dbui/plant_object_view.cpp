@@ -1,7 +1,7 @@
 // The 3D object of the plant details.
 #include "converter/dbui/plant_object_view.h"
 
-#include "engine/viewer/viewer.h"
+#include "framework/viewer/viewer.h"
 
 qorn3DViewer* CreatePlantObjectViewer(CWnd* host, const char* reference) {
     if (!host || !host->m_hWnd) return nullptr;

@@ -1,11 +1,11 @@
 #include "converter/drivers/conversion_drivers.h"
 
+#include "api/sessions/sessions.h"
+#include "api/wrappers/wrapper_helpers.h"
 #include "engine/scene/loader_api.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/util/file_helpers.h"
-#include "engine/wrappers/wrapper_helpers.h"
 #include "formats/codec/jpeg2000_image.h"
-#include "persistence/sessions/sessions.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/paths.h"

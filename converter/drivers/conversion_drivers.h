@@ -7,11 +7,11 @@
 // decides) and reaches the codec through its handle.
 #pragma once
 
+#include "api/sessions/dll_handles.h"
+#include "api/wrappers/loaded_objects.h"
 #include "converter/drivers/conversion_progress.h"
 #include "converter/drivers/object_file_format.h"
 #include "converter/settings/converter_settings.h"
-#include "engine/wrappers/loaded_objects.h"
-#include "persistence/sessions/dll_handles.h"
 
 #include <string>
 #include <vector>

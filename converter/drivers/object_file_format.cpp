@@ -1,6 +1,6 @@
 #include "converter/drivers/object_file_format.h"
 
-#include "engine/wrappers/wrapper_helpers.h"
+#include "api/wrappers/wrapper_helpers.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 #include "converter/matselector/layer_rules.h"
 #include "engine/scene/material_entries.h"
 #include "framework/resources/checked_format.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/colour/color_pick_button.h"
 #include "framework/controls/unit_edit.h"
-#include "persistence/units/units.h"
+#include "framework/units/units.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/win32/message_box.h"
 

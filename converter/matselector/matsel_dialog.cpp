@@ -4,6 +4,7 @@
 // Before the framework's resource ids, whose macros share names with its constants.
 #include "persistence/db/manager.h"
 
+#include "api/wrappers/qvh_wrappers.h"
 #include "converter/matselector/general_pages.h"
 #include "converter/matselector/layer_pages.h"
 #include "converter/matselector/matsel_save_dialog.h"
@@ -17,14 +18,13 @@
 #include "engine/scene/material_slots.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
-#include "engine/wrappers/qvh_wrappers.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/dialogs/db/db_dialogs.h"
 #include "framework/dialogs/dialog_container.h"
+#include "framework/hierarchy/hierarchy.h"
 #include "framework/messages/registered_messages.h"
 #include "persistence/db/database.h"
 #include "persistence/db/manager.h"
-#include "persistence/hierarchy/hierarchy.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/occ.h"

@@ -1,10 +1,10 @@
 // The save command of the selector dialog.
 #include "converter/matselector/matsel_save_dialog.h"
 
+#include "api/wrappers/qvh_wrappers.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/records/material_record.h"
-#include "engine/wrappers/qvh_wrappers.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/views/items/view_items.h"
 #include "persistence/db/database.h"

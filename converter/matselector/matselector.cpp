@@ -1,6 +1,7 @@
 // The selector's entries, its process-wide state and the dialog runner.
 #include "converter/matselector/matselector.h"
 
+#include "api/sessions/dll_handles.h"
 #include "converter/matselector/matsel_dialog.h"
 #include "converter/matselector/selector_globals.h"
 #include "engine/scene/records/material_blob.h"
@@ -8,7 +9,6 @@
 #include "framework/app/qf_winapp.h"
 #include "persistence/db/database.h"
 #include "persistence/db/manager.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/mfc/winapp.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // preview, the preview objects it shows, the default page flags, the registration of a host's
 // dialog creator and of the function that hosts the viewer control. Each answers an HRESULT (0 on
 // success). The same entries serve callers that link the library in and callers that reach it
-// through CqornMatSelectorDLL (persistence/sessions): RegisterMatSelectorEntries hands them over.
+// through CqornMatSelectorDLL (api/sessions): RegisterMatSelectorEntries hands them over.
 #pragma once
 
 #include "converter/matselector/material_page_data.h"
@@ -110,7 +110,7 @@ HRESULT FreeSelectorMaterialRecord(MaterialRecord** record);
 CQMSDialogCreatorInterface* RegisteredMaterialDialogCreator();
 ViewerControlCreator RegisteredViewerControlCreator();
 
-// Hands the entries to CqornMatSelectorDLL (persistence/sessions); a program that links the library
+// Hands the entries to CqornMatSelectorDLL (api/sessions); a program that links the library
 // in calls it once at start (tests call it per test).
 void RegisterMatSelectorEntries();
 

@@ -4,8 +4,8 @@
 // the texture search path, the texture protection check and the keeping of texture source bytes.
 #pragma once
 
+#include "api/sessions/p3d_params.h"
 #include "converter/settings/settings_profile.h"
-#include "persistence/sessions/p3d_params.h"
 
 #include <string>
 #include <vector>

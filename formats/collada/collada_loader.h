@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/scene/loaders.h"
-#include "persistence/zip/zip_archive_reader.h"
+#include "formats/zip/zip_archive_reader.h"
 #include "platform/com/object.h"
 
 #include <map>

@@ -9,11 +9,11 @@
 #include "platform/win32/locale.h"
 #include "platform/win32/modules.h"
 
+#include "api/wrappers/qvh_wrappers.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/model.h"
 #include "engine/scene/model_loading.h"
-#include "engine/wrappers/qvh_wrappers.h"
 
 #include <cmath>
 #include <map>

@@ -7,7 +7,7 @@
 #include "framework/app/splash.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/resource_ids.h"
-#include "persistence/units/units.h"
+#include "framework/units/units.h"
 #include "platform/com/activation.h"
 #include "platform/com/objbase.h"
 #include "platform/comctl32/commctrl.h"

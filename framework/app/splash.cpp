@@ -2,7 +2,7 @@
 
 #include "framework/app/qf_winapp.h"
 #include "framework/resources/checked_format.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/base/utf.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user32/dialogs.h"

@@ -4,7 +4,7 @@
 
 #include "framework/controls/linestyles/line_drawer.h"
 #include "framework/controls/scaled_bitmap_scope.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/font.h"
 

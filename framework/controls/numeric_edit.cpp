@@ -4,7 +4,7 @@
 #include "framework/expr/number_text.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/win32/locale.h"

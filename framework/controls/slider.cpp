@@ -3,7 +3,7 @@
 #include "engine/scene/imaging/drawing_helpers.h"
 #include "framework/controls/qf_button.h"
 #include "framework/messages/registered_messages.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdiplus/gdiplus.h"

@@ -2,7 +2,7 @@
 
 #include "framework/expr/number_text.h"
 #include "framework/messages/registered_messages.h"
-#include "persistence/units/units.h"
+#include "framework/units/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
 #include "framework/resources/resource_ids.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"
 

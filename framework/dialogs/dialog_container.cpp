@@ -9,7 +9,7 @@
 #include "framework/controls/window_class.h"
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/messages/registered_messages.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/base/little_endian.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdiplus/gdiplus.h"

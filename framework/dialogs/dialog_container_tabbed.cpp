@@ -2,7 +2,7 @@
 // occur; a strip of several pages shows them in a tab control, a tab group gets a second tab control
 // inside the first. Tab controls are kept between layouts and reused.
 #include "framework/dialogs/dialog_container.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/mfc/commctrl_wrappers.h"
 #include "platform/mfc/frame.h"

@@ -2,7 +2,7 @@
 #include "framework/dialogs/qf_dialog.h"
 
 #include "framework/messages/registered_messages.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/mfc/winapp.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "framework/controls/qf_button.h"
 #include "framework/messages/registered_messages.h"
 #include "framework/resources/checked_format.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/base/utf.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/frame.h"

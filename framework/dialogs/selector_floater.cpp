@@ -6,7 +6,7 @@
 #include "framework/controls/qf_button.h"
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/messages/registered_messages.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "framework/dialogs/multi_dialog_container.h"
 #include "framework/dialogs/selector_bar.h"
 #include "framework/messages/registered_messages.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/mfc/winapp.h"
 
 #include <algorithm>

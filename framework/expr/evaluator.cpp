@@ -1,7 +1,7 @@
 #include "framework/expr/evaluator.h"
 
 #include "framework/expr/scope.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/locale.h"

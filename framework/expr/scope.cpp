@@ -1,6 +1,6 @@
 #include "framework/expr/scope.h"
 
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 
 #include <array>
 #include <cctype>

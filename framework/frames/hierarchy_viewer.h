@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/frames/browser_frames.h"
-#include "persistence/hierarchy/hierarchy.h"
+#include "framework/hierarchy/hierarchy.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@
 // are opened and follows the hierarchy's notifications.
 #pragma once
 
+#include "framework/hierarchy/hierarchy.h"
 #include "framework/views/items/node_constructors.h"
-#include "persistence/hierarchy/hierarchy.h"
 #include "platform/mfc/ctrlview.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "persistence/tables/context_wrappers.h"
 
-#include "engine/wrappers/qvh_wrappers.h"
+#include "api/wrappers/qvh_wrappers.h"
 
 namespace persistence {
 

@@ -3,7 +3,7 @@
 // database object.
 #pragma once
 
-#include "engine/wrappers/material_transfer.h"
+#include "api/wrappers/material_transfer.h"
 #include "persistence/tables/blob_table.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // only the names.
 #pragma once
 
-#include "engine/wrappers/object_wrappers.h"
+#include "api/wrappers/object_wrappers.h"
 #include "persistence/container/stored_text.h"
 #include "persistence/tables/obj_to_id.h"
 

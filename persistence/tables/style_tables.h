@@ -4,9 +4,9 @@
 // owner of all tables creates first; writing a table therefore fills the tables it links to.
 #pragma once
 
-#include "engine/wrappers/drawing_styles.h"
-#include "engine/wrappers/line_styles.h"
-#include "engine/wrappers/part_list.h"
+#include "api/wrappers/drawing_styles.h"
+#include "api/wrappers/line_styles.h"
+#include "api/wrappers/part_list.h"
 #include "persistence/tables/obj_to_id.h"
 
 namespace persistence {

@@ -2,7 +2,7 @@
 // and read back by loading it again. Textures are told apart by engine object.
 #pragma once
 
-#include "engine/wrappers/qvh_wrappers.h"
+#include "api/wrappers/qvh_wrappers.h"
 #include "persistence/tables/obj_to_id.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "tests/support/dxf_to_meta.h"
 
-#include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "plugin/TviaMetaApi/metaread/metavalues.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>

@@ -1,8 +1,8 @@
 // dxf_to_meta in.dxf out.mtt: a DXF drawing as a neutral model document file (indented text).
 #include "tests/support/dxf_to_meta.h"
 
-#include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
+#include "plugin/TviaMetaApi/metaread/metaobject.h"
 
 #include <cstdio>
 #include <fstream>

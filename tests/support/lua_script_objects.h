@@ -4,9 +4,9 @@
 // (platform::catalog::script::RecordedCalls).
 #pragma once
 
-#include "libs/TviaCore/mzcomvariant.h"
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/script/lua_session.h"
+#include "plugin/TviaCore/mzcomvariant.h"
 
 #include <string>
 #include <string_view>

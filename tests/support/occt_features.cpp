@@ -1,6 +1,6 @@
 #include "tests/support/occt_features.h"
 
-#include "libs/meta/features/foreign.h"
+#include "plugin/meta/features/foreign.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>

@@ -3,7 +3,7 @@
 // real shapes into sketches. Test side only; the model links nothing of it.
 #pragma once
 
-#include "libs/meta/features/sketch/sketch.h"
+#include "plugin/meta/features/sketch/sketch.h"
 #include "tests/support/num_text.h"
 
 #include <TopoDS_Face.hxx>

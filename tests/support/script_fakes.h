@@ -2,9 +2,9 @@
 // values or errors and records every call, in order, with its arguments.
 #pragma once
 
-#include "libs/TviaCore/mzcombase.h"
-#include "libs/TviaCore/mzcomobjects.h"
-#include "libs/TviaCore/mzcomvariant.h"
+#include "plugin/TviaCore/mzcombase.h"
+#include "plugin/TviaCore/mzcomobjects.h"
+#include "plugin/TviaCore/mzcomvariant.h"
 
 #include <functional>
 #include <map>

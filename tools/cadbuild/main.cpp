@@ -14,18 +14,6 @@
 // new drawing file is made; --pick answers the screen pick (0,0 without it; "cancel" cancels it). The drawing
 // part is saved into the pool folder (a temporary one without --pool), its curves, notes and groups are
 // counted, and --png draws its sheet.
-#include "TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/TviaCore/mzcomstring.h"
-#include "libs/TviaMetaApi/metaread/metaobject.h"
-#include "libs/geomcore/build2d/build2d.h"
-#include "libs/geomcore/build3d/build3d.h"
-#include "libs/geomcore/errors.h"
-#include "libs/geomcore/helpers.h"
-#include "libs/geomcore/parametric/buildnxparam.h"
-#include "libs/geomcore/resources/module_resources.h"
-#include "libs/meta/m3d/document.h"
-#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/families.h"
@@ -36,7 +24,19 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_ui.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
+#include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/TviaCore/mzcomstring.h"
+#include "plugin/TviaMetaApi/metaread/metaobject.h"
+#include "plugin/geomcore/build2d/build2d.h"
+#include "plugin/geomcore/build3d/build3d.h"
+#include "plugin/geomcore/errors.h"
+#include "plugin/geomcore/helpers.h"
+#include "plugin/geomcore/parametric/buildnxparam.h"
+#include "plugin/geomcore/resources/module_resources.h"
+#include "plugin/meta/m3d/document.h"
+#include "plugin/proxy/bindings/cadException.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,17 +1,17 @@
 #include "tools/catalog-script/host_session.h"
 
-#include "TviaCadComm/TviaCadComm.h"
-#include "TviaCadComm/TviaCadCommVBS.h"
-#include "cadlink/cadlink.h"
-#include "cadlink/myAppProxy.h"
-#include "libs/TviaCore/mzcomengine.h"
-#include "libs/TviaCore/mzcomstring.h"
-#include "libs/TviaCore/mzcomvariant.h"
-#include "libs/TviaCore/mzsync.h"
-#include "libs/proxy/core/prxMTScriptingRootAdapter.h"
 #include "platform/catalog/core/control.h"
 #include "platform/nxopen/testing.h"
 #include "platform/win32/modules.h"
+#include "plugin/TviaCadComm/TviaCadComm.h"
+#include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/TviaCore/mzcomengine.h"
+#include "plugin/TviaCore/mzcomstring.h"
+#include "plugin/TviaCore/mzcomvariant.h"
+#include "plugin/TviaCore/mzsync.h"
+#include "plugin/cadlink/cadlink.h"
+#include "plugin/cadlink/myAppProxy.h"
+#include "plugin/proxy/core/prxMTScriptingRootAdapter.h"
 
 #include <atomic>
 #include <cstdlib>

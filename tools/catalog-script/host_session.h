@@ -4,8 +4,8 @@
 // Used by catalog-script and by the programs that walk the model the same way (bench, fuzz).
 #pragma once
 
-#include "libs/TviaCore/loader/mzcomdsp.h"
 #include "platform/catalog/script/lua_session.h"
+#include "plugin/TviaCore/loader/mzcomdsp.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,10 +8,10 @@
 // VELTRA_SETUP names, so that GetObject("iface.rivu") gives the plug-in's scripting root. With
 // --thread the script runs on a second thread and "iface.rivu" is the plug-in's thread adapter,
 // as the catalog framework reaches the CAD instance from its own threads.
-#include "libs/TviaCore/mzcomengine.h"
 #include "platform/catalog/script/lua_session.h"
+#include "platform/usage/usage.h"
+#include "plugin/TviaCore/mzcomengine.h"
 #include "tools/catalog-script/host_session.h"
-#include "tools/usage/usage.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // dialogview <bundle> <template id> <png> [script]: renders a dialog template of a resource
 // bundle to PNG, after the script's clicks and keys when one is given (a file, or the script
 // itself when no such file exists; see script.h).
+#include "platform/usage/usage.h"
 #include "tools/dialogview/render.h"
 #include "tools/dialogview/script.h"
-#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "engine/scene/texture.h"
 #include "framework/controls/linestyles/line_drawer.h"
 #include "platform/gdiplus/gdiplus.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cstdio>
 #include <cstdlib>

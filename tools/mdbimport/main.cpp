@@ -3,7 +3,7 @@
 // one line per table: its name, the rows copied and the rows the Jet file states.
 #include "platform/com/bstr.h"
 #include "platform/dao/dao.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <mdbtools.h>
 

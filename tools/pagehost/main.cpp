@@ -4,8 +4,8 @@
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 #include "platform/d3d9/gl/opengl.h"
+#include "platform/usage/usage.h"
 #include "tools/pagehost/host.h"
-#include "tools/usage/usage.h"
 
 #include <filesystem>
 #include <fstream>

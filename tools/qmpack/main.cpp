@@ -4,9 +4,9 @@
 //   qmpack <domain> <output.inc> <language>=<catalogue.ts>...
 //
 // The languages are given in the bundle's order; several may share a catalogue.
+#include "platform/usage/usage.h"
 #include "tools/qmpack/bundle.h"
 #include "tools/qmpack/catalogue.h"
-#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <fstream>

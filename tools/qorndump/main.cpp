@@ -5,7 +5,7 @@
 #include "persistence/container/reader/reader.h"
 
 #include "platform/base/little_endian.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cstdio>
 #include <cstring>

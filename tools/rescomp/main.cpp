@@ -6,8 +6,8 @@
 // --depfile writes a make-style rule naming the script and every file it read (included scripts
 // and headers, images, data files), so the build reruns the compiler when any of them changes.
 //   rescomp --embed bundle source.cpp
+#include "platform/usage/usage.h"
 #include "tools/rescomp/script.h"
-#include "tools/usage/usage.h"
 
 #include <cerrno>
 #include <cstdio>

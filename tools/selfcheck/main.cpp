@@ -1,8 +1,8 @@
 // A short check of the platform layer on this machine; `make demo` runs it until the console
 // converter exists.
 #include "platform/testing/seams.h"
+#include "platform/usage/usage.h"
 #include "platform/win32/base.h"
-#include "tools/usage/usage.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // tbview <bundle> <toolbar id> <mode> <png> [<width>x<height>] [wrap]: renders the QFTOOLBAR
 // resource of a bundle as a bar shows it in the mode (a mask), at its own extent or at the size
 // given, breaking it into rows with "wrap".
+#include "platform/usage/usage.h"
 #include "tools/tbview/render.h"
-#include "tools/usage/usage.h"
 
 #include <charconv>
 #include <cstdio>

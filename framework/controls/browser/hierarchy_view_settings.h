@@ -3,8 +3,8 @@
 // display defaults follow the application's behaviours 53, 119 and 118.
 #pragma once
 
+#include "framework/hierarchy/hierarchy.h"
 #include "framework/views/items/node_constructors.h"
-#include "persistence/hierarchy/hierarchy.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // entry had shown. The history knows its view only through CHLVHistoryView.
 #pragma once
 
-#include "persistence/hierarchy/hierarchy.h"
+#include "framework/hierarchy/hierarchy.h"
 
 #include <cstddef>
 #include <vector>

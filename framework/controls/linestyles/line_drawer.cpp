@@ -1,10 +1,10 @@
 #include "framework/controls/linestyles/line_drawer.h"
 
-#include "engine/wrappers/contour_shape.h"
-#include "engine/wrappers/planar_geometry.h"
-#include "engine/wrappers/poly2d.h"
-#include "engine/wrappers/polygon_list.h"
-#include "persistence/util/drawing_helpers.h"
+#include "api/wrappers/contour_shape.h"
+#include "api/wrappers/planar_geometry.h"
+#include "api/wrappers/poly2d.h"
+#include "api/wrappers/polygon_list.h"
+#include "framework/util/drawing_helpers.h"
 
 #include <memory>
 #include <optional>

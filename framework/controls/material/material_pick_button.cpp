@@ -1,5 +1,6 @@
 #include "framework/controls/material/material_pick_button.h"
 
+#include "api/wrappers/qvh_wrappers.h"
 #include "engine/render/impostors.h"
 #include "engine/render/model_entries.h"
 #include "engine/scene/animation/animated_model.h"
@@ -8,7 +9,6 @@
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
-#include "engine/wrappers/qvh_wrappers.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/custom_material_list.h"
 #include "framework/controls/material/custom_material_dlg.h"

@@ -5,9 +5,9 @@
 // the record's memory: it clears and refills it.
 #pragma once
 
-#include "engine/viewer/viewer.h"
+#include "api/sessions/dll_handles.h"
 #include "framework/controls/qf_button.h"
-#include "persistence/sessions/dll_handles.h"
+#include "framework/viewer/viewer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 #include "framework/dialogs/db/db_dialogs.h"
 
+#include "api/sessions/dll_handles.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/frames/browser_frames.h"
+#include "framework/hierarchy/db_nodes.h"
 #include "persistence/db/database.h"
-#include "persistence/hierarchy/db_nodes.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/mfc/exceptions.h"
 
 namespace fdb = framework::dialogs::db;

@@ -5,9 +5,9 @@
 
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/frames/hierarchy_viewer.h"
+#include "framework/hierarchy/hierarchy.h"
 #include "framework/views/items/node_constructors.h"
 #include "framework/views/items/view_items.h"
-#include "persistence/hierarchy/hierarchy.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "framework/app/system_version.h"
 #include "framework/controls/image_viewer.h"
 #include "framework/resources/resource_ids.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"

@@ -3,7 +3,7 @@
 #include "engine/render/model_entries.h"
 #include "framework/app/qf_winapp.h"
 #include "framework/resources/resource_ids.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 
 namespace {
 

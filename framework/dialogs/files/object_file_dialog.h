@@ -2,9 +2,9 @@
 // the built-in 3D viewer and collects the objects it showed.
 #pragma once
 
-#include "engine/viewer/viewer.h"
-#include "engine/wrappers/object_wrappers.h"
+#include "api/wrappers/object_wrappers.h"
 #include "framework/dialogs/files/file_dialogs.h"
+#include "framework/viewer/viewer.h"
 
 #include <memory>
 #include <vector>

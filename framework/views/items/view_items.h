@@ -5,8 +5,8 @@
 // decide which item class a node gets.
 #pragma once
 
+#include "framework/hierarchy/hierarchy.h"
 #include "framework/resources/resource_ids.h"
-#include "persistence/hierarchy/hierarchy.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/cstring.h"

@@ -5,9 +5,9 @@
 // 0 when the entry answers 0, with the answer when it is 1 to 255, else with 1; and with 1 when
 // the module or the entry cannot be found.
 #include "platform/d3d9/gl/opengl.h"
+#include "platform/usage/usage.h"
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
-#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <string>

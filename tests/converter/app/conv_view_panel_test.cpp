@@ -3,6 +3,7 @@
 // separating, the light list in the toolbar and the light dialog.
 #include "tests/converter/app/conv_view_fixture.h"
 
+#include "api/wrappers/material_transfer.h"
 #include "converter/app/conv_view_host.h"
 #include "converter/app/conv_view_panel.h"
 #include "converter/app/material_drag.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/material_slots.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
-#include "engine/wrappers/material_transfer.h"
 #include "formats/p3d/codec/p3d_encoder.h"
 #include "formats/p3d/codec/p3d_write_params.h"
 #include "framework/dialogs/container_dialog.h"

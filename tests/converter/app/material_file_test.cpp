@@ -2,12 +2,12 @@
 // objects, the older bare material array, and damaged files that stop where they stop.
 #include "converter/app/material_file.h"
 
+#include "api/wrappers/loaded_objects.h"
 #include "engine/render/model_entries.h"
 #include "engine/scene/loaded_part.h"
 #include "engine/scene/loader_api.h"
 #include "engine/scene/loaders.h"
 #include "engine/scene/material_slots.h"
-#include "engine/wrappers/loaded_objects.h"
 #include "platform/com/objbase.h"
 #include "tests/support/engine_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "converter/app/light_dialog.h"
 
 #include "engine/scene/light.h"
-#include "persistence/util/drawing_helpers.h"
+#include "framework/util/drawing_helpers.h"
 #include "platform/mfc/print_preview.h"
 #include "tests/converter/app_dialogs/converter_dialog_fixture.h"
 

@@ -3,14 +3,14 @@
 // open, and the entries reaching CqornDBUIDLL once linked in.
 #include "converter/dbui/db_entries.h"
 
+#include "api/sessions/dll_handles.h"
 #include "converter/dbui/export_wizard.h"
 #include "converter/dbui/plant_care.h"
 #include "converter/dbui/plant_details_dialog.h"
 #include "converter/dbui/plant_search_dialog.h"
 #include "framework/controls/image_viewer.h"
+#include "framework/hierarchy/db_nodes.h"
 #include "framework/resources/resource_ids.h"
-#include "persistence/hierarchy/db_nodes.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/comdlg32/commdlg.h"
 #include "platform/dao/dao.h"
 #include "platform/testing/driver/driver.h"

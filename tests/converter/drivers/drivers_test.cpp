@@ -1,7 +1,7 @@
 #include "converter/drivers/conversion_drivers.h"
 
+#include "api/wrappers/wrapper_helpers.h"
 #include "engine/render/resources.h"
-#include "engine/wrappers/wrapper_helpers.h"
 #include "formats/p3d/p3d_statistics.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/drivers/fake_encoder.h"

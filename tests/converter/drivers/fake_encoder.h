@@ -2,9 +2,9 @@
 // counts, fails on request, and records what it was given.
 #pragma once
 
+#include "api/sessions/dll_handles.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
-#include "persistence/sessions/dll_handles.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // installed): the run finishes with its summary line; and every model file of the source types,
 // converted one by one, is either refused or written as a whole object file holding the source's
 // triangles.
+#include "api/sessions/sessions.h"
 #include "cli/convert/convert_programs.h"
 #include "converter/drivers/conversion_drivers.h"
-#include "persistence/sessions/sessions.h"
 
 #include "tests/converter/drivers/object_file_check.h"
 #include "tests/support/engine_fixture.h"

@@ -2,6 +2,7 @@
 // frame's commands with their dialogs answered.
 #include "tests/converter/mainapp/mainapp_fixture.h"
 
+#include "api/wrappers/material_transfer.h"
 #include "converter/app/mat_bar.h"
 #include "converter/app/material_saving.h"
 #include "converter/app/texture_dialog.h"
@@ -11,13 +12,12 @@
 #include "engine/render/model_entries.h"
 #include "engine/scene/loaders.h"
 #include "engine/scene/material.h"
-#include "engine/viewer/viewer_impl.h"
-#include "engine/wrappers/material_transfer.h"
 #include "framework/app/shell_hooks.h"
 #include "framework/controls/toolbar/qf_toolbar.h"
 #include "framework/dialogs/db/db_dialogs.h"
 #include "framework/dialogs/files/object_file_dialog.h"
 #include "framework/toolbars/toolbar_manager.h"
+#include "framework/viewer/viewer_impl.h"
 #include "framework/views/list_views.h"
 #include "persistence/db/database.h"
 #include "persistence/db/loaders.h"

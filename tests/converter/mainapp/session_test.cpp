@@ -6,6 +6,8 @@
 // parts with this material" on and off, and a material pasted from the clipboard.
 #include "tests/converter/mainapp/mainapp_fixture.h"
 
+#include "api/wrappers/object_wrappers.h"
+#include "api/wrappers/qvh_wrappers.h"
 #include "converter/app/conv_view.h"
 #include "converter/app/conv_view_panel.h"
 #include "converter/app/mat_bar.h"
@@ -18,8 +20,6 @@
 #include "engine/scene/material.h"
 #include "engine/scene/material_slots.h"
 #include "engine/scene/object.h"
-#include "engine/wrappers/object_wrappers.h"
-#include "engine/wrappers/qvh_wrappers.h"
 #include "formats/p3d/codec/p3d_encoder.h"
 #include "formats/p3d/codec/p3d_write_params.h"
 #include "platform/win32/message_box.h"

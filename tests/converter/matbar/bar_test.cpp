@@ -2,8 +2,8 @@
 // order; the bar as the user sees it.
 #include "converter/app/mat_bar.h"
 
+#include "api/wrappers/part_list.h"
 #include "converter/app/mat_items.h"
-#include "engine/wrappers/part_list.h"
 #include "framework/app/drag_manager.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/converter/matbar/matbar_fixture.h"

@@ -4,7 +4,7 @@
 #include "converter/app/material_saving.h"
 #include "converter/matselector/matselector.h"
 #include "engine/scene/loader_api.h"
-#include "persistence/hierarchy/db_nodes.h"
+#include "framework/hierarchy/db_nodes.h"
 #include "platform/com/objbase.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/gdiplus/gdiplus.h"

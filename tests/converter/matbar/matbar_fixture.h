@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/scene/records/material_record.h"
+#include "framework/hierarchy/hierarchy.h"
 #include "persistence/db/database_impl.h"
-#include "persistence/hierarchy/hierarchy.h"
 #include "platform/user32/seams.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
 

@@ -3,10 +3,10 @@
 // the profile and hand back.
 #include "tests/converter/matselector/selector_fixture.h"
 
+#include "api/sessions/dll_handles.h"
 #include "converter/matselector/general_pages.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/message_box.h"
 

@@ -2,7 +2,7 @@
 // with conversion, feet and inches (read in metres, stepped with carries), and the label search.
 #include "framework/controls/unit_edit.h"
 #include "framework/messages/registered_messages.h"
-#include "persistence/units/units.h"
+#include "framework/units/units.h"
 #include "platform/win32/message_box.h"
 #include "tests/framework/controls/field_fixture.h"
 

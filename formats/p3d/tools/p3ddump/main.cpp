@@ -4,7 +4,7 @@
 // cannot be read (or the PLY file cannot be written).
 #include "formats/p3d/p3d_dump.h"
 #include "formats/p3d/p3d_mesh_dump.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // instances, records and the texture table). Exit status: 0 for a whole file, 1 for one that stops
 // early or wrong arguments, 2 when it cannot be read.
 #include "formats/wq5/wq5_dump.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cstdio>
 #include <fstream>

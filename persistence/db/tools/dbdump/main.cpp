@@ -11,8 +11,8 @@
 #include "persistence/db/record_set.h"
 #include "persistence/db/schema.h"
 #include "platform/dao/connection.h"
+#include "platform/usage/usage.h"
 #include "platform/win32/guid.h"
-#include "tools/usage/usage.h"
 
 #include <cstdio>
 #include <cstdlib>

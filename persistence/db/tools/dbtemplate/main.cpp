@@ -1,7 +1,7 @@
 // dbtemplate <file>: writes the empty object database that new databases are copied from (the
 // resource "RAW" 4901 of the language libraries): every table and index of schema.sql, no rows.
 #include "persistence/db/schema.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cstdio>
 #include <filesystem>

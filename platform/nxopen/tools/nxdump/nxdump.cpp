@@ -4,7 +4,7 @@
 //   nxdump [--no-bodies] PART...
 #include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/testing.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cstdio>
 #include <string>

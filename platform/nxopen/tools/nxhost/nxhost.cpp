@@ -20,7 +20,7 @@
 #include "platform/nxopen/tools/nxhost/desktop.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/ui/menubar.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -16,7 +16,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/tools/nxshot/marks.h"
 #include "platform/nxopen/tools/nxshot/sheet.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <algorithm>
 #include <cmath>

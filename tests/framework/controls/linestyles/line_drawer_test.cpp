@@ -2,9 +2,9 @@
 // sketch parameters handed on, extended lines, and the sink outputs.
 #include "framework/controls/linestyles/line_drawer.h"
 
+#include "api/wrappers/contour_shape.h"
 #include "engine/scene/polygon_with_holes.h"
 #include "engine/scene/texture.h"
-#include "engine/wrappers/contour_shape.h"
 #include "tests/framework/controls/linestyles/stroke_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 // renames it and accepts, or cancels.
 // Pictures: snapshots/material_pick_button.png (the dialog with its buttons and live previews)
 // and snapshots/custom_materials.png (the popup with two remembered slots).
+#include "api/wrappers/qvh_wrappers.h"
 #include "converter/matselector/matsel_dialog.h"
 #include "converter/matselector/matselector.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
-#include "engine/wrappers/qvh_wrappers.h"
 #include "framework/controls/custom_material_list.h"
 #include "framework/controls/material/custom_material_dlg.h"
 #include "framework/controls/material/material_pick_button.h"

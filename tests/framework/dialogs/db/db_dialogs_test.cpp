@@ -3,12 +3,12 @@
 // texture dialog's preset pictures and cells, a failed delete, and the pictures of every dialog.
 #include "framework/dialogs/db/db_dialogs.h"
 
+#include "api/sessions/dll_handles.h"
 #include "engine/scene/imaging/image_codecs.h"
 #include "engine/scene/records/material_record.h"
 #include "framework/dialogs/files/object_file_dialog.h"
+#include "framework/hierarchy/db_nodes.h"
 #include "persistence/db/database_impl.h"
-#include "persistence/hierarchy/db_nodes.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/base/utf.h"
 #include "platform/gdi/draw.h"
 #include "platform/mfc/commctrl_wrappers.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/app/qf_winapp.h"
+#include "framework/hierarchy/hierarchy.h"
 #include "framework/views/items/node_constructors.h"
-#include "persistence/hierarchy/hierarchy.h"
 #include "platform/mfc/frame.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A folder tree beside the list of the selected folder's content, over the small hierarchy of the
 // fixture, written as PNG.
-#include "engine/wrappers/part_list.h"
+#include "api/wrappers/part_list.h"
 #include "framework/views/list_views.h"
 #include "framework/views/tree_views.h"
 #include "platform/testing/driver/driver.h"

@@ -1,7 +1,7 @@
 // The extended and item list views: dragging rows (onto the view itself, onto other windows,
 // outside any window), the drag image, focus that follows the mouse, the Delete key, icon spacing
 // and the routed handlers a derived view replaces.
-#include "engine/wrappers/part_list.h"
+#include "api/wrappers/part_list.h"
 #include "framework/app/drag_manager.h"
 #include "framework/controls/toolbar/user_chunk_clients.h"
 #include "framework/messages/registered_messages.h"

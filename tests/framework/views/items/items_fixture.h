@@ -4,9 +4,9 @@
 // for the item list view (two image lists, the folder overlay, rows filled by their items).
 #pragma once
 
+#include "framework/hierarchy/db_nodes.h"
 #include "framework/views/items/node_constructors.h"
 #include "persistence/db/database_impl.h"
-#include "persistence/hierarchy/db_nodes.h"
 #include "platform/mfc/frame.h"
 #include "tests/framework/dialogs/files/file_dialog_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -1,10 +1,10 @@
 // View items over database nodes: what their rows show, which commands their menus offer and
 // what the commands do to the node, the database and the frames around the list.
+#include "api/sessions/dll_handles.h"
+#include "api/wrappers/part_list.h"
 #include "converter/dbui/db_entries.h"
-#include "engine/wrappers/part_list.h"
 #include "framework/resources/resource_ids.h"
 #include "framework/views/items/node_constructors.h"
-#include "persistence/sessions/dll_handles.h"
 #include "platform/com/hglobal.h"
 #include "platform/comdlg32/commdlg.h"
 #include "platform/dao/statement_log.h"

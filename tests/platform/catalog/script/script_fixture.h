@@ -2,13 +2,13 @@
 // records the calls scripts make on it.
 #pragma once
 
-#include "libs/TviaCore/mzcomdata.h"
-#include "libs/TviaCore/mzcomstring.h"
-#include "libs/TviaCore/mzcomvariant.h"
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/api/object.h"
 #include "platform/catalog/script/lua_session.h"
-#include "tests/libs/TviaCore/runtime_test_support.h"
+#include "plugin/TviaCore/mzcomdata.h"
+#include "plugin/TviaCore/mzcomstring.h"
+#include "plugin/TviaCore/mzcomvariant.h"
+#include "tests/plugin/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>
 

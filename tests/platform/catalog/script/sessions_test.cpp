@@ -1,6 +1,6 @@
 // Lua objects crossing between sessions, also between the core module's framework session and a
 // session of this program: each stays an object of the session that made it.
-#include "libs/TviaCore/mzcomengine.h"
+#include "plugin/TviaCore/mzcomengine.h"
 #include "tests/platform/catalog/script/script_fixture.h"
 
 namespace wq5test {

@@ -1,7 +1,7 @@
 // pdmctl --socket PATH COMMAND ...: lists and makes items, folders and datasets of a running
 // pdmserver, imports part files as items and shows the check-ins.
 #include "platform/nxopen/pdm/client.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // pdmserver --store DIR --socket PATH [--max-connections N] [--max-buffered BYTES]: serves one
 // data-management store on a Unix-domain socket until SIGTERM or SIGINT.
 #include "platform/nxopen/pdm/server.h"
-#include "tools/usage/usage.h"
+#include "platform/usage/usage.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,0 +1,37 @@
+// The attribute interface: identifier, descriptor, method table and the conversion of script
+// objects that answer "cadAttributeC".
+#include "plugin/proxy/bindings/forwarding.h"
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+#define TVIA_CAD_SELF cadAttributeC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kAttributeRows[] = {
+#include "plugin/proxy/bindings/members/cadAttribute.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kAttributeTable, kAttributeRows);
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadAttributeC, kAttributeTable.data());
+
+template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadAttributeC>();
+    if (cadAttributeC* native = nativeProxy<cadAttributeC>(object.get()))
+        return ProxyPtrT<cadAttributeC>(native);
+    mzComStringC type;
+    if (TviaCadXchg::invokeDispatchMethod0String(object, mzComStringC("GetObjectType"), kInvokeMethod,
+                                                 type) != 0)
+        type = mzComStringC();
+    if (type == cadAttributeC::className())
+        return ProxyPtrT<cadAttributeC>(new cadAttributeVBST<cadAttributeC>(object));
+    throw cadExceptionC(mzComStringC(kUnknownDispatchType));
+}
+
+} // namespace TviaCadProxies

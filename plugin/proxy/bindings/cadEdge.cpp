@@ -1,0 +1,38 @@
+// The edge: its kind, faces and vertices, and the conversion that chooses the kind by the script's edge type
+// answer.
+#include "plugin/proxy/bindings/geometry_forwarding.h"
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+#define TVIA_CAD_SELF cadEdgeC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kEdgeRows[] = {
+#include "plugin/proxy/bindings/members/cadEdge.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kEdgeTable, kEdgeRows);
+
+template <class T> ProxyPtrT<cadEdgeC> As(const mzIDispatchC& object) {
+    return ProxyPtrT<cadEdgeC>(dispatchToProxy<T>(object).get());
+}
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadEdgeC, kEdgeTable.data());
+
+// Every other answer, an empty or failed one included, is the unknown kind.
+template <> ProxyPtrT<cadEdgeC> dispatchToProxy<cadEdgeC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadEdgeC>();
+    if (cadEdgeC* native = nativeProxy<cadEdgeC>(object.get())) return ProxyPtrT<cadEdgeC>(native);
+    const mzComStringC type = queryTypeAnswer(object, "GetEdgeType");
+    if (type == cadLineEdgeC::className()) return As<cadLineEdgeC>(object);
+    if (type == cadArcEdgeC::className()) return As<cadArcEdgeC>(object);
+    return As<cadUnknownEdgeC>(object);
+}
+
+} // namespace TviaCadProxies

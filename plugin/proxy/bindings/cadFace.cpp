@@ -1,0 +1,39 @@
+// The face: its kind, edges and mesh, and the conversion that chooses the kind by the script's face type
+// answer.
+#include "plugin/proxy/bindings/geometry_forwarding.h"
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+#define TVIA_CAD_SELF cadFaceC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kFaceRows[] = {
+#include "plugin/proxy/bindings/members/cadFace.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kFaceTable, kFaceRows);
+
+template <class T> ProxyPtrT<cadFaceC> As(const mzIDispatchC& object) {
+    return ProxyPtrT<cadFaceC>(dispatchToProxy<T>(object).get());
+}
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadFaceC, kFaceTable.data());
+
+// Every other answer, an empty or failed one included, is the unknown kind.
+template <> ProxyPtrT<cadFaceC> dispatchToProxy<cadFaceC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadFaceC>();
+    if (cadFaceC* native = nativeProxy<cadFaceC>(object.get())) return ProxyPtrT<cadFaceC>(native);
+    const mzComStringC type = queryTypeAnswer(object, "GetFaceType");
+    if (type == cadPlaneFaceC::className()) return As<cadPlaneFaceC>(object);
+    if (type == cadCylinderFaceC::className()) return As<cadCylinderFaceC>(object);
+    if (type == cadConeFaceC::className()) return As<cadConeFaceC>(object);
+    return As<cadUnknownFaceC>(object);
+}
+
+} // namespace TviaCadProxies

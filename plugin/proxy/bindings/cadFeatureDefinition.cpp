@@ -1,0 +1,51 @@
+// The feature definition: type, status, owner, groups, patterns and geometry, and the conversion
+// that chooses the kind by the script's feature type answer.
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/model_forwarding.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+template <class T> ProxyPtrT<cadFeatureDefinitionC> AsFeature(const mzIDispatchC& object) {
+    return ProxyPtrT<cadFeatureDefinitionC>(dispatchToProxy<T>(object).get());
+}
+
+#define TVIA_CAD_SELF cadFeatureDefinitionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kFeatureDefinitionRows[] = {
+#include "plugin/proxy/bindings/members/cadFeatureDefinition.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kFeatureDefinitionTable, kFeatureDefinitionRows);
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionC, kFeatureDefinitionTable.data());
+
+void requireFeatureObject(const mzIDispatchC& object) {
+    if (queryTypeAnswer(object, "GetObjectType") != cadFeatureDefinitionC::className())
+        throw cadExceptionC(mzComStringC(kUnknownDispatchType));
+}
+
+// A feature of a kind is handed to that kind's conversion, which asks both questions again.
+template <>
+ProxyPtrT<cadFeatureDefinitionC> dispatchToProxy<cadFeatureDefinitionC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadFeatureDefinitionC>();
+    if (cadFeatureDefinitionC* native = nativeProxy<cadFeatureDefinitionC>(object.get()))
+        return ProxyPtrT<cadFeatureDefinitionC>(native);
+    requireFeatureObject(object);
+    const mzComStringC type = queryTypeAnswer(object, "GetFeatureType");
+    if (type == mzComStringC("cadUnknownFeatureDefinitionC"))
+        return ProxyPtrT<cadFeatureDefinitionC>(new cadFeatureDefinitionVBST<cadFeatureDefinitionC>(object));
+    if (type == cadComponentFeatureDefinitionC::className())
+        return AsFeature<cadComponentFeatureDefinitionC>(object);
+    if (type == cadCsysFeatureDefinitionC::className()) return AsFeature<cadCsysFeatureDefinitionC>(object);
+    if (type == cadPlaneFeatureDefinitionC::className()) return AsFeature<cadPlaneFeatureDefinitionC>(object);
+    if (type == cadAxisFeatureDefinitionC::className()) return AsFeature<cadAxisFeatureDefinitionC>(object);
+    throw cadExceptionC(mzComStringC(kUnknownFeatureType));
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,40 @@
+// The geometry item: its kind, and the conversion that chooses a vertex, an edge or a face by the
+// script's item type answer.
+#include "plugin/proxy/bindings/geometry_forwarding.h"
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+#define TVIA_CAD_SELF cadGeometryItemC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kGeometryItemRows[] = {
+#include "plugin/proxy/bindings/members/cadGeometryItem.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kGeometryItemTable, kGeometryItemRows);
+
+template <class T> ProxyPtrT<cadGeometryItemC> AsItem(const mzIDispatchC& object) {
+    return ProxyPtrT<cadGeometryItemC>(dispatchToProxy<T>(object).get());
+}
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadGeometryItemC, kGeometryItemTable.data());
+
+// An item of a type not known here, or whose type query fails, is null: no exception.
+template <> ProxyPtrT<cadGeometryItemC> dispatchToProxy<cadGeometryItemC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadGeometryItemC>();
+    if (cadGeometryItemC* native = nativeProxy<cadGeometryItemC>(object.get()))
+        return ProxyPtrT<cadGeometryItemC>(native);
+    const mzComStringC type = queryTypeAnswer(object, "GetGeometryItemType");
+    if (type == cadVertexC::className()) return AsItem<cadVertexC>(object);
+    if (type == cadEdgeC::className()) return AsItem<cadEdgeC>(object);
+    if (type == cadFaceC::className()) return AsItem<cadFaceC>(object);
+    return ProxyPtrT<cadGeometryItemC>();
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,50 @@
+// The model representation: names, groups, exports, features, components and the creation of
+// coordinate-system, plane and axis features. Several rows fetch their arguments in another order
+// than first to last (modelRepresentationFetch).
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/model_forwarding.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+using R = cadModelRepresentationC;
+using Fetch = modelRepresentationFetch;
+
+// The axis number comes as a double and is truncated toward zero; one that no int can hold is a
+// type mismatch rather than an undefined conversion.
+ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(R& self, const mzComStringC& name,
+                                                            const ProxyPtrT<cadCsysFeatureDefinitionC>& csys,
+                                                            double axis, double offset) {
+    if (!(axis > -2147483649.0 && axis < 2147483648.0)) raiseTypeCastError();
+    return self.CreateCsysOffsetPlane(name, csys, static_cast<int32_t>(axis), offset);
+}
+
+mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection,
+                                    const mzComVariantC& representation, int32_t value,
+                                    const mzComVariantC& object) {
+    const mzIDispatchC script = dispatchPtrFromVariant(object);
+    const ProxyPtrT<cadModelRepresentationC> other = variantToProxy<cadModelRepresentationC>(representation);
+    return self.SearchComponents(variantToProxy<cadSelectionC>(selection), other, value, script);
+}
+
+#define TVIA_CAD_SELF cadModelRepresentationC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kModelRepresentationRows[] = {
+#include "plugin/proxy/bindings/members/cadModelRepresentation.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kModelRepresentationTable, kModelRepresentationRows);
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kModelRepresentationTable.data());
+
+template <>
+ProxyPtrT<cadModelRepresentationC> dispatchToProxy<cadModelRepresentationC>(const mzIDispatchC& object) {
+    return typedToProxy<cadModelRepresentationC, cadModelRepresentationVBST>(object);
+}
+
+} // namespace TviaCadProxies

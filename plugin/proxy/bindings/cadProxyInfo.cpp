@@ -1,0 +1,37 @@
+// Proxy information: identifier, descriptor, method table and the conversion of script objects.
+#include "plugin/proxy/bindings/info_forwarding.h"
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+using P = cadProxyInfoC;
+
+template <pageMemC<mzComStringC> (P::*List)()> mzComVariantArrayC ListRow(P& info) {
+    return textArray((info.*List)());
+}
+
+#define TVIA_CAD_SELF cadProxyInfoC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kProxyInfoRows[] = {
+#include "plugin/proxy/bindings/members/cadProxyInfo.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kProxyInfoTable, kProxyInfoRows);
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadProxyInfoC, kProxyInfoTable.data());
+
+// A native proxy information is used itself; any other object is wrapped without a type query.
+template <> ProxyPtrT<cadProxyInfoC> dispatchToProxy<cadProxyInfoC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadProxyInfoC>();
+    if (cadProxyInfoC* native = nativeProxy<cadProxyInfoC>(object.get()))
+        return ProxyPtrT<cadProxyInfoC>(native);
+    return ProxyPtrT<cadProxyInfoC>(new cadProxyInfoVBSC(object));
+}
+
+} // namespace TviaCadProxies

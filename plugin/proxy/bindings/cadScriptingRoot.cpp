@@ -1,0 +1,159 @@
+// The scripting root: identifier, descriptor, method table, its own operations and the conversion
+// of script objects.
+#include "plugin/proxy/bindings/attribute_utils.h"
+#include "plugin/proxy/bindings/constant_factory.h"
+#include "plugin/proxy/bindings/dialog_forwarding.h"
+#include "plugin/proxy/bindings/factory_forwarding.h"
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/service_forwarding.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+#include <atomic>
+
+namespace TviaCadProxies {
+
+namespace {
+
+// The framework script manager's extension; the plug-in uses only its package load, the twentieth
+// operation after those of mzIUnknown.
+struct mzScriptMgrExtI : mzIUnknown {
+    MZ_INTERFACE_ID(mzScriptMgrExtI)
+    virtual mzStatus reserved1() = 0;
+    virtual mzStatus reserved2() = 0;
+    virtual mzStatus reserved3() = 0;
+    virtual mzStatus reserved4() = 0;
+    virtual mzStatus reserved5() = 0;
+    virtual mzStatus reserved6() = 0;
+    virtual mzStatus reserved7() = 0;
+    virtual mzStatus reserved8() = 0;
+    virtual mzStatus reserved9() = 0;
+    virtual mzStatus reserved10() = 0;
+    virtual mzStatus reserved11() = 0;
+    virtual mzStatus reserved12() = 0;
+    virtual mzStatus reserved13() = 0;
+    virtual mzStatus reserved14() = 0;
+    virtual mzStatus reserved15() = 0;
+    virtual mzStatus reserved16() = 0;
+    virtual mzStatus reserved17() = 0;
+    virtual mzStatus reserved18() = 0;
+    virtual mzStatus reserved19() = 0;
+    virtual mzStatus loadPackage(void* context, const mzComStringC& package, const mzComStringC& options,
+                                 mzComPtrT<mzIUnknown>& first, mzComPtrT<mzIUnknown>& second) = 0;
+
+protected:
+    ~mzScriptMgrExtI() = default;
+};
+
+// Taken by the first root of the module, whether or not the hand-over then succeeds, so the package
+// is handed over at most once even when roots are made on several threads at the same time.
+std::atomic<int> g_packageHandedOver{0};
+
+void HandOverPackage() {
+    int expected = 0;
+    if (!g_packageHandedOver.compare_exchange_strong(expected, 1)) return;
+    mzComPtrT<mzIUnknown> object;
+    if (createScriptManagerByName("vuredoru.scriptmanager", object) != mzStatusOk || !object) return;
+    const auto manager = mzComPtrT<mzScriptMgrExtI>::queryFrom(object.get());
+    if (!manager) return;
+    mzComPtrT<mzIUnknown> first, second;
+    (void)manager->loadPackage(nullptr, mzComStringC("package.cadproxy.core"), mzComStringC(), first, second);
+}
+
+} // namespace
+
+cadScriptingRootC::cadScriptingRootC() {
+    // Created and released at once; the object itself is not used.
+    (void)createDispatchByName(mzComStringC("vuredoru.matrix4x4"));
+    HandOverPackage();
+}
+
+ProxyPtrT<cadConstantFactoryC> cadScriptingRootC::GetConstantFactory() {
+    return ProxyPtrT<cadConstantFactoryC>(new cadConstantFactoryVBSC);
+}
+ProxyPtrT<cadObjectFactoryC> cadScriptingRootC::GetObjectFactory() {
+    return ProxyPtrT<cadObjectFactoryC>(new cadObjectFactoryVBSC);
+}
+ProxyPtrT<cadAttributeUtilsC> cadScriptingRootC::GetAttributeUtils() {
+    return ProxyPtrT<cadAttributeUtilsC>(new cadAttributeUtilsVBSC);
+}
+ProxyPtrT<cadDialogManagerC> cadScriptingRootC::GetDialogManager() {
+    return ProxyPtrT<cadDialogManagerC>(new cadDialogManagerVBST<cadDialogManagerC>);
+}
+ProxyPtrT<cadExportManagerC> cadScriptingRootC::GetExportManager() {
+    return ProxyPtrT<cadExportManagerC>(new cadExportManagerVBST<cadExportManagerC>);
+}
+
+namespace {
+
+using S = cadScriptingRootC;
+template <auto Op> using V = variantAnswerT<Op>;
+
+// The three framework services are made by the rows themselves, as no root replaces them.
+mzComVariantC ConstantFactoryRow(S&) {
+    return proxyToVariant(ProxyPtrT<cadConstantFactoryC>(new cadConstantFactoryVBSC));
+}
+mzComVariantC ObjectFactoryRow(S&) {
+    return proxyToVariant(ProxyPtrT<cadObjectFactoryC>(new cadObjectFactoryVBSC));
+}
+mzComVariantC AttributeUtilsRow(S&) {
+    return proxyToVariant(ProxyPtrT<cadAttributeUtilsC>(new cadAttributeUtilsVBSC));
+}
+int32_t ConfigureRow(S& root, const mzComVariantC& object) {
+    return root.Configure(dispatchPtrFromVariant(object));
+}
+mzComVariantC OpenRow(S& root, const mzComStringC& name) {
+    return proxyToVariant(root.OpenDocument(name));
+}
+// A value without an object is an empty dictionary.
+mzComVariantC OpenWithParametersRow(S& root, const mzComStringC& name, const mzComVariantC& parameters) {
+    return proxyToVariant(
+        root.OpenDocument(name, TviaComApi::DictionaryObj(dispatchPtrFromVariant(parameters))));
+}
+int32_t CloseRow(S& root, const mzComVariantC& document) {
+    return root.CloseDocument(variantToProxy<cadDocumentC>(document));
+}
+mzComVariantArrayC DocumentsRow(S& root) {
+    const pageMemC<ProxyPtrT<cadDocumentC>> documents = root.GetDocuments();
+    mzComVariantArrayC array;
+    for (int64_t i = 0; i < documents.size(); ++i)
+        array.append(proxyToVariant(documents[i]));
+    return array;
+}
+mzComVariantC WindowByDocumentRow(S& root, const mzComVariantC& document) {
+    return proxyToVariant(root.GetWindowByDocument(variantToProxy<cadDocumentC>(document)));
+}
+mzComVariantC DocumentByWindowRow(S& root, const mzComVariantC& window) {
+    return proxyToVariant(root.GetDocumentByWindow(variantToProxy<cadWindowC>(window)));
+}
+mzComVariantC CreateWindowRow(S& root, const mzComVariantC& document, const mzComVariantC& definition,
+                              const mzComVariantC& representation, const mzComVariantC& object) {
+    return proxyToVariant(root.CreateDocumentWindow(
+        variantToProxy<cadDocumentC>(document), variantToProxy<cadModelDefinitionC>(definition),
+        variantToProxy<cadModelRepresentationC>(representation), dispatchPtrFromVariant(object)));
+}
+
+using A = argVariant;
+
+// The managers the root finds come before the two it makes; the one-argument OpenDocument first.
+#define TVIA_CAD_SELF cadScriptingRootC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kScriptingRootRows[] = {
+#include "plugin/proxy/bindings/members/cadScriptingRoot.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kScriptingRootTable, kScriptingRootRows);
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadScriptingRootC, kScriptingRootTable.data());
+
+// A native root is used directly; any other object is wrapped without a type query.
+template <> ProxyPtrT<cadScriptingRootC> dispatchToProxy<cadScriptingRootC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadScriptingRootC>();
+    if (cadScriptingRootC* native = nativeProxy<cadScriptingRootC>(object.get()))
+        return ProxyPtrT<cadScriptingRootC>(native);
+    return ProxyPtrT<cadScriptingRootC>(new cadScriptingRootVBST<cadScriptingRootC>(object));
+}
+
+} // namespace TviaCadProxies

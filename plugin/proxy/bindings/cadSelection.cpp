@@ -1,0 +1,78 @@
+// Selections, selection filters and filter callbacks: identifiers, descriptors, method tables and
+// the conversions of script objects.
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/selection_forwarding.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+using S = cadSelectionC;
+using B = cadSelectionFilterCallbackC;
+
+// The context and the object come through the conversions that ask for the script object's type.
+int32_t SetContextRow(S& selection, const mzComVariantC& context) {
+    return selection.SetContext(variantToProxy<cadModelRepresentationC>(context));
+}
+int32_t SetObjectRow(S& selection, const mzComVariantC& object) {
+    return selection.SetObject(variantToProxy<cadObjectC>(object));
+}
+
+// The only row that guards its call: a native callback's cadExceptionC reaches the script as the
+// execute error with its own code, category and text.
+bool GuardedAcceptsRow(B& callback, const ProxyPtrT<cadSelectionC>& selection,
+                       const ProxyPtrT<cadSelectionQueryC>& query, const mzComVariantC& value) {
+    try {
+        return callback.Accepts(selection, query, value);
+    } catch (const cadExceptionC& e) {
+        detail::raiseFromCadException(e);
+    }
+}
+
+#define TVIA_CAD_SELF cadSelectionC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionRows[] = {
+#include "plugin/proxy/bindings/members/cadSelection.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionTable, kSelectionRows);
+
+#define TVIA_CAD_SELF cadSelectionFilterC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionFilterRows[] = {
+#include "plugin/proxy/bindings/members/cadSelectionFilter.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionFilterTable, kSelectionFilterRows);
+
+#define TVIA_CAD_SELF cadSelectionFilterCallbackC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionFilterCallbackRows[] = {
+#include "plugin/proxy/bindings/members/cadSelectionFilterCallback.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionFilterCallbackTable, kSelectionFilterCallbackRows);
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable.data());
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable.data());
+
+template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object) {
+    return nativeOrWrapped<cadSelectionC, cadSelectionVBST>(object);
+}
+template <> ProxyPtrT<cadSelectionFilterC> dispatchToProxy<cadSelectionFilterC>(const mzIDispatchC& object) {
+    return nativeOrWrapped<cadSelectionFilterC, cadSelectionFilterVBST>(object);
+}
+template <>
+ProxyPtrT<cadSelectionFilterCallbackC>
+dispatchToProxy<cadSelectionFilterCallbackC>(const mzIDispatchC& object) {
+    return nativeOrWrapped<cadSelectionFilterCallbackC, cadSelectionFilterCallbackVBST>(object);
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,31 @@
+// The selection manager: identifier, descriptor, method table and the conversion of script objects.
+// The table's result rows are spelled with a capital; the forwarders call the script's lower-case
+// "resultSucceeded", "resultAborted" and "resultFailed".
+#include "plugin/proxy/bindings/interface_definition.h"
+#include "plugin/proxy/bindings/selection_forwarding.h"
+#include "plugin/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+#define TVIA_CAD_SELF cadSelectionManagerC
+#define CAD_MEMBER TVIA_CAD_ROW
+constexpr numberedRowS kSelectionManagerRows[] = {
+#include "plugin/proxy/bindings/members/cadSelectionManager.inc"
+};
+#undef CAD_MEMBER
+#undef TVIA_CAD_SELF
+TVIA_CAD_TABLE(kSelectionManagerTable, kSelectionManagerRows);
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionManagerC, kSelectionManagerTable.data());
+
+// A native manager is used itself; a script manager is wrapped without a type query.
+template <>
+ProxyPtrT<cadSelectionManagerC> dispatchToProxy<cadSelectionManagerC>(const mzIDispatchC& object) {
+    return nativeOrWrapped<cadSelectionManagerC, cadSelectionManagerVBST>(object);
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,129 @@
+// The forwarding layers of the geometry: items, vertices, edges and faces, each layer over the one
+// below and all over cadObjectVBST<T>. Only the concrete kinds are ever made: a bare geometry
+// item, edge or face has no wrapper of its own.
+#pragma once
+
+#include "plugin/proxy/bindings/forwarding.h"
+#include "plugin/proxy/bindings/values.h"
+
+namespace TviaCadProxies {
+
+// A list answer: read as an array (a conversion failure otherwise), one entry per element in the
+// array's order, an element that is no object a null entry.
+template <class E> pageMemC<ProxyPtrT<E>> forwardList(const mzIDispatchC& object, const char* method) {
+    const mzComVariantArrayC array = forwardTyped<mzComVariantArrayC>(object, method);
+    pageMemC<ProxyPtrT<E>> list;
+    list.resize(array.count());
+    for (int32_t i = 0; i < array.count(); ++i)
+        list[i] = variantToProxy<E>(array.at(i));
+    return list;
+}
+
+// A vector answer; never a conversion failure.
+inline vectorC3d<double> forwardVector(const mzIDispatchC& object, const char* method) {
+    return variantToVector(forwardRaw(object, method));
+}
+inline matrixC4x4<double> forwardMatrix(const mzIDispatchC& object, const char* method) {
+    return variantToMatrix(forwardRaw(object, method));
+}
+
+template <class T> class cadGeometryItemVBST : public cadObjectVBST<T> {
+public:
+    using cadObjectVBST<T>::cadObjectVBST;
+    mzComStringC GetObjectType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
+    }
+};
+
+template <class T> class cadVertexVBST : public cadGeometryItemVBST<T> {
+public:
+    using cadGeometryItemVBST<T>::cadGeometryItemVBST;
+    mzComStringC GetGeometryItemType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
+    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadVertex.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadEdgeVBST : public cadGeometryItemVBST<T> {
+public:
+    using cadGeometryItemVBST<T>::cadGeometryItemVBST;
+    mzComStringC GetGeometryItemType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
+    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadEdge.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadArcEdgeVBST : public cadEdgeVBST<T> {
+public:
+    using cadEdgeVBST<T>::cadEdgeVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadArcEdge.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadLineEdgeVBST : public cadEdgeVBST<T> {
+public:
+    using cadEdgeVBST<T>::cadEdgeVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadLineEdge.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadUnknownEdgeVBST : public cadEdgeVBST<T> {
+public:
+    using cadEdgeVBST<T>::cadEdgeVBST;
+};
+
+template <class T> class cadFaceVBST : public cadGeometryItemVBST<T> {
+public:
+    using cadGeometryItemVBST<T>::cadGeometryItemVBST;
+    mzComStringC GetGeometryItemType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
+    }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadFace.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadPlaneFaceVBST : public cadFaceVBST<T> {
+public:
+    using cadFaceVBST<T>::cadFaceVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadPlaneFace.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadCylinderFaceVBST : public cadFaceVBST<T> {
+public:
+    using cadFaceVBST<T>::cadFaceVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadCylinderFace.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadConeFaceVBST : public cadFaceVBST<T> {
+public:
+    using cadFaceVBST<T>::cadFaceVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadConeFace.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadUnknownFaceVBST : public cadFaceVBST<T> {
+public:
+    using cadFaceVBST<T>::cadFaceVBST;
+};
+
+// The conversion of a kind: a native proxy of the kind as itself, any other script object wrapped
+// anew without asking its type.
+template <class T, template <class> class Wrapper> ProxyPtrT<T> kindToProxy(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<T>();
+    if (T* native = nativeProxy<T>(object.get())) return ProxyPtrT<T>(native);
+    return ProxyPtrT<T>(new Wrapper<T>(object));
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,172 @@
+// The forwarding layers of the selection model: selections, filters and filter callbacks,
+// workflows, contexts and their finished callbacks, queries with their query and finished
+// callbacks, and the selection manager. Each holds one script object and calls it by name.
+#pragma once
+
+#include "plugin/proxy/bindings/forwarding.h"
+#include "plugin/proxy/bindings/values.h"
+
+namespace TviaCadProxies {
+
+// The conversion of the selection model's interfaces: null is null, a native proxy of the interface
+// is used itself, any other object is wrapped without a type query.
+template <class I, template <class> class Wrapper> ProxyPtrT<I> nativeOrWrapped(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<I>();
+    if (I* native = nativeProxy<I>(object.get())) return ProxyPtrT<I>(native);
+    return ProxyPtrT<I>(new Wrapper<I>(object));
+}
+
+template <class T> class cadSelectionVBST : public T {
+public:
+    explicit cadSelectionVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelection.inc"
+#undef CAD_MEMBER
+    int32_t SetPoint(vectorC3d<double> point) override {
+        return forwardTyped<int32_t>(m_dispatch, "SetPoint", vectorToVariant(point));
+    }
+    int32_t SetHighlight(bool enable) override {
+        return forwardTyped<int32_t>(m_dispatch, "SetHighlight", int32_t{enable ? 1 : 0});
+    }
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+// A filter and a filter callback are asked the same question in the same form.
+inline bool forwardAccepts(const mzIDispatchC& object, const ProxyPtrT<cadSelectionC>& selection,
+                           const ProxyPtrT<cadSelectionQueryC>& query, const mzComVariantC& value) {
+    return forwardTyped<bool>(object, "Accepts", selection, query, value);
+}
+
+template <class T> class cadSelectionFilterVBST : public T {
+public:
+    explicit cadSelectionFilterVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionFilter.inc"
+#undef CAD_MEMBER
+    bool Accepts(ProxyPtrT<cadSelectionC> selection, ProxyPtrT<cadSelectionQueryC> query,
+                 mzComVariantC value) override {
+        return forwardAccepts(m_dispatch, selection, query, value);
+    }
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+template <class T> class cadSelectionFilterCallbackVBST : public T {
+public:
+    explicit cadSelectionFilterCallbackVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+    bool Accepts(ProxyPtrT<cadSelectionC> selection, ProxyPtrT<cadSelectionQueryC> query,
+                 mzComVariantC value) override {
+        return forwardAccepts(m_dispatch, selection, query, value);
+    }
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+template <class T> class cadSelectionWorkflowVBST : public T {
+public:
+    explicit cadSelectionWorkflowVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionWorkflow.inc"
+#undef CAD_MEMBER
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+// The query-finished level; contexts build on it.
+template <class T> class cadSelectionQueryFinishedVBST : public T {
+public:
+    explicit cadSelectionQueryFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionQueryFinished.inc"
+#undef CAD_MEMBER
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+template <class T> class cadSelectionContextVBST : public cadSelectionQueryFinishedVBST<T> {
+public:
+    using cadSelectionQueryFinishedVBST<T>::cadSelectionQueryFinishedVBST;
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionContext.inc"
+#undef CAD_MEMBER
+};
+
+template <class T> class cadSelectionContextFinishedVBST : public T {
+public:
+    explicit cadSelectionContextFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
+#undef CAD_MEMBER
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+template <class T> class cadSelectionQueryVBST : public T {
+public:
+    explicit cadSelectionQueryVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionQuery.inc"
+#undef CAD_MEMBER
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+template <class T> class cadSelectionQueryCallbackVBST : public T {
+public:
+    explicit cadSelectionQueryCallbackVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionQueryCallback.inc"
+#undef CAD_MEMBER
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+// The manager's result texts are read from script methods that begin in lower case.
+template <class T> class cadSelectionManagerVBST : public T {
+public:
+    explicit cadSelectionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+#define CAD_MEMBER TVIA_CAD_FORWARD
+#include "plugin/proxy/bindings/members/cadSelectionManager.inc"
+#undef CAD_MEMBER
+    mzComStringC ResultSucceeded() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "resultSucceeded");
+    }
+    mzComStringC ResultAborted() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "resultAborted");
+    }
+    mzComStringC ResultFailed() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "resultFailed");
+    }
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+} // namespace TviaCadProxies
