@@ -387,6 +387,45 @@ bool PartsDisjoint(const std::vector<ModelPartEntry>& parts, UINT faceCount) {
     return true;
 }
 
+// Lines: no part reaches past the line vertices there are (within the vertex limit); the parts'
+// groups then follow each other. The number of line vertices (0 when no part keeps a line).
+UINT PlaceLineGroups(std::vector<ModelPartEntry>& parts, UINT maxVertices, UINT lineCount,
+                     std::vector<uint32_t>& groupStarts) {
+    const uint64_t available = std::min<uint64_t>(maxVertices, 2 * uint64_t{lineCount}) & ~uint64_t{1};
+    bool any = false;
+    for (ModelPartEntry& part : parts) {
+        if (uint64_t{part.lineStart} + 2 * uint64_t{part.lineCount} > available)
+            part.lineCount =
+                part.lineStart + 2 <= available ? static_cast<uint32_t>((available - part.lineStart) / 2) : 0;
+        any = any || part.lineCount > 0;
+    }
+    if (!any) return 0;
+    uint32_t start = 0;
+    for (ModelPartEntry& part : parts) {
+        groupStarts.push_back(start);
+        part.lineStart = start;
+        start += 2 * part.lineCount;
+    }
+    return start;
+}
+
+// The line vertices as given, or made from the segments' short ends with a normal per segment.
+std::vector<ModelVertex> LineVertices(const ModelBuildDesc& d, UINT count) {
+    std::vector<ModelVertex> lines(count);
+    if (d.lineVertices) {
+        std::copy(d.lineVertices, d.lineVertices + count, lines.begin());
+        return lines;
+    }
+    for (UINT s = 0; s < count / 2; ++s) {
+        const ShortVertex& a = d.lineEnds[2 * s];
+        const ShortVertex& b = d.lineEnds[2 * s + 1];
+        const D3DXVECTOR3 n = SegmentNormal(a.position, b.position);
+        lines[2 * s] = LineVertex(a, n);
+        lines[2 * s + 1] = LineVertex(b, n);
+    }
+    return lines;
+}
+
 } // namespace
 
 void Model_::Build(const ModelBuildDesc& d) {
@@ -415,28 +454,8 @@ void Model_::Build(const ModelBuildDesc& d) {
         Init();
     };
 
-    // Lines: no part reaches past the line vertices there are (within the vertex limit).
-    const bool hasLineData = d.lineCount && (d.lineVertices || d.lineEnds);
-    if (hasLineData) {
-        const uint64_t available = std::min<uint64_t>(maxVertices, 2 * uint64_t{d.lineCount}) & ~uint64_t{1};
-        bool any = false;
-        for (ModelPartEntry& part : parts) {
-            if (uint64_t{part.lineStart} + 2 * uint64_t{part.lineCount} > available)
-                part.lineCount = part.lineStart + 2 <= available
-                                     ? static_cast<uint32_t>((available - part.lineStart) / 2)
-                                     : 0;
-            any = any || part.lineCount > 0;
-        }
-        if (any) {
-            uint32_t start = 0;
-            for (ModelPartEntry& part : parts) {
-                lineGroupStarts.push_back(start);
-                part.lineStart = start;
-                start += 2 * part.lineCount;
-            }
-            lineVertexCount = start;
-        }
-    }
+    if (d.lineCount && (d.lineVertices || d.lineEnds))
+        lineVertexCount = PlaceLineGroups(parts, maxVertices, d.lineCount, lineGroupStarts);
     // Light sources.
     for (UINT i = 0; i < d.lightSourceCount && d.lightSources; ++i) {
         const float* r = d.lightSources + 8 * static_cast<size_t>(i);
@@ -588,18 +607,7 @@ void Model_::Build(const ModelBuildDesc& d) {
                                                              std::vector<SectionExtra*>{});
     // Line vertices.
     if (lineVertexCount) {
-        std::vector<ModelVertex> lines(lineVertexCount);
-        if (d.lineVertices) {
-            std::copy(d.lineVertices, d.lineVertices + lineVertexCount, lines.begin());
-        } else {
-            for (UINT s = 0; s < lineVertexCount / 2; ++s) {
-                const ShortVertex& a = d.lineEnds[2 * s];
-                const ShortVertex& b = d.lineEnds[2 * s + 1];
-                const D3DXVECTOR3 n = SegmentNormal(a.position, b.position);
-                lines[2 * s] = LineVertex(a, n);
-                lines[2 * s + 1] = LineVertex(b, n);
-            }
-        }
+        const std::vector<ModelVertex> lines = LineVertices(d, lineVertexCount);
         SetLineVertices(lineVertexCount, lines.data());
     }
     AttachPartRecords(d.animation, d.animationById);

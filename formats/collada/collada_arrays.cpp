@@ -87,21 +87,10 @@ std::vector<Piece> CutPieces(std::string_view doc, const std::vector<Candidate>&
     return pieces;
 }
 
-} // namespace
-
-std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc, char* disposable) {
-    lists_.clear();
-    taken_.clear();
-    discarded_.clear();
-    if (disposable && disposable != doc.data()) return std::nullopt;
-    // UTF-16 and UTF-32 documents: the DOM converts them first.
-    if (doc.size() >= 2 && (static_cast<unsigned char>(doc[0]) >= 0xFE || doc[0] == 0 || doc[1] == 0))
-        return std::nullopt;
-    if (doc.find(kMark) != std::string_view::npos) return std::nullopt;
-
+// The lists worth taking, in document order: long texts that their own element's end tag closes;
+// nothing when a document type declaration may change what the texts mean.
+std::optional<std::vector<Candidate>> FindCandidates(std::string_view doc) {
     std::vector<Candidate> found;
-    std::string out;
-    size_t copied = 0; // doc[copied..] is not in out yet
     size_t i = 0;
     while (true) {
         i = doc.find('<', i);
@@ -167,9 +156,12 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc, char
         i = close;
     }
 
-    // Which lists are plainly written and how many numbers each piece holds, on several threads;
-    // then the numbers themselves, each piece into its own place in its list.
-    std::vector<Piece> pieces = CutPieces(doc, found);
+    return found;
+}
+
+// Which pieces are plainly written and how many numbers each holds, on several threads; a list is
+// plain when all its pieces are.
+void CountPieces(std::vector<Piece>& pieces, std::vector<Candidate>& found) {
     engine::util::RunSlotsInParallel(
         pieces.size(),
         [&](size_t k) {
@@ -183,54 +175,41 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc, char
         engine::util::kMaxLoadThreads);
     for (const Piece& piece : pieces)
         found[piece.candidate].plain = found[piece.candidate].plain && piece.plain;
-    std::vector<size_t> sizes(found.size(), 0);
-    for (Piece& piece : pieces) {
-        piece.offset = sizes[piece.candidate];
-        sizes[piece.candidate] += piece.count;
+}
+
+// Reads one piece's numbers into its place in its list; with disposable bytes the whole pages of
+// the text read are given back.
+void ReadPiece(Piece& piece, const Candidate& candidate, std::string_view doc, char* disposable) {
+    if (!candidate.list) return;
+    size_t written = 0;
+    if (candidate.list->isFloat) {
+        written = ParseFloatListInto(piece.text, candidate.list->floats.data() + piece.offset, piece.count);
+    } else {
+        int32_t* into = candidate.list->ints.data() + piece.offset;
+        ForEachInt(piece.text, [&](int32_t v) {
+            if (written == piece.count) return false;
+            into[written++] = v;
+            return true;
+        });
     }
-    for (size_t c = 0; c < found.size(); ++c) {
-        Candidate& candidate = found[c];
-        if (!candidate.plain) continue;
-        auto list = std::make_shared<ColladaNumberList>();
-        list->isFloat = candidate.kind == ListKind::kFloats;
-        candidate.list = list.get();
-        if (out.empty()) out.reserve(doc.size() / 64 + 4096);
-        out.append(doc.substr(copied, candidate.begin - copied));
-        out.append(kMark);
-        out.append(std::to_string(lists_.size()));
-        lists_.push_back(std::move(list));
-        copied = candidate.end;
+    // The counting and the reading see the same numbers; should they ever not, the list
+    // is read again on one thread (ReadAgain).
+    piece.exact = written == piece.count;
+    // A piece read is text no one needs again: the owner lets its pages go now rather
+    // than holding the whole document beside its numbers.
+    if (disposable && piece.exact) {
+        const uintptr_t page = SystemPageSize();
+        const auto from = reinterpret_cast<uintptr_t>(piece.text.data());
+        const uintptr_t first = (from + page - 1) / page * page;
+        const uintptr_t last = (from + piece.text.size()) / page * page;
+        if (last > first && DiscardVirtualMemory(reinterpret_cast<void*>(first), last - first) == 0)
+            piece.discarded = {first - reinterpret_cast<uintptr_t>(doc.data()), last - first};
     }
-    const auto readPiece = [&](size_t k) {
-        Piece& piece = pieces[k];
-        const Candidate& candidate = found[piece.candidate];
-        if (!candidate.list) return;
-        size_t written = 0;
-        if (candidate.list->isFloat) {
-            written =
-                ParseFloatListInto(piece.text, candidate.list->floats.data() + piece.offset, piece.count);
-        } else {
-            int32_t* into = candidate.list->ints.data() + piece.offset;
-            ForEachInt(piece.text, [&](int32_t v) {
-                if (written == piece.count) return false;
-                into[written++] = v;
-                return true;
-            });
-        }
-        // The counting and the reading see the same numbers; should they ever not, the list
-        // is read again on one thread below.
-        piece.exact = written == piece.count;
-        // A piece read is text no one needs again: the owner lets its pages go now rather
-        // than holding the whole document beside its numbers.
-        if (disposable && piece.exact) {
-            const uintptr_t page = SystemPageSize();
-            const auto from = reinterpret_cast<uintptr_t>(piece.text.data());
-            const uintptr_t first = (from + page - 1) / page * page;
-            const uintptr_t last = (from + piece.text.size()) / page * page;
-            if (last > first && DiscardVirtualMemory(reinterpret_cast<void*>(first), last - first) == 0)
-                piece.discarded = {first - reinterpret_cast<uintptr_t>(doc.data()), last - first};
-        }
-    };
+}
+
+// Reads every piece of the lists taken.
+void ReadPieces(std::vector<Piece>& pieces, const std::vector<Candidate>& found,
+                const std::vector<size_t>& sizes, std::string_view doc, char* disposable) {
     // With disposable bytes the lists are read a batch at a time, each list sized just before its
     // batch, so that the numbers made so far and the text still to read are what is held, rather
     // than the whole text beside all the numbers.
@@ -251,9 +230,97 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc, char
                 list->ints.resize(sizes[pieces[k].candidate]);
         }
         engine::util::RunSlotsInParallel(
-            last - first, [&](size_t k) { readPiece(first + k); }, engine::util::kMaxLoadThreads);
+            last - first,
+            [&](size_t k) {
+                ReadPiece(pieces[first + k], found[pieces[first + k].candidate], doc, disposable);
+            },
+            engine::util::kMaxLoadThreads);
         first = last;
     }
+}
+
+// Reads a list again whose pieces did not read as counted. The text of the pieces read may be gone
+// when the bytes were disposable: those keep their numbers, the others are read again (pieces end
+// at blanks, so this gives the numbers of the whole text).
+void ReadAgain(const Candidate& candidate, size_t index, const std::vector<Piece>& pieces,
+               std::string_view doc, char* disposable) {
+    if (disposable) {
+        ColladaNumberList& list = *candidate.list;
+        std::vector<float> floats;
+        std::vector<int32_t> ints;
+        for (const Piece& piece : pieces) {
+            if (piece.candidate != index) continue;
+            if (list.isFloat && piece.exact) {
+                floats.insert(floats.end(), list.floats.begin() + piece.offset,
+                              list.floats.begin() + piece.offset + piece.count);
+            } else if (piece.exact) {
+                ints.insert(ints.end(), list.ints.begin() + piece.offset,
+                            list.ints.begin() + piece.offset + piece.count);
+            } else if (list.isFloat) {
+                std::vector<float> read;
+                ParseFloatList(piece.text, read);
+                floats.insert(floats.end(), read.begin(), read.end());
+            } else {
+                std::vector<int32_t> read;
+                ParseIntList(piece.text, read);
+                ints.insert(ints.end(), read.begin(), read.end());
+            }
+        }
+        list.floats.swap(floats);
+        list.ints.swap(ints);
+        return;
+    }
+    const std::string_view text = doc.substr(candidate.begin, candidate.end - candidate.begin);
+    if (candidate.list->isFloat) {
+        candidate.list->floats.clear();
+        ParseFloatList(text, candidate.list->floats);
+    } else {
+        candidate.list->ints.clear();
+        ParseIntList(text, candidate.list->ints);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc, char* disposable) {
+    lists_.clear();
+    taken_.clear();
+    discarded_.clear();
+    if (disposable && disposable != doc.data()) return std::nullopt;
+    // UTF-16 and UTF-32 documents: the DOM converts them first.
+    if (doc.size() >= 2 && (static_cast<unsigned char>(doc[0]) >= 0xFE || doc[0] == 0 || doc[1] == 0))
+        return std::nullopt;
+    if (doc.find(kMark) != std::string_view::npos) return std::nullopt;
+
+    std::optional<std::vector<Candidate>> candidates = FindCandidates(doc);
+    if (!candidates) return std::nullopt;
+    std::vector<Candidate>& found = *candidates;
+    std::string out;
+    size_t copied = 0; // doc[copied..] is not in out yet
+
+    // Which lists are plainly written and how many numbers each piece holds, on several threads;
+    // then the numbers themselves, each piece into its own place in its list.
+    std::vector<Piece> pieces = CutPieces(doc, found);
+    CountPieces(pieces, found);
+    std::vector<size_t> sizes(found.size(), 0);
+    for (Piece& piece : pieces) {
+        piece.offset = sizes[piece.candidate];
+        sizes[piece.candidate] += piece.count;
+    }
+    for (size_t c = 0; c < found.size(); ++c) {
+        Candidate& candidate = found[c];
+        if (!candidate.plain) continue;
+        auto list = std::make_shared<ColladaNumberList>();
+        list->isFloat = candidate.kind == ListKind::kFloats;
+        candidate.list = list.get();
+        if (out.empty()) out.reserve(doc.size() / 64 + 4096);
+        out.append(doc.substr(copied, candidate.begin - copied));
+        out.append(kMark);
+        out.append(std::to_string(lists_.size()));
+        lists_.push_back(std::move(list));
+        copied = candidate.end;
+    }
+    ReadPieces(pieces, found, sizes, doc, disposable);
     for (const Piece& piece : pieces)
         if (piece.discarded.second) discarded_.push_back(piece.discarded);
     for (const Piece& piece : pieces)
@@ -261,42 +328,7 @@ std::optional<std::string> ColladaArrayStore::Extract(std::string_view doc, char
     for (size_t c = 0; c < found.size(); ++c) {
         const Candidate& candidate = found[c];
         if (!candidate.list || candidate.exact) continue;
-        if (disposable) {
-            // The text of the pieces read may be gone: they keep their numbers, the others are
-            // read again (pieces end at blanks, so this gives the numbers of the whole text).
-            ColladaNumberList& list = *candidate.list;
-            std::vector<float> floats;
-            std::vector<int32_t> ints;
-            for (const Piece& piece : pieces) {
-                if (piece.candidate != c) continue;
-                if (list.isFloat && piece.exact) {
-                    floats.insert(floats.end(), list.floats.begin() + piece.offset,
-                                  list.floats.begin() + piece.offset + piece.count);
-                } else if (piece.exact) {
-                    ints.insert(ints.end(), list.ints.begin() + piece.offset,
-                                list.ints.begin() + piece.offset + piece.count);
-                } else if (list.isFloat) {
-                    std::vector<float> read;
-                    ParseFloatList(piece.text, read);
-                    floats.insert(floats.end(), read.begin(), read.end());
-                } else {
-                    std::vector<int32_t> read;
-                    ParseIntList(piece.text, read);
-                    ints.insert(ints.end(), read.begin(), read.end());
-                }
-            }
-            list.floats.swap(floats);
-            list.ints.swap(ints);
-            continue;
-        }
-        const std::string_view text = doc.substr(candidate.begin, candidate.end - candidate.begin);
-        if (candidate.list->isFloat) {
-            candidate.list->floats.clear();
-            ParseFloatList(text, candidate.list->floats);
-        } else {
-            candidate.list->ints.clear();
-            ParseIntList(text, candidate.list->ints);
-        }
+        ReadAgain(candidate, c, pieces, doc, disposable);
     }
     if (lists_.empty()) return std::nullopt;
     out.append(doc.substr(copied));
