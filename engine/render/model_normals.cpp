@@ -3,6 +3,7 @@
 #include "engine/render/model_geometry.h"
 
 #include "engine/scene/material.h"
+#include "platform/base/entry_guard.h"
 #include "platform/base/joined_sets.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Splitting parts
@@ -478,8 +480,25 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     GetLineVertices(&lineCount, &lineCopy);
     std::unique_ptr<ModelVertex[]> lines(lineCopy);
 
-    // 6 and 7.
-    const std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
+    // Rebuilt in place, the model lets go of its geometry first: it has been read, and the
+    // rebuild's arrays take its room. The copied parts keep their materials alive meanwhile.
+    KeyFrameAnimation_* animation = out ? nullptr : Animation();
+    bool held = false;
+    const auto dropReferences = [&] {
+        if (!std::exchange(held, false)) return;
+        for (const ModelPartEntry& part : copied)
+            if (part.material) part.material->Release();
+        if (animation) animation->DropReference();
+    };
+    const platform::UndoOnThrow undo(dropReferences);
+    if (!out) {
+        if (animation) animation->AddReference();
+        for (const ModelPartEntry& part : copied)
+            if (part.material) part.material->AddRef();
+        held = true;
+        ReleaseGeometry();
+    }
+    std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
     std::vector<CreaseVertex>().swap(vertices); // read: not held through the build
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
@@ -495,9 +514,11 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
     desc.handedIndices = &triangles; // not needed after the build: regrouped in place, not copied
+    // The sections hold their vertices once filled: the rebuilt ones are not held through cleaning.
+    desc.inputTaken = [&fullVertices] { std::vector<ModelVertex>().swap(fullVertices); };
     desc.parts = copied.data();
     desc.partCount = static_cast<UINT>(copied.size());
-    desc.animation = Animation();
+    desc.animation = out ? Animation() : animation;
     desc.animationById = BindingMode();
     desc.lineVertices = lines.get();
     desc.lineCount = lineCount / 2;
@@ -512,16 +533,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
         *out = made;
         return true;
     }
-    // The copied parts keep their materials alive while the old parts let go of them.
-    KeyFrameAnimation_* animation = Animation();
-    if (animation) animation->AddReference();
-    for (const ModelPartEntry& part : copied)
-        if (part.material) part.material->AddRef();
-    ReleaseGeometry();
     Build(desc);
-    for (const ModelPartEntry& part : copied)
-        if (part.material) part.material->Release();
-    if (animation) animation->DropReference();
+    dropReferences();
     Restore(*this, saved);
     return true;
 }
