@@ -3,6 +3,7 @@
 #include "engine/render/model_geometry.h"
 
 #include "engine/scene/material.h"
+#include "engine/scene/util/parallel_slots.h"
 #include "platform/base/entry_guard.h"
 #include "platform/base/joined_sets.h"
 
@@ -246,6 +247,18 @@ std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<
 
 using CornerGroups = platform::base::JoinedSets;
 
+// work(f) for every face, in runs of faces on several threads; work writes only what belongs to f.
+template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
+    constexpr size_t kRun = 1 << 15;
+    engine::util::RunSlotsInParallel((faceCount + kRun - 1) / kRun,
+                                     [&](size_t run) {
+                                         for (size_t f = run * kRun;
+                                              f < std::min(faceCount, (run + 1) * kRun); ++f)
+                                             work(f);
+                                     },
+                                     engine::util::kMaxLoadThreads);
+}
+
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
 // no longer share a vertex, and gives every vertex its normal.
 //
@@ -288,9 +301,10 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             point[i] = pointOfRecord[record[i]];
     }
     std::vector<D3DXVECTOR3> normals(faceCount);
-    for (size_t f = 0; f < faceCount; ++f)
+    ForFaceRuns(faceCount, [&](size_t f) {
         normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
                                 vertices[triangles[3 * f + 2]].position);
+    });
     const auto meet = [&](size_t f, size_t g) {
         // A face without area has no direction and bends nothing.
         const bool flat = LengthSq(normals[f]) == 0.0f || LengthSq(normals[g]) == 0.0f;
@@ -360,19 +374,27 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     uint32_t groupCount = 0;
     const std::vector<uint32_t> group = groups.TakeNumbers(&groupCount);
     std::vector<uint32_t>().swap(point); // what is held goes as soon as it is read for the last time
-    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
-    for (size_t f = 0; f < faceCount; ++f) {
+    // The corner angles are worked out face by face on several threads; the sums take them in
+    // corner order, so that they are the sums of one thread.
+    std::vector<float> angles(triangles.size());
+    ForFaceRuns(faceCount, [&](size_t f) {
+        if (LengthSq(normals[f]) == 0.0f) return;
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
         const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
         const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
-        if (LengthSq(normals[f]) == 0.0f) continue;
         const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
         for (uint32_t k = 0; k < 3; ++k) {
             const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            const float angle = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
-            sums[group[3 * f + k]] += normals[f] * angle;
+            angles[3 * f + k] = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
         }
+    });
+    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
+    for (size_t f = 0; f < faceCount; ++f) {
+        if (LengthSq(normals[f]) == 0.0f) continue;
+        for (uint32_t k = 0; k < 3; ++k)
+            sums[group[3 * f + k]] += normals[f] * angles[3 * f + k];
     }
+    std::vector<float>().swap(angles);
     std::vector<D3DXVECTOR3>().swap(normals);
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
     // group lists the records met with it, almost always one.
