@@ -250,7 +250,7 @@ using CornerGroups = platform::base::JoinedSets;
 
 // work(f) for every face, in runs of faces on several threads; work writes only what belongs to f.
 template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
-    constexpr size_t kRun = 1 << 15;
+    constexpr size_t kRun = 1 << 16; // a run is worth a thread of its own
     engine::util::RunSlotsInParallel((faceCount + kRun - 1) / kRun,
                                      [&](size_t run) {
                                          for (size_t f = run * kRun;
