@@ -47,16 +47,18 @@ std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
         while (size < 2 * n)
             size <<= 1;
         std::vector<DWORD> slots(size, kEmpty);
-        std::vector<PositionKey> keys(n);
+        // A slot's key is made again from its vertex's position rather than kept.
+        const auto keyOf = [&](size_t v) {
+            return PositionKey{FloatKey(p[v].x), FloatKey(p[v].y), FloatKey(p[v].z)};
+        };
         for (size_t v = 0; v < n; ++v) {
-            const PositionKey key{FloatKey(p[v].x), FloatKey(p[v].y), FloatKey(p[v].z)};
-            keys[v] = key;
+            const PositionKey key = keyOf(v);
             uint64_t h = PositionHash{}(key);
             h ^= h >> 29;
             h *= 0xBF58476D1CE4E5B9ull;
             h ^= h >> 32;
             size_t at = static_cast<size_t>(h) & (size - 1);
-            while (slots[at] != kEmpty && !(keys[slots[at]] == key))
+            while (slots[at] != kEmpty && !(keyOf(slots[at]) == key))
                 at = (at + 1) & (size - 1);
             if (slots[at] == kEmpty) slots[at] = static_cast<DWORD>(v);
             reps[v] = slots[at];
