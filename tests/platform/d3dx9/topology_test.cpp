@@ -179,7 +179,20 @@ TEST_F(D3dxTopology, CleanSplitsTheFansOfAnyTopology) {
             D3DXCleanMesh(D3DXCLEAN_BOWTIES, mesh.get(), adjacency.data(), cleaned.out(), nullptr, nullptr),
             D3D_OK);
         EXPECT_EQ(cleaned->GetNumVertices(), copies) << round;
-        EXPECT_EQ(Indices(cleaned.get()), expected) << round;
+        const std::vector<DWORD> out = Indices(cleaned.get());
+        EXPECT_EQ(out, expected) << round;
+        // Every corner's vertex, copy or not, holds the bytes of the vertex it had.
+        const DWORD stride = mesh->GetNumBytesPerVertex();
+        const BYTE* before = nullptr;
+        const BYTE* after = nullptr;
+        mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(const_cast<BYTE**>(&before)));
+        cleaned->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(const_cast<BYTE**>(&after)));
+        for (size_t i = 0; i < out.size() && out == expected; ++i)
+            ASSERT_EQ(
+                std::memcmp(after + size_t{out[i]} * stride, before + size_t{indices[i]} * stride, stride), 0)
+                << round << "/" << i;
+        cleaned->UnlockVertexBuffer();
+        mesh->UnlockVertexBuffer();
     }
 }
 
