@@ -108,7 +108,7 @@ namespace {
 // hold, 64 for larger arrays.
 template <class Word>
 void PairEdges(const std::vector<DWORD>& reps, const std::vector<DWORD>& indices, size_t vertexCount,
-               std::vector<DWORD>& adjacency) {
+               DWORD* adjacency) {
     const size_t faces = indices.size() / 3;
     struct HalfEdge {
         DWORD hi;
@@ -186,16 +186,15 @@ void PairEdges(const std::vector<DWORD>& reps, const std::vector<DWORD>& indices
 
 } // namespace
 
-std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
-                                    const std::vector<DWORD>& indices, float epsilon) {
-    std::vector<DWORD> adjacency(indices.size() / 3 * 3, D3DX_ADJACENCY_NONE);
+void ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& indices,
+                      float epsilon, DWORD* adjacency) {
+    std::fill_n(adjacency, indices.size() / 3 * 3, D3DX_ADJACENCY_NONE);
     const std::vector<DWORD> reps = PointReps(positions, epsilon);
     // Corners times two and edge counts fit 32 bits below 2^31 corners.
     if (indices.size() < (size_t{1} << 31))
         PairEdges<uint32_t>(reps, indices, positions.size(), adjacency);
     else
         PairEdges<uint64_t>(reps, indices, positions.size(), adjacency);
-    return adjacency;
 }
 
 namespace {
@@ -250,8 +249,8 @@ HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
         const std::vector<DWORD> indices = ReadIndices();
         for (DWORD i : indices)
             if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
-        const std::vector<DWORD> adjacency = ComputeAdjacency(ReadPositions(), indices, Epsilon);
-        std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
+        // Written straight into the caller's array.
+        ComputeAdjacency(ReadPositions(), indices, Epsilon, pAdjacency);
         return D3D_OK;
     });
 }
