@@ -9,7 +9,6 @@
 class m3dMemberC : public m3dDocumentContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dMemberC, m3dDocumentContainerC)
-    ~m3dMemberC() override = default;
     static mzComStringC tag() { return mzComStringC("MEMBER"); }
     // The node is a name node named MEMBER.
     bool isMember() const;
@@ -18,7 +17,6 @@ public:
 class m3dMembersC : public metaObjKeyContainerTemplateC<m3dMemberC>, public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dMembersC, metaObjKeyContainerTemplateC<m3dMemberC>, m3dGeomOpBaseC)
-    ~m3dMembersC() override = default;
 
     // The i-th MEMBER child; a view without node out of range.
     m3dMemberC getMember(int32_t i) const;
@@ -36,27 +34,23 @@ public:
 class m3dMemberDocumentC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m3dMemberDocumentC, m3dDocumentC)
-    ~m3dMemberDocumentC() override = default;
 };
 
 class mDocumentNamePrefixC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentNamePrefixC, metaObjListStrContainerC)
-    ~mDocumentNamePrefixC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCNAMEPRE"); }
 };
 
 class m3dAsmAttrC : public m3dDocAttrC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAsmAttrC, m3dDocAttrC)
-    ~m3dAsmAttrC() override = default;
     static mzComStringC tag() { return mzComStringC("ASMATTR"); }
 };
 
 class m3dAsmDocPrefsC : public m3dDocPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAsmDocPrefsC, m3dDocPrefsC)
-    ~m3dAsmDocPrefsC() override = default;
     static mzComStringC tag() { return mzComStringC("ASMPREFS"); }
 };
 
