@@ -5,20 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadComponentFeatureDefinitionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kComponentFeatureDefinitionRows[] = {
-#include "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kComponentFeatureDefinitionTable, kComponentFeatureDefinitionRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kComponentFeatureDefinitionTable.data());
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 template <>
 ProxyPtrT<cadComponentFeatureDefinitionC>

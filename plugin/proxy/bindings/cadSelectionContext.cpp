@@ -20,28 +20,15 @@ mzComVariantC ContextFinishedCallbackRow(C& context) {
     return proxyToVariant(callback);
 }
 
-#define TVIA_CAD_SELF cadSelectionContextC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionContextRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionContext.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionContextTable, kSelectionContextRows);
-
-#define TVIA_CAD_SELF cadSelectionContextFinishedC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionContextFinishedRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionContextFinishedTable, kSelectionContextFinishedRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextC, kSelectionContextTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kSelectionContextFinishedTable.data());
+#define TVIA_CAD_SELF cadSelectionContextC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContext.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+#define TVIA_CAD_SELF cadSelectionContextFinishedC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 template <>
 ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object) {

@@ -118,12 +118,4 @@ public:
     using cadFaceVBST<T>::cadFaceVBST;
 };
 
-// The conversion of a kind: a native proxy of the kind as itself, any other script object wrapped
-// anew without asking its type.
-template <class T, template <class> class Wrapper> ProxyPtrT<T> kindToProxy(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<T>();
-    if (T* native = nativeProxy<T>(object.get())) return ProxyPtrT<T>(native);
-    return ProxyPtrT<T>(new Wrapper<T>(object));
-}
-
 } // namespace TviaCadProxies
