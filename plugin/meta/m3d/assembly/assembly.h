@@ -6,6 +6,8 @@
 #include "plugin/meta/m3d/annotations.h"
 #include "plugin/meta/m3d/document.h"
 
+#include <functional>
+
 class m3dMemberC : public m3dDocumentContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dMemberC, m3dDocumentContainerC)
@@ -53,6 +55,13 @@ public:
     META_VIEW_CONSTRUCTORS(m3dAsmDocPrefsC, m3dDocPrefsC)
     static mzComStringC tag() { return mzComStringC("ASMPREFS"); }
 };
+
+// Visits the parts held by the MEMBER children of the node and, below them, of their assemblies,
+// depth first in member order, each with the member that holds it, until the visitor answers true.
+// The children are enumerated live, so a member list that changes under the walk is followed as it
+// is; the walk keeps a stack of its own, since assemblies may nest deeper than the call stack.
+void forEachMemberPart(metaTreePtrT assembly,
+                       const std::function<bool(const m3dMemberC& member, const m3dPartC& part)>& visit);
 
 // DOCNAMEPRE of any attribute view (created when missing).
 mDocumentNamePrefixC getDocNamePrefixList(const metaObjectVirtualDataBaseC& attributes);
