@@ -7,10 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadArcEdgeC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadArcEdge.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadArcEdgeC, cadArcEdgeVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadArcEdgeC> dispatchToProxy<cadArcEdgeC>(const mzIDispatchC& object) {
-    return kindToProxy<cadArcEdgeC, cadArcEdgeVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -7,11 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadAxisFeatureDefinitionC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadAxisFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION featureKindToProxy<cadAxisFeatureDefinitionC, cadAxisFeatureDefinitionVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadAxisFeatureDefinitionC> dispatchToProxy<cadAxisFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadAxisFeatureDefinitionC, cadAxisFeatureDefinitionVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -23,12 +23,9 @@ int32_t MergeOptionsRow(C& command, const mzComVariantC& options) {
 
 #define TVIA_CAD_SELF cadCommandC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCommand.inc"
-#include "plugin/proxy/bindings/member_table.inc"
-
 // A native command is used itself; anything else, a native proxy of another interface too, is
 // wrapped without asking the script for a type.
-template <> ProxyPtrT<cadCommandC> dispatchToProxy<cadCommandC>(const mzIDispatchC& object) {
-    return kindToProxy<cadCommandC, cadCommandVBST>(object);
-}
+#define TVIA_CAD_CONVERSION kindToProxy<cadCommandC, cadCommandVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

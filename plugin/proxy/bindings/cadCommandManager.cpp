@@ -63,10 +63,7 @@ mzComVariantArrayC GetNamesRow(M& manager, const mzComVariantC& root) {
 
 #define TVIA_CAD_SELF cadCommandManagerC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCommandManager.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadCommandManagerC, cadCommandManagerVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadCommandManagerC> dispatchToProxy<cadCommandManagerC>(const mzIDispatchC& object) {
-    return kindToProxy<cadCommandManagerC, cadCommandManagerVBST>(object);
-}
 
 } // namespace TviaCadProxies

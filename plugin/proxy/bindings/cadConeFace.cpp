@@ -7,10 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadConeFaceC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadConeFace.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadConeFaceC, cadConeFaceVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadConeFaceC> dispatchToProxy<cadConeFaceC>(const mzIDispatchC& object) {
-    return kindToProxy<cadConeFaceC, cadConeFaceVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -7,11 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadCsysFeatureDefinitionC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCsysFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION featureKindToProxy<cadCsysFeatureDefinitionC, cadCsysFeatureDefinitionVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadCsysFeatureDefinitionC> dispatchToProxy<cadCsysFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadCsysFeatureDefinitionC, cadCsysFeatureDefinitionVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -7,10 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadCylinderFaceC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCylinderFace.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadCylinderFaceC, cadCylinderFaceVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadCylinderFaceC> dispatchToProxy<cadCylinderFaceC>(const mzIDispatchC& object) {
-    return kindToProxy<cadCylinderFaceC, cadCylinderFaceVBST>(object);
-}
 
 } // namespace TviaCadProxies

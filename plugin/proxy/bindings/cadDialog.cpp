@@ -15,10 +15,12 @@ using M = cadDialogManagerC;
 
 #define TVIA_CAD_SELF cadDialogC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialog.inc"
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadDialogC, cadDialogVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadDialogCallbackC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialogCallback.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadDialogCallbackC, cadDialogCallbackVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 namespace {
@@ -36,18 +38,7 @@ mzComVariantArrayC NamesRow(M& manager) {
 
 #define TVIA_CAD_SELF cadDialogManagerC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialogManager.inc"
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadDialogManagerC, cadDialogManagerVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadDialogC> dispatchToProxy<cadDialogC>(const mzIDispatchC& object) {
-    return wrappedToProxy<cadDialogC, cadDialogVBST>(object);
-}
-
-template <> ProxyPtrT<cadDialogManagerC> dispatchToProxy<cadDialogManagerC>(const mzIDispatchC& object) {
-    return wrappedToProxy<cadDialogManagerC, cadDialogManagerVBST>(object);
-}
-
-template <> ProxyPtrT<cadDialogCallbackC> dispatchToProxy<cadDialogCallbackC>(const mzIDispatchC& object) {
-    return kindToProxy<cadDialogCallbackC, cadDialogCallbackVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -19,11 +19,7 @@ double DistanceRow(D& analysis, const mzComVariantC& first, const mzComVariantC&
 
 #define TVIA_CAD_SELF cadDistanceAnalysisC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDistanceAnalysis.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadDistanceAnalysisC, cadDistanceAnalysisVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadDistanceAnalysisC> dispatchToProxy<cadDistanceAnalysisC>(const mzIDispatchC& object) {
-    return kindToProxy<cadDistanceAnalysisC, cadDistanceAnalysisVBST>(object);
-}
 
 } // namespace TviaCadProxies

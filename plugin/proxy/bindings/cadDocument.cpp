@@ -7,10 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadDocumentC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDocument.inc"
+#define TVIA_CAD_CONVERSION typedToProxy<cadDocumentC, cadDocumentVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadDocumentC> dispatchToProxy<cadDocumentC>(const mzIDispatchC& object) {
-    return typedToProxy<cadDocumentC, cadDocumentVBST>(object);
-}
 
 } // namespace TviaCadProxies

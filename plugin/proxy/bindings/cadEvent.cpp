@@ -12,10 +12,7 @@ namespace {
 
 #define TVIA_CAD_SELF cadEventC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadEvent.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadEventC, cadEventVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadEventC> dispatchToProxy<cadEventC>(const mzIDispatchC& object) {
-    return kindToProxy<cadEventC, cadEventVBST>(object);
-}
 
 } // namespace TviaCadProxies

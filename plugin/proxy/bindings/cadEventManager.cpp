@@ -22,10 +22,7 @@ int32_t RegisterOptionsRow(M& manager, const mzComVariantC& options) {
 
 #define TVIA_CAD_SELF cadEventManagerC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadEventManager.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadEventManagerC, cadEventManagerVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadEventManagerC> dispatchToProxy<cadEventManagerC>(const mzIDispatchC& object) {
-    return kindToProxy<cadEventManagerC, cadEventManagerVBST>(object);
-}
 
 } // namespace TviaCadProxies

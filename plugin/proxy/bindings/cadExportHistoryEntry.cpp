@@ -7,12 +7,8 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadExportHistoryEntryC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadExportHistoryEntry.inc"
-#include "plugin/proxy/bindings/member_table.inc"
-
 // Always a new wrapper, over a native entry's dispatch too.
-template <>
-ProxyPtrT<cadExportHistoryEntryC> dispatchToProxy<cadExportHistoryEntryC>(const mzIDispatchC& object) {
-    return wrappedToProxy<cadExportHistoryEntryC, cadExportHistoryEntryVBST>(object);
-}
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadExportHistoryEntryC, cadExportHistoryEntryVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

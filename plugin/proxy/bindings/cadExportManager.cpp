@@ -74,11 +74,8 @@ using O = argDispatchOrNull;
 
 #define TVIA_CAD_SELF cadExportManagerC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadExportManager.inc"
-#include "plugin/proxy/bindings/member_table.inc"
-
 // Always a new wrapper, over a native manager's dispatch too.
-template <> ProxyPtrT<cadExportManagerC> dispatchToProxy<cadExportManagerC>(const mzIDispatchC& object) {
-    return wrappedToProxy<cadExportManagerC, cadExportManagerVBST>(object);
-}
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadExportManagerC, cadExportManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

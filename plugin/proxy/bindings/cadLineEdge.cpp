@@ -7,10 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadLineEdgeC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadLineEdge.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadLineEdgeC, cadLineEdgeVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadLineEdgeC> dispatchToProxy<cadLineEdgeC>(const mzIDispatchC& object) {
-    return kindToProxy<cadLineEdgeC, cadLineEdgeVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -39,10 +39,7 @@ AddFamilyTableRepresentation(cadModelDefinitionC& self, const mzComStringC& name
 
 #define TVIA_CAD_SELF cadModelDefinitionC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadModelDefinition.inc"
+#define TVIA_CAD_CONVERSION typedToProxy<cadModelDefinitionC, cadModelDefinitionVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadModelDefinitionC> dispatchToProxy<cadModelDefinitionC>(const mzIDispatchC& object) {
-    return typedToProxy<cadModelDefinitionC, cadModelDefinitionVBST>(object);
-}
 
 } // namespace TviaCadProxies

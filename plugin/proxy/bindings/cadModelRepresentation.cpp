@@ -33,11 +33,7 @@ mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection,
 
 #define TVIA_CAD_SELF cadModelRepresentationC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadModelRepresentation.inc"
+#define TVIA_CAD_CONVERSION typedToProxy<cadModelRepresentationC, cadModelRepresentationVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadModelRepresentationC> dispatchToProxy<cadModelRepresentationC>(const mzIDispatchC& object) {
-    return typedToProxy<cadModelRepresentationC, cadModelRepresentationVBST>(object);
-}
 
 } // namespace TviaCadProxies

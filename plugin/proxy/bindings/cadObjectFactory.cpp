@@ -14,6 +14,7 @@ using F = cadObjectFactoryC;
 
 #define TVIA_CAD_SELF cadObjectBuilderC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObjectBuilder.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadObjectBuilderC, cadObjectBuilderVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 namespace {
@@ -49,9 +50,5 @@ mzComVariantC ObjectRow(F& f, const mzComStringC& name) {
 #define TVIA_CAD_SELF cadObjectFactoryC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObjectFactory.inc"
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadObjectBuilderC> dispatchToProxy<cadObjectBuilderC>(const mzIDispatchC& object) {
-    return kindToProxy<cadObjectBuilderC, cadObjectBuilderVBST>(object);
-}
 
 } // namespace TviaCadProxies

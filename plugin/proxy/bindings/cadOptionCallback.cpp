@@ -18,18 +18,12 @@ mzComVariantArrayC OptionNamesRow(P& provider) {
 
 #define TVIA_CAD_SELF cadOptionCallbackC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionCallback.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadOptionCallbackC, cadOptionCallbackVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadOptionsProviderC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionsProvider.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadOptionsProviderC, cadOptionsProviderVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadOptionCallbackC> dispatchToProxy<cadOptionCallbackC>(const mzIDispatchC& object) {
-    return kindToProxy<cadOptionCallbackC, cadOptionCallbackVBST>(object);
-}
-
-template <> ProxyPtrT<cadOptionsProviderC> dispatchToProxy<cadOptionsProviderC>(const mzIDispatchC& object) {
-    return kindToProxy<cadOptionsProviderC, cadOptionsProviderVBST>(object);
-}
 
 } // namespace TviaCadProxies

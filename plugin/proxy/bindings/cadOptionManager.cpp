@@ -28,11 +28,8 @@ uint32_t UnregisterRow(M& manager, const mzComVariantC& provider) {
 
 #define TVIA_CAD_SELF cadOptionManagerC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionManager.inc"
-#include "plugin/proxy/bindings/member_table.inc"
-
 // A native manager (a wrapper handed to a script and back among them) is used itself.
-template <> ProxyPtrT<cadOptionManagerC> dispatchToProxy<cadOptionManagerC>(const mzIDispatchC& object) {
-    return kindToProxy<cadOptionManagerC, cadOptionManagerVBST>(object);
-}
+#define TVIA_CAD_CONVERSION kindToProxy<cadOptionManagerC, cadOptionManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -7,10 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadPlaneFaceC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadPlaneFace.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadPlaneFaceC, cadPlaneFaceVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadPlaneFaceC> dispatchToProxy<cadPlaneFaceC>(const mzIDispatchC& object) {
-    return kindToProxy<cadPlaneFaceC, cadPlaneFaceVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -139,11 +139,8 @@ using A = argVariant;
 
 #define TVIA_CAD_SELF cadScriptingRootC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadScriptingRoot.inc"
-#include "plugin/proxy/bindings/member_table.inc"
-
 // A native root is used directly; any other object is wrapped without a type query.
-template <> ProxyPtrT<cadScriptingRootC> dispatchToProxy<cadScriptingRootC>(const mzIDispatchC& object) {
-    return kindToProxy<cadScriptingRootC, cadScriptingRootVBST>(object);
-}
+#define TVIA_CAD_CONVERSION kindToProxy<cadScriptingRootC, cadScriptingRootVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

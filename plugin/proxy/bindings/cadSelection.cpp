@@ -34,22 +34,18 @@ bool GuardedAcceptsRow(B& callback, const ProxyPtrT<cadSelectionC>& selection,
 
 #define TVIA_CAD_SELF cadSelectionC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelection.inc"
+#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionC, cadSelectionVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionFilterC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionFilter.inc"
+#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionFilterC, cadSelectionFilterVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionFilterCallbackC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionFilterCallback.inc"
 #include "plugin/proxy/bindings/member_table.inc"
 
-template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionC, cadSelectionVBST>(object);
-}
-template <> ProxyPtrT<cadSelectionFilterC> dispatchToProxy<cadSelectionFilterC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionFilterC, cadSelectionFilterVBST>(object);
-}
 template <>
 ProxyPtrT<cadSelectionFilterCallbackC>
 dispatchToProxy<cadSelectionFilterCallbackC>(const mzIDispatchC& object) {

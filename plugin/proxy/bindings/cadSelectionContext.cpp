@@ -24,16 +24,13 @@ mzComVariantC ContextFinishedCallbackRow(C& context) {
 
 #define TVIA_CAD_SELF cadSelectionContextC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContext.inc"
+#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionContextC, cadSelectionContextVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionContextFinishedC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
 #include "plugin/proxy/bindings/member_table.inc"
 
-template <>
-ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionContextC, cadSelectionContextVBST>(object);
-}
 template <>
 ProxyPtrT<cadSelectionContextFinishedC>
 dispatchToProxy<cadSelectionContextFinishedC>(const mzIDispatchC& object) {

@@ -9,12 +9,8 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadSelectionManagerC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionManager.inc"
-#include "plugin/proxy/bindings/member_table.inc"
-
 // A native manager is used itself; a script manager is wrapped without a type query.
-template <>
-ProxyPtrT<cadSelectionManagerC> dispatchToProxy<cadSelectionManagerC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionManagerC, cadSelectionManagerVBST>(object);
-}
+#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionManagerC, cadSelectionManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -9,6 +9,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadSelectionQueryC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQuery.inc"
+#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionQueryC, cadSelectionQueryVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionQueryCallbackC
@@ -19,9 +20,6 @@ namespace TviaCadProxies {
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQueryFinished.inc"
 #include "plugin/proxy/bindings/member_table.inc"
 
-template <> ProxyPtrT<cadSelectionQueryC> dispatchToProxy<cadSelectionQueryC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionQueryC, cadSelectionQueryVBST>(object);
-}
 template <>
 ProxyPtrT<cadSelectionQueryCallbackC>
 dispatchToProxy<cadSelectionQueryCallbackC>(const mzIDispatchC& object) {

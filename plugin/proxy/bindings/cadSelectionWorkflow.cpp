@@ -7,11 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadSelectionWorkflowC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionWorkflow.inc"
+#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionWorkflowC, cadSelectionWorkflowVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadSelectionWorkflowC> dispatchToProxy<cadSelectionWorkflowC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionWorkflowC, cadSelectionWorkflowVBST>(object);
-}
 
 } // namespace TviaCadProxies

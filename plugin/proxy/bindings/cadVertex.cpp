@@ -7,10 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadVertexC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadVertex.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadVertexC, cadVertexVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <> ProxyPtrT<cadVertexC> dispatchToProxy<cadVertexC>(const mzIDispatchC& object) {
-    return kindToProxy<cadVertexC, cadVertexVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -22,6 +22,7 @@ int32_t SetActiveRow(D& window, const mzComVariantC& representation) {
 
 #define TVIA_CAD_SELF cadDocumentWindowC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDocumentWindow.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadDocumentWindowC, cadDocumentWindowVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 namespace {
@@ -36,10 +37,6 @@ TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
 template <>
 ProxyPtrT<cadApplicationWindowC> dispatchToProxy<cadApplicationWindowC>(const mzIDispatchC& object) {
     return kindToProxy<cadApplicationWindowC, cadApplicationWindowVBST>(object);
-}
-
-template <> ProxyPtrT<cadDocumentWindowC> dispatchToProxy<cadDocumentWindowC>(const mzIDispatchC& object) {
-    return kindToProxy<cadDocumentWindowC, cadDocumentWindowVBST>(object);
 }
 
 // A native window of any kind is used itself; a script window is wrapped by its type answer, and a
