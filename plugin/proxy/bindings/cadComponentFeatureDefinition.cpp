@@ -7,12 +7,8 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadComponentFeatureDefinitionC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION                                                                                  \
+    featureKindToProxy<cadComponentFeatureDefinitionC, cadComponentFeatureDefinitionVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadComponentFeatureDefinitionC>
-dispatchToProxy<cadComponentFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadComponentFeatureDefinitionC, cadComponentFeatureDefinitionVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -7,12 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadPlaneFeatureDefinitionC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION featureKindToProxy<cadPlaneFeatureDefinitionC, cadPlaneFeatureDefinitionVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadPlaneFeatureDefinitionC>
-dispatchToProxy<cadPlaneFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadPlaneFeatureDefinitionC, cadPlaneFeatureDefinitionVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -34,22 +34,17 @@ bool GuardedAcceptsRow(B& callback, const ProxyPtrT<cadSelectionC>& selection,
 
 #define TVIA_CAD_SELF cadSelectionC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelection.inc"
-#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionC, cadSelectionVBST>
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionC, cadSelectionVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionFilterC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionFilter.inc"
-#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionFilterC, cadSelectionFilterVBST>
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionFilterC, cadSelectionFilterVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionFilterCallbackC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionFilterCallback.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionFilterCallbackC, cadSelectionFilterCallbackVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadSelectionFilterCallbackC>
-dispatchToProxy<cadSelectionFilterCallbackC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionFilterCallbackC, cadSelectionFilterCallbackVBST>(object);
-}
 
 } // namespace TviaCadProxies

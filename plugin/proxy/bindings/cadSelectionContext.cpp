@@ -24,17 +24,12 @@ mzComVariantC ContextFinishedCallbackRow(C& context) {
 
 #define TVIA_CAD_SELF cadSelectionContextC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContext.inc"
-#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionContextC, cadSelectionContextVBST>
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionContextC, cadSelectionContextVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionContextFinishedC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionContextFinishedC, cadSelectionContextFinishedVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadSelectionContextFinishedC>
-dispatchToProxy<cadSelectionContextFinishedC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionContextFinishedC, cadSelectionContextFinishedVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -10,7 +10,7 @@ namespace TviaCadProxies {
 #define TVIA_CAD_SELF cadSelectionManagerC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionManager.inc"
 // A native manager is used itself; a script manager is wrapped without a type query.
-#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionManagerC, cadSelectionManagerVBST>
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionManagerC, cadSelectionManagerVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -9,26 +9,17 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadSelectionQueryC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQuery.inc"
-#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionQueryC, cadSelectionQueryVBST>
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionQueryC, cadSelectionQueryVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionQueryCallbackC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQueryCallback.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionQueryCallbackC, cadSelectionQueryCallbackVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadSelectionQueryFinishedC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQueryFinished.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionQueryFinishedC, cadSelectionQueryFinishedVBST>
 #include "plugin/proxy/bindings/member_table.inc"
-
-template <>
-ProxyPtrT<cadSelectionQueryCallbackC>
-dispatchToProxy<cadSelectionQueryCallbackC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionQueryCallbackC, cadSelectionQueryCallbackVBST>(object);
-}
-template <>
-ProxyPtrT<cadSelectionQueryFinishedC>
-dispatchToProxy<cadSelectionQueryFinishedC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionQueryFinishedC, cadSelectionQueryFinishedVBST>(object);
-}
 
 } // namespace TviaCadProxies

@@ -7,7 +7,7 @@ namespace TviaCadProxies {
 
 #define TVIA_CAD_SELF cadSelectionWorkflowC
 #define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionWorkflow.inc"
-#define TVIA_CAD_CONVERSION nativeOrWrapped<cadSelectionWorkflowC, cadSelectionWorkflowVBST>
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionWorkflowC, cadSelectionWorkflowVBST>
 #include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies
