@@ -30,17 +30,13 @@ inline matrixC4x4<double> forwardMatrix(const mzIDispatchC& object, const char* 
 template <class T> class cadGeometryItemVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
-    mzComStringC GetObjectType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetObjectType)
 };
 
 template <class T> class cadVertexVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
-    mzComStringC GetGeometryItemType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadVertex.inc"
 #undef CAD_MEMBER
@@ -49,9 +45,7 @@ public:
 template <class T> class cadEdgeVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
-    mzComStringC GetGeometryItemType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadEdge.inc"
 #undef CAD_MEMBER
@@ -81,9 +75,7 @@ public:
 template <class T> class cadFaceVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
-    mzComStringC GetGeometryItemType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadFace.inc"
 #undef CAD_MEMBER
