@@ -3,13 +3,17 @@
 #include "engine/render/model_geometry.h"
 
 #include "engine/scene/material.h"
+#include "engine/scene/util/parallel_slots.h"
+#include "platform/base/entry_guard.h"
 #include "platform/base/joined_sets.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Splitting parts
@@ -244,6 +248,18 @@ std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<
 
 using CornerGroups = platform::base::JoinedSets;
 
+// work(f) for every face, in runs of faces on several threads; work writes only what belongs to f.
+template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
+    constexpr size_t kRun = 1 << 16; // a run is worth a thread of its own
+    engine::util::RunSlotsInParallel((faceCount + kRun - 1) / kRun,
+                                     [&](size_t run) {
+                                         for (size_t f = run * kRun;
+                                              f < std::min(faceCount, (run + 1) * kRun); ++f)
+                                             work(f);
+                                     },
+                                     engine::util::kMaxLoadThreads);
+}
+
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
 // no longer share a vertex, and gives every vertex its normal.
 //
@@ -286,9 +302,10 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             point[i] = pointOfRecord[record[i]];
     }
     std::vector<D3DXVECTOR3> normals(faceCount);
-    for (size_t f = 0; f < faceCount; ++f)
+    ForFaceRuns(faceCount, [&](size_t f) {
         normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
                                 vertices[triangles[3 * f + 2]].position);
+    });
     const auto meet = [&](size_t f, size_t g) {
         // A face without area has no direction and bends nothing.
         const bool flat = LengthSq(normals[f]) == 0.0f || LengthSq(normals[g]) == 0.0f;
@@ -301,6 +318,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     // that meet have their corners joined at both ends. What comes out depends only on which
     // corners were joined, not on the order of the joins.
     CornerGroups groups(triangles.size());
+    // The face edges below, then the corner angles (as bits): the pages of one array for both.
+    std::vector<uint32_t> cornerScratch;
     {
         const auto pointOf = [&](uint32_t corner) { return point[triangles[corner]]; };
         const auto nextOf = [](uint32_t corner) { return corner % 3 == 2 ? corner - 2 : corner + 1; };
@@ -315,7 +334,9 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         for (size_t p = 0; p < pointCount; ++p)
             start[p + 1] += start[p];
         // Each face edge by the corner it starts at.
-        std::vector<uint32_t> edges(start[pointCount]);
+        cornerScratch.reserve(triangles.size());
+        cornerScratch.resize(start[pointCount]);
+        std::vector<uint32_t>& edges = cornerScratch;
         {
             std::vector<uint32_t> fill(start.begin(), start.end() - 1);
             for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
@@ -358,19 +379,29 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     uint32_t groupCount = 0;
     const std::vector<uint32_t> group = groups.TakeNumbers(&groupCount);
     std::vector<uint32_t>().swap(point); // what is held goes as soon as it is read for the last time
-    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
-    for (size_t f = 0; f < faceCount; ++f) {
+    // The corner angles are worked out face by face on several threads; the sums take them in
+    // corner order, so that they are the sums of one thread.
+    std::vector<uint32_t>& angles = cornerScratch;
+    angles.resize(triangles.size());
+    ForFaceRuns(faceCount, [&](size_t f) {
+        if (LengthSq(normals[f]) == 0.0f) return;
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
         const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
         const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
-        if (LengthSq(normals[f]) == 0.0f) continue;
         const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
         for (uint32_t k = 0; k < 3; ++k) {
             const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            const float angle = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
-            sums[group[3 * f + k]] += normals[f] * angle;
+            angles[3 * f + k] =
+                std::bit_cast<uint32_t>(std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f)));
         }
+    });
+    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
+    for (size_t f = 0; f < faceCount; ++f) {
+        if (LengthSq(normals[f]) == 0.0f) continue;
+        for (uint32_t k = 0; k < 3; ++k)
+            sums[group[3 * f + k]] += normals[f] * std::bit_cast<float>(angles[3 * f + k]);
     }
+    std::vector<uint32_t>().swap(cornerScratch);
     std::vector<D3DXVECTOR3>().swap(normals);
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
     // group lists the records met with it, almost always one.
@@ -478,8 +509,25 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     GetLineVertices(&lineCount, &lineCopy);
     std::unique_ptr<ModelVertex[]> lines(lineCopy);
 
-    // 6 and 7.
-    const std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
+    // Rebuilt in place, the model lets go of its geometry first: it has been read, and the
+    // rebuild's arrays take its room. The copied parts keep their materials alive meanwhile.
+    KeyFrameAnimation_* animation = out ? nullptr : Animation();
+    bool held = false;
+    const auto dropReferences = [&] {
+        if (!std::exchange(held, false)) return;
+        for (const ModelPartEntry& part : copied)
+            if (part.material) part.material->Release();
+        if (animation) animation->DropReference();
+    };
+    const platform::UndoOnThrow undo(dropReferences);
+    if (!out) {
+        if (animation) animation->AddReference();
+        for (const ModelPartEntry& part : copied)
+            if (part.material) part.material->AddRef();
+        held = true;
+        ReleaseGeometry();
+    }
+    std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
     std::vector<CreaseVertex>().swap(vertices); // read: not held through the build
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
@@ -495,9 +543,11 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
     desc.handedIndices = &triangles; // not needed after the build: regrouped in place, not copied
+    // The sections hold their vertices once filled: the rebuilt ones are not held through cleaning.
+    desc.inputTaken = [&fullVertices] { std::vector<ModelVertex>().swap(fullVertices); };
     desc.parts = copied.data();
     desc.partCount = static_cast<UINT>(copied.size());
-    desc.animation = Animation();
+    desc.animation = out ? Animation() : animation;
     desc.animationById = BindingMode();
     desc.lineVertices = lines.get();
     desc.lineCount = lineCount / 2;
@@ -512,16 +562,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
         *out = made;
         return true;
     }
-    // The copied parts keep their materials alive while the old parts let go of them.
-    KeyFrameAnimation_* animation = Animation();
-    if (animation) animation->AddReference();
-    for (const ModelPartEntry& part : copied)
-        if (part.material) part.material->AddRef();
-    ReleaseGeometry();
     Build(desc);
-    for (const ModelPartEntry& part : copied)
-        if (part.material) part.material->Release();
-    if (animation) animation->DropReference();
+    dropReferences();
     Restore(*this, saved);
     return true;
 }
