@@ -461,7 +461,8 @@ Tag TagOf(const std::vector<Tag>& bodies, const nxhost::ViewHit& hit) {
 
 // The same through Open CASCADE's picking: the selection modes of each body are those of its
 // faces, edges and itself that the offer lets be picked (without an offer, faces); the view's
-// filter asks the offer of every candidate, and the nearest candidate left is highlighted.
+// filter asks the offer of every candidate, and the nearest candidate left is highlighted (an
+// edge before the face it bounds).
 Pick PickView(int x, int y, const ui::SelectionOffer* offer) {
     Host& h = H();
     std::vector<nxhost::ViewModes> modes(h.bodies.size());
@@ -475,7 +476,9 @@ Pick PickView(int x, int y, const ui::SelectionOffer* offer) {
         };
         modes[k].faces = offered(model::BodyTopology(h.bodies[k], true));
         modes[k].edges = offered(model::BodyTopology(h.bodies[k], false));
-        modes[k].body = ui::Offers(*offer, h.bodies[k]);
+        // The whole body only where none of its faces is offered: the view would put the body
+        // before the face under the pointer, and a face is what the person points at.
+        modes[k].body = !modes[k].faces && ui::Offers(*offer, h.bodies[k]);
     }
     const std::vector<Tag> bodies = h.bodies;
     h.occt->SetPicking(modes, [offer, bodies](const nxhost::ViewHit& hit) {

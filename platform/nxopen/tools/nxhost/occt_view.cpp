@@ -487,6 +487,7 @@ double OcctView::ModelSize() const {
 
 void OcctView::Look(const Vec3& towards, const Vec3& up) {
     Impl& m = *impl_;
+    m.context->ClearDetected(false);
     m.view->SetProj(towards[0], towards[1], towards[2]);
     m.view->SetUp(up[0], up[1], up[2]);
     Fit();
@@ -494,6 +495,7 @@ void OcctView::Look(const Vec3& towards, const Vec3& up) {
 
 void OcctView::Fit() {
     Impl& m = *impl_;
+    m.context->ClearDetected(false);
     if (m.box.IsVoid())
         m.view->FitAll(0.05, false);
     else
@@ -503,16 +505,19 @@ void OcctView::Fit() {
 void OcctView::Turn(double a, double b) {
     Impl& m = *impl_;
     if (m.box.IsVoid()) return;
+    m.context->ClearDetected(false);
     const gp_Pnt c = (m.box.CornerMin().XYZ() + m.box.CornerMax().XYZ()) / 2;
     m.view->Rotate(a, -b, 0, c.X(), c.Y(), c.Z(), true);
 }
 
 void OcctView::Pan(int dx, int dy) {
+    impl_->context->ClearDetected(false);
     impl_->view->Pan(dx, -dy, 1, true);
 }
 
 void OcctView::ZoomAt(int x, int y, double factor) {
     Impl& m = *impl_;
+    m.context->ClearDetected(false);
     Standard_Real x0, y0, z0, x1, y1, z1;
     m.view->Convert(x, y, x0, y0, z0);
     m.view->SetZoom(factor, true);

@@ -73,6 +73,8 @@ public:
     // The view operations: from a direction towards the viewer with the given up, then fitted;
     // fitted to the bodies; turned about the model's middle by a about the screen's up and b
     // about its right (radians); moved by pixels; zoomed by the factor about a window point.
+    // Each clears the highlight (drawn over the model, it would show through what now hides it);
+    // the pointer's next move finds what is under it.
     void Look(const Vec3& towards, const Vec3& up);
     void Fit();
     void Turn(double a, double b);
