@@ -19,6 +19,7 @@
 #include <Graphic3d_AspectLine3d.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <Graphic3d_Group.hxx>
+#include <Graphic3d_MaterialAspect.hxx>
 #include <OpenGl_GraphicDriver.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
@@ -267,13 +268,13 @@ std::unique_ptr<OcctView> OcctView::Start(const char* display, unsigned long par
         // Lit as the host's pictures are: some ambient light, a key light from above left in front
         // and a fill along the line of sight, both moving with the view.
         Handle(V3d_AmbientLight) ambient = new V3d_AmbientLight(Quantity_NOC_WHITE);
-        ambient->SetIntensity(0.7f);
+        ambient->SetIntensity(0.25f);
         Handle(V3d_DirectionalLight) key =
             new V3d_DirectionalLight(gp_Dir(0.4, -0.6, -0.7), Quantity_NOC_WHITE, Standard_True);
-        key->SetIntensity(1.3f);
+        key->SetIntensity(0.5f);
         Handle(V3d_DirectionalLight) fill =
             new V3d_DirectionalLight(gp_Dir(0, 0, -1), Quantity_NOC_WHITE, Standard_True);
-        fill->SetIntensity(0.55f);
+        fill->SetIntensity(0.3f);
         for (const Handle(V3d_Light) & light :
              {Handle(V3d_Light)(ambient), Handle(V3d_Light)(key), Handle(V3d_Light)(fill)}) {
             impl->viewer->AddLight(light);
@@ -350,8 +351,14 @@ void OcctView::SetBodies(const std::vector<ViewBody>& bodies, const std::vector<
     for (const ViewBody& b : bodies) {
         const TopoDS_Shape& shape = b.shape.Data()->shape;
         Handle(AIS_Shape) s = new AIS_Shape(shape);
-        s->SetMaterial(Graphic3d_NameOfMaterial_Plastified);
-        s->SetColor(Colour(b.colour[0], b.colour[1], b.colour[2]));
+        // The body's colour under the light, with a little shine.
+        const Quantity_Color colour = Colour(b.colour[0], b.colour[1], b.colour[2]);
+        Graphic3d_MaterialAspect material(Graphic3d_NameOfMaterial_UserDefined);
+        material.SetAmbientColor(colour);
+        material.SetDiffuseColor(colour);
+        material.SetSpecularColor(Quantity_Color(0.1, 0.1, 0.1, Quantity_TOC_RGB));
+        material.SetShininess(0.3f);
+        s->SetMaterial(material);
         if (b.opacity < 1) s->SetTransparency(1 - std::clamp(b.opacity, 0.0, 1.0));
         // The edges drawn over the faces, as NX shows a shaded body.
         s->Attributes()->SetFaceBoundaryDraw(true);
@@ -414,7 +421,8 @@ void OcctView::SetPicking(const std::vector<ViewModes>& modes, ViewFilter filter
             if (want.*flag == had.*flag) continue;
             if (want.*flag) {
                 m.context->Activate(s, mode);
-                if (mode == kModeEdge) m.context->SetSelectionSensitivity(s, mode, kEdgePixels);
+                // The sensitivity is the side of the square about the pointer.
+                if (mode == kModeEdge) m.context->SetSelectionSensitivity(s, mode, 2 * kEdgePixels);
             } else {
                 m.context->Deactivate(s, mode);
             }

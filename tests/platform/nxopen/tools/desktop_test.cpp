@@ -462,3 +462,101 @@ TEST(NxHostDesktop, TheViewsShowThePartFromTheirSideAndFitShowsItAllAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// Edges offered alone (Catalog > Edge): seen from the top, the block's far top edge lights up with
+// the pointer 3 pixels inside the face, not 9 pixels inside (nothing there is offered); a click
+// picks it, answered with the edge and the point on it.
+TEST(NxHostDesktop, AnEdgeLightsUpWithinAFewPixelsAndAClickPicksIt) {
+    wq5::test::XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.failure();
+    XDesktop desk(server.display());
+    ASSERT_TRUE(desk.ok());
+    wq5test::TempDir dir;
+    const fs::path target = dir.path() / "target.prt", menus = dir.path() / "menus";
+    fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "cadlink" / "parts" / "block.prt", target);
+    ChildProgram host({WQ5_NXHOST, "--gui", "--variable", "TEST_MENU_FOLDER=" + menus.string(), "--library",
+                       WQ5_PLACE_PLUGIN, "--menus", menus.string(), "--open", target.string()},
+                      {"DISPLAY=" + server.display()}, (dir.path() / "nxhost.log").string());
+    const unsigned long frame = desk.WaitForWindow("NX host - target");
+    ASSERT_NE(frame, 0u) << host.Log();
+    desk.WaitForStill();
+    const XDesktop::Box box = desk.BoxOf(frame);
+    const int border = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION),
+              bar = GetSystemMetrics(SM_CYMENU), closeBox = GetSystemMetrics(SM_CXSIZE) - 2;
+    const int clientTop = box.y + border + caption + bar;
+    const int clientHeight = box.height - 2 * border - caption - bar;
+    const int left = box.x + border + 6, right = box.x + box.width - border - 6;
+    const int top = clientTop + 6, bottom = clientTop + clientHeight - 160 - 6;
+    const int viewX = box.x + box.width / 2;
+    desk.Key("alt+v");
+    desk.WaitForStill();
+    desk.Key("t");
+    const XDesktop::Box block =
+        ModelBox(desk.WaitForStill(std::chrono::milliseconds(800)), left, top, right, bottom);
+    ASSERT_GT(block.height, 20);
+
+    // Catalog > Edge: its fourth entry.
+    const std::vector<unsigned long> windows = desk.Windows();
+    desk.Click(box.x + border + 100, clientTop - bar / 2);
+    unsigned long popup = 0;
+    ASSERT_TRUE(wq5::test::WaitUntil(
+        [&] {
+            for (unsigned long w : desk.Windows())
+                if (std::find(windows.begin(), windows.end(), w) == windows.end()) popup = w;
+            return popup != 0;
+        },
+        seconds(30)))
+        << host.Log();
+    desk.WaitForStill();
+    const XDesktop::Box menu = desk.BoxOf(popup);
+    desk.Click(menu.x + 30, menu.y + 3 + 9 + 54);
+    const platform::testing::Image asked = desk.WaitForStill(std::chrono::milliseconds(800));
+
+    // Somewhere along the edge's line, away from the pointer, the edge is drawn lit or not.
+    const auto edgeLit = [&](const platform::testing::Image& shot) {
+        for (int y = block.y - 2; y <= block.y + 2; ++y)
+            if (IsHighlight(At(shot, viewX - block.width / 4, y))) return true;
+        return false;
+    };
+    EXPECT_FALSE(edgeLit(asked));
+    desk.MoveTo(viewX, block.y + 3);
+    EXPECT_TRUE(desk.WaitForChange(asked, 50)) << "the edge lights up";
+    const platform::testing::Image near = desk.WaitForStill(std::chrono::milliseconds(400));
+    XDesktop::Save("nxhost_desktop_edge_1_near", near);
+    EXPECT_TRUE(edgeLit(near));
+    EXPECT_FALSE(IsHighlight(At(near, viewX, block.y + block.height / 2))) << "the face is not offered";
+    desk.MoveTo(viewX, block.y + 9);
+    EXPECT_TRUE(desk.WaitForChange(near, 50)) << "the edge goes dark again";
+    const platform::testing::Image away = desk.WaitForStill(std::chrono::milliseconds(400));
+    XDesktop::Save("nxhost_desktop_edge_2_away", away);
+    EXPECT_FALSE(edgeLit(away));
+    desk.Click(viewX, block.y + 3);
+    XDesktop::Save("nxhost_desktop_edge_3_picked", desk.WaitForStill(std::chrono::milliseconds(400)));
+    desk.Click(box.x + box.width - border - 2 - closeBox / 2, box.y + border + 2 + (caption - 5) / 2);
+    ASSERT_EQ(host.Wait(seconds(60)), 0) << host.Log();
+
+    const std::string log = host.Log();
+    int response = 0, ends = 0;
+    double a[3], b[3], at[3];
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find("edge "),
+                          "edge %d %d (%lf %lf %lf) (%lf %lf %lf) at %lf %lf %lf", &response, &ends, &a[0],
+                          &a[1], &a[2], &b[0], &b[1], &b[2], &at[0], &at[1], &at[2]),
+              11)
+        << log;
+    EXPECT_EQ(response, 4) << "object selected: " << log;
+    EXPECT_EQ(ends, 2) << log;
+    // The edge from (0, 50, 20) to (100, 50, 20), either way round; picked near its middle.
+    EXPECT_NEAR(std::min(a[0], b[0]), 0, 1e-6) << log;
+    EXPECT_NEAR(std::max(a[0], b[0]), 100, 1e-6) << log;
+    for (const double* p : {a, b}) {
+        EXPECT_NEAR(p[1], 50, 1e-6) << log;
+        EXPECT_NEAR(p[2], 20, 1e-6) << log;
+    }
+    EXPECT_NEAR(at[0], 50, 3) << log;
+    EXPECT_NEAR(at[1], 50, 0.5) << log;
+    EXPECT_NEAR(at[2], 20, 0.5) << log;
+}
+
+} // namespace
