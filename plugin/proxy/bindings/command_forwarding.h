@@ -16,9 +16,8 @@ public:
     ProxyPtrT<cadCommandC> Clone() override {
         return dispatchToProxy<cadCommandC>(forwardTyped<mzIDispatchC>(m_dispatch, "Clone"));
     }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadCommand.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCommand.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     int32_t MergeOptions(mzIDispatchC options) override {
         return forwardTyped<int32_t>(m_dispatch, "MergeOptions", variantFromDispatchPtr(options));
     }
@@ -41,9 +40,8 @@ public:
     explicit cadCommandManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadCommandManager.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCommandManager.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;

@@ -11,9 +11,8 @@ public:
     explicit cadDialogVBST(mzIDispatchC object) : m_dispatch(std::move(object)) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadDialog.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialog.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -41,9 +40,8 @@ public:
     explicit cadDialogManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadDialogManager.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialogManager.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;

@@ -12,9 +12,8 @@ public:
     explicit cadObjectBuilderVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadObjectBuilder.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObjectBuilder.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -28,9 +27,8 @@ public:
     explicit cadObjectFactoryVBSC(const mzIDispatchC& factory) : m_dispatch(factory) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadObjectFactory.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObjectFactory.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     mzIDispatchC Build(const mzComStringC& name) override {
         return object("Build", name);
     }

@@ -143,9 +143,8 @@ public:
     ~cadObjectVBST() override = default;
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadObject.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObject.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     // Without a script call; deeper layers forward it.
     mzComStringC GetObjectType() override {
         return cadObjectC::className();
@@ -175,9 +174,8 @@ public:
     using cadObjectVBST<T>::cadObjectVBST;
 
     TVIA_CAD_FORWARD_TEXT(GetObjectType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadAttribute.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadAttribute.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 // The scripting root over a script object. The five service getters are the interface's own; the
@@ -187,9 +185,8 @@ public:
     explicit cadScriptingRootVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadScriptingRoot.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadScriptingRoot.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     mzComStringC GetCadUniqueIdentifier() override {
         const mzComStringC processId = mzComStringC::number(this->GetCadProcessId());
         return this->GetCadName() + "_" + processId;

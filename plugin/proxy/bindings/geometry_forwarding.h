@@ -37,34 +37,30 @@ template <class T> class cadVertexVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
     TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadVertex.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadVertex.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadEdgeVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
     TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadEdge.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadEdge.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadArcEdgeVBST : public cadEdgeVBST<T> {
 public:
     using cadEdgeVBST<T>::cadEdgeVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadArcEdge.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadArcEdge.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadLineEdgeVBST : public cadEdgeVBST<T> {
 public:
     using cadEdgeVBST<T>::cadEdgeVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadLineEdge.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadLineEdge.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadUnknownEdgeVBST : public cadEdgeVBST<T> {
@@ -76,33 +72,29 @@ template <class T> class cadFaceVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
     TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadFace.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadFace.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadPlaneFaceVBST : public cadFaceVBST<T> {
 public:
     using cadFaceVBST<T>::cadFaceVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadPlaneFace.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadPlaneFace.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadCylinderFaceVBST : public cadFaceVBST<T> {
 public:
     using cadFaceVBST<T>::cadFaceVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadCylinderFace.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCylinderFace.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadConeFaceVBST : public cadFaceVBST<T> {
 public:
     using cadFaceVBST<T>::cadFaceVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadConeFace.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadConeFace.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadUnknownFaceVBST : public cadFaceVBST<T> {

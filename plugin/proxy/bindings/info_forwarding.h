@@ -13,9 +13,8 @@ public:
     explicit cadStartInfoVBSC(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadStartInfo.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadStartInfo.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     uint32_t SetProxyName(const mzComStringC& name) override {
         return status("SetProxyName", name);
     }
@@ -57,9 +56,8 @@ public:
     explicit cadProxyInfoVBSC(const mzIDispatchC& object) : m_dispatch(object) { clearThreadAffinity(); }
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadProxyInfo.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadProxyInfo.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     pageMemC<mzComStringC> GetProxyPackages() override {
         return texts("GetProxyPackages");
     }

@@ -27,9 +27,8 @@ template <class T> class cadDocumentVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
     TVIA_CAD_FORWARD_TEXT(GetObjectType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadDocument.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDocument.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 // The object level's constant "cadObjectC" stays the wrapper's type answer.
@@ -48,18 +47,16 @@ public:
             forwardRaw(this->m_dispatch, "AddFamilyTableRepresentation", familyTableMemberName, attributes,
                        values.dispatch()));
     }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadModelDefinition.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadModelDefinition.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadModelRepresentationVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
     TVIA_CAD_FORWARD_TEXT(GetObjectType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadModelRepresentation.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadModelRepresentation.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     ProxyPtrT<cadFeatureDefinitionC> GetFeatureByName(mzComStringC name) override {
         return answerAsKind<cadFeatureDefinitionC>(forwardRaw(this->m_dispatch, "GetFeatureByName", name));
     }
@@ -104,9 +101,8 @@ template <class T> class cadGeometryVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
     TVIA_CAD_FORWARD_TEXT(GetObjectType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadGeometry.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadGeometry.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadFeatureDefinitionGeometryVBST : public cadGeometryVBST<T> {
@@ -123,41 +119,36 @@ template <class T> class cadFeatureDefinitionVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
     TVIA_CAD_FORWARD_TEXT(GetObjectType)
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadFeatureDefinition.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadFeatureDefinition.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadAxisFeatureDefinitionVBST : public cadFeatureDefinitionVBST<T> {
 public:
     using cadFeatureDefinitionVBST<T>::cadFeatureDefinitionVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadAxisFeatureDefinition.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadAxisFeatureDefinition.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadComponentFeatureDefinitionVBST : public cadFeatureDefinitionVBST<T> {
 public:
     using cadFeatureDefinitionVBST<T>::cadFeatureDefinitionVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadCsysFeatureDefinitionVBST : public cadFeatureDefinitionVBST<T> {
 public:
     using cadFeatureDefinitionVBST<T>::cadFeatureDefinitionVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadCsysFeatureDefinition.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCsysFeatureDefinition.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadPlaneFeatureDefinitionVBST : public cadFeatureDefinitionVBST<T> {
 public:
     using cadFeatureDefinitionVBST<T>::cadFeatureDefinitionVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 // The feature conversions: "GetObjectType" must answer "cadFeatureDefinitionC", and a specific kind's

@@ -43,9 +43,8 @@ public:
         return forwardStatus(this->m_dispatch, "AddBooleanOption", key, int32_t{value ? 1 : 0}, text1, text2,
                              text3);
     }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadOptionsProvider.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionsProvider.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 // The script object that stands for a meta-tree node, as an object value (empty when none is made).
@@ -56,9 +55,8 @@ public:
     explicit cadOptionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadOptionManager.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionManager.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     uint32_t SetBooleanOption(const mzComStringC& first, const mzComStringC& second, bool value) override {
         return forwardStatus(m_dispatch, "SetBooleanOption", first, second, int32_t{value ? 1 : 0});
     }

@@ -13,9 +13,8 @@ public:
     explicit cadSelectionVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelection.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelection.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     int32_t SetPoint(vectorC3d<double> point) override {
         return forwardTyped<int32_t>(m_dispatch, "SetPoint", vectorToVariant(point));
     }
@@ -38,9 +37,8 @@ public:
     explicit cadSelectionFilterVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionFilter.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionFilter.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     bool Accepts(ProxyPtrT<cadSelectionC> selection, ProxyPtrT<cadSelectionQueryC> query,
                  mzComVariantC value) override {
         return forwardAccepts(m_dispatch, selection, query, value);
@@ -69,9 +67,8 @@ public:
     explicit cadSelectionWorkflowVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionWorkflow.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionWorkflow.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -83,9 +80,8 @@ public:
     explicit cadSelectionQueryFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionQueryFinished.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQueryFinished.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -94,9 +90,8 @@ protected:
 template <class T> class cadSelectionContextVBST : public cadSelectionQueryFinishedVBST<T> {
 public:
     using cadSelectionQueryFinishedVBST<T>::cadSelectionQueryFinishedVBST;
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionContext.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContext.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 template <class T> class cadSelectionContextFinishedVBST : public T {
@@ -104,9 +99,8 @@ public:
     explicit cadSelectionContextFinishedVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -117,9 +111,8 @@ public:
     explicit cadSelectionQueryVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionQuery.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQuery.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -130,9 +123,8 @@ public:
     explicit cadSelectionQueryCallbackVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionQueryCallback.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionQueryCallback.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -144,9 +136,8 @@ public:
     explicit cadSelectionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadSelectionManager.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionManager.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     mzComStringC ResultSucceeded() override {
         return forwardTyped<mzComStringC>(m_dispatch, "resultSucceeded");
     }

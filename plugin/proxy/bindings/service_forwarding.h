@@ -21,9 +21,8 @@ public:
     explicit cadManagerVBSC(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadManager.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadManager.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     using cadManagerC::LoadProxyPackages;
     ProxyPtrT<cadScriptingRootC> StartCadInstance(ProxyPtrT<cadStartInfoC> startInfo) override {
         return root("StartCadInstance", dispatchOfProxy(startInfo));
@@ -64,9 +63,8 @@ public:
     explicit cadEventVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadEvent.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadEvent.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     virtual int32_t NotifySubscribers(mzIDispatchC arguments) {
         return forwardTyped<int32_t>(m_dispatch, "NotifySubscribers", arguments);
     }
@@ -80,9 +78,8 @@ public:
     explicit cadEventManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadEventManager.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadEventManager.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -93,9 +90,8 @@ public:
     explicit cadExportHistoryEntryVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadExportHistoryEntry.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadExportHistoryEntry.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     // Whatever object the answer holds; nothing is a null object, never an error.
     mzIDispatchC GetOptions() override {
         return dispatchPtrFromVariant(forwardRaw(m_dispatch, "GetOptions"));
@@ -114,9 +110,8 @@ public:
     explicit cadExportManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadExportManager.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadExportManager.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
     // The node travels as the script object that stands for it, empty when none is made.
     int32_t AddHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
                             metaTreePtrT node, mzIDispatchC object) override {
@@ -133,9 +128,8 @@ public:
     explicit cadDistanceAnalysisVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadDistanceAnalysis.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDistanceAnalysis.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;

@@ -11,9 +11,8 @@ public:
     explicit cadWindowVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadWindow.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadWindow.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 
 protected:
     mzIDispatchC m_dispatch;
@@ -28,9 +27,8 @@ template <class T> class cadDocumentWindowVBST : public cadWindowVBST<T> {
 public:
     using cadWindowVBST<T>::cadWindowVBST;
 
-#define CAD_MEMBER TVIA_CAD_FORWARD
-#include "plugin/proxy/bindings/members/cadDocumentWindow.inc"
-#undef CAD_MEMBER
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDocumentWindow.inc"
+#include "plugin/proxy/bindings/forward_members.inc"
 };
 
 } // namespace TviaCadProxies
