@@ -75,18 +75,6 @@ std::string ConstantSpecular(const PipelineKey& k) {
     return k.hasSpecular ? "" : "vec4(0.0)";
 }
 
-// The diffuse alpha as GLSL of the pixel stage when it is the same for every vertex (lit with the
-// diffuse colour from the material, or unlit without a vertex colour), else empty: the diffuse
-// colour is then a vec3 interpolant, one channel less for llvmpipe to set up and interpolate.
-std::string ConstantDiffuseAlpha(const PipelineKey& k) {
-    if (k.lighting && !k.transformed) {
-        if (k.objectLighting) return U(Slot::kLitConstant) + ".a";
-        if (MaterialColour(k, k.diffuseSource, "") != "") return "";
-        return "clamp(" + U(Slot::kMaterialDiffuse) + ".a, 0.0, 1.0)";
-    }
-    return k.hasDiffuse ? "" : "1.0";
-}
-
 // The pixel stage reads all four coordinates only for a projected lookup.
 bool FourCoordinates(const StageKey& st) {
     return st.projected && st.transformCount >= 2;
@@ -108,8 +96,7 @@ std::string VertexShader(const PipelineKey& k) {
         if (setUsed[set])
             s += "layout(location = " + N(kAttrTexCoord0 + set) + ") in vec4 aTex" + N(set) + ";\n";
     const bool specularOut = ConstantSpecular(k).empty();
-    const bool diffuseRgb = !ConstantDiffuseAlpha(k).empty();
-    s += interp + (diffuseRgb ? "out vec3 vDiffuse;\n" : "out vec4 vDiffuse;\n");
+    s += interp + "out vec4 vDiffuse;\n";
     if (specularOut) s += interp + "out vec4 vSpecular;\n";
     if (k.fogEnable) s += "out float vFog;\n";
     for (int i = 0; i < k.stageCount; ++i)
@@ -151,7 +138,7 @@ std::string VertexShader(const PipelineKey& k) {
             const int b = Slot::kLights + j * Slot::kLightSlots;
             s += "  dif += max(dot(n, " + U(b + 4) + ".xyz), 0.0) * " + U(b) + ".rgb;\n";
         }
-        s += "  vDiffuse = clamp(dif, 0.0, 1.0);\n";
+        s += "  vDiffuse = vec4(clamp(dif, 0.0, 1.0), " + U(Slot::kLitConstant) + ".a);\n";
     } else if (k.lighting && !k.transformed) {
         s += "  vec4 md = " + MaterialColour(k, k.diffuseSource, U(Slot::kMaterialDiffuse).c_str()) + ";\n";
         s += "  vec4 ma = " + MaterialColour(k, k.ambientSource, U(Slot::kMaterialAmbient).c_str()) + ";\n";
@@ -195,13 +182,11 @@ std::string VertexShader(const PipelineKey& k) {
             }
             s += "  }\n";
         }
-        const std::string rgb =
-            "clamp(me.rgb + ma.rgb * (" + U(Slot::kGlobalAmbient) + ".rgb + amb) + md.rgb * dif, 0.0, 1.0)";
-        s += diffuseRgb ? "  vDiffuse = " + rgb + ";\n"
-                        : "  vDiffuse = vec4(" + rgb + ", clamp(md.a, 0.0, 1.0));\n";
+        s += "  vDiffuse = vec4(clamp(me.rgb + ma.rgb * (" + U(Slot::kGlobalAmbient) +
+             ".rgb + amb) + md.rgb * dif, 0.0, 1.0), clamp(md.a, 0.0, 1.0));\n";
         if (specularOut) s += "  vSpecular = vec4(clamp(ms.rgb * spe, 0.0, 1.0), clamp(ms.a, 0.0, 1.0));\n";
     } else {
-        s += k.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec3(1.0);\n";
+        s += k.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
         if (specularOut) s += "  vSpecular = aSpecular;\n";
     }
     // Fog (the pixel stage reads the factor only with fog on)
@@ -369,8 +354,7 @@ std::string FragmentShader(const PipelineKey& k) {
     std::string s = Header();
     const std::string interp = k.flatShading ? "flat " : "";
     const std::string constantSpecular = ConstantSpecular(k);
-    const std::string diffuseAlpha = ConstantDiffuseAlpha(k);
-    s += interp + (diffuseAlpha.empty() ? "in vec4 vDiffuse;\n" : "in vec3 vDiffuse;\n");
+    s += interp + "in vec4 vDiffuse;\n";
     if (constantSpecular.empty()) s += interp + "in vec4 vSpecular;\n";
     if (k.fogEnable) s += "in float vFog;\n";
     for (int i = 0; i < k.stageCount; ++i)
@@ -381,10 +365,9 @@ std::string FragmentShader(const PipelineKey& k) {
         }
     s += "layout(location = 0) out vec4 oColour;\n";
     s += "void main() {\n";
-    s += "  vec4 dif = " +
-         (diffuseAlpha.empty() ? std::string("vDiffuse") : "vec4(vDiffuse, " + diffuseAlpha + ")") +
-         ", spe = " + (constantSpecular.empty() ? std::string("vSpecular") : constantSpecular) +
-         ";\n  vec4 cur = dif, tmp = vec4(0.0);\n";
+    s += "  vec4 dif = vDiffuse, spe = " +
+         (constantSpecular.empty() ? std::string("vSpecular") : constantSpecular) +
+         ", cur = vDiffuse, tmp = vec4(0.0);\n";
     s += "  vec2 bump = vec2(0.0);\n";
     for (int i = 0; i < k.stageCount; ++i) {
         const StageKey& st = k.stages[i];
