@@ -1,5 +1,7 @@
 #include "platform/nxopen/tools/nxhost/desktop.h"
 
+#include "platform/nxopen/tools/nxhost/occt_view.h"
+
 #include "platform/comdlg32/commdlg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/nxopen/display/scene.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,11 +39,14 @@ using nxopen::model::Tag;
 namespace model = nxopen::model;
 namespace ui = nxopen::ui;
 using Vec3 = nxshot::Vec3;
+using nxhost::OcctView;
 
 constexpr int kListingHeight = 140;
 // Posted to a dialog with an orientation handle once its modal loop runs, and when the main window
 // is activated while it is open.
 constexpr UINT kHandleReady = WM_APP + 1;
+// Posted to the graphics window when its X window was uncovered.
+constexpr UINT kExposed = WM_APP + 2;
 constexpr int kStatusHeight = 20;
 // Menu commands: the host's own below kFirstButton, the plug-in's buttons from it on.
 enum : UINT {
@@ -91,16 +97,29 @@ nxshot::View Turned(const nxshot::View& v, double a, double b) {
 }
 
 // The bodies shown, as the scene adds them: the part's own, then those of its components (as
-// body occurrences, so that picks answer what NX's selection answers in an assembly).
-std::vector<Tag> ShownBodies(Tag part) {
+// body occurrences, so that picks answer what NX's selection answers in an assembly). With each
+// its shape in place, colour and opacity as the scene draws them.
+std::vector<Tag> ShownBodies(Tag part, std::vector<nxhost::ViewBody>* shown = nullptr) {
     using namespace model;
     std::vector<Tag> out;
     if (!M().Alive(part)) return out;
+    auto add = [&](Tag tag, Tag body, bool own) {
+        out.push_back(tag);
+        if (!shown) return;
+        nxhost::ViewBody v;
+        v.shape = BodyShape(tag);
+        const Object& o = Get(body);
+        const auto& colours = Get(o.part).As<PartData>().colours;
+        if (o.display.color >= 0 && o.display.color < static_cast<int>(colours.size()))
+            v.colour = colours[o.display.color].rgb;
+        if (own) v.opacity = 1 - std::clamp(o.display.translucency, 0, 100) / 100.0;
+        shown->push_back(std::move(v));
+    };
     for (Tag b : Bodies(part))
-        if (!Get(b).display.blank) out.push_back(b);
+        if (!Get(b).display.blank) add(b, b, true);
     ForEachShownComponent(part, [&](Tag occ, Tag prototype) {
         for (Tag b : Bodies(prototype))
-            if (!Get(b).display.blank) out.push_back(ObjectOccurrence(occ, b));
+            if (!Get(b).display.blank) add(ObjectOccurrence(occ, b), b, false);
     });
     return out;
 }
@@ -115,6 +134,10 @@ struct BlockRun;
 
 struct Host {
     HWND frame = nullptr, graphics = nullptr, listing = nullptr, status = nullptr;
+    // The graphics window's view through Open CASCADE; without it (no OpenGL on the display) the
+    // window draws with the software renderer and picks by ray tests.
+    std::unique_ptr<OcctView> occt;
+    Tag fitted = model::kNullTag; // the part the view was last fitted to
     HMENU menu = nullptr;
     std::vector<std::string> buttons; // by command - kFirstButton
     nxshot::View view = nxshot::Trimetric();
@@ -245,7 +268,30 @@ void Fit(const nxshot::Scene& scene, const nxshot::View& view, double lo[2], dou
 // The model's size on the screen, for the handle's axes.
 double ModelSize() {
     const Host& h = H();
+    if (h.occt) return h.occt->ModelSize();
     return std::max({h.hi[0] - h.lo[0], h.hi[1] - h.lo[1], 1e-6});
+}
+
+// The view's bodies, lines and handle from the scene; a part opened anew is fitted.
+void BuildView() {
+    Host& h = H();
+    std::vector<nxhost::ViewBody> bodies;
+    ShownBodies(model::M().display, &bodies);
+    std::vector<std::vector<Vec3>> lines; // symbolic threads: the scene's lines of no body
+    for (const nxshot::Polyline& line : h.scene.edges)
+        if (line.body < 0) lines.push_back(line.points);
+    h.occt->SetBodies(bodies, lines);
+    if (h.fitted != model::M().display) {
+        h.fitted = model::M().display;
+        h.occt->Fit();
+    }
+    if (h.handle) {
+        const NXOpen::BlockStyler::SpecifyOrientation& o = *h.handle;
+        h.occt->SetAxes(true, {o.origin_.X, o.origin_.Y, o.origin_.Z}, {o.x_.X, o.x_.Y, o.x_.Z},
+                        {o.y_.X, o.y_.Y, o.y_.Z}, ModelSize() * 0.15);
+    } else {
+        h.occt->SetAxes(false, {}, {}, {}, 0);
+    }
 }
 
 // The scene of the displayed part and its fit in the current view, made again after a change.
@@ -257,6 +303,7 @@ void Build() {
     h.bodies = ShownBodies(model::M().display);
     // The fit is taken from the model alone, so that neither the handle nor a highlight moves it.
     Fit(h.scene, h.view, h.lo, h.hi);
+    if (h.occt) BuildView();
     h.built = true;
 }
 
@@ -336,9 +383,12 @@ void ToScreen(const Vec3& p, double* x, double* y) {
 // The nearest thing under the point that the offer lets be picked: an edge within a few pixels
 // when edges are offered, else the face hit first, else its body. Without an offer (the handle, a
 // screen position) any face.
+Pick PickView(int x, int y, const ui::SelectionOffer* offer);
+
 Pick PickAt(int x, int y, const ui::SelectionOffer* offer) {
     Host& h = H();
     Build();
+    if (h.occt) return PickView(x, y, offer);
     Pick best;
     Vec3 origin, direction;
     SightLine(x, y, &origin, &direction);
@@ -397,18 +447,97 @@ Pick PickAt(int x, int y, const ui::SelectionOffer* offer) {
     return best;
 }
 
-// The highlight follows the pointer while something is to be picked.
+// The tag a hit of the view stands for.
+Tag TagOf(const std::vector<Tag>& bodies, const nxhost::ViewHit& hit) {
+    using Kind = nxhost::ViewHit::Kind;
+    if (hit.body < 0 || hit.body >= static_cast<int>(bodies.size()) || hit.kind == Kind::kNone)
+        return model::kNullTag;
+    const Tag body = bodies[hit.body];
+    if (hit.kind == Kind::kBody) return body;
+    const auto topology = model::BodyTopology(body, hit.kind == Kind::kFace);
+    return hit.index >= 0 && hit.index < static_cast<int>(topology.size()) ? topology[hit.index]
+                                                                           : model::kNullTag;
+}
+
+// The same through Open CASCADE's picking: the selection modes of each body are those of its
+// faces, edges and itself that the offer lets be picked (without an offer, faces); the view's
+// filter asks the offer of every candidate, and the nearest candidate left is highlighted (an
+// edge before the face it bounds).
+Pick PickView(int x, int y, const ui::SelectionOffer* offer) {
+    Host& h = H();
+    std::vector<nxhost::ViewModes> modes(h.bodies.size());
+    for (size_t k = 0; k < h.bodies.size(); ++k) {
+        if (!offer) {
+            modes[k].faces = true;
+            continue;
+        }
+        const auto offered = [&](const std::vector<Tag>& tags) {
+            return std::any_of(tags.begin(), tags.end(), [&](Tag t) { return ui::Offers(*offer, t); });
+        };
+        modes[k].faces = offered(model::BodyTopology(h.bodies[k], true));
+        modes[k].edges = offered(model::BodyTopology(h.bodies[k], false));
+        // The whole body only where none of its faces is offered: the view would put the body
+        // before the face under the pointer, and a face is what the person points at.
+        modes[k].body = !modes[k].faces && ui::Offers(*offer, h.bodies[k]);
+    }
+    const std::vector<Tag> bodies = h.bodies;
+    h.occt->SetPicking(modes, [offer, bodies](const nxhost::ViewHit& hit) {
+        const Tag t = TagOf(bodies, hit);
+        return t != model::kNullTag && (!offer || ui::Offers(*offer, t));
+    });
+    const nxhost::ViewHit hit = h.occt->Detect(x, y);
+    Pick p;
+    p.object = TagOf(bodies, hit);
+    if (p.object == model::kNullTag) return Pick();
+    p.point = hit.point;
+    p.body = hit.body;
+    if (hit.kind == nxhost::ViewHit::Kind::kFace) p.face = hit.index;
+    if (hit.kind == nxhost::ViewHit::Kind::kEdge) p.edge = hit.index;
+    return p;
+}
+
+// The highlight follows the pointer while something is to be picked (the view's picking lights
+// it up itself; nothing to pick leaves nothing lit and nothing pickable).
 void Hover(const Pick& p) {
     Host& h = H();
+    if (h.occt) {
+        h.hover = p;
+        if (p.object == model::kNullTag) {
+            h.occt->ClearHighlight();
+            if (!h.selecting && !h.positioning && !h.handle) h.occt->SetPicking({}, nullptr);
+        }
+        return;
+    }
     if (p.body == h.hover.body && p.face == h.hover.face && p.edge == h.hover.edge) return;
     h.hover = p;
     Repaint();
+}
+
+// Where the graphics window's client area lies in the main window's X window.
+void PlaceView() {
+    Host& h = H();
+    if (!h.occt || !h.frame || !h.graphics) return;
+    RECT frame, client;
+    GetWindowRect(h.frame, &frame);
+    GetClientRect(h.graphics, &client);
+    POINT origin{0, 0};
+    ClientToScreen(h.graphics, &origin);
+    h.occt->Place(platform::user32::PresentedWindow(h.frame), origin.x - frame.left, origin.y - frame.top,
+                  client.right, client.bottom);
 }
 
 void PaintGraphics(HWND w) {
     Host& h = H();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
+    if (h.occt) {
+        // The view draws into its own X window over this one.
+        Build();
+        h.occt->Draw();
+        h.stale = false;
+        EndPaint(w, &ps);
+        return;
+    }
     RECT rc;
     GetClientRect(w, &rc);
     const int width = std::max<int>(1, rc.right), height = std::max<int>(1, rc.bottom);
@@ -449,6 +578,11 @@ void EndSelection(int response) {
 // Zooms by the factor about the window point (it stays where it is).
 void ZoomAt(int x, int y, double factor) {
     Host& h = H();
+    if (h.occt) {
+        h.occt->ZoomAt(x, y, factor);
+        Repaint();
+        return;
+    }
     double perPixel, cx, cy;
     ScreenFrame(&perPixel, &cx, &cy);
     const double r = (x + 0.5 - h.image.width / 2.0) * perPixel,
@@ -480,7 +614,9 @@ void Clicked(int x, int y) {
     } else if (h.positioning) {
         // The point on the model under the pointer, else on the plane through the view's middle.
         Pick p = PickAt(x, y, nullptr);
-        if (p.object == model::kNullTag) {
+        if (p.object == model::kNullTag && h.occt) {
+            p.point = h.occt->OnMiddlePlane(x, y);
+        } else if (p.object == model::kNullTag) {
             Vec3 origin, direction;
             SightLine(x, y, &origin, &direction);
             double perPixel, cx, cy;
@@ -513,8 +649,17 @@ LRESULT CALLBACK GraphicsProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+    case WM_MOVE:
+        PlaceView();
         Redraw();
         return 0;
+    case kExposed:
+        InvalidateRect(w, nullptr, FALSE);
+        return 0;
+    case WM_DESTROY:
+        // The view's X window goes with the main window's: the view goes first.
+        h.occt.reset();
+        break;
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
         if (!h.handle) SetFocus(w);
@@ -530,7 +675,11 @@ LRESULT CALLBACK GraphicsProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             // A drag turns the view, or moves it with the middle button or Shift; a click that
             // moved the pointer a little is still a click.
             if (std::abs(x - h.dragX) + std::abs(y - h.dragY) > 4 || h.dragged) {
-                if (h.panning) {
+                if (h.occt && h.panning) {
+                    h.occt->Pan(x - h.dragX, y - h.dragY);
+                } else if (h.occt) {
+                    h.occt->Turn((x - h.dragX) * 0.01, (y - h.dragY) * 0.01);
+                } else if (h.panning) {
                     double perPixel, cx, cy;
                     ScreenFrame(&perPixel, &cx, &cy);
                     h.view.pan[0] -= (x - h.dragX) * perPixel;
@@ -545,7 +694,10 @@ LRESULT CALLBACK GraphicsProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
                 h.dragX = x;
                 h.dragY = y;
                 h.dragged = true;
-                Redraw();
+                if (h.occt)
+                    Repaint();
+                else
+                    Redraw();
             }
         } else if (Picking()) {
             const Pick p = PickAt(x, y, h.selecting ? h.offer : nullptr);
@@ -647,6 +799,17 @@ void Press(const std::string& button) {
     SetStatus("Ready");
 }
 
+// One of the host's views, fitted.
+void Look(const nxshot::View& view) {
+    Host& h = H();
+    h.view = view;
+    if (h.occt) {
+        Build();
+        h.occt->Look(view.towards, view.up);
+    }
+    Redraw();
+}
+
 void Command(UINT id) {
     Host& h = H();
     // While the session waits for the person (a pick, a dialog), only the view changes.
@@ -669,23 +832,20 @@ void Command(UINT id) {
     case kCmdFit:
         h.view.zoom = 1;
         h.view.pan[0] = h.view.pan[1] = 0;
+        if (h.occt) h.occt->Fit();
         Redraw();
         return;
     case kCmdTop:
-        h.view = ViewFrom({0, 0, 1}, {0, 1, 0});
-        Redraw();
+        Look(ViewFrom({0, 0, 1}, {0, 1, 0}));
         return;
     case kCmdFront:
-        h.view = ViewFrom({0, -1, 0}, {0, 0, 1});
-        Redraw();
+        Look(ViewFrom({0, -1, 0}, {0, 0, 1}));
         return;
     case kCmdRight:
-        h.view = ViewFrom({1, 0, 0}, {0, 0, 1});
-        Redraw();
+        Look(ViewFrom({1, 0, 0}, {0, 0, 1}));
         return;
     case kCmdIsometric:
-        h.view = ViewFrom({1, -1, 1}, {0, 0, 1});
-        Redraw();
+        Look(ViewFrom({1, -1, 1}, {0, 0, 1}));
         return;
     }
     if (id >= kFirstButton && id - kFirstButton < h.buttons.size()) Press(h.buttons[id - kFirstButton]);
@@ -1236,6 +1396,27 @@ int RunDesktop() {
     ShowListing();
     ShowWindow(h.frame, SW_SHOW);
     UpdateWindow(h.frame);
+    // The view's window goes inside the main window's X window, once that is on the display.
+    platform::user32::FlushPresenter();
+    {
+        RECT frame, client;
+        GetWindowRect(h.frame, &frame);
+        GetClientRect(h.graphics, &client);
+        POINT origin{0, 0};
+        ClientToScreen(h.graphics, &origin);
+        const HWND graphics = h.graphics;
+        std::string why;
+        h.occt = OcctView::Start(
+            display, platform::user32::PresentedWindow(h.frame), origin.x - frame.left, origin.y - frame.top,
+            client.right, client.bottom, [graphics] { PostMessageA(graphics, kExposed, 0, 0); }, &why);
+        if (h.occt) {
+            Build();
+            h.occt->Look(h.view.towards, h.view.up);
+            Redraw();
+        } else {
+            std::fprintf(stderr, "nxhost: the graphics window draws without OpenGL: %s\n", why.c_str());
+        }
+    }
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == WM_KEYDOWN && msg.wParam == 'O' && (GetKeyState(VK_CONTROL) & 0x8000) && h.frame) {
@@ -1246,6 +1427,7 @@ int RunDesktop() {
         DispatchMessageA(&msg);
     }
     person = ui::Person();
+    h.occt.reset();
     // The display is let go before the session's clean-up and the program's end: the presenter's
     // thread would otherwise go on drawing while the exit tears down what it draws with.
     platform::user32::SetPresenterDisplay(nullptr);

@@ -9,6 +9,7 @@
 #include "platform/nxopen/nxopen/ui.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ui.h"
 
@@ -109,6 +110,29 @@ Status Ask(NXOpen::MenuBar::MenuButtonEvent*) {
     return NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue;
 }
 
+int Edges(UF_UI_selection_p_t select, void*) {
+    UF_UI_mask_t edge{UF_solid_type, 0, UF_UI_SEL_FEATURE_ANY_EDGE};
+    UF_UI_set_sel_mask(select, UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC, 1, &edge);
+    return UF_UI_SEL_SUCCESS;
+}
+
+// An edge picked alone: its ends and the pick point.
+Status Edge(NXOpen::MenuBar::MenuButtonEvent*) {
+    int response = 0;
+    tag_t object = NULL_TAG, view = NULL_TAG;
+    double cursor[3] = {0, 0, 0};
+    UF_UI_select_with_single_dialog("Pick an edge", "Edge", UF_UI_SEL_SCOPE_ANY_IN_ASSEMBLY, Edges, nullptr,
+                                    &response, &object, cursor, &view);
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    int ends = 0;
+    if (object != NULL_TAG) UF_MODL_ask_edge_verts(object, a, b, &ends);
+    char text[256];
+    std::snprintf(text, sizeof(text), "edge %d %d (%g %g %g) (%g %g %g) at %g %g %g", response, ends, a[0],
+                  a[1], a[2], b[0], b[1], b[2], cursor[0], cursor[1], cursor[2]);
+    Write(text);
+    return NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue;
+}
+
 Status Broken(NXOpen::MenuBar::MenuButtonEvent*) {
     Write("The catalog is not reachable.");
     return NXOpen::MenuBar::MenuBarManager::CallbackStatusError;
@@ -122,6 +146,7 @@ extern "C" void ufsta(char*, int*, int) {
     bar->AddMenuAction("test_place", Place);
     bar->AddMenuAction("test_broken", Broken);
     bar->AddMenuAction("test_ask", Ask);
+    bar->AddMenuAction("test_edge", Edge);
     const std::filesystem::path root(Variable("TEST_MENU_FOLDER"));
     std::filesystem::create_directories(root / "startup");
     std::ofstream(root / "startup" / "place.men")
@@ -129,6 +154,7 @@ extern "C" void ufsta(char*, int*, int) {
            "AFTER UG_APPLICATION\nCASCADE_BUTTON TEST_PLACE_MENU\nLABEL Catalog\nEND_OF_AFTER\n"
            "MENU TEST_PLACE_MENU\nBUTTON TEST_PLACE\nLABEL Place\nACTIONS test_place\n"
            "BUTTON TEST_BROKEN\nLABEL Broken\nACTIONS test_broken\n"
-           "BUTTON TEST_ASK\nLABEL Ask\nACTIONS test_ask\nEND_OF_MENU\n";
+           "BUTTON TEST_ASK\nLABEL Ask\nACTIONS test_ask\n"
+           "BUTTON TEST_EDGE\nLABEL Edge\nACTIONS test_edge\nEND_OF_MENU\n";
     UF_terminate();
 }
