@@ -18,7 +18,6 @@ constexpr int kDispatches = 1000000;
 class benchShapeC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(benchShapeC, metaObjectC)
-    ~benchShapeC() override = default;
     static const char* lookupClassName() { return "benchShapeC"; }
     virtual int32_t scale(double factor) {
         return metaDispatch(*this, int32_t(0), &benchShapeC::scale, factor);

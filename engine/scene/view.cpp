@@ -319,24 +319,27 @@ HRESULT FitToViewportAspect(const View_* view, const BackBuffer_* backBuffer, BO
     return S_OK;
 }
 
-HRESULT ScaleByViewportAspect(const View_* view, const BackBuffer_* backBuffer, float x, float* out) {
+namespace {
+
+// x times the back buffer's height over its width (inverse: its width over its height); 0 and E_FAIL
+// for a back buffer without area.
+HRESULT ScaleByAspect(const View_* view, const BackBuffer_* backBuffer, float x, bool inverse, float* out) {
     if (!StartedEngine()) return E_FAIL;
     if (!view || !backBuffer || !out) return E_INVALIDARG;
     const float w = float(backBuffer->screenRect.right - backBuffer->screenRect.left);
     const float h = float(backBuffer->screenRect.bottom - backBuffer->screenRect.top);
     *out = 0;
     if (w == 0 || h == 0) return E_FAIL;
-    *out = x * h / w;
+    *out = inverse ? x * w / h : x * h / w;
     return S_OK;
 }
 
+} // namespace
+
+HRESULT ScaleByViewportAspect(const View_* view, const BackBuffer_* backBuffer, float x, float* out) {
+    return ScaleByAspect(view, backBuffer, x, false, out);
+}
+
 HRESULT ScaleByInverseViewportAspect(const View_* view, const BackBuffer_* backBuffer, float x, float* out) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!view || !backBuffer || !out) return E_INVALIDARG;
-    const float w = float(backBuffer->screenRect.right - backBuffer->screenRect.left);
-    const float h = float(backBuffer->screenRect.bottom - backBuffer->screenRect.top);
-    *out = 0;
-    if (w == 0 || h == 0) return E_FAIL;
-    *out = x * w / h;
-    return S_OK;
+    return ScaleByAspect(view, backBuffer, x, true, out);
 }

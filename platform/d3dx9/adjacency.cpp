@@ -47,16 +47,18 @@ std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
         while (size < 2 * n)
             size <<= 1;
         std::vector<DWORD> slots(size, kEmpty);
-        std::vector<PositionKey> keys(n);
+        // A slot's key is made again from its vertex's position rather than kept.
+        const auto keyOf = [&](size_t v) {
+            return PositionKey{FloatKey(p[v].x), FloatKey(p[v].y), FloatKey(p[v].z)};
+        };
         for (size_t v = 0; v < n; ++v) {
-            const PositionKey key{FloatKey(p[v].x), FloatKey(p[v].y), FloatKey(p[v].z)};
-            keys[v] = key;
+            const PositionKey key = keyOf(v);
             uint64_t h = PositionHash{}(key);
             h ^= h >> 29;
             h *= 0xBF58476D1CE4E5B9ull;
             h ^= h >> 32;
             size_t at = static_cast<size_t>(h) & (size - 1);
-            while (slots[at] != kEmpty && !(keys[slots[at]] == key))
+            while (slots[at] != kEmpty && !(keyOf(slots[at]) == key))
                 at = (at + 1) & (size - 1);
             if (slots[at] == kEmpty) slots[at] = static_cast<DWORD>(v);
             reps[v] = slots[at];
@@ -106,7 +108,7 @@ namespace {
 // hold, 64 for larger arrays.
 template <class Word>
 void PairEdges(const std::vector<DWORD>& reps, const std::vector<DWORD>& indices, size_t vertexCount,
-               std::vector<DWORD>& adjacency) {
+               DWORD* adjacency) {
     const size_t faces = indices.size() / 3;
     struct HalfEdge {
         DWORD hi;
@@ -184,16 +186,15 @@ void PairEdges(const std::vector<DWORD>& reps, const std::vector<DWORD>& indices
 
 } // namespace
 
-std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
-                                    const std::vector<DWORD>& indices, float epsilon) {
-    std::vector<DWORD> adjacency(indices.size() / 3 * 3, D3DX_ADJACENCY_NONE);
+void ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& indices,
+                      float epsilon, DWORD* adjacency) {
+    std::fill_n(adjacency, indices.size() / 3 * 3, D3DX_ADJACENCY_NONE);
     const std::vector<DWORD> reps = PointReps(positions, epsilon);
     // Corners times two and edge counts fit 32 bits below 2^31 corners.
     if (indices.size() < (size_t{1} << 31))
         PairEdges<uint32_t>(reps, indices, positions.size(), adjacency);
     else
         PairEdges<uint64_t>(reps, indices, positions.size(), adjacency);
-    return adjacency;
 }
 
 namespace {
@@ -213,6 +214,7 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
     };
     const auto distance = [&](DWORD a, DWORD b) { return LengthSq(positions[a] - positions[b]); };
     const size_t faces = indices.size() / 3;
+    const bool allFinite = std::all_of(positions.begin(), positions.end(), Finite);
     for (size_t f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {
             const DWORD g = adjacency[f * 3 + k];
@@ -226,7 +228,7 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
                         d = indices[static_cast<size_t>(g) * 3 + (back + 1) % 3];
             // Neighbours wound alike that share both vertex records (most of them) join nothing:
             // of finite positions the distances below are 0 against at least 0.
-            if (a == d && b == c && Finite(positions[a]) && Finite(positions[b])) continue;
+            if (a == d && b == c && (allFinite || (Finite(positions[a]) && Finite(positions[b])))) continue;
             // The shared edge runs the other way in a consistently wound neighbour.
             if (distance(a, d) + distance(b, c) <= distance(a, c) + distance(b, d)) {
                 unite(a, d), unite(b, c);
@@ -247,8 +249,8 @@ HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
         const std::vector<DWORD> indices = ReadIndices();
         for (DWORD i : indices)
             if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
-        const std::vector<DWORD> adjacency = ComputeAdjacency(ReadPositions(), indices, Epsilon);
-        std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
+        // Written straight into the caller's array.
+        ComputeAdjacency(ReadPositions(), indices, Epsilon, pAdjacency);
         return D3D_OK;
     });
 }

@@ -177,19 +177,14 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
         std::vector<DWORD> adjacency(pAdjacencyIn, pAdjacencyIn + static_cast<size_t>(faces) * 3);
         for (DWORD a : adjacency)
             if (a != D3DX_ADJACENCY_NONE && a >= faces) return D3DERR_INVALIDCALL;
-        // The vertices are read only when one is copied: most meshes have nothing to clean, and
-        // theirs go straight from buffer to buffer.
-        std::vector<BYTE> vertices;
-        bool read = false;
-        DWORD vertexCount = mesh->GetNumVertices();
+        // The copies are listed by the vertex they copy (a copy of a copy by its original), and
+        // the vertices go straight from buffer to buffer, the copies after them.
+        const DWORD original = mesh->GetNumVertices();
+        DWORD vertexCount = original;
+        std::vector<DWORD> copiedFrom;
         std::string report;
         const auto copyVertex = [&](DWORD v) {
-            if (!read) {
-                vertices = mesh->ReadVertices();
-                read = true;
-            }
-            vertices.insert(vertices.end(), vertices.begin() + static_cast<size_t>(v) * stride,
-                            vertices.begin() + static_cast<size_t>(v + 1) * stride);
+            copiedFrom.push_back(v < original ? v : copiedFrom[v - original]);
             return vertexCount++;
         };
 
@@ -227,16 +222,19 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
         if (FAILED(hr)) return hr;
         Mesh* out = AsMesh(created);
         const platform::UndoOnThrow drop([&] { out->Release(); });
-        if (read) {
-            hr = out->WriteVertices(vertices);
-        } else {
+        {
             void* from = nullptr;
             void* to = nullptr;
             hr = mesh->LockVertexBuffer(D3DLOCK_READONLY, &from);
             if (SUCCEEDED(hr)) {
                 hr = out->LockVertexBuffer(0, &to);
                 if (SUCCEEDED(hr)) {
-                    std::memcpy(to, from, static_cast<size_t>(vertexCount) * stride);
+                    const BYTE* source = static_cast<const BYTE*>(from);
+                    BYTE* target = static_cast<BYTE*>(to);
+                    std::memcpy(target, source, static_cast<size_t>(original) * stride);
+                    for (size_t c = 0; c < copiedFrom.size(); ++c)
+                        std::memcpy(target + (original + c) * stride, source + size_t{copiedFrom[c]} * stride,
+                                    stride);
                     out->UnlockVertexBuffer();
                 }
                 mesh->UnlockVertexBuffer();

@@ -151,8 +151,8 @@ inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
 using platform::base::JoinedSets;
 
 // Adjacency from positions (see ID3DXBaseMesh::GenerateAdjacency).
-std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
-                                    const std::vector<DWORD>& indices, float epsilon);
+void ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& indices,
+                      float epsilon, DWORD* adjacency);
 // Vertices joined through an adjacency array: for each vertex the smallest vertex of its group.
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency);

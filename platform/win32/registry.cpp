@@ -249,22 +249,10 @@ LONG CopyData(const std::string& bytes, LPBYTE data, LPDWORD size) {
     return ERROR_SUCCESS;
 }
 
-LONG OpenKey(HKEY key, std::string_view subKey, REGSAM desired, PHKEY result) {
-    if (!result) return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    Registry& r = R();
-    std::lock_guard lock(r.mutex);
-    Target t;
-    if (LONG err = Resolve(r, key, t)) return err;
-    std::vector<std::string> parts;
-    if (LONG err = SplitPath(subKey, parts, Depth(*t.key))) return err;
-    auto node = Walk(t.key, parts);
-    if (!node) return ERROR_FILE_NOT_FOUND;
-    *result = NewHandle(node, t.hive, NormalizeAccess(desired));
-    return ERROR_SUCCESS;
-}
-
-LONG CreateKey(HKEY key, std::string_view subKey, REGSAM desired, PHKEY result, LPDWORD disposition) {
+// The key below key; with create, what is missing of the path is made first (the key must allow
+// creating subkeys), and disposition, when given, says whether anything was.
+LONG OpenOrCreateKey(HKEY key, std::string_view subKey, REGSAM desired, bool create, PHKEY result,
+                     LPDWORD disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     Registry& r = R();
@@ -276,6 +264,7 @@ LONG CreateKey(HKEY key, std::string_view subKey, REGSAM desired, PHKEY result, 
     auto node = Walk(t.key, parts);
     bool created = false;
     if (!node) {
+        if (!create) return ERROR_FILE_NOT_FOUND;
         if (!(t.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
         node = t.key;
         for (const auto& p : parts) {
@@ -289,6 +278,14 @@ LONG CreateKey(HKEY key, std::string_view subKey, REGSAM desired, PHKEY result, 
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = NewHandle(node, t.hive, NormalizeAccess(desired));
     return ERROR_SUCCESS;
+}
+
+LONG OpenKey(HKEY key, std::string_view subKey, REGSAM desired, PHKEY result) {
+    return OpenOrCreateKey(key, subKey, desired, false, result, nullptr);
+}
+
+LONG CreateKey(HKEY key, std::string_view subKey, REGSAM desired, PHKEY result, LPDWORD disposition) {
+    return OpenOrCreateKey(key, subKey, desired, true, result, disposition);
 }
 
 LONG QueryValue(HKEY key, std::string_view name, LPDWORD type, LPBYTE data, LPDWORD size, bool wide) {

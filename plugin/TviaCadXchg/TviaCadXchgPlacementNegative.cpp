@@ -19,38 +19,15 @@ bool IsAssembly(const m3dDocumentC& document) {
     return document.getNode() && document.isNamed("ASSEMBLY");
 }
 
-// Visits the parts of the document depth first in member order until the visitor answers true. The
-// members are enumerated live, so a member list that changes under the walk is followed as it is; a
-// stack of its own, since assemblies may nest deeper than the call stack.
+// Visits the parts of the document (itself when it is no assembly) in member order until the visitor
+// answers true.
 template <class Visit> void ForEachPart(const m3dDocumentC& document, Visit&& visit) {
     if (!IsAssembly(document)) {
         visit(m3dPartC(document.getNode(), 0));
         return;
     }
-    // Each level: its enumerator, and whether it still stands on a child.
-    std::vector<std::pair<metaObjEnumC, bool>> pending;
-    auto enter = [&](metaObjEnumC children) {
-        const bool any = children.isValid() != 0;
-        pending.emplace_back(std::move(children), any);
-    };
-    enter(document.enumChildren());
-    while (!pending.empty()) {
-        auto& [children, onChild] = pending.back();
-        if (!onChild) {
-            pending.pop_back();
-            continue;
-        }
-        const metaTreePtrT node = children.current();
-        const bool isMember = children.isNamed("MEMBER") != 0;
-        onChild = children.next() != 0;
-        if (!isMember) continue;
-        const m3dMemberC member(node, 0);
-        if (member.hasPart()) {
-            if (visit(member.getPart())) return;
-        } else if (member.hasAssembly()) {
-            enter(member.getAssembly().enumChildren());
-        }
-    }
+    forEachMemberPart(document.getNode(),
+                      [&](const m3dMemberC&, const m3dPartC& part) { return visit(part); });
 }
 
 vectorC3d<double> Corner(const mObjPoints3dC& points, int32_t index) {

@@ -80,7 +80,6 @@ int closeAllChildren(tag_t targetPart);
 class m3dDocumentDisplayC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(m3dDocumentDisplayC, metaObjectC)
-    ~m3dDocumentDisplayC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCDISPPLAY"); }
     // MAT's 16 values in stored order (the identity unless it holds 16).
     matrixC4x4<double> getMatrix() const;

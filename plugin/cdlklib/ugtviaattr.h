@@ -12,7 +12,6 @@
 class ugPartAttrC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(ugPartAttrC, metaObjectC)
-    ~ugPartAttrC() override = default;
     static mzComStringC tag() { return mzComStringC("UGPARTATTR"); }
 
     // A view of a new detached UGPARTATTR node, owned by the view.

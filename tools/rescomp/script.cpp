@@ -21,9 +21,9 @@ std::vector<BundleEntry> Parser::Run() {
         std::vector<uint8_t> data;
         for (const std::string& s : table) {
             const std::u16string w = platform::win32::wide::FromUtf8(s);
-            Put16(data, static_cast<long long>(w.size()));
+            AppendU16(data, static_cast<long long>(w.size()));
             for (char16_t c : w)
-                Put16(data, c);
+                AppendU16(data, c);
         }
         Add(Id(6), Id(block), language, std::move(data));
     }
@@ -272,11 +272,11 @@ void Parser::Statement() {
                         const Token at = tok_;
                         const long long v = Expression();
                         if (isLong)
-                            Put32(data, v);
+                            AppendU32(data, v);
                         else if (v < -32768 || v > 0xFFFF)
                             Fail(at, "a value of a data block fits in 16 bits unless written with L");
                         else
-                            Put16(data, v);
+                            AppendU16(data, v);
                     }
                     SkipComma();
                 }

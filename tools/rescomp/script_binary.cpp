@@ -6,18 +6,10 @@
 
 namespace rescomp {
 
-void Put16(std::vector<uint8_t>& out, long long v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, long long v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutText(std::vector<uint8_t>& out, const std::string& utf8) {
     for (char16_t c : platform::win32::wide::FromUtf8(utf8))
-        Put16(out, c);
-    Put16(out, 0);
+        AppendU16(out, c);
+    AppendU16(out, 0);
 }
 void Align4(std::vector<uint8_t>& out) {
     while (out.size() % 4)
@@ -48,18 +40,18 @@ Pixels LoadPng(const std::string& path, const Token& at) {
 // height counted twice, as icon images have it).
 std::vector<uint8_t> Dib(const Pixels& p, bool icon) {
     std::vector<uint8_t> out;
-    Put32(out, 40);
-    Put32(out, p.width);
-    Put32(out, icon ? 2 * p.height : p.height);
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 0);
+    AppendU32(out, 40);
+    AppendU32(out, p.width);
+    AppendU32(out, icon ? 2 * p.height : p.height);
+    AppendU16(out, 1);
+    AppendU16(out, 32);
+    AppendU32(out, 0);
     const uint32_t maskStride = ((p.width + 31) / 32) * 4;
-    Put32(out, p.width * p.height * 4 + (icon ? maskStride * p.height : 0));
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
+    AppendU32(out, p.width * p.height * 4 + (icon ? maskStride * p.height : 0));
+    AppendU32(out, 0);
+    AppendU32(out, 0);
+    AppendU32(out, 0);
+    AppendU32(out, 0);
     for (uint32_t y = p.height; y-- > 0;)
         out.insert(out.end(), p.bgra.begin() + static_cast<ptrdiff_t>(y * p.width * 4),
                    p.bgra.begin() + static_cast<ptrdiff_t>((y + 1) * p.width * 4));

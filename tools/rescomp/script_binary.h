@@ -2,6 +2,7 @@
 // read from PNG files as device-independent bitmaps.
 #pragma once
 
+#include "platform/base/little_endian.h"
 #include "tools/rescomp/script_lexer.h"
 
 #include <cstdint>
@@ -10,8 +11,9 @@
 
 namespace rescomp {
 
-void Put16(std::vector<uint8_t>& out, long long v);
-void Put32(std::vector<uint8_t>& out, long long v);
+// Little-endian words, cut to their width.
+using platform::base::AppendU16;
+using platform::base::AppendU32;
 void PutText(std::vector<uint8_t>& out, const std::string& utf8);
 void Align4(std::vector<uint8_t>& out);
 

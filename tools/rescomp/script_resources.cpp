@@ -36,7 +36,7 @@ std::vector<uint8_t> Parser::ToolbarBody() {
     if (!EncodeToolbar(statements, &words, &error, &failed)) Fail(at.empty() ? tok_ : at[failed], error);
     std::vector<uint8_t> data;
     for (uint16_t w : words)
-        Put16(data, w);
+        AppendU16(data, w);
     return data;
 }
 
@@ -168,16 +168,16 @@ void Parser::WriteMenu(std::vector<uint8_t>& out, const std::vector<MenuItem>& i
         const MenuItem& m = items[i];
         const UINT last = i + 1 == items.size() ? 0x80 : 0;
         if (m.popup) {
-            Put16(out, (m.flags | last) & 0xFFFF);
+            AppendU16(out, (m.flags | last) & 0xFFFF);
             PutText(out, m.text);
             WriteMenu(out, m.children);
         } else if (m.flags & 0x800) {
-            Put16(out, last);
-            Put16(out, 0);
-            Put16(out, 0);
+            AppendU16(out, last);
+            AppendU16(out, 0);
+            AppendU16(out, 0);
         } else {
-            Put16(out, (m.flags | last) & 0xFFFF);
-            Put16(out, m.id);
+            AppendU16(out, (m.flags | last) & 0xFFFF);
+            AppendU16(out, m.id);
             PutText(out, m.text);
         }
     }
@@ -187,8 +187,8 @@ void Parser::Menu(const ResourceKey& name, const Token& start) {
     const uint16_t language = ResourceOptions();
     const std::vector<MenuItem> items = MenuItems();
     std::vector<uint8_t> data;
-    Put16(data, 0); // version
-    Put16(data, 0); // header size
+    AppendU16(data, 0); // version
+    AppendU16(data, 0); // header size
     WriteMenu(data, items);
     Add(Id(4), name, language, std::move(data), &start);
 }
@@ -245,10 +245,10 @@ void Parser::Accelerators(const ResourceKey& name, const Token& start) {
     }
     std::vector<uint8_t> data;
     for (size_t i = 0; i < entries.size(); ++i) {
-        Put16(data, entries[i][0] | (i + 1 == entries.size() ? 0x80 : 0));
-        Put16(data, entries[i][1]);
-        Put16(data, entries[i][2]);
-        Put16(data, 0);
+        AppendU16(data, entries[i][0] | (i + 1 == entries.size() ? 0x80 : 0));
+        AppendU16(data, entries[i][1]);
+        AppendU16(data, entries[i][2]);
+        AppendU16(data, 0);
     }
     Add(Id(9), name, language, std::move(data), &start);
 }
@@ -269,43 +269,43 @@ void Parser::IconOrCursor(const ResourceKey& name, bool icon, const Token& start
     }
     std::vector<uint8_t> image;
     if (!icon) {
-        Put16(image, hx);
-        Put16(image, hy);
+        AppendU16(image, hx);
+        AppendU16(image, hy);
     }
     const std::vector<uint8_t> dib = Dib(p, true);
     image.insert(image.end(), dib.begin(), dib.end());
     const uint16_t id = ++imageIds_;
     std::vector<uint8_t> group;
-    Put16(group, 0);
-    Put16(group, icon ? 1 : 2);
-    Put16(group, 1);
+    AppendU16(group, 0);
+    AppendU16(group, icon ? 1 : 2);
+    AppendU16(group, 1);
     if (icon) {
         group.push_back(static_cast<uint8_t>(p.width >= 256 ? 0 : p.width));
         group.push_back(static_cast<uint8_t>(p.height >= 256 ? 0 : p.height));
         group.push_back(0);
         group.push_back(0);
-        Put16(group, 1);
-        Put16(group, 32);
+        AppendU16(group, 1);
+        AppendU16(group, 32);
     } else {
-        Put16(group, p.width);
-        Put16(group, 2 * p.height);
-        Put16(group, 1);
-        Put16(group, 32);
+        AppendU16(group, p.width);
+        AppendU16(group, 2 * p.height);
+        AppendU16(group, 1);
+        AppendU16(group, 32);
     }
-    Put32(group, static_cast<long long>(image.size()));
-    Put16(group, id);
+    AppendU32(group, static_cast<long long>(image.size()));
+    AppendU16(group, id);
     Add(Id(icon ? 3 : 1), Id(id), language, std::move(image));
     Add(Id(icon ? 14 : 12), name, language, std::move(group), &start);
 }
 
 void Parser::PutNameOrOrdinal(std::vector<uint8_t>& out, const ResourceKey& k, bool present) {
     if (!present) {
-        Put16(out, 0);
+        AppendU16(out, 0);
     } else if (k.IsName()) {
         PutText(out, k.name);
     } else {
-        Put16(out, 0xFFFF);
-        Put16(out, k.id);
+        AppendU16(out, 0xFFFF);
+        AppendU16(out, k.id);
     }
 }
 
@@ -535,44 +535,44 @@ void Parser::DialogBody(const ResourceKey& name, bool extended, const Token& sta
     }
     if (controls.size() > 0xFFFF) Fail(start, "too many controls");
     std::vector<uint8_t> d;
-    Put16(d, 1);      // dlgVer
-    Put16(d, 0xFFFF); // signature: the extended form
-    Put32(d, help);
-    Put32(d, exStyle);
-    Put32(d, style);
-    Put16(d, static_cast<long long>(controls.size()));
-    Put16(d, x);
-    Put16(d, y);
-    Put16(d, cx);
-    Put16(d, cy);
+    AppendU16(d, 1);      // dlgVer
+    AppendU16(d, 0xFFFF); // signature: the extended form
+    AppendU32(d, help);
+    AppendU32(d, exStyle);
+    AppendU32(d, style);
+    AppendU16(d, static_cast<long long>(controls.size()));
+    AppendU16(d, x);
+    AppendU16(d, y);
+    AppendU16(d, cx);
+    AppendU16(d, cy);
     PutNameOrOrdinal(d, menu, hasMenu);
     PutNameOrOrdinal(d, cls, hasClass);
     PutText(d, caption);
     if (style & 0x40) {
-        Put16(d, pointSize);
-        Put16(d, weight);
+        AppendU16(d, pointSize);
+        AppendU16(d, weight);
         d.push_back(italic);
         d.push_back(charset);
         PutText(d, face);
     }
     for (const Control& c : controls) {
         Align4(d);
-        Put32(d, c.help);
-        Put32(d, c.exStyle);
-        Put32(d, c.style);
-        Put16(d, c.x);
-        Put16(d, c.y);
-        Put16(d, c.cx);
-        Put16(d, c.cy);
-        Put32(d, c.id);
+        AppendU32(d, c.help);
+        AppendU32(d, c.exStyle);
+        AppendU32(d, c.style);
+        AppendU16(d, c.x);
+        AppendU16(d, c.y);
+        AppendU16(d, c.cx);
+        AppendU16(d, c.cy);
+        AppendU32(d, c.id);
         PutNameOrOrdinal(d, c.cls, true);
         if (c.textIsId) {
-            Put16(d, 0xFFFF);
-            Put16(d, c.textId);
+            AppendU16(d, 0xFFFF);
+            AppendU16(d, c.textId);
         } else {
             PutText(d, c.text);
         }
-        Put16(d, 0); // no creation data
+        AppendU16(d, 0); // no creation data
     }
     Add(Id(5), name, language, std::move(d), &start);
 }

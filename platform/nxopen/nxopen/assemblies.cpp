@@ -2,17 +2,13 @@
 #include "platform/nxopen/nxopen/assemblies.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <cctype>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace Assemblies {
 

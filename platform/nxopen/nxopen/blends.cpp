@@ -3,19 +3,13 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <algorithm>
 #include <set>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Keep;
-using nxopen::cxx::NewBuilder;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "platform/nxopen/nxopen/colors.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
@@ -9,10 +10,6 @@
 #include <strings.h>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 

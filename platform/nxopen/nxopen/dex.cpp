@@ -3,16 +3,10 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Keep;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
-namespace geom = nxopen::geom;
 
 NXObject* Importer::Commit() {
     NX_ENTER_CXX("Importer::Commit", kind_, input_.str(), output_.str(), settings_.str(),

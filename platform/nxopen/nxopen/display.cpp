@@ -2,14 +2,11 @@
 #include "platform/nxopen/nxopen/display.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 void DisplayModification::Apply(const std::vector<DisplayableObject*>& objects) {
     NX_ENTER_CXX("DisplayModification::Apply", static_cast<int>(objects.size()), color_, translucency_);

@@ -2,17 +2,13 @@
 #include "platform/nxopen/nxopen/drawings.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <iterator>
 
 namespace NXOpen {
 namespace Drawings {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 const DrawingData& D(tag_t t) {

@@ -1,6 +1,7 @@
 #include "platform/nxopen/nxopen/families.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
@@ -8,10 +9,6 @@
 #include <filesystem>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 

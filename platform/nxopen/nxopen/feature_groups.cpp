@@ -2,17 +2,13 @@
 #include "platform/nxopen/nxopen/feature_groups.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <algorithm>
 
 namespace NXOpen {
 namespace Features {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "platform/nxopen/nxopen/features.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/primitives.h"
 #include "platform/nxopen/nxopen/wrap.h"
@@ -10,14 +11,6 @@
 #include <cmath>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Keep;
-using nxopen::cxx::NewBuilder;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
-namespace geom = nxopen::geom;
 
 namespace {
 

@@ -3,17 +3,13 @@
 #include "platform/nxopen/model/legacy_materials.h"
 #include "platform/nxopen/model/materials.h"
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 // A library file larger than this is refused unread.

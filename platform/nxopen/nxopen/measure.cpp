@@ -3,16 +3,12 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <cmath>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
-namespace geom = nxopen::geom;
 
 MeasureBodies* MeasureManager::NewMassProperties(const std::vector<Unit*>& units, double accuracy,
                                                  const std::vector<Body*>& bodies) {

@@ -4,6 +4,7 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
@@ -13,11 +14,6 @@
 
 namespace NXOpen {
 namespace Mechatronics {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 

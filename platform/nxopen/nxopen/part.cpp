@@ -9,6 +9,7 @@
 #include "platform/nxopen/nxopen/drawings.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/material.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/wrap.h"
@@ -17,12 +18,6 @@
 #include <ctime>
 
 namespace NXOpen {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
-namespace geom = nxopen::geom;
 
 // The collections of a part, made on first use.
 struct BasePart::Collections {

@@ -6,6 +6,7 @@
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 #include "platform/nxopen/uf_modl.h"
@@ -17,11 +18,6 @@
 #include <unordered_map>
 
 namespace NXOpen::Positioning {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 

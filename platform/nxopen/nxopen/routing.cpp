@@ -3,6 +3,7 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/implementation.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
 
@@ -10,11 +11,6 @@
 
 namespace NXOpen {
 namespace Routing {
-
-using namespace nxopen::model;
-using nxopen::cxx::As;
-using nxopen::cxx::Throw;
-namespace core = nxopen::core;
 
 namespace {
 

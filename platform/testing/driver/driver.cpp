@@ -2,6 +2,7 @@
 #include "platform/testing/driver/driver.h"
 
 #include "platform/gdi/bitmap_access.h"
+#include "platform/png/png_file.h"
 #include "platform/testing/seams.h"
 #include "platform/user32/drop.h"
 #include "platform/user32/window_table.h"
@@ -300,33 +301,16 @@ Image Snapshot(HWND window) {
 
 bool WritePng(const Image& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(image.width) * 3);
-    for (int y = 0; y < image.height; ++y) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
+    uint8_t* out = rgb.data();
+    for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const uint32_t v = image.At(x, y);
-            row[3 * x] = static_cast<png_byte>(v >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(v >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(v);
+            *out++ = static_cast<uint8_t>(v >> 16);
+            *out++ = static_cast<uint8_t>(v >> 8);
+            *out++ = static_cast<uint8_t>(v);
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return platform::png::WriteRgbFile(path, image.width, image.height, rgb.data());
 }
 
 bool ReadPng(const std::string& path, Image* image) {

@@ -38,7 +38,6 @@ mzComStringC frameworkDigest(const mzComStringC& text, int32_t length);
 class metaObjBinDataC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjBinDataC, metaObjectC)
-    ~metaObjBinDataC() override = default;
 
     // Replaces the node's children by CODE, SIZE and (for n > 0) DATA.
     void setData(const void* bytes, int32_t n, int32_t code);
@@ -65,6 +64,5 @@ public:
 class mRefTargetPtrC : public metaObjBinDataC {
 public:
     META_VIEW_CONSTRUCTORS(mRefTargetPtrC, metaObjBinDataC)
-    ~mRefTargetPtrC() override = default;
     static mzComStringC tag() { return mzComStringC("REFTRGPTR"); }
 };

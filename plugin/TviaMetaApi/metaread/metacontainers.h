@@ -94,7 +94,6 @@ private:
 class metaObjElementAccessC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjElementAccessC, metaObjectC)
-    ~metaObjElementAccessC() override = default;
 
     int32_t count() const;
     int32_t size() const { return count(); }
@@ -147,14 +146,12 @@ private:
 class metaObjListContainerC : public metaObjElementAccessC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListContainerC, metaObjElementAccessC)
-    ~metaObjListContainerC() override = default;
 };
 
 // Children addressed by key.
 class metaObjKeyContainerC : public metaObjElementAccessC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjKeyContainerC, metaObjElementAccessC)
-    ~metaObjKeyContainerC() override = default;
 
     // Every child named key unlinked and released; their number.
     int32_t remove(const char* key) const;
@@ -165,7 +162,6 @@ public:
 class metaObjListStrContainerC : public metaObjListContainerC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListStrContainerC, metaObjListContainerC)
-    ~metaObjListStrContainerC() override = default;
 
     mzComStringC getAt(int32_t i, int32_t& ok) const;
     mzComStringC getAt(int32_t i) const;
@@ -204,7 +200,6 @@ template <> struct numberTraitsT<int32_t> {
 template <class T> class metaObjListValContainerT : public metaObjListContainerC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListValContainerT, metaObjListContainerC)
-    ~metaObjListValContainerT() override = default;
 
     // Element i when it is a number; 0 with ok 0 otherwise.
     T getValueAt(int32_t i, int32_t& ok) const;
@@ -235,13 +230,11 @@ extern template class metaObjListValContainerT<int32_t>;
 class metaObjListObjectContainerC : public metaObjListContainerC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListObjectContainerC, metaObjListContainerC)
-    ~metaObjListObjectContainerC() override = default;
 };
 
 template <class E> class metaObjListObjectCommonBaseTemplateC : public metaObjListObjectContainerC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListObjectCommonBaseTemplateC, metaObjListObjectContainerC)
-    ~metaObjListObjectCommonBaseTemplateC() override = default;
 
     int32_t elementCount() const { return count(); }
     // A view sharing element i's node (no node when there is none).
@@ -252,7 +245,6 @@ public:
 template <class E> class metaObjKeyContainerTemplateC : public metaObjKeyContainerC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjKeyContainerTemplateC, metaObjKeyContainerC)
-    ~metaObjKeyContainerTemplateC() override = default;
 
     int32_t elementCount() const { return countTag(tag16()); }
     E element(int32_t i) const { return E(atTag(i, tag16()), 0); }

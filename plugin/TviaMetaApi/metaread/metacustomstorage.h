@@ -14,7 +14,6 @@
 class metaObjectCustomStorageC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjectCustomStorageC, metaObjectC)
-    ~metaObjectCustomStorageC() override = default;
 
     static const char* lookupClassName() { return "metaObjectCustomStorageC"; }
 

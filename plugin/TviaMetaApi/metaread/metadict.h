@@ -8,7 +8,6 @@
 template <class K, class V> class metaObjDictPairTemplateC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjDictPairTemplateC, metaObjectC)
-    ~metaObjDictPairTemplateC() override = default;
     static mzComStringC tag() { return mzComStringC("PAIR"); }
 
     // The key and value children, created when missing; not owned.
@@ -24,7 +23,6 @@ public:
     using pairT = metaObjDictPairTemplateC<K, V>;
     using baseT = metaObjKeyContainerTemplateC<pairT>;
     META_VIEW_CONSTRUCTORS(metaObjDictTemplateC, baseT)
-    ~metaObjDictTemplateC() override = default;
 
     // A new "PAIR" child, last; a view without node when the dictionary has none.
     pairT add() const {

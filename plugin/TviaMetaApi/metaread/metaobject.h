@@ -170,9 +170,9 @@ private:
     void parse(const char16_t* text, int32_t length, int32_t owned, int32_t loadHooks);
 };
 
-// The three constructors and the assignment every view class offers, for a class with one base that
-// reaches metaObjectC: no node; on a node with an owned flag; from another view (assign, then the owned
-// bit unless -1).
+// The three constructors, the assignment and the destructor every view class offers, for a class with one
+// base that reaches metaObjectC: no node; on a node with an owned flag; from another view (assign, then the
+// owned bit unless -1).
 #define META_VIEW_CONSTRUCTORS(Class, Base)                                                                  \
     Class() = default;                                                                                       \
     Class(const metaTreePtrT& node, int32_t owned) : Base(node, owned) {}                                    \
@@ -182,7 +182,8 @@ private:
     Class& operator=(const Class& other) {                                                                   \
         Base::operator=(other);                                                                              \
         return *this;                                                                                        \
-    }
+    }                                                                                                        \
+    ~Class() override = default;
 
 // The same for a class with two bases that both reach metaObjectC (a document that is also a geometric
 // object): the first base that sets a node wins, so the one shared holder is set up once.
@@ -197,4 +198,5 @@ private:
     Class& operator=(const Class& other) {                                                                   \
         metaObjectVirtualDataBaseC::operator=(other);                                                        \
         return *this;                                                                                        \
-    }
+    }                                                                                                        \
+    ~Class() override = default;

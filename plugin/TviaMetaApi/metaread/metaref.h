@@ -29,7 +29,6 @@ inline constexpr char kCrcNumberText[] = "VAL";
 class metaObjectRefC : public metaObjectCustomStorageC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjectRefC, metaObjectCustomStorageC)
-    ~metaObjectRefC() override = default;
 
     static mzComStringC tag() { return mzComStringC("MOREF"); }
     static mzComStringC targetKey() { return mzComStringC(kRefTargetKey); }
@@ -57,7 +56,6 @@ private:
 class metaObjectCRCC : public metaObjectCustomStorageC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjectCRCC, metaObjectCustomStorageC)
-    ~metaObjectCRCC() override = default;
 
     static mzComStringC tag() { return mzComStringC("MOCRC"); }
 

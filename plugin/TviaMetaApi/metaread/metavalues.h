@@ -12,7 +12,6 @@
 class metaObjStrC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjStrC, metaObjectC)
-    ~metaObjStrC() override = default;
     mzComStringC getValue() const;
     mzComStringC getValue(int32_t& ok) const;
     void setValue(const mzComStringC& value) const;
@@ -23,7 +22,6 @@ public:
 class metaObjIntC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjIntC, metaObjectC)
-    ~metaObjIntC() override = default;
     int32_t getValue() const;
     int32_t getValue(int32_t& ok) const;
     void setValue(int32_t value) const;
@@ -32,7 +30,6 @@ public:
 class metaObjDoubleC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjDoubleC, metaObjectC)
-    ~metaObjDoubleC() override = default;
     double getValue() const;
     double getValue(int32_t& ok) const;
     void setValue(double value) const;
@@ -42,7 +39,6 @@ public:
 class metaObjKeyC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjKeyC, metaObjectC)
-    ~metaObjKeyC() override = default;
     mzComStringC getValue() const;
     mzComStringC getValue(int32_t& ok) const;
     void setValue(const mzComStringC& value) const;
@@ -52,7 +48,6 @@ public:
 class metaObjStrNodeC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjStrNodeC, metaObjectC)
-    ~metaObjStrNodeC() override = default;
     mzComStringC getValue() const;
     mzComStringC getValue(int32_t& ok) const;
     void setValue(const mzComStringC& value) const;
@@ -61,7 +56,6 @@ public:
 class metaObjIntNodeC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjIntNodeC, metaObjectC)
-    ~metaObjIntNodeC() override = default;
     int32_t getValue() const;
     int32_t getValue(int32_t& ok) const;
     void setValue(int32_t value) const;
@@ -70,7 +64,6 @@ public:
 class metaObjDoubleNodeC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(metaObjDoubleNodeC, metaObjectC)
-    ~metaObjDoubleNodeC() override = default;
     double getValue() const;
     double getValue(int32_t& ok) const;
     void setValue(double value) const;
@@ -79,7 +72,6 @@ public:
 class metaObjPoint2dC : public metaObjListValContainerT<double> {
 public:
     META_VIEW_CONSTRUCTORS(metaObjPoint2dC, metaObjListValContainerT<double>)
-    ~metaObjPoint2dC() override = default;
     // Exactly 2 number values, else (0, 0) with ok 0.
     vectorC2d<double> getValue() const;
     vectorC2d<double> getValue(int32_t& ok) const;
@@ -89,7 +81,6 @@ public:
 class metaObjPoint3dC : public metaObjListValContainerT<double> {
 public:
     META_VIEW_CONSTRUCTORS(metaObjPoint3dC, metaObjListValContainerT<double>)
-    ~metaObjPoint3dC() override = default;
     // Exactly 3 number values, else (0, 0, 0) with ok 0.
     vectorC3d<double> getValue() const;
     vectorC3d<double> getValue(int32_t& ok) const;
@@ -102,7 +93,6 @@ public:
 class metaObjMatrix4x4C : public metaObjListValContainerT<double> {
 public:
     META_VIEW_CONSTRUCTORS(metaObjMatrix4x4C, metaObjListValContainerT<double>)
-    ~metaObjMatrix4x4C() override = default;
     // Exactly 16 number values in list order, else the identity with ok 0; nothing is created.
     matrixC4x4<double> getValue() const;
     matrixC4x4<double> getValue(int32_t& ok) const;
@@ -113,28 +103,24 @@ public:
 class mObjPoint2dC : public metaObjPoint2dC {
 public:
     META_VIEW_CONSTRUCTORS(mObjPoint2dC, metaObjPoint2dC)
-    ~mObjPoint2dC() override = default;
     static mzComStringC tag() { return mzComStringC("POINT"); }
 };
 
 class mObjPoint3dC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mObjPoint3dC, metaObjPoint3dC)
-    ~mObjPoint3dC() override = default;
     static mzComStringC tag() { return mzComStringC("POINT3D"); }
 };
 
 class mObjVec3dC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mObjVec3dC, metaObjPoint3dC)
-    ~mObjVec3dC() override = default;
     static mzComStringC tag() { return mzComStringC("VEC3D"); }
 };
 
 class mObjMatrix4x4C : public metaObjMatrix4x4C {
 public:
     META_VIEW_CONSTRUCTORS(mObjMatrix4x4C, metaObjMatrix4x4C)
-    ~mObjMatrix4x4C() override = default;
     static mzComStringC tag() { return mzComStringC("MAT"); }
     // The 16 values (the identity unless there are exactly 16) with elements 12 to 14 times the
     // factor, written back.
@@ -149,7 +135,6 @@ public:
 class metaObjListPoint2dContainerC : public metaObjKeyContainerTemplateC<mObjPoint2dC> {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListPoint2dContainerC, metaObjKeyContainerTemplateC<mObjPoint2dC>)
-    ~metaObjListPoint2dContainerC() override = default;
     // The list is emptied first; a child without exactly two values reads as (0, 0). The count.
     int32_t getPoints(pageMemC<vectorC2d<double>>& out) const;
     // Every number of every child times the factor.
@@ -162,7 +147,6 @@ public:
 class metaObjListPoint3dContainerC : public metaObjKeyContainerTemplateC<mObjPoint3dC> {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListPoint3dContainerC, metaObjKeyContainerTemplateC<mObjPoint3dC>)
-    ~metaObjListPoint3dContainerC() override = default;
     // Every double of every child (whatever its name or value count) times the factor.
     void scalePoints(double factor) const;
     int32_t getPoints(pageMemC<vectorC3d<double>>& out) const;
@@ -184,6 +168,5 @@ bool isPoint3dNode(metaTreePtrT node);
 class mObjPoints3dC : public metaObjListPoint3dContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mObjPoints3dC, metaObjListPoint3dContainerC)
-    ~mObjPoints3dC() override = default;
     static mzComStringC tag() { return mzComStringC("POINTS3D"); }
 };

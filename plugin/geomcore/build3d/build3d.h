@@ -50,7 +50,6 @@ nxCreation3dS& buildOptionsOf(metaReaderC& reader);
 class mUGDocumentC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(mUGDocumentC, m3dDocumentC)
-    ~mUGDocumentC() override = default;
     unsigned int getPartTag() const;
     void setPartTag(unsigned int tag) const;
 };

@@ -18,7 +18,6 @@ public:
 class mUGMemberC : public m3dMemberC {
 public:
     META_VIEW_CONSTRUCTORS(mUGMemberC, m3dMemberC)
-    ~mUGMemberC() override = default;
     unsigned int getInstanceTag() const;
     unsigned int getOccurrenceTag() const;
     mzComStringC getInstanceHandle() const;

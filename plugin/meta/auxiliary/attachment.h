@@ -21,14 +21,12 @@ inline constexpr int32_t kAttachmentConverted = 2;
 class mAttachmentDataC : public metaObjBinDataC {
 public:
     META_VIEW_CONSTRUCTORS(mAttachmentDataC, metaObjBinDataC)
-    ~mAttachmentDataC() override = default;
     static mzComStringC tag() { return mzComStringC("ATTDATA"); }
 };
 
 class mAttachmentC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mAttachmentC, metaObjectC)
-    ~mAttachmentC() override = default;
     static mzComStringC tag() { return mzComStringC("ATTACH"); }
 
     mzComStringC getIdent() const;

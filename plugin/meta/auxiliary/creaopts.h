@@ -11,7 +11,6 @@
 class mDocumentCreationOptionSettingC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentCreationOptionSettingC, metaObjectC)
-    ~mDocumentCreationOptionSettingC() override = default;
     static mzComStringC tag() { return mzComStringC("CREAOPTSET"); }
     // A view on a new detached "CREAOPTSET" node; owned says whether the view releases it.
     static mDocumentCreationOptionSettingC createDetached(int32_t owned);
@@ -40,7 +39,6 @@ class mDocumentCreationOptionSettingsC
 public:
     using baseT = metaObjKeyContainerTemplateC<mDocumentCreationOptionSettingC>;
     META_VIEW_CONSTRUCTORS(mDocumentCreationOptionSettingsC, baseT)
-    ~mDocumentCreationOptionSettingsC() override = default;
     static mzComStringC tag() { return mzComStringC("CREAOPTSETS"); }
 
     // The setting whose "KEY" is the name's upper-case form; with create set, a new one is appended
@@ -55,7 +53,6 @@ public:
 class mDocumentCreationOptionAttrMapKeyC : public metaObjStrC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentCreationOptionAttrMapKeyC, metaObjStrC)
-    ~mDocumentCreationOptionAttrMapKeyC() override = default;
     static mzComStringC tag() { return mzComStringC("CREAOPTATTRMAPKEY"); }
 };
 
@@ -67,7 +64,6 @@ class mDocumentCreationOptionAttrMapC
 public:
     using dictT = metaObjDictTemplateC<mDocumentCreationOptionAttrMapKeyC, mExtAttrListC>;
     META_VIEW_CONSTRUCTORS(mDocumentCreationOptionAttrMapC, dictT)
-    ~mDocumentCreationOptionAttrMapC() override = default;
     static mzComStringC tag() { return mzComStringC("CREAOPTATTRMAP"); }
     // The index-th "PAIR" child (no node when there is none).
     mDocumentCreationOptionAttrMapPairC pairAt(int32_t index) const { return element(index); }
@@ -76,7 +72,6 @@ public:
 class mDocumentCreationOptionsC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentCreationOptionsC, metaObjectC)
-    ~mDocumentCreationOptionsC() override = default;
     static mzComStringC tag() { return mzComStringC("CREAOPTS"); }
 
     mDocumentCreationOptionSettingsC getSettings() const;

@@ -10,7 +10,6 @@
 class mExtAttrBaseC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mExtAttrBaseC, metaObjectC)
-    ~mExtAttrBaseC() override = default;
     static const char* lookupClassName() { return "mExtAttrBaseC"; }
 
     // The value as text, answered by the kind registered for the node's tag; empty without one.
@@ -24,7 +23,6 @@ public:
 class mExtAttrStrC : public mExtAttrBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mExtAttrStrC, mExtAttrBaseC)
-    ~mExtAttrStrC() override = default;
     static mzComStringC tag() { return mzComStringC("EXTATTRSTR"); }
     // "VALUE" as text.
     mzComStringC getValue() override;
@@ -34,7 +32,6 @@ public:
 class mExtAttrValC : public mExtAttrBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mExtAttrValC, mExtAttrBaseC)
-    ~mExtAttrValC() override = default;
     static mzComStringC tag() { return mzComStringC("EXTATTRVAL"); }
     // "VALUE" as a double, written with format 'g' and 14 significant digits.
     mzComStringC getValue() override;
@@ -44,7 +41,6 @@ public:
 class mExtAttrVarC : public mExtAttrBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mExtAttrVarC, mExtAttrBaseC)
-    ~mExtAttrVarC() override = default;
     static mzComStringC tag() { return mzComStringC("EXTATTRVAR"); }
     mzComStringC getValue() override;
 };
@@ -52,7 +48,6 @@ public:
 class mExtAttrListC : public metaObjListObjectCommonBaseTemplateC<mExtAttrBaseC> {
 public:
     META_VIEW_CONSTRUCTORS(mExtAttrListC, metaObjListObjectCommonBaseTemplateC<mExtAttrBaseC>)
-    ~mExtAttrListC() override = default;
     static mzComStringC tag() { return mzComStringC("EXTATTRLIST"); }
 
     // The first child whose "NAME" (read, so created where missing) equals the name ignoring case;
@@ -63,7 +58,6 @@ public:
 class mExtAttrLanguageIdentC : public metaObjStrC {
 public:
     META_VIEW_CONSTRUCTORS(mExtAttrLanguageIdentC, metaObjStrC)
-    ~mExtAttrLanguageIdentC() override = default;
     static mzComStringC tag() { return mzComStringC("ATTRLANGIDENT"); }
     // A view on a new detached "ATTRLANGIDENT" node.
     static mExtAttrLanguageIdentC createDetached(int32_t owned);
@@ -75,7 +69,6 @@ class mExtAttrLanguageListC : public metaObjDictTemplateC<mExtAttrLanguageIdentC
 public:
     using dictT = metaObjDictTemplateC<mExtAttrLanguageIdentC, mExtAttrListC>;
     META_VIEW_CONSTRUCTORS(mExtAttrLanguageListC, dictT)
-    ~mExtAttrLanguageListC() override = default;
     static mzComStringC tag() { return mzComStringC("EXTLANGATTR"); }
 };
 

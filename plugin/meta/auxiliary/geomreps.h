@@ -13,7 +13,6 @@
 class mGeomRepresentationC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mGeomRepresentationC, metaObjectC)
-    ~mGeomRepresentationC() override = default;
     static const char* lookupClassName() { return "mGeomRepresentationC"; }
 
     // Each answered by the class registered for the node's tag; without one 0, no effect and a view
@@ -29,7 +28,6 @@ public:
 class mGeomRepAltFormatContentC : public metaObjBinDataC {
 public:
     META_VIEW_CONSTRUCTORS(mGeomRepAltFormatContentC, metaObjBinDataC)
-    ~mGeomRepAltFormatContentC() override = default;
     static mzComStringC tag() { return mzComStringC("ALTFMTREPCONTENT"); }
     // A view on a new detached "ALTFMTREPCONTENT" node.
     static mGeomRepAltFormatContentC create(int32_t owned);
@@ -44,7 +42,6 @@ public:
 class mGeomRepAltFormatC : public mGeomRepresentationC {
 public:
     META_VIEW_CONSTRUCTORS(mGeomRepAltFormatC, mGeomRepresentationC)
-    ~mGeomRepAltFormatC() override = default;
     static mzComStringC tag() { return mzComStringC("ALTFMTREP"); }
 
     // The stored files are opaque: nothing changes, 0.
@@ -66,7 +63,6 @@ public:
 class mGeomRepresentationsC : public metaObjListObjectCommonBaseTemplateC<mGeomRepresentationC> {
 public:
     META_VIEW_CONSTRUCTORS(mGeomRepresentationsC, metaObjListObjectCommonBaseTemplateC<mGeomRepresentationC>)
-    ~mGeomRepresentationsC() override = default;
     static mzComStringC tag() { return mzComStringC("GEOMREPS"); }
 
     // Every element in order, whatever its tag; scale and transform answer 1.

@@ -8,13 +8,11 @@
 class mIniBaseC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mIniBaseC, metaObjectC)
-    ~mIniBaseC() override = default;
 };
 
 class mIniEntryC : public mIniBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mIniEntryC, mIniBaseC)
-    ~mIniEntryC() override = default;
     static mzComStringC tag() { return mzComStringC("ENTRY"); }
     mzComStringC getKey() const { return metaObjStrC(getChild("KEY"), 0).getValue(); }
     // "TEXT" as a string: empty with ok 0 when it holds none (reading creates the member).
@@ -25,7 +23,6 @@ public:
 class mIniSectionC : public mIniBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mIniSectionC, mIniBaseC)
-    ~mIniSectionC() override = default;
     static mzComStringC tag() { return mzComStringC("SECTION"); }
     mzComStringC getSectionName() const { return getNameValue(); }
 };
@@ -34,7 +31,6 @@ public:
 class mIniContainerC : public metaObjListContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mIniContainerC, metaObjListContainerC)
-    ~mIniContainerC() override = default;
 
     int32_t countEntries() const { return count("ENTRY"); }
     int32_t countSections() const { return count("SECTION"); }

@@ -16,40 +16,34 @@ class mMeshMembersC;
 class mMesh3dBaseC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mMesh3dBaseC, metaObjectC)
-    ~mMesh3dBaseC() override = default;
 };
 
 class mMeshPrefsC : public mMesh3dBaseC, public mDocumentPrefsC {
 public:
     META_VIEW_CONSTRUCTORS2(mMeshPrefsC, mMesh3dBaseC, mDocumentPrefsC)
-    ~mMeshPrefsC() override = default;
 };
 
 class mMeshAsmPrefsC : public mMeshPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshAsmPrefsC, mMeshPrefsC)
-    ~mMeshAsmPrefsC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHASMPREFS"); }
 };
 
 class mMeshPartPrefsC : public mMeshPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartPrefsC, mMeshPrefsC)
-    ~mMeshPartPrefsC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHPARTPREFS"); }
 };
 
 class mMeshSizeMinPkC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshSizeMinPkC, metaObjPoint3dC)
-    ~mMeshSizeMinPkC() override = default;
     static mzComStringC tag() { return mzComStringC("MINPK"); }
 };
 
 class mMeshSizeMaxPkC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshSizeMaxPkC, metaObjPoint3dC)
-    ~mMeshSizeMaxPkC() override = default;
     static mzComStringC tag() { return mzComStringC("MAXPK"); }
 };
 
@@ -59,7 +53,6 @@ inline constexpr double kMeshSizeEmpty = 1e10;
 class mMeshSizeC : public mMesh3dBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshSizeC, mMesh3dBaseC)
-    ~mMeshSizeC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHSIZE"); }
 
     mMeshSizeMinPkC getMin() const { return mMeshSizeMinPkC(getChild("MINPK"), 0); }
@@ -83,7 +76,6 @@ bool meshBoxTransformed(const vectorC3d<double>& min, const vectorC3d<double>& m
 class mMeshDocC : public mMesh3dBaseC, public mDocumentC {
 public:
     META_VIEW_CONSTRUCTORS2(mMeshDocC, mMesh3dBaseC, mDocumentC)
-    ~mMeshDocC() override = default;
     static const char* lookupClassName() { return "mMeshDocC"; }
 
     // Each runs the class registered for the tag; without one nothing happens (a view without node).
@@ -109,14 +101,12 @@ template <> struct metaLookupPathT<mMeshDocC> { using type = mMesh3dBaseC; };
 class mMemberExplosionMatrixC : public metaObjMatrix4x4C {
 public:
     META_VIEW_CONSTRUCTORS(mMemberExplosionMatrixC, metaObjMatrix4x4C)
-    ~mMemberExplosionMatrixC() override = default;
     static mzComStringC tag() { return mzComStringC("EXPMAT"); }
 };
 
 class mMeshMemberC : public mMesh3dBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshMemberC, mMesh3dBaseC)
-    ~mMeshMemberC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHMEM"); }
 
     // POOLID (created when missing); 0 with ok 0 without a number.
@@ -141,7 +131,6 @@ public:
 class mMeshMembersC : public mMesh3dBaseC, public metaObjKeyContainerTemplateC<mMeshMemberC> {
 public:
     META_VIEW_CONSTRUCTORS2(mMeshMembersC, mMesh3dBaseC, metaObjKeyContainerTemplateC<mMeshMemberC>)
-    ~mMeshMembersC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHMEMS"); }
 
     int32_t count() const { return elementCount(); }
@@ -152,7 +141,6 @@ public:
 class mMeshDocPoolC : public mMesh3dBaseC, public metaObjListContainerC {
 public:
     META_VIEW_CONSTRUCTORS2(mMeshDocPoolC, mMesh3dBaseC, metaObjListContainerC)
-    ~mMeshDocPoolC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHDOCPOOL"); }
 
     // The element at the pool id (all children count); null when there is none.
@@ -164,7 +152,6 @@ public:
 class mMeshAsmC : public mMeshDocC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshAsmC, mMeshDocC)
-    ~mMeshAsmC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHASM"); }
 
     // UNITBASE := unit (also when equal), the placements and box rescaled by old / unit; with
@@ -192,7 +179,6 @@ public:
 class mMeshGeomRepContentC : public mGeomRepresentationC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshGeomRepContentC, mGeomRepresentationC)
-    ~mMeshGeomRepContentC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHREPCONTENT"); }
 
     int32_t scale(double factor) override;

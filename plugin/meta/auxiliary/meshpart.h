@@ -13,7 +13,6 @@ class mMeshPartThreadsC;
 class mMeshPartC : public mMeshDocC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartC, mMeshDocC)
-    ~mMeshPartC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHPART"); }
     // A view on a new detached MESHPART node.
     static mMeshPartC create(int32_t owned);
@@ -37,7 +36,6 @@ public:
 class mMeshPartPointsC : public metaObjListPoint3dContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartPointsC, metaObjListPoint3dContainerC)
-    ~mMeshPartPointsC() override = default;
     static mzComStringC tag() { return mzComStringC("MESH3DPKS"); }
 
     void ensurePointCount(int32_t n) const { ensureCount("POINT3D", n); }
@@ -50,28 +48,24 @@ public:
 class mMeshPartNormalsC : public mMeshPartPointsC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartNormalsC, mMeshPartPointsC)
-    ~mMeshPartNormalsC() override = default;
     static mzComStringC tag() { return mzComStringC("MESH3DNORS"); }
 };
 
 class mMeshPointNumbersC : public metaObjListValContainerT<int32_t> {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPointNumbersC, metaObjListValContainerT<int32_t>)
-    ~mMeshPointNumbersC() override = default;
     static mzComStringC tag() { return mzComStringC("MPKNRS"); }
 };
 
 class mMeshNormalNumbersC : public metaObjListValContainerT<int32_t> {
 public:
     META_VIEW_CONSTRUCTORS(mMeshNormalNumbersC, metaObjListValContainerT<int32_t>)
-    ~mMeshNormalNumbersC() override = default;
     static mzComStringC tag() { return mzComStringC("MNORNRS"); }
 };
 
 class mMeshPatchC : public mMesh3dBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPatchC, mMesh3dBaseC)
-    ~mMeshPatchC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHPATCH"); }
 
     mMeshPointNumbersC getPointNumbers() const { return mMeshPointNumbersC(getChild("MPKNRS"), 0); }
@@ -86,7 +80,6 @@ public:
 class mMeshPatchesC : public mMesh3dBaseC, public metaObjKeyContainerTemplateC<mMeshPatchC> {
 public:
     META_VIEW_CONSTRUCTORS2(mMeshPatchesC, mMesh3dBaseC, metaObjKeyContainerTemplateC<mMeshPatchC>)
-    ~mMeshPatchesC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHPATCHES"); }
 
     mMeshPatchC addPatch() const { return mMeshPatchC(addChild(mMeshPatchC::tag(), nullptr, 0), 0); }
@@ -96,21 +89,18 @@ public:
 class mMeshPartThreadStartPointC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartThreadStartPointC, metaObjPoint3dC)
-    ~mMeshPartThreadStartPointC() override = default;
     static mzComStringC tag() { return mzComStringC("MPTS"); }
 };
 
 class mMeshPartThreadEndPointC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartThreadEndPointC, metaObjPoint3dC)
-    ~mMeshPartThreadEndPointC() override = default;
     static mzComStringC tag() { return mzComStringC("MPTE"); }
 };
 
 class mMeshPartThreadC : public mMesh3dBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartThreadC, mMesh3dBaseC)
-    ~mMeshPartThreadC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHPARTTHR"); }
 
     mMeshPartThreadStartPointC getStartPoint() const {
@@ -126,7 +116,6 @@ public:
 class mMeshPartThreadsC : public metaObjKeyContainerTemplateC<mMeshPartThreadC> {
 public:
     META_VIEW_CONSTRUCTORS(mMeshPartThreadsC, metaObjKeyContainerTemplateC<mMeshPartThreadC>)
-    ~mMeshPartThreadsC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHPARTTHRS"); }
 
     int32_t count() const { return elementCount(); }

@@ -26,7 +26,6 @@ class mDllIfaceOptionsC;
 class mBaseDllC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mBaseDllC, metaObjectC)
-    ~mBaseDllC() override = default;
 
     mDllIfaceInfoC getInfo() const;
     mOutFormatItemsC getOutFormats() const;
@@ -79,27 +78,23 @@ private:
 class mDllIfaceInfoC : public mBaseDllC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceInfoC, mBaseDllC)
-    ~mDllIfaceInfoC() override = default;
     static mzComStringC tag() { return mzComStringC("INFO"); }
 };
 
 class mFormatItemC : public mBaseDllC {
 public:
     META_VIEW_CONSTRUCTORS(mFormatItemC, mBaseDllC)
-    ~mFormatItemC() override = default;
 };
 
 class mInFormatItemC : public mFormatItemC {
 public:
     META_VIEW_CONSTRUCTORS(mInFormatItemC, mFormatItemC)
-    ~mInFormatItemC() override = default;
     static mzComStringC tag() { return mzComStringC("INFMT"); }
 };
 
 class mOutFormatItemC : public mFormatItemC {
 public:
     META_VIEW_CONSTRUCTORS(mOutFormatItemC, mFormatItemC)
-    ~mOutFormatItemC() override = default;
     static mzComStringC tag() { return mzComStringC("OUTFMT"); }
 };
 
@@ -107,7 +102,6 @@ class mOutFormatItemsC : public mBaseDllC, public metaObjKeyContainerTemplateC<m
 public:
     using containerT = metaObjKeyContainerTemplateC<mOutFormatItemC>;
     META_VIEW_CONSTRUCTORS2(mOutFormatItemsC, mBaseDllC, containerT)
-    ~mOutFormatItemsC() override = default;
     static mzComStringC tag() { return mzComStringC("OUTFMTS"); }
     mOutFormatItemC append() const;
 };
@@ -115,7 +109,6 @@ public:
 class mIoPairC : public mBaseDllC {
 public:
     META_VIEW_CONSTRUCTORS(mIoPairC, mBaseDllC)
-    ~mIoPairC() override = default;
     static mzComStringC tag() { return mzComStringC("IOPAIR"); }
     mInFormatItemC getInFormat() const { return mInFormatItemC(getChild(mInFormatItemC::tag()), 0); }
 };
@@ -124,7 +117,6 @@ class mIoPairsC : public metaObjKeyContainerTemplateC<mIoPairC>, public mBaseDll
 public:
     using containerT = metaObjKeyContainerTemplateC<mIoPairC>;
     META_VIEW_CONSTRUCTORS2(mIoPairsC, containerT, mBaseDllC)
-    ~mIoPairsC() override = default;
     static mzComStringC tag() { return mzComStringC("IOPAIRS"); }
     mIoPairC append() const;
 };
@@ -135,7 +127,6 @@ public:
 class mDllIfaceIdentifiedC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceIdentifiedC, metaObjectC)
-    ~mDllIfaceIdentifiedC() override = default;
     mzComStringC getId() const;
     void setId(const mzComStringC& id) const;
     void setId(const char* id) const;
@@ -146,14 +137,12 @@ public:
 class mDllIfaceOptGroupC : public mDllIfaceIdentifiedC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptGroupC, mDllIfaceIdentifiedC)
-    ~mDllIfaceOptGroupC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTGROUP"); }
 };
 
 class mDllIfaceOptDepInfoC : public mDllIfaceIdentifiedC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptDepInfoC, mDllIfaceIdentifiedC)
-    ~mDllIfaceOptDepInfoC() override = default;
     static mzComStringC tag() { return mzComStringC("DEP"); }
 };
 
@@ -161,7 +150,6 @@ public:
 class mDllIfaceOptBaseC : public mDllIfaceIdentifiedC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptBaseC, mDllIfaceIdentifiedC)
-    ~mDllIfaceOptBaseC() override = default;
 
     // "TYP"; reading creates it when missing, the has-test does not.
     mzComStringC getTypeName() const;
@@ -211,7 +199,6 @@ private:
 class mDllIfaceOptItemC : public mDllIfaceOptBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptItemC, mDllIfaceOptBaseC)
-    ~mDllIfaceOptItemC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTITEM"); }
     mzComStringC getGroup() const;
     void setGroup(const mzComStringC& group) const;
@@ -221,7 +208,6 @@ public:
 class mDllIfaceOptTypeC : public mDllIfaceOptBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptTypeC, mDllIfaceOptBaseC)
-    ~mDllIfaceOptTypeC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTTYPE"); }
 };
 
@@ -230,7 +216,6 @@ template <class E> class mDllIfaceOptListT : public metaObjKeyContainerTemplateC
 public:
     using baseT = metaObjKeyContainerTemplateC<E>;
     META_VIEW_CONSTRUCTORS(mDllIfaceOptListT, baseT)
-    ~mDllIfaceOptListT() override = default;
     E append() const {
         if (!this->getNode()) return E();
         return E(this->addChild(E::tag(), nullptr, 0), 0);
@@ -242,28 +227,24 @@ public:
 class mDllIfaceOptGroupListC : public mDllIfaceOptListT<mDllIfaceOptGroupC> {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptGroupListC, mDllIfaceOptListT<mDllIfaceOptGroupC>)
-    ~mDllIfaceOptGroupListC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTGROUPS"); }
 };
 
 class mDllIfaceOptItemListC : public mDllIfaceOptListT<mDllIfaceOptItemC> {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptItemListC, mDllIfaceOptListT<mDllIfaceOptItemC>)
-    ~mDllIfaceOptItemListC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTITEMS"); }
 };
 
 class mDllIfaceOptTypeListC : public mDllIfaceOptListT<mDllIfaceOptTypeC> {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptTypeListC, mDllIfaceOptListT<mDllIfaceOptTypeC>)
-    ~mDllIfaceOptTypeListC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTTYPES"); }
 };
 
 class mDllIfaceListStrContainerC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceListStrContainerC, metaObjListStrContainerC)
-    ~mDllIfaceListStrContainerC() override = default;
     // Every element removed, then the texts appended in order; the number forms append double value
     // nodes (integers stored as doubles).
     void assign(const pageMemC<mzComStringC>& texts) const;
@@ -274,14 +255,12 @@ public:
 class mDllIfaceOptShowInAppC : public mDllIfaceListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptShowInAppC, mDllIfaceListStrContainerC)
-    ~mDllIfaceOptShowInAppC() override = default;
     static mzComStringC tag() { return mzComStringC("SHOWINAPP"); }
 };
 
 class mDllIfaceOptionPageC : public mDllIfaceIdentifiedC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptionPageC, mDllIfaceIdentifiedC)
-    ~mDllIfaceOptionPageC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTPAGE"); }
 
     mDllIfaceOptGroupListC getGroups() const;
@@ -328,7 +307,6 @@ class mDllIfaceOptionPageListBaseC : public metaObjListObjectCommonBaseTemplateC
 public:
     using baseT = metaObjListObjectCommonBaseTemplateC<mDllIfaceOptionPageC>;
     META_VIEW_CONSTRUCTORS(mDllIfaceOptionPageListBaseC, baseT)
-    ~mDllIfaceOptionPageListBaseC() override = default;
 
     // Every child is a page, whatever its name.
     mDllIfaceOptionPageC pageAt(int32_t index) const { return element(index); }
@@ -354,14 +332,12 @@ public:
 class mDllIfaceLocalOptionPagesC : public mDllIfaceOptionPageListBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceLocalOptionPagesC, mDllIfaceOptionPageListBaseC)
-    ~mDllIfaceLocalOptionPagesC() override = default;
     static mzComStringC tag() { return mzComStringC("TRANSFEROPTPAGES"); }
 };
 
 class mDllIfaceOptionsC : public mBaseDllC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceOptionsC, mBaseDllC)
-    ~mDllIfaceOptionsC() override = default;
     static mzComStringC tag() { return mzComStringC("OPTIONS"); }
     mDllIfaceLocalOptionPagesC getTransferPages() const;
     // The batch export page's numbers (its VAL, else its DEFVAL, else 0); 0 without the page.

@@ -18,13 +18,11 @@ inline constexpr int32_t kShellExpandMaxLength = 1 << 16; // UTF-16 units
 class pShellBaseC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(pShellBaseC, metaObjectC)
-    ~pShellBaseC() override = default;
 };
 
 class pShellVarBaseC : public pShellBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellVarBaseC, pShellBaseC)
-    ~pShellVarBaseC() override = default;
     static mzComStringC tag() { return mzComStringC("VAR"); }
     mzComStringC getName(int32_t& ok) const;
     void setName(const mzComStringC& name) const;
@@ -33,13 +31,11 @@ public:
 class pShellVarDescC : public pShellVarBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellVarDescC, pShellVarBaseC)
-    ~pShellVarDescC() override = default;
 };
 
 class pShellVarValueC : public pShellVarBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellVarValueC, pShellVarBaseC)
-    ~pShellVarValueC() override = default;
     mzComStringC getValue(int32_t& ok) const;
     void setValue(const mzComStringC& value) const;
     // "VARVALUE" with every "," read as "."; what the conversion gives for text that is no number.
@@ -50,7 +46,6 @@ class pShellVarValueSetBaseC : public metaObjKeyContainerTemplateC<pShellVarValu
 public:
     using baseT = metaObjKeyContainerTemplateC<pShellVarValueC>;
     META_VIEW_CONSTRUCTORS(pShellVarValueSetBaseC, baseT)
-    ~pShellVarValueSetBaseC() override = default;
 
     int32_t getVariableCount() const { return elementCount(); }
     pShellVarValueC getVariable(int32_t i) const { return element(i); }
@@ -71,21 +66,18 @@ public:
 class pShellCurVarSetC : public pShellVarValueSetBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellCurVarSetC, pShellVarValueSetBaseC)
-    ~pShellCurVarSetC() override = default;
     static mzComStringC tag() { return mzComStringC("CURVARSET"); }
 };
 
 class pShellDocUsedFilesC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(pShellDocUsedFilesC, metaObjListStrContainerC)
-    ~pShellDocUsedFilesC() override = default;
     static mzComStringC tag() { return mzComStringC("USEDFILES"); }
 };
 
 class pShellDocWantFilesC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(pShellDocWantFilesC, metaObjListStrContainerC)
-    ~pShellDocWantFilesC() override = default;
     static mzComStringC tag() { return mzComStringC("WANTFILES"); }
 };
 
@@ -94,13 +86,11 @@ class pShellMemberSetC;
 class pShellDocBaseRootC : public pShellBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellDocBaseRootC, pShellBaseC)
-    ~pShellDocBaseRootC() override = default;
 };
 
 class pShellDocBaseC : public pShellDocBaseRootC {
 public:
     META_VIEW_CONSTRUCTORS(pShellDocBaseC, pShellDocBaseRootC)
-    ~pShellDocBaseC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCUMENT"); }
 
     mzComStringC getCadIdent(int32_t& ok) const;
@@ -123,14 +113,12 @@ public:
 class pShellDocCheckoutC : public pShellDocBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellDocCheckoutC, pShellDocBaseC)
-    ~pShellDocCheckoutC() override = default;
 };
 
 class pShellMemberSetC : public metaObjKeyContainerTemplateC<pShellDocBaseC> {
 public:
     using baseT = metaObjKeyContainerTemplateC<pShellDocBaseC>;
     META_VIEW_CONSTRUCTORS(pShellMemberSetC, baseT)
-    ~pShellMemberSetC() override = default;
     static mzComStringC tag() { return mzComStringC("MEMBERS"); }
     int32_t getDocumentCount() const { return elementCount(); }
     pShellDocBaseC getDocument(int32_t i) const { return element(i); }
@@ -139,14 +127,12 @@ public:
 class pShellHeaderC : public pShellBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellHeaderC, pShellBaseC)
-    ~pShellHeaderC() override = default;
     pShellDocBaseC getDocument() const { return pShellDocBaseC(getChild(pShellDocBaseC::tag()), 0); }
 };
 
 class pShellVariantC : public pShellBaseC {
 public:
     META_VIEW_CONSTRUCTORS(pShellVariantC, pShellBaseC)
-    ~pShellVariantC() override = default;
     static mzComStringC tag() { return mzComStringC("VARIANT"); }
     // A view on a new detached "VARIANT" node.
     static pShellVariantC createDetached(int32_t owned);

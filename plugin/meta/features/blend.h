@@ -9,7 +9,6 @@
 class m3dBlendRefSurfaceC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dBlendRefSurfaceC, m3dGeomOpBaseC)
-    ~m3dBlendRefSurfaceC() override = default;
     static mzComStringC tag() { return mzComStringC("BLENDSURREF"); }
     // Every number of POINT3D times the factor; the direction stays. 1.
     int32_t scale(double factor) override { return point3dMemberScale(*this, factor); }
@@ -24,7 +23,6 @@ class m3dFeatBlendFacesC : public metaObjKeyContainerTemplateC<m3dBlendRefSurfac
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatBlendFacesC, metaObjKeyContainerTemplateC<m3dBlendRefSurfaceC>,
                             m3dGeomOpBaseC)
-    ~m3dFeatBlendFacesC() override = default;
     static mzComStringC tag() { return mzComStringC("BLENDFACES"); }
     int32_t scale(double factor) override;
     int32_t transform(const matrixC4x4<double>& m) override;
@@ -35,7 +33,6 @@ class m3dFeatBlendFacesIntersectionC : public metaObjKeyContainerTemplateC<m3dBl
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatBlendFacesIntersectionC, metaObjKeyContainerTemplateC<m3dBlendRefSurfaceC>,
                             m3dGeomOpBaseC)
-    ~m3dFeatBlendFacesIntersectionC() override = default;
     static mzComStringC tag() { return mzComStringC("BLENDFACESINTER"); }
     int32_t scale(double factor) override;
     int32_t transform(const matrixC4x4<double>& m) override;
@@ -45,7 +42,6 @@ public:
 class m3dFeatBlendSelectionC : public metaObjKeyContainerC, public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatBlendSelectionC, metaObjKeyContainerC, m3dGeomOpBaseC)
-    ~m3dFeatBlendSelectionC() override = default;
     static mzComStringC tag() { return mzComStringC("BLENDSEL"); }
     int32_t getSelectionCount() const { return getChildCount(); }
     // The entry numbered n (from 0, whatever its kind); null when there is none.
@@ -55,7 +51,6 @@ public:
 class m3dFeatBlendRoundC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatBlendRoundC, m3dGeomOpBaseC)
-    ~m3dFeatBlendRoundC() override = default;
     static mzComStringC tag() { return mzComStringC("BLENDROUND"); }
     // BLENDROUNDRAD (created when missing); 0 with ok 0 when it holds no number.
     double getRadius(int32_t* ok = nullptr) const;
@@ -69,7 +64,6 @@ public:
 class m3dFeatBlendChamferC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatBlendChamferC, m3dGeomOpBaseC)
-    ~m3dFeatBlendChamferC() override = default;
     static mzComStringC tag() { return mzComStringC("BLENDCHAMFER"); }
     // BLENDCHAMFEROFF1 and BLENDCHAMFEROFF2 (created when missing).
     double getOffset1(int32_t* ok = nullptr) const;
@@ -84,7 +78,6 @@ public:
 class m3dFeatBlendC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatBlendC, m3dFeatGenC)
-    ~m3dFeatBlendC() override = default;
     static mzComStringC tag() { return mzComStringC("BLEND"); }
 
     bool isChamfer() const { return hasChild("BLENDCHAMFER") != 0; }

@@ -9,7 +9,6 @@
 class m3dFeatBodyC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatBodyC, m3dFeatGenC)
-    ~m3dFeatBodyC() override = default;
 
     void setUsedName(const mzComStringC& name) const { metaObjStrC(getChild("USED"), 0).setValue(name); }
 
@@ -38,19 +37,16 @@ public:
 class m3dFeatExtrudeC : public m3dFeatBodyC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatExtrudeC, m3dFeatBodyC)
-    ~m3dFeatExtrudeC() override = default;
 };
 
 class m3dFeatRotateC : public m3dFeatBodyC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatRotateC, m3dFeatBodyC)
-    ~m3dFeatRotateC() override = default;
 };
 
 class m3dFeatBaseC : public m3dFeatBodyC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatBaseC, m3dFeatBodyC)
-    ~m3dFeatBaseC() override = default;
     static mzComStringC tag() { return mzComStringC("BASE"); }
     uint32_t isCut() override { return 0; }
 };
@@ -58,7 +54,6 @@ public:
 class m3dFeatCutC : public m3dFeatBodyC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatCutC, m3dFeatBodyC)
-    ~m3dFeatCutC() override = default;
     static mzComStringC tag() { return mzComStringC("CUT"); }
     uint32_t isCut() override { return 1; }
 };
@@ -68,25 +63,21 @@ public:
 class m3dFeatBaseExtrudeC : public m3dFeatExtrudeC, public m3dFeatBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatBaseExtrudeC, m3dFeatExtrudeC, m3dFeatBaseC)
-    ~m3dFeatBaseExtrudeC() override = default;
 };
 
 class m3dFeatBaseRotateC : public m3dFeatRotateC, public m3dFeatBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatBaseRotateC, m3dFeatRotateC, m3dFeatBaseC)
-    ~m3dFeatBaseRotateC() override = default;
 };
 
 class m3dFeatCutExtrudeC : public m3dFeatExtrudeC, public m3dFeatCutC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatCutExtrudeC, m3dFeatExtrudeC, m3dFeatCutC)
-    ~m3dFeatCutExtrudeC() override = default;
 };
 
 class m3dFeatCutRotateC : public m3dFeatRotateC, public m3dFeatCutC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatCutRotateC, m3dFeatRotateC, m3dFeatCutC)
-    ~m3dFeatCutRotateC() override = default;
 };
 
 // One record per loop of the feature's sketch that is a single circle (loop 0 of a CUT whose sketch

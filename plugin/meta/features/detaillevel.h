@@ -8,14 +8,12 @@
 class m3dPartDetailLevelExcludeFeatureListC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartDetailLevelExcludeFeatureListC, metaObjListStrContainerC)
-    ~m3dPartDetailLevelExcludeFeatureListC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTLODEXCFEATLST"); }
 };
 
 class m3dPartDetailLevelEntryC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartDetailLevelEntryC, m3dBaseObjC)
-    ~m3dPartDetailLevelEntryC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTLODENT"); }
     m3dPartDetailLevelExcludeFeatureListC getExcludeFeatureList() const {
         return m3dPartDetailLevelExcludeFeatureListC(getChild("PARTLODEXCFEATLST"), 0);
@@ -25,7 +23,6 @@ public:
 class m3dPartDetailLevelEntriesC : public metaObjKeyContainerTemplateC<m3dPartDetailLevelEntryC> {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartDetailLevelEntriesC, metaObjKeyContainerTemplateC<m3dPartDetailLevelEntryC>)
-    ~m3dPartDetailLevelEntriesC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTLODENTS"); }
     int32_t count() const { return elementCount(); }
     m3dPartDetailLevelEntryC getEntry(int32_t index) const { return element(index); }
@@ -36,7 +33,6 @@ public:
 class m3dPartDetailLevelC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartDetailLevelC, m3dBaseObjC)
-    ~m3dPartDetailLevelC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTLOD"); }
 
     // PARTLODENTS (created when missing).

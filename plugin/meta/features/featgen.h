@@ -20,7 +20,6 @@ class m3dSketchC;
 class m3dFeatGenC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatGenC, m3dGeomOpBaseC)
-    ~m3dFeatGenC() override = default;
     static const char* lookupClassName() { return "m3dFeatGenC"; }
 
     // ANNOTATIONSETS when present, then the history when the feature has one; 1.
@@ -114,7 +113,6 @@ class m3dFeatureBaseCollectionC : public metaObjListObjectCommonBaseTemplateC<m3
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatureBaseCollectionC, metaObjListObjectCommonBaseTemplateC<m3dFeatGenC>,
                             m3dGeomOpBaseC)
-    ~m3dFeatureBaseCollectionC() override = default;
 
     // Every child through the class registered for its tag.
     int32_t scale(double factor) override;
@@ -144,7 +142,6 @@ class m3dPartC;
 class m3dPartItemsC : public m3dFeatureBaseCollectionC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartItemsC, m3dFeatureBaseCollectionC)
-    ~m3dPartItemsC() override = default;
     static mzComStringC tag() { return mzComStringC("ITEMS"); }
 
     // The first child whose node name is key; nothing is created.
@@ -177,7 +174,6 @@ pageMemC<mzComStringC> builderResolveTags();
 class m3dFeatAlternateHistoryC : public m3dFeatureBaseCollectionC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatAlternateHistoryC, m3dFeatureBaseCollectionC)
-    ~m3dFeatAlternateHistoryC() override = default;
     static mzComStringC tag() { return mzComStringC("HISTORY"); }
 };
 

@@ -8,7 +8,6 @@
 class m3dFeatForeignInfoC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatForeignInfoC, m3dBaseObjC)
-    ~m3dFeatForeignInfoC() override = default;
     static mzComStringC tag() { return mzComStringC("FEATINFO"); }
 
     mzComStringC getFormatName() const { return metaObjStrC(getChild("FMTNAME"), 0).getValue(); }
@@ -27,7 +26,6 @@ mzComStringC foreignBareFileName(const mzComStringC& path);
 class m3dFeatForeignDataC : public metaObjBinDataC, public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dFeatForeignDataC, metaObjBinDataC, m3dBaseObjC)
-    ~m3dFeatForeignDataC() override = default;
     static mzComStringC tag() { return mzComStringC("FEATDATA"); }
 };
 
@@ -35,7 +33,6 @@ public:
 class m3dFeatForeignC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatForeignC, m3dFeatGenC)
-    ~m3dFeatForeignC() override = default;
     static mzComStringC tag() { return mzComStringC("FOEFEAT"); }
 
     m3dFeatForeignInfoC getInfo() const { return m3dFeatForeignInfoC(getChild("FEATINFO"), 0); }
@@ -49,7 +46,6 @@ public:
 class m3dFeatParamFieldC : public metaObjListValContainerT<double> {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatParamFieldC, metaObjListValContainerT<double>)
-    ~m3dFeatParamFieldC() override = default;
     static mzComStringC tag() { return mzComStringC("PARAM"); }
 
     // The three numbers, or (0, 0, 0) unless the list holds exactly three.

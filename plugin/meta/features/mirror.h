@@ -8,14 +8,12 @@
 class m3dFeatMirrorBaseFeatC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatMirrorBaseFeatC, m3dBaseObjC)
-    ~m3dFeatMirrorBaseFeatC() override = default;
     static mzComStringC tag() { return mzComStringC("FPBASEFEAT"); }
 };
 
 class m3dFeatMirrorBaseFeatsC : public metaObjKeyContainerTemplateC<m3dFeatMirrorBaseFeatC> {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatMirrorBaseFeatsC, metaObjKeyContainerTemplateC<m3dFeatMirrorBaseFeatC>)
-    ~m3dFeatMirrorBaseFeatsC() override = default;
     static mzComStringC tag() { return mzComStringC("FPBASEFEATS"); }
 
     int32_t countBaseFeatures() const { return countChildren("FPBASEFEAT"); }

@@ -13,7 +13,6 @@ class m3dFeatPatternExpansionC;
 class m3dFeatPatternBaseFeatC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatPatternBaseFeatC, m3dGeomOpBaseC)
-    ~m3dFeatPatternBaseFeatC() override = default;
     static mzComStringC tag() { return mzComStringC("FPBASEFEAT"); }
 
     mObjPoint3dC getPoint() const { return mObjPoint3dC(getChild("POINT3D"), 0); }
@@ -26,21 +25,18 @@ public:
 class m3dFeatPatternSketchPointsC : public metaObjListPoint2dContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatPatternSketchPointsC, metaObjListPoint2dContainerC)
-    ~m3dFeatPatternSketchPointsC() override = default;
     static mzComStringC tag() { return mzComStringC("FPSKETCHPOINTS"); }
 };
 
 class m3dFeatPatternRotCenterPointC : public metaObjPoint2dC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatPatternRotCenterPointC, metaObjPoint2dC)
-    ~m3dFeatPatternRotCenterPointC() override = default;
     static mzComStringC tag() { return mzComStringC("FPSKETCHROTCP"); }
 };
 
 class m3dFeatPatternSketchC : public m3dSketchBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatPatternSketchC, m3dSketchBaseC)
-    ~m3dFeatPatternSketchC() override = default;
     static mzComStringC tag() { return mzComStringC("FPSKETCH"); }
 
     m3dFeatPatternSketchPointsC getSketchPoints() const {
@@ -61,7 +57,6 @@ public:
 class m3dFeatPatternC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatPatternC, m3dFeatGenC)
-    ~m3dFeatPatternC() override = default;
     static mzComStringC tag() { return mzComStringC("FEATPATTERN"); }
 
     m3dFeatPatternBaseFeatC getBaseFeatures() const {

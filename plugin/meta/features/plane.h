@@ -10,7 +10,6 @@
 class m3dOffsetPlaneParamC : public metaObjListContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dOffsetPlaneParamC, metaObjListContainerC)
-    ~m3dOffsetPlaneParamC() override = default;
     // Three elements: an integer flip (0 or 1), a number, a string; overwritten in place when there
     // are three, else the list is made anew.
     void setValues(int32_t flip, double distance, const mzComStringC& reference) const;
@@ -19,7 +18,6 @@ public:
 class m3dRotPlaneParamC : public metaObjListContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dRotPlaneParamC, metaObjListContainerC)
-    ~m3dRotPlaneParamC() override = default;
     // A number, a string and the token "PA_X", "PA_Y" or "PA_Z" (axis 0, 1, 2; an empty token else).
     void setValues(double angle, const mzComStringC& reference, int32_t axis) const;
 };
@@ -27,7 +25,6 @@ public:
 class m3dPlaneC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPlaneC, m3dFeatGenC)
-    ~m3dPlaneC() override = default;
     static mzComStringC tag() { return mzComStringC("PLANE"); }
 
     // A new detached PLANE without members.
@@ -52,14 +49,12 @@ public:
 class m3dAbsPlaneC : public m3dPlaneC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAbsPlaneC, m3dPlaneC)
-    ~m3dAbsPlaneC() override = default;
     static m3dAbsPlaneC create(const mzComStringC& name, const matrixC4x4<double>& m, int32_t owned);
 };
 
 class m3dBasicPlaneC : public m3dPlaneC {
 public:
     META_VIEW_CONSTRUCTORS(m3dBasicPlaneC, m3dPlaneC)
-    ~m3dBasicPlaneC() override = default;
     // "XY", "ZX" or "YZ" with its NAME, TYP and MAT; another kind gives a PLANE without members.
     static m3dBasicPlaneC create(const mzComStringC& kind, int32_t owned);
     void setXY() const;
@@ -70,7 +65,6 @@ public:
 class m3dOffsetPlaneC : public m3dPlaneC {
 public:
     META_VIEW_CONSTRUCTORS(m3dOffsetPlaneC, m3dPlaneC)
-    ~m3dOffsetPlaneC() override = default;
     // The reference's frame moved along its normal by the distance (against it when flipped); without
     // node when the reference is no PLANE.
     static m3dOffsetPlaneC create(const m3dPlaneC& reference, const mzComStringC& name, int32_t flip,
@@ -83,7 +77,6 @@ public:
 class m3dRotPlaneC : public m3dPlaneC {
 public:
     META_VIEW_CONSTRUCTORS(m3dRotPlaneC, m3dPlaneC)
-    ~m3dRotPlaneC() override = default;
     // Each output is written once its element is accepted; false at the first that is not.
     bool getRotation(double& angle, mzComStringC& reference, int32_t& axis) const;
     void setRotation(double angle, const mzComStringC& reference, int32_t axis) const;

@@ -8,14 +8,12 @@
 class m3dFeatSweepSketchListC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatSweepSketchListC, metaObjListStrContainerC)
-    ~m3dFeatSweepSketchListC() override = default;
     static mzComStringC tag() { return mzComStringC("SWEEPSKLIST"); }
 };
 
 class m3dFeatSweepC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatSweepC, m3dFeatGenC)
-    ~m3dFeatSweepC() override = default;
     static mzComStringC tag() { return mzComStringC("SWEEP"); }
 
     m3dFeatSweepSketchListC getSketchList() const {

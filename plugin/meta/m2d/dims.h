@@ -8,7 +8,6 @@
 class m2dDimRefC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dDimRefC, m2dBaseObjC)
-    ~m2dDimRefC() override = default;
     static mzComStringC tag() { return mzComStringC("DIMREF"); }
     double getRadius(int32_t& ok) const;
     void setRadius(double r) const;
@@ -18,7 +17,6 @@ public:
 class m2dDimRefsC : public metaObjKeyContainerTemplateC<m2dDimRefC>, public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dDimRefsC, metaObjKeyContainerTemplateC<m2dDimRefC>, m2dBaseObjC)
-    ~m2dDimRefsC() override = default;
     static mzComStringC tag() { return mzComStringC("DIMREFS"); }
     int32_t countDimRefs() const { return elementCount(); }
     m2dDimRefC getDimRef(int32_t i) const { return element(i); }
@@ -27,7 +25,6 @@ public:
 class m2dExplodedDimsC : public mBaseShapes2dC, public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dExplodedDimsC, mBaseShapes2dC, m2dBaseObjC)
-    ~m2dExplodedDimsC() override = default;
     static mzComStringC tag() { return mzComStringC("EXPLDIMS"); }
 };
 
@@ -35,7 +32,6 @@ public:
 class m2dDimBaseC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dDimBaseC, m2dBaseObjC)
-    ~m2dDimBaseC() override = default;
     static const char* lookupClassName() { return "m2dDimBaseC"; }
 
     mObjPoint2dC getPointView() const { return ::getPointView(*this); }
@@ -65,7 +61,6 @@ public:
 class m2dDimsC : public m2dBaseObjC, public metaObjListObjectCommonBaseTemplateC<m2dDimBaseC> {
 public:
     META_VIEW_CONSTRUCTORS2(m2dDimsC, m2dBaseObjC, metaObjListObjectCommonBaseTemplateC<m2dDimBaseC>)
-    ~m2dDimsC() override = default;
     static mzComStringC tag() { return mzComStringC("DIMS"); }
     m2dDimBaseC getDim(int32_t i) const { return element(i); }
     int32_t transform(const matrixC3x3<double>& m) const;

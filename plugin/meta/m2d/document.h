@@ -15,7 +15,6 @@ class m2dFigureC;
 class m2dFigurItemsC : public mBaseShapes2dC, public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dFigurItemsC, mBaseShapes2dC, m2dBaseObjC)
-    ~m2dFigurItemsC() override = default;
     static mzComStringC tag() { return mzComStringC("FIGURITEMS"); }
 
     // A view on a new detached "FIGURITEMS" node.
@@ -32,7 +31,6 @@ public:
 class m2dHatchShapeC : public m2dShapeBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m2dHatchShapeC, m2dShapeBaseC)
-    ~m2dHatchShapeC() override = default;
     void setHatchIndex(int32_t index) const;
     int32_t getHatchIndex(int32_t& ok) const;
 };
@@ -40,7 +38,6 @@ public:
 class m2dHatchLoopRefListEntryC : public m2dBaseObjC, public metaObjectRefC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dHatchLoopRefListEntryC, m2dBaseObjC, metaObjectRefC)
-    ~m2dHatchLoopRefListEntryC() override = default;
     using metaObjectRefC::tag;
 };
 
@@ -49,7 +46,6 @@ class m2dHatchLoopRefListC : public m2dBaseObjC,
 public:
     META_VIEW_CONSTRUCTORS2(m2dHatchLoopRefListC, m2dBaseObjC,
                             metaObjKeyContainerTemplateC<m2dHatchLoopRefListEntryC>)
-    ~m2dHatchLoopRefListC() override = default;
     static mzComStringC tag() { return mzComStringC("M2DHATCHLOOPSHREFS"); }
     // Every referenced shape gets the number.
     void setHatchIndex(int32_t index) const;
@@ -60,7 +56,6 @@ public:
 class m2dHatchLoopShapeListC : public mBaseShapes2dC {
 public:
     META_VIEW_CONSTRUCTORS(m2dHatchLoopShapeListC, mBaseShapes2dC)
-    ~m2dHatchLoopShapeListC() override = default;
     static mzComStringC tag() { return mzComStringC("M2DHATCHLOOPGEOM"); }
     static m2dHatchLoopShapeListC createDetached(int32_t owned);
 };
@@ -68,7 +63,6 @@ public:
 class m2dHatchLoopC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dHatchLoopC, m2dBaseObjC)
-    ~m2dHatchLoopC() override = default;
     static mzComStringC tag() { return mzComStringC("M2DHATCHLOOP"); }
     m2dHatchLoopShapeListC getGeometry() const {
         return m2dHatchLoopShapeListC(getChild("M2DHATCHLOOPGEOM"), 0);
@@ -83,7 +77,6 @@ public:
 class m2dHatchLoopsC : public m2dBaseObjC, public metaObjKeyContainerTemplateC<m2dHatchLoopC> {
 public:
     META_VIEW_CONSTRUCTORS2(m2dHatchLoopsC, m2dBaseObjC, metaObjKeyContainerTemplateC<m2dHatchLoopC>)
-    ~m2dHatchLoopsC() override = default;
     static mzComStringC tag() { return mzComStringC("M2DHATCHLOOPS"); }
     int32_t countLoops() const { return elementCount(); }
     m2dHatchLoopC getLoop(int32_t i) const { return element(i); }
@@ -95,7 +88,6 @@ public:
 class m2dHatchLinesC : public m2dBaseObjC, public metaObjKeyContainerTemplateC<m2dLineC> {
 public:
     META_VIEW_CONSTRUCTORS2(m2dHatchLinesC, m2dBaseObjC, metaObjKeyContainerTemplateC<m2dLineC>)
-    ~m2dHatchLinesC() override = default;
     static mzComStringC tag() { return mzComStringC("M2DHATCHLINES"); }
     int32_t countLines() const { return elementCount(); }
     m2dLineC getLine(int32_t i) const { return element(i); }
@@ -105,7 +97,6 @@ public:
 class m2dHatchC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dHatchC, m2dBaseObjC)
-    ~m2dHatchC() override = default;
     static mzComStringC tag() { return mzComStringC("M2DHATCH"); }
     m2dHatchLinesC getHatchLines() const { return m2dHatchLinesC(getChild("M2DHATCHLINES"), 0); }
     m2dHatchLoopsC getLoops() const { return m2dHatchLoopsC(getChild("M2DHATCHLOOPS"), 0); }
@@ -117,7 +108,6 @@ public:
 class m2dHatchesC : public m2dBaseObjC, public metaObjKeyContainerTemplateC<m2dHatchC> {
 public:
     META_VIEW_CONSTRUCTORS2(m2dHatchesC, m2dBaseObjC, metaObjKeyContainerTemplateC<m2dHatchC>)
-    ~m2dHatchesC() override = default;
     static mzComStringC tag() { return mzComStringC("M2DHATCHES"); }
     int32_t countHatches() const { return elementCount(); }
     m2dHatchC getHatch(int32_t i) const { return element(i); }
@@ -132,40 +122,34 @@ public:
 class m2dDocAttrC : public mDocumentAttrC, public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dDocAttrC, mDocumentAttrC, m2dBaseObjC)
-    ~m2dDocAttrC() override = default;
 };
 
 class m2dDrawingAttrC : public m2dDocAttrC {
 public:
     META_VIEW_CONSTRUCTORS(m2dDrawingAttrC, m2dDocAttrC)
-    ~m2dDrawingAttrC() override = default;
     static mzComStringC tag() { return mzComStringC("DRWATTR"); }
 };
 
 class m2dFigureAttrC : public m2dDocAttrC {
 public:
     META_VIEW_CONSTRUCTORS(m2dFigureAttrC, m2dDocAttrC)
-    ~m2dFigureAttrC() override = default;
     static mzComStringC tag() { return mzComStringC("FGRATTR"); }
 };
 
 class m2dDocPrefsC : public mDocumentPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(m2dDocPrefsC, mDocumentPrefsC)
-    ~m2dDocPrefsC() override = default;
 };
 
 class m2dDrawingDocPrefsC : public mDocumentPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(m2dDrawingDocPrefsC, mDocumentPrefsC)
-    ~m2dDrawingDocPrefsC() override = default;
     static mzComStringC tag() { return mzComStringC("DRAWINGPREFS"); }
 };
 
 class m2dFigureDocPrefsC : public mDocumentPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(m2dFigureDocPrefsC, mDocumentPrefsC)
-    ~m2dFigureDocPrefsC() override = default;
     static mzComStringC tag() { return mzComStringC("FIGUREPREFS"); }
 };
 
@@ -175,7 +159,6 @@ public:
 class m2dDocumentC : public m2dBaseObjC, public mDocumentC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dDocumentC, m2dBaseObjC, mDocumentC)
-    ~m2dDocumentC() override = default;
     static const char* lookupClassName() { return "m2dDocumentC"; }
 
     // The seven operations, in slot order; here they forward by tag, with defaults 0, nothing, an
@@ -207,7 +190,6 @@ template <> struct metaLookupPathT<m2dDocumentC> { using type = m2dBaseObjC; };
 class m2dDrawingItemsC : public metaObjKeyContainerTemplateC<m2dFigureC> {
 public:
     META_VIEW_CONSTRUCTORS(m2dDrawingItemsC, metaObjKeyContainerTemplateC<m2dFigureC>)
-    ~m2dDrawingItemsC() override = default;
     static mzComStringC tag() { return mzComStringC("DRAWINGITEMS"); }
     int32_t countFigures() const;
     m2dFigureC getFigure(int32_t i) const;
@@ -216,7 +198,6 @@ public:
 class m2dFigureC : public m2dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m2dFigureC, m2dDocumentC)
-    ~m2dFigureC() override = default;
     static mzComStringC tag() { return mzComStringC("FIGURE"); }
 
     m2dFigurItemsC getItems() const { return m2dFigurItemsC(getChild("FIGURITEMS"), 0); }
@@ -243,7 +224,6 @@ public:
 class m2dDrawingC : public m2dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m2dDrawingC, m2dDocumentC)
-    ~m2dDrawingC() override = default;
     static mzComStringC tag() { return mzComStringC("DRAWING"); }
 
     m2dDrawingItemsC getItems() const { return m2dDrawingItemsC(getChild("DRAWINGITEMS"), 0); }

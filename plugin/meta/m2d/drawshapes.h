@@ -15,7 +15,6 @@ inline constexpr int32_t kShapeTypeCentreLine = 2;
 class m2dShapeBaseC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dShapeBaseC, m2dBaseObjC)
-    ~m2dShapeBaseC() override = default;
     // A shape-attribute item's CLASSIFICATION; else the value of the extended attribute
     // "VLT_CLASSIFICATION"; else empty. Only the first case creates anything.
     mzComStringC getClassification() const;
@@ -24,32 +23,27 @@ public:
 class m2dLineC : public m2dShapeBaseC, public mBaseLine2dC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dLineC, m2dShapeBaseC, mBaseLine2dC)
-    ~m2dLineC() override = default;
     static mzComStringC tag() { return mzComStringC("LINE"); }
 };
 
 class m2dArcC : public m2dShapeBaseC, public mBaseArc2dC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dArcC, m2dShapeBaseC, mBaseArc2dC)
-    ~m2dArcC() override = default;
 };
 
 class m2dCircleC : public m2dShapeBaseC, public mBaseCircle2dC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dCircleC, m2dShapeBaseC, mBaseCircle2dC)
-    ~m2dCircleC() override = default;
 };
 
 class m2dEllipseC : public m2dShapeBaseC, public mBaseEllipse2dC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dEllipseC, m2dShapeBaseC, mBaseEllipse2dC)
-    ~m2dEllipseC() override = default;
 };
 
 class m2dEllipseArcC : public m2dShapeBaseC, public mBaseEllipseArc2dC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dEllipseArcC, m2dShapeBaseC, mBaseEllipseArc2dC)
-    ~m2dEllipseArcC() override = default;
 };
 
 // A text: "TEXT", anchor "POINT", "HEIGHT", box "TEXTBH" and "TEXTBW", "ANGLE", "TEXTRELPOS". It has
@@ -57,7 +51,6 @@ public:
 class m2dTextC : public m2dShapeBaseC, public mBaseShape2dC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dTextC, m2dShapeBaseC, mBaseShape2dC)
-    ~m2dTextC() override = default;
     static mzComStringC tag() { return mzComStringC("TEXT"); }
 
     mObjPoint2dC getPointView() const { return mObjPoint2dC(getChild("POINT"), 0); }
@@ -78,7 +71,6 @@ public:
 class m2dShapeAttrC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dShapeAttrC, m2dBaseObjC)
-    ~m2dShapeAttrC() override = default;
     static mzComStringC tag() { return mzComStringC("SHAPEATTR"); }
     mzComStringC getClassification(int32_t& ok) const;
     // 1 dashed, 2 centre line, other solid.
@@ -91,7 +83,6 @@ public:
 class m2dConnPointC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dConnPointC, m2dBaseObjC)
-    ~m2dConnPointC() override = default;
     static mzComStringC tag() { return mzComStringC("CONNPOINT2D"); }
     mObjPoint3dC getPositionView() const { return mObjPoint3dC(getChild("POINT3D"), 0); }
     mObjVec3dC getDirectionView() const { return mObjVec3dC(getChild("VEC3D"), 0); }
@@ -104,7 +95,6 @@ public:
 class m2dConnectionsC : public metaObjKeyContainerTemplateC<m2dConnPointC>, public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m2dConnectionsC, metaObjKeyContainerTemplateC<m2dConnPointC>, m2dBaseObjC)
-    ~m2dConnectionsC() override = default;
     static mzComStringC tag() { return mzComStringC("CONNPOINTS2D"); }
     int32_t countConnPoints() const { return elementCount(); }
     m2dConnPointC getConnPoint(int32_t i) const { return element(i); }
@@ -115,7 +105,6 @@ public:
 class m2dInsertPointC : public m2dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m2dInsertPointC, m2dBaseObjC)
-    ~m2dInsertPointC() override = default;
     static mzComStringC tag() { return mzComStringC("INSERTPOINT"); }
     void scale(double factor) const;
 };

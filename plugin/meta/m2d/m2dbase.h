@@ -9,27 +9,23 @@
 class m2dBaseObjC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(m2dBaseObjC, metaObjectC)
-    ~m2dBaseObjC() override = default;
 };
 
 // Common bases of model documents (2D, 3D and others), their attributes and their preferences.
 class mDocumentC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentC, metaObjectC)
-    ~mDocumentC() override = default;
 };
 
 class mDocumentAttrC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentAttrC, metaObjectC)
-    ~mDocumentAttrC() override = default;
 };
 
 // Preferences hold "UNITBASE": the unit of the document's lengths as a factor.
 class mDocumentPrefsC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentPrefsC, metaObjectC)
-    ~mDocumentPrefsC() override = default;
     // 0 and ok 0 when absent.
     double getUnitBaseValue(int32_t& ok) const;
     double getUnitBaseValue() const;

@@ -32,7 +32,6 @@ inline constexpr double kFitMaxSegmentAngleDeg = 45.0;
 class mBaseShape2dC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mBaseShape2dC, metaObjectC)
-    ~mBaseShape2dC() override = default;
     static const char* lookupClassName() { return "mBaseShape2dC"; }
 
     // The nine operations, in slot order. Their bodies here forward to the class registered for the
@@ -68,7 +67,6 @@ public:
 class mBaseShapes2dC : public metaObjListObjectCommonBaseTemplateC<mBaseShape2dC> {
 public:
     META_VIEW_CONSTRUCTORS(mBaseShapes2dC, metaObjListObjectCommonBaseTemplateC<mBaseShape2dC>)
-    ~mBaseShapes2dC() override = default;
 
     // Each applies the operation to every child through its tag; children without a registered class
     // are skipped.
@@ -89,7 +87,6 @@ public:
 class mBasePoint2dC : public mBaseShape2dC {
 public:
     META_VIEW_CONSTRUCTORS(mBasePoint2dC, mBaseShape2dC)
-    ~mBasePoint2dC() override = default;
     static mzComStringC tag() { return mzComStringC("SPOINT"); }
 
     vectorC2d<double> getPosition() const;
@@ -105,7 +102,6 @@ public:
     META_VIEW_CONSTRUCTORS2(mBaseLine2dC, mBaseShape2dC, metaObjListPoint2dContainerC)
     // A view on a new detached "LINE" node.
     explicit mBaseLine2dC(int32_t owned);
-    ~mBaseLine2dC() override = default;
     static mzComStringC tag() { return mzComStringC("LINE"); }
 
     // "POINT" element i; missing elements up to i are appended first.
@@ -130,7 +126,6 @@ class mBaseArc2dC : public mBaseShape2dC, public metaObjListPoint2dContainerC {
 public:
     META_VIEW_CONSTRUCTORS2(mBaseArc2dC, mBaseShape2dC, metaObjListPoint2dContainerC)
     explicit mBaseArc2dC(int32_t owned);
-    ~mBaseArc2dC() override = default;
     static mzComStringC tag() { return mzComStringC("ARC"); }
 
     mObjPoint2dC getPointView(int32_t i) const;
@@ -162,7 +157,6 @@ class mBaseCircle2dC : public mBaseShape2dC {
 public:
     META_VIEW_CONSTRUCTORS(mBaseCircle2dC, mBaseShape2dC)
     explicit mBaseCircle2dC(int32_t owned);
-    ~mBaseCircle2dC() override = default;
     static mzComStringC tag() { return mzComStringC("CIRCLE"); }
 
     vectorC2d<double> getCenter() const;
@@ -181,7 +175,6 @@ public:
 class mBaseEllipseCore2dC : public mBaseShape2dC {
 public:
     META_VIEW_CONSTRUCTORS(mBaseEllipseCore2dC, mBaseShape2dC)
-    ~mBaseEllipseCore2dC() override = default;
 
     vectorC2d<double> getCenter() const;
     double getRadius1() const;
@@ -206,7 +199,6 @@ protected:
 class mBaseEllipse2dC : public mBaseEllipseCore2dC {
 public:
     META_VIEW_CONSTRUCTORS(mBaseEllipse2dC, mBaseEllipseCore2dC)
-    ~mBaseEllipse2dC() override = default;
     static mzComStringC tag() { return mzComStringC("ELLIPSE"); }
 
     int32_t transform(const matrixC3x3<double>& m) override;
@@ -217,7 +209,6 @@ public:
 class mBaseEllipseArc2dC : public mBaseEllipseCore2dC {
 public:
     META_VIEW_CONSTRUCTORS(mBaseEllipseArc2dC, mBaseEllipseCore2dC)
-    ~mBaseEllipseArc2dC() override = default;
     static mzComStringC tag() { return mzComStringC("ELLIPSEARC"); }
 
     double getStartParam() const;
@@ -237,7 +228,6 @@ public:
 class mBaseIntCrvC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mBaseIntCrvC, metaObjectC)
-    ~mBaseIntCrvC() override = default;
 };
 
 // A curve given by its "POINT" elements in order.
@@ -245,7 +235,6 @@ class mBaseIntCrv2dC : public mBaseShape2dC, public mBaseIntCrvC {
 public:
     META_VIEW_CONSTRUCTORS2(mBaseIntCrv2dC, mBaseShape2dC, mBaseIntCrvC)
     explicit mBaseIntCrv2dC(int32_t owned);
-    ~mBaseIntCrv2dC() override = default;
     static mzComStringC tag() { return mzComStringC("ICRV2D"); }
 
     metaObjListPoint2dContainerC getPointList() const { return metaObjListPoint2dContainerC(getNode(), 0); }

@@ -11,7 +11,6 @@
 class m3dAnnotationC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationC, m3dGeomOpBaseC)
-    ~m3dAnnotationC() override = default;
     // FACD (created when missing) as a string; "" when it holds none.
     mzComStringC getAttributeText() const;
 };
@@ -25,7 +24,6 @@ mzComStringC getInstIdValue(const metaObjectVirtualDataBaseC& view);
 class m3dAnnotationFaceC : public m3dAnnotationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationFaceC, m3dAnnotationC)
-    ~m3dAnnotationFaceC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONFACE"); }
     int32_t scale(double factor) override { return point3dMemberScale(*this, factor); }
     int32_t transform(const matrixC4x4<double>& m) override {
@@ -36,7 +34,6 @@ public:
 class m3dAnnotationEdgeC : public m3dAnnotationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationEdgeC, m3dAnnotationC)
-    ~m3dAnnotationEdgeC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONEDGE"); }
     int32_t scale(double factor) override { return point3dMemberScale(*this, factor); }
     int32_t transform(const matrixC4x4<double>& m) override { return point3dMemberTransform(*this, m); }
@@ -45,7 +42,6 @@ public:
 class m3dAnnotationPointC : public m3dAnnotationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationPointC, m3dAnnotationC)
-    ~m3dAnnotationPointC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONPOINT"); }
     int32_t scale(double factor) override { return point3dMemberScale(*this, factor); }
     int32_t transform(const matrixC4x4<double>& m) override { return point3dMemberTransform(*this, m); }
@@ -54,7 +50,6 @@ public:
 class m3dAnnotationThreadC : public m3dAnnotationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationThreadC, m3dAnnotationC)
-    ~m3dAnnotationThreadC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONTHREAD"); }
     // "ANNOTATIONTHREADSPEC", created when missing.
     m3dAnnotationThreadSpecificationContainerC getThreadSpecificationContainer() const {
@@ -76,7 +71,6 @@ class m3dCenterLineC;
 class m3dAnnotationCosSketchC : public m3dAnnotationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationCosSketchC, m3dAnnotationC)
-    ~m3dAnnotationCosSketchC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONCOSSKETCH"); }
 
     // COSSHAPES and CENTER (created when missing); the test creates nothing.
@@ -97,7 +91,6 @@ public:
 class m3dCosSketchRetC : public m3dAnnotationCosSketchC {
 public:
     META_VIEW_CONSTRUCTORS(m3dCosSketchRetC, m3dAnnotationCosSketchC)
-    ~m3dCosSketchRetC() override = default;
     // COSSKETCHOWNERPARTNR: the DOCNR of the part the sketch came from.
     void setCosmeticSketchOwnerPartNumber(int32_t number) const {
         metaObjIntC(getChild("COSSKETCHOWNERPARTNR"), 0).setValue(number);
@@ -110,7 +103,6 @@ public:
 class m3dAnnotationCustomDimRefPointC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationCustomDimRefPointC, m3dGeomOpBaseC)
-    ~m3dAnnotationCustomDimRefPointC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOCUSTDIMREFPOINT"); }
     int32_t scale(double factor) override { return point3dMemberScale(*this, factor); }
     int32_t transform(const matrixC4x4<double>& m) override { return point3dMemberTransform(*this, m); }
@@ -122,7 +114,6 @@ class m3dAnnotationCustomDimRefPointListC
 public:
     META_VIEW_CONSTRUCTORS2(m3dAnnotationCustomDimRefPointListC,
                             metaObjKeyContainerTemplateC<m3dAnnotationCustomDimRefPointC>, m3dGeomOpBaseC)
-    ~m3dAnnotationCustomDimRefPointListC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOCUSTDIMREFPOINTS"); }
     // Every child.
     int32_t scale(double factor) override;
@@ -133,7 +124,6 @@ public:
 class mObjAnnotationCustomDimViewTextPosC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mObjAnnotationCustomDimViewTextPosC, metaObjPoint3dC)
-    ~mObjAnnotationCustomDimViewTextPosC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOCUSTOMDIMVIEWTEXTPOST"); }
 };
 
@@ -141,7 +131,6 @@ public:
 class m3dAnnotationCustomDimViewC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationCustomDimViewC, m3dGeomOpBaseC)
-    ~m3dAnnotationCustomDimViewC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOCUSTDIMVIEW"); }
 
     // VIEWNR (created when missing); 0 when it holds none.
@@ -161,7 +150,6 @@ class m3dAnnotationCustomDimViewListC : public metaObjKeyContainerTemplateC<m3dA
 public:
     META_VIEW_CONSTRUCTORS2(m3dAnnotationCustomDimViewListC,
                             metaObjKeyContainerTemplateC<m3dAnnotationCustomDimViewC>, m3dGeomOpBaseC)
-    ~m3dAnnotationCustomDimViewListC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOCUSTDIMVIEWLIST"); }
     int32_t scale(double factor) override;
     int32_t transform(const matrixC4x4<double>& m) override;
@@ -170,7 +158,6 @@ public:
 class m3dAnnotationCustomDimBaseC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationCustomDimBaseC, m3dGeomOpBaseC)
-    ~m3dAnnotationCustomDimBaseC() override = default;
     // Both created when missing.
     m3dAnnotationCustomDimRefPointListC getRefPoints() const {
         return m3dAnnotationCustomDimRefPointListC(getChild("ANNOCUSTDIMREFPOINTS"), 0);
@@ -186,6 +173,5 @@ public:
 class m3dAnnotationCustomDimP2PC : public m3dAnnotationCustomDimBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationCustomDimP2PC, m3dAnnotationCustomDimBaseC)
-    ~m3dAnnotationCustomDimP2PC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOCUSTDIMP2P"); }
 };

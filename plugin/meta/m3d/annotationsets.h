@@ -11,7 +11,6 @@ class m3dAnnotationSetC : public metaObjListObjectCommonBaseTemplateC<m3dAnnotat
 public:
     META_VIEW_CONSTRUCTORS2(m3dAnnotationSetC, metaObjListObjectCommonBaseTemplateC<m3dAnnotationC>,
                             m3dGeomOpBaseC)
-    ~m3dAnnotationSetC() override = default;
 
     // A view sharing element i's node; no node when i is out of range.
     m3dAnnotationC getAnnotation(int32_t i) const { return element(i); }
@@ -28,7 +27,6 @@ public:
     class Class : public m3dAnnotationSetC {                                                                 \
     public:                                                                                                  \
         META_VIEW_CONSTRUCTORS(Class, m3dAnnotationSetC)                                                     \
-        ~Class() override = default;                                                                         \
         static mzComStringC tag() { return mzComStringC(Tag); }                                              \
         int32_t scale(double factor) override;                                                               \
         int32_t transform(const matrixC4x4<double>& m) override;                                             \
@@ -44,7 +42,6 @@ M3D_ANNOTATION_SET(m3dAnnotationSetCustomDimC, "ANNOTATIONSETCUSTOMDIM")
 class m3dAnnotationSetCosmeticDrawsC : public m3dAnnotationSetC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationSetCosmeticDrawsC, m3dAnnotationSetC)
-    ~m3dAnnotationSetCosmeticDrawsC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONSETCOSDRAWS"); }
     int32_t scale(double factor) override;
     int32_t transform(const matrixC4x4<double>& m) override;
@@ -57,7 +54,6 @@ class m3dAnnotationSetsC : public metaObjListObjectCommonBaseTemplateC<m3dAnnota
 public:
     META_VIEW_CONSTRUCTORS2(m3dAnnotationSetsC, metaObjListObjectCommonBaseTemplateC<m3dAnnotationSetC>,
                             m3dGeomOpBaseC)
-    ~m3dAnnotationSetsC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONSETS"); }
 
     // The child named key, appended when missing.

@@ -9,7 +9,6 @@ class m3dConnectionsC;
 class m3dConnPointC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dConnPointC, m3dGeomOpBaseC)
-    ~m3dConnPointC() override = default;
     static mzComStringC tag() { return mzComStringC("CONNPOINT"); }
 
     // The nearest ancestor named CONNECT (no node when there is none).
@@ -25,7 +24,6 @@ public:
 class m3dConnectionsC : public metaObjKeyContainerTemplateC<m3dConnPointC>, public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dConnectionsC, metaObjKeyContainerTemplateC<m3dConnPointC>, m3dGeomOpBaseC)
-    ~m3dConnectionsC() override = default;
     static mzComStringC tag() { return mzComStringC("CONNECT"); }
 
     // The first CONNPOINT child whose NAME (created when missing) equals the name, case-sensitively;

@@ -21,19 +21,16 @@ class m3dPartItemsC;
 class m3dDocAttrC : public m3dBaseObjC, public mDocumentAttrC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dDocAttrC, m3dBaseObjC, mDocumentAttrC)
-    ~m3dDocAttrC() override = default;
 };
 
 class m3dDocPrefsC : public mDocumentPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(m3dDocPrefsC, mDocumentPrefsC)
-    ~m3dDocPrefsC() override = default;
 };
 
 class m3dDocumentC : public m3dGeomOpBaseC, public mDocumentC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dDocumentC, m3dGeomOpBaseC, mDocumentC)
-    ~m3dDocumentC() override = default;
     static const char* lookupClassName() { return "m3dDocumentC"; }
 
     // Operations 3 to 13, in slot order (scale and transform are 1 and 2). Defaults: empty arrays,
@@ -111,7 +108,6 @@ class mGeomRepresentationsC;
 class m3dPartC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartC, m3dDocumentC)
-    ~m3dPartC() override = default;
     static mzComStringC tag() { return mzComStringC("PART"); }
     // DOCNR (created when missing); 0 with ok 0 when it holds no number.
     int32_t getDocNr(int32_t& ok) const;
@@ -182,7 +178,6 @@ class m3dAsmDocPrefsC;
 class m3dAsmC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAsmC, m3dDocumentC)
-    ~m3dAsmC() override = default;
     static mzComStringC tag() { return mzComStringC("ASSEMBLY"); }
 
     // The members' documents and MAT translations, mates, box, connections and annotation sets;
@@ -235,7 +230,6 @@ bool isPartNode(metaTreePtrT node);
 class m3dDocumentContainerC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dDocumentContainerC, m3dGeomOpBaseC)
-    ~m3dDocumentContainerC() override = default;
 
     // A plain document view sharing the PART child, else the ASSEMBLY child, else without node;
     // nothing is created.
@@ -264,7 +258,6 @@ public:
 class m3dToolDocumentC : public m3dDocumentContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dToolDocumentC, m3dDocumentContainerC)
-    ~m3dToolDocumentC() override = default;
     static mzComStringC tag() { return mzComStringC("TOOLDOC"); }
 
     // The document scaled and MAT's translation with it, so the tool stays where it was in the part;
@@ -278,7 +271,6 @@ public:
 class m3dToolDocumentsC : public m3dGeomOpBaseC, public metaObjKeyContainerTemplateC<m3dToolDocumentC> {
 public:
     META_VIEW_CONSTRUCTORS2(m3dToolDocumentsC, m3dGeomOpBaseC, metaObjKeyContainerTemplateC<m3dToolDocumentC>)
-    ~m3dToolDocumentsC() override = default;
     static mzComStringC tag() { return mzComStringC("TOOLDOCS"); }
     // The TOOLDOC children.
     int32_t scale(double factor) override;

@@ -9,28 +9,24 @@
 class mDrillingStartPointC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mDrillingStartPointC, metaObjPoint3dC)
-    ~mDrillingStartPointC() override = default;
     static mzComStringC tag() { return mzComStringC("STARTPOINT"); }
 };
 
 class mDrillingDirectionC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mDrillingDirectionC, metaObjPoint3dC)
-    ~mDrillingDirectionC() override = default;
     static mzComStringC tag() { return mzComStringC("DIRECTION"); }
 };
 
 class mDrillingOrientationC : public metaObjPoint3dC {
 public:
     META_VIEW_CONSTRUCTORS(mDrillingOrientationC, metaObjPoint3dC)
-    ~mDrillingOrientationC() override = default;
     static mzComStringC tag() { return mzComStringC("ORIENTATION"); }
 };
 
 class m3dFeatDrillingC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatDrillingC, m3dFeatGenC)
-    ~m3dFeatDrillingC() override = default;
     static mzComStringC tag() { return mzComStringC("DRILLING"); }
 
     // The feature's own scale, then DEPTH, DIAMETER and STARTPOINT (written also when absent) and the

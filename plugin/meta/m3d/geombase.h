@@ -23,13 +23,11 @@ class m3dMembersC;
 class m3dBaseObjC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(m3dBaseObjC, metaObjectC)
-    ~m3dBaseObjC() override = default;
 };
 
 class m3dGeomOpBaseC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dGeomOpBaseC, m3dBaseObjC)
-    ~m3dGeomOpBaseC() override = default;
     static const char* lookupClassName() { return "m3dGeomOpBaseC"; }
 
     // 1 when the object handled the call; here, the result of the class registered for the node's
@@ -82,7 +80,6 @@ double angleAboutAxis(vectorC3d<double> a, vectorC3d<double> b, vectorC3d<double
 class m3dBoundingBoxC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dBoundingBoxC, m3dGeomOpBaseC)
-    ~m3dBoundingBoxC() override = default;
     static mzComStringC tag() { return mzComStringC("BBOX3D"); }
 
     mObjPoints3dC getPoints() const { return mObjPoints3dC(getChild("POINTS3D"), 0); }

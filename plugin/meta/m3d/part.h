@@ -10,7 +10,6 @@
 class m3dPartDocPrefsC : public m3dDocPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartDocPrefsC, m3dDocPrefsC)
-    ~m3dPartDocPrefsC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTPREFS"); }
     m3dPartC getOwnerPart() const { return m3dPartC(getParent(), 0); }
 };
@@ -18,7 +17,6 @@ public:
 class m3dPartAttrC : public m3dDocAttrC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartAttrC, m3dDocAttrC)
-    ~m3dPartAttrC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTATTR"); }
     m3dPartC getOwnerPart() const { return m3dPartC(getParent(), 0); }
 };
@@ -26,14 +24,12 @@ public:
 class m3dPartConstructionItemsC : public m3dFeatureBaseCollectionC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartConstructionItemsC, m3dFeatureBaseCollectionC)
-    ~m3dPartConstructionItemsC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTCONSTITEMS"); }
 };
 
 class m3dPartExprRefC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartExprRefC, m3dBaseObjC)
-    ~m3dPartExprRefC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTEXPRREF"); }
     // MOREF (created when missing).
     metaObjectRefC getReference() const { return metaObjectRefC(getChild("MOREF"), 0); }
@@ -42,7 +38,6 @@ public:
 class m3dPartExprRefsC : public metaObjKeyContainerTemplateC<m3dPartExprRefC>, public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dPartExprRefsC, metaObjKeyContainerTemplateC<m3dPartExprRefC>, m3dBaseObjC)
-    ~m3dPartExprRefsC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTEXPRREFS"); }
     int32_t count() const { return elementCount(); }
     m3dPartExprRefC getEntry(int32_t index) const { return element(index); }

@@ -16,7 +16,6 @@
     class Class : public metaObjPoint3dC {                                                                   \
     public:                                                                                                  \
         META_VIEW_CONSTRUCTORS(Class, metaObjPoint3dC)                                                       \
-        ~Class() override = default;                                                                         \
         static constexpr const char* kKey = Key;                                                             \
         static mzComStringC tag() { return mzComStringC(kKey); }                                             \
     };
@@ -31,7 +30,6 @@ M3D_THREAD_POINT_VIEW(m3dAnnotationThreadFeatureDiameterEndPointC, "ANNOFTDIAEND
 class m3dAnnotationThreadSpecificationC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationThreadSpecificationC, m3dGeomOpBaseC)
-    ~m3dAnnotationThreadSpecificationC() override = default;
 
     double getLength() const;
     double getLength(int32_t& ok) const;
@@ -80,21 +78,18 @@ public:
 class m3dAnnotationCylinderThreadSpecificationC : public m3dAnnotationThreadSpecificationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationCylinderThreadSpecificationC, m3dAnnotationThreadSpecificationC)
-    ~m3dAnnotationCylinderThreadSpecificationC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONCYLTHREADSPEC"); }
 };
 
 class m3dAnnotationConicThreadSpecificationC : public m3dAnnotationThreadSpecificationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationConicThreadSpecificationC, m3dAnnotationThreadSpecificationC)
-    ~m3dAnnotationConicThreadSpecificationC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONCONTHREADSPEC"); }
 };
 
 class m3dAnnotationThreadSpecificationContainerC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationThreadSpecificationContainerC, m3dGeomOpBaseC)
-    ~m3dAnnotationThreadSpecificationContainerC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONTHREADSPEC"); }
 
     // The first child, whatever its tag, as a thread specification (no node when there is none).

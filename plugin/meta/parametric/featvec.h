@@ -10,7 +10,6 @@
 class m3dParamFeatureVectorDoubleElementsC : public metaObjListValContainerT<double> {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorDoubleElementsC, metaObjListValContainerT<double>)
-    ~m3dParamFeatureVectorDoubleElementsC() override = default;
     static mzComStringC tag() { return mzComStringC("PDELS"); }
 
     // Appends a double when the list has a node.
@@ -24,7 +23,6 @@ public:
 class m3dParamFeatureVectorLongElementsC : public metaObjListValContainerT<int32_t> {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorLongElementsC, metaObjListValContainerT<int32_t>)
-    ~m3dParamFeatureVectorLongElementsC() override = default;
     static mzComStringC tag() { return mzComStringC("PLELS"); }
 
     // Overwrites element i in place with the integer; ok 0 and nothing written when there is none.
@@ -34,7 +32,6 @@ public:
 class m3dParamFeatureVectorStringElementsC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorStringElementsC, metaObjListStrContainerC)
-    ~m3dParamFeatureVectorStringElementsC() override = default;
     static mzComStringC tag() { return mzComStringC("PSELS"); }
 };
 
@@ -42,7 +39,6 @@ public:
 class m3dParamFeatureVectorVector2dElementsC : public metaObjListPoint2dContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorVector2dElementsC, metaObjListPoint2dContainerC)
-    ~m3dParamFeatureVectorVector2dElementsC() override = default;
     static mzComStringC tag() { return mzComStringC("PV2ELS"); }
 
     // A new "POINT" holding the point (nothing without a node).
@@ -59,7 +55,6 @@ public:
 class m3dParamFeatureVectorVector3dElementsC : public metaObjListPoint3dContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorVector3dElementsC, metaObjListPoint3dContainerC)
-    ~m3dParamFeatureVectorVector3dElementsC() override = default;
     static mzComStringC tag() { return mzComStringC("PV3ELS"); }
 
     void addPoint(const vectorC3d<double>& point) const;
@@ -73,7 +68,6 @@ class m3dParamFeatureInstanceC;
 class m3dParamFeatureVectorC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorC, m3dParamEntityC)
-    ~m3dParamFeatureVectorC() override = default;
     static mzComStringC tag() { return mzComStringC("PFEATVEC"); }
 
     // Every double and point element whose description does not keep it under scaling, times the

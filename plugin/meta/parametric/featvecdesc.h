@@ -10,7 +10,6 @@
 class m3dParamFeatureVectorDoubleElementDescC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorDoubleElementDescC, m3dParamEntityC)
-    ~m3dParamFeatureVectorDoubleElementDescC() override = default;
     static mzComStringC tag() { return mzComStringC("PFEATVECDDESC"); }
 
     // "SCALEINV": 0 with ok 0 when it holds no number.
@@ -22,7 +21,6 @@ public:
 class m3dParamFeatureVectorPointElementDescC : public m3dParamFeatureVectorDoubleElementDescC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorPointElementDescC, m3dParamFeatureVectorDoubleElementDescC)
-    ~m3dParamFeatureVectorPointElementDescC() override = default;
 
     int32_t getRotationInvariant(int32_t& ok) const;
     void setRotationInvariant(int32_t value) const;
@@ -33,14 +31,12 @@ public:
 class m3dParamFeatureVectorVector2dElementDescC : public m3dParamFeatureVectorPointElementDescC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorVector2dElementDescC, m3dParamFeatureVectorPointElementDescC)
-    ~m3dParamFeatureVectorVector2dElementDescC() override = default;
     static mzComStringC tag() { return mzComStringC("PFEAETVECV2DESC"); }
 };
 
 class m3dParamFeatureVectorVector3dElementDescC : public m3dParamFeatureVectorPointElementDescC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorVector3dElementDescC, m3dParamFeatureVectorPointElementDescC)
-    ~m3dParamFeatureVectorVector3dElementDescC() override = default;
     static mzComStringC tag() { return mzComStringC("PFEAETVECV3DESC"); }
 };
 
@@ -48,7 +44,6 @@ public:
     class Class : public Base {                                                                              \
     public:                                                                                                  \
         META_VIEW_CONSTRUCTORS(Class, Base)                                                                  \
-        ~Class() override = default;                                                                         \
         static mzComStringC tag() { return mzComStringC(Key); }                                              \
     };
 
@@ -69,7 +64,6 @@ M3D_PARAM_ELEMENT_DESCS(m3dParamFeatureVectorVector3dElementDescsC,
 class m3dParamFeatureVectorDescC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorDescC, m3dParamEntityC)
-    ~m3dParamFeatureVectorDescC() override = default;
     static mzComStringC tag() { return mzComStringC("PFEATVECDESC"); }
 
     // Nothing changes; 1.

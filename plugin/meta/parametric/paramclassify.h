@@ -10,7 +10,6 @@
 class mDocClassifyVarInfoC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocClassifyVarInfoC, metaObjectC)
-    ~mDocClassifyVarInfoC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSIFYVARINFO"); }
     static mzComStringC keyVarId() { return mzComStringC("VARID"); }
     static mzComStringC keyVarName() { return mzComStringC("VARNAME"); }
@@ -32,7 +31,6 @@ public:
 class mDocClassifyVarListC : public metaObjKeyContainerTemplateC<mDocClassifyVarInfoC> {
 public:
     META_VIEW_CONSTRUCTORS(mDocClassifyVarListC, metaObjKeyContainerTemplateC<mDocClassifyVarInfoC>)
-    ~mDocClassifyVarListC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSIFYVARLIST"); }
     mDocClassifyVarInfoC addVarInfo() const;
     // The first variable whose child key holds exactly the value; no node when none.
@@ -42,14 +40,12 @@ public:
 class mDocClassifyIdInfoParentListC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mDocClassifyIdInfoParentListC, metaObjListStrContainerC)
-    ~mDocClassifyIdInfoParentListC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSPARENTLST"); }
 };
 
 class mDocClassifyIdInfoC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocClassifyIdInfoC, metaObjectC)
-    ~mDocClassifyIdInfoC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSIFYIDINFO"); }
     mDocClassifyVarListC getVarList() const {
         return mDocClassifyVarListC(getChild("DOCCLASSIFYVARLIST"), 0);
@@ -70,7 +66,6 @@ public:
 class mDocClassifyIdListC : public metaObjKeyContainerTemplateC<mDocClassifyIdInfoC> {
 public:
     META_VIEW_CONSTRUCTORS(mDocClassifyIdListC, metaObjKeyContainerTemplateC<mDocClassifyIdInfoC>)
-    ~mDocClassifyIdListC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSIFYIDLIST"); }
     int32_t getIdInfoCount() const { return getNode() ? elementCount() : 0; }
     mDocClassifyIdInfoC getIdInfo(int32_t i) const { return element(i); }
@@ -80,7 +75,6 @@ public:
 class mDocClassifyInfoC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mDocClassifyInfoC, metaObjectC)
-    ~mDocClassifyInfoC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSIFYINFO"); }
     mDocClassifyIdListC getIdList() const { return mDocClassifyIdListC(getChild("DOCCLASSIFYIDLIST"), 0); }
 };
@@ -88,7 +82,6 @@ public:
 class mDocClassifyListC : public metaObjKeyContainerTemplateC<mDocClassifyInfoC> {
 public:
     META_VIEW_CONSTRUCTORS(mDocClassifyListC, metaObjKeyContainerTemplateC<mDocClassifyInfoC>)
-    ~mDocClassifyListC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSIFYLIST"); }
     // A view on a new detached "DOCCLASSIFYLIST" node, owning it when owned is set.
     static mDocClassifyListC createDetached(int32_t owned);

@@ -13,7 +13,6 @@
 class m3dParamDocumentPreferencesC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamDocumentPreferencesC, metaObjectC)
-    ~m3dParamDocumentPreferencesC() override = default;
     static mzComStringC tag() { return mzComStringC("PDOCPREFS"); }
 
     // "ROOTMODEL" and "SELECTEDINSTANCE" (created when missing).
@@ -26,7 +25,6 @@ public:
     class Class : public metaObjKeyContainerTemplateC<Element> {                                             \
     public:                                                                                                  \
         META_VIEW_CONSTRUCTORS(Class, metaObjKeyContainerTemplateC<Element>)                                 \
-        ~Class() override = default;                                                                         \
         static mzComStringC tag() { return mzComStringC(Key); }                                              \
     };
 
@@ -74,7 +72,6 @@ M3D_PARAM_COLLECTION(m3dParamRuntimeClassPropertiesC, m3dParamRuntimeClassProper
 class m3dParamDocumentC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamDocumentC, m3dDocumentC)
-    ~m3dParamDocumentC() override = default;
     static mzComStringC tag() { return mzComStringC("PDOC"); }
 
     // Any collection by its key ("PFEATS", "PLOCS", ...): the view of the child (created when

@@ -21,14 +21,12 @@ class m3dParamClassificationValueC;
 class m3dParamLanguageC : public metaObjStrC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamLanguageC, metaObjStrC)
-    ~m3dParamLanguageC() override = default;
     static mzComStringC tag() { return mzComStringC("PLANG"); }
 };
 
 class m3dParamTranslationC : public metaObjStrC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamTranslationC, metaObjStrC)
-    ~m3dParamTranslationC() override = default;
     static mzComStringC tag() { return mzComStringC("PTRANS"); }
 };
 
@@ -36,7 +34,6 @@ class m3dParamTranslationsC : public metaObjDictTemplateC<m3dParamLanguageC, m3d
 public:
     using dictT = metaObjDictTemplateC<m3dParamLanguageC, m3dParamTranslationC>;
     META_VIEW_CONSTRUCTORS(m3dParamTranslationsC, dictT)
-    ~m3dParamTranslationsC() override = default;
     static mzComStringC tag() { return mzComStringC("PTRANSS"); }
 };
 
@@ -44,7 +41,6 @@ public:
 class m3dParamAttachmentC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAttachmentC, m3dParamEntityC)
-    ~m3dParamAttachmentC() override = default;
     static mzComStringC tag() { return mzComStringC("PATTACH"); }
     mzComStringC getIdent(int32_t& ok) const;
     int32_t scale(double) override { return 1; }
@@ -54,7 +50,6 @@ public:
 class m3dParamAttachmentInstanceC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAttachmentInstanceC, m3dParamEntityC)
-    ~m3dParamAttachmentInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PATTACHI"); }
     m3dParamAttachmentC getAttachment() const;
     int32_t getAttachmentRef(int32_t& ok) const { return getReference("PATTACHREF", ok); }
@@ -70,7 +65,6 @@ public:
 class m3dParamAttributeC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAttributeC, m3dParamEntityC)
-    ~m3dParamAttributeC() override = default;
     static mzComStringC tag() { return mzComStringC("PATTR"); }
     static bool isStringType(int32_t t) { return t == 0 || t == 5; }
     static bool isDoubleType(int32_t t) { return t == 1 || t == 6; }
@@ -89,7 +83,6 @@ public:
 class m3dParamAttributeInstanceC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAttributeInstanceC, m3dParamEntityC)
-    ~m3dParamAttributeInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PATTRI"); }
     m3dParamAttributeC getAttribute() const;
     int32_t getAttributeRef(int32_t& ok) const { return getReference("PATTRIBUTEREF", ok); }
@@ -117,7 +110,6 @@ public:
 class m3dParamAnnotationC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAnnotationC, m3dParamEntityC)
-    ~m3dParamAnnotationC() override = default;
     static mzComStringC tag() { return mzComStringC("PANNO"); }
     int32_t getRuntimeClassRef(int32_t& ok) const { return getReference("PRCCREF", ok); }
     // A new detached runtime class instance of the annotation's runtime class. The view owns it; a
@@ -136,7 +128,6 @@ public:
 class m3dParamRuntimeClassPropertyC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamRuntimeClassPropertyC, m3dParamEntityC)
-    ~m3dParamRuntimeClassPropertyC() override = default;
     mzComStringC getPropertyName(int32_t& ok) const;
     mzComStringC getPropertyType(int32_t& ok) const;
     mzComStringC getExpression(int32_t& ok) const;
@@ -147,7 +138,6 @@ public:
 class m3dParamRuntimeClassC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamRuntimeClassC, m3dParamEntityC)
-    ~m3dParamRuntimeClassC() override = default;
     mzComStringC getClassName(int32_t& ok) const;
     m3dParamRuntimeClassPropertyReferencesC getPropertyReferences() const {
         return m3dParamRuntimeClassPropertyReferencesC(getChild("PRCCPREFS"), 0);
@@ -163,7 +153,6 @@ public:
 class m3dParamPlacedEntityC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamPlacedEntityC, m3dParamEntityC)
-    ~m3dParamPlacedEntityC() override = default;
 
     m3dParamLocationC getLocation() const;
     int32_t getLocationRef(int32_t& ok) const { return getReference("PLOCATIONREF", ok); }
@@ -177,7 +166,6 @@ public:
 class m3dParamFeatureInstanceC : public m3dParamPlacedEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureInstanceC, m3dParamPlacedEntityC)
-    ~m3dParamFeatureInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PFEATI"); }
 
     // "PFEATUREREF" resolved in "PFEATS".
@@ -206,7 +194,6 @@ void transformHeldAnnotationInstances(const m3dParamEntityC& holder, const matri
 class m3dParamAnnotationInstanceC : public m3dParamPlacedEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAnnotationInstanceC, m3dParamPlacedEntityC)
-    ~m3dParamAnnotationInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PANNOI"); }
     m3dParamAnnotationC getAnnotation() const;
     int32_t getAnnotationRef(int32_t& ok) const { return getReference("PANNOREF", ok); }
@@ -222,7 +209,6 @@ public:
 class m3dParamFeatureC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamFeatureC, m3dParamEntityC)
-    ~m3dParamFeatureC() override = default;
     static mzComStringC tag() { return mzComStringC("PFEAT"); }
     // Every instance in place.
     int32_t scale(double factor) override;
@@ -238,14 +224,12 @@ pageMemC<m3dParamFeatureInstanceC> featureInstancesReferring(const m3dParamEntit
 class m3dParamClassificationC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamClassificationC, m3dParamEntityC)
-    ~m3dParamClassificationC() override = default;
     static mzComStringC tag() { return mzComStringC("PCLASS"); }
 };
 
 class m3dParamClassificationValueC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamClassificationValueC, m3dParamEntityC)
-    ~m3dParamClassificationValueC() override = default;
     static mzComStringC tag() { return mzComStringC("PCLASSVALUE"); }
     mzComStringC getValueId(int32_t& ok) const;
     mzComStringC getValueName(int32_t& ok) const;
@@ -254,7 +238,6 @@ public:
 class m3dParamClassificationEntryC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamClassificationEntryC, m3dParamEntityC)
-    ~m3dParamClassificationEntryC() override = default;
     static mzComStringC tag() { return mzComStringC("PCLASSENTRY"); }
     mzComStringC getClassId(int32_t& ok) const;
     int32_t getClassificationReference() const;
@@ -273,7 +256,6 @@ class m3dParamClassificationValueInstanceC;
 class m3dParamClassificationEntryInstanceC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamClassificationEntryInstanceC, m3dParamEntityC)
-    ~m3dParamClassificationEntryInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PCLASSENTRYI"); }
     mzComStringC getInstanceId(int32_t& ok) const;
     int32_t getEntryReference() const;
@@ -291,7 +273,6 @@ public:
 class m3dParamClassificationValueInstanceC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamClassificationValueInstanceC, m3dParamEntityC)
-    ~m3dParamClassificationValueInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PCLASSVALUEI"); }
     int32_t getValueReference() const;
     m3dParamClassificationValueC getValue() const;
@@ -307,7 +288,6 @@ public:
 class m3dParamModelC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamModelC, m3dParamEntityC)
-    ~m3dParamModelC() override = default;
     static mzComStringC tag() { return mzComStringC("PMODEL"); }
     // The registry's lookup of the part and assembly kinds.
     static const char* lookupClassName() { return "m3dParamModelC"; }
@@ -345,14 +325,12 @@ public:
 class m3dParamPartC : public m3dParamModelC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamPartC, m3dParamModelC)
-    ~m3dParamPartC() override = default;
     static mzComStringC tag() { return mzComStringC("PPART"); }
 };
 
 class m3dParamAssemblyC : public m3dParamModelC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAssemblyC, m3dParamModelC)
-    ~m3dParamAssemblyC() override = default;
     static mzComStringC tag() { return mzComStringC("PASM"); }
 };
 
@@ -361,7 +339,6 @@ public:
 class m3dParamModelInstanceC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamModelInstanceC, m3dParamEntityC)
-    ~m3dParamModelInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PMODELI"); }
     static const char* lookupClassName() { return "m3dParamModelInstanceC"; }
 
@@ -397,13 +374,11 @@ public:
 class m3dParamPartInstanceC : public m3dParamModelInstanceC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamPartInstanceC, m3dParamModelInstanceC)
-    ~m3dParamPartInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PPARTI"); }
 };
 
 class m3dParamAssemblyInstanceC : public m3dParamModelInstanceC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamAssemblyInstanceC, m3dParamModelInstanceC)
-    ~m3dParamAssemblyInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("PASMI"); }
 };

@@ -28,7 +28,6 @@ class m3dParamTranslationsC;
 class m3dParamEntityC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamEntityC, m3dGeomOpBaseC)
-    ~m3dParamEntityC() override = default;
     static const char* lookupClassName() { return "m3dParamEntityC"; }
 
     // Through the class registered for the node's tag under "m3dParamEntityC"; 1 and nothing done
@@ -125,7 +124,6 @@ public:
 class m3dParamReferencesC : public metaObjListValContainerT<int32_t> {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamReferencesC, metaObjListValContainerT<int32_t>)
-    ~m3dParamReferencesC() override = default;
 
     // Element i read as a number truncated toward zero; ok 0 (and 0) when there is no element i or
     // it holds no number.
@@ -140,7 +138,6 @@ public:
     class Class : public m3dParamReferencesC {                                                               \
     public:                                                                                                  \
         META_VIEW_CONSTRUCTORS(Class, m3dParamReferencesC)                                                   \
-        ~Class() override = default;                                                                         \
         static mzComStringC tag() { return mzComStringC(Key); }                                              \
     };
 

@@ -14,14 +14,12 @@ class m3dParamFeatureInstanceC;
 class m3dParamLocationValuesC : public metaObjListValContainerT<double> {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamLocationValuesC, metaObjListValContainerT<double>)
-    ~m3dParamLocationValuesC() override = default;
     static mzComStringC tag() { return mzComStringC("PLOCVALS"); }
 };
 
 class m3dParamLocationC : public m3dParamEntityC {
 public:
     META_VIEW_CONSTRUCTORS(m3dParamLocationC, m3dParamEntityC)
-    ~m3dParamLocationC() override = default;
     static mzComStringC tag() { return mzComStringC("PLOC"); }
 
     m3dParamLocationValuesC getValues() const;

@@ -25,13 +25,11 @@ inline constexpr int64_t kRuntimeClassMaxItems = int64_t(1) << 16;
 class mRCBaseC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(mRCBaseC, metaObjectC)
-    ~mRCBaseC() override = default;
 };
 
 class mRCClassPropertyBaseC : public mRCBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassPropertyBaseC, mRCBaseC)
-    ~mRCClassPropertyBaseC() override = default;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -41,7 +39,6 @@ public:
 class mRCClassDefinitionPropertyC : public mRCClassPropertyBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassDefinitionPropertyC, mRCClassPropertyBaseC)
-    ~mRCClassDefinitionPropertyC() override = default;
     bool isStringProperty() const { return isNamed("RCDPS") != 0; }
     bool isDoubleProperty() const { return isNamed("RCDPD") != 0; }
     bool isClassProperty() const { return isNamed("RCDPCLASS") != 0; }
@@ -51,7 +48,6 @@ public:
 class mRCClassDefinitionStringPropertyC : public mRCClassDefinitionPropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassDefinitionStringPropertyC, mRCClassDefinitionPropertyC)
-    ~mRCClassDefinitionStringPropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCDPS"); }
     mzComStringC getDefaultValue(int32_t& ok) const;
     mzComStringC getDefaultValue() const;
@@ -60,7 +56,6 @@ public:
 class mRCClassDefinitionDoublePropertyC : public mRCClassDefinitionPropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassDefinitionDoublePropertyC, mRCClassDefinitionPropertyC)
-    ~mRCClassDefinitionDoublePropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCDPD"); }
     double getDefaultValue(int32_t& ok) const;
     double getDefaultValue() const;
@@ -69,7 +64,6 @@ public:
 class mRCClassDefinitionClassPropertyC : public mRCClassDefinitionPropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassDefinitionClassPropertyC, mRCClassDefinitionPropertyC)
-    ~mRCClassDefinitionClassPropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCDPCLASS"); }
     // CLNM: the class of the nested instance.
     mzComStringC getClassName(int32_t& ok) const;
@@ -81,14 +75,12 @@ class mRCClassDefinitionArrayDataC
 public:
     META_VIEW_CONSTRUCTORS(mRCClassDefinitionArrayDataC,
                            metaObjListObjectCommonBaseTemplateC<mRCClassDefinitionPropertyC>)
-    ~mRCClassDefinitionArrayDataC() override = default;
     static mzComStringC tag() { return mzComStringC("RCDPAP"); }
 };
 
 class mRCClassDefinitionArrayPropertyC : public mRCClassDefinitionPropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassDefinitionArrayPropertyC, mRCClassDefinitionPropertyC)
-    ~mRCClassDefinitionArrayPropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCDPA"); }
     // TYPE: the element kind as a definition tag; SUBTYPE: the element class of class arrays.
     mzComStringC getType(int32_t& ok) const;
@@ -107,7 +99,6 @@ class mRCClassDefinitionPropertiesC
 public:
     META_VIEW_CONSTRUCTORS2(mRCClassDefinitionPropertiesC,
                             metaObjListObjectCommonBaseTemplateC<mRCClassDefinitionPropertyC>, mRCBaseC)
-    ~mRCClassDefinitionPropertiesC() override = default;
     static mzComStringC tag() { return mzComStringC("RCDPL"); }
     mRCClassDefinitionPropertyC at(int32_t i) const { return element(i); }
 };
@@ -116,14 +107,12 @@ public:
 class mRCItemModifierC : public mRCBaseC, public metaObjIntC {
 public:
     META_VIEW_CONSTRUCTORS2(mRCItemModifierC, mRCBaseC, metaObjIntC)
-    ~mRCItemModifierC() override = default;
     static mzComStringC tag() { return mzComStringC("RCIM"); }
 };
 
 class mRCBaseClassDefinitionEntryC : public mRCBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCBaseClassDefinitionEntryC, mRCBaseC)
-    ~mRCBaseClassDefinitionEntryC() override = default;
     static mzComStringC tag() { return mzComStringC("RCBE"); }
     mRCItemModifierC getItemModifier() const { return mRCItemModifierC(getChild("RCIM"), 0); }
 };
@@ -133,7 +122,6 @@ class mRCBaseClassDefinitionEntriesC : public metaObjKeyContainerTemplateC<mRCBa
 public:
     META_VIEW_CONSTRUCTORS2(mRCBaseClassDefinitionEntriesC,
                             metaObjKeyContainerTemplateC<mRCBaseClassDefinitionEntryC>, mRCBaseC)
-    ~mRCBaseClassDefinitionEntriesC() override = default;
     static mzComStringC tag() { return mzComStringC("RCBL"); }
     // The i-th "RCBE" element.
     mRCBaseClassDefinitionEntryC at(int32_t i) const { return element(i); }
@@ -142,7 +130,6 @@ public:
 class mRCClassDefinitionC : public mRCBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassDefinitionC, mRCBaseC)
-    ~mRCClassDefinitionC() override = default;
     static mzComStringC tag() { return mzComStringC("RCCDEF"); }
 
     mRCClassDefinitionPropertiesC getProperties() const {
@@ -177,7 +164,6 @@ class mRCClassInstanceC;
 class mRCClassInstancePropertyC : public mRCClassPropertyBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstancePropertyC, mRCClassPropertyBaseC)
-    ~mRCClassInstancePropertyC() override = default;
     // EXPR: the expression text of the value.
     void setExpression(const mzComStringC& expression) const;
 };
@@ -185,7 +171,6 @@ public:
 class mRCClassInstanceStringPropertyC : public mRCClassInstancePropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstanceStringPropertyC, mRCClassInstancePropertyC)
-    ~mRCClassInstanceStringPropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCIPS"); }
     mzComStringC getValue(int32_t& ok) const;
     mzComStringC getValue() const;
@@ -195,7 +180,6 @@ public:
 class mRCClassInstanceDoublePropertyC : public mRCClassInstancePropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstanceDoublePropertyC, mRCClassInstancePropertyC)
-    ~mRCClassInstanceDoublePropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCIPD"); }
     double getValue(int32_t& ok) const;
     double getValue() const;
@@ -205,7 +189,6 @@ public:
 class mRCClassInstanceClassPropertyC : public mRCClassInstancePropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstanceClassPropertyC, mRCClassInstancePropertyC)
-    ~mRCClassInstanceClassPropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCIPCLASS"); }
     // The nested instance, its "RCCINS" child.
     mRCClassInstanceC getInstance() const;
@@ -219,7 +202,6 @@ class mRCClassInstancePropertyListBaseC
 public:
     META_VIEW_CONSTRUCTORS2(mRCClassInstancePropertyListBaseC,
                             metaObjListObjectCommonBaseTemplateC<mRCClassInstancePropertyC>, mRCBaseC)
-    ~mRCClassInstancePropertyListBaseC() override = default;
     // A new last child named by the kind tag ("RCIPS", "RCIPD", "RCIPCLASS", "RCIPA").
     mRCClassInstancePropertyC addProperty(const mzComStringC& kind) const;
     mRCClassInstancePropertyC addProperty(const char* kind) const;
@@ -229,21 +211,18 @@ public:
 class mRCClassInstancePropertiesC : public mRCClassInstancePropertyListBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstancePropertiesC, mRCClassInstancePropertyListBaseC)
-    ~mRCClassInstancePropertiesC() override = default;
     static mzComStringC tag() { return mzComStringC("RCIPL"); }
 };
 
 class mRCClassInstanceArrayDataC : public mRCClassInstancePropertyListBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstanceArrayDataC, mRCClassInstancePropertyListBaseC)
-    ~mRCClassInstanceArrayDataC() override = default;
     static mzComStringC tag() { return mzComStringC("RCIPAP"); }
 };
 
 class mRCClassInstanceArrayPropertyC : public mRCClassInstancePropertyC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstanceArrayPropertyC, mRCClassInstancePropertyC)
-    ~mRCClassInstanceArrayPropertyC() override = default;
     static mzComStringC tag() { return mzComStringC("RCIPA"); }
     mRCClassInstanceArrayDataC getArrayData() const {
         return mRCClassInstanceArrayDataC(getChild("RCIPAP"), 0);
@@ -259,7 +238,6 @@ class mRCClassInstanceBaseClassesC : public metaObjKeyContainerTemplateC<mRCClas
 public:
     META_VIEW_CONSTRUCTORS2(mRCClassInstanceBaseClassesC, metaObjKeyContainerTemplateC<mRCClassInstanceC>,
                             mRCBaseC)
-    ~mRCClassInstanceBaseClassesC() override = default;
     static mzComStringC tag() { return mzComStringC("RCCIBC"); }
     // A new empty "RCCINS" child, last.
     mRCClassInstanceC addInstance() const;
@@ -268,7 +246,6 @@ public:
 class mRCClassInstanceC : public mRCBaseC {
 public:
     META_VIEW_CONSTRUCTORS(mRCClassInstanceC, mRCBaseC)
-    ~mRCClassInstanceC() override = default;
     static mzComStringC tag() { return mzComStringC("RCCINS"); }
 
     // A view on a new detached "RCCINS" node, owning it when owned is set.

@@ -5,23 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadArcEdgeC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kArcEdgeRows[] = {
-#include "plugin/proxy/bindings/members/cadArcEdge.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kArcEdgeTable, kArcEdgeRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadArcEdgeC, kArcEdgeTable.data());
-
-template <> ProxyPtrT<cadArcEdgeC> dispatchToProxy<cadArcEdgeC>(const mzIDispatchC& object) {
-    return kindToProxy<cadArcEdgeC, cadArcEdgeVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadArcEdge.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadArcEdgeC, cadArcEdgeVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

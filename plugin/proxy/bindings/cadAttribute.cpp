@@ -6,20 +6,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadAttributeC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kAttributeRows[] = {
-#include "plugin/proxy/bindings/members/cadAttribute.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kAttributeTable, kAttributeRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadAttributeC, kAttributeTable.data());
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadAttribute.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadAttributeC>();

@@ -14,14 +14,13 @@ using ObjectArg = argNativeProxy<cadObjectC>;
 
 // Rows 12 and 13 keep the double s of their script name: scripts reach the two operations only
 // under it, while the service is called with the operation's own name.
+} // namespace
+
 #define TVIA_CAD_SELF cadAttributeUtilsC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kAttributeUtilsRows[] = {
-#include "plugin/proxy/bindings/members/cadAttributeUtils.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kAttributeUtilsTable, kAttributeUtilsRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadAttributeUtils.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 // The service's answer as a list: anything but an array is an empty list, without an error.
 template <class... A>
@@ -33,8 +32,6 @@ mzComVariantArrayC Collect(const mzIDispatchC& service, const char* method, cons
 }
 
 } // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadAttributeUtilsC, kAttributeUtilsTable.data());
 
 cadAttributeUtilsVBSC::cadAttributeUtilsVBSC()
     : m_dispatch(createDispatchByName(mzComStringC("iface.cadattributeutils"))) {}

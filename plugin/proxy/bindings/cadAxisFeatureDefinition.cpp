@@ -5,24 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadAxisFeatureDefinitionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kAxisFeatureDefinitionRows[] = {
-#include "plugin/proxy/bindings/members/cadAxisFeatureDefinition.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kAxisFeatureDefinitionTable, kAxisFeatureDefinitionRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadAxisFeatureDefinitionC, kAxisFeatureDefinitionTable.data());
-
-template <>
-ProxyPtrT<cadAxisFeatureDefinitionC> dispatchToProxy<cadAxisFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadAxisFeatureDefinitionC, cadAxisFeatureDefinitionVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadAxisFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION featureKindToProxy<cadAxisFeatureDefinitionC, cadAxisFeatureDefinitionVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -19,25 +19,13 @@ int32_t MergeOptionsRow(C& command, const mzComVariantC& options) {
     return command.MergeOptions(dispatchPtrFromVariant(options));
 }
 
-#define TVIA_CAD_SELF cadCommandC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kCommandRows[] = {
-#include "plugin/proxy/bindings/members/cadCommand.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kCommandTable, kCommandRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kCommandTable.data());
-
+#define TVIA_CAD_SELF cadCommandC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCommand.inc"
 // A native command is used itself; anything else, a native proxy of another interface too, is
 // wrapped without asking the script for a type.
-template <> ProxyPtrT<cadCommandC> dispatchToProxy<cadCommandC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadCommandC>();
-    if (cadCommandC* native = nativeProxy<cadCommandC>(object.get())) return ProxyPtrT<cadCommandC>(native);
-    return ProxyPtrT<cadCommandC>(new cadCommandVBST<cadCommandC>(object));
-}
+#define TVIA_CAD_CONVERSION kindToProxy<cadCommandC, cadCommandVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -59,24 +59,11 @@ mzComVariantArrayC GetNamesRow(M& manager, const mzComVariantC& root) {
     return textArray(manager.GetRegisteredCommandNames(variantToProxy<cadScriptingRootC>(root)));
 }
 
-#define TVIA_CAD_SELF cadCommandManagerC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kCommandManagerRows[] = {
-#include "plugin/proxy/bindings/members/cadCommandManager.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kCommandManagerTable, kCommandManagerRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kCommandManagerTable.data());
-
-template <> ProxyPtrT<cadCommandManagerC> dispatchToProxy<cadCommandManagerC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadCommandManagerC>();
-    if (cadCommandManagerC* native = nativeProxy<cadCommandManagerC>(object.get()))
-        return ProxyPtrT<cadCommandManagerC>(native);
-    return ProxyPtrT<cadCommandManagerC>(new cadCommandManagerVBST<cadCommandManagerC>(object));
-}
+#define TVIA_CAD_SELF cadCommandManagerC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCommandManager.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadCommandManagerC, cadCommandManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

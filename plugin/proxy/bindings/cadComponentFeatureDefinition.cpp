@@ -5,25 +5,10 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadComponentFeatureDefinitionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kComponentFeatureDefinitionRows[] = {
-#include "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kComponentFeatureDefinitionTable, kComponentFeatureDefinitionRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kComponentFeatureDefinitionTable.data());
-
-template <>
-ProxyPtrT<cadComponentFeatureDefinitionC>
-dispatchToProxy<cadComponentFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadComponentFeatureDefinitionC, cadComponentFeatureDefinitionVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION                                                                                  \
+    featureKindToProxy<cadComponentFeatureDefinitionC, cadComponentFeatureDefinitionVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

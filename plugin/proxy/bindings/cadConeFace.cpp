@@ -5,23 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadConeFaceC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kConeFaceRows[] = {
-#include "plugin/proxy/bindings/members/cadConeFace.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kConeFaceTable, kConeFaceRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadConeFaceC, kConeFaceTable.data());
-
-template <> ProxyPtrT<cadConeFaceC> dispatchToProxy<cadConeFaceC>(const mzIDispatchC& object) {
-    return kindToProxy<cadConeFaceC, cadConeFaceVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadConeFace.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadConeFaceC, cadConeFaceVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

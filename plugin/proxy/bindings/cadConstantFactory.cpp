@@ -16,14 +16,13 @@ template <pageMemC<mzComStringC> (F::*List)()> mzComVariantArrayC ListRow(F& fac
 }
 
 // Lists first, then the constants: the order in which scripts find the rows.
+} // namespace
+
 #define TVIA_CAD_SELF cadConstantFactoryC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kConstantFactoryRows[] = {
-#include "plugin/proxy/bindings/members/cadConstantFactory.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kConstantFactoryTable, kConstantFactoryRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadConstantFactory.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 int32_t Constant(const mzIDispatchC& factory, const char* method, const mzComStringC& name) {
     int32_t code = 0;
@@ -36,8 +35,6 @@ pageMemC<mzComStringC> Names(const mzIDispatchC& factory, const char* method) {
 }
 
 } // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kConstantFactoryTable.data());
 
 cadConstantFactoryVBSC::cadConstantFactoryVBSC()
     : m_dispatch(createDispatchByName(mzComStringC("iface.cadconstantfactory"))) {}

@@ -5,24 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadCsysFeatureDefinitionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kCsysFeatureDefinitionRows[] = {
-#include "plugin/proxy/bindings/members/cadCsysFeatureDefinition.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kCsysFeatureDefinitionTable, kCsysFeatureDefinitionRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadCsysFeatureDefinitionC, kCsysFeatureDefinitionTable.data());
-
-template <>
-ProxyPtrT<cadCsysFeatureDefinitionC> dispatchToProxy<cadCsysFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadCsysFeatureDefinitionC, cadCsysFeatureDefinitionVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCsysFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION featureKindToProxy<cadCsysFeatureDefinitionC, cadCsysFeatureDefinitionVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -5,23 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadCylinderFaceC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kCylinderFaceRows[] = {
-#include "plugin/proxy/bindings/members/cadCylinderFace.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kCylinderFaceTable, kCylinderFaceRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadCylinderFaceC, kCylinderFaceTable.data());
-
-template <> ProxyPtrT<cadCylinderFaceC> dispatchToProxy<cadCylinderFaceC>(const mzIDispatchC& object) {
-    return kindToProxy<cadCylinderFaceC, cadCylinderFaceVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadCylinderFace.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadCylinderFaceC, cadCylinderFaceVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -11,23 +11,19 @@ namespace {
 
 using M = cadDialogManagerC;
 
+} // namespace
+
 #define TVIA_CAD_SELF cadDialogC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kDialogRows[] = {
-#include "plugin/proxy/bindings/members/cadDialog.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kDialogTable, kDialogRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialog.inc"
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadDialogC, cadDialogVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadDialogCallbackC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kDialogCallbackRows[] = {
-#include "plugin/proxy/bindings/members/cadDialogCallback.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kDialogCallbackTable, kDialogCallbackRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialogCallback.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadDialogCallbackC, cadDialogCallbackVBST>
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 // The new dialog's script object; empty when there is none.
 template <ProxyPtrT<cadDialogC> (M::*Create)(mzComStringC)>
@@ -38,36 +34,11 @@ mzComVariantArrayC NamesRow(M& manager) {
     return textArray(manager.GetDialogNames());
 }
 
-#define TVIA_CAD_SELF cadDialogManagerC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kDialogManagerRows[] = {
-#include "plugin/proxy/bindings/members/cadDialogManager.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kDialogManagerTable, kDialogManagerRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kDialogTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kDialogCallbackTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kDialogManagerTable.data());
-
-template <> ProxyPtrT<cadDialogC> dispatchToProxy<cadDialogC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadDialogC>();
-    return ProxyPtrT<cadDialogC>(new cadDialogVBST<cadDialogC>(object));
-}
-
-template <> ProxyPtrT<cadDialogManagerC> dispatchToProxy<cadDialogManagerC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadDialogManagerC>();
-    return ProxyPtrT<cadDialogManagerC>(new cadDialogManagerVBST<cadDialogManagerC>(object));
-}
-
-template <> ProxyPtrT<cadDialogCallbackC> dispatchToProxy<cadDialogCallbackC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadDialogCallbackC>();
-    if (cadDialogCallbackC* native = nativeProxy<cadDialogCallbackC>(object.get()))
-        return ProxyPtrT<cadDialogCallbackC>(native);
-    return ProxyPtrT<cadDialogCallbackC>(new cadDialogCallbackVBST<cadDialogCallbackC>(object));
-}
+#define TVIA_CAD_SELF cadDialogManagerC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDialogManager.inc"
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadDialogManagerC, cadDialogManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -15,25 +15,11 @@ double DistanceRow(D& analysis, const mzComVariantC& first, const mzComVariantC&
     return (analysis.*Op)(variantToProxy<cadSelectionC>(first), variantToProxy<cadSelectionC>(second));
 }
 
-#define TVIA_CAD_SELF cadDistanceAnalysisC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kDistanceAnalysisRows[] = {
-#include "plugin/proxy/bindings/members/cadDistanceAnalysis.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kDistanceAnalysisTable, kDistanceAnalysisRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadDistanceAnalysisC, kDistanceAnalysisTable.data());
-
-template <>
-ProxyPtrT<cadDistanceAnalysisC> dispatchToProxy<cadDistanceAnalysisC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadDistanceAnalysisC>();
-    if (cadDistanceAnalysisC* native = nativeProxy<cadDistanceAnalysisC>(object.get()))
-        return ProxyPtrT<cadDistanceAnalysisC>(native);
-    return ProxyPtrT<cadDistanceAnalysisC>(new cadDistanceAnalysisVBST<cadDistanceAnalysisC>(object));
-}
+#define TVIA_CAD_SELF cadDistanceAnalysisC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDistanceAnalysis.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadDistanceAnalysisC, cadDistanceAnalysisVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

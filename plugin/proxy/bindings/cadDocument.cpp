@@ -5,23 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadDocumentC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kDocumentRows[] = {
-#include "plugin/proxy/bindings/members/cadDocument.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kDocumentTable, kDocumentRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentC, kDocumentTable.data());
-
-template <> ProxyPtrT<cadDocumentC> dispatchToProxy<cadDocumentC>(const mzIDispatchC& object) {
-    return typedToProxy<cadDocumentC, cadDocumentVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDocument.inc"
+#define TVIA_CAD_CONVERSION typedToProxy<cadDocumentC, cadDocumentVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -6,24 +6,17 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadEdgeC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kEdgeRows[] = {
-#include "plugin/proxy/bindings/members/cadEdge.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kEdgeTable, kEdgeRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadEdge.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 template <class T> ProxyPtrT<cadEdgeC> As(const mzIDispatchC& object) {
     return ProxyPtrT<cadEdgeC>(dispatchToProxy<T>(object).get());
 }
 
 } // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadEdgeC, kEdgeTable.data());
 
 // Every other answer, an empty or failed one included, is the unknown kind.
 template <> ProxyPtrT<cadEdgeC> dispatchToProxy<cadEdgeC>(const mzIDispatchC& object) {

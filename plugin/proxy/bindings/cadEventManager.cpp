@@ -18,24 +18,11 @@ int32_t RegisterOptionsRow(M& manager, const mzComVariantC& options) {
 }
 
 // No row for GetEventNames.
-#define TVIA_CAD_SELF cadEventManagerC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kEventManagerRows[] = {
-#include "plugin/proxy/bindings/members/cadEventManager.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kEventManagerTable, kEventManagerRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kEventManagerTable.data());
-
-template <> ProxyPtrT<cadEventManagerC> dispatchToProxy<cadEventManagerC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadEventManagerC>();
-    if (cadEventManagerC* native = nativeProxy<cadEventManagerC>(object.get()))
-        return ProxyPtrT<cadEventManagerC>(native);
-    return ProxyPtrT<cadEventManagerC>(new cadEventManagerVBST<cadEventManagerC>(object));
-}
+#define TVIA_CAD_SELF cadEventManagerC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadEventManager.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadEventManagerC, cadEventManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

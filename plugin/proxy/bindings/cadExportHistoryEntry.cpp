@@ -5,26 +5,10 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadExportHistoryEntryC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kHistoryEntryRows[] = {
-#include "plugin/proxy/bindings/members/cadExportHistoryEntry.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kHistoryEntryTable, kHistoryEntryRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadExportHistoryEntryC, kHistoryEntryTable.data());
-
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadExportHistoryEntry.inc"
 // Always a new wrapper, over a native entry's dispatch too.
-template <>
-ProxyPtrT<cadExportHistoryEntryC> dispatchToProxy<cadExportHistoryEntryC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadExportHistoryEntryC>();
-    return ProxyPtrT<cadExportHistoryEntryC>(new cadExportHistoryEntryVBST<cadExportHistoryEntryC>(object));
-}
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadExportHistoryEntryC, cadExportHistoryEntryVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -70,23 +70,12 @@ using S = argString;
 using O = argDispatchOrNull;
 
 // The history first, then the mode, the handlers and the instances.
-#define TVIA_CAD_SELF cadExportManagerC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kExportManagerRows[] = {
-#include "plugin/proxy/bindings/members/cadExportManager.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kExportManagerTable, kExportManagerRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadExportManagerC, kExportManagerTable.data());
-
+#define TVIA_CAD_SELF cadExportManagerC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadExportManager.inc"
 // Always a new wrapper, over a native manager's dispatch too.
-template <> ProxyPtrT<cadExportManagerC> dispatchToProxy<cadExportManagerC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadExportManagerC>();
-    return ProxyPtrT<cadExportManagerC>(new cadExportManagerVBST<cadExportManagerC>(object));
-}
+#define TVIA_CAD_CONVERSION wrappedToProxy<cadExportManagerC, cadExportManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -6,24 +6,17 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadFaceC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kFaceRows[] = {
-#include "plugin/proxy/bindings/members/cadFace.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kFaceTable, kFaceRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadFace.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 template <class T> ProxyPtrT<cadFaceC> As(const mzIDispatchC& object) {
     return ProxyPtrT<cadFaceC>(dispatchToProxy<T>(object).get());
 }
 
 } // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadFaceC, kFaceTable.data());
 
 // Every other answer, an empty or failed one included, is the unknown kind.
 template <> ProxyPtrT<cadFaceC> dispatchToProxy<cadFaceC>(const mzIDispatchC& object) {

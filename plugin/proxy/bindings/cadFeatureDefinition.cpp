@@ -12,18 +12,11 @@ template <class T> ProxyPtrT<cadFeatureDefinitionC> AsFeature(const mzIDispatchC
     return ProxyPtrT<cadFeatureDefinitionC>(dispatchToProxy<T>(object).get());
 }
 
-#define TVIA_CAD_SELF cadFeatureDefinitionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kFeatureDefinitionRows[] = {
-#include "plugin/proxy/bindings/members/cadFeatureDefinition.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kFeatureDefinitionTable, kFeatureDefinitionRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionC, kFeatureDefinitionTable.data());
+#define TVIA_CAD_SELF cadFeatureDefinitionC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadFeatureDefinition.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 void requireFeatureObject(const mzIDispatchC& object) {
     if (queryTypeAnswer(object, "GetObjectType") != cadFeatureDefinitionC::className())

@@ -6,20 +6,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadGeometryC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kGeometryRows[] = {
-#include "plugin/proxy/bindings/members/cadGeometry.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kGeometryTable, kGeometryRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kGeometryTable.data());
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadGeometry.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 // Code 1 and 2 are the two kinds; any other code, or a failed query, is the plain container.
 template <> ProxyPtrT<cadGeometryC> dispatchToProxy<cadGeometryC>(const mzIDispatchC& object) {

@@ -6,24 +6,17 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadGeometryItemC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kGeometryItemRows[] = {
-#include "plugin/proxy/bindings/members/cadGeometryItem.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kGeometryItemTable, kGeometryItemRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadGeometryItem.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 template <class T> ProxyPtrT<cadGeometryItemC> AsItem(const mzIDispatchC& object) {
     return ProxyPtrT<cadGeometryItemC>(dispatchToProxy<T>(object).get());
 }
 
 } // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadGeometryItemC, kGeometryItemTable.data());
 
 // An item of a type not known here, or whose type query fails, is null: no exception.
 template <> ProxyPtrT<cadGeometryItemC> dispatchToProxy<cadGeometryItemC>(const mzIDispatchC& object) {

@@ -5,23 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadLineEdgeC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kLineEdgeRows[] = {
-#include "plugin/proxy/bindings/members/cadLineEdge.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kLineEdgeTable, kLineEdgeRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadLineEdgeC, kLineEdgeTable.data());
-
-template <> ProxyPtrT<cadLineEdgeC> dispatchToProxy<cadLineEdgeC>(const mzIDispatchC& object) {
-    return kindToProxy<cadLineEdgeC, cadLineEdgeVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadLineEdge.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadLineEdgeC, cadLineEdgeVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

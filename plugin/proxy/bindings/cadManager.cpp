@@ -37,18 +37,11 @@ int32_t InstanceRow(M& manager, int32_t value, const mzIDispatchC& instance) {
 template <auto Op> using V = variantAnswerT<Op>;
 
 // No row for GetCadInstance: scripts cannot call it on a manager.
-#define TVIA_CAD_SELF cadManagerC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kManagerRows[] = {
-#include "plugin/proxy/bindings/members/cadManager.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kManagerTable, kManagerRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kManagerTable.data());
+#define TVIA_CAD_SELF cadManagerC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadManager.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 int32_t cadManagerC::LoadProxyPackages(mzComStringC name) {
     return LoadProxyPackagesByName(name);

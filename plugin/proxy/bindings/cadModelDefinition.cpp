@@ -35,21 +35,11 @@ AddFamilyTableRepresentation(cadModelDefinitionC& self, const mzComStringC& name
                                              TviaComApi::DictionaryObj(dispatchPtrFromVariant(values)));
 }
 
-#define TVIA_CAD_SELF cadModelDefinitionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kModelDefinitionRows[] = {
-#include "plugin/proxy/bindings/members/cadModelDefinition.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kModelDefinitionTable, kModelDefinitionRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadModelDefinitionC, kModelDefinitionTable.data());
-
-template <> ProxyPtrT<cadModelDefinitionC> dispatchToProxy<cadModelDefinitionC>(const mzIDispatchC& object) {
-    return typedToProxy<cadModelDefinitionC, cadModelDefinitionVBST>(object);
-}
+#define TVIA_CAD_SELF cadModelDefinitionC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadModelDefinition.inc"
+#define TVIA_CAD_CONVERSION typedToProxy<cadModelDefinitionC, cadModelDefinitionVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

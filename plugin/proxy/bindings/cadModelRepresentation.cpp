@@ -29,22 +29,11 @@ mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection,
     return self.SearchComponents(variantToProxy<cadSelectionC>(selection), other, value, script);
 }
 
-#define TVIA_CAD_SELF cadModelRepresentationC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kModelRepresentationRows[] = {
-#include "plugin/proxy/bindings/members/cadModelRepresentation.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kModelRepresentationTable, kModelRepresentationRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kModelRepresentationTable.data());
-
-template <>
-ProxyPtrT<cadModelRepresentationC> dispatchToProxy<cadModelRepresentationC>(const mzIDispatchC& object) {
-    return typedToProxy<cadModelRepresentationC, cadModelRepresentationVBST>(object);
-}
+#define TVIA_CAD_SELF cadModelRepresentationC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadModelRepresentation.inc"
+#define TVIA_CAD_CONVERSION typedToProxy<cadModelRepresentationC, cadModelRepresentationVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

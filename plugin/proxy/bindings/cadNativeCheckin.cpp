@@ -6,16 +6,11 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadNativeCheckinC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kNativeCheckinRows[] = {
-#include "plugin/proxy/bindings/members/cadNativeCheckin.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kNativeCheckinTable, kNativeCheckinRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadNativeCheckin.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 // The object the factory's Build answers; an answer without an object leaves null.
 mzIDispatchC BuiltCheckin(const mzIDispatchC& factory) {
@@ -23,8 +18,6 @@ mzIDispatchC BuiltCheckin(const mzIDispatchC& factory) {
 }
 
 } // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadNativeCheckinC, kNativeCheckinTable.data());
 
 cadNativeCheckinC::cadNativeCheckinC()
     : cadNativeCheckinC(createDispatchByName(mzComStringC("iface.cadobjectfactory"))) {}

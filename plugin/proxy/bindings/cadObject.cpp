@@ -8,16 +8,11 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadObjectC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kObjectRows[] = {
-#include "plugin/proxy/bindings/members/cadObject.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kObjectTable, kObjectRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObject.inc"
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 ProxyPtrT<cadObjectC> NewObjectWrapper(const mzIDispatchC& object) {
     return ProxyPtrT<cadObjectC>(new cadObjectVBST<cadObjectC>(object));
@@ -41,8 +36,6 @@ objectConversionS g_conversions[kObjectConversionCount] = {
 };
 
 } // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadObjectC, kObjectTable.data());
 
 mzComStringC cadObjectC::ToString() {
     const mzComStringC name = GetName();

@@ -10,14 +10,14 @@ namespace {
 
 using F = cadObjectFactoryC;
 
+} // namespace
+
 #define TVIA_CAD_SELF cadObjectBuilderC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kObjectBuilderRows[] = {
-#include "plugin/proxy/bindings/members/cadObjectBuilder.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kObjectBuilderTable, kObjectBuilderRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObjectBuilder.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadObjectBuilderC, cadObjectBuilderVBST>
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 int32_t RegisterRow(F& f, const mzComStringC& name, const mzComVariantC& builder) {
     return f.RegisterBuilder(name, variantToProxy<cadObjectBuilderC>(builder));
@@ -45,25 +45,10 @@ mzComVariantC ObjectRow(F& f, const mzComStringC& name) {
     return variantFromDispatchPtr((f.*Op)(name));
 }
 
-#define TVIA_CAD_SELF cadObjectFactoryC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kObjectFactoryRows[] = {
-#include "plugin/proxy/bindings/members/cadObjectFactory.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kObjectFactoryTable, kObjectFactoryRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kObjectBuilderTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kObjectFactoryTable.data());
-
-template <> ProxyPtrT<cadObjectBuilderC> dispatchToProxy<cadObjectBuilderC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadObjectBuilderC>();
-    if (cadObjectBuilderC* native = nativeProxy<cadObjectBuilderC>(object.get()))
-        return ProxyPtrT<cadObjectBuilderC>(native);
-    return ProxyPtrT<cadObjectBuilderC>(new cadObjectBuilderVBST<cadObjectBuilderC>(object));
-}
+#define TVIA_CAD_SELF cadObjectFactoryC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadObjectFactory.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -14,38 +14,16 @@ mzComVariantArrayC OptionNamesRow(P& provider) {
     return textArray(provider.GetOptionNames());
 }
 
-#define CAD_MEMBER TVIA_CAD_ROW
-#define TVIA_CAD_SELF cadOptionCallbackC
-constexpr numberedRowS kOptionCallbackRows[] = {
-#include "plugin/proxy/bindings/members/cadOptionCallback.inc"
-};
-#undef TVIA_CAD_SELF
-#define TVIA_CAD_SELF cadOptionsProviderC
-constexpr numberedRowS kOptionsProviderRows[] = {
-#include "plugin/proxy/bindings/members/cadOptionsProvider.inc"
-};
-#undef TVIA_CAD_SELF
-#undef CAD_MEMBER
-TVIA_CAD_TABLE(kOptionCallbackTable, kOptionCallbackRows);
-TVIA_CAD_TABLE(kOptionsProviderTable, kOptionsProviderRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadOptionCallbackC, kOptionCallbackTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadOptionsProviderC, kOptionsProviderTable.data());
+#define TVIA_CAD_SELF cadOptionCallbackC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionCallback.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadOptionCallbackC, cadOptionCallbackVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
-template <> ProxyPtrT<cadOptionCallbackC> dispatchToProxy<cadOptionCallbackC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadOptionCallbackC>();
-    if (cadOptionCallbackC* native = nativeProxy<cadOptionCallbackC>(object.get()))
-        return ProxyPtrT<cadOptionCallbackC>(native);
-    return ProxyPtrT<cadOptionCallbackC>(new cadOptionCallbackVBST<cadOptionCallbackC>(object));
-}
-
-template <> ProxyPtrT<cadOptionsProviderC> dispatchToProxy<cadOptionsProviderC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadOptionsProviderC>();
-    if (cadOptionsProviderC* native = nativeProxy<cadOptionsProviderC>(object.get()))
-        return ProxyPtrT<cadOptionsProviderC>(native);
-    return ProxyPtrT<cadOptionsProviderC>(new cadOptionsProviderVBST<cadOptionsProviderC>(object));
-}
+#define TVIA_CAD_SELF cadOptionsProviderC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionsProvider.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadOptionsProviderC, cadOptionsProviderVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -24,25 +24,12 @@ uint32_t UnregisterRow(M& manager, const mzComVariantC& provider) {
 }
 
 // The creation options' initialisation follows their getters; a callback must be native.
-#define TVIA_CAD_SELF cadOptionManagerC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kOptionManagerRows[] = {
-#include "plugin/proxy/bindings/members/cadOptionManager.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kOptionManagerTable, kOptionManagerRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadOptionManagerC, kOptionManagerTable.data());
-
+#define TVIA_CAD_SELF cadOptionManagerC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadOptionManager.inc"
 // A native manager (a wrapper handed to a script and back among them) is used itself.
-template <> ProxyPtrT<cadOptionManagerC> dispatchToProxy<cadOptionManagerC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadOptionManagerC>();
-    if (cadOptionManagerC* native = nativeProxy<cadOptionManagerC>(object.get()))
-        return ProxyPtrT<cadOptionManagerC>(native);
-    return ProxyPtrT<cadOptionManagerC>(new cadOptionManagerVBST<cadOptionManagerC>(object));
-}
+#define TVIA_CAD_CONVERSION kindToProxy<cadOptionManagerC, cadOptionManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

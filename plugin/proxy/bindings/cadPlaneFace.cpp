@@ -5,23 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadPlaneFaceC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kPlaneFaceRows[] = {
-#include "plugin/proxy/bindings/members/cadPlaneFace.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kPlaneFaceTable, kPlaneFaceRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadPlaneFaceC, kPlaneFaceTable.data());
-
-template <> ProxyPtrT<cadPlaneFaceC> dispatchToProxy<cadPlaneFaceC>(const mzIDispatchC& object) {
-    return kindToProxy<cadPlaneFaceC, cadPlaneFaceVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadPlaneFace.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadPlaneFaceC, cadPlaneFaceVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

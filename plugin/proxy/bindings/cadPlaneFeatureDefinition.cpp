@@ -5,25 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadPlaneFeatureDefinitionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kPlaneFeatureDefinitionRows[] = {
-#include "plugin/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kPlaneFeatureDefinitionTable, kPlaneFeatureDefinitionRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadPlaneFeatureDefinitionC, kPlaneFeatureDefinitionTable.data());
-
-template <>
-ProxyPtrT<cadPlaneFeatureDefinitionC>
-dispatchToProxy<cadPlaneFeatureDefinitionC>(const mzIDispatchC& object) {
-    return featureKindToProxy<cadPlaneFeatureDefinitionC, cadPlaneFeatureDefinitionVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
+#define TVIA_CAD_CONVERSION featureKindToProxy<cadPlaneFeatureDefinitionC, cadPlaneFeatureDefinitionVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -13,18 +13,11 @@ template <pageMemC<mzComStringC> (P::*List)()> mzComVariantArrayC ListRow(P& inf
     return textArray((info.*List)());
 }
 
-#define TVIA_CAD_SELF cadProxyInfoC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kProxyInfoRows[] = {
-#include "plugin/proxy/bindings/members/cadProxyInfo.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kProxyInfoTable, kProxyInfoRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadProxyInfoC, kProxyInfoTable.data());
+#define TVIA_CAD_SELF cadProxyInfoC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadProxyInfo.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 // A native proxy information is used itself; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadProxyInfoC> dispatchToProxy<cadProxyInfoC>(const mzIDispatchC& object) {

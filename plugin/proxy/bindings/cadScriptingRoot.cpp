@@ -135,25 +135,12 @@ mzComVariantC CreateWindowRow(S& root, const mzComVariantC& document, const mzCo
 using A = argVariant;
 
 // The managers the root finds come before the two it makes; the one-argument OpenDocument first.
-#define TVIA_CAD_SELF cadScriptingRootC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kScriptingRootRows[] = {
-#include "plugin/proxy/bindings/members/cadScriptingRoot.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kScriptingRootTable, kScriptingRootRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadScriptingRootC, kScriptingRootTable.data());
-
+#define TVIA_CAD_SELF cadScriptingRootC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadScriptingRoot.inc"
 // A native root is used directly; any other object is wrapped without a type query.
-template <> ProxyPtrT<cadScriptingRootC> dispatchToProxy<cadScriptingRootC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadScriptingRootC>();
-    if (cadScriptingRootC* native = nativeProxy<cadScriptingRootC>(object.get()))
-        return ProxyPtrT<cadScriptingRootC>(native);
-    return ProxyPtrT<cadScriptingRootC>(new cadScriptingRootVBST<cadScriptingRootC>(object));
-}
+#define TVIA_CAD_CONVERSION kindToProxy<cadScriptingRootC, cadScriptingRootVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

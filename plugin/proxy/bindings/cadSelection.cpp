@@ -30,49 +30,21 @@ bool GuardedAcceptsRow(B& callback, const ProxyPtrT<cadSelectionC>& selection,
     }
 }
 
-#define TVIA_CAD_SELF cadSelectionC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionRows[] = {
-#include "plugin/proxy/bindings/members/cadSelection.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionTable, kSelectionRows);
-
-#define TVIA_CAD_SELF cadSelectionFilterC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionFilterRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionFilter.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionFilterTable, kSelectionFilterRows);
-
-#define TVIA_CAD_SELF cadSelectionFilterCallbackC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionFilterCallbackRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionFilterCallback.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionFilterCallbackTable, kSelectionFilterCallbackRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable.data());
+#define TVIA_CAD_SELF cadSelectionC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelection.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionC, cadSelectionVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
-template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionC, cadSelectionVBST>(object);
-}
-template <> ProxyPtrT<cadSelectionFilterC> dispatchToProxy<cadSelectionFilterC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionFilterC, cadSelectionFilterVBST>(object);
-}
-template <>
-ProxyPtrT<cadSelectionFilterCallbackC>
-dispatchToProxy<cadSelectionFilterCallbackC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionFilterCallbackC, cadSelectionFilterCallbackVBST>(object);
-}
+#define TVIA_CAD_SELF cadSelectionFilterC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionFilter.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionFilterC, cadSelectionFilterVBST>
+#include "plugin/proxy/bindings/member_table.inc"
+
+#define TVIA_CAD_SELF cadSelectionFilterCallbackC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionFilterCallback.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionFilterCallbackC, cadSelectionFilterCallbackVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -20,37 +20,16 @@ mzComVariantC ContextFinishedCallbackRow(C& context) {
     return proxyToVariant(callback);
 }
 
-#define TVIA_CAD_SELF cadSelectionContextC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionContextRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionContext.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionContextTable, kSelectionContextRows);
-
-#define TVIA_CAD_SELF cadSelectionContextFinishedC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionContextFinishedRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionContextFinishedTable, kSelectionContextFinishedRows);
-
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextC, kSelectionContextTable.data());
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kSelectionContextFinishedTable.data());
+#define TVIA_CAD_SELF cadSelectionContextC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContext.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionContextC, cadSelectionContextVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
-template <>
-ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionContextC, cadSelectionContextVBST>(object);
-}
-template <>
-ProxyPtrT<cadSelectionContextFinishedC>
-dispatchToProxy<cadSelectionContextFinishedC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionContextFinishedC, cadSelectionContextFinishedVBST>(object);
-}
+#define TVIA_CAD_SELF cadSelectionContextFinishedC
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionContextFinished.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionContextFinishedC, cadSelectionContextFinishedVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

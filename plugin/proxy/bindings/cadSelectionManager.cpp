@@ -7,25 +7,10 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadSelectionManagerC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionManagerRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionManager.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionManagerTable, kSelectionManagerRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionManagerC, kSelectionManagerTable.data());
-
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionManager.inc"
 // A native manager is used itself; a script manager is wrapped without a type query.
-template <>
-ProxyPtrT<cadSelectionManagerC> dispatchToProxy<cadSelectionManagerC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionManagerC, cadSelectionManagerVBST>(object);
-}
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionManagerC, cadSelectionManagerVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

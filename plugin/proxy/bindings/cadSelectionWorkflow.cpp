@@ -5,24 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadSelectionWorkflowC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kSelectionWorkflowRows[] = {
-#include "plugin/proxy/bindings/members/cadSelectionWorkflow.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kSelectionWorkflowTable, kSelectionWorkflowRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionWorkflowC, kSelectionWorkflowTable.data());
-
-template <>
-ProxyPtrT<cadSelectionWorkflowC> dispatchToProxy<cadSelectionWorkflowC>(const mzIDispatchC& object) {
-    return nativeOrWrapped<cadSelectionWorkflowC, cadSelectionWorkflowVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadSelectionWorkflow.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadSelectionWorkflowC, cadSelectionWorkflowVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

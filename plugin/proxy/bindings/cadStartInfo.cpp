@@ -5,20 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadStartInfoC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kStartInfoRows[] = {
-#include "plugin/proxy/bindings/members/cadStartInfo.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kStartInfoTable, kStartInfoRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kStartInfoTable.data());
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadStartInfo.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 // A native start information is used itself; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadStartInfoC> dispatchToProxy<cadStartInfoC>(const mzIDispatchC& object) {

@@ -5,23 +5,9 @@
 
 namespace TviaCadProxies {
 
-namespace {
-
 #define TVIA_CAD_SELF cadVertexC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kVertexRows[] = {
-#include "plugin/proxy/bindings/members/cadVertex.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kVertexTable, kVertexRows);
-
-} // namespace
-
-TVIA_CAD_DEFINE_INTERFACE(cadVertexC, kVertexTable.data());
-
-template <> ProxyPtrT<cadVertexC> dispatchToProxy<cadVertexC>(const mzIDispatchC& object) {
-    return kindToProxy<cadVertexC, cadVertexVBST>(object);
-}
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadVertex.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadVertexC, cadVertexVBST>
+#include "plugin/proxy/bindings/member_table.inc"
 
 } // namespace TviaCadProxies

@@ -14,46 +14,29 @@ int32_t SetActiveRow(D& window, const mzComVariantC& representation) {
     return window.SetActiveRepresentation(variantToProxy<cadModelRepresentationC>(representation));
 }
 
+} // namespace
+
 #define TVIA_CAD_SELF cadWindowC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kWindowRows[] = {
-#include "plugin/proxy/bindings/members/cadWindow.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kWindowTable, kWindowRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadWindow.inc"
+#include "plugin/proxy/bindings/member_table.inc"
 
 #define TVIA_CAD_SELF cadDocumentWindowC
-#define CAD_MEMBER TVIA_CAD_ROW
-constexpr numberedRowS kDocumentWindowRows[] = {
-#include "plugin/proxy/bindings/members/cadDocumentWindow.inc"
-};
-#undef CAD_MEMBER
-#undef TVIA_CAD_SELF
-TVIA_CAD_TABLE(kDocumentWindowTable, kDocumentWindowRows);
+#define TVIA_CAD_MEMBERS "plugin/proxy/bindings/members/cadDocumentWindow.inc"
+#define TVIA_CAD_CONVERSION kindToProxy<cadDocumentWindowC, cadDocumentWindowVBST>
+#include "plugin/proxy/bindings/member_table.inc"
+
+namespace {
 
 constexpr int32_t kDocumentWindowType = 1;
 constexpr int32_t kApplicationWindowType = 2;
 
 } // namespace
 
-TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kWindowTable.data());
 TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kDocumentWindowTable.data());
 
 template <>
 ProxyPtrT<cadApplicationWindowC> dispatchToProxy<cadApplicationWindowC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadApplicationWindowC>();
-    if (cadApplicationWindowC* native = nativeProxy<cadApplicationWindowC>(object.get()))
-        return ProxyPtrT<cadApplicationWindowC>(native);
-    return ProxyPtrT<cadApplicationWindowC>(new cadApplicationWindowVBST<cadApplicationWindowC>(object));
-}
-
-template <> ProxyPtrT<cadDocumentWindowC> dispatchToProxy<cadDocumentWindowC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadDocumentWindowC>();
-    if (cadDocumentWindowC* native = nativeProxy<cadDocumentWindowC>(object.get()))
-        return ProxyPtrT<cadDocumentWindowC>(native);
-    return ProxyPtrT<cadDocumentWindowC>(new cadDocumentWindowVBST<cadDocumentWindowC>(object));
+    return kindToProxy<cadApplicationWindowC, cadApplicationWindowVBST>(object);
 }
 
 // A native window of any kind is used itself; a script window is wrapped by its type answer, and a

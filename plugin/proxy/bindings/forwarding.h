@@ -113,6 +113,27 @@ template <class R, class... A> R forwardAs(const mzIDispatchC& object, const cha
     return forwardAnswerT<R>::call(object, method, args...);
 }
 
+// A text answer forwarded by its own name: how the layers over cadObjectVBST ask their script object
+// for its type.
+#define TVIA_CAD_FORWARD_TEXT(Name)                                                                          \
+    mzComStringC Name() override {                                                                           \
+        return forwardTyped<mzComStringC>(this->m_dispatch, #Name);                                          \
+    }
+
+// The conversion of a kind: a native proxy of the kind as itself, any other script object wrapped
+// anew without asking its type.
+template <class T, template <class> class Wrapper> ProxyPtrT<T> kindToProxy(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<T>();
+    if (T* native = nativeProxy<T>(object.get())) return ProxyPtrT<T>(native);
+    return ProxyPtrT<T>(new Wrapper<T>(object));
+}
+
+// The conversion of a kind that is always wrapped, even over a native proxy's script object.
+template <class T, template <class> class Wrapper> ProxyPtrT<T> wrappedToProxy(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<T>();
+    return ProxyPtrT<T>(new Wrapper<T>(object));
+}
+
 // The forwarding layer of cadObjectC's operations for every interface T derived from it. Holds
 // the wrapped script object; further layers add no data. Made with the runtime's allocator
 // (proxyObjectC's operator new) and freed by the last release.
@@ -153,9 +174,7 @@ template <class T> class cadAttributeVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
 
-    mzComStringC GetObjectType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetObjectType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadAttribute.inc"
 #undef CAD_MEMBER

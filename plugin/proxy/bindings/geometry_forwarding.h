@@ -30,17 +30,13 @@ inline matrixC4x4<double> forwardMatrix(const mzIDispatchC& object, const char* 
 template <class T> class cadGeometryItemVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
-    mzComStringC GetObjectType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetObjectType)
 };
 
 template <class T> class cadVertexVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
-    mzComStringC GetGeometryItemType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadVertex.inc"
 #undef CAD_MEMBER
@@ -49,9 +45,7 @@ public:
 template <class T> class cadEdgeVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
-    mzComStringC GetGeometryItemType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadEdge.inc"
 #undef CAD_MEMBER
@@ -81,9 +75,7 @@ public:
 template <class T> class cadFaceVBST : public cadGeometryItemVBST<T> {
 public:
     using cadGeometryItemVBST<T>::cadGeometryItemVBST;
-    mzComStringC GetGeometryItemType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetGeometryItemType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadFace.inc"
 #undef CAD_MEMBER
@@ -117,13 +109,5 @@ template <class T> class cadUnknownFaceVBST : public cadFaceVBST<T> {
 public:
     using cadFaceVBST<T>::cadFaceVBST;
 };
-
-// The conversion of a kind: a native proxy of the kind as itself, any other script object wrapped
-// anew without asking its type.
-template <class T, template <class> class Wrapper> ProxyPtrT<T> kindToProxy(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<T>();
-    if (T* native = nativeProxy<T>(object.get())) return ProxyPtrT<T>(native);
-    return ProxyPtrT<T>(new Wrapper<T>(object));
-}
 
 } // namespace TviaCadProxies

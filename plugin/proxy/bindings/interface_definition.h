@@ -28,3 +28,9 @@ inline constexpr proxyMethodEntryS kNoMethodRows[] = {
     proxyAutoRegisterT<Self> g_register_##Self;                                                              \
     }                                                                                                        \
     static_assert(true, "")
+
+// The same for the interface named by a macro (member_table.inc): the name is expanded before it is
+// spelled.
+#define TVIA_CAD_DEFINE_INTERFACE_OF(Self, Table) TVIA_CAD_DEFINE_INTERFACE(Self, Table)
+#define TVIA_CAD_PASTE_NAMES(First, Second) First##Second
+#define TVIA_CAD_PASTE(First, Second) TVIA_CAD_PASTE_NAMES(First, Second)

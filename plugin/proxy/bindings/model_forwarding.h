@@ -26,9 +26,7 @@ template <class K> ProxyPtrT<K> answerAsKind(const mzComVariantC& answer) {
 template <class T> class cadDocumentVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
-    mzComStringC GetObjectType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetObjectType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadDocument.inc"
 #undef CAD_MEMBER
@@ -58,9 +56,7 @@ public:
 template <class T> class cadModelRepresentationVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
-    mzComStringC GetObjectType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetObjectType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadModelRepresentation.inc"
 #undef CAD_MEMBER
@@ -107,9 +103,7 @@ public:
 template <class T> class cadGeometryVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
-    mzComStringC GetObjectType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetObjectType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadGeometry.inc"
 #undef CAD_MEMBER
@@ -128,9 +122,7 @@ public:
 template <class T> class cadFeatureDefinitionVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
-    mzComStringC GetObjectType() override {
-        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
-    }
+    TVIA_CAD_FORWARD_TEXT(GetObjectType)
 #define CAD_MEMBER TVIA_CAD_FORWARD
 #include "plugin/proxy/bindings/members/cadFeatureDefinition.inc"
 #undef CAD_MEMBER

@@ -8,14 +8,6 @@
 
 namespace TviaCadProxies {
 
-// The conversion of the selection model's interfaces: null is null, a native proxy of the interface
-// is used itself, any other object is wrapped without a type query.
-template <class I, template <class> class Wrapper> ProxyPtrT<I> nativeOrWrapped(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<I>();
-    if (I* native = nativeProxy<I>(object.get())) return ProxyPtrT<I>(native);
-    return ProxyPtrT<I>(new Wrapper<I>(object));
-}
-
 template <class T> class cadSelectionVBST : public T {
 public:
     explicit cadSelectionVBST(const mzIDispatchC& object) : m_dispatch(object) {}

@@ -16,10 +16,7 @@ public:
     mzStatus queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) override;
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
+    CAD_OBJECT_HANDLERS
     mzComVariantArrayC onGetAuxiliaryFileNames() override;
     mzComStringC onGetFileName() override;
     ProxyPtrT<cadModelDefinitionC> onGetRootModelDefinition() override;

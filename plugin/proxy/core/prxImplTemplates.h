@@ -392,6 +392,28 @@ protected:
     virtual int32_t onSetValue(mzComVariantC value) = 0;
 };
 
+// The handlers of the object layer as the classes over it declare them (under protected:); the
+// geometric objects add the creation of attributes.
+#define CAD_OBJECT_HANDLERS                                                                                  \
+    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;                                              \
+    bool onIsValid() override;                                                                               \
+    mzComStringC onGetName() override;                                                                       \
+    mzComVariantArrayC onGetAttributes() override;
+#define CAD_GEOMETRY_HANDLERS                                                                                \
+    CAD_OBJECT_HANDLERS                                                                                      \
+    ProxyPtrT<cadAttributeC> onAddAttribute(mzComStringC, uint32_t, int32_t, mzComVariantC) override;
+
+// The handlers of the object and attribute layers as every attribute class declares them, and the
+// owner it answers.
+#define CAD_ATTRIBUTE_HANDLERS                                                                               \
+    CAD_OBJECT_HANDLERS                                                                                      \
+    int32_t onGetAttributeClass() override;                                                                  \
+    int32_t onGetAttributeType() override;                                                                   \
+    bool onIsReadOnly() override;                                                                            \
+    mzComVariantC onGetValue() override;                                                                     \
+    int32_t onSetValue(mzComVariantC value) override;                                                        \
+    virtual ProxyPtrT<cadObjectC> onGetOwner();
+
 // The event layer, with the server-state hook that reports an event alive at server stop. The
 // subscribers are the event base's, the script object "iface.cadeventbase" that the object factory
 // builds for each event; subscribing, counting and notifying are calls by name on it, whose failure

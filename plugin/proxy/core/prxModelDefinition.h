@@ -78,10 +78,7 @@ public:
     mzStatus queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) override;
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
+    CAD_OBJECT_HANDLERS
     mzComVariantArrayC onGetAttributesFilteredByFlags(int32_t iRequiredFlags, int32_t iExcludedFlags,
                                                       int32_t iAtLeastOneFlags) override;
     mzComVariantArrayC onGetAttributesFilteredByName(mzComStringC name) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -178,7 +179,20 @@ TEST_F(D3dxTopology, CleanSplitsTheFansOfAnyTopology) {
             D3DXCleanMesh(D3DXCLEAN_BOWTIES, mesh.get(), adjacency.data(), cleaned.out(), nullptr, nullptr),
             D3D_OK);
         EXPECT_EQ(cleaned->GetNumVertices(), copies) << round;
-        EXPECT_EQ(Indices(cleaned.get()), expected) << round;
+        const std::vector<DWORD> out = Indices(cleaned.get());
+        EXPECT_EQ(out, expected) << round;
+        // Every corner's vertex, copy or not, holds the bytes of the vertex it had.
+        const DWORD stride = mesh->GetNumBytesPerVertex();
+        const BYTE* before = nullptr;
+        const BYTE* after = nullptr;
+        mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(const_cast<BYTE**>(&before)));
+        cleaned->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(const_cast<BYTE**>(&after)));
+        for (size_t i = 0; i < out.size() && out == expected; ++i)
+            ASSERT_EQ(
+                std::memcmp(after + size_t{out[i]} * stride, before + size_t{indices[i]} * stride, stride), 0)
+                << round << "/" << i;
+        cleaned->UnlockVertexBuffer();
+        mesh->UnlockVertexBuffer();
     }
 }
 
@@ -299,6 +313,71 @@ TEST_F(D3dxTopology, NormalsWeightByAngleAndFollowAdjacency) {
     Com<ID3DXMesh> positionsOnly;
     ASSERT_EQ(D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, D3DFVF_XYZ, device_, positionsOnly.out()), D3D_OK);
     EXPECT_EQ(D3DXComputeNormals(positionsOnly.get(), nullptr), D3DERR_INVALIDCALL);
+}
+
+// The normals are those of the vector functions to the bit, whatever the faces: faces of no
+// area, of a vertex held twice, of zero-length edges, of huge and tiny coordinates, of infinite
+// and undefined ones, and face counts that do not fill the last group of faces worked on together.
+TEST_F(D3dxTopology, NormalsAreThoseOfTheVectorFunctionsToTheBit) {
+    uint32_t seed = 11;
+    const auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const float odd[] = {0.f, -0.f, 1e-30f, -1e-38f, 3e38f, -3e38f, INFINITY, -INFINITY, NAN, 1.f};
+    for (int round = 0; round < 40; ++round) {
+        const DWORD vertexCount = 3 + next(40), faceCount = 1 + next(60);
+        std::vector<D3DXVECTOR3> positions;
+        for (DWORD v = 0; v < vertexCount; ++v) {
+            float c[3];
+            for (float& x : c)
+                x = next(12) == 0 ? odd[next(10)] : static_cast<float>(next(2000)) / 7.f - 140.f;
+            positions.emplace_back(c[0], c[1], c[2]);
+        }
+        if (round % 2) // a few exact copies and points on a line
+            for (DWORD v = 3; v < vertexCount; v += 5)
+                positions[v] = next(2) ? positions[v - 3] : (positions[v - 1] + positions[v - 2]) * 0.5f;
+        std::vector<DWORD> indices;
+        for (DWORD f = 0; f < faceCount; ++f)
+            for (int k = 0; k < 3; ++k)
+                indices.push_back(next(vertexCount));
+        Com<ID3DXMesh> mesh(MakeMesh(device_, positions, indices));
+        ASSERT_EQ(D3DXComputeNormals(mesh.get(), nullptr), D3D_OK);
+
+        std::vector<D3DXVECTOR3> sums(vertexCount, D3DXVECTOR3(0, 0, 0));
+        for (DWORD f = 0; f < faceCount; ++f) {
+            const D3DXVECTOR3* p[3] = {&positions[indices[f * 3]], &positions[indices[f * 3 + 1]],
+                                       &positions[indices[f * 3 + 2]]};
+            D3DXVECTOR3 e1, e2, n;
+            D3DXVec3Subtract(&e1, p[1], p[0]);
+            D3DXVec3Subtract(&e2, p[2], p[0]);
+            D3DXVec3Cross(&n, &e1, &e2);
+            if (D3DXVec3LengthSq(&n) == 0.f) continue;
+            D3DXVec3Normalize(&n, &n);
+            D3DXVECTOR3 edge[3];
+            for (int k = 0; k < 3; ++k) {
+                D3DXVec3Subtract(&edge[k], p[(k + 1) % 3], p[k]);
+                D3DXVec3Normalize(&edge[k], &edge[k]);
+            }
+            for (int k = 0; k < 3; ++k) {
+                const D3DXVECTOR3 back = -edge[(k + 2) % 3];
+                const float angle = std::acos(std::clamp(D3DXVec3Dot(&edge[k], &back), -1.f, 1.f));
+                sums[indices[f * 3 + k]] += n * angle;
+            }
+        }
+        for (DWORD v = 0; v < vertexCount; ++v) {
+            D3DXVECTOR3 expected;
+            D3DXVec3Normalize(&expected, &sums[v]);
+            const D3DXVECTOR3 got = NormalOf(mesh.get(), v);
+            // Undefined values may differ in their sign (which the compiler's operand order decides).
+            const auto same = [](float a, float b) {
+                return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+            };
+            EXPECT_TRUE(same(got.x, expected.x) && same(got.y, expected.y) && same(got.z, expected.z))
+                << round << "/" << v << ": " << got.x << " " << got.y << " " << got.z << " against "
+                << expected.x << " " << expected.y << " " << expected.z;
+        }
+    }
 }
 
 TEST_F(D3dxTopology, AttributeSortOfFacesInOrderMovesNothing) {

@@ -22,7 +22,6 @@ class m3dShapesC;
 class m3dSketchOnPlaneParamC : public metaObjStrC {
 public:
     META_VIEW_CONSTRUCTORS(m3dSketchOnPlaneParamC, metaObjStrC)
-    ~m3dSketchOnPlaneParamC() override = default;
     static mzComStringC tag() { return mzComStringC("PLANE"); }
 };
 
@@ -30,7 +29,6 @@ public:
 class m3dSketchOnFaceParamC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dSketchOnFaceParamC, m3dBaseObjC)
-    ~m3dSketchOnFaceParamC() override = default;
     static mzComStringC tag() { return mzComStringC("FACE"); }
     vectorC3d<double> getPoint() const { return mObjPoint3dC(getChild("POINT3D"), 0).getValue(); }
     vectorC3d<double> getNormal() const { return mObjVec3dC(getChild("VEC3D"), 0).getValue(); }
@@ -39,7 +37,6 @@ public:
 class m3dSketchOnC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dSketchOnC, m3dGeomOpBaseC)
-    ~m3dSketchOnC() override = default;
     static mzComStringC tag() { return mzComStringC("SKETCHON"); }
 
     bool isOnPlane() const { return hasChild("PLANE") != 0; }
@@ -63,7 +60,6 @@ public:
 class m3dShapeBaseC : public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS(m3dShapeBaseC, m3dBaseObjC)
-    ~m3dShapeBaseC() override = default;
     m3dShapesC getOwnerShapes() const;
 };
 
@@ -71,7 +67,6 @@ public:
 class m3dShapesC : public mBaseShapes2dC, public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dShapesC, mBaseShapes2dC, m3dBaseObjC)
-    ~m3dShapesC() override = default;
 
     m3dShapeBaseC getShape(int32_t i) const { return m3dShapeBaseC(at(i), 0); }
     // The next (previous) child, cyclically; the first (last) for a shape of another list.
@@ -87,7 +82,6 @@ public:
 class m3dLoopC : public m3dShapesC {
 public:
     META_VIEW_CONSTRUCTORS(m3dLoopC, m3dShapesC)
-    ~m3dLoopC() override = default;
     static mzComStringC tag() { return mzComStringC("LOOP"); }
 
     // Consecutive lines (cyclically) that are parallel and meet (the first's end within 1e-9 of the
@@ -104,7 +98,6 @@ public:
 class m3dLoopsC : public metaObjKeyContainerTemplateC<m3dLoopC>, public m3dBaseObjC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dLoopsC, metaObjKeyContainerTemplateC<m3dLoopC>, m3dBaseObjC)
-    ~m3dLoopsC() override = default;
     // Every loop's shapes, the last loop first.
     int32_t scale(double factor) const;
     int32_t splitFullCircles() const;
@@ -113,14 +106,12 @@ public:
 class m3dSketchShapeCollectionC : public m3dShapesC {
 public:
     META_VIEW_CONSTRUCTORS(m3dSketchShapeCollectionC, m3dShapesC)
-    ~m3dSketchShapeCollectionC() override = default;
     static mzComStringC tag() { return mzComStringC("SKETCHSHAPECOL"); }
 };
 
 class m3dCosShapesC : public m3dShapesC {
 public:
     META_VIEW_CONSTRUCTORS(m3dCosShapesC, m3dShapesC)
-    ~m3dCosShapesC() override = default;
     static mzComStringC tag() { return mzComStringC("COSSHAPES"); }
 };
 
@@ -129,7 +120,6 @@ public:
     META_VIEW_CONSTRUCTORS2(m3dLineC, m3dShapeBaseC, mBaseLine2dC)
     // A new detached LINE from start to end.
     m3dLineC(const vectorC2d<double>& start, const vectorC2d<double>& end, int32_t owned);
-    ~m3dLineC() override = default;
     static mzComStringC tag() { return mzComStringC("LINE"); }
 };
 
@@ -137,7 +127,6 @@ public:
 class m3dCenterLineC : public m3dLineC {
 public:
     META_VIEW_CONSTRUCTORS(m3dCenterLineC, m3dLineC)
-    ~m3dCenterLineC() override = default;
     static mzComStringC tag() { return mzComStringC("CENTER"); }
 };
 
@@ -147,14 +136,12 @@ public:
     // A new detached ARC from start through a point to end.
     m3dArcC(const vectorC2d<double>& start, const vectorC2d<double>& through, const vectorC2d<double>& end,
             int32_t owned);
-    ~m3dArcC() override = default;
     static mzComStringC tag() { return mzComStringC("ARC"); }
 };
 
 class m3dCircleC : public m3dShapeBaseC, public mBaseCircle2dC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dCircleC, m3dShapeBaseC, mBaseCircle2dC)
-    ~m3dCircleC() override = default;
     static mzComStringC tag() { return mzComStringC("CIRCLE"); }
 };
 
@@ -162,7 +149,6 @@ public:
 class m3dSketchBaseC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dSketchBaseC, m3dGeomOpBaseC)
-    ~m3dSketchBaseC() override = default;
 
     m3dSketchOnC getSketchOn() const { return m3dSketchOnC(getChild("SKETCHON"), 0); }
     m3dLoopsC getLoops() const { return m3dLoopsC(getNode(), 0); }
@@ -216,7 +202,6 @@ public:
 class m3dSketchC : public m3dSketchBaseC, public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dSketchC, m3dSketchBaseC, m3dFeatGenC)
-    ~m3dSketchC() override = default;
     static mzComStringC tag() { return mzComStringC("SKETCH"); }
 
     // The geometric base is reached along two paths; these name the sketch's.

@@ -6,6 +6,7 @@
 #include "plugin/meta/m3d/assembly/mates.h"
 #include "plugin/meta/m3d/connections.h"
 
+#include "plugin/TviaMetaApi/metaread/metaobjenum.h"
 #include "plugin/TviaMetaApi/metaread/metawalk.h"
 
 #include <cmath>
@@ -399,4 +400,34 @@ void m3dAsmC::expandSweeps(bool recurse) {
 
 void m3dAsmC::resolveSketchPlacements(bool flag) {
     if (flag) ForEachMemberDocument(*this, [](m3dDocumentC& d) { d.resolveSketchPlacements(true); });
+}
+
+void forEachMemberPart(metaTreePtrT assembly,
+                       const std::function<bool(const m3dMemberC& member, const m3dPartC& part)>& visit) {
+    // Each level: its enumerator, and whether it still stands on a child. Asking member i by index
+    // walks i children, so a long list would be quadratic.
+    std::vector<std::pair<metaObjEnumC, bool>> pending;
+    auto enter = [&](metaTreePtrT node) {
+        metaObjEnumC children = metaObjectC(node, 0).enumChildren();
+        const bool any = children.isValid() != 0;
+        pending.emplace_back(std::move(children), any);
+    };
+    if (assembly) enter(assembly);
+    while (!pending.empty()) {
+        auto& [children, onChild] = pending.back();
+        if (!onChild) {
+            pending.pop_back();
+            continue;
+        }
+        const metaTreePtrT node = children.current();
+        const bool isMember = children.isNamed("MEMBER") != 0;
+        onChild = children.next() != 0;
+        if (!isMember) continue;
+        const m3dMemberC member(node, 0);
+        if (member.hasPart()) {
+            if (visit(member, member.getPart())) return;
+        } else if (member.hasAssembly()) {
+            enter(member.getAssembly().getNode());
+        }
+    }
 }

@@ -6,10 +6,11 @@
 #include "plugin/meta/m3d/annotations.h"
 #include "plugin/meta/m3d/document.h"
 
+#include <functional>
+
 class m3dMemberC : public m3dDocumentContainerC {
 public:
     META_VIEW_CONSTRUCTORS(m3dMemberC, m3dDocumentContainerC)
-    ~m3dMemberC() override = default;
     static mzComStringC tag() { return mzComStringC("MEMBER"); }
     // The node is a name node named MEMBER.
     bool isMember() const;
@@ -18,7 +19,6 @@ public:
 class m3dMembersC : public metaObjKeyContainerTemplateC<m3dMemberC>, public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dMembersC, metaObjKeyContainerTemplateC<m3dMemberC>, m3dGeomOpBaseC)
-    ~m3dMembersC() override = default;
 
     // The i-th MEMBER child; a view without node out of range.
     m3dMemberC getMember(int32_t i) const;
@@ -36,29 +36,32 @@ public:
 class m3dMemberDocumentC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m3dMemberDocumentC, m3dDocumentC)
-    ~m3dMemberDocumentC() override = default;
 };
 
 class mDocumentNamePrefixC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mDocumentNamePrefixC, metaObjListStrContainerC)
-    ~mDocumentNamePrefixC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCNAMEPRE"); }
 };
 
 class m3dAsmAttrC : public m3dDocAttrC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAsmAttrC, m3dDocAttrC)
-    ~m3dAsmAttrC() override = default;
     static mzComStringC tag() { return mzComStringC("ASMATTR"); }
 };
 
 class m3dAsmDocPrefsC : public m3dDocPrefsC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAsmDocPrefsC, m3dDocPrefsC)
-    ~m3dAsmDocPrefsC() override = default;
     static mzComStringC tag() { return mzComStringC("ASMPREFS"); }
 };
+
+// Visits the parts held by the MEMBER children of the node and, below them, of their assemblies,
+// depth first in member order, each with the member that holds it, until the visitor answers true.
+// The children are enumerated live, so a member list that changes under the walk is followed as it
+// is; the walk keeps a stack of its own, since assemblies may nest deeper than the call stack.
+void forEachMemberPart(metaTreePtrT assembly,
+                       const std::function<bool(const m3dMemberC& member, const m3dPartC& part)>& visit);
 
 // DOCNAMEPRE of any attribute view (created when missing).
 mDocumentNamePrefixC getDocNamePrefixList(const metaObjectVirtualDataBaseC& attributes);

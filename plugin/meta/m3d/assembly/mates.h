@@ -10,7 +10,6 @@ class m3dMatesC;
 class m3dMateMembersC : public m3dBaseObjC, public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dMateMembersC, m3dBaseObjC, metaObjListStrContainerC)
-    ~m3dMateMembersC() override = default;
 
     bool isMemberList() const;
     // Entries 0 and 1 as stored ("" when absent); true.
@@ -25,7 +24,6 @@ public:
 class m3dMateC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dMateC, m3dGeomOpBaseC)
-    ~m3dMateC() override = default;
 
     m3dMateMembersC getMembers() const { return m3dMateMembersC(getChild("MEMBER"), 0); }
     m3dMatesC getMates() const;
@@ -62,7 +60,6 @@ private:
 class m3dMateTransZC : public m3dMateC {
 public:
     META_VIEW_CONSTRUCTORS(m3dMateTransZC, m3dMateC)
-    ~m3dMateTransZC() override = default;
     static mzComStringC tag() { return mzComStringC("TRANSZ"); }
     // VALUE (or, without one, FREEVAL), MINVAL and MAXVAL times the factor where present; 1.
     int32_t scale(double factor) override;
@@ -73,7 +70,6 @@ using m3dMateListT = pageMemC<m3dMateC>;
 class m3dMatesC : public metaObjListObjectCommonBaseTemplateC<m3dMateC>, public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(m3dMatesC, metaObjListObjectCommonBaseTemplateC<m3dMateC>, m3dGeomOpBaseC)
-    ~m3dMatesC() override = default;
     static mzComStringC tag() { return mzComStringC("MATES"); }
 
     int32_t scale(double factor) override;

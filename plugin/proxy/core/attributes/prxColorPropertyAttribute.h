@@ -84,16 +84,7 @@ public:
     static bool setColorValues(tag_t tag, const double rgb[3]);
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    int32_t onGetAttributeClass() override;
-    int32_t onGetAttributeType() override;
-    bool onIsReadOnly() override;
-    mzComVariantC onGetValue() override;
-    int32_t onSetValue(mzComVariantC value) override;
-    virtual ProxyPtrT<cadObjectC> onGetOwner();
+    CAD_ATTRIBUTE_HANDLERS
 
 private:
     std::unique_ptr<ColorPropertyAttributeImplC> m_impl;

@@ -44,16 +44,7 @@ public:
     parameterNativeS native() const { return m_native; }
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    int32_t onGetAttributeClass() override;
-    int32_t onGetAttributeType() override;
-    bool onIsReadOnly() override;
-    mzComVariantC onGetValue() override;
-    int32_t onSetValue(mzComVariantC value) override;
-    virtual ProxyPtrT<cadObjectC> onGetOwner();
+    CAD_ATTRIBUTE_HANDLERS
 
 private:
     ProxyPtrT<cadObjectC> m_owner;
@@ -71,16 +62,7 @@ public:
                        const mzComStringC& parentName, int32_t attributeClass);
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    int32_t onGetAttributeClass() override;
-    int32_t onGetAttributeType() override;
-    bool onIsReadOnly() override;
-    mzComVariantC onGetValue() override;
-    int32_t onSetValue(mzComVariantC value) override;
-    virtual ProxyPtrT<cadObjectC> onGetOwner();
+    CAD_ATTRIBUTE_HANDLERS
 
 private:
     ProxyPtrT<ParameterAttribute> m_parent;

@@ -60,16 +60,7 @@ public:
     ~PhysicalPropertyAttribute() override;
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    int32_t onGetAttributeClass() override;
-    int32_t onGetAttributeType() override;
-    bool onIsReadOnly() override;
-    mzComVariantC onGetValue() override;
-    int32_t onSetValue(mzComVariantC value) override;
-    virtual ProxyPtrT<cadObjectC> onGetOwner();
+    CAD_ATTRIBUTE_HANDLERS
 
 private:
     std::unique_ptr<PhysicalPropertyAttributeImplC> m_impl;

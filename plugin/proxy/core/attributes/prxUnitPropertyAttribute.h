@@ -40,16 +40,7 @@ public:
     ~UnitPropertyAttribute() override;
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    int32_t onGetAttributeClass() override;
-    int32_t onGetAttributeType() override;
-    bool onIsReadOnly() override;
-    mzComVariantC onGetValue() override;
-    int32_t onSetValue(mzComVariantC value) override;
-    virtual ProxyPtrT<cadObjectC> onGetOwner();
+    CAD_ATTRIBUTE_HANDLERS
 
 private:
     std::unique_ptr<UnitPropertyAttributeImplC> m_impl;

@@ -46,11 +46,7 @@ public:
     NXEdgeProxyT(const tag_t& owner, NXOpen::Edge* edge) : NXEdgeC(owner, edge) {}
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    ProxyPtrT<cadAttributeC> onAddAttribute(mzComStringC, uint32_t, int32_t, mzComVariantC) override;
+    CAD_GEOMETRY_HANDLERS
     virtual const char* traceFile() const = 0;
     virtual const char* className() const = 0;
 };
@@ -107,11 +103,7 @@ public:
     tag_t getOwner() const { return m_owner; }
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    ProxyPtrT<cadAttributeC> onAddAttribute(mzComStringC, uint32_t, int32_t, mzComVariantC) override;
+    CAD_GEOMETRY_HANDLERS
     double onGetX() override;
     double onGetY() override;
     double onGetZ() override;

@@ -41,11 +41,7 @@ public:
     tag_t faceTag() const override { return m_faceTag; }
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    ProxyPtrT<cadAttributeC> onAddAttribute(mzComStringC, uint32_t, int32_t, mzComVariantC) override;
+    CAD_GEOMETRY_HANDLERS
     pageMemC<ProxyPtrT<cadEdgeC>> onGetEdges() override;
     mzComVariantC onGetMesh() override;
     virtual const char* traceFile() const = 0;

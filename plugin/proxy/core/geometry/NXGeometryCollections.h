@@ -29,11 +29,7 @@ public:
     static void setOwnerFactory(ownerFactoryF factory);
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    ProxyPtrT<cadAttributeC> onAddAttribute(mzComStringC, uint32_t, int32_t, mzComVariantC) override;
+    CAD_GEOMETRY_HANDLERS
     ProxyPtrT<cadObjectC> onGetOwner() override;
     pageMemC<ProxyPtrT<cadGeometryItemC>> onGetItems() override;
     pageMemC<ProxyPtrT<cadVertexC>> onGetVertices() override;
@@ -51,11 +47,7 @@ public:
     tag_t tag() const { return m_tag; }
 
 protected:
-    ProxyPtrT<cadScriptingRootC> onGetScriptingRoot() override;
-    bool onIsValid() override;
-    mzComStringC onGetName() override;
-    mzComVariantArrayC onGetAttributes() override;
-    ProxyPtrT<cadAttributeC> onAddAttribute(mzComStringC, uint32_t, int32_t, mzComVariantC) override;
+    CAD_GEOMETRY_HANDLERS
     ProxyPtrT<cadObjectC> onGetOwner() override;
     pageMemC<ProxyPtrT<cadGeometryItemC>> onGetItems() override;
     pageMemC<ProxyPtrT<cadVertexC>> onGetVertices() override;

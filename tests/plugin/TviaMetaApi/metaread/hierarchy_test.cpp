@@ -17,7 +17,6 @@ using wq5test::MetaStoreTest;
 class tGeomOpC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(tGeomOpC, metaObjectC)
-    ~tGeomOpC() override = default;
     static const char* lookupClassName() { return "tGeomOpC"; }
     virtual int32_t scale(double factor) { return metaDispatch(*this, int32_t(0), &tGeomOpC::scale, factor); }
 };
@@ -25,13 +24,11 @@ public:
 class tDocumentBaseC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(tDocumentBaseC, metaObjectC)
-    ~tDocumentBaseC() override = default;
 };
 
 class tDocumentC : public tGeomOpC, public tDocumentBaseC {
 public:
     META_VIEW_CONSTRUCTORS2(tDocumentC, tGeomOpC, tDocumentBaseC)
-    ~tDocumentC() override = default;
     static const char* lookupClassName() { return "tDocumentC"; }
     virtual int32_t documentKind() { return metaDispatch(*this, int32_t(-1), &tDocumentC::documentKind); }
 };
@@ -40,13 +37,11 @@ public:
 class tPointListC : public metaObjListContainerC, public tGeomOpC {
 public:
     META_VIEW_CONSTRUCTORS2(tPointListC, metaObjListContainerC, tGeomOpC)
-    ~tPointListC() override = default;
 };
 
 class tPartC : public tDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(tPartC, tDocumentC)
-    ~tPartC() override = default;
     static mzComStringC tag() { return mzComStringC("TPART"); }
     int32_t scale(double factor) override { return factor > 0 ? 1 : 0; }
     int32_t documentKind() override { return 7; }

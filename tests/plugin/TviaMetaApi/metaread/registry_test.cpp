@@ -20,7 +20,6 @@ using wq5test::MetaStoreTest;
 class testShapeC : public metaObjectC {
 public:
     META_VIEW_CONSTRUCTORS(testShapeC, metaObjectC)
-    ~testShapeC() override = default;
     static const char* lookupClassName() { return "testShapeC"; }
     virtual int32_t area(int32_t scale) { return metaDispatch(*this, int32_t(-1), &testShapeC::area, scale); }
 };
@@ -29,7 +28,6 @@ public:
 class testOtherLookupC : public testShapeC {
 public:
     META_VIEW_CONSTRUCTORS(testOtherLookupC, testShapeC)
-    ~testOtherLookupC() override = default;
     static const char* lookupClassName() { return "testOtherLookupC"; }
 };
 

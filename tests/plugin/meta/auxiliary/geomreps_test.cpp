@@ -18,7 +18,6 @@ using wq5test::ModelTest;
 class testGeomRepC : public mGeomRepresentationC {
 public:
     META_VIEW_CONSTRUCTORS(testGeomRepC, mGeomRepresentationC)
-    ~testGeomRepC() override = default;
     static mzComStringC tag() { return mzComStringC("TESTGEOMREP"); }
     int32_t scale(double factor) override {
         metaObjDoubleC value(getChild("VAL"), 0);

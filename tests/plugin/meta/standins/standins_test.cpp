@@ -23,7 +23,6 @@ using wq5test::ModelTest;
 class standinBaseC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(standinBaseC, m3dFeatGenC)
-    ~standinBaseC() override = default;
     static mzComStringC tag() { return mzComStringC("STANDINBASE"); }
     uint32_t isCut() override { return 0; }
     uint32_t renameReference(const mzComStringC& oldName, const mzComStringC& newName) override {
@@ -37,14 +36,12 @@ public:
 class standinSketchBaseC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(standinSketchBaseC, m3dGeomOpBaseC)
-    ~standinSketchBaseC() override = default;
 };
 
 // Two geometric bases, one override of each operation for both.
 class standinSketchC : public standinSketchBaseC, public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS2(standinSketchC, standinSketchBaseC, m3dFeatGenC)
-    ~standinSketchC() override = default;
     static mzComStringC tag() { return mzComStringC("STANDINSKETCH"); }
     int32_t scale(double) override {
         metaObjIntC(standinSketchBaseC::getChild("SCALED"), 0).setValue(1);
@@ -57,7 +54,6 @@ public:
 class standinSplitC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(standinSplitC, m3dFeatGenC)
-    ~standinSplitC() override = default;
     static mzComStringC tag() { return mzComStringC("STANDINSPLIT"); }
     int32_t resolveIntoItems() override {
         const metaObjectC plane = metaObjectC::createNamed("PLANE", 0);
@@ -73,7 +69,6 @@ public:
 class standinStopC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(standinStopC, m3dFeatGenC)
-    ~standinStopC() override = default;
     static mzComStringC tag() { return mzComStringC("STANDINSTOP"); }
     int32_t resolveIntoItems() override {
         metaObjIntC(getChild("CALLS"), 0).setValue(metaObjIntC(getChild("CALLS"), 0).getValue() + 1);
@@ -85,7 +80,6 @@ public:
 class standinKeepC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(standinKeepC, m3dFeatGenC)
-    ~standinKeepC() override = default;
     static mzComStringC tag() { return mzComStringC("STANDINKEEP"); }
     int32_t resolveIntoItems() override {
         metaObjIntC(getChild("CALLS"), 0).setValue(metaObjIntC(getChild("CALLS"), 0).getValue() + 1);
