@@ -4,11 +4,13 @@
 // - D3d9Draw: the Direct3D 9 layer, one resident vertex and 32-bit index buffer, one directional
 //   light; the frame in one draw, and in 1000 draws of 1000 triangles.
 // - RenderScene: the engine, a model of the sphere built through Model_::Build (sections of at
-//   most 0xE000 triangles), one 256 x 256 texture and two lights, presented into a window.
+//   most 0xE000 triangles), one 256 x 256 texture and two lights, presented into a window; with the
+//   heap allocations of the engine and the layer per frame.
 // Each frame clears, draws and presents; a present waits for the frame before the last, so the
 // rate is what a viewer would see.
 // - RendererRatios: the ceiling, the layer's one draw, RenderScene and the textured ceiling in turn
 //   in one process, as shares of the ceiling's rate (see there).
+#include "bench/allocation_count.h"
 #include "bench/gl_ceiling.h"
 #include "bench/sphere.h"
 #include "engine/render/all_globals.h"
@@ -294,11 +296,15 @@ void RenderSceneSphere(benchmark::State& state) {
     }
     scene.Frame(); // sizes the device, uploads, compiles
     scene.Frame();
+    const uint64_t allocations = bench::Allocations();
     for (auto _ : state)
         if (!scene.Frame()) {
             state.SkipWithError("a frame failed");
             return;
         }
+    // Of the engine and the layer (operator new; the OpenGL driver's own are not counted).
+    state.counters["allocations/frame"] =
+        static_cast<double>(bench::Allocations() - allocations) / static_cast<double>(state.iterations());
     state.SetLabel(platform::d3d9::gl::RendererOf(CurrentEngine()->MainDevice()));
     Counters(state, bench::kSphereTriangles);
     state.counters["mesh MB"] = scene.meshMegabytes;

@@ -105,35 +105,47 @@ UINT DeclTypeSize(BYTE type) {
     }
 }
 
-bool DeclarationFromFvf(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& out) {
-    out.clear();
+namespace {
+
+// The elements of an FVF code in declaration order, each passed to add(type, usage, index, offset);
+// false for an invalid code. Shared by the declaration and the vertex size, which draws ask for
+// without building a declaration.
+template <class Add> bool ForEachFvfElement(DWORD fvf, Add&& add) {
     const PositionLayout pos = PositionOf(fvf);
     const UINT texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     if (!pos.valid || texCount > 8) return false;
     WORD offset = 0;
-    auto add = [&](BYTE type, BYTE usage, BYTE index) {
-        out.push_back({0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index});
+    auto next = [&](BYTE type, BYTE usage, BYTE index) {
+        add(type, usage, index, offset);
         offset = static_cast<WORD>(offset + DeclTypeSize(type));
     };
-    if (pos.positionType != 0xff) add(pos.positionType, pos.positionUsage, 0);
-    if (pos.weights > 0) add(FloatType(pos.weights), D3DDECLUSAGE_BLENDWEIGHT, 0);
-    if (pos.indicesType != 0xff) add(pos.indicesType, D3DDECLUSAGE_BLENDINDICES, 0);
-    if (fvf & D3DFVF_NORMAL) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
-    if (fvf & D3DFVF_PSIZE) add(D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0);
-    if (fvf & D3DFVF_DIFFUSE) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
-    if (fvf & D3DFVF_SPECULAR) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1);
+    if (pos.positionType != 0xff) next(pos.positionType, pos.positionUsage, 0);
+    if (pos.weights > 0) next(FloatType(pos.weights), D3DDECLUSAGE_BLENDWEIGHT, 0);
+    if (pos.indicesType != 0xff) next(pos.indicesType, D3DDECLUSAGE_BLENDINDICES, 0);
+    if (fvf & D3DFVF_NORMAL) next(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
+    if (fvf & D3DFVF_PSIZE) next(D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0);
+    if (fvf & D3DFVF_DIFFUSE) next(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
+    if (fvf & D3DFVF_SPECULAR) next(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1);
     for (UINT set = 0; set < texCount; ++set)
-        add(FloatType(TexCoordFloats(fvf, set)), D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set));
+        next(FloatType(TexCoordFloats(fvf, set)), D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set));
     return true;
 }
 
+} // namespace
+
+bool DeclarationFromFvf(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& out) {
+    out.clear();
+    return ForEachFvfElement(fvf, [&](BYTE type, BYTE usage, BYTE index, WORD offset) {
+        out.push_back({0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index});
+    });
+}
+
 UINT FvfVertexSize(DWORD fvf) {
-    std::vector<D3DVERTEXELEMENT9> elements;
-    if (!DeclarationFromFvf(fvf, elements)) return 0;
     UINT size = 0;
-    for (const auto& e : elements)
-        size = std::max<UINT>(size, e.Offset + DeclTypeSize(e.Type));
-    return size;
+    const bool valid = ForEachFvfElement(fvf, [&](BYTE type, BYTE, BYTE, WORD offset) {
+        size = std::max<UINT>(size, offset + DeclTypeSize(type));
+    });
+    return valid ? size : 0;
 }
 
 int DeclarationLength(const D3DVERTEXELEMENT9* elements) {

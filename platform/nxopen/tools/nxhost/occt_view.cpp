@@ -300,6 +300,8 @@ std::unique_ptr<OcctView> OcctView::Start(const char* display, unsigned long par
             style->SetupOwnShadingAspect();
             style->ShadingAspect()->SetColor(Colour(1.0, 0.55, 0.05));
             style->ShadingAspect()->Aspect()->SetShadingModel(Graphic3d_TypeOfShadingModel_Unlit);
+            // An edge lit up three pixels wide, as the screen images draw it.
+            style->SetWireAspect(new Prs3d_LineAspect(Colour(1.0, 0.55, 0.05), Aspect_TOL_SOLID, 3.0));
         }
         Impl* raw = impl.get();
         impl->context->AddFilter(

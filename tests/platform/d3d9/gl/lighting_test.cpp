@@ -403,3 +403,73 @@ TEST_F(LightingTest, TheSpecularRegisterHoldsTheHighlightOrTheMaterialsSpecularA
         EXPECT_TRUE(Near(0x80000000 | (Pack({s, s, s}) & 0xffffff), Pixel(8, 8)));
     }
 }
+
+// The diffuse alpha a stage reads, blended red over a blue target: the material's diffuse alpha,
+// clamped, whether the program lights in object space (a directional light) or in camera space
+// (a point light); the vertex's alpha when the diffuse colour comes from the vertex; one without
+// lighting and without a vertex colour.
+TEST_F(LightingTest, TheDiffuseAlphaIsTheMaterialsTheVertexsOrOne) {
+    OrthoCamera();
+    struct Case {
+        const char* name;
+        D3DLIGHTTYPE light;
+        float materialAlpha;
+        bool fromVertex;
+        bool lit;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"directional light", D3DLIGHT_DIRECTIONAL, 0.25f, false, true, 0.25},
+        {"point light", D3DLIGHT_POINT, 0.25f, false, true, 0.25},
+        {"above one", D3DLIGHT_DIRECTIONAL, 1.5f, false, true, 1},
+        {"vertex colour", D3DLIGHT_DIRECTIONAL, 0.25f, true, true, 0x40 / 255.0},
+        {"unlit", D3DLIGHT_DIRECTIONAL, 0.25f, false, false, 1},
+    };
+    struct Plain {
+        float x, y, z, nx, ny, nz;
+    };
+    const std::vector<Plain> plainQuad = {
+        {-8, 8, 0, 0, 0, -1}, {8, 8, 0, 0, 0, -1}, {8, -8, 0, 0, 0, -1}, {-8, -8, 0, 0, 0, -1}};
+    const D3DCOLOR vertexColour = D3DCOLOR_ARGB(0x40, 0xff, 0, 0);
+    const std::vector<LitVertex> colouredQuad = {{-8, 8, 0, 0, 0, -1, vertexColour},
+                                                 {8, 8, 0, 0, 0, -1, vertexColour},
+                                                 {8, -8, 0, 0, 0, -1, vertexColour},
+                                                 {-8, -8, 0, 0, 0, -1, vertexColour}};
+    // Colour and alpha straight from the diffuse register; red from the ambient terms only.
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_AMBIENT, 0x00ffffff), D3D_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DLIGHT9 light{};
+        light.Type = c.light;
+        light.Direction = {0, 0, 1};
+        light.Position = {0, 0, -5};
+        light.Range = 100;
+        light.Attenuation0 = 1;
+        ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+        ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
+        D3DMATERIAL9 material{};
+        material.Ambient = Cv(1, 0, 0);
+        material.Diffuse = Cv(0, 0, 0, c.materialAlpha);
+        ASSERT_EQ(device_->SetMaterial(&material), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, c.lit ? TRUE : FALSE), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE,
+                                          c.fromVertex ? D3DMCS_COLOR1 : D3DMCS_MATERIAL),
+                  D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), D3D_OK);
+        Clear(0xff0000ff);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+        if (c.fromVertex)
+            DrawUp(D3DPT_TRIANGLEFAN, kLitFvf, colouredQuad, 2);
+        else
+            DrawUp(D3DPT_TRIANGLEFAN, D3DFVF_XYZ | D3DFVF_NORMAL, plainQuad, 2);
+        // Unlit without a vertex colour the diffuse colour is white.
+        const Rgb source = c.lit ? Rgb{1, 0, 0} : Rgb{1, 1, 1};
+        const Rgb expected{source.r * c.alpha, source.g * c.alpha, source.b * c.alpha + (1 - c.alpha)};
+        const D3DCOLOR got = Pixel(8, 8);
+        EXPECT_TRUE(Near(Pack(expected) & 0x00ffffff, got & 0x00ffffff)) << std::hex << got;
+    }
+}
