@@ -405,6 +405,18 @@ local function CheckName(method, name)
     end
 end
 
+-- The catalog's own commands, answered for every scripting root that registered none of the name
+-- (their bodies follow the managers they use).
+local CatalogCommands = {}
+
+local function CatalogCommand(root, name)
+    local run = CatalogCommands[name]
+    if run == nil then return nil end
+    local command = NewCommand(name)
+    command:AddObserver(Dispatch{Execute = function(observer, self) return run(root, self) end})
+    return command
+end
+
 Class("iface.cadcommandmanager", {
     RegisterCommand = function(self, root, command)
         CheckRoot("RegisterCommand", root)
@@ -434,14 +446,15 @@ Class("iface.cadcommandmanager", {
         CheckRoot("HasCommand", root)
         CheckName("HasCommand", name)
         local registry = RegistryOf(root, false)
-        return registry ~= nil and registry.byName[name] ~= nil
+        return (registry ~= nil and registry.byName[name] ~= nil) or CatalogCommands[name] ~= nil
     end,
     GetCommand = function(self, root, name)
         CheckRoot("GetCommand", root)
         CheckName("GetCommand", name)
         local registry = RegistryOf(root, false)
-        if registry == nil then return nil end
-        return registry.byName[name]
+        local command = registry ~= nil and registry.byName[name] or nil
+        if command == nil then return CatalogCommand(root, name) end
+        return command
     end,
     GetRegisteredCommandNames = function(self, ...)
         -- nil is a root of its own; leaving the root out is a mistake.
@@ -695,6 +708,39 @@ Class("iface.cadexportmanager", {
         return 1
     end,
 })
+
+-- The CAD instance meets the catalog: its plug-in runs "RegisterCadInstance" once its scripting
+-- root is registered and before it makes its placement manager, "UnregisterCadInstance" as it shuts
+-- down. The catalog keeps the instance with its export manager and, where the installation carries
+-- the catalog's place-manager dialog (package.cadproxy.placemanager), opens that dialog on the root,
+-- so the strategies the placement manager registers next reach it; going, the instance takes its
+-- strategies along.
+local function PlaceManagerDialog(load)
+    if load and CreateObject("vuredoru.scriptmanager").Modules:Load("package.cadproxy.placemanager",
+                                                                    "placemanager") == 0 then
+        return nil
+    end
+    local ok, dialog = pcall(CreateObject, "iface.cadplacemanagerdialog")
+    if ok then return dialog end
+    return nil
+end
+
+CatalogCommands.RegisterCadInstance = function(root, command)
+    ExportOf(root).registered = root
+    local dialog = PlaceManagerDialog(true)
+    if dialog ~= nil and dialog:IsOpenOn(root) == 0 then dialog:Open(root) end
+    return 1
+end
+
+CatalogCommands.UnregisterCadInstance = function(root, command)
+    ExportOf(root).registered = nil
+    local dialog = PlaceManagerDialog(false)
+    if dialog ~= nil and dialog:IsOpenOn(root) ~= 0 then
+        dialog:ForgetStrategies()
+        dialog:Close()
+    end
+    return 1
+end
 
 -- A start description: every field readable and writable, the setters answering 0. The
 -- enhanced properties are an object or nothing.
