@@ -1,4 +1,4 @@
 wq5_bench(bench_annotation_sets SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/annotation_sets.cpp"
-  DEPS libs_geomcore_build3d platform_catalog_metatree platform_nxopen)
+  DEPS plugin_geomcore_build3d platform_catalog_metatree platform_nxopen)
 add_dependencies(bench_annotation_sets platform_catalog_core)
 target_compile_definitions(bench_annotation_sets PRIVATE WQ5_BENCH_CORE_MODULE="$<TARGET_FILE:platform_catalog_core>")

@@ -1,4 +1,4 @@
 wq5_bench(bench_assembly_build SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/assembly_build.cpp"
-  DEPS libs_geomcore_build3d platform_catalog_metatree platform_nxopen)
+  DEPS plugin_geomcore_build3d platform_catalog_metatree platform_nxopen)
 add_dependencies(bench_assembly_build platform_catalog_core)
 target_compile_definitions(bench_assembly_build PRIVATE WQ5_BENCH_CORE_MODULE="$<TARGET_FILE:platform_catalog_core>")

@@ -6,7 +6,7 @@ set(convdoc_host platform_com platform_comctl32 platform_user32 platform_d3dx9 p
     platform_msxml platform_gdiplus platform_gdi platform_inflate platform_urlmon platform_shell32 platform_win32
     platform_testing)
 wq5_bench(bench_converter_document SOURCES "${CMAKE_CURRENT_LIST_DIR}/converter_document.cpp"
-          DEPS converter_app converter_drivers converter_settings cli_convert engine_wrappers engine_render
+          DEPS converter_app converter_drivers converter_settings cli_convert api_wrappers engine_render
                formats_collada formats_p3d_codec formats_p3d framework_dialogs framework_app framework_frames
                framework_messages framework_resources platform_mfc platform_axhost platform_testing_driver
                ${convdoc_host})

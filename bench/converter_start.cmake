@@ -5,7 +5,7 @@ set(convstart_host platform_com platform_comctl32 platform_user32 platform_d3dx9
     platform_msxml platform_gdiplus platform_gdi platform_inflate platform_urlmon platform_shell32 platform_comdlg32
     platform_win32 platform_testing)
 wq5_bench(bench_converter_start SOURCES "${CMAKE_CURRENT_LIST_DIR}/converter_start.cpp"
-          DEPS converter_app converter_drivers converter_settings engine_wrappers engine_render formats_collada
+          DEPS converter_app converter_drivers converter_settings api_wrappers engine_render formats_collada
                formats_p3d_codec formats_p3d framework_app framework_frames framework_controls_material
                platform_mfc platform_axhost platform_testing_driver ${convstart_host})
 set(convstart_whole "LINKER:--whole-archive")

@@ -1,1 +1,1 @@
-wq5_bench(bench_hierarchy SOURCES "${CMAKE_CURRENT_LIST_DIR}/hierarchy.cpp" DEPS persistence_hierarchy)
+wq5_bench(bench_hierarchy SOURCES "${CMAKE_CURRENT_LIST_DIR}/hierarchy.cpp" DEPS framework_hierarchy)

@@ -1,1 +1,1 @@
-wq5_bench(bench_meta_2d SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_2d.cpp" DEPS libs_meta platform_catalog_metatree)
+wq5_bench(bench_meta_2d SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_2d.cpp" DEPS plugin_meta platform_catalog_metatree)

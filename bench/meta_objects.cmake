@@ -1,1 +1,1 @@
-wq5_bench(bench_meta_objects SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_objects.cpp" DEPS libs_TviaMetaApi_metaread platform_catalog_metatree)
+wq5_bench(bench_meta_objects SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_objects.cpp" DEPS plugin_TviaMetaApi_metaread platform_catalog_metatree)

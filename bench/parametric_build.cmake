@@ -1,4 +1,4 @@
 wq5_bench(bench_parametric_build SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/parametric_build.cpp"
-  DEPS libs_geomcore_parametric libs_geomcore_build3d platform_catalog_metatree platform_nxopen)
+  DEPS plugin_geomcore_parametric plugin_geomcore_build3d platform_catalog_metatree platform_nxopen)
 add_dependencies(bench_parametric_build platform_catalog_core)
 target_compile_definitions(bench_parametric_build PRIVATE WQ5_BENCH_CORE_MODULE="$<TARGET_FILE:platform_catalog_core>")

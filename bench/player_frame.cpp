@@ -528,7 +528,12 @@ void LoadControlWithObject(benchmark::State& state) {
     memory->Release();
     persist->Release();
 }
-BENCHMARK(LoadControlWithObject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadControlWithObject)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The saved controls first (they were made on the scene's engine), the scene and its engine last.
 void EndFixtures() {

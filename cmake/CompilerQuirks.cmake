@@ -25,12 +25,12 @@ endfunction()
 _wq5_quiet(-Wno-restrict
   cadlink|plugin/cadlink/seams.cpp
   framework_expr|framework/expr/number_text.cpp
-  libs_TviaCore|plugin/TviaCore/baselog.cpp
-  libs_geomcore_build3d|plugin/geomcore/build3d/buildMCD.cpp
-  libs_meta|plugin/meta/features/expansion.cpp
+  plugin_TviaCore|plugin/TviaCore/baselog.cpp
+  plugin_geomcore_build3d|plugin/geomcore/build3d/buildMCD.cpp
+  plugin_meta|plugin/meta/features/expansion.cpp
   metatool|plugin/meta/tools/metatool/verbs_assembly.cpp
   metatool|plugin/meta/tools/metatool/verbs_features.cpp
-  libs_proxy_core|plugin/proxy/core/prxRepresentationExport.cpp
+  plugin_proxy_core|plugin/proxy/core/prxRepresentationExport.cpp
   persistence_db|persistence/db/database_impl.cpp
   persistence_db|persistence/db/manager.cpp
   platform_catalog_config|platform/catalog/config/config_store.cpp
@@ -67,7 +67,7 @@ _wq5_quiet(-Wno-stringop-overread
 
 # -Wmaybe-uninitialized on a std::optional's value that its engaged flag guards (GCC bug 80635).
 _wq5_quiet(-Wno-maybe-uninitialized
-  libs_proxy_core|plugin/proxy/core/prxScriptingRoot.cpp)
+  plugin_proxy_core|plugin/proxy/core/prxScriptingRoot.cpp)
 
 # -Wstringop-truncation on a strncpy of at most size - 1 bytes into a buffer whose last byte is
 # already 0 (a zeroed LOGFONT), and in libjpeg's ERREXITS, which cuts the text on purpose and

@@ -1,3 +1,3 @@
 wq5_fuzz(fuzz_foreign_feature SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/foreign_feature.cpp"
-  DEPS libs_geomcore_build3d libs_geomcore_buildfeatures3d libs_geomcore libs_meta platform_catalog_metatree
+  DEPS plugin_geomcore_build3d plugin_geomcore_buildfeatures3d plugin_geomcore plugin_meta platform_catalog_metatree
        platform_nxopen)

@@ -1,2 +1,2 @@
 wq5_fuzz(fuzz_meta_ext_attr_text SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_ext_attr_text.cpp"
-  DEPS libs_meta platform_catalog_metatree)
+  DEPS plugin_meta platform_catalog_metatree)

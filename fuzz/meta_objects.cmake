@@ -1,2 +1,2 @@
 wq5_fuzz(fuzz_meta_objects SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_objects.cpp"
-  DEPS libs_TviaMetaApi_metaread platform_catalog_metatree)
+  DEPS plugin_TviaMetaApi_metaread platform_catalog_metatree)

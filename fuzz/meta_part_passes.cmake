@@ -1,2 +1,2 @@
 wq5_fuzz(fuzz_meta_part_passes SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_part_passes.cpp"
-  DEPS libs_meta platform_catalog_metatree)
+  DEPS plugin_meta platform_catalog_metatree)

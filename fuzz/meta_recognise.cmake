@@ -1,1 +1,1 @@
-wq5_fuzz(fuzz_meta_recognise SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_recognise.cpp" DEPS libs_meta platform_catalog_metatree)
+wq5_fuzz(fuzz_meta_recognise SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/meta_recognise.cpp" DEPS plugin_meta platform_catalog_metatree)

@@ -123,13 +123,16 @@ for mesh in ${SIZES:-regular irregular small quarter large huge}; do
 done
 
 # Loading a 480 000-triangle object into the viewer control (bench_player_frame's
-# LoadControlWithObject/0, median of five) against the 20 ms it should take.
+# LoadControlWithObject/0, median of five) against the 20 ms it should take, and the CPU time of
+# all the process's threads that a load takes.
 frame=$(find "$bin/bench" -maxdepth 1 -type f -name bench_player_frame)
 "$frame" --benchmark_filter='LoadControlWithObject/0/' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv >control_load.csv 2>/dev/null ||
   { echo "bench-peers: the control load benchmark failed"; exit 1; }
 control_s=$(awk -F, '/_median/ { printf "%.3f", $3 / 1000 }' control_load.csv)
+control_cpu=$(awk -F, '/_median/ { printf "%.3f", $4 / 1000 }' control_load.csv)
 row "480 k triangles into the control / aim" "$control_s" 0.020 "$(ratio "$control_s" 0.020)" "" "" ""
+row "480 k triangles into the control CPU s" "$control_cpu" "" "" "" "" ""
 
 echo
 printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s" "faster" "ours MB" "peer MB" "mem/peer"

@@ -3,6 +3,8 @@
 #include "engine/render/model_geometry.h"
 
 #include "engine/scene/material.h"
+#include "engine/scene/util/parallel_slots.h"
+#include "platform/base/entry_guard.h"
 #include "platform/base/joined_sets.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Splitting parts
@@ -244,6 +247,18 @@ std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<
 
 using CornerGroups = platform::base::JoinedSets;
 
+// work(f) for every face, in runs of faces on several threads; work writes only what belongs to f.
+template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
+    constexpr size_t kRun = 1 << 15;
+    engine::util::RunSlotsInParallel((faceCount + kRun - 1) / kRun,
+                                     [&](size_t run) {
+                                         for (size_t f = run * kRun;
+                                              f < std::min(faceCount, (run + 1) * kRun); ++f)
+                                             work(f);
+                                     },
+                                     engine::util::kMaxLoadThreads);
+}
+
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
 // no longer share a vertex, and gives every vertex its normal.
 //
@@ -286,9 +301,10 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
             point[i] = pointOfRecord[record[i]];
     }
     std::vector<D3DXVECTOR3> normals(faceCount);
-    for (size_t f = 0; f < faceCount; ++f)
+    ForFaceRuns(faceCount, [&](size_t f) {
         normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
                                 vertices[triangles[3 * f + 2]].position);
+    });
     const auto meet = [&](size_t f, size_t g) {
         // A face without area has no direction and bends nothing.
         const bool flat = LengthSq(normals[f]) == 0.0f || LengthSq(normals[g]) == 0.0f;
@@ -358,19 +374,27 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     uint32_t groupCount = 0;
     const std::vector<uint32_t> group = groups.TakeNumbers(&groupCount);
     std::vector<uint32_t>().swap(point); // what is held goes as soon as it is read for the last time
-    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
-    for (size_t f = 0; f < faceCount; ++f) {
+    // The corner angles are worked out face by face on several threads; the sums take them in
+    // corner order, so that they are the sums of one thread.
+    std::vector<float> angles(triangles.size());
+    ForFaceRuns(faceCount, [&](size_t f) {
+        if (LengthSq(normals[f]) == 0.0f) return;
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
         const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
         const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
-        if (LengthSq(normals[f]) == 0.0f) continue;
         const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
         for (uint32_t k = 0; k < 3; ++k) {
             const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            const float angle = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
-            sums[group[3 * f + k]] += normals[f] * angle;
+            angles[3 * f + k] = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
         }
+    });
+    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
+    for (size_t f = 0; f < faceCount; ++f) {
+        if (LengthSq(normals[f]) == 0.0f) continue;
+        for (uint32_t k = 0; k < 3; ++k)
+            sums[group[3 * f + k]] += normals[f] * angles[3 * f + k];
     }
+    std::vector<float>().swap(angles);
     std::vector<D3DXVECTOR3>().swap(normals);
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
     // group lists the records met with it, almost always one.
@@ -478,8 +502,25 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     GetLineVertices(&lineCount, &lineCopy);
     std::unique_ptr<ModelVertex[]> lines(lineCopy);
 
-    // 6 and 7.
-    const std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
+    // Rebuilt in place, the model lets go of its geometry first: it has been read, and the
+    // rebuild's arrays take its room. The copied parts keep their materials alive meanwhile.
+    KeyFrameAnimation_* animation = out ? nullptr : Animation();
+    bool held = false;
+    const auto dropReferences = [&] {
+        if (!std::exchange(held, false)) return;
+        for (const ModelPartEntry& part : copied)
+            if (part.material) part.material->Release();
+        if (animation) animation->DropReference();
+    };
+    const platform::UndoOnThrow undo(dropReferences);
+    if (!out) {
+        if (animation) animation->AddReference();
+        for (const ModelPartEntry& part : copied)
+            if (part.material) part.material->AddRef();
+        held = true;
+        ReleaseGeometry();
+    }
+    std::vector<ModelVertex> fullVertices = RebuildAtCreases(vertices, triangles, std::cos(angle));
     std::vector<CreaseVertex>().swap(vertices); // read: not held through the build
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
@@ -495,9 +536,11 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
     desc.indices = triangles.data();
     desc.faceCount = static_cast<UINT>(triangles.size() / 3);
     desc.handedIndices = &triangles; // not needed after the build: regrouped in place, not copied
+    // The sections hold their vertices once filled: the rebuilt ones are not held through cleaning.
+    desc.inputTaken = [&fullVertices] { std::vector<ModelVertex>().swap(fullVertices); };
     desc.parts = copied.data();
     desc.partCount = static_cast<UINT>(copied.size());
-    desc.animation = Animation();
+    desc.animation = out ? Animation() : animation;
     desc.animationById = BindingMode();
     desc.lineVertices = lines.get();
     desc.lineCount = lineCount / 2;
@@ -512,16 +555,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
         *out = made;
         return true;
     }
-    // The copied parts keep their materials alive while the old parts let go of them.
-    KeyFrameAnimation_* animation = Animation();
-    if (animation) animation->AddReference();
-    for (const ModelPartEntry& part : copied)
-        if (part.material) part.material->AddRef();
-    ReleaseGeometry();
     Build(desc);
-    for (const ModelPartEntry& part : copied)
-        if (part.material) part.material->Release();
-    if (animation) animation->DropReference();
+    dropReferences();
     Restore(*this, saved);
     return true;
 }

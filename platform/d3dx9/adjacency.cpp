@@ -196,6 +196,14 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
     return adjacency;
 }
 
+namespace {
+
+bool Finite(const D3DXVECTOR3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+} // namespace
+
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency) {
     JoinedSets sets(positions.size());
@@ -216,6 +224,9 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
             const DWORD a = indices[f * 3 + k], b = indices[f * 3 + (k + 1) % 3];
             const DWORD c = indices[static_cast<size_t>(g) * 3 + back],
                         d = indices[static_cast<size_t>(g) * 3 + (back + 1) % 3];
+            // Neighbours wound alike that share both vertex records (most of them) join nothing:
+            // of finite positions the distances below are 0 against at least 0.
+            if (a == d && b == c && Finite(positions[a]) && Finite(positions[b])) continue;
             // The shared edge runs the other way in a consistently wound neighbour.
             if (distance(a, d) + distance(b, c) <= distance(a, c) + distance(b, d)) {
                 unite(a, d), unite(b, c);

@@ -91,9 +91,12 @@ std::vector<Fan> FansOf(const std::vector<DWORD>& indices, const std::vector<DWO
 }
 
 // Fans around each vertex that has more than one; the first fan of a vertex holds its lowest face.
-// One pass joins the corners of all vertices at once (a face's corner at a vertex with the corner
-// of each neighbour across the two edges there that also has the vertex); only the vertices left
-// in more than one piece are then taken apart fan by fan, which most meshes have none of.
+// Most vertices are shown to be one fan by walking round them: from the vertex's first corner
+// across the edges at the vertex, one way and then the other, each step to the neighbour's corner
+// there (the edges that join corners). A walk that meets every face at the vertex proves it one
+// fan, whatever the winding; only the vertices it cannot prove (a bowtie, a face holding the
+// vertex twice, a neighbour that does not lead on) are taken apart fan by fan, which most meshes
+// have none of.
 std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<DWORD>& adjacency,
                            DWORD vertices) {
     const DWORD faces = static_cast<DWORD>(indices.size() / 3);
@@ -108,34 +111,44 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
         k = at[0] == v ? 0 : k;
         return k == kNone ? kNone : f * 3 + k;
     };
-    JoinedSets sets(indices.size());
-    for (DWORD f = 0; f < faces; ++f)
+    // Each vertex's corners and its first one; a vertex that a face holds twice is left in doubt.
+    std::vector<DWORD> count(vertices, 0), first(vertices, kNone);
+    std::vector<uint8_t> doubtful(vertices, 0);
+    for (DWORD f = 0; f < faces; ++f) {
+        const DWORD* at = &indices[static_cast<size_t>(f) * 3];
+        if (at[0] == at[1] || at[1] == at[2] || at[0] == at[2])
+            doubtful[at[0]] = doubtful[at[1]] = doubtful[at[2]] = 1;
         for (DWORD k = 0; k < 3; ++k) {
-            const DWORD v = indices[f * 3 + k];
-            const DWORD c = corner(f, v);
-            for (DWORD g : {adjacency[f * 3 + k], adjacency[f * 3 + (k + 2) % 3]}) {
-                if (g >= faces) continue; // none (D3DX_ADJACENCY_NONE) or out of range
+            ++count[at[k]];
+            if (first[at[k]] == kNone) first[at[k]] = f * 3 + k;
+        }
+    }
+    // A corner belongs to one vertex, so the marks of one vertex's walk never meet another's.
+    std::vector<uint8_t> reached(indices.size(), 0);
+    std::vector<DWORD> doubt;
+    for (DWORD v = 0; v < vertices; ++v) {
+        if (count[v] < 2) continue;
+        if (doubtful[v]) {
+            doubt.push_back(v);
+            continue;
+        }
+        DWORD met = 1;
+        reached[first[v]] = 1;
+        for (DWORD side = 0; side < 2; ++side)
+            for (DWORD c = first[v];;) {
+                const DWORD k = c % 3;
+                const DWORD g = adjacency[c - k + (side == 0 ? k : (k + 2) % 3)];
+                if (g >= faces) break; // none (D3DX_ADJACENCY_NONE) or out of range
                 const DWORD d = corner(g, v);
-                if (d != kNone) sets.Join(c, d);
+                if (d == kNone || reached[d]) break;
+                reached[d] = 1;
+                ++met;
+                c = d;
             }
-        }
-    std::vector<DWORD> first(vertices, kNone);
-    std::vector<DWORD> split;
-    for (DWORD f = 0; f < faces; ++f)
-        for (DWORD k = 0; k < 3; ++k) {
-            const DWORD v = indices[f * 3 + k];
-            if (corner(f, v) != f * 3 + k) continue;
-            const DWORD root = sets.Find(f * 3 + k);
-            if (first[v] == kNone)
-                first[v] = root;
-            else if (first[v] != root && first[v] != kNone - 1) {
-                first[v] = kNone - 1; // split: listed once
-                split.push_back(v);
-            }
-        }
-    if (split.empty()) return {};
-    std::sort(split.begin(), split.end());
-    return FansOf(indices, adjacency, split);
+        if (met != count[v]) doubt.push_back(v);
+    }
+    if (doubt.empty()) return {};
+    return FansOf(indices, adjacency, doubt);
 }
 
 void Append(std::string& text, const std::string& line) {

@@ -69,6 +69,41 @@ bool ParseAnswer(std::string_view text, ScriptOutcome& out) {
 
 // --- The Lua session of the framework
 
+// The file of a module in the installation's script folder: "package.cadproxy.core" is
+// scripts/package/cadproxy/core.lua, "tools.lua" scripts/tools.lua. Only plain names are taken.
+std::optional<std::filesystem::path> ModuleFile(std::u16string_view source) {
+    const auto setup = SetupFolder();
+    if (!setup) return std::nullopt;
+    std::string name = U8(source);
+    if (name.ends_with(".lua")) name.resize(name.size() - 4);
+    std::filesystem::path file = *setup / "scripts";
+    std::stringstream parts(name);
+    std::string part;
+    int count = 0;
+    while (std::getline(parts, part, '.')) {
+        if (part.empty() || part.size() > 64 || ++count > 8) return std::nullopt;
+        for (char c : part)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-'))
+                return std::nullopt;
+        file /= part;
+    }
+    if (count == 0) return std::nullopt;
+    file += ".lua";
+    return file;
+}
+
+// The text of a module of the installation's script folder; none when it is missing or unreadable.
+std::optional<std::string> ModuleText(std::u16string_view source) {
+    const auto file = ModuleFile(source);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
 mzStatus ObjectOfClass(std::u16string_view name, bool running, mzComPtrT<mzIUnknown>& out) {
     mzIUnknown* engine = nullptr;
     if (GetEngine(&engine) != mzStatusOk || !engine) return mzStatusFailed;
@@ -121,6 +156,8 @@ script::Services FrameworkServices() {
     s.currentThread = [] { return static_cast<uint64_t>(::GetCurrentThreadId()); };
     s.marshal = MarshalCall;
     s.print = [](std::string_view line) { Journal("script print " + std::string(line)); };
+    // A module's parts are found where module loads find modules, by the same plain names.
+    s.moduleText = [](std::string_view name) { return ModuleText(U16(name)); };
     return s;
 }
 
@@ -200,30 +237,6 @@ bool IsName(std::u16string_view code) {
     return true;
 }
 
-// The file of a module in the installation's script folder: "package.cadproxy.core" is
-// scripts/package/cadproxy/core.lua, "tools.lua" scripts/tools.lua. Only plain names are taken.
-std::optional<std::filesystem::path> ModuleFile(std::u16string_view source) {
-    const auto setup = SetupFolder();
-    if (!setup) return std::nullopt;
-    std::string name = U8(source);
-    if (name.ends_with(".lua")) name.resize(name.size() - 4);
-    std::filesystem::path file = *setup / "scripts";
-    std::stringstream parts(name);
-    std::string part;
-    int count = 0;
-    while (std::getline(parts, part, '.')) {
-        if (part.empty() || part.size() > 64 || ++count > 8) return std::nullopt;
-        for (char c : part)
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-'))
-                return std::nullopt;
-        file /= part;
-    }
-    if (count == 0) return std::nullopt;
-    file += ".lua";
-    return file;
-}
-
 ScriptOutcome LoadModule(script::Session& session, std::u16string_view source,
                          const std::vector<ScriptValue>& args) {
     const std::u16string module =
@@ -238,10 +251,8 @@ ScriptOutcome LoadModule(script::Session& session, std::u16string_view source,
             return out;
         }
     }
-    const auto file = ModuleFile(source);
-    std::ifstream in;
-    if (file) in.open(*file, std::ios::binary);
-    if (!in.is_open() || !in) {
+    const std::optional<std::string> text = ModuleText(source);
+    if (!text) {
         // A missing module is not fatal: the manager answers that nothing was loaded.
         Journal("script load " + U8(source) + " missing");
         ScriptOutcome out;
@@ -249,10 +260,8 @@ ScriptOutcome LoadModule(script::Session& session, std::u16string_view source,
         out.value = ScriptValue::Int(0);
         return out;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     Journal("script load " + U8(source) + " run");
-    ScriptOutcome out = RunLua(session, text.str(), U8(source), {ScriptValue::Text(module)});
+    ScriptOutcome out = RunLua(session, *text, U8(source), {ScriptValue::Text(module)});
     if (out.kind == ScriptOutcome::Kind::answered) {
         std::lock_guard lock(g_mutex);
         RunModules().insert(module);

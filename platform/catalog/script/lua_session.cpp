@@ -8,6 +8,9 @@
 #include <lualib.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform::catalog::script {
@@ -114,6 +117,61 @@ int Print(lua_State* L) {
     return 0;
 }
 
+// Registry keys: the table of required modules by name, and the mark of a module still running.
+const char kModulesKey = 0;
+const char kRunning = 0;
+
+bool PushModuleText(lua_State* L, std::string_view name) {
+    std::optional<std::string> text = StateOf(L).services.moduleText(name);
+    if (!text) return false;
+    lua_pushlstring(L, text->data(), text->size());
+    return true;
+}
+
+// require(name): the module's text, run once per session with its name as `...`; its result (true
+// without one) is kept and answered to every later require of the name. A missing module is named
+// in the error; one that requires itself, directly or through others, fails instead of recursing;
+// one that fails is not kept, so a later require runs it again.
+int Require(lua_State* L) {
+    size_t length = 0;
+    const char* name = luaL_checklstring(L, 1, &length);
+    lua_settop(L, 1);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kModulesKey);
+    lua_pushvalue(L, 1);
+    const int kind = lua_rawget(L, 2);
+    if (kind == LUA_TLIGHTUSERDATA && lua_touserdata(L, 3) == &kRunning)
+        return luaL_error(L, "module '%s' requires itself", name);
+    if (kind != LUA_TNIL) return 1;
+    lua_pop(L, 1);
+    if (!PushModuleText(L, std::string_view(name, length)))
+        return luaL_error(L, "module '%s' not found", name);
+    size_t size = 0;
+    const char* text = lua_tolstring(L, 3, &size);
+    ChargeWork(L, size / 4);
+    lua_pushliteral(L, "=");
+    lua_pushvalue(L, 1);
+    lua_concat(L, 2);
+    if (luaL_loadbufferx(L, text, size, lua_tostring(L, 4), "t") != LUA_OK) return lua_error(L);
+    lua_pushvalue(L, 1);
+    lua_pushlightuserdata(L, const_cast<char*>(&kRunning));
+    lua_rawset(L, 2);
+    lua_pushvalue(L, 1);
+    const int status = lua_pcall(L, 1, 1, 0);
+    lua_pushvalue(L, 1);
+    if (status != LUA_OK) {
+        lua_pushnil(L);
+        lua_rawset(L, 2);
+        return lua_error(L);
+    }
+    if (lua_isnil(L, 5)) {
+        lua_pushboolean(L, 1);
+        lua_replace(L, 5);
+    }
+    lua_pushvalue(L, 5);
+    lua_rawset(L, 2);
+    return 1;
+}
+
 void OpenLibraries(lua_State* L, void*) {
     luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
     luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
@@ -139,6 +197,12 @@ void OpenLibraries(lua_State* L, void*) {
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
     lua_pop(L, 1);
+    if (StateOf(L).services.moduleText) {
+        lua_newtable(L);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kModulesKey);
+        lua_pushcfunction(L, Require);
+        lua_setglobal(L, "require");
+    }
     OpenBoundedLibrary(L);
     OpenBridge(L);
 }

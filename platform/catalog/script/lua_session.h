@@ -2,7 +2,8 @@
 // framework as variants of the core module's services and whose objects are called by name.
 //
 // Scripts see the base library (without dofile, loadfile or binary chunks), string (without
-// dump), table, math and utf8; no io, os, package or debug. Every outermost call into the state
+// dump), table, math and utf8; no io, os, package or debug. require is there only where the
+// embedder hands out module texts by name. Every outermost call into the state
 // runs under an instruction budget ("Script timeout"), which the work of library functions and
 // allocations is charged to as well, and a memory allowance; both are settable.
 // The value mapping and the object model are described in docs/catalog-scripts.md.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,9 @@ struct Services {
         marshal;
     // Where print writes a line; without it print writes nothing.
     std::function<void(std::string_view line)> print;
+    // The text of the module a dotted name ("package.cadproxy.core") stands for, none when there is
+    // no such module; require(name) loads through it. Without it scripts have no require.
+    std::function<std::optional<std::string>(std::string_view name)> moduleText;
 };
 
 struct Limits {

@@ -106,6 +106,82 @@ TEST_F(D3dxTopology, CleanSplitsEveryFanButTheFirstInFaceOrder) {
     EXPECT_EQ(D3DXValidMesh(sound.get(), soundAdjacency.data(), nullptr), D3D_OK);
 }
 
+// Small meshes of every kind against a plain count of fans: faces drawn over a few vertices (so
+// that vertices are shared by many fans, faces hold a vertex twice, edges have three faces and
+// windings disagree), with the adjacency the mesh computes and with one of random entries, which
+// need not agree from both sides. Every vertex whose faces, joined across the edges at the
+// vertex, fall into several fans keeps the fan of its lowest face; each other fan gets a copy, in
+// the order of vertex and lowest face.
+TEST_F(D3dxTopology, CleanSplitsTheFansOfAnyTopology) {
+    uint32_t seed = 7;
+    const auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const DWORD vertexCount = 4 + next(8), faceCount = 2 + next(24);
+        std::vector<D3DXVECTOR3> positions;
+        for (DWORD v = 0; v < vertexCount; ++v)
+            positions.emplace_back(float(v), float(v * v % 7), float(v % 3));
+        std::vector<DWORD> indices;
+        for (DWORD f = 0; f < faceCount; ++f) {
+            const DWORD a = next(vertexCount);
+            DWORD b = next(vertexCount), c = next(vertexCount);
+            if (next(8) != 0) { // mostly faces of three vertices
+                while (b == a)
+                    b = next(vertexCount);
+                while (c == a || c == b)
+                    c = next(vertexCount);
+            }
+            indices.insert(indices.end(), {a, b, c});
+        }
+        Com<ID3DXMesh> mesh(MakeMesh(device_, positions, indices));
+        std::vector<DWORD> adjacency = Adjacency(mesh.get());
+        if (round % 2)
+            for (DWORD& a : adjacency)
+                a = next(4) == 0 ? D3DX_ADJACENCY_NONE : next(faceCount);
+
+        std::vector<DWORD> expected = indices;
+        DWORD copies = vertexCount;
+        for (DWORD v = 0; v < vertexCount; ++v) {
+            std::vector<DWORD> fan(faceCount, D3DX_ADJACENCY_NONE); // lowest face of each face's fan
+            for (DWORD f = 0; f < faceCount; ++f)
+                if (indices[f * 3] == v || indices[f * 3 + 1] == v || indices[f * 3 + 2] == v) fan[f] = f;
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (DWORD f = 0; f < faceCount; ++f)
+                    for (int k = 0; k < 3; ++k) {
+                        if (indices[f * 3 + k] != v) continue;
+                        for (DWORD g : {adjacency[f * 3 + k], adjacency[f * 3 + (k + 2) % 3]}) {
+                            if (g >= faceCount || fan[g] == D3DX_ADJACENCY_NONE) continue;
+                            const DWORD low = std::min(fan[f], fan[g]);
+                            if (fan[f] != low || fan[g] != low) changed = true;
+                            for (DWORD& x : fan)
+                                if (x == fan[f] || x == fan[g]) x = low;
+                        }
+                    }
+            }
+            DWORD lowest = D3DX_ADJACENCY_NONE;
+            for (DWORD f = 0; f < faceCount; ++f) {
+                if (fan[f] == D3DX_ADJACENCY_NONE) continue;
+                if (lowest == D3DX_ADJACENCY_NONE) lowest = fan[f];
+                if (fan[f] != f || f == lowest) continue;
+                for (DWORD g = f; g < faceCount; ++g)
+                    if (fan[g] == f)
+                        for (int k = 0; k < 3; ++k)
+                            if (indices[g * 3 + k] == v) expected[g * 3 + k] = copies;
+                ++copies;
+            }
+        }
+        Com<ID3DXMesh> cleaned;
+        ASSERT_EQ(
+            D3DXCleanMesh(D3DXCLEAN_BOWTIES, mesh.get(), adjacency.data(), cleaned.out(), nullptr, nullptr),
+            D3D_OK);
+        EXPECT_EQ(cleaned->GetNumVertices(), copies) << round;
+        EXPECT_EQ(Indices(cleaned.get()), expected) << round;
+    }
+}
+
 TEST_F(D3dxTopology, CleaningASoundMeshCopiesItWhole) {
     // Every byte of every vertex (normals and texture coordinates as well as positions), the
     // indices and the attributes come over unchanged; nothing is reported.

@@ -172,6 +172,47 @@ int32_t IntOf(const Answer& a) {
     return n;
 }
 
+// A module requires its parts by module name from the same folder: each part runs once per session
+// and hands every caller the same value. A part that is missing, outside the folder or requiring
+// itself fails the load with a message that names it.
+TEST_F(LuaScripts, ModulesRequireTheirPartsFromTheScriptFolder) {
+    WriteScript("package/kit/part.lua", "Runs = (Runs or 0) + 1\nreturn {name = ...}\n");
+    WriteScript("package/kit/main.lua", "local a = require('package.kit.part')\n"
+                                        "local b = require('package.kit.part')\n"
+                                        "print('kit', a.name, rawequal(a, b), Runs)\n");
+    const size_t from = JournalSize();
+    EXPECT_TRUE(loadVBSModule(mzComStringC("package.kit.main"), mzComStringC("kit")));
+    EXPECT_EQ(Journal(from, {"script "}),
+              (Lines{"script load package.kit.main run", "script print kit\tpackage.kit.part\ttrue\t1"}));
+
+    const mzIDispatchC manager = mzIDispatchC::create("vuredoru.scriptmanager");
+    ASSERT_TRUE(manager);
+    mzIDispatchC modules;
+    variantToDispatch(manager.getProperty(mzComStringC("Modules")), modules);
+    ASSERT_TRUE(modules);
+    WriteScript("package/kit/loop.lua", "require('package.kit.loop')\n");
+    struct Case {
+        const char* part;
+        const char* error;
+    } cases[] = {
+        {"package.kit.absent", "user1:2: module 'package.kit.absent' not found"},
+        {"../setup/cadlink", "user2:2: module '../setup/cadlink' not found"},
+        {"/etc/passwd", "user3:2: module '/etc/passwd' not found"},
+        {"package.kit.loop", "package.kit.loop:1: module 'package.kit.loop' requires itself"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const std::string name = "user" + std::to_string(++n);
+        WriteScript(name + ".lua", "\nrequire('" + std::string(c.part) + "')\n");
+        const Answer a = Call(modules, "Load", {mzComVariantC(name.c_str()), mzComVariantC(name.c_str())});
+        EXPECT_NE(a.status, mzStatusOk);
+        mzComStringC message;
+        if (a.exception) a.exception->getMessage(message);
+        EXPECT_EQ(message.toUtf8(), c.error);
+    }
+}
+
 TEST_F(LuaScripts, ThePackageRegistersTheCatalogsStandIns) {
     std::filesystem::create_directories(setupFolder / "scripts");
     std::filesystem::copy(std::filesystem::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
