@@ -267,10 +267,14 @@ TEST(CadlinkDesktop, WeighPlaceByPickingMeasureAndCloseWithThePlugIn) {
     desk.Click(pickX, pickY);
     EXPECT_TRUE(desk.WaitForChange(shown, 50)) << "the handle moved";
     desk.WaitForStill(added);
+    // Each field left is an update, after which the dialog shows the values anew: the person waits
+    // for it before typing on.
     desk.Key("Tab");
     desk.Key("Tab");
+    desk.WaitForStill(added);
     desk.Type("0 1 0");
     desk.Key("Tab");
+    desk.WaitForStill(added);
     desk.Type("-1 0 0");
     desk.Key("Tab");
     XDesktop::Save("cadlink_place_5_picked_and_turned", desk.WaitForStill(std::chrono::milliseconds(800)));

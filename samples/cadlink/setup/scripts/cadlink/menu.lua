@@ -45,8 +45,10 @@ end
 -- an error is shown.
 function placePart()
   local setup = CreateObject('vuredoru.process'):Environment('VELTRA_SETUP')
-  local root = GetObject('iface.rivu')
-  if setup == nil or root == nil then
+  -- The plug-in's scripting root, which it registers at start-up when the catalog's package is
+  -- installed; GetObject raises for a name nobody registered.
+  local found, root = pcall(GetObject, 'iface.rivu')
+  if setup == nil or not found or root == nil then
     show('Place', 'The CAD system is not connected to the catalog.')
     return true
   end
