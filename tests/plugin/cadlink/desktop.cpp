@@ -257,18 +257,14 @@ TEST(CadlinkDesktop, WeighPlaceByPickingMeasureAndCloseWithThePlugIn) {
     const XDesktop::Box troviaMenu = desk.BoxOf(trovia);
     desk.Click(troviaMenu.x + 30, troviaMenu.y + 3 + 9 + 18);
 
-    // NX's add-component dialog (over the view's top left); a click on the top face, right of and
-    // above its middle, moves the bolt's origin there, and the axes turn it a quarter about Z.
+    // NX's add-component dialog (over the view's top left). The axes typed first turn the bolt a
+    // quarter about Z (Tab moves to the X axis; each field left is an update, after which the dialog
+    // shows the values anew, so the person waits for it); then a click on the top face, right of
+    // and above its middle, moves the bolt's origin there, and Return presses OK.
     const unsigned long added = desk.WaitForWindow("Add Component");
     const platform::testing::Image shown = desk.WaitForStill(std::chrono::milliseconds(800));
     XDesktop::Save("cadlink_place_4_dialog", shown);
     ASSERT_NE(added, 0u) << host.Log();
-    const int pickX = viewX + (box.width - 2 * border) / 8, pickY = viewY - (clientHeight - 160) / 8;
-    desk.Click(pickX, pickY);
-    EXPECT_TRUE(desk.WaitForChange(shown, 50)) << "the handle moved";
-    desk.WaitForStill(added);
-    // Each field left is an update, after which the dialog shows the values anew: the person waits
-    // for it before typing on.
     desk.Key("Tab");
     desk.Key("Tab");
     desk.WaitForStill(added);
@@ -277,14 +273,21 @@ TEST(CadlinkDesktop, WeighPlaceByPickingMeasureAndCloseWithThePlugIn) {
     desk.WaitForStill(added);
     desk.Type("-1 0 0");
     desk.Key("Tab");
-    XDesktop::Save("cadlink_place_5_picked_and_turned", desk.WaitForStill(std::chrono::milliseconds(800)));
+    const platform::testing::Image typed = desk.WaitForStill(std::chrono::milliseconds(800));
+    XDesktop::Save("cadlink_place_5_turned", typed);
+    const int pickX = viewX + (box.width - 2 * border) / 8, pickY = viewY - (clientHeight - 160) / 8;
+    desk.Click(pickX, pickY);
+    EXPECT_TRUE(desk.WaitForChange(typed, 50)) << "the handle moved";
+    XDesktop::Save("cadlink_place_6_picked", desk.WaitForStill(std::chrono::milliseconds(800)));
     desk.Key("Return");
     ASSERT_TRUE(desk.WaitForNoWindow("Add Component")) << host.Log();
-    XDesktop::Save("cadlink_place_6_placed", desk.WaitForStill(std::chrono::milliseconds(800)));
+    XDesktop::Save("cadlink_place_7_placed", desk.WaitForStill(std::chrono::milliseconds(800)));
+    ASSERT_NE(desk.WaitForWindow("NX host - block", seconds(5)), 0u) << "the host goes on: " << host.Log();
 
     // Tools > Measure from the top face to the bottom face, away from the bolt.
     desk.Click(toolsX, barY);
-    ASSERT_TRUE(wq5::test::WaitUntil([&] { return desk.Windows().size() > windows.size(); }, seconds(30)));
+    ASSERT_TRUE(wq5::test::WaitUntil([&] { return desk.Windows().size() > windows.size(); }, seconds(30)))
+        << host.Log();
     desk.WaitForStill(std::chrono::milliseconds(400));
     desk.Click(toolsMenu.x + 30, toolsMenu.y + 3 + 9);
     const platform::testing::Image asked = desk.WaitForStill();
@@ -297,7 +300,7 @@ TEST(CadlinkDesktop, WeighPlaceByPickingMeasureAndCloseWithThePlugIn) {
     desk.MoveTo(viewX + 30, viewY + 20);
     EXPECT_TRUE(desk.WaitForChange(turned, 20000)) << "the bottom face lights up";
     desk.Click(viewX + 30, viewY + 20);
-    XDesktop::Save("cadlink_place_7_measured", desk.WaitForStill(std::chrono::milliseconds(800)));
+    XDesktop::Save("cadlink_place_8_measured", desk.WaitForStill(std::chrono::milliseconds(800)));
 
     // File > Save, then the close box.
     desk.Key("alt+f");
