@@ -269,19 +269,25 @@ TEST(CadlinkDesktop, WeighPlaceByPickingMeasureAndCloseWithThePlugIn) {
     desk.Key("Tab");
     desk.WaitForStill(added);
     desk.Type("0 1 0");
+    // OK with the X axis along the Y axis: NX refuses the insertion, the plug-in's handler answers
+    // that nothing was placed, and the dialog stays for the person to go on.
+    desk.Key("Return");
+    XDesktop::Save("cadlink_place_5_refused", desk.WaitForStill(std::chrono::milliseconds(800)));
+    ASSERT_NE(desk.WaitForWindow("Add Component", seconds(5)), 0u) << host.Log();
+    desk.WaitForStill(added);
     desk.Key("Tab");
     desk.WaitForStill(added);
     desk.Type("-1 0 0");
     desk.Key("Tab");
     const platform::testing::Image typed = desk.WaitForStill(std::chrono::milliseconds(800));
-    XDesktop::Save("cadlink_place_5_turned", typed);
+    XDesktop::Save("cadlink_place_6_turned", typed);
     const int pickX = viewX + (box.width - 2 * border) / 8, pickY = viewY - (clientHeight - 160) / 8;
     desk.Click(pickX, pickY);
     EXPECT_TRUE(desk.WaitForChange(typed, 50)) << "the handle moved";
-    XDesktop::Save("cadlink_place_6_picked", desk.WaitForStill(std::chrono::milliseconds(800)));
+    XDesktop::Save("cadlink_place_7_picked", desk.WaitForStill(std::chrono::milliseconds(800)));
     desk.Key("Return");
     ASSERT_TRUE(desk.WaitForNoWindow("Add Component")) << host.Log();
-    XDesktop::Save("cadlink_place_7_placed", desk.WaitForStill(std::chrono::milliseconds(800)));
+    XDesktop::Save("cadlink_place_8_placed", desk.WaitForStill(std::chrono::milliseconds(800)));
     ASSERT_NE(desk.WaitForWindow("NX host - block", seconds(5)), 0u) << "the host goes on: " << host.Log();
 
     // Tools > Measure from the top face to the bottom face, away from the bolt.
@@ -300,7 +306,7 @@ TEST(CadlinkDesktop, WeighPlaceByPickingMeasureAndCloseWithThePlugIn) {
     desk.MoveTo(viewX + 30, viewY + 20);
     EXPECT_TRUE(desk.WaitForChange(turned, 20000)) << "the bottom face lights up";
     desk.Click(viewX + 30, viewY + 20);
-    XDesktop::Save("cadlink_place_8_measured", desk.WaitForStill(std::chrono::milliseconds(800)));
+    XDesktop::Save("cadlink_place_9_measured", desk.WaitForStill(std::chrono::milliseconds(800)));
 
     // File > Save, then the close box.
     desk.Key("alt+f");
@@ -320,6 +326,8 @@ TEST(CadlinkDesktop, WeighPlaceByPickingMeasureAndCloseWithThePlugIn) {
         Output("'" + std::string(WQ5_NXDUMP) + "' --no-bodies '" + target.string() + "'");
     const size_t at = dump.find("part=\"bolt\"");
     ASSERT_NE(at, std::string::npos) << dump << log;
+    EXPECT_EQ(dump.find("part=\"bolt\"", at + 1), std::string::npos)
+        << "the refused OK placed nothing: " << dump;
     const size_t start = dump.rfind('\n', at) + 1;
     const std::string line = dump.substr(start, dump.find('\n', at) - start);
     EXPECT_NE(line.find(" x=(0,1,0) y=(-1,0,0)"), std::string::npos) << line;

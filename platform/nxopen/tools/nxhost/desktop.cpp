@@ -1115,10 +1115,10 @@ INT_PTR CALLBACK BlockProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
                 else if (dialog.apply_)
                     answer = dialog.apply_();
             } catch (const std::exception& e) { // NX's exceptions among them
-                ShowError("Block Styler", e.what());
+                MessageBoxA(d, e.what(), "Block Styler", MB_OK | MB_ICONERROR);
                 answer = 1;
             } catch (...) {
-                ShowError("Block Styler", "The dialog's handler failed.");
+                MessageBoxA(d, "The dialog's handler failed.", "Block Styler", MB_OK | MB_ICONERROR);
                 answer = 1;
             }
             Refresh();
