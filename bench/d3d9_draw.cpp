@@ -7,8 +7,8 @@
 //   most 0xE000 triangles), one 256 x 256 texture and two lights, presented into a window.
 // Each frame clears, draws and presents; a present waits for the frame before the last, so the
 // rate is what a viewer would see.
-// - RendererRatios: the ceiling, the layer's one draw and RenderScene in turn in one process, as
-//   shares of the ceiling's rate (see there).
+// - RendererRatios: the ceiling, the layer's one draw, RenderScene and the textured ceiling in turn
+//   in one process, as shares of the ceiling's rate (see there).
 #include "bench/gl_ceiling.h"
 #include "bench/sphere.h"
 #include "engine/render/all_globals.h"
@@ -306,51 +306,59 @@ void RenderSceneSphere(benchmark::State& state) {
 }
 BENCHMARK(RenderSceneSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// The ceiling, the layer and RenderScene in one process, in blocks of a few frames taken in turn,
-// so that a change of the machine's load falls on all three alike. A block ends by waiting for
-// its last frame (a present with nothing drawn waits for the frame before), so no block's
-// rasterising runs on into the next one's. Reported: the median over the rounds of each block's
-// share of the ceiling's rate in the same round (1 is the ceiling's speed); the same share of the
-// drawing thread's CPU time, steadier under load (llvmpipe shades vertices and sets up triangles
-// on that thread, which bounds these frames); and the load average.
+// The ceiling, the layer, RenderScene and the textured ceiling (the state of RenderScene's frames
+// drawn by hand, bench/gl_ceiling.h) in one process, in blocks of a few frames, each block between
+// two blocks of the ceiling: C L C E C T C in a round. A change of the machine's load then falls on
+// a block and the ceiling beside it alike. A block ends by waiting for its last frame (a present
+// with nothing drawn waits for the frame before), so no block's rasterising runs on into the next
+// one's. Reported: the median over the rounds of each block's share of the ceiling's rate (the
+// mean of the two ceiling blocks around it; 1 is the ceiling's speed), the same share of the
+// drawing thread's CPU time (llvmpipe shades vertices and sets up triangles on that thread, which
+// bounds these frames), the spread of RenderScene's share between the rounds (interquartile range
+// over the median) and the load average. tools/bench_peers.sh prints its rows from these counters.
 void RendererRatios(benchmark::State& state) {
     bench::Ceiling ceiling;
     if (!ceiling.error.empty()) {
         state.SkipWithError(ceiling.error.c_str());
         return;
     }
+    bench::Ceiling textured(true);
     Scene layer;
     EngineScene engine;
-    for (const std::string* error : {&layer.error, &engine.error})
+    for (const std::string* error : {&textured.error, &layer.error, &engine.error})
         if (!error->empty()) {
             state.SkipWithError(error->c_str());
             return;
         }
     IDirect3DDevice9* engineDevice = CurrentEngine()->MainDevice();
-    constexpr int kFrames = 4;
+    constexpr int kFrames = 3;
     using Clock = std::chrono::steady_clock;
     const auto threadSeconds = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     };
-    double cpu = 0; // of the last block, per frame
+    struct Block {
+        double seconds = -1; // per frame
+        double cpu = 0;      // of the drawing thread, per frame
+    };
     const auto block = [&](auto frame, auto drain) {
         const Clock::time_point start = Clock::now();
         const double cpuStart = threadSeconds();
         for (int f = 0; f < kFrames; ++f)
-            if (!frame()) return -1.0;
+            if (!frame()) return Block{};
         drain();
-        cpu = (threadSeconds() - cpuStart) / kFrames;
-        return std::chrono::duration<double>(Clock::now() - start).count() / kFrames;
+        return Block{std::chrono::duration<double>(Clock::now() - start).count() / kFrames,
+                     (threadSeconds() - cpuStart) / kFrames};
     };
-    const auto ceilingBlock = [&] {
+    const auto ceilingBlock = [&](bench::Ceiling& c) {
+        c.MakeCurrent();
         return block(
             [&] {
-                ceiling.Frame();
+                c.Frame();
                 return true;
             },
-            [&] { ceiling.gl.Finish(); });
+            [&] { c.gl.Finish(); });
     };
     const auto layerBlock = [&] {
         return block([&] { return layer.Frame(1); },
@@ -360,42 +368,52 @@ void RendererRatios(benchmark::State& state) {
         return block([&] { return engine.Frame(); },
                      [&] { engineDevice->Present(nullptr, nullptr, nullptr, nullptr); });
     };
+    enum { kLayer, kEngine, kTextured, kKinds };
+    const auto kindBlock = [&](int kind) {
+        return kind == kLayer ? layerBlock() : kind == kEngine ? engineBlock() : ceilingBlock(textured);
+    };
     // Uploads and shader compilation outside the measurement.
-    if (ceilingBlock() < 0 || layerBlock() < 0 || engineBlock() < 0) {
+    if (ceilingBlock(ceiling).seconds < 0 || kindBlock(kLayer).seconds < 0 ||
+        kindBlock(kEngine).seconds < 0 || kindBlock(kTextured).seconds < 0) {
         state.SkipWithError("a frame failed");
         return;
     }
-    std::vector<double> ceilingTimes, layerShares, engineShares, layerCpuShares, engineCpuShares;
+    std::vector<double> ceilingTimes, shares[kKinds], cpuShares[kKinds];
     for (auto _ : state) {
-        const double c = ceilingBlock(), cCpu = cpu;
-        const double l = layerBlock(), lCpu = cpu;
-        const double e = engineBlock(), eCpu = cpu;
-        if (c <= 0 || l <= 0 || e <= 0) {
-            state.SkipWithError("a frame failed");
-            return;
+        Block before = ceilingBlock(ceiling);
+        ceilingTimes.push_back(before.seconds);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const Block b = kindBlock(kind), after = ceilingBlock(ceiling);
+            if (b.seconds <= 0 || before.seconds <= 0 || after.seconds <= 0) {
+                state.SkipWithError("a frame failed");
+                return;
+            }
+            shares[kind].push_back((before.seconds + after.seconds) / 2 / b.seconds);
+            cpuShares[kind].push_back((before.cpu + after.cpu) / 2 / b.cpu);
+            before = after;
         }
-        ceilingTimes.push_back(c);
-        layerShares.push_back(c / l);
-        engineShares.push_back(c / e);
-        layerCpuShares.push_back(cCpu / lCpu);
-        engineCpuShares.push_back(cCpu / eCpu);
     }
-    const auto median = [](std::vector<double> v) {
+    const auto quantile = [](std::vector<double> v, double q) {
         std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        const double at = q * static_cast<double>(v.size() - 1);
+        const size_t i = static_cast<size_t>(at);
+        return i + 1 < v.size() ? v[i] + (v[i + 1] - v[i]) * (at - static_cast<double>(i)) : v[i];
     };
+    const auto median = [&](const std::vector<double>& v) { return quantile(v, 0.5); };
     double load[3] = {};
     getloadavg(load, 3);
     state.SetLabel(ceiling.renderer);
     state.counters["ceiling fps"] = 1 / median(ceilingTimes);
-    state.counters["D3d9Draw/ceiling"] = median(layerShares);
-    state.counters["RenderScene/ceiling"] = median(engineShares);
-    state.counters["D3d9Draw/ceiling CPU"] = median(layerCpuShares);
-    state.counters["RenderScene/ceiling CPU"] = median(engineCpuShares);
+    const char* names[kKinds] = {"D3d9Draw", "RenderScene", "TexturedCeiling"};
+    for (int kind = 0; kind < kKinds; ++kind) {
+        state.counters[std::string(names[kind]) + "/ceiling"] = median(shares[kind]);
+        state.counters[std::string(names[kind]) + "/ceiling CPU"] = median(cpuShares[kind]);
+    }
+    state.counters["RenderScene/ceiling spread"] =
+        (quantile(shares[kEngine], 0.75) - quantile(shares[kEngine], 0.25)) / median(shares[kEngine]);
     state.counters["load"] = load[0];
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
-BENCHMARK(RendererRatios)->Iterations(25)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RendererRatios)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

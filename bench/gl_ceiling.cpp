@@ -1,4 +1,4 @@
-// The ceiling of the drawing benchmarks on its own (bench/gl_ceiling.h).
+// The ceiling of the drawing benchmarks on its own, plain and textured (bench/gl_ceiling.h).
 #include "bench/gl_ceiling.h"
 
 #include <benchmark/benchmark.h>
@@ -6,7 +6,7 @@
 namespace {
 
 void GlCeiling(benchmark::State& state) {
-    bench::Ceiling ceiling;
+    bench::Ceiling ceiling(state.range(0) != 0);
     if (!ceiling.error.empty()) {
         state.SkipWithError(ceiling.error.c_str());
         return;
@@ -20,6 +20,12 @@ void GlCeiling(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(GlCeiling)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(GlCeiling)
+    ->ArgName("textured")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 } // namespace

@@ -2,7 +2,9 @@
 // machine's OpenGL draws it: an EGL context without a surface, one resident vertex and index
 // buffer, the simplest lit shader, depth test and back-face culling, a 1024 x 768 framebuffer.
 // Each frame clears, draws and waits for the frame before the last, as the Direct3D layer's
-// Present does.
+// Present does. The textured kind draws RenderScene's state by hand in the fewest instructions:
+// a 256 x 256 mipmapped checker sampled trilinearly and two directional lights, what the
+// engine's frames cannot do with less.
 #pragma once
 
 #define EGL_NO_X11
@@ -60,7 +62,12 @@ struct Gl {
     X(PFNGLDELETESYNCPROC, DeleteSync)                                                                       \
     X(PFNGLFLUSHPROC, Flush)                                                                                 \
     X(PFNGLFINISHPROC, Finish)                                                                               \
-    X(PFNGLGETSTRINGPROC, GetString)
+    X(PFNGLGETSTRINGPROC, GetString)                                                                         \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                 \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)
 #define DECLARE(type, name) type name = nullptr;
     GL_FUNCTIONS(DECLARE)
 #undef DECLARE
@@ -83,7 +90,7 @@ struct Ceiling {
     std::string error;
     std::string renderer;
 
-    Ceiling() {
+    explicit Ceiling(bool textured = false) {
         auto getDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getDisplay) display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -141,6 +148,25 @@ struct Ceiling {
         gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
         gl.EnableVertexAttribArray(0);
         gl.EnableVertexAttribArray(1);
+        if (textured) {
+            gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
+            gl.EnableVertexAttribArray(2);
+            // The checker of the engine's scene (bench/d3d9_draw.cpp).
+            std::vector<unsigned char> texels(256 * 256 * 4);
+            for (unsigned y = 0; y < 256; ++y)
+                for (unsigned x = 0; x < 256; ++x) {
+                    const unsigned char c = ((x / 32 + y / 32) % 2) ? 230 : 120;
+                    unsigned char* t = &texels[(y * 256 + x) * 4];
+                    t[0] = 255, t[1] = c, t[2] = c, t[3] = 255;
+                }
+            GLuint texture = 0;
+            gl.GenTextures(1, &texture);
+            gl.BindTexture(GL_TEXTURE_2D, texture);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            gl.GenerateMipmap(GL_TEXTURE_2D);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
 
         const char* vertex = R"(#version 450 core
 layout(location = 0) in vec3 position;
@@ -156,6 +182,29 @@ void main() {
 in vec3 colour;
 out vec4 result;
 void main() { result = vec4(colour, 1.0); })";
+        if (textured) {
+            vertex = R"(#version 450 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+uniform mat4 viewProjection;
+uniform vec3 light;
+uniform vec3 light2;
+out vec3 colour;
+out vec2 coord;
+void main() {
+    gl_Position = viewProjection * vec4(position, 1.0);
+    colour = vec3(0.56, 0.49, 0.42) * (max(dot(normal, -light), 0.0) + max(dot(normal, -light2), 0.0)) +
+             vec3(0.1);
+    coord = uv;
+})";
+            fragment = R"(#version 450 core
+in vec3 colour;
+in vec2 coord;
+layout(binding = 0) uniform sampler2D image;
+out vec4 result;
+void main() { result = vec4(colour, 1.0) * texture(image, coord); })";
+        }
         const GLuint program = gl.CreateProgram();
         for (const auto& [type, text] :
              {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
@@ -179,6 +228,12 @@ void main() { result = vec4(colour, 1.0); })";
         const float* l = bench::kLightDirection;
         const float length = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
         gl.Uniform3f(gl.GetUniformLocation(program, "light"), l[0] / length, l[1] / length, l[2] / length);
+        if (textured) {
+            // The engine scene's second light.
+            const float m[3] = {-0.5f, 0.3f, -0.4f};
+            const float n = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+            gl.Uniform3f(gl.GetUniformLocation(program, "light2"), m[0] / n, m[1] / n, m[2] / n);
+        }
         gl.Viewport(0, 0, bench::kWidth, bench::kHeight);
         gl.Enable(GL_DEPTH_TEST);
         gl.Enable(GL_CULL_FACE);
@@ -193,6 +248,9 @@ void main() { result = vec4(colour, 1.0); })";
             eglDestroyContext(display, context);
         }
     }
+
+    // Each ceiling has its own context; the one whose frames follow is made current.
+    void MakeCurrent() const { eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context); }
 
     void Frame() {
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -9,7 +9,9 @@
 # way. Spheres of 250 000, 4 000 000 and 8 000 000 triangles are converted from COLLADA only, for
 # the peak memory against the triangle count (with the regular 1 M one), ours and assimp's
 # (SIZES="regular irregular small quarter large huge" by default; leave out large and huge to save
-# their minutes and disk).
+# their minutes and disk). The renderer's rows come from bench_d3d9_draw's RendererRatios: the
+# Direct3D 9 layer's draw, RenderScene (one texture, two lights) and the same state drawn by hand in
+# OpenGL, each as a share of the rate of the cheapest OpenGL program in the same process.
 #   tools/bench_peers.sh [work folder]   (default build/peers)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,7 +32,8 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file wq5render bench_player_frame >/dev/null
+cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file wq5render bench_player_frame \
+    bench_d3d9_draw >/dev/null
 bin=$root/build/bench
 convert=$(find "$bin/cli/WQ5ConvertObject" -maxdepth 1 -type f -name WQ5ConvertObject)
 load=$(find "$bin/bench" -maxdepth 1 -type f -name load_object_file)
@@ -134,9 +137,31 @@ control_cpu=$(awk -F, '/_median/ { printf "%.3f", $4 / 1000 }' control_load.csv)
 row "480 k triangles into the control / aim" "$control_s" 0.020 "$(ratio "$control_s" 0.020)" "" "" ""
 row "480 k triangles into the control CPU s" "$control_cpu" "" "" "" "" ""
 
+# The renderer against the in-process OpenGL ceiling (bench_d3d9_draw's RendererRatios: each block
+# of frames between two blocks of the ceiling, medians over 40 rounds): frame seconds of ours and
+# of the ceiling, and our share of the ceiling's rate.
+draw=$(find "$bin/bench" -maxdepth 1 -type f -name bench_d3d9_draw)
+"$draw" --benchmark_filter='RendererRatios' --benchmark_format=csv >renderer.csv 2>/dev/null ||
+  { echo "bench-peers: the renderer benchmark failed"; exit 1; }
+while IFS=$'\t' read -r name share seconds; do
+  row "$name" "$seconds" "$(awk -v s="$seconds" -v r="$share" 'BEGIN { printf "%.4f", s * r }')" "$share" "" "" ""
+done < <(python3 - renderer.csv <<'PY'
+import csv, sys
+row = next(csv.DictReader(open(sys.argv[1])))
+ceiling = 1 / float(row["ceiling fps"])
+for key, name in (("D3d9Draw", "D3D9 layer draw / GL ceiling"),
+                  ("RenderScene", "RenderScene tex+2 lights / GL ceiling"),
+                  ("TexturedCeiling", "same state by hand GL / GL ceiling")):
+    share = float(row[key + "/ceiling"])
+    print(name, "%.2f" % share, "%.4f" % (ceiling / share), sep="\t")
+PY
+)
+renderer_note="renderer: medians of 40 rounds; RenderScene's share moves by $(python3 -c "import csv; r = next(csv.DictReader(open('renderer.csv'))); print('%.0f' % (100 * float(r['RenderScene/ceiling spread'])))") % between rounds (interquartile)"
+
 echo
 printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s" "faster" "ours MB" "peer MB" "mem/peer"
 for r in "${rows[@]}"; do echo "$r"; done
+echo "$renderer_note"
 echo
 for s in "${sizes[@]}"; do echo "$s"; done
 if [ ${#perTriangle[@]} -gt 0 ]; then

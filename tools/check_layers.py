@@ -12,7 +12,10 @@ docs/layers.md, the targets and their direct links from the graph CMake writes
   its line does not name (or names without it), a source outside the library's folders, a file
   of the system in no library's folder, an exception that is no longer needed;
 - the libraries of one top-level folder do not sit on consecutive lines of the order, so that the
-  folders, read in the order of their first line, would not show the layers.
+  folders, read in the order of their first line, would not show the layers;
+- the Layout of README.md (one line per folder, a folder's subfolders indented under it) leaves a
+  folder of the table out, names one that does not exist, or does not list the top-level folders,
+  and each one's subfolders, in the order of their first line.
 
 It also prints the count of upward folder arrows: pairs of top-level folders where a library of
 one links or includes a library of a folder that comes later in the order.
@@ -34,6 +37,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CODE = re.compile(r"`([^`]+)`")
 EXCEPTION = re.compile(r"^- `([^`]+)` includes `([^`]+)`")
 TO_COME = "(to come)"
+LAYOUT_LINE = re.compile(r"^(  )?([^ /][^ ]*)/(\s|$)")
 
 
 class Row:
@@ -61,6 +65,35 @@ def parse_doc(path):
                 if match:
                     exceptions[(match.group(1), match.group(2))] = number
     return rows, exceptions
+
+
+def parse_layout(path):
+    """The folder lines of the README's Layout block as (top, subfolder or None, line number), and
+    the numbers of lines in it that name no folder."""
+    folders, strays, section, block = [], [], None, False
+    with open(path, encoding="utf-8") as readme:
+        for number, line in enumerate(readme, 1):
+            if line.startswith("## "):
+                section = line[3:].strip().lower()
+                continue
+            if section != "layout":
+                continue
+            if line.startswith("```"):
+                if block:
+                    break
+                block = True
+                continue
+            if not block or not line.strip():
+                continue
+            match = LAYOUT_LINE.match(line)
+            if not match:
+                strays.append(number)
+            elif match.group(1):
+                if folders:
+                    folders.append((folders[-1][0], match.group(2), number))
+            else:
+                folders.append((match.group(2), None, number))
+    return folders, strays
 
 
 def tarjan(graph):
@@ -101,6 +134,7 @@ def main():
     parser.add_argument("--root", required=True, help="the repository")
     parser.add_argument("--targets", required=True, help="the graph cmake/Layers.cmake writes")
     parser.add_argument("--doc", help="the layer table (default: <root>/docs/layers.md)")
+    parser.add_argument("--readme", help="the README whose Layout lists the folders (default: <root>/README.md)")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     doc_path = args.doc or os.path.join(root, "docs", "layers.md")
@@ -306,6 +340,41 @@ def main():
                           f"the libraries of a folder sit on consecutive lines")
         folder_rank.setdefault(folder, len(folder_rank))
         previous = folder
+
+    # The README's Layout: one line per folder, the top-level folders in the order of their first
+    # line, each folder's subfolders under it in the order of theirs.
+    readme_path = args.readme or os.path.join(root, "README.md")
+    readme_name = os.path.relpath(readme_path, root)
+    layout, strays = parse_layout(readme_path)
+    for number in strays:
+        errors.append(f"{readme_name}:{number}: a line of the Layout that names no folder: one line per folder")
+    subfolder_rank = {}
+    for row in rows:
+        parts = row.folders[0].split("/") if row.folders else []
+        if len(parts) > 1:
+            subfolder_rank.setdefault(parts[0], {}).setdefault(parts[1], len(subfolder_rank[parts[0]]))
+    listed = {}
+    for top, sub, number in layout:
+        if not os.path.isdir(os.path.join(root, top, sub or "")):
+            errors.append(f"{readme_name}:{number}: the Layout names {top}/{sub + '/' if sub else ''}, "
+                          "which is no folder")
+        listed.setdefault(top, []).append((sub, number))
+    tops = [top for top, sub, _ in layout if sub is None]
+    expected = [folder for folder in folder_rank if folder in tops]
+    if [top for top in tops if top in folder_rank] != expected:
+        errors.append(f"{readme_name}: the Layout lists the folders of {doc_name} as "
+                      f"{', '.join(t for t in tops if t in folder_rank)}; their order is {', '.join(folder_rank)}")
+    for folder in folder_rank:
+        if folder not in listed:
+            errors.append(f"{readme_name}: the Layout has no line for {folder}/")
+    for top, subs in subfolder_rank.items():
+        if top not in listed:
+            continue
+        names = [sub for sub, _ in listed[top] if sub]
+        order = sorted(subs, key=subs.get)
+        if [sub for sub in names if sub in subs] != order or set(subs) - set(names):
+            errors.append(f"{readme_name}: the Layout lists {top}/'s subfolders as {', '.join(names)}; "
+                          f"in the order of their first line they are {', '.join(order)}")
 
     # Cycles among the libraries, over links and includes together.
     graph = {name: set(links[name]) & set(rank) for name in set(rank) & set(targets)}

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -249,7 +250,7 @@ using CornerGroups = platform::base::JoinedSets;
 
 // work(f) for every face, in runs of faces on several threads; work writes only what belongs to f.
 template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
-    constexpr size_t kRun = 1 << 15;
+    constexpr size_t kRun = 1 << 16; // a run is worth a thread of its own
     engine::util::RunSlotsInParallel((faceCount + kRun - 1) / kRun,
                                      [&](size_t run) {
                                          for (size_t f = run * kRun;
@@ -317,6 +318,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     // that meet have their corners joined at both ends. What comes out depends only on which
     // corners were joined, not on the order of the joins.
     CornerGroups groups(triangles.size());
+    // The face edges below, then the corner angles (as bits): the pages of one array for both.
+    std::vector<uint32_t> cornerScratch;
     {
         const auto pointOf = [&](uint32_t corner) { return point[triangles[corner]]; };
         const auto nextOf = [](uint32_t corner) { return corner % 3 == 2 ? corner - 2 : corner + 1; };
@@ -331,7 +334,9 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         for (size_t p = 0; p < pointCount; ++p)
             start[p + 1] += start[p];
         // Each face edge by the corner it starts at.
-        std::vector<uint32_t> edges(start[pointCount]);
+        cornerScratch.reserve(triangles.size());
+        cornerScratch.resize(start[pointCount]);
+        std::vector<uint32_t>& edges = cornerScratch;
         {
             std::vector<uint32_t> fill(start.begin(), start.end() - 1);
             for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
@@ -376,7 +381,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     std::vector<uint32_t>().swap(point); // what is held goes as soon as it is read for the last time
     // The corner angles are worked out face by face on several threads; the sums take them in
     // corner order, so that they are the sums of one thread.
-    std::vector<float> angles(triangles.size());
+    std::vector<uint32_t>& angles = cornerScratch;
+    angles.resize(triangles.size());
     ForFaceRuns(faceCount, [&](size_t f) {
         if (LengthSq(normals[f]) == 0.0f) return;
         const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
@@ -385,16 +391,17 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
         for (uint32_t k = 0; k < 3; ++k) {
             const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            angles[3 * f + k] = std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f));
+            angles[3 * f + k] =
+                std::bit_cast<uint32_t>(std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f)));
         }
     });
     std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
     for (size_t f = 0; f < faceCount; ++f) {
         if (LengthSq(normals[f]) == 0.0f) continue;
         for (uint32_t k = 0; k < 3; ++k)
-            sums[group[3 * f + k]] += normals[f] * angles[3 * f + k];
+            sums[group[3 * f + k]] += normals[f] * std::bit_cast<float>(angles[3 * f + k]);
     }
-    std::vector<float>().swap(angles);
+    std::vector<uint32_t>().swap(cornerScratch);
     std::vector<D3DXVECTOR3>().swap(normals);
     // A vertex per distinct pair of record and group, numbered in the order of first corners: each
     // group lists the records met with it, almost always one.

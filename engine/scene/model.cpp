@@ -7,6 +7,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/model_loss.h"
 #include "engine/scene/object_state.h"
+#include "engine/scene/util/parallel_slots.h"
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
@@ -38,6 +39,9 @@ void Widen(D3DXVECTOR3& minimum, D3DXVECTOR3& maximum, const D3DXVECTOR3& p) {
 }
 
 const D3DXVECTOR3 kStartMin{kBoundsStart, kBoundsStart, kBoundsStart};
+// Part boxes of models this large are measured section by section on several threads; smaller
+// ones (and every box measured as a model moves) are not worth a thread start.
+constexpr uint64_t kParallelBoxTriangles = uint64_t{1} << 17;
 const D3DXVECTOR3 kStartMax{-kBoundsStart, -kBoundsStart, -kBoundsStart};
 
 bool Empty(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) {
@@ -455,16 +459,13 @@ bool PartBoxes(Model_& model, bool current) {
     void* lineLock = nullptr;
     if (model.lineVertexCount && lines && SUCCEEDED(lines->Lock(0, 0, &lineLock, D3DLOCK_READONLY)))
         lineVertices = static_cast<const BYTE*>(lineLock);
-    LockedMeshBuffers locked;
-    const QPXMesh_* lockedSection = nullptr;
-    for (ModelPartEntry& part : model.parts) {
+    const auto sectionOf = [&](const ModelPartEntry& part) -> const QPXMesh_* {
         const QPXMesh_* section =
             part.meshIndex < data->meshes.size() ? data->meshes[part.meshIndex] : nullptr;
-        if (section != lockedSection) {
-            UnlockMeshBuffers(&locked);
-            lockedSection = section;
-            if (section && section->mesh) LockMeshBuffers(section, &locked, current, true, true);
-        }
+        return section && section->mesh ? section : nullptr;
+    };
+    // A part's box from its section's buffers (locked, or not when the section has none).
+    const auto box = [&](ModelPartEntry& part, const QPXMesh_* section, const LockedMeshBuffers& locked) {
         D3DXVECTOR3 mn = kStartMin, mx = kStartMax;
         if (locked.vertices && locked.indices) {
             const uint64_t faces = section->mesh->GetNumFaces();
@@ -481,8 +482,44 @@ bool PartBoxes(Model_& model, bool current) {
                 Widen(mn, mx, PositionAt(lineVertices, static_cast<size_t>(i), first->vertexSize));
         (current ? part.currentMin : part.restMin) = mn;
         (current ? part.currentMax : part.restMax) = mx;
+    };
+    // Large models take their sections on several threads: each locks only its own section and
+    // writes only the boxes of its parts, so the boxes are the ones one thread makes.
+    uint64_t triangles = 0;
+    for (const ModelPartEntry& part : model.parts)
+        triangles += part.triangleCount;
+    if (data->meshes.size() > 1 && triangles >= kParallelBoxTriangles) {
+        std::vector<std::vector<ModelPartEntry*>> partsOf(data->meshes.size());
+        for (ModelPartEntry& part : model.parts)
+            if (sectionOf(part))
+                partsOf[part.meshIndex].push_back(&part);
+            else
+                box(part, nullptr, LockedMeshBuffers{});
+        engine::util::RunSlotsInParallel(
+            partsOf.size(),
+            [&](size_t s) {
+                if (partsOf[s].empty()) return;
+                LockedMeshBuffers locked;
+                LockMeshBuffers(data->meshes[s], &locked, current, true, true);
+                for (ModelPartEntry* part : partsOf[s])
+                    box(*part, data->meshes[s], locked);
+                UnlockMeshBuffers(&locked);
+            },
+            engine::util::kMaxLoadThreads);
+    } else {
+        LockedMeshBuffers locked;
+        const QPXMesh_* lockedSection = nullptr;
+        for (ModelPartEntry& part : model.parts) {
+            const QPXMesh_* section = sectionOf(part);
+            if (section != lockedSection) {
+                UnlockMeshBuffers(&locked);
+                lockedSection = section;
+                if (section) LockMeshBuffers(section, &locked, current, true, true);
+            }
+            box(part, section, locked);
+        }
+        UnlockMeshBuffers(&locked);
     }
-    UnlockMeshBuffers(&locked);
     if (lineLock) lines->Unlock();
     return true;
 }

@@ -213,6 +213,7 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
     };
     const auto distance = [&](DWORD a, DWORD b) { return LengthSq(positions[a] - positions[b]); };
     const size_t faces = indices.size() / 3;
+    const bool allFinite = std::all_of(positions.begin(), positions.end(), Finite);
     for (size_t f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {
             const DWORD g = adjacency[f * 3 + k];
@@ -226,7 +227,7 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
                         d = indices[static_cast<size_t>(g) * 3 + (back + 1) % 3];
             // Neighbours wound alike that share both vertex records (most of them) join nothing:
             // of finite positions the distances below are 0 against at least 0.
-            if (a == d && b == c && Finite(positions[a]) && Finite(positions[b])) continue;
+            if (a == d && b == c && (allFinite || (Finite(positions[a]) && Finite(positions[b])))) continue;
             // The shared edge runs the other way in a consistently wound neighbour.
             if (distance(a, d) + distance(b, c) <= distance(a, c) + distance(b, d)) {
                 unite(a, d), unite(b, c);

@@ -155,6 +155,33 @@ TEST_F(Models, SectionsStayWithinTheSixteenBitLimits) {
     }
 }
 
+// A model large enough that its part boxes are measured section by section on several threads:
+// every part's box is still the box of its own triangles, whichever section holds them.
+TEST_F(Models, PartBoxesOfALargeModelAreThoseOfTheirTriangles) {
+    const uint32_t n = 140000;
+    const std::vector<ShortVertex> vertices = Helix(n);
+    const std::vector<uint32_t> triangles = StripTriangles(n, n);
+    const std::vector<uint32_t> starts = {0, 1000, 50000, 50001, 100000, n};
+    std::vector<ModelPartEntry> parts;
+    for (size_t p = 0; p + 1 < starts.size(); ++p)
+        parts.push_back(Part(starts[p], starts[p + 1] - starts[p]));
+    HRESULT hr = E_FAIL;
+    ModelPtr model(BuildModel(vertices, triangles, parts, &hr));
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_GT(model->SectionCount(), 2u);
+    ASSERT_EQ(model->PartCount(), 5);
+    for (size_t p = 0; p < parts.size(); ++p) {
+        D3DXVECTOR3 mn(1e10f, 1e10f, 1e10f), mx(-1e10f, -1e10f, -1e10f);
+        for (size_t i = 3 * size_t{starts[p]}; i < 3 * size_t{starts[p + 1]}; ++i) {
+            const D3DXVECTOR3& v = vertices[triangles[i]].position;
+            mn = {std::min(mn.x, v.x), std::min(mn.y, v.y), std::min(mn.z, v.z)};
+            mx = {std::max(mx.x, v.x), std::max(mx.y, v.y), std::max(mx.z, v.z)};
+        }
+        EXPECT_EQ(model->parts[p].restMin, mn) << p;
+        EXPECT_EQ(model->parts[p].restMax, mx) << p;
+    }
+}
+
 TEST_F(Models, SmallerLimitsGiveSmallerSectionsAndPartsKeepTheirMaterial) {
     Material_* red = new Material_(1, 0, 0, 1, 0);
     const std::vector<ShortVertex> vertices = Helix(1000);
