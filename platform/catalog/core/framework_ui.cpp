@@ -1,6 +1,7 @@
 #include "platform/catalog/core/framework_ui.h"
 
 #include "platform/catalog/api/application.h"
+#include "platform/catalog/api/script_manager.h"
 #include "platform/catalog/config/config_store.h"
 #include "platform/catalog/config/menu_definition.h"
 #include "platform/catalog/config/resource_texts.h"
@@ -12,6 +13,7 @@
 #include "platform/win32/locale.h"
 #include "platform/win32/threads.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -411,9 +413,54 @@ protected:
     }
 };
 
-class ScriptManager final : public ScriptObject {
+class ScriptManager final : public ScriptObjectT<Object<mzIDispatch, mzScriptMgrExtI>> {
 public:
-    ScriptManager() : ScriptObject("scriptmanager") {}
+    ScriptManager() : ScriptObjectT("scriptmanager") {}
+
+    mzStatus reserved1() override { return mzStatusFailed; }
+    mzStatus reserved2() override { return mzStatusFailed; }
+    mzStatus reserved3() override { return mzStatusFailed; }
+    mzStatus reserved4() override { return mzStatusFailed; }
+    mzStatus reserved5() override { return mzStatusFailed; }
+    mzStatus reserved6() override { return mzStatusFailed; }
+    mzStatus reserved7() override { return mzStatusFailed; }
+    mzStatus reserved8() override { return mzStatusFailed; }
+    mzStatus reserved9() override { return mzStatusFailed; }
+    mzStatus reserved10() override { return mzStatusFailed; }
+    mzStatus reserved11() override { return mzStatusFailed; }
+    mzStatus reserved12() override { return mzStatusFailed; }
+    mzStatus reserved13() override { return mzStatusFailed; }
+    mzStatus reserved14() override { return mzStatusFailed; }
+    mzStatus reserved15() override { return mzStatusFailed; }
+    mzStatus reserved16() override { return mzStatusFailed; }
+    mzStatus reserved17() override { return mzStatusFailed; }
+    mzStatus reserved18() override { return mzStatusFailed; }
+    mzStatus reserved19() override { return mzStatusFailed; }
+    // The package is a module of the installation's script folder, loaded as Modules:Load loads
+    // one (under its own name) and at most once per session: a package already loaded under
+    // another name is not run again. A package the installation lacks loads nothing; the root
+    // then goes on without it, as it does without a script manager.
+    mzStatus loadPackage(void*, const mzComStringC& package, const mzComStringC&, mzComPtrT<mzIUnknown>&,
+                         mzComPtrT<mzIUnknown>&) override {
+        const std::u16string name = UnitsOf(package);
+        if (name.empty()) return mzStatusFailed;
+        ScriptValue result;
+        std::u16string error;
+        const mzStatus status =
+            RunScript(kScriptLoad, name, {ScriptValue::Text(name)}, nullptr, result, error);
+        int64_t answer = 0;
+        if (status != mzStatusOk || !result.toInt(answer) || answer == 0) return mzStatusFailed;
+        {
+            std::lock_guard lock(g_mutex);
+            LoadedModules().insert(name);
+        }
+        // With its package the framework's scripting is complete: it makes script objects of the
+        // meta tree's documents of every kind the plug-in builds (a test's framework knows only the
+        // kinds the test names, until a root hands a package over).
+        for (const char* kind : {"PART", "ASSEMBLY", "FIGURE", "DRAWING", "CHECKINOUT", "PDOC", "MESHPART"})
+            AddMetaObjectClass(kind);
+        return mzStatusOk;
+    }
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
@@ -431,8 +478,16 @@ public:
     ProcessObject() : ScriptObject("process") {}
 
 protected:
-    mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
-                  std::u16string&) override {
+    mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
+                  std::u16string& error) override {
+        // A variable of the process's environment (the installation's folders): its text, nothing
+        // for a variable that is not set.
+        if (member == "environment") {
+            if (args.size() != 1 || args[0].kind != kVariantString) return WrongArguments(error);
+            if (const char* value = std::getenv(U8(args[0].text).c_str()))
+                result = ScriptValue::Text(U16(value));
+            return mzStatusOk;
+        }
         if (member != "currentpid") return NotMember();
         result = ScriptValue::Int(static_cast<int64_t>(::GetCurrentProcessId()));
         return mzStatusOk;

@@ -179,6 +179,14 @@ std::set<std::u16string>& RunModules() {
     return *modules;
 }
 
+// The files run, by their source: one file loaded under two names (a package a root handed over
+// and a script loads again under its own name) runs once, since running it again would register
+// its classes anew and lose what their objects keep.
+std::set<std::u16string>& RunSources() {
+    static auto* sources = new std::set<std::u16string>;
+    return *sources;
+}
+
 ScriptOutcome Raised(const mzComPtrT<mzIException>& exception) {
     ScriptOutcome out;
     out.kind = ScriptOutcome::Kind::raised;
@@ -235,7 +243,7 @@ ScriptOutcome LoadModule(script::Session& session, std::u16string_view source,
         args.empty() || args[0].kind != kVariantString ? std::u16string(source) : args[0].text;
     {
         std::lock_guard lock(g_mutex);
-        if (RunModules().contains(module)) {
+        if (RunModules().contains(module) || RunSources().contains(std::u16string(source))) {
             Journal("script load " + U8(source) + " already");
             ScriptOutcome out;
             out.kind = ScriptOutcome::Kind::answered;
@@ -257,6 +265,7 @@ ScriptOutcome LoadModule(script::Session& session, std::u16string_view source,
     if (out.kind == ScriptOutcome::Kind::answered) {
         std::lock_guard lock(g_mutex);
         RunModules().insert(module);
+        RunSources().insert(std::u16string(source));
         out.value = ScriptValue::Int(1);
     }
     return out;
@@ -385,6 +394,7 @@ void ResetScriptHost() {
         Rows().clear();
         ModalAnswers().clear();
         RunModules().clear();
+        RunSources().clear();
     }
     std::shared_ptr<script::Session> old;
     {

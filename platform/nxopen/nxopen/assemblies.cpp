@@ -7,6 +7,7 @@
 #include "platform/nxopen/nxopen/wrap.h"
 
 #include <cctype>
+#include <cmath>
 
 namespace NXOpen {
 
@@ -124,9 +125,15 @@ Component* ComponentAssembly::AddComponent(BasePart* part, const NXString& refse
     if (stored.empty()) stored = Get(part->Tag()).As<PartData>().name;
     for (char& c : stored)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const tag_t occ =
-        nxopen::model::AddComponent(part_, part->Tag(), stored, refset.str(), {base.X, base.Y, base.Z},
-                                    Rows(orientation), layer, nullptr);
+    // An orientation that spans no frame (an axis of no length, X along Y) places nothing: it would
+    // flatten the component, and no transform of the view or of a query can be made of it.
+    const Matrix3 rows = Rows(orientation);
+    const double det = rows[0] * (rows[4] * rows[8] - rows[5] * rows[7]) -
+                       rows[1] * (rows[3] * rows[8] - rows[5] * rows[6]) +
+                       rows[2] * (rows[3] * rows[7] - rows[4] * rows[6]);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-9) Throw(core::kErrBadArgument);
+    const tag_t occ = nxopen::model::AddComponent(part_, part->Tag(), stored, refset.str(),
+                                                  {base.X, base.Y, base.Z}, rows, layer, nullptr);
     if (occ == kNullTag) Throw(core::kErrBadArgument); // a part cannot contain itself
     if (status) *status = nxopen::cxx::Keep(new PartLoadStatus);
     return As<Component>(occ);

@@ -1,5 +1,6 @@
 // The scripting root: identifier, descriptor, method table, its own operations and the conversion
 // of script objects.
+#include "platform/catalog/api/script_manager.h"
 #include "plugin/proxy/bindings/attribute_utils.h"
 #include "plugin/proxy/bindings/constant_factory.h"
 #include "plugin/proxy/bindings/dialog_forwarding.h"
@@ -13,36 +14,6 @@
 namespace TviaCadProxies {
 
 namespace {
-
-// The framework script manager's extension; the plug-in uses only its package load, the twentieth
-// operation after those of mzIUnknown.
-struct mzScriptMgrExtI : mzIUnknown {
-    MZ_INTERFACE_ID(mzScriptMgrExtI)
-    virtual mzStatus reserved1() = 0;
-    virtual mzStatus reserved2() = 0;
-    virtual mzStatus reserved3() = 0;
-    virtual mzStatus reserved4() = 0;
-    virtual mzStatus reserved5() = 0;
-    virtual mzStatus reserved6() = 0;
-    virtual mzStatus reserved7() = 0;
-    virtual mzStatus reserved8() = 0;
-    virtual mzStatus reserved9() = 0;
-    virtual mzStatus reserved10() = 0;
-    virtual mzStatus reserved11() = 0;
-    virtual mzStatus reserved12() = 0;
-    virtual mzStatus reserved13() = 0;
-    virtual mzStatus reserved14() = 0;
-    virtual mzStatus reserved15() = 0;
-    virtual mzStatus reserved16() = 0;
-    virtual mzStatus reserved17() = 0;
-    virtual mzStatus reserved18() = 0;
-    virtual mzStatus reserved19() = 0;
-    virtual mzStatus loadPackage(void* context, const mzComStringC& package, const mzComStringC& options,
-                                 mzComPtrT<mzIUnknown>& first, mzComPtrT<mzIUnknown>& second) = 0;
-
-protected:
-    ~mzScriptMgrExtI() = default;
-};
 
 // Taken by the first root of the module, whether or not the hand-over then succeeds, so the package
 // is handed over at most once even when roots are made on several threads at the same time.

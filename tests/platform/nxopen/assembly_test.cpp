@@ -92,6 +92,34 @@ TEST_F(Assembly, TransformsComposeInNXsOrderDownTheTree) {
     EXPECT_THROW(leaf->ComponentAssembly()->AddComponent(top, "", "LOOP", {}, {}, -1, nullptr), NXException);
 }
 
+// An orientation that spans no frame is refused before anything is added (the add-component
+// dialog hands over whatever axes a person typed); a turned frame is taken.
+TEST_F(Assembly, AnOrientationThatSpansNoFrameAddsNoComponent) {
+    Part* leaf = nxtest::NewPart("leaf");
+    nxtest::Block(leaf, 0, 0, 0, 10, 10, 10);
+    Part* top = nxtest::NewPart("top");
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        Matrix3x3 axes;
+    } refused[] = {
+        {"X along Y (Z = X x Y of no length)", {0, 1, 0, 0, 1, 0, 0, 0, 0}},
+        {"X of no length", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"not a number", {nan, 0, 0, 0, 1, 0, 0, 0, 1}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(top->ComponentAssembly()->AddComponent(leaf, "", "LEAF", {1, 2, 3}, c.axes, -1, nullptr),
+                     NXException);
+    }
+    EXPECT_EQ(top->ComponentAssembly()->RootComponent(), nullptr) << "nothing was added";
+    Assemblies::Component* turned = top->ComponentAssembly()->AddComponent(
+        leaf, "", "LEAF", {1, 2, 3}, Matrix3x3{0, 1, 0, -1, 0, 0, 0, 0, 1}, -1, nullptr);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(top->ComponentAssembly()->RootComponent()->GetChildren().size(), 1u);
+}
+
 TEST_F(Assembly, InstancesComponentDataWorkOccurrenceAndReferenceSets) {
     Part* pin = nxtest::NewPart("pin");
     Body* b = nxtest::Cylinder(pin, 0, 0, 0, 4, 20)->GetBodies().front();

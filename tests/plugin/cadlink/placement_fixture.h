@@ -80,6 +80,20 @@ public:
         Invoke(dialog, "Open", {mzComVariantC(mzComPtrT<mzIDispatch>(root.get()))}).toInt(registered);
         EXPECT_EQ(registered, 13) << "the dialog's commands are known to the root's manager";
     }
+    // The place-manager dialog that the catalog opened on the plug-in's root when the started
+    // plug-in registered its CAD instance (the installation carries the catalog's package).
+    void AttachStartedDialog() {
+        root = TviaCadProxies::RIVU::OnlineScriptingRoot::Instance();
+        ASSERT_TRUE(root) << "the start-up made its root from the catalog's package";
+        const ProxyPtrT<TviaCadProxies::cadDialogC> placeManager =
+            root->GetDialogManager()->CreateDialog(mzComStringC("PlaceManager"));
+        ASSERT_TRUE(placeManager);
+        dialog = placeManager->getDispatch();
+        ASSERT_TRUE(dialog);
+        int32_t open = 0;
+        Invoke(dialog, "IsOpenOn", {mzComVariantC(mzComPtrT<mzIDispatch>(root.get()))}).toInt(open);
+        EXPECT_EQ(open, 1) << "the dialog's commands are known to the root's manager";
+    }
     ~PlaceDialogTest() override {
         nxPlacementManager::Teardown();
         if (dialog) Invoke(dialog, "Close", {});

@@ -79,14 +79,12 @@ TEST_F(PlacementManagerTest, StartUpConfiguresTheDialogOnceAndRegistersTheSixStr
 }
 
 TEST_F(PlacementManagerTest, ShutDownDuringAPlacementEndsItAndTheLaterTeardownCallsNothing) {
-    // The started plug-in, whose start-up found no scripting root yet, starts again once the
-    // catalog's dialog is there.
+    // The started plug-in: its start-up made the root from the catalog's package in the
+    // installation, the catalog opened its dialog on it, and the strategies were registered there.
     Start();
     ASSERT_TRUE(cadlink::started()) << nxopen::test::Listing();
     ASSERT_TRUE(nxPlacementManager::Instance()) << "the plug-in entry reached the manager";
-    nxPlacementManager::Teardown();
-    OpenDialog();
-    proxy->AfterSetUserApp();
+    AttachStartedDialog();
     EXPECT_EQ(CallsOf("RegisterPlacementStrategy").size(), 6u);
     const ProxyPtrT<nxPlacementManager> held = nxPlacementManager::Instance();
     nxopen::ui::S().locked = true;

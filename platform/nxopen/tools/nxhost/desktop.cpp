@@ -1268,10 +1268,19 @@ INT_PTR CALLBACK BlockProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
                 BlockChanged(d, *run, GetDlgCtrlID(focus));
             NXOpen::BlockStyler::BlockDialog& dialog = *run->dialog;
             int answer = 0;
-            if (id == IDOK && dialog.ok_)
-                answer = dialog.ok_();
-            else if (dialog.apply_)
-                answer = dialog.apply_();
+            // A handler that raises is NX's to report: the person reads why, and the dialog stays.
+            try {
+                if (id == IDOK && dialog.ok_)
+                    answer = dialog.ok_();
+                else if (dialog.apply_)
+                    answer = dialog.apply_();
+            } catch (const std::exception& e) { // NX's exceptions among them
+                MessageBoxA(d, e.what(), "Block Styler", MB_OK | MB_ICONERROR);
+                answer = 1;
+            } catch (...) {
+                MessageBoxA(d, "The dialog's handler failed.", "Block Styler", MB_OK | MB_ICONERROR);
+                answer = 1;
+            }
             Refresh();
             if (id == IDOK && answer == 0) EndDialog(d, NXOpen::BlockStyler::BlockDialog::DialogResponseOk);
             return TRUE;

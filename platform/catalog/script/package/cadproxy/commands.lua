@@ -182,6 +182,15 @@ local function CheckName(method, name)
     end
 end
 
+-- A catalog command for the root: a new command whose run is the catalog's.
+local function CatalogCommand(root, name)
+    local run = shared.CatalogCommands[name]
+    if run == nil then return nil end
+    local command = NewCommand(name)
+    command:AddObserver(Dispatch{Execute = function(observer, self) return run(root, self) end})
+    return command
+end
+
 Class("iface.cadcommandmanager", {
     RegisterCommand = function(self, root, command)
         CheckRoot("RegisterCommand", root)
@@ -211,14 +220,15 @@ Class("iface.cadcommandmanager", {
         CheckRoot("HasCommand", root)
         CheckName("HasCommand", name)
         local registry = RegistryOf(root, false)
-        return registry ~= nil and registry.byName[name] ~= nil
+        return (registry ~= nil and registry.byName[name] ~= nil) or shared.CatalogCommands[name] ~= nil
     end,
     GetCommand = function(self, root, name)
         CheckRoot("GetCommand", root)
         CheckName("GetCommand", name)
         local registry = RegistryOf(root, false)
-        if registry == nil then return nil end
-        return registry.byName[name]
+        local command = registry ~= nil and registry.byName[name] or nil
+        if command == nil then return CatalogCommand(root, name) end
+        return command
     end,
     GetRegisteredCommandNames = function(self, ...)
         -- nil is a root of its own; leaving the root out is a mistake.

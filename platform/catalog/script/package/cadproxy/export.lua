@@ -120,3 +120,36 @@ Class("iface.cadexportmanager", {
         return 1
     end,
 })
+
+-- The CAD instance meets the catalog: its plug-in runs "RegisterCadInstance" once its scripting
+-- root is registered and before it makes its placement manager, "UnregisterCadInstance" as it shuts
+-- down. The catalog keeps the instance with its export manager and, where the installation carries
+-- the catalog's place-manager dialog (package.cadproxy.placemanager), opens that dialog on the root,
+-- so the strategies the placement manager registers next reach it; going, the instance takes its
+-- strategies along.
+local function PlaceManagerDialog(load)
+    if load and CreateObject("vuredoru.scriptmanager").Modules:Load("package.cadproxy.placemanager",
+                                                                    "placemanager") == 0 then
+        return nil
+    end
+    local ok, dialog = pcall(CreateObject, "iface.cadplacemanagerdialog")
+    if ok then return dialog end
+    return nil
+end
+
+shared.CatalogCommands.RegisterCadInstance = function(root, command)
+    ExportOf(root).registered = root
+    local dialog = PlaceManagerDialog(true)
+    if dialog ~= nil and dialog:IsOpenOn(root) == 0 then dialog:Open(root) end
+    return 1
+end
+
+shared.CatalogCommands.UnregisterCadInstance = function(root, command)
+    ExportOf(root).registered = nil
+    local dialog = PlaceManagerDialog(false)
+    if dialog ~= nil and dialog:IsOpenOn(root) ~= 0 then
+        dialog:ForgetStrategies()
+        dialog:Close()
+    end
+    return 1
+end

@@ -159,6 +159,17 @@ function Dialog:Open(root)
     return registered
 end
 
+-- 1 while the dialog's commands are registered with the root.
+function Dialog:IsOpenOn(root)
+    return (self.root ~= nil and self.root == root) and 1 or 0
+end
+
+-- The strategies of a CAD instance that goes.
+function Dialog:ForgetStrategies()
+    self.strategies = {}
+    return 1
+end
+
 function Dialog:Close()
     if self.root == nil then return 0 end
     local manager = self.root:GetCommandManager()

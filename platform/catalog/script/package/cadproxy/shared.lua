@@ -34,4 +34,9 @@ end
 -- One key of several texts.
 local function Key(...) return table.concat({...}, "\n") end
 
-return {Class = Class, CallLogLimit = CallLogLimit, Trim = Trim, Remember = Remember, Names = Names, Key = Key}
+-- The catalog's own commands by name, answered for every scripting root that registered none of
+-- the name (commands.lua); export.lua adds those of the CAD instance.
+local CatalogCommands = {}
+
+return {Class = Class, CallLogLimit = CallLogLimit, Trim = Trim, Remember = Remember, Names = Names, Key = Key,
+        CatalogCommands = CatalogCommands}

@@ -31,14 +31,39 @@ function measure()
   return true
 end
 
--- Open and Place are the catalog's own dialogs (its part browser and its placement dialog),
--- which this installation does not carry: the entry says so instead of answering in silence.
+-- Open is the catalog's part browser, which this installation does not carry: the entry says so
+-- instead of answering in silence.
 function openCatalog()
   show('Open', 'The part catalog is not installed: there is no catalog to open.')
   return true
 end
 
+-- Place: the catalog's placement of its one part (catalog/bolt.trv3 of the installation), as its
+-- placement dialog starts it: the part is built into NX (LoadTRV3, into the user's folder), the
+-- place-manager dialog is given the placed document, and its manual strategy, which the plug-in
+-- registered at start-up, hands the part to NX's add-component dialog. What the strategy reports as
+-- an error is shown.
 function placePart()
-  show('Place', 'The placement dialog of the part catalog is not installed: there is no catalog part to place.')
+  local setup = CreateObject('vuredoru.process'):Environment('VELTRA_SETUP')
+  -- The plug-in's scripting root, which it registers at start-up when the catalog's package is
+  -- installed; GetObject raises for a name nobody registered.
+  local found, root = pcall(GetObject, 'iface.rivu')
+  if setup == nil or not found or root == nil then
+    show('Place', 'The CAD system is not connected to the catalog.')
+    return true
+  end
+  local load = root:GetCommandManager():GetCommand(root, 'LoadTRV3')
+  load:SetParameter('FileName', setup .. '/catalog/bolt.trv3')
+  load:Execute()
+  local dialog = CreateObject('iface.cadassistdlgmgr'):CreateDialog('PlaceManager')
+  for _, key in ipairs({'MetaDocument', 'CadDocument', 'CadDocumentFileName', 'CadModelDefinitionName',
+                        'CadModelRepresentationName'}) do
+    dialog:SetPlacedDocument(key, load:GetResult(key))
+  end
+  local placement = CreateObject('vuredoru.placement')
+  placement:SetName('bolt')
+  placement:SetType('Manual')
+  local errors = dialog:Place(placement, 'Manual')
+  if errors ~= nil and errors ~= '' then show('Place', errors) end
   return true
 end
