@@ -12,13 +12,15 @@ docs/layers.md, the targets and their direct links from the graph CMake writes
   its line does not name (or names without it), a source outside the library's folders, a file
   of the system in no library's folder, an exception that is no longer needed;
 - the libraries of one top-level folder do not sit on consecutive lines of the order, so that the
-  folders, read in the order of their first line, would not show the layers;
+  folders, read in the order of their first line, would not show the layers; the same for the
+  subfolders of the folders in LAYERED_SUBFOLDERS (plugin/, whose subfolders are its layers);
 - the Layout of README.md (one line per folder, a folder's subfolders indented under it) leaves a
   folder of the table out, names one that does not exist, or does not list the top-level folders,
   and each one's subfolders, in the order of their first line.
 
-It also prints the count of upward folder arrows: pairs of top-level folders where a library of
-one links or includes a library of a folder that comes later in the order.
+It also prints the count of upward folder arrows: pairs of top-level folders (or of subfolders
+of one folder in LAYERED_SUBFOLDERS) where a library of one links or includes a library of a
+folder that comes later in the order.
 
 Targets defined under tests/, fuzz/ and bench/ stand outside the order: they may include what
 they link. A header there belongs to the target that compiles the source of the same name, else
@@ -32,6 +34,8 @@ import re
 import sys
 
 OUTSIDE_THE_ORDER = ("tests", "fuzz", "bench")
+# Top-level folders whose subfolders hold one layer each, like the top-level folders themselves.
+LAYERED_SUBFOLDERS = ("plugin",)
 CXX_FILES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CODE = re.compile(r"`([^`]+)`")
@@ -323,23 +327,36 @@ def main():
         if (source, header) not in used_exceptions:
             errors.append(f"{doc_name}:{line}: the exception {source} -> {header} is no longer needed; remove it")
 
-    # A top-level folder holds one layer: its libraries sit on consecutive lines of the order.
-    def top_folder(name):
+    # A top-level folder holds one layer: its libraries sit on consecutive lines of the order; so
+    # does each subfolder of a folder in LAYERED_SUBFOLDERS.
+    def folder_path(name):
         row = by_name[name]
-        path = row.folders[0] if row.folders else (rel(targets[name]["dir"]) if name in targets else "")
-        return path.split("/")[0] or None
+        return row.folders[0] if row.folders else (rel(targets[name]["dir"]) if name in targets else "")
+
+    def top_folder(name):
+        return folder_path(name).split("/")[0] or None
+
+    def subfolder(name):
+        parts = folder_path(name).split("/")
+        return "/".join(parts[:2]) if parts[0] in LAYERED_SUBFOLDERS else None
+
+    def consecutive(folder_of):
+        folder_rank, previous = {}, None
+        for row in rows:
+            folder = folder_of[row.name]
+            if folder is None:
+                continue
+            if folder in folder_rank and folder != previous:
+                errors.append(f"{doc_name}:{row.line}: {row.name} of {folder}/ sits after libraries of "
+                              f"{previous}/: the libraries of a folder sit on consecutive lines")
+            folder_rank.setdefault(folder, len(folder_rank))
+            previous = folder
+        return folder_rank
 
     folder_of = {row.name: top_folder(row.name) for row in rows}
-    folder_rank, previous = {}, None
-    for row in rows:
-        folder = folder_of[row.name]
-        if folder is None:
-            continue
-        if folder in folder_rank and folder != previous:
-            errors.append(f"{doc_name}:{row.line}: {row.name} of {folder}/ sits after libraries of {previous}/: "
-                          f"the libraries of a folder sit on consecutive lines")
-        folder_rank.setdefault(folder, len(folder_rank))
-        previous = folder
+    folder_rank = consecutive(folder_of)
+    subfolder_of = {row.name: subfolder(row.name) for row in rows}
+    subfolder_ranks = consecutive(subfolder_of)
 
     # The README's Layout: one line per folder, the top-level folders in the order of their first
     # line, each folder's subfolders under it in the order of theirs.
@@ -383,8 +400,11 @@ def main():
     for component in tarjan(graph):
         errors.append("these libraries depend on each other: " + ", ".join(component))
 
-    upward = {(folder_of[a], folder_of[b]) for a, others in graph.items() for b in others
-              if folder_of.get(a) and folder_of.get(b) and folder_rank[folder_of[b]] > folder_rank[folder_of[a]]}
+    def upward_arrows(folder_of, folder_rank):
+        return {(folder_of[a], folder_of[b]) for a, others in graph.items() for b in others
+                if folder_of.get(a) and folder_of.get(b) and folder_rank[folder_of[b]] > folder_rank[folder_of[a]]}
+
+    upward = upward_arrows(folder_of, folder_rank) | upward_arrows(subfolder_of, subfolder_ranks)
     for a, b in sorted(upward):
         print(f"layers: upward folder arrow {a}/ -> {b}/")
     arrows = f"{len(upward)} upward folder arrow(s)"
