@@ -5,9 +5,9 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "plugin/cdlklib/ugpart.h"
 #include "plugin/geomcore/build3d/build3d.h"
 #include "plugin/geomcore/build3d/buildannotations.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
 
 #include "bench/catalog_installation.h"
 #include "bench/meta_bench.h"

@@ -1,3 +1,3 @@
-wq5_bench(bench_invoke_by_name SOURCES "${CMAKE_CURRENT_LIST_DIR}/invoke_by_name.cpp" DEPS plugin_TviaCore TviaCadXchg_base plugin_meta_common)
+wq5_bench(bench_invoke_by_name SOURCES "${CMAKE_CURRENT_LIST_DIR}/invoke_by_name.cpp" DEPS plugin_TviaCore plugin_TviaCadComm_base plugin_TviaMetaApi_common)
 add_dependencies(bench_invoke_by_name platform_catalog_core)
 target_compile_definitions(bench_invoke_by_name PRIVATE WQ5_BENCH_CORE_MODULE="$<TARGET_FILE:platform_catalog_core>")

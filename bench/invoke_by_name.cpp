@@ -6,12 +6,12 @@
 #include "bench/catalog_installation.h"
 #include "platform/catalog/core/control.h"
 #include "platform/win32/modules.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCore/loader/proxyobj.h"
 #include "plugin/TviaCore/mzcomengine.h"
 #include "plugin/TviaCore/mzsync.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
-#include "plugin/cdlklib/ugcomponents.h"
+#include "plugin/geomcore/cdlklib/ugcomponents.h"
 
 #include <benchmark/benchmark.h>
 

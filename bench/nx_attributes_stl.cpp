@@ -13,8 +13,8 @@
 #include "platform/nxopen/uf_facet.h"
 #include "platform/nxopen/uf_obj.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/cdlklib/ugattributes.h"
-#include "plugin/cdlklib/ugstl.h"
+#include "plugin/geomcore/cdlklib/ugattributes.h"
+#include "plugin/geomcore/cdlklib/ugstl.h"
 
 #include <benchmark/benchmark.h>
 

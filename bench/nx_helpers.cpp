@@ -10,9 +10,9 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_obj.h"
-#include "plugin/cdlklib/ugpart.h"
-#include "plugin/cdlklib/ugsearch.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugsearch.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
-#include "plugin/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/cdlklib/uggeomtools.h"
 #include "plugin/meta/auxiliary/creaopts.h"
 
 #include <benchmark/benchmark.h>

@@ -6,9 +6,9 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/parametric/buildnxparam.h"
-#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/pdoc_writer.h"
 #include "tests/support/run_folder.h"
 

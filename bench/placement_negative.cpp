@@ -8,7 +8,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_assem.h"
 #include "plugin/TviaCadXchg/TviaCadXchgPlacementManager.h"
-#include "plugin/cdlklib/ugnegative.h"
+#include "plugin/geomcore/cdlklib/ugnegative.h"
 #include "plugin/meta/m3d/part.h"
 #include "tests/platform/nxopen/fixture.h"
 

@@ -7,7 +7,7 @@
 #include "platform/nxopen/testing.h"
 #include "plugin/TviaCadComm/TviaCadComm.h"
 #include "plugin/TviaCadComm/TviaCadCommVBS.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaMetaApi/metaread/metaobject.h"
 #include "plugin/cadlink/myAppProxy.h"
 #include "plugin/cadlink/nxplacementmanager.h"

@@ -6,10 +6,10 @@
 #include "bench/catalog_installation.h"
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/script/lua_session.h"
+#include "plugin/TviaCadXchg/bindings/forwarding.h"
+#include "plugin/TviaCadXchg/bindings/geometry_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/thunks.h"
 #include "plugin/TviaCore/mzcomengine.h"
-#include "plugin/proxy/bindings/forwarding.h"
-#include "plugin/proxy/bindings/geometry_forwarding.h"
-#include "plugin/proxy/bindings/thunks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,14 +7,14 @@
 #include "bench/catalog_installation.h"
 #include "plugin/TviaCadComm/TviaCadComm.h"
 #include "plugin/TviaCadComm/TviaCadCommVBS.h"
+#include "plugin/TviaCadXchg/bindings/attribute_utils.h"
+#include "plugin/TviaCadXchg/bindings/command_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/constant_factory.h"
+#include "plugin/TviaCadXchg/bindings/dialog_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/factory_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/selection_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/service_forwarding.h"
 #include "plugin/TviaCore/mzcombase.h"
-#include "plugin/proxy/bindings/attribute_utils.h"
-#include "plugin/proxy/bindings/command_forwarding.h"
-#include "plugin/proxy/bindings/constant_factory.h"
-#include "plugin/proxy/bindings/dialog_forwarding.h"
-#include "plugin/proxy/bindings/factory_forwarding.h"
-#include "plugin/proxy/bindings/selection_forwarding.h"
-#include "plugin/proxy/bindings/service_forwarding.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,2 +1,2 @@
 wq5_fuzz(fuzz_feature_patterns SOURCES "${CMAKE_CURRENT_LIST_DIR}/feature_patterns.cpp"
-  DEPS plugin_geomcore_build3d plugin_geomcore plugin_proxy_bindings plugin_meta platform_catalog_metatree platform_nxopen)
+  DEPS plugin_geomcore_build3d plugin_geomcore plugin_TviaCadXchg_bindings plugin_meta platform_catalog_metatree platform_nxopen)

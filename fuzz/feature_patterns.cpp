@@ -7,12 +7,12 @@
 // double), then the base point's two doubles and any number of (x, y) doubles.
 #include "fuzz/meta_fuzz.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
 #include "plugin/geomcore/build3d/build3d.h"
 #include "plugin/geomcore/buildfeatures3d/pattern3d.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/meta/features/pattern.h"
-#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/run_folder.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 // never with anything else. The document's pool folder is the run's own, whatever it names.
 #include "fuzz/meta_fuzz.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/parametric/buildnxparam.h"
-#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/run_folder.h"
 
 #include <unistd.h>

@@ -1,2 +1,2 @@
 wq5_fuzz(fuzz_part_build SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/part_build.cpp"
-  DEPS plugin_geomcore_build3d plugin_geomcore plugin_proxy_bindings plugin_meta platform_catalog_metatree platform_nxopen)
+  DEPS plugin_geomcore_build3d plugin_geomcore plugin_TviaCadXchg_bindings plugin_meta platform_catalog_metatree platform_nxopen)

@@ -5,9 +5,9 @@
 // made in a folder of the run's own, whatever its settings name.
 #include "fuzz/meta_fuzz.h"
 #include "platform/nxopen/testing.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/geomcore/build3d/build3d.h"
 #include "plugin/geomcore/helpers.h"
-#include "plugin/proxy/bindings/cadException.h"
 #include "tests/support/run_folder.h"
 
 #include <unistd.h>

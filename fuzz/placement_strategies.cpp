@@ -22,11 +22,11 @@
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ui.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaMetaApi/metaread/metaobject.h"
 #include "plugin/cadlink/nxplacementmanager.h"
 #include "plugin/cadlink/placementSelection.h"
-#include "plugin/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/cdlklib/uggeomtools.h"
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/plugin/cadlink/placement_record.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/user32/user32.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCore/loader/static_registrations.h"
 #include "plugin/TviaCore/mzcomengine.h"
 #include "plugin/TviaCore/trace.h"

@@ -1,7 +1,7 @@
 #include "plugin/TviaCadXchg/TviaCadXchgMeasure.h"
 
 #include "plugin/TviaCadComm/TviaCadComm.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCore/loader/proxy_factory.h"
 #include "plugin/TviaCore/trace.h"
 

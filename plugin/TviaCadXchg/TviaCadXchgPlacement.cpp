@@ -1,7 +1,7 @@
 #include "plugin/TviaCadXchg/TviaCadXchgPlacement.h"
 
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
 #include "plugin/TviaCore/trace.h"
 
 namespace TviaCadXchg {

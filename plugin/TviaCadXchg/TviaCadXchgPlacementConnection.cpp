@@ -1,6 +1,6 @@
 #include "plugin/TviaCadXchg/TviaCadXchgPlacementConnection.h"
 
-#include "plugin/TviaCadXchg/base/TviaCadXchgConvert.h"
+#include "plugin/TviaCadComm/base/TviaCadXchgConvert.h"
 
 namespace TviaCadXchg {
 

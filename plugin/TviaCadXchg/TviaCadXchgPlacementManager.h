@@ -7,9 +7,9 @@
 #pragma once
 
 #include "plugin/TviaCadXchg/TviaCadXchgPlacementStrategy.h"
+#include "plugin/TviaCadXchg/bindings/TviaCadProxiesCPP.h"
 #include "plugin/TviaCore/loader/proxy_ptr.h"
-#include "plugin/meta/common/pagemem.h"
-#include "plugin/proxy/bindings/TviaCadProxiesCPP.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 
 // The model views (plugin/meta/m3d/document.h, plugin/meta/auxiliary/shelldoc.h) are only named here, so
 // that users of the variant service's native value types can include this header too.

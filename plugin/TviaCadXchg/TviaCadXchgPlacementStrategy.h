@@ -5,9 +5,9 @@
 #pragma once
 
 #include "plugin/TviaCadXchg/TviaCadXchgPlacement.h"
+#include "plugin/TviaCadXchg/bindings/TviaCadProxiesCPP.h"
 #include "plugin/TviaCore/loader/proxyobj.h"
-#include "plugin/meta/common/pagemem.h"
-#include "plugin/proxy/bindings/TviaCadProxiesCPP.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 
 namespace TviaCadXchg {
 

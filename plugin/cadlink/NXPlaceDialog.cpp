@@ -7,8 +7,8 @@
 #include "plugin/TviaCadComm/TviaCadComm.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCore/TviaCadSystem/TviaCadSystem.h"
-#include "plugin/cdlklib/ugcomponents.h"
-#include "plugin/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugcomponents.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/helpers.h"
 

@@ -7,7 +7,7 @@
 #include "plugin/TviaCadXchg/TviaCadXchgPlacementManager.h"
 #include "plugin/TviaCore/trace.h"
 #include "plugin/cadlink/NXPlaceDialog.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/resources/module_resources.h"
 

@@ -6,7 +6,7 @@
 #include "platform/nxopen/nxopen/ui.h"
 #include "plugin/TviaCore/mzcompath.h"
 #include "plugin/TviaCore/mzcomstring.h"
-#include "plugin/meta/common/vectors.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 #include "plugin/cadlink/myAppProxy.h"
 #include "plugin/cadlink/processmenu/processmenu.h"
 #include "plugin/cadlink/seams.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/resources/module_resources.h"
 

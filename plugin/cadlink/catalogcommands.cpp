@@ -15,9 +15,9 @@
 #include "plugin/cadlink/commandsupport.h"
 #include "plugin/cadlink/myAppProxy.h"
 #include "plugin/cadlink/seams.h"
-#include "plugin/cdlklib/ugtools.h"
 #include "plugin/geomcore/build2d/build2d.h"
 #include "plugin/geomcore/build3d/build3d.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/meta/m2d/document.h"
 

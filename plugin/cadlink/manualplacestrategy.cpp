@@ -2,7 +2,7 @@
 #include "plugin/cadlink/nativePlacement.h"
 #include "plugin/cadlink/nxplacementmanager.h"
 #include "plugin/cadlink/placementStrategies.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/meta/m3d/document.h"
 
 namespace PlacementStrategies {

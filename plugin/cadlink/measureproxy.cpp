@@ -10,8 +10,8 @@
 #include "plugin/TviaCore/trace.h"
 #include "plugin/cadlink/NXUItools.h"
 #include "plugin/cadlink/seams.h"
-#include "plugin/cdlklib/ugdistance.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugdistance.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 
 #include <algorithm>

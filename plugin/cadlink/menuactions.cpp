@@ -8,7 +8,7 @@
 #include "plugin/cadlink/NXUItools.h"
 #include "plugin/cadlink/cadlink.h"
 #include "plugin/cadlink/seams.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "plugin/cadlink/cadlink.h"
 #include "plugin/cadlink/pellikmasscalc/pellikmasscalc.h"
 #include "plugin/cadlink/seams.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 
 namespace {

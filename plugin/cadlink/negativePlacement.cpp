@@ -11,9 +11,9 @@
 #include "plugin/cadlink/nxplacementmanager.h"
 #include "plugin/cadlink/placementGuards.h"
 #include "plugin/cadlink/placementSelection.h"
-#include "plugin/cdlklib/ugnegative.h"
-#include "plugin/cdlklib/ugpart.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugnegative.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/meta/m3d/document.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 // becomes a target and a direction.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/cadlink/placementStrategies.h"
-#include "plugin/meta/common/vectors.h"
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 #include "plugin/TviaCore/trace.h"
 #include "plugin/cadlink/negativePlacement.h"
 #include "plugin/cadlink/placementSelection.h"
-#include "plugin/cdlklib/ugsearch.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugsearch.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 
 namespace PlacementStrategies {
 

@@ -7,7 +7,7 @@
 #include "plugin/TviaCadXchg/TviaCadXchgPlacementManager.h"
 #include "plugin/TviaCore/loader/proxy_ptr.h"
 #include "plugin/TviaCore/mzcomstring.h"
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 
 class nxPlacementManager final : public TviaCadXchg::cadPlacementManager2C {
 public:

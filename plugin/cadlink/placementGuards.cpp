@@ -4,7 +4,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/positioning.h"
 #include "platform/nxopen/uf_undo.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 
 #include <exception>
 #include <utility>

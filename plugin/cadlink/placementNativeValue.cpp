@@ -1,7 +1,7 @@
 // The connection-point matrix as the variant service's native value. Its own unit: that matrix
 // type and the model's matrix type share a name.
-#include "plugin/TviaCadXchg/base/TviaCadXchgConvert.h"
-#include "plugin/proxy/bindings/values.h"
+#include "plugin/TviaCadComm/base/TviaCadXchgConvert.h"
+#include "plugin/TviaCadXchg/bindings/values.h"
 
 namespace PlacementStrategies {
 

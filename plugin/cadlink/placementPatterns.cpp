@@ -11,8 +11,8 @@
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCore/trace.h"
 #include "plugin/cadlink/nxplacementmanager.h"
-#include "plugin/cdlklib/ugnames.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugnames.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 
 #include <algorithm>
 #include <map>

@@ -19,9 +19,9 @@
 #include "plugin/TviaCadXchg/TviaCadXchgPlacement.h"
 #include "plugin/cadlink/NXUItools.h"
 #include "plugin/cadlink/nxplacementmanager.h"
-#include "plugin/cdlklib/ugdistance.h"
-#include "plugin/cdlklib/uggeomtools.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugdistance.h"
+#include "plugin/geomcore/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/meta/m3d/matrix.h"
 
 #include <cmath>

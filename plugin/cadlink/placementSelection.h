@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/nxopen/nxopen/ui.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/cadlink/placementStrategies.h"
-#include "plugin/meta/common/vectors.h"
 
 #include <vector>
 

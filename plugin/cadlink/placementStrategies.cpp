@@ -10,7 +10,7 @@
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCore/trace.h"
 #include "plugin/cadlink/nxplacementmanager.h"
-#include "plugin/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/cdlklib/uggeomtools.h"
 
 namespace PlacementStrategies {
 

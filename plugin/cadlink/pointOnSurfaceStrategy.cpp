@@ -15,11 +15,11 @@
 #include "plugin/cadlink/placementPatterns.h"
 #include "plugin/cadlink/placementSelection.h"
 #include "plugin/cadlink/surfacePlacementRun.h"
-#include "plugin/cdlklib/ugconstraint.h"
-#include "plugin/cdlklib/uggeomtools.h"
-#include "plugin/cdlklib/ugnegative.h"
-#include "plugin/cdlklib/ugpart.h"
-#include "plugin/cdlklib/ugsearch.h"
+#include "plugin/geomcore/cdlklib/ugconstraint.h"
+#include "plugin/geomcore/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/cdlklib/ugnegative.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugsearch.h"
 
 #include <cctype>
 

@@ -7,7 +7,7 @@
 #include "plugin/TviaCore/mzcomobjects.h"
 #include "plugin/TviaCore/mzcomstring.h"
 #include "plugin/TviaCore/mzcomvariant.h"
-#include "plugin/meta/common/vectors.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 
 #include <functional>
 #include <map>

@@ -10,7 +10,7 @@
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCore/trace.h"
 #include "plugin/cadlink/commandsupport.h"
-#include "plugin/cdlklib/ugrefset.h"
+#include "plugin/geomcore/cdlklib/ugrefset.h"
 #include "plugin/geomcore/helpers.h"
 
 #include <cmath>

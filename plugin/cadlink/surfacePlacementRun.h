@@ -7,14 +7,14 @@
 #pragma once
 
 #include "platform/nxopen/uf.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/cadlink/NXUItools.h"
 #include "plugin/cadlink/nxplacementmanager.h"
 #include "plugin/cadlink/placementGuards.h"
 #include "plugin/cadlink/placementStrategies.h"
-#include "plugin/cdlklib/ugcomponents.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugcomponents.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/meta/auxiliary/creaopts.h"
-#include "plugin/meta/common/vectors.h"
 #include "plugin/meta/m3d/document.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "plugin/cadlink/touchSurfaceConnection.h"
 
-#include "plugin/proxy/bindings/values.h"
+#include "plugin/TviaCadXchg/bindings/values.h"
 
 namespace PlacementStrategies {
 

@@ -14,10 +14,10 @@
 #include "plugin/cadlink/placementSelection.h"
 #include "plugin/cadlink/surfacePlacementRun.h"
 #include "plugin/cadlink/touchSurfaceConnection.h"
-#include "plugin/cdlklib/ugconstraint.h"
-#include "plugin/cdlklib/uggeomtools.h"
-#include "plugin/cdlklib/ugnegative.h"
-#include "plugin/cdlklib/ugsearch.h"
+#include "plugin/geomcore/cdlklib/ugconstraint.h"
+#include "plugin/geomcore/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/cdlklib/ugnegative.h"
+#include "plugin/geomcore/cdlklib/ugsearch.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 #include "plugin/TviaCore/loader/proxy_factory.h"
 #include "plugin/TviaCore/mzcomengine.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/cdlklib/ugpart.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 
 #include <string>
 

@@ -26,6 +26,7 @@
 #include "platform/nxopen/uf_ui.h"
 #include "platform/usage/usage.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/TviaCore/mzcomengine.h"
 #include "plugin/TviaCore/mzcomstring.h"
 #include "plugin/TviaMetaApi/metaread/metaobject.h"
@@ -36,7 +37,6 @@
 #include "plugin/geomcore/parametric/buildnxparam.h"
 #include "plugin/geomcore/resources/module_resources.h"
 #include "plugin/meta/m3d/document.h"
-#include "plugin/proxy/bindings/cadException.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

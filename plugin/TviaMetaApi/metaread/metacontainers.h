@@ -6,8 +6,8 @@
 #pragma once
 
 #include "plugin/TviaCore/mzsync.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/TviaMetaApi/metaread/metaobject.h"
-#include "plugin/meta/common/pagemem.h"
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 // nodes of exactly 2, 3 or 16 elements.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/metacontainers.h"
-#include "plugin/meta/common/vectors.h"
 
 class metaObjStrC : public metaObjectC {
 public:

@@ -5,7 +5,7 @@
 
 #include "platform/catalog/metatree/meta_tree_api.h"
 #include "plugin/TviaCore/mzcomstring.h"
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 
 #include <cctype>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "platform/nxopen/uf_ui.h"
 #include "plugin/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "plugin/TviaCore/mzcomstring.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/reader.h"
 #include "plugin/geomcore/build3d/build3d.h"
-#include "plugin/meta/common/pagemem.h"
-#include "plugin/meta/common/vectors.h"
 #include "plugin/meta/m2d/document.h"
 
 #include <cstdint>

@@ -11,13 +11,10 @@
 #include "platform/nxopen/uf_ui.h"
 #include "plugin/TviaCadComm/TviaCadCommUI.h"
 #include "plugin/TviaCadXchg/TviaCadXchgServices.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/TviaCore/loader/mzcomdsp.h"
 #include "plugin/TviaCore/trace.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/cdlklib/ugattributes.h"
-#include "plugin/cdlklib/ugnames.h"
-#include "plugin/cdlklib/ugpart.h"
-#include "plugin/cdlklib/ugtools.h"
 #include "plugin/geomcore/build3d/buildannotations.h"
 #include "plugin/geomcore/build3d/buildassembly3d.h"
 #include "plugin/geomcore/build3d/buildfeatures3d.h"
@@ -27,9 +24,12 @@
 #include "plugin/geomcore/buildfeatures3d/blendsweep3d.h"
 #include "plugin/geomcore/buildfeatures3d/foreign3d.h"
 #include "plugin/geomcore/buildfeatures3d/pattern3d.h"
+#include "plugin/geomcore/cdlklib/ugattributes.h"
+#include "plugin/geomcore/cdlklib/ugnames.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/helpers.h"
-#include "plugin/proxy/bindings/cadException.h"
 
 #include <filesystem>
 #include <system_error>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "plugin/TviaCore/mzcomstring.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/reader.h"
-#include "plugin/meta/common/vectors.h"
 #include "plugin/meta/m3d/annotationsets.h"
 
 #include <vector>

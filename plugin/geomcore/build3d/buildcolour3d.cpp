@@ -7,9 +7,9 @@
 #include "platform/nxopen/uf_part.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/cdlklib/ugnames.h"
-#include "plugin/cdlklib/ugtools.h"
 #include "plugin/geomcore/build3d/buildpart3d.h"
+#include "plugin/geomcore/cdlklib/ugnames.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/resources/module_resources.h"
 

@@ -4,9 +4,9 @@
 // and to test on their own.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/meta/auxiliary/creaopts.h"
-#include "plugin/meta/common/pagemem.h"
-#include "plugin/meta/common/vectors.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 // part; a constraint that moves the component of a mate's first member is taken back.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/reader.h"
-#include "plugin/meta/common/vectors.h"
 #include "plugin/meta/m3d/assembly/mates.h"
 
 #include <vector>

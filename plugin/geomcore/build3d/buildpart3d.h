@@ -4,9 +4,9 @@
 // document's creation events, saves it and, under Teamcenter, checks it in.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/reader.h"
 #include "plugin/meta/auxiliary/creaopts.h"
-#include "plugin/meta/common/vectors.h"
 #include "plugin/meta/m3d/connections.h"
 #include "plugin/meta/m3d/part.h"
 

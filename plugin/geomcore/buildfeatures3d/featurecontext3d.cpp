@@ -2,7 +2,7 @@
 
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_disp.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/resources/module_resources.h"

@@ -5,7 +5,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaMetaApi/metaread/metaobject.h"
-#include "plugin/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
 
 namespace buildfeatures3d {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/nxopen/uf_modl.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/reader.h"
-#include "plugin/meta/common/pagemem.h"
-#include "plugin/meta/common/vectors.h"
 #include "plugin/meta/features/patterndetect.h"
 
 #include <utility>

@@ -15,7 +15,7 @@
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCadXchg/TviaCadXchgServices.h"
 #include "plugin/TviaCore/TviaCadSystem/TviaCadSystem.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 
 #include <algorithm>

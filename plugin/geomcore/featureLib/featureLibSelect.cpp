@@ -5,7 +5,7 @@
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_undo.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/featureLib/featureLib.h"
 #include "plugin/geomcore/helpers.h"
 

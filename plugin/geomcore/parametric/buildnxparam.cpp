@@ -8,17 +8,17 @@
 #include "plugin/TviaCadComm/TviaCadCommUI.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCadXchg/TviaCadXchgServices.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/cdlklib/ugattributes.h"
-#include "plugin/cdlklib/ugpart.h"
-#include "plugin/cdlklib/ugtemplate.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugattributes.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
+#include "plugin/geomcore/cdlklib/ugtemplate.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/parametric/buildparametricfeatures.h"
 #include "plugin/meta/parametric/paramdocument.h"
-#include "plugin/proxy/bindings/cadException.h"
 
 #include <filesystem>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "platform/nxopen/uf_obj.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/cdlklib/ugnames.h"
+#include "plugin/geomcore/cdlklib/ugnames.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/resources/module_resources.h"

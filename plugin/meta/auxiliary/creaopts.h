@@ -4,9 +4,9 @@
 // keys are stored upper-cased, so a name given in any case addresses one setting.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/TviaMetaApi/metaread/metadict.h"
 #include "plugin/meta/auxiliary/extattr.h"
-#include "plugin/meta/common/pagemem.h"
 
 class mDocumentCreationOptionSettingC : public metaObjectC {
 public:

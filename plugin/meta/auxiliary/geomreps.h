@@ -5,10 +5,10 @@
 // data, untouched by all three.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/metabindata.h"
 #include "plugin/TviaMetaApi/metaread/metacontainers.h"
 #include "plugin/TviaMetaApi/metaread/metaregistry.h"
-#include "plugin/meta/common/vectors.h"
 
 class mGeomRepresentationC : public metaObjectC {
 public:

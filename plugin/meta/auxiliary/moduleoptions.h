@@ -9,8 +9,8 @@
 // identifiers and the built-in list compare exactly.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/meta/common/pagemem.h"
 
 #include <cstdint>
 

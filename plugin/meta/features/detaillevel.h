@@ -2,7 +2,7 @@
 // it leaves out. The lists name features, so renames and replacements bring them up to date.
 #pragma once
 
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/meta/m3d/geombase.h"
 
 class m3dPartDetailLevelExcludeFeatureListC : public metaObjListStrContainerC {

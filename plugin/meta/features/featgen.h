@@ -7,7 +7,7 @@
 // and give the defaults below when there is none or it is the view itself.
 #pragma once
 
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/meta/m3d/geombase.h"
 #include "plugin/meta/m3d/itemrecord.h"
 

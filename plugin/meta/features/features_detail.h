@@ -1,8 +1,8 @@
 // Inside the feature model: reads that create nothing, for the lookups and walks over features.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/TviaMetaApi/metaread/metawalk.h"
-#include "plugin/meta/common/pagemem.h"
 #include "plugin/meta/features/featgen.h"
 
 #include <string>

@@ -8,10 +8,10 @@
 // y' = x*m[1] + y*m[4] + m[7], and treat them as a rigid motion: radii are kept.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/metaregistry.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/meta/common/pagemem.h"
-#include "plugin/meta/common/vectors.h"
 
 #include <cstdint>
 

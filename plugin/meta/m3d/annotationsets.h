@@ -4,7 +4,7 @@
 // classified for an owner.
 #pragma once
 
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/meta/m3d/annotations.h"
 
 class m3dAnnotationSetC : public metaObjListObjectCommonBaseTemplateC<m3dAnnotationC>, public m3dGeomOpBaseC {

@@ -7,7 +7,7 @@
 // placed by MAT. Assembly members and tool documents are containers.
 #pragma once
 
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/meta/m2d/m2dbase.h"
 #include "plugin/meta/m3d/geombase.h"
 #include "plugin/meta/m3d/itemrecord.h"

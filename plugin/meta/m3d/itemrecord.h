@@ -3,7 +3,7 @@
 // writes its DOCNR into index; a default-constructed record has index -1.
 #pragma once
 
-#include "plugin/meta/common/vectors.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // Every operation reads all of its inputs before it writes, so an output may be one of the inputs.
 #pragma once
 
-#include "plugin/meta/common/vectors.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 
 // out = left x right: out[4r + c] = sum over k of left[4r + k] x right[4k + c]. The right factor
 // comes first in the arguments.

@@ -3,8 +3,8 @@
 // TYPE names them by position and says which ones keep their value under scaling.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/meta/common/pagemem.h"
 #include "plugin/meta/parametric/featvecdesc.h"
 
 class m3dParamFeatureVectorDoubleElementsC : public metaObjListValContainerT<double> {

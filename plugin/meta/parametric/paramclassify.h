@@ -3,9 +3,9 @@
 // classes it also counts for. Nothing here is registered; every comparison is case-sensitive.
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/TviaMetaApi/metaread/metacontainers.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/meta/common/pagemem.h"
 
 class mDocClassifyVarInfoC : public metaObjectC {
 public:

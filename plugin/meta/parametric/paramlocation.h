@@ -6,7 +6,7 @@
 // zero or non-finite direction gives the identity rotation, so every frame is orthonormal.
 #pragma once
 
-#include "plugin/meta/common/pagemem.h"
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/meta/parametric/paramentity.h"
 
 class m3dParamFeatureInstanceC;

@@ -15,8 +15,8 @@
 // class properties are copied, so a short pool can ask for an exponential instance).
 #pragma once
 
+#include "plugin/TviaMetaApi/common/pagemem.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/meta/common/pagemem.h"
 
 #include <string_view>
 

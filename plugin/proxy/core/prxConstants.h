@@ -4,7 +4,7 @@
 // belong to the catalog, so nothing here assumes their values.
 #pragma once
 
-#include "plugin/proxy/bindings/TviaCadProxiesCPP.h"
+#include "plugin/TviaCadXchg/bindings/TviaCadProxiesCPP.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "platform/nxopen/uf_part.h"
 #include "plugin/TviaCadComm/TviaCadComm.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/proxy/core/attributes/prxParameterAttribute.h"
 #include "plugin/proxy/core/attributes/prxUnitPropertyAttribute.h"

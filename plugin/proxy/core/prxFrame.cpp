@@ -1,6 +1,6 @@
 #include "plugin/proxy/core/prxFrame.h"
 
-#include "plugin/proxy/bindings/factory_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/factory_forwarding.h"
 
 #include <cstdio>
 

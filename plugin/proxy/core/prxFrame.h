@@ -4,11 +4,11 @@
 // proxy still alive when the module's server stops.
 #pragma once
 
+#include "plugin/TviaCadXchg/bindings/TviaCadProxiesCPP.h"
 #include "plugin/TviaCore/loader/proxy_args.h"
 #include "plugin/TviaCore/mzcomobjects.h"
 #include "plugin/TviaCore/server_state.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/proxy/bindings/TviaCadProxiesCPP.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -4,9 +4,9 @@
 // are pure; the defaults raise the template's fixed error or answer the documented value.
 #pragma once
 
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
-#include "plugin/meta/common/vectors.h"
-#include "plugin/proxy/bindings/forwarding.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
+#include "plugin/TviaCadXchg/bindings/forwarding.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/proxy/core/prxFrame.h"
 
 namespace TviaCadProxies {
@@ -326,14 +326,14 @@ public:
     // Every feature definition answers the family's interface, whatever its leaf.
     mzComStringC GetObjectType() override { return cadFeatureDefinitionC::className(); }
 #define CAD_MEMBER TVIA_CAD_IMPLEMENT
-#include "plugin/proxy/bindings/members/cadFeatureDefinition.inc"
+#include "plugin/TviaCadXchg/bindings/members/cadFeatureDefinition.inc"
 #undef CAD_MEMBER
 };
 
 template <class I> class cadPlaneFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
 public:
 #define CAD_MEMBER TVIA_CAD_IMPLEMENT
-#include "plugin/proxy/bindings/members/cadPlaneFeatureDefinition.inc"
+#include "plugin/TviaCadXchg/bindings/members/cadPlaneFeatureDefinition.inc"
 #undef CAD_MEMBER
 };
 
@@ -358,14 +358,14 @@ protected:
 template <class I> class cadCsysFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
 public:
 #define CAD_MEMBER TVIA_CAD_IMPLEMENT
-#include "plugin/proxy/bindings/members/cadCsysFeatureDefinition.inc"
+#include "plugin/TviaCadXchg/bindings/members/cadCsysFeatureDefinition.inc"
 #undef CAD_MEMBER
 };
 
 template <class I> class cadComponentFeatureDefinitionImplT : public cadFeatureDefinitionImplT<I> {
 public:
 #define CAD_MEMBER TVIA_CAD_IMPLEMENT
-#include "plugin/proxy/bindings/members/cadComponentFeatureDefinition.inc"
+#include "plugin/TviaCadXchg/bindings/members/cadComponentFeatureDefinition.inc"
 #undef CAD_MEMBER
 };
 

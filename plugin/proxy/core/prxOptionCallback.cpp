@@ -1,8 +1,8 @@
 #include "plugin/proxy/core/prxOptionCallback.h"
 
+#include "plugin/TviaCadXchg/bindings/factory_forwarding.h"
 #include "plugin/TviaCore/loader/proxy_factory.h"
-#include "plugin/cdlklib/ugsearch.h"
-#include "plugin/proxy/bindings/factory_forwarding.h"
+#include "plugin/geomcore/cdlklib/ugsearch.h"
 
 namespace TviaCadProxies::RIVU {
 

@@ -4,7 +4,7 @@
 // key and hands a callback. One manager lives per process.
 #pragma once
 
-#include "plugin/proxy/bindings/option_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/option_forwarding.h"
 #include "plugin/proxy/core/prxFrame.h"
 
 namespace TviaCadProxies {

@@ -5,9 +5,9 @@
 // windows, CAD state, running processes) to the online scripting root, the one instance.
 #pragma once
 
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
+#include "plugin/TviaCadXchg/bindings/forwarding.h"
 #include "plugin/TviaMetaApi/metaread/metaobject.h"
-#include "plugin/proxy/bindings/forwarding.h"
 #include "plugin/proxy/core/prxFrame.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 // handler through callProxyMember; the manager forwards the rest by name to its script base object.
 #pragma once
 
-#include "plugin/meta/common/vectors.h"
-#include "plugin/proxy/bindings/factory_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/factory_forwarding.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/proxy/core/prxFrame.h"
 
 namespace TviaCadProxies {

@@ -3,7 +3,7 @@
 #include "tests/plugin/TviaCadComm/framework_fixture.h"
 
 #include "platform/catalog/metatree/meta_tree_store.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchgConvert.h"
+#include "plugin/TviaCadComm/base/TviaCadXchgConvert.h"
 #include "plugin/TviaCore/mzcomobjects.h"
 
 #include <thread>

@@ -3,8 +3,8 @@
 // objects' script methods. Needs an installed core.
 #pragma once
 
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCadXchg/TviaCadXchgPlacement.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
 #include "plugin/TviaCore/loader/mzcomdsp.h"
 
 #include <string>

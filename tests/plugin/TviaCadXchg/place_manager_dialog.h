@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/catalog/api/application.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCadXchg/TviaCadXchgPlacementManager.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
-#include "plugin/proxy/bindings/command_forwarding.h"
-#include "plugin/proxy/bindings/option_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/command_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/option_forwarding.h"
 #include "tests/plugin/TviaCadXchg/exchange_fixture.h"
 
 #include <map>

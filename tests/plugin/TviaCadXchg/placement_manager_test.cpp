@@ -1,8 +1,8 @@
 // The placement manager against a stand-in of the catalog's place-manager dialog behind the seam:
 // the commands it runs with their parameters, the answers it reads, the choice questions, the
 // dialog's call back, and the strategy's preselections as selection proxies.
-#include "plugin/proxy/bindings/model_forwarding.h"
-#include "plugin/proxy/bindings/selection_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/model_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/selection_forwarding.h"
 #include "tests/plugin/TviaCadXchg/place_manager_dialog.h"
 
 #include <optional>

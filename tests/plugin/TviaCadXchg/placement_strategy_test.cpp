@@ -1,7 +1,7 @@
 // The placement strategy base as the placement dialog sees it: its script methods, the options in
 // its dictionary, the preselections and the icons of the "Placement" options.
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCadXchg/TviaCadXchgPlacementStrategy.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
 #include "tests/plugin/TviaCadXchg/exchange_fixture.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The placement records over the framework's placement objects: values read by name, the methods
 // the look-ups call, the records a copy writes and what a failed call leaves.
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCadXchg/TviaCadXchgPlacement.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
 #include "tests/plugin/TviaCadXchg/exchange_fixture.h"
 
 #include <functional>

@@ -12,7 +12,7 @@
 #include "platform/nxopen/ui/state.h"
 #include "plugin/cadlink/NXPlaceDialog.h"
 #include "plugin/cadlink/NXUItools.h"
-#include "plugin/cdlklib/ugcomponents.h"
+#include "plugin/geomcore/cdlklib/ugcomponents.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/helpers.h"
 #include "tests/platform/nxopen/fixture.h"

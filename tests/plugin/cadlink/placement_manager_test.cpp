@@ -10,7 +10,7 @@
 #include "platform/nxopen/ui/state.h"
 #include "plugin/TviaCadComm/TviaCadCommUI.h"
 #include "plugin/TviaCadComm/TviaCadCommVBS.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaMetaApi/metaread/metaobject.h"
 #include "plugin/cadlink/myAppProxy.h"
 #include "plugin/cadlink/nxplacementmanager.h"

@@ -4,11 +4,11 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_part.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/geomcore/errors.h"
 #include "plugin/geomcore/guards.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/geomcore/resources/module_resources.h"
-#include "plugin/proxy/bindings/cadException.h"
 #include "tests/plugin/TviaCadXchg/exchange_fixture.h"
 
 #include <gtest/gtest.h>

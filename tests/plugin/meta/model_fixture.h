@@ -3,8 +3,8 @@
 
 #include "tests/plugin/TviaMetaApi/metaread/meta_fixture.h"
 
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/meta/common/vectors.h"
 
 #include <gtest/gtest.h>
 

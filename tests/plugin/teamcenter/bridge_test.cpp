@@ -4,8 +4,8 @@
 #include "plugin/teamcenter/prxNxManager.h"
 
 #include "platform/nxopen/uf_ugmgr.h"
-#include "plugin/cdlklib/ugtools.h"
-#include "tests/plugin/cdlklib/cdlk_fixture.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
+#include "tests/plugin/geomcore/cdlklib/cdlk_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugin/proxy/core/attributes/prxPhysicalPropertyAttribute.h"
 
 #include "platform/nxopen/uf_modl.h"
-#include "plugin/cdlklib/ugtools.h"
+#include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/proxy/core/prxConstants.h"
 #include "plugin/proxy/core/prxModelDefinition.h"
 #include "plugin/proxy/core/prxModelRepresentation.h"

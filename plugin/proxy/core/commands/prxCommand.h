@@ -5,7 +5,7 @@
 // object "iface.cadcommandmanager"; the plug-in's manager only makes its commands and registers them.
 #pragma once
 
-#include "plugin/proxy/bindings/command_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/command_forwarding.h"
 #include "plugin/proxy/core/prxFrame.h"
 
 namespace TviaCadProxies {

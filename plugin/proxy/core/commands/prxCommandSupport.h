@@ -2,7 +2,7 @@
 // errors of the commands and the resolution of a catalog model to its representation.
 #pragma once
 
-#include "plugin/proxy/bindings/TviaCadProxiesCPP.h"
+#include "plugin/TviaCadXchg/bindings/TviaCadProxiesCPP.h"
 #include "plugin/proxy/core/commands/prxCommand.h"
 
 namespace TviaCadProxies::RIVU {

@@ -6,7 +6,7 @@
 #include "platform/nxopen/uf_disp.h"
 #include "platform/nxopen/uf_ui.h"
 #include "plugin/TviaCadComm/TviaCadComm.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCore/mzcompath.h"
 #include "plugin/geomcore/build3d/build3d.h"
 #include "plugin/geomcore/featureLib/featureLib.h"

@@ -3,7 +3,7 @@
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_mtx.h"
-#include "plugin/cdlklib/ugsearch.h"
+#include "plugin/geomcore/cdlklib/ugsearch.h"
 #include "plugin/geomcore/helpers.h"
 #include "plugin/proxy/core/prxConstants.h"
 #include "plugin/proxy/core/prxGeometryItem.h"

@@ -1,8 +1,8 @@
 // The script's meta object as a node of the meta tree, apart from the model's views.
 #include "platform/catalog/api/application.h"
 #include "platform/catalog/metatree/meta_tree_api.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchgConvert.h"
-#include "plugin/proxy/bindings/cadException.h"
+#include "plugin/TviaCadComm/base/TviaCadXchgConvert.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 
 namespace TviaCadProxies::RIVU {
 

@@ -1,7 +1,7 @@
 #include "plugin/proxy/online/events/prxModelSavedEvent.h"
 
+#include "plugin/TviaCadXchg/bindings/factory_forwarding.h"
 #include "plugin/TviaCore/loader/proxy_factory.h"
-#include "plugin/proxy/bindings/factory_forwarding.h"
 #include "plugin/proxy/core/prxDictionary.h"
 #include "plugin/proxy/core/prxModelDefinition.h"
 

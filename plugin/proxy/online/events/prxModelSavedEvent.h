@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/nxopen/uf.h"
-#include "plugin/proxy/bindings/service_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/service_forwarding.h"
 #include "plugin/proxy/core/prxImplTemplates.h"
 
 namespace TviaCadProxies::RIVU {

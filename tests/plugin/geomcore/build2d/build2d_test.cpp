@@ -9,7 +9,7 @@
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_drf.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "tests/plugin/cdlklib/cdlk_fixture.h"
+#include "tests/plugin/geomcore/cdlklib/cdlk_fixture.h"
 
 #include <gtest/gtest.h>
 

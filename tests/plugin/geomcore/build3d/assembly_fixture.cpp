@@ -1,7 +1,7 @@
 #include "tests/plugin/geomcore/build3d/assembly_fixture.h"
 
 #include "platform/nxopen/nxopen/assemblies.h"
-#include "plugin/proxy/bindings/cadException.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 
 #include <sstream>
 

@@ -5,11 +5,11 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_part.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/TviaCore/loader/mzcomdsp.h"
 #include "plugin/TviaMetaApi/metaread/metavalues.h"
-#include "plugin/cdlklib/ugtviaattr.h"
 #include "plugin/geomcore/build3d/buildassembly3d.h"
-#include "plugin/proxy/bindings/cadException.h"
+#include "plugin/geomcore/cdlklib/ugtviaattr.h"
 #include "tests/plugin/geomcore/build3d/assembly_fixture.h"
 
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/wcs.h"
-#include "plugin/cdlklib/ugtviaattr.h"
-#include "plugin/proxy/bindings/cadException.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
+#include "plugin/geomcore/cdlklib/ugtviaattr.h"
 #include "tests/plugin/geomcore/build3d/build3d_fixture.h"
 
 #include <BRepGProp.hxx>

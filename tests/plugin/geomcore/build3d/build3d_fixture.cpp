@@ -2,7 +2,7 @@
 
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
-#include "plugin/proxy/bindings/cadException.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "tests/platform/nxopen/fixture.h"
 
 #include <cctype>

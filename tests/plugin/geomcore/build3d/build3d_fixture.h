@@ -4,11 +4,11 @@
 
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
-#include "plugin/cdlklib/ugpart.h"
 #include "plugin/geomcore/build3d/build3d.h"
 #include "plugin/geomcore/build3d/buildfeatures3d.h"
 #include "plugin/geomcore/build3d/buildsketch3d.h"
-#include "tests/plugin/cdlklib/cdlk_fixture.h"
+#include "plugin/geomcore/cdlklib/ugpart.h"
+#include "tests/plugin/geomcore/cdlklib/cdlk_fixture.h"
 
 #include <memory>
 #include <string>

@@ -6,9 +6,9 @@
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_weight.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/TviaCore/loader/mzcomdsp.h"
-#include "plugin/cdlklib/ugrefset.h"
-#include "plugin/proxy/bindings/cadException.h"
+#include "plugin/geomcore/cdlklib/ugrefset.h"
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/plugin/geomcore/build3d/build3d_fixture.h"
 

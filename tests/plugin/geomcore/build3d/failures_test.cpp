@@ -3,8 +3,8 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/testing.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/geomcore/buildfeatures3d/pattern3d.h"
-#include "plugin/proxy/bindings/cadException.h"
 #include "tests/plugin/TviaCore/scripted_object.h"
 #include "tests/plugin/geomcore/build3d/build3d_fixture.h"
 

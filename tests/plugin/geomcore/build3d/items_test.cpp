@@ -4,7 +4,7 @@
 #include "platform/nxopen/uf_layer.h"
 #include "platform/nxopen/uf_obj.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "plugin/cdlklib/uggeomtools.h"
+#include "plugin/geomcore/cdlklib/uggeomtools.h"
 #include "plugin/geomcore/errors.h"
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/plugin/geomcore/build3d/build3d_fixture.h"

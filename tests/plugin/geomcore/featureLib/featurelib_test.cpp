@@ -9,7 +9,7 @@
 #include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_part.h"
 #include "tests/platform/nxopen/fixture.h"
-#include "tests/plugin/cdlklib/cdlk_fixture.h"
+#include "tests/plugin/geomcore/cdlklib/cdlk_fixture.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "tests/plugin/geomcore/parametric/parametric_fixture.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "plugin/TviaCadXchg/bindings/cadException.h"
 #include "plugin/geomcore/errors.h"
-#include "plugin/proxy/bindings/cadException.h"
 
 namespace paramtest {
 

@@ -5,7 +5,7 @@
 // a centre line with a seeded position and direction, under a seeded right-handed MAT.
 #pragma once
 
-#include "plugin/meta/common/vectors.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 #include "tests/support/num_text.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // rigid motions and the real parts' files read.
 #pragma once
 
-#include "plugin/meta/common/vectors.h"
+#include "plugin/TviaMetaApi/common/vectors.h"
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>

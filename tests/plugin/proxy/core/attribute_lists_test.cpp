@@ -11,7 +11,7 @@
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_weight.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "plugin/cdlklib/ugtviaattr.h"
+#include "plugin/geomcore/cdlklib/ugtviaattr.h"
 #include "plugin/proxy/core/attributes/prxColorPropertyAttribute.h"
 #include "plugin/proxy/core/attributes/prxParameterAttribute.h"
 #include "plugin/proxy/core/attributes/prxPhysicalPropertyAttribute.h"

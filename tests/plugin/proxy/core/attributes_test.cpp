@@ -1,8 +1,8 @@
 // The attribute proxies over a session of the CAD host: the document's attribute list and its
 // filters, parameter attributes of user attributes and expressions (reading, refreshing, writing,
 // the part identity), their sub-parameters, and the unit attributes of metric and inch parts.
-#include "plugin/cdlklib/ugattributes.h"
-#include "plugin/cdlklib/ugtviaattr.h"
+#include "plugin/geomcore/cdlklib/ugattributes.h"
+#include "plugin/geomcore/cdlklib/ugtviaattr.h"
 #include "plugin/proxy/core/attributes/prxParameterAttribute.h"
 #include "plugin/proxy/core/attributes/prxUnitPropertyAttribute.h"
 #include "plugin/proxy/core/prxDocument.h"

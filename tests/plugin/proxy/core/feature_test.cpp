@@ -16,7 +16,7 @@
 #include "plugin/TviaCore/loader/proxy_factory.h"
 #include "plugin/TviaCore/loader/proxyobj.h"
 #include "plugin/TviaCore/mzcomengine.h"
-#include "plugin/cdlklib/ugtviaattr.h"
+#include "plugin/geomcore/cdlklib/ugtviaattr.h"
 #include "plugin/proxy/core/attributes/prxColorPropertyAttribute.h"
 #include "plugin/proxy/core/attributes/prxParameterAttribute.h"
 #include "plugin/proxy/core/features/prxComponentFeatureDefinition.h"

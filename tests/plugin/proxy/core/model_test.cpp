@@ -4,7 +4,7 @@
 // identity, and the error texts.
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/uf_obj.h"
-#include "plugin/TviaCadXchg/base/TviaCadXchg.h"
+#include "plugin/TviaCadComm/base/TviaCadXchg.h"
 #include "plugin/TviaCore/mzcomengine.h"
 #include "plugin/proxy/core/attributes/prxParameterAttribute.h"
 #include "plugin/proxy/core/prxDocument.h"

@@ -7,7 +7,7 @@
 #include "platform/nxopen/uf_curve.h"
 #include "plugin/TviaCadComm/TviaCadCommVBS.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
-#include "plugin/proxy/bindings/factory_forwarding.h"
+#include "plugin/TviaCadXchg/bindings/factory_forwarding.h"
 #include "plugin/proxy/core/features/prxComponentFeatureDefinition.h"
 #include "plugin/proxy/core/prxDocument.h"
 #include "plugin/proxy/core/prxFeatureDefinition.h"
