@@ -13,6 +13,12 @@
 //   plain  a member of a concrete class, defined in its binding unit
 //   call   a member of a concrete class that calls the script method of its name on the class's
 //          m_dispatch and reads the answer as fwd does (TVIA_CAD_CALL, in its binding unit)
+// For the interfaces the NX proxies implement, fwd rows also make the implementation layer's
+// override and pure handler, hand rows make none there; two kinds cross the two:
+//   implHand     forwarded as fwd; the implementation layer writes its override out (a handler
+//                with a default, template-own logic, a call on another object)
+//   forwardHand  forwarded by hand as hand; the implementation layer's override and pure handler
+//                made as for fwd
 // converters: one argument converter of thunks.h per argument; a row form (rowVia, rowOrder,
 // rowAnswer) may stand first. noRow for a member without a row.
 //
@@ -32,6 +38,8 @@
     TVIA_CAD_DECLARE_##kind(Name, Result, Parameters)
 #define TVIA_CAD_DECLARE_fwd(Name, Result, Parameters) virtual Result Name Parameters = 0;
 #define TVIA_CAD_DECLARE_hand(Name, Result, Parameters) virtual Result Name Parameters = 0;
+#define TVIA_CAD_DECLARE_implHand(Name, Result, Parameters) virtual Result Name Parameters = 0;
+#define TVIA_CAD_DECLARE_forwardHand(Name, Result, Parameters) virtual Result Name Parameters = 0;
 #define TVIA_CAD_DECLARE_own(Name, Result, Parameters) virtual Result Name Parameters;
 #define TVIA_CAD_DECLARE_plain(Name, Result, Parameters) Result Name Parameters;
 #define TVIA_CAD_DECLARE_call(Name, Result, Parameters) Result Name Parameters;
@@ -43,14 +51,17 @@
     Result Name Parameters override {                                                                        \
         return forwardAs<Result>(this->m_dispatch, #Name TVIA_CAD_ARGUMENTS Names);                          \
     }
+#define TVIA_CAD_FORWARD_implHand(Name, Result, Parameters, Names)                                           \
+    TVIA_CAD_FORWARD_fwd(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_hand(Name, Result, Parameters, Names)
+#define TVIA_CAD_FORWARD_forwardHand(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_own(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_plain(Name, Result, Parameters, Names)
 #define TVIA_CAD_FORWARD_call(Name, Result, Parameters, Names)
 
-// The implementation layer of a native interface (its ...ImplT template): each forwarded member
-// calls its protected handler, on + the member's name, through callProxyMember; the handlers are
-// pure. Lists whose handlers have defaults or other signatures keep their layer written out.
+// The implementation layer of a native interface (its ...ImplT template): each fwd and
+// forwardHand member calls its protected handler, on + the member's name, through
+// callProxyMember. The handlers are pure and take every parameter by value (handlerOfT).
 #define TVIA_CAD_IMPLEMENT(Name, row, kind, Result, Parameters, Names, ...)                                  \
     TVIA_CAD_IMPLEMENT_##kind(Name, Result, Parameters, Names)
 #define TVIA_CAD_IMPLEMENT_fwd(Name, Result, Parameters, Names)                                              \
@@ -60,10 +71,13 @@
     }                                                                                                        \
                                                                                                              \
 protected:                                                                                                   \
-    virtual Result on##Name Parameters = 0;                                                                  \
+    virtual ::TviaCadProxies::handlerOfT<Result Parameters> on##Name = 0;                                    \
                                                                                                              \
 public:
+#define TVIA_CAD_IMPLEMENT_forwardHand(Name, Result, Parameters, Names)                                      \
+    TVIA_CAD_IMPLEMENT_fwd(Name, Result, Parameters, Names)
 #define TVIA_CAD_IMPLEMENT_hand(Name, Result, Parameters, Names)
+#define TVIA_CAD_IMPLEMENT_implHand(Name, Result, Parameters, Names)
 #define TVIA_CAD_IMPLEMENT_own(Name, Result, Parameters, Names)
 #define TVIA_CAD_IMPLEMENT_plain(Name, Result, Parameters, Names)
 #define TVIA_CAD_IMPLEMENT_call(Name, Result, Parameters, Names)
@@ -77,6 +91,8 @@ public:
     }
 #define TVIA_CAD_CALL_fwd(Name, Result, Parameters, Names)
 #define TVIA_CAD_CALL_hand(Name, Result, Parameters, Names)
+#define TVIA_CAD_CALL_implHand(Name, Result, Parameters, Names)
+#define TVIA_CAD_CALL_forwardHand(Name, Result, Parameters, Names)
 #define TVIA_CAD_CALL_own(Name, Result, Parameters, Names)
 #define TVIA_CAD_CALL_plain(Name, Result, Parameters, Names)
 
@@ -87,6 +103,11 @@ public:
                  &TVIA_CAD_SELF::Name) __VA_OPT__(, ) __VA_ARGS__>(#Name)},
 
 namespace TviaCadProxies {
+
+// The type of a member's handler: its function type with every parameter taken by value.
+template <class F> struct handlerOfS;
+template <class R, class... A> struct handlerOfS<R(A...)> { using type = R(std::remove_cvref_t<A>...); };
+template <class F> using handlerOfT = typename handlerOfS<F>::type;
 
 // A list row's table entry and its position (0: none).
 struct numberedRowS {
