@@ -48,7 +48,7 @@ void BM_FormatErrorText(benchmark::State& state) {
     Started();
     const mzComStringC message("x");
     for (auto _ : state)
-        benchmark::DoNotOptimize(formatErrorText(message, "buildpart3d", 7));
+        benchmark::DoNotOptimize(formatErrorText(message, "build3dpart", 7));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FormatErrorText);

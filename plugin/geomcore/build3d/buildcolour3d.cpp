@@ -7,7 +7,7 @@
 #include "platform/nxopen/uf_part.h"
 #include "plugin/TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "plugin/TviaCore/trace.h"
-#include "plugin/geomcore/build3d/buildpart3d.h"
+#include "plugin/geomcore/build3d/build3dpart.h"
 #include "plugin/geomcore/cdlklib/ugnames.h"
 #include "plugin/geomcore/cdlklib/ugtools.h"
 #include "plugin/geomcore/helpers.h"

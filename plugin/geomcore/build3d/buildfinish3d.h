@@ -1,6 +1,6 @@
 // What the PART command adds to a part after its features: connection points with their datums,
 // routing ports and anchors, feature groups, and the part's colour and translucency. The command's
-// members that do this are declared with it (buildpart3d.h); the pieces below are theirs to share
+// members that do this are declared with it (build3dpart.h); the pieces below are theirs to share
 // and to test on their own.
 #pragma once
 

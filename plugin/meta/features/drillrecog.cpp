@@ -10,7 +10,7 @@
 #include "plugin/meta/m3d/annotationsets.h"
 #include "plugin/meta/m3d/assembly/assembly.h"
 #include "plugin/meta/m3d/part.h"
-#include "plugin/meta/m3d/threadspec.h"
+#include "plugin/meta/m3d/threads.h"
 
 #include <algorithm>
 #include <cmath>

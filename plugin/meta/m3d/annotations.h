@@ -6,7 +6,7 @@
 // The operations of this file create the members they read and answer 1 whatever their parts answer.
 #pragma once
 
-#include "plugin/meta/m3d/threadspec.h"
+#include "plugin/meta/m3d/threads.h"
 
 class m3dAnnotationC : public m3dGeomOpBaseC {
 public:

@@ -4,8 +4,8 @@
 #include "platform/nxopen/nxopen/routing.h"
 #include "platform/nxopen/uf_disp.h"
 #include "platform/nxopen/uf_modl.h"
+#include "plugin/geomcore/build3d/build3dpart.h"
 #include "plugin/geomcore/build3d/buildfinish3d.h"
-#include "plugin/geomcore/build3d/buildpart3d.h"
 #include "tests/platform/nxopen/fixture.h"
 #include "tests/plugin/geomcore/build3d/build3d_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/meta/m3d/threadspec.h"
+#include "plugin/meta/m3d/threads.h"
 
 #include "plugin/TviaMetaApi/metaread/metatext.h"
 #include "plugin/TviaMetaApi/metaread/metawalk.h"

@@ -1,4 +1,4 @@
-#include "plugin/geomcore/build3d/buildpart3d.h"
+#include "plugin/geomcore/build3d/build3dpart.h"
 
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/pdm.h"
@@ -46,7 +46,7 @@
 
 namespace {
 
-constexpr char kTraceFile[] = "buildpart3d";
+constexpr char kTraceFile[] = "build3dpart";
 
 // The item tags that stay as they are; every other item is resolved into these first.
 constexpr const char* kKeptItems[] = {"SKETCH", "PLANE",    "BASE",    "CUT",  "FEATPATTERN",
