@@ -72,7 +72,8 @@ constexpr DWORD kModelLayoutFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 
 struct Scene {
     // Plain: one light, no texture. Textured: RenderScene's texture and lights. Sections: that
-    // state over the sphere in the model's sections.
+    // state with the engine's alpha test, normalising and specular sum over the sphere in the
+    // model's sections: RenderScene's frames without the engine.
     enum Kind { kPlain, kTextured, kSections };
     struct Section {
         IDirect3DVertexBuffer9* vertices = nullptr;
@@ -177,7 +178,16 @@ struct Scene {
         device->SetFVF(fvf);
         device->SetStreamSource(0, vertices, 0, stride);
         device->SetIndices(indices);
-        if (kind == kSections) MakeSections(sphere, triangles);
+        if (kind == kSections) {
+            MakeSections(sphere, triangles);
+            // The states of the engine's frames that change the generated programs.
+            device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+            device->SetRenderState(D3DRS_ALPHAREF, 76);
+            device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+            device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+            device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        }
     }
 
     // As Model_::Build cuts the sphere without optimising: consecutive triangles, each section
