@@ -420,8 +420,9 @@ BENCHMARK(RenderSceneSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 // The ceiling, the layer, RenderScene, the textured ceiling (the state of RenderScene's frames
 // drawn by hand, bench/gl_ceiling.h) and that state set on the layer by hand, in one draw and in
 // the model's sections, in one process, in blocks of a few frames, each block between two blocks
-// of the ceiling: C L C E C T C X C S C in a round. So the gap between RenderScene and the
-// ceiling falls into the state's own cost (T), the layer's (X against T), the sections' (S
+// of the ceiling, with the ceiling of the texture alone (U) and of the two lights alone (V):
+// C L C E C T C X C S C U C V C in a round. So the gap between RenderScene and the ceiling falls
+// into the state's own cost (T; its parts U and V), the layer's (X against T), the sections' (S
 // against X) and the engine's (E against S). A change of the machine's load then falls on
 // a block and the ceiling beside it alike. A block ends by waiting for its last frame (a present
 // with nothing drawn waits for the frame before), so no block's rasterising runs on into the next
@@ -437,11 +438,12 @@ void RendererRatios(benchmark::State& state) {
         state.SkipWithError(ceiling.error.c_str());
         return;
     }
-    bench::Ceiling textured(true);
+    bench::Ceiling textured(bench::Ceiling::kTextured), textureOnly(bench::Ceiling::kTextureOnly),
+        twoLights(bench::Ceiling::kTwoLights);
     Scene layer, layerTextured(Scene::kTextured), layerSections(Scene::kSections);
     EngineScene engine;
-    for (const std::string* error :
-         {&textured.error, &layer.error, &layerTextured.error, &layerSections.error, &engine.error})
+    for (const std::string* error : {&textured.error, &textureOnly.error, &twoLights.error, &layer.error,
+                                     &layerTextured.error, &layerSections.error, &engine.error})
         if (!error->empty()) {
             state.SkipWithError(error->c_str());
             return;
@@ -484,7 +486,7 @@ void RendererRatios(benchmark::State& state) {
         return block([&] { return engine.Frame(); },
                      [&] { engineDevice->Present(nullptr, nullptr, nullptr, nullptr); });
     };
-    enum { kLayer, kEngine, kTextured, kLayerTextured, kLayerSections, kKinds };
+    enum { kLayer, kEngine, kTextured, kLayerTextured, kLayerSections, kTextureOnly, kTwoLights, kKinds };
     const auto kindBlock = [&](int kind) {
         switch (kind) {
         case kLayer:
@@ -495,8 +497,12 @@ void RendererRatios(benchmark::State& state) {
             return ceilingBlock(textured);
         case kLayerTextured:
             return layerBlock(layerTextured);
-        default:
+        case kLayerSections:
             return layerBlock(layerSections);
+        case kTextureOnly:
+            return ceilingBlock(textureOnly);
+        default:
+            return ceilingBlock(twoLights);
         }
     };
     // Uploads and shader compilation outside the measurement.
@@ -533,8 +539,8 @@ void RendererRatios(benchmark::State& state) {
     getloadavg(load, 3);
     state.SetLabel(ceiling.renderer);
     state.counters["ceiling fps"] = 1 / median(ceilingTimes);
-    const char* names[kKinds] = {"D3d9Draw", "RenderScene", "TexturedCeiling", "D3d9Textured",
-                                 "D3d9Sections"};
+    const char* names[kKinds] = {"D3d9Draw",     "RenderScene",        "TexturedCeiling", "D3d9Textured",
+                                 "D3d9Sections", "TextureOnlyCeiling", "TwoLightsCeiling"};
     for (int kind = 0; kind < kKinds; ++kind) {
         state.counters[std::string(names[kind]) + "/ceiling"] = median(shares[kind]);
         state.counters[std::string(names[kind]) + "/ceiling CPU"] = median(cpuShares[kind]);

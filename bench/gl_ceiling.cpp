@@ -1,4 +1,5 @@
-// The ceiling of the drawing benchmarks on its own, plain and textured (bench/gl_ceiling.h).
+// The ceiling of the drawing benchmarks on its own, of each kind (bench/gl_ceiling.h): plain,
+// RenderScene's texture and two lights, the texture alone, the two lights alone.
 #include "bench/gl_ceiling.h"
 
 #include <benchmark/benchmark.h>
@@ -6,7 +7,7 @@
 namespace {
 
 void GlCeiling(benchmark::State& state) {
-    bench::Ceiling ceiling(state.range(0) != 0);
+    bench::Ceiling ceiling(static_cast<int>(state.range(0)));
     if (!ceiling.error.empty()) {
         state.SkipWithError(ceiling.error.c_str());
         return;
@@ -21,9 +22,8 @@ void GlCeiling(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(GlCeiling)
-    ->ArgName("textured")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("kind")
+    ->DenseRange(bench::Ceiling::kPlain, bench::Ceiling::kTwoLights)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);

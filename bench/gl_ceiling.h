@@ -4,7 +4,8 @@
 // Each frame clears, draws and waits for the frame before the last, as the Direct3D layer's
 // Present does. The textured kind draws RenderScene's state by hand in the fewest instructions:
 // a 256 x 256 mipmapped checker sampled trilinearly and two directional lights, what the
-// engine's frames cannot do with less.
+// engine's frames cannot do with less; two more kinds draw the texture and the two lights each
+// alone, so that the state's cost falls into its parts.
 #pragma once
 
 #define EGL_NO_X11
@@ -90,7 +91,13 @@ struct Ceiling {
     std::string error;
     std::string renderer;
 
-    explicit Ceiling(bool textured = false) {
+    // What the frames draw: the simplest lit sphere; RenderScene's state (the checker texture and
+    // two lights); and each half of it, the texture with the plain light or the two lights alone.
+    enum Kind { kPlain, kTextured, kTextureOnly, kTwoLights };
+
+    explicit Ceiling(int kind = kPlain) {
+        const bool texture = kind == kTextured || kind == kTextureOnly;
+        const bool twoLights = kind == kTextured || kind == kTwoLights;
         auto getDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getDisplay) display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -148,7 +155,7 @@ struct Ceiling {
         gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
         gl.EnableVertexAttribArray(0);
         gl.EnableVertexAttribArray(1);
-        if (textured) {
+        if (texture) {
             gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
             gl.EnableVertexAttribArray(2);
             // The checker of the engine's scene (bench/d3d9_draw.cpp).
@@ -168,46 +175,38 @@ struct Ceiling {
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }
 
-        const char* vertex = R"(#version 450 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-uniform mat4 viewProjection;
-uniform vec3 light;
-out vec3 colour;
-void main() {
-    gl_Position = viewProjection * vec4(position, 1.0);
-    colour = vec3(0.8, 0.7, 0.6) * max(dot(normal, -light), 0.0) + vec3(0.1);
-})";
-        const char* fragment = R"(#version 450 core
-in vec3 colour;
-out vec4 result;
-void main() { result = vec4(colour, 1.0); })";
-        if (textured) {
-            vertex = R"(#version 450 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 2) in vec2 uv;
-uniform mat4 viewProjection;
-uniform vec3 light;
-uniform vec3 light2;
-out vec3 colour;
-out vec2 coord;
-void main() {
-    gl_Position = viewProjection * vec4(position, 1.0);
-    colour = vec3(0.56, 0.49, 0.42) * (max(dot(normal, -light), 0.0) + max(dot(normal, -light2), 0.0)) +
-             vec3(0.1);
-    coord = uv;
-})";
-            fragment = R"(#version 450 core
+        // The vertex program: the plain one lights with one light, RenderScene's state with two
+        // (its material's share of each) and passes the texture coordinates on.
+        std::string vertex = "#version 450 core\n"
+                             "layout(location = 0) in vec3 position;\n"
+                             "layout(location = 1) in vec3 normal;\n"
+                             "uniform mat4 viewProjection;\n"
+                             "uniform vec3 light;\n"
+                             "out vec3 colour;\n";
+        if (texture) vertex += "layout(location = 2) in vec2 uv;\nout vec2 coord;\n";
+        if (twoLights) vertex += "uniform vec3 light2;\n";
+        vertex += "void main() {\n"
+                  "    gl_Position = viewProjection * vec4(position, 1.0);\n";
+        vertex += twoLights
+                      ? "    colour = vec3(0.56, 0.49, 0.42) *\n"
+                        "        (max(dot(normal, -light), 0.0) + max(dot(normal, -light2), 0.0)) +\n"
+                        "        vec3(0.1);\n"
+                      : "    colour = vec3(0.8, 0.7, 0.6) * max(dot(normal, -light), 0.0) + vec3(0.1);\n";
+        if (texture) vertex += "    coord = uv;\n";
+        vertex += "}\n";
+        const char* fragment = texture ? R"(#version 450 core
 in vec3 colour;
 in vec2 coord;
 layout(binding = 0) uniform sampler2D image;
 out vec4 result;
-void main() { result = vec4(colour, 1.0) * texture(image, coord); })";
-        }
+void main() { result = vec4(colour, 1.0) * texture(image, coord); })"
+                                       : R"(#version 450 core
+in vec3 colour;
+out vec4 result;
+void main() { result = vec4(colour, 1.0); })";
         const GLuint program = gl.CreateProgram();
         for (const auto& [type, text] :
-             {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+             {std::pair{GL_VERTEX_SHADER, vertex.c_str()}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
             const GLuint shader = gl.CreateShader(type);
             gl.ShaderSource(shader, 1, &text, nullptr);
             gl.CompileShader(shader);
@@ -228,7 +227,7 @@ void main() { result = vec4(colour, 1.0) * texture(image, coord); })";
         const float* l = bench::kLightDirection;
         const float length = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
         gl.Uniform3f(gl.GetUniformLocation(program, "light"), l[0] / length, l[1] / length, l[2] / length);
-        if (textured) {
+        if (twoLights) {
             // The engine scene's second light.
             const float m[3] = {-0.5f, 0.3f, -0.4f};
             const float n = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);

@@ -152,6 +152,8 @@ ceiling = 1 / float(row["ceiling fps"])
 for key, name in (("D3d9Draw", "D3D9 layer draw / GL ceiling"),
                   ("RenderScene", "RenderScene tex+2 lights / GL ceiling"),
                   ("TexturedCeiling", "same state by hand GL / GL ceiling"),
+                  ("TextureOnlyCeiling", "  its texture alone GL / GL ceiling"),
+                  ("TwoLightsCeiling", "  its two lights alone GL / GL ceiling"),
                   ("D3d9Textured", "same state by hand D3D9 / GL ceiling"),
                   ("D3d9Sections", "  in the model's sections / GL ceiling")):
     share = float(row[key + "/ceiling"])
