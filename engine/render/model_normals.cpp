@@ -259,7 +259,7 @@ template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
                                               f < std::min(faceCount, (run + 1) * kRun); ++f)
                                              work(f);
                                      },
-                                     engine::util::kMaxLoadThreads);
+                                     engine::util::kMaxDecodeThreads);
 }
 
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
