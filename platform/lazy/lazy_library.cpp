@@ -4,16 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 namespace platform::lazy {
 
 namespace {
-
-std::mutex& OpenLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 [[noreturn]] void Fail(const char* what, const char* name, const char* soname) {
     const char* reason = dlerror();
@@ -27,18 +21,17 @@ std::mutex& OpenLock() {
 extern "C" void* wq5_lazy_resolve(Library* library, uint64_t index) {
     void* handle = __atomic_load_n(&library->handle, __ATOMIC_ACQUIRE);
     if (!handle) {
-        std::lock_guard<std::mutex> guard(OpenLock());
-        handle = library->handle;
-        if (!handle) {
-            // Global, as a library linked at start would be: a module opened later may rely on it.
-            handle = dlopen(library->soname, RTLD_LAZY | RTLD_GLOBAL);
-            if (!handle) Fail("cannot open", library->soname, library->soname);
-            __atomic_store_n(&library->handle, handle, __ATOMIC_RELEASE);
-        }
+        // No lock of our own around dlopen: the library's initialisers may call into another
+        // library of the list on this thread, and dlopen is safe from any thread. Threads that
+        // race here get the same handle; each counts one more reference, and none is ever closed.
+        // Global, as a library linked at start would be: a module opened later may rely on it.
+        handle = dlopen(library->soname, RTLD_LAZY | RTLD_GLOBAL);
+        if (!handle) Fail("cannot open", library->soname, library->soname);
+        __atomic_store_n(&library->handle, handle, __ATOMIC_RELEASE);
     }
     if (index >= library->count) Fail("no function of that number", library->soname, library->soname);
     const char* name = library->names + library->offsets[index];
-    // The handle's own scope: a program that exports its stubs must not find them again here.
+    // The library's own scope, not the program's.
     void* function = dlsym(handle, name);
     if (!function) Fail("cannot find", name, library->soname);
     __atomic_store_n(&library->slots[index], function, __ATOMIC_RELEASE);

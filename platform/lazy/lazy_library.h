@@ -4,7 +4,9 @@
 // pull in. The build gives each such library a set of stubs instead (generated from the
 // library's exported functions; see CMakeLists.txt): the first call of a function opens the
 // library with dlopen, finds the function with dlsym and stores it in the stub's slot, so later
-// calls cost one indirect jump.
+// calls cost one indirect jump. The stubs are hidden: a program that exports its symbols to the
+// modules it loads does not hand them its stubs, so the libraries and modules it opens bind to
+// each other directly, as they would with the libraries linked.
 #pragma once
 
 #include <cstdint>

@@ -44,6 +44,13 @@ TEST(LazyLibrary, OpensTheLibraryOnTheFirstCallAndPassesArguments) {
     EXPECT_EQ(m.yy, 4.5);
     EXPECT_EQ(m.x0, 5.75);
     EXPECT_EQ(m.y0, -6.0);
+    // The program exports its symbols (as a host of loaded modules does), yet the process's scope
+    // finds the library's function, not the stub: modules and libraries never call back into it.
+    void* cairo = dlopen("libcairo.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(cairo, nullptr);
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "cairo_matrix_init"), dlsym(cairo, "cairo_matrix_init"));
+    EXPECT_NE(dlsym(RTLD_DEFAULT, "cairo_matrix_init"), reinterpret_cast<void*>(&cairo_matrix_init));
+    dlclose(cairo);
 
     // Integers and a result, first through the search and then through the filled slot.
     for (int round = 0; round < 2; ++round)
