@@ -9,6 +9,7 @@
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -517,9 +518,9 @@ void Model_::Build(const ModelBuildDesc& d) {
     });
     meshes.assign(sections.size(), nullptr);
     adjacency.assign(sections.size(), nullptr);
-    // The sections are filled, then cleaned, on several threads: section s writes only filled[s],
+    // The sections are filled and cleaned on several threads: section s writes only filled[s],
     // meshes[s], adjacency[s] and the entries of its own parts, so the model is the one a single
-    // thread builds. Between the two the caller's arrays are let go.
+    // thread builds. Once all are filled the caller's arrays are let go.
     std::vector<HRESULT> created(sections.size(), S_OK);
     const auto fillSection = [&](size_t s) {
         const SectionDesc& section = sections[s];
@@ -564,24 +565,16 @@ void Model_::Build(const ModelBuildDesc& d) {
         }
         filled[s] = mesh;
     };
-    const UINT threads = d.maxThreads ? d.maxThreads : engine::util::kMaxSlotThreads;
-    engine::util::RunSlotsInParallel(sections.size(), fillSection, threads);
-    for (const HRESULT result : created)
-        if (FAILED(result)) {
-            for (ID3DXMesh*& mesh : filled)
-                if (mesh) std::exchange(mesh, nullptr)->Release();
-            fail();
-            if (d.result && result == E_OUTOFMEMORY) *d.result = result;
-            return;
-        }
     // The sections hold their vertices and indices now.
-    std::vector<uint32_t>().swap(sourceOf);
-    std::vector<uint32_t>().swap(indexCopy);
-    if (regroupedIndices && regroupedIndices == d.handedIndices)
-        std::vector<uint32_t>().swap(*d.handedIndices);
-    if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices)
-        std::vector<ShortVertex>().swap(*d.handedShortVertices);
-    if (d.inputTaken) d.inputTaken();
+    const auto releaseInput = [&] {
+        std::vector<uint32_t>().swap(sourceOf);
+        std::vector<uint32_t>().swap(indexCopy);
+        if (regroupedIndices && regroupedIndices == d.handedIndices)
+            std::vector<uint32_t>().swap(*d.handedIndices);
+        if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices)
+            std::vector<ShortVertex>().swap(*d.handedShortVertices);
+        if (d.inputTaken) d.inputTaken();
+    };
     const bool computeNormals = d.vertices == nullptr;
     const auto cleanSection = [&](size_t s) {
         if (!filled[s]) return;
@@ -590,7 +583,49 @@ void Model_::Build(const ModelBuildDesc& d) {
                               parts.data() + section.firstPart, section.partCount, section.firstPart,
                               d.optimise != 0, d.normalsPerVertex != 0);
     };
-    engine::util::RunSlotsInParallel(sections.size(), cleanSection, threads);
+    const auto failedCreation = [&]() -> HRESULT {
+        for (const HRESULT result : created)
+            if (FAILED(result)) return result;
+        return S_OK;
+    };
+    const auto failCreation = [&](HRESULT result) {
+        for (ID3DXMesh*& mesh : filled)
+            if (mesh) std::exchange(mesh, nullptr)->Release();
+        for (QPXMesh_*& mesh : meshes)
+            if (mesh) std::exchange(mesh, nullptr)->Release();
+        fail();
+        if (d.result && result == E_OUTOFMEMORY) *d.result = result;
+    };
+    const UINT threads = d.maxThreads ? d.maxThreads : engine::util::kMaxSlotThreads;
+    if (sections.size() <= threads) {
+        // Every section has a thread of its own: each is cleaned as soon as it is filled, and the
+        // last fill lets the caller's arrays go while the others are being cleaned.
+        std::atomic<size_t> fillsLeft{sections.size()};
+        std::atomic<bool> creationFailed{false};
+        engine::util::RunSlotsInParallel(
+            sections.size(),
+            [&](size_t s) {
+                fillSection(s);
+                if (FAILED(created[s])) creationFailed = true;
+                if (--fillsLeft == 0 && !creationFailed) releaseInput();
+                if (!creationFailed) cleanSection(s);
+            },
+            threads);
+        if (const HRESULT result = failedCreation(); FAILED(result)) {
+            failCreation(result);
+            return;
+        }
+    } else {
+        // Fewer threads than sections: all are filled first, so that the caller's arrays go before
+        // the cleaning's working memory is taken.
+        engine::util::RunSlotsInParallel(sections.size(), fillSection, threads);
+        if (const HRESULT result = failedCreation(); FAILED(result)) {
+            failCreation(result);
+            return;
+        }
+        releaseInput();
+        engine::util::RunSlotsInParallel(sections.size(), cleanSection, threads);
+    }
     for (size_t s = 0; s < sections.size(); ++s)
         if (!meshes[s]) // a part of a section without faces starts at 0
             for (uint32_t p = sections[s].firstPart; p < sections[s].firstPart + sections[s].partCount; ++p)
