@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -170,9 +171,42 @@ namespace {
 // Numbers the vertices in the order the parts' triangles use them: sourceOf[n] is the caller's
 // vertex that new vertex n copies. Only the numbers are made, so that no second copy of the vertices
 // is held while the sections are built.
+// Whether the regrouping keeps every number: part by part, each corner names a vertex already
+// used by that part or the next one not used yet, and no triangle spans the window. The mesh
+// builders number vertices in first use, so a mesh of one part (or of parts that share no vertex)
+// is already grouped. used: the vertices the parts use, numbers 0 to used - 1.
+bool NumberedInFirstUse(const std::vector<ModelPartEntry>& parts, UINT window,
+                        const std::vector<uint32_t>& indices, size_t* used) {
+    uint32_t next = 0;
+    for (const ModelPartEntry& part : parts) {
+        const uint32_t partStart = next;
+        const uint32_t* corner = indices.data() + 3 * uint64_t{part.firstTriangle};
+        const uint32_t* const end = corner + 3 * uint64_t{part.triangleCount};
+        for (; corner != end; corner += 3) {
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = corner[k];
+                if (v == next)
+                    ++next;
+                else if (v < partStart || v > next)
+                    return false;
+            }
+            const uint32_t lowest = std::min({corner[0], corner[1], corner[2]});
+            const uint32_t highest = std::max({corner[0], corner[1], corner[2]});
+            if (highest - lowest >= window) return false;
+        }
+    }
+    *used = next;
+    return true;
+}
+
 void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, size_t count,
                      std::vector<uint32_t>& sourceOf, std::vector<uint32_t>& indices) {
     sourceOf.clear();
+    if (size_t used = 0; NumberedInFirstUse(parts, window, indices, &used)) {
+        sourceOf.resize(used);
+        std::iota(sourceOf.begin(), sourceOf.end(), 0u);
+        return;
+    }
     sourceOf.reserve(count);
     std::vector<uint32_t> newIndex(count, kNone);
     std::vector<uint32_t> emittedFor(count, kNone); // the part a vertex was copied for

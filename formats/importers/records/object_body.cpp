@@ -199,8 +199,11 @@ bool ReadWholeParts(ImportCursor c, const std::vector<PartRecord>& parts, uint64
             if (ready == kScanFailed) break;
             const size_t i = coded[k];
             try {
+                // Decoded apart from the shared list, whose neighbouring entries other threads write.
                 ImportCursor stream = starts[i];
-                if (!DecodePartStream(stream, parts[i], &body->objects[i])) failed = true;
+                ObjectBodyObject object;
+                if (!DecodePartStream(stream, parts[i], &object)) failed = true;
+                body->objects[i] = std::move(object);
             } catch (...) {
                 if (!thrownTaken.test_and_set()) thrown = std::current_exception();
                 failed = true;

@@ -356,6 +356,26 @@ TEST(ModelGeometry, RegroupingGivesEveryPartItsOwnRunOfVertices) {
     RegroupVerticesByPart({Part(0, 3)}, 4, line, far);
     EXPECT_EQ(far, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(line[8].position.x, 0.0f);
+
+    // Numbered in first use part by part with nothing shared (as the mesh builders number): the
+    // numbers stay and a vertex no part uses is left out; a corner that is not the next new vertex
+    // is renumbered.
+    const auto xs = [](const std::vector<ModelVertex>& v) {
+        std::vector<float> out;
+        for (const ModelVertex& vertex : v)
+            out.push_back(vertex.position.x);
+        return out;
+    };
+    std::vector<ModelVertex> grouped(line.begin(), line.begin() + 7);
+    std::vector<uint32_t> apart{0, 1, 2, 1, 2, 0, 3, 4, 5};
+    RegroupVerticesByPart({Part(0, 2), Part(2, 1)}, 0xE000, grouped, apart);
+    EXPECT_EQ(apart, (std::vector<uint32_t>{0, 1, 2, 1, 2, 0, 3, 4, 5}));
+    EXPECT_EQ(xs(grouped), (std::vector<float>{0, 1, 2, 3, 4, 5}));
+    std::vector<ModelVertex> swapped(line.begin(), line.begin() + 3);
+    std::vector<uint32_t> late{1, 0, 2};
+    RegroupVerticesByPart({Part(0, 1)}, 0xE000, swapped, late);
+    EXPECT_EQ(late, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(xs(swapped), (std::vector<float>{1, 0, 2}));
 }
 
 TEST(ModelGeometry, PartsSplitForDeviceLimits) {
