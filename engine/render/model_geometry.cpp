@@ -398,8 +398,8 @@ ModelVertex LineVertex(const ShortVertex& end, const D3DXVECTOR3& normal) {
 // Caller arrays must describe geometry that exists: part ranges inside the triangles, indices
 // inside the vertices.
 bool ValidBuildInput(const ModelBuildDesc& d) {
-    if ((d.vertexCount && !d.vertices && !d.shortVertices) || (d.faceCount && !d.indices) ||
-        (d.partCount && !d.parts))
+    if ((d.vertexCount && !d.vertices && !d.shortVertices && !d.packedVertices) ||
+        (d.faceCount && !d.indices) || (d.partCount && !d.parts))
         return false;
     for (UINT p = 0; p < d.partCount; ++p) {
         const ModelPartEntry& part = d.parts[p];
@@ -502,6 +502,7 @@ void Model_::Build(const ModelBuildDesc& d) {
     // the caller handed over.
     const ModelVertex* fullVertices = d.vertices;
     const ShortVertex* shortVertices = d.vertices ? nullptr : d.shortVertices;
+    const std::array<float, 5>* packedVertices = d.vertices || d.shortVertices ? nullptr : d.packedVertices;
     const uint32_t* indices = d.indices;
     std::vector<uint32_t> sourceOf; // empty: section vertex n is the caller's vertex n
     std::vector<uint32_t> indexCopy;
@@ -574,6 +575,14 @@ void Model_::Build(const ModelBuildDesc& d) {
                 for (UINT v = 0; v < vertexCount; ++v)
                     std::memcpy(out + sizeof(ModelVertex) * v,
                                 fullVertices + vertexOf(section.lowestVertex + v), sizeof(ModelVertex));
+            } else if (packedVertices) {
+                // As short records.
+                for (UINT v = 0; v < vertexCount; ++v) {
+                    const std::array<float, 5>& from = packedVertices[vertexOf(section.lowestVertex + v)];
+                    const ModelVertex vertex{
+                        D3DXVECTOR3(from[0], from[1], from[2]), {0, 0, 0}, from[3], from[4], 0, 0};
+                    std::memcpy(out + sizeof(ModelVertex) * v, &vertex, sizeof vertex);
+                }
             } else {
                 // Short records get a zero normal and no second texture-coordinate pair.
                 for (UINT v = 0; v < vertexCount; ++v) {
@@ -607,6 +616,8 @@ void Model_::Build(const ModelBuildDesc& d) {
             std::vector<uint32_t>().swap(*d.handedIndices);
         if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices)
             std::vector<ShortVertex>().swap(*d.handedShortVertices);
+        if (packedVertices && d.handedPackedVertices && d.handedPackedVertices->data() == packedVertices)
+            std::vector<std::array<float, 5>>().swap(*d.handedPackedVertices);
         if (d.inputTaken) d.inputTaken();
     };
     const bool computeNormals = d.vertices == nullptr;
