@@ -155,8 +155,9 @@ TEST_F(Models, SectionsStayWithinTheSixteenBitLimits) {
     }
 }
 
-// A model large enough that its part boxes are measured section by section on several threads:
-// every part's box is still the box of its own triangles, whichever section holds them.
+// A model large enough that its part and section boxes are measured section by section on several
+// threads: every part's box is still the box of its own triangles, whichever section holds them,
+// and the model's box that of all vertices.
 TEST_F(Models, PartBoxesOfALargeModelAreThoseOfTheirTriangles) {
     const uint32_t n = 140000;
     const std::vector<ShortVertex> vertices = Helix(n);
@@ -180,6 +181,13 @@ TEST_F(Models, PartBoxesOfALargeModelAreThoseOfTheirTriangles) {
         EXPECT_EQ(model->parts[p].restMin, mn) << p;
         EXPECT_EQ(model->parts[p].restMax, mx) << p;
     }
+    D3DXVECTOR3 mn(1e10f, 1e10f, 1e10f), mx(-1e10f, -1e10f, -1e10f);
+    for (const ShortVertex& v : vertices) {
+        mn = {std::min(mn.x, v.position.x), std::min(mn.y, v.position.y), std::min(mn.z, v.position.z)};
+        mx = {std::max(mx.x, v.position.x), std::max(mx.y, v.position.y), std::max(mx.z, v.position.z)};
+    }
+    EXPECT_EQ(model->restMin, mn);
+    EXPECT_EQ(model->restMax, mx);
 }
 
 TEST_F(Models, SmallerLimitsGiveSmallerSectionsAndPartsKeepTheirMaterial) {
