@@ -5,6 +5,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/util/parallel_slots.h"
 #include "platform/base/entry_guard.h"
+#include "platform/base/huge_pages.h"
 #include "platform/base/joined_sets.h"
 
 #include <algorithm>
@@ -204,8 +205,9 @@ std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<
         slots *= 2;
     const size_t mask = slots - 1;
     constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
-    table.assign(slots, KeySlot{kEmpty, 0});
-    std::vector<uint32_t> number(count);
+    platform::base::AssignHuge(table, slots, KeySlot{kEmpty, 0});
+    std::vector<uint32_t> number;
+    platform::base::ResizeHuge(number, count);
     const auto hash = [&](size_t i) {
         uint64_t h = 0x9E3779B97F4A7C15ull;
         for (uint32_t word : keyOf(i))
@@ -287,9 +289,11 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     // Points from the records' positions, taken in record order: a point's first vertex is the
     // first vertex of its first record, so the points run in the order of their first vertices
     // as they would numbered from all vertices, and copies of a record are hashed once.
-    std::vector<uint32_t> point(vertices.size());
+    std::vector<uint32_t> point;
+    platform::base::ResizeHuge(point, vertices.size());
     {
-        std::vector<uint32_t> firstOfRecord(recordCount);
+        std::vector<uint32_t> firstOfRecord;
+        platform::base::ResizeHuge(firstOfRecord, recordCount);
         for (size_t i = 0, filled = 0; i < vertices.size() && filled < recordCount; ++i)
             if (record[i] == filled) firstOfRecord[filled++] = static_cast<uint32_t>(i);
         const auto pointKey = [&](size_t r) {
@@ -301,7 +305,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         for (size_t i = 0; i < vertices.size(); ++i)
             point[i] = pointOfRecord[record[i]];
     }
-    std::vector<D3DXVECTOR3> normals(faceCount);
+    std::vector<D3DXVECTOR3> normals;
+    platform::base::ResizeHuge(normals, faceCount);
     ForFaceRuns(faceCount, [&](size_t f) {
         normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
                                 vertices[triangles[3 * f + 2]].position);
@@ -323,7 +328,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     {
         const auto pointOf = [&](uint32_t corner) { return point[triangles[corner]]; };
         const auto nextOf = [](uint32_t corner) { return corner % 3 == 2 ? corner - 2 : corner + 1; };
-        std::vector<uint32_t> start(size_t{pointCount} + 1, 0);
+        std::vector<uint32_t> start;
+        platform::base::ResizeHuge(start, size_t{pointCount} + 1);
         for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
             const uint32_t a = pointOf(corner), b = pointOf(nextOf(corner));
             if (a == b)
@@ -334,11 +340,13 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         for (size_t p = 0; p < pointCount; ++p)
             start[p + 1] += start[p];
         // Each face edge by the corner it starts at.
-        cornerScratch.reserve(triangles.size());
+        platform::base::ReserveHuge(cornerScratch, triangles.size());
         cornerScratch.resize(start[pointCount]);
         std::vector<uint32_t>& edges = cornerScratch;
         {
-            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+            std::vector<uint32_t> fill;
+            platform::base::ReserveHuge(fill, start.size() - 1);
+            fill.assign(start.begin(), start.end() - 1);
             for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
                 const uint32_t a = pointOf(corner), b = pointOf(nextOf(corner));
                 if (a != b) edges[fill[std::min(a, b)]++] = corner;
@@ -395,7 +403,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
                 std::bit_cast<uint32_t>(std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f)));
         }
     });
-    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
+    std::vector<D3DXVECTOR3> sums;
+    platform::base::AssignHuge(sums, groupCount, D3DXVECTOR3(0, 0, 0));
     for (size_t f = 0; f < faceCount; ++f) {
         if (LengthSq(normals[f]) == 0.0f) continue;
         for (uint32_t k = 0; k < 3; ++k)
@@ -409,12 +418,14 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         uint32_t record, number, next;
     };
     constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> firstMade(groupCount, kNoEntry);
+    std::vector<uint32_t> firstMade;
+    platform::base::AssignHuge(firstMade, groupCount, kNoEntry);
     std::vector<Made> made;
-    made.reserve(groupCount);
+    platform::base::ReserveHuge(made, groupCount);
     std::vector<ModelVertex> out;
-    out.reserve(groupCount + vertices.size() / 8);
-    std::vector<uint8_t> used(recordCount, 0);
+    platform::base::ReserveHuge(out, groupCount + vertices.size() / 8);
+    std::vector<uint8_t> used;
+    platform::base::ResizeHuge(used, recordCount);
     for (size_t corner = 0; corner < triangles.size(); ++corner) {
         const uint32_t v = triangles[corner];
         const uint32_t r = record[v], root = group[corner];
@@ -466,8 +477,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
                 vertexTotal += section->mesh->GetNumVertices();
                 indexTotal += size_t{section->mesh->GetNumFaces()} * 3;
             }
-        vertices.reserve(vertexTotal);
-        triangles.reserve(indexTotal);
+        platform::base::ReserveHuge(vertices, vertexTotal);
+        platform::base::ReserveHuge(triangles, indexTotal);
     }
     for (size_t s = 0; s < data->meshes.size(); ++s) {
         triangleBase[s] = static_cast<uint32_t>(triangles.size() / 3);
