@@ -425,37 +425,45 @@ void SectionsBox(const Model_& model, bool current, D3DXVECTOR3& minimum, D3DXVE
     maximum = kStartMax;
     const DeviceSpecificModelData_* data = model.MainData();
     if (!data) return;
-    // Each section's box (the rest boxes of large models on several threads: each locks only its
-    // own section), then joined in section order, as one thread joins them.
+    // Each section's box, joined in section order. The rest boxes of large models are measured on
+    // several threads (each locks only its own section) and joined as one thread joins them.
     struct Box {
         bool made = false;
         D3DXVECTOR3 mn, mx;
     };
-    std::vector<Box> boxes(data->meshes.size());
-    uint64_t vertices = 0;
-    for (const QPXMesh_* section : data->meshes)
-        if (section && section->mesh) vertices += section->mesh->GetNumVertices();
-    const auto sectionBox = [&](size_t s) {
+    const auto sectionBox = [&](size_t s, Box& box) {
         const QPXMesh_* section = data->meshes[s];
         if (!section || !section->mesh) return;
         LockedMeshBuffers locked;
         if (!LockMeshBuffers(section, &locked, current, true, false)) return;
-        Box& box = boxes[s];
         box.made = SUCCEEDED(D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(locked.vertices),
                                                     section->mesh->GetNumVertices(), section->vertexSize,
                                                     &box.mn, &box.mx));
         UnlockMeshBuffers(&locked);
     };
-    if (!current && data->meshes.size() > 1 && vertices >= kParallelBoxTriangles)
-        engine::util::RunSlotsInParallel(data->meshes.size(), sectionBox, engine::util::kMaxLoadThreads);
-    else
-        for (size_t s = 0; s < data->meshes.size(); ++s)
-            sectionBox(s);
-    for (const Box& box : boxes)
-        if (box.made) {
-            Widen(minimum, maximum, box.mn);
-            Widen(minimum, maximum, box.mx);
+    const auto join = [&](const Box& box) {
+        if (!box.made) return;
+        Widen(minimum, maximum, box.mn);
+        Widen(minimum, maximum, box.mx);
+    };
+    uint64_t vertices = 0;
+    for (const QPXMesh_* section : data->meshes)
+        if (section && section->mesh) vertices += section->mesh->GetNumVertices();
+    if (!current && data->meshes.size() > 1 && vertices >= kParallelBoxTriangles) {
+        std::vector<Box> boxes(data->meshes.size());
+        engine::util::RunSlotsInParallel(
+            data->meshes.size(), [&](size_t s) { sectionBox(s, boxes[s]); }, engine::util::kMaxLoadThreads);
+        for (const Box& box : boxes)
+            join(box);
+    } else {
+        // Nothing allocated here: the boxes of small models are measured where a failed
+        // allocation would leave a build half made.
+        for (size_t s = 0; s < data->meshes.size(); ++s) {
+            Box box;
+            sectionBox(s, box);
+            join(box);
         }
+    }
     const QPXMesh_* first = data->meshes.empty() ? nullptr : data->meshes[0];
     IDirect3DVertexBuffer9* lines =
         first ? (current ? first->CurrentLineBuffer() : first->lineVertexBuffer) : nullptr;
