@@ -165,12 +165,14 @@ row = next(csv.DictReader(open(sys.argv[1])))
 ceiling = 1 / float(row["ceiling fps"])
 for key, name in (("D3d9Draw", "D3D9 layer draw / GL ceiling"),
                   ("RenderScene", "RenderScene tex+2 lights / GL ceiling"),
-                  ("TexturedCeiling", "same state by hand GL / GL ceiling")):
+                  ("TexturedCeiling", "same state by hand GL / GL ceiling"),
+                  ("D3d9Textured", "same state by hand D3D9 / GL ceiling"),
+                  ("D3d9Sections", "  in the model's sections / GL ceiling")):
     share = float(row[key + "/ceiling"])
     print(name, "%.2f" % share, "%.4f" % (ceiling / share), sep="\t")
 PY
 )
-renderer_note="renderer: medians of 40 rounds; RenderScene's share moves by $(python3 -c "import csv; r = next(csv.DictReader(open('renderer.csv'))); print('%.0f' % (100 * float(r['RenderScene/ceiling spread'])))") % between rounds (interquartile)"
+renderer_note="renderer: medians of 40 rounds; RenderScene's share moves by $(python3 -c "import csv; r = next(csv.DictReader(open('renderer.csv'))); print('%.0f' % (100 * float(r['RenderScene/ceiling spread'])))") % between rounds (interquartile); RenderScene / same state by hand GL, round by round: $(python3 -c "import csv; r = next(csv.DictReader(open('renderer.csv'))); print('%.2f (spread %.0f %%)' % (float(r['RenderScene/TexturedCeiling']), 100 * float(r['RenderScene/TexturedCeiling spread'])))")"
 
 echo
 printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s" "faster" "ours MB" "peer MB" "mem/peer"

@@ -7,6 +7,7 @@
 #include "platform/base/entry_guard.h"
 #include "platform/base/huge_pages.h"
 #include "platform/base/joined_sets.h"
+#include "platform/d3dx9/face_measures.h"
 
 #include <algorithm>
 #include <array>
@@ -250,16 +251,13 @@ std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<
 
 using CornerGroups = platform::base::JoinedSets;
 
-// work(f) for every face, in runs of faces on several threads; work writes only what belongs to f.
+// work(begin, end) for runs of faces on several threads; work writes only what belongs to its faces.
 template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
-    constexpr size_t kRun = 1 << 16; // a run is worth a thread of its own
-    engine::util::RunSlotsInParallel((faceCount + kRun - 1) / kRun,
-                                     [&](size_t run) {
-                                         for (size_t f = run * kRun;
-                                              f < std::min(faceCount, (run + 1) * kRun); ++f)
-                                             work(f);
-                                     },
-                                     engine::util::kMaxLoadThreads);
+    constexpr size_t kRun = 1 << 16; // a run is worth a thread of its own (and a multiple of four)
+    engine::util::RunSlotsInParallel(
+        (faceCount + kRun - 1) / kRun,
+        [&](size_t run) { work(run * kRun, std::min(faceCount, (run + 1) * kRun)); },
+        engine::util::kMaxDecodeThreads);
 }
 
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
@@ -307,9 +305,20 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     }
     std::vector<D3DXVECTOR3> normals;
     platform::base::ResizeHuge(normals, faceCount);
-    ForFaceRuns(faceCount, [&](size_t f) {
-        normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
-                                vertices[triangles[3 * f + 2]].position);
+    // Four faces at a time where the measures of four can be had (the same values to the bit).
+    const auto positionOf = [&](uint32_t v) -> const D3DXVECTOR3& { return vertices[v].position; };
+    ForFaceRuns(faceCount, [&](size_t f, size_t end) {
+#if defined(PLATFORM_D3DX9_FACE_MEASURES)
+        for (; f + 4 <= end; f += 4) {
+            platform::d3dx9::FaceBlock block;
+            platform::d3dx9::MeasureFaces(&triangles[3 * f], positionOf, &block);
+            for (size_t l = 0; l < 4; ++l)
+                normals[f + l] = D3DXVECTOR3(block.normal[0][l], block.normal[1][l], block.normal[2][l]);
+        }
+#endif
+        for (; f < end; ++f)
+            normals[f] = FaceNormal(positionOf(triangles[3 * f]), positionOf(triangles[3 * f + 1]),
+                                    positionOf(triangles[3 * f + 2]));
     });
     const auto meet = [&](size_t f, size_t g) {
         // A face without area has no direction and bends nothing.
@@ -391,16 +400,29 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     // corner order, so that they are the sums of one thread.
     std::vector<uint32_t>& angles = cornerScratch;
     angles.resize(triangles.size());
-    ForFaceRuns(faceCount, [&](size_t f) {
-        if (LengthSq(normals[f]) == 0.0f) return;
-        const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
-        const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
-        const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
-        const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
-        for (uint32_t k = 0; k < 3; ++k) {
-            const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            angles[3 * f + k] =
-                std::bit_cast<uint32_t>(std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f)));
+    ForFaceRuns(faceCount, [&](size_t f, size_t end) {
+#if defined(PLATFORM_D3DX9_FACE_MEASURES)
+        for (; f + 4 <= end; f += 4) {
+            platform::d3dx9::FaceBlock block;
+            platform::d3dx9::MeasureFaces(&triangles[3 * f], positionOf, &block);
+            for (size_t l = 0; l < 4; ++l) {
+                if (LengthSq(normals[f + l]) == 0.0f) continue;
+                for (uint32_t k = 0; k < 3; ++k)
+                    angles[3 * (f + l) + k] = std::bit_cast<uint32_t>(std::acos(block.cosine[k][l]));
+            }
+        }
+#endif
+        for (; f < end; ++f) {
+            if (LengthSq(normals[f]) == 0.0f) continue;
+            const D3DXVECTOR3& a = positionOf(triangles[3 * f]);
+            const D3DXVECTOR3& b = positionOf(triangles[3 * f + 1]);
+            const D3DXVECTOR3& d = positionOf(triangles[3 * f + 2]);
+            const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
+            for (uint32_t k = 0; k < 3; ++k) {
+                const D3DXVECTOR3 back = -edge[(k + 2) % 3];
+                angles[3 * f + k] =
+                    std::bit_cast<uint32_t>(std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f)));
+            }
         }
     });
     std::vector<D3DXVECTOR3> sums;

@@ -313,24 +313,42 @@ void GlBackend::PrepareTexture(Texture& texture) {
     }
 }
 
-GLuint GlBackend::BufferOf(DeviceChild& owner, BufferStorage& storage) {
+GLuint GlBackend::BufferOf(DeviceChild& owner, BufferStorage& storage, bool wideIndices) {
     const Api& gl = GL();
     auto [it, inserted] = buffers_.try_emplace(&owner);
     BufferRecord& rec = it->second;
     const GLenum usage = (storage.usage_ & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     UINT begin = 0, end = 0;
     const bool dirty = storage.TakeDirtyRange(begin, end);
+    if (!inserted && !dirty) return rec.name;
+    // The bytes of GL's range [begin, end) start at data + begin - offset.
+    const BYTE* data = storage.bytes();
+    UINT offset = 0;
+    UINT size = storage.size();
+    if (wideIndices) {
+        // Whole indices only: a written range may start or end inside one.
+        const UINT count = storage.size() / 2;
+        begin = inserted ? 0 : std::min(begin / 2, count);
+        end = inserted ? count : std::min((end + 1) / 2, count);
+        widened_.resize(end - begin);
+        for (UINT i = begin; i < end; ++i) {
+            uint16_t index;
+            std::memcpy(&index, storage.bytes() + 2 * size_t{i}, sizeof index);
+            widened_[i - begin] = index;
+        }
+        data = reinterpret_cast<const BYTE*>(widened_.data());
+        size = count * 4, begin *= 4, end *= 4, offset = begin;
+    }
     if (inserted) {
         gl.CreateBuffers(1, &rec.name);
-        rec.size = storage.size();
-        gl.NamedBufferData(rec.name, rec.size, storage.bytes(), usage);
-    } else if (dirty) {
+        rec.size = size;
+        gl.NamedBufferData(rec.name, rec.size, data, usage);
+    } else if (begin == 0 && end >= rec.size) {
         // A whole rewrite gets new storage, so that draws still queued keep the old bytes
         // without a wait.
-        if (begin == 0 && end >= rec.size)
-            gl.NamedBufferData(rec.name, rec.size, storage.bytes(), usage);
-        else
-            gl.NamedBufferSubData(rec.name, begin, end - begin, storage.bytes() + begin);
+        gl.NamedBufferData(rec.name, rec.size, data, usage);
+    } else if (begin < end) {
+        gl.NamedBufferSubData(rec.name, begin, end - begin, data + (begin - offset));
     }
     return rec.name;
 }

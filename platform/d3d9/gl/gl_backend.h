@@ -76,7 +76,9 @@ private:
     void Upload(Image& image, Surface& surface);
     void Download(Image& image, Surface& surface);
     void PrepareTexture(Texture& texture);
-    GLuint BufferOf(DeviceChild& owner, BufferStorage& storage);
+    // The GL buffer of a vertex or index buffer, uploading what locks changed. With `wideIndices`
+    // the bytes are 16-bit indices held as 32-bit ones in GL (see DrawElements in gl_draw.cpp).
+    GLuint BufferOf(DeviceChild& owner, BufferStorage& storage, bool wideIndices = false);
     void DeleteTexture(GLuint name);
     GLuint Framebuffer(const std::array<const Image*, kMaxRenderTargets>& colours, const Image* depth);
     void AttachTemporary(GLuint framebuffer, const Image& image);
@@ -109,6 +111,7 @@ private:
     bool layoutValid_ = false;
     DWORD fvfCached_ = 0;
     std::vector<D3DVERTEXELEMENT9> fvfElements_;
+    std::vector<uint32_t> widened_; // 16-bit indices on their way to GL as 32-bit ones
     GLsync frameFence_ = nullptr;
     UINT presents_ = 0;
     GLint maxSamples_ = 4;

@@ -290,3 +290,132 @@ TEST_F(PixelTest, FlatShadingTakesTheFirstVertexColour) {
 }
 
 } // namespace
+
+// Draws from resident buffers of pre-transformed vertices, without culling.
+class IndexBufferTest : public PixelTest {
+protected:
+    // The vertices in a managed buffer, set on the device as stream 0.
+    void SetVertices(const std::vector<ScreenVertex>& v) {
+        EXPECT_EQ(device_->CreateVertexBuffer(static_cast<UINT>(v.size() * sizeof(ScreenVertex)), 0,
+                                              kScreenFvf, D3DPOOL_MANAGED, vb.out(), nullptr),
+                  D3D_OK);
+        void* data = nullptr;
+        EXPECT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, v.data(), v.size() * sizeof(ScreenVertex));
+        EXPECT_EQ(vb->Unlock(), D3D_OK);
+        EXPECT_EQ(device_->SetFVF(kScreenFvf), D3D_OK);
+        EXPECT_EQ(device_->SetStreamSource(0, vb.get(), 0, sizeof(ScreenVertex)), D3D_OK);
+        EXPECT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    }
+
+    // The indices in a new managed buffer of their format, set on the device.
+    void SetIndices(D3DFORMAT format, const std::vector<uint32_t>& indices) {
+        const UINT size = format == D3DFMT_INDEX16 ? 2 : 4;
+        ib.reset();
+        EXPECT_EQ(device_->CreateIndexBuffer(static_cast<UINT>(indices.size()) * size, 0, format,
+                                             D3DPOOL_MANAGED, ib.out(), nullptr),
+                  D3D_OK);
+        void* data = nullptr;
+        EXPECT_EQ(ib->Lock(0, 0, &data, 0), D3D_OK);
+        for (size_t i = 0; i < indices.size(); ++i)
+            std::memcpy(static_cast<BYTE*>(data) + i * size, &indices[i], size); // little-endian
+        EXPECT_EQ(ib->Unlock(), D3D_OK);
+        EXPECT_EQ(device_->SetIndices(ib.get()), D3D_OK);
+    }
+
+    void TearDown() override {
+        ib.reset();
+        vb.reset();
+        PixelTest::TearDown();
+    }
+
+    Com<IDirect3DVertexBuffer9> vb;
+    Com<IDirect3DIndexBuffer9> ib;
+};
+
+// Resident index buffers of both sizes: a draw reads from its start index and adds its base
+// vertex, and later locks reach the GL copy.
+TEST_F(IndexBufferTest, DrawsFromTheStartIndexAndBaseVertexAndFollowLocks) {
+    // The left half red and the right half green, each as two triangles: (0, 1, 2) above its
+    // diagonal and (2, 1, 3) below.
+    std::vector<ScreenVertex> vertices;
+    for (const auto& [x0, colour] : {std::pair{0.f, kRed}, std::pair{8.f, kGreen}})
+        for (const auto& [x, y] : {std::pair{0.f, 0.f}, {8.f, 0.f}, {0.f, 16.f}, {8.f, 16.f}})
+            vertices.push_back({x0 + x, y, 0.5f, 1, colour});
+    SetVertices(vertices);
+
+    for (const D3DFORMAT format : {D3DFMT_INDEX16, D3DFMT_INDEX32}) {
+        SCOPED_TRACE(format == D3DFMT_INDEX16 ? "16-bit" : "32-bit");
+        const UINT size = format == D3DFMT_INDEX16 ? 2 : 4;
+        // A degenerate triangle first, so that only a draw from index 3 shows both triangles.
+        SetIndices(format, {1, 1, 1, 0, 1, 2, 2, 1, 3});
+        const auto draw = [&] {
+            Clear(kBlue);
+            ASSERT_EQ(device_->BeginScene(), D3D_OK);
+            for (INT base : {0, 4})
+                ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, base, 0, 4, 3, 2), D3D_OK);
+            ASSERT_EQ(device_->EndScene(), D3D_OK);
+        };
+        draw();
+        std::vector<D3DCOLOR> pixels = Read();
+        EXPECT_EQ(pixels[1 * kWidth + 1], kRed);
+        EXPECT_EQ(pixels[14 * kWidth + 6], kRed);
+        EXPECT_EQ(pixels[1 * kWidth + 9], kGreen);
+        EXPECT_EQ(pixels[14 * kWidth + 14], kGreen);
+
+        // The lower triangles made degenerate through a lock of indices 6 to 8.
+        void* data = nullptr;
+        ASSERT_EQ(ib->Lock(6 * size, 3 * size, &data, 0), D3D_OK);
+        for (UINT i = 0; i < 3; ++i) {
+            const uint32_t one = 1;
+            std::memcpy(static_cast<BYTE*>(data) + i * size, &one, size);
+        }
+        ASSERT_EQ(ib->Unlock(), D3D_OK);
+        draw();
+        pixels = Read();
+        EXPECT_EQ(pixels[1 * kWidth + 1], kRed);
+        EXPECT_EQ(pixels[14 * kWidth + 6], kBlue);
+        EXPECT_EQ(pixels[1 * kWidth + 9], kGreen);
+        EXPECT_EQ(pixels[14 * kWidth + 14], kBlue);
+    }
+}
+
+// Locks of 16-bit indices that start or end inside an index: the whole index reaches the GL
+// copy. The picture is a red square of vertices 0 to 3 or a green one of vertices 256 to 259, so
+// that the high bytes choose.
+TEST_F(IndexBufferTest, SixteenBitLocksInsideAnIndexReachTheDraw) {
+    std::vector<ScreenVertex> vertices(260);
+    for (UINT v = 0; v < 4; ++v) {
+        const float x = v & 1 ? 16.f : 0.f, y = v & 2 ? 16.f : 0.f;
+        vertices[v] = {x, y, 0.5f, 1, kRed};
+        vertices[256 + v] = {x, y, 0.5f, 1, kGreen};
+    }
+    SetVertices(vertices);
+    // Both triangles green, the second one repeating the first.
+    SetIndices(D3DFMT_INDEX16, {256, 257, 258, 258, 257, 256});
+    const auto draw = [&] {
+        Clear(kBlue);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 260, 0, 2), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+    };
+    const auto write = [&](UINT offset, std::vector<BYTE> bytes) {
+        void* data = nullptr;
+        ASSERT_EQ(ib->Lock(offset, static_cast<UINT>(bytes.size()), &data, 0), D3D_OK);
+        std::memcpy(data, bytes.data(), bytes.size());
+        ASSERT_EQ(ib->Unlock(), D3D_OK);
+    };
+    draw();
+    EXPECT_EQ(Pixel(1, 1), kGreen);
+    EXPECT_EQ(Pixel(14, 14), kBlue);
+    // From the high byte of index 0 to the low byte of index 5: the upper triangle red, the
+    // lower one (2, 1, 259) drawn.
+    write(1, {0, 1, 0, 2, 0, 2, 0, 1, 0, 3});
+    draw();
+    EXPECT_EQ(Pixel(1, 1), kRed);
+    EXPECT_NE(Pixel(14, 14), kBlue);
+    // The high byte of index 5 alone: both red.
+    write(11, {0});
+    draw();
+    EXPECT_EQ(Pixel(14, 14), kRed);
+}
