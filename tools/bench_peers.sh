@@ -6,7 +6,7 @@
 # itself (they are no product dependency), builds the release programs, generates a regular and an
 # irregular 1 M-triangle sphere, exports them with assimp and prints wall time, CPU time (user and
 # system, all threads) and peak memory of each step. A 50 000-triangle sphere is decoded the same
-# way. Spheres of 250 000, 4 000 000 and 8 000 000 triangles are converted from COLLADA only, for
+# way, twenty times a side (its times are per run). Spheres of 250 000, 4 000 000 and 8 000 000 triangles are converted from COLLADA only, for
 # the peak memory against the triangle count (with the regular 1 M one), ours and assimp's
 # (SIZES="regular irregular small quarter large huge" by default; leave out large and huge to save
 # their minutes and disk). The renderer's rows come from bench_d3d9_draw's RendererRatios: the
@@ -54,6 +54,18 @@ measure() {
   printf -v "${name}_mb" '%s' "$(awk -v k="$kb" 'BEGIN { printf "%.0f", k / 1024 }')"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.2f", b / a; else print "-" }'; }
+# measure_runs NAME RUNS command...: as measure, for RUNS runs of the command one after another in
+# one shell: wall and CPU seconds per run (time prints hundredths, too coarse for one run of a
+# small decode), the peak of the largest run. NAME.out holds every run's output.
+measure_runs() {
+  local name=$1 runs=$2; shift 2
+  measure "$name" sh -c 'runs=$1; shift; for i in $(seq "$runs"); do "$@" || exit 1; done' sh "$runs" "$@"
+  local wall="${name}_s" cpu="${name}_cpu"
+  printf -v "${name}_s" '%s' "$(awk -v v="${!wall}" -v n="$runs" 'BEGIN { printf "%.4f", v / n }')"
+  printf -v "${name}_cpu" '%s' "$(awk -v v="${!cpu}" -v n="$runs" 'BEGIN { printf "%.4f", v / n }')"
+}
+# median: the middle of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 rows=()
 sizes=()
@@ -100,16 +112,18 @@ for mesh in ${SIZES:-regular irregular small quarter large huge}; do
   row "$mesh .x -> .z3q / assimp info" "$ours_x_s" "$peer_x_s" "$(ratio "$ours_x_s" "$peer_x_s")" \
       "$ours_x_mb" "$peer_x_mb" "$(ratio "$peer_x_mb" "$ours_x_mb")"
 
-  measure ours_load "$load" "$mesh.z3q"
-  measure peer_load draco_decoder -i "$mesh.drc" -o "$mesh.decoded.ply"
+  # The small decode takes tens of milliseconds: 20 runs a side, CPU and wall time per run.
+  runs=1; [ $mesh = small ] && runs=20
+  measure_runs ours_load $runs "$load" "$mesh.z3q"
+  measure_runs peer_load $runs draco_decoder -i "$mesh.drc" -o "$mesh.decoded.ply"
   row "$mesh decode process / draco_decoder" "$ours_load_s" "$peer_load_s" "$(ratio "$ours_load_s" "$peer_load_s")" \
       "$ours_load_mb" "$peer_load_mb" "$(ratio "$peer_load_mb" "$ours_load_mb")"
   row "$mesh decode CPU s / draco_decoder" "$ours_load_cpu" "$peer_load_cpu" \
       "$(ratio "$ours_load_cpu" "$peer_load_cpu")" "" "" ""
-  ours_decode=$(awk '/^decode_s/ { print $2 }' ours_load.out)
-  peer_decode=$(sed -n 's/.*(\([0-9]*\) ms to decode).*/\1/p' peer_load.out | awk '{ printf "%.3f", $1 / 1000 }')
+  ours_decode=$(awk '/^decode_s/ { print $2 }' ours_load.out | median)
+  peer_decode=$(sed -n 's/.*(\([0-9]*\) ms to decode).*/\1/p' peer_load.out | awk '{ print $1 / 1000 }' | median)
   row "$mesh decode only / draco decode" "$ours_decode" "${peer_decode:--}" "$(ratio "$ours_decode" "${peer_decode:-0}")" "" "" ""
-  tris=$(awk '/^decode_s/ { print $4 }' ours_load.out)
+  tris=$(awk '/^decode_s/ { t = $4 } END { print t }' ours_load.out)
   sizes+=("$(printf '%-10s triangles %s  .z3q %s bytes  .drc %s bytes  z3q/drc %s' "$mesh" "$tris" \
       "$(stat -c %s "$mesh.z3q")" "$(stat -c %s "$mesh.drc")" \
       "$(awk -v a="$(stat -c %s "$mesh.z3q")" -v b="$(stat -c %s "$mesh.drc")" 'BEGIN { printf "%.2f", a / b }')")")

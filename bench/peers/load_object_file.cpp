@@ -2,7 +2,9 @@
 // (tools/bench_peers.sh): prints the decode's wall time, apart from the engine start and the
 // release, and the triangles of the objects' models. With --digest it also prints a digest of what
 // the decode built (each section's vertices, indices, attribute ranges and adjacency, each part's
-// place), so that a change to the decode can be shown to build the same objects.
+// place), so that a change to the decode can be shown to build the same objects. A "wq5!" object
+// container is read by the model importers' object reader instead, the reader and model build the
+// viewer control loads it with.
 #include "converter/drivers/object_file_format.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/engine_api.h"
@@ -10,11 +12,13 @@
 #include "engine/render/model_geometry.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
+#include "formats/importers/model_loader.h"
 #include "formats/p3d/codec/p3d_decoder.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -61,12 +65,38 @@ int main(int argc, char** argv) {
         argc = 2;
     }
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: load_object_file [--digest] FILE.z3q\n");
+        std::fprintf(stderr, "usage: load_object_file [--digest] FILE.z3q|FILE.wq5\n");
         return 2;
     }
     if (InitEngine(nullptr) != S_OK) {
         std::fprintf(stderr, "load_object_file: the engine did not start\n");
         return 1;
+    }
+    char magic[4] = {};
+    std::ifstream(argv[1], std::ios::binary).read(magic, 4);
+    if (std::memcmp(magic, "wq5!", 4) == 0) {
+        InstallModelImporters();
+        Model_* model = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        const HRESULT hr = LoadModel(argv[1], &model);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ModelStatistics statistics{};
+        Digest digest;
+        if (model) {
+            model->GetStatistics(&statistics, nullptr);
+            if (withDigest) AddModel(digest, model);
+            model->Release();
+        }
+        while (CurrentEngine())
+            ExitEngine();
+        if (hr != S_OK || !model) {
+            std::fprintf(stderr, "load_object_file: %s did not load\n", argv[1]);
+            return 1;
+        }
+        std::printf("load_s %.3f triangles %ld\n", seconds, static_cast<long>(statistics.faceCount));
+        if (withDigest) std::printf("digest %016llx\n", static_cast<unsigned long long>(digest.value));
+        return 0;
     }
     qornVector<Object_*> objects;
     const auto start = std::chrono::steady_clock::now();

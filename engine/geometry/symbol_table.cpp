@@ -23,9 +23,7 @@ uint32_t SymbolsPerValue(uint32_t valueBits, uint32_t width) {
     return (valueBits + width - 1) / width;
 }
 
-uint32_t ValueMask(uint32_t bits) {
-    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-}
+using symbol_detail::ValueMask;
 
 // The value of one element: valueBits bits from bitOffset of its little-endian bytes.
 uint32_t ElementValue(const BYTE* element, uint32_t bitOffset, uint32_t valueBits) {
@@ -391,76 +389,7 @@ HRESULT EncodeSymbolValue(const SymbolEncoderTable* table, uint32_t value, BYTE*
     return S_OK;
 }
 
-namespace {
-
-// Up to 32 bits at a bit position known to lie inside the input (reads only existing bytes).
-inline uint32_t Peek(const BYTE* input, size_t bytes, uint64_t position, uint32_t count) {
-    const size_t first = static_cast<size_t>(position >> 3);
-    if (first + 8 <= bytes) {
-        uint64_t window = 0;
-        for (int i = 0; i < 8; ++i)
-            window |= static_cast<uint64_t>(input[first + i]) << (8 * i);
-        window >>= (position & 7);
-        return static_cast<uint32_t>(window & ((uint64_t{1} << count) - 1));
-    }
-    return PeekBitsUnchecked(input, bytes, static_cast<size_t>(position), count);
-}
-
-} // namespace
-
-HRESULT DecodeSymbolValue(const SymbolDecoderTable* table, uint32_t* destination, uint32_t destinationOffset,
-                          uint32_t bitsToProduce, const BYTE* input, size_t bytesAvailable,
-                          uint32_t* bitPosition, uint32_t* bitsRead) {
-    if (!table || !destination || !input || !bitPosition || !bitsRead) return E_INVALIDARG;
-    if (bitsToProduce == 0 || bytesAvailable == 0) return E_INVALIDARG;
-    if (destinationOffset >= 32 || bitsToProduce > 32 - destinationOffset) return E_INVALIDARG;
-    if (table->tag != kSymbolDecoderTag) return E_FAIL;
-    const uint64_t start = *bitPosition;
-    const uint64_t limit = static_cast<uint64_t>(bytesAvailable) * 8;
-    if (start >= limit) return E_FAIL;
-    uint64_t position = start;
-    uint64_t value = 0;
-
-    if (table->width == 0) {
-        if (limit - position < table->valueBits) return E_FAIL;
-        value = Peek(input, bytesAvailable, position, table->valueBits);
-        position += table->valueBits;
-    } else {
-        const uint32_t w = table->width;
-        const SymbolDecoderNode* nodes = table->nodes.data();
-        for (uint32_t i = 0; i < table->symbolsPerValue; ++i) {
-            uint32_t node = 0;
-            if (table->lookupBits != 0 && limit - position >= table->lookupBits) {
-                const uint32_t index = Peek(input, bytesAvailable, position, table->lookupBits);
-                node = table->lookupNode[index];
-                position += table->lookupLength[index];
-            }
-            while (nodes[node].child0 != 0) {
-                if (position >= limit) return E_FAIL;
-                const uint32_t bit = (input[position >> 3] >> (position & 7)) & 1;
-                node = bit ? nodes[node].child1 : nodes[node].child0;
-                ++position;
-            }
-            uint32_t symbol = nodes[node].symbol;
-            if (symbol == table->escapeSymbol) {
-                if (limit - position < w) return E_FAIL;
-                symbol = Peek(input, bytesAvailable, position, w);
-                position += w;
-            }
-            value |= static_cast<uint64_t>(symbol) << (i * w);
-        }
-        value &= ValueMask(table->valueBits);
-    }
-    if (position > UINT32_MAX) return E_FAIL;
-
-    const uint32_t produced = std::min(table->valueBits, bitsToProduce);
-    const uint32_t rangeMask = ValueMask(bitsToProduce) << destinationOffset;
-    const uint32_t bits = (static_cast<uint32_t>(value) & ValueMask(produced)) << destinationOffset;
-    *destination = (*destination & ~rangeMask) | bits;
-    *bitPosition = static_cast<uint32_t>(position);
-    *bitsRead = static_cast<uint32_t>(position - start);
-    return S_OK;
-}
+namespace {} // namespace
 
 HRESULT FreeSymbolTable(SymbolEncoderTable** table) {
     if (!table) return E_INVALIDARG;
@@ -489,20 +418,5 @@ bool WriteCodedValue(uint32_t value, const SymbolEncoderTable* table, BitWriter&
     writer.current += position >> 3;
     writer.bitPosition = position & 7;
     writer.lastBits = bits;
-    return true;
-}
-
-bool ReadCodedValue(uint32_t width, const SymbolDecoderTable* table, BitReader& reader, uint32_t* value) {
-    if (!table || !value || reader.AtEnd()) return false;
-    uint32_t decoded = 0;
-    uint32_t position = reader.bitPosition;
-    uint32_t bits = 0;
-    if (FAILED(DecodeSymbolValue(table, &decoded, 0, width, reader.current, reader.BytesAvailable(),
-                                 &position, &bits)))
-        return false;
-    reader.current += position >> 3;
-    reader.bitPosition = position & 7;
-    reader.lastBits = bits;
-    *value = decoded;
     return true;
 }

@@ -14,6 +14,7 @@
 #include "engine/geometry/bit_stream.h"
 #include "platform/win32/base.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -103,9 +104,10 @@ HRESULT EncodeSymbolValue(const SymbolEncoderTable* table, uint32_t value, BYTE*
 // beyond those decoded, up to bitsToProduce, are cleared (destinationOffset + bitsToProduce <= 32).
 // E_INVALIDARG for missing arguments or zero counts; E_FAIL for a table without the decoder tag or
 // when the value runs past the input.
-HRESULT DecodeSymbolValue(const SymbolDecoderTable* table, uint32_t* destination, uint32_t destinationOffset,
-                          uint32_t bitsToProduce, const BYTE* input, size_t bytesAvailable,
-                          uint32_t* bitPosition, uint32_t* bitsRead);
+// Inline (defined below): the block decoder reads a value or more per vertex.
+inline HRESULT DecodeSymbolValue(const SymbolDecoderTable* table, uint32_t* destination,
+                                 uint32_t destinationOffset, uint32_t bitsToProduce, const BYTE* input,
+                                 size_t bytesAvailable, uint32_t* bitPosition, uint32_t* bitsRead);
 
 // Frees a table and nulls the pointer: S_OK for a null table, E_INVALIDARG without an address,
 // E_FAIL (nothing freed) when the table does not carry its kind's tag.
@@ -122,4 +124,98 @@ using SymbolDecoderTablePtr = std::unique_ptr<SymbolDecoderTable, SymbolTableDel
 // A value through a table at the stream's position; the stream keeps its bit position below 8.
 // Writing without a table writes nothing (and succeeds); reading without one fails.
 bool WriteCodedValue(uint32_t value, const SymbolEncoderTable* table, BitWriter& writer);
-bool ReadCodedValue(uint32_t width, const SymbolDecoderTable* table, BitReader& reader, uint32_t* value);
+inline bool ReadCodedValue(uint32_t width, const SymbolDecoderTable* table, BitReader& reader,
+                           uint32_t* value);
+
+namespace symbol_detail {
+
+inline uint32_t ValueMask(uint32_t bits) {
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+}
+
+// Up to 32 bits at a bit position known to lie inside the input (reads only existing bytes).
+inline uint32_t Peek(const BYTE* input, size_t bytes, uint64_t position, uint32_t count) {
+    const size_t first = static_cast<size_t>(position >> 3);
+    if (first + 8 <= bytes) {
+        uint64_t window = 0;
+        for (int i = 0; i < 8; ++i)
+            window |= static_cast<uint64_t>(input[first + i]) << (8 * i);
+        window >>= (position & 7);
+        return static_cast<uint32_t>(window & ((uint64_t{1} << count) - 1));
+    }
+    return PeekBitsUnchecked(input, bytes, static_cast<size_t>(position), count);
+}
+
+} // namespace symbol_detail
+
+inline HRESULT DecodeSymbolValue(const SymbolDecoderTable* table, uint32_t* destination,
+                                 uint32_t destinationOffset, uint32_t bitsToProduce, const BYTE* input,
+                                 size_t bytesAvailable, uint32_t* bitPosition, uint32_t* bitsRead) {
+    if (!table || !destination || !input || !bitPosition || !bitsRead) return E_INVALIDARG;
+    if (bitsToProduce == 0 || bytesAvailable == 0) return E_INVALIDARG;
+    if (destinationOffset >= 32 || bitsToProduce > 32 - destinationOffset) return E_INVALIDARG;
+    if (table->tag != kSymbolDecoderTag) return E_FAIL;
+    const uint64_t start = *bitPosition;
+    const uint64_t limit = static_cast<uint64_t>(bytesAvailable) * 8;
+    if (start >= limit) return E_FAIL;
+    uint64_t position = start;
+    uint64_t value = 0;
+
+    if (table->width == 0) {
+        if (limit - position < table->valueBits) return E_FAIL;
+        value = symbol_detail::Peek(input, bytesAvailable, position, table->valueBits);
+        position += table->valueBits;
+    } else {
+        const uint32_t w = table->width;
+        const SymbolDecoderNode* nodes = table->nodes.data();
+        for (uint32_t i = 0; i < table->symbolsPerValue; ++i) {
+            uint32_t node = 0;
+            if (table->lookupBits != 0 && limit - position >= table->lookupBits) {
+                const uint32_t index =
+                    symbol_detail::Peek(input, bytesAvailable, position, table->lookupBits);
+                node = table->lookupNode[index];
+                position += table->lookupLength[index];
+            }
+            while (nodes[node].child0 != 0) {
+                if (position >= limit) return E_FAIL;
+                const uint32_t bit = (input[position >> 3] >> (position & 7)) & 1;
+                node = bit ? nodes[node].child1 : nodes[node].child0;
+                ++position;
+            }
+            uint32_t symbol = nodes[node].symbol;
+            if (symbol == table->escapeSymbol) {
+                if (limit - position < w) return E_FAIL;
+                symbol = symbol_detail::Peek(input, bytesAvailable, position, w);
+                position += w;
+            }
+            value |= static_cast<uint64_t>(symbol) << (i * w);
+        }
+        value &= symbol_detail::ValueMask(table->valueBits);
+    }
+    if (position > UINT32_MAX) return E_FAIL;
+
+    const uint32_t produced = std::min(table->valueBits, bitsToProduce);
+    const uint32_t rangeMask = symbol_detail::ValueMask(bitsToProduce) << destinationOffset;
+    const uint32_t bits = (static_cast<uint32_t>(value) & symbol_detail::ValueMask(produced))
+                          << destinationOffset;
+    *destination = (*destination & ~rangeMask) | bits;
+    *bitPosition = static_cast<uint32_t>(position);
+    *bitsRead = static_cast<uint32_t>(position - start);
+    return S_OK;
+}
+
+inline bool ReadCodedValue(uint32_t width, const SymbolDecoderTable* table, BitReader& reader,
+                           uint32_t* value) {
+    if (!table || !value || reader.AtEnd()) return false;
+    uint32_t decoded = 0;
+    uint32_t position = reader.bitPosition;
+    uint32_t bits = 0;
+    if (FAILED(DecodeSymbolValue(table, &decoded, 0, width, reader.current, reader.BytesAvailable(),
+                                 &position, &bits)))
+        return false;
+    reader.current += position >> 3;
+    reader.bitPosition = position & 7;
+    reader.lastBits = bits;
+    *value = decoded;
+    return true;
+}

@@ -9,9 +9,11 @@
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -169,9 +171,42 @@ namespace {
 // Numbers the vertices in the order the parts' triangles use them: sourceOf[n] is the caller's
 // vertex that new vertex n copies. Only the numbers are made, so that no second copy of the vertices
 // is held while the sections are built.
+// Whether the regrouping keeps every number: part by part, each corner names a vertex already
+// used by that part or the next one not used yet, and no triangle spans the window. The mesh
+// builders number vertices in first use, so a mesh of one part (or of parts that share no vertex)
+// is already grouped. used: the vertices the parts use, numbers 0 to used - 1.
+bool NumberedInFirstUse(const std::vector<ModelPartEntry>& parts, UINT window,
+                        const std::vector<uint32_t>& indices, size_t* used) {
+    uint32_t next = 0;
+    for (const ModelPartEntry& part : parts) {
+        const uint32_t partStart = next;
+        const uint32_t* corner = indices.data() + 3 * uint64_t{part.firstTriangle};
+        const uint32_t* const end = corner + 3 * uint64_t{part.triangleCount};
+        for (; corner != end; corner += 3) {
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = corner[k];
+                if (v == next)
+                    ++next;
+                else if (v < partStart || v > next)
+                    return false;
+            }
+            const uint32_t lowest = std::min({corner[0], corner[1], corner[2]});
+            const uint32_t highest = std::max({corner[0], corner[1], corner[2]});
+            if (highest - lowest >= window) return false;
+        }
+    }
+    *used = next;
+    return true;
+}
+
 void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, size_t count,
                      std::vector<uint32_t>& sourceOf, std::vector<uint32_t>& indices) {
     sourceOf.clear();
+    if (size_t used = 0; NumberedInFirstUse(parts, window, indices, &used)) {
+        sourceOf.resize(used);
+        std::iota(sourceOf.begin(), sourceOf.end(), 0u);
+        return;
+    }
     sourceOf.reserve(count);
     std::vector<uint32_t> newIndex(count, kNone);
     std::vector<uint32_t> emittedFor(count, kNone); // the part a vertex was copied for
@@ -363,8 +398,8 @@ ModelVertex LineVertex(const ShortVertex& end, const D3DXVECTOR3& normal) {
 // Caller arrays must describe geometry that exists: part ranges inside the triangles, indices
 // inside the vertices.
 bool ValidBuildInput(const ModelBuildDesc& d) {
-    if ((d.vertexCount && !d.vertices && !d.shortVertices) || (d.faceCount && !d.indices) ||
-        (d.partCount && !d.parts))
+    if ((d.vertexCount && !d.vertices && !d.shortVertices && !d.packedVertices) ||
+        (d.faceCount && !d.indices) || (d.partCount && !d.parts))
         return false;
     for (UINT p = 0; p < d.partCount; ++p) {
         const ModelPartEntry& part = d.parts[p];
@@ -467,6 +502,7 @@ void Model_::Build(const ModelBuildDesc& d) {
     // the caller handed over.
     const ModelVertex* fullVertices = d.vertices;
     const ShortVertex* shortVertices = d.vertices ? nullptr : d.shortVertices;
+    const std::array<float, 5>* packedVertices = d.vertices || d.shortVertices ? nullptr : d.packedVertices;
     const uint32_t* indices = d.indices;
     std::vector<uint32_t> sourceOf; // empty: section vertex n is the caller's vertex n
     std::vector<uint32_t> indexCopy;
@@ -517,9 +553,9 @@ void Model_::Build(const ModelBuildDesc& d) {
     });
     meshes.assign(sections.size(), nullptr);
     adjacency.assign(sections.size(), nullptr);
-    // The sections are filled, then cleaned, on several threads: section s writes only filled[s],
+    // The sections are filled and cleaned on several threads: section s writes only filled[s],
     // meshes[s], adjacency[s] and the entries of its own parts, so the model is the one a single
-    // thread builds. Between the two the caller's arrays are let go.
+    // thread builds. Once all are filled the caller's arrays are let go.
     std::vector<HRESULT> created(sections.size(), S_OK);
     const auto fillSection = [&](size_t s) {
         const SectionDesc& section = sections[s];
@@ -539,6 +575,14 @@ void Model_::Build(const ModelBuildDesc& d) {
                 for (UINT v = 0; v < vertexCount; ++v)
                     std::memcpy(out + sizeof(ModelVertex) * v,
                                 fullVertices + vertexOf(section.lowestVertex + v), sizeof(ModelVertex));
+            } else if (packedVertices) {
+                // As short records.
+                for (UINT v = 0; v < vertexCount; ++v) {
+                    const std::array<float, 5>& from = packedVertices[vertexOf(section.lowestVertex + v)];
+                    const ModelVertex vertex{
+                        D3DXVECTOR3(from[0], from[1], from[2]), {0, 0, 0}, from[3], from[4], 0, 0};
+                    std::memcpy(out + sizeof(ModelVertex) * v, &vertex, sizeof vertex);
+                }
             } else {
                 // Short records get a zero normal and no second texture-coordinate pair.
                 for (UINT v = 0; v < vertexCount; ++v) {
@@ -564,24 +608,18 @@ void Model_::Build(const ModelBuildDesc& d) {
         }
         filled[s] = mesh;
     };
-    const UINT threads = d.maxThreads ? d.maxThreads : engine::util::kMaxSlotThreads;
-    engine::util::RunSlotsInParallel(sections.size(), fillSection, threads);
-    for (const HRESULT result : created)
-        if (FAILED(result)) {
-            for (ID3DXMesh*& mesh : filled)
-                if (mesh) std::exchange(mesh, nullptr)->Release();
-            fail();
-            if (d.result && result == E_OUTOFMEMORY) *d.result = result;
-            return;
-        }
     // The sections hold their vertices and indices now.
-    std::vector<uint32_t>().swap(sourceOf);
-    std::vector<uint32_t>().swap(indexCopy);
-    if (regroupedIndices && regroupedIndices == d.handedIndices)
-        std::vector<uint32_t>().swap(*d.handedIndices);
-    if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices)
-        std::vector<ShortVertex>().swap(*d.handedShortVertices);
-    if (d.inputTaken) d.inputTaken();
+    const auto releaseInput = [&] {
+        std::vector<uint32_t>().swap(sourceOf);
+        std::vector<uint32_t>().swap(indexCopy);
+        if (regroupedIndices && regroupedIndices == d.handedIndices)
+            std::vector<uint32_t>().swap(*d.handedIndices);
+        if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices)
+            std::vector<ShortVertex>().swap(*d.handedShortVertices);
+        if (packedVertices && d.handedPackedVertices && d.handedPackedVertices->data() == packedVertices)
+            std::vector<std::array<float, 5>>().swap(*d.handedPackedVertices);
+        if (d.inputTaken) d.inputTaken();
+    };
     const bool computeNormals = d.vertices == nullptr;
     const auto cleanSection = [&](size_t s) {
         if (!filled[s]) return;
@@ -590,7 +628,49 @@ void Model_::Build(const ModelBuildDesc& d) {
                               parts.data() + section.firstPart, section.partCount, section.firstPart,
                               d.optimise != 0, d.normalsPerVertex != 0);
     };
-    engine::util::RunSlotsInParallel(sections.size(), cleanSection, threads);
+    const auto failedCreation = [&]() -> HRESULT {
+        for (const HRESULT result : created)
+            if (FAILED(result)) return result;
+        return S_OK;
+    };
+    const auto failCreation = [&](HRESULT result) {
+        for (ID3DXMesh*& mesh : filled)
+            if (mesh) std::exchange(mesh, nullptr)->Release();
+        for (QPXMesh_*& mesh : meshes)
+            if (mesh) std::exchange(mesh, nullptr)->Release();
+        fail();
+        if (d.result && result == E_OUTOFMEMORY) *d.result = result;
+    };
+    const UINT threads = d.maxThreads ? d.maxThreads : engine::util::kMaxSlotThreads;
+    if (sections.size() <= threads) {
+        // Every section has a thread of its own: each is cleaned as soon as it is filled, and the
+        // last fill lets the caller's arrays go while the others are being cleaned.
+        std::atomic<size_t> fillsLeft{sections.size()};
+        std::atomic<bool> creationFailed{false};
+        engine::util::RunSlotsInParallel(
+            sections.size(),
+            [&](size_t s) {
+                fillSection(s);
+                if (FAILED(created[s])) creationFailed = true;
+                if (--fillsLeft == 0 && !creationFailed) releaseInput();
+                if (!creationFailed) cleanSection(s);
+            },
+            threads);
+        if (const HRESULT result = failedCreation(); FAILED(result)) {
+            failCreation(result);
+            return;
+        }
+    } else {
+        // Fewer threads than sections: all are filled first, so that the caller's arrays go before
+        // the cleaning's working memory is taken.
+        engine::util::RunSlotsInParallel(sections.size(), fillSection, threads);
+        if (const HRESULT result = failedCreation(); FAILED(result)) {
+            failCreation(result);
+            return;
+        }
+        releaseInput();
+        engine::util::RunSlotsInParallel(sections.size(), cleanSection, threads);
+    }
     for (size_t s = 0; s < sections.size(); ++s)
         if (!meshes[s]) // a part of a section without faces starts at 0
             for (uint32_t p = sections[s].firstPart; p < sections[s].firstPart + sections[s].partCount; ++p)

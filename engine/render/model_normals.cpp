@@ -5,7 +5,9 @@
 #include "engine/scene/material.h"
 #include "engine/scene/util/parallel_slots.h"
 #include "platform/base/entry_guard.h"
+#include "platform/base/huge_pages.h"
 #include "platform/base/joined_sets.h"
+#include "platform/d3dx9/face_measures.h"
 
 #include <algorithm>
 #include <array>
@@ -199,13 +201,15 @@ struct KeySlot {
 template <class KeyOf>
 std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<KeySlot>& table,
                                   uint32_t* distinct) {
+    // At most two thirds full: the table is fresh memory, which costs more than the longer probes.
     size_t slots = 16;
-    while (slots < 2 * count)
+    while (slots < count + count / 2)
         slots *= 2;
     const size_t mask = slots - 1;
     constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
-    table.assign(slots, KeySlot{kEmpty, 0});
-    std::vector<uint32_t> number(count);
+    platform::base::AssignHuge(table, slots, KeySlot{kEmpty, 0});
+    std::vector<uint32_t> number;
+    platform::base::ResizeHuge(number, count);
     const auto hash = [&](size_t i) {
         uint64_t h = 0x9E3779B97F4A7C15ull;
         for (uint32_t word : keyOf(i))
@@ -248,16 +252,13 @@ std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<
 
 using CornerGroups = platform::base::JoinedSets;
 
-// work(f) for every face, in runs of faces on several threads; work writes only what belongs to f.
+// work(begin, end) for runs of faces on several threads; work writes only what belongs to its faces.
 template <class Work> void ForFaceRuns(size_t faceCount, const Work& work) {
-    constexpr size_t kRun = 1 << 16; // a run is worth a thread of its own
-    engine::util::RunSlotsInParallel((faceCount + kRun - 1) / kRun,
-                                     [&](size_t run) {
-                                         for (size_t f = run * kRun;
-                                              f < std::min(faceCount, (run + 1) * kRun); ++f)
-                                             work(f);
-                                     },
-                                     engine::util::kMaxLoadThreads);
+    constexpr size_t kRun = 1 << 16; // a run is worth a thread of its own (and a multiple of four)
+    engine::util::RunSlotsInParallel(
+        (faceCount + kRun - 1) / kRun,
+        [&](size_t run) { work(run * kRun, std::min(faceCount, (run + 1) * kRun)); },
+        engine::util::kMaxDecodeThreads);
 }
 
 // Rebuilds the vertices of the triangles so that faces meeting more sharply than the angle (cos c)
@@ -287,9 +288,11 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     // Points from the records' positions, taken in record order: a point's first vertex is the
     // first vertex of its first record, so the points run in the order of their first vertices
     // as they would numbered from all vertices, and copies of a record are hashed once.
-    std::vector<uint32_t> point(vertices.size());
+    std::vector<uint32_t> point;
+    platform::base::ResizeHuge(point, vertices.size());
     {
-        std::vector<uint32_t> firstOfRecord(recordCount);
+        std::vector<uint32_t> firstOfRecord;
+        platform::base::ResizeHuge(firstOfRecord, recordCount);
         for (size_t i = 0, filled = 0; i < vertices.size() && filled < recordCount; ++i)
             if (record[i] == filled) firstOfRecord[filled++] = static_cast<uint32_t>(i);
         const auto pointKey = [&](size_t r) {
@@ -301,10 +304,22 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         for (size_t i = 0; i < vertices.size(); ++i)
             point[i] = pointOfRecord[record[i]];
     }
-    std::vector<D3DXVECTOR3> normals(faceCount);
-    ForFaceRuns(faceCount, [&](size_t f) {
-        normals[f] = FaceNormal(vertices[triangles[3 * f]].position, vertices[triangles[3 * f + 1]].position,
-                                vertices[triangles[3 * f + 2]].position);
+    std::vector<D3DXVECTOR3> normals;
+    platform::base::ResizeHuge(normals, faceCount);
+    // Four faces at a time where the measures of four can be had (the same values to the bit).
+    const auto positionOf = [&](uint32_t v) -> const D3DXVECTOR3& { return vertices[v].position; };
+    ForFaceRuns(faceCount, [&](size_t f, size_t end) {
+#if defined(PLATFORM_D3DX9_FACE_MEASURES)
+        for (; f + 4 <= end; f += 4) {
+            platform::d3dx9::FaceBlock block;
+            platform::d3dx9::MeasureFaces(&triangles[3 * f], positionOf, &block);
+            for (size_t l = 0; l < 4; ++l)
+                normals[f + l] = D3DXVECTOR3(block.normal[0][l], block.normal[1][l], block.normal[2][l]);
+        }
+#endif
+        for (; f < end; ++f)
+            normals[f] = FaceNormal(positionOf(triangles[3 * f]), positionOf(triangles[3 * f + 1]),
+                                    positionOf(triangles[3 * f + 2]));
     });
     const auto meet = [&](size_t f, size_t g) {
         // A face without area has no direction and bends nothing.
@@ -323,7 +338,8 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     {
         const auto pointOf = [&](uint32_t corner) { return point[triangles[corner]]; };
         const auto nextOf = [](uint32_t corner) { return corner % 3 == 2 ? corner - 2 : corner + 1; };
-        std::vector<uint32_t> start(size_t{pointCount} + 1, 0);
+        std::vector<uint32_t> start;
+        platform::base::ResizeHuge(start, size_t{pointCount} + 1);
         for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
             const uint32_t a = pointOf(corner), b = pointOf(nextOf(corner));
             if (a == b)
@@ -334,11 +350,13 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
         for (size_t p = 0; p < pointCount; ++p)
             start[p + 1] += start[p];
         // Each face edge by the corner it starts at.
-        cornerScratch.reserve(triangles.size());
+        platform::base::ReserveHuge(cornerScratch, triangles.size());
         cornerScratch.resize(start[pointCount]);
         std::vector<uint32_t>& edges = cornerScratch;
         {
-            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+            std::vector<uint32_t> fill;
+            platform::base::ReserveHuge(fill, start.size() - 1);
+            fill.assign(start.begin(), start.end() - 1);
             for (uint32_t corner = 0; corner < triangles.size(); ++corner) {
                 const uint32_t a = pointOf(corner), b = pointOf(nextOf(corner));
                 if (a != b) edges[fill[std::min(a, b)]++] = corner;
@@ -383,19 +401,33 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     // corner order, so that they are the sums of one thread.
     std::vector<uint32_t>& angles = cornerScratch;
     angles.resize(triangles.size());
-    ForFaceRuns(faceCount, [&](size_t f) {
-        if (LengthSq(normals[f]) == 0.0f) return;
-        const D3DXVECTOR3& a = vertices[triangles[3 * f]].position;
-        const D3DXVECTOR3& b = vertices[triangles[3 * f + 1]].position;
-        const D3DXVECTOR3& d = vertices[triangles[3 * f + 2]].position;
-        const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
-        for (uint32_t k = 0; k < 3; ++k) {
-            const D3DXVECTOR3 back = -edge[(k + 2) % 3];
-            angles[3 * f + k] =
-                std::bit_cast<uint32_t>(std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f)));
+    ForFaceRuns(faceCount, [&](size_t f, size_t end) {
+#if defined(PLATFORM_D3DX9_FACE_MEASURES)
+        for (; f + 4 <= end; f += 4) {
+            platform::d3dx9::FaceBlock block;
+            platform::d3dx9::MeasureFaces(&triangles[3 * f], positionOf, &block);
+            for (size_t l = 0; l < 4; ++l) {
+                if (LengthSq(normals[f + l]) == 0.0f) continue;
+                for (uint32_t k = 0; k < 3; ++k)
+                    angles[3 * (f + l) + k] = std::bit_cast<uint32_t>(std::acos(block.cosine[k][l]));
+            }
+        }
+#endif
+        for (; f < end; ++f) {
+            if (LengthSq(normals[f]) == 0.0f) continue;
+            const D3DXVECTOR3& a = positionOf(triangles[3 * f]);
+            const D3DXVECTOR3& b = positionOf(triangles[3 * f + 1]);
+            const D3DXVECTOR3& d = positionOf(triangles[3 * f + 2]);
+            const D3DXVECTOR3 edge[3] = {Normalized(b - a), Normalized(d - b), Normalized(a - d)};
+            for (uint32_t k = 0; k < 3; ++k) {
+                const D3DXVECTOR3 back = -edge[(k + 2) % 3];
+                angles[3 * f + k] =
+                    std::bit_cast<uint32_t>(std::acos(std::clamp(Dot(edge[k], back), -1.0f, 1.0f)));
+            }
         }
     });
-    std::vector<D3DXVECTOR3> sums(groupCount, D3DXVECTOR3(0, 0, 0));
+    std::vector<D3DXVECTOR3> sums;
+    platform::base::AssignHuge(sums, groupCount, D3DXVECTOR3(0, 0, 0));
     for (size_t f = 0; f < faceCount; ++f) {
         if (LengthSq(normals[f]) == 0.0f) continue;
         for (uint32_t k = 0; k < 3; ++k)
@@ -403,32 +435,52 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     }
     std::vector<uint32_t>().swap(cornerScratch);
     std::vector<D3DXVECTOR3>().swap(normals);
-    // A vertex per distinct pair of record and group, numbered in the order of first corners: each
-    // group lists the records met with it, almost always one.
+    // A vertex per distinct pair of record and group, numbered in the order of first corners. A
+    // group almost always meets one record: its first record and that vertex's number are kept
+    // with the group (one lookup per corner), the others in a list per group made when needed.
     struct Made {
+        uint32_t record, number;
+    };
+    struct More {
         uint32_t record, number, next;
     };
     constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> firstMade(groupCount, kNoEntry);
-    std::vector<Made> made;
-    made.reserve(groupCount);
+    std::vector<Made> firstMade;
+    platform::base::AssignHuge(firstMade, groupCount, Made{kNoEntry, 0});
+    std::vector<uint32_t> firstMore; // per group, once a group meets a second record
+    std::vector<More> more;
     std::vector<ModelVertex> out;
-    out.reserve(groupCount + vertices.size() / 8);
-    std::vector<uint8_t> used(recordCount, 0);
+    platform::base::ReserveHuge(out, groupCount + vertices.size() / 8);
+    std::vector<uint8_t> used;
+    platform::base::ResizeHuge(used, recordCount);
+    const auto make = [&](uint32_t v, uint32_t root) {
+        out.push_back({vertices[v].position, Normalized(sums[root]), vertices[v].u, vertices[v].v, 0, 0});
+        return static_cast<uint32_t>(out.size() - 1);
+    };
     for (size_t corner = 0; corner < triangles.size(); ++corner) {
         const uint32_t v = triangles[corner];
         const uint32_t r = record[v], root = group[corner];
-        uint32_t e = firstMade[root];
-        while (e != kNoEntry && made[e].record != r)
-            e = made[e].next;
-        if (e == kNoEntry) {
-            e = static_cast<uint32_t>(made.size());
-            made.push_back({r, static_cast<uint32_t>(out.size()), firstMade[root]});
-            firstMade[root] = e;
-            out.push_back({vertices[v].position, Normalized(sums[root]), vertices[v].u, vertices[v].v, 0, 0});
+        Made& first = firstMade[root];
+        uint32_t number;
+        if (first.record == r) {
+            number = first.number;
+        } else if (first.record == kNoEntry) {
+            first = {r, make(v, root)};
+            number = first.number;
+        } else {
+            if (firstMore.empty()) firstMore.assign(groupCount, kNoEntry);
+            uint32_t e = firstMore[root];
+            while (e != kNoEntry && more[e].record != r)
+                e = more[e].next;
+            if (e == kNoEntry) {
+                e = static_cast<uint32_t>(more.size());
+                more.push_back({r, make(v, root), firstMore[root]});
+                firstMore[root] = e;
+            }
+            number = more[e].number;
         }
         used[r] = 1;
-        triangles[corner] = made[e].number;
+        triangles[corner] = number;
     }
     for (size_t v = 0; v < vertices.size(); ++v)
         if (!used[record[v]]) {
@@ -466,8 +518,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
                 vertexTotal += section->mesh->GetNumVertices();
                 indexTotal += size_t{section->mesh->GetNumFaces()} * 3;
             }
-        vertices.reserve(vertexTotal);
-        triangles.reserve(indexTotal);
+        platform::base::ReserveHuge(vertices, vertexTotal);
+        platform::base::ReserveHuge(triangles, indexTotal);
     }
     for (size_t s = 0; s < data->meshes.size(); ++s) {
         triangleBase[s] = static_cast<uint32_t>(triangles.size() / 3);

@@ -39,7 +39,8 @@ void Widen(D3DXVECTOR3& minimum, D3DXVECTOR3& maximum, const D3DXVECTOR3& p) {
 }
 
 const D3DXVECTOR3 kStartMin{kBoundsStart, kBoundsStart, kBoundsStart};
-// Part boxes of models this large are measured section by section on several threads; smaller
+// Part boxes of models this large (and the rest boxes of sections of as many vertices) are
+// measured section by section on several threads; smaller
 // ones (and every box measured as a model moves) are not worth a thread start.
 constexpr uint64_t kParallelBoxTriangles = uint64_t{1} << 17;
 const D3DXVECTOR3 kStartMax{-kBoundsStart, -kBoundsStart, -kBoundsStart};
@@ -424,18 +425,44 @@ void SectionsBox(const Model_& model, bool current, D3DXVECTOR3& minimum, D3DXVE
     maximum = kStartMax;
     const DeviceSpecificModelData_* data = model.MainData();
     if (!data) return;
-    for (const QPXMesh_* section : data->meshes) {
-        if (!section || !section->mesh) continue;
-        LockedMeshBuffers locked;
-        if (!LockMeshBuffers(section, &locked, current, true, false)) continue;
+    // Each section's box, joined in section order. The rest boxes of large models are measured on
+    // several threads (each locks only its own section) and joined as one thread joins them.
+    struct Box {
+        bool made = false;
         D3DXVECTOR3 mn, mx;
-        if (SUCCEEDED(D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(locked.vertices),
-                                             section->mesh->GetNumVertices(), section->vertexSize, &mn,
-                                             &mx))) {
-            Widen(minimum, maximum, mn);
-            Widen(minimum, maximum, mx);
-        }
+    };
+    const auto sectionBox = [&](size_t s, Box& box) {
+        const QPXMesh_* section = data->meshes[s];
+        if (!section || !section->mesh) return;
+        LockedMeshBuffers locked;
+        if (!LockMeshBuffers(section, &locked, current, true, false)) return;
+        box.made = SUCCEEDED(D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(locked.vertices),
+                                                    section->mesh->GetNumVertices(), section->vertexSize,
+                                                    &box.mn, &box.mx));
         UnlockMeshBuffers(&locked);
+    };
+    const auto join = [&](const Box& box) {
+        if (!box.made) return;
+        Widen(minimum, maximum, box.mn);
+        Widen(minimum, maximum, box.mx);
+    };
+    uint64_t vertices = 0;
+    for (const QPXMesh_* section : data->meshes)
+        if (section && section->mesh) vertices += section->mesh->GetNumVertices();
+    if (!current && data->meshes.size() > 1 && vertices >= kParallelBoxTriangles) {
+        std::vector<Box> boxes(data->meshes.size());
+        engine::util::RunSlotsInParallel(
+            data->meshes.size(), [&](size_t s) { sectionBox(s, boxes[s]); }, engine::util::kMaxLoadThreads);
+        for (const Box& box : boxes)
+            join(box);
+    } else {
+        // Nothing allocated here: the boxes of small models are measured where a failed
+        // allocation would leave a build half made.
+        for (size_t s = 0; s < data->meshes.size(); ++s) {
+            Box box;
+            sectionBox(s, box);
+            join(box);
+        }
     }
     const QPXMesh_* first = data->meshes.empty() ? nullptr : data->meshes[0];
     IDirect3DVertexBuffer9* lines =

@@ -17,6 +17,7 @@
 #include "engine/scene/records/point_records.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -208,6 +209,11 @@ struct ModelBuildDesc {
     // leave them changed or empty.
     std::vector<ShortVertex>* handedShortVertices = nullptr;
     std::vector<uint32_t>* handedIndices = nullptr;
+    // Instead of vertices and shortVertices: records of x, y, z, u and v, as the importers' mesh
+    // arrays hold them (read as short records), so that they need no copy; optionally handed over
+    // like the short records.
+    const std::array<float, 5>* packedVertices = nullptr;
+    std::vector<std::array<float, 5>>* handedPackedVertices = nullptr;
     // Optional: called once the sections hold their vertices and indices, when the vertex and
     // index arrays are no longer read, so that their owner may let them go before the sections
     // are cleaned. Not called when the build fails before.

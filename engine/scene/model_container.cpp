@@ -45,7 +45,7 @@ HRESULT DecodeContainer(const BYTE* data, DWORD size, const BYTE* dropOut, DWORD
         kGeometryBlockVersion, data, size, dropOut, dropOutSize, kModelMeshOptions, device, &d->partCount,
         &d->meshes, &decoded, d->flags, &d->value, &d->pointCount, &d->points, &d->modelByte, &d->subsets,
         &d->creaseAngle, &d->bindingMode, [](size_t count, const std::function<void(size_t)>& work) {
-            engine::util::RunSlotsInParallel(count, work, engine::util::kMaxLoadThreads);
+            engine::util::RunSlotsInParallel(count, work, engine::util::kMaxDecodeThreads);
         });
     d->meshCount = decoded;
     if (FAILED(hr)) return hr;
@@ -111,7 +111,7 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
                 sections[m] = rebuilt ? SortedMesh(this, own) // takes own
                                       : CleanMesh(this, own, &adjacency[m], true, nullptr, 0, 0, false);
             },
-            engine::util::kMaxLoadThreads);
+            engine::util::kMaxDecodeThreads);
         for (const HRESULT cloned : clones)
             if (FAILED(cloned)) return cloned;
         for (size_t m = 0; m < decoded.meshCount; ++m) {

@@ -200,11 +200,6 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
                         .first;
         part.material = found->second.get();
     }
-    std::vector<ShortVertex> vertices;
-    vertices.reserve(mesh.vertices.size());
-    for (const auto& v : mesh.vertices)
-        vertices.push_back({D3DXVECTOR3(v[0], v[1], v[2]), v[3], v[4]});
-    mesh.vertices = {};
     // Section 0: records of eight floats, handed to the model as its light sources.
     std::vector<float> lights(g.section0.size() * 8);
     for (size_t i = 0; i < g.section0.size(); ++i)
@@ -213,11 +208,13 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     KeyFrameAnimation_* animation =
         animationRecord ? ReadAnimationRecord(animationRecord->data, animationRecord->size) : nullptr;
     ModelBuildDesc desc;
-    desc.shortVertices = vertices.data();
-    desc.vertexCount = static_cast<UINT>(vertices.size());
+    // The mesh's own records, read as short records: no copy of them is made.
+    desc.packedVertices = mesh.vertices.data();
+    desc.vertexCount = static_cast<UINT>(mesh.vertices.size());
     desc.indices = mesh.indices.data();
-    // Handed over, so that a split regroups them in place instead of copying.
-    desc.handedShortVertices = &vertices;
+    // Handed over, so that a split regroups them in place instead of copying, and lets them go
+    // once the sections hold them.
+    desc.handedPackedVertices = &mesh.vertices;
     desc.handedIndices = &mesh.indices;
     desc.faceCount = static_cast<UINT>(mesh.indices.size() / 3);
     // A model being loaded: a user waits for it.

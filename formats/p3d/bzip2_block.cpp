@@ -347,7 +347,7 @@ bool UndoSort(std::vector<BYTE>& last, size_t n, const std::array<uint32_t, 256>
         }
     };
     if (n >= kMinGroupedBlock)
-        engine::util::RunSlotsInParallel(kGroups, walkGroup, engine::util::kMaxLoadThreads);
+        engine::util::RunSlotsInParallel(kGroups, walkGroup, engine::util::kMaxDecodeThreads);
     else
         for (size_t group = 0; group < kGroups; ++group)
             walkGroup(group);

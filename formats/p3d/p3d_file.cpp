@@ -249,7 +249,7 @@ bool UnpackInParallel(const BYTE* stored, size_t size, size_t target, std::vecto
         if (!pieces[0]) return false;
     }
     engine::util::RunSlotsInParallel(
-        blocks.size() - first, [&](size_t k) { unpack(k + first); }, engine::util::kMaxLoadThreads);
+        blocks.size() - first, [&](size_t k) { unpack(k + first); }, engine::util::kMaxDecodeThreads);
     size_t total = 0;
     for (const auto& piece : pieces) {
         if (!piece) return false;

@@ -4,6 +4,8 @@
 // rely on that to give the same result for the same input.
 #pragma once
 
+#include "platform/base/huge_pages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,9 @@ namespace platform::base {
 
 class JoinedSets {
 public:
-    explicit JoinedSets(size_t n) : parent_(n) {
+    explicit JoinedSets(size_t n) {
+        ReserveHuge(parent_, n); // a set per corner of a large model runs to megabytes
+        parent_.resize(n);
         for (size_t i = 0; i < n; ++i)
             parent_[i] = static_cast<uint32_t>(i);
     }

@@ -6,6 +6,7 @@
 //   face gets copies of the vertices it shares with the first, and the two stop being neighbours;
 // - bowties: faces that use one vertex but are not joined to each other through edges at that
 //   vertex; every such fan but the one holding the lowest face gets a copy of the vertex.
+// A mesh that needs no copy is its own cleaned mesh.
 #include "platform/d3dx9/mesh_impl.h"
 
 #include "platform/base/entry_guard.h"
@@ -213,6 +214,19 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
                 Append(report, "Bowtie at vertex " + std::to_string(fan.vertex) + " split into vertex " +
                                    std::to_string(copy) + ".");
             }
+        }
+
+        // Nothing to copy: the mesh itself is the cleaned one (with a reference more), so that a
+        // sound mesh, the common case, is not copied buffer by buffer.
+        if (copiedFrom.empty()) {
+            std::vector<D3DXATTRIBUTERANGE> table = mesh->attributeTable();
+            RecomputeVertexRanges(table, indices);
+            mesh->SetTable(std::move(table));
+            if (pAdjacencyOut) std::copy(adjacency.begin(), adjacency.end(), pAdjacencyOut);
+            if (ppErrorsAndWarnings) *ppErrorsAndWarnings = TextBuffer(report);
+            mesh->AddRef();
+            *ppMeshOut = mesh;
+            return D3D_OK;
         }
 
         IDirect3DDevice9* device = mesh->device();

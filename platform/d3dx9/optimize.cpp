@@ -7,14 +7,11 @@
 #include "platform/d3dx9/mesh_impl.h"
 
 #include "platform/base/entry_guard.h"
+#include "platform/d3dx9/face_measures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform::d3dx9 {
 namespace {
@@ -172,75 +169,6 @@ HRESULT Mesh::Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacency
 
 } // namespace platform::d3dx9
 
-#if defined(__SSE2__)
-namespace {
-
-// What the normals take from four faces: the squared length of each face's cross product, its
-// unit normal and the cosine at each corner (clamped to -1 .. 1), lane l for face l.
-struct FaceBlock {
-    alignas(16) float lengthSq[4];
-    alignas(16) float normal[3][4];
-    alignas(16) float cosine[3][4];
-};
-
-struct Lanes {
-    __m128 x, y, z;
-};
-
-Lanes Minus(const Lanes& a, const Lanes& b) {
-    return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
-}
-
-__m128 LengthSqOf(const Lanes& v) {
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
-}
-
-// Unit: v / |v|, or 0 where |v| is 0.
-Lanes UnitOf(const Lanes& v) {
-    const __m128 length = _mm_sqrt_ps(LengthSqOf(v));
-    const __m128 keep = _mm_cmpneq_ps(length, _mm_setzero_ps());
-    return {_mm_and_ps(keep, _mm_div_ps(v.x, length)), _mm_and_ps(keep, _mm_div_ps(v.y, length)),
-            _mm_and_ps(keep, _mm_div_ps(v.z, length))};
-}
-
-void MeasureFaces(const std::vector<D3DXVECTOR3>& positions, const DWORD* corners, FaceBlock* out) {
-    Lanes p[3];
-    for (int c = 0; c < 3; ++c) {
-        const D3DXVECTOR3& a = positions[corners[c]];
-        const D3DXVECTOR3& b = positions[corners[3 + c]];
-        const D3DXVECTOR3& d = positions[corners[6 + c]];
-        const D3DXVECTOR3& e = positions[corners[9 + c]];
-        p[c] = {_mm_setr_ps(a.x, b.x, d.x, e.x), _mm_setr_ps(a.y, b.y, d.y, e.y),
-                _mm_setr_ps(a.z, b.z, d.z, e.z)};
-    }
-    const Lanes e1 = Minus(p[1], p[0]), e2 = Minus(p[2], p[0]);
-    const Lanes n = {_mm_sub_ps(_mm_mul_ps(e1.y, e2.z), _mm_mul_ps(e1.z, e2.y)),
-                     _mm_sub_ps(_mm_mul_ps(e1.z, e2.x), _mm_mul_ps(e1.x, e2.z)),
-                     _mm_sub_ps(_mm_mul_ps(e1.x, e2.y), _mm_mul_ps(e1.y, e2.x))};
-    _mm_store_ps(out->lengthSq, LengthSqOf(n));
-    const Lanes unit = UnitOf(n);
-    _mm_store_ps(out->normal[0], unit.x);
-    _mm_store_ps(out->normal[1], unit.y);
-    _mm_store_ps(out->normal[2], unit.z);
-    const Lanes edge[3] = {UnitOf(e1), UnitOf(Minus(p[2], p[1])), UnitOf(Minus(p[0], p[2]))};
-    const __m128 sign = _mm_set1_ps(-0.f), low = _mm_set1_ps(-1.f), high = _mm_set1_ps(1.f);
-    for (int k = 0; k < 3; ++k) {
-        const Lanes& a = edge[k];
-        const Lanes& back = edge[(k + 2) % 3];
-        const Lanes b = {_mm_xor_ps(back.x, sign), _mm_xor_ps(back.y, sign), _mm_xor_ps(back.z, sign)};
-        const __m128 dot =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
-        // std::clamp: below -1 gives -1, above 1 gives 1, anything else (NaN included) itself.
-        const __m128 below = _mm_cmplt_ps(dot, low), above = _mm_cmplt_ps(high, dot);
-        __m128 c = _mm_or_ps(_mm_and_ps(above, high), _mm_andnot_ps(above, dot));
-        c = _mm_or_ps(_mm_and_ps(below, low), _mm_andnot_ps(below, c));
-        _mm_store_ps(out->cosine[k], c);
-    }
-}
-
-} // namespace
-#endif
-
 HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency) {
     using namespace platform::d3dx9;
     return platform::GuardEntry([&]() -> HRESULT {
@@ -265,13 +193,13 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
         std::vector<D3DXVECTOR3> sums(vertices, D3DXVECTOR3(0.f, 0.f, 0.f));
         const size_t faces = indices.size() / 3;
         size_t f = 0;
-#if defined(__SSE2__)
-        // Four faces at a time: the same operations in the same order, lane by lane (vector
-        // square roots and quotients round as the scalar ones do); the arc cosines and the sums
-        // stay per corner, face after face.
+#if defined(PLATFORM_D3DX9_FACE_MEASURES)
+        // Four faces at a time (face_measures.h); the arc cosines and the sums stay per corner,
+        // face after face.
+        const auto positionOf = [&](DWORD v) -> const D3DXVECTOR3& { return positions[v]; };
         for (; f + 4 <= faces; f += 4) {
             FaceBlock block;
-            MeasureFaces(positions, &indices[f * 3], &block);
+            MeasureFaces(&indices[f * 3], positionOf, &block);
             for (int l = 0; l < 4; ++l) {
                 if (block.lengthSq[l] == 0.f) continue;
                 const D3DXVECTOR3 n(block.normal[0][l], block.normal[1][l], block.normal[2][l]);

@@ -206,17 +206,13 @@ public:
     }
     // The model of the object data as far as it has arrived; faces is the number it holds.
     static Model_* ReadModel(std::span<const BYTE> body, size_t objectEnd, bool complete, size_t* faces) {
+        // Read where it lies in the body: a whole object data reads as a whole body does, and the
+        // records after it (not read here) need not have arrived.
         ObjectBody parsed;
-        if (complete) {
-            std::vector<BYTE> copy(body.begin(), body.begin() + static_cast<ptrdiff_t>(objectEnd));
-            const uint32_t total = static_cast<uint32_t>(objectEnd), none = 0;
-            std::memcpy(copy.data() + 4, &total, 4);
-            std::memcpy(copy.data() + 28, &none, 4);
-            std::memcpy(copy.data() + 32, &none, 4);
-            if (!ReadObjectBody(copy.data(), copy.size(), &parsed)) return nullptr;
-        } else if (!ReadObjectBodyPrefix(body.data(), body.size(), &parsed) || parsed.objects.empty()) {
+        const size_t have = complete ? objectEnd : body.size();
+        if (have > body.size() || !ReadObjectBodyPrefix(body.data(), have, &parsed) ||
+            (!complete && parsed.objects.empty()))
             return nullptr;
-        }
         *faces = 0;
         for (const ObjectBodyObject& part : parsed.objects)
             *faces += part.faces.size();

@@ -19,6 +19,10 @@ namespace engine::util {
 inline constexpr size_t kMaxSlotThreads = 4;
 // Loading holds less per slot than building, and a user waits on it: it may take more threads.
 inline constexpr size_t kMaxLoadThreads = 12;
+// Decoding an object file into a model (its chunks, blocks, sections and the crease rebuild):
+// every thread faults in the working memory of its own allocator arena, so beyond four threads a
+// decode costs more CPU time and peak memory than the wall time it saves.
+inline constexpr size_t kMaxDecodeThreads = 4;
 
 // work(i) for i in [0, count) on at most `maxThreads` threads. Below two slots, or when no second thread can
 // be had, everything runs on the calling thread. An exception of a slot stops the slots not yet started; the

@@ -4,7 +4,12 @@
 #include "formats/importers/records/import_cursor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -36,15 +41,23 @@ float Dequantise(uint16_t q, float minimum, float maximum) {
     return extent == 0 ? minimum : minimum + static_cast<float>(q) * extent / kObjectQuantisationSteps;
 }
 
+// The bytes after each control word, by its field bits (bits 1 to 12).
+struct FieldBytesTable {
+    BYTE bytes[1u << 13] = {};
+    constexpr FieldBytesTable() {
+        constexpr uint16_t wordFields = kStreamNewVertex | kStreamMaterial;
+        constexpr uint16_t references = kStreamReference0 | kStreamReference1 | kStreamReference2;
+        for (unsigned control = 0; control < (1u << 13); ++control)
+            bytes[control] = static_cast<BYTE>(2 * std::popcount(control & wordFields) +
+                                               ((control & kStreamWideReferences) ? 2 : 1) *
+                                                   std::popcount(control & references));
+    }
+};
+constexpr FieldBytesTable kFieldBytes;
+
 // The bytes that follow a record's control word.
 size_t RecordFieldBytes(uint16_t control) {
-    size_t bytes = 0;
-    for (const uint16_t bit :
-         {kStreamDeltaX, kStreamDeltaY, kStreamDeltaZ, kStreamDeltaU, kStreamDeltaV, kStreamMaterial})
-        if (control & bit) bytes += 2;
-    for (const uint16_t bit : {kStreamReference0, kStreamReference1, kStreamReference2})
-        if (control & bit) bytes += (control & kStreamWideReferences) ? 2 : 1;
-    return bytes;
+    return kFieldBytes.bytes[control & 0x1FFF];
 }
 
 // With cut, the data may end inside the stream: the records read whole are kept and the stream
@@ -130,6 +143,135 @@ void CopyInstance(const ObjectBodyObject& source, const float* m, ObjectBodyObje
     }
 }
 
+// Steps over a coded part's records by their control words alone: the vertices and faces the part
+// brings. False when the data ends inside them.
+bool ScanPartStream(ImportCursor& c, const PartRecord& p, uint64_t* vertices, uint64_t* faces) {
+    const BYTE* const begin = c.Here();
+    const BYTE* const end = begin + c.Remaining();
+    const BYTE* at = begin;
+    uint64_t brought = 0, closed = 0;
+    for (uint32_t w = 0; w < p.words; ++w) {
+        if (end - at < 2) return false;
+        const uint16_t control = LoadU16(at);
+        const size_t fields = RecordFieldBytes(control);
+        if (static_cast<size_t>(end - at) - 2 < fields) return false;
+        at += 2 + fields;
+        brought += (control & kStreamNewVertex) != 0;
+        closed += (control & kStreamNoFace) == 0;
+    }
+    *vertices += brought;
+    *faces += closed;
+    return c.Skip(static_cast<size_t>(at - begin));
+}
+
+// Object data of this many stream bytes and more decodes its coded parts on several threads.
+constexpr size_t kParallelStreamBytes = 1u << 18;
+constexpr size_t kMaxDecodeThreads = 12;
+
+// The parts of a whole object data. This thread steps over the streams in order, finding where
+// each coded part's stream begins and checking the totals as far as it got; every part found and
+// within the totals is decoded meanwhile on the other threads, side by side (each writes only its
+// own object, from where its stream begins, so the objects are the ones one pass makes, and no part
+// is decoded before the totals up to it are known to hold). The instances copy their sources last,
+// in order.
+bool ReadWholeParts(ImportCursor c, const std::vector<PartRecord>& parts, uint64_t vertexLimit,
+                    uint64_t faceLimit, ObjectBody* body) {
+    std::vector<size_t> coded;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!parts[i].instance) coded.push_back(i);
+    std::vector<ImportCursor> starts(parts.size(), c);
+    // Coded parts found and checked so far; kScanFailed once the stepping failed.
+    constexpr size_t kScanFailed = SIZE_MAX;
+    std::atomic<size_t> scanned{0};
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr thrown;
+    std::atomic_flag thrownTaken = ATOMIC_FLAG_INIT;
+    const auto decode = [&](bool waitForParts) {
+        while (!failed) {
+            const size_t k = next++;
+            if (k >= coded.size()) break;
+            size_t ready = scanned.load(std::memory_order_acquire);
+            while (waitForParts && ready <= k) {
+                scanned.wait(ready, std::memory_order_acquire);
+                ready = scanned.load(std::memory_order_acquire);
+            }
+            if (ready == kScanFailed) break;
+            const size_t i = coded[k];
+            try {
+                // Decoded apart from the shared list, whose neighbouring entries other threads write.
+                ImportCursor stream = starts[i];
+                ObjectBodyObject object;
+                if (!DecodePartStream(stream, parts[i], &object)) failed = true;
+                body->objects[i] = std::move(object);
+            } catch (...) {
+                if (!thrownTaken.test_and_set()) thrown = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    const size_t threads = c.Remaining() < kParallelStreamBytes
+                               ? 1
+                               : std::min<size_t>({coded.size() + 1, kMaxDecodeThreads,
+                                                   std::max<size_t>(1, std::thread::hardware_concurrency())});
+    std::vector<std::thread> pool;
+    if (threads > 1) {
+        pool.reserve(threads - 1);
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                pool.emplace_back(decode, true);
+        } catch (const std::system_error&) {
+            // Fewer threads: what is not decoded meanwhile is decoded here after the stepping.
+        }
+    }
+    const auto scan = [&]() -> bool {
+        std::vector<uint64_t> vertexCounts(parts.size(), 0), faceCounts(parts.size(), 0);
+        uint64_t vertices = 0, faces = 0;
+        size_t found = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i].instance) {
+                if (parts[i].source >= i) return false;
+                vertexCounts[i] = vertexCounts[parts[i].source];
+                faceCounts[i] = faceCounts[parts[i].source];
+            } else {
+                starts[i] = c;
+                if (!ScanPartStream(c, parts[i], &vertexCounts[i], &faceCounts[i])) return false;
+            }
+            vertices += vertexCounts[i];
+            faces += faceCounts[i];
+            if (vertices > vertexLimit || faces > faceLimit) return false;
+            if (!parts[i].instance) {
+                scanned.store(++found, std::memory_order_release);
+                scanned.notify_all();
+            }
+        }
+        return true;
+    };
+    bool whole = false;
+    try {
+        whole = scan();
+    } catch (...) {
+        scanned.store(kScanFailed, std::memory_order_release);
+        scanned.notify_all();
+        for (std::thread& thread : pool)
+            thread.join();
+        throw;
+    }
+    if (!whole) {
+        scanned.store(kScanFailed, std::memory_order_release);
+        scanned.notify_all();
+    }
+    if (whole) decode(false);
+    for (std::thread& thread : pool)
+        thread.join();
+    if (thrown) std::rethrow_exception(thrown);
+    if (!whole || failed) return false;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].instance)
+            CopyInstance(body->objects[parts[i].source], parts[i].transform, &body->objects[i]);
+    return true;
+}
+
 // With prefix, the object data may end inside the geometry streams: the parts end with the
 // last whole stream record (later parts are left out).
 bool ReadObjectData(ImportCursor c, ObjectBody* body, bool prefix = false) {
@@ -173,6 +315,7 @@ bool ReadObjectData(ImportCursor c, ObjectBody* body, bool prefix = false) {
     // bring no more than the head's totals, and those no more than the ceiling.
     const uint64_t vertexLimit = std::min<uint64_t>(vertexTotal, kObjectBodyMaxVertices);
     const uint64_t faceLimit = std::min<uint64_t>(faceTotal, kObjectBodyMaxFaces);
+    if (!prefix) return ReadWholeParts(c, parts, vertexLimit, faceLimit, body);
     uint64_t vertices = 0, faces = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         ObjectBodyObject& object = body->objects[i];
@@ -184,7 +327,7 @@ bool ReadObjectData(ImportCursor c, ObjectBody* body, bool prefix = false) {
             CopyInstance(source, parts[i].transform, &object);
         } else {
             bool cut = false;
-            if (!DecodePartStream(c, parts[i], &object, prefix ? &cut : nullptr)) return false;
+            if (!DecodePartStream(c, parts[i], &object, &cut)) return false;
             if (cut) {
                 body->objects.resize(i + (object.faces.empty() ? 0 : 1));
                 return true;

@@ -1,7 +1,10 @@
 // Building the model arrays of a polygon geometry block.
 #include "formats/importers/records/polygon_mesh.h"
 
+#include "engine/scene/util/parallel_slots.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -326,6 +329,167 @@ bool BuildPolygonMesh(PolygonGeometry&& g, BYTE modelOption, bool keepObjectsApa
     return BuildMesh(faces, g, modelOption, keepObjectsApart, orientByNormals, mesh);
 }
 
+namespace {
+
+// Bodies of this many faces and more are numbered in chunks on several threads.
+constexpr size_t kChunkedFaces = 1u << 16;
+constexpr size_t kChunkFaces = 1u << 15;
+
+// BuildObjectBodyMesh's mesh of a body whose faces are in (object, material) order, made in
+// chunks of consecutive faces on several threads. A vertex is numbered in the chunk that uses it
+// first, in the order of its first use there, and the chunks' numbers follow each other, so every
+// vertex gets the number of its first use over all faces: the mesh one pass makes. False when a
+// corner names no vertex; *sorted false (and no mesh) when the faces are not in order.
+bool BuildSortedBodyMeshInChunks(const ObjectBody& body, const std::vector<uint32_t>& bases, size_t faceCount,
+                                 bool keepObjectsApart, PolygonMesh* mesh, bool* sorted) {
+    const size_t vertexCount = bases.back();
+    const size_t objects = body.objects.size();
+    std::vector<size_t> faceBases(objects + 1, 0);
+    for (size_t o = 0; o < objects; ++o)
+        faceBases[o + 1] = faceBases[o] + body.objects[o].faces.size();
+    const size_t chunks = (faceCount + kChunkFaces - 1) / kChunkFaces;
+    struct Run {
+        uint64_t key;
+        uint32_t triangles;
+    };
+    struct Chunk {
+        bool cornersInside = true, inOrder = true;
+        uint64_t firstKey = 0, lastKey = 0;
+        size_t kept = 0, keptBefore = 0;
+        std::vector<Run> runs;
+        std::vector<uint32_t> firstUsed; // the vertices first used here, in that order
+        size_t numberedBefore = 0;
+    };
+    std::vector<Chunk> chunk(chunks);
+    const auto keyOf = [&](size_t o, const ObjectBodyFace& f) {
+        return (uint64_t{keepObjectsApart ? static_cast<uint32_t>(o) : 0u} << 16) | f.material;
+    };
+    // The faces of chunk c in order: visit(o, face, tri) for each.
+    const auto forFaces = [&](size_t c, auto&& visit) {
+        const size_t first = c * kChunkFaces, end = std::min(faceCount, first + kChunkFaces);
+        size_t o = static_cast<size_t>(std::upper_bound(faceBases.begin(), faceBases.end(), first) -
+                                       faceBases.begin()) -
+                   1;
+        for (size_t g = first; g < end; ++o) {
+            const std::vector<ObjectBodyFace>& faces = body.objects[o].faces;
+            for (size_t f = g - faceBases[o]; f < faces.size() && g < end; ++f, ++g)
+                visit(o, faces[f]);
+        }
+    };
+    const auto degenerate = [](const uint32_t* tri) {
+        return tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2];
+    };
+    // The first chunk that uses each vertex (chunks > any: none yet).
+    std::vector<uint32_t> firstChunk(vertexCount, UINT32_MAX);
+    engine::util::RunSlotsInParallel(
+        chunks,
+        [&](size_t c) {
+            // Kept apart from the shared chunk entries until the end, which neighbouring chunks'
+            // threads write too.
+            Chunk k;
+            bool first = true;
+            forFaces(c, [&](size_t o, const ObjectBodyFace& f) {
+                const uint64_t key = keyOf(o, f);
+                if (first) k.firstKey = key;
+                k.inOrder = k.inOrder && (first || key >= k.lastKey);
+                k.lastKey = key;
+                first = false;
+                const uint32_t tri[3] = {bases[o] + f.corners[0], bases[o] + f.corners[1],
+                                         bases[o] + f.corners[2]};
+                for (const uint32_t v : tri)
+                    if (v >= vertexCount) k.cornersInside = false;
+                if (!k.cornersInside || degenerate(tri)) return;
+                ++k.kept;
+                if (k.runs.empty() || k.runs.back().key != key) k.runs.push_back({key, 0});
+                ++k.runs.back().triangles;
+                for (const uint32_t v : tri) {
+                    std::atomic_ref<uint32_t> at(firstChunk[v]);
+                    uint32_t seen = at.load(std::memory_order_relaxed);
+                    while (c < seen && !at.compare_exchange_weak(seen, static_cast<uint32_t>(c),
+                                                                 std::memory_order_relaxed))
+                        ;
+                }
+            });
+            chunk[c] = std::move(k);
+        },
+        engine::util::kMaxLoadThreads);
+    *sorted = true;
+    for (size_t c = 0; c < chunks; ++c) {
+        if (!chunk[c].cornersInside) return false;
+        if (!chunk[c].inOrder || (c > 0 && chunk[c].firstKey < chunk[c - 1].lastKey)) *sorted = false;
+    }
+    if (!*sorted) return true;
+    // Numbers within the chunk first (only the chunk that uses a vertex first writes its entry);
+    // then, with the chunks' offsets, each chunk writes the vertices it numbered and its indices.
+    std::vector<uint32_t> localNumber(vertexCount, UINT32_MAX);
+    engine::util::RunSlotsInParallel(
+        chunks,
+        [&](size_t c) {
+            std::vector<uint32_t> firstUsed;
+            forFaces(c, [&](size_t o, const ObjectBodyFace& f) {
+                const uint32_t tri[3] = {bases[o] + f.corners[0], bases[o] + f.corners[1],
+                                         bases[o] + f.corners[2]};
+                if (degenerate(tri)) return;
+                for (const uint32_t v : tri)
+                    if (firstChunk[v] == c && localNumber[v] == UINT32_MAX) {
+                        localNumber[v] = static_cast<uint32_t>(firstUsed.size());
+                        firstUsed.push_back(v);
+                    }
+            });
+            chunk[c].firstUsed = std::move(firstUsed);
+        },
+        engine::util::kMaxLoadThreads);
+    size_t numbered = 0, kept = 0;
+    for (Chunk& k : chunk) {
+        k.numberedBefore = numbered;
+        k.keptBefore = kept;
+        numbered += k.firstUsed.size();
+        kept += k.kept;
+    }
+    mesh->vertices.resize(numbered);
+    mesh->indices.resize(3 * kept);
+    engine::util::RunSlotsInParallel(
+        chunks,
+        [&](size_t c) {
+            const Chunk& k = chunk[c];
+            for (size_t i = 0; i < k.firstUsed.size(); ++i) {
+                const uint32_t v = k.firstUsed[i];
+                const size_t o =
+                    static_cast<size_t>(std::upper_bound(bases.begin(), bases.end(), v) - bases.begin()) - 1;
+                mesh->vertices[k.numberedBefore + i] = body.objects[o].vertices[v - bases[o]];
+            }
+            uint32_t* out = mesh->indices.data() + 3 * k.keptBefore;
+            forFaces(c, [&](size_t o, const ObjectBodyFace& f) {
+                const uint32_t tri[3] = {bases[o] + f.corners[0], bases[o] + f.corners[1],
+                                         bases[o] + f.corners[2]};
+                if (degenerate(tri)) return;
+                for (const uint32_t v : tri)
+                    *out++ = static_cast<uint32_t>(chunk[firstChunk[v]].numberedBefore) + localNumber[v];
+            });
+        },
+        engine::util::kMaxLoadThreads);
+    // Parts: the chunks' runs of one key, joined where a run goes on into the next chunk.
+    uint32_t triangles = 0;
+    for (const Chunk& k : chunk)
+        for (const Run& run : k.runs) {
+            const uint32_t material = static_cast<uint32_t>(run.key & 0xFFFF);
+            const int32_t group = static_cast<int32_t>(run.key >> 16);
+            if (mesh->parts.empty() || mesh->parts.back().materialIndex != material ||
+                mesh->parts.back().sourceIndex != group) {
+                PolygonMeshPart next;
+                next.firstTriangle = triangles;
+                next.materialIndex = material;
+                next.sourceIndex = group;
+                mesh->parts.push_back(next);
+            }
+            mesh->parts.back().triangleCount += run.triangles;
+            triangles += run.triangles;
+        }
+    return true;
+}
+
+} // namespace
+
 bool BuildObjectBodyMesh(const ObjectBody& body, const std::vector<PolygonMaterial>& materials,
                          bool keepObjectsApart, PolygonMesh* mesh) {
     *mesh = PolygonMesh{};
@@ -340,6 +504,15 @@ bool BuildObjectBodyMesh(const ObjectBody& body, const std::vector<PolygonMateri
     bases.back() = static_cast<uint32_t>(vertexCount);
     // A face takes its own material's texture, so the texture split copies no material.
     mesh->materials = materials;
+    if (faceCount >= kChunkedFaces) {
+        bool sorted = false;
+        if (!BuildSortedBodyMeshInChunks(body, bases, faceCount, keepObjectsApart, mesh, &sorted))
+            return false;
+        if (sorted) {
+            NumberParts(mesh, keepObjectsApart);
+            return true;
+        }
+    }
     // Parts follow the faces sorted by (object, material); most bodies are in that order already.
     const auto keyOf = [&](size_t o, const ObjectBodyFace& f) {
         return (uint64_t{keepObjectsApart ? static_cast<uint32_t>(o) : 0u} << 16) | f.material;

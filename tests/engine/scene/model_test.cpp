@@ -155,8 +155,9 @@ TEST_F(Models, SectionsStayWithinTheSixteenBitLimits) {
     }
 }
 
-// A model large enough that its part boxes are measured section by section on several threads:
-// every part's box is still the box of its own triangles, whichever section holds them.
+// A model large enough that its part and section boxes are measured section by section on several
+// threads: every part's box is still the box of its own triangles, whichever section holds them,
+// and the model's box that of all vertices.
 TEST_F(Models, PartBoxesOfALargeModelAreThoseOfTheirTriangles) {
     const uint32_t n = 140000;
     const std::vector<ShortVertex> vertices = Helix(n);
@@ -180,6 +181,13 @@ TEST_F(Models, PartBoxesOfALargeModelAreThoseOfTheirTriangles) {
         EXPECT_EQ(model->parts[p].restMin, mn) << p;
         EXPECT_EQ(model->parts[p].restMax, mx) << p;
     }
+    D3DXVECTOR3 mn(1e10f, 1e10f, 1e10f), mx(-1e10f, -1e10f, -1e10f);
+    for (const ShortVertex& v : vertices) {
+        mn = {std::min(mn.x, v.position.x), std::min(mn.y, v.position.y), std::min(mn.z, v.position.z)};
+        mx = {std::max(mx.x, v.position.x), std::max(mx.y, v.position.y), std::max(mx.z, v.position.z)};
+    }
+    EXPECT_EQ(model->restMin, mn);
+    EXPECT_EQ(model->restMax, mx);
 }
 
 TEST_F(Models, SmallerLimitsGiveSmallerSectionsAndPartsKeepTheirMaterial) {
@@ -356,6 +364,26 @@ TEST(ModelGeometry, RegroupingGivesEveryPartItsOwnRunOfVertices) {
     RegroupVerticesByPart({Part(0, 3)}, 4, line, far);
     EXPECT_EQ(far, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(line[8].position.x, 0.0f);
+
+    // Numbered in first use part by part with nothing shared (as the mesh builders number): the
+    // numbers stay and a vertex no part uses is left out; a corner that is not the next new vertex
+    // is renumbered.
+    const auto xs = [](const std::vector<ModelVertex>& v) {
+        std::vector<float> out;
+        for (const ModelVertex& vertex : v)
+            out.push_back(vertex.position.x);
+        return out;
+    };
+    std::vector<ModelVertex> grouped(line.begin(), line.begin() + 7);
+    std::vector<uint32_t> apart{0, 1, 2, 1, 2, 0, 3, 4, 5};
+    RegroupVerticesByPart({Part(0, 2), Part(2, 1)}, 0xE000, grouped, apart);
+    EXPECT_EQ(apart, (std::vector<uint32_t>{0, 1, 2, 1, 2, 0, 3, 4, 5}));
+    EXPECT_EQ(xs(grouped), (std::vector<float>{0, 1, 2, 3, 4, 5}));
+    std::vector<ModelVertex> swapped(line.begin(), line.begin() + 3);
+    std::vector<uint32_t> late{1, 0, 2};
+    RegroupVerticesByPart({Part(0, 1)}, 0xE000, swapped, late);
+    EXPECT_EQ(late, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(xs(swapped), (std::vector<float>{1, 0, 2}));
 }
 
 TEST(ModelGeometry, PartsSplitForDeviceLimits) {

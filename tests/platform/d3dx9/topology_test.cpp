@@ -196,9 +196,10 @@ TEST_F(D3dxTopology, CleanSplitsTheFansOfAnyTopology) {
     }
 }
 
-TEST_F(D3dxTopology, CleaningASoundMeshCopiesItWhole) {
-    // Every byte of every vertex (normals and texture coordinates as well as positions), the
-    // indices and the attributes come over unchanged; nothing is reported.
+TEST_F(D3dxTopology, CleaningASoundMeshGivesItBackUnchanged) {
+    // The mesh itself comes back, with a reference of the caller's own: every byte of every vertex
+    // (normals and texture coordinates as well as positions), the indices and the attributes are
+    // unchanged; nothing is reported.
     const Grid grid = MakeGrid(4, 3);
     Com<ID3DXMesh> mesh(MakeMesh(device_, grid.positions, grid.indices, std::vector<DWORD>(24, 3)));
     BYTE* v = nullptr;
@@ -215,6 +216,9 @@ TEST_F(D3dxTopology, CleaningASoundMeshCopiesItWhole) {
                             cleanedAdjacency.data(), report.out()),
               D3D_OK);
     EXPECT_EQ(report.get(), nullptr);
+    EXPECT_EQ(cleaned.get(), mesh.get());
+    EXPECT_EQ(mesh->AddRef(), 3u); // the test's, the cleaned one's and this one
+    mesh->Release();
     ASSERT_EQ(cleaned->GetNumVertices(), mesh->GetNumVertices());
     cleaned->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&v));
     EXPECT_EQ(std::vector<BYTE>(v, v + bytes), before);
@@ -250,6 +254,7 @@ TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
               D3D_OK);
     EXPECT_EQ(cleaned->GetNumFaces(), 4u);     // no face is removed
     EXPECT_EQ(cleaned->GetNumVertices(), 12u); // three copies for face 1, one for the second fan
+    EXPECT_EQ(mesh->GetNumVertices(), 8u);     // into a new mesh: the input keeps its vertices
     const std::vector<DWORD> out = Indices(cleaned.get());
     EXPECT_EQ(std::vector<DWORD>(out.begin(), out.begin() + 3), (std::vector<DWORD>{0, 1, 2}));
     EXPECT_EQ(std::vector<DWORD>(out.begin() + 3, out.begin() + 6), (std::vector<DWORD>{8, 9, 10}));

@@ -239,6 +239,116 @@ TEST(ObjectBody, APrefixReadsTheWholeStreamRecordsSoFar) {
     EXPECT_TRUE(read.objects.empty());
 }
 
+// A grid of quads as one part, its corners and texture coordinates moved by the part's number.
+wq5test::BodyPart GridPart(int columns, int rows, int number) {
+    wq5test::BodyPart part;
+    for (int y = 0; y <= rows; ++y)
+        for (int x = 0; x <= columns; ++x)
+            part.vertices.push_back({static_cast<float>(x), static_cast<float>(y + number * rows),
+                                     static_cast<float>((x * 7 + y * 3 + number) % 5), x / float(columns),
+                                     y / float(rows)});
+    const auto at = [&](int x, int y) { return static_cast<uint32_t>(y * (columns + 1) + x); };
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            part.faces.push_back({at(x, y), at(x + 1, y), at(x + 1, y + 1)});
+            part.faces.push_back({at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+            const uint16_t material = static_cast<uint16_t>((x / 8 + number) % 2);
+            part.faceMaterials.insert(part.faceMaterials.end(), {material, material});
+        }
+    return part;
+}
+
+// A body of several hundred kilobytes of streams: its coded parts are decoded side by side, and
+// each reads exactly as it reads alone in a body of its own, instances copying their sources. Damage in any
+// part still refuses the whole body: a record in the last part closing a face over vertices it has not
+// brought, a stream cut short, totals below what the parts bring.
+TEST(ObjectBody, ALargeBodyReadsEachPartAsItReadsAlone) {
+    wq5test::BodyLayout layout;
+    layout.materials.resize(2);
+    for (int i = 0; i < 5; ++i)
+        layout.parts.push_back(GridPart(60, 40, i));
+    wq5test::BodyPart copy;
+    copy.instanceOf = 3;
+    copy.transform[9] = 100;
+    layout.parts.push_back(copy);
+    copy.instanceOf = 1;
+    copy.transform[10] = -50;
+    layout.parts.push_back(copy);
+    for (int i = 5; i < 9; ++i)
+        layout.parts.push_back(GridPart(60, 40, i));
+    const Bytes body = wq5test::WriteObjectBody(layout);
+    const uint32_t dataOffset = LoadU32(body.data() + 20), dataSize = LoadU32(body.data() + 24);
+    ASSERT_GT(dataSize, 300u * 1024) << "large enough to be decoded on several threads";
+    ObjectBody whole;
+    ASSERT_TRUE(ReadObjectBody(body.data(), body.size(), &whole));
+    ASSERT_EQ(whole.objects.size(), layout.parts.size());
+    for (size_t i = 0; i < layout.parts.size(); ++i) {
+        const ObjectBodyObject& got = whole.objects[i];
+        const wq5test::BodyPart& part = layout.parts[i];
+        if (part.instanceOf >= 0) {
+            const ObjectBodyObject& source = whole.objects[static_cast<size_t>(part.instanceOf)];
+            ASSERT_EQ(got.vertices.size(), source.vertices.size()) << i;
+            ASSERT_EQ(got.faces.size(), source.faces.size()) << i;
+            for (size_t v = 0; v < got.vertices.size(); ++v)
+                for (int k = 0; k < 5; ++k)
+                    ASSERT_EQ(got.vertices[v][k], source.vertices[v][k] + (k < 3 ? part.transform[9 + k] : 0))
+                        << i << " vertex " << v;
+            continue;
+        }
+        wq5test::BodyLayout alone;
+        alone.materials.resize(2);
+        alone.parts = {part};
+        const Bytes single = wq5test::WriteObjectBody(alone);
+        ObjectBody read;
+        ASSERT_TRUE(ReadObjectBody(single.data(), single.size(), &read));
+        const ObjectBodyObject& want = read.objects[0];
+        ASSERT_EQ(got.vertices, want.vertices) << i;
+        ASSERT_EQ(got.faces.size(), want.faces.size()) << i;
+        for (size_t f = 0; f < got.faces.size(); ++f) {
+            ASSERT_EQ(std::memcmp(got.faces[f].corners, want.faces[f].corners, sizeof want.faces[f].corners),
+                      0)
+                << i << " face " << f;
+            ASSERT_EQ(got.faces[f].material, want.faces[f].material) << i << " face " << f;
+        }
+    }
+
+    // The last part's stream begins where the body without it ends its object data, after one
+    // more part record; its first record brings a vertex and closes no face.
+    wq5test::BodyLayout shorter = layout;
+    shorter.parts.pop_back();
+    const Bytes without = wq5test::WriteObjectBody(shorter);
+    const size_t lastStream = dataOffset + LoadU32(without.data() + 24) + kObjectCodedPartSize;
+    const uint16_t first = LoadU16(body.data() + lastStream);
+    ASSERT_TRUE((first & kStreamNewVertex) && (first & kStreamNoFace)) << std::hex << first;
+    const uint32_t vertexTotal = LoadU32(body.data() + dataOffset + 30);
+    const uint32_t faceTotal = LoadU32(body.data() + dataOffset + 34);
+    ASSERT_EQ(vertexTotal, 11u * 61 * 41);
+    ASSERT_EQ(faceTotal, 11u * 60 * 40 * 2);
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        bool bytes16;
+        bool reads;
+    } cases[] = {
+        {"a face over one vertex in the last part", lastStream, static_cast<uint32_t>(first & ~kStreamNoFace),
+         true, false},
+        {"the object data a byte short", 24, dataSize - 1, false, false},
+        {"one vertex fewer in the totals", dataOffset + 30, vertexTotal - 1, false, false},
+        {"one face fewer in the totals", dataOffset + 34, faceTotal - 1, false, false},
+        {"the totals exactly", dataOffset + 30, vertexTotal, false, true},
+    };
+    for (const auto& c : cases) {
+        Bytes damaged = body;
+        if (c.bytes16)
+            StoreU16(damaged.data() + c.at, static_cast<uint16_t>(c.value));
+        else
+            wq5test::SetU32(damaged, c.at, c.value);
+        ObjectBody read;
+        EXPECT_EQ(ReadObjectBody(damaged.data(), damaged.size(), &read), c.reads) << c.what;
+    }
+}
+
 // Four triangles over one edge (0, 1): a soft edge links to the first face, in face order, that
 // still has an unlinked edge over the pair running the other way; faces that run the same way or
 // come when both partners are taken stay unlinked across it.

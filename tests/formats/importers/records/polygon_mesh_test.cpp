@@ -317,7 +317,7 @@ TEST(PolygonMesh, MaterialColours) {
 // materials with and without textures and bit 1, faces with repeated corners, corners naming the
 // next object's vertices, material numbers past the table and, unless sortedFaces, materials out of
 // order; instances share their source's faces.
-ObjectBody RandomBody(uint32_t seed, bool sortedFaces) {
+ObjectBody RandomBody(uint32_t seed, bool sortedFaces, bool large = false) {
     uint32_t state = seed;
     const auto next = [&](uint32_t below) {
         state = state * 1664525u + 1013904223u;
@@ -331,10 +331,10 @@ ObjectBody RandomBody(uint32_t seed, bool sortedFaces) {
         m.textureIndex = static_cast<uint16_t>(next(4));
         m.opacity = static_cast<uint16_t>(next(2) * 1000);
     }
-    body.objects.resize(1 + next(4));
+    body.objects.resize((large ? 3 : 1) + next(4));
     uint32_t total = 0;
     for (ObjectBodyObject& o : body.objects) {
-        o.vertices.resize(next(40));
+        o.vertices.resize(large ? 3000 + next(20000) : next(40));
         for (auto& v : o.vertices)
             v = {float(next(5)), float(next(5)), float(next(3)), float(next(3)) / 2, float(next(3)) / 2};
         total += static_cast<uint32_t>(o.vertices.size());
@@ -344,7 +344,7 @@ ObjectBody RandomBody(uint32_t seed, bool sortedFaces) {
         const uint32_t reach = std::min(static_cast<uint32_t>(o.vertices.size()) + 3, total - base);
         base += static_cast<uint32_t>(o.vertices.size());
         if (reach == 0) continue;
-        o.faces.resize(next(60));
+        o.faces.resize(large ? 20000 + next(40000) : next(60));
         uint16_t material = 0;
         for (ObjectBodyFace& f : o.faces) {
             for (uint32_t& c : f.corners)
@@ -361,11 +361,19 @@ ObjectBody RandomBody(uint32_t seed, bool sortedFaces) {
 }
 
 // The body's own mesh build gives what the block's build gives for its geometry block, byte for
-// byte, for every model option and either way of keeping objects.
+// byte, for every model option and either way of keeping objects; large bodies too, whose sorted
+// faces are numbered in chunks on several threads.
 TEST(PolygonMesh, AnObjectBodyBuildsTheMeshOfItsBlock) {
     std::vector<ObjectBody> bodies;
     for (uint32_t seed = 1; seed <= 60; ++seed)
         bodies.push_back(RandomBody(seed, seed % 2 == 0));
+    for (uint32_t seed = 61; seed <= 64; ++seed) {
+        bodies.push_back(RandomBody(seed, seed % 2 == 0, true));
+        size_t faces = 0;
+        for (const ObjectBodyObject& o : bodies.back().objects)
+            faces += o.faces.size();
+        ASSERT_GT(faces, 100000u) << "large enough to be numbered in chunks";
+    }
     bodies.emplace_back(); // no objects at all
     for (size_t b = 0; b < bodies.size(); ++b)
         for (const bool apart : {false, true})
