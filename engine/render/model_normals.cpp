@@ -201,8 +201,9 @@ struct KeySlot {
 template <class KeyOf>
 std::vector<uint32_t> NumberByKey(size_t count, const KeyOf& keyOf, std::vector<KeySlot>& table,
                                   uint32_t* distinct) {
+    // At most two thirds full: the table is fresh memory, which costs more than the longer probes.
     size_t slots = 16;
-    while (slots < 2 * count)
+    while (slots < count + count / 2)
         slots *= 2;
     const size_t mask = slots - 1;
     constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
@@ -434,34 +435,52 @@ std::vector<ModelVertex> RebuildAtCreases(const std::vector<CreaseVertex>& verti
     }
     std::vector<uint32_t>().swap(cornerScratch);
     std::vector<D3DXVECTOR3>().swap(normals);
-    // A vertex per distinct pair of record and group, numbered in the order of first corners: each
-    // group lists the records met with it, almost always one.
+    // A vertex per distinct pair of record and group, numbered in the order of first corners. A
+    // group almost always meets one record: its first record and that vertex's number are kept
+    // with the group (one lookup per corner), the others in a list per group made when needed.
     struct Made {
+        uint32_t record, number;
+    };
+    struct More {
         uint32_t record, number, next;
     };
     constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> firstMade;
-    platform::base::AssignHuge(firstMade, groupCount, kNoEntry);
-    std::vector<Made> made;
-    platform::base::ReserveHuge(made, groupCount);
+    std::vector<Made> firstMade;
+    platform::base::AssignHuge(firstMade, groupCount, Made{kNoEntry, 0});
+    std::vector<uint32_t> firstMore; // per group, once a group meets a second record
+    std::vector<More> more;
     std::vector<ModelVertex> out;
     platform::base::ReserveHuge(out, groupCount + vertices.size() / 8);
     std::vector<uint8_t> used;
     platform::base::ResizeHuge(used, recordCount);
+    const auto make = [&](uint32_t v, uint32_t root) {
+        out.push_back({vertices[v].position, Normalized(sums[root]), vertices[v].u, vertices[v].v, 0, 0});
+        return static_cast<uint32_t>(out.size() - 1);
+    };
     for (size_t corner = 0; corner < triangles.size(); ++corner) {
         const uint32_t v = triangles[corner];
         const uint32_t r = record[v], root = group[corner];
-        uint32_t e = firstMade[root];
-        while (e != kNoEntry && made[e].record != r)
-            e = made[e].next;
-        if (e == kNoEntry) {
-            e = static_cast<uint32_t>(made.size());
-            made.push_back({r, static_cast<uint32_t>(out.size()), firstMade[root]});
-            firstMade[root] = e;
-            out.push_back({vertices[v].position, Normalized(sums[root]), vertices[v].u, vertices[v].v, 0, 0});
+        Made& first = firstMade[root];
+        uint32_t number;
+        if (first.record == r) {
+            number = first.number;
+        } else if (first.record == kNoEntry) {
+            first = {r, make(v, root)};
+            number = first.number;
+        } else {
+            if (firstMore.empty()) firstMore.assign(groupCount, kNoEntry);
+            uint32_t e = firstMore[root];
+            while (e != kNoEntry && more[e].record != r)
+                e = more[e].next;
+            if (e == kNoEntry) {
+                e = static_cast<uint32_t>(more.size());
+                more.push_back({r, make(v, root), firstMore[root]});
+                firstMore[root] = e;
+            }
+            number = more[e].number;
         }
         used[r] = 1;
-        triangles[corner] = made[e].number;
+        triangles[corner] = number;
     }
     for (size_t v = 0; v < vertices.size(); ++v)
         if (!used[record[v]]) {
