@@ -1,5 +1,6 @@
 #include "platform/inflate/inflate.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -96,6 +97,31 @@ Inflated InflateInto(platform::base::ByteView in, Format format, uint8_t* out, s
         // No progress possible: the input is used up before the stream's end.
         if (z.avail_in == 0 && unread == 0 && (status == Z_BUF_ERROR || z.avail_out != 0))
             return Inflated::kDamaged;
+    }
+}
+
+Inflated InflateWhole(platform::base::ByteView in, Format format, uint8_t* out, size_t size, size_t* consumed,
+                      size_t* written) {
+    *consumed = 0;
+    *written = 0;
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    if (!decompressor) return Inflated::kNoMemory;
+    size_t in_bytes = 0, out_bytes = 0;
+    const libdeflate_result result =
+        format == Format::kRaw ? libdeflate_deflate_decompress_ex(decompressor, in.Data(), in.Size(), out,
+                                                                  size, &in_bytes, &out_bytes)
+                               : libdeflate_zlib_decompress_ex(decompressor, in.Data(), in.Size(), out, size,
+                                                               &in_bytes, &out_bytes);
+    libdeflate_free_decompressor(decompressor);
+    switch (result) {
+    case LIBDEFLATE_SUCCESS:
+        *consumed = in_bytes;
+        *written = out_bytes;
+        return Inflated::kEnd;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return Inflated::kLimit;
+    default:
+        return Inflated::kDamaged;
     }
 }
 

@@ -43,6 +43,15 @@ Inflated Inflate(platform::base::ByteView in, const InflateOptions& options, std
 // the room, kLimit when it gives more than `size` bytes. *written gets the bytes written; only
 // those are touched.
 Inflated InflateInto(platform::base::ByteView in, Format format, uint8_t* out, size_t size, size_t* written);
+// Inflates a whole stream that starts at in's first byte into the caller's room of `size` bytes in
+// one pass, about twice as fast as the streaming inflate above, for callers that hold the whole
+// input and know the size. kEnd when the stream ended within the room, with *consumed (the
+// stream's bytes, trailer included) and *written; kLimit when it gives more than `size` bytes;
+// kDamaged when it is damaged or cut short. Unlike InflateInto, the room may be written beyond
+// *written whatever the result, so a caller that falls back to the streaming inflate on anything
+// but kEnd keeps only what that one writes.
+Inflated InflateWhole(platform::base::ByteView in, Format format, uint8_t* out, size_t size, size_t* consumed,
+                      size_t* written);
 // The same with the default first room and no dictionary.
 inline Inflated Inflate(platform::base::ByteView in, Format format, size_t limit, std::vector<uint8_t>* out) {
     InflateOptions options;

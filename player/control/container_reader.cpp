@@ -1,5 +1,7 @@
 #include "player/control/container_reader.h"
 
+#include "platform/inflate/inflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -74,7 +76,9 @@ bool ContainerReader::Unpack(std::span<const BYTE> bytes, std::span<const BYTE>*
         inflater_ = std::make_unique<Inflater>();
         if (inflateInit(&inflater_->stream) != Z_OK) return false;
         inflater_->started = true;
+        streamStart_ = bytes;
     }
+    if (bodySize_ && !streamEnded_ && !streamStart_.empty() && InflateWholeBody(left)) return true;
     z_stream& z = inflater_->stream;
     z.next_in = const_cast<Bytef*>(bytes.data());
     z.avail_in = static_cast<uInt>(bytes.size());
@@ -98,6 +102,33 @@ bool ContainerReader::Unpack(std::span<const BYTE> bytes, std::span<const BYTE>*
     // a whole body are not the container's.
     *left = bodySize_ && unpacked_ >= bodySize_ ? std::span<const BYTE>()
                                                 : std::span<const BYTE>(z.next_in, z.avail_in);
+    return true;
+}
+
+bool ContainerReader::InflateWholeBody(std::span<const BYTE>* left) {
+    const std::span<const BYTE> stream = std::exchange(streamStart_, {});
+    // Deflate yields at most 1032 bytes per byte: a size beyond that cannot come from this input,
+    // and the room is only made for what the input can hold.
+    if (bodySize_ <= unpacked_ || bodySize_ / 1032 > stream.size()) return false;
+    // The one pass writes from the body's first byte: what the streaming inflate gave so far is
+    // kept for the case that the stream turns out not to be whole.
+    const std::vector<BYTE> given(body_.begin(), body_.begin() + static_cast<ptrdiff_t>(unpacked_));
+    const size_t before = body_.size();
+    body_.resize(bodySize_);
+    size_t consumed = 0, written = 0;
+    if (platform::inflate::InflateWhole(platform::base::ByteView(stream.data(), stream.size()),
+                                        platform::inflate::Format::kZlib, body_.data(), bodySize_, &consumed,
+                                        &written) != platform::inflate::Inflated::kEnd) {
+        // A stream cut short, damaged or longer than the body: the streaming inflate goes on
+        // from where it was and says what comes of it.
+        body_.resize(before);
+        std::copy(given.begin(), given.end(), body_.begin());
+        return false;
+    }
+    unpacked_ = written;
+    streamEnded_ = true;
+    inflater_.reset();
+    *left = unpacked_ >= bodySize_ ? std::span<const BYTE>() : stream.subspan(consumed);
     return true;
 }
 
@@ -148,6 +179,7 @@ ContainerReader::Result ContainerReader::Feed(std::span<const BYTE> bytes) {
         r = Advance();
     }
     pendingInput_.assign(left.begin(), left.end());
+    streamStart_ = {};
     return r;
 }
 

@@ -93,6 +93,7 @@ public:
 private:
     // Unpacks into the body what it can take; left: the rest of bytes (empty once the body is whole).
     bool Unpack(std::span<const BYTE> bytes, std::span<const BYTE>* left);
+    bool InflateWholeBody(std::span<const BYTE>* left);
     Result Advance();
     bool EnsureSpace(size_t needed);
     uint32_t U32At(size_t at) const;
@@ -111,6 +112,9 @@ private:
     struct Inflater;
     std::unique_ptr<Inflater> inflater_;
     bool streamEnded_ = false;
+    // The compressed stream from its first byte, while the Feed that began it runs (it lies in
+    // that call's bytes): once the body's size is known it is inflated in one pass if it is whole.
+    std::span<const BYTE> streamStart_;
     std::vector<BYTE> pendingInput_; // input held back until the body's size is known
     std::vector<BYTE> body_;
     size_t unpacked_ = 0;

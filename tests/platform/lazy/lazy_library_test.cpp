@@ -1,7 +1,8 @@
 // The first-call stubs: a library is not in the process until a function of it is called, the
 // call that opens it reaches the function with every argument intact (integer, pointer, floating
 // point and variadic ones), threads that race to the first call all get there, and a library or
-// function that cannot be found ends the program with a message naming it.
+// function that cannot be found ends the program with a message naming it, and a forked child
+// calls as its parent does.
 #include "platform/lazy/lazy_library.h"
 
 #include <cairo.h>
@@ -9,6 +10,9 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <atomic>
 #include <cstring>
@@ -19,6 +23,7 @@
 extern "C" platform::lazy::Library wq5_lazy_cairo;
 extern "C" platform::lazy::Library wq5_lazy_fontconfig;
 extern "C" platform::lazy::Library wq5_lazy_png;
+extern "C" platform::lazy::Library wq5_lazy_xkbcommon;
 
 namespace {
 
@@ -103,6 +108,24 @@ TEST(LazyLibrary, ThreadsRacingToTheFirstCallAllReachTheFunction) {
         thread.join();
     for (png_uint_32 version : versions)
         EXPECT_EQ(version, static_cast<png_uint_32>(PNG_LIBPNG_VER));
+}
+
+// A child forked before the first call opens the library itself; one forked after it uses what
+// its parent found. Each answers through its exit status.
+TEST(LazyLibrary, AForkedChildCallsLikeItsParent) {
+    ASSERT_FALSE(platform::lazy::IsOpen(wq5_lazy_xkbcommon));
+    const auto childCalls = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(xkb_keysym_to_utf32(XKB_KEY_A) == 'A' ? 0 : 1);
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(childCalls(), 0);
+    EXPECT_FALSE(platform::lazy::IsOpen(wq5_lazy_xkbcommon));
+    EXPECT_EQ(xkb_keysym_to_utf32(XKB_KEY_A), uint32_t{'A'});
+    EXPECT_TRUE(platform::lazy::IsOpen(wq5_lazy_xkbcommon));
+    EXPECT_EQ(childCalls(), 0);
 }
 
 TEST(LazyLibraryDeathTest, ALibraryOrFunctionThatCannotBeFoundEndsTheProgramNamingIt) {

@@ -107,6 +107,53 @@ TEST(ContainerReader, AnyBlockSizeReadsTheSameInTheSameOrder) {
     }
 }
 
+// A compressed body that arrives whole is inflated in one pass; one that arrives in pieces goes
+// through the streaming inflate. Whatever the stream holds, both must read the same.
+TEST(ContainerReader, AWholeCompressedBodyReadsAsTheSameBodyInPieces) {
+    wq5test::BodyLayout layout = wq5test::SquareLayout();
+    layout.textureNames = {"wood.jpg"};
+    layout.preview = Bytes(7, 0x11);
+    layout.records.push_back({274, Bytes(12, 0)});
+    const Bytes body = wq5test::WriteObjectBody(layout);
+    const auto withBodySize = [&](int64_t change) {
+        Bytes b = body;
+        uint32_t size;
+        std::memcpy(&size, b.data() + 4, 4);
+        size = static_cast<uint32_t>(size + change);
+        std::memcpy(b.data() + 4, &size, 4);
+        return wq5test::WriteObjectContainer(b, true);
+    };
+    const Bytes good = wq5test::WriteObjectContainer(body, true);
+    Bytes cut(good.begin(), good.end() - 6);
+    Bytes flipped = good;
+    flipped[flipped.size() - 12] ^= 0x5A;
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), {1, 2, 3, 4});
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"whole", good},
+        {"cut before its end", cut},
+        {"damaged near its end", flipped},
+        {"bytes after the stream", trailing},
+        {"body announced shorter than the stream", withBodySize(-8)},
+        {"body announced longer than the stream", withBodySize(+8)},
+    };
+    for (const auto& c : cases) {
+        Trace inPieces;
+        ContainerReader pieces(inPieces);
+        const ContainerReader::Result expected = FeedInBlocks(pieces, c.bytes, 1);
+        for (size_t block : {c.bytes.size(), size_t{4096}, size_t{200}}) {
+            Trace trace;
+            ContainerReader reader(trace);
+            EXPECT_EQ(FeedInBlocks(reader, c.bytes, block), expected) << c.what << " block " << block;
+            EXPECT_EQ(trace.seen, inPieces.seen) << c.what << " block " << block;
+            EXPECT_EQ(reader.CurrentState(), pieces.CurrentState()) << c.what << " block " << block;
+        }
+    }
+}
+
 TEST(ContainerReader, DamagedContainersAreRefused) {
     const Bytes good = RichContainer(false);
     struct Case {
