@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 
 namespace platform::d3dx9 {
@@ -46,8 +47,16 @@ std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
         size_t size = 16;
         while (size < 2 * n)
             size <<= 1;
-        std::vector<DWORD> slots(size, kEmpty);
-        // A slot's key is made again from its vertex's position rather than kept.
+        // A slot keeps its vertex and the upper half of its hash; the key is made again from the
+        // vertex's position only when the halves agree, so that a probe passing other positions
+        // (most probes, as most positions are met once) reads no position of theirs.
+        struct Slot {
+            DWORD vertex;
+            uint32_t tag;
+        };
+        const std::unique_ptr<Slot[]> slots(new Slot[size]);
+        for (size_t i = 0; i < size; ++i)
+            slots[i].vertex = kEmpty;
         const auto keyOf = [&](size_t v) {
             return PositionKey{FloatKey(p[v].x), FloatKey(p[v].y), FloatKey(p[v].z)};
         };
@@ -57,11 +66,12 @@ std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
             h ^= h >> 29;
             h *= 0xBF58476D1CE4E5B9ull;
             h ^= h >> 32;
+            const uint32_t tag = static_cast<uint32_t>(h >> 32);
             size_t at = static_cast<size_t>(h) & (size - 1);
-            while (slots[at] != kEmpty && !(keyOf(slots[at]) == key))
+            while (slots[at].vertex != kEmpty && !(slots[at].tag == tag && keyOf(slots[at].vertex) == key))
                 at = (at + 1) & (size - 1);
-            if (slots[at] == kEmpty) slots[at] = static_cast<DWORD>(v);
-            reps[v] = slots[at];
+            if (slots[at].vertex == kEmpty) slots[at] = {static_cast<DWORD>(v), tag};
+            reps[v] = slots[at].vertex;
         }
         return reps;
     }
@@ -207,10 +217,21 @@ bool Finite(const D3DXVECTOR3& p) {
 
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency) {
-    JoinedSets sets(positions.size());
+    // The groups are joined in the output itself: every vertex's parent lies below it, so that one
+    // pass in vertex order at the end leaves each vertex its group's smallest vertex.
+    std::vector<DWORD> reps(positions.size());
+    std::iota(reps.begin(), reps.end(), 0u);
+    const auto find = [&](DWORD v) {
+        while (reps[v] != v)
+            v = reps[v] = reps[reps[v]];
+        return v;
+    };
     // Neighbours that share their vertex records (the common case) join nothing new.
     const auto unite = [&](DWORD a, DWORD b) {
-        if (a != b) sets.Join(a, b);
+        if (a == b) return;
+        a = find(a);
+        b = find(b);
+        if (a != b) reps[std::max(a, b)] = std::min(a, b);
     };
     const auto distance = [&](DWORD a, DWORD b) { return LengthSq(positions[a] - positions[b]); };
     const size_t faces = indices.size() / 3;
@@ -236,9 +257,8 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
                 unite(a, c), unite(b, d);
             }
         }
-    std::vector<DWORD> reps(positions.size());
     for (size_t v = 0; v < reps.size(); ++v)
-        reps[v] = sets.Find(static_cast<DWORD>(v));
+        reps[v] = reps[reps[v]];
     return reps;
 }
 

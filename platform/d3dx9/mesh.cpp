@@ -213,26 +213,40 @@ std::vector<BYTE> Mesh::ReadVertices() {
 }
 
 std::vector<D3DXVECTOR3> Mesh::ReadPositions() {
-    std::vector<D3DXVECTOR3> out(numVertices_, D3DXVECTOR3(0.f, 0.f, 0.f));
+    // Filled as read rather than cleared first and then overwritten.
+    std::vector<D3DXVECTOR3> out;
     void* p = nullptr;
     if (positionOffset_ >= 0 && SUCCEEDED(vb_->Lock(0, 0, &p, D3DLOCK_READONLY))) {
+        out.reserve(numVertices_);
         const BYTE* at = static_cast<const BYTE*>(p) + positionOffset_;
-        for (size_t v = 0; v < out.size(); ++v)
-            std::memcpy(&out[v], at + v * vertexSize_, 12);
+        for (size_t v = 0; v < numVertices_; ++v) {
+            D3DXVECTOR3 position;
+            std::memcpy(&position, at + v * vertexSize_, 12);
+            out.push_back(position);
+        }
         vb_->Unlock();
+    } else {
+        out.assign(numVertices_, D3DXVECTOR3(0.f, 0.f, 0.f));
     }
     return out;
 }
 
 std::vector<DWORD> Mesh::ReadIndices() {
-    std::vector<DWORD> indices(static_cast<size_t>(numFaces_) * 3);
+    // Made from the buffer rather than cleared first and then overwritten.
+    const size_t count = static_cast<size_t>(numFaces_) * 3;
+    std::vector<DWORD> indices;
     void* p = nullptr;
     if (SUCCEEDED(ib_->Lock(0, 0, &p, D3DLOCK_READONLY))) {
-        if (is32Bit())
-            std::memcpy(indices.data(), p, indices.size() * sizeof(DWORD));
-        else
-            std::copy_n(static_cast<const WORD*>(p), indices.size(), indices.begin());
+        if (is32Bit()) {
+            const DWORD* from = static_cast<const DWORD*>(p);
+            indices.assign(from, from + count);
+        } else {
+            const WORD* from = static_cast<const WORD*>(p);
+            indices.assign(from, from + count);
+        }
         ib_->Unlock();
+    } else {
+        indices.assign(count, 0);
     }
     return indices;
 }

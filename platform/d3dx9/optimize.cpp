@@ -181,11 +181,13 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
         const DWORD vertices = mesh->GetNumVertices();
         for (DWORD i : indices)
             if (i >= vertices) return D3DERR_INVALIDCALL;
-        std::vector<DWORD> group(vertices);
-        if (pAdjacency)
+        std::vector<DWORD> group;
+        if (pAdjacency) {
             group = PointRepsFromAdjacency(positions, indices, pAdjacency);
-        else
+        } else {
+            group.resize(vertices);
             std::iota(group.begin(), group.end(), 0u);
+        }
 
         // Each face adds its unit normal to its corners, weighted by the corner angle. A corner's
         // two edges are the face's unit edges, the one arriving there turned round: negating is
