@@ -267,8 +267,7 @@ HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
         if (!pAdjacency || Epsilon < 0.f) return D3DERR_INVALIDCALL;
         if (positionOffset() < 0) return D3DERR_INVALIDCALL;
         const std::vector<DWORD> indices = ReadIndices();
-        for (DWORD i : indices)
-            if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
+        if (!AllBelow(indices, GetNumVertices())) return D3DERR_INVALIDCALL;
         // Written straight into the caller's array.
         ComputeAdjacency(ReadPositions(), indices, Epsilon, pAdjacency);
         return D3D_OK;

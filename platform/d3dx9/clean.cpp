@@ -124,29 +124,58 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
             if (first[at[k]] == kNone) first[at[k]] = f * 3 + k;
         }
     }
-    // A corner belongs to one vertex, so the marks of one vertex's walk never meet another's.
-    std::vector<uint8_t> reached(indices.size(), 0);
-    std::vector<DWORD> doubt;
+    // A walk's steps depend only on the corner it stands on, so a walk that comes back to its
+    // first corner has met distinct corners on the way, and one that stops (no neighbour leading
+    // on) has too: neither needs marks. Only the two walks of an open fan are checked for a corner
+    // met twice. A walk longer than the vertex's corners is left in doubt.
+    std::vector<DWORD> doubt, trail;
     for (DWORD v = 0; v < vertices; ++v) {
-        if (count[v] < 2) continue;
+        const DWORD n = count[v];
+        if (n < 2) continue;
         if (doubtful[v]) {
             doubt.push_back(v);
             continue;
         }
-        DWORD met = 1;
-        reached[first[v]] = 1;
-        for (DWORD side = 0; side < 2; ++side)
-            for (DWORD c = first[v];;) {
-                const DWORD k = c % 3;
-                const DWORD g = adjacency[c - k + (side == 0 ? k : (k + 2) % 3)];
-                if (g >= faces) break; // none (D3DX_ADJACENCY_NONE) or out of range
-                const DWORD d = corner(g, v);
-                if (d == kNone || reached[d]) break;
-                reached[d] = 1;
-                ++met;
-                c = d;
+        const auto step = [&](DWORD c, DWORD side) {
+            const DWORD k = c % 3;
+            const DWORD g = adjacency[c - k + (side == 0 ? k : (k + 2) % 3)];
+            return g >= faces ? kNone : corner(g, v); // none (D3DX_ADJACENCY_NONE) or out of range
+        };
+        const DWORD start = first[v];
+        DWORD met = 1, c = start;
+        bool closed = false;
+        while (met <= n) {
+            const DWORD d = step(c, 0);
+            if (d == kNone) break;
+            if (d == start) {
+                closed = true;
+                break;
             }
-        if (met != count[v]) doubt.push_back(v);
+            ++met;
+            c = d;
+        }
+        if (closed || met > n) {
+            if (met != n) doubt.push_back(v);
+            continue;
+        }
+        // An open fan: the corners met one way, then the other way from the first corner.
+        trail.clear();
+        for (DWORD d = start, i = 0; i < met; ++i) {
+            trail.push_back(d);
+            if (i + 1 < met) d = step(d, 0);
+        }
+        for (c = start; trail.size() <= n;) {
+            const DWORD d = step(c, 1);
+            if (d == kNone || d == start) break;
+            trail.push_back(d);
+            c = d;
+        }
+        bool one = trail.size() == n;
+        if (one) {
+            std::sort(trail.begin(), trail.end());
+            one = std::adjacent_find(trail.begin(), trail.end()) == trail.end();
+        }
+        if (!one) doubt.push_back(v);
     }
     if (doubt.empty()) return {};
     return FansOf(indices, adjacency, doubt);
@@ -173,11 +202,9 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
         if (!mesh || !pAdjacencyIn || !ppMeshOut) return D3DERR_INVALIDCALL;
         const DWORD faces = mesh->GetNumFaces(), stride = mesh->GetNumBytesPerVertex();
         std::vector<DWORD> indices = mesh->ReadIndices();
-        for (DWORD i : indices)
-            if (i >= mesh->GetNumVertices()) return D3DERR_INVALIDCALL;
+        if (!AllBelow(indices, mesh->GetNumVertices())) return D3DERR_INVALIDCALL;
         std::vector<DWORD> adjacency(pAdjacencyIn, pAdjacencyIn + static_cast<size_t>(faces) * 3);
-        for (DWORD a : adjacency)
-            if (a != D3DX_ADJACENCY_NONE && a >= faces) return D3DERR_INVALIDCALL;
+        if (!NeighboursInRange(adjacency, faces)) return D3DERR_INVALIDCALL;
         // The copies are listed by the vertex they copy (a copy of a copy by its original), and
         // the vertices go straight from buffer to buffer, the copies after them.
         const DWORD original = mesh->GetNumVertices();

@@ -5,6 +5,7 @@
 #include "platform/com/object.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -149,6 +150,21 @@ inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
 }
 
 using platform::base::JoinedSets;
+
+// Whether every value lies below the bound (a reduction without early exit, which vectorises).
+inline bool AllBelow(const std::vector<DWORD>& values, DWORD bound) {
+    DWORD highest = 0;
+    for (DWORD v : values)
+        highest = std::max(highest, v);
+    return values.empty() || highest < bound;
+}
+// Whether every neighbour is none or a face below the count: none wraps round to 0 plus one.
+inline bool NeighboursInRange(const std::vector<DWORD>& adjacency, DWORD faces) {
+    DWORD highest = 0;
+    for (DWORD a : adjacency)
+        highest = std::max(highest, static_cast<DWORD>(a + 1));
+    return highest <= faces;
+}
 
 // Adjacency from positions (see ID3DXBaseMesh::GenerateAdjacency).
 void ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& indices,

@@ -44,8 +44,7 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
         if (attributesLocked_) return D3DERR_INVALIDCALL;
         const DWORD faces = numFaces_, vertices = numVertices_;
         const std::vector<DWORD> indices = ReadIndices();
-        for (DWORD i : indices)
-            if (i >= vertices) return D3DERR_INVALIDCALL;
+        if (!AllBelow(indices, vertices)) return D3DERR_INVALIDCALL;
         const bool reorder = (Flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) != 0;
         const bool sort = reorder || (Flags & D3DXMESHOPT_ATTRSORT);
         const bool touchVertices = !(Flags & D3DXMESHOPT_IGNOREVERTS);
@@ -179,8 +178,7 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
         const std::vector<DWORD> indices = mesh->ReadIndices();
         const std::vector<D3DXVECTOR3> positions = mesh->ReadPositions();
         const DWORD vertices = mesh->GetNumVertices();
-        for (DWORD i : indices)
-            if (i >= vertices) return D3DERR_INVALIDCALL;
+        if (!AllBelow(indices, vertices)) return D3DERR_INVALIDCALL;
         std::vector<DWORD> group;
         if (pAdjacency) {
             group = PointRepsFromAdjacency(positions, indices, pAdjacency);
