@@ -1,5 +1,6 @@
 // Reading object bodies and turning them into polygon geometry blocks.
 #include "formats/importers/records/object_body.h"
+#include "engine/scene/util/parallel_slots.h"
 #include "formats/importers/records/geometry_block.h"
 #include "formats/importers/records/import_cursor.h"
 
@@ -166,7 +167,6 @@ bool ScanPartStream(ImportCursor& c, const PartRecord& p, uint64_t* vertices, ui
 
 // Object data of this many stream bytes and more decodes its coded parts on several threads.
 constexpr size_t kParallelStreamBytes = 1u << 18;
-constexpr size_t kMaxDecodeThreads = 12;
 
 // The parts of a whole object data. This thread steps over the streams in order, finding where
 // each coded part's stream begins and checking the totals as far as it got; every part found and
@@ -212,7 +212,7 @@ bool ReadWholeParts(ImportCursor c, const std::vector<PartRecord>& parts, uint64
     };
     const size_t threads = c.Remaining() < kParallelStreamBytes
                                ? 1
-                               : std::min<size_t>({coded.size() + 1, kMaxDecodeThreads,
+                               : std::min<size_t>({coded.size() + 1, engine::util::kMaxLoadThreads,
                                                    std::max<size_t>(1, std::thread::hardware_concurrency())});
     std::vector<std::thread> pool;
     if (threads > 1) {
