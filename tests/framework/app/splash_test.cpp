@@ -30,16 +30,22 @@ public:
 };
 
 // Moves the frozen test clock on from another thread while the user-interface thread waits. With
-// a delay it first waits that long unless stopped sooner, so a close that does not wait ends at once.
+// a delay it first waits that long unless stopped sooner, so a close that does not wait ends at
+// once. With a ceiling it holds the clock there for a long while before going on, so a waiting
+// thread that is starved of the processor still sees the clock stop where the test expects it,
+// and one that waits too long still ends, past the ceiling.
 class ClockMover {
 public:
-    explicit ClockMover(uint32_t step, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
-        : thread_([this, step, delay] {
-              {
-                  std::unique_lock<std::mutex> hold(mutex_);
-                  if (stopped_.wait_for(hold, delay, [this] { return stop_.load(); })) return;
-              }
+    explicit ClockMover(uint32_t step, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                        uint32_t ceiling = 0)
+        : thread_([this, step, delay, ceiling] {
+              if (Pause(delay)) return;
+              bool held = ceiling == 0;
               for (int i = 0; i < 20000 && !stop_; ++i) {
+                  if (!held && static_cast<int32_t>(pt::Ticks() + step - ceiling) > 0) {
+                      held = true;
+                      if (Pause(std::chrono::seconds(20))) return;
+                  }
                   pt::AdvanceTicks(step);
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
               }
@@ -55,6 +61,12 @@ public:
     }
 
 private:
+    // Waits that long unless stopped first; true when stopped.
+    bool Pause(std::chrono::milliseconds length) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        return stopped_.wait_for(hold, length, [this] { return stop_.load(); });
+    }
+
     std::mutex mutex_;
     std::condition_variable stopped_;
     std::atomic<bool> stop_{false};
@@ -135,8 +147,9 @@ TEST_F(Splash, StaysAtLeast2500MillisecondsAfterItAppeared) {
         const HWND window = app_.Splash()->Window();
         pt::SetTicks(kStart + c.closedAfter);
         {
-            // Without a wait the clock never moves: the mover starts only after a second.
-            ClockMover mover(5, std::chrono::milliseconds(c.waits ? 0 : 1000));
+            // Without a wait the clock never moves: the mover starts only after ten seconds. With
+            // one it stops short of the upper bound, however late the waiting thread looks at it.
+            ClockMover mover(5, std::chrono::milliseconds(c.waits ? 0 : 10000), kStart + 3400);
             app_.CloseSplash(&main_);
         }
         const uint32_t elapsed = pt::Ticks() - kStart;
