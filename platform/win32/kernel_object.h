@@ -11,6 +11,8 @@ namespace platform::win32 {
 
 // Guards the state of every waitable object.
 std::mutex& WaitMutex();
+// NotifyWaiters for a caller that holds WaitMutex() already.
+void NotifyWaitersHeld();
 
 // The pseudo-handles GetCurrentProcess() and GetCurrentThread() return.
 inline const HANDLE kPseudoCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));

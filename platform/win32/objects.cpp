@@ -103,6 +103,10 @@ void NotifyWaiters() {
     WaitCondition().notify_all();
 }
 
+void NotifyWaitersHeld() {
+    WaitCondition().notify_all();
+}
+
 void SetMessageQueueProbe(MessageQueueProbe probe) {
     g_queueProbe = probe;
 }

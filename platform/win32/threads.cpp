@@ -12,9 +12,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace platform::win32 {
 namespace {
@@ -60,8 +64,84 @@ DWORD NextThreadId() {
     return Threads().next.fetch_add(4);
 }
 
+// Everything, the last reference included, is done before the wait lock is let go: a waiter that
+// sees the thread ended may fork at once, and no lock of ours may be held in the child.
+void MarkEnded(std::shared_ptr<ThreadObject> object) {
+    {
+        auto& registry = Threads();
+        std::lock_guard lock(registry.mutex);
+        registry.living.erase(object->id);
+    }
+    std::lock_guard lock(WaitMutex());
+    if (!object->exitCodeSet) object->exitCode = 0;
+    object->ended = true;
+    NotifyWaitersHeld();
+    object.reset();
+}
+
+// A thread started by CreateThread is marked ended only once it has wholly gone, after the
+// thread-specific data of every library has been freed (EGL keeps its per-thread state there): a
+// thread that waited for it may go on to end the process, and the libraries' exit handlers must not
+// meet a thread still freeing its own. The thread hands itself over at its end; this one thread
+// joins it and then marks it ended. It is started again in a child after fork.
+class Reaper {
+public:
+    static Reaper& Instance() {
+        static auto* reaper = new Reaper;
+        return *reaper;
+    }
+
+    // False when no reaper can run; the caller then marks the thread ended itself.
+    bool Hand(pthread_t thread, std::shared_ptr<ThreadObject> object) {
+        std::lock_guard lock(mutex_);
+        if (runningIn_ != getpid()) {
+            pthread_t reaper;
+            if (pthread_create(&reaper, nullptr, &Reaper::Main, this) != 0) return false;
+            pthread_detach(reaper);
+            runningIn_ = getpid();
+        }
+        queue_.emplace_back(thread, std::move(object));
+        wake_->notify_one();
+        return true;
+    }
+
+private:
+    Reaper() {
+        pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
+                       [] {
+                           // The threads handed over are the parent's, and so is the reaper
+                           // the condition may still count as waiting: neither is here.
+                           Reaper& self = Instance();
+                           self.queue_.clear();
+                           self.wake_ = new std::condition_variable;
+                           self.mutex_.unlock();
+                       });
+    }
+
+    static void* Main(void* raw) {
+        auto* self = static_cast<Reaper*>(raw);
+        for (;;) {
+            std::pair<pthread_t, std::shared_ptr<ThreadObject>> next;
+            {
+                std::unique_lock lock(self->mutex_);
+                self->wake_->wait(lock, [self] { return !self->queue_.empty(); });
+                next = std::move(self->queue_.front());
+                self->queue_.erase(self->queue_.begin());
+            }
+            pthread_join(next.first, nullptr);
+            MarkEnded(std::move(next.second));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable* wake_ = new std::condition_variable; // never freed, see the fork
+    std::vector<std::pair<pthread_t, std::shared_ptr<ThreadObject>>> queue_;
+    pid_t runningIn_ = 0;
+};
+
 // Marks the thread's object ended when the thread's thread-local objects are destroyed, which is
-// the last thing a thread does, however it was started and however it ends.
+// near the last thing a thread does, however it was started and however it ends; a thread of
+// CreateThread's is handed to the reaper instead.
 struct ExitNotifier {
     std::shared_ptr<ThreadObject> object;
     ~ExitNotifier();
@@ -69,20 +149,17 @@ struct ExitNotifier {
 
 thread_local DWORD t_id = 0;
 thread_local bool t_notifierGone = false;
+thread_local bool t_joinable = false;
 thread_local ExitNotifier t_notifier;
 
 ExitNotifier::~ExitNotifier() {
     t_notifierGone = true;
     if (!object) return;
-    {
-        std::lock_guard lock(WaitMutex());
-        if (!object->exitCodeSet) object->exitCode = 0;
-        object->ended = true;
+    if (t_joinable) {
+        if (Reaper::Instance().Hand(pthread_self(), object)) return;
+        pthread_detach(pthread_self());
     }
-    NotifyWaiters();
-    auto& registry = Threads();
-    std::lock_guard lock(registry.mutex);
-    registry.living.erase(object->id);
+    MarkEnded(std::move(object));
 }
 
 void Register(std::shared_ptr<ThreadObject> object) {
@@ -116,6 +193,7 @@ void* Trampoline(void* raw) {
     auto start = record->start;
     auto parameter = record->parameter;
     auto object = record->object;
+    t_joinable = true;
     Register(record->object);
     delete record;
     DWORD code = start(parameter);
@@ -165,6 +243,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    Reaper::Instance(); // made before any thread of ours can end, or a fork come between
     auto object = std::make_shared<ThreadObject>(NextThreadId());
     HANDLE handle = InsertHandle(object);
     {
@@ -173,8 +252,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
         registry.living[object->id] = object;
     }
     pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_attr_init(&attr); // joinable: the reaper joins it
     if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
     // The id is out before the thread starts: a routine handed the id's address may read it at once.
     if (threadId) *threadId = object->id;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -117,6 +118,70 @@ TEST(Win32Thread, ExitThreadAndBeginThreadEx) {
     EXPECT_EQ(code, GetThreadId(handle) + 1) << "the routine saw the id written before it ran";
     CloseHandle(handle);
     EXPECT_FALSE(TerminateThread(GetCurrentThread(), 0));
+}
+
+// A library's per-thread data, freed by its key's destructor after the thread's routine and its
+// thread-local objects (EGL keeps its per-thread state so): a thread that waited for the handle
+// may end the process, whose exit handlers then free that data too.
+std::atomic<int> g_freedData{0};
+
+// Ends the threads of CreateThread and _beginthreadex, returning and by ExitThread, each after
+// setting a key whose destructor takes a while; answers how many had freed their data when their
+// handle was signalled.
+int DataFreedBeforeTheHandleSignalled() {
+    static pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, [](void*) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ++g_freedData;
+        });
+        return k;
+    }();
+    int freed = 0;
+    for (const bool byExitThread : {false, true}) {
+        g_freedData = 0;
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](LPVOID p) -> DWORD {
+                pthread_setspecific(key, &key);
+                if (p) ExitThread(3);
+                return 3;
+            },
+            byExitThread ? &key : nullptr, 0, nullptr);
+        if (!thread) return -1;
+        WaitForSingleObject(thread, INFINITE);
+        DWORD code = 0;
+        GetExitCodeThread(thread, &code);
+        if (code == 3) freed += g_freedData.load();
+        CloseHandle(thread);
+    }
+    g_freedData = 0;
+    uintptr_t raw = _beginthreadex(
+        nullptr, 0,
+        [](void*) -> unsigned {
+            pthread_setspecific(key, &key);
+            return 3;
+        },
+        nullptr, 0, nullptr);
+    if (!raw) return -1;
+    WaitForSingleObject(reinterpret_cast<HANDLE>(raw), INFINITE);
+    freed += g_freedData.load();
+    CloseHandle(reinterpret_cast<HANDLE>(raw));
+    return freed;
+}
+
+TEST(Win32Thread, TheHandleIsSignalledOnceTheThreadsDataIsFreed) {
+    EXPECT_EQ(DataFreedBeforeTheHandleSignalled(), 3);
+    // The same in a child forked after threads of ours have ended here, and again in the parent.
+    // (Forked only with no other thread of ours at work: a thread that holds the allocator's lock
+    // at the fork leaves it held in the child.)
+    const pid_t child = fork();
+    if (child == 0) _exit(DataFreedBeforeTheHandleSignalled() == 3 ? 0 : 1);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(DataFreedBeforeTheHandleSignalled(), 3);
 }
 
 TEST(Win32Thread, IdsAreStableAndDistinctAndOpenThreadFollowsLife) {
