@@ -168,9 +168,6 @@ void UnlockMeshBuffers(LockedMeshBuffers* locked) {
 
 namespace {
 
-// Numbers the vertices in the order the parts' triangles use them: sourceOf[n] is the caller's
-// vertex that new vertex n copies. Only the numbers are made, so that no second copy of the vertices
-// is held while the sections are built.
 // Whether the regrouping keeps every number: part by part, each corner names a vertex already
 // used by that part or the next one not used yet, and no triangle spans the window. The mesh
 // builders number vertices in first use, so a mesh of one part (or of parts that share no vertex)
@@ -199,6 +196,9 @@ bool NumberedInFirstUse(const std::vector<ModelPartEntry>& parts, UINT window,
     return true;
 }
 
+// Numbers the vertices in the order the parts' triangles use them: sourceOf[n] is the caller's
+// vertex that new vertex n copies. Only the numbers are made, so that no second copy of the vertices
+// is held while the sections are built.
 void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, size_t count,
                      std::vector<uint32_t>& sourceOf, std::vector<uint32_t>& indices) {
     sourceOf.clear();

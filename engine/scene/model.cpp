@@ -40,8 +40,8 @@ void Widen(D3DXVECTOR3& minimum, D3DXVECTOR3& maximum, const D3DXVECTOR3& p) {
 
 const D3DXVECTOR3 kStartMin{kBoundsStart, kBoundsStart, kBoundsStart};
 // Part boxes of models this large (and the rest boxes of sections of as many vertices) are
-// measured section by section on several threads; smaller
-// ones (and every box measured as a model moves) are not worth a thread start.
+// measured section by section on several threads; smaller ones (and every box measured as a model
+// moves) are not worth a thread start.
 constexpr uint64_t kParallelBoxTriangles = uint64_t{1} << 17;
 const D3DXVECTOR3 kStartMax{-kBoundsStart, -kBoundsStart, -kBoundsStart};
 
